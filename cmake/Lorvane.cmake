@@ -1,0 +1,49 @@
+# lorvane_library(<target> DEPS <targets...> [LIBS <system libs...>])
+# Builds every .cpp of the calling folder into one static library.
+function(lorvane_library name)
+  cmake_parse_arguments(L "" "" "DEPS;LIBS;SOURCES" ${ARGN})
+  if(NOT L_SOURCES)
+    file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
+endfunction()
+
+# lorvane_tests(<library> [LIBS <more targets>])
+# One test program per folder from tests/<folder>/*_test.cpp, every test
+# registered with CTest under the folder's label (platform/rtl -> platform-rtl).
+function(lorvane_tests name)
+  if(NOT LORVANE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${rel}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "-" label ${rel})
+  set(exe ${name}_tests)
+  add_executable(${exe} ${srcs})
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${label}
+               ENVIRONMENT "LORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LORVANE_PROGRAM_DIR=${LORVANE_BIN_DIR}")
+endfunction()
+
+# lorvane_program_file(<source relative to the calling folder> <destination relative to the program folder>)
+# Copies a file the program expects beside itself into the program folder.
+function(lorvane_program_file src dst)
+  set(from ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  set(to ${LORVANE_BIN_DIR}/${dst})
+  string(MAKE_C_IDENTIFIER "copy_${dst}" tgt)
+  add_custom_command(OUTPUT ${to}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from} ${to}
+    DEPENDS ${from} VERBATIM)
+  add_custom_target(${tgt} ALL DEPENDS ${to})
+endfunction()

@@ -1,0 +1,28 @@
+#include "platform/rtl/System.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+String TObject::ClassName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    String full = (status == 0 && name) ? String(name.get()) : String(mangled);
+    // Drop namespaces and template arguments: the class library reports the bare name.
+    auto lt = full.find('<');
+    if (lt != String::npos) full.erase(lt);
+    auto colon = full.rfind("::");
+    if (colon != String::npos) full.erase(0, colon + 2);
+    return full;
+}
+
+#include "platform/rtl/Exceptions.h"
+
+void Abort()
+{
+    throw EAbort("Operation aborted");
+}
