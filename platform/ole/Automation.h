@@ -1,0 +1,31 @@
+#pragma once
+// How automation objects are found: the running-object table answers the
+// instance a program has registered as running ("AutoCAD.Application"), the
+// class factory makes a new object of a registered class ("DAO.DBEngine.36").
+// Class names are compared without regard to case, as the system registry does.
+
+#include <functional>
+#include <memory>
+
+#include "platform/ole/Dispatch.h"
+
+using TOleClassFactory = std::function<std::shared_ptr<IDispatchObject>()>;
+
+// Makes ProgID creatable; a second registration of the same name replaces the first.
+void RegisterOleClass(const String& ProgID, TOleClassFactory Factory);
+void UnregisterOleClass(const String& ProgID);
+bool IsOleClassRegistered(const String& ProgID);
+
+// A new object of the registered class; EOleSysError "Invalid class string"
+// (CO_E_CLASSSTRING) when the name is not registered. What the factory throws
+// passes through.
+Variant CreateOleObject(const String& ClassName);
+
+// Publishes Obj as the running instance of ProgID (the table holds it until it
+// is revoked); a second registration replaces the first.
+void RegisterActiveObject(const String& ProgID, std::shared_ptr<IDispatchObject> Obj);
+void RevokeActiveObject(const String& ProgID);
+
+// The running instance registered under ClassName; EOleSysError "Operation
+// unavailable" (MK_E_UNAVAILABLE) when none runs. Nothing is ever started.
+Variant GetActiveOleObject(const String& ClassName);

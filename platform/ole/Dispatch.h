@@ -1,0 +1,257 @@
+#pragma once
+// Late-bound automation: objects whose members are reached by name at run
+// time, the way the program talks to the drawing program, the spreadsheet
+// and the database engine.
+//
+// The calling side goes through Variant:
+//     Variant doc = acad.Get("ActiveDocument");
+//     Variant line = doc.Get("ModelSpace").Call("AddLine", {p1, p2});
+//     line.Put("Layer", "地形线");
+//     Variant name = doc.Get("Layers").Call("Item", {0}).Get("Name");
+//     Variant ent, pt;
+//     doc.Get("Utility").Call("GetEntity", {VarByRef(ent), VarByRef(pt), "选择:"});
+//
+// The object side derives from TAutoClass and lists its members once per class:
+//
+//     class TLine : public TAutoClass<TLine> {
+//     public:
+//         static void DefineMembers(TDispatchMembers<TLine> M)
+//         {
+//             M.Property("Layer",
+//                        [](TLine& L) { return L.Layer; },
+//                        [](TLine& L, const Variant& V) { L.Layer = V.AsString(); });
+//             M.Method("Delete", [](TLine& L) { L.Erase(); });
+//             M.Method("GetBoundingBox", [](TLine& L, TDispatchArgs& A) {
+//                 A[0] = L.MinPoint();    // by-reference arguments: assigning fills them
+//                 A[1] = L.MaxPoint();
+//             });
+//         }
+//         String Layer;
+//     };
+//
+// A derived automation class names its base as the second argument and
+// starts by listing the base's members:
+//     class TPolyline : public TAutoClass<TPolyline, TEntity> {
+//         static void DefineMembers(TDispatchMembers<TPolyline> M)
+//         {
+//             TEntity::DefineMembers(M.As<TEntity>());
+//             M.Property("Coordinates", ...);    // a name listed again replaces the base's
+//         }
+//     };
+//
+// Member names are compared without regard to case, as automation does. A
+// property read may be written as a call and a method without arguments may
+// be read as a property: a late-bound caller cannot tell them apart.
+// Every failure reaches the caller as EOleException: an unknown member names
+// itself in the message; an exception thrown by a handler keeps its message
+// and carries the object's DispatchSource.
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ole/Variant.h"
+
+// Automation result codes the program and the stand-ins raise or test for.
+constexpr int32_t S_OK = 0;
+constexpr int32_t S_FALSE = 1;
+constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005u);
+constexpr int32_t E_INVALIDARG = static_cast<int32_t>(0x80070057u);
+constexpr int32_t DISP_E_MEMBERNOTFOUND = static_cast<int32_t>(0x80020003u);
+constexpr int32_t DISP_E_TYPEMISMATCH = static_cast<int32_t>(0x80020005u);
+constexpr int32_t DISP_E_UNKNOWNNAME = static_cast<int32_t>(0x80020006u);
+constexpr int32_t DISP_E_EXCEPTION = static_cast<int32_t>(0x80020009u);
+constexpr int32_t DISP_E_BADINDEX = static_cast<int32_t>(0x8002000Bu);
+constexpr int32_t DISP_E_BADPARAMCOUNT = static_cast<int32_t>(0x8002000Eu);
+constexpr int32_t MK_E_UNAVAILABLE = static_cast<int32_t>(0x800401E3u);
+constexpr int32_t CO_E_CLASSSTRING = static_cast<int32_t>(0x800401F3u);
+
+enum class TDispatchKind { Get, Put, Call };
+
+// The arguments of one late-bound call, in the order the caller wrote them.
+class TDispatchArgs {
+public:
+    explicit TDispatchArgs(std::vector<Variant>& Args) : FArgs(Args) {}
+
+    int Count() const { return static_cast<int>(FArgs.size()); }
+    // Argument Index. For a by-reference argument this is the caller's own
+    // variant, so assigning to it hands a value back. A missing argument
+    // raises EOleException "Invalid number of parameters." (DISP_E_BADPARAMCOUNT).
+    Variant& operator[](int Index);
+    const Variant& operator[](int Index) const;
+    // True when argument Index was given and is not EmptyParam.
+    bool Has(int Index) const;
+    // Argument Index, or Default when it was omitted.
+    Variant Get(int Index, const Variant& Default) const;
+
+private:
+    std::vector<Variant>& FArgs;
+};
+
+// An automation object. Shared ownership: a Variant that holds it keeps it alive.
+class IDispatchObject : public std::enable_shared_from_this<IDispatchObject> {
+public:
+    virtual ~IDispatchObject() = default;
+
+    // Runs member Name. Value is the value assigned for TDispatchKind::Put and
+    // empty otherwise. Raise EOleException for the automation failures
+    // (unknown name, bad argument count); any other exception is turned into
+    // one by the caller's side.
+    virtual Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                           const Variant& Value) = 0;
+
+    // The Source of the errors this object raises ("AutoCAD.Application",
+    // "DAO.Database", ...).
+    virtual String DispatchSource() const { return String(); }
+};
+
+// Calls member Name of Obj and turns what the object throws into
+// EOleException. Variant::Get/Put/Call come here.
+Variant DispatchInvoke(IDispatchObject& Obj, const String& Name, TDispatchKind Kind,
+                       std::vector<Variant>& Args, const Variant& Value = Variant());
+
+// The members of one automation class, looked up without regard to case.
+class TDispatchTable {
+public:
+    using THandler = std::function<Variant(IDispatchObject& Self, TDispatchArgs& Args)>;
+    using TSetter = std::function<void(IDispatchObject& Self, TDispatchArgs& Args, const Variant& Value)>;
+
+    // A property; Setter empty for a read-only one, Getter empty for a write-only one.
+    void AddProperty(const String& Name, THandler Getter, TSetter Setter);
+    void AddMethod(const String& Name, THandler Method);
+    bool HasMember(const String& Name) const;
+
+    Variant Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                   const Variant& Value) const;
+
+private:
+    struct TMember {
+        String Name;
+        bool IsMethod = false;
+        THandler Getter;   // the method for a method
+        TSetter Setter;
+    };
+    std::unordered_map<String, TMember> FMembers;   // key: the name in lower case
+};
+
+// Typed declaration of the members of class T into a table. Handlers are
+// lambdas taking T& first; a handler that needs the arguments takes
+// TDispatchArgs& second. Getters and methods may return anything a Variant
+// can be made of, or nothing.
+template <typename T>
+class TDispatchMembers {
+public:
+    explicit TDispatchMembers(TDispatchTable& Table) : FTable(&Table) {}
+
+    // The same table seen as a base class, to list the base's members.
+    template <typename Base>
+    TDispatchMembers<Base> As() const
+    {
+        static_assert(std::is_base_of_v<Base, T>);
+        return TDispatchMembers<Base>(*FTable);
+    }
+
+    template <typename G>
+    TDispatchMembers& Property(const String& Name, G Getter)
+    {
+        FTable->AddProperty(Name, Handler(std::move(Getter)), nullptr);
+        return *this;
+    }
+
+    template <typename G, typename S>
+    TDispatchMembers& Property(const String& Name, G Getter, S Setter)
+    {
+        FTable->AddProperty(Name, Handler(std::move(Getter)), SetterOf(std::move(Setter)));
+        return *this;
+    }
+
+    template <typename S>
+    TDispatchMembers& WriteOnlyProperty(const String& Name, S Setter)
+    {
+        FTable->AddProperty(Name, nullptr, SetterOf(std::move(Setter)));
+        return *this;
+    }
+
+    template <typename M>
+    TDispatchMembers& Method(const String& Name, M Fn)
+    {
+        FTable->AddMethod(Name, Handler(std::move(Fn)));
+        return *this;
+    }
+
+private:
+    template <typename F>
+    static TDispatchTable::THandler Handler(F Fn)
+    {
+        return [Fn = std::move(Fn)](IDispatchObject& Self, TDispatchArgs& Args) -> Variant {
+            T& self = static_cast<T&>(Self);
+            if constexpr (std::is_invocable_v<F&, T&, TDispatchArgs&>) {
+                using R = std::invoke_result_t<F&, T&, TDispatchArgs&>;
+                if constexpr (std::is_void_v<R>) {
+                    Fn(self, Args);
+                    return Variant();
+                } else {
+                    return Variant(Fn(self, Args));
+                }
+            } else {
+                static_assert(std::is_invocable_v<F&, T&>,
+                              "a handler takes (T&) or (T&, TDispatchArgs&)");
+                using R = std::invoke_result_t<F&, T&>;
+                if constexpr (std::is_void_v<R>) {
+                    Fn(self);
+                    return Variant();
+                } else {
+                    return Variant(Fn(self));
+                }
+            }
+        };
+    }
+
+    template <typename F>
+    static TDispatchTable::TSetter SetterOf(F Fn)
+    {
+        return [Fn = std::move(Fn)](IDispatchObject& Self, TDispatchArgs& Args, const Variant& Value) {
+            T& self = static_cast<T&>(Self);
+            if constexpr (std::is_invocable_v<F&, T&, TDispatchArgs&, const Variant&>) {
+                Fn(self, Args, Value);
+            } else {
+                static_assert(std::is_invocable_v<F&, T&, const Variant&>,
+                              "a setter takes (T&, const Variant&) or (T&, TDispatchArgs&, const Variant&)");
+                Fn(self, Value);
+            }
+        };
+    }
+
+    TDispatchTable* FTable;
+};
+
+// Base of the automation objects that answer from a member table.
+class TAutoObject : public IDispatchObject {
+public:
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+
+protected:
+    virtual const TDispatchTable& Members() const = 0;
+};
+
+// The helper that builds the member table of T once, from the public static
+// T::DefineMembers(TDispatchMembers<T>). Base is TAutoObject or another
+// automation class whose members T inherits.
+template <typename T, typename Base = TAutoObject>
+class TAutoClass : public Base {
+public:
+    using Base::Base;
+
+protected:
+    const TDispatchTable& Members() const override
+    {
+        static const TDispatchTable table = [] {
+            TDispatchTable t;
+            T::DefineMembers(TDispatchMembers<T>(t));
+            return t;
+        }();
+        return table;
+    }
+};

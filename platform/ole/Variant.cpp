@@ -1,0 +1,369 @@
+#include "platform/ole/Variant.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/ole/VariantData.h"
+
+using VA = TVariantAccess;
+
+// ---- errors shared by the implementation -----------------------------------
+
+void RaiseVarCast(TVarType From, TVarType To)
+{
+    // Null has no value to convert; the class library reports it apart from a
+    // value that does not fit.
+    if ((From & varTypeMask) == varNull && !(From & varArray))
+        throw EVariantError("Invalid variant type conversion");
+    throw EVariantError("Could not convert variant of type (" + VarTypeAsText(From) + ") into type (" +
+                        VarTypeAsText(To) + ")");
+}
+
+void RaiseVarInvalidOp()
+{
+    throw EVariantError("Invalid variant operation");
+}
+
+bool IsIntegerVarType(TVarType T)
+{
+    switch (T) {
+    case varSmallint: case varInteger: case varShortInt: case varByte:
+    case varWord: case varLongWord: case varInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloatVarType(TVarType T)
+{
+    return T == varSingle || T == varDouble || T == varCurrency;
+}
+
+// ---- Currency ----------------------------------------------------------------
+
+Currency Currency::FromDouble(double Value)
+{
+    double scaled = std::nearbyint(Value * 10000.0);   // the default rounding: halves to even
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        throw EVariantError("Arithmetic overflow converting variant of type (Double) into type (Currency)");
+    return FromScaled(static_cast<int64_t>(scaled));
+}
+
+// ---- life cycle --------------------------------------------------------------
+
+Variant::Variant(const Variant& Other)
+    : FType(Other.FType), FStr(Other.FStr), FDispatch(Other.FDispatch), FArray(Other.FArray)
+{
+    FInt = Other.FInt;   // the widest member carries every scalar and the reference
+}
+
+Variant::Variant(Variant&& Other) noexcept
+    : FType(Other.FType), FStr(std::move(Other.FStr)), FDispatch(std::move(Other.FDispatch)),
+      FArray(std::move(Other.FArray))
+{
+    FInt = Other.FInt;
+    Other.Clear();
+}
+
+Variant& Variant::operator=(const Variant& Other)
+{
+    if (this != &Other) {
+        Variant copy(Other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& Other) noexcept
+{
+    if (this != &Other) {
+        FType = Other.FType;
+        FInt = Other.FInt;
+        FStr = std::move(Other.FStr);
+        FDispatch = std::move(Other.FDispatch);
+        FArray = std::move(Other.FArray);
+        Other.Clear();
+    }
+    return *this;
+}
+
+Variant::~Variant() = default;
+
+void Variant::Clear() noexcept
+{
+    FType = varEmpty;
+    FInt = 0;
+    FStr.clear();
+    FDispatch.reset();
+    FArray.reset();
+}
+
+Variant::Variant(bool Value) : FType(varBoolean) { FInt = Value ? -1 : 0; }
+Variant::Variant(signed char Value) : FType(varShortInt) { FInt = Value; }
+Variant::Variant(unsigned char Value) : FType(varByte) { FInt = Value; }
+Variant::Variant(short Value) : FType(varSmallint) { FInt = Value; }
+Variant::Variant(unsigned short Value) : FType(varWord) { FInt = Value; }
+Variant::Variant(int Value) : FType(varInteger) { FInt = Value; }
+Variant::Variant(unsigned int Value) : FType(varLongWord) { FInt = Value; }
+Variant::Variant(long Value) : FType(varInt64) { FInt = Value; }
+Variant::Variant(long long Value) : FType(varInt64) { FInt = Value; }
+
+Variant::Variant(unsigned long Value) : Variant(static_cast<unsigned long long>(Value)) {}
+
+Variant::Variant(unsigned long long Value) : FType(varInt64)
+{
+    if (Value > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+        throw EVariantError("Arithmetic overflow converting variant of type (UInt64) into type (Int64)");
+    FInt = static_cast<int64_t>(Value);
+}
+
+Variant::Variant(float Value) : FType(varSingle) { FDouble = Value; }
+Variant::Variant(double Value) : FType(varDouble) { FDouble = Value; }
+Variant::Variant(Currency Value) : FType(varCurrency) { FInt = Value.Scaled; }
+Variant::Variant(const char* Value) : FType(varString), FStr(Value ? Value : "") {}
+Variant::Variant(const String& Value) : FType(varString), FStr(Value) {}
+Variant::Variant(String&& Value) : FType(varString), FStr(std::move(Value)) {}
+Variant::Variant(std::shared_ptr<IDispatchObject> Value) : FType(varDispatch), FDispatch(std::move(Value)) {}
+
+TVarType Variant::VarType() const
+{
+    if (FType == varArray) return varArray | FArray->ElementType;
+    return FType;
+}
+
+// ---- special values -----------------------------------------------------------
+
+Variant Null() { return VA::Make(varNull); }
+Variant Unassigned() { return Variant(); }
+
+const Variant& EmptyParam()
+{
+    static const Variant value = VarFromError(DISP_E_PARAMNOTFOUND);
+    return value;
+}
+
+Variant VarFromDateTime(TDateTime Value) { return VA::MakeDouble(varDate, Value); }
+Variant VarFromOleStr(const String& Value) { return VA::MakeString(varOleStr, Value); }
+Variant VarFromError(int32_t Code) { return VA::MakeInt(varError, Code); }
+
+Variant VarByRef(Variant& Target)
+{
+    Variant v = VA::Make(varByRef | varVariant);
+    // A reference to a reference points at the final variant, so that the
+    // object always writes into the caller's own value.
+    VA::Ref(v) = &Target.Target();
+    return v;
+}
+
+int32_t Variant::ErrorCode() const
+{
+    const Variant& v = Target();
+    if (v.FType != varError) RaiseVarCast(v.VarType(), varError);
+    return static_cast<int32_t>(v.FInt);
+}
+
+std::shared_ptr<IDispatchObject> Variant::AsDispatch() const
+{
+    const Variant& v = Target();
+    if (v.FType != varDispatch) RaiseVarCast(v.VarType(), varDispatch);
+    return v.FDispatch;
+}
+
+// ---- tests --------------------------------------------------------------------
+
+bool VarIsNull(const Variant& V) { return V.Target().VarType() == varNull; }
+
+bool VarIsEmpty(const Variant& V)
+{
+    const Variant& v = V.Target();
+    return v.VarType() == varEmpty || (v.VarType() == varDispatch && !VA::Dispatch(v));
+}
+
+bool VarIsArray(const Variant& V) { return (V.Target().VarType() & varArray) != 0; }
+
+bool VarIsNumeric(const Variant& V)
+{
+    TVarType t = V.Target().VarType();
+    return IsIntegerVarType(t) || IsFloatVarType(t) || t == varBoolean;
+}
+
+bool VarIsStr(const Variant& V)
+{
+    TVarType t = V.Target().VarType();
+    return t == varString || t == varOleStr;
+}
+
+bool VarIsDate(const Variant& V) { return V.Target().VarType() == varDate; }
+
+String VarTypeAsText(TVarType AVarType)
+{
+    String name;
+    switch (AVarType & varTypeMask) {
+    case varEmpty: name = "Empty"; break;
+    case varNull: name = "Null"; break;
+    case varSmallint: name = "Smallint"; break;
+    case varInteger: name = "Integer"; break;
+    case varSingle: name = "Single"; break;
+    case varDouble: name = "Double"; break;
+    case varCurrency: name = "Currency"; break;
+    case varDate: name = "Date"; break;
+    case varOleStr: name = "OleStr"; break;
+    case varDispatch: name = "Dispatch"; break;
+    case varError: name = "Error"; break;
+    case varBoolean: name = "Boolean"; break;
+    case varVariant: name = "Variant"; break;
+    case varUnknown: name = "Unknown"; break;
+    case varShortInt: name = "ShortInt"; break;
+    case varByte: name = "Byte"; break;
+    case varWord: name = "Word"; break;
+    case varLongWord: name = "LongWord"; break;
+    case varInt64: name = "Int64"; break;
+    case varStrArg: name = "StrArg"; break;
+    case varString: name = "String"; break;
+    default: {
+        static const char digits[] = "0123456789ABCDEF";
+        unsigned code = AVarType & varTypeMask;
+        name = "$";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            if (shift >= 8 && (code >> shift) == 0) continue;
+            name += digits[(code >> shift) & 0xF];
+        }
+    }
+    }
+    if (AVarType & varArray) name = "Array " + name;
+    if (AVarType & varByRef) name = "ByRef " + name;
+    return name;
+}
+
+// ---- arrays -------------------------------------------------------------------
+
+namespace {
+
+const TVarArrayData& ArrayOf(const Variant& V)
+{
+    const Variant& v = V.Target();
+    if (VA::Type(v) != varArray) throw EVariantError("Variant is not an array");
+    return *VA::Array(v);
+}
+
+[[noreturn]] void RaiseBounds()
+{
+    throw EVariantError("Variant or safe array index out of bounds");
+}
+
+size_t Offset(const TVarArrayData& A, const std::vector<int>& Indices)
+{
+    if (Indices.size() != A.Low.size()) RaiseBounds();
+    size_t offset = 0;
+    size_t stride = 1;
+    for (size_t d = 0; d < Indices.size(); ++d) {
+        if (Indices[d] < A.Low[d] || Indices[d] > A.High[d]) RaiseBounds();
+        offset += static_cast<size_t>(Indices[d] - A.Low[d]) * stride;
+        stride *= static_cast<size_t>(A.High[d] - A.Low[d] + 1);
+    }
+    return offset;
+}
+
+bool IsValidElementType(TVarType T)
+{
+    switch (T) {
+    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
+    case varDate: case varOleStr: case varDispatch: case varError: case varBoolean:
+    case varVariant: case varUnknown: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64: case varString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value a fresh element of the type holds: zero, False, the empty text.
+Variant ZeroOf(TVarType T)
+{
+    switch (T) {
+    case varVariant: return Variant();
+    case varOleStr: case varString: return VA::Make(T);
+    case varDispatch: case varUnknown: return VA::Make(T);   // no object yet
+    case varSingle: case varDouble: case varDate: return VA::MakeDouble(T, 0.0);
+    default: return VA::MakeInt(T, 0);
+    }
+}
+
+}  // namespace
+
+Variant VarArrayCreate(std::initializer_list<int> Bounds, TVarType ElementType)
+{
+    return VarArrayCreate(std::vector<int>(Bounds), ElementType);
+}
+
+Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType)
+{
+    if (Bounds.empty() || Bounds.size() % 2 != 0)
+        throw EVariantError("Variant array bounds must come as pairs of low and high bound");
+    if (!IsValidElementType(ElementType)) throw EVariantError("Invalid variant type");
+    auto data = std::make_shared<TVarArrayData>();
+    data->ElementType = ElementType;
+    size_t count = 1;
+    for (size_t i = 0; i < Bounds.size(); i += 2) {
+        int lo = Bounds[i], hi = Bounds[i + 1];
+        // high = low - 1 is the empty dimension (an empty array reads as 0..-1).
+        if (static_cast<int64_t>(hi) < static_cast<int64_t>(lo) - 1) RaiseBounds();
+        data->Low.push_back(lo);
+        data->High.push_back(hi);
+        count *= static_cast<size_t>(static_cast<int64_t>(hi) - lo + 1);
+    }
+    data->Elements.assign(count, ZeroOf(ElementType));
+    Variant v = VA::Make(varArray);
+    VA::Array(v) = std::move(data);
+    return v;
+}
+
+Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType)
+{
+    Variant a = VarArrayCreate({0, static_cast<int>(Values.size()) - 1}, ElementType);
+    for (size_t i = 0; i < Values.size(); ++i) VarArrayPut(a, Values[i], {static_cast<int>(i)});
+    return a;
+}
+
+int VarArrayDimCount(const Variant& A)
+{
+    if (!VarIsArray(A)) return 0;
+    return static_cast<int>(ArrayOf(A).Low.size());
+}
+
+int VarArrayLowBound(const Variant& A, int Dim)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    if (Dim < 1 || Dim > static_cast<int>(d.Low.size())) RaiseBounds();
+    return d.Low[Dim - 1];
+}
+
+int VarArrayHighBound(const Variant& A, int Dim)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    if (Dim < 1 || Dim > static_cast<int>(d.High.size())) RaiseBounds();
+    return d.High[Dim - 1];
+}
+
+Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    return d.Elements[Offset(d, Indices)];
+}
+
+void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices)
+{
+    Variant& target = A.Target();
+    const TVarArrayData& shared = ArrayOf(target);
+    size_t at = Offset(shared, Indices);
+    // Convert first: a value the element type refuses leaves the array as it was.
+    Variant element = shared.ElementType == varVariant ? Value.Target() : VarAsType(Value, shared.ElementType);
+    std::shared_ptr<TVarArrayData>& data = VA::Array(target);
+    if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
+    data->Elements[at] = std::move(element);
+}
+
+Variant Variant::operator[](int Index) const { return VarArrayGet(*this, {Index}); }
+
+void Variant::PutElement(int Index, const Variant& Value) { VarArrayPut(*this, Value, {Index}); }

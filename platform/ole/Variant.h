@@ -1,0 +1,212 @@
+#pragma once
+// Variant: the tagged value that the program passes to and from automation
+// objects, data fields and editors. The type codes and their numbers are the
+// automation ones, so that streams and callers that test a code see the
+// values they expect.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/System.h"
+
+class IDispatchObject;
+struct TVarArrayData;
+
+using TVarType = uint16_t;
+
+constexpr TVarType varEmpty = 0x0000;
+constexpr TVarType varNull = 0x0001;
+constexpr TVarType varSmallint = 0x0002;
+constexpr TVarType varInteger = 0x0003;
+constexpr TVarType varSingle = 0x0004;
+constexpr TVarType varDouble = 0x0005;
+constexpr TVarType varCurrency = 0x0006;
+constexpr TVarType varDate = 0x0007;
+constexpr TVarType varOleStr = 0x0008;
+constexpr TVarType varDispatch = 0x0009;
+constexpr TVarType varError = 0x000A;
+constexpr TVarType varBoolean = 0x000B;
+constexpr TVarType varVariant = 0x000C;
+constexpr TVarType varUnknown = 0x000D;
+constexpr TVarType varShortInt = 0x0010;
+constexpr TVarType varByte = 0x0011;
+constexpr TVarType varWord = 0x0012;
+constexpr TVarType varLongWord = 0x0013;
+constexpr TVarType varInt64 = 0x0014;
+constexpr TVarType varStrArg = 0x0048;
+constexpr TVarType varString = 0x0100;
+constexpr TVarType varTypeMask = 0x0FFF;
+constexpr TVarType varArray = 0x2000;
+constexpr TVarType varByRef = 0x4000;
+
+// The error code an omitted optional argument carries (see EmptyParam).
+constexpr int32_t DISP_E_PARAMNOTFOUND = static_cast<int32_t>(0x80020004u);
+
+// A fixed-point amount with four decimals, kept as the scaled 64-bit integer
+// so that sums of money never pick up binary fractions.
+struct Currency {
+    int64_t Scaled = 0;   // amount x 10,000
+
+    constexpr Currency() = default;
+    static constexpr Currency FromScaled(int64_t Value) { Currency c; c.Scaled = Value; return c; }
+    // Rounds to the nearest ten-thousandth, halves to even; raises EVariantError
+    // when the amount does not fit.
+    static Currency FromDouble(double Value);
+    double ToDouble() const { return static_cast<double>(Scaled) / 10000.0; }
+    bool operator==(const Currency&) const = default;
+};
+
+class Variant {
+public:
+    Variant() noexcept {}   // unassigned (varEmpty)
+    Variant(const Variant& Other);
+    Variant(Variant&& Other) noexcept;
+    Variant& operator=(const Variant& Other);
+    Variant& operator=(Variant&& Other) noexcept;
+    ~Variant();
+
+    // From the C++ types: each lands in the type code of the same width.
+    Variant(bool Value);                                 // varBoolean
+    Variant(signed char Value);                          // varShortInt
+    Variant(unsigned char Value);                        // varByte
+    Variant(short Value);                                // varSmallint
+    Variant(unsigned short Value);                       // varWord
+    Variant(int Value);                                  // varInteger
+    Variant(unsigned int Value);                         // varLongWord
+    Variant(long Value);                                 // varInt64
+    Variant(unsigned long Value);                        // varInt64 (range-checked)
+    Variant(long long Value);                            // varInt64
+    Variant(unsigned long long Value);                   // varInt64 (range-checked)
+    Variant(float Value);                                // varSingle
+    Variant(double Value);                               // varDouble
+    Variant(Currency Value);                             // varCurrency
+    Variant(const char* Value);                          // varString
+    Variant(const String& Value);                        // varString
+    Variant(String&& Value);                             // varString
+    Variant(std::shared_ptr<IDispatchObject> Value);     // varDispatch
+    template <typename T>
+        requires(!std::is_same_v<T, IDispatchObject>)
+    Variant(std::shared_ptr<T> Value) : Variant(std::shared_ptr<IDispatchObject>(std::move(Value))) {}
+    // A character is neither a number nor a text here; say which one is meant.
+    Variant(char) = delete;
+    // A pointer would silently become a Boolean.
+    template <typename T>
+    Variant(T*) = delete;
+    Variant(std::nullptr_t) = delete;
+
+    // The type code: the base type, with varArray for arrays (element type in
+    // the low bits) and varByRef for a reference argument.
+    TVarType VarType() const;
+
+    // Conversions with the class library's rules ('.' as decimal separator,
+    // True is -1 as a number and "True" as text, Null refuses). A value that
+    // cannot be converted raises EVariantError.
+    bool AsBoolean() const;
+    int AsInteger() const;
+    int64_t AsInt64() const;
+    double AsDouble() const;
+    Currency AsCurrency() const;
+    TDateTime AsDateTime() const;
+    String AsString() const;
+    std::shared_ptr<IDispatchObject> AsDispatch() const;   // raises unless a dispatch value
+    // The error code of a varError value (EmptyParam carries DISP_E_PARAMNOTFOUND).
+    int32_t ErrorCode() const;
+
+    // ---- late-bound automation on a dispatch value -----------------------
+    // Property read: doc.Get("ModelSpace"); indexed: layers.Get("Item", {0}).
+    Variant Get(const String& Name, const std::vector<Variant>& Args = {}) const;
+    // Property write: ent.Put("Layer", "x"); indexed: cells.Put("Item", {1, 2}, v).
+    void Put(const String& Name, const Variant& Value) const;
+    void Put(const String& Name, const std::vector<Variant>& Args, const Variant& Value) const;
+    // Method call: ms.Call("AddLine", {p1, p2}). Pass VarByRef(x) for an
+    // argument the object fills in.
+    Variant Call(const String& Name, const std::vector<Variant>& Args = {}) const;
+
+    // ---- variant arrays ---------------------------------------------------
+    // One-dimensional element read: pt[0]. Multi-dimensional: VarArrayGet.
+    Variant operator[](int Index) const;
+    // One-dimensional element write; the value is converted to the element type.
+    void PutElement(int Index, const Variant& Value);
+
+    // ---- by-reference arguments -----------------------------------------
+    bool IsByRef() const { return FType == (varByRef | varVariant); }
+    // The variant a reference argument points at (itself when not a reference).
+    Variant& Target() { return IsByRef() ? *FRef : *this; }
+    const Variant& Target() const { return IsByRef() ? *FRef : *this; }
+
+    // Comparison with the class library's rules: Null equals Null and sorts
+    // before every other value; a text meeting a number is read as a number.
+    friend bool operator==(const Variant& A, const Variant& B);
+    friend bool operator<(const Variant& A, const Variant& B);
+    friend bool operator>(const Variant& A, const Variant& B) { return B < A; }
+    friend bool operator<=(const Variant& A, const Variant& B) { return !(B < A); }
+    friend bool operator>=(const Variant& A, const Variant& B) { return !(A < B); }
+
+private:
+    // The implementation files reach the representation through this.
+    friend struct TVariantAccess;
+
+    void Clear() noexcept;
+
+    TVarType FType = varEmpty;   // base code, or varArray|element code, or varByRef|varVariant
+    union {
+        int64_t FInt = 0;            // integer types, boolean (0 / -1), currency (scaled), error code
+        double FDouble;          // varSingle (widened), varDouble, varDate
+        Variant* FRef;           // by-reference argument
+    };
+    String FStr;                 // varString, varOleStr
+    std::shared_ptr<IDispatchObject> FDispatch;
+    // Arrays are values: a copy shares the elements until one side writes.
+    std::shared_ptr<TVarArrayData> FArray;
+};
+
+// ---- constructors of the special values ----------------------------------
+Variant Null();
+Variant Unassigned();
+// An omitted optional argument of an automation call.
+const Variant& EmptyParam();
+Variant VarFromDateTime(TDateTime Value);
+Variant VarFromOleStr(const String& Value);   // a wide (varOleStr) string
+Variant VarFromError(int32_t Code);
+// A reference to Target, passed as an automation argument that the object may fill.
+Variant VarByRef(Variant& Target);
+
+// ---- tests and conversions -------------------------------------------------
+inline TVarType VarType(const Variant& V) { return V.VarType(); }
+bool VarIsNull(const Variant& V);
+// True for an unassigned variant and for a dispatch variant that holds no object.
+bool VarIsEmpty(const Variant& V);
+bool VarIsArray(const Variant& V);
+// Integer, floating-point, currency and boolean values.
+bool VarIsNumeric(const Variant& V);
+bool VarIsStr(const Variant& V);
+bool VarIsDate(const Variant& V);
+String VarToStr(const Variant& V);   // Null gives ""
+String VarToStrDef(const Variant& V, const String& Default);
+// V converted to the type code AVarType (varArray with an element type converts
+// every element); EVariantError when it cannot be.
+Variant VarAsType(const Variant& V, TVarType AVarType);
+// "Integer", "String", "Array Double", ... as the error messages name types.
+String VarTypeAsText(TVarType AVarType);
+
+// The class library's three-way comparison; vrNotEqual for two different
+// objects, which have no order.
+enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
+TVariantRelationship VarCompareValue(const Variant& A, const Variant& B);
+
+// ---- variant arrays --------------------------------------------------------
+// Bounds are pairs {low1, high1, low2, high2, ...}; {0, -1} makes an empty array.
+Variant VarArrayCreate(std::initializer_list<int> Bounds, TVarType ElementType);
+Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType);
+// A one-dimensional array [0..n-1] of the values, of element type varVariant
+// unless another is given.
+Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType = varVariant);
+int VarArrayDimCount(const Variant& A);          // 0 for a non-array
+int VarArrayLowBound(const Variant& A, int Dim);   // Dim from 1
+int VarArrayHighBound(const Variant& A, int Dim);
+Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices);
+void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices);

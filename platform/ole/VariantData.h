@@ -1,0 +1,61 @@
+#pragma once
+// The representation of a Variant, shared by the files that implement it.
+// Not for use outside platform/ole.
+
+#include <vector>
+
+#include "platform/ole/Variant.h"
+
+struct TVarArrayData {
+    TVarType ElementType = varVariant;
+    std::vector<int> Low;    // per dimension
+    std::vector<int> High;
+    std::vector<Variant> Elements;   // first dimension varies fastest
+};
+
+struct TVariantAccess {
+    static TVarType& Type(Variant& V) { return V.FType; }
+    static TVarType Type(const Variant& V) { return V.FType; }
+    static int64_t& Int(Variant& V) { return V.FInt; }
+    static int64_t Int(const Variant& V) { return V.FInt; }
+    static double& Double(Variant& V) { return V.FDouble; }
+    static double Double(const Variant& V) { return V.FDouble; }
+    static String& Str(Variant& V) { return V.FStr; }
+    static const String& Str(const Variant& V) { return V.FStr; }
+    static std::shared_ptr<IDispatchObject>& Dispatch(Variant& V) { return V.FDispatch; }
+    static const std::shared_ptr<IDispatchObject>& Dispatch(const Variant& V) { return V.FDispatch; }
+    static std::shared_ptr<TVarArrayData>& Array(Variant& V) { return V.FArray; }
+    static const std::shared_ptr<TVarArrayData>& Array(const Variant& V) { return V.FArray; }
+    static Variant*& Ref(Variant& V) { return V.FRef; }
+
+    static Variant Make(TVarType Type)
+    {
+        Variant v;
+        v.FType = Type;
+        return v;
+    }
+    static Variant MakeInt(TVarType Type, int64_t Value)
+    {
+        Variant v = Make(Type);
+        v.FInt = Value;
+        return v;
+    }
+    static Variant MakeDouble(TVarType Type, double Value)
+    {
+        Variant v = Make(Type);
+        v.FDouble = Value;
+        return v;
+    }
+    static Variant MakeString(TVarType Type, String Value)
+    {
+        Variant v = Make(Type);
+        v.FStr = std::move(Value);
+        return v;
+    }
+};
+
+// Shared by the conversion and comparison code.
+[[noreturn]] void RaiseVarCast(TVarType From, TVarType To);
+[[noreturn]] void RaiseVarInvalidOp();
+bool IsIntegerVarType(TVarType T);   // the ordinal types without Boolean
+bool IsFloatVarType(TVarType T);     // single, double, currency
