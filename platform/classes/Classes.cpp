@@ -1,0 +1,270 @@
+#include "platform/classes/Classes.h"
+
+#include <algorithm>
+
+#include "platform/classes/Lists.h"
+
+namespace {
+
+// Component names are ASCII identifiers, so comparing their ASCII letters
+// without case is the whole comparison.
+bool SameName(const String& A, const String& B)
+{
+    if (A.size() != B.size()) return false;
+    for (std::size_t i = 0; i < A.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(A[i]);
+        unsigned char b = static_cast<unsigned char>(B[i]);
+        if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+bool IsIdentStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+}  // namespace
+
+bool IsValidIdent(const String& S)
+{
+    if (S.empty() || !IsIdentStart(static_cast<unsigned char>(S[0]))) return false;
+    return std::all_of(S.begin() + 1, S.end(), [](char ch) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        return IsIdentStart(c) || (c >= '0' && c <= '9');
+    });
+}
+
+// ---- TPersistent ------------------------------------------------------------
+
+void TPersistent::Assign(TPersistent* Source)
+{
+    if (Source)
+        Source->AssignTo(this);
+    else
+        AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest)
+{
+    Dest->AssignError(this);
+}
+
+void TPersistent::AssignError(TPersistent* Source)
+{
+    String sourceName = Source ? Source->ClassName() : String("nil");
+    throw EConvertError("Cannot assign a " + sourceName + " to a " + ClassName());
+}
+
+String TPersistent::GetNamePath()
+{
+    return ClassName();
+}
+
+TPersistent* TPersistent::GetOwner()
+{
+    return nullptr;
+}
+
+// ---- TComponent -------------------------------------------------------------
+
+TComponent::TComponent(TComponent* AOwner)
+{
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    Destroying();
+    // Everyone that watches this component hears that it goes, while it is
+    // still in its owner's list and its name is still readable.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        other->DropFreeNotify(this);
+        other->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::GetComponent(int Index) const
+{
+    if (Index < 0 || Index >= GetComponentCount()) TList::Error("List index out of bounds (%d)", Index);
+    return FComponents[static_cast<std::size_t>(Index)];
+}
+
+int TComponent::GetComponentIndex() const
+{
+    if (!FOwner) return -1;
+    auto& list = FOwner->FComponents;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(int Value)
+{
+    if (!FOwner) return;
+    auto& list = FOwner->FComponents;
+    int current = GetComponentIndex();
+    if (current < 0) return;
+    int count = static_cast<int>(list.size());
+    if (Value < 0) Value = 0;
+    if (Value >= count) Value = count - 1;
+    if (Value == current) return;
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + Value, this);
+}
+
+void TComponent::SetName(const String& NewName)
+{
+    if (FName == NewName) return;
+    if (!NewName.empty() && !IsValidIdent(NewName))
+        throw EComponentError("'" + NewName + "' is not a valid component name");
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, NewName);
+    else
+        ValidateRename(nullptr, FName, NewName);
+    FName = NewName;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
+{
+    // Also checked for a component about to be inserted, so that no owner
+    // ever holds two components of one name.
+    if (AComponent && !NewName.empty() && !SameName(CurName, NewName)) {
+        TComponent* other = FindComponent(NewName);
+        if (other && other != AComponent)
+            throw EComponentError("A component named " + NewName + " already exists");
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this) return;
+    // Both sides keep the other: whichever goes first tells the other one.
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+        FFreeNotifies.push_back(AComponent);
+        AComponent->FreeNotification(this);
+    }
+    FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent)
+{
+    if (!AComponent) return;
+    DropFreeNotify(AComponent);
+    AComponent->DropFreeNotify(this);
+}
+
+void TComponent::DropFreeNotify(TComponent* AComponent)
+{
+    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
+    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+    if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation)
+{
+    if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+    // Owned components may go or come while they hear the news: walk from the
+    // end and keep the index inside the list as it is now.
+    int i = GetComponentCount() - 1;
+    while (i >= 0) {
+        FComponents[static_cast<std::size_t>(i)]->Notification(AComponent, Operation);
+        --i;
+        if (i >= GetComponentCount()) i = GetComponentCount() - 1;
+    }
+}
+
+void TComponent::Loading()
+{
+    FComponentState.Include(csLoading).Include(csReading);
+}
+
+void TComponent::Loaded()
+{
+    FComponentState.Exclude(csLoading).Exclude(csReading);
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren)
+{
+    SetComponentStateItem(csDesigning, Value);
+    if (SetChildren)
+        for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+}
+
+void TComponent::SetComponentStateItem(TComponentStateItem Item, bool On)
+{
+    if (On)
+        FComponentState.Include(Item);
+    else
+        FComponentState.Exclude(Item);
+}
+
+void TComponent::InsertComponent(TComponent* AComponent)
+{
+    if (!AComponent || AComponent->FOwner == this) return;
+    ValidateRename(AComponent, String(), AComponent->FName);
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+    Insert(AComponent);
+    if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent)
+{
+    if (!AComponent || AComponent->FOwner != this) return;
+    Notification(AComponent, opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::Insert(TComponent* AComponent)
+{
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent)
+{
+    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    if (it != FComponents.end()) FComponents.erase(it);
+    AComponent->FOwner = nullptr;
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const
+{
+    if (AName.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameName(c->FName, AName)) return c;
+    return nullptr;
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!FComponents.empty()) {
+        TComponent* instance = FComponents.back();
+        // A child that others watch leaves with the usual news to its siblings;
+        // the others just leave the list.
+        if (instance->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(instance);
+        else
+            Remove(instance);
+        instance->BeforeDestruction();
+        delete instance;
+    }
+}
+
+void TComponent::Destroying()
+{
+    if (FComponentState.Contains(csDestroying)) return;
+    FComponentState.Include(csDestroying);
+    for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::BeforeDestruction()
+{
+    Destroying();
+}

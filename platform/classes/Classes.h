@@ -1,0 +1,139 @@
+#pragma once
+// The persistent and component bases of the class library: assignment between
+// objects, ownership trees of components, component names and free notification.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/System.h"
+
+// An object that can take the state of another one (Assign) and that may know
+// the object it belongs to (GetOwner).
+class TPersistent : public TObject {
+public:
+    TPersistent() = default;
+    ~TPersistent() override = default;
+
+    // Copies Source into this object. A class that cannot take Source asks Source
+    // to assign itself (AssignTo); when neither knows the other, EConvertError
+    // "Cannot assign a <source class> to a <this class>" is raised.
+    virtual void Assign(TPersistent* Source);
+    // The name under which this object is shown (the class name by default).
+    virtual String GetNamePath();
+    // The object this one belongs to; nullptr when it belongs to nothing.
+    virtual TPersistent* GetOwner();
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+    // Raises the impossible-assignment error for Source (nullptr is shown as "nil").
+    [[noreturn]] void AssignError(TPersistent* Source);
+};
+
+// A persistent object that carries an interface reference count in the class
+// library; here it is an ordinary persistent that descendants can build on.
+class TInterfacedPersistent : public TPersistent {
+public:
+    TInterfacedPersistent() = default;
+};
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateItem {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance,
+};
+using TComponentState = Set<TComponentStateItem>;
+
+// A named object in an ownership tree. An owner frees the components it owns
+// when it goes; a component that was asked for free notification tells the
+// asking components when it goes, so that they can drop their references.
+//
+// Destruction: `delete` works on any component. A component freed by its owner
+// (DestroyComponents) gets BeforeDestruction first, so csDestroying is already
+// set while its own destructors run. A class whose destructor needs its owned
+// components gone while its own members still live calls Destroying() and
+// DestroyComponents() at the top of its destructor.
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* GetOwner() override { return FOwner; }
+
+    int GetComponentCount() const { return static_cast<int>(FComponents.size()); }
+    // The owned component at Index; EListError when Index is outside the list.
+    TComponent* GetComponent(int Index) const;
+    // The place of this component in its owner's list, -1 without owner.
+    int GetComponentIndex() const;
+    void SetComponentIndex(int Value);
+
+    const String& GetName() const { return FName; }
+    // A name is empty or an identifier (ASCII letter or '_', then letters,
+    // digits or '_'), unique among the owner's components without regard to
+    // case; otherwise EComponentError is raised and the old name stays.
+    virtual void SetName(const String& NewName);
+
+    intptr_t Tag = 0;
+
+    TComponentState GetComponentState() const { return FComponentState; }
+
+    // Asks AComponent to call Notification(AComponent, opRemove) on this
+    // component when it goes, and the other way round.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+    // Told when a component is inserted into or removed from this component's
+    // owned list or one it watches; the base forwards the news to every owned
+    // component. Overrides call the inherited one and clear their references
+    // to AComponent on opRemove.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+    // Reading a component: Loading marks it (csLoading, csReading); Loaded ends
+    // the reading (both flags go) and is where overrides finish their set-up.
+    virtual void Loading();
+    virtual void Loaded();
+    void SetDesigning(bool Value, bool SetChildren = true);
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    // The owned component of that name (without regard to case), or nullptr.
+    TComponent* FindComponent(const String& AName) const;
+    // Frees every owned component, the last one first.
+    void DestroyComponents();
+    // Marks the component and everything it owns as going (csDestroying).
+    void Destroying();
+    virtual void BeforeDestruction();
+
+    String GetNamePath() override { return FName; }
+
+protected:
+    // Refuses NewName for AComponent when another owned component has it.
+    virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
+    void SetComponentStateItem(TComponentStateItem Item, bool On);
+
+private:
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+    void DropFreeNotify(TComponent* AComponent);
+
+    TComponent* FOwner = nullptr;
+    String FName;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState;
+};
+
+// True when S is a valid component name: an ASCII letter or '_' followed by
+// letters, digits or '_'.
+bool IsValidIdent(const String& S);

@@ -1,0 +1,354 @@
+#include "platform/classes/Streams.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <random>
+
+namespace {
+
+String CannotOpen(const String& FileName, const String& Reason)
+{
+    return "Cannot open file \"" + FileName + "\". " + Reason;
+}
+
+String CannotCreate(const String& FileName, const String& Reason)
+{
+    return "Cannot create file \"" + FileName + "\". " + Reason;
+}
+
+String Reason(int Errno)
+{
+    return std::strerror(Errno);
+}
+
+// The folder part of a path, "." when it has none.
+String FolderOf(const String& Path)
+{
+    auto slash = Path.rfind('/');
+    if (slash == String::npos) return ".";
+    if (slash == 0) return "/";
+    return Path.substr(0, slash);
+}
+
+String NamePart(const String& Path)
+{
+    auto slash = Path.rfind('/');
+    return slash == String::npos ? Path : Path.substr(slash + 1);
+}
+
+int64_t Clamp(int64_t Position, int64_t Count, int64_t Size)
+{
+    if (Position < 0 || Count <= 0 || Position >= Size) return 0;
+    return std::min(Count, Size - Position);
+}
+
+int64_t NewPosition(int64_t Current, int64_t Size, int64_t Offset, TSeekOrigin Origin)
+{
+    switch (Origin) {
+    case soBeginning: return Offset;
+    case soCurrent: return Current + Offset;
+    case soEnd: return Size + Offset;
+    }
+    return Current;
+}
+
+}  // namespace
+
+// ---- TStream ------------------------------------------------------------------
+
+void TStream::ReadBuffer(void* Buffer, int Count)
+{
+    if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, int Count)
+{
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+}
+
+int64_t TStream::CopyFrom(TStream* Source, int64_t Count)
+{
+    if (Count == 0) {
+        Source->SetPosition(0);
+        Count = Source->GetSize();
+    }
+    const int64_t result = Count;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<int64_t>(Count, 0xF000)));
+    while (Count > 0) {
+        int n = static_cast<int>(std::min<int64_t>(Count, static_cast<int64_t>(buffer.size())));
+        Source->ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        Count -= n;
+    }
+    return result;
+}
+
+int64_t TStream::GetSize()
+{
+    int64_t position = Seek(0, soCurrent);
+    int64_t size = Seek(0, soEnd);
+    Seek(position, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t) {}
+
+// ---- memory streams -------------------------------------------------------------
+
+int TCustomMemoryStream::Read(void* Buffer, int Count)
+{
+    int64_t n = Clamp(FPosition, Count, GetSize());
+    if (n > 0) std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+    FPosition += n;
+    return static_cast<int>(n);
+}
+
+int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    FPosition = NewPosition(FPosition, GetSize(), Offset, Origin);
+    return FPosition;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* Stream)
+{
+    if (!FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<int>(FData.size()));
+}
+
+void TCustomMemoryStream::SaveToFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmCreate);
+    SaveToStream(&stream);
+    stream.Commit();
+}
+
+int TMemoryStream::Write(const void* Buffer, int Count)
+{
+    if (FPosition < 0 || Count <= 0) return 0;
+    int64_t end = FPosition + Count;
+    if (end > GetSize()) FData.resize(static_cast<std::size_t>(end));
+    std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+    FPosition = end;
+    return Count;
+}
+
+void TMemoryStream::SetSize(int64_t NewSize)
+{
+    if (NewSize < 0) NewSize = 0;
+    FData.resize(static_cast<std::size_t>(NewSize));
+    if (FPosition > NewSize) FPosition = NewSize;
+}
+
+void TMemoryStream::Clear()
+{
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream)
+{
+    Stream->SetPosition(0);
+    int64_t count = Stream->GetSize();
+    std::string data(static_cast<std::size_t>(count), '\0');
+    if (count > 0) Stream->ReadBuffer(data.data(), static_cast<int>(count));
+    FData.swap(data);
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&stream);
+}
+
+// ---- TFileStream ------------------------------------------------------------------
+
+TFileStream::TFileStream(const String& AFileName, uint16_t Mode)
+    : FFileName(AFileName), FUncaught(std::uncaught_exceptions())
+{
+    struct stat st {};
+    if (Mode == fmCreate) {
+        FTargetName = AFileName;
+        bool exists = ::stat(AFileName.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(CannotCreate(AFileName, Reason(EISDIR)));
+        // Through a symbolic link the file it names is replaced, not the link.
+        if (exists) {
+            struct stat lst {};
+            if (::lstat(AFileName.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+                if (char* real = ::realpath(AFileName.c_str(), nullptr)) {
+                    FTargetName = real;
+                    std::free(real);
+                }
+            }
+        }
+        String folder = FolderOf(FTargetName);
+        String base = NamePart(FTargetName);
+        std::random_device device;
+        std::mt19937 random(device());
+        int lastError = 0;
+        for (int attempt = 0; attempt < 100 && FHandle < 0; ++attempt) {
+            String candidate = folder + "/." + base + "." + std::to_string(random() % 1000000000u) + ".tmp";
+            FHandle = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (FHandle >= 0)
+                FTempName = candidate;
+            else if ((lastError = errno) != EEXIST)
+                break;
+        }
+        if (FHandle < 0) throw EFCreateError(CannotCreate(AFileName, Reason(lastError)));
+        // The new file keeps the permissions of the one it replaces.
+        if (exists) (void)::fchmod(FHandle, st.st_mode & 07777);
+        return;
+    }
+
+    int access = Mode & 0x0003;
+    int share = Mode & 0x00F0;
+    int flags = O_CLOEXEC | (access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY);
+    FHandle = ::open(AFileName.c_str(), flags);
+    if (FHandle < 0) throw EFOpenError(CannotOpen(AFileName, Reason(errno)));
+    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(CannotOpen(AFileName, Reason(EISDIR)));
+    }
+    // Share modes among our own streams: writers and exclusive openers lock
+    // alone, readers that deny writing share their lock.
+    bool writes = access != fmOpenRead;
+    int lock = 0;
+    if (share == fmShareExclusive || share == fmShareDenyRead || (writes && share != fmShareDenyNone))
+        lock = LOCK_EX;
+    else if (share == fmShareDenyWrite)
+        lock = LOCK_SH;
+    if (lock != 0 && ::flock(FHandle, lock | LOCK_NB) != 0) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(CannotOpen(AFileName, "The file is in use by another program."));
+    }
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle < 0) return;
+    if (!FTempName.empty() && (FFailed || std::uncaught_exceptions() > FUncaught)) {
+        Discard();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        // Commit has already put the old file back in place; a destructor has
+        // nobody to tell.
+    }
+}
+
+void TFileStream::Discard()
+{
+    if (FHandle >= 0) ::close(FHandle);
+    FHandle = -1;
+    if (!FTempName.empty()) ::unlink(FTempName.c_str());
+    FTempName.clear();
+}
+
+void TFileStream::Commit()
+{
+    if (FHandle < 0) return;
+    if (FTempName.empty()) {
+        int rc = ::close(FHandle);
+        FHandle = -1;
+        if (rc != 0 && errno != EINTR) throw EWriteError("Stream write error");
+        return;
+    }
+    int error = 0;
+    if (FFailed)
+        error = EIO;
+    else if (::fsync(FHandle) != 0)
+        error = errno;
+    if (error == 0) {
+        int rc = ::close(FHandle);
+        FHandle = -1;
+        if (rc != 0 && errno != EINTR) error = errno;
+    }
+    if (error == 0 && ::rename(FTempName.c_str(), FTargetName.c_str()) != 0) error = errno;
+    if (error != 0) {
+        Discard();
+        throw EFCreateError(CannotCreate(FFileName, Reason(error)));
+    }
+    FTempName.clear();
+    // Make the new name durable too.
+    int folder = ::open(FolderOf(FTargetName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+}
+
+int TFileStream::Read(void* Buffer, int Count)
+{
+    if (FHandle < 0 || Count <= 0) return 0;
+    int done = 0;
+    auto* out = static_cast<char*>(Buffer);
+    while (done < Count) {
+        ssize_t n = ::read(FHandle, out + done, static_cast<std::size_t>(Count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int TFileStream::Write(const void* Buffer, int Count)
+{
+    if (FHandle < 0 || Count <= 0) return 0;
+    int done = 0;
+    auto* in = static_cast<const char*>(Buffer);
+    while (done < Count) {
+        ssize_t n = ::write(FHandle, in + done, static_cast<std::size_t>(Count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            FFailed = true;
+            break;
+        }
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    if (FHandle < 0) return -1;
+    int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+    return ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+}
+
+void TFileStream::SetSize(int64_t NewSize)
+{
+    Seek(NewSize, soBeginning);
+    if (FHandle < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
+        FFailed = true;
+        throw EWriteError("Stream write error");
+    }
+}
+
+// ---- TStringStream ------------------------------------------------------------------
+
+String TStringStream::ReadString(int Count)
+{
+    int64_t n = Clamp(FPosition, Count, GetSize());
+    String result = FData.substr(static_cast<std::size_t>(std::max<int64_t>(FPosition, 0)),
+                                       static_cast<std::size_t>(n));
+    FPosition += n;
+    return result;
+}
+
+void TStringStream::WriteString(const String& AString)
+{
+    Write(AString.data(), static_cast<int>(AString.size()));
+}
