@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -15,6 +16,13 @@ struct TNoCaseLess {
         });
     }
 };
+
+// The tables are reached from any thread; the objects themselves are not.
+std::mutex& TableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 std::map<String, TOleClassFactory, TNoCaseLess>& Classes()
 {
@@ -39,19 +47,36 @@ std::map<String, std::shared_ptr<IDispatchObject>, TNoCaseLess>& RunningObjects(
 
 void RegisterOleClass(const String& ProgID, TOleClassFactory Factory)
 {
+    std::lock_guard<std::mutex> guard(TableLock());
     Classes()[ProgID] = std::move(Factory);
 }
 
-void UnregisterOleClass(const String& ProgID) { Classes().erase(ProgID); }
+void UnregisterOleClass(const String& ProgID)
+{
+    TOleClassFactory released;
+    std::lock_guard<std::mutex> guard(TableLock());
+    auto it = Classes().find(ProgID);
+    if (it == Classes().end()) return;
+    released = std::move(it->second);
+    Classes().erase(it);
+}
 
-bool IsOleClassRegistered(const String& ProgID) { return Classes().count(ProgID) != 0; }
+bool IsOleClassRegistered(const String& ProgID)
+{
+    std::lock_guard<std::mutex> guard(TableLock());
+    return Classes().count(ProgID) != 0;
+}
 
 Variant CreateOleObject(const String& ClassName)
 {
-    auto it = Classes().find(ClassName);
-    if (it == Classes().end() || !it->second) RaiseSysError("Invalid class string", CO_E_CLASSSTRING);
-    // Copy the factory: it may register or revoke classes while it runs.
-    TOleClassFactory factory = it->second;
+    TOleClassFactory factory;
+    {
+        std::lock_guard<std::mutex> guard(TableLock());
+        auto it = Classes().find(ClassName);
+        if (it != Classes().end()) factory = it->second;
+    }
+    if (!factory) RaiseSysError("Invalid class string", CO_E_CLASSSTRING);
+    // The factory runs outside the lock: it may register classes or running objects itself.
     std::shared_ptr<IDispatchObject> obj = factory();
     if (!obj) RaiseSysError("Invalid class string", CO_E_CLASSSTRING);
     return Variant(std::move(obj));
@@ -63,13 +88,19 @@ void RegisterActiveObject(const String& ProgID, std::shared_ptr<IDispatchObject>
         RevokeActiveObject(ProgID);
         return;
     }
-    RunningObjects()[ProgID] = std::move(Obj);
+    std::shared_ptr<IDispatchObject> replaced;
+    std::lock_guard<std::mutex> guard(TableLock());
+    std::shared_ptr<IDispatchObject>& slot = RunningObjects()[ProgID];
+    replaced = std::move(slot);
+    slot = std::move(Obj);
 }
 
 void RevokeActiveObject(const String& ProgID)
 {
-    // Release outside the table: the object's destructor may touch the table.
+    // Declared before the guard, so the object is released after the lock is
+    // given back: its destructor may reach the table again.
     std::shared_ptr<IDispatchObject> released;
+    std::lock_guard<std::mutex> guard(TableLock());
     auto it = RunningObjects().find(ProgID);
     if (it == RunningObjects().end()) return;
     released = std::move(it->second);
@@ -78,7 +109,26 @@ void RevokeActiveObject(const String& ProgID)
 
 Variant GetActiveOleObject(const String& ClassName)
 {
-    auto it = RunningObjects().find(ClassName);
-    if (it == RunningObjects().end()) RaiseSysError("Operation unavailable", MK_E_UNAVAILABLE);
-    return Variant(it->second);
+    std::shared_ptr<IDispatchObject> obj;
+    {
+        std::lock_guard<std::mutex> guard(TableLock());
+        auto it = RunningObjects().find(ClassName);
+        if (it != RunningObjects().end()) obj = it->second;
+    }
+    if (!obj) RaiseSysError("Operation unavailable", MK_E_UNAVAILABLE);
+    return Variant(std::move(obj));
+}
+
+namespace {
+thread_local int ComInitCount = 0;
+}
+
+int32_t CoInitialize(void*)
+{
+    return ComInitCount++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize()
+{
+    if (ComInitCount > 0) --ComInitCount;
 }

@@ -29,3 +29,9 @@ void RevokeActiveObject(const String& ProgID);
 // The running instance registered under ClassName; EOleSysError "Operation
 // unavailable" (MK_E_UNAVAILABLE) when none runs. Nothing is ever started.
 Variant GetActiveOleObject(const String& ClassName);
+
+// The per-thread initialisation count of the automation run time: S_OK for the
+// first call on a thread, S_FALSE for a nested one; each call is matched by
+// one CoUninitialize. Components that initialise it release it the same way.
+int32_t CoInitialize(void* Reserved);
+void CoUninitialize();

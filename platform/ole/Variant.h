@@ -82,7 +82,7 @@ public:
     Variant(long long Value);                            // varInt64
     Variant(unsigned long long Value);                   // varInt64 (range-checked)
     Variant(float Value);                                // varSingle
-    Variant(double Value);                               // varDouble
+    Variant(double Value);                               // varDouble (a date: VarFromDateTime)
     Variant(Currency Value);                             // varCurrency
     Variant(const char* Value);                          // varString
     Variant(const String& Value);                        // varString
@@ -197,6 +197,17 @@ String VarTypeAsText(TVarType AVarType);
 // objects, which have no order.
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 TVariantRelationship VarCompareValue(const Variant& A, const Variant& B);
+
+// Arithmetic for sums and averages: Null in gives Null out; an unassigned value
+// is zero (or "" beside a text); two texts added are joined, a text beside a
+// number is read as one; integers widen to 64 bits and then to floating point
+// rather than overflow; a date plus or minus a number stays a date; division
+// gives a double (EZeroDivide for a zero divisor). Arrays and objects raise
+// EVariantError.
+Variant operator+(const Variant& A, const Variant& B);
+Variant operator-(const Variant& A, const Variant& B);
+Variant operator*(const Variant& A, const Variant& B);
+Variant operator/(const Variant& A, const Variant& B);
 
 // ---- variant arrays --------------------------------------------------------
 // Bounds are pairs {low1, high1, low2, high2, ...}; {0, -1} makes an empty array.
