@@ -43,6 +43,19 @@ std::map<String, std::shared_ptr<IDispatchObject>, TNoCaseLess>& RunningObjects(
     throw EOleException(Message, Code);
 }
 
+// Removes Key from Table and hands the entry out, so that it is released after
+// the lock is given back: an object's destructor may reach the tables again.
+template <typename Map>
+typename Map::mapped_type TakeOut(Map& Table, const String& Key)
+{
+    std::lock_guard<std::mutex> guard(TableLock());
+    auto it = Table.find(Key);
+    if (it == Table.end()) return {};
+    typename Map::mapped_type taken = std::move(it->second);
+    Table.erase(it);
+    return taken;
+}
+
 }  // namespace
 
 void RegisterOleClass(const String& ProgID, TOleClassFactory Factory)
@@ -53,12 +66,7 @@ void RegisterOleClass(const String& ProgID, TOleClassFactory Factory)
 
 void UnregisterOleClass(const String& ProgID)
 {
-    TOleClassFactory released;
-    std::lock_guard<std::mutex> guard(TableLock());
-    auto it = Classes().find(ProgID);
-    if (it == Classes().end()) return;
-    released = std::move(it->second);
-    Classes().erase(it);
+    TakeOut(Classes(), ProgID);
 }
 
 bool IsOleClassRegistered(const String& ProgID)
@@ -97,14 +105,7 @@ void RegisterActiveObject(const String& ProgID, std::shared_ptr<IDispatchObject>
 
 void RevokeActiveObject(const String& ProgID)
 {
-    // Declared before the guard, so the object is released after the lock is
-    // given back: its destructor may reach the table again.
-    std::shared_ptr<IDispatchObject> released;
-    std::lock_guard<std::mutex> guard(TableLock());
-    auto it = RunningObjects().find(ProgID);
-    if (it == RunningObjects().end()) return;
-    released = std::move(it->second);
-    RunningObjects().erase(it);
+    TakeOut(RunningObjects(), ProgID);
 }
 
 Variant GetActiveOleObject(const String& ClassName)
