@@ -82,6 +82,7 @@ bool TryStrToInt64(const String& S, int64_t& Value);
 double StrToFloat(const String& S);
 double StrToFloatDef(const String& S, double Default);
 bool TryStrToFloat(const String& S, double& Value);
+bool TextToFloat(const String& S, double& Value);   // the same as TryStrToFloat
 bool StrToBool(const String& S);
 bool TryStrToBool(const String& S, bool& Value);
 String BoolToStr(bool B, bool UseBoolStrs = false);
