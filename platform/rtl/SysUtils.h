@@ -153,6 +153,8 @@ int DayOfWeek(TDateTime D);        // 1 = Sunday
 bool IsLeapYear(int Year);
 int DaysInAMonth(int Year, int Month);
 TDateTime IncMonth(TDateTime D, int Months = 1);
+// The day of Date with the time of day of Time; a negative date takes its time away from zero.
+TDateTime ComposeDateTime(TDateTime Date, TDateTime Time);
 
 String FormatDateTime(const String& Fmt, TDateTime D);
 String DateToStr(TDateTime D);
