@@ -191,6 +191,7 @@ String ProgramFolder();
 void SetProgramFolder(const String& Folder);
 // A path written with backslashes ("dwt\\Lorvane.dwt") as this system spells it.
 String NativePath(const String& Path);
-// The existing file whose name matches Path without regard to letter case in
-// its last component, or Path itself when there is none.
+// The existing file or folder whose name matches Path without regard to letter
+// case in each component (backslashes taken as '/'), or NativePath(Path) when
+// there is none.
 String FindFileNoCase(const String& Path);

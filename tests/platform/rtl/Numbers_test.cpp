@@ -181,6 +181,17 @@ TEST(RoundToTest, BankersOnTheScaledValue)
     EXPECT_DOUBLE_EQ(SimpleRoundTo(2.5, 0), 3);
 }
 
+TEST(CompareTest, SameValueAndIsZero)
+{
+    EXPECT_TRUE(SameValue(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(SameValue(1.0, 1.0001));
+    EXPECT_TRUE(SameValue(1.0, 1.0001, 0.001));
+    EXPECT_TRUE(IsZero(1e-13));
+    EXPECT_FALSE(IsZero(1e-11));
+    EXPECT_EQ(CurrToStr(1.23456), "1.2346");
+    EXPECT_EQ(CurrToStr(-10), "-10");
+}
+
 TEST(StrToFloatTest, DotSeparatorAndBlanks)
 {
     const struct {
