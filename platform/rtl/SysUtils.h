@@ -79,6 +79,9 @@ int64_t StrToInt64(const String& S);
 int StrToIntDef(const String& S, int Default);
 bool TryStrToInt(const String& S, int& Value);
 bool TryStrToInt64(const String& S, int64_t& Value);
+// '.' is the decimal separator whatever the locale; blanks may stand around the
+// number; an exponent is optional. A bad text raises EConvertError
+// "'abc' is not a valid floating point value".
 double StrToFloat(const String& S);
 double StrToFloatDef(const String& S, double Default);
 bool TryStrToFloat(const String& S, double& Value);
@@ -88,8 +91,13 @@ bool TryStrToBool(const String& S, bool& Value);
 String BoolToStr(bool B, bool UseBoolStrs = false);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
-String FloatToStr(double Value);                 // 15 significant digits, shortest form
+// 15 significant digits without trailing zeros; the exponent form ("1E20",
+// "1.5E-7") when the value needs more than 15 integer digits or is below 0.0001.
+String FloatToStr(double Value);
 String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits);
+// The picture language of the class library ("#,##0.00", "0.00E+00", "0.00;(0.00);'-'").
+// The value is taken as the 15-digit decimal it stands for and rounded halves
+// away from zero: FormatFloat("0.00", 2.675) is "2.68".
 String FormatFloat(const String& Pattern, double Value);
 String CurrToStr(double Value);
 
