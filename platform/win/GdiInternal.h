@@ -1,0 +1,175 @@
+#pragma once
+// The graphics layer's own view of its handles. Not for use outside
+// platform/win: other code goes through Gdi.h, Region.h and Text.h.
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/Region.h"
+
+namespace gdi {
+
+enum class Kind { Pen, Brush, Font, Bitmap, Region };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;
+    int selectCount = 0;          // DCs that have it selected
+};
+
+struct Pen : Object {
+    Pen() : Object(Kind::Pen) {}
+    UINT style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+    bool dcPen = false;           // DC_PEN: the colour comes from the DC
+};
+
+struct Brush : Object {
+    Brush() : Object(Kind::Brush) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
+    bool dcBrush = false;         // DC_BRUSH: the colour comes from the DC
+    bool monoPattern = false;     // pattern bits: 1 = background colour, 0 = text colour
+    std::array<uint32_t, 64> pattern{};   // 8x8 tile, 0x00RRGGBB (mono: 0 or 0xFFFFFF)
+    uintptr_t patternBitmap = 0;  // the HBITMAP it was made from (GetObject)
+};
+
+struct FontData;   // Text.cpp: pango description, metrics, layout cache
+
+struct Font : Object {
+    Font() : Object(Kind::Font) {}
+    ~Font() override;
+    LOGFONT lf;
+    FontData* data = nullptr;     // made on first use
+};
+
+struct Bitmap : Object {
+    Bitmap() : Object(Kind::Bitmap) {}
+    ~Bitmap() override;
+    cairo_surface_t* surface = nullptr;   // RGB24; 1-bit bitmaps keep black/white pixels
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;
+    bool dibSection = false;
+    struct DC* selectedInto = nullptr;
+};
+
+struct Rgn : Object {
+    Rgn() : Object(Kind::Region) {}
+    RectRegion region;
+};
+
+// Everything SaveDC keeps.
+struct DCState {
+    POINT windowOrg{}, viewportOrg{};
+    bool hasClip = false;
+    RectRegion clip;              // device coordinates
+    Pen* pen = nullptr;
+    Brush* brush = nullptr;
+    Font* font = nullptr;
+    Bitmap* bitmap = nullptr;     // memory DCs only
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    COLORREF dcBrushColor = 0xFFFFFF;
+    COLORREF dcPenColor = 0x000000;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    UINT textAlign = 0;
+    POINT brushOrg{};
+    POINT pos{};
+    int breakExtra = 0, breakCount = 0;
+};
+
+struct DC {
+    bool memory = false;
+    cairo_surface_t* surface = nullptr;   // window DCs: the referenced surface
+    POINT origin{};                       // device (0,0) on the surface
+    bool hasBaseClip = false;
+    RectRegion baseClip;                  // surface coordinates
+    DCState s;
+    std::vector<DCState> saved;
+    // Cached: the drawable region in surface coordinates (base clip, surface
+    // bounds and the selected clip together); rebuilt when any of them changes.
+    bool effectiveValid = false;
+    RectRegion effective;
+    cairo_t* cr = nullptr;                // for text; its clip follows `effective`
+    bool crClipValid = false;
+};
+
+// Handle conversion with a check that the object lives (nullptr otherwise).
+Object* ObjectOf(HGDIOBJ h);
+template <typename T>
+T* As(HGDIOBJ h, Kind k) { Object* o = ObjectOf(h); return o && o->kind == k ? static_cast<T*>(o) : nullptr; }
+inline HGDIOBJ HandleOf(Object* o) { return reinterpret_cast<HGDIOBJ>(o); }
+HGDIOBJ Register(Object* o);          // takes ownership; answers the handle
+DC* DCOf(HDC h);
+
+// The surface a DC draws into now, and its pixels.
+cairo_surface_t* Surface(DC* dc);
+struct Pixels {
+    uint32_t* data = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;               // in pixels
+    uint32_t& At(int x, int y) { return data[static_cast<size_t>(y) * stride + x]; }
+};
+Pixels PixelsOf(cairo_surface_t* s);   // flushes; callers mark dirty with Touch
+void Touch(cairo_surface_t* s);
+const RectRegion& Effective(DC* dc);   // surface coordinates
+void InvalidateClip(DC* dc);
+
+// Logical to surface coordinates.
+inline int SX(DC* dc, int x) { return x - dc->s.windowOrg.x + dc->s.viewportOrg.x + dc->origin.x; }
+inline int SY(DC* dc, int y) { return y - dc->s.windowOrg.y + dc->s.viewportOrg.y + dc->origin.y; }
+RECT ToSurface(DC* dc, const RECT& r);
+
+inline uint32_t Pix(COLORREF c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF Ref(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+
+// Raster operation helpers on 0x00RRGGBB values.
+uint32_t Rop2(int rop2, uint32_t pen, uint32_t dst);
+uint32_t Rop3(DWORD rop, uint32_t pat, uint32_t src, uint32_t dst);
+
+// Paint sources for spans of pixels.
+struct Paint {
+    enum Mode { NoPaint, Solid, Pattern } mode = NoPaint;
+    uint32_t color = 0;               // 0x00RRGGBB
+    std::array<uint32_t, 64> tile{};  // colours already resolved for the DC
+    bool tileTransparent[64] = {};    // hatch gaps in TRANSPARENT mode
+    POINT org{};                      // surface coordinates of pattern (0, 0)
+    int rop2 = R2_COPYPEN;
+};
+Paint BrushPaint(DC* dc, Brush* b, int rop2);
+Paint PenPaint(DC* dc, COLORREF c);
+// Fills the rectangle (surface coordinates), clipped by the DC.
+void FillSurfaceRect(DC* dc, const RECT& r, const Paint& p);
+void FillSurfaceRegion(DC* dc, const RectRegion& rgn, const Paint& p);
+void ApplyRop3Rect(DC* dc, const RECT& r, DWORD rop, Brush* brush);
+
+COLORREF PenColor(DC* dc, Pen* p);
+bool MonoTarget(DC* dc);
+
+// Object lifetime while selected (GdiObjects.cpp).
+void Retain(Object* o);
+void Release(Object* o);
+Bitmap* NewBitmap(int width, int height, int bitsPerPixel);
+HBITMAP DefaultBitmap();
+void DropCairo(DC* dc);
+
+// Shapes as pixel sets (Region.cpp), in the coordinates they are given.
+std::vector<std::pair<int, std::pair<int, int>>> EllipseRows(int l, int t, int r, int b);
+RectRegion RoundRectRegion(int l, int t, int r, int b, int ew, int eh);
+RectRegion PolygonRegion(const POINT* pts, int n, int fillMode);
+COLORREF BrushColor(DC* dc, Brush* b);
+
+}  // namespace gdi

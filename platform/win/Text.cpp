@@ -1,0 +1,7 @@
+#include "platform/win/Text.h"
+
+#include "platform/win/GdiInternal.h"
+
+namespace gdi {
+Font::~Font() = default;
+}  // namespace gdi
