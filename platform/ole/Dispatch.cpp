@@ -74,6 +74,9 @@ Variant DispatchInvoke(IDispatchObject& Obj, const String& Name, TDispatchKind K
         return Obj.Invoke(Name, Kind, args, Value);
     } catch (const EOleException&) {
         throw;
+    } catch (const EVariantError& e) {
+        // An argument the member could not take as the type it needs.
+        throw EOleException(e.Message, DISP_E_TYPEMISMATCH, Obj.DispatchSource());
     } catch (const Exception& e) {
         throw EOleException(e.Message, E_FAIL, Obj.DispatchSource());
     } catch (const std::exception& e) {

@@ -44,7 +44,13 @@
 // be read as a property: a late-bound caller cannot tell them apart.
 // Every failure reaches the caller as EOleException: an unknown member names
 // itself in the message; an exception thrown by a handler keeps its message
-// and carries the object's DispatchSource.
+// and carries the object's DispatchSource (an argument of the wrong type, an
+// EVariantError, carries DISP_E_TYPEMISMATCH; anything else E_FAIL).
+//
+// Ownership: a Variant holding an object shares it (std::shared_ptr). An
+// object that hands out its children keeps them by shared_ptr; a child that
+// needs its parent keeps a weak_ptr or a plain pointer, never a shared_ptr,
+// or the two would keep each other alive for ever.
 
 #include <functional>
 #include <memory>
