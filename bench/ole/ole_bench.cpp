@@ -1,0 +1,86 @@
+// The cost of reaching a member by name against calling it directly, the
+// price every call to the drawing program and the database engine pays.
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+
+#include "platform/ole/Dispatch.h"
+
+namespace {
+
+class TPoint3 : public TAutoClass<TPoint3> {
+public:
+    static void DefineMembers(TDispatchMembers<TPoint3> M)
+    {
+        M.Property("Elevation", [](TPoint3& P) { return P.Z; },
+                   [](TPoint3& P, const Variant& V) { P.Z = V.AsDouble(); });
+        M.Method("Offset", [](TPoint3& P, TDispatchArgs& A) { P.Z += A[0].AsDouble(); return P.Z; });
+        for (const char* name : {"Handle", "Layer", "Linetype", "Color", "Visible", "ObjectName",
+                                 "StartPoint", "EndPoint", "Length", "Delete"})
+            M.Method(name, [](TPoint3&) {});
+    }
+    double Z = 0;
+};
+
+std::shared_ptr<TPoint3> Target = std::make_shared<TPoint3>();
+
+void BM_DirectCall(benchmark::State& State)
+{
+    TPoint3* p = Target.get();
+    for (auto _ : State) {
+        p->Z += 1.0;
+        benchmark::DoNotOptimize(Variant(p->Z));
+    }
+}
+BENCHMARK(BM_DirectCall);
+
+void BM_CallByName(benchmark::State& State)
+{
+    Variant p = Variant(Target);
+    for (auto _ : State) benchmark::DoNotOptimize(p.Call("offset", {1.0}));
+}
+BENCHMARK(BM_CallByName);
+
+void BM_PropertyGetByName(benchmark::State& State)
+{
+    Variant p = Variant(Target);
+    for (auto _ : State) benchmark::DoNotOptimize(p.Get("ELEVATION"));
+}
+BENCHMARK(BM_PropertyGetByName);
+
+void BM_ArrayOfThreeDoubles(benchmark::State& State)
+{
+    for (auto _ : State) benchmark::DoNotOptimize(VarArrayOf({1.0, 2.0, 3.0}, varDouble));
+}
+BENCHMARK(BM_ArrayOfThreeDoubles);
+
+// Prints each benchmark's time as a multiple of the direct call measured in the same run.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double base = Times["BM_DirectCall"];
+        if (base <= 0) return;
+        for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x direct call\n";
+    }
+    std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
