@@ -239,3 +239,17 @@ TEST(DispatchTest, CallsOnValuesThatHoldNoObjectAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComInitializationTest, NestedCallsAnswerFalseUntilBalanced)
+{
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);
+    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+    CoUninitialize();
+    CoUninitialize();
+    EXPECT_EQ(CoInitialize(nullptr), S_OK);
+    CoUninitialize();
+}
+
+}  // namespace

@@ -342,3 +342,51 @@ TEST(VariantTest, ReferencesReadAndWriteThroughToTheTarget)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VariantArithmeticTest, ResultTypesAndValues)
+{
+    using Op = Variant (*)(const Variant&, const Variant&);
+    const Op add = [](const Variant& a, const Variant& b) { return a + b; };
+    const Op sub = [](const Variant& a, const Variant& b) { return a - b; };
+    const Op mul = [](const Variant& a, const Variant& b) { return a * b; };
+    const Op div = [](const Variant& a, const Variant& b) { return a / b; };
+    struct Case {
+        Variant A;
+        Op Fn;
+        Variant B;
+        Variant Expected;
+    } cases[] = {
+        {2, add, 3, 5},
+        {2147483647, add, 1, int64_t(2147483648)},           // widens instead of wrapping
+        {int64_t(9223372036854775807), add, 1, 9223372036854775808.0},
+        {2, add, 0.5, 2.5},
+        {"2", add, 3, 5.0},                                   // a text beside a number is a number
+        {"ab", add, "cd", "abcd"},                            // two texts are joined
+        {Variant(), add, 4, 4},                               // unassigned is zero
+        {Variant(), add, "x", "x"},
+        {Null(), add, 4, Null()},                             // Null in, Null out
+        {4, mul, Null(), Null()},
+        {Variant(Currency::FromScaled(1)), add, Variant(Currency::FromScaled(2)), Variant(Currency::FromScaled(3))},
+        {Variant(Currency::FromScaled(15000)), mul, 2, Variant(Currency::FromScaled(30000))},
+        {VarFromDateTime(45293.0), add, 1, VarFromDateTime(45294.0)},
+        {VarFromDateTime(45293.5), sub, VarFromDateTime(45293.0), 0.5},
+        {7, div, 2, 3.5},                                     // division gives a double
+        {VarFromDateTime(45293.0), div, 1, 45293.0},
+        {true, add, true, -2},
+        {10, sub, 15, -5},
+        {1.5, mul, 4, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(VarTypeAsText(VarType(c.A)) + " with " + VarTypeAsText(VarType(c.B)));
+        Variant r = c.Fn(c.A, c.B);
+        EXPECT_EQ(VarType(r), VarType(c.Expected));
+        EXPECT_TRUE(r == c.Expected) << VarToStr(r);
+    }
+    EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
+    EXPECT_THROW(Variant("x") + Variant(1), EVariantError);
+    EXPECT_THROW(VarArrayOf({1}) + Variant(1), EVariantError);
+}
+
+}  // namespace
