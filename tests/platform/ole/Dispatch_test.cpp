@@ -142,6 +142,8 @@ TEST_F(RunningObjectTest, FailuresSurfaceAsOleExceptions)
         {[&] { doc.Put("Add", 1); }, "Member not found.", DISP_E_MEMBERNOTFOUND, ""},
         // A C++ failure inside a handler (std::out_of_range) keeps its text too.
         {[&] { doc.Get("Item", {9}); }, "", E_FAIL, "Test.Application"},
+        {[&] { doc.Get("Item", {"first"}); }, "Could not convert variant of type (String) into type (Integer)",
+         DISP_E_TYPEMISMATCH, "Test.Application"},
     };
     for (const Case& c : cases) {
         try {
