@@ -150,7 +150,9 @@ TEST_F(RunningObjectTest, FailuresSurfaceAsOleExceptions)
             c.Run();
             ADD_FAILURE() << "no exception, expected: " << c.Message;
         } catch (const EOleException& e) {
-            if (!c.Message.empty()) EXPECT_EQ(e.Message, c.Message);
+            if (!c.Message.empty()) {
+                EXPECT_EQ(e.Message, c.Message);
+            }
             EXPECT_FALSE(e.Message.empty());
             EXPECT_EQ(e.ErrorCode, c.Code) << c.Message;
             EXPECT_EQ(e.Source, c.Source) << c.Message;
