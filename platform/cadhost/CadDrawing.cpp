@@ -1,0 +1,205 @@
+#include "platform/cadhost/CadDrawing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/cadhost/CadIntersect.h"
+#include "platform/cadhost/CadSpatialIndex.h"
+
+namespace {
+
+// Table names and handles compare without regard to ASCII letter case.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const String& A, const String& B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+String UpperHandle(const String& S)
+{
+    String r;
+    for (char c : S)
+        if (c != ' ' && c != '\t') r += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return r;
+}
+
+template <typename T>
+T* FindByName(std::vector<T>& Items, const String& Name)
+{
+    for (T& item : Items)
+        if (SameName(item.Name, Name)) return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+TCadDrawing::TCadDrawing() : FIndex(std::make_unique<TCadSpatialIndex>(FSlots))
+{
+    // What every new drawing has.
+    AddLayer("0");
+    AddLinetype({"ByBlock", "", {}});
+    AddLinetype({"ByLayer", "", {}});
+    AddLinetype({"Continuous", "Solid line", {}});
+    AddTextStyle({"Standard", "txt", "", 0, 1});
+}
+
+TCadDrawing::~TCadDrawing() = default;
+
+TCadLayer* TCadDrawing::FindLayer(const String& Name) { return FindByName(FLayers, Name); }
+
+TCadLayer& TCadDrawing::AddLayer(const String& Name)
+{
+    if (TCadLayer* l = FindLayer(Name)) return *l;
+    FLayers.push_back({});
+    FLayers.back().Name = Name;
+    return FLayers.back();
+}
+
+TCadLinetype* TCadDrawing::FindLinetype(const String& Name) { return FindByName(FLinetypes, Name); }
+
+TCadLinetype& TCadDrawing::AddLinetype(const TCadLinetype& Linetype)
+{
+    if (TCadLinetype* l = FindLinetype(Linetype.Name)) return *l = Linetype;
+    FLinetypes.push_back(Linetype);
+    return FLinetypes.back();
+}
+
+TCadTextStyle* TCadDrawing::FindTextStyle(const String& Name) { return FindByName(FTextStyles, Name); }
+
+TCadTextStyle& TCadDrawing::AddTextStyle(const TCadTextStyle& Style)
+{
+    if (TCadTextStyle* s = FindTextStyle(Style.Name)) return *s = Style;
+    FTextStyles.push_back(Style);
+    return FTextStyles.back();
+}
+
+const TCadBlock* TCadDrawing::FindBlock(const String& Name) const
+{
+    for (const auto& b : FBlocks)
+        if (SameName(b->Name, Name)) return b.get();
+    return nullptr;
+}
+
+TCadBlock* TCadDrawing::FindBlock(const String& Name)
+{
+    return const_cast<TCadBlock*>(static_cast<const TCadDrawing*>(this)->FindBlock(Name));
+}
+
+TCadBlock& TCadDrawing::AddBlock(const String& Name, const TCadPoint& Base)
+{
+    TCadBlock* b = FindBlock(Name);
+    if (!b) {
+        FBlocks.push_back(std::make_unique<TCadBlock>());
+        b = FBlocks.back().get();
+    }
+    for (const auto& e : b->Entities) FByHandle.erase(e->Handle);
+    b->Entities.clear();
+    b->Name = Name;
+    b->Base = Base;
+    return *b;
+}
+
+TCadEntity& TCadDrawing::AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity> Entity)
+{
+    std::shared_ptr<TCadEntity> e(std::move(Entity));
+    e->Owner = this;
+    ClaimHandle(*e);
+    FByHandle[e->Handle] = e;
+    Block.Entities.push_back(e);
+    return *e;
+}
+
+String TCadDrawing::NewHandle()
+{
+    for (;;) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(FNextHandle++));
+        if (!FByHandle.count(buf)) return buf;
+    }
+}
+
+void TCadDrawing::ClaimHandle(TCadEntity& E)
+{
+    E.Handle = UpperHandle(E.Handle);
+    if (!E.Handle.empty() && !FByHandle.count(E.Handle)) {
+        // Handles are hexadecimal numbers; new ones continue above any kept.
+        unsigned long long v = 0;
+        if (std::sscanf(E.Handle.c_str(), "%llx", &v) == 1 && v >= FNextHandle) FNextHandle = v + 1;
+        return;
+    }
+    E.Handle = NewHandle();
+}
+
+std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
+{
+    std::shared_ptr<TCadEntity> e(std::move(Entity));
+    e->Owner = this;
+    e->Erased = false;
+    ClaimHandle(*e);
+    e->Slot = static_cast<int>(FSlots.size());
+    FSlots.push_back(e);
+    FByHandle[e->Handle] = e;
+    ++FLive;
+    FIndex->Added(e->Slot);
+    return e;
+}
+
+void TCadDrawing::Erase(TCadEntity& Entity)
+{
+    if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
+    Entity.Erased = true;
+    FByHandle.erase(Entity.Handle);
+    --FLive;
+    FSlots[Entity.Slot].reset();   // may free the entity: touch nothing after this
+}
+
+void TCadDrawing::Changed(TCadEntity& Entity)
+{
+    if (!Entity.Erased && Entity.Owner == this && Entity.Slot >= 0) FIndex->Changed(Entity.Slot);
+}
+
+std::shared_ptr<TCadEntity> TCadDrawing::HandleToObject(const String& Handle) const
+{
+    auto it = FByHandle.find(UpperHandle(Handle));
+    return it == FByHandle.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::ModelSpace() const
+{
+    std::vector<std::shared_ptr<TCadEntity>> all;
+    all.reserve(FLive);
+    for (const auto& e : FSlots)
+        if (e) all.push_back(e);
+    return all;
+}
+
+TCadBox TCadDrawing::Extents() const
+{
+    TCadBox box;
+    for (const auto& e : FSlots)
+        if (e) box.Add(e->Bounds());
+    return box;
+}
+
+std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::SelectFence(const std::vector<TCadPoint>& Points)
+{
+    std::vector<std::shared_ptr<TCadEntity>> result;
+    if (Points.empty()) return result;
+    TCadBox fenceBox;
+    for (const TCadPoint& p : Points) fenceBox.Add(p.x, p.y);
+    const double eps = MergeTolerance(fenceBox);
+    std::vector<int> found;
+    FIndex->Begin();
+    for (size_t k = 0; k + 1 < Points.size() || (k == 0 && Points.size() == 1); ++k) {
+        const TCadPoint& a = Points[k];
+        const TCadPoint& b = Points.size() == 1 ? Points[0] : Points[k + 1];
+        const TCadPiece seg = TCadPiece::Segment(a.x, a.y, b.x, b.y);
+        FIndex->Query(seg, eps, [&](int Slot, int First, int Last) {
+            return EntityMeetsSegment(*FSlots[Slot], First, Last, seg, eps);
+        }, found);
+    }
+    std::sort(found.begin(), found.end());
+    for (int s : found) result.push_back(FSlots[s]);
+    return result;
+}

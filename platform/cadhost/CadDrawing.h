@@ -1,0 +1,105 @@
+#pragma once
+// One drawing: its tables (layers, linetypes, text styles, blocks), the
+// entities of its model space with handles unique in the drawing, and fence
+// selection through a spatial index.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cadhost/CadEntity.h"
+#include "platform/rtl/System.h"
+
+class TCadSpatialIndex;
+
+struct TCadLayer {
+    String Name;
+    int Color = 7;   // colour number: 1 red ... 7 white
+    String Linetype = "Continuous";
+    bool Off = false;
+    bool Frozen = false;
+    bool Locked = false;
+};
+
+struct TCadLinetype {
+    String Name;
+    String Description;
+    std::vector<double> Pattern;   // dash lengths: positive drawn, negative gaps, 0 dots
+};
+
+struct TCadTextStyle {
+    String Name;
+    String FontFile;
+    String BigFontFile;
+    double Height = 0;   // 0: the height is given per text
+    double WidthFactor = 1;
+};
+
+struct TCadBlock {
+    String Name;
+    TCadPoint Base;
+    std::vector<std::shared_ptr<TCadEntity>> Entities;
+};
+
+class TCadDrawing {
+public:
+    TCadDrawing();
+    ~TCadDrawing();
+    TCadDrawing(const TCadDrawing&) = delete;
+    TCadDrawing& operator=(const TCadDrawing&) = delete;
+
+    // ---- tables (names compared without case, as the drawing program does) ----
+    const std::vector<TCadLayer>& Layers() const { return FLayers; }
+    TCadLayer* FindLayer(const String& Name);
+    // The layer of that name, made when absent.
+    TCadLayer& AddLayer(const String& Name);
+    const std::vector<TCadLinetype>& Linetypes() const { return FLinetypes; }
+    TCadLinetype* FindLinetype(const String& Name);
+    TCadLinetype& AddLinetype(const TCadLinetype& Linetype);
+    const std::vector<TCadTextStyle>& TextStyles() const { return FTextStyles; }
+    TCadTextStyle* FindTextStyle(const String& Name);
+    TCadTextStyle& AddTextStyle(const TCadTextStyle& Style);
+    const std::vector<std::unique_ptr<TCadBlock>>& Blocks() const { return FBlocks; }
+    const TCadBlock* FindBlock(const String& Name) const;
+    TCadBlock* FindBlock(const String& Name);
+    // A new block; an existing one of that name is emptied and reused.
+    TCadBlock& AddBlock(const String& Name, const TCadPoint& Base);
+    // Adds an entity to a block's definition, with a handle of this drawing.
+    TCadEntity& AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity> Entity);
+
+    String ActiveLayer = "0";
+    String ActiveTextStyle = "Standard";
+
+    // ---- model space ----------------------------------------------------------
+    // Adds an entity and gives it a handle. A handle it brings along (read
+    // from a file) is kept when no other entity has it.
+    std::shared_ptr<TCadEntity> Add(std::unique_ptr<TCadEntity> Entity);
+    void Erase(TCadEntity& Entity);
+    // To be called after an entity's geometry changed, so that fences see it.
+    void Changed(TCadEntity& Entity);
+    std::shared_ptr<TCadEntity> HandleToObject(const String& Handle) const;
+    // The entities of model space, in the order they were added.
+    std::vector<std::shared_ptr<TCadEntity>> ModelSpace() const;
+    int Count() const { return FLive; }
+
+    // Every entity that the open polyline through Points crosses or touches,
+    // in drawing order.
+    std::vector<std::shared_ptr<TCadEntity>> SelectFence(const std::vector<TCadPoint>& Points);
+    // The whole drawing's extents (model space).
+    TCadBox Extents() const;
+
+private:
+    String NewHandle();
+    void ClaimHandle(TCadEntity& E);
+
+    std::vector<TCadLayer> FLayers;
+    std::vector<TCadLinetype> FLinetypes;
+    std::vector<TCadTextStyle> FTextStyles;
+    std::vector<std::unique_ptr<TCadBlock>> FBlocks;
+
+    std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
+    std::unordered_map<String, std::shared_ptr<TCadEntity>> FByHandle;
+    int FLive = 0;
+    uint64_t FNextHandle = 0x100;
+    std::unique_ptr<TCadSpatialIndex> FIndex;
+};

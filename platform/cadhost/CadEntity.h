@@ -1,0 +1,260 @@
+#pragma once
+// The entities of a drawing. Every entity answers, in the XY projection, a
+// chain of pieces (CadGeometry.h) on which crossings, fences and extents are
+// computed; a spline answers its curve instead.
+
+#include <memory>
+#include <vector>
+
+#include "platform/cadhost/CadGeometry.h"
+#include "platform/cadhost/CadSpline.h"
+#include "platform/rtl/System.h"
+
+class TCadDrawing;
+
+// A plane transform that keeps lengths: a rotation or a reflection, with a shift.
+struct TCadTransform {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;   // x' = a x + b y + e, y' = c x + d y + f
+
+    static TCadTransform Rotation(double Bx, double By, double Angle);
+    static TCadTransform Mirror(double X1, double Y1, double X2, double Y2);
+    static TCadTransform Translation(double Dx, double Dy);
+    bool Reflects() const { return a * d - b * c < 0; }
+    void Apply(double& x, double& y) const;
+    // The image of a direction angle.
+    double ApplyAngle(double Angle) const;
+};
+
+enum TCadEntityKind {
+    ekLine,
+    ekPolyline,     // lightweight polyline
+    ek2dPolyline,
+    ek3dPolyline,
+    ekSpline,
+    ekArc,
+    ekCircle,
+    ekText,
+    ekPoint,
+    ekBlockReference,
+    ekAlignedDimension,
+};
+
+class TCadEntity {
+public:
+    virtual ~TCadEntity() = default;
+
+    virtual TCadEntityKind Kind() const = 0;
+    // The class name the automation interface reports ("AcDbLine", ...).
+    const char* ObjectName() const;
+
+    // Curves take part in crossings; texts, points, block references and
+    // dimensions only in fences (by their outline).
+    bool IsCurve() const;
+    virtual int PieceCount() const = 0;
+    virtual TCadPiece Piece(int Index) const = 0;
+    // Where piece Index lies (the whole curve for a spline).
+    virtual TCadBox PieceBox(int Index) const { return Piece(Index).Box(); }
+    virtual const TCadSplineCurve* Spline() const { return nullptr; }
+    // Height of the entity where a crossing lies on piece Index at t.
+    virtual double ZAt(int Index, double t) const;
+    // Extents in three dimensions, curves measured exactly.
+    virtual TCadBox Bounds() const;
+    virtual void Transform(const TCadTransform& T) = 0;
+    virtual std::unique_ptr<TCadEntity> Clone() const = 0;
+
+    String Handle;
+    String Layer = "0";
+    String Linetype = "ByLayer";
+    double LinetypeScale = 1;
+    int Color = 256;   // by layer
+    bool Highlighted = false;
+    TCadDrawing* Owner = nullptr;
+    bool Erased = false;
+    int Slot = -1;   // place in the owner's entity table
+
+protected:
+    static std::unique_ptr<TCadEntity> Detach(std::unique_ptr<TCadEntity> Copy);
+};
+
+template <typename TSelf, TCadEntityKind K>
+class TCadEntityOf : public TCadEntity {
+public:
+    TCadEntityKind Kind() const override { return K; }
+    std::unique_ptr<TCadEntity> Clone() const override
+    {
+        return Detach(std::make_unique<TSelf>(static_cast<const TSelf&>(*this)));
+    }
+};
+
+class TCadLine : public TCadEntityOf<TCadLine, ekLine> {
+public:
+    TCadPoint Start, End;
+    int PieceCount() const override { return 1; }
+    TCadPiece Piece(int) const override { return TCadPiece::Segment(Start.x, Start.y, End.x, End.y); }
+    double ZAt(int, double t) const override { return Start.z + t * (End.z - Start.z); }
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};
+
+struct TCadVertex {
+    double x = 0, y = 0;
+    double Bulge = 0;
+    double StartWidth = 0, EndWidth = 0;
+};
+
+// A lightweight polyline (AcDbPolyline) or an old-style two-dimensional one
+// (AcDb2dPolyline): vertices in the plane at one elevation, segments straight
+// or bulged.
+class TCadPolyline : public TCadEntity {
+public:
+    explicit TCadPolyline(bool Heavy = false) : FHeavy(Heavy) {}
+    TCadEntityKind Kind() const override { return FHeavy ? ek2dPolyline : ekPolyline; }
+    std::unique_ptr<TCadEntity> Clone() const override;
+
+    std::vector<TCadVertex> Vertices;
+    double Elevation = 0;
+    bool Closed = false;
+
+    int SegmentCount() const;
+    int PieceCount() const override { return SegmentCount(); }
+    TCadPiece Piece(int Index) const override;
+    double ZAt(int, double) const override { return Elevation; }
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+
+private:
+    bool FHeavy;
+};
+
+class TCadPolyline3d : public TCadEntityOf<TCadPolyline3d, ek3dPolyline> {
+public:
+    std::vector<TCadPoint> Vertices;
+    bool Closed = false;
+
+    int PieceCount() const override;
+    TCadPiece Piece(int Index) const override;
+    double ZAt(int Index, double t) const override;
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadSpline : public TCadEntityOf<TCadSpline, ekSpline> {
+public:
+    TCadSplineCurve Curve;
+    std::vector<TCadPoint> FitPoints;   // kept for the file, not used in geometry
+
+    int PieceCount() const override { return 1; }
+    TCadPiece Piece(int) const override;   // the chord, for callers that want one
+    const TCadSplineCurve* Spline() const override { return &Curve; }
+    TCadBox PieceBox(int) const override { return Curve.Box(); }
+    TCadBox Bounds() const override { return Curve.Box(); }
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadArc : public TCadEntityOf<TCadArc, ekArc> {
+public:
+    TCadPoint Center;
+    double Radius = 0;
+    double StartAngle = 0, EndAngle = 0;   // radians, counter-clockwise from start to end
+
+    double Sweep() const;
+    TCadPoint StartPoint() const;
+    TCadPoint EndPoint() const;
+    double ArcLength() const { return Radius * Sweep(); }
+    int PieceCount() const override { return 1; }
+    TCadPiece Piece(int) const override;
+    double ZAt(int, double) const override { return Center.z; }
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadCircle : public TCadEntityOf<TCadCircle, ekCircle> {
+public:
+    TCadPoint Center;
+    double Radius = 0;
+
+    int PieceCount() const override { return 1; }
+    TCadPiece Piece(int) const override;
+    double ZAt(int, double) const override { return Center.z; }
+    void Transform(const TCadTransform& T) override;
+};
+
+// Alignment codes of a text, as the automation interface numbers them.
+enum TCadTextAlignment {
+    taLeft = 0, taCenter = 1, taRight = 2, taAligned = 3, taMiddle = 4, taFit = 5,
+    taTopLeft = 6, taTopCenter = 7, taTopRight = 8,
+    taMiddleLeft = 9, taMiddleCenter = 10, taMiddleRight = 11,
+    taBottomLeft = 12, taBottomCenter = 13, taBottomRight = 14,
+};
+
+// The outline of a box as four pieces, for fences through non-curves.
+class TCadOutlined : public TCadEntity {
+public:
+    int PieceCount() const override { return 4; }
+    TCadPiece Piece(int Index) const override;
+};
+
+class TCadText : public TCadOutlined {
+public:
+    TCadEntityKind Kind() const override { return ekText; }
+    std::unique_ptr<TCadEntity> Clone() const override;
+
+    String Text;
+    TCadPoint InsertionPoint;
+    TCadPoint AlignmentPoint;   // used by every alignment but left
+    double Height = 2.5;
+    double Rotation = 0;        // radians
+    double WidthFactor = 1;
+    String StyleName = "Standard";
+    int Alignment = taLeft;
+
+    // Setting an alignment keeps the text where it stands, as the drawing
+    // program does: the reference point that now counts is the old position.
+    void SetAlignment(int Value);
+    // The point that places the text for its alignment.
+    TCadPoint AnchorPoint() const { return Alignment == taLeft ? InsertionPoint : AlignmentPoint; }
+    void SetAnchorPoint(const TCadPoint& P);
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadPointEntity : public TCadEntityOf<TCadPointEntity, ekPoint> {
+public:
+    TCadPoint Position;
+    int PieceCount() const override { return 1; }
+    TCadPiece Piece(int) const override
+    {
+        return TCadPiece::Segment(Position.x, Position.y, Position.x, Position.y);
+    }
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadBlockReference : public TCadOutlined {
+public:
+    TCadEntityKind Kind() const override { return ekBlockReference; }
+    std::unique_ptr<TCadEntity> Clone() const override;
+
+    String Name;
+    TCadPoint InsertionPoint;
+    double XScale = 1, YScale = 1, ZScale = 1;
+    double Rotation = 0;   // radians
+
+    // The block's entities placed where this reference puts them.
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};
+
+class TCadAlignedDimension : public TCadOutlined {
+public:
+    TCadEntityKind Kind() const override { return ekAlignedDimension; }
+    std::unique_ptr<TCadEntity> Clone() const override;
+
+    TCadPoint ExtLine1Point, ExtLine2Point, TextPosition;
+    String TextOverride;
+    String StyleName = "Standard";   // the dimension style
+    String TextStyle;                // the text style its text uses, when set
+
+    double Measurement() const;
+    TCadBox Bounds() const override;
+    void Transform(const TCadTransform& T) override;
+};

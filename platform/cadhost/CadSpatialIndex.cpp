@@ -1,0 +1,163 @@
+#include "platform/cadhost/CadSpatialIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/cadhost/CadEntity.h"
+
+namespace {
+
+// Cells are at most this many, whatever the drawing's size.
+constexpr double kMaxCells = 4e6;
+
+}  // namespace
+
+void TCadSpatialIndex::Added(int Slot)
+{
+    if (!FBuilt) return;
+    if (static_cast<size_t>(Slot) >= FInGrid.size()) FInGrid.resize(Slot + 1, 0);
+    FInGrid[Slot] = 0;
+    FLoose.push_back(Slot);
+}
+
+void TCadSpatialIndex::Changed(int Slot)
+{
+    if (!FBuilt) return;
+    if (static_cast<size_t>(Slot) < FInGrid.size() && !FInGrid[Slot]) return;   // already loose
+    Added(Slot);
+}
+
+void TCadSpatialIndex::Begin()
+{
+    if (FStamp.size() < FSlots.size()) FStamp.resize(FSlots.size(), 0);
+    if (++FQuery == 0) {
+        std::fill(FStamp.begin(), FStamp.end(), 0);
+        FQuery = 1;
+    }
+    // Rebuild when the entities kept aside grow to a noticeable share.
+    FLoose.erase(std::remove_if(FLoose.begin(), FLoose.end(),
+                                [&](int s) { return !FSlots[s]; }),
+                 FLoose.end());
+    if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build();
+}
+
+void TCadSpatialIndex::Build()
+{
+    FBuilt = true;
+    FLoose.clear();
+    FInGrid.assign(FSlots.size(), 0);
+    FEntries.clear();
+
+    // The grid's extent and a cell of a few pieces' size.
+    TCadBox all;
+    double sizeSum = 0;
+    size_t pieces = 0;
+    for (const auto& e : FSlots) {
+        if (!e) continue;
+        for (int i = 0, n = e->PieceCount(); i < n; ++i) {
+            const TCadBox b = e->PieceBox(i);
+            all.Add(b);
+            sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
+            ++pieces;
+        }
+    }
+    if (pieces == 0) {
+        FNx = FNy = 0;
+        FOffsets.assign(1, 0);
+        return;
+    }
+    const double w = std::max(all.maxx - all.minx, 1e-9), h = std::max(all.maxy - all.miny, 1e-9);
+    FCell = std::max({8 * sizeSum / pieces, std::sqrt(w * h / kMaxCells), std::max(w, h) / 4096, 1e-9});
+    FOx = all.minx;
+    FOy = all.miny;
+    FNx = std::min(4096, static_cast<int>(w / FCell) + 1);
+    FNy = std::min(4096, static_cast<int>(h / FCell) + 1);
+    const size_t cells = static_cast<size_t>(FNx) * FNy;
+
+    // Entries as (cell, run) pairs, consecutive pieces of one entity in one
+    // cell merged into one run.
+    std::vector<uint32_t> cellOf;
+    std::vector<int64_t> lastEntry(cells, -1);
+    for (size_t s = 0; s < FSlots.size(); ++s) {
+        const auto& e = FSlots[s];
+        if (!e) continue;
+        FInGrid[s] = 1;
+        for (int i = 0, n = e->PieceCount(); i < n; ++i) {
+            const TCadBox b = e->PieceBox(i);
+            const int x0 = std::clamp(static_cast<int>((b.minx - FOx) / FCell), 0, FNx - 1);
+            const int x1 = std::clamp(static_cast<int>((b.maxx - FOx) / FCell), 0, FNx - 1);
+            const int y0 = std::clamp(static_cast<int>((b.miny - FOy) / FCell), 0, FNy - 1);
+            const int y1 = std::clamp(static_cast<int>((b.maxy - FOy) / FCell), 0, FNy - 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const size_t c = static_cast<size_t>(y) * FNx + x;
+                    const int64_t last = lastEntry[c];
+                    if (last >= 0 && FEntries[last].Slot == s && FEntries[last].Last + 1 == static_cast<uint32_t>(i)) {
+                        FEntries[last].Last = i;
+                        continue;
+                    }
+                    lastEntry[c] = static_cast<int64_t>(FEntries.size());
+                    FEntries.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(i), static_cast<uint32_t>(i)});
+                    cellOf.push_back(static_cast<uint32_t>(c));
+                }
+        }
+    }
+    // Counting sort by cell into the compressed layout.
+    FOffsets.assign(cells + 1, 0);
+    for (uint32_t c : cellOf) ++FOffsets[c + 1];
+    for (size_t c = 0; c < cells; ++c) FOffsets[c + 1] += FOffsets[c];
+    std::vector<TEntry> sorted(FEntries.size());
+    std::vector<uint32_t> fill(FOffsets.begin(), FOffsets.end() - 1);
+    for (size_t k = 0; k < FEntries.size(); ++k) sorted[fill[cellOf[k]]++] = FEntries[k];
+    FEntries = std::move(sorted);
+}
+
+void TCadSpatialIndex::Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found)
+{
+    if (FStamp[Slot] == FQuery || !FSlots[Slot]) return;
+    if (Test(Slot, First, Last)) {
+        FStamp[Slot] = FQuery;
+        Found.push_back(Slot);
+    }
+}
+
+void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found)
+{
+    if (FStamp.size() < FSlots.size()) FStamp.resize(FSlots.size(), 0);
+    const TCadBox q = Segment.Box();
+    for (int s : FLoose) {
+        const auto& e = FSlots[s];
+        if (e && e->Bounds().OverlapsXY(q, Margin)) Offer(s, 0, e->PieceCount() - 1, Test, Found);
+    }
+    if (FNx == 0) return;
+    // Walk the rows of cells the segment passes and, in each, only the cells
+    // between where it enters and leaves the row.
+    const double x0 = Segment.x0, y0 = Segment.y0, x1 = Segment.x1, y1 = Segment.y1;
+    const int r0 = std::clamp(static_cast<int>(std::floor((q.miny - Margin - FOy) / FCell)), 0, FNy - 1);
+    const int r1 = std::clamp(static_cast<int>(std::floor((q.maxy + Margin - FOy) / FCell)), 0, FNy - 1);
+    if (q.maxy + Margin < FOy || q.miny - Margin > FOy + FNy * FCell) return;
+    for (int r = r0; r <= r1; ++r) {
+        const double bandLo = FOy + r * FCell - Margin, bandHi = FOy + (r + 1) * FCell + Margin;
+        double xa, xb;
+        if (y1 == y0) {
+            xa = std::min(x0, x1);
+            xb = std::max(x0, x1);
+        } else {
+            const double ta = std::clamp((bandLo - y0) / (y1 - y0), 0.0, 1.0);
+            const double tb = std::clamp((bandHi - y0) / (y1 - y0), 0.0, 1.0);
+            xa = x0 + std::min(ta, tb) * (x1 - x0);
+            xb = x0 + std::max(ta, tb) * (x1 - x0);
+            if (xa > xb) std::swap(xa, xb);
+        }
+        const int c0 = std::clamp(static_cast<int>(std::floor((xa - Margin - FOx) / FCell)), 0, FNx - 1);
+        const int c1 = std::clamp(static_cast<int>(std::floor((xb + Margin - FOx) / FCell)), 0, FNx - 1);
+        if (xb + Margin < FOx || xa - Margin > FOx + FNx * FCell) continue;
+        for (int c = c0; c <= c1; ++c) {
+            const size_t cell = static_cast<size_t>(r) * FNx + c;
+            for (uint32_t k = FOffsets[cell]; k < FOffsets[cell + 1]; ++k) {
+                const TEntry& en = FEntries[k];
+                if (en.Slot < FInGrid.size() && FInGrid[en.Slot]) Offer(en.Slot, en.First, en.Last, Test, Found);
+            }
+        }
+    }
+}
