@@ -292,6 +292,14 @@ Variant ZeroOf(TVarType T)
 
 }  // namespace
 
+void TVarArrayData::Set(size_t I, Variant Value)
+{
+    if (ElementType == varByte)
+        Bytes[I] = static_cast<char>(VA::Int(Value));
+    else
+        Elements[I] = std::move(Value);
+}
+
 Variant VarArrayCreate(std::initializer_list<int> Bounds, TVarType ElementType)
 {
     return VarArrayCreate(std::vector<int>(Bounds), ElementType);
@@ -313,7 +321,10 @@ Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType)
         data->High.push_back(hi);
         count *= static_cast<size_t>(static_cast<int64_t>(hi) - lo + 1);
     }
-    data->Elements.assign(count, ZeroOf(ElementType));
+    if (ElementType == varByte)
+        data->Bytes.assign(count, '\0');
+    else
+        data->Elements.assign(count, ZeroOf(ElementType));
     Variant v = VA::Make(varArray);
     VA::Array(v) = std::move(data);
     return v;
@@ -349,7 +360,7 @@ int VarArrayHighBound(const Variant& A, int Dim)
 Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices)
 {
     const TVarArrayData& d = ArrayOf(A);
-    return d.Elements[Offset(d, Indices)];
+    return d.At(Offset(d, Indices));
 }
 
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices)
@@ -361,9 +372,29 @@ void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indic
     Variant element = shared.ElementType == varVariant ? Value.Target() : VarAsType(Value, shared.ElementType);
     std::shared_ptr<TVarArrayData>& data = VA::Array(target);
     if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
-    data->Elements[at] = std::move(element);
+    data->Set(at, std::move(element));
 }
 
 Variant Variant::operator[](int Index) const { return VarArrayGet(*this, {Index}); }
 
 void Variant::PutElement(int Index, const Variant& Value) { VarArrayPut(*this, Value, {Index}); }
+
+Variant VarArrayFromBytes(const String& Bytes)
+{
+    Variant a = VarArrayCreate({0, -1}, varByte);
+    TVarArrayData& data = *VA::Array(a);
+    data.High[0] = static_cast<int>(Bytes.size()) - 1;
+    data.Bytes = Bytes;
+    return a;
+}
+
+String VarArrayToBytes(const Variant& A)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    if (d.Low.size() != 1) throw EVariantError("Variant array has more than one dimension");
+    if (d.ElementType == varByte) return d.Bytes;
+    String bytes;
+    bytes.reserve(d.Count());
+    for (size_t i = 0; i < d.Count(); ++i) bytes += static_cast<char>(VarAsType(d.At(i), varByte).AsInteger());
+    return bytes;
+}

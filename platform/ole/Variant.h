@@ -220,4 +220,9 @@ int VarArrayDimCount(const Variant& A);          // 0 for a non-array
 int VarArrayLowBound(const Variant& A, int Dim);   // Dim from 1
 int VarArrayHighBound(const Variant& A, int Dim);
 Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices);
+// Blobs and bookmarks travel as one-dimensional byte arrays; these move their
+// bytes in one piece. VarArrayToBytes takes any one-dimensional array whose
+// elements convert to bytes.
+Variant VarArrayFromBytes(const String& Bytes);   // varArray|varByte, [0..n-1]
+String VarArrayToBytes(const Variant& A);
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices);

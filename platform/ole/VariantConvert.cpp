@@ -214,7 +214,7 @@ Variant VarAsType(const Variant& V, TVarType AVarType)
     }
     Variant result = VarArrayCreate(bounds, element);
     TVarArrayData& to = *VA::Array(result);
-    for (size_t i = 0; i < from.Elements.size(); ++i)
-        to.Elements[i] = element == varVariant ? from.Elements[i] : ScalarAsType(from.Elements[i], element);
+    for (size_t i = 0; i < from.Count(); ++i)
+        to.Set(i, element == varVariant ? from.At(i) : ScalarAsType(from.At(i), element));
     return result;
 }

@@ -6,11 +6,22 @@
 
 #include "platform/ole/Variant.h"
 
+// Elements are kept with the first dimension varying fastest. Byte arrays
+// (blobs, bookmarks) are kept packed, one byte an element.
 struct TVarArrayData {
     TVarType ElementType = varVariant;
     std::vector<int> Low;    // per dimension
     std::vector<int> High;
-    std::vector<Variant> Elements;   // first dimension varies fastest
+    std::vector<Variant> Elements;   // every element type but varByte
+    String Bytes;                    // varByte
+
+    size_t Count() const { return ElementType == varByte ? Bytes.size() : Elements.size(); }
+    Variant At(size_t I) const
+    {
+        return ElementType == varByte ? Variant(static_cast<unsigned char>(Bytes[I])) : Elements[I];
+    }
+    // Value must already be of the element type.
+    void Set(size_t I, Variant Value);
 };
 
 struct TVariantAccess {

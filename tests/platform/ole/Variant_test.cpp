@@ -74,6 +74,7 @@ TEST(VariantTest, ConversionsFollowTheClassLibrary)
         {1.5, varString, "1.5", nullptr},
         {0.1, varString, "0.1", nullptr},
         {-3.0, varString, "-3", nullptr},
+        {1e20, varString, "1E20", nullptr},
         {0.1f, varString, "0.1", nullptr},   // a single prints its own seven digits
         {42, varOleStr, VarFromOleStr("42"), nullptr},
         {int64_t(-9007199254740993), varString, "-9007199254740993", nullptr},
@@ -387,6 +388,30 @@ TEST(VariantArithmeticTest, ResultTypesAndValues)
     EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
     EXPECT_THROW(Variant("x") + Variant(1), EVariantError);
     EXPECT_THROW(VarArrayOf({1}) + Variant(1), EVariantError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VariantArrayTest, ByteArraysCarryBlobsWhole)
+{
+    String blob("\x00\x01\xFF\x7F", 4);
+    Variant a = VarArrayFromBytes(blob);
+    EXPECT_EQ(VarType(a), varArray | varByte);
+    EXPECT_EQ(VarArrayHighBound(a, 1), 3);
+    EXPECT_EQ(VarType(a[2]), varByte);
+    EXPECT_EQ(a[2].AsInteger(), 255);
+    Variant b = a;
+    b.PutElement(0, 65);
+    EXPECT_EQ(VarArrayToBytes(a), blob);
+    EXPECT_EQ(VarArrayToBytes(b), String("A\x01\xFF\x7F", 4));
+    EXPECT_THROW(b.PutElement(1, 256), EVariantError);
+    EXPECT_EQ(VarArrayToBytes(VarArrayOf({0x41, "66"})), "AB");
+    EXPECT_EQ(VarArrayToBytes(VarArrayFromBytes("")), "");
+    EXPECT_EQ(VarArrayToBytes(VarAsType(VarArrayOf({1, 2}), varArray | varByte)), String("\x01\x02", 2));
+    EXPECT_THROW(VarArrayToBytes(VarArrayCreate({0, 1, 0, 1}, varByte)), EVariantError);
+    EXPECT_THROW(VarArrayToBytes(Variant("AB")), EVariantError);
 }
 
 }  // namespace
