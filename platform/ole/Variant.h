@@ -139,7 +139,8 @@ public:
     const Variant& Target() const { return IsByRef() ? *FRef : *this; }
 
     // Comparison with the class library's rules: Null equals Null and sorts
-    // before every other value; a text meeting a number is read as a number.
+    // before every other value; a text meeting a number is read as a number;
+    // two texts compare in the locale's order (AnsiCompareStr).
     friend bool operator==(const Variant& A, const Variant& B);
     friend bool operator<(const Variant& A, const Variant& B);
     friend bool operator>(const Variant& A, const Variant& B) { return B < A; }

@@ -2,7 +2,8 @@
 // an unassigned value meets the other side as its zero (0, "", False); a text
 // meeting a number, date or Boolean is read as one (and raises EVariantError
 // when it cannot be); Booleans count as the automation numbers True = -1 and
-// False = 0. Arrays have no order.
+// False = 0. Two texts compare in the locale's order with regard to case.
+// Arrays have no order.
 
 #include "platform/ole/VariantData.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,7 +68,7 @@ TVariantRelationship VarCompareValue(const Variant& AV, const Variant& BV)
     if (ta == varEmpty && tb == varEmpty) return vrEqual;
     if (ta == varEmpty) return VarCompareValue(VarAsType(a, tb), b);
     if (tb == varEmpty) return VarCompareValue(a, VarAsType(b, ta));
-    if (IsText(ta) && IsText(tb)) return Order(VA::Str(a).compare(VA::Str(b)), 0);
+    if (IsText(ta) && IsText(tb)) return Order(AnsiCompareStr(VA::Str(a), VA::Str(b)), 0);
     if (IsText(ta)) return CompareNumbers(TextAs(a, tb), b);
     if (IsText(tb)) return CompareNumbers(a, TextAs(b, ta));
     return CompareNumbers(a, b);

@@ -214,7 +214,8 @@ TEST(VariantTest, ComparisonRules)
         {"10", 9, vrGreaterThan},
         {"10", "9", vrLessThan},          // two texts compare as texts
         {"b", "a", vrGreaterThan},
-        {"a", "A", vrGreaterThan},        // with regard to case
+        {"a", "A", vrLessThan},           // with regard to case, lower case first
+        {"apple", "Banana", vrLessThan},  // in the locale's order, not by character codes
         {"1.5", 1.5, vrEqual},
         {true, -1, vrEqual},
         {"True", true, vrEqual},
