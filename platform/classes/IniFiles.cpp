@@ -381,46 +381,44 @@ bool TTextIniFile::ValueExists(const String& Section, const String& Ident)
     return FContent->Read(Section, Ident, value);
 }
 
-void TTextIniFile::ReadSection(const String& Section, TStrings* Strings)
+namespace {
+
+// Replaces the strings by Items as one change.
+void FillStrings(TStrings* Strings, const std::vector<String>& Items)
 {
-    BeforeAccess();
     Strings->BeginUpdate();
     try {
         Strings->Clear();
-        for (const auto& entry : FContent->Entries(Section)) Strings->Add(entry.first);
+        for (const String& item : Items) Strings->Add(item);
     } catch (...) {
         Strings->EndUpdate();
         throw;
     }
     Strings->EndUpdate();
+}
+
+}  // namespace
+
+void TTextIniFile::ReadSection(const String& Section, TStrings* Strings)
+{
+    BeforeAccess();
+    std::vector<String> keys;
+    for (const auto& entry : FContent->Entries(Section)) keys.push_back(entry.first);
+    FillStrings(Strings, keys);
 }
 
 void TTextIniFile::ReadSections(TStrings* Strings)
 {
     BeforeAccess();
-    Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        for (const String& name : FContent->SectionNames()) Strings->Add(name);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    FillStrings(Strings, FContent->SectionNames());
 }
 
 void TTextIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
 {
     BeforeAccess();
-    Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        for (const auto& entry : FContent->Entries(Section)) Strings->Add(entry.first + "=" + entry.second);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    std::vector<String> pairs;
+    for (const auto& entry : FContent->Entries(Section)) pairs.push_back(entry.first + "=" + entry.second);
+    FillStrings(Strings, pairs);
 }
 
 void TTextIniFile::EraseSection(const String& Section)

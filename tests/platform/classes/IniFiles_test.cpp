@@ -9,18 +9,13 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines LinesOf(const TStrings& s)
-{
-    Lines out;
-    for (int i = 0; i < s.GetCount(); ++i) out.push_back(s.Get(i));
-    return out;
-}
+using classestest::LinesOf;
 
 // A config.ini as users keep it: comments, odd spacing, a repeated section.
 const char* const ConfigText =
@@ -129,12 +124,7 @@ TEST_F(IniFileTest, ACharacterOutsideGbkIsRefusedAndTheFileStaysAsItWas)
     EXPECT_THROW(ini.WriteString("SOIL", "A=B", "x"), EIniFileException);
     EXPECT_THROW(ini.WriteString("SO]IL", "A", "x"), EIniFileException);
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
-    int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
-        (void)e;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(classestest::EntriesIn(dir.Path()), 1);
 }
 
 TEST_F(IniFileTest, TypedValues)

@@ -6,19 +6,12 @@
 #include <string>
 
 #include "platform/classes/Streams.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-int EntriesIn(const std::string& folder)
-{
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder)) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
+using classestest::EntriesIn;
 
 TEST(MemoryStreamTest, ReadsWritesSeeksAndRefusesShortReads)
 {

@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines LinesOf(const TStrings& s)
-{
-    Lines out;
-    for (int i = 0; i < s.GetCount(); ++i) out.push_back(s.Get(i));
-    return out;
-}
+using classestest::LinesOf;
 
 void Fill(TStrings& s, const Lines& lines)
 {
@@ -255,12 +250,7 @@ TEST(StringListTest, FilesAreGbkAndABadCharacterLeavesTheFileAlone)
     list.Add("smile \xF0\x9F\x98\x80");   // an emoji: GBK has no code for it
     EXPECT_THROW(list.SaveToFile(file), EConvertError);
     EXPECT_EQ(testsupport::ReadFileBytes(file), "\xD6\xD0\r\n\xC9\xB0\xCD\xC1\r\n");
-    int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
-        (void)e;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1) << "no half-written file is left beside it";
+    EXPECT_EQ(classestest::EntriesIn(dir.Path()), 1) << "no half-written file is left beside it";
 
     EXPECT_THROW(back.LoadFromFile(dir.File("missing.txt")), EFOpenError);
     EXPECT_EQ(back.GetCount(), 2);
