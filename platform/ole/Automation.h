@@ -3,6 +3,8 @@
 // instance a program has registered as running ("AutoCAD.Application"), the
 // class factory makes a new object of a registered class ("DAO.DBEngine.36").
 // Class names are compared without regard to case, as the system registry does.
+// Stand-ins register from the program's start-up sequence (or from a test),
+// never from a static initialiser, and revoke in the shut-down sequence.
 
 #include <functional>
 #include <memory>

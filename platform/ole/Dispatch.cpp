@@ -71,7 +71,8 @@ Variant DispatchInvoke(IDispatchObject& Obj, const String& Name, TDispatchKind K
     std::shared_ptr<IDispatchObject> keep = Obj.weak_from_this().lock();
     TDispatchArgs args(Args);
     try {
-        return Obj.Invoke(Name, Kind, args, Value);
+        // The assigned value goes in by value: an object may keep it.
+        return Obj.Invoke(Name, Kind, args, Value.Target());
     } catch (const EOleException&) {
         throw;
     } catch (const EVariantError& e) {
