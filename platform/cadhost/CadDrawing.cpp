@@ -42,6 +42,17 @@ TCadDrawing::TCadDrawing() : FIndex(std::make_unique<TCadSpatialIndex>(FSlots))
     AddLinetype({"ByLayer", "", {}});
     AddLinetype({"Continuous", "Solid line", {}});
     AddTextStyle({"Standard", "txt", "", 0, 1});
+    AddDimStyle("Standard");
+}
+
+bool TCadDrawing::HasDimStyle(const String& Name) const
+{
+    return std::any_of(FDimStyles.begin(), FDimStyles.end(), [&](const String& n) { return SameName(n, Name); });
+}
+
+void TCadDrawing::AddDimStyle(const String& Name)
+{
+    if (!HasDimStyle(Name)) FDimStyles.push_back(Name);
 }
 
 TCadDrawing::~TCadDrawing() = default;

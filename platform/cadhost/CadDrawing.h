@@ -67,6 +67,11 @@ public:
     // Adds an entity to a block's definition, with a handle of this drawing.
     TCadEntity& AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity> Entity);
 
+    // Dimension styles are known by name only.
+    const std::vector<String>& DimStyles() const { return FDimStyles; }
+    bool HasDimStyle(const String& Name) const;
+    void AddDimStyle(const String& Name);
+
     String ActiveLayer = "0";
     String ActiveTextStyle = "Standard";
 
@@ -87,6 +92,8 @@ public:
     std::vector<std::shared_ptr<TCadEntity>> SelectFence(const std::vector<TCadPoint>& Points);
     // The whole drawing's extents (model space).
     TCadBox Extents() const;
+    // Above every handle given out so far (files write their own objects from here).
+    uint64_t HandleSeed() const { return FNextHandle; }
 
 private:
     String NewHandle();
@@ -96,6 +103,7 @@ private:
     std::vector<TCadLinetype> FLinetypes;
     std::vector<TCadTextStyle> FTextStyles;
     std::vector<std::unique_ptr<TCadBlock>> FBlocks;
+    std::vector<String> FDimStyles;
 
     std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
     std::unordered_map<String, std::shared_ptr<TCadEntity>> FByHandle;

@@ -1,0 +1,14 @@
+#pragma once
+// Text of a DXF file: the code page of the file and the \U+XXXX escapes of
+// characters the code page lacks.
+
+#include "platform/rtl/System.h"
+
+enum class TDxfCodePage { Utf8, Gbk, Latin1 };
+
+// A UTF-8 text as GBK bytes, escaping what GBK cannot hold.
+std::string EncodeDxfText(const String& Text);
+// Bytes of a file in the given code page as UTF-8, escapes resolved.
+String DecodeDxfText(const std::string& Bytes, TDxfCodePage CodePage);
+// The code page named by a file's $DWGCODEPAGE ("ANSI_936", ...).
+TDxfCodePage DxfCodePageFromName(const String& Name);

@@ -1,0 +1,358 @@
+// Writing a drawing as DXF. dxflib writes the file's frame (header, tables,
+// block records, objects); the entities are written group by group so that
+// they keep the drawing's own handles and every property the model has
+// (polyline widths and elevations, text alignment, spline weights).
+
+#include <dxflib/dl_dxf.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr double kDeg = 180 / M_PI;
+
+// dxflib's writer with its handle counter moved above the drawing's handles,
+// so that table records never take a handle an entity has.
+class TDxfWriter : public DL_WriterA {
+public:
+    using DL_WriterA::DL_WriterA;
+    void StartHandlesAt(unsigned long Handle) const { m_handle = Handle; }
+    void Text(int Code, const String& Value) const { dxfString(Code, EncodeDxfText(Value)); }
+    void Point(int Code, const TCadPoint& P) const
+    {
+        dxfReal(Code, P.x);
+        dxfReal(Code + 10, P.y);
+        dxfReal(Code + 20, P.z);
+    }
+};
+
+// Horizontal (72) and vertical (73) justification of an alignment code.
+void Justification(int Alignment, int& H, int& V)
+{
+    if (Alignment <= taFit) {
+        H = Alignment;
+        V = 0;
+    } else {
+        const int row = (Alignment - taTopLeft) / 3;   // top, middle, bottom
+        H = (Alignment - taTopLeft) % 3;
+        V = 3 - row;
+    }
+}
+
+class TEntityWriter {
+public:
+    explicit TEntityWriter(const TDxfWriter& W) : w(W) {}
+
+    void Write(const TCadEntity& E)
+    {
+        switch (E.Kind()) {
+        case ekLine: return Line(static_cast<const TCadLine&>(E));
+        case ekPolyline: return LwPolyline(static_cast<const TCadPolyline&>(E));
+        case ek2dPolyline: return Polyline2d(static_cast<const TCadPolyline&>(E));
+        case ek3dPolyline: return Polyline3d(static_cast<const TCadPolyline3d&>(E));
+        case ekSpline: return Spline(static_cast<const TCadSpline&>(E));
+        case ekArc: return Arc(static_cast<const TCadArc&>(E));
+        case ekCircle: return Circle(static_cast<const TCadCircle&>(E));
+        case ekText: return Text(static_cast<const TCadText&>(E));
+        case ekPoint: return PointEntity(static_cast<const TCadPointEntity&>(E));
+        case ekBlockReference: return Insert(static_cast<const TCadBlockReference&>(E));
+        case ekAlignedDimension: return Dimension(static_cast<const TCadAlignedDimension&>(E));
+        }
+    }
+
+private:
+    void Head(const char* Type, const TCadEntity& E, const char* SubClass)
+    {
+        w.dxfString(0, Type);
+        w.dxfString(5, E.Handle);
+        w.dxfString(100, "AcDbEntity");
+        w.Text(8, E.Layer);
+        if (!SameText(E.Linetype, "ByLayer")) w.Text(6, E.Linetype);
+        if (E.Color != 256) w.dxfInt(62, E.Color);
+        if (E.LinetypeScale != 1) w.dxfReal(48, E.LinetypeScale);
+        w.dxfString(100, SubClass);
+    }
+
+    // A sub-record (vertex, end of sequence) with a handle of the file's own.
+    void SubHead(const char* Type, const TCadEntity& E)
+    {
+        w.dxfString(0, Type);
+        w.handle();
+        w.dxfString(100, "AcDbEntity");
+        w.Text(8, E.Layer);
+    }
+
+    void Line(const TCadLine& L)
+    {
+        Head("LINE", L, "AcDbLine");
+        w.Point(10, L.Start);
+        w.Point(11, L.End);
+    }
+
+    void LwPolyline(const TCadPolyline& P)
+    {
+        Head("LWPOLYLINE", P, "AcDbPolyline");
+        w.dxfInt(90, static_cast<int>(P.Vertices.size()));
+        w.dxfInt(70, P.Closed ? 1 : 0);
+        w.dxfReal(38, P.Elevation);
+        for (const TCadVertex& v : P.Vertices) {
+            w.dxfReal(10, v.x);
+            w.dxfReal(20, v.y);
+            if (v.StartWidth != 0 || v.EndWidth != 0) {
+                w.dxfReal(40, v.StartWidth);
+                w.dxfReal(41, v.EndWidth);
+            }
+            if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
+        }
+    }
+
+    void Polyline2d(const TCadPolyline& P)
+    {
+        Head("POLYLINE", P, "AcDb2dPolyline");
+        w.dxfInt(66, 1);
+        w.Point(10, {0, 0, P.Elevation});
+        w.dxfInt(70, P.Closed ? 1 : 0);
+        for (const TCadVertex& v : P.Vertices) {
+            SubHead("VERTEX", P);
+            w.dxfString(100, "AcDbVertex");
+            w.dxfString(100, "AcDb2dVertex");
+            w.Point(10, {v.x, v.y, P.Elevation});
+            if (v.StartWidth != 0 || v.EndWidth != 0) {
+                w.dxfReal(40, v.StartWidth);
+                w.dxfReal(41, v.EndWidth);
+            }
+            if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
+            w.dxfInt(70, 0);
+        }
+        SubHead("SEQEND", P);
+    }
+
+    void Polyline3d(const TCadPolyline3d& P)
+    {
+        Head("POLYLINE", P, "AcDb3dPolyline");
+        w.dxfInt(66, 1);
+        w.Point(10, {0, 0, 0});
+        w.dxfInt(70, 8 | (P.Closed ? 1 : 0));
+        for (const TCadPoint& v : P.Vertices) {
+            SubHead("VERTEX", P);
+            w.dxfString(100, "AcDbVertex");
+            w.dxfString(100, "AcDb3dPolylineVertex");
+            w.Point(10, v);
+            w.dxfInt(70, 32);
+        }
+        SubHead("SEQEND", P);
+    }
+
+    void Spline(const TCadSpline& S)
+    {
+        const TCadSplineCurve& c = S.Curve;
+        Head("SPLINE", S, "AcDbSpline");
+        w.dxfInt(70, 8 | (c.Weights.empty() ? 0 : 4));   // planar, rational when weighted
+        w.dxfInt(71, c.Degree);
+        w.dxfInt(72, static_cast<int>(c.Knots.size()));
+        w.dxfInt(73, static_cast<int>(c.ControlPoints.size()));
+        w.dxfInt(74, static_cast<int>(S.FitPoints.size()));
+        for (double k : c.Knots) w.dxfReal(40, k);
+        for (size_t i = 0; i < c.ControlPoints.size(); ++i) {
+            w.Point(10, c.ControlPoints[i]);
+            if (!c.Weights.empty()) w.dxfReal(41, c.Weights[i]);
+        }
+        for (const TCadPoint& f : S.FitPoints) w.Point(11, f);
+    }
+
+    void Arc(const TCadArc& A)
+    {
+        Head("ARC", A, "AcDbCircle");
+        w.Point(10, A.Center);
+        w.dxfReal(40, A.Radius);
+        w.dxfString(100, "AcDbArc");
+        w.dxfReal(50, A.StartAngle * kDeg);
+        w.dxfReal(51, A.EndAngle * kDeg);
+    }
+
+    void Circle(const TCadCircle& C)
+    {
+        Head("CIRCLE", C, "AcDbCircle");
+        w.Point(10, C.Center);
+        w.dxfReal(40, C.Radius);
+    }
+
+    void Text(const TCadText& T)
+    {
+        int h, v;
+        Justification(T.Alignment, h, v);
+        Head("TEXT", T, "AcDbText");
+        w.Point(10, T.InsertionPoint);
+        w.dxfReal(40, T.Height);
+        w.Text(1, T.Text);
+        if (T.Rotation != 0) w.dxfReal(50, T.Rotation * kDeg);
+        if (T.WidthFactor != 1) w.dxfReal(41, T.WidthFactor);
+        w.Text(7, T.StyleName);
+        if (h != 0) w.dxfInt(72, h);
+        if (T.Alignment != taLeft) w.Point(11, T.AlignmentPoint);
+        w.dxfString(100, "AcDbText");
+        if (v != 0) w.dxfInt(73, v);
+    }
+
+    void PointEntity(const TCadPointEntity& P)
+    {
+        Head("POINT", P, "AcDbPoint");
+        w.Point(10, P.Position);
+    }
+
+    void Insert(const TCadBlockReference& B)
+    {
+        Head("INSERT", B, "AcDbBlockReference");
+        w.Text(2, B.Name);
+        w.Point(10, B.InsertionPoint);
+        w.dxfReal(41, B.XScale);
+        w.dxfReal(42, B.YScale);
+        w.dxfReal(43, B.ZScale);
+        w.dxfReal(50, B.Rotation * kDeg);
+    }
+
+    void Dimension(const TCadAlignedDimension& D)
+    {
+        // The dimension line runs through the text, parallel to the measured points.
+        const double dx = D.ExtLine2Point.x - D.ExtLine1Point.x, dy = D.ExtLine2Point.y - D.ExtLine1Point.y;
+        const double len = std::hypot(dx, dy);
+        double off = 0, nx = 0, ny = 0;
+        if (len > 0) {
+            nx = -dy / len;
+            ny = dx / len;
+            off = (D.TextPosition.x - D.ExtLine1Point.x) * nx + (D.TextPosition.y - D.ExtLine1Point.y) * ny;
+        }
+        Head("DIMENSION", D, "AcDbDimension");
+        w.Point(10, {D.ExtLine2Point.x + nx * off, D.ExtLine2Point.y + ny * off, D.ExtLine2Point.z});
+        w.Point(11, D.TextPosition);
+        w.dxfInt(70, 1 | 128);   // aligned, text placed by the user
+        if (!D.TextOverride.empty()) w.Text(1, D.TextOverride);
+        w.Text(3, D.StyleName);
+        w.dxfString(100, "AcDbAlignedDimension");
+        w.Point(13, D.ExtLine1Point);
+        w.Point(14, D.ExtLine2Point);
+    }
+
+    const TDxfWriter& w;
+};
+
+void WriteDimStyles(const TCadDrawing& D, const TDxfWriter& w)
+{
+    w.dxfString(0, "TABLE");
+    w.dxfString(2, "DIMSTYLE");
+    w.handle();
+    w.dxfString(100, "AcDbSymbolTable");
+    w.dxfInt(70, static_cast<int>(D.DimStyles().size()));
+    w.dxfString(100, "AcDbDimStyleTable");
+    for (const String& name : D.DimStyles()) {
+        w.dxfString(0, "DIMSTYLE");
+        w.handle(105);
+        w.dxfString(100, "AcDbSymbolTableRecord");
+        w.dxfString(100, "AcDbDimStyleTableRecord");
+        w.Text(2, name);
+        w.dxfInt(70, 0);
+        w.dxfReal(41, 2.5);    // arrow size
+        w.dxfReal(42, 0.625);  // extension line offset
+        w.dxfReal(44, 1.25);   // extension line extension
+        w.dxfReal(140, 2.5);   // text height
+        w.dxfReal(147, 0.625); // gap around the text
+    }
+    w.dxfString(0, "ENDTAB");
+}
+
+void WriteFile(const TCadDrawing& D, const String& FileName)
+{
+    DL_Dxf dxf;
+    TDxfWriter w(FileName.c_str(), DL_Codes::AC1015);
+    if (w.openFailed()) throw EFCreateError("Cannot create file \"" + FileName + "\".");
+    w.StartHandlesAt(static_cast<unsigned long>(D.HandleSeed()));
+
+    dxf.writeHeader(w);
+    w.dxfString(9, "$DWGCODEPAGE");
+    w.dxfString(3, "ANSI_936");
+    w.dxfString(9, "$CLAYER");
+    w.Text(8, D.ActiveLayer);
+    w.dxfString(9, "$TEXTSTYLE");
+    w.Text(7, D.ActiveTextStyle);
+    w.sectionEnd();
+
+    w.sectionTables();
+    dxf.writeVPort(w);
+    w.tableLinetypes(static_cast<int>(D.Linetypes().size()));
+    for (const TCadLinetype& lt : D.Linetypes()) {
+        std::vector<double> dashes = lt.Pattern;
+        double total = 0;
+        for (double d : dashes) total += std::fabs(d);
+        dxf.writeLinetype(w, DL_LinetypeData(EncodeDxfText(lt.Name), EncodeDxfText(lt.Description), 0,
+                                             static_cast<int>(dashes.size()), total,
+                                             dashes.empty() ? nullptr : dashes.data()));
+    }
+    w.tableEnd();
+    w.tableLayers(static_cast<int>(D.Layers().size()));
+    for (const TCadLayer& l : D.Layers()) {
+        const int flags = (l.Frozen ? 1 : 0) | (l.Locked ? 4 : 0);
+        dxf.writeLayer(w, DL_LayerData(EncodeDxfText(l.Name), flags, l.Off),
+                       DL_Attributes("", l.Color, -3, EncodeDxfText(l.Linetype), 1.0));
+    }
+    w.tableEnd();
+    w.tableStyle(static_cast<int>(D.TextStyles().size()));
+    for (const TCadTextStyle& s : D.TextStyles())
+        dxf.writeStyle(w, DL_StyleData(EncodeDxfText(s.Name), 0, s.Height, s.WidthFactor, 0, 0, 2.5,
+                                       EncodeDxfText(s.FontFile), EncodeDxfText(s.BigFontFile)));
+    w.tableEnd();
+    dxf.writeView(w);
+    dxf.writeUcs(w);
+    w.tableAppid(1);
+    dxf.writeAppid(w, "ACAD");
+    w.tableEnd();
+    WriteDimStyles(D, w);
+    dxf.writeBlockRecord(w);
+    for (const auto& b : D.Blocks()) dxf.writeBlockRecord(w, EncodeDxfText(b->Name));
+    w.tableEnd();
+    w.sectionEnd();
+
+    TEntityWriter entities(w);
+    w.sectionBlocks();
+    for (const char* name : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
+        dxf.writeBlock(w, DL_BlockData(name, 0, 0, 0, 0));
+        dxf.writeEndBlock(w, name);
+    }
+    for (const auto& b : D.Blocks()) {
+        const std::string name = EncodeDxfText(b->Name);
+        dxf.writeBlock(w, DL_BlockData(name, 0, b->Base.x, b->Base.y, b->Base.z));
+        for (const auto& e : b->Entities) entities.Write(*e);
+        dxf.writeEndBlock(w, name);
+    }
+    w.sectionEnd();
+
+    w.sectionEntities();
+    for (const auto& e : D.ModelSpace()) entities.Write(*e);
+    w.sectionEnd();
+    dxf.writeObjects(w);
+    dxf.writeObjectsEnd(w);
+    w.dxfEOF();
+    w.close();
+}
+
+}  // namespace
+
+void SaveDxf(const TCadDrawing& Drawing, const String& FileName)
+{
+    const String temp = FileName + ".saving";
+    try {
+        WriteFile(Drawing, temp);
+    } catch (...) {
+        DeleteFile(temp);
+        throw;
+    }
+    if (std::rename(temp.c_str(), FileName.c_str()) != 0) {
+        DeleteFile(temp);
+        throw EFCreateError("Cannot create file \"" + FileName + "\".");
+    }
+}

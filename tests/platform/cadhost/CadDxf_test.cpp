@@ -1,0 +1,317 @@
+// DXF drawings checked with a reader and a writer nobody here wrote:
+// python3-ezdxf reads what the stand-in writes, and the stand-in reads what
+// ezdxf writes; Chinese names and texts survive both ways.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/TestSupport.h"
+
+using ::testing::Contains;
+
+namespace {
+
+// Runs a Python script with Debian's interpreter (where python3-ezdxf lives)
+// and answers its output lines.
+std::vector<std::string> RunPython(const testsupport::TempDir& Dir, const std::string& Script,
+                                   const std::string& Arg)
+{
+    const std::string file = Dir.File("script.py");
+    testsupport::WriteFileBytes(file, Script);
+    const std::string cmd = "/usr/bin/python3 " + file + " '" + Arg + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!p) return lines;
+    char buf[4096];
+    std::string all;
+    while (fgets(buf, sizeof buf, p)) all += buf;
+    const int rc = pclose(p);
+    std::istringstream in(all);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_EQ(rc, 0) << all;
+    return lines;
+}
+
+std::string Fmt(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", std::fabs(v) < 5e-7 ? 0.0 : v);
+    return buf;
+}
+
+std::string Pt(const TCadPoint& p) { return Fmt(p.x) + "," + Fmt(p.y) + "," + Fmt(p.z); }
+
+// What a section drawing holds, one entity of each kind, with Chinese names.
+std::unique_ptr<TCadDrawing> SampleDrawing()
+{
+    auto d = std::make_unique<TCadDrawing>();
+    d->AddLayer("地形线").Color = 3;
+    d->AddLayer("钻孔").Color = 1;
+    d->AddLinetype({"DASHDOT", "Dash dot __ . __ .", {12.7, -6.35, 0, -6.35}});
+    d->AddTextStyle({"仿宋", "simfang.ttf", "", 0, 0.8});
+    d->AddDimStyle("ISO-Test");
+
+    TCadBlock& zk = d->AddBlock("ZK", {0, 0, 0});
+    auto c = std::make_unique<TCadCircle>();
+    c->Radius = 1.5;
+    d->AddToBlock(zk, std::move(c));
+
+    auto line = std::make_unique<TCadLine>();
+    line->Start = {1, 2, 3};
+    line->End = {4, 5, 6};
+    line->Layer = "地形线";
+    line->Linetype = "DASHDOT";
+    line->LinetypeScale = 10;
+    d->Add(std::move(line));
+
+    auto lw = std::make_unique<TCadPolyline>();
+    lw->Vertices = {{0, 0, 0.5, 0.45, 0.45}, {10, 0, 0, 0, 0}, {10, 10, -0.25, 0, 0}};
+    lw->Elevation = 125.5;
+    lw->Layer = "地形线";
+    d->Add(std::move(lw));
+
+    auto p2 = std::make_unique<TCadPolyline>(true);
+    p2->Vertices = {{0, 0, 0}, {5, 5, 1}, {10, 0, 0}};
+    p2->Elevation = 120;
+    d->Add(std::move(p2));
+
+    auto p3 = std::make_unique<TCadPolyline3d>();
+    p3->Vertices = {{0, 0, 100}, {3, 4, 101}, {6, 0, 102}};
+    d->Add(std::move(p3));
+
+    auto s = std::make_unique<TCadSpline>();
+    s->Curve.Degree = 2;
+    s->Curve.ControlPoints = {{0, 0, 130}, {5, 10, 130}, {10, 0, 130}, {15, 5, 130}};
+    s->Curve.Knots = {0, 0, 0, 0.5, 1, 1, 1};
+    d->Add(std::move(s));
+
+    auto arc = std::make_unique<TCadArc>();
+    arc->Center = {2, 3, 0};
+    arc->Radius = 4;
+    arc->StartAngle = M_PI / 6;
+    arc->EndAngle = M_PI;
+    d->Add(std::move(arc));
+
+    auto text = std::make_unique<TCadText>();
+    text->Text = "剖面线 A–A′";   // the dash and the prime are not all in GBK
+    text->Height = 2.5;
+    text->StyleName = "仿宋";
+    text->Layer = "钻孔";
+    text->SetAlignment(taMiddleCenter);
+    text->SetAnchorPoint({50, 60, 0});
+    text->Rotation = M_PI / 2;
+    d->Add(std::move(text));
+
+    auto pt = std::make_unique<TCadPointEntity>();
+    pt->Position = {7, 8, 9};
+    d->Add(std::move(pt));
+
+    auto ins = std::make_unique<TCadBlockReference>();
+    ins->Name = "ZK";
+    ins->InsertionPoint = {20, 30, 0};
+    d->Add(std::move(ins));
+
+    auto dim = std::make_unique<TCadAlignedDimension>();
+    dim->ExtLine1Point = {0, -3.5, 0};
+    dim->ExtLine2Point = {25, -3.5, 0};
+    dim->TextPosition = {12.5, -3.5, 0};
+    dim->TextOverride = "25.00";
+    dim->StyleName = "ISO-Test";
+    d->Add(std::move(dim));
+    return d;
+}
+
+const char* kDescribe = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+def f(v): return "%.6f" % (0.0 if abs(v) < 5e-7 else v)
+def p(v): return ",".join(f(c) for c in (v[0], v[1], v[2] if len(v) > 2 else 0.0))
+print("CODEPAGE", doc.header.get("$DWGCODEPAGE"))
+for l in doc.layers: print("LAYER", l.dxf.name, l.dxf.color)
+for b in doc.blocks:
+    if not b.name.startswith("*"): print("BLOCK", b.name, " ".join(e.dxftype() for e in b))
+for e in doc.modelspace():
+    t = e.dxftype()
+    h = "%s %s %s" % (t, e.dxf.handle, e.dxf.layer)
+    if t == "LINE": print(h, p(e.dxf.start), p(e.dxf.end), e.dxf.linetype, f(e.dxf.ltscale))
+    elif t == "LWPOLYLINE":
+        print(h, f(e.dxf.elevation), " ".join("%s/%s/%s/%s/%s" % (f(x), f(y), f(s), f(w), f(b)) for x, y, s, w, b in e.get_points("xyseb")))
+    elif t == "POLYLINE":
+        print(h, e.get_mode(), f(e.dxf.elevation[2]), " ".join(p(v.dxf.location) + "/" + f(v.dxf.bulge) for v in e.vertices))
+    elif t == "SPLINE": print(h, e.dxf.degree, " ".join(f(k) for k in e.knots), " ".join(p(c) for c in e.control_points))
+    elif t == "ARC": print(h, p(e.dxf.center), f(e.dxf.radius), f(e.dxf.start_angle), f(e.dxf.end_angle))
+    elif t == "TEXT": print(h, e.dxf.text, e.dxf.style, e.dxf.halign, e.dxf.valign, p(e.dxf.align_point), f(e.dxf.rotation))
+    elif t == "POINT": print(h, p(e.dxf.location))
+    elif t == "INSERT": print(h, e.dxf.name, p(e.dxf.insert))
+    elif t == "DIMENSION": print(h, e.dimtype, e.dxf.text, e.dxf.dimstyle, p(e.dxf.defpoint2), p(e.dxf.defpoint3))
+    else: print(h)
+)PY";
+
+TEST(CadDxf, EzdxfReadsWhatTheStandInWrites)
+{
+    testsupport::TempDir dir;
+    auto d = SampleDrawing();
+    const std::string file = dir.File("剖面.dxf");
+    SaveDxf(*d, file);
+    // Chinese texts are GBK bytes in the file.
+    const std::string bytes = testsupport::ReadFileBytes(file);
+    EXPECT_NE(bytes.find(Utf8ToGbk("地形线")), std::string::npos);
+    EXPECT_EQ(bytes.find("地形线"), std::string::npos);
+
+    const std::vector<std::string> out = RunPython(dir, kDescribe, file);
+    const auto ms = d->ModelSpace();
+    const auto h = [&](int i) { return ms[i]->Handle; };
+    EXPECT_THAT(out, Contains("CODEPAGE ANSI_936"));
+    EXPECT_THAT(out, Contains("LAYER 地形线 3"));
+    EXPECT_THAT(out, Contains("LAYER 钻孔 1"));
+    EXPECT_THAT(out, Contains("BLOCK ZK CIRCLE"));
+    EXPECT_THAT(out, Contains("LINE " + h(0) + " 地形线 1.000000,2.000000,3.000000 4.000000,5.000000,6.000000 DASHDOT 10.000000"));
+    EXPECT_THAT(out, Contains("LWPOLYLINE " + h(1) + " 地形线 125.500000 "
+                              "0.000000/0.000000/0.450000/0.450000/0.500000 "
+                              "10.000000/0.000000/0.000000/0.000000/0.000000 "
+                              "10.000000/10.000000/0.000000/0.000000/-0.250000"));
+    EXPECT_THAT(out, Contains("POLYLINE " + h(2) + " 0 AcDb2dPolyline 120.000000 "
+                              "0.000000,0.000000,120.000000/0.000000 5.000000,5.000000,120.000000/1.000000 "
+                              "10.000000,0.000000,120.000000/0.000000"));
+    EXPECT_THAT(out, Contains("POLYLINE " + h(3) + " 0 AcDb3dPolyline 0.000000 "
+                              "0.000000,0.000000,100.000000/0.000000 3.000000,4.000000,101.000000/0.000000 "
+                              "6.000000,0.000000,102.000000/0.000000"));
+    EXPECT_THAT(out, Contains("SPLINE " + h(4) + " 0 2 0.000000 0.000000 0.000000 0.500000 1.000000 1.000000 1.000000 "
+                              "0.000000,0.000000,130.000000 5.000000,10.000000,130.000000 "
+                              "10.000000,0.000000,130.000000 15.000000,5.000000,130.000000"));
+    EXPECT_THAT(out, Contains("ARC " + h(5) + " 0 2.000000,3.000000,0.000000 4.000000 30.000000 180.000000"));
+    EXPECT_THAT(out, Contains("TEXT " + h(6) + " 钻孔 剖面线 A–A′ 仿宋 1 2 50.000000,60.000000,0.000000 90.000000"));
+    EXPECT_THAT(out, Contains("POINT " + h(7) + " 0 7.000000,8.000000,9.000000"));
+    EXPECT_THAT(out, Contains("INSERT " + h(8) + " 0 ZK 20.000000,30.000000,0.000000"));
+    EXPECT_THAT(out, Contains("DIMENSION " + h(9) + " 0 1 25.00 ISO-Test 0.000000,-3.500000,0.000000 "
+                              "25.000000,-3.500000,0.000000"));
+}
+
+TEST(CadDxf, RoundTripKeepsEverything)
+{
+    testsupport::TempDir dir;
+    auto d = SampleDrawing();
+    d->ActiveLayer = "钻孔";
+    SaveDxf(*d, dir.File("a.dxf"));
+    auto back = LoadDxf(dir.File("a.dxf"));
+
+    EXPECT_EQ(back->ActiveLayer, "钻孔");
+    ASSERT_NE(back->FindLayer("地形线"), nullptr);
+    EXPECT_EQ(back->FindLayer("地形线")->Color, 3);
+    ASSERT_NE(back->FindLinetype("DASHDOT"), nullptr);
+    EXPECT_EQ(back->FindLinetype("DASHDOT")->Pattern, (std::vector<double>{12.7, -6.35, 0, -6.35}));
+    ASSERT_NE(back->FindTextStyle("仿宋"), nullptr);
+    EXPECT_DOUBLE_EQ(back->FindTextStyle("仿宋")->WidthFactor, 0.8);
+    EXPECT_TRUE(back->HasDimStyle("ISO-Test"));
+    ASSERT_NE(back->FindBlock("ZK"), nullptr);
+    EXPECT_EQ(back->FindBlock("ZK")->Entities.size(), 1u);
+
+    const auto a = d->ModelSpace(), b = back->ModelSpace();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a[i]->ObjectName());
+        EXPECT_EQ(b[i]->Kind(), a[i]->Kind());
+        EXPECT_EQ(b[i]->Handle, a[i]->Handle);
+        EXPECT_EQ(b[i]->Layer, a[i]->Layer);
+        EXPECT_EQ(Pt({b[i]->Bounds().minx, b[i]->Bounds().miny, b[i]->Bounds().minz}),
+                  Pt({a[i]->Bounds().minx, a[i]->Bounds().miny, a[i]->Bounds().minz}));
+        EXPECT_EQ(Pt({b[i]->Bounds().maxx, b[i]->Bounds().maxy, b[i]->Bounds().maxz}),
+                  Pt({a[i]->Bounds().maxx, a[i]->Bounds().maxy, a[i]->Bounds().maxz}));
+    }
+    const auto& lw = static_cast<const TCadPolyline&>(*b[1]);
+    EXPECT_EQ(lw.Vertices[0].StartWidth, 0.45);
+    EXPECT_EQ(lw.Vertices[2].Bulge, -0.25);
+    EXPECT_EQ(lw.Elevation, 125.5);
+    const auto& text = static_cast<const TCadText&>(*b[6]);
+    EXPECT_EQ(text.Text, "剖面线 A–A′");
+    EXPECT_EQ(text.Alignment, taMiddleCenter);
+    EXPECT_EQ(Pt(text.AlignmentPoint), "50.000000,60.000000,0.000000");
+    EXPECT_NEAR(text.Rotation, M_PI / 2, 1e-12);
+    const auto& dim = static_cast<const TCadAlignedDimension&>(*b[9]);
+    EXPECT_EQ(dim.TextOverride, "25.00");
+    EXPECT_EQ(dim.StyleName, "ISO-Test");
+    EXPECT_EQ(b[0]->Linetype, "DASHDOT");
+    EXPECT_EQ(b[0]->LinetypeScale, 10);
+    // New handles go on above the ones read.
+    auto more = back->Add(std::make_unique<TCadPointEntity>());
+    for (const auto& e : a) EXPECT_NE(more->Handle, e->Handle);
+}
+
+const char* kWrite = R"PY(
+import sys, ezdxf
+ver, path = sys.argv[1].split("|")
+doc = ezdxf.new(ver)
+if ver == "R2000": doc.header["$DWGCODEPAGE"] = "ANSI_936"
+doc.layers.add("等高线", color=5)
+blk = doc.blocks.new("钻孔符号")
+blk.add_line((0, 0), (1, 1))
+msp = doc.modelspace()
+msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (10, 0, 0, 0, 0), (10, 10, 0, 0, 0)], format="xyseb",
+                   dxfattribs={"layer": "等高线", "elevation": 105.0})
+msp.add_text("高程点 105.3", dxfattribs={"layer": "等高线", "height": 2.0}).set_pos((3, 4), align="MIDDLE_CENTER")
+msp.add_blockref("钻孔符号", (7, 8))
+msp.add_line((1, 1, 0), (2, 3, 0))
+msp.add_spline_control_frame([(0, 0), (5, 5), (10, 0), (15, 5)])
+msp.add_circle((4, 4), 2)
+doc.saveas(path)
+)PY";
+
+TEST(CadDxf, ReadsWhatEzdxfWrites)
+{
+    for (const char* version : {"R2000", "R2013"}) {
+        SCOPED_TRACE(version);
+        testsupport::TempDir dir;
+        const std::string file = dir.File("map.dxf");
+        RunPython(dir, kWrite, std::string(version) + "|" + file);
+        auto d = LoadDxf(file);
+        ASSERT_NE(d->FindLayer("等高线"), nullptr);
+        EXPECT_EQ(d->FindLayer("等高线")->Color, 5);
+        ASSERT_NE(d->FindBlock("钻孔符号"), nullptr);
+        const auto ms = d->ModelSpace();
+        ASSERT_EQ(ms.size(), 6u);
+        EXPECT_STREQ(ms[0]->ObjectName(), "AcDbPolyline");
+        const auto& lw = static_cast<const TCadPolyline&>(*ms[0]);
+        EXPECT_EQ(lw.Layer, "等高线");
+        EXPECT_EQ(lw.Elevation, 105.0);
+        ASSERT_EQ(lw.Vertices.size(), 3u);
+        EXPECT_EQ(lw.Vertices[0].Bulge, 0.5);
+        EXPECT_EQ(lw.Vertices[1].x, 10);
+        const auto& text = static_cast<const TCadText&>(*ms[1]);
+        EXPECT_EQ(text.Text, "高程点 105.3");
+        EXPECT_EQ(text.Alignment, taMiddleCenter);
+        EXPECT_EQ(Pt(text.AlignmentPoint), "3.000000,4.000000,0.000000");
+        EXPECT_EQ(static_cast<const TCadBlockReference&>(*ms[2]).Name, "钻孔符号");
+        EXPECT_STREQ(ms[3]->ObjectName(), "AcDbLine");
+        EXPECT_STREQ(ms[4]->ObjectName(), "AcDbSpline");
+        EXPECT_TRUE(static_cast<const TCadSpline&>(*ms[4]).Curve.Valid());
+        EXPECT_STREQ(ms[5]->ObjectName(), "AcDbCircle");
+        EXPECT_FALSE(ms[0]->Handle.empty());
+        EXPECT_EQ(d->HandleToObject(ms[0]->Handle), ms[0]);
+    }
+}
+
+TEST(CadDxf, FailuresLeaveNothingHalfWritten)
+{
+    testsupport::TempDir dir;
+    EXPECT_THROW(LoadDxf(dir.File("missing.dxf")), EFOpenError);
+    testsupport::WriteFileBytes(dir.File("notes.dxf"), "just some words\n");
+    EXPECT_THROW(LoadDxf(dir.File("notes.dxf")), EReadError);
+
+    EXPECT_THROW(SaveDxf(*SampleDrawing(), dir.File("no/such/folder/a.dxf")), EFCreateError);
+    // A save over an existing drawing replaces it whole.
+    const std::string file = dir.File("keep.dxf");
+    testsupport::WriteFileBytes(file, "old");
+    SaveDxf(TCadDrawing(), file);
+    EXPECT_NE(testsupport::ReadFileBytes(file), "old");
+    EXPECT_FALSE(FileExists(file + ".saving"));
+    EXPECT_NO_THROW(LoadDxf(file));
+}
+
+}  // namespace
