@@ -1,0 +1,117 @@
+#pragma once
+// Mouse and keyboard: the cursor, capture, focus, activation, key states and
+// cursors, and the Input functions through which tests (and the X11
+// presenter) make the user act. Input waits in the queue as raw events and
+// turns into messages when the queue reaches it, so the window under the
+// cursor, the capture and the focus are those of that moment.
+
+#include "platform/rtl/System.h"
+#include "platform/win/Messages.h"
+
+// ---- cursor position and capture -------------------------------------------
+bool GetCursorPos(POINT* pt);
+// Moves the cursor; the windows see a mouse move as if the user made it.
+bool SetCursorPos(int x, int y);
+// Answers the window that held the capture before. The old holder gets
+// WM_CAPTURECHANGED naming the new one.
+HWND SetCapture(HWND hwnd);
+bool ReleaseCapture();
+HWND GetCapture();
+
+// ---- focus and activation --------------------------------------------------
+// Moves the keyboard focus: WM_KILLFOCUS to the old window naming the new,
+// then WM_SETFOCUS to the new naming the old. Activates the new window's
+// top-level window first when it is not active. Answers the old focus.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+// Activates a top-level window: WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE)
+// to the old one, WM_ACTIVATEAPP when the application becomes active, then
+// WM_NCACTIVATE and WM_ACTIVATE to the new one. Answers the old active window.
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+bool SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+// Whether the application is the active one (WM_ACTIVATEAPP changes it).
+bool IsApplicationActive();
+
+// ---- key states --------------------------------------------------------------
+// GetKeyState follows the messages taken from the queue so far; the high bit
+// (the result is negative) means down, bit 0 means toggled.
+short GetKeyState(int vk);
+// The state at this instant, whatever the queue holds.
+short GetAsyncKeyState(int vk);
+bool GetKeyboardState(BYTE* keys256);
+bool SetKeyboardState(const BYTE* keys256);
+
+// ---- cursors -------------------------------------------------------------------
+// Standard cursors by id, as LoadCursor(0, IDC_...) names them.
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_IBEAM = 32513;
+constexpr int IDC_WAIT = 32514;
+constexpr int IDC_CROSS = 32515;
+constexpr int IDC_UPARROW = 32516;
+constexpr int IDC_SIZENWSE = 32642;
+constexpr int IDC_SIZENESW = 32643;
+constexpr int IDC_SIZEWE = 32644;
+constexpr int IDC_SIZENS = 32645;
+constexpr int IDC_SIZEALL = 32646;
+constexpr int IDC_NO = 32648;
+constexpr int IDC_HAND = 32649;
+constexpr int IDC_APPSTARTING = 32650;
+constexpr int IDC_HELP = 32651;
+
+HCURSOR LoadCursor(HINSTANCE instance, int id);
+// A cursor the program brings itself (its resources name them); one handle
+// per name, kept until ResetWindowSystem.
+HCURSOR LoadCursorByName(const String& name);
+// The id of a standard cursor, 0 for a named one; the name of a named cursor.
+int GetCursorId(HCURSOR cursor);
+String GetCursorName(HCURSOR cursor);
+// The cursor on the screen now; tests look at it.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// ---- leaving and hovering --------------------------------------------------------
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+// WM_MOUSELEAVE is posted once when the cursor leaves the client area.
+bool TrackMouseEvent(TRACKMOUSEEVENT* tme);
+
+// The drag detection of the system: captures the mouse and answers true when
+// it leaves the drag rectangle around pt before the left button comes up.
+bool DragDetect(HWND hwnd, POINT pt);
+
+void MessageBeep(UINT type);
+int GetBeepCount();   // beeps so far, for tests
+
+// ---- what the user does ----------------------------------------------------------
+enum class TMouseButton { Left, Right, Middle };
+
+namespace Input {
+// Screen coordinates. Each call queues what the user does; the messages come
+// out when the queue is run (ProcessPendingMessages).
+void MouseMove(POINT screen);
+void MouseDown(TMouseButton button, POINT screen);
+void MouseUp(TMouseButton button, POINT screen);
+void Click(TMouseButton button, POINT screen);   // down and up
+// Two clicks within the double-click time and distance.
+void DoubleClick(TMouseButton button, POINT screen);
+void Wheel(int delta, POINT screen);              // +120 is one notch away from the user
+void KeyDown(int vk);
+void KeyUp(int vk);
+void KeyPress(int vk);                            // down and up
+// Types text: each code point becomes a WM_CHAR to the focus.
+void Type(const String& text);
+void Char(char32_t codePoint);
+// Holds Shift/Ctrl/Alt for the following keys and clicks (KeyDown of the
+// modifier); ReleaseModifiers lets them go.
+void HoldModifiers(bool shift, bool ctrl, bool alt);
+void ReleaseModifiers();
+}  // namespace Input

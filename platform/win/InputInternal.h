@@ -1,0 +1,55 @@
+#pragma once
+// Mouse and keyboard bookkeeping shared by the input sources of platform/win.
+
+#include <deque>
+#include <map>
+
+#include "platform/win/Input.h"
+#include "platform/win/WindowInternal.h"
+
+namespace winimpl {
+
+struct TInputEvent {
+    enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char } kind = Move;
+    POINT pt;
+    TMouseButton button = TMouseButton::Left;
+    int vk = 0;
+    char32_t ch = 0;
+    int delta = 0;
+    DWORD time = 0;
+};
+
+struct TInputState {
+    std::deque<TInputEvent> Raw;   // what the user did, not yet messages
+    std::deque<MSG> Ready;         // turned into messages, waiting to be taken
+    POINT Cursor{400, 300};
+    HWND Capture = nullptr;
+    HWND Focus = nullptr;
+    HWND Active = nullptr;
+    HWND LastActive = nullptr;     // to give activation back to the application
+    bool AppActive = false;
+    BYTE SyncKeys[256] = {};
+    BYTE AsyncKeys[256] = {};
+    HCURSOR Cursor_ = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(IDC_ARROW));   // on the screen now
+    // Double-click detection: the last press.
+    HWND LastDownWindow = nullptr;
+    UINT LastDownMessage = 0;
+    DWORD LastDownTime = 0;
+    POINT LastDownPt;
+    bool LastWasDouble = false;
+    HWND TrackLeave = nullptr;
+    int Beeps = 0;
+    std::map<String, HCURSOR> NamedCursors;
+    std::map<HCURSOR, String> CursorNames;
+};
+
+TInputState& InputState();
+int VkOfButton(TMouseButton b);
+// MK_* flags from the synchronous key state.
+WPARAM MouseKeyFlags();
+// Queues a message made from input, stamped with the event's time and place.
+void PushReady(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const TInputEvent& e);
+void ConvertMouseEvent(const TInputEvent& e);
+void ConvertKeyEvent(const TInputEvent& e);
+
+}  // namespace winimpl

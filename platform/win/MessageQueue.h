@@ -1,0 +1,64 @@
+#pragma once
+// The user-interface thread's message queue. Sent messages call the window
+// procedure at once (re-entrantly); posted messages, input, painting and
+// timers wait in the queue and come out in that order of priority.
+
+#include <functional>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/win/Messages.h"
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;
+
+// Posts a message; hwnd 0 posts to the thread. The one call another thread
+// may make.
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Same thread: the same as SendMessage, the result dropped.
+bool SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// Filters: hwnd 0 takes every message, (HWND)-1 only thread messages; a
+// range of 0..0 takes every message number.
+bool PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT removeFlags);
+// Waits for a message; false when it is WM_QUIT.
+bool GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg);
+// Posts WM_CHAR / WM_SYSCHAR for a key press that makes a character.
+bool TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+// Waits until the queue holds something.
+bool WaitMessage();
+
+DWORD GetMessageTime();   // of the message last taken from the queue
+DWORD GetMessagePos();    // its cursor position, x low and y high
+// True while a message sent by SendMessage is being handled.
+bool InSendMessage();
+
+// ---- driving the queue -----------------------------------------------------
+// Takes, translates and dispatches every message that is ready, including
+// those the handlers produce, until none is left. A WM_QUIT stops it and
+// stays in the queue. Answers the number of messages dispatched.
+int ProcessPendingMessages();
+
+// Called when a wait finds the queue empty while the virtual clock runs (in
+// tests): it answers true when it made something happen (input, time). When
+// it answers false, or none is set, the wait raises EMessageLoopStalled
+// instead of hanging.
+using TIdleHandler = std::function<bool()>;
+void SetIdleHandler(TIdleHandler handler);
+
+LORVANE_DECLARE_EXCEPTION(EMessageLoopStalled, Exception)
+
+// What a presenter gives the queue so that waits sleep on its events.
+class TEventSource {
+public:
+    virtual ~TEventSource() = default;
+    // Turns pending outside events into input; waits at most timeoutMs
+    // (-1 = until something happens) when none is pending.
+    virtual void Pump(int timeoutMs) = 0;
+    // Wakes a Pump that sleeps (called from PostMessage on any thread).
+    virtual void Wake() = 0;
+};
+void SetEventSource(TEventSource* source);

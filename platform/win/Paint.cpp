@@ -1,0 +1,243 @@
+// Update regions, WM_PAINT generation, RedrawWindow and scrolling.
+
+#include "platform/win/Paint.h"
+
+#include <algorithm>
+
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WindowInternal.h"
+
+namespace winimpl {
+
+namespace {
+
+// Beyond this many rectangles the update area is kept as its bounding box:
+// painting a little more is harmless, an endless list is not.
+constexpr size_t kMaxUpdateRects = 64;
+
+RECT ClientBox(const TWindow& w)
+{
+    RECT c = ClientInWindow(w);
+    return RECT{0, 0, c.Width(), c.Height()};
+}
+
+RECT UpdateBox(const TWindow& w)
+{
+    RECT box{};
+    for (const RECT& r : w.Update) box = UnionOf(box, r);
+    return box;
+}
+
+bool ChildrenFollow(const TWindow& w, UINT flags)
+{
+    if (flags & RDW_ALLCHILDREN) return true;
+    if (flags & RDW_NOCHILDREN) return false;
+    return !(w.Style & WS_CLIPCHILDREN);
+}
+
+void AddUpdate(TWindow& w, const RECT& r, bool erase)
+{
+    RECT clipped = IntersectOf(r, ClientBox(w));
+    if (RectEmpty(clipped)) return;
+    for (const RECT& have : w.Update)
+        if (IntersectOf(have, clipped) == clipped) {
+            w.Erase = w.Erase || erase;
+            return;
+        }
+    w.Update.push_back(clipped);
+    if (w.Update.size() > kMaxUpdateRects) w.Update = {UpdateBox(w)};
+    w.Erase = w.Erase || erase;
+}
+
+// Removes r from the update area; rectangles partly covered keep their rest.
+void RemoveUpdate(TWindow& w, const RECT& r)
+{
+    std::vector<RECT> kept;
+    for (const RECT& u : w.Update) {
+        RECT x = IntersectOf(u, r);
+        if (RectEmpty(x)) { kept.push_back(u); continue; }
+        if (u.top < x.top) kept.push_back(RECT{u.left, u.top, u.right, x.top});
+        if (x.bottom < u.bottom) kept.push_back(RECT{u.left, x.bottom, u.right, u.bottom});
+        if (u.left < x.left) kept.push_back(RECT{u.left, x.top, x.left, x.bottom});
+        if (x.right < u.right) kept.push_back(RECT{x.right, x.top, u.right, x.bottom});
+    }
+    w.Update = std::move(kept);
+    if (w.Update.empty()) w.Erase = false;
+}
+
+// Rectangle r in w's client coordinates, applied to w and, as the flags say,
+// to its children.
+void Apply(HWND hwnd, const RECT& r, UINT flags)
+{
+    TWindow* w = Find(hwnd);
+    if (!w || !(w->Style & WS_VISIBLE)) return;
+    if (flags & RDW_INVALIDATE) {
+        AddUpdate(*w, r, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_FRAME) w->NcPaint = true;
+    } else if (flags & RDW_VALIDATE) {
+        RemoveUpdate(*w, r);
+        if (flags & RDW_NOERASE) w->Erase = false;
+        if (flags & RDW_NOFRAME) w->NcPaint = false;
+    }
+    if (!ChildrenFollow(*w, flags)) return;
+    std::vector<HWND> children = w->Children;
+    for (HWND c : children) {
+        TWindow* cw = Find(c);
+        if (!cw) continue;
+        RECT inChild = Shifted(r, -(cw->Rect.left + cw->NcInset.left), -(cw->Rect.top + cw->NcInset.top));
+        UINT childFlags = flags;
+        // A child whose frame lies in the area gets its frame repainted as well.
+        if ((flags & RDW_INVALIDATE) && !RectEmpty(IntersectOf(r, cw->Rect))) childFlags |= RDW_FRAME;
+        Apply(c, inChild, childFlags & ~(RDW_NOCHILDREN) );
+    }
+}
+
+bool NeedsPaint(const TWindow& w) { return !w.Update.empty() || w.NcPaint; }
+
+HWND FindPaintTarget(HWND root, HWND filter)
+{
+    TWindow* w = Find(root);
+    if (!w) return nullptr;
+    if (!IsRoot(root)) {
+        if (!(w->Style & WS_VISIBLE)) return nullptr;
+        if (NeedsPaint(*w) && (!filter || filter == root)) return root;
+    }
+    for (HWND c : w->Children)
+        if (HWND t = FindPaintTarget(c, filter)) return t;
+    return nullptr;
+}
+
+void PaintTree(HWND hwnd, bool children)
+{
+    TWindow* w = Find(hwnd);
+    if (!w || !IsWindowVisible(hwnd)) return;
+    if (NeedsPaint(*w)) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+        AfterValidateByDispatch(hwnd);
+    }
+    if (!children || !(w = Find(hwnd))) return;
+    std::vector<HWND> kids = w->Children;
+    for (HWND c : kids) PaintTree(c, true);
+}
+
+}  // namespace
+
+bool TakePaintMessage(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool)
+{
+    if (filter == reinterpret_cast<HWND>(-1)) return false;
+    if (!(minMsg == 0 && maxMsg == 0) && (WM_PAINT < minMsg || WM_PAINT > maxMsg)) return false;
+    HWND target = FindPaintTarget(State().Desktop, filter);
+    if (!target) return false;
+    msg->hwnd = target;
+    msg->message = WM_PAINT;
+    msg->wParam = 0;
+    msg->lParam = 0;
+    return true;
+}
+
+bool HasPendingPaint() { return FindPaintTarget(State().Desktop, nullptr) != nullptr; }
+
+void InvalidateWhole(HWND hwnd, bool erase, bool children)
+{
+    TWindow* w = Find(hwnd);
+    if (!w) return;
+    w->NcPaint = true;
+    UINT flags = RDW_INVALIDATE | RDW_FRAME | (erase ? RDW_ERASE : 0) | (children ? RDW_ALLCHILDREN : RDW_NOCHILDREN);
+    Apply(hwnd, ClientBox(*w), flags);
+}
+
+void AfterValidateByDispatch(HWND hwnd)
+{
+    // A window procedure that did not paint must not get WM_PAINT forever.
+    if (TWindow* w = Find(hwnd)) {
+        w->Update.clear();
+        w->Erase = false;
+        w->NcPaint = false;
+    }
+}
+
+}  // namespace winimpl
+
+using namespace winimpl;
+
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+bool ValidateRect(HWND hwnd, const RECT* rect)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+bool GetUpdateRect(HWND hwnd, RECT* rect, bool erase)
+{
+    TWindow* w = Find(hwnd);
+    if (!w) return false;
+    RECT box = UpdateBox(*w);
+    if (rect) *rect = box;
+    if (erase && w->Erase && !RectEmpty(box)) {
+        GetUpdateRectErase(hwnd);
+    }
+    return !RectEmpty(box);
+}
+
+bool UpdateWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd)) return false;
+    PaintTree(hwnd, false);
+    return true;
+}
+
+bool RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
+{
+    if (!hwnd) hwnd = GetDesktopWindow();
+    TWindow* w = Find(hwnd);
+    if (!w) return false;
+    std::vector<RECT> rects;
+    if (region) {
+        rects = RegionRects(region);
+    } else if (rect) {
+        rects.push_back(*rect);
+    } else {
+        RECT c = ClientInWindow(*w);
+        rects.push_back(RECT{0, 0, c.Width(), c.Height()});
+    }
+    if (flags & (RDW_INVALIDATE | RDW_VALIDATE))
+        for (const RECT& r : rects) Apply(hwnd, r, flags);
+    if (flags & RDW_UPDATENOW)
+        PaintTree(hwnd, (flags & RDW_ALLCHILDREN) != 0 || !(flags & RDW_NOCHILDREN));
+    else if (flags & RDW_ERASENOW)
+        GetUpdateRect(hwnd, nullptr, true);
+    return true;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, RECT* updateRect,
+                   UINT flags)
+{
+    TWindow* w = Find(hwnd);
+    if (!w) return 0;
+    RECT area = scroll ? *scroll : RECT{0, 0, ClientInWindow(*w).Width(), ClientInWindow(*w).Height()};
+    if (clip) area = IntersectOf(area, *clip);
+    if (updateRect) *updateRect = area;
+    if (flags & SW_SCROLLCHILDREN) {
+        for (HWND c : std::vector<HWND>(w->Children)) {
+            TWindow* cw = Find(c);
+            if (!cw) continue;
+            if (!scroll || !RectEmpty(IntersectOf(cw->Rect, area)))
+                SetWindowPos(c, nullptr, cw->Rect.left + dx, cw->Rect.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (flags & SW_INVALIDATE)
+        RedrawWindow(hwnd, &area, nullptr,
+                     RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                         ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
+    return (dx || dy) ? 3 /* COMPLEXREGION */ : 1 /* NULLREGION */;
+}
+
+bool ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr,
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != 0;
+}
