@@ -1,9 +1,8 @@
 #include "platform/classes/IniFiles.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
+#include "platform/classes/Internal.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,6 +28,8 @@ public:
     std::vector<String> SectionNames() const;
     // Keys of the first section of that name, each once, with their values.
     std::vector<std::pair<String, String>> Entries(const String& Section) const;
+
+    classes_internal::TFileStamp Stamp;   // the file as last read or written
 
 private:
     struct TLine {
@@ -65,12 +66,11 @@ bool HasLineBreak(const String& S)
     return S.find_first_of("\r\n") != String::npos;
 }
 
+// One digit of a number written in hexadecimal, -1 for any other character.
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    std::string byte;
+    return classes_internal::HexBytes(String("0") + c, byte) ? static_cast<unsigned char>(byte[0]) : -1;
 }
 
 }  // namespace
@@ -295,16 +295,9 @@ int TCustomIniFile::ReadBinaryStream(const String& Section, const String& Name, 
 {
     String text = ReadString(Section, Name, String());
     if (text.empty()) return 0;
-    if (text.size() % 2 != 0)
+    std::string bytes;
+    if (!classes_internal::HexBytes(text, bytes))
         throw EConvertError("The value " + Name + " of [" + Section + "] is not hexadecimal data");
-    std::string bytes(text.size() / 2, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        int high = HexDigit(text[2 * i]);
-        int low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            throw EConvertError("The value " + Name + " of [" + Section + "] is not hexadecimal data");
-        bytes[i] = static_cast<char>(high * 16 + low);
-    }
     int64_t start = Value->GetPosition();
     Value->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
     // A memory stream is handed back ready to be read.
@@ -314,20 +307,12 @@ int TCustomIniFile::ReadBinaryStream(const String& Section, const String& Name, 
 
 void TCustomIniFile::WriteBinaryStream(const String& Section, const String& Name, TStream* Value)
 {
-    static const char digits[] = "0123456789ABCDEF";
     int64_t start = Value->GetPosition();
     int64_t count = Value->GetSize() - start;
     std::string bytes(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
     if (!bytes.empty()) Value->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
     if (dynamic_cast<TCustomMemoryStream*>(Value)) Value->SetPosition(start);
-    String text;
-    text.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    WriteString(Section, Name, text);
+    WriteString(Section, Name, classes_internal::HexText(bytes));
 }
 
 bool TCustomIniFile::SectionExists(const String& Section)
@@ -438,24 +423,13 @@ void TTextIniFile::DeleteKey(const String& Section, const String& Ident)
 void TTextIniFile::LoadFile()
 {
     std::string bytes;
-    try {
-        TFileStream stream(FFileName, fmOpenRead | fmShareDenyNone);
-        bytes.resize(static_cast<std::size_t>(stream.GetSize()));
-        if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    } catch (const EFOpenError&) {
-        struct stat st {};
-        if (::stat(FFileName.c_str(), &st) == 0) throw;   // there, but unreadable
-        bytes.clear();                                     // no file: no values
-    }
+    classes_internal::ReadWholeFile(FFileName, bytes);   // no file: no values
     FContent->Parse(GbkToUtf8(bytes));
 }
 
 void TTextIniFile::SaveFile()
 {
-    std::string bytes = Utf8ToGbk(FContent->Text());
-    TFileStream stream(FFileName, fmCreate);
-    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.Commit();
+    classes_internal::WriteWholeFile(FFileName, Utf8ToGbk(FContent->Text()));
 }
 
 // ---- TMemIniFile ----------------------------------------------------------------
@@ -495,27 +469,13 @@ void TMemIniFile::Rename(const String& FileName, bool Reload)
 
 TIniFile::TIniFile(const String& FileName) : TTextIniFile(FileName) {}
 
-TIniFile::TStamp TIniFile::CurrentStamp() const
-{
-    TStamp stamp;
-    struct stat st {};
-    if (::stat(FFileName.c_str(), &st) != 0) return stamp;
-    stamp.Exists = true;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Size = static_cast<unsigned long long>(st.st_size);
-    stamp.Seconds = st.st_mtim.tv_sec;
-    stamp.Nanoseconds = st.st_mtim.tv_nsec;
-    return stamp;
-}
-
 void TIniFile::BeforeAccess()
 {
-    TStamp now = CurrentStamp();
-    if (FLoaded && now == FStamp) return;
+    auto now = classes_internal::TFileStamp::Of(FFileName);
+    if (FLoaded && now == FContent->Stamp) return;
     FLoaded = false;
     LoadFile();
-    FStamp = now;
+    FContent->Stamp = now;
     FLoaded = true;
 }
 
@@ -528,7 +488,7 @@ void TIniFile::AfterChange()
         FLoaded = false;
         throw;
     }
-    FStamp = CurrentStamp();
+    FContent->Stamp = classes_internal::TFileStamp::Of(FFileName);
 }
 
 void TIniFile::UpdateFile()

@@ -127,14 +127,5 @@ protected:
     void AfterChange() override;
 
 private:
-    struct TStamp {
-        bool Exists = false;
-        unsigned long long Device = 0, Inode = 0, Size = 0;
-        long long Seconds = 0, Nanoseconds = 0;
-        bool operator==(const TStamp&) const = default;
-    };
-    TStamp CurrentStamp() const;
-
-    TStamp FStamp;
     bool FLoaded = false;
 };

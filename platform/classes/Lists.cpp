@@ -4,14 +4,6 @@
 
 #include "platform/classes/Internal.h"
 
-String classes_internal::WithNumber(const String& Msg, long long Data)
-{
-    String text = Msg;
-    auto at = text.find("%d");
-    if (at != String::npos) text.replace(at, 2, std::to_string(Data));
-    return text;
-}
-
 void TList::Error(const String& Msg, int Data)
 {
     throw EListError(classes_internal::WithNumber(Msg, Data));
