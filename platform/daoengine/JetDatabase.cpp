@@ -1,0 +1,446 @@
+#include "platform/daoengine/JetDatabase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/daoengine/JetFunctions.h"
+#include "platform/daoengine/JetRecordset.h"
+
+namespace jet {
+
+namespace {
+
+const char* const kSource = "DAO.Database";
+
+// The catalogue the engine keeps inside every database file.
+const char* const kCatalogSql =
+    "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT);"
+    "CREATE TABLE MSysTables (Name TEXT PRIMARY KEY COLLATE NOCASE, Attributes INTEGER, DateCreated REAL, LastUpdated REAL);"
+    "CREATE TABLE MSysFields (TableName TEXT COLLATE NOCASE, Ordinal INTEGER, FieldName TEXT COLLATE NOCASE,"
+    " Type INTEGER, Size INTEGER, Attributes INTEGER, Required INTEGER, AllowZeroLength INTEGER,"
+    " DefaultValue TEXT, Format TEXT, Caption TEXT, PRIMARY KEY (TableName, Ordinal));"
+    "CREATE TABLE MSysIndexes (TableName TEXT COLLATE NOCASE, IndexName TEXT COLLATE NOCASE, Ordinal INTEGER,"
+    " FieldName TEXT, Descending INTEGER, IsPrimary INTEGER, IsUnique INTEGER);"
+    "CREATE TABLE MSysQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT, DateCreated REAL, LastUpdated REAL);";
+
+const char* const kSystemTables[] = {"MSysDatabase", "MSysTables", "MSysFields", "MSysIndexes", "MSysQueries"};
+
+
+
+// Who holds which file in this process: the lock file's byte locks only
+// separate processes, so opens inside one process are counted here.
+struct OpenCount { pid_t pid = 0; int shared = 0; int exclusive = 0; };
+std::mutex gOpenMutex;
+std::map<std::string, OpenCount> gOpen;
+
+std::string CanonicalPath(const std::string& path)
+{
+    char buf[PATH_MAX];
+    if (realpath(path.c_str(), buf)) return buf;
+    return path;
+}
+
+// "x/LorvaneData.mdb" -> "x/LorvaneData.ldb", as the engine names its lock file.
+std::string LockFilePath(const std::string& path)
+{
+    const size_t dot = path.find_last_of("./");
+    return (dot != std::string::npos && path[dot] == '.' ? path.substr(0, dot) : path) + ".ldb";
+}
+
+std::string ConnectValue(const std::string& connect, const std::string& key)
+{
+    size_t start = 0;
+    while (start <= connect.size()) {
+        size_t end = connect.find(';', start);
+        if (end == std::string::npos) end = connect.size();
+        const std::string item = connect.substr(start, end - start);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos && SameName(item.substr(0, eq), key)) return item.substr(eq + 1);
+        start = end + 1;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+// ---- Statement ----------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, const std::string& sql)
+{
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK) {
+        st_ = nullptr;
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+}
+
+Statement::~Statement() { if (st_) sqlite3_finalize(st_); }
+
+Statement& Statement::operator=(Statement&& o) noexcept
+{
+    if (this != &o) {
+        if (st_) sqlite3_finalize(st_);
+        st_ = o.st_;
+        o.st_ = nullptr;
+    }
+    return *this;
+}
+
+void Statement::Bind(int index, const Value& v)
+{
+    switch (v.kind) {
+    case Value::Null: sqlite3_bind_null(st_, index); break;
+    case Value::Int: sqlite3_bind_int64(st_, index, v.i); break;
+    case Value::Real: sqlite3_bind_double(st_, index, v.d); break;
+    case Value::Text: sqlite3_bind_text(st_, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+    case Value::Blob: sqlite3_bind_blob(st_, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+    }
+}
+
+Value Statement::Column(int index) const
+{
+    switch (sqlite3_column_type(st_, index)) {
+    case SQLITE_INTEGER: return Value::MakeInt(sqlite3_column_int64(st_, index));
+    case SQLITE_FLOAT: return Value::MakeReal(sqlite3_column_double(st_, index));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, index));
+        return Value::MakeText(std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, index))));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, index));
+        const int n = sqlite3_column_bytes(st_, index);
+        return Value::MakeBlob(n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string());
+    }
+    default: return Value();
+    }
+}
+
+// ---- declarations ----------------------------------------------------------------
+
+Value DefaultToValue(const FieldDef& f)
+{
+    std::string d = f.defaultValue;
+    while (!d.empty() && d.front() == ' ') d.erase(d.begin());
+    while (!d.empty() && d.back() == ' ') d.pop_back();
+    if (d.empty() || SameName(d, "Null")) return Value();
+    if (d.size() >= 2 && (d.front() == '"' || d.front() == '\'') && d.back() == d.front()) {
+        std::string inner;
+        for (size_t k = 1; k + 1 < d.size(); ++k) {
+            inner += d[k];
+            if (d[k] == d.front() && k + 2 < d.size() && d[k + 1] == d.front()) ++k;
+        }
+        d = inner;
+        if (IsTextType(f.type)) return Value::MakeText(d);
+    }
+    if (IsTextType(f.type)) return Value::MakeText(d);
+    if (f.type == dbBoolean) {
+        bool b;
+        if (ParseBoolean(d, b)) return Value::MakeInt(b ? -1 : 0);
+        return Value();
+    }
+    if (f.type == dbDate) {
+        double dt;
+        if (d.size() >= 2 && d.front() == '#' && d.back() == '#') d = d.substr(1, d.size() - 2);
+        if (ParseDateText(d, dt, true)) return Value::MakeReal(dt);
+        return Value();
+    }
+    double num;
+    if (!ParseNumber(d, num)) return Value();
+    if (IsIntegerType(f.type)) return Value::MakeInt(static_cast<int64_t>(std::nearbyint(num)));
+    if (IsBinaryType(f.type)) return Value();
+    return Value::MakeReal(num);
+}
+
+std::string ColumnDeclaration(const TableDef&, const FieldDef& f)
+{
+    std::string decl = SqlName(f.name) + " ";
+    const bool autoInc = (f.attributes & dbAutoIncrField) != 0;
+    if (IsTextType(f.type)) decl += "TEXT COLLATE NOCASE";
+    else if (autoInc) decl += "INTEGER PRIMARY KEY AUTOINCREMENT";
+    else if (IsIntegerType(f.type)) decl += "INTEGER";
+    else if (IsBinaryType(f.type)) decl += "BLOB";
+    else decl += "REAL";
+    if (f.required && !autoInc) decl += " NOT NULL";
+    const Value def = DefaultToValue(f);
+    switch (def.kind) {
+    case Value::Int: decl += " DEFAULT " + std::to_string(def.i); break;
+    case Value::Real: decl += " DEFAULT " + FormatNumber(def.d); break;
+    case Value::Text: {
+        std::string q = "'";
+        for (char c : def.s) { if (c == '\'') q += '\''; q += c; }
+        decl += " DEFAULT " + q + "'";
+        break;
+    }
+    default: break;
+    }
+    // The engine's field rules travel with the table, so that statements keep them too.
+    if ((f.type == dbText || f.type == dbChar) && f.size > 0)
+        decl += " CONSTRAINT " + SqlName("size:" + f.name) + " CHECK (length(" + SqlName(f.name) + ") <= " + std::to_string(f.size) + ")";
+    if (IsTextType(f.type) && !f.allowZeroLength)
+        decl += " CONSTRAINT " + SqlName("zls:" + f.name) + " CHECK (" + SqlName(f.name) + " <> '')";
+    if (f.type == dbByte) decl += " CONSTRAINT " + SqlName("range:" + f.name) + " CHECK (" + SqlName(f.name) + " BETWEEN 0 AND 255)";
+    if (f.type == dbInteger) decl += " CONSTRAINT " + SqlName("range:" + f.name) + " CHECK (" + SqlName(f.name) + " BETWEEN -32768 AND 32767)";
+    return decl;
+}
+
+// ---- opening ----------------------------------------------------------------------
+
+std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive, bool readOnly,
+                                         const std::string& connect, ErrorLog* log)
+{
+    struct stat st{};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        Raise(log, errFileNotFound, "DAO.Workspace", {path});
+
+    std::shared_ptr<Database> db(new Database());
+    db->path_ = path;
+    db->connect_ = connect;
+    db->readOnly_ = readOnly;
+    db->exclusive_ = exclusive;
+    db->log_ = log;
+
+    // The lock file beside the database tells other processes who has it open.
+    const std::string key = CanonicalPath(path);
+    {
+        std::lock_guard<std::mutex> guard(gOpenMutex);
+        OpenCount& c = gOpen[key];
+        if (c.pid != ::getpid()) c = OpenCount{::getpid(), 0, 0};   // counts inherited from a parent process
+        if (c.exclusive > 0 || (exclusive && c.shared > 0)) Raise(log, errFileInUse, "DAO.Workspace", {path});
+        db->lockFd_ = ::open(LockFilePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (db->lockFd_ >= 0) {
+            struct flock fl{};
+            fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0;
+            fl.l_len = 1;
+            if (::fcntl(db->lockFd_, F_SETLK, &fl) != 0) {
+                ::close(db->lockFd_);
+                db->lockFd_ = -1;
+                Raise(log, errFileInUse, "DAO.Workspace", {path});
+            }
+        }
+        if (exclusive) ++c.exclusive; else ++c.shared;
+        db->lockKey_ = key;   // from here on closing gives the counts back
+    }
+
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db->db_);
+        db->db_ = nullptr;
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    }
+    sqlite3_busy_timeout(db->db_, 2000);
+    sqlite3_extended_result_codes(db->db_, 0);
+    // A name in double quotes is always a name here: a misspelt column must
+    // fail, not turn into a text.
+    sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    RegisterFunctions(db->db_);
+
+    std::string stored;
+    bool known = false;
+    try {
+        Statement s(db->db_, "SELECT Name, Value FROM MSysDatabase");
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const Value name = s.Column(0), value = s.Column(1);
+            if (SameName(name.s, "Password")) stored = value.s;
+            if (SameName(name.s, "CollatingOrder")) db->collatingOrder_ = std::atoi(value.s.c_str());
+            known = true;
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Raise(log, errFileInUse, "DAO.Workspace", {path});
+        if (rc != SQLITE_DONE) known = false;
+    } catch (const std::runtime_error&) {
+        known = false;
+    }
+    if (!known) {
+        db->Close();
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    }
+    if (ConnectValue(connect, "PWD") != stored) {
+        db->Close();
+        Raise(log, errNotValidPassword, "DAO.Workspace");
+    }
+    return db;
+}
+
+std::shared_ptr<Database> Database::Create(const std::string& path, const std::string& password, ErrorLog* log)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) Raise(log, errObjectExists, "DAO.DBEngine", {path});
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        Raise(log, errDiskIo, "DAO.DBEngine");
+    }
+    char* err = nullptr;
+    std::string sql = std::string("BEGIN;") + kCatalogSql;
+    sql += "INSERT INTO MSysDatabase VALUES ('Password', " + std::string("'") + [&] {
+        std::string q;
+        for (char c : password) { if (c == '\'') q += '\''; q += c; }
+        return q;
+    }() + "');";
+    sql += "INSERT INTO MSysDatabase VALUES ('Version', '4.0');";
+    sql += "INSERT INTO MSysDatabase VALUES ('CollatingOrder', '" + std::to_string(dbSortChineseSimplified) + "');";
+    sql += "COMMIT;";
+    const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    sqlite3_close(raw);
+    if (rc != SQLITE_OK) Raise(log, errDiskIo, "DAO.DBEngine");
+    return Open(path, false, false, ";PWD=" + password, log);
+}
+
+Database::~Database() { Close(); }
+
+void Database::ReleaseLock()
+{
+    if (lockKey_.empty()) return;
+    std::lock_guard<std::mutex> guard(gOpenMutex);
+    OpenCount& c = gOpen[lockKey_];
+    if (exclusive_) --c.exclusive; else --c.shared;
+    const bool lastHere = c.exclusive == 0 && c.shared == 0;
+    if (lastHere) gOpen.erase(lockKey_);
+    if (lockFd_ >= 0) {
+        if (lastHere) {
+            // The last user anywhere removes the lock file, as the engine does.
+            struct flock fl{};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_len = 1;
+            if (::fcntl(lockFd_, F_SETLK, &fl) == 0) {
+                ::unlink(LockFilePath(path_).c_str());
+            }
+        }
+        ::close(lockFd_);   // closing drops this process's locks on the file
+        lockFd_ = -1;
+    }
+    lockKey_.clear();
+}
+
+void Database::Close()
+{
+    for (Recordset* rs : std::vector<Recordset*>(recordsets_)) rs->Close();
+    recordsets_.clear();
+    if (db_) {
+        if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        depth_ = 0;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    ReleaseLock();
+}
+
+void Database::Register(Recordset* rs) { recordsets_.push_back(rs); }
+void Database::Unregister(Recordset* rs) { recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end()); }
+
+void Database::Exec(const std::string& sql)
+{
+    if (!db_) Raise(log_, errObjectClosed, kSource);
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(rc, kSource, SqlTranslation::Update);
+}
+
+// ---- errors -----------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void RaiseFromSqlite(ErrorLog* log, int rc, const std::string& msg, const std::string& source,
+                                  SqlTranslation::Kind kind, const std::string& table)
+{
+    auto after = [&](const char* prefix) {
+        const size_t p = msg.find(prefix);
+        return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(prefix));
+    };
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(log, errCouldNotLock, source);
+    if (primary == SQLITE_READONLY) Raise(log, errReadOnly, source);
+    if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) Raise(log, errDiskIo, source);
+    if (primary == SQLITE_MISMATCH) Raise(log, errTypeMismatchCriteria, source);
+    if (primary == SQLITE_CONSTRAINT) {
+        if (msg.find("UNIQUE") != std::string::npos || msg.find("PRIMARY KEY") != std::string::npos)
+            Raise(log, errDuplicateKey, source);
+        if (msg.find("NOT NULL") != std::string::npos) Raise(log, errRequired, source, {after("failed: ")});
+        const std::string check = after("failed: ");
+        const std::string tableDot = table.empty() ? std::string() : table + ".";
+        if (check.rfind("zls:", 0) == 0) Raise(log, errZeroLength, source, {tableDot + check.substr(4)});
+        if (check.rfind("size:", 0) == 0) Raise(log, errFieldTooSmall, source);
+        Raise(log, errTypeConversion, source);
+    }
+    if (msg.rfind("no such table: ", 0) == 0) Raise(log, errInputTableNotFound, source, {after("no such table: ")});
+    if (msg.rfind("no such column: ", 0) == 0) Raise(log, errTooFewParameters, source, {"1"});
+    if (msg.rfind("no such function: ", 0) == 0) Raise(log, errUndefinedFunction, source, {after("no such function: ")});
+    switch (kind) {
+    case SqlTranslation::Insert: Raise(log, errSyntaxInsert, source);
+    case SqlTranslation::Update: Raise(log, errSyntaxUpdate, source);
+    default: Raise(log, errSyntaxExpression, source, {msg});
+    }
+}
+}  // namespace
+
+void Database::RaiseSqlite(int rc, const std::string& source, SqlTranslation::Kind kind, const std::string& table)
+{
+    RaiseFromSqlite(log_, rc, db_ ? sqlite3_errmsg(db_) : std::string(), source, kind, table);
+}
+
+// ---- statements -------------------------------------------------------------------
+
+SqlTranslation Database::Translate(const std::string& jetSql, const std::string& source)
+{
+    return TranslateSql(jetSql, *this, log_, source);
+}
+
+std::string Database::TranslateCondition(const std::string& jetExpr, const std::string& source)
+{
+    return TranslateExpression(jetExpr, *this, log_, source);
+}
+
+int64_t Database::Execute(const std::string& jetSql, int options)
+{
+    if (!db_) Raise(log_, errObjectClosed, kSource);
+    SqlTranslation tr = Translate(jetSql, kSource);
+    if (tr.kind == SqlTranslation::Select) Raise(log_, errSelectNotExecutable, kSource);
+    if (readOnly_) Raise(log_, errReadOnly, kSource);
+    std::string sql = tr.sql;
+    const bool failOnError = (options & dbFailOnError) != 0;
+    if (!failOnError && (tr.kind == SqlTranslation::Insert || tr.kind == SqlTranslation::Update)) {
+        // Without the option the engine leaves out the rows that break a rule.
+        const size_t sp = sql.find(' ');
+        sql = sql.substr(0, sp) + " OR IGNORE" + sql.substr(sp);
+    }
+    Statement st;
+    try {
+        st = Statement(db_, sql);
+    } catch (const std::runtime_error&) {
+        RaiseSqlite(sqlite3_errcode(db_), kSource, tr.kind);
+    }
+    // The statement runs under its own savepoint so that a failure leaves nothing behind.
+    sqlite3_exec(db_, "SAVEPOINT jet_execute", nullptr, nullptr, nullptr);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) {
+        const std::string msg = sqlite3_errmsg(db_);
+        std::string table;
+        // The table named by the statement, for messages that name a field.
+        const size_t q = tr.sql.find('"');
+        if (q != std::string::npos) table = tr.sql.substr(q + 1, tr.sql.find('"', q + 1) - q - 1);
+        st = Statement();   // finalize before rolling back
+        sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
+        Touch();
+        RaiseFromSqlite(log_, rc, msg, kSource, tr.kind, table);
+    }
+    recordsAffected_ = sqlite3_changes64(db_);
+    sqlite3_exec(db_, "RELEASE jet_execute", nullptr, nullptr, nullptr);
+    Touch();
+    return recordsAffected_;
+}
+
+}  // namespace jet

@@ -1,0 +1,243 @@
+#include "platform/daoengine/JetFunctions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/daoengine/JetTypes.h"
+
+namespace jet {
+
+namespace {
+
+// Next code point of a UTF-8 text; advances p.
+char32_t Next(const char*& p)
+{
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) { ++p; return c; }
+    int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    char32_t v = c & (0x3F >> n);
+    ++p;
+    while (n-- > 0 && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) v = (v << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    return v;
+}
+
+char32_t Fold(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+    if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;   // full-width letters
+    return c;
+}
+
+bool Match(const char* p, const char* t)
+{
+    while (*p) {
+        const char* save = p;
+        const char32_t pc = Next(p);
+        if (pc == '*') {
+            while (*p == '*') ++p;
+            if (!*p) return true;
+            for (const char* s = t;; ) {
+                if (Match(p, s)) return true;
+                if (!*s) return false;
+                Next(s);
+            }
+        }
+        if (!*t) return false;
+        const char32_t tc = Next(t);
+        if (pc == '?') continue;
+        if (pc == '#') { if (tc < '0' || tc > '9') return false; continue; }
+        if (pc == '[') {
+            bool negate = false;
+            if (*p == '!') { negate = true; ++p; }
+            bool hit = false;
+            bool first = true;
+            while (*p && (*p != ']' || first)) {
+                first = false;
+                const char32_t lo = Fold(Next(p));
+                char32_t hi = lo;
+                if (*p == '-' && p[1] && p[1] != ']') { ++p; hi = Fold(Next(p)); }
+                const char32_t f = Fold(tc);
+                if (f >= lo && f <= hi) hit = true;
+            }
+            if (*p != ']') { p = save + 1; if (tc != '[') return false; continue; }
+            ++p;
+            if (hit == negate) return false;
+            continue;
+        }
+        if (Fold(pc) != Fold(tc)) return false;
+    }
+    return !*t;
+}
+
+void LikeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // like(pattern, text): SQLite passes the pattern first.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    (void)argc;
+    const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, JetLike(pattern, text) ? 1 : 0);
+}
+
+struct Moments { int64_t n; double mean; double m2; };
+
+void DevStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* m = static_cast<Moments*>(sqlite3_aggregate_context(ctx, sizeof(Moments)));
+    if (!m || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const double x = sqlite3_value_double(argv[0]);
+    ++m->n;
+    const double delta = x - m->mean;
+    m->mean += delta / static_cast<double>(m->n);
+    m->m2 += delta * (x - m->mean);
+}
+
+template <bool Sample, bool Root>
+void DevFinal(sqlite3_context* ctx)
+{
+    auto* m = static_cast<Moments*>(sqlite3_aggregate_context(ctx, 0));
+    const int64_t n = m ? m->n : 0;
+    // The engine gives no deviation for fewer than two values (one for the population form).
+    if (n < (Sample ? 2 : 1)) { sqlite3_result_null(ctx); return; }
+    const double var = m->m2 / static_cast<double>(Sample ? n - 1 : n);
+    sqlite3_result_double(ctx, Root ? std::sqrt(var) : var);
+}
+
+struct Pick { sqlite3_value* v; bool set; };
+
+void FirstStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
+    if (p && !p->set) { p->v = sqlite3_value_dup(argv[0]); p->set = true; }
+}
+void LastStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
+    if (!p) return;
+    if (p->set) sqlite3_value_free(p->v);
+    p->v = sqlite3_value_dup(argv[0]);
+    p->set = true;
+}
+void PickFinal(sqlite3_context* ctx)
+{
+    auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, 0));
+    if (!p || !p->set) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_value(ctx, p->v);
+    sqlite3_value_free(p->v);
+}
+
+std::string Text(sqlite3_value* v) { const unsigned char* s = sqlite3_value_text(v); return s ? reinterpret_cast<const char*>(s) : ""; }
+
+// Byte offset of the first n code points.
+size_t PrefixBytes(const std::string& s, int64_t n)
+{
+    const char* p = s.c_str();
+    while (*p && n-- > 0) Next(p);
+    return static_cast<size_t>(p - s.c_str());
+}
+int64_t CodePoints(const std::string& s)
+{
+    int64_t n = 0;
+    for (const char* p = s.c_str(); *p; Next(p)) ++n;
+    return n;
+}
+
+void LeftFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const std::string s = Text(argv[0]);
+    const size_t b = PrefixBytes(s, sqlite3_value_int64(argv[1]));
+    sqlite3_result_text(ctx, s.c_str(), static_cast<int>(b), SQLITE_TRANSIENT);
+}
+void RightFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const std::string s = Text(argv[0]);
+    const int64_t total = CodePoints(s);
+    const int64_t n = std::min<int64_t>(total, std::max<int64_t>(0, sqlite3_value_int64(argv[1])));
+    const size_t b = PrefixBytes(s, total - n);
+    sqlite3_result_text(ctx, s.c_str() + b, static_cast<int>(s.size() - b), SQLITE_TRANSIENT);
+}
+
+void NumericResult(sqlite3_context* ctx, double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 9e15) sqlite3_result_int64(ctx, static_cast<int64_t>(v));
+    else sqlite3_result_double(ctx, v);
+}
+void IntFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    NumericResult(ctx, std::floor(sqlite3_value_double(argv[0])));
+}
+void FixFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    NumericResult(ctx, std::trunc(sqlite3_value_double(argv[0])));
+}
+void RoundFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const double scale = std::pow(10.0, digits);
+    // The engine rounds halves to the even neighbour.
+    sqlite3_result_double(ctx, std::nearbyint(sqlite3_value_double(argv[0]) * scale) / scale);
+}
+void ValFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    double d = 0;
+    const std::string s = Text(argv[0]);
+    size_t end = 0;
+    while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '.' || s[end] == '-' || s[end] == '+' || s[end] == ' ')) ++end;
+    if (!ParseNumber(s.substr(0, end), d)) d = 0;
+    sqlite3_result_double(ctx, d);
+}
+void CStrFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        const std::string s = FormatNumber(sqlite3_value_double(argv[0]));
+        sqlite3_result_text(ctx, s.c_str(), -1, SQLITE_TRANSIENT);
+        return;
+    }
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), -1, SQLITE_TRANSIENT);
+}
+void SqrFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, std::sqrt(sqlite3_value_double(argv[0])));
+}
+
+}  // namespace
+
+bool JetLike(const char* pattern, const char* text) { return Match(pattern, text); }
+
+void RegisterFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_stdev", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, true>);
+    sqlite3_create_function(db, "jet_stdevp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, true>);
+    sqlite3_create_function(db, "jet_var", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, false>);
+    sqlite3_create_function(db, "jet_varp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, false>);
+    sqlite3_create_function(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, PickFinal);
+    sqlite3_create_function(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, PickFinal);
+    sqlite3_create_function(db, "jet_left", 2, flags, nullptr, LeftFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_right", 2, flags, nullptr, RightFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_int", 1, flags, nullptr, IntFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_fix", 1, flags, nullptr, FixFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_round", 1, flags, nullptr, RoundFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_round", 2, flags, nullptr, RoundFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_val", 1, flags, nullptr, ValFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_cstr", 1, flags, nullptr, CStrFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_sqr", 1, flags, nullptr, SqrFunc, nullptr, nullptr);
+}
+
+}  // namespace jet

@@ -1,0 +1,16 @@
+#pragma once
+// The engine's SQL functions that SQLite lacks or spells otherwise: LIKE with
+// the engine's wildcards, the sample and population deviations, Left/Right,
+// Int/Fix and the rest the translator maps to.
+
+struct sqlite3;
+
+namespace jet {
+
+void RegisterFunctions(sqlite3* db);
+
+// The engine's LIKE: * any run, ? one character, # one digit, [abc], [!a-z],
+// letters compared without regard to case.
+bool JetLike(const char* pattern, const char* text);
+
+}  // namespace jet

@@ -1,0 +1,840 @@
+#include "platform/daoengine/JetRecordset.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace jet {
+
+namespace {
+
+const char* const kSource = "DAO.Recordset";
+constexpr size_t npos = static_cast<size_t>(-1);
+
+
+std::string Bracket(const std::string& name) { return "[" + name + "]"; }
+
+int64_t CodePointCount(const std::string& s)
+{
+    int64_t n = 0;
+    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Orders two stored values as an index does: nulls first, numbers by value,
+// texts without regard to case.
+int CompareValues(const Value& a, const Value& b)
+{
+    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : a.IsNull() ? -1 : 1;
+    const bool an = a.kind == Value::Int || a.kind == Value::Real;
+    const bool bn = b.kind == Value::Int || b.kind == Value::Real;
+    if (an || bn) {
+        double x = a.AsReal(), y = b.AsReal();
+        if (!an && !ParseNumber(a.s, x)) return 1;
+        if (!bn && !ParseNumber(b.s, y)) return -1;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const std::string x = LowerAscii(a.s), y = LowerAscii(b.s);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- opening ------------------------------------------------------------------------
+
+std::shared_ptr<Recordset> Recordset::Open(const std::shared_ptr<Database>& db, const std::string& source,
+                                           int type, int options, int lockType)
+{
+    ErrorLog* log = db ? db->Log() : nullptr;
+    if (!db || !db->IsOpen()) Raise(log, errObjectClosed, kSource);
+    if (type != dbOpenTable && type != dbOpenDynaset && type != dbOpenSnapshot && type != dbOpenForwardOnly)
+        Raise(log, errInvalidArgument, "DAO.Database");
+    std::shared_ptr<Recordset> rs(new Recordset());
+    rs->db_ = db;
+    rs->source_ = source;
+    rs->name_ = source.substr(0, 256);
+    rs->type_ = type;
+    rs->options_ = options;
+    rs->lockType_ = lockType;
+    if (LooksLikeSql(source)) {
+        if (type == dbOpenTable) Raise(log, errInvalidOperation, "DAO.Database");
+        rs->jetSql_ = source;
+    } else if (const QueryDefRec* q = db->FindQuery(source)) {
+        if (type == dbOpenTable) Raise(log, errInvalidOperation, "DAO.Database");
+        rs->jetSql_ = q->sql;
+    } else if (const TableDef* t = db->FindTable(source)) {
+        rs->jetSql_ = "SELECT * FROM " + Bracket(t->name);
+        rs->name_ = t->name;
+    } else {
+        Raise(log, errInputTableNotFound, "DAO.Database", {source});
+    }
+    rs->Load();
+    rs->open_ = true;
+    db->Register(rs.get());
+    return rs;
+}
+
+Recordset::~Recordset() { Close(); }
+
+void Recordset::Close()
+{
+    if (!open_) return;
+    open_ = false;
+    refetch_.reset();
+    if (db_) db_->Unregister(this);
+}
+
+void Recordset::Load()
+{
+    SqlTranslation tr = db_->Translate(jetSql_, kSource);
+    if (tr.kind != SqlTranslation::Select) Fail(errInvalidOperation);
+    const bool addressable = !tr.table.empty() && type_ != dbOpenSnapshot && type_ != dbOpenForwardOnly;
+    static_ = !addressable;
+    table_ = addressable ? tr.table : std::string();
+    updatable_ = addressable && (type_ == dbOpenTable || type_ == dbOpenDynaset) && !(options_ & dbReadOnly)
+                 && !db_->ReadOnly();
+    refetch_.reset();
+    refetchSql_.clear();
+    if (addressable) {
+        // Rows are read again by their id, with the select list but without the
+        // condition: a row that no longer matches still belongs to the dynaset.
+        const SelectParts parts = SplitSelect(jetSql_);
+        const SqlTranslation head = db_->Translate(parts.head, kSource);
+        const size_t dot = head.rowidSql.find(".rowid");
+        refetchSql_ = head.rowidSql + " WHERE " + head.rowidSql.substr(7, dot - 7) + ".rowid = ?1";
+    }
+    LoadKeyset(addressable ? tr.rowidSql : tr.sql, addressable);
+}
+
+void Recordset::LoadKeyset(const std::string& sql, bool withRowid)
+{
+    sqlite3* h = db_->Handle();
+    Statement st;
+    try {
+        st = Statement(h, sql);
+    } catch (const std::runtime_error&) {
+        db_->RaiseSqlite(sqlite3_errcode(h), "DAO.Database", SqlTranslation::Select);
+    }
+    const int first = withRowid ? 1 : 0;
+    DescribeFields(st.get(), first);
+    auto keys = std::make_shared<Keyset>();
+    const int n = sqlite3_column_count(st.get());
+    const uint64_t gen = db_->Generation();
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        Entry e;
+        e.key = withRowid ? sqlite3_column_int64(st.get(), 0) : static_cast<int64_t>(keys->rows.size() + 1);
+        e.generation = gen;
+        e.values.reserve(static_cast<size_t>(n - first));
+        for (int c = first; c < n; ++c) e.values.push_back(st.Column(c));
+        keys->place[e.key] = keys->rows.size();
+        keys->rows.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, "DAO.Database", SqlTranslation::Select);
+    // Expressions take their type from the values they gave.
+    for (size_t f = 0; f < fields_.size(); ++f) {
+        FieldInfo& fi = fields_[f];
+        if (fi.def.type != 0) continue;
+        fi.def.type = dbDouble;
+        for (const auto& e : keys->rows) {
+            const Value& v = e.values[f];
+            if (v.IsNull()) continue;
+            fi.def.type = v.kind == Value::Int ? dbLong : v.kind == Value::Real ? dbDouble
+                        : v.kind == Value::Text ? dbText : dbLongBinary;
+            break;
+        }
+        if (fi.def.type == dbText) fi.def.size = 255;
+        fi.def.size = fi.def.type == dbLong ? 4 : fi.def.type == dbDouble ? 8 : fi.def.size;
+    }
+    if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
+    else keys_ = keys;
+    editMode_ = dbEditNone;
+    pending_.assign(fields_.size(), std::nullopt);
+    const size_t firstLive = Live(0, 1);
+    cur_ = firstLive == npos ? 0 : static_cast<int64_t>(firstLive);
+    bof_ = eof_ = firstLive == npos;
+}
+
+void Recordset::DescribeFields(sqlite3_stmt* st, int firstColumn)
+{
+    fields_.clear();
+    const TableDef* base = table_.empty() ? nullptr : db_->FindTable(table_);
+    const int n = sqlite3_column_count(st);
+    for (int c = firstColumn; c < n; ++c) {
+        FieldInfo fi;
+        const char* name = sqlite3_column_name(st, c);
+        const char* table = sqlite3_column_table_name(st, c);
+        const char* origin = sqlite3_column_origin_name(st, c);
+        bool described = false;
+        if (table && origin) {
+            if (const TableDef* t = db_->FindTable(table)) {
+                for (size_t k = 0; k < t->fields.size(); ++k) {
+                    if (!SameName(t->fields[k].name, origin)) continue;
+                    fi.def = t->fields[k];
+                    fi.sourceTable = t->name;
+                    fi.sourceField = t->fields[k].name;
+                    if (base && t == base) fi.column = static_cast<int>(k);
+                    described = true;
+                    break;
+                }
+            }
+        }
+        if (!described) {
+            fi.def.type = 0;   // settled from the values once they are read
+            const std::string lower = LowerAscii(name ? name : "");
+            if (lower.rfind("count(", 0) == 0) fi.def.type = dbLong;
+            fi.def.attributes = dbFixedField;
+        }
+        fi.def.name = name ? name : "";
+        if (!updatable_ || fi.column < 0) fi.def.attributes &= ~dbUpdatableField;
+        fields_.push_back(std::move(fi));
+    }
+}
+
+// ---- errors and positions ---------------------------------------------------------------
+
+void Recordset::Fail(int number, const std::vector<std::string>& names) const
+{
+    Raise(Log(), number, kSource, names);
+}
+
+size_t Recordset::Live(size_t from, int step) const
+{
+    if (!keys_) return npos;
+    const auto& rows = keys_->rows;
+    for (int64_t i = static_cast<int64_t>(from); i >= 0 && i < static_cast<int64_t>(rows.size()); i += step)
+        if (!rows[static_cast<size_t>(i)].removed) return static_cast<size_t>(i);
+    return npos;
+}
+
+void Recordset::RequireCurrent() const
+{
+    if (!open_) Fail(errObjectClosed);
+    if (bof_ || eof_ || cur_ < 0 || cur_ >= static_cast<int64_t>(keys_->rows.size())) Fail(errNoCurrentRecord);
+}
+
+Recordset::Entry& Recordset::CurrentEntry() { return keys_->rows[static_cast<size_t>(cur_)]; }
+
+bool Recordset::Refetch(Entry& e)
+{
+    if (static_) return true;
+    if (!refetch_) {
+        try {
+            refetch_ = std::make_unique<Statement>(db_->Handle(), refetchSql_);
+        } catch (const std::runtime_error&) {
+            db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Select);
+        }
+    }
+    sqlite3_stmt* st = refetch_->get();
+    sqlite3_reset(st);
+    refetch_->Bind(1, Value::MakeInt(e.key));
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        e.values.clear();
+        for (int c = 1; c < n; ++c) e.values.push_back(refetch_->Column(c));
+        e.generation = db_->Generation();
+        e.hole = false;
+        sqlite3_reset(st);
+        return true;
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    e.hole = true;
+    e.generation = db_->Generation();
+    return false;
+}
+
+const Row& Recordset::CurrentRow()
+{
+    RequireCurrent();
+    Entry& e = CurrentEntry();
+    if (e.removed) Fail(errRecordDeleted);
+    if (!static_ && e.generation != db_->Generation()) Refetch(e);
+    if (e.hole) Fail(errRecordDeleted);
+    return e.values;
+}
+
+void Recordset::LeaveEdit()
+{
+    // Moving away from a record drops an unfinished edit, as the engine does.
+    editMode_ = dbEditNone;
+    pending_.assign(fields_.size(), std::nullopt);
+}
+
+// ---- navigation -------------------------------------------------------------------------
+
+void Recordset::MoveFirst()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (type_ == dbOpenForwardOnly && cur_ > static_cast<int64_t>(Live(0, 1))) Fail(errInvalidOperation);
+    LeaveEdit();
+    const size_t i = Live(0, 1);
+    if (i == npos) Fail(errNoCurrentRecord);
+    cur_ = static_cast<int64_t>(i);
+    bof_ = eof_ = false;
+}
+
+void Recordset::MoveLast()
+{
+    if (!open_) Fail(errObjectClosed);
+    LeaveEdit();
+    const size_t n = keys_->rows.size();
+    const size_t i = n ? Live(n - 1, -1) : npos;
+    if (i == npos) Fail(errNoCurrentRecord);
+    cur_ = static_cast<int64_t>(i);
+    bof_ = eof_ = false;
+}
+
+void Recordset::MoveNext()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (eof_) Fail(errNoCurrentRecord);
+    LeaveEdit();
+    const size_t i = Live(static_cast<size_t>(cur_ < 0 ? 0 : cur_ + 1), 1);
+    if (i == npos) {
+        cur_ = static_cast<int64_t>(keys_->rows.size());
+        eof_ = true;
+        bof_ = RecordCount() == 0;
+    } else {
+        cur_ = static_cast<int64_t>(i);
+        bof_ = false;
+    }
+}
+
+void Recordset::MovePrevious()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (type_ == dbOpenForwardOnly) Fail(errInvalidOperation);
+    if (bof_) Fail(errNoCurrentRecord);
+    LeaveEdit();
+    const int64_t start = cur_ - 1;
+    const size_t i = start < 0 ? npos : Live(static_cast<size_t>(start), -1);
+    if (i == npos) {
+        cur_ = -1;
+        bof_ = true;
+        eof_ = RecordCount() == 0;
+    } else {
+        cur_ = static_cast<int64_t>(i);
+        eof_ = false;
+    }
+}
+
+void Recordset::Move(int64_t rows, std::optional<int32_t> start)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (rows == 0 && !start) {
+        // Move 0 reads the current record again.
+        RequireCurrent();
+        Entry& e = CurrentEntry();
+        if (e.removed || (!static_ && !Refetch(e))) Fail(errRecordDeleted);
+        return;
+    }
+    if (type_ == dbOpenForwardOnly && rows < 0) Fail(errInvalidOperation);
+    if (start) SetBookmark(*start);
+    else if (RecordCount() == 0) Fail(errNoCurrentRecord);
+    LeaveEdit();
+    const int step = rows > 0 ? 1 : -1;
+    for (int64_t k = 0; k < (rows > 0 ? rows : -rows); ++k) {
+        if ((step > 0 && eof_) || (step < 0 && bof_)) break;
+        if (step > 0) MoveNext(); else MovePrevious();
+    }
+}
+
+int64_t Recordset::RecordCount() const
+{
+    if (!keys_) return 0;
+    return static_cast<int64_t>(keys_->rows.size() - keys_->removedCount);
+}
+
+int64_t Recordset::AbsolutePosition() const
+{
+    if (!open_ || bof_ || eof_) return -1;
+    if (keys_->removedCount == 0) return cur_;
+    int64_t p = 0;
+    for (int64_t i = 0; i < cur_; ++i) if (!keys_->rows[static_cast<size_t>(i)].removed) ++p;
+    return p;
+}
+
+void Recordset::SetAbsolutePosition(int64_t position)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (position < 0 || position >= RecordCount()) Fail(errInvalidArgument);
+    LeaveEdit();
+    int64_t p = -1;
+    for (size_t i = 0; i < keys_->rows.size(); ++i) {
+        if (keys_->rows[i].removed) continue;
+        if (++p == position) { cur_ = static_cast<int64_t>(i); break; }
+    }
+    bof_ = eof_ = false;
+}
+
+double Recordset::PercentPosition() const
+{
+    const int64_t n = RecordCount();
+    if (n == 0 || bof_) return 0;
+    if (eof_) return 100;
+    return static_cast<double>(AbsolutePosition() + 1) * 100.0 / static_cast<double>(n);
+}
+
+void Recordset::SetPercentPosition(double percent)
+{
+    const int64_t n = RecordCount();
+    if (n == 0) Fail(errNoCurrentRecord);
+    int64_t p = static_cast<int64_t>(std::llround(percent * static_cast<double>(n) / 100.0)) - 1;
+    SetAbsolutePosition(std::clamp<int64_t>(p, 0, n - 1));
+}
+
+int32_t Recordset::Bookmark() const
+{
+    if (!Bookmarkable()) Fail(errNotSupported);
+    RequireCurrent();
+    const Entry& e = keys_->rows[static_cast<size_t>(cur_)];
+    if (e.removed) Fail(errRecordDeleted);
+    return static_cast<int32_t>(e.key);
+}
+
+void Recordset::SetBookmark(int32_t bookmark)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!Bookmarkable()) Fail(errNotSupported);
+    const auto it = keys_->place.find(bookmark);
+    if (it == keys_->place.end()) Fail(errInvalidBookmark);
+    Entry& e = keys_->rows[it->second];
+    if (e.removed) Fail(errRecordDeleted);
+    if (!static_ && e.generation != db_->Generation() && !Refetch(e)) Fail(errRecordDeleted);
+    if (e.hole) Fail(errRecordDeleted);
+    LeaveEdit();
+    cur_ = static_cast<int64_t>(it->second);
+    bof_ = eof_ = false;
+}
+
+int32_t Recordset::LastModified() const
+{
+    if (!open_) Fail(errObjectClosed);
+    if (lastModified_ == 0) Fail(errNoCurrentRecord);
+    return static_cast<int32_t>(lastModified_);
+}
+
+// ---- fields -----------------------------------------------------------------------------
+
+int Recordset::FieldIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i) if (SameName(fields_[i].def.name, name)) return static_cast<int>(i);
+    // "Table.Field" names a field of a join by its source.
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        const std::string t = name.substr(0, dot), f = name.substr(dot + 1);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (SameName(fields_[i].sourceTable, t) && SameName(fields_[i].sourceField, f)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Value Recordset::DefaultFor(const FieldInfo& f) const
+{
+    if (f.def.attributes & dbAutoIncrField) return Value();
+    return DefaultToValue(f.def);
+}
+
+Value Recordset::GetValue(int index)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (index < 0 || index >= FieldCount()) Fail(errItemNotFound);
+    const size_t i = static_cast<size_t>(index);
+    if (editMode_ != dbEditNone && pending_[i]) return *pending_[i];
+    if (editMode_ == dbEditAdd) return DefaultFor(fields_[i]);
+    return CurrentRow()[i];
+}
+
+int64_t Recordset::FieldSize(int index)
+{
+    const Value v = GetValue(index);
+    if (v.kind == Value::Text || v.kind == Value::Blob) return static_cast<int64_t>(v.s.size());
+    return v.IsNull() ? 0 : 8;
+}
+
+Value Recordset::Convert(const FieldInfo& f, const Value& v) const
+{
+    if (v.IsNull()) return v;
+    const int t = f.def.type;
+    if (IsTextType(t)) {
+        Value r = v;
+        if (v.kind == Value::Int) r = Value::MakeText(std::to_string(v.i));
+        else if (v.kind == Value::Real) r = Value::MakeText(FormatNumber(v.d));
+        else if (v.kind == Value::Blob) r = Value::MakeText(v.s);
+        if (t != dbMemo && f.def.size > 0 && CodePointCount(r.s) > f.def.size) Fail(errFieldTooSmall);
+        return r;
+    }
+    if (IsBinaryType(t)) return Value::MakeBlob(v.s);
+    if (t == dbBoolean) {
+        bool b = false;
+        if (v.kind == Value::Text) { if (!ParseBoolean(v.s, b)) Fail(errTypeConversion); }
+        else if (v.kind == Value::Blob) Fail(errTypeConversion);
+        else b = v.AsReal() != 0;
+        return Value::MakeInt(b ? -1 : 0);
+    }
+    double d = 0;
+    if (v.kind == Value::Text) {
+        if (t == dbDate) {
+            if (!ParseDateText(v.s, d, true) && !ParseNumber(v.s, d)) Fail(errTypeConversion);
+        } else if (!ParseNumber(v.s, d)) {
+            bool b;
+            if (!ParseBoolean(v.s, b)) Fail(errTypeConversion);
+            d = b ? -1 : 0;
+        }
+    } else if (v.kind == Value::Blob) {
+        Fail(errTypeConversion);
+    } else {
+        d = v.AsReal();
+    }
+    if (IsIntegerType(t)) {
+        const double r = std::nearbyint(d);   // halves go to the even neighbour
+        const double lo = t == dbByte ? 0 : t == dbInteger ? -32768 : t == dbLong ? -2147483648.0 : -9.2e18;
+        const double hi = t == dbByte ? 255 : t == dbInteger ? 32767 : t == dbLong ? 2147483647.0 : 9.2e18;
+        if (r < lo || r > hi) Fail(errTypeConversion);
+        return Value::MakeInt(static_cast<int64_t>(r));
+    }
+    if (t == dbCurrency) return Value::MakeReal(std::nearbyint(d * 10000.0) / 10000.0);
+    if (t == dbSingle) return Value::MakeReal(static_cast<double>(static_cast<float>(d)));
+    return Value::MakeReal(d);
+}
+
+void Recordset::SetValue(int index, const Value& value)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (index < 0 || index >= FieldCount()) Fail(errItemNotFound);
+    if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
+    const FieldInfo& f = fields_[static_cast<size_t>(index)];
+    if (f.column < 0 || !(f.def.attributes & dbUpdatableField) || (f.def.attributes & dbAutoIncrField))
+        Fail(errFieldNotUpdatable);
+    pending_[static_cast<size_t>(index)] = Convert(f, value);
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+void Recordset::Edit()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    CurrentRow();   // raises for no current record and for a deleted one
+    editMode_ = dbEditInProgress;
+    pending_.assign(fields_.size(), std::nullopt);
+}
+
+void Recordset::AddNew()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    editMode_ = dbEditAdd;
+    pending_.assign(fields_.size(), std::nullopt);
+}
+
+void Recordset::CancelUpdate()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
+    LeaveEdit();
+}
+
+void Recordset::Update()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
+    sqlite3* h = db_->Handle();
+    std::vector<std::pair<int, Value>> sets;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (pending_[i] && fields_[i].column >= 0) sets.emplace_back(static_cast<int>(i), *pending_[i]);
+    const TableDef* base = db_->FindTable(table_);
+    const SqlTranslation::Kind kind = editMode_ == dbEditAdd ? SqlTranslation::Insert : SqlTranslation::Update;
+    std::string sql;
+    if (editMode_ == dbEditInProgress) {
+        Entry& e = CurrentEntry();
+        if (e.removed) Fail(errRecordDeleted);
+        if (sets.empty()) { LeaveEdit(); lastModified_ = e.key; return; }
+        sql = "UPDATE " + SqlName(table_) + " SET ";
+        for (size_t k = 0; k < sets.size(); ++k) {
+            if (k) sql += ", ";
+            sql += SqlName(base->fields[static_cast<size_t>(fields_[static_cast<size_t>(sets[k].first)].column)].name) + " = ?";
+        }
+        sql += " WHERE rowid = ?";
+    } else if (sets.empty()) {
+        sql = "INSERT INTO " + SqlName(table_) + " DEFAULT VALUES";
+    } else {
+        std::string cols, marks;
+        for (size_t k = 0; k < sets.size(); ++k) {
+            if (k) { cols += ", "; marks += ", "; }
+            cols += SqlName(base->fields[static_cast<size_t>(fields_[static_cast<size_t>(sets[k].first)].column)].name);
+            marks += "?";
+        }
+        sql = "INSERT INTO " + SqlName(table_) + " (" + cols + ") VALUES (" + marks + ")";
+    }
+    Statement st;
+    try {
+        st = Statement(h, sql);
+    } catch (const std::runtime_error&) {
+        db_->RaiseSqlite(sqlite3_errcode(h), kSource, kind, table_);
+    }
+    int p = 1;
+    for (const auto& s : sets) st.Bind(p++, s.second);
+    if (editMode_ == dbEditInProgress) st.Bind(p, Value::MakeInt(CurrentEntry().key));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, kind, table_);   // the edit stays open
+    db_->Touch();
+    if (editMode_ == dbEditInProgress) {
+        Entry& e = CurrentEntry();
+        if (sqlite3_changes(h) == 0) { e.hole = true; LeaveEdit(); Fail(errRecordDeleted); }
+        Refetch(e);
+        lastModified_ = e.key;
+    } else {
+        // A new row joins the end of the recordset and stays there until Requery.
+        Entry e;
+        e.key = sqlite3_last_insert_rowid(h);
+        Refetch(e);
+        const bool atEnd = eof_;
+        keys_->place[e.key] = keys_->rows.size();
+        keys_->rows.push_back(std::move(e));
+        lastModified_ = keys_->rows.back().key;
+        if (atEnd) cur_ = static_cast<int64_t>(keys_->rows.size());
+        if (bof_ && eof_) { bof_ = true; eof_ = true; }
+    }
+    LeaveEdit();
+}
+
+void Recordset::Delete()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    RequireCurrent();
+    LeaveEdit();
+    Entry& e = CurrentEntry();
+    if (e.removed || e.hole) Fail(errRecordDeleted);
+    Statement st;
+    try {
+        st = Statement(db_->Handle(), "DELETE FROM " + SqlName(table_) + " WHERE rowid = ?");
+    } catch (const std::runtime_error&) {
+        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Delete, table_);
+    }
+    st.Bind(1, Value::MakeInt(e.key));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
+    const bool gone = sqlite3_changes(db_->Handle()) == 0;
+    db_->Touch();
+    if (gone) { e.hole = true; Fail(errRecordDeleted); }
+    e.removed = true;
+    ++keys_->removedCount;
+}
+
+// ---- requery, clones, filters -------------------------------------------------------------
+
+void Recordset::Requery()
+{
+    if (!open_) Fail(errObjectClosed);
+    LeaveEdit();
+    Load();
+}
+
+std::shared_ptr<Recordset> Recordset::Clone()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!Bookmarkable()) Fail(errNotSupported);
+    std::shared_ptr<Recordset> c(new Recordset());
+    c->db_ = db_;
+    c->keys_ = keys_;
+    c->fields_ = fields_;
+    c->source_ = source_;
+    c->jetSql_ = jetSql_;
+    c->refetchSql_ = refetchSql_;
+    c->table_ = table_;
+    c->name_ = name_;
+    c->type_ = type_;
+    c->options_ = options_;
+    c->lockType_ = lockType_;
+    c->updatable_ = updatable_;
+    c->static_ = static_;
+    c->index_ = index_;
+    c->pending_.assign(fields_.size(), std::nullopt);
+    // A clone starts without a current record.
+    c->cur_ = -1;
+    c->bof_ = true;
+    c->eof_ = RecordCount() == 0;
+    c->open_ = true;
+    db_->Register(c.get());
+    return c;
+}
+
+std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
+{
+    if (!open_) Fail(errObjectClosed);
+    SelectParts parts = SplitSelect(jetSql_);
+    if (!Filter.empty()) parts.where = parts.where.empty() ? Filter : "(" + parts.where + ") AND (" + Filter + ")";
+    if (!Sort.empty()) parts.orderBy = Sort;
+    return Open(db_, JoinSelect(parts), type == dbOpenTable ? dbOpenDynaset : type, options, lockType_);
+}
+
+// ---- finding --------------------------------------------------------------------------------
+
+bool Recordset::Matches(Statement& st, Entry& e)
+{
+    if (e.removed) return false;
+    if (!static_ && e.generation != db_->Generation() && !Refetch(e)) return false;
+    if (e.hole) return false;
+    sqlite3_reset(st.get());
+    for (size_t i = 0; i < e.values.size(); ++i) st.Bind(static_cast<int>(i + 1), e.values[i]);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st.get());
+        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    }
+    const bool hit = sqlite3_column_type(st.get(), 0) != SQLITE_NULL && sqlite3_column_double(st.get(), 0) != 0;
+    sqlite3_reset(st.get());
+    return hit;
+}
+
+void Recordset::Find(const std::string& criteria, bool forward, bool fromCurrent, bool fromEnd)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!Bookmarkable()) Fail(errNotSupported);
+    const std::string cond = db_->TranslateCondition(criteria, kSource);
+    // Each row's values stand in a one-row select, so that the condition reads
+    // them by field name, texts compared without regard to case.
+    std::string inner;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (i) inner += ", ";
+        inner += "?" + std::to_string(i + 1);
+        if (IsTextType(fields_[i].def.type)) inner += " COLLATE NOCASE";
+        inner += " AS " + SqlName(fields_[i].def.name);
+    }
+    Statement st;
+    try {
+        st = Statement(db_->Handle(), "SELECT (" + cond + ") FROM (SELECT " + inner + ")");
+    } catch (const std::runtime_error&) {
+        const std::string msg = sqlite3_errmsg(db_->Handle());
+        if (msg.rfind("no such column: ", 0) == 0) Fail(errUnknownFieldName, {msg.substr(16)});
+        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Select);
+    }
+    LeaveEdit();
+    const int64_t n = static_cast<int64_t>(keys_->rows.size());
+    int64_t i;
+    if (!fromCurrent) i = fromEnd ? n - 1 : 0;
+    else if (forward) i = (bof_ || cur_ < 0) ? 0 : cur_ + 1;
+    else i = (eof_ || cur_ >= n) ? n - 1 : cur_ - 1;
+    noMatch_ = true;
+    for (; i >= 0 && i < n; i += forward ? 1 : -1) {
+        if (Matches(st, keys_->rows[static_cast<size_t>(i)])) {
+            cur_ = i;
+            bof_ = eof_ = false;
+            noMatch_ = false;
+            return;
+        }
+    }
+}
+
+void Recordset::FindFirst(const std::string& c) { Find(c, true, false, false); }
+void Recordset::FindLast(const std::string& c) { Find(c, false, false, true); }
+void Recordset::FindNext(const std::string& c) { Find(c, true, true, false); }
+void Recordset::FindPrevious(const std::string& c) { Find(c, false, true, true); }
+
+// ---- indexes ----------------------------------------------------------------------------------
+
+void Recordset::SetIndex(const std::string& name)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (type_ != dbOpenTable) Fail(errNotSupported);
+    const TableDef* t = db_->FindTable(table_);
+    const IndexDef* found = nullptr;
+    if (t) for (const auto& i : t->indexes) if (SameName(i.name, name)) found = &i;
+    if (!found) Fail(errNotIndexed, {name});
+    std::string order;
+    for (const auto& f : found->fields) {
+        if (!order.empty()) order += ", ";
+        order += Bracket(f.name) + (f.descending ? " DESC" : "");
+    }
+    index_ = found->name;
+    jetSql_ = "SELECT * FROM " + Bracket(t->name) + " ORDER BY " + order;
+    LeaveEdit();
+    Load();
+}
+
+void Recordset::Seek(const std::string& comparison, const std::vector<Value>& keys)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (type_ != dbOpenTable) Fail(errNotSupported);
+    if (index_.empty()) Fail(errNoCurrentIndex);
+    const TableDef* t = db_->FindTable(table_);
+    const IndexDef* idx = nullptr;
+    for (const auto& i : t->indexes) if (SameName(i.name, index_)) idx = &i;
+    if (!idx || keys.empty() || keys.size() > idx->fields.size()) Fail(errInvalidArgument);
+    std::vector<int> cols;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const int c = FieldIndex(idx->fields[k].name);
+        if (c < 0) Fail(errItemNotFound);
+        cols.push_back(c);
+    }
+    std::string op = comparison;
+    op.erase(std::remove(op.begin(), op.end(), ' '), op.end());
+    if (op != "=" && op != ">=" && op != ">" && op != "<=" && op != "<") Fail(errInvalidArgument);
+    LeaveEdit();
+    auto compare = [&](Entry& e) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            int c = CompareValues(e.values[static_cast<size_t>(cols[k])], keys[k]);
+            if (idx->fields[k].descending) c = -c;
+            if (c != 0) return c;
+        }
+        return 0;
+    };
+    const int64_t n = static_cast<int64_t>(keys_->rows.size());
+    const bool backwards = op[0] == '<';
+    noMatch_ = true;
+    for (int64_t i = backwards ? n - 1 : 0; i >= 0 && i < n; i += backwards ? -1 : 1) {
+        Entry& e = keys_->rows[static_cast<size_t>(i)];
+        if (e.removed || (e.generation != db_->Generation() && !Refetch(e)) || e.hole) continue;
+        const int c = compare(e);
+        const bool hit = op == "=" ? c == 0 : op == ">=" ? c >= 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c < 0;
+        if (hit) {
+            cur_ = i;
+            bof_ = eof_ = false;
+            noMatch_ = false;
+            return;
+        }
+    }
+}
+
+double Recordset::DateCreated() const
+{
+    const TableDef* t = table_.empty() ? nullptr : db_->FindTable(table_);
+    return t ? t->dateCreated : 0;
+}
+
+double Recordset::LastUpdated() const
+{
+    const TableDef* t = table_.empty() ? nullptr : db_->FindTable(table_);
+    return t ? t->lastUpdated : 0;
+}
+
+void Recordset::Revalidate()
+{
+    if (!open_ || static_ || !keys_) return;
+    LeaveEdit();
+    std::unordered_set<int64_t> present;
+    try {
+        Statement st(db_->Handle(), "SELECT rowid FROM " + SqlName(table_));
+        while (sqlite3_step(st.get()) == SQLITE_ROW) present.insert(sqlite3_column_int64(st.get(), 0));
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    for (Entry& e : keys_->rows) {
+        const bool exists = present.count(e.key) != 0;
+        if (e.removed && exists) { e.removed = false; --keys_->removedCount; }
+        else if (!e.removed && !exists) { e.removed = true; ++keys_->removedCount; }
+        e.hole = false;
+        e.generation = 0;
+    }
+    if (lastModified_ && !present.count(lastModified_)) lastModified_ = 0;
+}
+
+}  // namespace jet

@@ -1,0 +1,160 @@
+#pragma once
+// A recordset: the engine's cursor over a table or a query. Dynasets keep the
+// keys of their rows in the order the query gave and read each row's values
+// again after any write, so that edits made elsewhere show; rows added through
+// the recordset stay at its end until Requery, and a row deleted meanwhile
+// stays as a hole that answers "Record is deleted" when read.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/daoengine/JetDatabase.h"
+
+namespace jet {
+
+// A field as a recordset reports it.
+struct FieldInfo {
+    FieldDef def;               // name, type, size, rules as stored (or inferred for expressions)
+    std::string sourceTable;    // "" for an expression
+    std::string sourceField;
+    int column = -1;            // column of the base table's row, -1 when not updatable
+};
+
+class Recordset : public std::enable_shared_from_this<Recordset> {
+public:
+    // source: a table name, a stored query's name or a statement.
+    static std::shared_ptr<Recordset> Open(const std::shared_ptr<Database>& db, const std::string& source,
+                                           int type, int options, int lockType);
+    ~Recordset();
+
+    void Close();
+    bool IsOpen() const { return open_; }
+    int Type() const { return type_; }
+    std::string Name() const { return name_; }
+    bool Updatable() const { return updatable_; }
+    bool Bookmarkable() const { return type_ != dbOpenForwardOnly; }
+
+    // Navigation.
+    bool BOF() const { return bof_; }
+    bool EOF_() const { return eof_; }
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int64_t rows, std::optional<int32_t> start = std::nullopt);
+    int64_t RecordCount() const;
+    int64_t AbsolutePosition() const;
+    void SetAbsolutePosition(int64_t position);
+    double PercentPosition() const;
+    void SetPercentPosition(double percent);
+
+    // Bookmarks: 32-bit values, the same for a recordset and its clones.
+    int32_t Bookmark() const;
+    void SetBookmark(int32_t bookmark);
+    int32_t LastModified() const;
+
+    // Fields.
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    const FieldInfo& Field(int index) const { return fields_[static_cast<size_t>(index)]; }
+    int FieldIndex(const std::string& name) const;   // -1 when absent
+    Value GetValue(int index);
+    void SetValue(int index, const Value& value);
+    int64_t FieldSize(int index);
+
+    // Editing.
+    int EditMode() const { return editMode_; }
+    void Edit();
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    bool LockEdits = false;
+
+    void Requery();
+    std::shared_ptr<Recordset> Clone();
+    // A new recordset from this one's source with Filter and Sort applied.
+    std::shared_ptr<Recordset> OpenRecordset(int type, int options);
+    std::string Filter;
+    std::string Sort;
+
+    void FindFirst(const std::string& criteria);
+    void FindLast(const std::string& criteria);
+    void FindNext(const std::string& criteria);
+    void FindPrevious(const std::string& criteria);
+    bool NoMatch() const { return noMatch_; }
+
+    // Table-type recordsets: the current index and Seek.
+    const std::string& Index() const { return index_; }
+    void SetIndex(const std::string& name);
+    void Seek(const std::string& comparison, const std::vector<Value>& keys);
+
+    double DateCreated() const;
+    double LastUpdated() const;
+
+    // After a rollback: rows the database lost leave, rows it regained return.
+    void Revalidate();
+
+    ErrorLog* Log() const { return db_ ? db_->Log() : nullptr; }
+    const std::shared_ptr<Database>& Owner() const { return db_; }
+
+private:
+    struct Entry {
+        int64_t key = 0;        // row id, or the 1-based place of a static row
+        bool removed = false;   // deleted through this recordset or a clone
+        bool hole = false;      // gone from the table meanwhile
+        uint64_t generation = 0;
+        Row values;
+    };
+    struct Keyset {
+        std::vector<Entry> rows;
+        std::unordered_map<int64_t, size_t> place;   // key -> index
+        size_t removedCount = 0;
+    };
+
+    Recordset() = default;
+    void Load();
+    void LoadKeyset(const std::string& sql, bool withRowid);
+    void DescribeFields(sqlite3_stmt* st, int firstColumn);
+    [[noreturn]] void Fail(int number, const std::vector<std::string>& names = {}) const;
+    void RequireCurrent() const;
+    Entry& CurrentEntry();
+    const Row& CurrentRow();
+    bool Refetch(Entry& e);
+    void LeaveEdit();
+    size_t Live(size_t from, int step) const;   // next non-removed place, npos when none
+    void Find(const std::string& criteria, bool forward, bool fromCurrent, bool fromEnd);
+    bool Matches(Statement& st, Entry& e);
+    Value Convert(const FieldInfo& f, const Value& v) const;
+    Value DefaultFor(const FieldInfo& f) const;
+    void Reindex();
+
+    std::shared_ptr<Database> db_;
+    std::shared_ptr<Keyset> keys_;
+    std::vector<FieldInfo> fields_;
+    std::string source_;        // the source as given
+    std::string jetSql_;        // the source as a Jet statement
+    std::string refetchSql_;    // SQLite: row values by row id
+    std::string table_;         // base table of addressable rows
+    std::string name_;
+    int type_ = dbOpenDynaset;
+    int options_ = 0;
+    int lockType_ = dbOptimistic;
+    bool open_ = false;
+    bool updatable_ = false;
+    bool static_ = false;       // values never re-read (snapshots, grouped queries)
+    bool bof_ = true;
+    bool eof_ = true;
+    int64_t cur_ = -1;          // index into the keyset; -1 before the first, size() after the last
+    int editMode_ = dbEditNone;
+    std::vector<std::optional<Value>> pending_;
+    int64_t lastModified_ = 0;
+    bool noMatch_ = true;
+    std::string index_;
+    std::unique_ptr<Statement> refetch_;
+};
+
+}  // namespace jet

@@ -1,0 +1,179 @@
+// Opening databases, passwords, locks, transactions and the template itself.
+
+#include "tests/platform/daoengine/JetFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+using jettest::ErrorOf;
+using jettest::JetFixture;
+using jettest::kPassword;
+
+class JetDatabaseTest : public JetFixture {};
+
+TEST_F(JetDatabaseTest, OpeningFailsWithItsOwnErrors)
+{
+    jet::ErrorLog other;
+    struct Case { std::string path; std::string connect; int number; };
+    const std::string good = std::string(";PWD=") + kPassword;
+    testsupport::WriteFileBytes(dir.File("junk.mdb"), "not a database at all, not even close to one.");
+    const Case cases[] = {
+        {dir.File("missing.mdb"), good, jet::errFileNotFound},
+        {path, ";PWD=wrong", jet::errNotValidPassword},
+        {path, "", jet::errNotValidPassword},
+        {dir.File("junk.mdb"), good, jet::errNotDatabase},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.number, ErrorOf([&] { jet::Database::Open(c.path, false, false, c.connect, &other); })) << c.path;
+        ASSERT_EQ(1u, other.Errors().size());
+        EXPECT_EQ(c.number, other.Errors()[0].Number);
+    }
+    EXPECT_NE(std::string::npos, other.Errors()[0].Description.find("junk.mdb"));
+    // The right password, in any position of the connect string, opens it.
+    auto second = jet::Database::Open(path, false, false, std::string(";UID=Admin;PWD=") + kPassword + ";", &other);
+    EXPECT_TRUE(second->IsOpen());
+}
+
+TEST_F(JetDatabaseTest, ExclusiveOpensLockOthersOut)
+{
+    db->Close();
+    auto owner = jet::Database::Open(path, true, false, std::string(";PWD=") + kPassword, &log);
+    EXPECT_EQ(jet::errFileInUse, ErrorOf([&] { jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &log); }));
+    // Another process is refused too.
+    const pid_t child = fork();
+    if (child == 0) {
+        jet::ErrorLog childLog;
+        int code = 0;
+        try {
+            jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &childLog);
+        } catch (const jet::EngineError& e) {
+            code = e.Number() == jet::errFileInUse ? 7 : 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(7, WEXITSTATUS(status));
+    owner->Close();
+    auto again = jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &log);
+    EXPECT_EQ(jet::errFileInUse, ErrorOf([&] { jet::Database::Open(path, true, false, std::string(";PWD=") + kPassword, &log); }));
+}
+
+TEST_F(JetDatabaseTest, NestedTransactions)
+{
+    // begin, begin, commit, rollback: nothing written.
+    db->BeginTrans();
+    Exec("INSERT INTO GetPoint (ID) VALUES (1)");
+    db->BeginTrans();
+    Exec("INSERT INTO GetPoint (ID) VALUES (2)");
+    db->CommitTrans();
+    db->Rollback();
+    EXPECT_EQ("0", Scalar("Select Count(*) From GetPoint"));
+
+    // Three levels; the innermost rollback keeps the outer work.
+    db->BeginTrans();
+    Exec("INSERT INTO GetPoint (ID) VALUES (1)");
+    db->BeginTrans();
+    Exec("INSERT INTO GetPoint (ID) VALUES (2)");
+    db->BeginTrans();
+    Exec("INSERT INTO GetPoint (ID) VALUES (3)");
+    EXPECT_EQ(3, db->TransactionDepth());
+    db->Rollback();
+    db->CommitTrans();
+    db->CommitTrans();
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), Column("Select ID From GetPoint Order By ID"));
+    EXPECT_EQ(jet::errNotInTransaction, ErrorOf([&] { db->CommitTrans(); }));
+}
+
+TEST_F(JetDatabaseTest, AFailedStatementInABatchLeavesTheTableAsItWas)
+{
+    Exec("INSERT INTO dbBedInfo (ZKNumber, FCdepth) VALUES (\"ZK1\", 1)");
+    db->BeginTrans();
+    int failed = 0;
+    try {
+        Exec("Delete * From dbBedInfo Where dbBedInfo.ZKNumber=\"ZK1\"");
+        Exec("INSERT INTO dbBedInfo (ZKNumber) VALUES (\"ZK1\")");   // FCdepth is required
+    } catch (const jet::EngineError& e) {
+        failed = e.Number();
+        db->Rollback();
+    }
+    EXPECT_EQ(jet::errRequired, failed);
+    EXPECT_EQ("ZK1|1", Scalar("Select ZKNumber, FCdepth From dbBedInfo"));
+}
+
+TEST_F(JetDatabaseTest, RollbackUndoesRecordsetEditsAndOpenRecordsetsReadAgain)
+{
+    Exec("INSERT INTO GetPoint (ID, H) VALUES (1, 10)");
+    Exec("INSERT INTO GetPoint (ID, H) VALUES (2, 20)");
+    auto rs = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    db->BeginTrans();
+    rs->Edit();
+    rs->SetValue(1 + 0 * rs->FieldIndex("H"), jet::Value::MakeReal(0));
+    rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeReal(99));
+    rs->Update();
+    rs->AddNew();
+    rs->SetValue(rs->FieldIndex("ID"), jet::Value::MakeInt(3));
+    rs->Update();
+    rs->MoveLast();
+    rs->MovePrevious();
+    rs->Delete();
+    Exec("UPDATE GetPoint SET H=5");
+    EXPECT_EQ(2, rs->RecordCount());
+    db->Rollback();
+    EXPECT_EQ(2, rs->RecordCount());
+    rs->MoveFirst();
+    EXPECT_DOUBLE_EQ(10, rs->GetValue(rs->FieldIndex("H")).AsReal());
+    rs->MoveNext();
+    EXPECT_DOUBLE_EQ(20, rs->GetValue(rs->FieldIndex("H")).AsReal());
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ("2", Scalar("Select Count(*) From GetPoint"));
+}
+
+TEST_F(JetDatabaseTest, TheTemplateHoldsEveryTable)
+{
+    const char* const tables[] = {
+        "GetPoint", "AutoInsert", "SectionDataPlot", "HandKeyInput", "SectionLine", "CustomTable", "Histogram",
+        "dbBedInfo", "dbRQD", "dbSPT", "dbSample", "dbHydrology", "dbBedInfoEdit", "dbRQDEdit", "dbSPTEdit",
+        "dbSampleEdit", "dbHydrologyEdit", "Dongtan", "dbDongtanData", "dbDongtanDataEdit",
+    };
+    for (const char* t : tables) EXPECT_NE(nullptr, db->FindTable(t)) << t;
+    // The scratch twins have the columns of their tables, in the same order.
+    for (const char* t : {"dbBedInfo", "dbRQD", "dbSPT", "dbSample", "dbHydrology", "dbDongtanData"}) {
+        const auto& a = db->FindTable(t)->fields;
+        const auto& b = db->FindTable(std::string(t) + "Edit")->fields;
+        ASSERT_EQ(a.size(), b.size()) << t;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].name, b[i].name);
+            EXPECT_EQ(a[i].type, b[i].type);
+        }
+    }
+    // The sqlite3 shell reads the project file and lists its tables.
+    db->Close();
+    FILE* p = popen(("sqlite3 '" + path + "' .tables").c_str(), "r");
+    ASSERT_NE(nullptr, p);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(0, pclose(p));
+    for (const char* t : tables) EXPECT_NE(std::string::npos, out.find(t)) << t;
+}
+
+TEST(JetSchemaTest, PasswordScramblerIsItsOwnInverse)
+{
+    const std::string key = "qrwtz40817MKPXS25936hdfjv";
+    EXPECT_EQ("Lv#Sect2006Geo!Prof9", jet::ScramblePassword(jet::ScramblePassword("Lv#Sect2006Geo!Prof9", key), key));
+    EXPECT_THROW(jet::ParseSchema("table T\n  field A Nonsense\n"), std::runtime_error);
+    const jet::Schema s = jet::ParseSchema("table T\n  field A Text 5 required default=\"\"\"x\"\"\" # note\n  index I unique A-\n");
+    ASSERT_EQ(1u, s.tables.size());
+    EXPECT_EQ("\"x\"", s.tables[0].fields[0].defaultValue);
+    EXPECT_EQ(5, s.tables[0].fields[0].size);
+    EXPECT_TRUE(s.tables[0].indexes[0].fields[0].descending);
+}
+
+}  // namespace

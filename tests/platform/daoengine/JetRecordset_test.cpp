@@ -1,0 +1,223 @@
+// The recordset cursor: dynaset behaviour, bookmarks, edits, finds and seeks.
+
+#include "tests/platform/daoengine/JetFixture.h"
+
+namespace {
+
+using jettest::ErrorOf;
+using jettest::JetFixture;
+
+class JetRecordsetTest : public JetFixture {
+protected:
+    void SetUp() override
+    {
+        JetFixture::SetUp();
+        for (int i = 1; i <= 5; ++i)
+            Exec("INSERT INTO GetPoint (ID, PointType, H, Dist) VALUES (" + std::to_string(i) + ", \"地形点\", "
+                 + std::to_string(100 + i) + ", " + std::to_string(i * 10) + ")");
+    }
+    std::shared_ptr<jet::Recordset> OpenPoints(int type = jet::dbOpenDynaset)
+    {
+        return jet::Recordset::Open(db, "Select * From GetPoint Order By ID", type, 0, jet::dbOptimistic);
+    }
+    static std::vector<int64_t> Ids(jet::Recordset& rs)
+    {
+        std::vector<int64_t> out;
+        const int id = rs.FieldIndex("ID");
+        if (rs.RecordCount() == 0) return out;
+        rs.MoveFirst();
+        while (!rs.EOF_()) {
+            out.push_back(rs.GetValue(id).i);
+            rs.MoveNext();
+        }
+        return out;
+    }
+};
+
+TEST_F(JetRecordsetTest, BofAndEofAsTheEngineSetsThem)
+{
+    auto rs = OpenPoints();
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(0, rs->AbsolutePosition());
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->MovePrevious(); }));
+    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->GetValue(0); }));
+    rs->MoveLast();
+    EXPECT_EQ(4, rs->AbsolutePosition());
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(-1, rs->AbsolutePosition());
+    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->MoveNext(); }));
+    rs->SetAbsolutePosition(2);
+    EXPECT_EQ(3, rs->GetValue(rs->FieldIndex("id")).i);
+
+    Exec("DELETE * FROM GetPoint");
+    auto empty = OpenPoints();
+    EXPECT_TRUE(empty->BOF());
+    EXPECT_TRUE(empty->EOF_());
+    EXPECT_EQ(0, empty->RecordCount());
+    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { empty->MoveFirst(); }));
+}
+
+TEST_F(JetRecordsetTest, AddedRowsStayAtTheEndUntilRequery)
+{
+    auto rs = OpenPoints();
+    rs->MoveFirst();
+    rs->AddNew();
+    rs->SetValue(rs->FieldIndex("ID"), jet::Value::MakeInt(0));
+    rs->SetValue(rs->FieldIndex("Dist"), jet::Value::MakeText("5.5"));
+    rs->Update();
+    EXPECT_EQ(1, rs->GetValue(rs->FieldIndex("ID")).i);   // the current record is kept
+    EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4, 5, 0}), Ids(*rs));
+    rs->SetBookmark(rs->LastModified());
+    EXPECT_DOUBLE_EQ(5.5, rs->GetValue(rs->FieldIndex("Dist")).d);
+    rs->Requery();
+    EXPECT_EQ((std::vector<int64_t>{0, 1, 2, 3, 4, 5}), Ids(*rs));
+}
+
+TEST_F(JetRecordsetTest, DeletedRowsAreHoles)
+{
+    auto rs = OpenPoints();
+    rs->SetAbsolutePosition(1);
+    rs->Delete();
+    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->GetValue(0); }));
+    rs->MoveNext();
+    EXPECT_EQ(3, rs->GetValue(0).i);
+    EXPECT_EQ(4, rs->RecordCount());
+    EXPECT_EQ((std::vector<int64_t>{1, 3, 4, 5}), Ids(*rs));
+
+    // A row deleted by a statement stays in place and answers "deleted".
+    rs->MoveFirst();
+    rs->MoveNext();
+    const int32_t bm = rs->Bookmark();
+    Exec("DELETE * FROM GetPoint WHERE ID=3");
+    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->GetValue(0); }));
+    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->Edit(); }));
+    rs->MoveFirst();
+    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->SetBookmark(bm); }));
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_EQ("Record is deleted.", log.Errors()[0].Description);
+}
+
+TEST_F(JetRecordsetTest, BookmarksSurviveEditsOfOtherRowsAndAreSharedWithClones)
+{
+    auto rs = OpenPoints();
+    rs->SetAbsolutePosition(3);
+    const int32_t fourth = rs->Bookmark();
+    rs->MoveFirst();
+    rs->Edit();
+    rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeReal(1.25));
+    rs->Update();
+    Exec("UPDATE GetPoint SET Memo=\"x\" WHERE ID=2");
+    rs->MoveLast();
+    rs->SetBookmark(fourth);
+    EXPECT_EQ(4, rs->GetValue(0).i);
+    EXPECT_EQ(3, rs->AbsolutePosition());
+
+    auto clone = rs->Clone();
+    EXPECT_TRUE(clone->BOF());
+    clone->SetBookmark(fourth);
+    EXPECT_EQ(4, clone->GetValue(0).i);
+    clone->MoveFirst();
+    EXPECT_DOUBLE_EQ(1.25, clone->GetValue(clone->FieldIndex("H")).d);   // edits show in the clone
+    clone->SetAbsolutePosition(1);
+    EXPECT_EQ("x", clone->GetValue(clone->FieldIndex("Memo")).s);         // and so do statements
+    EXPECT_EQ(jet::errInvalidBookmark, ErrorOf([&] { rs->SetBookmark(987654); }));
+}
+
+TEST_F(JetRecordsetTest, EditRulesAndErrors)
+{
+    auto rs = OpenPoints();
+    EXPECT_EQ(jet::errUpdateWithoutEdit, ErrorOf([&] { rs->SetValue(1, jet::Value::MakeText("a")); }));
+    EXPECT_EQ(jet::errUpdateWithoutEdit, ErrorOf([&] { rs->Update(); }));
+    rs->Edit();
+    EXPECT_EQ(jet::dbEditInProgress, rs->EditMode());
+    EXPECT_EQ(jet::errFieldTooSmall, ErrorOf([&] { rs->SetValue(rs->FieldIndex("Angle"), jet::Value::MakeText("北偏东145度30分20秒")); }));
+    EXPECT_EQ(jet::errTypeConversion, ErrorOf([&] { rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeText("abc")); }));
+    rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeText("7.5"));
+    EXPECT_DOUBLE_EQ(7.5, rs->GetValue(rs->FieldIndex("H")).d);
+    rs->CancelUpdate();
+    EXPECT_DOUBLE_EQ(101, rs->GetValue(rs->FieldIndex("H")).AsReal());
+
+    auto hist = jet::Recordset::Open(db, "Histogram", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    hist->AddNew();
+    EXPECT_EQ("X = ? , Y = ?", hist->GetValue(hist->FieldIndex("Coordinate")).s);   // defaults show at once
+    hist->SetValue(hist->FieldIndex("ZKNumber"), jet::Value::MakeText("ZK1"));
+    EXPECT_EQ(jet::errRequired, ErrorOf([&] { hist->Update(); }));
+    EXPECT_EQ(jet::dbEditAdd, hist->EditMode());   // still adding after the refusal
+    for (const char* f : {"Altitude", "Depth"}) hist->SetValue(hist->FieldIndex(f), jet::Value::MakeInt(1));
+    for (const char* f : {"Scale", "Structure", "Groundwater"}) hist->SetValue(hist->FieldIndex(f), jet::Value::MakeText(""));
+    hist->SetValue(hist->FieldIndex("HaveRock"), jet::Value::MakeText("yes"));
+    hist->SetValue(hist->FieldIndex("BeginDate"), jet::Value::MakeText("2006-4-7"));
+    hist->Update();
+    EXPECT_EQ("-1|38814", Scalar("Select HaveRock, BeginDate From Histogram"));
+}
+
+TEST_F(JetRecordsetTest, FindAndSeek)
+{
+    Exec("UPDATE GetPoint SET Memo=\"ZK\"\"1\" WHERE ID=4");
+    auto rs = OpenPoints();
+    rs->FindFirst("([Memo]  = \"zk\"\"1\")");
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(4, rs->GetValue(0).i);
+    rs->FindNext("H > 101");
+    EXPECT_EQ(5, rs->GetValue(0).i);
+    rs->FindPrevious("H > 101 AND ID <> 4");
+    EXPECT_EQ(3, rs->GetValue(0).i);
+    rs->FindLast("[Memo] LIKE LCASE(\"zk*\")");
+    EXPECT_EQ(4, rs->GetValue(0).i);
+    rs->FindFirst("H > 1000");
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(4, rs->GetValue(0).i);
+    EXPECT_EQ(jet::errUnknownFieldName, ErrorOf([&] { rs->FindFirst("Nope = 1"); }));
+
+    Exec("INSERT INTO SectionLine (SectionNumber) VALUES (\"B\")");
+    Exec("INSERT INTO SectionLine (SectionNumber) VALUES (\"A\")");
+    auto table = jet::Recordset::Open(db, "SectionLine", jet::dbOpenTable, 0, jet::dbOptimistic);
+    EXPECT_EQ(jet::errNoCurrentIndex, ErrorOf([&] { table->Seek("=", {jet::Value::MakeInt(2)}); }));
+    table->SetIndex("PrimaryKey");
+    table->Seek("=", {jet::Value::MakeInt(2)});
+    ASSERT_FALSE(table->NoMatch());
+    EXPECT_EQ("A", table->GetValue(table->FieldIndex("SectionNumber")).s);
+    table->Seek(">=", {jet::Value::MakeInt(3)});
+    EXPECT_TRUE(table->NoMatch());
+    table->Seek("<", {jet::Value::MakeInt(3)});
+    EXPECT_EQ(2, table->GetValue(0).i);
+    EXPECT_EQ(jet::errNotIndexed, ErrorOf([&] { table->SetIndex("Missing"); }));
+}
+
+TEST_F(JetRecordsetTest, SortAndFilterOpenANewRecordset)
+{
+    auto rs = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    rs->Sort = "[Dist] DESC";
+    rs->Filter = "H >= 103";
+    auto sorted = rs->OpenRecordset(jet::dbOpenDynaset, 0);
+    EXPECT_EQ((std::vector<int64_t>{5, 4, 3}), Ids(*sorted));
+    auto snap = sorted->OpenRecordset(jet::dbOpenSnapshot, 0);
+    EXPECT_FALSE(snap->Updatable());
+    EXPECT_EQ(3, snap->RecordCount());
+    EXPECT_EQ(jet::errReadOnly, ErrorOf([&] { snap->Edit(); }));
+}
+
+TEST_F(JetRecordsetTest, FieldsDescribeTheirColumns)
+{
+    auto rs = jet::Recordset::Open(db, "Select ID, Angle, Max(H) As MaxH From GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    EXPECT_EQ(jet::dbLong, rs->Field(0).def.type);
+    EXPECT_EQ(jet::dbText, rs->Field(1).def.type);
+    EXPECT_EQ(10, rs->Field(1).def.size);
+    EXPECT_EQ("MaxH", rs->Field(2).def.name);
+    EXPECT_EQ(jet::dbDouble, rs->Field(2).def.type);
+    auto sl = jet::Recordset::Open(db, "SectionLine", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    const auto& id = sl->Field(0).def;
+    EXPECT_TRUE(id.attributes & jet::dbAutoIncrField);
+    EXPECT_EQ("\"工程地质剖面图\"", sl->Field(1).def.defaultValue);
+    EXPECT_EQ(jet::dbLongBinary, sl->Field(sl->FieldIndex("SectionData")).def.type);
+    auto hist = jet::Recordset::Open(db, "Histogram", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    EXPECT_EQ("Short Date", hist->Field(hist->FieldIndex("BeginDate")).def.format);
+    EXPECT_TRUE(hist->Field(0).def.required);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The Jet statements the program sends, run against the template database.
+
+#include "tests/platform/daoengine/JetFixture.h"
+
+#include "platform/daoengine/JetFunctions.h"
+#include "platform/daoengine/JetSql.h"
+
+namespace {
+
+using jettest::ErrorOf;
+using jettest::JetFixture;
+
+class JetSqlTest : public JetFixture {
+protected:
+    void SeedPoints()
+    {
+        Exec("INSERT INTO GetPoint (ID, PointType, H, Dist, Space, Layer, Memo) VALUES (1, \"起点\", 100, 0, 0, \"DGX\", \"\")");
+        Exec("INSERT INTO GetPoint (ID, PointType, H, Dist, Space, Layer) VALUES (2, \"地形点\", 0, 10, 10, \"DGX\")");
+        Exec("INSERT INTO GetPoint (ID, PointType, H, Dist, Space, Layer) VALUES (3, \"地形点\", 104, 20, 10, \"Road\")");
+        Exec("INSERT INTO GetPoint (ID, PointType, H, Dist, Space, Layer) VALUES (4, \"终点\", 0, 25, 5, \"Road\")");
+    }
+    void SeedBorehole(const std::string& number)
+    {
+        Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (\"" + number
+             + "\", 300, 10.2, \"1:100\", \"91 10.2\", \"干孔\")");
+        Exec("INSERT INTO dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) VALUES (\"" + number + "\", 5, 6, \"0.3\", \"压水试验\")");
+        Exec("INSERT INTO dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) VALUES (\"" + number + "\", 2, 3, \"0.1\", \"压水试验\")");
+    }
+};
+
+// Every statement the program runs, with its values filled in, is accepted.
+TEST_F(JetSqlTest, CorpusRunsOnTheTemplate)
+{
+    SeedPoints();
+    SeedBorehole("ZK1");
+    const char* const actions[] = {
+        "DELETE  * FROM SectionDataPlot", "DELETE * FROM AutoInsert",
+        "INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist",
+        "INSERT Into AutoInsert SELECT * FROM SectionDataPlot ORDER BY Dist",
+        "DELETE * FROM SectionDataPlot", "INSERT Into SectionDataPlot SELECT * FROM AutoInsert ORDER BY Dist",
+        "INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC",
+        "UPDATE SectionDataPlot SET Dist=25-Dist", "UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180",
+        "UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360",
+        "Update SectionDataPlot Set Dist=Dist+5",
+        "UPDATE GetPoint SET H=101.50 ,Memo=\"高程系自动计算\" WHERE ID=2",
+        "UPDATE GetPoint SET PointType=\"特殊点\",Memo=\"Road\" WHERE Layer=\"Road\" AND PointType<>\"起点\" AND PointType<>\"终点\" AND PointType<>\"转点\"",
+        "UPDATE GetPoint SET H=100 WHERE ID>=3 AND ID<=4",
+        "DELETE * FROM GetPoint where PointType=\"地形点\" and Space<=0.01",
+        "DELETE * FROM GetPoint where PointType=\"地形点\" and H=0",
+        "Delete * From dbBedInfoEdit", "Delete * From dbBedInfoedit", "Delete * From dbHydrologyEdit",
+        "Delete * From dbRQDEdit", "Delete * From dbSampleEdit", "Delete * From dbSPTEdit",
+        "Insert INTO dbBedInfoEdit Select * FROM dbBedInfo Where dbBedInfo.ZKNumber=\"ZK1\" Order By FCdepth",
+        "Insert INTO dbHydrologyEdit Select * FROM dbHydrology Where dbHydrology.ZKNumber=\"ZK1\" Order By BeginDepth",
+        "Insert INTO dbRQDEdit Select * FROM dbRQD Where dbRQD.ZKNumber=\"ZK1\" Order By Depth",
+        "Insert INTO dbSampleEdit Select * FROM dbSample Where dbSample.ZKNumber=\"ZK1\" Order By Depth",
+        "Insert INTO dbSPTEdit Select * FROM dbSPT Where dbSPT.ZKNumber=\"ZK1\" Order By Depth",
+        "Delete * From dbBedInfo Where dbBedInfo.ZKNumber=\"ZK1\"", "Delete * From dbHydrology Where dbHydrology.ZKNumber=\"ZK1\"",
+        "Delete * From dbRQD Where dbRQD.ZKNumber=\"ZK1\"", "Delete * From dbSample Where dbSample.ZKNumber=\"ZK1\"",
+        "Delete * From dbSPT Where dbSPT.ZKNumber=\"ZK1\"",
+        "Update dbBedInfoEdit Set ZKNumber=\"ZK1\"", "Update dbHydrologyEdit Set ZKNumber=\"ZK1\"",
+        "Update dbRQDEdit Set ZKNumber=\"ZK1\"", "Update dbSampleEdit Set ZKNumber=\"ZK1\"", "Update dbSPTEdit Set ZKNumber=\"ZK1\"",
+        "Insert INTO dbBedInfo SELECT * FROM dbBedInfoEdit Order By FCdepth",
+        "Insert INTO dbHydrology SELECT * FROM dbHydrologyEdit Order By BeginDepth",
+        "Insert INTO dbRQD SELECT * FROM dbRQDEdit Order By Depth", "Insert INTO dbSample SELECT * FROM dbSampleEdit Order By Depth",
+        "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth",
+        "Delete * From dbBedInfo Where ZKnumber=\"ZK1\"", "Delete * From dbHydrology Where ZKnumber=\"ZK1\"",
+        "Delete * From dbRQD Where ZKnumber=\"ZK1\"", "Delete * From dbSample Where ZKnumber=\"ZK1\"",
+        "Delete * From dbSPT Where ZKnumber=\"ZK1\"",
+        "Delete * From dbDongtanDataEdit",
+        "Insert INTO dbDongtanDataEdit Select * FROM dbDongtanData Where DTNumber=\"DT1\" Order By Depth",
+        "Delete * From dbDongtanData Where DTNumber=\"DT1\"", "Update dbDongtanDataEdit Set DTNumber=\"DT1\"",
+        "Insert INTO dbDongtanData SELECT * FROM dbDongtanDataEdit Order By Depth",
+        "Delete * From dbDongtanData Where DTnumber=\"DT1\"", "Delete * From dbDongtanData Where dbDongtanData.DTNumber=\"DT1\"",
+        "DELETE  * FROM GetPoint", "INSERT Into GetPoint SELECT * FROM HandKeyInput",
+        "Insert into GetPoint Select * from AutoInsert", "Delete * From GetPoint",
+        "Delete * from Histogram", "Delete * From dbBedInfo", "Delete * From dbHydrology", "Delete * From dbRQD",
+        "Delete * From dbSample", "Delete * From dbSPT", "Delete * from Dongtan", "Delete * From dbDongtanData",
+        "DELETE * FROM GetPoint",
+    };
+    for (const char* sql : actions) EXPECT_NO_THROW(Exec(sql)) << sql;
+
+    SeedPoints();
+    SeedBorehole("ZK1");
+    const char* const selects[] = {
+        "SELECT Max(Dist) AS MaxDist FROM SectionDataPlot",
+        "SELECT SectionAngle,Angle,Dist From GetPoint WHERE Dist<12.00",
+        "Select * From [dbBedInfo] Where ([ZKNumber]  = \"ZK1\");",
+        "Select * From [dbBedInfo] Where ([ZKNumber]  = \"ZK1\") Order By [FCdepth] ASC ;",
+        "Select * From dbDongtanData Where DTNumber=\"DT1\"", "Select * From dbHydrology Where ZKNumber=\"ZK1\"",
+        "Select * from dbBedinfo where ZKnumber=\"ZK1\"", "Select * from dbBedinfo where ZKnumber= IS NULL",
+        "Select * from dbBedinfo", "Select * from dbHydrology where ZKnumber=\"ZK1\"",
+        "Select * from dbRQD where ZKnumber=\"ZK1\"", "Select * from dbSPT where ZKnumber=\"ZK1\"",
+        "Select * from dbSample where ZKnumber=\"ZK1\"",
+        "Select Avg(caclN) as AvgCaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select Count(H) From GetPoint WHERE H=0",
+        "Select Count(ID) AS COUNT From SectionLine WHERE SectionNumber=\"1\"",
+        "Select Count(ZKnumber) as CountZKNumber From Histogram WHERE ZKNumber=\"ZK1\"",
+        "Select DHinfo,FCDepth,FCName,Text,DepthSpace From dbBedInfo Where ZKNumber=\"ZK1\"",
+        "Select DTNumber From Dongtan WHERE DTNumber=\"DT1\"", "Select DTnumber From Dongtan WHERE DTNumber=\"DT1\"",
+        "Select Dist,H,Memo From SectionDataPlot Where PointType=\"特殊点\" order By Dist",
+        "Select Dist,Memo From SectionDataPlot Where PointType=\"钻孔位置\" OR PointType=\"探坑位置\" order By Dist",
+        "Select Dist,PointType From SectionDataPlot Where PointType=\"钻孔位置\" OR PointType=\"探坑位置\" order By Dist",
+        "Select H,Dist,Memo From SectionDataPlot Where PointType=\"剖面交点\" order By Dist",
+        "Select ID From SectionLine WHERE SectionNumber=\"1\"",
+        "Select ID,DIST From GetPoint WHERE H=0  AND Dist>=0 AND Dist<=20 ORDER BY Dist",
+        "Select ID,DIST From GetPoint WHERE H=0 AND Dist<=0 ORDER BY Dist",
+        "Select ID,DIST From GetPoint WHERE H=0 AND Dist>=20 ORDER BY Dist",
+        "Select ID,H From GetPoint Where Layer=\"Road\" ORDER BY DIST",
+        "Select ID,H,DIST,Layer From GetPoint WHERE H>0 ORDER BY Dist",
+        "Select Max(H) as MaxH,Min(H) as MinH From GetPoint",
+        "Select Max(H) as MaxH,Min(H) as MinH,Max(Dist) as maxDist From GetPoint",
+        "Select Max(ID) From GetPoint", "Select Max(ID) From HandKeyInput", "Select Max(ID) from GetPoint",
+        "Select Max(ID),Max(Dist) From GetPoint",
+        "Select Max(N) as MaxN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select Max(caclN) as MaxcaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select Memo From GetPoint Where PointType=\"钻孔位置\"",
+        "Select Min(N) as MinN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select Min(caclN) as MincaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select Y,X,Dist From SectionDataPlot Where PointType=\"转点\" order By Dist",
+        "Select ZKNumber From Histogram WHERE ZKNumber=\"ZK1\"",
+        "Select ZKNumber,Depth,DrillCoreLength,RQDLength From dbRQD Where ZKNumber=\"ZK1\"",
+        "Select ZKNumber,Depth,Kinds From dbSample Where ZKNumber=\"ZK1\"",
+        "Select ZKNumber,Depth,N635 From dbSPT Where ZKNumber=\"ZK1\"",
+        "Select count(N) as countN From dbDongtanData Where DTNumber=\"DT1\" AND Depth<=3",
+        "Select count(N) as countN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select dbHydrology.ZKNumber,Altitude,BeginDepth,FinishDepth,K,dbHydrology.Kinds From Histogram,dbHydrology where Histogram.ZKNumber=dbHydrology.ZKNumber Order BY dbHydrology.ZKNumber,dbHydrology.BeginDepth",
+        "Select stdev(caclN) as stdevCaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+        "Select ID,PointType,X,Y,H,SectionAngle,Angle,Dist,Space,Layer,ObjectType,Memo From GetPoint",
+    };
+    for (const char* sql : selects) {
+        if (std::string(sql).find("= IS NULL") != std::string::npos) {
+            // The parameter expansion of a null value leaves "= IS NULL", which the engine refuses.
+            EXPECT_NE(0, ErrorOf([&] { jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic); })) << sql;
+            continue;
+        }
+        EXPECT_NO_THROW(jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic)) << sql;
+    }
+}
+
+// Statements and the rows they leave.
+TEST_F(JetSqlTest, StatementsLeaveTheRowsTheySay)
+{
+    struct Case { const char* setup; const char* query; const char* expect; };
+    const Case cases[] = {
+        // INSERT ... SELECT * matches columns by name between different column orders.
+        {"INSERT INTO HandKeyInput (ID, PointType, H, Dist, Memo, X) VALUES (7, \"数据输入点\", 99.5, 12, \"m\", 3);"
+         "INSERT Into GetPoint SELECT * FROM HandKeyInput",
+         "Select ID, PointType, H, Dist, Memo, X From GetPoint", "7|数据输入点|99.5|12|m|3"},
+        // DELETE * with and without a condition.
+        {"INSERT INTO GetPoint (ID, PointType) VALUES (1, \"地形点\");INSERT INTO GetPoint (ID, PointType) VALUES (2, \"起点\");"
+         "DELETE * FROM GetPoint where PointType=\"地形点\"",
+         "Select Count(*) From GetPoint", "1"},
+        {"INSERT INTO GetPoint (ID) VALUES (1);INSERT INTO GetPoint (ID) VALUES (2);DELETE  * FROM GetPoint",
+         "Select Count(*) From GetPoint", "0"},
+        // UPDATE with arithmetic and the blank before the comma.
+        {"INSERT INTO GetPoint (ID, H, Dist) VALUES (1, 0, 10);UPDATE GetPoint SET H=101.50 ,Memo=\"高程系自动计算\" WHERE ID=1",
+         "Select H, Memo From GetPoint", "101.5|高程系自动计算"},
+        {"INSERT INTO SectionDataPlot (ID, Dist, SectionAngle) VALUES (1, 4, 300);"
+         "UPDATE SectionDataPlot SET Dist=25-Dist;UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180;"
+         "UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360",
+         "Select Dist, SectionAngle From SectionDataPlot", "21|120"},
+        // Aggregates over no rows are Null; Count is 0.
+        {"", "Select Max(H) as MaxH From GetPoint", ""},
+        {"", "Select Count(H) From GetPoint WHERE H=0", "0"},
+        {"", "Select Avg(caclN) as AvgCaclN From dbDongtanDataEdit", ""},
+        // stdev: Null under two values, the sample deviation from two on.
+        {"INSERT INTO dbDongtanDataEdit (DTNumber, Depth, caclN) VALUES (\"DT1\", 0.3, 4)",
+         "Select stdev(caclN) as stdevCaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3", ""},
+        {"INSERT INTO dbDongtanDataEdit (DTNumber, Depth, caclN) VALUES (\"DT1\", 0.3, 4);"
+         "INSERT INTO dbDongtanDataEdit (DTNumber, Depth, caclN) VALUES (\"DT1\", 0.6, 6)",
+         "Select stdev(caclN) as stdevCaclN From dbDongtanDataEdit Where DTNumber=\"DT1\" AND Depth>0 AND Depth<=3",
+         "1.4142135623730951"},
+        // Text comparison with = ignores letter case; so does LIKE with the engine's wildcards.
+        {"INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (\"ZK1\", 1, 1, \"1:100\", \"91 1\", \"\")",
+         "Select ZKNumber From Histogram WHERE ZKNumber=\"zk1\"", "ZK1"},
+        {"INSERT INTO GetPoint (ID, Memo) VALUES (1, \"a*b\");INSERT INTO GetPoint (ID, Memo) VALUES (2, \"axb\")",
+         "Select ID From GetPoint WHERE Memo LIKE \"A[*]*\"", "1"},
+        {"INSERT INTO GetPoint (ID, Memo) VALUES (1, \"ZK12\");INSERT INTO GetPoint (ID, Memo) VALUES (2, \"ZKA\")",
+         "Select ID From GetPoint WHERE Memo LIKE LCASE(\"zk#?\")", "1"},
+        // Dates as #m/d/yyyy#, True/False, IS NULL.
+        {"INSERT INTO Dongtan (DTNumber, Altitude, Depth, Scale, TestDate) VALUES (\"D\", 1, 1, \"1:100\", #12/31/2020#)",
+         "Select Count(*) From Dongtan WHERE TestDate=#12/31/2020# AND TestDate<#1/1/2021 13:05:00#", "1"},
+        {"INSERT INTO CustomTable (Name, flagPlot) VALUES (\"a\", True);INSERT INTO CustomTable (Name, flagPlot) VALUES (\"b\", False)",
+         "Select Name From CustomTable WHERE flagPlot=True", "a"},
+        {"INSERT INTO GetPoint (ID) VALUES (1);INSERT INTO GetPoint (ID, Memo) VALUES (2, \"x\")",
+         "Select ID From GetPoint WHERE Memo IS NULL", "1"},
+        // Columns named like words of the language.
+        {"INSERT INTO CustomTable ([Name], [Order], Hight) VALUES (\"n\", \"o\", 5)",
+         "Select [Order], Name, Hight From CustomTable", "o|n|5"},
+        {"INSERT INTO SectionLine (SectionNumber, Length, Type, Layer, Handle) VALUES (\"1\", 12.5, \"LINE\", \"0\", \"2F\")",
+         "Select Length, Type, Layer, Handle, SectionName From SectionLine", "12.5|LINE|0|2F|工程地质剖面图"},
+    };
+    for (const Case& c : cases) {
+        Exec("DELETE * FROM GetPoint");
+        Exec("DELETE * FROM HandKeyInput");
+        Exec("DELETE * FROM SectionDataPlot");
+        Exec("DELETE * FROM dbDongtanDataEdit");
+        Exec("DELETE * FROM Histogram");
+        Exec("DELETE * FROM Dongtan");
+        Exec("DELETE * FROM CustomTable");
+        Exec("DELETE * FROM SectionLine");
+        std::string setup = c.setup;
+        size_t start = 0;
+        while (start < setup.size()) {
+            size_t end = setup.find(';', start);
+            if (end == std::string::npos) end = setup.size();
+            Exec(setup.substr(start, end - start));
+            start = end + 1;
+        }
+        EXPECT_EQ(c.expect, Scalar(c.query)) << c.setup << " | " << c.query;
+    }
+}
+
+TEST_F(JetSqlTest, InsertSelectKeepsTheOrderByForLaterScans)
+{
+    Exec("INSERT INTO GetPoint (ID, Dist) VALUES (1, 30)");
+    Exec("INSERT INTO GetPoint (ID, Dist) VALUES (2, 10)");
+    Exec("INSERT INTO GetPoint (ID, Dist) VALUES (3, 20)");
+    Exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC");
+    EXPECT_EQ((std::vector<std::string>{"1", "3", "2"}), Column("SectionDataPlot"));
+    Exec("DELETE * FROM SectionDataPlot");
+    Exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist");
+    EXPECT_EQ((std::vector<std::string>{"2", "3", "1"}), Column("Select ID From SectionDataPlot"));
+}
+
+TEST_F(JetSqlTest, TheTwoTableJoinWithQualifiedNames)
+{
+    Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (\"ZK2\", 310, 9, \"1:100\", \"91 9\", \"3\")");
+    Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (\"ZK1\", 300, 9, \"1:100\", \"91 9\", \"3\")");
+    Exec("INSERT INTO dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) VALUES (\"ZK2\", 1, 2, \"a\", \"注水试验\")");
+    Exec("INSERT INTO dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) VALUES (\"zk1\", 5, 6, \"b\", \"压水试验\")");
+    Exec("INSERT INTO dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) VALUES (\"ZK1\", 2, 3, \"c\", \"压水试验\")");
+    const std::string sql = "Select dbHydrology.ZKNumber,Altitude,BeginDepth,FinishDepth,K,dbHydrology.Kinds From Histogram,dbHydrology "
+                            "where Histogram.ZKNumber=dbHydrology.ZKNumber Order BY dbHydrology.ZKNumber,dbHydrology.BeginDepth";
+    EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), Column(sql, 4));
+    EXPECT_EQ((std::vector<std::string>{"300", "300", "310"}), Column(sql, 1));
+    auto rs = jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    EXPECT_FALSE(rs->Updatable());
+    EXPECT_EQ(0, rs->FieldIndex("dbHydrology.ZKNumber"));
+}
+
+// A value with double quotes survives a Jet string literal unchanged.
+TEST_F(JetSqlTest, QuotedValueRoundTrips)
+{
+    const std::string value = "He said \"ZK\"\"1\" here";
+    Exec("INSERT INTO GetPoint (ID, Memo) VALUES (1, " + jet::JetQuote(value) + ")");
+    Exec("INSERT INTO GetPoint (ID, Memo) VALUES (2, \"other\")");
+    EXPECT_EQ(value, Scalar("Select Memo From GetPoint Where ID=1"));
+    EXPECT_EQ("1", Scalar("Select ID From GetPoint Where Memo=" + jet::JetQuote(value)));
+    EXPECT_EQ(1, Exec("DELETE * FROM GetPoint Where Memo=" + jet::JetQuote(value)));
+    EXPECT_EQ("1", Scalar("Select Count(*) From GetPoint"));
+}
+
+TEST_F(JetSqlTest, RecordsAffectedCountsChangedRows)
+{
+    for (int i = 1; i <= 5; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", " + (i % 2 ? "0" : "5") + ")");
+    EXPECT_EQ(3, Exec("UPDATE GetPoint SET H=1 WHERE H=0"));
+    EXPECT_EQ(3, db->RecordsAffected());
+    EXPECT_EQ(0, Exec("DELETE * FROM GetPoint WHERE ID>100"));
+    EXPECT_EQ(5, Exec("DELETE * FROM GetPoint"));
+    EXPECT_EQ(5, db->RecordsAffected());
+}
+
+// Broken statements raise the engine's own errors and change nothing.
+TEST_F(JetSqlTest, ErrorsHaveTheEnginesNumbers)
+{
+    struct Case { const char* sql; int number; };
+    const Case cases[] = {
+        {"DELETE * FROM NoSuchTable", jet::errInputTableNotFound},
+        {"Select * From NoSuchTable", jet::errInputTableNotFound},
+        {"Select Nothing From GetPoint", jet::errTooFewParameters},
+        {"UPDATE GetPoint SET H= WHERE ID=1", jet::errSyntaxUpdate},
+        {"INSERT INTO GetPoint (ID VALUES (1)", jet::errSyntaxInsert},
+        {"Select * From GetPoint Where H=\"abc", jet::errSyntaxExpression},
+        {"Select Foo(H) From GetPoint", jet::errUndefinedFunction},
+        {"CREATE TABLE x (a int)", jet::errInvalidSqlStatement},
+        {"Select * From GetPoint; Select 1", jet::errCharactersAfterEnd},
+        {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK9\")", jet::errRequired},
+        {"INSERT INTO GetPoint (ID, Angle) VALUES (1, \"12345678901\")", jet::errFieldTooSmall},
+        {"INSERT INTO SectionLine (ID) VALUES (1);INSERT INTO SectionLine (ID) VALUES (1)", jet::errDuplicateKey},
+        {"INSERT INTO AutoInsert SELECT * FROM HandKeyInput", 0},
+        {"INSERT INTO GetPoint SELECT * FROM SectionLine", jet::errUnknownInsertField},
+    };
+    for (const Case& c : cases) {
+        Exec("DELETE * FROM SectionLine");
+        std::string sql = c.sql;
+        int got = 0;
+        size_t start = 0;
+        while (start < sql.size() && !got) {
+            size_t end = sql.find(";INSERT", start);
+            if (end == std::string::npos) end = sql.size();
+            const std::string one = sql.substr(start, end - start);
+            got = ErrorOf([&] {
+                if (jet::LooksLikeSql(one) && (one[0] == 'S' || one[0] == 's'))
+                    jet::Recordset::Open(db, one, jet::dbOpenDynaset, 0, jet::dbOptimistic);
+                else
+                    Exec(one);
+            });
+            start = end + 1;
+        }
+        EXPECT_EQ(c.number, got) << c.sql;
+        if (got) {
+            ASSERT_EQ(1u, log.Errors().size());
+            EXPECT_EQ(got, log.Errors()[0].Number);
+            EXPECT_EQ(5000000 + got, log.Errors()[0].HelpContext);
+            EXPECT_FALSE(log.Errors()[0].Description.empty());
+        }
+    }
+    EXPECT_EQ("0", Scalar("Select Count(*) From Histogram"));
+    EXPECT_EQ("0", Scalar("Select Count(*) From GetPoint"));
+}
+
+// Without the fail-on-error option the engine skips rows that break a rule;
+// with it, the statement fails as a whole.
+TEST_F(JetSqlTest, FailOnErrorMakesAStatementAllOrNothing)
+{
+    Exec("INSERT INTO dbBedInfoEdit (ZKNumber, FCdepth) VALUES (\"a\", 1)");
+    Exec("INSERT INTO dbBedInfoEdit (ZKNumber, FCdepth) VALUES (\"b\", 2)");
+    EXPECT_EQ(jet::errRequired, ErrorOf([&] { Exec("UPDATE dbBedInfoEdit SET FCdepth=Null WHERE ZKNumber=\"b\" OR ZKNumber=\"a\""); }));
+    EXPECT_EQ("1", Scalar("Select FCdepth From dbBedInfoEdit Where ZKNumber=\"a\""));
+    EXPECT_EQ(0, db->Execute("UPDATE dbBedInfoEdit SET FCdepth=Null", 0));
+    EXPECT_EQ("2", Scalar("Select Count(FCdepth) From dbBedInfoEdit"));
+}
+
+TEST(JetLikeTest, EngineWildcards)
+{
+    struct Case { const char* pattern; const char* text; bool match; };
+    const Case cases[] = {
+        {"zk*", "ZK12", true}, {"ZK?", "ZK1", true}, {"ZK?", "ZK12", false}, {"ZK#", "ZKa", false},
+        {"*[*]*", "a*b", true}, {"*[*]*", "ab", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "bx", false},
+        {"钻孔*", "钻孔位置", true}, {"*", "", true}, {"?", "", false}, {"a[?]", "a?", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.match, jet::JetLike(c.pattern, c.text)) << c.pattern << " ~ " << c.text;
+}
+
+TEST(JetSqlSplitTest, FilterAndSortRecompose)
+{
+    const jet::SelectParts p = jet::SplitSelect("Select * from dbBedinfo where ZKnumber=\"ZK1\" Order By FCdepth;");
+    EXPECT_EQ("Select * from dbBedinfo", p.head);
+    EXPECT_EQ("ZKnumber=\"ZK1\"", p.where);
+    EXPECT_EQ("FCdepth", p.orderBy);
+    const jet::SelectParts q = jet::SplitSelect("SELECT * FROM [GetPoint]");
+    EXPECT_EQ("SELECT * FROM [GetPoint]", q.head);
+    EXPECT_TRUE(q.where.empty());
+}
+
+}  // namespace
