@@ -180,6 +180,8 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode)
         FTargetName = AFileName;
         bool exists = ::stat(AFileName.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(CannotCreate(AFileName, Reason(EISDIR)));
+        // A file its owner made read-only is not replaced behind its back.
+        if (exists && ::access(AFileName.c_str(), W_OK) != 0) throw EFCreateError(CannotCreate(AFileName, Reason(errno)));
         // Through a symbolic link the file it names is replaced, not the link.
         if (exists) {
             struct stat lst {};
@@ -281,13 +283,9 @@ void TFileStream::Commit()
         Discard();
         throw EFCreateError(CannotCreate(FFileName, Reason(error)));
     }
+    // The folder is not synced: after a crash either the old or the new file
+    // stands there, each of them whole, which is all a reader needs.
     FTempName.clear();
-    // Make the new name durable too.
-    int folder = ::open(FolderOf(FTargetName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
 }
 
 int TFileStream::Read(void* Buffer, int Count)
