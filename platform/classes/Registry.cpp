@@ -211,8 +211,11 @@ public:
         for (String& name : Path) {
             TRegNode* child = node->Child(name);
             if (!child) {
-                node->Keys.push_back(std::make_unique<TRegNode>());
-                child = node->Keys.back().get();
+                // Subkeys are kept in alphabetical order, the order in which
+                // the system lists them.
+                auto at = node->Keys.begin();
+                while (at != node->Keys.end() && AnsiCompareText((*at)->Name, name) < 0) ++at;
+                child = node->Keys.insert(at, std::make_unique<TRegNode>())->get();
                 child->Name = name;
                 Created = true;
             }

@@ -166,15 +166,16 @@ TEST_F(RegistryTest, KeysPathsAndEnumeration)
     ASSERT_TRUE(reg.OpenKey("Software", true));
     ASSERT_TRUE(reg.OpenKey("Tarnwick", true));   // relative to the open key
     EXPECT_EQ(reg.GetCurrentPath(), "Software\\Tarnwick");
-    EXPECT_TRUE(reg.CreateKey("Lorvane\\Columns"));
     EXPECT_TRUE(reg.CreateKey("Other"));
+    EXPECT_TRUE(reg.CreateKey("Lorvane\\Columns"));
+    EXPECT_TRUE(reg.CreateKey("mid"));
     EXPECT_TRUE(reg.KeyExists("LORVANE\\columns"));
     EXPECT_TRUE(reg.KeyExists("\\Software\\Tarnwick\\Other"));
     EXPECT_FALSE(reg.KeyExists("\\Tarnwick"));
     EXPECT_TRUE(reg.HasSubKeys());
     TStringList names;
     reg.GetKeyNames(&names);
-    EXPECT_EQ(LinesOf(names), (Lines{"Lorvane", "Other"}));
+    EXPECT_EQ(LinesOf(names), (Lines{"Lorvane", "mid", "Other"}));   // alphabetical, without case
 
     ASSERT_TRUE(reg.OpenKey("\\Software\\Tarnwick\\Lorvane", false));   // from the root
     EXPECT_EQ(reg.GetCurrentPath(), "Software\\Tarnwick\\Lorvane");
