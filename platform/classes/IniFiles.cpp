@@ -1,5 +1,6 @@
 #include "platform/classes/IniFiles.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/classes/Internal.h"
@@ -246,7 +247,11 @@ double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, dou
 
 void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, double Value)
 {
-    WriteString(Section, Ident, FloatToStr(Value));
+    // Files carry '.' whatever the locale's decimal separator is.
+    String text = FloatToStr(Value);
+    const char separator = FormatSettings().DecimalSeparator;
+    if (separator != '.') std::replace(text.begin(), text.end(), separator, '.');
+    WriteString(Section, Ident, text);
 }
 
 namespace {

@@ -164,6 +164,16 @@ TEST_F(IniFileTest, TypedValues)
     EXPECT_DOUBLE_EQ(ini.ReadFloat("T", "F", 0), 0.01);
     ini.WriteString("T", "F", "1,5");
     EXPECT_DOUBLE_EQ(ini.ReadFloat("T", "F", 9), 9);
+    {
+        // A locale with a decimal comma changes nothing in the file.
+        TFormatSettings saved = FormatSettings();
+        TFormatSettings comma = saved;
+        comma.DecimalSeparator = ',';
+        SetFormatSettings(comma);
+        ini.WriteFloat("T", "F", -2.25);
+        SetFormatSettings(saved);
+    }
+    EXPECT_EQ(ini.ReadString("T", "F", ""), "-2.25");
 
     const TDateTime day = EncodeDate(2024, 2, 29);
     ini.WriteDate("T", "D", day);
