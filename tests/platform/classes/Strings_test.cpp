@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -254,6 +255,22 @@ TEST(StringListTest, FilesAreGbkAndABadCharacterLeavesTheFileAlone)
 
     EXPECT_THROW(back.LoadFromFile(dir.File("missing.txt")), EFOpenError);
     EXPECT_EQ(back.GetCount(), 2);
+
+    // Streams: written at the position, read from the position to the end.
+    TMemoryStream stream;
+    stream.WriteBuffer("HDR", 3);
+    back.SaveToStream(&stream);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetMemory()), 3 + 10),
+              "HDR\xD6\xD0\r\n\xC9\xB0\xCD\xC1\r\n");
+    stream.SetPosition(3);
+    TStringList fromStream;
+    fromStream.LoadFromStream(&stream);
+    EXPECT_EQ(LinesOf(fromStream), (Lines{"中", "砂土"}));
+    TMemoryStream bad;
+    bad.WriteBuffer("\xFF\xFF", 2);   // no GBK character is written so
+    bad.SetPosition(0);
+    EXPECT_THROW(fromStream.LoadFromStream(&bad), EConvertError);
+    EXPECT_EQ(fromStream.GetCount(), 2);
 }
 
 }  // namespace
