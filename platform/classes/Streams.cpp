@@ -193,7 +193,8 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode)
             }
         }
         String folder = FolderOf(FTargetName);
-        String base = NamePart(FTargetName);
+        // Cut so that the temporary name stays within the file-name limit.
+        String base = NamePart(FTargetName).substr(0, 200);
         std::random_device device;
         std::mt19937 random(device());
         int lastError = 0;

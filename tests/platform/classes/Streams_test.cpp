@@ -117,6 +117,14 @@ TEST(FileStreamTest, CreateReplacesTheFileOnlyAfterASuccessfulWrite)
     EXPECT_EQ(testsupport::ReadFileBytes(fresh), "x");
     stream.reset();
     EXPECT_EQ(EntriesIn(dir.Path()), 2);
+
+    // A name as long as a name may be.
+    const std::string longest = dir.File(std::string(251, 'n') + ".txt");
+    {
+        TFileStream created(longest, fmCreate);
+        created.WriteBuffer("y", 1);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(longest), "y");
 }
 
 TEST(FileStreamTest, ShareModesKeepWritersAwayFromDenyingReaders)
