@@ -273,7 +273,9 @@ void DrawPolyline(DC* dc, const POINT* pts, int n, bool closed)
     if (closed) lp.Segment(ToS(dc, pts[n - 1]), ToS(dc, pts[0]));
 }
 
-// The ring of pixels of `shape` within `width` pixels of its edge.
+}  // namespace
+
+// The pixels of `shape` more than `width` pixels inside its edge.
 RectRegion Erode(const RectRegion& shape, int width)
 {
     RectRegion inner = shape;
@@ -287,6 +289,8 @@ RectRegion Erode(const RectRegion& shape, int width)
     }
     return inner;
 }
+
+namespace {
 
 // Fills a shape (surface coordinates) with the brush and outlines it with the pen.
 void DrawShape(DC* dc, const RectRegion& shape)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,7 @@ template <typename T>
 T* As(HGDIOBJ h, Kind k) { Object* o = ObjectOf(h); return o && o->kind == k ? static_cast<T*>(o) : nullptr; }
 inline HGDIOBJ HandleOf(Object* o) { return reinterpret_cast<HGDIOBJ>(o); }
 HGDIOBJ Register(Object* o);          // takes ownership; answers the handle
+void ForEachObject(const std::function<void(Object*)>& fn);
 DC* DCOf(HDC h);
 
 // The surface a DC draws into now, and its pixels.
@@ -170,6 +172,7 @@ void DropCairo(DC* dc);
 std::vector<std::pair<int, std::pair<int, int>>> EllipseRows(int l, int t, int r, int b);
 RectRegion RoundRectRegion(int l, int t, int r, int b, int ew, int eh);
 RectRegion PolygonRegion(const POINT* pts, int n, int fillMode);
+RectRegion Erode(const RectRegion& shape, int width);   // peels `width` pixel layers off
 COLORREF BrushColor(DC* dc, Brush* b);
 
 }  // namespace gdi

@@ -29,6 +29,11 @@ HGDIOBJ Register(Object* o)
     return HandleOf(o);
 }
 
+void ForEachObject(const std::function<void(Object*)>& fn)
+{
+    for (Object* o : Live()) fn(o);
+}
+
 namespace {
 // An object deleted while selected stays alive until the last DC lets it go.
 std::unordered_set<Object*>& PendingDelete()

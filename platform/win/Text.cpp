@@ -1,7 +1,606 @@
+// Fonts and text output with pango: the font configuration, font metrics,
+// the cache of shaped lines, TextOut, ExtTextOut, tabbed output and the
+// measuring calls.
+
 #include "platform/win/Text.h"
 
-#include "platform/win/GdiInternal.h"
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/TextInternal.h"
+
+// Fontconfig keeps its font cache as offsets rather than pointers, so the
+// leak checker of sanitised builds cannot see that it is still referenced.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace gdi {
-Font::~Font() = default;
+
+// ---- UTF-8 ----------------------------------------------------------------------------
+char32_t DecodeAt(const std::string& s, size_t& i)
+{
+    auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += n;
+    return c;
+}
+
+std::vector<size_t> CodePointStarts(const std::string& s)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < s.size();) {
+        starts.push_back(i);
+        DecodeAt(s, i);
+    }
+    return starts;
+}
+
+std::string ByteSpan(const char* text, int count)
+{
+    if (!text) return std::string();
+    return count < 0 ? std::string(text) : std::string(text, static_cast<size_t>(count));
+}
+
+namespace {
+
+// ---- the font system ------------------------------------------------------------------
+struct TextSystem {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+};
+
+TextSystem& System()
+{
+    static TextSystem sys;
+    return sys;
+}
+
+std::string ExeDir()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    std::string p(buf, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/'));
+}
+
+bool Exists(const std::string& p) { return !p.empty() && access(p.c_str(), R_OK) == 0; }
+
+std::string FindConfiguration()
+{
+    std::vector<std::string> candidates;
+    std::string exe = ExeDir();
+    candidates.push_back(exe + "/fonts/fonts.conf");
+    if (const char* dir = std::getenv("LORVANE_PROGRAM_DIR")) candidates.push_back(std::string(dir) + "/fonts/fonts.conf");
+    candidates.push_back(exe + "/../bin/fonts/fonts.conf");   // test programs sit beside the program folder
+    if (const char* src = std::getenv("LORVANE_SOURCE_DIR"))
+        candidates.push_back(std::string(src) + "/resources/fonts/fonts.conf");
+    for (auto& c : candidates)
+        if (Exists(c)) return c;
+    return std::string();
+}
+
+void MakeContext(TextSystem& sys)
+{
+    sys.context = pango_font_map_create_context(sys.fontMap);
+    // Fixed rendering options: glyph outlines hinted lightly, metrics rounded
+    // to whole pixels, grey anti-aliasing of glyphs only.
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    pango_cairo_context_set_font_options(sys.context, o);
+    cairo_font_options_destroy(o);
+    pango_cairo_context_set_resolution(sys.context, 96);
+    pango_context_set_language(sys.context, pango_language_from_string("zh-cn"));
+    pango_context_set_round_glyph_positions(sys.context, TRUE);
+}
+
+bool Configure(TextSystem& sys, const std::string& path)
+{
+    if (path.empty()) return false;
+    FcConfig* config = FcConfigCreate();
+    bool ok = FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
+              FcConfigBuildFonts(config);
+    if (ok) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(sys.fontMap), config);
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(sys.fontMap));
+    }
+    FcConfigDestroy(config);
+    return ok;
+}
+
+// At exit the shaped lines, the context and the font map are given back, so
+// that the leak checker of the test runs sees only our own mistakes.
+void Shutdown()
+{
+    TextSystem& sys = System();
+    ForEachObject([](Object* o) {
+        if (o->kind != Kind::Font) return;
+        auto* f = static_cast<Font*>(o);
+        delete f->data;
+        f->data = nullptr;
+    });
+    if (sys.context) g_object_unref(sys.context);
+    if (sys.fontMap) g_object_unref(sys.fontMap);
+    sys = TextSystem{};
+    cairo_debug_reset_static_data();
+}
+
+TextSystem& Ready()
+{
+    TextSystem& sys = System();
+    if (!sys.fontMap) LoadFontConfiguration();
+    return sys;
+}
+
+}  // namespace
+
+PangoContext* TextContext() { return Ready().context; }
+
+// ---- fonts ----------------------------------------------------------------------------
+FontData::~FontData()
+{
+    for (auto& [text, line] : lines) g_object_unref(line.layout);
+    if (attrs) pango_attr_list_unref(attrs);
+    if (desc) pango_font_description_free(desc);
+}
+
+Line& FontData::LineOf(const std::string& text)
+{
+    auto it = lines.find(text);
+    if (it != lines.end()) return it->second;
+    if (lines.size() >= 4096) {
+        // A simple bound: paint code draws the same few thousand strings over and over.
+        for (auto& [t, l] : lines) g_object_unref(l.layout);
+        lines.clear();
+    }
+    Line line;
+    line.layout = pango_layout_new(TextContext());
+    pango_layout_set_font_description(line.layout, desc);
+    if (attrs) pango_layout_set_attributes(line.layout, attrs);
+    pango_layout_set_single_paragraph_mode(line.layout, TRUE);
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        pango_layout_set_text(line.layout, text.data(), static_cast<int>(text.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        pango_layout_set_text(line.layout, valid, -1);
+        g_free(valid);
+    }
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
+    line.width = logical.width;
+    return lines.emplace(text, std::move(line)).first->second;
+}
+
+const std::vector<int>& FontData::Ends(Line& line)
+{
+    if (!line.ends.empty()) return line.ends;
+    const char* text = pango_layout_get_text(line.layout);
+    long n = g_utf8_strlen(text, -1);
+    PangoLayoutIter* it = pango_layout_get_iter(line.layout);
+    int right = 0;
+    for (long i = 0; i < n; ++i) {
+        PangoRectangle r;
+        pango_layout_iter_get_char_extents(it, &r);
+        right = std::max(right, PANGO_PIXELS(r.x + r.width));
+        line.ends.push_back(right);
+        if (!pango_layout_iter_next_char(it)) break;
+    }
+    pango_layout_iter_free(it);
+    while (static_cast<long>(line.ends.size()) < n) line.ends.push_back(right);
+    return line.ends;
+}
+
+namespace {
+
+void MeasureFont(FontData& f)
+{
+    Line& sample = f.LineOf("Ag中");
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(sample.layout, nullptr, &logical);
+    f.height = logical.height;
+    f.ascent = PANGO_PIXELS(pango_layout_get_baseline(sample.layout));
+    f.descent = f.height - f.ascent;
+    f.aveCharWidth = f.Width("x");
+    f.maxCharWidth = std::max({f.Width("W"), f.Width("M"), f.Width("中")});
+}
+
+// The line height of the family at a character height, whole pixels.
+int LineHeightAt(const LOGFONT& lf, int em)
+{
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, lf.lfFaceName[0] ? lf.lfFaceName : "MS Sans Serif");
+    pango_font_description_set_absolute_size(d, em * static_cast<double>(PANGO_SCALE));
+    PangoLayout* l = pango_layout_new(TextContext());
+    pango_layout_set_font_description(l, d);
+    pango_layout_set_text(l, "Ag", -1);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(l, nullptr, &logical);
+    g_object_unref(l);
+    pango_font_description_free(d);
+    return logical.height;
+}
+
+// The largest character height whose line (cell) is no taller than asked.
+int EmForCell(const LOGFONT& lf, int cell)
+{
+    int big = LineHeightAt(lf, 1000);
+    int em = big > 0 ? static_cast<int>(std::lround(cell * 1000.0 / big)) + 1 : cell;
+    while (em > 1 && LineHeightAt(lf, em) > cell) --em;
+    return std::max(1, em);
+}
+
+FontData* MakeFontData(const LOGFONT& lf)
+{
+    auto* f = new FontData;
+    f->desc = pango_font_description_new();
+    pango_font_description_set_family(f->desc, lf.lfFaceName[0] ? lf.lfFaceName : "MS Sans Serif");
+    int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;
+    pango_font_description_set_weight(f->desc, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    int em = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight > 0 ? EmForCell(lf, lf.lfHeight) : 12;
+    f->em = em;
+    pango_font_description_set_absolute_size(f->desc, em * static_cast<double>(PANGO_SCALE));
+    if (lf.lfUnderline || lf.lfStrikeOut) {
+        f->attrs = pango_attr_list_new();
+        if (lf.lfUnderline) pango_attr_list_insert(f->attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (lf.lfStrikeOut) pango_attr_list_insert(f->attrs, pango_attr_strikethrough_new(TRUE));
+    }
+    f->angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
+    MeasureFont(*f);
+    return f;
+}
+
+}  // namespace
+
+Font::~Font() { delete data; }
+
+FontData& FontOf(DC* dc)
+{
+    Font* font = dc->s.font;
+    if (!font->data) font->data = MakeFontData(font->lf);
+    return *font->data;
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+cairo_t* CairoOf(DC* dc)
+{
+    cairo_surface_t* s = Surface(dc);
+    if (dc->cr && cairo_get_target(dc->cr) != s) DropCairo(dc);
+    if (!dc->cr) dc->cr = cairo_create(s);
+    if (!dc->crClipValid) {
+        cairo_reset_clip(dc->cr);
+        cairo_new_path(dc->cr);
+        for (const RECT& r : Effective(dc).Rects())
+            cairo_rectangle(dc->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(dc->cr);
+        dc->crClipValid = true;
+    }
+    return dc->cr;
+}
+
+void SetSourceColor(DC* dc, cairo_t* cr, COLORREF c)
+{
+    if (MonoTarget(dc)) {
+        double v = GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128 ? 1.0 : 0.0;
+        cairo_set_source_rgb(cr, v, v, v);
+        return;
+    }
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void ShowLine(DC*, cairo_t* cr, FontData&, Line& line, double x, double y)
+{
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, line.layout);
+}
+
+void FillBackground(DC* dc, const RECT& r)
+{
+    Paint p = PenPaint(dc, dc->s.bkColor);
+    p.rop2 = R2_COPYPEN;
+    FillSurfaceRect(dc, r, p);
+}
+
+cairo_t* BeginText(DC* dc, const RECT* clip)
+{
+    cairo_t* cr = CairoOf(dc);
+    cairo_save(cr);
+    if (clip) {
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    SetSourceColor(dc, cr, dc->s.textColor);
+    return cr;
+}
+
+namespace {
+
+// Pieces of a text that are placed one by one: after each piece the pen moves
+// by its width plus `gap`.
+struct Piece {
+    std::string text;
+    int gap = 0;
+};
+
+// Splits a text for SetTextJustification: the extra pixels go to the spaces,
+// the first (extra mod count) spaces getting one more.
+std::vector<Piece> Justified(const std::string& text, int extra, int count)
+{
+    std::vector<Piece> pieces(1);
+    int spaces = 0;
+    for (char ch : text) {
+        pieces.back().text += ch;
+        if (ch == ' ' && count > 0) {
+            int share = extra / count + (spaces < std::abs(extra % count) ? (extra < 0 ? -1 : 1) : 0);
+            pieces.back().gap = spaces < count ? share : 0;
+            ++spaces;
+            pieces.emplace_back();
+        }
+    }
+    return pieces;
+}
+
+std::vector<Piece> PerCharacter(const std::string& text, const int* dx, FontData& f)
+{
+    std::vector<Piece> pieces;
+    auto starts = CodePointStarts(text);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        Piece p;
+        p.text = text.substr(starts[i], end - starts[i]);
+        p.gap = dx[i] - f.Width(p.text);
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+int PiecesWidth(FontData& f, const std::vector<Piece>& pieces)
+{
+    int w = 0;
+    for (auto& p : pieces) w += f.Width(p.text) + p.gap;
+    return w;
+}
+
+BOOL Output(HDC h, int x, int y, UINT options, const RECT* rect, const std::string& text, const int* dx)
+{
+    DC* dc = DCOf(h);
+    if (!dc || !Surface(dc)) return FALSE;
+    FontData& f = FontOf(dc);
+    std::vector<Piece> pieces;
+    if (dx) pieces = PerCharacter(text, dx, f);
+    else if (dc->s.breakCount > 0 && dc->s.breakExtra != 0) pieces = Justified(text, dc->s.breakExtra, dc->s.breakCount);
+    int width = pieces.empty() ? f.Width(text) : PiecesWidth(f, pieces);
+
+    UINT align = dc->s.textAlign;
+    if (align & TA_UPDATECP) {
+        x = dc->s.pos.x;
+        y = dc->s.pos.y;
+    }
+    int dxLeft = (align & TA_CENTER) == TA_CENTER ? -width / 2 : (align & TA_RIGHT) ? -width : 0;
+    int dyTop = (align & TA_BASELINE) == TA_BASELINE ? -f.ascent : (align & TA_BOTTOM) ? -f.height : 0;
+    if (align & TA_UPDATECP) {
+        if ((align & TA_CENTER) != TA_CENTER) dc->s.pos.x += (align & TA_RIGHT) ? -width : width;
+    }
+
+    RECT clip{};
+    bool clipped = rect && (options & ETO_CLIPPED);
+    if (rect) clip = ToSurface(dc, *rect);
+    if (rect && (options & ETO_OPAQUE)) FillBackground(dc, clip);
+
+    int sx = SX(dc, x), sy = SY(dc, y);
+    bool rotated = f.angle != 0;
+    if (dc->s.bkMode == OPAQUE && !rotated && !text.empty()) {
+        RECT box{sx + dxLeft, sy + dyTop, sx + dxLeft + width, sy + dyTop + f.height};
+        if (!clipped || IntersectRect(&box, &box, &clip)) FillBackground(dc, box);
+    }
+    if (text.empty()) return TRUE;
+
+    cairo_t* cr = BeginText(dc, clipped ? &clip : nullptr);
+    cairo_translate(cr, sx, sy);
+    if (rotated) cairo_rotate(cr, -f.angle);
+    if (pieces.empty()) {
+        ShowLine(dc, cr, f, f.LineOf(text), dxLeft, dyTop);
+    } else {
+        int px = dxLeft;
+        for (auto& p : pieces) {
+            Line& line = f.LineOf(p.text);
+            ShowLine(dc, cr, f, line, px, dyTop);
+            px += line.width + p.gap;
+        }
+    }
+    cairo_restore(cr);
+    return TRUE;
+}
+
+// Positions of tab stops: explicit ones (relative to origin), a single
+// distance, or 8 average characters.
+int NextTab(int x, int origin, int tabCount, const int* stops, int ave)
+{
+    if (tabCount > 1 && stops) {
+        for (int i = 0; i < tabCount; ++i)
+            if (origin + stops[i] > x) return origin + stops[i];
+        return x + ave;   // past the last stop a tab is one character wide
+    }
+    int step = tabCount == 1 && stops && stops[0] > 0 ? stops[0] : 8 * ave;
+    if (step <= 0) step = 1;
+    return origin + ((x - origin) / step + 1) * step;
+}
+
+}  // namespace
 }  // namespace gdi
+
+using namespace gdi;
+
+bool LoadFontConfiguration(const String& path)
+{
+    TextSystem& sys = System();
+    if (!sys.fontMap) {
+        sys.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        MakeContext(sys);
+        std::atexit(Shutdown);
+    }
+    return Configure(sys, path.empty() ? FindConfiguration() : path);
+}
+
+BOOL GetTextMetrics(HDC h, TEXTMETRIC* tm)
+{
+    DC* dc = DCOf(h);
+    if (!dc || !tm) return FALSE;
+    FontData& f = FontOf(dc);
+    const LOGFONT& lf = dc->s.font->lf;
+    *tm = TEXTMETRIC{};
+    tm->tmHeight = f.height;
+    tm->tmAscent = f.ascent;
+    tm->tmDescent = f.descent;
+    tm->tmInternalLeading = std::max(0, f.height - f.em);
+    tm->tmExternalLeading = 0;
+    tm->tmAveCharWidth = f.aveCharWidth;
+    tm->tmMaxCharWidth = f.maxCharWidth;
+    tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+    tm->tmItalic = lf.lfItalic;
+    tm->tmUnderlined = lf.lfUnderline;
+    tm->tmStruckOut = lf.lfStrikeOut;
+    tm->tmCharSet = lf.lfCharSet;
+    tm->tmPitchAndFamily = VARIABLE_PITCH;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC h, const char* text, int count, SIZE* size)
+{
+    return GetTextExtentExPoint(h, text, count, 0, nullptr, nullptr, size);
+}
+
+BOOL GetTextExtentPoint32(HDC h, const String& text, SIZE* size)
+{
+    return GetTextExtentPoint32(h, text.data(), static_cast<int>(text.size()), size);
+}
+
+BOOL GetTextExtentExPoint(HDC h, const char* text, int count, int maxExtent, int* fit, int* dx, SIZE* size)
+{
+    DC* dc = DCOf(h);
+    if (!dc || (!text && count != 0)) return FALSE;
+    FontData& f = FontOf(dc);
+    std::string s = ByteSpan(text, count);
+    Line& line = f.LineOf(s);
+    if (fit || dx) {
+        const std::vector<int>& ends = f.Ends(line);
+        if (fit) *fit = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), maxExtent) - ends.begin());
+        if (dx) std::copy(ends.begin(), ends.end(), dx);
+    }
+    if (size) *size = SIZE{line.width, f.height};
+    return TRUE;
+}
+
+int GetTextFace(HDC h, int count, char* name)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return 0;
+    const char* face = dc->s.font->lf.lfFaceName;
+    int n = static_cast<int>(std::strlen(face));
+    if (!name) return n + 1;
+    if (count <= 0) return 0;
+    int copied = std::min(n, count - 1);
+    std::memcpy(name, face, static_cast<size_t>(copied));
+    name[copied] = 0;
+    return copied;
+}
+
+BOOL TextOut(HDC h, int x, int y, const char* text, int count)
+{
+    return Output(h, x, y, 0, nullptr, ByteSpan(text, count), nullptr);
+}
+
+BOOL TextOut(HDC h, int x, int y, const String& text) { return Output(h, x, y, 0, nullptr, text, nullptr); }
+
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx)
+{
+    return Output(h, x, y, options, rect, text ? std::string(text, count) : std::string(), dx);
+}
+
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, const String& text)
+{
+    return Output(h, x, y, options, rect, text, nullptr);
+}
+
+namespace {
+// Measures (and draws when draw is set) tab-separated pieces.
+LONG Tabbed(HDC h, int x, int y, const std::string& text, int tabCount, const int* stops, int origin, bool draw)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return 0;
+    FontData& f = FontOf(dc);
+    int px = x;
+    size_t start = 0;
+    while (true) {
+        size_t tab = text.find('\t', start);
+        std::string piece = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (draw && !piece.empty()) Output(h, px, y, 0, nullptr, piece, nullptr);
+        px += f.Width(piece);
+        if (tab == std::string::npos) break;
+        px = NextTab(px, origin, tabCount, stops, f.aveCharWidth);
+        start = tab + 1;
+    }
+    return static_cast<LONG>(MAKELPARAM(px - x, f.height));
+}
+}  // namespace
+
+LONG TabbedTextOut(HDC h, int x, int y, const char* text, int count, int tabCount, const int* tabStops, int tabOrigin)
+{
+    return Tabbed(h, x, y, ByteSpan(text, count), tabCount, tabStops, tabOrigin, true);
+}
+
+DWORD GetTabbedTextExtent(HDC h, const char* text, int count, int tabCount, const int* tabStops)
+{
+    return static_cast<DWORD>(Tabbed(h, 0, 0, ByteSpan(text, count), tabCount, tabStops, 0, false));
+}
+
+BOOL SetTextJustification(HDC h, int extra, int breakCount)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return FALSE;
+    dc->s.breakExtra = breakCount > 0 ? extra : 0;
+    dc->s.breakCount = std::max(0, breakCount);
+    return TRUE;
+}
+
+int CountUnknownGlyphs(HDC h, const String& text)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return -1;
+    Line& line = FontOf(dc).LineOf(text);
+    int unknown = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(line.layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+        if (!run) continue;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+            if (run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++unknown;
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    return unknown;
+}
+
+String ResolvedFontFamily(HDC h)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return String();
+    FontData& f = FontOf(dc);
+    PangoFont* font = pango_font_map_load_font(System().fontMap, TextContext(), f.desc);
+    if (!font) return String();
+    PangoFontDescription* d = pango_font_describe(font);
+    String family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+    pango_font_description_free(d);
+    g_object_unref(font);
+    return family;
+}
