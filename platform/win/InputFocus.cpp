@@ -4,6 +4,7 @@
 
 #include "platform/win/InputInternal.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 
 namespace winimpl {
 
@@ -302,6 +303,8 @@ HCURSOR SetCursor(HCURSOR cursor)
     TInputState& s = InputState();
     HCURSOR old = s.Cursor_;
     s.Cursor_ = cursor;
+    if (old != cursor)
+        if (TPresenter* p = GetPresenter()) p->CursorChanged(cursor);
     return old;
 }
 

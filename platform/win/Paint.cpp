@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win/Gdi.h"
+
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowInternal.h"
 
@@ -11,21 +13,10 @@ namespace winimpl {
 
 namespace {
 
-// Beyond this many rectangles the update area is kept as its bounding box:
-// painting a little more is harmless, an endless list is not.
-constexpr size_t kMaxUpdateRects = 64;
-
 RECT ClientBox(const TWindow& w)
 {
     RECT c = ClientInWindow(w);
     return RECT{0, 0, c.Width(), c.Height()};
-}
-
-RECT UpdateBox(const TWindow& w)
-{
-    RECT box{};
-    for (const RECT& r : w.Update) box = UnionOf(box, r);
-    return box;
 }
 
 bool ChildrenFollow(const TWindow& w, UINT flags)
@@ -35,39 +26,23 @@ bool ChildrenFollow(const TWindow& w, UINT flags)
     return !(w.Style & WS_CLIPCHILDREN);
 }
 
-void AddUpdate(TWindow& w, const RECT& r, bool erase)
+void AddUpdate(TWindow& w, const RectRegion& area, bool erase)
 {
-    RECT clipped = IntersectOf(r, ClientBox(w));
-    if (RectEmpty(clipped)) return;
-    for (const RECT& have : w.Update)
-        if (IntersectOf(have, clipped) == clipped) {
-            w.Erase = w.Erase || erase;
-            return;
-        }
-    w.Update.push_back(clipped);
-    if (w.Update.size() > kMaxUpdateRects) w.Update = {UpdateBox(w)};
+    RectRegion clipped = area.Intersect(ClientBox(w));
+    if (clipped.Empty()) return;
+    w.Update = w.Update.Union(clipped);
     w.Erase = w.Erase || erase;
 }
 
-// Removes r from the update area; rectangles partly covered keep their rest.
-void RemoveUpdate(TWindow& w, const RECT& r)
+void RemoveUpdate(TWindow& w, const RectRegion& area)
 {
-    std::vector<RECT> kept;
-    for (const RECT& u : w.Update) {
-        RECT x = IntersectOf(u, r);
-        if (RectEmpty(x)) { kept.push_back(u); continue; }
-        if (u.top < x.top) kept.push_back(RECT{u.left, u.top, u.right, x.top});
-        if (x.bottom < u.bottom) kept.push_back(RECT{u.left, x.bottom, u.right, u.bottom});
-        if (u.left < x.left) kept.push_back(RECT{u.left, x.top, x.left, x.bottom});
-        if (x.right < u.right) kept.push_back(RECT{x.right, x.top, u.right, x.bottom});
-    }
-    w.Update = std::move(kept);
-    if (w.Update.empty()) w.Erase = false;
+    w.Update = w.Update.Subtract(area);
+    if (w.Update.Empty()) w.Erase = false;
 }
 
-// Rectangle r in w's client coordinates, applied to w and, as the flags say,
-// to its children.
-void Apply(HWND hwnd, const RECT& r, UINT flags)
+// An area in w's client coordinates, applied to w and, as the flags say, to
+// its children.
+void Apply(HWND hwnd, const RectRegion& r, UINT flags)
 {
     TWindow* w = Find(hwnd);
     if (!w || !(w->Style & WS_VISIBLE)) return;
@@ -84,15 +59,16 @@ void Apply(HWND hwnd, const RECT& r, UINT flags)
     for (HWND c : children) {
         TWindow* cw = Find(c);
         if (!cw) continue;
-        RECT inChild = Shifted(r, -(cw->Rect.left + cw->NcInset.left), -(cw->Rect.top + cw->NcInset.top));
+        RectRegion inChild = r;
+        inChild.Offset(-(cw->Rect.left + cw->NcInset.left), -(cw->Rect.top + cw->NcInset.top));
         UINT childFlags = flags;
         // A child whose frame lies in the area gets its frame repainted as well.
-        if ((flags & RDW_INVALIDATE) && !RectEmpty(IntersectOf(r, cw->Rect))) childFlags |= RDW_FRAME;
-        Apply(c, inChild, childFlags & ~(RDW_NOCHILDREN) );
+        if ((flags & RDW_INVALIDATE) && r.Intersects(cw->Rect)) childFlags |= RDW_FRAME;
+        Apply(c, inChild, childFlags);
     }
 }
 
-bool NeedsPaint(const TWindow& w) { return !w.Update.empty() || w.NcPaint; }
+bool NeedsPaint(const TWindow& w) { return !w.Update.Empty() || w.NcPaint; }
 
 HWND FindPaintTarget(HWND root, HWND filter)
 {
@@ -143,14 +119,14 @@ void InvalidateWhole(HWND hwnd, bool erase, bool children)
     if (!w) return;
     w->NcPaint = true;
     UINT flags = RDW_INVALIDATE | RDW_FRAME | (erase ? RDW_ERASE : 0) | (children ? RDW_ALLCHILDREN : RDW_NOCHILDREN);
-    Apply(hwnd, ClientBox(*w), flags);
+    Apply(hwnd, RectRegion(ClientBox(*w)), flags);
 }
 
 void AfterValidateByDispatch(HWND hwnd)
 {
     // A window procedure that did not paint must not get WM_PAINT forever.
     if (TWindow* w = Find(hwnd)) {
-        w->Update.clear();
+        w->Update = RectRegion();
         w->Erase = false;
         w->NcPaint = false;
     }
@@ -174,12 +150,29 @@ bool GetUpdateRect(HWND hwnd, RECT* rect, bool erase)
 {
     TWindow* w = Find(hwnd);
     if (!w) return false;
-    RECT box = UpdateBox(*w);
+    RECT box = w->Update.Box();
     if (rect) *rect = box;
-    if (erase && w->Erase && !RectEmpty(box)) {
-        GetUpdateRectErase(hwnd);
-    }
+    if (erase && w->Erase && !RectEmpty(box)) GetUpdateRectErase(hwnd);
     return !RectEmpty(box);
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, bool erase)
+{
+    TWindow* w = Find(hwnd);
+    if (!w || !RegionOf(rgn)) return RGN_ERROR;
+    SetRgnRegion(rgn, w->Update);
+    if (erase && w->Erase && !w->Update.Empty()) GetUpdateRectErase(hwnd);
+    return w->Update.Kind();
+}
+
+bool InvalidateRgn(HWND hwnd, HRGN rgn, bool erase)
+{
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+bool ValidateRgn(HWND hwnd, HRGN rgn)
+{
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
 bool UpdateWindow(HWND hwnd)
@@ -194,17 +187,15 @@ bool RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     if (!hwnd) hwnd = GetDesktopWindow();
     TWindow* w = Find(hwnd);
     if (!w) return false;
-    std::vector<RECT> rects;
+    RectRegion area;
     if (region) {
-        rects = RegionRects(region);
-    } else if (rect) {
-        rects.push_back(*rect);
+        const RectRegion* r = RegionOf(region);
+        if (!r) return false;
+        area = *r;
     } else {
-        RECT c = ClientInWindow(*w);
-        rects.push_back(RECT{0, 0, c.Width(), c.Height()});
+        area = RectRegion(rect ? *rect : ClientBox(*w));
     }
-    if (flags & (RDW_INVALIDATE | RDW_VALIDATE))
-        for (const RECT& r : rects) Apply(hwnd, r, flags);
+    if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) Apply(hwnd, area, flags);
     if (flags & RDW_UPDATENOW)
         PaintTree(hwnd, (flags & RDW_ALLCHILDREN) != 0 || !(flags & RDW_NOCHILDREN));
     else if (flags & RDW_ERASENOW)
@@ -233,7 +224,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         RedrawWindow(hwnd, &area, nullptr,
                      RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
                          ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
-    return (dx || dy) ? 3 /* COMPLEXREGION */ : 1 /* NULLREGION */;
+    return (dx || dy) && !RectEmpty(area) ? SIMPLEREGION : NULLREGION;
 }
 
 bool ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)

@@ -13,6 +13,11 @@ bool ValidateRect(HWND hwnd, const RECT* rect);
 // The box of the update region, client coordinates; false when it is empty.
 // With erase, an owed WM_ERASEBKGND is sent now.
 bool GetUpdateRect(HWND hwnd, RECT* rect, bool erase);
+// Region versions; the region is in client coordinates. GetUpdateRgn answers
+// the region kind (NULLREGION when there is nothing to paint).
+bool InvalidateRgn(HWND hwnd, HRGN rgn, bool erase);
+bool ValidateRgn(HWND hwnd, HRGN rgn);
+int GetUpdateRgn(HWND hwnd, HRGN rgn, bool erase);
 // Paints now (WM_PAINT sent, not queued) when the update region is not empty.
 bool UpdateWindow(HWND hwnd);
 
@@ -38,3 +43,30 @@ constexpr UINT SW_ERASE = 0x0004;
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
                    RECT* updateRect, UINT flags);
 bool ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// ---- device contexts of windows --------------------------------------------
+struct PAINTSTRUCT {
+    HDC hdc = nullptr;
+    bool fErase = false;   // the background still needs erasing (WM_ERASEBKGND answered 0)
+    RECT rcPaint;          // the box of what is to be painted, client coordinates
+};
+
+// Sends an owed WM_NCPAINT and WM_ERASEBKGND, answers a DC clipped to the
+// update region and validates it.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+bool EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A DC on the client area (GetDC) or the whole window (GetWindowDC), clipped
+// to what of the window is visible: its parents' client areas, siblings above
+// it when it has WS_CLIPSIBLINGS, children when it has WS_CLIPCHILDREN, and
+// its window region. hwnd 0 is the screen: a DC that draws nowhere.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// ---- window regions --------------------------------------------------------
+// The window takes the region (window coordinates) and frees it when replaced;
+// 0 removes it. Hit-testing and drawing follow it.
+int SetWindowRgn(HWND hwnd, HRGN rgn, bool redraw);
+// Copies the window's region into rgn; answers its kind, or RGN_ERROR (0) when
+// the window has none.
+int GetWindowRgn(HWND hwnd, HRGN rgn);

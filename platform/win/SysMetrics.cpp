@@ -2,6 +2,7 @@
 
 #include "platform/win/SysMetrics.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/win/Input.h"
@@ -49,6 +50,30 @@ int DefaultMetric(int index)
     case SM_SWAPBUTTON: return 0;
     default: return 0;
     }
+}
+
+LOGFONT DesktopFont(LONG weight)
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;   // 9 points at 96 DPI
+    lf.lfWeight = weight;
+    lf.lfCharSet = GB2312_CHARSET;
+    const String face = "宋体";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    return lf;
+}
+
+NONCLIENTMETRICS DefaultNonClientMetrics()
+{
+    NONCLIENTMETRICS m;
+    m.iScrollWidth = DefaultMetric(SM_CXVSCROLL);
+    m.iScrollHeight = DefaultMetric(SM_CYHSCROLL);
+    m.lfCaptionFont = DesktopFont(FW_BOLD);
+    m.lfSmCaptionFont = DesktopFont(FW_BOLD);
+    m.lfMenuFont = DesktopFont(FW_NORMAL);
+    m.lfStatusFont = DesktopFont(FW_NORMAL);
+    m.lfMessageFont = DesktopFont(FW_NORMAL);
+    return m;
 }
 
 }  // namespace
@@ -124,6 +149,21 @@ bool SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
     case SPI_SETWHEELSCROLLLINES:
         s.WheelLines = uiParam;
         break;
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* m = static_cast<NONCLIENTMETRICS*>(pvParam);
+        if (!m) return false;
+        *m = DefaultNonClientMetrics();
+        m->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+        m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+        return true;
+    }
+    case SPI_SETNONCLIENTMETRICS: {
+        auto* m = static_cast<const NONCLIENTMETRICS*>(pvParam);
+        if (!m) return false;
+        s.Overrides[SM_CXVSCROLL] = s.Overrides[SM_CYVSCROLL] = m->iScrollWidth;
+        s.Overrides[SM_CYHSCROLL] = s.Overrides[SM_CXHSCROLL] = m->iScrollHeight;
+        break;
+    }
     case SPI_GETBORDER: return asInt(1);
     case SPI_GETKEYBOARDDELAY: return asInt(1);
     case SPI_GETKEYBOARDSPEED: return asInt(31);

@@ -2,6 +2,7 @@
 // System metrics and settings the program reads, with the classic values by
 // default, and the system-wide notifications a test can inject.
 
+#include "platform/win/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 constexpr int SM_CXSCREEN = 0;
@@ -87,6 +88,26 @@ constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;
 constexpr UINT SPI_GETHIGHCONTRAST = 0x0042;
 constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
 constexpr UINT SPIF_SENDCHANGE = 0x0002;
+
+// The fonts and sizes of the window frames and menus ("宋体" 9 points, the
+// classic Chinese desktop).
+struct NONCLIENTMETRICS {
+    UINT cbSize = sizeof(NONCLIENTMETRICS);
+    int iBorderWidth = 1;
+    int iScrollWidth = 16;
+    int iScrollHeight = 16;
+    int iCaptionWidth = 18;
+    int iCaptionHeight = 18;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth = 12;
+    int iSmCaptionHeight = 14;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth = 18;
+    int iMenuHeight = 18;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
 
 // Answers the setting into pvParam (an int*, RECT*, NONCLIENTMETRICS*, BOOL*
 // as the action says); false for actions this system does not know.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowInternal.h"
@@ -153,6 +154,11 @@ void InstallVirtualClock(TDateTime now, DWORD startTick)
     c.VirtualStart = now;
     c.VirtualStartTick = startTick;
     for (auto& t : c.Timers) t.Due = t.Due - old + startTick;
+    // The run-time library's Now and Date move with the same clock.
+    SetClock([] {
+        const TClock& k = Clock();
+        return k.VirtualStart + static_cast<double>(k.VirtualTick - k.VirtualStartTick) / 86400000.0;
+    });
 }
 
 void RemoveVirtualClock()
@@ -161,6 +167,7 @@ void RemoveVirtualClock()
     if (!c.Virtual) return;
     int64_t old = Now64();
     c.Virtual = false;
+    SetClock(nullptr);
     int64_t now = Now64();
     for (auto& t : c.Timers) t.Due = t.Due - old + now;
 }

@@ -362,6 +362,7 @@ void EraseRecord(HWND hwnd)
     if (!(w = Find(hwnd))) return;
     if (TWindow* p = Find(w->Parent)) UnlinkChild(*p, hwnd);
     ForgetWindowTimers(hwnd);
+    ForgetWindowSurface(hwnd);
     State().Windows.erase(hwnd);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/Region.h"
 #include "platform/win/Window.h"
 
 namespace winimpl {
@@ -49,7 +50,7 @@ struct TWindow {
     bool Destroying = false;
     bool Created = false;         // WM_CREATE answered
     // Painting.
-    std::vector<RECT> Update;     // client coordinates; empty = valid
+    RectRegion Update;            // client coordinates; empty = valid
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint
     bool NcPaint = false;
     bool InPaint = false;
@@ -88,6 +89,9 @@ void ResetMetrics();
 void ResetModal();
 void ForgetWindowInput(HWND hwnd);   // focus, capture, activation of a dying window
 void ForgetWindowTimers(HWND hwnd);
+void ForgetWindowSurface(HWND hwnd);   // and its window region
+// Tells the presenter that a top-level window moved, changed size or visibility.
+void NotifyWindowChanged(HWND hwnd);
 
 // Queue sources asked in order by PeekMessage.
 bool TakeInputMessage(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
@@ -112,14 +116,10 @@ HWND LastActiveWindow();
 // Sent by SetActiveWindow and the mouse: how the window became active.
 HWND ActivateWindow(HWND hwnd, WORD how);
 
-// Whether a region handle holds the point (false for no region).
-bool PointInRegion(HRGN rgn, int x, int y);
 
 // Painting hooks used by the window model.
 void InvalidateWhole(HWND hwnd, bool erase, bool children);
 void AfterValidateByDispatch(HWND hwnd);
-// The rectangles of a region handle (empty for none).
-std::vector<RECT> RegionRects(HRGN rgn);
 // Sends the WM_ERASEBKGND a window owes now, with a DC on its update area.
 void GetUpdateRectErase(HWND hwnd);
 // Default handling of WM_PAINT, WM_ERASEBKGND, WM_PRINTCLIENT and WM_NCPAINT.

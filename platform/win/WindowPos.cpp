@@ -4,6 +4,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
 #include "platform/win/WindowInternal.h"
 
 using namespace winimpl;
@@ -86,8 +87,7 @@ void InvalidateParentArea(TWindow& w, const RECT& rectInParent)
     if (IsRoot(w.Parent) || RectEmpty(rectInParent)) return;
     TWindow* p = Find(w.Parent);
     if (!p) return;
-    p->Update.push_back(rectInParent);
-    p->Erase = true;
+    RedrawWindow(w.Parent, &rectInParent, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MoveFocusOutOf(HWND hidden)
@@ -142,6 +142,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         ActivateWindow(hwnd, WA_ACTIVE);
     if (!(w = Find(hwnd))) return false;
 
+    if (moved || sized || wasVisible != visible || restacked) NotifyWindowChanged(hwnd);
     WINDOWPOS done{hwnd, wp.hwndInsertAfter, w->Rect.left, w->Rect.top, w->Rect.Width(), w->Rect.Height(), flags};
     if (!moved) done.flags |= SWP_NOMOVE;
     if (!sized) done.flags |= SWP_NOSIZE;
@@ -292,7 +293,7 @@ bool InWindowShape(const TWindow& w, POINT screen)
 {
     if (!w.Region) return true;
     POINT o = WindowOrigin(w.Handle);
-    return PointInRegion(w.Region, screen.x - o.x, screen.y - o.y);
+    return PtInRegion(w.Region, screen.x - o.x, screen.y - o.y);
 }
 
 // Searches the children of parent (their rectangles in parent's client

@@ -1,0 +1,42 @@
+#pragma once
+// Presenters show the top-level windows. The pixels of every top-level window
+// live here, in a cairo image surface of the window's size, whatever presents
+// them: the headless presenter is these surfaces alone (tests look at them and
+// save them as PNG); the X11 presenter copies them to real X windows and turns
+// X events into input.
+
+#include "platform/rtl/System.h"
+#include "platform/win/WinTypes.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// The pixels of a top-level window (its whole window rectangle); nullptr for
+// a window that is not top-level or has not been drawn into yet.
+cairo_surface_t* GetWindowSurface(HWND topLevel);
+// The colour at a point of a window's client area, as it is on the screen;
+// CLR_INVALID outside the window's surface.
+COLORREF GetScreenPixel(HWND hwnd, int x, int y);
+// Writes a top-level window's pixels as PNG; false when it has none or the
+// file cannot be written.
+bool SaveWindowToPng(HWND topLevel, const String& fileName);
+
+// What a presenter hears from the window system.
+class TPresenter {
+public:
+    virtual ~TPresenter() = default;
+    // A top-level window appeared, moved, changed size, was hidden or went.
+    virtual void WindowChanged(HWND topLevel) = 0;
+    // Pixels of a top-level window changed (window coordinates).
+    virtual void PixelsChanged(HWND topLevel, const RECT& area) = 0;
+    virtual void CursorChanged(HCURSOR cursor) = 0;
+};
+void SetPresenter(TPresenter* presenter);
+TPresenter* GetPresenter();
+
+// Starts the X11 presenter on the display DISPLAY names. Answers false with a
+// one-line reason when there is no display to show windows on.
+bool StartX11Presenter(String* error);
+void StopX11Presenter();
+// For the program's start: with no display it prints one line naming the
+// problem and ends the process with a non-zero status.
+void RequireDisplay(const String& programName);
