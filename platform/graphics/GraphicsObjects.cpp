@@ -1,0 +1,245 @@
+#include <cmath>
+#include <cstring>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/win/SysColors.h"
+
+COLORREF ColorToRGB(TColor Color)
+{
+    if ((Color & clSystemColor) == clSystemColor) return GetSysColor(Color & 0xFF);
+    return static_cast<COLORREF>(Color) & 0xFFFFFF;
+}
+
+namespace {
+// Points and pixels at PixelsPerInch, rounded as the class library rounds them.
+int MulDivRound(int a, int b, int c)
+{
+    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+}
+}  // namespace
+
+TGraphicsObject::~TGraphicsObject()
+{
+    if (FHandle && FOwnHandle) DeleteObject(FHandle);
+}
+
+void TGraphicsObject::Changed()
+{
+    HGDIOBJ old = FHandle;
+    bool own = FOwnHandle;
+    FHandle = nullptr;
+    FOwnHandle = true;
+    if (OnChange) OnChange(this);
+    if (old && own) DeleteObject(old);
+}
+
+// ---- TFont ------------------------------------------------------------------------
+
+TFont::TFont() = default;
+
+template <typename T>
+void TFont::Set(T& field, const T& value)
+{
+    if (field == value) return;
+    field = value;
+    Changed();
+}
+
+void TFont::Assign(TPersistent* Source)
+{
+    auto* f = dynamic_cast<TFont*>(Source);
+    if (!f) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (f == this) return;
+    FName = f->FName;
+    FHeight = f->FHeight;
+    FColor = f->FColor;
+    FStyle = f->FStyle;
+    FCharset = f->FCharset;
+    FPitch = f->FPitch;
+    FOrientation = f->FOrientation;
+    PixelsPerInch = f->PixelsPerInch;
+    Changed();
+}
+
+void TFont::SetName(const String& Value)
+{
+    if (!Value.empty()) Set(FName, Value);
+}
+int TFont::GetSize() const { return -MulDivRound(FHeight, 72, PixelsPerInch); }
+void TFont::SetSize(int Value) { SetHeight(-MulDivRound(Value, PixelsPerInch, 72)); }
+void TFont::SetHeight(int Value) { Set(FHeight, Value); }
+void TFont::SetColor(TColor Value)
+{
+    // The colour is not part of the handle: only the owner needs to know.
+    if (FColor == Value) return;
+    FColor = Value;
+    if (OnChange) OnChange(this);
+}
+void TFont::SetStyle(TFontStyles Value) { Set(FStyle, Value); }
+void TFont::SetCharset(TFontCharset Value) { Set(FCharset, Value); }
+void TFont::SetPitch(TFontPitch Value) { Set(FPitch, Value); }
+void TFont::SetOrientation(int Value) { Set(FOrientation, Value); }
+
+LOGFONT TFont::GetLogFont() const
+{
+    LOGFONT lf;
+    lf.lfHeight = FHeight;
+    lf.lfEscapement = FOrientation;
+    lf.lfOrientation = FOrientation;
+    lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = FStyle.Contains(fsItalic);
+    lf.lfUnderline = FStyle.Contains(fsUnderline);
+    lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
+    lf.lfCharSet = FCharset;
+    lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+    std::strncpy(lf.lfFaceName, FName.c_str(), sizeof(lf.lfFaceName) - 1);
+    return lf;
+}
+
+HFONT TFont::GetHandle()
+{
+    if (!FHandle) {
+        LOGFONT lf = GetLogFont();
+        FHandle = CreateFontIndirect(&lf);
+        FOwnHandle = true;
+    }
+    return FHandle;
+}
+
+void TFont::SetHandle(HFONT Value)
+{
+    LOGFONT lf;
+    if (!Value || GetObject(Value, sizeof(lf), &lf) == 0) return;
+    FName = lf.lfFaceName;
+    FHeight = lf.lfHeight;
+    FOrientation = lf.lfEscapement;
+    FStyle = TFontStyles();
+    if (lf.lfWeight >= FW_SEMIBOLD) FStyle += fsBold;
+    if (lf.lfItalic) FStyle += fsItalic;
+    if (lf.lfUnderline) FStyle += fsUnderline;
+    if (lf.lfStrikeOut) FStyle += fsStrikeOut;
+    FCharset = lf.lfCharSet;
+    FPitch = (lf.lfPitchAndFamily & 3) == FIXED_PITCH      ? fpFixed
+             : (lf.lfPitchAndFamily & 3) == VARIABLE_PITCH ? fpVariable
+                                                           : fpDefault;
+    Changed();
+}
+
+// ---- TPen -------------------------------------------------------------------------
+
+void TPen::Assign(TPersistent* Source)
+{
+    auto* p = dynamic_cast<TPen*>(Source);
+    if (!p) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (p == this) return;
+    FColor = p->FColor;
+    FWidth = p->FWidth;
+    FStyle = p->FStyle;
+    FMode = p->FMode;
+    Changed();
+}
+
+HPEN TPen::GetHandle()
+{
+    if (!FHandle) {
+        static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+        FHandle = CreatePen(styles[FStyle], FWidth, ColorToRGB(FColor));
+        FOwnHandle = true;
+    }
+    return FHandle;
+}
+
+void TPen::SetColor(TColor Value)
+{
+    if (FColor == Value) return;
+    FColor = Value;
+    Changed();
+}
+void TPen::SetWidth(int Value)
+{
+    if (Value < 0 || FWidth == Value) return;
+    FWidth = Value;
+    Changed();
+}
+void TPen::SetStyle(TPenStyle Value)
+{
+    if (FStyle == Value) return;
+    FStyle = Value;
+    Changed();
+}
+void TPen::SetMode(TPenMode Value)
+{
+    // The mode is a drawing state of the context, not of the pen handle.
+    if (FMode == Value) return;
+    FMode = Value;
+    Changed();
+}
+
+// ---- TBrush -----------------------------------------------------------------------
+
+TBrush::TBrush() = default;
+TBrush::~TBrush() = default;
+
+void TBrush::Assign(TPersistent* Source)
+{
+    auto* b = dynamic_cast<TBrush*>(Source);
+    if (!b) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (b == this) return;
+    FColor = b->FColor;
+    FStyle = b->FStyle;
+    if (b->FBitmap) {
+        FBitmap = std::make_unique<TBitmap>();
+        FBitmap->Assign(b->FBitmap.get());
+    } else {
+        FBitmap.reset();
+    }
+    Changed();
+}
+
+HBRUSH TBrush::GetHandle()
+{
+    if (!FHandle) {
+        COLORREF c = ColorToRGB(FColor);
+        if (FBitmap && !FBitmap->GetEmpty()) FHandle = CreatePatternBrush(FBitmap->GetHandle());
+        else if (FStyle == bsSolid) FHandle = CreateSolidBrush(c);
+        else if (FStyle == bsClear) FHandle = GetStockObject(NULL_BRUSH);
+        else FHandle = CreateHatchBrush(static_cast<int>(FStyle) - bsHorizontal + HS_HORIZONTAL, c);
+        FOwnHandle = FStyle != bsClear || (FBitmap && !FBitmap->GetEmpty());
+    }
+    return FHandle;
+}
+
+void TBrush::SetColor(TColor Value)
+{
+    if (FColor == Value && FStyle != bsClear) return;
+    FColor = Value;
+    if (FStyle == bsClear) FStyle = bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle Value)
+{
+    if (FStyle == Value) return;
+    FStyle = Value;
+    Changed();
+}
+
+void TBrush::SetBitmap(TBitmap* Value)
+{
+    if (Value) {
+        FBitmap = std::make_unique<TBitmap>();
+        FBitmap->Assign(Value);
+    } else {
+        FBitmap.reset();
+    }
+    Changed();
+}

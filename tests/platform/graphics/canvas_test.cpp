@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/win/SysColors.h"
+
+namespace {
+
+// A white bitmap to draw on; pixels are read straight from the bitmap.
+struct Paper {
+    TBitmap bmp;
+    explicit Paper(int w = 20, int h = 20) { bmp.SetSize(w, h); }
+    TCanvas* c() { return bmp.GetCanvas(); }
+    COLORREF at(int x, int y) { return bmp.PixelAt(x, y); }
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+TEST(Colors, SystemColorsFollowTheScheme)
+{
+    EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
+    EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+    SysColorScheme scheme = ClassicSysColorScheme();
+    scheme[COLOR_BTNFACE] = RGB(1, 2, 3);
+    SetSysColorScheme(scheme);
+    EXPECT_EQ(ColorToRGB(clBtnFace), RGB(1, 2, 3));
+    SetSysColorScheme(ClassicSysColorScheme());
+}
+
+TEST(Font, SizeAndHeightAt96Dpi)
+{
+    struct Case { int size, height; };
+    for (Case c : {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{12, -16}, Case{72, -96}}) {
+        TFont f;
+        f.SetSize(c.size);
+        EXPECT_EQ(f.GetHeight(), c.height) << c.size;
+        EXPECT_EQ(f.GetSize(), c.size) << c.size;
+    }
+}
+
+TEST(Font, ChangesRemakeTheHandleAndTellTheOwner)
+{
+    TFont f;
+    int changes = 0;
+    f.OnChange = [&](TObject*) { ++changes; };
+    f.SetName("宋体");
+    f.SetStyle({fsBold, fsUnderline});
+    f.SetSize(12);
+    f.SetSize(12);   // no change, no event
+    EXPECT_EQ(changes, 3);
+    LOGFONT lf;
+    ASSERT_GT(GetObject(f.GetHandle(), sizeof(lf), &lf), 0);
+    EXPECT_STREQ(lf.lfFaceName, "宋体");
+    EXPECT_EQ(lf.lfHeight, -16);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_TRUE(lf.lfUnderline);
+    EXPECT_FALSE(lf.lfItalic);
+
+    TFont g;
+    g.Assign(&f);
+    EXPECT_EQ(g.GetName(), "宋体");
+    EXPECT_EQ(g.GetStyle(), (TFontStyles{fsBold, fsUnderline}));
+    TFont h;
+    h.SetHandle(f.GetHandle());
+    EXPECT_EQ(h.GetHeight(), -16);
+    EXPECT_TRUE(h.GetStyle().Contains(fsBold));
+}
+
+TEST(Canvas, FillFrameAndRectangleTouchExactPixels)
+{
+    Paper p;
+    p.c()->GetBrush()->SetColor(clRed);
+    p.c()->FillRect(Rect(2, 2, 5, 5));
+    EXPECT_EQ(p.at(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(p.at(4, 4), RGB(255, 0, 0));
+    EXPECT_EQ(p.at(5, 5), kWhite);   // half-open
+
+    // Changing the pen and brush after they were selected takes effect.
+    p.c()->GetPen()->SetColor(clBlue);
+    p.c()->GetBrush()->SetColor(clLime);
+    p.c()->Rectangle(10, 10, 15, 15);
+    EXPECT_EQ(p.at(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(p.at(14, 14), RGB(0, 0, 255));
+    EXPECT_EQ(p.at(12, 12), RGB(0, 255, 0));
+    EXPECT_EQ(p.at(15, 15), kWhite);
+
+    // A clear brush leaves the inside alone.
+    p.c()->GetBrush()->SetStyle(bsClear);
+    p.c()->GetPen()->SetColor(clBlack);
+    p.c()->Rectangle(1, 10, 6, 15);
+    EXPECT_EQ(p.at(1, 10), RGB(0, 0, 0));
+    EXPECT_EQ(p.at(3, 12), kWhite);
+
+    p.c()->GetBrush()->SetColor(clNavy);
+    p.c()->FrameRect(Rect(16, 0, 20, 4));
+    EXPECT_EQ(p.at(16, 0), RGB(0, 0, 128));
+    EXPECT_EQ(p.at(19, 3), RGB(0, 0, 128));
+    EXPECT_EQ(p.at(17, 1), kWhite);
+}
+
+TEST(Canvas, LinesStopBeforeTheLastPointAndMoveThePen)
+{
+    Paper p;
+    p.c()->GetPen()->SetColor(clRed);
+    p.c()->MoveTo(1, 1);
+    p.c()->LineTo(6, 1);
+    EXPECT_EQ(p.at(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(p.at(5, 1), RGB(255, 0, 0));
+    EXPECT_EQ(p.at(6, 1), kWhite);
+    EXPECT_EQ(p.c()->GetPenPos(), Point(6, 1));
+
+    p.c()->GetPen()->SetStyle(psClear);
+    p.c()->MoveTo(1, 3);
+    p.c()->LineTo(6, 3);
+    EXPECT_EQ(p.at(2, 3), kWhite);
+
+    p.c()->GetPen()->SetStyle(psSolid);
+    p.c()->GetPen()->SetMode(pmXor);
+    p.c()->GetPen()->SetColor(clWhite);
+    p.c()->MoveTo(1, 1);
+    p.c()->LineTo(3, 1);   // red xor white = cyan
+    EXPECT_EQ(p.at(1, 1), RGB(0, 255, 255));
+}
+
+TEST(Canvas, PixelsAndChangeEvents)
+{
+    Paper p;
+    int changing = 0, changed = 0;
+    p.c()->OnChanging = [&](TObject*) { ++changing; };
+    p.c()->OnChange = [&](TObject*) { ++changed; };
+    p.c()->SetPixel(3, 4, clPurple);
+    EXPECT_EQ(p.c()->GetPixel(3, 4), clPurple);
+    EXPECT_EQ(p.at(3, 4), RGB(128, 0, 128));
+    EXPECT_EQ(changing, 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(p.c()->GetClipRect(), Rect(0, 0, 20, 20));
+}
+
+TEST(Canvas, OverAContextItDoesNotOwnLeavesItAsFound)
+{
+    Paper p;
+    HDC dc = p.c()->GetHandle();
+    HGDIOBJ penBefore = GetCurrentObject(dc, OBJ_PEN);
+    {
+        TCanvas other;
+        other.SetHandle(dc);
+        other.GetPen()->SetColor(clGreen);
+        other.MoveTo(0, 19);
+        other.LineTo(5, 19);
+        other.SetHandle(nullptr);
+    }
+    EXPECT_EQ(p.at(0, 19), RGB(0, 128, 0));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), penBefore);
+}
+
+TEST(Canvas, DrawCopyAndTransparentBitmaps)
+{
+    TBitmap sprite;
+    sprite.SetSize(3, 3);
+    sprite.GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    sprite.GetCanvas()->FillRect(Rect(0, 0, 3, 3));
+    sprite.GetCanvas()->SetPixel(1, 1, clBlue);
+
+    Paper p;
+    p.c()->Draw(2, 2, &sprite);
+    EXPECT_EQ(p.at(2, 2), RGB(255, 0, 255));
+    EXPECT_EQ(p.at(3, 3), RGB(0, 0, 255));
+
+    // Transparent: the bottom-left colour (tmAuto) is left out.
+    sprite.SetTransparent(true);
+    EXPECT_EQ(sprite.GetTransparentColor(), clFuchsia);
+    p.c()->Draw(10, 10, &sprite);
+    EXPECT_EQ(p.at(10, 10), kWhite);
+    EXPECT_EQ(p.at(11, 11), RGB(0, 0, 255));
+
+    p.c()->StretchDraw(Rect(0, 14, 6, 20), &sprite);   // twice the size
+    EXPECT_EQ(p.at(2, 16), RGB(0, 0, 255));
+    EXPECT_EQ(p.at(3, 17), RGB(0, 0, 255));
+    EXPECT_EQ(p.at(0, 14), kWhite);
+
+    Paper q;
+    q.c()->CopyRect(Rect(0, 0, 3, 3), p.c(), Rect(2, 2, 5, 5));
+    EXPECT_EQ(q.at(1, 1), RGB(0, 0, 255));
+    q.c()->CopyMode = cmDstInvert;
+    q.c()->CopyRect(Rect(0, 0, 1, 1), p.c(), Rect(0, 0, 1, 1));
+    EXPECT_EQ(q.at(0, 0), RGB(0, 255, 0));
+}
+
+TEST(Canvas, TextMovesThePenAndRectTextIsClipped)
+{
+    Paper p(120, 40);
+    p.c()->GetFont()->SetColor(clBlack);
+    p.c()->GetFont()->SetSize(12);
+    TSize ext = p.c()->TextExtent("Wg");
+    EXPECT_GT(ext.cx, 0);
+    EXPECT_GE(ext.cy, 16);
+    EXPECT_EQ(p.c()->TextWidth("Wg"), ext.cx);
+
+    p.c()->GetBrush()->SetStyle(bsClear);
+    p.c()->TextOut(2, 2, "Wg");
+    EXPECT_EQ(p.c()->GetPenPos(), Point(2 + ext.cx, 2));
+    bool inked = false;
+    for (int y = 2; y < 2 + ext.cy; ++y)
+        for (int x = 2; x < 2 + ext.cx; ++x) inked = inked || p.at(x, y) != kWhite;
+    EXPECT_TRUE(inked);
+
+    // An opaque brush fills the rectangle; nothing lands outside it.
+    p.c()->GetBrush()->SetColor(clYellow);
+    p.c()->TextRect(Rect(60, 0, 70, 10), 64, 0, "WWWWWWWW");
+    EXPECT_EQ(p.at(61, 5), RGB(255, 255, 0));   // before the text starts
+    for (int y = 0; y < 40; ++y) EXPECT_EQ(p.at(70, y), kWhite) << y;
+}
+
+TEST(Canvas, WithoutAContextRefusesToDraw)
+{
+    TCanvas c;
+    EXPECT_THROW(c.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
+}
+
+}  // namespace

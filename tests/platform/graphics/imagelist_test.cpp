@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/ImgList.h"
+#include "platform/win/SysColors.h"
+
+namespace {
+
+constexpr COLORREF kGray = RGB(128, 128, 128);
+
+// A strip of two 4x4 images on a fuchsia background: a black dot at (1, 1)
+// in the first, a red block (0..1, 0..1) in the second.
+void MakeStrip(TBitmap& strip)
+{
+    strip.SetSize(8, 4);
+    TCanvas* c = strip.GetCanvas();
+    c->GetBrush()->SetColor(clFuchsia);
+    c->FillRect(Rect(0, 0, 8, 4));
+    c->SetPixel(1, 1, clBlack);
+    c->GetBrush()->SetColor(clRed);
+    c->FillRect(Rect(4, 0, 6, 2));
+}
+
+void FillGray(TBitmap& b)
+{
+    b.SetSize(10, 10);
+    b.GetCanvas()->GetBrush()->SetColor(static_cast<TColor>(kGray));
+    b.GetCanvas()->FillRect(Rect(0, 0, 10, 10));
+}
+
+TEST(ImageList, MaskedStripDrawsOnlyItsOpaquePixels)
+{
+    TImageList list(4, 4);
+    TBitmap strip;
+    MakeStrip(strip);
+    EXPECT_EQ(list.AddMasked(&strip, clFuchsia), 0);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(ImageList_GetImageCount(list.GetHandle()), 2);
+
+    TBitmap target;
+    FillGray(target);
+    list.Draw(target.GetCanvas(), 2, 3, 1);
+    EXPECT_EQ(target.PixelAt(2, 3), RGB(255, 0, 0));
+    EXPECT_EQ(target.PixelAt(3, 4), RGB(255, 0, 0));
+    EXPECT_EQ(target.PixelAt(4, 3), kGray);   // transparent
+    EXPECT_EQ(target.PixelAt(5, 6), kGray);
+
+    // A list background fills the masked pixels unless drawn transparent.
+    list.SetBkColor(clWhite);
+    list.Draw(target.GetCanvas(), 0, 0, 0);
+    EXPECT_EQ(target.PixelAt(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(target.PixelAt(1, 1), RGB(0, 0, 0));
+    list.Draw(target.GetCanvas(), 6, 6, 0, dsTransparent, itImage);
+    EXPECT_EQ(target.PixelAt(6, 6), kGray);
+    EXPECT_EQ(target.PixelAt(7, 7), RGB(0, 0, 0));
+}
+
+TEST(ImageList, DisabledImagesAreEmbossedInButtonColours)
+{
+    TImageList list(4, 4);
+    TBitmap strip;
+    MakeStrip(strip);
+    list.AddMasked(&strip, clFuchsia);
+    TBitmap target;
+    FillGray(target);
+    list.Draw(target.GetCanvas(), 0, 0, 0, false);
+    EXPECT_EQ(target.PixelAt(1, 1), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(target.PixelAt(2, 2), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(target.PixelAt(0, 0), kGray);
+}
+
+TEST(ImageList, EditingTheList)
+{
+    TImageList list(4, 4);
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    TBitmap strip;
+    MakeStrip(strip);
+    list.AddMasked(&strip, clFuchsia);
+    list.Delete(0);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_THROW(list.Delete(1), EInvalidOperation);
+
+    TBitmap out;
+    list.GetBitmap(0, &out);
+    EXPECT_EQ(out.PixelAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(out.PixelAt(3, 3), RGB(255, 255, 255));
+
+    TImageList copy(nullptr);
+    copy.Assign(&list);
+    EXPECT_EQ(copy.GetWidth(), 4);
+    EXPECT_EQ(copy.GetCount(), 1);
+
+    list.SetWidth(8);   // a new size empties the list
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_GE(changes, 3);
+    // Drawing a missing image does nothing.
+    TBitmap target;
+    FillGray(target);
+    list.Draw(target.GetCanvas(), 0, 0, 5);
+    EXPECT_EQ(target.PixelAt(0, 0), kGray);
+}
+
+TEST(DragImageList, FollowsTheDrag)
+{
+    TDragImageList list(4, 4);
+    TBitmap strip;
+    MakeStrip(strip);
+    EXPECT_FALSE(list.BeginDrag(nullptr, 0, 0));   // nothing to show
+    list.AddMasked(&strip, clFuchsia);
+    EXPECT_TRUE(list.SetDragImage(1, 2, 2));
+    EXPECT_TRUE(list.BeginDrag(nullptr, 5, 6));
+    EXPECT_TRUE(list.GetDragging());
+    list.HideDragImage();
+    EXPECT_FALSE(list.GetVisible());
+    EXPECT_TRUE(list.DragMove(7, 8));
+    EXPECT_EQ(list.GetDragPos(), Point(7, 8));
+    EXPECT_TRUE(list.EndDrag());
+    EXPECT_FALSE(list.DragMove(1, 1));
+}
+
+}  // namespace
