@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/Text.h"
+#include "tests/platform/win/gdi_test_support.h"
+
+using gditest::Canvas;
+using gditest::Obj;
+
+namespace {
+
+const COLORREF White = RGB(255, 255, 255);
+const COLORREF Yellow = RGB(255, 255, 0);
+
+HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
+    return CreateFontIndirect(&lf);
+}
+
+// A canvas with a 12-pixel font selected and transparent text.
+class TextCanvas : public testing::Test {
+protected:
+    TextCanvas() : c(320, 120), font(MakeFont("宋体", -12))
+    {
+        old = SelectObject(c.dc(), font);
+        SetBkMode(c.dc(), TRANSPARENT);
+        GetTextMetrics(c.dc(), &tm);
+    }
+    ~TextCanvas() override { SelectObject(c.dc(), old); }
+
+    int Width(const String& s)
+    {
+        SIZE sz;
+        GetTextExtentPoint32(c.dc(), s, &sz);
+        return sz.cx;
+    }
+
+    // Pixels of `other` drawn the same way must equal this canvas's.
+    static bool SamePixels(const Canvas& a, const Canvas& b)
+    {
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (a.At(x, y) != b.At(x, y)) return false;
+        return true;
+    }
+
+    // Draws a text as it is, on one line, in this fixture's font.
+    void DrawPlain(Canvas& on, const String& text, RECT r)
+    {
+        HGDIOBJ prev = SelectObject(on.dc(), font);
+        SetBkMode(on.dc(), TRANSPARENT);
+        DrawText(on.dc(), text, &r, DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(on.dc(), prev);
+    }
+
+    Canvas c;
+    Obj font;
+    HGDIOBJ old;
+    TEXTMETRIC tm;
+};
+
+TEST_F(TextCanvas, MetricsAreConsistentAndTheSameForEveryFontName)
+{
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);   // lfHeight -12: a 12-pixel character
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+    EXPECT_GE(tm.tmMaxCharWidth, 12);                     // a Chinese character is a full em
+    SIZE sz;
+    GetTextExtentPoint32(c.dc(), String("Hello"), &sz);
+    EXPECT_EQ(sz.cy, tm.tmHeight);
+
+    // Every name the program asks for measures the same, through the one bundled font.
+    for (const char* face : {"宋体", "黑体", "仿宋", "MS Sans Serif", "Tahoma", "Arial", "Times New Roman", "Verdana",
+                             "Microsoft Sans Serif", "Segoe UI", "Symbol", "Marlett"}) {
+        Obj f(MakeFont(face, -12));
+        HGDIOBJ prev = SelectObject(c.dc(), f);
+        EXPECT_EQ(ResolvedFontFamily(c.dc()), "WenQuanYi Micro Hei") << face;
+        SIZE s2;
+        GetTextExtentPoint32(c.dc(), String("Hello 中文"), &s2);
+        EXPECT_EQ(s2.cx, Width("Hello 中文")) << face;
+        SelectObject(c.dc(), prev);
+    }
+    Obj mono(MakeFont("Courier New", -12));
+    SelectObject(c.dc(), mono);
+    EXPECT_EQ(ResolvedFontFamily(c.dc()), "WenQuanYi Micro Hei Mono");
+    EXPECT_EQ(Width("iii"), Width("WWW"));
+    SelectObject(c.dc(), font);
+
+    // A positive height is the cell: the line is at most that high.
+    Obj cell(MakeFont("宋体", 20));
+    SelectObject(c.dc(), cell);
+    TEXTMETRIC big;
+    GetTextMetrics(c.dc(), &big);
+    EXPECT_LE(big.tmHeight, 20);
+    EXPECT_GE(big.tmHeight, 18);
+    SelectObject(c.dc(), font);
+}
+
+TEST_F(TextCanvas, ChineseTextIsMeasuredAndDrawnWithoutMissingGlyphs)
+{
+    const String text = "剖面数据已被修改，要保存文件吗？钻孔柱状图";
+    EXPECT_EQ(CountUnknownGlyphs(c.dc(), text), 0);
+    EXPECT_EQ(Width("中文"), 2 * Width("中"));
+    EXPECT_EQ(Width("中"), 12);
+
+    std::vector<int> dx(32);
+    int fit = 0;
+    SIZE sz;
+    GetTextExtentExPoint(c.dc(), "中文ab", -1, 24 + Width("a") - 1, &fit, dx.data(), &sz);
+    EXPECT_EQ(fit, 2);                   // the "a" ends one pixel past the limit
+    EXPECT_EQ(dx[0], 12);
+    EXPECT_EQ(dx[1], 24);
+    EXPECT_EQ(dx[3], sz.cx);
+
+    TextOut(c.dc(), 10, 20, text);
+    RECT ink = c.InkBox(White);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.left, 12);
+    EXPECT_GE(ink.top, 20);
+    EXPECT_LE(ink.bottom, 20 + tm.tmHeight);
+    EXPECT_GT(ink.right, 10 + Width(text) - 3);
+    EXPECT_LE(ink.right, 10 + Width(text));
+}
+
+TEST_F(TextCanvas, OpaqueBackgroundAndExtTextOutOptions)
+{
+    SetBkMode(c.dc(), OPAQUE);
+    SetBkColor(c.dc(), Yellow);
+    TextOut(c.dc(), 5, 5, String("Ab"));
+    int w = Width("Ab");
+    EXPECT_EQ(c.At(5, 5), Yellow);
+    EXPECT_EQ(c.At(5 + w - 1, 5 + tm.tmHeight - 1), Yellow);
+    EXPECT_EQ(c.At(5 + w, 5), White);
+    EXPECT_EQ(c.At(5, 5 + tm.tmHeight), White);
+
+    c.Clear(White);
+    RECT r{50, 50, 60, 90};
+    ExtTextOut(c.dc(), 50, 50, ETO_OPAQUE | ETO_CLIPPED, &r, String("Hello world"));
+    EXPECT_EQ(c.At(50, 89), Yellow);   // the whole rectangle is filled
+    RECT ink = c.InkBox(White);
+    EXPECT_EQ(ink, r);                 // and nothing is drawn outside it
+
+    // Alignment to the baseline and to the right.
+    c.Clear(White);
+    SetBkMode(c.dc(), TRANSPARENT);
+    SetTextAlign(c.dc(), TA_RIGHT | TA_BASELINE);
+    TextOut(c.dc(), 200, 60, String("Hg"));
+    ink = c.InkBox(White);
+    EXPECT_LE(ink.right, 200);
+    EXPECT_LT(ink.top, 60);
+    EXPECT_GT(ink.bottom, 60);         // the descender of "g" goes below the baseline
+    SetTextAlign(c.dc(), TA_LEFT | TA_TOP);
+}
+
+TEST_F(TextCanvas, TabsAndJustification)
+{
+    int ave = tm.tmAveCharWidth;
+    DWORD ext = GetTabbedTextExtent(c.dc(), "a\tb", -1, 0, nullptr);
+    EXPECT_EQ(LOWORD(ext), 8 * ave + Width("b"));
+    EXPECT_EQ(HIWORD(ext), tm.tmHeight);
+    int stops[] = {40, 100};
+    ext = GetTabbedTextExtent(c.dc(), "a\tb\tc", -1, 2, stops);
+    EXPECT_EQ(LOWORD(ext), 100 + Width("c"));
+
+    TextOut(c.dc(), 0, 0, String("a b"));
+    RECT plain = c.InkBox(White);
+    c.Clear(White);
+    SetTextJustification(c.dc(), 10, 1);
+    TextOut(c.dc(), 0, 0, String("a b"));
+    RECT spread = c.InkBox(White);
+    SetTextJustification(c.dc(), 0, 0);
+    EXPECT_EQ(spread.left, plain.left);
+    EXPECT_EQ(spread.right, plain.right + 10);
+}
+
+// ---- DrawText ---------------------------------------------------------------------------------
+
+struct DrawCase {
+    const char* name;
+    UINT format;
+    // Expected line box of the text inside (10, 10, 210, 70): which way it is
+    // aligned horizontally (-1 left, 0 centre, 1 right) and vertically.
+    int h, v;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawTextFlags : public TextCanvas, public testing::WithParamInterface<DrawCase> {};
+
+TEST_P(DrawTextFlags, CalcRectAndWhereTheFirstGlyphLands)
+{
+    const DrawCase& dc = GetParam();
+    const String text = "Hello 中文";
+    int w = Width(text), h = tm.tmHeight;
+    RECT calc{10, 10, 210, 70};
+    EXPECT_EQ(DrawText(c.dc(), text, &calc, dc.format | DT_CALCRECT), h);
+    EXPECT_EQ(calc, (RECT{10, 10, 10 + w, 10 + h}));   // measured at the top-left, whatever the alignment
+    EXPECT_EQ(c.CountNot(White), 0);                  // and nothing drawn
+
+    RECT r{10, 10, 210, 70};
+    int answer = DrawText(c.dc(), text, &r, dc.format);
+    int left = dc.h < 0 ? 10 : dc.h == 0 ? (10 + 210 - w) / 2 : 210 - w;
+    int top = dc.v < 0 ? 10 : dc.v == 0 ? (10 + 70 - h) / 2 : 70 - h;
+    EXPECT_EQ(answer, top - 10 + h);
+    RECT ink = c.InkBox(White);
+    EXPECT_GE(ink.left, left);
+    EXPECT_LE(ink.left, left + 2);   // the side bearing of "H"
+    EXPECT_LE(ink.right, left + w);
+    EXPECT_GE(ink.top, top);
+    EXPECT_LE(ink.top, top + 4);
+    EXPECT_LE(ink.bottom, top + h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, DrawTextFlags,
+    testing::Values(DrawCase{"LeftTop", DT_LEFT | DT_SINGLELINE, -1, -1},
+                    DrawCase{"CenterVCenter", DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, 0},
+                    DrawCase{"RightBottom", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 1, 1},
+                    DrawCase{"RightVCenterNoPrefix", DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, 1, 0},
+                    DrawCase{"VCenterNeedsSingleLine", DT_LEFT | DT_VCENTER, -1, -1},
+                    DrawCase{"CenterWordBreak", DT_CENTER | DT_WORDBREAK, 0, -1},
+                    DrawCase{"ExpandTabsEndEllipsis", DT_EXPANDTABS | DT_END_ELLIPSIS | DT_SINGLELINE, -1, -1}),
+    [](const testing::TestParamInfo<DrawCase>& i) { return i.param.name; });
+
+TEST_F(TextCanvas, WordBreakWrapsAtSpacesAndBetweenChineseCharacters)
+{
+    int h = tm.tmHeight;
+    RECT r{0, 0, Width("aaa bbb") + 2, 0};
+    EXPECT_EQ(DrawText(c.dc(), String("aaa bbb ccc"), &r, DT_WORDBREAK | DT_CALCRECT), 2 * h);
+    EXPECT_EQ(r, (RECT{0, 0, Width("aaa bbb"), 2 * h}));
+
+    r = RECT{0, 0, 3 * 12 + 5, 0};
+    EXPECT_EQ(DrawText(c.dc(), String("中文字体测试"), &r, DT_WORDBREAK | DT_CALCRECT), 2 * h);
+    EXPECT_EQ(r.right, 36);
+
+    // Line breaks in the text start new lines; a single line ignores them.
+    r = RECT{0, 0, 300, 0};
+    EXPECT_EQ(DrawText(c.dc(), String("one\r\ntwo\nthree"), &r, DT_CALCRECT), 3 * h);
+    EXPECT_EQ(r.right, Width("three"));
+    r = RECT{0, 0, 300, 0};
+    EXPECT_EQ(DrawText(c.dc(), String("one\r\ntwo"), &r, DT_CALCRECT | DT_SINGLELINE), h);
+    EXPECT_EQ(r.right, Width("onetwo"));
+
+    // A word longer than the line stays whole, unless the edit-control rule breaks it.
+    r = RECT{0, 0, 30, 0};
+    DrawText(c.dc(), String("abcdefghijkl"), &r, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(r.right, Width("abcdefghijkl"));
+    EXPECT_EQ(r.bottom, h);
+    r = RECT{0, 0, 30, 0};
+    DrawText(c.dc(), String("abcdefghijkl"), &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+    EXPECT_LE(r.right, 30);
+    EXPECT_GT(r.bottom, h);
+
+    RECT empty{5, 5, 50, 50};
+    EXPECT_EQ(DrawText(c.dc(), String(""), &empty, DT_CALCRECT), 0);
+}
+
+TEST_F(TextCanvas, EditControlDropsThePartlyVisibleLastLine)
+{
+    int h = tm.tmHeight;
+    RECT r{0, 0, 300, h + h / 2};
+    DrawText(c.dc(), String("first\nsecond"), &r, 0);
+    EXPECT_GT(c.InkBox(White).bottom, h);   // the second line shows its top half
+    c.Clear(White);
+    DrawText(c.dc(), String("first\nsecond"), &r, DT_EDITCONTROL);
+    EXPECT_LE(c.InkBox(White).bottom, h);
+}
+
+TEST_F(TextCanvas, EndAndPathEllipsisDrawTheShortenedText)
+{
+    int h = tm.tmHeight;
+    RECT r{10, 10, 10 + Width("Hello...") + 1, 10 + h};
+    DrawText(c.dc(), String("Hello world"), &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    Canvas expected(320, 120);
+    DrawPlain(expected, "Hello...", r);
+    EXPECT_TRUE(SamePixels(c, expected));
+
+    // The path keeps its last part and as much of its start as fits.
+    c.Clear(White);
+    expected.Clear(White);
+    const String path = "C:\\Program Files\\Lorvane\\data.mdb";
+    RECT p{10, 40, 10 + Width("C:\\Pro...\\data.mdb") + 1, 40 + h};
+    DrawText(c.dc(), path, &p, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    DrawPlain(expected, "C:\\Pro...\\data.mdb", p);
+    EXPECT_TRUE(SamePixels(c, expected));
+
+    // Text that fits is left alone.
+    c.Clear(White);
+    RECT wide{10, 10, 300, 40};
+    DrawText(c.dc(), String("Hello"), &wide, DT_SINGLELINE | DT_END_ELLIPSIS);
+    RECT ink = c.InkBox(White);
+    EXPECT_LE(ink.right, 10 + Width("Hello"));
+    EXPECT_GT(ink.right, 10 + Width("Hell"));
+}
+
+TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
+{
+    int h = tm.tmHeight;
+    Canvas plain(320, 120);
+    HGDIOBJ prev = SelectObject(plain.dc(), font);
+    SetBkMode(plain.dc(), TRANSPARENT);
+    RECT r{10, 10, 200, 10 + h};
+    RECT r2 = r;
+    DrawText(c.dc(), String("&File"), &r, DT_SINGLELINE);
+    DrawText(plain.dc(), String("File"), &r2, DT_SINGLELINE | DT_NOPREFIX);
+    // The two differ only in the underline row, under the "F".
+    int row = 10 + tm.tmAscent + 1;
+    int f = Width("F");
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 320; ++x) {
+            bool underline = y == row && x >= 10 && x < 10 + f;
+            if (underline) EXPECT_EQ(c.At(x, y), RGB(0, 0, 0)) << x << "," << y;
+            else ASSERT_EQ(c.At(x, y), plain.At(x, y)) << x << "," << y;
+        }
+
+    // "&&" is a literal "&"; DT_NOPREFIX and DT_HIDEPREFIX show no underline.
+    for (auto [text, format, same] : {std::tuple<const char*, UINT, const char*>{"A&&B", 0, "A&B"},
+                                      {"&File", DT_HIDEPREFIX, "File"},
+                                      {"A&B", DT_NOPREFIX, "A&B"}}) {
+        c.Clear(White);
+        plain.Clear(White);
+        RECT a{10, 10, 200, 40}, b = a;
+        DrawText(c.dc(), String(text), &a, DT_SINGLELINE | format);
+        DrawText(plain.dc(), String(same), &b, DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_TRUE(SamePixels(c, plain)) << text;
+    }
+    SelectObject(plain.dc(), prev);
+}
+
+TEST_F(TextCanvas, ClippingToTheRectangleUnlessNoClip)
+{
+    RECT r{10, 10, 30, 20};
+    DrawText(c.dc(), String("A long line of text"), &r, DT_SINGLELINE);
+    RECT ink = c.InkBox(White);
+    EXPECT_LE(ink.right, 30);
+    EXPECT_LE(ink.bottom, 20);
+    c.Clear(White);
+    DrawText(c.dc(), String("A long line of text"), &r, DT_SINGLELINE | DT_NOCLIP);
+    ink = c.InkBox(White);
+    EXPECT_GT(ink.right, 30);
+    EXPECT_GT(ink.bottom, 20);
+}
+
+}  // namespace
