@@ -133,7 +133,6 @@ void Shutdown()
     if (sys.context) g_object_unref(sys.context);
     if (sys.fontMap) g_object_unref(sys.fontMap);
     sys = TextSystem{};
-    cairo_debug_reset_static_data();
 }
 
 TextSystem& Ready()
