@@ -50,6 +50,8 @@ public:
             FCurrent.Type = Value;
             return;
         }
+        // dxflib has no call for dimension styles: their names are read here.
+        if (FCurrent.Type == "DIMSTYLE" && Code == 2) FDrawing.AddDimStyle(Text(Value));
         const double v = std::atof(Value.c_str());
         if (FCurrent.Type == "LWPOLYLINE") {
             if (Code == 10) FCurrent.Widths.emplace_back(FCurrent.ConstantWidth, FCurrent.ConstantWidth);

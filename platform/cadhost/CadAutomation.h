@@ -1,0 +1,126 @@
+#pragma once
+// The drawing program as an automation server: the application object that
+// the program finds as the running "AutoCAD.Application", its documents,
+// layers, styles, model space, selection sets, picks and entities, all
+// reached by member name through platform/ole.
+//
+// A test (or the viewer program) holds the application on the C++ side to
+// control what an automation client cannot: whether it is registered as
+// running, whether a command is running (IsQuiescent), whether it has gone
+// away (every call then fails as a lost connection does), and the script
+// that answers the picks of Utility.GetEntity/GetPoint/GetReal.
+//
+// Coordinates: the polylines AcDbPolyline and AcDb2dPolyline both answer
+// Coordinates as x, y pairs (their height is their Elevation); an
+// AcDb3dPolyline answers x, y, z triples and, as Elevation, the height of its
+// first vertex. ModelSpace.AddPolyline makes an AcDb2dPolyline from x, y, z
+// triples at the height of the first one.
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/cadhost/CadGeometry.h"
+#include "platform/ole/Dispatch.h"
+
+class TCadDrawing;
+class TCadEntity;
+class TAcadDocument;
+
+// One scripted answer to a pick.
+struct TPickAnswer {
+    enum TKind { Entity, Point, Number, Cancel };
+    TKind Kind = Cancel;
+    String Handle;        // Entity: the picked entity
+    TCadPoint Where;      // Entity: the pick point; Point: the point
+    double Value = 0;     // Number
+};
+
+// The state every object of one running drawing program shares.
+struct TAcadSession {
+    bool Gone = false;
+    bool Quiescent = true;
+    std::deque<TPickAnswer> Picks;   // answered in order; none left means ESC
+    std::vector<String> Prompts;     // every prompt shown, in order
+    std::vector<String> Views;       // every view change, as text ("ZoomExtents", ...)
+};
+
+class TAcadApplication;
+
+// The base of every object the stand-in hands out: calls fail once the
+// drawing program is gone, and errors carry its name as their source.
+class TAcadObject : public TAutoObject {
+public:
+    explicit TAcadObject(std::shared_ptr<TAcadSession> Session) : FSession(std::move(Session)) {}
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+    String DispatchSource() const override { return "AutoCAD.Application"; }
+    TAcadSession& Session() const { return *FSession; }
+    const std::shared_ptr<TAcadSession>& SessionPtr() const { return FSession; }
+
+private:
+    std::shared_ptr<TAcadSession> FSession;
+};
+
+class TAcadApplication : public TAutoClass<TAcadApplication, TAcadObject> {
+public:
+    static void DefineMembers(TDispatchMembers<TAcadApplication> M);
+
+    // A drawing program with no drawing open, not yet registered as running.
+    static std::shared_ptr<TAcadApplication> Create();
+    explicit TAcadApplication(std::shared_ptr<TAcadSession> Session);
+
+    // ---- the C++ side: what tests and the viewer control -------------------
+    void Register();   // answer GetActiveOleObject("AutoCAD.Application")
+    void Revoke();
+    void SetGone(bool Value) { Session().Gone = Value; }
+    void SetQuiescent(bool Value) { Session().Quiescent = Value; }
+    void AddPick(const TPickAnswer& Answer) { Session().Picks.push_back(Answer); }
+    const std::vector<String>& Prompts() const { return Session().Prompts; }
+    const std::vector<String>& Views() const { return Session().Views; }
+
+    // Opens a drawing (FullName empty for an unnamed one) and makes it active.
+    std::shared_ptr<TAcadDocument> OpenDrawing(std::unique_ptr<TCadDrawing> Drawing, const String& FullName);
+    std::shared_ptr<TAcadDocument> NewDrawing();
+    void CloseAll();
+    std::shared_ptr<TAcadDocument> ActiveDocument() const;
+    const std::vector<std::shared_ptr<TAcadDocument>>& Documents() const { return FDocuments; }
+    void Activate(TAcadDocument& Doc);
+
+private:
+    std::vector<std::shared_ptr<TAcadDocument>> FDocuments;
+    std::weak_ptr<TAcadDocument> FActive;
+    int FUnnamed = 0;
+};
+
+class TAcadDocument : public TAutoClass<TAcadDocument, TAcadObject> {
+public:
+    static void DefineMembers(TDispatchMembers<TAcadDocument> M);
+
+    TAcadDocument(std::shared_ptr<TAcadSession> Session, std::weak_ptr<TAcadApplication> App,
+                  std::unique_ptr<TCadDrawing> Drawing, String FullName, String Name);
+    ~TAcadDocument() override;
+
+    TCadDrawing& Drawing() const { return *FDrawing; }
+    // Raises when the application has been freed under a client's reference.
+    std::shared_ptr<TAcadApplication> App() const;
+    const String& FullName() const { return FFullName; }
+    const String& Name() const { return FName; }
+    void SaveAs(const String& FileName);
+    // The automation object of an entity of this drawing.
+    Variant Wrap(const std::shared_ptr<TCadEntity>& Entity);
+    std::shared_ptr<TAcadDocument> Self() { return std::static_pointer_cast<TAcadDocument>(shared_from_this()); }
+
+private:
+    std::weak_ptr<TAcadApplication> FApp;   // the application owns its documents
+    std::unique_ptr<TCadDrawing> FDrawing;
+    String FFullName, FName;
+    std::vector<std::pair<String, std::shared_ptr<IDispatchObject>>> FSelectionSets;
+
+public:
+    // The named selection sets of the drawing, in the order they were added.
+    std::vector<std::pair<String, std::shared_ptr<IDispatchObject>>>& SelectionSetList() { return FSelectionSets; }
+};
+
+// Registers a fresh stand-in as the running drawing program with one unnamed
+// drawing open, as a test of the CAD link starts.
+std::shared_ptr<TAcadApplication> StartCadHost();

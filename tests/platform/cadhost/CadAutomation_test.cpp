@@ -1,0 +1,299 @@
+// The stand-in driven the way the program drives the drawing program: found
+// in the running-object table, every member reached by name (in the letter
+// case the program happens to use), picks answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/ole/Automation.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+Variant Pt(double x, double y, double z = 0) { return VarArrayOf({x, y, z}, varDouble); }
+
+std::vector<double> Doubles(const Variant& A)
+{
+    std::vector<double> d;
+    for (int i = VarArrayLowBound(A, 1); i <= VarArrayHighBound(A, 1); ++i) d.push_back(A[i].AsDouble());
+    return d;
+}
+
+Variant Flat(std::vector<double> Values)
+{
+    std::vector<Variant> v(Values.begin(), Values.end());
+    return VarArrayOf(v, varDouble);
+}
+
+template <typename F>
+void ExpectOleError(F Call, const char* What)
+{
+    EXPECT_THROW(Call(), EOleException) << What;
+}
+
+class CadHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = StartCadHost();
+        acad = GetActiveOleObject("AutoCAD.Application");
+        doc = acad.Get("ActiveDocument");
+    }
+    void TearDown() override { app->Revoke(); }
+
+    // The drawing behind the active document, for building fixtures directly.
+    TCadDrawing& Drawing() { return app->ActiveDocument()->Drawing(); }
+
+    std::shared_ptr<TAcadApplication> app;
+    Variant acad, doc;
+};
+
+TEST_F(CadHost, LinkSeesTheActiveDrawingAndItsLayers)
+{
+    EXPECT_TRUE(acad.Call("GetAcadState").Get("IsQuiescent").AsBoolean());
+    app->SetQuiescent(false);   // a command is running in the drawing program
+    EXPECT_FALSE(acad.Call("GetAcadState").Get("IsQuiescent").AsBoolean());
+
+    EXPECT_EQ(doc.Get("FullName").AsString(), "");   // an unnamed drawing
+    EXPECT_FALSE(acad.Get("Version").AsString().empty());
+    EXPECT_NE(acad.Get("Caption").AsString().find("Drawing1.dwg"), String::npos);
+    Drawing().AddLayer("等高线");
+    Variant layers = doc.Get("layers");
+    ASSERT_EQ(layers.Get("Count").AsInteger(), 2);
+    EXPECT_EQ(layers.Call("item", {0}).Get("name").AsString(), "0");
+    EXPECT_EQ(layers.Call("item", {1}).Get("name").AsString(), "等高线");
+    EXPECT_THROW(layers.Call("item", {2}), EOleException);
+    doc.Call("Disconnect");
+    doc.Call("Activate");
+}
+
+TEST_F(CadHost, AbsentEmptyAndGoneDrawingProgramsFail)
+{
+    app->CloseAll();   // running, no drawing open
+    ExpectOleError([&] { acad.Get("ActiveDocument"); }, "no drawing");
+
+    app->NewDrawing();
+    Variant d = acad.Get("ActiveDocument");
+    app->SetGone(true);   // closed under the program: every call fails
+    ExpectOleError([&] { acad.Get("Version"); }, "application gone");
+    ExpectOleError([&] { d.Get("FullName"); }, "drawing of a gone application");
+    ExpectOleError([&] { acad.Call("GetAcadState"); }, "state of a gone application");
+
+    app->Revoke();   // not running at all
+    try {
+        GetActiveOleObject("AutoCAD.Application");
+        ADD_FAILURE() << "found a drawing program that is not running";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode, MK_E_UNAVAILABLE);
+    }
+}
+
+TEST_F(CadHost, TemplateDrawingAndMissingNames)
+{
+    const String tpl = testsupport::ProgramDir() + "/dwt/Lorvane.dwt";
+    Variant before = acad.Get("ActiveDocument");
+    ExpectOleError([&] { acad.Get("Documents").Call("Add", {"/no/such/Lorvane.dwt"}); }, "missing template");
+    EXPECT_EQ(acad.Get("ActiveDocument").Get("Name").AsString(), before.Get("Name").AsString());
+
+    Variant d = acad.Get("Documents").Call("Add", {tpl});
+    EXPECT_EQ(acad.Get("ActiveDocument").Get("Name").AsString(), d.Get("Name").AsString());
+    EXPECT_EQ(d.Get("FullName").AsString(), "");
+    EXPECT_EQ(acad.Get("Documents").Get("Count").AsInteger(), 2);
+
+    Variant ms = d.Get("ModelSpace");
+    Variant zk = ms.Call("InsertBlock", {Pt(10, 20), "ZK", 1, 1, 1, 0});
+    EXPECT_EQ(zk.Get("ObjectName").AsString(), "AcDbBlockReference");
+    ExpectOleError([&] { ms.Call("InsertBlock", {Pt(10, 20), "NoSuchBlock", 1, 1, 1, 0}); }, "absent block");
+    ExpectOleError([&] { d.Get("Layers").Call("Item", {"NoSuchLayer"}); }, "absent layer");
+    ExpectOleError([&] { d.Get("TextStyles").Call("Item", {"NoSuchStyle"}); }, "absent text style");
+    EXPECT_EQ(ms.Get("Count").AsInteger(), 1);   // the failed insert left nothing behind
+
+    d.Put("ActiveLayer", d.Get("Layers").Call("Item", {"剖面"}));
+    d.Put("ActiveTextStyle", d.Get("TextStyles").Call("Item", {"仿宋"}));
+    Variant t = ms.Call("AddText", {"工 程 地 质 剖 面 图", Pt(50, 80), 4});
+    EXPECT_EQ(t.Get("Layer").AsString(), "剖面");
+    EXPECT_EQ(t.Get("StyleName").AsString(), "仿宋");
+    ExpectOleError([&] { t.Put("Layer", "NoSuchLayer"); }, "moving to an absent layer");
+    ExpectOleError([&] { t.Put("StyleName", "NoSuchStyle"); }, "absent text style by name");
+
+    Variant dim = ms.Call("AddDimAligned", {Pt(0.5, -10), Pt(0.5, -20), Pt(2.5, -15)});
+    dim.Put("TextOverride", "2.5");
+    dim.Put("StyleName", "ISO-Test");
+    EXPECT_EQ(dim.Get("TextOverride").AsString(), "2.5");
+    EXPECT_EQ(dim.Get("ObjectName").AsString(), "AcDbAlignedDimension");
+    Variant dash = ms.Call("AddLine", {Pt(0, 3.5), Pt(100, 3.5)});
+    dash.Put("Linetype", "DASHDOT");
+    dash.Put("LinetypeScale", 10);
+    EXPECT_EQ(dash.Get("Linetype").AsString(), "DASHDOT");
+    ExpectOleError([&] { dash.Put("Linetype", "NoSuchLinetype"); }, "absent linetype");
+}
+
+TEST_F(CadHost, ScriptedPicksRecordTheirPrompts)
+{
+    auto line = Drawing().Add(std::make_unique<TCadLine>());
+    app->AddPick({TPickAnswer::Entity, line->Handle, {3, 4, 0}, 0});
+    app->AddPick({TPickAnswer::Cancel, "", {}, 0});
+    app->AddPick({TPickAnswer::Point, "", {12.5, 7, 0}, 0});
+    app->AddPick({TPickAnswer::Number, "", {}, 102.5});
+
+    Variant util = doc.Get("Utility");
+    Variant ent, at;
+    util.Call("GetEntity", {VarByRef(ent), VarByRef(at), "请选择一条剖面线 [ESC 退出]"});
+    EXPECT_EQ(ent.Get("Handle").AsString(), line->Handle);
+    EXPECT_EQ(Doubles(at), (std::vector<double>{3, 4, 0}));
+    ExpectOleError([&] { util.Call("GetEntity", {VarByRef(ent), VarByRef(at), "again"}); }, "ESC");
+    Variant p = util.Call("GetPoint", {Pt(0, 0), "请在屏幕上指定点的位置 [ESC退出]"});
+    EXPECT_EQ(Doubles(p), (std::vector<double>{12.5, 7, 0}));
+    EXPECT_EQ(util.Call("GetReal", {"高程"}).AsDouble(), 102.5);
+    ExpectOleError([&] { util.Call("GetReal", {"nothing left"}); }, "no answer left is ESC");
+    EXPECT_EQ(app->Prompts(), (std::vector<String>{"请选择一条剖面线 [ESC 退出]", "again",
+                                                   "请在屏幕上指定点的位置 [ESC退出]", "高程", "nothing left"}));
+}
+
+TEST_F(CadHost, CaptureThroughFenceAndCrossings)
+{
+    // Two contours around the origin and a spline, crossed by a section along y = 1.
+    for (double r : {5.0, 10.0}) {
+        auto c = std::make_unique<TCadPolyline>();
+        c->Vertices = {{-r, 0, 1}, {r, 0, 1}};   // a full circle of radius r
+        c->Closed = true;
+        c->Elevation = 100 + r;
+        Drawing().Add(std::move(c));
+    }
+    auto far = std::make_unique<TCadLine>();
+    far->Start = {50, 50, 0};
+    far->End = {60, 60, 0};
+    Drawing().Add(std::move(far));
+
+    Variant ms = doc.Get("ModelSpace");
+    Variant temp = ms.Call("AddPolyline", {Flat({-20, 1, 0, 20, 1, 0})});
+    EXPECT_EQ(temp.Get("ObjectName").AsString(), "AcDb2dPolyline");
+    Variant set = doc.Get("SelectionSets").Call("Add", {"Tarnwick_AutoSelect"});
+    ExpectOleError([&] { doc.Get("SelectionSets").Call("Add", {"Tarnwick_AutoSelect"}); }, "duplicate set name");
+    set.Call("SelectByPolygon", {2, Flat({-20, 1, 0, 20, 1, 0})});
+    ASSERT_EQ(set.Get("Count").AsInteger(), 3);   // both contours and the fence's own polyline
+    int crossings = 0;
+    for (int j = 0; j < set.Get("Count").AsInteger(); ++j) {
+        Variant e = set.Call("Item", {j});
+        if (e.Get("Handle").AsString() == temp.Get("handle").AsString()) continue;
+        EXPECT_EQ(e.Get("ObjectName").AsString(), "AcDbPolyline");
+        const double z = e.Get("Elevation").AsDouble();
+        temp.Put("Elevation", z);
+        Variant pts = temp.Call("IntersectWith", {e, 0});
+        const std::vector<double> d = Doubles(pts);
+        ASSERT_EQ(d.size(), 6u);   // crossed twice
+        const double r = z - 100;
+        EXPECT_NEAR(std::fabs(d[0]), std::sqrt(r * r - 1), 1e-9);
+        EXPECT_EQ(d[2], z);
+        crossings += 2;
+    }
+    EXPECT_EQ(crossings, 4);
+
+    // No crossing: an empty array whose upper bound is -1.
+    Variant farLine = ms.Call("AddLine", {Pt(50, 0), Pt(60, 0)});
+    Variant none = temp.Call("IntersectWith", {farLine, 0});
+    EXPECT_EQ(VarArrayHighBound(none, 1), -1);
+
+    // A bulged fence segment: its exact box.
+    temp.Call("SetBulge", {0, 1.0});
+    Variant lo, hi;
+    temp.Call("GetBoundingBox", {VarByRef(lo), VarByRef(hi)});
+    EXPECT_NEAR(Doubles(lo)[1], -19, 1e-9);   // the half circle below the chord, radius 20
+    EXPECT_NEAR(Doubles(hi)[1], 1, 1e-9);
+
+    doc.Get("SelectionSets").Call("Item", {"Tarnwick_AutoSelect"}).Call("Delete");
+    ExpectOleError([&] { doc.Get("SelectionSets").Call("Item", {"Tarnwick_AutoSelect"}); }, "deleted set");
+    ExpectOleError([&] { set.Get("Count"); }, "using a deleted set");
+    const String handle = temp.Get("Handle").AsString();
+    temp.Call("delete");
+    ExpectOleError([&] { doc.Call("HandleToObject", {handle}); }, "deleted entity by handle");
+    ExpectOleError([&] { temp.Get("Handle"); }, "using a deleted entity");
+}
+
+TEST_F(CadHost, EntityMembersByName)
+{
+    Variant ms = doc.Get("ModelSpace");
+    Variant layer = doc.Get("Layers").Call("Add", {"洛凡.手动取点层"});
+    layer.Put("Color", 4);
+    EXPECT_EQ(doc.Get("Layers").Call("Add", {"洛凡.手动取点层"}).Get("Color").AsInteger(), 4);   // the same layer
+    EXPECT_EQ(doc.Get("Layers").Get("Count").AsInteger(), 2);
+    doc.Put("ActiveLayer", layer);
+    Variant p = ms.Call("AddPoint", {Pt(1, 2)});
+    EXPECT_EQ(p.Get("Layer").AsString(), "洛凡.手动取点层");
+
+    // A text aligned middle-centre stays centred on its alignment point.
+    Variant t = ms.Call("AddText", {"ZK3", Pt(0, 0), 2});
+    t.Put("Alignment", 10);
+    t.Put("TextAlignmentPoint", Pt(3508.2, 2742.3));
+    Variant lo, hi;
+    t.Call("GetBoundingBox", {VarByRef(lo), VarByRef(hi)});
+    EXPECT_NEAR((Doubles(lo)[0] + Doubles(hi)[0]) / 2, 3508.2, 1e-9);
+    EXPECT_NEAR((Doubles(lo)[1] + Doubles(hi)[1]) / 2, 2742.3, 1e-9);
+    t.Call("Rotate", {Pt(3508.2, 2742.3), M_PI / 2});
+    EXPECT_EQ(Doubles(t.Get("TextAlignmentPoint")), (std::vector<double>{3508.2, 2742.3, 0}));
+
+    // Polylines answer x, y pairs; bulges and widths by segment.
+    Variant pl = ms.Call("AddPolyline", {Flat({0, 0, 5, 10, 0, 5, 10, 10, 5})});
+    EXPECT_EQ(Doubles(pl.Get("Coordinates")), (std::vector<double>{0, 0, 10, 0, 10, 10}));
+    EXPECT_EQ(pl.Get("Elevation").AsDouble(), 5);
+    pl.Call("SetWidth", {1, 0.45, 0.45});
+    pl.Call("SetBulge", {0, -0.5});
+    EXPECT_EQ(pl.Call("getbulge", {0}).AsDouble(), -0.5);
+    ExpectOleError([&] { pl.Call("GetBulge", {7}); }, "segment out of range");
+    Variant copy = pl.Call("Mirror", {Pt(0, 0), Pt(0, 10)});
+    EXPECT_NE(copy.Get("Handle").AsString(), pl.Get("Handle").AsString());
+    EXPECT_EQ(Doubles(copy.Get("Coordinates")), (std::vector<double>{0, 0, -10, 0, -10, 10}));
+    EXPECT_EQ(copy.Call("GetBulge", {0}).AsDouble(), 0.5);
+    EXPECT_EQ(Doubles(pl.Get("Coordinates"))[2], 10);   // the original stays
+
+    Variant line = ms.Call("Addline", {Pt(1, 1, 7), Pt(4, 5, 7)});
+    EXPECT_EQ(Doubles(line.Get("StartPoint")), (std::vector<double>{1, 1, 7}));
+    EXPECT_EQ(Doubles(line.Get("EndPoint")), (std::vector<double>{4, 5, 7}));
+    line.Put("layer", "0");
+    EXPECT_EQ(line.Get("Layer").AsString(), "0");
+    Variant circle = ms.Call("AddCircle", {Pt(3501.2, 2740.8), 1});
+    EXPECT_EQ(circle.Get("ObjectName").AsString(), "AcDbCircle");
+    ExpectOleError([&] { circle.Get("Coordinates"); }, "a member circles do not have");
+    circle.Call("Highlight", {true});
+
+    auto arc = std::make_unique<TCadArc>();
+    arc->Radius = 10;
+    arc->EndAngle = M_PI / 2;
+    auto s = std::make_unique<TCadSpline>();
+    s->Curve.Degree = 1;
+    s->Curve.ControlPoints = {{0, 0, 130}, {5, 5, 130}};
+    s->Curve.Knots = {0, 0, 1, 1};
+    const String arcHandle = Drawing().Add(std::move(arc))->Handle;
+    const String splineHandle = Drawing().Add(std::move(s))->Handle;
+    Variant a = doc.Call("HandleToObject", {arcHandle});
+    EXPECT_EQ(a.Get("ObjectName").AsString(), "AcDbArc");
+    EXPECT_NEAR(a.Get("ArcLength").AsDouble(), 5 * M_PI, 1e-12);
+    EXPECT_NEAR(Doubles(a.Get("EndPoint"))[1], 10, 1e-12);
+    EXPECT_EQ(Doubles(doc.Call("HandleToObject", {splineHandle}).Get("ControlPoints")),
+              (std::vector<double>{0, 0, 130, 5, 5, 130}));
+}
+
+TEST_F(CadHost, ViewsAreRecordedAndTheDrawingSaves)
+{
+    acad.Call("ZoomWindow", {Pt(0, 0), Pt(10, 20)});
+    acad.Call("ZoomPrevious");
+    acad.Call("ZoomCenter", {Pt(5, 6), 5});
+    acad.Call("ZoomExtents");
+    EXPECT_EQ(app->Views(), (std::vector<String>{"ZoomWindow 0,0,0 10,20,0", "ZoomPrevious", "ZoomCenter 5,6,0 5",
+                                                 "ZoomExtents"}));
+
+    testsupport::TempDir dir;
+    doc.Get("ModelSpace").Call("AddText", {"中文", Pt(1, 1), 2});
+    ExpectOleError([&] { doc.Call("Save"); }, "saving an unnamed drawing without a name");
+    doc.Call("SaveAs", {dir.File("section.dxf")});
+    EXPECT_EQ(doc.Get("FullName").AsString(), dir.File("section.dxf"));
+    auto back = LoadDxf(dir.File("section.dxf"));
+    ASSERT_EQ(back->Count(), 1);
+    EXPECT_EQ(static_cast<const TCadText&>(*back->ModelSpace()[0]).Text, "中文");
+}
+
+}  // namespace
