@@ -1,0 +1,418 @@
+#pragma once
+// Field objects: typed access to one column of a dataset's current record,
+// with display and edit texts, validation and change events.
+
+#include <functional>
+
+#include "platform/classes/Classes.h"
+#include "platform/db/DB.h"
+#include "platform/ole/Variant.h"
+
+class TStream;
+
+using TFieldNotifyEvent = std::function<void(TField* Sender)>;
+using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
+using TFieldSetTextEvent = std::function<void(TField* Sender, const String& Text)>;
+
+class TField : public TComponent {
+public:
+    explicit TField(TComponent* AOwner);
+    ~TField() override;
+
+    // ---- binding -------------------------------------------------------------
+    TDataSet* GetDataSet() const { return FDataSet; }
+    // Adds the field to the dataset's Fields (removing it from the old one).
+    // Refused while either dataset is open.
+    void SetDataSet(TDataSet* Value);
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
+    TFieldKind FieldKind = fkData;
+    TFieldType GetDataType() const { return FDataType; }
+    int GetSize() const { return FSize; }
+    void SetSize(int Value);
+    // 1-based number of the field's definition; 0 for fields without one.
+    int GetFieldNo() const { return FFieldNo; }
+    // Position in the dataset's Fields.
+    int GetIndex() const;
+    void SetIndex(int Value);
+    // Offset of the field in the calculated-field area (calculated and lookup fields).
+    int GetOffset() const { return FOffset; }
+    // Bytes the native value takes when stored with a fixed size.
+    virtual int GetDataSize() const;
+    bool GetCalculated() const { return FieldKind == fkCalculated; }
+    bool GetLookup() const { return FieldKind == fkLookup; }
+    virtual bool IsBlob() const { return false; }
+
+    // ---- presentation --------------------------------------------------------
+    String GetDisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+    void SetDisplayLabel(const String& Value);
+    String GetDisplayName() const { return GetDisplayLabel(); }
+    int GetDisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : GetDefaultWidth(); }
+    void SetDisplayWidth(int Value);
+    String GetEditMask() const { return FEditMask; }
+    void SetEditMask(const String& Value);
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool Required = false;
+    String DefaultExpression;
+    String Origin;
+    String ConstraintErrorMessage;
+
+    // ---- lookup fields ---------------------------------------------------------
+    String KeyFields;           // this dataset's fields holding the key
+    TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
+    void SetLookupDataSet(TDataSet* Value);
+    String LookupKeyFields;
+    String LookupResultField;
+    bool LookupCache = false;
+
+    // ---- value ---------------------------------------------------------------
+    virtual String GetAsString();
+    virtual void SetAsString(const String& Value);
+    virtual int GetAsInteger();
+    virtual void SetAsInteger(int Value);
+    virtual double GetAsFloat();
+    virtual void SetAsFloat(double Value);
+    virtual double GetAsCurrency() { return GetAsFloat(); }
+    virtual void SetAsCurrency(double Value) { SetAsFloat(Value); }
+    virtual TDateTime GetAsDateTime();
+    virtual void SetAsDateTime(TDateTime Value);
+    virtual bool GetAsBoolean();
+    virtual void SetAsBoolean(bool Value);
+    Variant GetAsVariant();
+    void SetAsVariant(const Variant& Value);
+    Variant GetValue() { return GetAsVariant(); }
+    void SetValue(const Variant& Value) { SetAsVariant(Value); }
+    // The value before the current edit (from the stored record) and the value
+    // being written.
+    Variant GetOldValue();
+    Variant GetNewValue();
+    Variant GetCurValue();
+    virtual bool IsNull();
+    virtual void Clear();
+
+    // ---- texts ---------------------------------------------------------------
+    // The text shown to the user (OnGetText, else the display format).
+    String GetDisplayText();
+    // The text offered for editing (OnGetText with DisplayText False, else the edit format).
+    String GetText();
+    // Assigns an edited text (OnSetText, else the field's own parsing).
+    void SetText(const String& Value);
+
+    // ---- behaviour -----------------------------------------------------------
+    // A data field that is not read-only in a dataset that can be modified.
+    virtual bool CanModify();
+    void FocusControl();
+    // Runs OnValidate for a value about to be stored; while it runs, reading the
+    // field answers the new value.
+    void Validate(const TValueBuffer* Buffer);
+    // Fires OnChange (the dataset calls it after a stored value changed).
+    virtual void Change();
+
+    // Raw access to the native value (see TValueBuffer); GetData answers
+    // False for a null value.
+    bool GetData(TValueBuffer& Buffer);
+    bool HasData();
+    void SetData(const TValueBuffer* Buffer);
+
+    TFieldNotifyEvent OnChange;
+    TFieldNotifyEvent OnValidate;
+    TFieldGetTextEvent OnGetText;
+    TFieldSetTextEvent OnSetText;
+
+protected:
+    void SetDataType(TFieldType Value) { FDataType = Value; }
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The display or edit text of the value; the default is AsString.
+    virtual void GetFieldText(String& Text, bool DisplayText);
+    virtual void SetFieldText(const String& Text) { SetAsString(Text); }
+    virtual Variant GetVariantValue();
+    virtual void SetVariantValue(const Variant& Value);
+    virtual int GetDefaultWidth() const { return 10; }
+    // Raises "Cannot access field '%s' as type %s".
+    [[noreturn]] void AccessError(const String& TypeName);
+    void PropertyChanged(bool LayoutAffected);
+    // Value with the validation override applied; False when null.
+    bool ReadNative(TValueBuffer& Buffer);
+
+private:
+    friend class TDataSet;
+    friend class TFields;
+    TDataSet* FDataSet = nullptr;
+    TDataSet* FLookupDataSet = nullptr;
+    String FFieldName;
+    TFieldType FDataType = ftUnknown;
+    int FSize = 0;
+    int FFieldNo = 0;
+    int FOffset = 0;
+    int FCalcIndex = -1;    // slot among the calculated and lookup fields
+    String FDisplayLabel;
+    int FDisplayWidth = 0;
+    String FEditMask;
+    TAlignment FAlignment = taLeftJustify;
+    bool FVisible = true;
+    bool FReadOnly = false;
+    const TValueBuffer* FValidating = nullptr;
+    bool FValidatingNull = false;
+};
+
+// ---- text ------------------------------------------------------------------
+class TStringField : public TField {
+public:
+    explicit TStringField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    int GetAsInteger() override;
+    double GetAsFloat() override;
+    TDateTime GetAsDateTime() override;
+    bool GetAsBoolean() override;
+    void SetAsInteger(int Value) override { SetAsString(IntToStrValue(Value)); }
+    void SetAsFloat(double Value) override;
+    void SetAsDateTime(TDateTime Value) override;
+    void SetAsBoolean(bool Value) override;
+    int GetDataSize() const override { return GetSize() * 4 + 1; }
+    bool FixedChar = false;
+    // Passes texts through the dataset's Translate when stored and read.
+    bool Transliterate = true;
+
+protected:
+    int GetDefaultWidth() const override { return GetSize() > 0 ? GetSize() : 10; }
+    Variant GetVariantValue() override { return Variant(GetAsString()); }
+    void SetVariantValue(const Variant& Value) override { SetAsString(Value.AsString()); }
+
+private:
+    static String IntToStrValue(int Value);
+};
+
+class TWideStringField : public TStringField {
+public:
+    explicit TWideStringField(TComponent* AOwner);
+};
+
+class TGuidField : public TStringField {
+public:
+    explicit TGuidField(TComponent* AOwner);
+};
+
+// ---- numbers ---------------------------------------------------------------
+class TNumericField : public TField {
+public:
+    explicit TNumericField(TComponent* AOwner);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String GetEditFormat() const { return FEditFormat; }
+    void SetEditFormat(const String& Value);
+
+private:
+    String FDisplayFormat;
+    String FEditFormat;
+};
+
+class TIntegerField : public TNumericField {
+public:
+    explicit TIntegerField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    int GetAsInteger() override;
+    void SetAsInteger(int Value) override;
+    double GetAsFloat() override;
+    void SetAsFloat(double Value) override;
+    int GetDataSize() const override;
+    int64_t MinValue = 0;   // both 0: the type's own range
+    int64_t MaxValue = 0;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override;
+    void CheckRange(int64_t Value);
+    bool ReadInteger(int64_t& Value);
+    int64_t FMinRange;
+    int64_t FMaxRange;
+};
+
+class TSmallintField : public TIntegerField {
+public:
+    explicit TSmallintField(TComponent* AOwner);
+};
+
+class TWordField : public TIntegerField {
+public:
+    explicit TWordField(TComponent* AOwner);
+};
+
+class TAutoIncField : public TIntegerField {
+public:
+    explicit TAutoIncField(TComponent* AOwner);
+};
+
+class TFloatField : public TNumericField {
+public:
+    explicit TFloatField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    int GetAsInteger() override;
+    void SetAsInteger(int Value) override { SetAsFloat(Value); }
+    double GetAsFloat() override;
+    void SetAsFloat(double Value) override;
+    int GetDataSize() const override { return 8; }
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value);
+    int GetPrecision() const { return FPrecision; }
+    void SetPrecision(int Value);
+    double MinValue = 0;   // both 0: no range check
+    double MaxValue = 0;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    bool ReadFloat(double& Value);
+
+private:
+    bool FCurrency = false;
+    int FPrecision = 15;
+};
+
+class TCurrencyField : public TFloatField {
+public:
+    explicit TCurrencyField(TComponent* AOwner);
+};
+
+// ---- Boolean ---------------------------------------------------------------
+class TBooleanField : public TField {
+public:
+    explicit TBooleanField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    bool GetAsBoolean() override;
+    void SetAsBoolean(bool Value) override;
+    int GetDataSize() const override { return 2; }
+    // "True;False" by default: the texts shown for the two values.
+    String GetDisplayValues() const { return FDisplayValues; }
+    void SetDisplayValues(const String& Value);
+
+protected:
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override;
+
+private:
+    String FDisplayValues = "True;False";
+    String FTrueText = "True";
+    String FFalseText = "False";
+};
+
+// ---- dates and times ---------------------------------------------------------
+class TDateTimeField : public TField {
+public:
+    explicit TDateTimeField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    TDateTime GetAsDateTime() override;
+    void SetAsDateTime(TDateTime Value) override;
+    double GetAsFloat() override { return GetAsDateTime(); }
+    void SetAsFloat(double Value) override { SetAsDateTime(Value); }
+    int GetDataSize() const override;
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override;
+    bool ReadDateTime(TDateTime& Value);
+
+private:
+    String FDisplayFormat;
+};
+
+class TDateField : public TDateTimeField {
+public:
+    explicit TDateField(TComponent* AOwner);
+};
+
+class TTimeField : public TDateTimeField {
+public:
+    explicit TTimeField(TComponent* AOwner);
+};
+
+// ---- binary and large values -------------------------------------------------
+class TBinaryField : public TField {
+public:
+    explicit TBinaryField(TComponent* AOwner);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+};
+
+class TBytesField : public TBinaryField {
+public:
+    explicit TBytesField(TComponent* AOwner);
+    int GetDataSize() const override { return GetSize(); }
+};
+
+class TVarBytesField : public TBytesField {
+public:
+    explicit TVarBytesField(TComponent* AOwner);
+};
+
+class TBlobField : public TField {
+public:
+    explicit TBlobField(TComponent* AOwner);
+    bool IsBlob() const override { return true; }
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    bool IsNull() override;
+    void Clear() override;
+    int GetDataSize() const override { return 0; }
+    int GetBlobSize();
+    bool GetModified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    void LoadFromStream(TStream* Stream);
+    void SaveToStream(TStream* Stream);
+    void LoadFromFile(const String& FileName);
+    void SaveToFile(const String& FileName);
+    TFieldType BlobType() const { return GetDataType(); }
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    // The bracketed word shown instead of the content: "BLOB", "MEMO", "GRAPHIC".
+    virtual String PlaceholderWord() const { return "BLOB"; }
+
+private:
+    bool FModified = false;
+};
+
+class TMemoField : public TBlobField {
+public:
+    explicit TMemoField(TComponent* AOwner);
+
+protected:
+    Variant GetVariantValue() override;
+    String PlaceholderWord() const override { return "MEMO"; }
+};
+
+class TGraphicField : public TBlobField {
+public:
+    explicit TGraphicField(TComponent* AOwner);
+
+protected:
+    String PlaceholderWord() const override { return "GRAPHIC"; }
+};
+
+// The field class that holds values of a type; nullptr for types without one.
+using TFieldFactory = TField* (*)(TComponent* Owner);
+TFieldFactory DefaultFieldFactory(TFieldType Type);

@@ -1,0 +1,64 @@
+#pragma once
+// Small datasets the dataset tests share.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Fields.h"
+
+namespace dbtest {
+
+// ID (integer, required), Name (string 10), Amount (float), with n records
+// ID = i, Name = "r<i>", Amount = i * 1.5 for i = 1..n.
+inline void MakePeople(TClientDataSet& ds, int n)
+{
+    ds.SetName("cds");
+    TFieldDefs* defs = ds.GetFieldDefs();
+    defs->Add("ID", ftInteger, 0, true);
+    defs->Add("Name", ftString, 10);
+    defs->Add("Amount", ftFloat);
+    ds.CreateDataSet();
+    for (int i = 1; i <= n; ++i) ds.AppendRecord({Variant(i), Variant("r" + std::to_string(i)), Variant(i * 1.5)});
+    ds.First();
+}
+
+// The IDs of every record from the first, leaving the dataset on the last.
+inline std::vector<int> Ids(TDataSet& ds)
+{
+    std::vector<int> ids;
+    for (ds.First(); !ds.GetEOF(); ds.Next()) ids.push_back(ds.FieldByName("ID")->GetAsInteger());
+    return ids;
+}
+
+// Runs F and answers the EDatabaseError message it raised ("" when none).
+template <typename F>
+std::string ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const EDatabaseError& e) {
+        return e.Message;
+    } catch (const Exception& e) {
+        return e.ClassName() + ": " + e.Message;
+    }
+    return std::string();
+}
+
+// Short names for parameterised cases in test output.
+struct Named {
+    template <typename T>
+    std::string operator()(const testing::TestParamInfo<T>& info) const
+    {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    }
+};
+
+}  // namespace dbtest
