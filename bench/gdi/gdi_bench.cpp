@@ -1,0 +1,201 @@
+// A 1920x1080 window filled with a grid of 40 rows by 10 columns of cells,
+// each framed, filled and labelled with one line of text: once through the
+// graphics layer, once with plain cairo and pango calls, in the same run.
+// Prints frames per second of both and the ratio of their frame times.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+constexpr int Width = 1920, Height = 1080, Rows = 40, Cols = 10;
+constexpr int CellW = Width / Cols, CellH = Height / Rows;
+
+const std::vector<std::string>& Labels()
+{
+    static const std::vector<std::string> labels = [] {
+        std::vector<std::string> v;
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                v.push_back("第" + std::to_string(r + 1) + "行 钻孔 ZK" + std::to_string(r * Cols + c) + " 高程 " +
+                            std::to_string(1000 + r * 7 + c) + ".50");
+        return v;
+    }();
+    return labels;
+}
+
+COLORREF CellColour(int r, int c) { return (r + c) % 2 ? RGB(255, 255, 255) : RGB(236, 233, 216); }
+
+double gdiSeconds = 0, plainSeconds = 0, cachedSeconds = 0;
+
+void Gdi(benchmark::State& state)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
+    HDC dc = CreateDCForSurface(surface, POINT{0, 0}, nullptr);
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    std::strcpy(lf.lfFaceName, "宋体");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HBRUSH fills[2] = {CreateSolidBrush(CellColour(0, 0)), CreateSolidBrush(CellColour(0, 1))};
+    HBRUSH frame = CreateSolidBrush(RGB(128, 128, 128));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const auto& labels = Labels();
+    for (auto _ : state) {
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) {
+                RECT cell{c * CellW, r * CellH, (c + 1) * CellW, (r + 1) * CellH};
+                FrameRect(dc, &cell, frame);
+                InflateRect(&cell, -1, -1);
+                FillRect(dc, &cell, fills[(r + c) % 2]);
+                InflateRect(&cell, -2, 0);
+                DrawText(dc, labels[r * Cols + c], &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            }
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    DeleteObject(fills[0]);
+    DeleteObject(fills[1]);
+    DeleteObject(frame);
+    DeleteDC(dc);
+    cairo_surface_destroy(surface);
+}
+
+// The same font set-up the program uses, made with pango's own calls.
+PangoContext* PlainContext()
+{
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        FcConfig* config = FcConfigCreate();
+        std::string conf = std::string(LORVANE_FONTS_CONF);
+        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue);
+        FcConfigBuildFonts(config);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        FcConfigDestroy(config);
+        PangoContext* ctx = pango_font_map_create_context(map);
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(ctx, o);
+        cairo_font_options_destroy(o);
+        return ctx;
+    }();
+    return context;
+}
+
+// With `cached` every label keeps its own shaped layout from frame to frame
+// (the best plain pango can do); without it one layout is reshaped per cell.
+void PlainFrames(benchmark::State& state, bool cached)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1);
+    PangoLayout* layout = pango_layout_new(PlainContext());
+    PangoFontDescription* desc = pango_font_description_from_string("宋体");
+    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    const auto& labels = Labels();
+    std::vector<PangoLayout*> shaped;
+    if (cached)
+        for (const std::string& text : labels) {
+            PangoLayout* l = pango_layout_new(PlainContext());
+            pango_layout_set_font_description(l, desc);
+            pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+            shaped.push_back(l);
+        }
+    for (auto _ : state) {
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) {
+                int x = c * CellW, y = r * CellH;
+                cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+                cairo_rectangle(cr, x + 0.5, y + 0.5, CellW - 1, CellH - 1);
+                cairo_stroke(cr);
+                COLORREF fill = CellColour(r, c);
+                cairo_set_source_rgb(cr, GetRValue(fill) / 255.0, GetGValue(fill) / 255.0, GetBValue(fill) / 255.0);
+                cairo_rectangle(cr, x + 1, y + 1, CellW - 2, CellH - 2);
+                cairo_fill(cr);
+                PangoLayout* line = layout;
+                if (cached) {
+                    line = shaped[r * Cols + c];
+                } else {
+                    const std::string& text = labels[r * Cols + c];
+                    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+                }
+                int tw, th;
+                pango_layout_get_pixel_size(line, &tw, &th);
+                cairo_save(cr);
+                cairo_rectangle(cr, x + 3, y + 1, CellW - 6, CellH - 2);
+                cairo_clip(cr);
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_move_to(cr, x + 3, y + (CellH - th) / 2);
+                pango_cairo_show_layout(cr, line);
+                cairo_restore(cr);
+            }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (PangoLayout* l : shaped) g_object_unref(l);
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+void Plain(benchmark::State& state) { PlainFrames(state, false); }
+void PlainCached(benchmark::State& state) { PlainFrames(state, true); }
+
+// Keeps the mean time per frame of each run for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            double perFrame = r.GetAdjustedRealTime() / 1e9;   // the runs report nanoseconds
+            if (r.benchmark_name().find("Gdi") != std::string::npos) gdiSeconds = perFrame;
+            if (r.benchmark_name().find("PlainCached") != std::string::npos) cachedSeconds = perFrame;
+            else if (r.benchmark_name().find("Plain") != std::string::npos) plainSeconds = perFrame;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+BENCHMARK(Plain)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+BENCHMARK(PlainCached)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+BENCHMARK(Gdi)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    LoadFontConfiguration(LORVANE_FONTS_CONF);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (gdiSeconds > 0 && plainSeconds > 0) {
+        std::printf("\nplain cairo/pango: %.1f fps\ngraphics layer:    %.1f fps\n", 1 / plainSeconds, 1 / gdiSeconds);
+        std::printf("plain, layouts kept: %.1f fps\n", cachedSeconds > 0 ? 1 / cachedSeconds : 0.0);
+        std::printf("ratio (layer time / plain time): %.2f  (goal: at most 1.50, and at least 60 fps)\n",
+                    gdiSeconds / plainSeconds);
+        if (cachedSeconds > 0)
+            std::printf("ratio (layer time / plain time with layouts kept): %.2f\n", gdiSeconds / cachedSeconds);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
