@@ -61,29 +61,38 @@ TEST_F(Presenters, WithoutADisplayTheProgramSaysSoAndFails)
     EXPECT_EQ(error, "cannot show windows: cannot open display \":987\"");
 }
 
-// A private X server for one test.
+// A private X server for one test. The server picks a free display number
+// itself (-displayfd), so that parallel tests and other servers never meet,
+// and does not reset when its first client (the probe below) leaves.
 class Xvfb {
 public:
-    explicit Xvfb(int number) : name_(":" + std::to_string(number))
+    Xvfb()
     {
         std::string bin = "/usr/bin/Xvfb";
-        if (access(bin.c_str(), X_OK) != 0) return;
-        std::vector<std::string> args = {bin, name_, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+        int fds[2];
+        if (access(bin.c_str(), X_OK) != 0 || pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {bin, "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
         if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&fa);
-        for (int i = 0; pid_ && i < 100 && !ready_; ++i) {
-            if (Display* d = XOpenDisplay(name_.c_str())) {
-                XCloseDisplay(d);
-                ready_ = true;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        if (Display* d = XOpenDisplay(name_.c_str())) {
+            XCloseDisplay(d);
+            ready_ = true;
         }
     }
     ~Xvfb()
@@ -104,7 +113,7 @@ private:
 
 TEST_F(Presenters, TheX11ScreenShowsWhatTheHeadlessSurfaceHolds)
 {
-    Xvfb server(90 + static_cast<int>(getpid() % 200));
+    Xvfb server;
     if (!server.Ready()) GTEST_SKIP() << "Xvfb is not available";
     ScopedEnv env("DISPLAY", server.Name().c_str());
     String error;
