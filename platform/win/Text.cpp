@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -449,7 +450,12 @@ bool LoadFontConfiguration(const String& path)
         MakeContext(sys);
         std::atexit(Shutdown);
     }
-    return Configure(sys, path.empty() ? FindConfiguration() : path);
+    std::string file = path.empty() ? FindConfiguration() : path;
+    bool ok = Configure(sys, file);
+    if (!ok)
+        std::fprintf(stderr, "lorvane: font configuration %s could not be read; text uses the system's fonts\n",
+                     file.empty() ? "fonts/fonts.conf" : file.c_str());
+    return ok;
 }
 
 BOOL GetTextMetrics(HDC h, TEXTMETRIC* tm)

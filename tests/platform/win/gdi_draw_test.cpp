@@ -169,6 +169,32 @@ TEST(Primitives, EllipseRoundRectAndPolygonStayInTheirBoxes)
     SelectObject(c.dc(), old);
 }
 
+TEST(Primitives, WidePensAndMixModes)
+{
+    Canvas c(20, 20);
+    Obj wide(CreatePen(PS_SOLID, 3, Blue));
+    HGDIOBJ old = SelectObject(c.dc(), wide);
+    MoveToEx(c.dc(), 5, 10, nullptr);
+    LineTo(c.dc(), 15, 10);
+    // Three pixels thick, centred on the line.
+    ExpectPixels(c, {{8, 9, Blue}, {8, 10, Blue}, {8, 11, Blue}, {8, 8, White}, {8, 12, White}});
+    SelectObject(c.dc(), old);
+
+    // XOR with a white pen inverts what is under it; twice restores it.
+    c.Clear(RGB(10, 20, 30));
+    Obj white(CreatePen(PS_SOLID, 1, White));
+    old = SelectObject(c.dc(), white);
+    EXPECT_EQ(SetROP2(c.dc(), R2_XORPEN), R2_COPYPEN);
+    MoveToEx(c.dc(), 0, 0, nullptr);
+    LineTo(c.dc(), 5, 0);
+    EXPECT_EQ(c.At(2, 0), RGB(245, 235, 225));
+    MoveToEx(c.dc(), 0, 0, nullptr);
+    LineTo(c.dc(), 5, 0);
+    EXPECT_EQ(c.CountNot(RGB(10, 20, 30)), 0);
+    SetROP2(c.dc(), R2_COPYPEN);
+    SelectObject(c.dc(), old);
+}
+
 TEST(Primitives, SetPixelGetPixelAndClip)
 {
     Canvas c(10, 10);

@@ -159,6 +159,42 @@ TEST_F(TextCanvas, OpaqueBackgroundAndExtTextOutOptions)
     SetTextAlign(c.dc(), TA_LEFT | TA_TOP);
 }
 
+TEST_F(TextCanvas, EscapementStylesAndSavedColours)
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfEscapement = 900;   // a quarter turn anticlockwise: reads bottom to top
+    std::strcpy(lf.lfFaceName, "宋体");
+    Obj up(CreateFontIndirect(&lf));
+    SelectObject(c.dc(), up);
+    TextOut(c.dc(), 50, 100, String("Vertical"));
+    RECT ink = c.InkBox(White);
+    EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
+    EXPECT_LE(ink.bottom, 100);
+    EXPECT_GE(ink.left, 50);
+    SelectObject(c.dc(), font);
+
+    lf.lfEscapement = 0;
+    lf.lfUnderline = 1;
+    Obj underlined(CreateFontIndirect(&lf));
+    c.Clear(White);
+    TextOut(c.dc(), 10, 10, String("ace"));   // no descenders
+    RECT plain = c.InkBox(White);
+    c.Clear(White);
+    SelectObject(c.dc(), underlined);
+    TextOut(c.dc(), 10, 10, String("ace"));
+    RECT lined = c.InkBox(White);
+    EXPECT_GT(lined.bottom, plain.bottom);   // the underline runs below the letters
+    SelectObject(c.dc(), font);
+
+    int saved = SaveDC(c.dc());
+    SetTextColor(c.dc(), RGB(200, 0, 0));
+    SetBkMode(c.dc(), OPAQUE);
+    RestoreDC(c.dc(), saved);
+    EXPECT_EQ(GetTextColor(c.dc()), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkMode(c.dc()), TRANSPARENT);
+}
+
 TEST_F(TextCanvas, TabsAndJustification)
 {
     int ave = tm.tmAveCharWidth;
