@@ -12,7 +12,7 @@ TCadBox PieceBounds(const TCadEntity& E, double z)
 {
     TCadBox box;
     for (int i = 0; i < E.PieceCount(); ++i) {
-        const TCadBox b = E.Piece(i).Box();
+        const TCadBox b = E.PieceBox(i);
         box.Add(b.minx, b.miny, z);
         box.Add(b.maxx, b.maxy, z);
     }
@@ -168,6 +168,22 @@ TCadPiece TCadPolyline::Piece(int Index) const
     const TCadVertex& a = Vertices[Index];
     const TCadVertex& b = Vertices[(Index + 1) % Vertices.size()];
     return TCadPiece::Bulged(a.x, a.y, b.x, b.y, a.Bulge);
+}
+
+TCadBox TCadPolyline::PieceBox(int Index) const
+{
+    // Straight segments are boxed from their ends alone: the common case in
+    // a contour map, and the one every fence and crossing test starts with.
+    const TCadVertex& a = Vertices[Index];
+    if (a.Bulge != 0) return Piece(Index).Box();
+    const TCadVertex& b = Vertices[(Index + 1) % Vertices.size()];
+    TCadBox box;
+    box.minx = std::min(a.x, b.x);
+    box.maxx = std::max(a.x, b.x);
+    box.miny = std::min(a.y, b.y);
+    box.maxy = std::max(a.y, b.y);
+    box.minz = box.maxz = 0;
+    return box;
 }
 
 TCadBox TCadPolyline::Bounds() const

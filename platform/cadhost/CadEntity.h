@@ -118,6 +118,7 @@ public:
     int SegmentCount() const;
     int PieceCount() const override { return SegmentCount(); }
     TCadPiece Piece(int Index) const override;
+    TCadBox PieceBox(int Index) const override;
     double ZAt(int, double) const override { return Elevation; }
     TCadBox Bounds() const override;
     void Transform(const TCadTransform& T) override;

@@ -18,6 +18,36 @@ void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, std::vector
         if (E.PieceBox(i).OverlapsXY(Box, Eps)) Out.push_back(i);
 }
 
+// Whether a box lies wholly on one side of a straight piece's line, so
+// that nothing in it can meet the piece: the quick rejection that keeps a long
+// section line from testing every segment its extent covers.
+struct TSideTest {
+    explicit TSideTest(const TCadPiece& P) : p(P)
+    {
+        const double len = std::hypot(P.x1 - P.x0, P.y1 - P.y0);
+        usable = !P.Arc && len > 0;
+        if (usable) {
+            ux = (P.x1 - P.x0) / len;
+            uy = (P.y1 - P.y0) / len;
+        }
+    }
+    bool Beside(const TCadBox& Box, double Eps) const
+    {
+        if (!usable) return false;
+        int above = 0, below = 0;
+        for (double x : {Box.minx, Box.maxx})
+            for (double y : {Box.miny, Box.maxy}) {
+                const double d = ux * (y - p.y0) - uy * (x - p.x0);
+                if (d > Eps) ++above;
+                if (d < -Eps) ++below;
+            }
+        return above == 4 || below == 4;
+    }
+    const TCadPiece& p;
+    bool usable;
+    double ux = 0, uy = 0;
+};
+
 }  // namespace
 
 double MergeTolerance(const TCadBox& Extent)
@@ -30,11 +60,18 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
 {
     std::vector<TCadPoint> result;
     if (!A.IsCurve() || !B.IsCurve()) return result;
-    const TCadBox boxA = A.Bounds(), boxB = B.Bounds();
+    // Only the pieces of each entity near the other take part: a short
+    // section line against a long contour looks at a handful of segments.
+    const TCadBox boxA = A.Bounds();
+    const double epsA = MergeTolerance(boxA);
+    std::vector<int> nearB;
+    NearPieces(B, boxA, epsA, nearB);
+    if (nearB.empty()) return result;
+    TCadBox boxB;
+    for (int j : nearB) boxB.Add(B.PieceBox(j));
     TCadBox both = boxA;
     both.Add(boxB);
     const double eps = MergeTolerance(both);
-    if (!boxA.OverlapsXY(boxB, eps)) return result;
 
     std::vector<TFound> found;
     const TCadSplineCurve* sa = A.Spline();
@@ -45,9 +82,7 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         IntersectSplineSpline(*sa, *sb, eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sa) {
-        std::vector<int> near;
-        NearPieces(B, boxA, eps, near);
-        for (int j : near) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
+        for (int j : nearB) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sb) {
         std::vector<int> near;
@@ -64,22 +99,26 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
             }
         }
     } else {
-        std::vector<int> nearA, nearB;
+        std::vector<int> nearA;
         NearPieces(A, boxB, eps, nearA);
-        NearPieces(B, boxA, eps, nearB);
-        std::vector<TCadPiece> piecesB;
         std::vector<TCadBox> boxesB;
-        for (int j : nearB) {
-            piecesB.push_back(B.Piece(j));
-            boxesB.push_back(piecesB.back().Box());
-        }
+        for (int j : nearB) boxesB.push_back(B.PieceBox(j));
+        std::vector<TCadPiece> piecesB(nearB.size());
+        std::vector<char> built(nearB.size(), 0);
         std::vector<TCadHit> hits;
         for (int i : nearA) {
             const TCadPiece pa = A.Piece(i);
             const TCadBox ba = pa.Box();
+            const TSideTest side(pa);
             hits.clear();
-            for (size_t j = 0; j < piecesB.size(); ++j)
-                if (ba.OverlapsXY(boxesB[j], eps)) IntersectPieces(pa, piecesB[j], eps, hits);
+            for (size_t j = 0; j < nearB.size(); ++j) {
+                if (!ba.OverlapsXY(boxesB[j], eps) || side.Beside(boxesB[j], eps)) continue;
+                if (!built[j]) {
+                    piecesB[j] = B.Piece(nearB[j]);
+                    built[j] = 1;
+                }
+                IntersectPieces(pa, piecesB[j], eps, hits);
+            }
             for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
         }
     }
@@ -103,7 +142,8 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
         IntersectSplinePiece(*s, Segment, Eps, pts, params);
         return !pts.empty();
     }
+    const TCadBox box = Segment.Box();
     for (int i = FirstPiece; i <= LastPiece; ++i)
-        if (PiecesMeet(E.Piece(i), Segment, Eps)) return true;
+        if (E.PieceBox(i).OverlapsXY(box, Eps) && PiecesMeet(E.Piece(i), Segment, Eps)) return true;
     return false;
 }
