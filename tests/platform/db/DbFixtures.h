@@ -27,6 +27,24 @@ inline void MakePeople(TClientDataSet& ds, int n)
     ds.First();
 }
 
+// One field of every kind the program stores, named by kind.
+inline void AddEveryType(TFieldDefs* d, int StringSize)
+{
+    d->Add("S", ftString, StringSize);
+    d->Add("I", ftInteger);
+    d->Add("SI", ftSmallint);
+    d->Add("W", ftWord);
+    d->Add("AI", ftAutoInc);
+    d->Add("B", ftBoolean);
+    d->Add("F", ftFloat);
+    d->Add("C", ftCurrency);
+    d->Add("D", ftDate);
+    d->Add("T", ftTime);
+    d->Add("DT", ftDateTime);
+    d->Add("M", ftMemo);
+    d->Add("BL", ftBlob);
+}
+
 // The IDs of every record from the first, leaving the dataset on the last.
 inline std::vector<int> Ids(TDataSet& ds)
 {

@@ -1,0 +1,283 @@
+// Navigation through the buffer ring as links see it: the window of records a
+// grid shows, scroll distances, the notifications and their suppression.
+
+#include <gtest/gtest.h>
+
+#include "DbFixtures.h"
+#include "platform/db/DataSource.h"
+
+using namespace dbtest;
+
+namespace {
+
+class GridLink : public TDataLink {
+public:
+    std::vector<std::string> log;
+    std::vector<int> scrolls;
+
+    // The IDs the link's rows show, read as a grid reads them.
+    std::vector<int> Rows()
+    {
+        std::vector<int> ids;
+        int saved = GetActiveRecord();
+        for (int i = 0; i < GetRecordCount(); ++i) {
+            SetActiveRecord(i);
+            ids.push_back(GetDataSet()->FieldByName("ID")->GetAsInteger());
+        }
+        SetActiveRecord(saved);
+        return ids;
+    }
+
+protected:
+    void ActiveChanged() override { log.push_back(GetActive() ? "active" : "inactive"); }
+    void DataSetChanged() override { log.push_back("changed"); }
+    void DataSetScrolled(int Distance) override
+    {
+        scrolls.push_back(Distance);
+        log.push_back("scrolled");
+    }
+    void RecordChanged(TField* Field) override { log.push_back(Field ? "field " + Field->GetFieldName() : "record"); }
+    void EditingChanged() override { log.push_back(GetEditing() ? "editing" : "not editing"); }
+    void UpdateData() override { log.push_back("update"); }
+};
+
+struct LinkedSet {
+    TClientDataSet ds{nullptr};
+    TDataSource source{nullptr};
+    GridLink link;
+    explicit LinkedSet(int records, int rows)
+    {
+        MakePeople(ds, records);
+        source.SetDataSet(&ds);
+        link.SetBufferCount(rows);
+        link.SetDataSource(&source);
+        link.log.clear();
+    }
+    int Current() { return ds.FieldByName("ID")->GetAsInteger(); }
+};
+
+}  // namespace
+
+TEST(DataLinkWindow, FollowsTheCurrentRecordThroughTheRing)
+{
+    LinkedSet s(10, 3);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(s.link.GetActiveRecord(), 0);
+    // Moving inside the window moves the active row only.
+    s.ds.Next();
+    s.ds.Next();
+    EXPECT_EQ(s.link.GetActiveRecord(), 2);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 3}));
+    // Past its end the window scrolls by one row at a time.
+    s.ds.Next();
+    EXPECT_EQ(s.Current(), 4);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(s.link.GetActiveRecord(), 2);
+    EXPECT_EQ(s.link.scrolls.back(), 1);
+    // A long jump, then back up beyond the window's top.
+    s.ds.MoveBy(5);
+    EXPECT_EQ(s.Current(), 9);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{7, 8, 9}));
+    s.ds.MoveBy(-4);
+    EXPECT_EQ(s.Current(), 5);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(s.link.GetActiveRecord(), 0);
+    // Last fills the window from the end.
+    s.ds.Last();
+    EXPECT_TRUE(s.ds.GetEOF());
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(s.link.GetActiveRecord(), 2);
+    EXPECT_EQ(s.ds.MoveBy(3), 0);   // nothing beyond the last record
+    EXPECT_EQ(s.Current(), 10);
+    s.ds.First();
+    EXPECT_TRUE(s.ds.GetBOF());
+    EXPECT_EQ(s.ds.MoveBy(-1), 0);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(DataLinkWindow, BofAndEofAreSetOnlyByTryingToPassTheEnds)
+{
+    LinkedSet s(3, 1);
+    EXPECT_TRUE(s.ds.GetBOF());
+    EXPECT_FALSE(s.ds.GetEOF());
+    s.ds.Next();
+    EXPECT_FALSE(s.ds.GetBOF());
+    s.ds.Next();
+    EXPECT_EQ(s.Current(), 3);
+    EXPECT_FALSE(s.ds.GetEOF());
+    s.ds.Next();
+    EXPECT_TRUE(s.ds.GetEOF());
+    EXPECT_EQ(s.Current(), 3);
+    s.ds.Prior();
+    EXPECT_FALSE(s.ds.GetEOF());
+    EXPECT_EQ(s.Current(), 2);
+}
+
+TEST(DataLinkWindow, WindowKeepsItsRecordsAcrossEditsInsertsAndDeletes)
+{
+    LinkedSet s(6, 4);
+    s.ds.MoveBy(2);   // on 3
+    s.ds.Insert();
+    EXPECT_EQ(s.link.GetRecordCount(), 4);
+    EXPECT_EQ(s.link.GetActiveRecord(), 2);
+    s.ds.FieldByName("ID")->SetAsInteger(30);
+    s.ds.Post();
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 30, 3}));
+    s.ds.Delete();   // 30 goes, 3 moves up
+    EXPECT_EQ(s.Current(), 3);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 3, 4}));
+    s.ds.Last();
+    s.ds.Delete();
+    s.ds.Delete();
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(s.Current(), 4);
+}
+
+TEST(DataLinkWindow, BufferCountChangesKeepTheCurrentRecord)
+{
+    LinkedSet s(10, 2);
+    s.ds.MoveBy(5);
+    s.link.SetBufferCount(5);
+    EXPECT_EQ(s.link.GetRecordCount(), 5);
+    EXPECT_EQ(s.Current(), 6);
+    std::vector<int> rows = s.link.Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 6), rows.end());
+    s.link.SetBufferCount(1);
+    EXPECT_EQ(s.link.Rows(), (std::vector<int>{6}));
+    EXPECT_EQ(s.Current(), 6);
+    s.ds.Next();
+    EXPECT_EQ(s.Current(), 7);
+}
+
+TEST(DataLinkNotices, StateChangesReachLinksAndSource)
+{
+    LinkedSet s(2, 1);
+    std::vector<TDataSetState> states;
+    s.source.OnStateChange = [&](TObject*) { states.push_back(s.source.GetState()); };
+    int dataChanges = 0;
+    s.source.OnDataChange = [&](TObject*, TField*) { ++dataChanges; };
+    s.ds.Edit();
+    s.ds.FieldByName("Name")->SetAsString("x");
+    s.ds.Post();
+    s.ds.Close();
+    EXPECT_EQ(states, (std::vector<TDataSetState>{dsEdit, dsBrowse, dsInactive}));
+    EXPECT_EQ(s.link.log, (std::vector<std::string>{"editing", "record", "field Name", "update", "not editing",
+                                                    "changed", "inactive"}));
+    EXPECT_GT(dataChanges, 0);
+    EXPECT_FALSE(s.link.GetActive());
+    s.ds.CreateDataSet();
+    EXPECT_TRUE(s.link.GetActive());
+}
+
+TEST(DataLinkNotices, DisabledControlsHearOneChangeAtTheEnd)
+{
+    LinkedSet s(5, 1);
+    s.ds.DisableControls();
+    s.ds.DisableControls();
+    EXPECT_TRUE(s.ds.ControlsDisabled());
+    while (!s.ds.GetEOF()) {
+        s.ds.Edit();
+        s.ds.FieldByName("Amount")->SetAsFloat(0);
+        s.ds.Post();
+        s.ds.Next();
+    }
+    s.ds.EnableControls();
+    EXPECT_TRUE(s.link.log.empty());
+    s.ds.EnableControls();
+    EXPECT_FALSE(s.ds.ControlsDisabled());
+    EXPECT_EQ(s.link.log, (std::vector<std::string>{"changed"}));
+}
+
+TEST(DataLinkNotices, LinkEditStartsAnEditThroughTheSource)
+{
+    LinkedSet s(1, 1);
+    EXPECT_TRUE(s.link.Edit());
+    EXPECT_EQ(s.ds.GetState(), dsEdit);
+    s.ds.Cancel();
+    s.source.AutoEdit = false;
+    EXPECT_FALSE(s.link.Edit());
+    EXPECT_EQ(s.ds.GetState(), dsBrowse);
+    s.link.SetReadOnly(true);
+    s.source.AutoEdit = true;
+    EXPECT_FALSE(s.link.Edit());
+}
+
+TEST(DataLinkNotices, SourceAndDatasetMayGoInEitherOrder)
+{
+    auto ds = std::make_unique<TClientDataSet>(nullptr);
+    MakePeople(*ds, 1);
+    TDataSource source(nullptr);
+    GridLink link;
+    source.SetDataSet(ds.get());
+    link.SetDataSource(&source);
+    EXPECT_TRUE(link.GetActive());
+    ds.reset();
+    EXPECT_EQ(source.GetDataSet(), nullptr);
+    EXPECT_FALSE(link.GetActive());
+    EXPECT_EQ(source.GetState(), dsInactive);
+}
+
+TEST(DataLinkNotices, CircularMasterLinksAreRefused)
+{
+    TClientDataSet ds(nullptr);
+    MakePeople(ds, 1);
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    TMasterDataLink link(&ds);
+    EXPECT_EQ(ErrorOf([&] { link.SetDataSource(&source); }), "Circular datalinks are not allowed");
+}
+
+TEST(MasterDataLink, TellsTheDetailWhenTheMasterMovesOrItsKeyChanges)
+{
+    TClientDataSet master(nullptr), detail(nullptr);
+    MakePeople(master, 3);
+    MakePeople(detail, 1);
+    TDataSource source(nullptr);
+    source.SetDataSet(&master);
+    TMasterDataLink link(&detail);
+    std::vector<int> seen;
+    int disabled = 0;
+    link.OnMasterChange = [&](TObject*) { seen.push_back(link.GetFields()[0]->GetAsInteger()); };
+    link.OnMasterDisable = [&](TObject*) { ++disabled; };
+    link.SetFieldNames("ID");
+    link.SetDataSource(&source);
+    ASSERT_EQ(link.GetFields().size(), 1u);
+    master.Next();
+    master.Edit();
+    master.FieldByName("Name")->SetAsString("x");   // not a key field: no notice
+    master.FieldByName("ID")->SetAsInteger(20);     // a key field: notice
+    master.Cancel();
+    // Entering edit state is a record change too.
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 20, 2}));
+    EXPECT_EQ(disabled, 1);   // from setting the names while the master was not linked
+    master.Close();
+    EXPECT_EQ(disabled, 2);
+    EXPECT_TRUE(link.GetFields().empty());
+    EXPECT_EQ(ErrorOf([&] { link.SetFieldNames("Nope"); }), "");   // inactive: nothing looked up yet
+    EXPECT_EQ(ErrorOf([&] { master.CreateDataSet(); }), "cds: Field 'Nope' not found");
+}
+
+TEST(FieldDataLink, ControlFollowsItsFieldAndWritesBack)
+{
+    TClientDataSet ds(nullptr);
+    MakePeople(ds, 2);
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    TFieldDataLink link;
+    std::string shown, typed;
+    link.OnDataChange = [&](TObject*) { shown = link.GetField() ? link.GetField()->GetDisplayText() : ""; };
+    link.OnUpdateData = [&](TObject*) { link.GetField()->SetText(typed); };
+    link.SetFieldName("Name");
+    link.SetDataSource(&source);
+    EXPECT_EQ(shown, "r1");
+    ds.Next();
+    EXPECT_EQ(shown, "r2");
+    ASSERT_TRUE(link.Edit());
+    typed = "typed";
+    link.Modified();
+    ds.Post();   // the pending text is written before the post
+    EXPECT_EQ(ds.FieldByName("Name")->GetAsString(), "typed");
+    EXPECT_EQ(shown, "typed");
+    ds.Close();
+    EXPECT_EQ(link.GetField(), nullptr);
+}
