@@ -12,6 +12,7 @@
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
 
 namespace winimpl {
@@ -164,8 +165,8 @@ void PaintFrame(HWND hwnd)
     HDC dc = GetWindowDC(hwnd);
     RECT r{0, 0, w->Rect.Width(), w->Rect.Height()};
     RECT client = ClientInWindow(*w);
-    // The frame in the face colour with a dark outline, the caption bar in the
-    // caption colour of the window's activation state.
+    // The frame in the face colour with a dark outline, the caption in the
+    // caption colours of the window's activation state.
     HRGN frame = CreateRectRgn(r.left, r.top, r.right, r.bottom);
     HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
     CombineRgn(frame, frame, inner, RGN_DIFF);
@@ -186,6 +187,16 @@ void PaintFrame(HWND hwnd)
         RECT cap{f, f, r.right - f, client.top - 1};
         bool active = GetActiveWindow() == hwnd;
         FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        NONCLIENTMETRICS ncm;
+        SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+        HFONT font = CreateFontIndirect((w->ExStyle & WS_EX_TOOLWINDOW) ? &ncm.lfSmCaptionFont : &ncm.lfCaptionFont);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT text{cap.left + 4, cap.top, cap.right - 2, cap.bottom};
+        DrawText(dc, w->Text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
     }
     ReleaseDC(hwnd, dc);
 }

@@ -266,6 +266,26 @@ bool IsZoomed(HWND hwnd);
 bool EnableWindow(HWND hwnd, bool enable);    // answers whether it was disabled before
 bool IsWindowEnabled(HWND hwnd);
 
+// ---- dialog navigation ------------------------------------------------------
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// The keyboard of a dialog: asks the focused control what it wants
+// (WM_GETDLGCODE with the DLGC_* answers) and otherwise moves the focus with
+// Tab and the arrow keys, and turns Enter and Esc into IDOK and IDCANCEL.
+// Answers true when the message was the dialog's (handled or dispatched).
+bool IsDialogMessage(HWND dialog, MSG* msg);
+// The next (or previous) visible, enabled WS_TABSTOP control after ctl,
+// searching into WS_EX_CONTROLPARENT children; wraps around.
+HWND GetNextDlgTabItem(HWND dialog, HWND ctl, bool previous);
+// The next (or previous) control of ctl's WS_GROUP group; wraps within it.
+HWND GetNextDlgGroupItem(HWND dialog, HWND ctl, bool previous);
+
 // ---- the virtual desktop ---------------------------------------------------
 constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;

@@ -488,3 +488,60 @@ TEST_F(InputTest, TheRunTimeClockFollowsTheVirtualClock)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- dialog keys ---------------------------------------------------------------
+
+TEST_F(InputTest, DialogKeysFollowWhatTheFocusedControlWants)
+{
+    HWND dlg = TopLevel(RECT{0, 0, 300, 200});
+    HWND edit = Child(dlg, RECT{0, 0, 50, 20}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 10);
+    HWND grid = Child(dlg, RECT{0, 30, 50, 50}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 11);
+    Child(dlg, RECT{0, 60, 50, 80}, WS_CHILD | WS_TABSTOP, 0, 12);   // hidden: skipped
+    HWND radio1 = Child(dlg, RECT{0, 90, 50, 110}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0, 13);
+    HWND radio2 = Child(dlg, RECT{0, 120, 50, 140}, WS_CHILD | WS_VISIBLE, 0, 14);
+    rec.handlers[WM_GETDLGCODE] = [&](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == grid) return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+        return 0;
+    };
+    auto press = [&](int vk, bool shift = false) {
+        if (shift) Input::KeyDown(VK_SHIFT);
+        Input::KeyPress(vk);
+        if (shift) Input::KeyUp(VK_SHIFT);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessage(dlg, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+    };
+    SetFocus(edit);
+    press(VK_TAB);
+    EXPECT_EQ(GetFocus(), grid);
+    rec.Clear();
+    press(VK_TAB);   // the grid keeps Tab for itself
+    EXPECT_EQ(GetFocus(), grid);
+    EXPECT_EQ(rec.Of(WM_KEYDOWN).size(), 1u);
+    press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), grid);
+    SetFocus(radio1);
+    press(VK_DOWN);   // arrows move within the group
+    EXPECT_EQ(GetFocus(), radio2);
+    press(VK_DOWN);
+    EXPECT_EQ(GetFocus(), radio1);
+    press(VK_TAB);    // Tab leaves it and wraps around
+    EXPECT_EQ(GetFocus(), edit);
+    press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), radio1);
+    rec.Clear();
+    press(VK_ESCAPE);
+    press(VK_RETURN);
+    auto commands = rec.Of(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(IDCANCEL));
+    EXPECT_EQ(commands[1].wParam, static_cast<WPARAM>(IDOK));
+    EXPECT_EQ(commands[0].hwnd, dlg);
+}
+
+}  // namespace

@@ -131,6 +131,27 @@ TEST_F(Painting, BackgroundAndFrameComeFromTheClassAndStyle)
     EXPECT_EQ(GetScreenPixel(h, -1, -1), GetSysColor(COLOR_3DDKSHADOW));
 }
 
+TEST_F(Painting, TheCaptionShowsTheTitleInTheColoursOfActivation)
+{
+    HWND h = TopLevel(RECT{0, 0, 200, 100}, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    SetWindowText(h, "剖面");
+    ProcessPendingMessages();
+    ASSERT_EQ(GetActiveWindow(), h);
+    auto count = [&](COLORREF c) {
+        int n = 0;
+        for (int y = -19; y < -1; ++y)
+            for (int x = 0; x < 194; ++x) n += GetScreenPixel(h, x, y) == c;
+        return n;
+    };
+    EXPECT_GT(count(GetSysColor(COLOR_ACTIVECAPTION)), 1000);
+    EXPECT_GT(count(GetSysColor(COLOR_CAPTIONTEXT)), 20);   // the title's strokes
+    HWND other = TopLevel(RECT{300, 0, 400, 100});
+    ProcessPendingMessages();
+    EXPECT_EQ(count(GetSysColor(COLOR_ACTIVECAPTION)), 0);
+    EXPECT_GT(count(GetSysColor(COLOR_INACTIVECAPTION)), 1000);
+    (void)other;
+}
+
 TEST_F(Painting, AWindowRegionShapesHitsAndPixels)
 {
     HWND top = TopLevel(RECT{0, 0, 100, 100});
