@@ -1,0 +1,339 @@
+// Push buttons, check boxes, radio buttons and labels.
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/controls/WinInput.h"
+#include "platform/win/Text.h"
+
+namespace {
+// Draws the caption with its "&" accelerator; disabled text is embossed.
+void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabled)
+{
+    HDC dc = c->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    if (!enabled) {
+        TRect shifted = Rect(r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
+        SetTextColor(dc, ColorToRGB(clBtnHighlight));
+        ::DrawText(dc, text, &shifted, flags);
+        SetTextColor(dc, ColorToRGB(clBtnShadow));
+    }
+    ::DrawText(dc, text, &r, flags);
+}
+}  // namespace
+
+// ---- TButtonControl -------------------------------------------------------------------
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FTabStop = true;
+    FColor = clBtnFace;
+    FParentColor = false;
+    GetBrush()->SetColor(FColor);
+}
+
+void TButtonControl::Dispatch(TMessage& Message)
+{
+    TCustomControl::Dispatch(Message);
+}
+
+void TButtonControl::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_BUTTON; }
+
+void TButtonControl::DoEnter()
+{
+    Invalidate();
+    TCustomControl::DoEnter();
+}
+
+void TButtonControl::DoExit()
+{
+    Invalidate();
+    TCustomControl::DoExit();
+}
+
+void TButtonControl::CMDialogChar(TMessage& Message)
+{
+    // The caption's accelerator clicks the control, with or without Alt.
+    char32_t key = static_cast<char32_t>(Message.WParam);
+    if (key >= 'a' && key <= 'z') key -= 32;
+    if (key != 0 && GetHotkey(FText) == key && CanFocus()) {
+        SetFocus();
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TCustomControl::CMDialogChar(Message);
+}
+
+// ---- TButton ----------------------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
+{
+    FWidth = 75;
+    FHeight = 25;
+    ControlStyle -= csClickEvents;   // the button clicks on release, by itself
+}
+
+void TButton::SetDefault(bool Value)
+{
+    if (FDefault == Value) return;
+    FDefault = Value;
+    Invalidate();
+}
+
+void TButton::Click()
+{
+    if (TCustomForm* form = GetParentForm(); form && ModalResult != 0) form->ModalResult = ModalResult;
+    TButtonControl::Click();
+}
+
+void TButton::CMDialogKey(TMessage& Message)
+{
+    bool enter = Message.WParam == VK_RETURN && FDefault;
+    bool esc = Message.WParam == VK_ESCAPE && Cancel;
+    if ((enter || esc) && FVisible && FEnabled && (GetKeyState(VK_MENU) >= 0)) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogKey(Message);
+}
+
+void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        FPressed = true;
+        Invalidate();
+    }
+    TButtonControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    bool click = Button == mbLeft && FPressed && X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
+    if (Button == mbLeft) {
+        FPressed = false;
+        Invalidate();
+    }
+    TButtonControl::MouseUp(Button, Shift, X, Y);
+    if (click) Click();
+}
+
+void TButton::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE) {
+        FSpaceDown = true;
+        FPressed = true;
+        Invalidate();
+    }
+    TButtonControl::KeyDown(Key, Shift);
+}
+
+void TButton::KeyUp(WORD& Key, TShiftState Shift)
+{
+    bool click = Key == VK_SPACE && FSpaceDown;
+    if (Key == VK_SPACE) {
+        FSpaceDown = false;
+        FPressed = false;
+        Invalidate();
+    }
+    TButtonControl::KeyUp(Key, Shift);
+    if (click) Click();
+}
+
+void TButton::Paint()
+{
+    TCanvas* c = GetCanvas();
+    RECT r = GetClientRect();
+    HDC dc = c->GetHandle();
+    bool focused = Focused();
+    if (FDefault || focused) {
+        HBRUSH frame = CreateSolidBrush(ColorToRGB(clWindowFrame));
+        ::FrameRect(dc, &r, frame);
+        DeleteObject(frame);
+        r.left += 1, r.top += 1, r.right -= 1, r.bottom -= 1;
+    }
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (FPressed ? DFCS_PUSHED : 0) | (FEnabled ? 0 : DFCS_INACTIVE));
+    c->SetFont(GetFont());
+    TRect tr = r;
+    if (FPressed) OffsetRect(&tr, 1, 1);
+    DrawCaption(c, FText, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FEnabled);
+    if (focused) {
+        RECT fr = r;
+        fr.left += 3, fr.top += 3, fr.right -= 3, fr.bottom -= 3;
+        ::DrawFocusRect(dc, &fr);
+    }
+}
+
+// ---- check boxes and radio buttons --------------------------------------------------------
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
+{
+    FWidth = 97;
+    FHeight = 17;
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState Value)
+{
+    if (FState == Value) return;
+    FState = Value;
+    Invalidate();
+    // A change made by the program is reported like one made by the user.
+    TButtonControl::Click();
+}
+
+void TCustomCheckBox::Toggle()
+{
+    switch (FState) {
+    case cbUnchecked: SetState(AllowGrayed ? cbGrayed : cbChecked); break;
+    case cbGrayed: SetState(cbChecked); break;
+    case cbChecked: SetState(cbUnchecked); break;
+    }
+}
+
+void TCustomCheckBox::Click()
+{
+    if (CanFocus() && !Focused()) SetFocus();
+    Toggle();
+}
+
+void TCustomCheckBox::KeyUp(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE) Click();
+    TButtonControl::KeyUp(Key, Shift);
+}
+
+void TCustomCheckBox::Paint()
+{
+    TCanvas* c = GetCanvas();
+    TRect client = GetClientRect();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(client);
+    int box = 13;
+    RECT br = Bounds(0, (client.Height() - box) / 2, box, box);
+    UINT state = FRadio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+    if (FState == cbChecked) state |= DFCS_CHECKED;
+    if (FState == cbGrayed) state |= DFCS_CHECKED | DFCS_INACTIVE;
+    if (!FEnabled) state |= DFCS_INACTIVE;
+    DrawFrameControl(c->GetHandle(), &br, DFC_BUTTON, state);
+    c->SetFont(GetFont());
+    TRect tr = Rect(box + 4, 0, client.right, client.bottom);
+    DrawCaption(c, FText, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FEnabled);
+    if (Focused()) {
+        RECT calc = Rect(0, 0, client.right, client.bottom);
+        ::DrawText(c->GetHandle(), FText, &calc, DT_CALCRECT | DT_SINGLELINE);
+        RECT fr = Bounds(tr.left - 1, (client.Height() - calc.bottom) / 2 - 1, calc.right + 2, calc.bottom + 2);
+        ::DrawFocusRect(c->GetHandle(), &fr);
+    }
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TCustomCheckBox(AOwner) { FRadio = true; }
+
+void TRadioButton::Toggle()
+{
+    if (FState == cbChecked) return;   // a radio button is unchecked by its neighbours
+    if (FParent)
+        for (TControl* c : FParent->GetControls())
+            if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this) r->SetChecked(false);
+    SetState(cbChecked);
+}
+
+// ---- labels -------------------------------------------------------------------------------
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    FWidth = 65;
+    FHeight = 17;
+    FAutoSize = true;
+    ControlStyle += csOpaque;
+    ControlStyle -= csCaptureMouse;
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FocusControl) FocusControl = nullptr;
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value)
+{
+    if (FWordWrap == Value) return;
+    FWordWrap = Value;
+    AdjustSize();
+    Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value)
+{
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    if (Value) ControlStyle -= csOpaque;
+    else ControlStyle += csOpaque;
+    Invalidate();
+}
+
+UINT TCustomLabel::TextFlags() const
+{
+    UINT f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightAlign ? DT_RIGHT : DT_LEFT;
+    if (FWordWrap) f |= DT_WORDBREAK;
+    if (!ShowAccelChar) f |= DT_NOPREFIX;
+    return f | DT_EXPANDTABS;
+}
+
+bool TCustomLabel::CanAutoSize(int& NewWidth, int& NewHeight)
+{
+    TCanvas canvas;
+    HDC dc = CreateCompatibleDC(nullptr);
+    canvas.SetHandle(dc);
+    canvas.SetFont(GetFont());
+    RECT r = Rect(0, 0, FWordWrap ? FWidth : 0x3FFF, 0);
+    String text = FText.empty() ? String(" ") : FText;
+    ::DrawText(canvas.GetHandle(), text, &r, TextFlags() | DT_CALCRECT);
+    canvas.SetHandle(nullptr);
+    DeleteDC(dc);
+    if (!FWordWrap) NewWidth = r.right;
+    NewHeight = r.bottom;
+    return true;
+}
+
+void TCustomLabel::Paint()
+{
+    TCanvas* c = GetCanvas();
+    TRect r = GetClientRect();
+    if (!FTransparent) {
+        c->GetBrush()->SetColor(FColor);
+        c->FillRect(r);
+    }
+    c->GetBrush()->SetStyle(bsClear);
+    c->SetFont(GetFont());
+    UINT flags = TextFlags();
+    if (Layout != tlTop) {
+        RECT calc = r;
+        ::DrawText(c->GetHandle(), FText, &calc, flags | DT_CALCRECT);
+        int dy = r.Height() - (calc.bottom - calc.top);
+        r.top += Layout == tlCenter ? dy / 2 : dy;
+    }
+    DrawCaption(c, FText, r, flags, FEnabled);
+}
+
+void TCustomLabel::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_DIALOGCHAR && ShowAccelChar && FocusControl && FEnabled) {
+        char32_t key = static_cast<char32_t>(Message.WParam);
+        if (key >= 'a' && key <= 'z') key -= 32;
+        if (key != 0 && GetHotkey(FText) == key && FocusControl->CanFocus()) {
+            FocusControl->SetFocus();
+            Message.Result = 1;
+            return;
+        }
+    }
+    TGraphicControl::Dispatch(Message);
+}

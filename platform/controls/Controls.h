@@ -1,0 +1,613 @@
+#pragma once
+// The control classes: TControl (a rectangle on a parent with colour, font,
+// text, mouse and drag handling), TWinControl (a control with a window of its
+// own, children, focus, keys and tab order), TGraphicControl (painted by its
+// parent's window) and TCustomControl (a window with a canvas to paint on).
+//
+// Messages reach a control through WindowProc (WndProc by default), which
+// hands them to Dispatch; Dispatch calls the handler of the message number and
+// DefaultHandler when there is none. A subclass handles a new message by
+// overriding Dispatch and calling the inherited one for the rest.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/controls/Messages.h"
+#include "platform/graphics/Cursors.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/win/Window.h"
+
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+class TDragObject;
+class TControl;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+using TAlignSet = Set<TAlign>;
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = Set<TAnchorKind>;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = Set<TShiftStateItem>;
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TDragKind { dkDrag, dkDock };
+enum TBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3, bsToolWindow = 4, bsSizeToolWin = 5 };
+
+enum TControlStyleItem {
+    csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
+    csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents,
+    csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint, csParentBackground
+};
+using TControlStyle = Set<TControlStyleItem>;
+enum TControlStateItem {
+    csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating,
+    csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking
+};
+using TControlState = Set<TControlStateItem>;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+
+// The shift state of key and mouse messages.
+TShiftState KeysToShiftState(WORD Keys);
+TShiftState KeyDataToShiftState(LPARAM KeyData);
+// The shift state from the keyboard as the queue has seen it.
+TShiftState GetShiftState();
+
+// Limits on a control's size; 0 is no limit.
+class TSizeConstraints : public TPersistent {
+public:
+    explicit TSizeConstraints(TControl* AControl) : FControl(AControl) {}
+    void Assign(TPersistent* Source) override;
+    int GetMaxHeight() const { return FMaxHeight; }
+    int GetMaxWidth() const { return FMaxWidth; }
+    int GetMinHeight() const { return FMinHeight; }
+    int GetMinWidth() const { return FMinWidth; }
+    void SetMaxHeight(int Value);
+    void SetMaxWidth(int Value);
+    void SetMinHeight(int Value);
+    void SetMinWidth(int Value);
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TControl* FControl;
+    int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
+};
+
+// Where the hint of a control shows and what it says (CM_HINTSHOW carries a
+// pointer to it in lParam; handlers may change it).
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    TPoint HintPos;         // screen
+    int HintMaxWidth = 0;
+    TColor HintColor = clInfoBk;
+    TRect CursorRect;       // client coordinates of HintControl
+    TPoint CursorPos;       // client coordinates of HintControl
+    int ReshowTimeout = 0;
+    int HideTimeout = 0;
+    String HintStr;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    // ---- parent and geometry --------------------------------------------------
+    TWinControl* GetParent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    int GetLeft() const { return FLeft; }
+    int GetTop() const { return FTop; }
+    int GetWidth() const { return FWidth; }
+    int GetHeight() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect GetBoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const TRect& R) { SetBounds(R.left, R.top, R.Width(), R.Height()); }
+    virtual TRect GetClientRect();
+    int GetClientWidth() { return GetClientRect().Width(); }
+    int GetClientHeight() { return GetClientRect().Height(); }
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+    virtual TPoint GetClientOrigin();
+    TPoint ClientToScreen(const TPoint& P);
+    TPoint ScreenToClient(const TPoint& P);
+    TAlign GetAlign() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    TAnchors GetAnchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value);
+    TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+    bool GetAutoSize() const { return FAutoSize; }
+    virtual void SetAutoSize(bool Value);
+
+    // ---- appearance ---------------------------------------------------------------
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    virtual bool GetEnabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+    String GetCaption() const { return FText; }
+    void SetCaption(const String& Value) { SetText(Value); }
+    TCursor GetCursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    String Hint;
+    bool GetShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool GetParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    TControlStyle ControlStyle;
+    TControlState ControlState;
+    intptr_t HelpContext = 0;
+
+    // ---- messages -------------------------------------------------------------------
+    LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    // Replaceable to subclass a control's message handling; WndProc by default.
+    std::function<void(TMessage&)> WindowProc;
+    virtual void WndProc(TMessage& Message);
+    virtual void Dispatch(TMessage& Message);
+    virtual void DefaultHandler(TMessage& Message);
+
+    // ---- painting ---------------------------------------------------------------------
+    virtual void Invalidate();
+    virtual void Update();
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+    void SendToBack();
+    TCustomForm* GetParentForm() const;
+
+    // ---- drag and drop ----------------------------------------------------------------
+    TDragMode GetDragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TCursor DragCursor = crDrag;
+    TDragKind DragKind = dkDrag;
+    // Immediate: the drag starts now; otherwise once the mouse leaves the
+    // drag threshold (Threshold < 0: the system's).
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+
+    virtual void Click();
+    virtual void DblClick();
+    bool HasParent() const { return FParent != nullptr; }
+
+    // ---- events -------------------------------------------------------------------------
+    TNotifyEvent OnClick, OnDblClick, OnResize;
+    TMouseEvent OnMouseDown, OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter, OnMouseLeave;
+    TMouseWheelEvent OnMouseWheel;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    TContextPopupEvent OnContextPopup;
+    TCanResizeEvent OnCanResize;
+
+    // The form's owner-of-last-resort for tests and the application: is the
+    // control shown on screen (itself and all its parents visible)?
+    virtual bool IsControlVisible() const;
+
+protected:
+    friend class TWinControl;
+    friend class TDragObject;
+    friend class TApplication;
+    friend struct TControlAccess;
+
+    virtual void Resize();
+    virtual void Changed();
+    virtual void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    virtual void SetParentComponent(TComponent*) {}
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
+    virtual bool CanResize(int& NewWidth, int& NewHeight);
+    virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+    void AdjustSize();
+    void RequestAlign();
+    virtual void VisibleChanging() {}
+    virtual void FontChanged();
+    virtual TPopupMenu* GetPopupMenuForContext() { return FPopupMenu; }
+public:
+    // The device context to paint the control's area (the parent's window for
+    // a graphic control, with the origin moved to the control); the caller
+    // gives it back with ReleaseDC(WindowHandle, dc).
+    virtual HDC GetDeviceContext(HWND& WindowHandle);
+
+protected:
+    void SendCancelMode(TControl* Sender);
+
+    // Message handlers, called by Dispatch.
+    virtual void WMLButtonDown(TMessage& Message);
+    virtual void WMRButtonDown(TMessage& Message);
+    virtual void WMMButtonDown(TMessage& Message);
+    virtual void WMLButtonDblClk(TMessage& Message);
+    virtual void WMRButtonDblClk(TMessage& Message);
+    virtual void WMLButtonUp(TMessage& Message);
+    virtual void WMRButtonUp(TMessage& Message);
+    virtual void WMMButtonUp(TMessage& Message);
+    virtual void WMMouseMove(TMessage& Message);
+    virtual void WMMouseWheel(TMessage& Message);
+    virtual void WMCancelMode(TMessage& Message);
+    virtual void WMContextMenu(TMessage& Message);
+    virtual void CMVisibleChanged(TMessage& Message);
+    virtual void CMEnabledChanged(TMessage& Message);
+    virtual void CMFontChanged(TMessage& Message);
+    virtual void CMColorChanged(TMessage& Message);
+    virtual void CMParentFontChanged(TMessage& Message);
+    virtual void CMParentColorChanged(TMessage& Message);
+    virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMTextChanged(TMessage& Message);
+    virtual void CMCursorChanged(TMessage& Message);
+    virtual void CMMouseEnter(TMessage& Message);
+    virtual void CMMouseLeave(TMessage& Message);
+    virtual void CMHitTest(TMessage& Message);
+    virtual void CMDesignHitTest(TMessage& Message);
+    virtual void CMHintShow(TMessage& Message) { Message.Result = 0; }
+    virtual void CMSysColorChange(TMessage&) {}
+    virtual void CMWinIniChange(TMessage&) {}
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TColor FColor = clWindow;
+    std::unique_ptr<TFont> FFont;
+    String FText;
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentColor = true;
+    bool FParentFont = true;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    bool FAutoSize = false;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
+    TCursor FCursor = crDefault;
+    TDragMode FDragMode = dmManual;
+    TPopupMenu* FPopupMenu = nullptr;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    // What anchoring keeps: the bounds and the parent's client size they were set against.
+    TRect FAnchorRect;
+    TSize FAnchorParentSize;
+    bool FAnchoring = false;
+
+private:
+    void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
+    void DoMouseUp(TMessage& Message, TMouseButton Button);
+    void UpdateAnchorRules();
+};
+
+// ---- windowed controls -----------------------------------------------------------
+
+struct TCreateParams {
+    String Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    HWND WndParent = nullptr;
+    void* Param = nullptr;
+    UINT WindowClassStyle = CS_DBLCLKS;
+    HCURSOR WindowClassCursor = nullptr;
+    HBRUSH WindowClassBackground = nullptr;
+    String WinClassName;
+};
+
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    // A control parented to a window that is not a control (a host window).
+    static TWinControl* CreateParented(HWND ParentWindow);
+    ~TWinControl() override;
+
+    HWND GetHandle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    void HandleNeeded();
+    HWND GetParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND Value);
+    bool GetShowing() const { return FShowing; }
+
+    int GetControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* GetControl(int Index) const { return FControls.at(Index); }
+    // Children in z-order: windowed ones above graphic ones, as they paint.
+    const std::vector<TControl*>& GetControls() const { return FControls; }
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    bool ContainsControl(TControl* Control) const;
+    // The child (graphic or windowed) at a client point, or nullptr.
+    TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false);
+    // The windowed control of a window handle, or nullptr.
+    static TWinControl* FindControl(HWND Handle);
+
+    // ---- focus and tab order ---------------------------------------------------
+    int GetTabOrder() const;
+    void SetTabOrder(int Value);
+    bool GetTabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    virtual bool CanFocus();
+    virtual bool Focused();
+    virtual void SetFocus();
+    void GetTabOrderList(std::vector<TWinControl*>& List);
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+    void SelectFirst();
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    TRect GetClientRect() override;
+    TPoint GetClientOrigin() override;
+    HDC GetDeviceContext(HWND& WindowHandle) override;
+    void Invalidate() override;
+    void Update() override;
+    void Repaint() override;
+    void RecreateWnd();
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
+    void Realign() { AlignChildren(); }
+    // Paints the graphic children into DC (from First on, all when nullptr).
+    void PaintControls(HDC DC, TControl* First);
+    TBrush* GetBrush() const { return FBrush.get(); }
+    bool IsControlVisible() const override;
+
+    int BorderWidth = 0;
+    bool Ctl3D = true;
+    bool DoubleBuffered = false;
+    bool ParentBackground = false;
+
+    TNotifyEvent OnEnter, OnExit;
+    TKeyEvent OnKeyDown, OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    void DefaultHandler(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
+
+protected:
+    friend class TControl;
+    friend class TCustomForm;
+    friend struct TControlAccess;
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void CreateWindowHandle(const TCreateParams& Params);
+    virtual void DestroyWnd();
+    virtual void DestroyWindowHandle();
+    virtual void CreateHandle();
+    virtual void DestroyHandle();
+    virtual void AlignControls(TControl* AControl, TRect& Rect);
+    virtual void AdjustClientRect(TRect& Rect);
+    virtual void PaintWindow(HDC DC);
+    virtual void PaintHandler(TMessage& Message);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void KeyDown(WORD& Key, TShiftState Shift);
+    virtual void KeyUp(WORD& Key, TShiftState Shift);
+    virtual void KeyPress(char32_t& Key);
+    virtual bool DoKeyDown(TMessage& Message);
+    virtual bool DoKeyUp(TMessage& Message);
+    virtual bool DoKeyPress(TMessage& Message);
+    virtual void UpdateShowing();
+    void UpdateControlState();
+    void NotifyControls(UINT Msg);
+    // Offers Message to every child until one answers it (non-zero Result).
+    void Broadcast(TMessage& Message);
+    virtual bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+    void AlignChildren();
+    bool IsMenuKey(TMessage& Message);
+
+    virtual void WMPaint(TMessage& Message);
+    virtual void WMEraseBkgnd(TMessage& Message);
+    virtual void WMSetFocus(TMessage& Message);
+    virtual void WMKillFocus(TMessage& Message);
+    virtual void WMKeyDown(TMessage& Message);
+    virtual void WMKeyUp(TMessage& Message);
+    virtual void WMChar(TMessage& Message);
+    virtual void WMSysKeyDown(TMessage& Message);
+    virtual void WMSetCursor(TMessage& Message);
+    virtual void WMSize(TMessage& Message);
+    virtual void WMMove(TMessage& Message);
+    virtual void WMCommand(TMessage& Message);
+    virtual void WMDrawItem(TMessage& Message);
+    virtual void WMMeasureItem(TMessage& Message);
+    virtual void WMGetDlgCode(TMessage& Message) { DefaultHandler(Message); }
+    virtual void CNKeyDown(TMessage& Message);
+    virtual void CNKeyUp(TMessage& Message) { Message.Result = 0; }
+    virtual void CNChar(TMessage& Message);
+    virtual void CNSysKeyDown(TMessage& Message);
+    virtual void CMColorChanged(TMessage& Message) override;
+    virtual void CMFontChanged(TMessage& Message) override;
+    virtual void CMEnabledChanged(TMessage& Message) override;
+    virtual void CMVisibleChanged(TMessage& Message) override;
+    virtual void CMTextChanged(TMessage& Message) override;
+    virtual void CMShowingChanged(TMessage& Message);
+    virtual void CMEnter(TMessage& Message) { (void)Message; DoEnter(); }
+    virtual void CMExit(TMessage& Message) { (void)Message; DoExit(); }
+    virtual void CMDialogKey(TMessage& Message);
+    virtual void CMDialogChar(TMessage& Message);
+    virtual void CMChildKey(TMessage& Message) { Message.Result = 0; }
+    virtual void CMWantSpecialKey(TMessage& Message) { Message.Result = 0; }
+    virtual void CMSysColorChange(TMessage& Message) override;
+    virtual void CMWinIniChange(TMessage& Message) override;
+    virtual void CMCtl3DChanged(TMessage&) { if (HandleAllocated()) RecreateWnd(); }
+
+    HWND FHandle = nullptr;
+    HWND FParentWindow = nullptr;
+    WNDPROC FDefWndProc;
+    std::vector<TControl*> FControls;        // every child, in z-order from the bottom
+    std::vector<TWinControl*> FTabList;      // windowed children in tab order
+    std::unique_ptr<TBrush> FBrush;
+    bool FTabStop = false;
+    bool FShowing = false;
+    int FAlignLevel = 0;
+    bool FAligning = false;
+};
+
+// A windowed control that paints itself on a canvas: override Paint.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint();
+    void PaintWindow(HDC DC) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control without a window, painted on its parent's window: override Paint.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint() {}
+    void Dispatch(TMessage& Message) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A canvas over a control's area: over the window of a windowed control,
+// over the parent's window at the control's place for a graphic one.
+class TControlCanvas : public TCanvas {
+public:
+    ~TControlCanvas() override;
+    TControl* GetControl() const { return FControl; }
+    void SetControl(TControl* Value);
+    // Lets the context go; the next drawing takes a new one.
+    void FreeHandle();
+    // Clips the canvas to the control's area (a graphic control's canvas would
+    // otherwise reach the whole parent window).
+    void UpdateTextFlags() {}
+
+protected:
+    void CreateHandle() override;
+
+private:
+    TControl* FControl = nullptr;
+    HDC FDeviceContext = nullptr;
+    HWND FWindowHandle = nullptr;
+};
+
+// ---- the class library's drag and drop ---------------------------------------------
+
+namespace controlsimpl {
+void DragMoveTo(const TPoint& Screen);
+void DragFinish(bool Drop);
+}  // namespace controlsimpl
+
+class TDragObject : public TObject {
+public:
+    ~TDragObject() override = default;
+    virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+    virtual void Finished(TObject* /*Target*/, int /*X*/, int /*Y*/, bool /*Accepted*/) {}
+    TObject* GetDragTarget() const { return FDragTarget; }
+    TPoint GetDragPos() const { return FDragPos; }
+    TPoint GetDragTargetPos() const { return FDragTargetPos; }
+    bool GetDropped() const { return FDropped; }
+    bool GetCancelling() const { return FCancelling; }
+    // Whether this object frees itself when the drag ends (the class library's
+    // automatic objects do).
+    bool AutoRelease = false;
+
+private:
+    friend void controlsimpl::DragMoveTo(const TPoint& Screen);
+    friend void controlsimpl::DragFinish(bool Drop);
+    TObject* FDragTarget = nullptr;
+    TPoint FDragPos, FDragTargetPos;
+    bool FDropped = false;
+    bool FCancelling = false;
+};
+
+class TBaseDragControlObject : public TDragObject {
+public:
+    explicit TBaseDragControlObject(TControl* AControl) : FControl(AControl) {}
+    TControl* GetControl() const { return FControl; }
+
+private:
+    TControl* FControl;
+};
+
+class TDragControlObject : public TBaseDragControlObject {
+public:
+    using TBaseDragControlObject::TBaseDragControlObject;
+    TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+};
+
+// The control under a screen point that is willing to be a drop target.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
+// The control (graphic or windowed) of the program under a screen point.
+TControl* FindVCLWindow(const TPoint& Pos);
+// The drag that runs now, or nullptr.
+TDragObject* CurrentDragObject();
+
+// The control that holds the mouse (graphic controls hold it through their parent).
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* Control);
+
+// The system's drag threshold in pixels.
+int DragThreshold();
+
+// The small window that shows a control's hint near the mouse.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+    // Shows the window at Rect (screen coordinates) with AHint.
+    virtual void ActivateHint(const TRect& Rect, const String& AHint);
+    // Hides the hint.
+    void ReleaseHandle();
+    // The rectangle the hint needs, at the origin, for text wrapped at MaxWidth.
+    virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
+    bool IsHintShowing() const { return FHintShowing; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void UpdateShowing() override;
+
+private:
+    bool FHintShowing = false;
+};

@@ -1,0 +1,504 @@
+// TCustomForm: showing, modal loops, closing, focus within the form.
+#include <algorithm>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/WinInput.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/Paint.h"
+#include "platform/win/SysMetrics.h"
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FVisible = false;
+    FParentColor = false;
+    FParentFont = false;
+    ControlStyle += csAcceptsControls;
+    FColor = clBtnFace;
+    GetBrush()->SetColor(FColor);
+    FWidth = 320;
+    FHeight = 240;
+    if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    if (OnDestroy) {
+        try {
+            OnDestroy(this);
+        } catch (...) {
+        }
+    }
+    if (Screen) Screen->RemoveForm(this);
+    if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+    Destroying();
+    if (FHandle) DestroyHandle();
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == opRemove) {
+        if (AComponent == FMenu) FMenu = nullptr;
+        if (AComponent == FActiveControl) FActiveControl = nullptr;
+        if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    }
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.WndParent = nullptr;
+    Params.Style = WS_CLIPCHILDREN;
+    Params.ExStyle = 0;
+    switch (FBorderStyle) {
+    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsSingle: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        Params.Style |= WS_POPUP | WS_CAPTION;
+        Params.ExStyle |= WS_EX_DLGMODALFRAME;
+        break;
+    case bsToolWindow:
+        Params.Style |= WS_CAPTION;
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+        break;
+    case bsSizeToolWin:
+        Params.Style |= WS_CAPTION | WS_THICKFRAME;
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+        break;
+    }
+    if (FBorderStyle != bsNone && BorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSingle) {
+        if (BorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+        if (BorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+    }
+    if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    // Dialogs stay above the form that was active when they were made.
+    if (Application && Application->GetMainForm() && Application->GetMainForm() != this &&
+        Application->GetMainForm()->HandleAllocated())
+        Params.WndParent = Application->GetMainForm()->FHandle;
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    if (FFormStyle == Value) return;
+    FFormStyle = Value;
+    if (FHandle)
+        SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    if (FWindowState == Value) return;
+    FWindowState = Value;
+    if (FHandle && FShowing)
+        ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+    if (FMenu == Value) return;
+    if (FMenu) FMenu->RemoveFreeNotification(this);
+    FMenu = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+// ---- showing ---------------------------------------------------------------------------
+
+void TCustomForm::UpdateShowing()
+{
+    bool showing = FVisible;
+    if (showing && !FHandle) CreateHandle();
+    if (showing != FShowing) {
+        FShowing = showing;
+        if (showing) {
+            // Children first, so that focus can go to them when the form activates.
+            for (TControl* c : std::vector<TControl*>(FControls))
+                if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+        }
+        Perform(CM_SHOWINGCHANGED);
+    }
+    for (TControl* c : std::vector<TControl*>(FControls))
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+}
+
+void TCustomForm::PlaceOnFirstShow()
+{
+    if (FPlaced) return;
+    FPlaced = true;
+    TRect area = Screen ? Screen->GetWorkAreaRect() : Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    TCustomForm* over = nullptr;
+    if (FPosition == poMainFormCenter && Application) over = Application->GetMainForm();
+    if (FPosition == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(GetOwner());
+    if (over == this || (over && !over->FShowing)) over = nullptr;
+    if (over) area = over->GetBoundsRect();
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter ||
+        FPosition == poOwnerFormCenter)
+        SetBounds(area.left + (area.Width() - FWidth) / 2, area.top + (area.Height() - FHeight) / 2, FWidth, FHeight);
+}
+
+void TCustomForm::CMShowingChanged(TMessage&)
+{
+    if (FShowing) {
+        PlaceOnFirstShow();
+        DoShow();
+        int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
+                                                                                              : SW_SHOW;
+        ShowWindow(FHandle, cmd);
+        SetActiveWindow(FHandle);
+    } else {
+        DoHide();
+        if (FHandle) ShowWindow(FHandle, SW_HIDE);
+    }
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    if (FHandle) {
+        BringWindowToTop(FHandle);
+        SetActiveWindow(FHandle);
+    }
+}
+
+// ---- closing -------------------------------------------------------------------------
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close()
+{
+    if (FormState.Contains(fsModal)) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->GetMainForm() == this) {
+        Application->Terminate();
+        if (action == caFree) Release();
+        else Hide();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release()
+{
+    if (FHandle) PostMessage(FHandle, CM_RELEASE, 0, 0);
+    else delete this;
+}
+
+void TCustomForm::CMRelease(TMessage&) { delete this; }
+
+bool TCustomForm::CloseModal()
+{
+    // Answers whether the loop may end now.
+    if (!CloseQuery()) {
+        ModalResult = mrNone;
+        return false;
+    }
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) {
+        ModalResult = mrNone;
+        return false;
+    }
+    return true;
+}
+
+int TCustomForm::ShowModal()
+{
+    if (FVisible || !FEnabled || FormState.Contains(fsModal))
+        throw EInvalidOperation("Cannot make a visible window modal");
+    if (GetCapture()) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+    FormState += fsModal;
+    ModalResult = mrNone;
+    HWND previous = GetActiveWindow();
+    // Every other top-level window of the program waits for this one.
+    std::vector<HWND> disabled;
+    if (Screen)
+        for (int i = 0; i < Screen->GetFormCount(); ++i) {
+            TCustomForm* f = Screen->GetForm(i);
+            if (f != this && f->HandleAllocated() && IsWindowEnabled(f->FHandle)) {
+                EnableWindow(f->FHandle, false);
+                disabled.push_back(f->FHandle);
+            }
+        }
+    auto restore = [&] {
+        for (HWND h : disabled)
+            if (IsWindow(h)) EnableWindow(h, true);
+        if (FHandle) Hide();
+        FormState -= fsModal;
+        if (previous && IsWindow(previous)) SetActiveWindow(previous);
+    };
+    try {
+        Show();
+        TModalLoopInfo info;
+        DescribeModalLoop(info.Kind, info.Text);
+        info.Window = FHandle;
+        info.Caption = FText;
+        int answer = AnnounceModalLoop(info);
+        if (answer != 0) ModalResult = answer;
+        ProcessPendingMessages();
+        bool done = false;
+        while (!done) {
+            if (ModalResult != mrNone) {
+                done = CloseModal();
+                if (done) break;
+            }
+            if (!RunModalLoop([this] { return ModalResult != mrNone || !FVisible; })) break;
+            if (!FVisible && ModalResult == mrNone) ModalResult = mrCancel;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return ModalResult;
+}
+
+// ---- messages ---------------------------------------------------------------------------
+
+void TCustomForm::Dispatch(TMessage& M)
+{
+    switch (M.Msg) {
+    case WM_ACTIVATE: WMActivate(M); break;
+    case WM_CLOSE: WMClose(M); break;
+    case WM_SYSCOMMAND: WMSysCommand(M); break;
+    case CM_RELEASE: CMRelease(M); return;
+    default: TCustomControl::Dispatch(M); break;
+    }
+}
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMSysCommand(TMessage& Message)
+{
+    switch (Message.WParam & 0xFFF0) {
+    case SC_MINIMIZE: SetWindowState(wsMinimized); break;
+    case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
+    case SC_RESTORE: SetWindowState(wsNormal); break;
+    default: DefaultHandler(Message); break;
+    }
+}
+
+void TCustomForm::WMActivate(TMessage& Message)
+{
+    DefaultHandler(Message);
+    bool active = LOWORD(Message.WParam) != WA_INACTIVE;
+    if (active == FActive) return;
+    FActive = active;
+    if (active) {
+        if (Screen) Screen->SetActiveForm(this);
+        if (!FActivating) {
+            FActivating = true;
+            TWinControl* target = FActiveControl;
+            if (target && !target->CanFocus()) target = nullptr;
+            if (!target) target = FindNextControl(nullptr, true, true, false);
+            if (target) ::SetFocus(target->GetHandle());
+            else ::SetFocus(FHandle);
+            FActivating = false;
+        }
+        Activate();
+    } else {
+        Deactivate();
+    }
+}
+
+void TCustomForm::Activate()
+{
+    FormState += fsActivated;
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::CMDialogKey(TMessage& Message)
+{
+    if (GetKeyState(VK_MENU) >= 0) {
+        switch (Message.WParam) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+                Message.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            if (FActiveControl && FActiveControl->GetParent()) {
+                FActiveControl->GetParent()->SelectNext(FActiveControl,
+                                                        Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+                Message.Result = 1;
+            }
+            return;
+        default: break;
+        }
+    }
+    TCustomControl::CMDialogKey(Message);
+}
+
+bool TCustomForm::IsShortCut(TMessage& Message)
+{
+    bool handled = false;
+    if (OnShortCut) OnShortCut(Message, handled);
+    if (handled) return true;
+    return FMenu && FMenu->IsShortCut(Message);
+}
+
+// ---- focus ----------------------------------------------------------------------------
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+    if (FActiveControl == Control) return;
+    if (Control && (!ContainsControl(Control) || Control == this))
+        throw EInvalidOperation("Invalid active control");
+    if (Control && FShowing && FActive) {
+        FocusControl(Control);
+        return;
+    }
+    FActiveControl = Control;
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    if (!Control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!FShowing) {
+        FActiveControl = Control;
+        return;
+    }
+    ::SetFocus(Control->GetHandle());
+}
+
+void TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+    if (FFocusedControl == Control) {
+        FActiveControl = Control;
+        return;
+    }
+    // Leave the old control up to the common parent, enter the new one from
+    // there down, as the user moves between them.
+    std::vector<TWinControl*> exits, enters;
+    for (TWinControl* c = FFocusedControl; c && c != this && !c->ContainsControl(Control); c = c->GetParent())
+        exits.push_back(c);
+    for (TWinControl* c = Control; c && c != this && !(FFocusedControl && c->ContainsControl(FFocusedControl));
+         c = c->GetParent())
+        enters.insert(enters.begin(), c);
+    FFocusedControl = Control;
+    FActiveControl = Control;
+    for (TWinControl* c : exits) c->Perform(CM_EXIT);
+    for (TWinControl* c : enters) c->Perform(CM_ENTER);
+    if (Screen && Screen->OnActiveControlChange && Screen->GetActiveForm() == this) Screen->OnActiveControlChange(Screen);
+}
+
+void TCustomForm::ControlRemoved(TControl* Control)
+{
+    auto* w = dynamic_cast<TWinControl*>(Control);
+    if (!w) return;
+    if (FActiveControl && w->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+    if (FFocusedControl && w->ContainsControl(FFocusedControl)) {
+        FFocusedControl = nullptr;
+        if (FHandle && FShowing && GetFocus() && w->HandleAllocated() && IsChild(w->GetHandle(), GetFocus()))
+            ::SetFocus(FHandle);
+        else if (FHandle && w->HandleAllocated() && GetFocus() == w->GetHandle())
+            ::SetFocus(FHandle);
+    }
+}
+
+// ---- the screen -------------------------------------------------------------------
+
+TScreen::TScreen(TComponent* AOwner)
+    : TComponent(AOwner), FHintFont(std::make_unique<TFont>()), FMenuFont(std::make_unique<TFont>()),
+      FIconFont(std::make_unique<TFont>())
+{
+    FHintFont->SetColor(clInfoText);
+    FMenuFont->SetColor(clMenuText);
+}
+
+TScreen::~TScreen() = default;
+
+void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+
+void TScreen::RemoveForm(TCustomForm* Form)
+{
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+    if (FActiveForm == Form) FActiveForm = nullptr;
+}
+
+void TScreen::SetActiveForm(TCustomForm* Form)
+{
+    if (FActiveForm == Form) return;
+    FActiveForm = Form;
+    if (OnActiveFormChange) OnActiveFormChange(this);
+}
+
+int TScreen::GetWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::GetHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TRect TScreen::GetWorkAreaRect() const
+{
+    RECT r;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+TRect TScreen::GetDesktopRect() const
+{
+    return Bounds(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+int TScreen::GetMonitorCount() const { return GetSystemMetrics(SM_CMONITORS); }

@@ -1,0 +1,256 @@
+#pragma once
+// Forms, the application and the screen. A form is a top-level window with
+// its controls; ShowModal runs a nested loop until ModalResult is set (tests
+// answer it through the window system's modal hook). Application and Screen
+// exist between StartControls and StopControls, which the program's start-up
+// and shut-down (and each test) call in that order.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/controls/Controls.h"
+
+class TMainMenu;
+class THintWindow;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TPosition {
+    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+    poMainFormCenter, poOwnerFormCenter
+};
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = Set<TFormStateItem>;
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = Set<TBorderIcon>;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+
+class TCustomForm : public TCustomControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    void Show();
+    // Shows the form and waits until ModalResult is set (or the modal hook
+    // answers); answers the modal result. EInvalidOperation "Cannot make a
+    // visible window modal" for a form already shown.
+    virtual int ShowModal();
+    // Asks CloseQuery, then OnClose decides what happens (hide by default;
+    // the main form ends the application).
+    void Close();
+    virtual bool CloseQuery();
+    // Frees the form once the messages already queued are handled.
+    void Release();
+
+    TModalResult ModalResult = mrNone;
+    bool KeyPreview = false;
+    TFormState FormState;
+    TWinControl* GetActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+    TPosition GetPosition() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TWindowState GetWindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+    TMainMenu* GetMenu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    bool GetActive() const { return FActive; }
+
+    // The form's side of focus: which control has it, with CM_EXIT and
+    // CM_ENTER along the way.
+    void FocusControl(TWinControl* Control);
+    void SetFocusedControl(TWinControl* Control);
+    // Forgets a control that is going or hidden.
+    void ControlRemoved(TControl* Control);
+    virtual bool IsShortCut(TMessage& Message);
+    // Fires OnCreate; the application calls it once the form is built.
+    void DoCreate();
+
+    TNotifyEvent OnCreate, OnShow, OnHide, OnDestroy, OnActivate, OnDeactivate, OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TShortCutEvent OnShortCut;
+
+    bool IsControlVisible() const override { return FVisible && FShowing; }
+
+protected:
+    friend class TWinControl;
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void UpdateShowing() override;
+    void Dispatch(TMessage& Message) override;
+    virtual void DoClose(TCloseAction& Action);
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void Activate();
+    virtual void Deactivate();
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void CMShowingChanged(TMessage& Message) override;
+    void CMDialogKey(TMessage& Message) override;
+    // What the modal hook is told about this form's modal loop.
+    virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }
+    virtual void WMActivate(TMessage& Message);
+    virtual void WMClose(TMessage& Message);
+    virtual void WMSysCommand(TMessage& Message);
+    virtual void CMRelease(TMessage& Message);
+
+private:
+    void PlaceOnFirstShow();
+    bool CloseModal();
+
+    TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    TPosition FPosition = poDesigned;
+    TBorderStyle FBorderStyle = bsSizeable;
+    TWindowState FWindowState = wsNormal;
+    TFormStyle FFormStyle = fsNormal;
+    TMainMenu* FMenu = nullptr;
+    bool FActive = false;
+    bool FPlaced = false;
+    bool FActivating = false;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    String Title;
+    TCustomForm* GetMainForm() const { return FMainForm; }
+    bool GetTerminated() const { return FTerminated; }
+
+    // Builds a form, owned by the application; the first one becomes the main form.
+    template <typename T>
+    T* CreateForm(T*& Reference)
+    {
+        Reference = new T(this);
+        if (!FMainForm) FMainForm = Reference;
+        Reference->DoCreate();
+        return Reference;
+    }
+    // Shows the main form and handles messages until Terminate.
+    void Run();
+    void Terminate();
+    void ProcessMessages();
+    void HandleMessage();
+    // Reports the exception being handled: OnException, or a message box.
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& E);
+    // Shows a message box over the active form; answers IDOK, IDCANCEL ...
+    int MessageBox(const String& Text, const String& Caption, UINT Flags = 0);
+
+    // ---- hints -------------------------------------------------------------------
+    String Hint;
+    bool ShowHint = true;
+    int HintPause = 500;
+    int HintShortPause = 50;
+    int HintHidePause = 2500;
+    TColor HintColor = clInfoBk;
+    void ActivateHint(const TPoint& CursorPos);
+    void CancelHint();
+    void HideHint();
+    THintWindow* GetHintWindow() const { return FHintWindow; }
+
+    TExceptionEvent OnException;
+    TMessageEvent OnMessage;
+    TIdleEvent OnIdle;
+    TNotifyEvent OnHint;
+
+private:
+    friend class TCustomForm;
+    bool ProcessMessage(MSG& Msg);
+    void Idle();
+    // What the application watches in every message loop (modal ones too).
+    bool Filter(MSG& Msg);
+    void TrackMouse(const MSG& Msg);
+    void HintTimerExpired();
+
+    TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    HHOOK FHook = nullptr;
+    TControl* FMouseControl = nullptr;
+    TControl* FHintControl = nullptr;
+    THintWindow* FHintWindow = nullptr;
+    uintptr_t FHintTimer = 0;
+    bool FHintShowing = false;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* AOwner);
+    ~TScreen() override;
+
+    TCursor GetCursor() const;
+    void SetCursor(TCursor Value);
+    HCURSOR GetCursors(int Index) const;
+    void SetCursors(int Index, HCURSOR Handle);
+
+    int GetFormCount() const { return static_cast<int>(FForms.size()); }
+    TCustomForm* GetForm(int Index) const { return FForms.at(Index); }
+    TCustomForm* GetActiveForm() const { return FActiveForm; }
+    TWinControl* GetActiveControl() const { return FActiveForm ? FActiveForm->GetActiveControl() : nullptr; }
+    int GetWidth() const;
+    int GetHeight() const;
+    TRect GetWorkAreaRect() const;
+    TRect GetDesktopRect() const;
+    int GetMonitorCount() const;
+    int PixelsPerInch = 96;
+    TFont* GetHintFont() const { return FHintFont.get(); }
+    TFont* GetMenuFont() const { return FMenuFont.get(); }
+    TFont* GetIconFont() const { return FIconFont.get(); }
+
+    TNotifyEvent OnActiveFormChange, OnActiveControlChange;
+
+private:
+    friend class TCustomForm;
+    void AddForm(TCustomForm* Form);
+    void RemoveForm(TCustomForm* Form);
+    void SetActiveForm(TCustomForm* Form);
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+    std::unique_ptr<TFont> FHintFont, FMenuFont, FIconFont;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Makes Application and Screen; StopControls frees every form and them.
+void StartControls();
+void StopControls();
+
+// ---- message boxes --------------------------------------------------------------------
+constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+               MB_RETRYCANCEL = 0x5, MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
+               MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30,
+               MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0x0, MB_DEFBUTTON2 = 0x100,
+               MB_DEFBUTTON3 = 0x200, MB_APPLMODAL = 0x0, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000,
+               MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
+
+// The standard message box: a modal window with the text and the buttons of
+// Flags; Esc answers IDCANCEL where there is a Cancel button and IDOK for
+// a lone OK button. The modal hook sees it as kind "messagebox".
+int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags);

@@ -1,0 +1,503 @@
+#include "platform/controls/Menus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/controls/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Hook.h"
+#include "platform/controls/WinInput.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/Text.h"
+
+// ---- shortcuts -----------------------------------------------------------------------
+
+namespace {
+struct KeyName {
+    WORD key;
+    const char* name;
+};
+const KeyName kKeyNames[] = {
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_ESCAPE, "Esc"},  {VK_RETURN, "Enter"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},     {VK_HOME, "Home"},    {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},   {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
+};
+
+String KeyText(WORD key)
+{
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return String(1, static_cast<char>(key));
+    if (key >= VK_F1 && key <= VK_F12) return "F" + std::to_string(key - VK_F1 + 1);
+    for (const KeyName& k : kKeyNames)
+        if (k.key == key) return k.name;
+    return String();
+}
+
+UINT gNextCommand = 1;
+}  // namespace
+
+TShortCut ShortCut(WORD Key, TShiftState Shift)
+{
+    if (Key & 0xFF00) return 0;
+    TShortCut s = Key;
+    if (Shift.Contains(ssShift)) s |= scShift;
+    if (Shift.Contains(ssCtrl)) s |= scCtrl;
+    if (Shift.Contains(ssAlt)) s |= scAlt;
+    return s;
+}
+
+String ShortCutToText(TShortCut ShortCut)
+{
+    String name = KeyText(ShortCut & 0xFF);
+    if (name.empty()) return String();
+    String prefix;
+    if (ShortCut & scShift) prefix += "Shift+";
+    if (ShortCut & scCtrl) prefix += "Ctrl+";
+    if (ShortCut & scAlt) prefix += "Alt+";
+    return prefix + name;
+}
+
+TShortCut TextToShortCut(const String& Text)
+{
+    String rest = Text;
+    TShortCut mods = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [word, bit] : {std::pair<const char*, TShortCut>{"Shift+", scShift}, {"Ctrl+", scCtrl}, {"Alt+", scAlt}}) {
+            size_t n = std::strlen(word);
+            if (rest.size() > n && SameText(rest.substr(0, n), word)) {
+                mods |= bit;
+                rest.erase(0, n);
+                more = true;
+            }
+        }
+    }
+    for (WORD key = 1; key < 0xFF; ++key)
+        if (String name = KeyText(key); !name.empty() && SameText(name, rest)) return static_cast<TShortCut>(key | mods);
+    return 0;
+}
+
+TShortCut ShortCutFromMessage(const TMessage& Message)
+{
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) shift += ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift += ssCtrl;
+    if ((Message.LParam & KF_ALTDOWN_BIT) || GetKeyState(VK_MENU) < 0) shift += ssAlt;
+    return ShortCut(static_cast<WORD>(Message.WParam & 0xFF), shift);
+}
+
+char32_t GetHotkey(const String& Caption)
+{
+    std::u32string s = ToCodePoints(Caption);
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '&') continue;
+        if (s[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        char32_t c = s[i + 1];
+        return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    }
+    return 0;
+}
+
+String StripHotkey(const String& Caption)
+{
+    String out;
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&') {
+            if (i + 1 < Caption.size() && Caption[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += Caption[i];
+    }
+    return out;
+}
+
+// ---- TMenuItem ---------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(gNextCommand++) {}
+
+TMenuItem::~TMenuItem()
+{
+    Clear();
+    if (FParent) FParent->Remove(this);
+}
+
+void TMenuItem::SetCaption(const String& Value) { FCaption = Value; }
+void TMenuItem::SetEnabled(bool Value) { FEnabled = Value; }
+void TMenuItem::SetVisible(bool Value) { FVisible = Value; }
+
+void TMenuItem::SetChecked(bool Value)
+{
+    FChecked = Value;
+    // Radio items of one group: checking one unchecks the others.
+    if (Value && RadioItem && FParent)
+        for (TMenuItem* i : FParent->FItems)
+            if (i != this && i->RadioItem && i->GroupIndex == GroupIndex) i->FChecked = false;
+}
+
+int TMenuItem::GetMenuIndex() const { return FParent ? FParent->IndexOf(const_cast<TMenuItem*>(this)) : -1; }
+
+void TMenuItem::Add(TMenuItem* Item) { Insert(GetCount(), Item); }
+
+void TMenuItem::Insert(int Index, TMenuItem* Item)
+{
+    if (Item->FParent) throw EInvalidOperation("Menu inserted twice");
+    if (Index < 0 || Index > GetCount()) throw EListError("Menu index out of range");
+    FItems.insert(FItems.begin() + Index, Item);
+    Item->FParent = this;
+}
+
+void TMenuItem::Delete(int Index)
+{
+    if (Index < 0 || Index >= GetCount()) throw EListError("Menu index out of range");
+    FItems[Index]->FParent = nullptr;
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TMenuItem::Remove(TMenuItem* Item)
+{
+    int i = IndexOf(Item);
+    if (i < 0) throw EListError("Menu item not found");
+    Delete(i);
+}
+
+void TMenuItem::Clear()
+{
+    while (!FItems.empty()) {
+        TMenuItem* i = FItems.back();
+        FItems.pop_back();
+        i->FParent = nullptr;
+        delete i;
+    }
+}
+
+int TMenuItem::IndexOf(TMenuItem* Item) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), Item);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+TMenuItem* TMenuItem::Find(const String& ACaption) const
+{
+    String want = StripHotkey(ACaption);
+    for (TMenuItem* i : FItems)
+        if (AnsiSameText(StripHotkey(i->FCaption), want)) return i;
+    return nullptr;
+}
+
+void TMenuItem::Click()
+{
+    if (FEnabled && OnClick) OnClick(this);
+}
+
+// ---- TMenu ---------------------------------------------------------------------------------
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {}
+
+TMenu::~TMenu() { delete FItems; }
+
+namespace {
+TMenuItem* FindShortCut(TMenuItem* root, TShortCut sc)
+{
+    for (int i = 0; i < root->GetCount(); ++i) {
+        TMenuItem* item = root->GetItem(i);
+        if (!item->GetEnabled()) continue;
+        if (item->ShortCut == sc && item->GetCount() == 0) return item;
+        if (TMenuItem* sub = FindShortCut(item, sc)) return sub;
+    }
+    return nullptr;
+}
+
+TMenuItem* FindCommand(TMenuItem* root, UINT command)
+{
+    for (int i = 0; i < root->GetCount(); ++i) {
+        TMenuItem* item = root->GetItem(i);
+        if (item->GetCommand() == command) return item;
+        if (TMenuItem* sub = FindCommand(item, command)) return sub;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool TMenu::IsShortCut(TMessage& Message)
+{
+    TShortCut sc = ShortCutFromMessage(Message);
+    if ((sc & 0xFF) == 0) return false;
+    TMenuItem* item = FindShortCut(FItems, sc);
+    if (!item) return false;
+    item->Click();
+    return true;
+}
+
+TMenuItem* TMenu::FindItem(UINT Value) const { return FindCommand(FItems, Value); }
+
+// ---- the popup window -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kSeparatorHeight = 8;
+
+// The window of a shown popup menu: draws the visible items and reports the
+// item the user chooses.
+class TMenuWindow : public TCustomControl {
+public:
+    TMenuWindow(std::vector<TMenuItem*> items) : TCustomControl(nullptr), Items(std::move(items))
+    {
+        FVisible = false;
+        FParentFont = false;
+        FParentColor = false;
+        SetColor(clMenu);
+        if (Screen) GetFont()->Assign(Screen->GetMenuFont());
+    }
+
+    std::vector<TMenuItem*> Items;
+    int Selected = -1;
+    TMenuItem* Chosen = nullptr;
+    bool Done = false;
+
+    void ShowNow() { UpdateShowing(); }
+    void DropWindow() { DestroyHandle(); }
+
+    int ItemHeight(TMenuItem* i) { return i->IsLine() ? kSeparatorHeight : TextH + 6; }
+
+    void Measure()
+    {
+        TCanvas canvas;
+        HDC dc = CreateCompatibleDC(nullptr);
+        canvas.SetHandle(dc);
+        canvas.SetFont(GetFont());
+        TextH = canvas.TextHeight("Qg");
+        int textW = 0, keyW = 0, h = 0;
+        for (TMenuItem* i : Items) {
+            textW = std::max(textW, canvas.TextWidth(StripHotkey(i->GetCaption())));
+            if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
+            h += ItemHeight(i);
+        }
+        canvas.SetHandle(nullptr);
+        DeleteDC(dc);
+        KeyX = 22 + textW + 20;
+        FWidth = KeyX + keyW + 12;
+        FHeight = h + 4;
+    }
+
+    int ItemAt(int y)
+    {
+        int top = 2;
+        for (size_t k = 0; k < Items.size(); ++k) {
+            int h = ItemHeight(Items[k]);
+            if (y >= top && y < top + h) return static_cast<int>(k);
+            top += h;
+        }
+        return -1;
+    }
+
+    bool Selectable(int k) { return k >= 0 && !Items[k]->IsLine() && Items[k]->GetEnabled(); }
+
+    void Choose(int k)
+    {
+        if (!Selectable(k)) return;
+        Chosen = Items[k];
+        Done = true;
+    }
+
+    void Step(int dir)
+    {
+        int n = static_cast<int>(Items.size());
+        for (int s = 0, k = Selected; s < n; ++s) {
+            k = (k + dir + n) % n;
+            if (Selectable(k)) {
+                Selected = k;
+                Invalidate();
+                return;
+            }
+        }
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TCustomControl::CreateParams(Params);
+        Params.Style = WS_POPUP | WS_BORDER;
+        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        Params.WndParent = nullptr;
+    }
+
+    void UpdateShowing() override
+    {
+        bool showing = FVisible;
+        if (showing && !FHandle) CreateHandle();
+        if (showing != FShowing) {
+            FShowing = showing;
+            Perform(CM_SHOWINGCHANGED);
+        }
+    }
+
+    void Paint() override
+    {
+        TCanvas* c = GetCanvas();
+        c->GetBrush()->SetColor(clMenu);
+        c->FillRect(GetClientRect());
+        c->SetFont(GetFont());
+        int top = 2, w = GetClientRect().Width();
+        for (size_t k = 0; k < Items.size(); ++k) {
+            TMenuItem* i = Items[k];
+            int h = ItemHeight(i);
+            if (i->IsLine()) {
+                c->GetPen()->SetColor(clBtnShadow);
+                c->MoveTo(2, top + h / 2 - 1);
+                c->LineTo(w - 2, top + h / 2 - 1);
+                c->GetPen()->SetColor(clBtnHighlight);
+                c->MoveTo(2, top + h / 2);
+                c->LineTo(w - 2, top + h / 2);
+            } else {
+                bool sel = static_cast<int>(k) == Selected && i->GetEnabled();
+                TRect r = Rect(2, top, w - 2, top + h);
+                c->GetBrush()->SetColor(sel ? clHighlight : clMenu);
+                c->FillRect(r);
+                c->GetBrush()->SetStyle(bsClear);
+                COLORREF text = ColorToRGB(!i->GetEnabled() ? clGrayText : sel ? clHighlightText : clMenuText);
+                HDC dc = c->GetHandle();
+                SetTextColor(dc, text);
+                if (i->GetChecked()) {
+                    // A check mark drawn with two strokes.
+                    HPEN pen = CreatePen(PS_SOLID, 2, text);
+                    HGDIOBJ old = SelectObject(dc, pen);
+                    int cy = top + h / 2;
+                    MoveToEx(dc, 6, cy, nullptr);
+                    ::LineTo(dc, 9, cy + 3);
+                    ::LineTo(dc, 15, cy - 3);
+                    SelectObject(dc, old);
+                    DeleteObject(pen);
+                }
+                RECT tr = Rect(22, top, KeyX, top + h);
+                ::DrawText(dc, i->GetCaption(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                if (i->ShortCut) {
+                    RECT kr = Rect(KeyX, top, w - 8, top + h);
+                    ::DrawText(dc, ShortCutToText(i->ShortCut), &kr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                }
+            }
+            top += h;
+        }
+    }
+
+    void Dispatch(TMessage& M) override
+    {
+        switch (M.Msg) {
+        case WM_MOUSEMOVE: {
+            int k = InsideClient(M) ? ItemAt(M.YPos()) : -1;
+            if (k != Selected) {
+                Selected = k;
+                Invalidate();
+            }
+            return;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            // A press outside the menu dismisses it.
+            if (!InsideClient(M)) Done = true;
+            return;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if (InsideClient(M)) Choose(ItemAt(M.YPos()));
+            return;
+        case WM_KEYDOWN:
+            switch (M.WParam) {
+            case VK_ESCAPE: Done = true; break;
+            case VK_DOWN: Step(1); break;
+            case VK_UP: Step(-1); break;
+            case VK_RETURN: Choose(Selected); break;
+            default: break;
+            }
+            return;
+        case WM_CHAR: {
+            char32_t ch = static_cast<char32_t>(M.WParam);
+            if (ch >= 'a' && ch <= 'z') ch -= 32;
+            for (size_t k = 0; k < Items.size(); ++k)
+                if (GetHotkey(Items[k]->GetCaption()) == ch && Selectable(static_cast<int>(k))) {
+                    Choose(static_cast<int>(k));
+                    break;
+                }
+            return;
+        }
+        case WM_CANCELMODE:
+            Done = true;
+            return;
+        default:
+            TCustomControl::Dispatch(M);
+        }
+    }
+
+private:
+    bool InsideClient(const TMessage& M)
+    {
+        return M.XPos() >= 0 && M.YPos() >= 0 && M.XPos() < FWidth && M.YPos() < FHeight;
+    }
+    int TextH = 13;
+    int KeyX = 0;
+};
+
+}  // namespace
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    if (FWindow) return;
+    if (OnPopup) OnPopup(this);
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < GetItems()->GetCount(); ++i)
+        if (GetItems()->GetItem(i)->GetVisible()) items.push_back(GetItems()->GetItem(i));
+    if (items.empty()) return;
+
+    TMenuWindow window(items);
+    window.Measure();
+    int x = Alignment == paRight ? X - window.GetWidth() : Alignment == paCenter ? X - window.GetWidth() / 2 : X;
+    window.SetBounds(x, Y, window.GetWidth(), window.GetHeight());
+    window.Show();
+    window.ShowNow();
+    FWindow = window.GetHandle();
+    HWND previousCapture = GetCapture();
+    SetCapture(FWindow);
+    // Keys go to the menu while it is shown, whatever window has the focus.
+    HHOOK hook = nullptr;
+    hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        if (code == HC_ACTION && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR ||
+                                  msg->message == WM_KEYUP || msg->message == WM_SYSKEYDOWN))
+            msg->hwnd = FWindow;
+        return CallNextHookEx(hook, code, wParam, lParam);
+    });
+    auto finish = [&] {
+        UnhookWindowsHookEx(hook);
+        if (GetCapture() == FWindow) ReleaseCapture();
+        if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);
+        FWindow = nullptr;
+    };
+    try {
+        TModalLoopInfo info;
+        info.Kind = "menu";
+        info.Window = FWindow;
+        for (TMenuItem* i : items)
+            if (!i->IsLine()) info.Text += (info.Text.empty() ? "" : "\n") + StripHotkey(i->GetCaption());
+        int answer = AnnounceModalLoop(info);
+        if (answer != 0) {
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k]->GetCommand() == static_cast<UINT>(answer)) window.Choose(static_cast<int>(k));
+            window.Done = true;
+        }
+        if (!window.Done) RunModalLoop([&] { return window.Done; });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    TMenuItem* chosen = window.Chosen;
+    window.Hide();
+    window.DropWindow();
+    if (chosen) chosen->Click();
+}
