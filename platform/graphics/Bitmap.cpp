@@ -266,7 +266,7 @@ void TBitmapCanvas::CreateHandle()
 void TBitmapCanvas::FreeContext()
 {
     if (!HandleAllocated()) return;
-    HDC dc = GetHandle();
+    HDC dc = CurrentHandle();
     SetHandle(nullptr);
     if (FOldBitmap) SelectObject(dc, FOldBitmap);
     FOldBitmap = nullptr;

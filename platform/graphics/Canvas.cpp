@@ -43,7 +43,9 @@ TCanvas::~TCanvas()
 
 HDC TCanvas::GetHandle()
 {
-    RequiredState({csHandleValid});
+    // Whoever draws on the context directly gets the canvas's font, pen and
+    // brush selected, as the canvas itself would draw.
+    RequiredState({csHandleValid, csFontValid, csPenValid, csBrushValid});
     return FHandle;
 }
 

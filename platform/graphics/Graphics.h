@@ -185,6 +185,7 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
+    // The context with the font, pen and brush selected.
     HDC GetHandle();
     // Draws on Value from now on (nullptr lets go of the context).
     void SetHandle(HDC Value);
@@ -243,6 +244,8 @@ public:
 
 protected:
     virtual void CreateHandle() {}
+    // The context as it is, nothing selected (nullptr when there is none).
+    HDC CurrentHandle() const { return FHandle; }
     // Every drawing operation calls it with what it needs first.
     void RequiredState(TCanvasState ReqState);
     virtual void Changing();
