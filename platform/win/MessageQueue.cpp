@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/win/Hook.h"
@@ -46,6 +47,7 @@ TLocal& Local()
 }
 
 const HWND kThreadOnly = reinterpret_cast<HWND>(-1);
+constexpr int kHeadlessWaitLimitMs = 30000;
 
 }  // namespace
 
@@ -230,12 +232,20 @@ bool WaitMessage()
         TQueue& q = Queue();
         std::unique_lock<std::mutex> g(q.Lock);
         auto ready = [&] { return !q.Messages.empty() || q.QuitPosted; };
-        if (due < 0)
-            q.Posted.wait(g, ready);
-        else
+        if (due >= 0) {
             q.Posted.wait_for(g, std::chrono::milliseconds(due), ready);
+            continue;
+        }
+        // Headless, with no timer to wait for: only another thread can still
+        // post. Waiting for it has a limit, so that a loop nothing will ever
+        // answer fails instead of hanging.
+        if (!q.Posted.wait_for(g, std::chrono::milliseconds(kHeadlessWaitLimitMs), ready))
+            throw EMessageLoopStalled("The message loop waited " + std::to_string(kHeadlessWaitLimitMs / 1000) +
+                                      " s for a message that never came, with no display to bring input");
     }
 }
+
+bool IsHeadless() { return Local().Source == nullptr; }
 
 bool GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg)
 {

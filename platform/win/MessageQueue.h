@@ -28,7 +28,10 @@ bool GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg);
 // Posts WM_CHAR / WM_SYSCHAR for a key press that makes a character.
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
-// Waits until the queue holds something.
+// Waits until the queue holds something. In a test (the virtual clock runs)
+// an empty queue asks the idle handler and otherwise raises
+// EMessageLoopStalled; headless on the real clock it waits for due timers and
+// for other threads, but never without end.
 bool WaitMessage();
 
 DWORD GetMessageTime();   // of the message last taken from the queue
@@ -62,3 +65,6 @@ public:
     virtual void Wake() = 0;
 };
 void SetEventSource(TEventSource* source);
+// True when no presenter brings input from outside (tests, and programs before
+// their display is open).
+bool IsHeadless();

@@ -43,7 +43,7 @@ int AnnounceModalLoop(const TModalLoopInfo& info)
         TModalHook hook = m.Hook;   // the hook may replace itself
         return hook(info);
     }
-    if (VirtualClockInstalled())
+    if (VirtualClockInstalled() || IsHeadless())
         throw EModalLoopUnanswered("A modal " + info.Kind + " \"" + info.Caption +
                                    "\" started with no test hook to answer it");
     return 0;

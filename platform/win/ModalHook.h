@@ -1,8 +1,9 @@
 #pragma once
 // Modal loops: a modal form, a message box or a common dialog runs a nested
 // message loop until it is answered. Each announces itself here when it
-// starts, so that a test can answer it; in a test (the virtual clock runs)
-// a modal loop that nobody answers fails at once instead of waiting forever.
+// starts, so that a test can answer it; headless (no presenter, as in every
+// test) a modal loop that nobody answers fails at once instead of waiting
+// forever.
 
 #include <functional>
 
@@ -27,8 +28,8 @@ TModalHook SetModalHook(TModalHook hook);
 LORVANE_DECLARE_EXCEPTION(EModalLoopUnanswered, Exception)
 
 // Called by every modal loop when it starts. With a hook, answers the hook's
-// answer; without one, answers 0 for a real user and raises
-// EModalLoopUnanswered while the virtual clock runs.
+// answer; without one, answers 0 when a user is there to answer (a presenter
+// runs) and raises EModalLoopUnanswered when headless.
 int AnnounceModalLoop(const TModalLoopInfo& info);
 
 // A nested message loop: takes, translates and dispatches messages until

@@ -21,7 +21,11 @@ namespace {
 
 struct TSurfaces {
     std::map<HWND, cairo_surface_t*> ByWindow;
-    std::map<HDC, HWND> OpenDCs;
+    struct TOpenDC {
+        HWND Window;
+        RECT Area;   // what it may touch, surface coordinates
+    };
+    std::map<HDC, TOpenDC> OpenDCs;
     cairo_surface_t* Nowhere = nullptr;   // behind DCs that may draw nothing
     TPresenter* Presenter = nullptr;
 };
@@ -125,6 +129,7 @@ HDC MakeDC(HWND hwnd, bool clientOnly, const RectRegion* limit)
     HWND top = GetAncestor(hwnd, GA_ROOT);
     TWindow* t = Find(top);
     HDC dc = nullptr;
+    RECT box{};
     if (!t || !IsTopLevel(*t)) {
         // Message-only windows and the screen: a DC that draws nowhere.
         HRGN none = CreateRectRgn(0, 0, 0, 0);
@@ -138,11 +143,12 @@ HDC MakeDC(HWND hwnd, bool clientOnly, const RectRegion* limit)
             l.Offset(origin.x, origin.y);
             area = area.Intersect(l);
         }
+        box = area.Box();
         HRGN clip = CreateRgnFromRegion(area);
         dc = CreateDCForSurface(SurfaceOf(top), origin, clip);
         DeleteObject(clip);
     }
-    s.OpenDCs[dc] = hwnd;
+    s.OpenDCs[dc] = TSurfaces::TOpenDC{hwnd, box};
     return dc;
 }
 
@@ -303,14 +309,12 @@ int ReleaseDC(HWND, HDC dc)
     TSurfaces& s = Surfaces();
     auto it = s.OpenDCs.find(dc);
     if (it == s.OpenDCs.end()) return 0;
-    HWND owner = it->second;
+    HWND owner = it->second.Window;
+    RECT area = it->second.Area;
     s.OpenDCs.erase(it);
     cairo_surface_t* surface = GetDCSurface(dc);
     DeleteDC(dc);
-    if (s.Presenter && surface != s.Nowhere) {
-        HWND top = GetAncestor(owner, GA_ROOT);
-        if (TWindow* t = Find(top)) s.Presenter->PixelsChanged(top, RECT{0, 0, t->Rect.Width(), t->Rect.Height()});
-    }
+    if (s.Presenter && surface != s.Nowhere && !RectEmpty(area)) s.Presenter->PixelsChanged(GetAncestor(owner, GA_ROOT), area);
     return 1;
 }
 

@@ -125,7 +125,7 @@ public:
         Push(top);
     }
 
-    void PixelsChanged(HWND top, const RECT&) override { Push(top); }
+    void PixelsChanged(HWND top, const RECT& area) override { Push(top, &area); }
 
     void CursorChanged(HCURSOR cursor) override
     {
@@ -203,7 +203,8 @@ private:
         if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
     }
 
-    void Push(HWND top)
+    // Copies the window's pixels (all, or the given area) to its X window.
+    void Push(HWND top, const RECT* area = nullptr)
     {
         auto it = windows_.find(top);
         cairo_surface_t* s = GetWindowSurface(top);
@@ -214,8 +215,12 @@ private:
                                    reinterpret_cast<char*>(cairo_image_surface_get_data(s)), static_cast<unsigned>(w),
                                    static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(s));
         if (!img) return;
-        XPutImage(dpy_, it->second, DefaultGC(dpy_, screen_), img, 0, 0, 0, 0, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h));
+        RECT r{0, 0, w, h};
+        if (area) r = RECT{std::max(0, static_cast<int>(area->left)), std::max(0, static_cast<int>(area->top)),
+                           std::min(w, static_cast<int>(area->right)), std::min(h, static_cast<int>(area->bottom))};
+        if (r.right > r.left && r.bottom > r.top)
+            XPutImage(dpy_, it->second, DefaultGC(dpy_, screen_), img, r.left, r.top, r.left, r.top,
+                      static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
         img->data = nullptr;   // the pixels stay cairo's
         XDestroyImage(img);
         // Done when this returns, so that what the screen shows is what the surface holds.

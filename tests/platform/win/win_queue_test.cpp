@@ -312,3 +312,24 @@ TEST_F(Queue, QuitEndsTheModalLoopAndReachesTheOuterLoop)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QueueOnTheRealClock, AModalLoopWithoutAHookFailsHeadlessToo)
+{
+    ResetWindowSystem();
+    ASSERT_FALSE(VirtualClockInstalled());
+    ASSERT_TRUE(IsHeadless());
+    EXPECT_THROW(AnnounceModalLoop(TModalLoopInfo{"form", nullptr, "x", ""}), EModalLoopUnanswered);
+    // A timer on the real clock is worth waiting for.
+    int ticks = 0;
+    SetTimer(nullptr, 0, 10, [&](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_TIMER);
+    DispatchMessage(&m);
+    EXPECT_EQ(ticks, 1);
+    ResetWindowSystem();
+}
+
+}  // namespace
