@@ -267,17 +267,10 @@ bool EnableWindow(HWND hwnd, bool enable);    // answers whether it was disabled
 bool IsWindowEnabled(HWND hwnd);
 
 // ---- dialog navigation ------------------------------------------------------
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-
 // The keyboard of a dialog: asks the focused control what it wants
 // (WM_GETDLGCODE with the DLGC_* answers) and otherwise moves the focus with
-// Tab and the arrow keys, and turns Enter and Esc into IDOK and IDCANCEL.
+// Tab and the arrow keys, and turns Enter and Esc into WM_COMMAND with the
+// command ids OK (1) and Cancel (2) that message boxes answer too.
 // Answers true when the message was the dialog's (handled or dispatched).
 bool IsDialogMessage(HWND dialog, MSG* msg);
 // The next (or previous) visible, enabled WS_TABSTOP control after ctl,

@@ -10,6 +10,10 @@ using namespace winimpl;
 
 namespace {
 
+// The command ids of the OK and Cancel buttons.
+constexpr WPARAM kOk = 1;
+constexpr WPARAM kCancel = 2;
+
 bool Usable(HWND h)
 {
     TWindow* w = Find(h);
@@ -96,10 +100,10 @@ bool IsDialogMessage(HWND dialog, MSG* msg)
         if (HWND next = GetNextDlgGroupItem(dialog, focus, vk == VK_LEFT || vk == VK_UP)) SetFocus(next);
         return true;
     case VK_RETURN:
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        SendMessage(dialog, WM_COMMAND, kOk, 0);
         return true;
     case VK_ESCAPE:
-        SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        SendMessage(dialog, WM_COMMAND, kCancel, 0);
         return true;
     default:
         break;

@@ -539,8 +539,8 @@ TEST_F(InputTest, DialogKeysFollowWhatTheFocusedControlWants)
     press(VK_RETURN);
     auto commands = rec.Of(WM_COMMAND);
     ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(IDCANCEL));
-    EXPECT_EQ(commands[1].wParam, static_cast<WPARAM>(IDOK));
+    EXPECT_EQ(commands[0].wParam, 2u);   // Cancel
+    EXPECT_EQ(commands[1].wParam, 1u);   // OK
     EXPECT_EQ(commands[0].hwnd, dlg);
 }
 
