@@ -89,7 +89,7 @@ void TFields::GetFieldNames(std::vector<String>& List) const
 // ---- construction ---------------------------------------------------------------
 
 TDataSet::TDataSet(TComponent* AOwner)
-    : TComponent(AOwner), FFields(std::make_unique<TFields>(this)),
+    : TComponent(AOwner), FFields(std::make_unique<TFields>(this)), FAggFields(std::make_unique<TFields>(this)),
       FFieldDefs(std::make_unique<TFieldDefs>(this)), FIndexDefs(std::make_unique<TIndexDefs>(this))
 {
 }

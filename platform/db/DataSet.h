@@ -42,6 +42,21 @@ private:
     std::vector<TField*> FList;
 };
 
+// What a descendant does:
+//   - InternalOpen: read the field definitions (InternalInitFieldDefs), make
+//     default fields when there are none (GetFieldCount() == 0: CreateFields),
+//     BindFields(true), SetBookmarkSize, and leave the cursor before the first
+//     record. The base then allocates the buffers and reads the first records.
+//   - InternalClose: BindFields(false) and release the storage; fields the
+//     dataset made itself are freed by the base afterwards.
+//   - GetRecord fills a buffer from the cursor: gmNext/gmPrior move it first,
+//     answering grEOF/grBOF past the ends; gmCurrent answers grError when the
+//     cursor is on no record. Call FilterRecord(Buffer) to apply OnFilterRecord.
+//   - GetFieldData/SetFieldData handle data fields and call the base for
+//     calculated and lookup fields, whose values the base keeps per buffer.
+//     SetFieldData validates (Field->Validate) and then reports the change
+//     with DataEvent(deFieldChange) outside dsCalcFields/dsFilter/dsNewValue.
+//   - Its destructor calls Destroying() and Close() while its storage exists.
 class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent* AOwner);
@@ -59,6 +74,8 @@ public:
     TFieldDefs* GetFieldDefs() { return FFieldDefs.get(); }
     TIndexDefs* GetIndexDefs() { return FIndexDefs.get(); }
     TFields* GetFields() { return FFields.get(); }
+    // Aggregate fields: this library makes none, the list stays empty.
+    TFields* GetAggFields() { return FAggFields.get(); }
     int GetFieldCount() const { return FFields->Count(); }
     TField* Fields(int Index) const { return FFields->Fields(Index); }
     TField* FieldByName(const String& FieldName) const;
@@ -337,6 +354,7 @@ private:
 
     TDataSetState FState = dsInactive;
     std::unique_ptr<TFields> FFields;
+    std::unique_ptr<TFields> FAggFields;
     std::unique_ptr<TFieldDefs> FFieldDefs;
     std::unique_ptr<TIndexDefs> FIndexDefs;
     std::vector<TDataSource*> FDataSources;

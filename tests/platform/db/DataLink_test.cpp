@@ -281,3 +281,93 @@ TEST(FieldDataLink, ControlFollowsItsFieldAndWritesBack)
     ds.Close();
     EXPECT_EQ(link.GetField(), nullptr);
 }
+
+// Random walks against a plain model of the records: after every step the
+// current record, the dataset's order and the link's window must agree with it.
+class RingWalk : public testing::TestWithParam<int> {};
+
+TEST_P(RingWalk, AgreesWithAModel)
+{
+    const int rows = GetParam();
+    LinkedSet s(12, rows);
+    std::vector<int> model;
+    for (int i = 1; i <= 12; ++i) model.push_back(i);
+    int pos = 0;
+    int nextId = 100;
+    uint32_t seed = 12345u + static_cast<uint32_t>(rows);
+    auto random = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int step = 0; step < 1500; ++step) {
+        int n = static_cast<int>(model.size());
+        int op = random(10);
+        std::string what;
+        switch (op) {
+        case 0: s.ds.Next(); if (pos < n - 1) ++pos; what = "Next"; break;
+        case 1: s.ds.Prior(); if (pos > 0) --pos; what = "Prior"; break;
+        case 2: {
+            int k = random(11) - 5;
+            s.ds.MoveBy(k);
+            pos = std::clamp(pos + k, 0, std::max(0, n - 1));
+            what = "MoveBy " + std::to_string(k);
+            break;
+        }
+        case 3: s.ds.First(); pos = 0; what = "First"; break;
+        case 4: s.ds.Last(); pos = std::max(0, n - 1); what = "Last"; break;
+        case 5: {
+            int id = nextId++;
+            s.ds.Insert();
+            s.ds.FieldByName("ID")->SetAsInteger(id);
+            s.ds.Post();
+            model.insert(model.begin() + (n ? pos : 0), id);
+            what = "Insert";
+            break;
+        }
+        case 6: {
+            int id = nextId++;
+            s.ds.AppendRecord({Variant(id)});
+            model.push_back(id);
+            pos = static_cast<int>(model.size()) - 1;
+            what = "Append";
+            break;
+        }
+        case 7:
+            if (n == 0 || n < 4) break;
+            s.ds.Delete();
+            model.erase(model.begin() + pos);
+            if (pos >= static_cast<int>(model.size())) pos = static_cast<int>(model.size()) - 1;
+            what = "Delete";
+            break;
+        case 8: {
+            TBookmark b = s.ds.GetBookmark();
+            int saved = pos;
+            s.ds.MoveBy(random(7) - 3);
+            s.ds.GotoBookmark(b);
+            pos = saved;
+            what = "Bookmark";
+            break;
+        }
+        default: {
+            int count = 1 + random(6);
+            s.link.SetBufferCount(count);
+            what = "Buffers " + std::to_string(count);
+            break;
+        }
+        }
+        ASSERT_EQ(s.Current(), model[static_cast<std::size_t>(pos)]) << "step " << step << " " << what;
+        std::vector<int> window = s.link.Rows();
+        int active = s.link.GetActiveRecord();
+        ASSERT_TRUE(active >= 0 && active < static_cast<int>(window.size())) << "step " << step << " " << what;
+        ASSERT_EQ(static_cast<int>(window.size()), std::min(s.link.GetBufferCount(), static_cast<int>(model.size())))
+            << "step " << step << " " << what;
+        int first = pos - active;
+        ASSERT_GE(first, 0) << "step " << step << " " << what;
+        for (std::size_t i = 0; i < window.size(); ++i)
+            ASSERT_EQ(window[i], model[static_cast<std::size_t>(first) + i]) << "step " << step << " " << what;
+        ASSERT_EQ(s.ds.GetRecNo(), pos + 1) << "step " << step << " " << what;
+    }
+    EXPECT_EQ(Ids(s.ds), model);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataLinkWindow, RingWalk, testing::Values(1, 3, 7));
