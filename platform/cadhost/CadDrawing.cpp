@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/cadhost/CadIntersect.h"
@@ -197,6 +198,8 @@ std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::SelectFence(const std::vec
 {
     std::vector<std::shared_ptr<TCadEntity>> result;
     if (Points.empty()) return result;
+    for (const TCadPoint& p : Points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return result;   // a fence nowhere
     TCadBox fenceBox;
     for (const TCadPoint& p : Points) fenceBox.Add(p.x, p.y);
     const double eps = MergeTolerance(fenceBox);

@@ -14,6 +14,7 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 
 bool PieceParam(const TCadPiece& P, double x, double y, double Eps, double& t)
 {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;   // damaged geometry meets nothing
     if (!P.Arc) {
         const double dx = P.x1 - P.x0, dy = P.y1 - P.y0;
         const double len2 = dx * dx + dy * dy;
@@ -91,7 +92,8 @@ void SegmentSegment(const TCadPiece& A, const TCadPiece& B, double Eps, std::vec
     const double t = Cross(wx, wy, dbx, dby) / denom;
     const double u = Cross(wx, wy, dax, day) / denom;
     const double sa = Eps / la, sb = Eps / lb;
-    if (t < -sa || t > 1 + sa || u < -sb || u > 1 + sb) return;
+    // Written so that a coordinate that is not a number meets nothing.
+    if (!(t >= -sa && t <= 1 + sa && u >= -sb && u <= 1 + sb)) return;
     Hits.push_back({A.x0 + t * dax, A.y0 + t * day, t});
 }
 

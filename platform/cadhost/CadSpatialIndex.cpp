@@ -10,6 +10,13 @@ namespace {
 // Cells are at most this many, whatever the drawing's size.
 constexpr double kMaxCells = 4e6;
 
+// A piece with a coordinate that is not a number (a damaged file) is never
+// found by a fence; it must not upset the grid either.
+bool Finite(const TCadBox& B)
+{
+    return std::isfinite(B.minx) && std::isfinite(B.miny) && std::isfinite(B.maxx) && std::isfinite(B.maxy);
+}
+
 }  // namespace
 
 void TCadSpatialIndex::Added(int Slot)
@@ -56,6 +63,7 @@ void TCadSpatialIndex::Build()
         if (!e) continue;
         for (int i = 0, n = e->PieceCount(); i < n; ++i) {
             const TCadBox b = e->PieceBox(i);
+            if (!Finite(b)) continue;
             all.Add(b);
             sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
             ++pieces;
@@ -84,6 +92,7 @@ void TCadSpatialIndex::Build()
         FInGrid[s] = 1;
         for (int i = 0, n = e->PieceCount(); i < n; ++i) {
             const TCadBox b = e->PieceBox(i);
+            if (!Finite(b)) continue;
             const int x0 = std::clamp(static_cast<int>((b.minx - FOx) / FCell), 0, FNx - 1);
             const int x1 = std::clamp(static_cast<int>((b.maxx - FOx) / FCell), 0, FNx - 1);
             const int y0 = std::clamp(static_cast<int>((b.miny - FOy) / FCell), 0, FNy - 1);
@@ -125,6 +134,7 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
 {
     if (FStamp.size() < FSlots.size()) FStamp.resize(FSlots.size(), 0);
     const TCadBox q = Segment.Box();
+    if (!Finite(q)) return;
     for (int s : FLoose) {
         const auto& e = FSlots[s];
         if (e && e->Bounds().OverlapsXY(q, Margin)) Offer(s, 0, e->PieceCount() - 1, Test, Found);

@@ -147,6 +147,17 @@ TEST_F(TopoDrawing, FenceFollowsAddedChangedAndErasedEntities)
     EXPECT_EQ(drawing.HandleToObject(nearMiss->Handle), nullptr);
 }
 
+TEST(CadSpatialIndex, DamagedCoordinatesAreNeverFound)
+{
+    // A vertex that is not a number (as a damaged file may hold) must neither
+    // be selected nor disturb the grid for the rest of the drawing.
+    TCadDrawing d;
+    d.Add(Poly({{0, 0}, {NAN, 5}, {10, 10}}, 0));
+    auto good = d.Add(Line(0, 5, 10, 5));
+    EXPECT_EQ(d.SelectFence({{5, 0}, {5, 10}}), (std::vector<std::shared_ptr<TCadEntity>>{good}));
+    EXPECT_TRUE(d.SelectFence({{NAN, 0}, {5, 10}}).empty());
+}
+
 TEST(CadIntersect, PairsOfCurveKinds)
 {
     auto arc = std::make_unique<TCadArc>();
