@@ -25,6 +25,7 @@ struct TRawRecord {
     double ConstantWidth = 0;
     std::vector<std::pair<double, double>> Widths;   // per vertex (40, 41)
     double StartWidth = 0, EndWidth = 0;             // of a VERTEX record
+    int VertexFlags = 0;                             // of a VERTEX record
 };
 
 int AlignmentOf(int H, int V)
@@ -65,6 +66,7 @@ public:
         } else if (FCurrent.Type == "VERTEX") {
             if (Code == 40) FCurrent.StartWidth = v;
             if (Code == 41) FCurrent.EndWidth = v;
+            if (Code == 70) FCurrent.VertexFlags = std::atoi(Value.c_str());
         }
     }
 
@@ -161,6 +163,9 @@ public:
     void addVertex(const DL_VertexData& Data) override
     {
         if (!FPending) return;
+        // A smoothed polyline also lists the frame it was fitted to; the
+        // drawn curve runs through the other vertices only.
+        if (!FPendingLw && (FDone.VertexFlags & 16)) return;
         if (auto* p3 = dynamic_cast<TCadPolyline3d*>(FPending.get())) {
             p3->Vertices.push_back({Data.x, Data.y, Data.z});
             return;

@@ -297,6 +297,29 @@ TEST(CadDxf, ReadsWhatEzdxfWrites)
     }
 }
 
+const char* kSmoothed = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+pl = doc.modelspace().add_polyline2d([], dxfattribs={"elevation": (0, 0, 240.0)})
+pl.dxf.flags = 4   # spline-fit, as survey programs draw contours
+for x, y, f in [(0, 0, 16), (5, 9, 16), (10, 0, 16), (0, 0, 8), (5, 4, 8), (10, 0, 8)]:
+    pl.append_vertex((x, y), dxfattribs={"flags": f})
+doc.saveas(sys.argv[1])
+)PY";
+
+TEST(CadDxf, SmoothedPolylinesKeepOnlyTheirCurve)
+{
+    testsupport::TempDir dir;
+    RunPython(dir, kSmoothed, dir.File("contour.dxf"));
+    auto d = LoadDxf(dir.File("contour.dxf"));
+    ASSERT_EQ(d->Count(), 1);
+    const auto& p = static_cast<const TCadPolyline&>(*d->ModelSpace()[0]);
+    EXPECT_STREQ(p.ObjectName(), "AcDb2dPolyline");
+    EXPECT_EQ(p.Elevation, 240);
+    ASSERT_EQ(p.Vertices.size(), 3u);   // the frame's vertices are not part of the curve
+    EXPECT_EQ(p.Vertices[1].y, 4);
+}
+
 TEST(CadDxf, FailuresLeaveNothingHalfWritten)
 {
     testsupport::TempDir dir;
