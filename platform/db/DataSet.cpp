@@ -887,14 +887,16 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info)
         }
     }
     if (FTempStateDepth > 0 && Event != deUpdateState) return;
-    if (FDisableCount == 0) {
+    // Closing frees the buffers and the default fields: links must let go of
+    // them at once, even while controls are disabled.
+    bool closing = Event == deUpdateState && FState == dsInactive;
+    if (FDisableCount == 0 || closing) {
         std::vector<TDataSource*> sources = FDataSources;
         for (TDataSource* source : sources)
             if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
                 source->DataEvent(Event, Info);
-    } else if ((Event == deUpdateState && FState == dsInactive) || Event == deLayoutChange) {
-        FEnableEvent = deLayoutChange;
     }
+    if (FDisableCount != 0 && (closing || Event == deLayoutChange)) FEnableEvent = deLayoutChange;
 }
 
 // ---- filtering -------------------------------------------------------------------------------

@@ -371,3 +371,21 @@ TEST_P(RingWalk, AgreesWithAModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(DataLinkWindow, RingWalk, testing::Values(1, 3, 7));
+
+TEST(DataLinkNotices, ClosingReachesLinksEvenWhileControlsAreDisabled)
+{
+    // The fields the dataset made go with the close: no link may keep them.
+    LinkedSet s(3, 1);
+    TFieldDataLink fieldLink;
+    fieldLink.SetFieldName("Name");
+    fieldLink.SetDataSource(&s.source);
+    ASSERT_NE(fieldLink.GetField(), nullptr);
+    s.ds.DisableControls();
+    s.ds.Edit();
+    s.ds.Cancel();
+    s.ds.Close();
+    EXPECT_FALSE(s.link.GetActive());
+    EXPECT_EQ(fieldLink.GetField(), nullptr);
+    s.ds.EnableControls();
+    EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive"}));
+}
