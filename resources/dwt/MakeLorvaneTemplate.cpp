@@ -88,10 +88,11 @@ int main(int argc, char** argv)
     Line(0, 5, 16, 5);
     Poly({{20, 5, 0, 0, 1.2}, {16, 5}});
 
-    // A crossing section above the terrain: a post down towards the ground with a cap.
+    // A crossing section, 10 above the terrain: a short post with a cap, the
+    // section's name written above the cap and its elevation below the post.
     Begin("CrossLine");
-    Line(0, -10, 0, 2);
-    Line(-2.5, 2, 2.5, 2);
+    Line(0, -2, 0, 2.5);
+    Line(-2.5, 2.5, 2.5, 2.5);
 
     // Exploration points in the bottom table: a borehole is a circle with a
     // solid centre, a test pit a square.
