@@ -92,17 +92,19 @@ void MessageBeep(UINT type);
 int GetBeepCount();   // beeps so far, for tests
 
 // ---- what the user does ----------------------------------------------------------
-enum class TMouseButton { Left, Right, Middle };
+// A button of the mouse as Input names it (apart from the class library's
+// TMouseButton, which the controls use).
+enum class TInputButton { Left, Right, Middle };
 
 namespace Input {
 // Screen coordinates. Each call queues what the user does; the messages come
 // out when the queue is run (ProcessPendingMessages).
 void MouseMove(POINT screen);
-void MouseDown(TMouseButton button, POINT screen);
-void MouseUp(TMouseButton button, POINT screen);
-void Click(TMouseButton button, POINT screen);   // down and up
+void MouseDown(TInputButton button, POINT screen);
+void MouseUp(TInputButton button, POINT screen);
+void Click(TInputButton button, POINT screen);   // down and up
 // Two clicks within the double-click time and distance.
-void DoubleClick(TMouseButton button, POINT screen);
+void DoubleClick(TInputButton button, POINT screen);
 void Wheel(int delta, POINT screen);              // +120 is one notch away from the user
 void KeyDown(int vk);
 void KeyUp(int vk);

@@ -12,7 +12,7 @@ namespace winimpl {
 struct TInputEvent {
     enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char } kind = Move;
     POINT pt;
-    TMouseButton button = TMouseButton::Left;
+    TInputButton button = TInputButton::Left;
     int vk = 0;
     char32_t ch = 0;
     int delta = 0;
@@ -44,7 +44,7 @@ struct TInputState {
 };
 
 TInputState& InputState();
-int VkOfButton(TMouseButton b);
+int VkOfButton(TInputButton b);
 // MK_* flags from the synchronous key state.
 WPARAM MouseKeyFlags();
 // Queues a message made from input, stamped with the event's time and place.

@@ -12,11 +12,11 @@
 
 namespace winimpl {
 
-int VkOfButton(TMouseButton b)
+int VkOfButton(TInputButton b)
 {
     switch (b) {
-    case TMouseButton::Left: return VK_LBUTTON;
-    case TMouseButton::Right: return VK_RBUTTON;
+    case TInputButton::Left: return VK_LBUTTON;
+    case TInputButton::Right: return VK_RBUTTON;
     default: return VK_MBUTTON;
     }
 }
@@ -48,7 +48,7 @@ void PushReady(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const TInp
 namespace {
 
 // Client button messages by button: down, up, double click.
-UINT ButtonMessage(TMouseButton b, int which)
+UINT ButtonMessage(TInputButton b, int which)
 {
     static const UINT table[3][3] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
                                      {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
@@ -212,7 +212,7 @@ void MoveTo(POINT pt)
     Queue(e);
 }
 
-void Button(TMouseButton button, POINT screen, bool down)
+void Button(TInputButton button, POINT screen, bool down)
 {
     TInputState& s = InputState();
     if (!(s.Cursor == screen)) MoveTo(screen);
@@ -229,16 +229,16 @@ void Button(TMouseButton button, POINT screen, bool down)
 
 void Input::MouseMove(POINT screen) { MoveTo(screen); }
 
-void Input::MouseDown(TMouseButton button, POINT screen) { Button(button, screen, true); }
-void Input::MouseUp(TMouseButton button, POINT screen) { Button(button, screen, false); }
+void Input::MouseDown(TInputButton button, POINT screen) { Button(button, screen, true); }
+void Input::MouseUp(TInputButton button, POINT screen) { Button(button, screen, false); }
 
-void Input::Click(TMouseButton button, POINT screen)
+void Input::Click(TInputButton button, POINT screen)
 {
     MouseDown(button, screen);
     MouseUp(button, screen);
 }
 
-void Input::DoubleClick(TMouseButton button, POINT screen)
+void Input::DoubleClick(TInputButton button, POINT screen)
 {
     Click(button, screen);
     Click(button, screen);

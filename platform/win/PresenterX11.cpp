@@ -246,7 +246,7 @@ private:
                 if (e.type == ButtonPress) Input::Wheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, p);
                 break;
             }
-            TMouseButton mb = b == 1 ? TMouseButton::Left : b == 3 ? TMouseButton::Right : TMouseButton::Middle;
+            TInputButton mb = b == 1 ? TInputButton::Left : b == 3 ? TInputButton::Right : TInputButton::Middle;
             if (e.type == ButtonPress) Input::MouseDown(mb, p);
             else Input::MouseUp(mb, p);
             break;

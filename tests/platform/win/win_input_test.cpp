@@ -24,7 +24,7 @@ TEST_F(InputTest, MouseGoesToTheWindowUnderItOrToTheCaptureHolder)
     HWND right = TopLevel(RECT{200, 0, 300, 100}, WS_POPUP | WS_CAPTION | WS_VISIBLE);
     ProcessPendingMessages();
     rec.Clear();
-    Input::Click(TMouseButton::Left, POINT{10, 20});
+    Input::Click(TInputButton::Left, POINT{10, 20});
     ProcessPendingMessages();
     auto downs = rec.Of(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
@@ -35,20 +35,20 @@ TEST_F(InputTest, MouseGoesToTheWindowUnderItOrToTheCaptureHolder)
 
     // The caption is non-client: the message says where, in screen coordinates.
     rec.Clear();
-    Input::MouseDown(TMouseButton::Left, POINT{250, 10});
+    Input::MouseDown(TInputButton::Left, POINT{250, 10});
     ProcessPendingMessages();
     auto nc = rec.Of(WM_NCLBUTTONDOWN);
     ASSERT_EQ(nc.size(), 1u);
     EXPECT_EQ(nc[0].hwnd, right);
     EXPECT_EQ(nc[0].wParam, static_cast<WPARAM>(HTCAPTION));
     EXPECT_EQ(nc[0].lParam, MAKELPARAM(250, 10));
-    Input::MouseUp(TMouseButton::Left, POINT{250, 10});
+    Input::MouseUp(TInputButton::Left, POINT{250, 10});
 
     // Under capture everything goes to the holder in its client coordinates.
     SetCapture(left);
     rec.Clear();
     Input::MouseMove(POINT{250, 50});
-    Input::Click(TMouseButton::Right, POINT{260, 60});
+    Input::Click(TInputButton::Right, POINT{260, 60});
     ProcessPendingMessages();
     for (const auto& m : rec.log) {
         if (m.msg >= WM_MOUSEFIRST && m.msg <= WM_MOUSELAST) {
@@ -81,7 +81,7 @@ TEST_F(InputTest, RoutingIsDecidedWhenTheQueueReachesTheInput)
         SetCapture(h);
         return 0;
     };
-    Input::MouseDown(TMouseButton::Left, POINT{50, 50});
+    Input::MouseDown(TInputButton::Left, POINT{50, 50});
     Input::MouseMove(POINT{250, 50});
     ProcessPendingMessages();
     auto moves = rec.Of(WM_MOUSEMOVE);
@@ -109,10 +109,10 @@ TEST_F(InputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle)
         GetWindowRect(*c.window, &r);
         POINT p{r.left + 50, r.top + 50};
         rec.Clear();
-        Input::Click(TMouseButton::Left, p);
+        Input::Click(TInputButton::Left, p);
         ProcessPendingMessages();
         AdvanceClock(c.gapMs);
-        Input::Click(TMouseButton::Left, POINT{p.x + c.dx, p.y});
+        Input::Click(TInputButton::Left, POINT{p.x + c.dx, p.y});
         ProcessPendingMessages();
         EXPECT_EQ(rec.Of(WM_LBUTTONDBLCLK).size(), c.expectDouble ? 1u : 0u) << c.gapMs << " ms, " << c.dx << " px";
         EXPECT_EQ(rec.Of(WM_LBUTTONDOWN).size(), c.expectDouble ? 1u : 2u);
@@ -120,19 +120,19 @@ TEST_F(InputTest, DoubleClicksNeedTimeDistanceAndTheClassStyle)
     }
     // A third click is a plain press again; another button is no double click.
     rec.Clear();
-    Input::Click(TMouseButton::Left, POINT{50, 50});
-    Input::Click(TMouseButton::Left, POINT{50, 50});
-    Input::Click(TMouseButton::Left, POINT{50, 50});
-    Input::Click(TMouseButton::Right, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Right, POINT{50, 50});
     ProcessPendingMessages();
     EXPECT_EQ(rec.Seen({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}),
               (std::vector<std::pair<HWND, UINT>>{{dbl, WM_LBUTTONDOWN}, {dbl, WM_LBUTTONDBLCLK}, {dbl, WM_LBUTTONDOWN}, {dbl, WM_RBUTTONDOWN}}));
     SetDoubleClickTime(200);
     AdvanceClock(1000);
     rec.Clear();
-    Input::Click(TMouseButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
     AdvanceClock(300);
-    Input::Click(TMouseButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
     ProcessPendingMessages();
     EXPECT_TRUE(rec.Of(WM_LBUTTONDBLCLK).empty());
 }
@@ -192,7 +192,7 @@ TEST_F(InputTest, ActivationSendsItsMessagesInOrder)
 
     // A click on the inactive window activates it as a click.
     rec.Clear();
-    Input::Click(TMouseButton::Left, POINT{10, 10});
+    Input::Click(TInputButton::Left, POINT{10, 10});
     ProcessPendingMessages();
     EXPECT_EQ(GetActiveWindow(), first);
     ASSERT_FALSE(rec.Of(WM_MOUSEACTIVATE).empty());
@@ -347,7 +347,7 @@ TEST_F(InputTest, DragDetectionFollowsTheThreshold)
     HWND a = TopLevel(RECT{0, 0, 100, 100});
     ProcessPendingMessages();
     Input::MouseMove(POINT{52, 53});
-    Input::MouseUp(TMouseButton::Left, POINT{52, 53});
+    Input::MouseUp(TInputButton::Left, POINT{52, 53});
     EXPECT_FALSE(DragDetect(a, POINT{50, 50}));
     Input::MouseMove(POINT{52, 53});
     Input::MouseMove(POINT{55, 50});
@@ -380,8 +380,8 @@ TEST_F(InputTest, HooksSeeAndRewriteMessages)
     Input::KeyPress('X');
     Input::KeyPress('Y');
     Input::ReleaseModifiers();
-    Input::Click(TMouseButton::Left, POINT{5, 50});
-    Input::Click(TMouseButton::Left, POINT{50, 50});
+    Input::Click(TInputButton::Left, POINT{5, 50});
+    Input::Click(TInputButton::Left, POINT{50, 50});
     ProcessPendingMessages();
     std::vector<WPARAM> sysKeys;
     for (const auto& m : rec.Of(WM_SYSKEYDOWN)) sysKeys.push_back(m.wParam);

@@ -269,15 +269,15 @@ TEST_F(Queue, ANestedModalLoopIsAnsweredByTheTestHook)
         EXPECT_EQ(info.Kind, "form");
         EXPECT_EQ(info.Caption, "提示");
         // The user clicks the dialog's button; the form under it takes no clicks.
-        Input::Click(TMouseButton::Left, POINT{20, 20});
+        Input::Click(TInputButton::Left, POINT{20, 20});
         POINT p{5, 5};
         ClientToScreen(ok, &p);
-        Input::Click(TMouseButton::Left, p);
+        Input::Click(TInputButton::Left, p);
         return 0;
     });
     POINT p{5, 5};
     ClientToScreen(button, &p);
-    Input::Click(TMouseButton::Left, p);
+    Input::Click(TInputButton::Left, p);
     ProcessPendingMessages();
     EXPECT_EQ(steps, (std::vector<String>{"open", "ok", "closed"}));
     EXPECT_EQ(result, 0);
@@ -286,7 +286,7 @@ TEST_F(Queue, ANestedModalLoopIsAnsweredByTheTestHook)
 
     SetModalHook([](const TModalLoopInfo&) { return 6; });   // "yes" at once
     steps.clear();
-    Input::Click(TMouseButton::Left, p);
+    Input::Click(TInputButton::Left, p);
     ProcessPendingMessages();
     EXPECT_EQ(result, 6);
     EXPECT_EQ(steps, (std::vector<String>{"open", "closed"}));
