@@ -36,6 +36,12 @@ std::map<String, std::shared_ptr<IDispatchObject>, TNoCaseLess>& RunningObjects(
     return running;
 }
 
+std::map<String, TActiveObjectResolver, TNoCaseLess>& Resolvers()
+{
+    static std::map<String, TActiveObjectResolver, TNoCaseLess> resolvers;
+    return resolvers;
+}
+
 // The class library raises a failed system call as EOleSysError; callers that
 // look at the code find it on the EOleException it is raised as.
 [[noreturn]] void RaiseSysError(const String& Message, int32_t Code)
@@ -111,13 +117,31 @@ void RevokeActiveObject(const String& ProgID)
 Variant GetActiveOleObject(const String& ClassName)
 {
     std::shared_ptr<IDispatchObject> obj;
+    TActiveObjectResolver resolver;
     {
         std::lock_guard<std::mutex> guard(TableLock());
         auto it = RunningObjects().find(ClassName);
         if (it != RunningObjects().end()) obj = it->second;
+        auto r = Resolvers().find(ClassName);
+        if (r != Resolvers().end()) resolver = r->second;
     }
-    if (!obj) RaiseSysError("Operation unavailable", MK_E_UNAVAILABLE);
-    return Variant(std::move(obj));
+    if (obj) return Variant(std::move(obj));
+    // The resolver runs outside the lock: it may take its time (a connection).
+    if (resolver) {
+        Variant found = resolver();
+        if (!VarIsEmpty(found)) return found;
+    }
+    RaiseSysError("Operation unavailable", MK_E_UNAVAILABLE);
+}
+
+void RegisterActiveObjectResolver(const String& ProgID, TActiveObjectResolver Resolver)
+{
+    if (!Resolver) {
+        TakeOut(Resolvers(), ProgID);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(TableLock());
+    Resolvers()[ProgID] = std::move(Resolver);
 }
 
 namespace {

@@ -30,7 +30,15 @@ void RevokeActiveObject(const String& ProgID);
 
 // The running instance registered under ClassName; EOleSysError "Operation
 // unavailable" (MK_E_UNAVAILABLE) when none runs. Nothing is ever started.
+// When nothing is registered under the name, its resolver (if any) is asked:
+// a program running in another process is found that way.
 Variant GetActiveOleObject(const String& ClassName);
+
+// Finds the running instance of ProgID elsewhere (another process) when none
+// is registered here: answers it, or an empty Variant (or raises) when none
+// runs. An empty function removes the resolver.
+using TActiveObjectResolver = std::function<Variant()>;
+void RegisterActiveObjectResolver(const String& ProgID, TActiveObjectResolver Resolver);
 
 // The per-thread initialisation count of the automation run time: S_OK for the
 // first call on a thread, S_FALSE for a nested one; each call is matched by

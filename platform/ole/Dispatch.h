@@ -91,6 +91,10 @@ public:
     bool Has(int Index) const;
     // Argument Index, or Default when it was omitted.
     Variant Get(int Index, const Variant& Default) const;
+    // True when argument Index is a reference the caller passed (VarByRef):
+    // what the member assigns to it goes back to the caller. A forwarding
+    // object (a call to another process) needs to know which ones to send back.
+    bool IsByRef(int Index) const { return Index >= 0 && Index < Count() && FArgs[Index].IsByRef(); }
 
 private:
     std::vector<Variant>& FArgs;

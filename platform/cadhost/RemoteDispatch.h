@@ -1,0 +1,95 @@
+#pragma once
+// Remote dispatch: late-bound automation calls between processes over a Unix
+// domain socket, so that a program can reach an automation object that lives
+// in another program by the same Get/Put/Call by member name.
+//
+// The server side serves one root object to every client that connects; the
+// objects a call hands out travel as ids that the server keeps alive for that
+// client until the client releases them or goes away. The client side is a
+// proxy IDispatchObject per id that forwards every call and releases its id
+// when the last Variant holding it goes. Arguments passed by reference come
+// back filled; errors come back as EOleException with their message, source
+// and code. When the server is gone every call raises EOleException "The RPC
+// server is unavailable." (RPC_S_SERVER_UNAVAILABLE), at once and for good.
+//
+// The server is single-threaded like the user interface it lives in: Poll
+// serves what is ready and returns, and is called from the program's message
+// loop. A member that runs a nested message loop (a pick by the user) may
+// call Poll again from inside: releases are taken then, and a call from any
+// client is answered "Call was rejected by callee." until the first one ends.
+// The wire format is in RemoteWire.h.
+
+#include <memory>
+#include <vector>
+
+#include "platform/ole/Dispatch.h"
+
+namespace remotewire { class TReader; }
+
+// Raised to a caller whose server has gone, and recognised by link-lost handling.
+constexpr int32_t RPC_S_SERVER_UNAVAILABLE = static_cast<int32_t>(0x800706BAu);
+// A call that came while the server was busy with another one.
+constexpr int32_t RPC_E_CALL_REJECTED = static_cast<int32_t>(0x80010001u);
+// A request the server could not read.
+constexpr int32_t RPC_X_BAD_STUB_DATA = static_cast<int32_t>(0x800706F7u);
+// An object id the server does not hold (released, or never given out).
+constexpr int32_t RPC_E_DISCONNECTED = static_cast<int32_t>(0x80010108u);
+
+class TRemoteServer {
+public:
+    // Listens on SocketPath (mode 0600). A stale socket file of this user that
+    // nobody listens on is replaced; a live one, or a file that is not a
+    // socket, or one of another user, is left alone and EOleException raised.
+    TRemoteServer(std::shared_ptr<IDispatchObject> Root, const String& SocketPath);
+    ~TRemoteServer();   // closes every connection and removes the socket file
+    TRemoteServer(const TRemoteServer&) = delete;
+    TRemoteServer& operator=(const TRemoteServer&) = delete;
+
+    // Accepts new clients and answers every request that has fully arrived,
+    // waiting at most TimeoutMs (0: not at all) for something to arrive.
+    // Answers the number of calls served.
+    int Poll(int TimeoutMs = 0);
+    // Serves calls as they come for up to BudgetMs, as long as the next one
+    // follows within GapMs of the last: a client's run of calls is answered
+    // without waiting for the next turn of the message loop. Answers the
+    // number of calls served.
+    int ServeBurst(int GapMs, int BudgetMs);
+
+    const String& SocketPath() const { return FPath; }
+    int ConnectionCount() const;
+    // Objects the server keeps alive for its clients, the roots included.
+    int ObjectCount() const;
+    // True while a call is being answered (a nested loop runs inside it).
+    bool Busy() const { return FBusy > 0; }
+    // True when the client whose call is being answered has gone away meanwhile:
+    // a pick that waits for the user can give up.
+    bool CallerGone() const;
+
+    struct TConnection;
+
+private:
+    void Accept();
+    void ReadFrom(const std::shared_ptr<TConnection>& C);
+    void Handle(const std::shared_ptr<TConnection>& C, const String& Frame);
+    void Invoke(const std::shared_ptr<TConnection>& C, remotewire::TReader& R);
+    void Send(const std::shared_ptr<TConnection>& C, const String& Frame);
+    void SendError(const std::shared_ptr<TConnection>& C, const String& Message, const String& Source, int32_t Code);
+    void Drop(const std::shared_ptr<TConnection>& C);
+    int Serve(int TimeoutMs);
+
+    std::shared_ptr<IDispatchObject> FRoot;
+    String FPath;
+    int FListen = -1;
+    std::vector<std::shared_ptr<TConnection>> FConnections;
+    std::vector<std::shared_ptr<TConnection>> FCallers;   // whose calls are being answered, innermost last
+    uint64_t FNextId = 1;
+    int FBusy = 0;
+    int FCalls = 0;   // calls answered so far
+};
+
+// Connects to the server on SocketPath and answers a proxy of its root
+// object. Answers an empty Variant when nothing listens there (no socket file,
+// or a stale one); raises EOleException when something answers that is not a
+// remote dispatch server of this version, or when the socket belongs to
+// another user. Source names the server in the errors the proxies raise.
+Variant RemoteConnect(const String& SocketPath, const String& Source);

@@ -1,0 +1,661 @@
+// Automation calls to an object in another thread or process through the
+// local socket: values of every type arrive as they left, by-reference
+// arguments come back, errors keep their message, source and code, objects
+// live on the server until the client lets them go, a server that dies fails
+// every later call, and a request that cannot be read is refused.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/RemoteCadHost.h"
+#include "platform/cadhost/RemoteDispatch.h"
+#include "platform/cadhost/RemoteWire.h"
+#include "platform/ole/Automation.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A small automation object: echoes, fills reference arguments, fails on demand.
+class TEcho : public TAutoClass<TEcho> {
+public:
+    static std::atomic<int> Live;
+    TEcho() { ++Live; }
+    ~TEcho() override { --Live; }
+    String DispatchSource() const override { return "Test.Echo"; }
+
+    static void DefineMembers(TDispatchMembers<TEcho> M)
+    {
+        M.Method("Echo", [](TEcho&, TDispatchArgs& A) { return A[0]; });
+        M.Property("Value", [](TEcho& E) { return E.Value; }, [](TEcho& E, const Variant& V) { E.Value = V; });
+        M.Method("Fill", [](TEcho&, TDispatchArgs& A) {
+            A[0] = VarArrayOf({1.5, -2.25, 3.0}, varDouble);
+            A[1] = String("filled");
+            return A.Count();
+        });
+        M.Method("Fail", [](TEcho&) -> Variant {
+            throw EOleException("失败: the member refused", static_cast<int32_t>(0x80041234u), "Test.Echo");
+        });
+        M.Method("Child", [](TEcho&) { return std::make_shared<TEcho>(); });
+        M.Method("IsMe", [](TEcho& E, TDispatchArgs& A) { return A[0].AsDispatch().get() == &E; });
+    }
+    Variant Value;
+};
+std::atomic<int> TEcho::Live{0};
+
+// A server answering in a thread of its own, as the viewer program does from
+// its message loop. OnServer runs a function on that thread between polls.
+class TServerThread {
+public:
+    TServerThread(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot, String Path)
+    {
+        std::promise<void> started;
+        auto ready = started.get_future();
+        FThread = std::thread([this, MakeRoot, Path, &started] {
+            {
+                TRemoteServer server(MakeRoot(), Path);
+                FServer = &server;
+                started.set_value();
+                while (!FStop) {
+                    server.Poll(5);
+                    RunQueued();
+                }
+                RunQueued();
+                FServer = nullptr;
+            }
+            FRoot.reset();
+        });
+        ready.wait();
+    }
+    ~TServerThread() { Stop(); }
+
+    void Stop()
+    {
+        if (!FThread.joinable()) return;
+        FStop = true;
+        FThread.join();
+    }
+
+    template <typename F>
+    auto OnServer(F Fn)
+    {
+        std::packaged_task<decltype(Fn(std::declval<TRemoteServer&>()))()> task([this, Fn] { return Fn(*FServer); });
+        auto result = task.get_future();
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            FQueue.emplace_back([&task] { task(); });
+        }
+        return result.get();
+    }
+
+private:
+    void RunQueued()
+    {
+        std::vector<std::function<void()>> q;
+        {
+            std::lock_guard<std::mutex> g(FLock);
+            q.swap(FQueue);
+        }
+        for (auto& f : q) f();
+    }
+
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    TRemoteServer* FServer = nullptr;
+    std::shared_ptr<IDispatchObject> FRoot;
+    std::mutex FLock;
+    std::vector<std::function<void()>> FQueue;
+};
+
+uint64_t Bits(double D)
+{
+    uint64_t b;
+    std::memcpy(&b, &D, sizeof b);
+    return b;
+}
+
+// Same type code and same value, doubles compared bit for bit, arrays element by element.
+void ExpectSameValue(const Variant& A, const Variant& B, const String& What)
+{
+    ASSERT_EQ(VarType(A), VarType(B)) << What;
+    if (VarIsArray(A)) {
+        ASSERT_EQ(VarArrayDimCount(A), VarArrayDimCount(B)) << What;
+        for (int d = 1; d <= VarArrayDimCount(A); ++d) {
+            ASSERT_EQ(VarArrayLowBound(A, d), VarArrayLowBound(B, d)) << What;
+            ASSERT_EQ(VarArrayHighBound(A, d), VarArrayHighBound(B, d)) << What;
+        }
+        if (VarArrayDimCount(A) == 1) {
+            for (int i = VarArrayLowBound(A, 1); i <= VarArrayHighBound(A, 1); ++i)
+                ExpectSameValue(A[i], B[i], What + "[" + std::to_string(i) + "]");
+        } else {
+            for (int i = VarArrayLowBound(A, 1); i <= VarArrayHighBound(A, 1); ++i)
+                for (int j = VarArrayLowBound(A, 2); j <= VarArrayHighBound(A, 2); ++j)
+                    ExpectSameValue(VarArrayGet(A, {i, j}), VarArrayGet(B, {i, j}), What + "[i,j]");
+        }
+        return;
+    }
+    switch (VarType(A)) {
+    case varEmpty: case varNull: return;
+    case varSingle: case varDouble: case varDate: EXPECT_EQ(Bits(A.AsDouble()), Bits(B.AsDouble())) << What; return;
+    case varCurrency: EXPECT_EQ(A.AsCurrency().Scaled, B.AsCurrency().Scaled) << What; return;
+    case varError: EXPECT_EQ(A.ErrorCode(), B.ErrorCode()) << What; return;
+    default: EXPECT_EQ(A.AsString(), B.AsString()) << What;
+    }
+}
+
+class RemoteDispatch : public ::testing::Test {
+protected:
+    void SetUp() override { path = dir.File("test.sock"); }
+
+    void Serve(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot)
+    {
+        server = std::make_unique<TServerThread>(std::move(MakeRoot), path);
+    }
+    Variant Connect()
+    {
+        Variant root = RemoteConnect(path, "Test.Echo");
+        EXPECT_FALSE(VarIsEmpty(root));
+        return root;
+    }
+
+    testsupport::TempDir dir;
+    String path;
+    std::unique_ptr<TServerThread> server;
+};
+
+// ---- a raw client, for what a well-behaved proxy never sends ----------------------
+
+class RawClient {
+public:
+    explicit RawClient(const String& Path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, Path.c_str());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    ~RawClient() { Close(); }
+    void Close()
+    {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    void SendRaw(const String& Bytes) { ASSERT_EQ(::send(fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL), ssize_t(Bytes.size())); }
+    void Send(const remotewire::TWriter& W) { SendRaw(W.Frame()); }
+    // The next frame's payload; empty when the server closed the connection.
+    String Receive()
+    {
+        char h[4];
+        if (!ReadAll(h, 4)) return String();
+        String p(remotewire::FrameLength(h), '\0');
+        if (!ReadAll(p.data(), p.size())) return String();
+        return p;
+    }
+    bool ServerClosed()
+    {
+        char c;
+        return ::recv(fd, &c, 1, 0) == 0;
+    }
+    uint64_t Hello()
+    {
+        remotewire::TWriter w;
+        w.U8(remotewire::opHello);
+        w.U32(remotewire::kMagic);
+        w.U32(remotewire::kVersion);
+        Send(w);
+        const String reply = Receive();
+        remotewire::TReader r(reply);
+        EXPECT_EQ(r.U8(), remotewire::opHello);
+        r.U32();
+        r.U32();
+        return r.U64();
+    }
+    // A call without arguments; answers the reply's payload.
+    String Call(uint64_t Id, const String& Name)
+    {
+        remotewire::TWriter w;
+        w.U8(remotewire::opInvoke);
+        w.U64(Id);
+        w.U8(static_cast<uint8_t>(TDispatchKind::Call));
+        w.Text(Name);
+        w.U32(0);
+        w.U16(varEmpty);
+        Send(w);
+        return Receive();
+    }
+
+    int fd = -1;
+
+private:
+    bool ReadAll(char* p, size_t n)
+    {
+        while (n) {
+            const ssize_t r = ::read(fd, p, n);
+            if (r <= 0) return false;
+            p += r;
+            n -= static_cast<size_t>(r);
+        }
+        return true;
+    }
+};
+
+// The error an answer carries: (code, message); code 0 for a result.
+std::pair<int32_t, String> ErrorOf(const String& Reply)
+{
+    remotewire::TReader r(Reply);
+    if (r.U8() != remotewire::opError) return {0, String()};
+    String message = r.Text();
+    r.Text();
+    return {r.I32(), message};
+}
+
+// ---- values, names, references, errors ----------------------------------------------
+
+TEST_F(RemoteDispatch, EveryKindOfValueArrivesAsItLeft)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+
+    Variant matrix = VarArrayCreate({1, 2, -1, 1}, varInteger);
+    for (int i = 1; i <= 2; ++i)
+        for (int j = -1; j <= 1; ++j) VarArrayPut(matrix, i * 10 + j, {i, j});
+    Variant offsetBytes = VarArrayCreate({5, 7}, varByte);
+    for (int i = 5; i <= 7; ++i) offsetBytes.PutElement(i, static_cast<unsigned char>(250 + i));
+    std::vector<Variant> doubles;
+    for (double d : {1.0 / 3.0, -0.0, 1e308, 4.9e-324, -123456.789e-10}) doubles.push_back(d);
+
+    const std::vector<std::pair<const char*, Variant>> cases = {
+        {"empty", Variant()},
+        {"null", Null()},
+        {"smallint", Variant(static_cast<short>(-32768))},
+        {"integer", Variant(-2147483647 - 1)},
+        {"shortint", Variant(static_cast<signed char>(-5))},
+        {"byte", Variant(static_cast<unsigned char>(255))},
+        {"word", Variant(static_cast<unsigned short>(65535))},
+        {"longword", Variant(4294967295u)},
+        {"int64", Variant(static_cast<long long>(-9223372036854775807LL))},
+        {"single", Variant(0.1f)},
+        {"double", Variant(0.1)},
+        {"currency", Variant(Currency::FromScaled(-12345678901234LL))},
+        {"date", VarFromDateTime(45000.75)},
+        {"string", Variant(String("剖面线 A-A'\0x", 17))},
+        {"empty string", Variant(String())},
+        {"wide string", VarFromOleStr("钻孔")},
+        {"true", Variant(true)},
+        {"false", Variant(false)},
+        {"omitted argument", EmptyParam()},
+        {"bytes", VarArrayFromBytes(String("\0\1\xff" "abc", 6))},
+        {"bytes from 5", offsetBytes},
+        {"doubles", VarArrayOf(doubles, varDouble)},
+        {"empty doubles", VarArrayCreate({0, -1}, varDouble)},
+        {"nested", VarArrayOf({1, "a", VarArrayOf({2.5, Null(), VarArrayOf({Variant(true)})})})},
+        {"two dimensions", matrix},
+    };
+    for (const auto& [what, value] : cases) ExpectSameValue(echo.Call("Echo", {value}), value, what);
+}
+
+TEST_F(RemoteDispatch, MembersAnswerInAnyLetterCaseAndPropertiesKeepWhatIsPut)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    EXPECT_EQ(echo.Call("ECHO", {7}).AsInteger(), 7);
+    EXPECT_EQ(echo.Call("echo", {"x"}).AsString(), "x");
+    echo.Put("value", "标尺");
+    EXPECT_EQ(echo.Get("VALUE").AsString(), "标尺");
+    EXPECT_EQ(echo.Get("Value").AsString(), "标尺");
+}
+
+TEST_F(RemoteDispatch, ReferenceArgumentsComeBackFilledAndValueArgumentsStayAsTheyWere)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    Variant a, b = "before";
+    EXPECT_EQ(echo.Call("Fill", {VarByRef(a), VarByRef(b)}).AsInteger(), 2);
+    ASSERT_TRUE(VarIsArray(a));
+    EXPECT_EQ(a[0].AsDouble(), 1.5);
+    EXPECT_EQ(a[1].AsDouble(), -2.25);
+    EXPECT_EQ(b.AsString(), "filled");
+
+    Variant c = "kept", d;
+    echo.Call("Fill", {c, VarByRef(d)});
+    EXPECT_EQ(c.AsString(), "kept");
+    EXPECT_EQ(d.AsString(), "filled");
+}
+
+TEST_F(RemoteDispatch, ErrorsKeepTheirMessageSourceAndCode)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    struct Case {
+        std::function<void()> Call;
+        int32_t Code;
+        const char* Message;
+        const char* Source;
+    };
+    const std::vector<Case> cases = {
+        {[&] { echo.Call("Fail"); }, static_cast<int32_t>(0x80041234u), "失败: the member refused", "Test.Echo"},
+        {[&] { echo.Call("NoSuchMember"); }, DISP_E_UNKNOWNNAME,
+         "Method 'NoSuchMember' not supported by automation object", "Test.Echo"},
+        {[&] { echo.Call("Echo"); }, DISP_E_BADPARAMCOUNT, "Invalid number of parameters.", ""},
+        {[&] { echo.Call("IsMe", {"not an object"}); }, DISP_E_TYPEMISMATCH, nullptr, "Test.Echo"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Call();
+            ADD_FAILURE() << "no error for " << (c.Message ? c.Message : "a type mismatch");
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.ErrorCode, c.Code) << e.Message;
+            if (c.Message) {
+                EXPECT_EQ(e.Message, c.Message);
+            }
+            EXPECT_EQ(e.Source, c.Source) << e.Message;
+        }
+    }
+    EXPECT_EQ(echo.Call("Echo", {1}).AsInteger(), 1);   // the connection goes on after errors
+}
+
+TEST_F(RemoteDispatch, ObjectsLiveOnTheServerUntilTheClientLetsThemGo)
+{
+    TEcho::Live = 0;
+    Serve([] { return std::make_shared<TEcho>(); });
+    {
+        Variant echo = Connect();
+        Variant child = echo.Call("Child");
+        child.Put("Value", 42);
+        EXPECT_EQ(child.Get("Value").AsInteger(), 42);
+        // An object handed back to the server is the server's own object again.
+        EXPECT_TRUE(child.Call("IsMe", {child}).AsBoolean());
+        EXPECT_FALSE(echo.Call("IsMe", {child}).AsBoolean());
+        EXPECT_EQ(TEcho::Live, 2);
+        child = Variant();
+        // Releases are not answered: the next call shows they were taken.
+        echo.Call("Echo", {0});
+        EXPECT_EQ(TEcho::Live, 1);
+        // An object of the caller's own cannot be passed.
+        EXPECT_THROW(echo.Call("IsMe", {std::make_shared<TEcho>()}), EOleException);
+    }
+    server->Stop();
+    EXPECT_EQ(TEcho::Live, 0);
+}
+
+TEST_F(RemoteDispatch, AClientThatGoesAwayFreesItsObjects)
+{
+    TEcho::Live = 0;
+    Serve([] { return std::make_shared<TEcho>(); });
+    {
+        RawClient raw(path);
+        const uint64_t root = raw.Hello();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ErrorOf(raw.Call(root, "Child")).first, 0);
+        EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.ObjectCount(); }), 4);
+        EXPECT_EQ(TEcho::Live, 4);
+    }   // gone without a release
+    for (int i = 0; i < 200 && server->OnServer([](TRemoteServer& s) { return s.ConnectionCount(); }) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.ObjectCount(); }), 0);
+    EXPECT_EQ(TEcho::Live, 1);   // the root itself stays with the server
+}
+
+TEST_F(RemoteDispatch, MalformedRequestsAreRefusedAndTheServerGoesOn)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    RawClient raw(path);
+    const uint64_t root = raw.Hello();
+
+    auto invoke = [&](std::function<void(remotewire::TWriter&)> Args) {
+        remotewire::TWriter w;
+        w.U8(remotewire::opInvoke);
+        w.U64(root);
+        w.U8(static_cast<uint8_t>(TDispatchKind::Call));
+        w.Text("Echo");
+        Args(w);
+        return w;
+    };
+    std::vector<std::pair<const char*, remotewire::TWriter>> cases;
+    remotewire::TWriter unknownOp;
+    unknownOp.U8(99);
+    cases.emplace_back("unknown request", unknownOp);
+    cases.emplace_back("empty frame", remotewire::TWriter());
+    cases.emplace_back("truncated", invoke([](auto& w) { w.U32(1); w.U8(0); }));
+    cases.emplace_back("unknown type", invoke([](auto& w) { w.U32(1); w.U8(0); w.U16(0x0777); w.U16(varEmpty); }));
+    cases.emplace_back("boolean 7", invoke([](auto& w) { w.U32(1); w.U8(0); w.U16(varBoolean); w.U8(7); w.U16(varEmpty); }));
+    cases.emplace_back("byte 300", invoke([](auto& w) { w.U32(1); w.U8(0); w.U16(varByte); w.I64(300); w.U16(varEmpty); }));
+    cases.emplace_back("text longer than the frame",
+                       invoke([](auto& w) { w.U32(1); w.U8(0); w.U16(varString); w.U32(1000000); }));
+    cases.emplace_back("array larger than the frame", invoke([](auto& w) {
+        w.U32(1); w.U8(0); w.U16(varArray | varDouble); w.U8(1); w.I32(0); w.I32(2000000000);
+    }));
+    cases.emplace_back("array bounds out of order", invoke([](auto& w) {
+        w.U32(1); w.U8(0); w.U16(varArray | varDouble); w.U8(1); w.I32(5); w.I32(1); w.U16(varEmpty);
+    }));
+    cases.emplace_back("array of 40 dimensions", invoke([](auto& w) {
+        w.U32(1); w.U8(0); w.U16(varArray | varVariant); w.U8(40);
+    }));
+    cases.emplace_back("arrays nested too deeply", invoke([](auto& w) {
+        w.U32(1); w.U8(0);
+        for (int i = 0; i < 100; ++i) { w.U16(varArray | varVariant); w.U8(1); w.I32(0); w.I32(0); }
+    }));
+    cases.emplace_back("bytes left over", invoke([](auto& w) { w.U32(0); w.U16(varEmpty); w.U8(1); }));
+    cases.emplace_back("bad reference flag", invoke([](auto& w) { w.U32(1); w.U8(9); w.U16(varEmpty); w.U16(varEmpty); }));
+
+    for (auto& [what, w] : cases) {
+        raw.Send(w);
+        const auto [code, message] = ErrorOf(raw.Receive());
+        EXPECT_EQ(code, RPC_X_BAD_STUB_DATA) << what;
+        EXPECT_NE(message.find("Malformed message"), String::npos) << what << ": " << message;
+        EXPECT_EQ(ErrorOf(raw.Call(root, "Child")).first, 0) << "after " << what;
+    }
+    // An object that was never handed out, or was released.
+    EXPECT_EQ(ErrorOf(raw.Call(root + 1000, "Child")).first, RPC_E_DISCONNECTED);
+
+    // A frame over the limit cannot be skipped: refused, and the connection ends.
+    remotewire::TWriter huge;
+    huge.U32(remotewire::kMaxFrame + 1);
+    raw.SendRaw(huge.Bytes());
+    EXPECT_EQ(ErrorOf(raw.Receive()).first, RPC_X_BAD_STUB_DATA);
+    EXPECT_TRUE(raw.ServerClosed());
+
+    // Other clients are served as before.
+    Variant echo = Connect();
+    EXPECT_EQ(echo.Call("Echo", {3}).AsInteger(), 3);
+}
+
+TEST_F(RemoteDispatch, ASecondServerOnALiveSocketIsRefusedAndAStaleOneIsReplaced)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    EXPECT_THROW(TRemoteServer(std::make_shared<TEcho>(), path), EOleException);
+    server->Stop();
+
+    // A socket file left behind by a program that ended without removing it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+    EXPECT_TRUE(VarIsEmpty(RemoteConnect(path, "Test.Echo")));
+    Serve([] { return std::make_shared<TEcho>(); });
+    EXPECT_EQ(Connect().Call("Echo", {5}).AsInteger(), 5);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    server->Stop();
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);   // removed when the server ends
+
+    // A file of the user's own that is not a socket is never taken over.
+    testsupport::WriteFileBytes(path, "precious");
+    EXPECT_THROW(TRemoteServer(std::make_shared<TEcho>(), path), EOleException);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "precious");
+    EXPECT_TRUE(VarIsEmpty(RemoteConnect(path, "Test.Echo")));
+}
+
+TEST_F(RemoteDispatch, NothingListeningIsNotRunningAndSomethingElseListeningIsAnError)
+{
+    EXPECT_TRUE(VarIsEmpty(RemoteConnect(path, "Test.Echo")));
+    // A listener that closes at once without answering the greeting.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    std::thread t([fd] {
+        const int c = ::accept(fd, nullptr, nullptr);
+        ::send(c, "HTTP/1.0 400\r\n\r\n", 17, MSG_NOSIGNAL);
+        ::close(c);
+    });
+    EXPECT_THROW(RemoteConnect(path, "Test.Echo"), EOleException);
+    t.join();
+    ::close(fd);
+}
+
+// ---- the drawing program over the socket ----------------------------------------
+
+class RemoteCadHost : public RemoteDispatch {
+protected:
+    void SetUp() override
+    {
+        RemoteDispatch::SetUp();
+        ::setenv("LORVANE_CAD_SOCKET", path.c_str(), 1);
+        InstallCadHostResolver();
+    }
+    void TearDown() override
+    {
+        RemoveCadHostResolver();
+        ::unsetenv("LORVANE_CAD_SOCKET");
+    }
+    void ServeCadHost()
+    {
+        Serve([] {
+            auto app = TAcadApplication::Create();
+            app->NewDrawing();
+            return app;
+        });
+    }
+};
+
+Variant Pt(double x, double y, double z = 0) { return VarArrayOf({x, y, z}, varDouble); }
+
+TEST_F(RemoteCadHost, TheLinkFindsTheRunningProgramOnlyWhileItListens)
+{
+    EXPECT_EQ(CadHostSocketPath(), path);
+    auto unavailable = [] {
+        try {
+            GetActiveOleObject("AutoCAD.Application");
+        } catch (const EOleException& e) {
+            return e.ErrorCode == MK_E_UNAVAILABLE && e.Message == "Operation unavailable";
+        }
+        return false;
+    };
+    EXPECT_TRUE(unavailable());
+    ServeCadHost();
+    {
+        Variant acad = GetActiveOleObject("autocad.application");
+        EXPECT_TRUE(acad.Call("GetAcadState").Get("IsQuiescent").AsBoolean());
+        EXPECT_EQ(acad.Get("activedocument").Get("Name").AsString(), "Drawing1.dwg");
+    }
+    server->Stop();
+    EXPECT_TRUE(unavailable());
+}
+
+TEST_F(RemoteCadHost, EntitiesAreDrawnMeasuredAndPassedBackByTheirProxies)
+{
+    ServeCadHost();
+    Variant acad = GetActiveOleObject("AutoCAD.Application");
+    Variant doc = acad.Get("ActiveDocument");
+    Variant ms = doc.Get("ModelSpace");
+
+    doc.Put("ActiveLayer", doc.Get("Layers").Call("Add", {"地形线"}));
+    EXPECT_EQ(doc.Get("ActiveLayer").Get("Name").AsString(), "地形线");
+
+    Variant line = ms.Call("Addline", {Pt(0, 0), Pt(10, 10)});
+    EXPECT_EQ(line.Get("ObjectName").AsString(), "AcDbLine");
+    EXPECT_EQ(line.Get("Layer").AsString(), "地形线");
+    Variant lo, hi;
+    line.Call("GetBoundingBox", {VarByRef(lo), VarByRef(hi)});
+    EXPECT_EQ(lo[0].AsDouble(), 0.0);
+    EXPECT_EQ(hi[1].AsDouble(), 10.0);
+
+    Variant poly = ms.Call("AddPolyline", {VarArrayOf({0.0, 10.0, 5.0, 10.0, 0.0, 5.0}, varDouble)});
+    Variant crossing = line.Call("IntersectWith", {poly, 0});
+    ASSERT_EQ(VarArrayHighBound(crossing, 1), 2);
+    EXPECT_DOUBLE_EQ(crossing[0].AsDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(crossing[1].AsDouble(), 5.0);
+
+    const String handle = line.Get("Handle").AsString();
+    EXPECT_EQ(doc.Call("HandleToObject", {handle}).Get("Handle").AsString(), handle);
+    // An absent layer fails exactly as it does in-process.
+    auto failure = [](const Variant& Doc) {
+        try {
+            Doc.Get("Layers").Call("Item", {"没有的图层"});
+        } catch (const EOleException& e) {
+            return std::make_tuple(e.Message, e.Source, e.ErrorCode);
+        }
+        return std::make_tuple(String("no error"), String(), 0);
+    };
+    auto local = TAcadApplication::Create();
+    local->NewDrawing();
+    const auto expected = failure(Variant(local).Get("ActiveDocument"));
+    EXPECT_NE(std::get<0>(expected), "no error");
+    EXPECT_EQ(failure(doc), expected);
+}
+
+TEST_F(RemoteCadHost, AProgramThatIsKilledFailsEveryLaterCall)
+{
+    // The drawing program in a process of its own, killed under the link.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            auto app = TAcadApplication::Create();
+            app->NewDrawing();
+            TRemoteServer server(app, path);
+            for (;;) server.Poll(100);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    Variant acad;
+    for (int i = 0; i < 500 && VarIsEmpty(acad); ++i) {
+        try {
+            acad = GetActiveOleObject("AutoCAD.Application");
+        } catch (const EOleException&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_FALSE(VarIsEmpty(acad));
+    Variant doc = acad.Get("ActiveDocument");
+    EXPECT_EQ(doc.Get("Name").AsString(), "Drawing1.dwg");
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+        try {
+            doc.Get("ModelSpace");
+            ADD_FAILURE() << "a call reached a killed program";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+            EXPECT_EQ(e.Source, "AutoCAD.Application");
+        }
+    }
+    doc = Variant();
+    acad = Variant();   // releasing proxies of a dead program is quiet
+    // Its socket file is left behind; the link sees nothing running.
+    EXPECT_THROW(GetActiveOleObject("AutoCAD.Application"), EOleException);
+}
+
+}  // namespace
