@@ -308,9 +308,14 @@ public:
     using TDocPart::TDocPart;
 
     // The next scripted answer, after the prompt is shown; none left is ESC.
-    TPickAnswer Next(const TDispatchArgs& A, int PromptIndex)
+    TPickAnswer Next(const TDispatchArgs& A, int PromptIndex, TPickAnswer::TKind Wanted)
     {
         if (A.Has(PromptIndex)) Session().Prompts.push_back(A[PromptIndex].AsString());
+        if (Session().Picker) {
+            const TPickAnswer a = Session().Picker(Wanted, A.Has(PromptIndex) ? A[PromptIndex].AsString() : String());
+            if (a.Kind == TPickAnswer::Cancel) Cancelled();
+            return a;
+        }
         auto& picks = Session().Picks;
         if (picks.empty()) Cancelled();
         TPickAnswer a = picks.front();
@@ -325,7 +330,7 @@ public:
     static void DefineMembers(TDispatchMembers<TAcadUtility> M)
     {
         M.Method("GetEntity", [](TAcadUtility& U, TDispatchArgs& A) {
-            const TPickAnswer a = U.Next(A, 2);
+            const TPickAnswer a = U.Next(A, 2, TPickAnswer::Entity);
             if (a.Kind != TPickAnswer::Entity) Refused("an entity");
             auto e = U.Drawing().HandleToObject(a.Handle);
             if (!e) throw EOleException("Nothing was picked.", E_FAIL);
@@ -333,12 +338,12 @@ public:
             A[1] = VariantFromPoint(a.Where);
         });
         M.Method("GetPoint", [](TAcadUtility& U, TDispatchArgs& A) {
-            const TPickAnswer a = U.Next(A, 1);
+            const TPickAnswer a = U.Next(A, 1, TPickAnswer::Point);
             if (a.Kind != TPickAnswer::Point) Refused("a point");
             return VariantFromPoint(a.Where);
         });
         M.Method("GetReal", [](TAcadUtility& U, TDispatchArgs& A) {
-            const TPickAnswer a = U.Next(A, 0);
+            const TPickAnswer a = U.Next(A, 0, TPickAnswer::Number);
             if (a.Kind != TPickAnswer::Number) Refused("a number");
             return a.Value;
         });

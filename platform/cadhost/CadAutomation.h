@@ -17,6 +17,7 @@
 // triples at the height of the first one.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct TAcadSession {
     std::deque<TPickAnswer> Picks;   // answered in order; none left means ESC
     std::vector<String> Prompts;     // every prompt shown, in order
     std::vector<String> Views;       // every view change, as text ("ZoomExtents", ...)
+    // When set, picks are asked of it instead of the script (the viewer asks
+    // the user): the kind of answer wanted and the prompt, "" when none.
+    std::function<TPickAnswer(TPickAnswer::TKind Wanted, const String& Prompt)> Picker;
 };
 
 class TAcadApplication;

@@ -1,0 +1,96 @@
+#pragma once
+// The lorvane-cad window: the active drawing of a drawing-program stand-in
+// with pan and zoom, a status line with the cursor's drawing coordinates and
+// the prompt of a pick, picks answered by mouse and keyboard, and saving the
+// drawing as DXF. The application object is served to other programs by a
+// TRemoteServer that the window polls from its message loop.
+//
+// Mouse and keys: the wheel and + / - zoom at the cursor, E shows the whole
+// drawing, the middle or right button drags the drawing, the arrow keys move
+// it by an eighth of the window, Ctrl+S saves. During a pick a left click
+// picks (the entity nearest the cursor within a few pixels, or the point),
+// typed digits and Enter give a number, Esc cancels.
+
+#include <memory>
+#include <optional>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/viewer/CadView.h"
+#include "platform/win/Messages.h"
+
+class TRemoteServer;
+
+class TCadViewer {
+public:
+    // Makes the window (hidden) and takes over the application's picks.
+    explicit TCadViewer(std::shared_ptr<TAcadApplication> App);
+    ~TCadViewer();
+    TCadViewer(const TCadViewer&) = delete;
+    TCadViewer& operator=(const TCadViewer&) = delete;
+
+    HWND Window() const { return FWnd; }
+    void Show();
+
+    // Serves the application to other programs from the message loop; the
+    // server must outlive the window or be detached (nullptr) first.
+    void AttachServer(TRemoteServer* Server);
+
+    const TCadView& View() const { return FView; }
+    void ZoomExtents();
+    // The status line's texts: what is asked or was done, and where the cursor is.
+    const String& StatusMessage() const { return FMessage; }
+    const String& StatusCoordinates() const { return FCoordinates; }
+
+    // Writes the active drawing to its file, or, for a drawing without one,
+    // to a new DrawingN.dxf in the current folder; the outcome is shown in the
+    // status line. False when it could not be saved.
+    bool Save();
+    // After other programs may have changed the drawings: follows the active
+    // drawing and the view changes they asked for, and repaints.
+    void DrawingChanged();
+
+    // Asks the user; answers TPickAnswer::Cancel for Esc or a closed window.
+    TPickAnswer Pick(TPickAnswer::TKind Wanted, const String& Prompt);
+    bool Picking() const { return FPick.has_value(); }
+
+    // The program ends its message loop when the window is closed.
+    bool QuitWhenClosed = false;
+
+    // The height of the status line at the bottom of the window, in pixels.
+    static constexpr int kStatusHeight = 24;
+    // How near to the cursor an entity must be to be picked, in pixels.
+    static constexpr int kPickPixels = 5;
+
+private:
+    LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void Layout();
+    void SetMessage(const String& Text);
+    void ShowCursorAt(int x, int y);
+    void Click(int x, int y);
+    void KeyDown(int vk);
+    void Char(char32_t c);
+    void Zoom(double Factor, int x, int y);
+    void FollowViews();
+    void UpdateTitle();
+    void InvalidateStatus();
+
+    struct TPickState {
+        TPickAnswer::TKind Wanted;
+        String Prompt;
+        String Typed;
+        std::optional<TPickAnswer> Answer;
+    };
+
+    std::shared_ptr<TAcadApplication> FApp;
+    HWND FWnd = nullptr;
+    TCadView FView;
+    TRemoteServer* FServer = nullptr;
+    std::optional<TPickState> FPick;
+    String FMessage, FCoordinates;
+    std::weak_ptr<TAcadDocument> FShown;   // the drawing the view was last fitted to
+    size_t FViewsSeen = 0;
+    std::vector<TCadView> FPreviousViews;   // for ZoomPrevious
+    bool FPanning = false;
+    POINT FPanFrom{};
+};

@@ -1,0 +1,66 @@
+// lorvane-cad: shows a DXF drawing in a window and serves the drawing
+// program's automation members on the local socket, so that Lorvane finds it
+// as the running drawing program and captures terrain from it or draws into it.
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/RemoteCadHost.h"
+#include "platform/cadhost/RemoteDispatch.h"
+#include "platform/cadhost/viewer/CadViewer.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/Text.h"
+#include "platform/win/Window.h"
+
+int main(int argc, char** argv)
+{
+    const char* const program = "lorvane-cad";
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
+        std::fprintf(stderr, "usage: %s [drawing.dxf]\n", program);
+        return argc == 2 ? 0 : 2;
+    }
+    auto app = TAcadApplication::Create();
+    if (argc == 2) {
+        const String path = argv[1];
+        try {
+            app->OpenDrawing(LoadDxf(path), path);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path.c_str(), e.Message.c_str());
+            return 1;
+        }
+    } else {
+        app->NewDrawing();
+    }
+
+    RequireDisplay(program);
+    LoadFontConfiguration();
+    int status = 0;
+    {
+        TCadViewer viewer(app);
+        viewer.QuitWhenClosed = true;
+        std::unique_ptr<TRemoteServer> server;
+        try {
+            server = std::make_unique<TRemoteServer>(app, CadHostSocketPath());
+            viewer.AttachServer(server.get());
+        } catch (const Exception& e) {
+            // The drawing can still be looked at; Lorvane just cannot reach it.
+            std::fprintf(stderr, "%s: not reachable by Lorvane: %s\n", program, e.Message.c_str());
+        }
+        viewer.Show();
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        status = static_cast<int>(msg.wParam);
+        viewer.AttachServer(nullptr);
+    }
+    StopX11Presenter();
+    ResetWindowSystem();
+    return status;
+}

@@ -1,0 +1,301 @@
+// The lorvane-cad window without a display: the drawing is painted into the
+// window's pixels, picks asked through the automation members are answered
+// by clicks and keys, the view pans and zooms, and Ctrl+S saves the drawing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <unistd.h>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/viewer/CadViewer.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
+
+class CadViewer : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ResetWindowSystem();
+        InstallVirtualClock(45000.5);
+        path = dir.File("map.dxf");
+        auto drawing = std::make_unique<TCadDrawing>();
+        drawing->AddLayer("等高线").Color = 1;
+        auto line = std::make_unique<TCadLine>();
+        line->Start = {0, 0, 0};
+        line->End = {100, 0, 0};
+        lineHandle = drawing->Add(std::move(line))->Handle;
+        auto circle = std::make_unique<TCadCircle>();
+        circle->Center = {50, 50, 0};
+        circle->Radius = 20;
+        circle->Layer = "等高线";
+        circleHandle = drawing->Add(std::move(circle))->Handle;
+        app = TAcadApplication::Create();
+        app->OpenDrawing(std::move(drawing), path);
+        viewer = std::make_unique<TCadViewer>(app);
+        viewer->Show();
+        ProcessPendingMessages();
+        hwnd = viewer->Window();
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        viewer.reset();
+        ResetWindowSystem();
+    }
+
+    // The window pixel of a drawing point, and the screen point of it.
+    POINT Client(double x, double y) const
+    {
+        double sx, sy;
+        viewer->View().ToScreen(x, y, sx, sy);
+        return POINT{static_cast<LONG>(std::lround(sx)), static_cast<LONG>(std::lround(sy))};
+    }
+    POINT Screen(POINT client) const
+    {
+        ClientToScreen(hwnd, &client);
+        return client;
+    }
+    COLORREF PixelAt(double x, double y) const
+    {
+        const POINT p = Client(x, y);
+        return GetScreenPixel(hwnd, p.x, p.y);
+    }
+    // True when a pixel next to the drawing point's (or its own) has the colour.
+    bool Near(double x, double y, COLORREF Color) const
+    {
+        const POINT p = Client(x, y);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (GetScreenPixel(hwnd, p.x + dx, p.y + dy) == Color) return true;
+        return false;
+    }
+    Variant Utility() { return Variant(app).Get("ActiveDocument").Get("Utility"); }
+
+    testsupport::TempDir dir;
+    String path, lineHandle, circleHandle;
+    std::shared_ptr<TAcadApplication> app;
+    std::unique_ptr<TCadViewer> viewer;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(CadViewer, PaintsTheWholeDrawingInItsColoursWhenOpened)
+{
+    for (double x : {1.0, 50.0, 99.0}) EXPECT_EQ(PixelAt(x, 0), kWhite) << "line at x = " << x;
+    // The circle in its layer's colour; a curve is drawn in short chords, within a pixel of it.
+    for (double a = 0; a < 6.28; a += 0.3) EXPECT_TRUE(Near(50 + 20 * std::cos(a), 50 + 20 * std::sin(a), kRed)) << a;
+    EXPECT_EQ(PixelAt(50, 50), kBlack);   // inside the circle
+    EXPECT_EQ(PixelAt(25, 30), kBlack);
+    // Everything is on the screen: zoomed to the extents.
+    const TCadBox seen = viewer->View().Visible();
+    EXPECT_LT(seen.minx, 0);
+    EXPECT_GT(seen.maxx, 100);
+    EXPECT_LT(seen.miny, 0);
+    EXPECT_GT(seen.maxy, 70);
+    EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf");
+    // A drawing added to through the automation members is shown after the change.
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddLine", {VarArrayOf({0.0, 60.0, 0.0}, varDouble),
+                                                                          VarArrayOf({100.0, 60.0, 0.0}, varDouble)});
+    viewer->DrawingChanged();
+    ProcessPendingMessages();
+    EXPECT_EQ(PixelAt(10, 60), kWhite);
+}
+
+// One pick: what the user does while it waits, and what it answers.
+struct PickCase {
+    const char* Name;
+    std::function<Variant(Variant& Utility, Variant& Out1, Variant& Out2)> Ask;
+    std::function<void(CadViewer& T)> Act;
+    std::function<void(CadViewer& T, const Variant& Result, const Variant& Out1, const Variant& Out2)> Check;
+};
+
+TEST_F(CadViewer, PicksAreAnsweredByClicksAndKeysWithThePromptShown)
+{
+    auto click = [](double x, double y, int dy = 0) {
+        return [=](CadViewer& T) {
+            POINT p = T.Client(x, y);
+            p.y += dy;
+            Input::Click(TMouseButton::Left, T.Screen(p));
+        };
+    };
+    auto entity = [](const char* Prompt) {
+        return [=](Variant& U, Variant& E, Variant& P) {
+            return U.Call("GetEntity", {VarByRef(E), VarByRef(P), Prompt});
+        };
+    };
+    auto type = [](const String& Text) {
+        return [=](CadViewer&) {
+            Input::Type(Text);
+            Input::KeyPress(VK_RETURN);
+        };
+    };
+    const std::vector<PickCase> cases = {
+        {"entity on the line", entity("选择地形线:"), click(30, 0, 2),
+         [](CadViewer& T, const Variant&, const Variant& E, const Variant& P) {
+             EXPECT_EQ(E.Get("Handle").AsString(), T.lineHandle);
+             EXPECT_NEAR(P[0].AsDouble(), 30, 2 / T.viewer->View().Scale());
+         }},
+        {"entity near the circle", entity("选择:"), click(50, 70, -3),
+         [](CadViewer& T, const Variant&, const Variant& E, const Variant&) {
+             EXPECT_EQ(E.Get("Handle").AsString(), T.circleHandle);
+             EXPECT_EQ(E.Get("ObjectName").AsString(), "AcDbCircle");
+         }},
+        {"point", [](Variant& U, Variant&, Variant&) { return U.Call("GetPoint", {EmptyParam(), "起点:"}); },
+         click(20, 40),
+         [](CadViewer& T, const Variant& R, const Variant&, const Variant&) {
+             const TCadPoint want = T.viewer->View().ToDrawing(T.Client(20, 40).x, T.Client(20, 40).y);
+             EXPECT_DOUBLE_EQ(R[0].AsDouble(), want.x);
+             EXPECT_DOUBLE_EQ(R[1].AsDouble(), want.y);
+         }},
+        {"number", [](Variant& U, Variant&, Variant&) { return U.Call("GetReal", {"比例:"}); }, type("12.5"),
+         [](CadViewer&, const Variant& R, const Variant&, const Variant&) { EXPECT_EQ(R.AsDouble(), 12.5); }},
+        {"number after a wrong one and a letter", [](Variant& U, Variant&, Variant&) { return U.Call("GetReal", {"高程:"}); },
+         [](CadViewer&) {
+             Input::Type("1..2");
+             Input::KeyPress(VK_RETURN);   // not a number: asked again
+             Input::Type("x-3");
+             Input::KeyPress(VK_BACK);
+             Input::Type("4");
+             Input::KeyPress(VK_RETURN);
+         },
+         [](CadViewer&, const Variant& R, const Variant&, const Variant&) { EXPECT_EQ(R.AsDouble(), -4); }},
+    };
+    for (const auto& c : cases) {
+        String shown;
+        SetModalHook([&](const TModalLoopInfo& Info) {
+            EXPECT_EQ(Info.Kind, "pick");
+            shown = viewer->StatusMessage();
+            c.Act(*this);
+            return 0;
+        });
+        Variant u = Utility(), out1, out2;
+        Variant result;
+        try {
+            result = c.Ask(u, out1, out2);
+        } catch (const EOleException& e) {
+            ADD_FAILURE() << c.Name << ": " << e.Message;
+            continue;
+        }
+        EXPECT_EQ(shown, app->Prompts().back()) << c.Name;
+        EXPECT_FALSE(viewer->Picking()) << c.Name;
+        c.Check(*this, result, out1, out2);
+    }
+    EXPECT_EQ(app->Prompts().front(), "选择地形线:");
+}
+
+TEST_F(CadViewer, EscCancelsAPickAsTheUsersEscDoes)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"Esc at once", [] { Input::KeyPress(VK_ESCAPE); }},
+        {"a click on nothing, then Esc",
+         [this] {
+             Input::Click(TMouseButton::Left, Screen(Client(25, 30)));
+             Input::KeyPress(VK_ESCAPE);
+         }},
+    };
+    for (const auto& [name, act] : cases) {
+        SetModalHook([&](const TModalLoopInfo&) {
+            act();
+            return 0;
+        });
+        Variant u = Utility(), e, p;
+        try {
+            u.Call("GetEntity", {VarByRef(e), VarByRef(p), "选择地形线:"});
+            ADD_FAILURE() << name << ": the pick was not cancelled";
+        } catch (const EOleException& x) {
+            EXPECT_EQ(x.Message, "User cancelled the input.") << name;
+        }
+        EXPECT_TRUE(VarIsEmpty(e)) << name;
+        EXPECT_FALSE(viewer->Picking());
+    }
+}
+
+TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
+{
+    const POINT at = Client(20, 10);
+    const TCadPoint before = viewer->View().ToDrawing(at.x, at.y);
+    const double scale = viewer->View().Scale();
+    Input::Wheel(WHEEL_DELTA, Screen(at));
+    ProcessPendingMessages();
+    EXPECT_DOUBLE_EQ(viewer->View().Scale(), scale * 1.25);
+    const TCadPoint after = viewer->View().ToDrawing(at.x, at.y);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    EXPECT_EQ(PixelAt(50, 0), kWhite);   // painted again at the new scale
+
+    for (TMouseButton b : {TMouseButton::Middle, TMouseButton::Right}) {
+        const POINT from = Client(50, 30);
+        const TCadPoint under = viewer->View().ToDrawing(from.x, from.y);
+        Input::MouseDown(b, Screen(from));
+        Input::MouseMove(Screen(POINT{from.x + 40, from.y + 10}));
+        Input::MouseUp(b, Screen(POINT{from.x + 40, from.y + 10}));
+        ProcessPendingMessages();
+        const TCadPoint moved = viewer->View().ToDrawing(from.x + 40, from.y + 10);
+        EXPECT_NEAR(moved.x, under.x, 1e-9);   // the drawing went with the mouse
+        EXPECT_NEAR(moved.y, under.y, 1e-9);
+    }
+
+    const TCadPoint centre = viewer->View().ToDrawing(viewer->View().Width() / 2, viewer->View().Height() / 2);
+    Input::KeyPress(VK_LEFT);
+    ProcessPendingMessages();
+    EXPECT_LT(viewer->View().ToDrawing(viewer->View().Width() / 2, viewer->View().Height() / 2).x, centre.x);
+
+    Input::Type("E");
+    ProcessPendingMessages();
+    EXPECT_DOUBLE_EQ(viewer->View().Scale(), scale);
+    Input::Type("-");
+    ProcessPendingMessages();
+    EXPECT_DOUBLE_EQ(viewer->View().Scale(), scale * 0.8);
+
+    // The status line follows the cursor in drawing coordinates.
+    Input::MouseMove(Screen(Client(25, 30)));
+    ProcessPendingMessages();
+    const TCadPoint c = viewer->View().ToDrawing(Client(25, 30).x, Client(25, 30).y);
+    EXPECT_EQ(viewer->StatusCoordinates(), FormatFloat("0.000", c.x) + ", " + FormatFloat("0.000", c.y));
+}
+
+TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneNeverOverwritesAFile)
+{
+    auto ctrlS = [] {
+        Input::HoldModifiers(false, true, false);
+        Input::KeyPress('S');
+        Input::ReleaseModifiers();
+        ProcessPendingMessages();
+    };
+    ctrlS();
+    ASSERT_TRUE(FileExists(path)) << viewer->StatusMessage();
+    EXPECT_EQ(LoadDxf(path)->Count(), 2);
+    EXPECT_EQ(viewer->StatusMessage(), "Saved " + path);
+
+    // A drawing made by the link has no file yet: it gets one in the current folder.
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    Variant(app).Get("Documents").Call("Add");
+    viewer->DrawingChanged();
+    const String taken = dir.File(ChangeFileExt(app->ActiveDocument()->Name(), ".dxf"));
+    testsupport::WriteFileBytes(taken, "not ours");
+    ctrlS();
+    const String saved = dir.File(ExtractFileName(app->ActiveDocument()->FullName()));
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(taken), "not ours");
+    EXPECT_EQ(ExtractFileName(saved), ChangeFileExt(ExtractFileName(taken), "") + "-2.dxf");
+    EXPECT_EQ(LoadDxf(saved)->Count(), 0);
+}
+
+}  // namespace
