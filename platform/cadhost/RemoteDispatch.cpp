@@ -254,6 +254,7 @@ void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
 
 void TRemoteServer::Handle(const std::shared_ptr<TConnection>& C, const String& Frame)
 {
+    ++FFrames;
     TReader r(Frame);
     try {
         const uint8_t op = r.U8();
@@ -385,13 +386,13 @@ int TRemoteServer::Serve(int TimeoutMs)
     const std::vector<std::shared_ptr<TConnection>> connections = FConnections;
     for (const auto& c : connections) fds.push_back({c->Fd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), TimeoutMs) <= 0) return 0;
-    const int before = FCalls;
+    const int before = FFrames;
     if (fds[0].revents & POLLIN) Accept();
     for (size_t i = 0; i < connections.size(); ++i) {
         if (!fds[i + 1].revents || connections[i]->Closed) continue;
         ReadFrom(connections[i]);
     }
-    return FCalls - before;
+    return FFrames - before;
 }
 
 int TRemoteServer::Poll(int TimeoutMs) { return Serve(TimeoutMs); }
@@ -399,14 +400,16 @@ int TRemoteServer::Poll(int TimeoutMs) { return Serve(TimeoutMs); }
 int TRemoteServer::ServeBurst(int GapMs, int BudgetMs)
 {
     const int64_t end = NowMs() + BudgetMs;
-    int total = Serve(0);
-    if (total == 0) return 0;
+    const int before = FCalls;
+    if (Serve(0) == 0) return 0;
+    // A release alone between two calls keeps the run going too.
+    int frames = FFrames;
     while (NowMs() < end) {
-        const int n = Serve(GapMs);
-        if (n == 0) break;
-        total += n;
+        Serve(GapMs);
+        if (FFrames == frames) break;
+        frames = FFrames;
     }
-    return total;
+    return FCalls - before;
 }
 
 // ---- the client ----------------------------------------------------------------------

@@ -47,7 +47,7 @@ public:
 
     // Accepts new clients and answers every request that has fully arrived,
     // waiting at most TimeoutMs (0: not at all) for something to arrive.
-    // Answers the number of calls served.
+    // Answers the number of requests handled (calls and releases).
     int Poll(int TimeoutMs = 0);
     // Serves calls as they come for up to BudgetMs, as long as the next one
     // follows within GapMs of the last: a client's run of calls is answered
@@ -84,7 +84,8 @@ private:
     std::vector<std::shared_ptr<TConnection>> FCallers;   // whose calls are being answered, innermost last
     uint64_t FNextId = 1;
     int FBusy = 0;
-    int FCalls = 0;   // calls answered so far
+    int FCalls = 0;    // calls answered so far
+    int FFrames = 0;   // requests of every kind handled so far
 };
 
 // Connects to the server on SocketPath and answers a proxy of its root

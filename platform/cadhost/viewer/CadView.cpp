@@ -243,10 +243,14 @@ struct TWalk {
         }
         case ekSpline: {
             const TCadSplineCurve* s = E.Spline();
-            if (!s || !s->Valid()) return;
             std::vector<TCadPoint> pts;
-            for (double u : s->SampleParams(16)) pts.push_back(s->Evaluate(u));
-            Emit(Owner, color, A, pts);
+            if (s && s->Valid()) {
+                for (double u : s->SampleParams(16)) pts.push_back(s->Evaluate(u));
+            } else {
+                // A spline given by its fit points alone is shown through them.
+                pts = static_cast<const TCadSpline&>(E).FitPoints;
+            }
+            if (!pts.empty()) Emit(Owner, color, A, pts);
             return;
         }
         default:

@@ -524,7 +524,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kServeTimer && FServer) {
             // A run of calls is answered together; the drawing is shown again after it.
-            if (FServer->ServeBurst(5, 40) > 0 && !FPick) DrawingChanged();
+            if (FServer->ServeBurst(5, 100) > 0 && !FPick) DrawingChanged();
             return 0;
         }
         break;
