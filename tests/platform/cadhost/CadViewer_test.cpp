@@ -7,14 +7,21 @@
 #include <cmath>
 #include <functional>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/viewer/CadViewer.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -296,6 +303,102 @@ TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneNeverOverwritesAFile)
     EXPECT_EQ(testsupport::ReadFileBytes(taken), "not ours");
     EXPECT_EQ(ExtractFileName(saved), ChangeFileExt(ExtractFileName(taken), "") + "-2.dxf");
     EXPECT_EQ(LoadDxf(saved)->Count(), 0);
+}
+
+// ---- picks asked by another program over the socket ------------------------------------
+
+// A call through the socket from another thread: what it answered, or its error.
+String VersionOverSocket(const String& Socket)
+{
+    try {
+        return RemoteConnect(Socket, "AutoCAD.Application").Get("Version").AsString();
+    } catch (const EOleException& e) {
+        return "error: " + e.Message;
+    }
+}
+
+TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWait)
+{
+    const String socket = dir.File("cad.sock");
+    TRemoteServer server(app, socket);
+    viewer->AttachServer(&server);
+
+    std::atomic<bool> done{false};
+    std::vector<double> picked;
+    String error;
+    std::thread link([&] {
+        try {
+            Variant doc = RemoteConnect(socket, "AutoCAD.Application").Get("ActiveDocument");
+            const Variant p = doc.Get("Utility").Call("GetPoint", {EmptyParam(), "剖面起点:"});
+            picked = {p[0].AsDouble(), p[1].AsDouble()};
+        } catch (const EOleException& e) {
+            error = e.Message;
+        }
+        done = true;
+    });
+    String meanwhile;
+    SetModalHook([&](const TModalLoopInfo& Info) {
+        EXPECT_EQ(Info.Text, "剖面起点:");
+        // Another program calls while the user picks: it is turned away, not queued for ever.
+        std::atomic<bool> answered{false};
+        std::thread other([&] {
+            meanwhile = VersionOverSocket(socket);
+            answered = true;
+        });
+        while (!answered) server.Poll(5);
+        other.join();
+        Input::Click(TMouseButton::Left, Screen(Client(20, 40)));
+        return 0;
+    });
+    while (!done) server.Poll(5);
+    link.join();
+    ASSERT_EQ(error, "");
+    const TCadPoint want = viewer->View().ToDrawing(Client(20, 40).x, Client(20, 40).y);
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_DOUBLE_EQ(picked[0], want.x);
+    EXPECT_DOUBLE_EQ(picked[1], want.y);
+    EXPECT_EQ(meanwhile, "error: Call was rejected by callee.");
+    viewer->AttachServer(nullptr);
+}
+
+TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
+{
+    const String socket = dir.File("cad.sock");
+    TRemoteServer server(app, socket);
+    viewer->AttachServer(&server);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            Variant doc = RemoteConnect(socket, "AutoCAD.Application").Get("ActiveDocument");
+            doc.Get("Utility").Call("GetEntity", {EmptyParam(), EmptyParam(), "选择:"});
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    bool asked = false;
+    SetModalHook([&](const TModalLoopInfo&) {
+        asked = true;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        RunFor(50);   // the window's serving timer finds the connection closed
+        return 0;
+    });
+    for (int i = 0; i < 2000 && !asked; ++i) server.Poll(5);
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(viewer->Picking());
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    // The window goes on serving others.
+    std::atomic<bool> answered{false};
+    String version;
+    std::thread other([&] {
+        version = VersionOverSocket(socket);
+        answered = true;
+    });
+    while (!answered) server.Poll(5);
+    other.join();
+    EXPECT_EQ(version, Variant(app).Get("Version").AsString());
+    viewer->AttachServer(nullptr);
 }
 
 }  // namespace
