@@ -1,0 +1,26 @@
+#pragma once
+// Helpers the database and dataset components share.
+
+#include "platform/ole/Variant.h"
+#include "platform/rtl/Exceptions.h"
+
+// Raises EDatabaseError with Message exactly as given (no component prefix:
+// the messages name their class and setter themselves).
+[[noreturn]] void DaoError(const String& Message);
+
+// The first 4 bytes of a bookmark variant (a byte array) as a 32-bit integer;
+// 0 when it holds fewer.
+int32_t DaoBookmarkToInt(const Variant& Bookmark);
+// A 4-element byte array made of the integer's bytes, as the engine takes it.
+Variant DaoIntToBookmark(int32_t Bookmark);
+
+// Runs Body and swallows any failure: for the engine calls whose failure the
+// components ignore on purpose (refreshes, idling, clean-up).
+template <typename F>
+void IgnoreFailure(F Body)
+{
+    try {
+        Body();
+    } catch (...) {
+    }
+}

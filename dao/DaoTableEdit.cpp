@@ -1,0 +1,384 @@
+// TDaoTable: new records with their defaults, edit, insert, post of the
+// changed fields only, delete with the bookmark bookkeeping, emptying a
+// table, and the blob stream of memo and blob fields.
+
+#include <algorithm>
+
+#include "dao/DaoCommon.h"
+#include "dao/DaoTableInternal.h"
+#include "dao/KDaoDataBase.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+bool IsBlobType(TFieldType T) { return T == ftBlob || T == ftGraphic || T == ftTypedBinary; }
+bool IsMemoType(TFieldType T) { return T == ftMemo || T == ftFmtMemo; }
+
+}  // namespace
+
+int TDaoTable::DaoErrorNumber()
+{
+    try {
+        return GetLastDaoError().Number;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
+{
+    delete FEditCopy;
+    FEditCopy = nullptr;
+    if (TRecordBuffer active = ActiveBuffer()) FEditCopy = new TDaoRecord(*RecordOf(active));
+    TDaoRecord* rec = RecordOf(Buffer);
+    const size_t n = FFieldTypes.size();
+    rec->Values.assign(n, String());
+    rec->Changed.assign(n, 0);
+    for (size_t i = 0; i < n && i < FDefaults.size(); ++i) rec->Values[i] = FDefaults[i];
+    // Defaults the program gave its fields are written even when untouched;
+    // the engine's own defaults are left to the engine.
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        TField* f = GetFields()->Fields(i);
+        int no = f->GetFieldNo();
+        if (no > 0 && no <= static_cast<int>(n) && !f->DefaultExpression.empty()) rec->Changed[static_cast<size_t>(no - 1)] = 1;
+    }
+    rec->Flag = bfInserted;
+    rec->Bookmark = 0;
+    rec->Position = -1;
+}
+
+void TDaoTable::InternalEdit()
+{
+    delete FEditCopy;
+    FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
+    try {
+        if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+    } catch (EOleException& E) {
+        IgnoreFailure([&] {
+            if (FRecordset.Get("EditMode").AsInteger() == 0) FRecordset.Call("Move", {0});
+        });
+        throw EDatabaseError(E.Message);
+    }
+    // Editing starts from the values as they are stored now.
+    FetchRecord(RecordOf(ActiveBuffer()));
+}
+
+void TDaoTable::InternalInsert()
+{
+    IgnoreFailure([&] {
+        if (FRecordset.Get("EditMode").AsInteger() == 1) FRecordset.Call("CancelUpdate");
+    });
+    FDatabase->EngineIdle();
+}
+
+void TDaoTable::InternalCancel()
+{
+    IgnoreFailure([&] {
+        if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+    });
+    delete FEditCopy;
+    FEditCopy = nullptr;
+}
+
+void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
+{
+    for (int k = 0; k < GetFields()->Count(); ++k) {
+        TField* field = GetFields()->Fields(k);
+        int no = field->GetFieldNo();
+        if (no <= 0 || no > static_cast<int>(Rec->Values.size())) continue;
+        size_t i = static_cast<size_t>(no - 1);
+        if (!Rec->Changed[i] || i >= FFieldObjects.size() || !FWritable[i]) continue;
+        const Variant& daoField = FFieldObjects[i];
+        const String& text = Rec->Values[i];
+        const TFieldType type = FFieldTypes[i];
+        Variant value;
+        if (text.empty()) {
+            bool zeroLength = false;
+            if (type == ftString || IsMemoType(type))
+                IgnoreFailure([&] { zeroLength = daoField.Get("AllowZeroLength").AsBoolean(); });
+            value = zeroLength ? Variant(String()) : Null();
+        } else {
+            switch (type) {
+            case ftDate: case ftTime: case ftDateTime: {
+                TDateTime d;
+                // A date that does not convert is an error, not a silently kept old value.
+                if (!DaoStampValue(text, d))
+                    throw EConvertError(Format("'%s' is not a valid date and time", {text}));
+                value = VarFromDateTime(d);
+                break;
+            }
+            case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
+            case ftFloat: case ftCurrency: case ftBCD: {
+                TValueBuffer native;
+                DaoTextToNative(text, type, false, native);
+                if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
+                else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);
+                else if (type == ftSmallint) value = static_cast<int>(ValueBufferAs<int16_t>(native));
+                else if (type == ftWord) value = static_cast<int>(ValueBufferAs<uint16_t>(native));
+                else if (type == ftLargeint) value = ValueBufferAs<int64_t>(native);
+                else value = ValueBufferAs<int32_t>(native);
+                break;
+            }
+            default:
+                // Blob bytes travel as bytes, never through a text conversion.
+                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(text) : Variant(text);
+                break;
+            }
+        }
+        daoField.Put("Value", value);
+    }
+}
+
+void TDaoTable::CleanUpFailedPost(bool Inserting)
+{
+    IgnoreFailure([&] {
+        int mode = FRecordset.Get("EditMode").AsInteger();
+        if (Inserting) {
+            if (mode == 2) FRecordset.Call("CancelUpdate");
+        } else if (mode == 1) {
+            if (!FRecordset.Get("LockEdits").AsBoolean()) FRecordset.Call("CancelUpdate");
+        } else {
+            FRecordset.Call("Move", {0});
+        }
+    });
+}
+
+void TDaoTable::InternalPost()
+{
+    FJustPosted = false;
+    const bool inserting = GetState() == dsInsert;
+    TDaoRecord* rec = RecordOf(ActiveBuffer());
+    try {
+        if (inserting) {
+            if (FRecordset.Get("EditMode").AsInteger() != 2) FRecordset.Call("AddNew");
+        } else if (FRecordset.Get("EditMode").AsInteger() != 1) {
+            FRecordset.Call("Edit");
+        }
+        WriteChangedFields(rec);
+        FRecordset.Call("Update");
+    } catch (EOleException& E) {
+        // A failed insert never leaves its AddNew pending behind the error.
+        CleanUpFailedPost(inserting);
+        throw EDatabaseError(E.Message);
+    } catch (...) {
+        CleanUpFailedPost(inserting);
+        throw;
+    }
+    if (inserting) {
+        FCountStale = true;
+        ++FHighestPosition;
+    }
+    if (FBookmarkable) {
+        int32_t bm = DaoBookmarkToInt(FRecordset.Get("LastModified"));
+        GotoRecordsetBookmark(bm);
+        int pos = -1;
+        IgnoreFailure([&] { pos = FRecordset.Get("AbsolutePosition").AsInteger(); });
+        if (inserting && pos >= 0)
+            for (auto& entry : FBookmarkPositions)
+                if (entry.second >= pos) ++entry.second;
+        if (pos >= 0) {
+            FPosition = pos;
+            FPositionUnknown = false;
+        } else {
+            FPositionUnknown = true;
+        }
+        rec->Bookmark = bm;
+        rec->Position = FPosition;
+        RememberBookmark(bm, FPosition);
+    } else if (inserting) {
+        IgnoreFailure([&] {
+            InternalLast();
+            FRecordset.Call("MovePrevious");
+            --FPosition;
+        });
+    }
+    delete FEditCopy;
+    FEditCopy = nullptr;
+    FDatabase->EngineIdle();
+    FJustPosted = true;
+}
+
+void TDaoTable::Post()
+{
+    const bool oldBulk = FBulkDelete;
+    FBulkDelete = true;
+    try {
+        TDataSet::Post();
+    } catch (...) {
+        FBulkDelete = oldBulk;
+        throw;
+    }
+    FBulkDelete = oldBulk;
+    if (FSortedBy->GetCount() > 0 && RefreshSorted) {
+        FBookmarkPositions.clear();
+        FRecordset.Call("Requery");
+        FCountStale = true;
+        First();
+    }
+}
+
+void TDaoTable::InternalAddRecord(TRecordBuffer Buffer, bool Append)
+{
+    if (Append) {
+        InternalLast();
+        SetBookmarkFlag(Buffer, bfEOF);
+    }
+    InternalPost();
+}
+
+void TDaoTable::InternalDelete()
+{
+    TDaoRecord* rec = RecordOf(ActiveBuffer());
+    try {
+        FRecordset.Call("Delete");
+    } catch (EOleException& E) {
+        if (DaoErrorNumber() == 3167) {
+            // Another user deleted it already: the table shows what is left.
+            DaoRefresh();
+            return;
+        }
+        throw EDatabaseError(E.Message);
+    }
+    // The maps change only once the record is really gone.
+    FBookmarkPositions.erase(rec->Bookmark);
+    for (auto& entry : FBookmarkPositions)
+        if (entry.second > rec->Position) --entry.second;
+    FDatabase->EngineIdle();
+    FCountStale = true;
+    FRecordset.Call("MoveNext");
+    if (FRecordset.Get("EOF").AsBoolean()) {
+        IgnoreFailure([&] {
+            if (!RecordsetEmpty()) {
+                FRecordset.Call("MoveLast");
+                --FPosition;
+            } else {
+                FPosition = -1;
+            }
+        });
+    }
+}
+
+void TDaoTable::DeleteAllRecords()
+{
+    CheckActive();
+    if (RecordsetEmpty()) return;
+    if (FReadOnly) DaoError("Cannot Empty ReadOnly table!");
+    CheckBrowseMode();
+    DisableControls();
+    FBulkMode = true;
+    auto finish = [&] {
+        FBulkMode = false;
+        FBulkDelete = false;
+        FBookmarkPositions.clear();
+        FCountStale = true;
+        FPosition = -1;
+        CursorPosChanged();
+        EnableControls();
+    };
+    try {
+        FRecordset.Call("MoveFirst");
+        while (!FRecordset.Get("EOF").AsBoolean()) {
+            FRecordset.Call("Delete");
+            FRecordset.Call("MoveNext");
+        }
+    } catch (EOleException& E) {
+        finish();
+        IgnoreFailure([&] { First(); });
+        throw EDatabaseError(E.Message);
+    } catch (...) {
+        finish();
+        IgnoreFailure([&] { First(); });
+        throw;
+    }
+    finish();
+    First();
+}
+
+// ---- blob stream --------------------------------------------------------------------------------------------
+
+TStream* TDaoTable::CreateBlobStream(TField* Field, TBlobStreamMode Mode) { return new TKBlobStream(Field, Mode); }
+
+TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
+    : FField(Field), FTable(dynamic_cast<TDaoTable*>(Field->GetDataSet())), FMode(Mode)
+{
+    if (!FTable) return;
+    TRecordBuffer buffer = FTable->ActiveRecordBuffer();
+    if (!buffer) return;
+    FRecord = FTable->RecordOf(buffer);
+    const int no = Field->GetFieldNo();
+    if (no <= 0 || no > static_cast<int>(FRecord->Values.size())) {
+        FRecord = nullptr;
+        return;
+    }
+    const size_t i = static_cast<size_t>(no - 1);
+    FOpened = true;
+    if (Mode == bmWrite) {
+        if (FTable->GetReadOnly()) DaoError("Cannot write to ReadOnly table!");
+        FRecord->Values[i].clear();
+        FRecord->Changed[i] = 1;
+        FWritten = true;
+        return;
+    }
+    const TFieldType type = FTable->FFieldTypes[i];
+    const bool cached = (IsMemoType(type) && FTable->FCacheMemos) || (!IsMemoType(type) && FTable->FCacheBlobs);
+    // Content changed in this edit and not yet posted is what the reader sees.
+    if (FRecord->Changed[i] || cached || (FRecord->Position == -1 && FTable->GetState() == dsInsert)) {
+        FContent = FRecord->Values[i];
+        return;
+    }
+    try {
+        const Variant& rs = FTable->FRecordset;
+        const bool move = FTable->GetState() != dsEdit && FRecord->Bookmark != 0 && FTable->FBookmarkable;
+        int32_t before = 0;
+        if (move) {
+            before = FTable->CurrentBookmark();
+            FTable->GotoRecordsetBookmark(FRecord->Bookmark);
+        }
+        Variant value = FTable->FFieldObjects[i].Get("Value");
+        if (!VarIsNull(value)) FContent = VarIsArray(value) ? VarArrayToBytes(value) : VarToStr(value);
+        if (move && before != 0) FTable->GotoRecordsetBookmark(before);
+        (void)rs;
+    } catch (...) {
+        FContent.clear();
+    }
+}
+
+TKBlobStream::~TKBlobStream()
+{
+    if (FWritten && FTable) IgnoreFailure([&] { FTable->NotifyFieldChanged(FField); });
+}
+
+int TKBlobStream::Read(void* Buffer, int Count)
+{
+    if (!FOpened || Count <= 0) return 0;
+    int64_t left = static_cast<int64_t>(FContent.size()) - FPosition;
+    if (left <= 0) return 0;
+    int n = static_cast<int>(std::min<int64_t>(Count, left));
+    std::memcpy(Buffer, FContent.data() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int TKBlobStream::Write(const void* Buffer, int Count)
+{
+    if (!FOpened || !FRecord || Count < 0) return 0;
+    FContent.resize(static_cast<size_t>(FPosition));
+    FContent.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    FPosition += Count;
+    const size_t i = static_cast<size_t>(FField->GetFieldNo() - 1);
+    FRecord->Values[i] = FContent;
+    FRecord->Changed[i] = 1;
+    FWritten = true;
+    return Count;
+}
+
+int64_t TKBlobStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    int64_t target = Origin == soBeginning ? Offset : Origin == soCurrent ? FPosition + Offset
+                                                                          : static_cast<int64_t>(FContent.size()) + Offset;
+    // The position stays inside the content: a write never lands past its end.
+    FPosition = std::clamp<int64_t>(target, 0, static_cast<int64_t>(FContent.size()));
+    return FPosition;
+}

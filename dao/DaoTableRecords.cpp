@@ -1,0 +1,751 @@
+// TDaoTable: record buffers and their cached texts, how the recordset's
+// cursor follows the dataset's navigation, bookmarks, record counts and
+// record numbers.
+
+#include <cmath>
+#include <cstring>
+
+#include "dao/DaoCommon.h"
+#include "dao/DaoTableInternal.h"
+#include "dao/KDaoDataBase.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+
+// ---- cached text forms --------------------------------------------------------------------------
+
+String DaoStampText(TDateTime Value, TFieldType Type)
+{
+    TTimeStamp ts = DateTimeToTimeStamp(Value);
+    switch (Type) {
+    case ftDate: return IntToStr(ts.Date) + " 0";
+    case ftTime: return IntToStr(DateDelta) + " " + IntToStr(ts.Time);
+    default: return IntToStr(ts.Date) + " " + IntToStr(ts.Time);
+    }
+}
+
+bool DaoStampValue(const String& Text, TDateTime& Value)
+{
+    size_t blank = Text.find(' ');
+    if (blank == String::npos) return false;
+    int64_t day = 0, ms = 0;
+    if (!TryStrToInt64(Text.substr(0, blank), day) || !TryStrToInt64(Text.substr(blank + 1), ms)) return false;
+    if (day <= 0 || ms < 0 || ms >= 86400000) return false;
+    TTimeStamp ts;
+    ts.Date = static_cast<int32_t>(day);
+    ts.Time = static_cast<int32_t>(ms);
+    Value = TimeStampToDateTime(ts);
+    return true;
+}
+
+namespace {
+
+// Numbers are cached with '.' whatever the locale, so that a text cached
+// before a locale change still reads back as the same number.
+String FloatText(double Value) { return VarToStr(Variant(Value)); }
+
+bool ParseFloat(const String& Text, double& Value)
+{
+    try {
+        Value = Variant(Text).AsDouble();
+        return true;
+    } catch (...) {
+        return TryStrToFloat(Text, Value);
+    }
+}
+
+bool IsGuidField(TField* Field)
+{
+    TDataSet* ds = Field->GetDataSet();
+    if (!ds || Field->GetFieldNo() <= 0) return false;
+    TFieldDefs* defs = ds->GetFieldDefs();
+    int i = Field->GetFieldNo() - 1;
+    return i < defs->Count() && defs->Items(i)->Precision == 47554944;
+}
+
+String GuidBytesFromText(const String& Text)
+{
+    // "{guid {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}}" or the bare braced form.
+    String s = Text;
+    if (s.rfind("{guid ", 0) == 0) s = s.substr(6, s.size() - 7);
+    String hex;
+    for (char c : s)
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    if (hex.size() != 32) return String();
+    auto byteAt = [&](size_t i) { return static_cast<char>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)); };
+    String out(16, '\0');
+    const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int i = 0; i < 16; ++i) out[static_cast<size_t>(order[i])] = byteAt(static_cast<size_t>(i));
+    return out;
+}
+
+}  // namespace
+
+String DaoValueText(const Variant& Value, TFieldType Type)
+{
+    if (VarIsNull(Value) || VarIsEmpty(Value)) return String();
+    if (VarIsArray(Value)) return VarArrayToBytes(Value);
+    switch (Type) {
+    case ftDate: case ftTime: case ftDateTime: return DaoStampText(Value.AsDateTime(), Type);
+    case ftBoolean: return Value.AsBoolean() ? "True" : "False";
+    case ftFloat: case ftCurrency: case ftBCD: return FloatText(Value.AsDouble());
+    default: return VarToStr(Value);
+    }
+}
+
+bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffer& Out)
+{
+    if (Text.empty()) return false;
+    switch (Type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+        int64_t v = 0;
+        if (!TryStrToInt64(Text, v)) {
+            double d = 0;
+            if (!ParseFloat(Text, d)) return false;
+            v = Round(d);
+        }
+        if (Type == ftSmallint) Out = ValueBufferOf(static_cast<int16_t>(v));
+        else if (Type == ftWord) Out = ValueBufferOf(static_cast<uint16_t>(v));
+        else if (Type == ftLargeint) Out = ValueBufferOf(v);
+        else Out = ValueBufferOf(static_cast<int32_t>(v));
+        return true;
+    }
+    case ftBoolean: {
+        String s = Text;
+        if (!s.empty() && s[0] == '=') s.erase(0, 1);
+        String l = LowerCase(s);
+        int16_t v;
+        if (l == "false" || l == "no" || l == "off") v = 0;
+        else if (l == "true" || l == "yes" || l == "on" || l == "-1") v = 1;
+        else v = static_cast<int16_t>(StrToIntDef(s, 0));
+        Out = ValueBufferOf(v);
+        return true;
+    }
+    case ftFloat: case ftCurrency: case ftBCD: {
+        double d = 0;
+        if (!ParseFloat(Text, d)) return false;
+        Out = ValueBufferOf(d);
+        return true;
+    }
+    case ftDate: case ftTime: case ftDateTime: {
+        size_t blank = Text.find(' ');
+        if (blank == String::npos) return false;
+        int64_t day = StrToInt64(Text.substr(0, blank));
+        int64_t ms = StrToInt64(Text.substr(blank + 1));
+        if (Type == ftDate) Out = ValueBufferOf(static_cast<int32_t>(day));
+        else if (Type == ftTime) Out = ValueBufferOf(static_cast<int32_t>(ms));
+        else Out = ValueBufferOf(static_cast<double>(day) * MSecsPerDay + static_cast<double>(ms));
+        return true;
+    }
+    case ftBytes: case ftVarBytes:
+        if (Guid) {
+            String bytes = GuidBytesFromText(Text);
+            if (bytes.empty()) return false;
+            Out = ValueBufferOf(bytes);
+            return true;
+        }
+        Out = ValueBufferOf(Text);
+        return true;
+    default:
+        Out = ValueBufferOf(Text);
+        return true;
+    }
+}
+
+String DaoNativeToText(const TValueBuffer& Value, TFieldType Type, bool Guid)
+{
+    switch (Type) {
+    case ftSmallint: return IntToStr(ValueBufferAs<int16_t>(Value));
+    case ftWord: return IntToStr(ValueBufferAs<uint16_t>(Value));
+    case ftInteger: case ftAutoInc: return IntToStr(ValueBufferAs<int32_t>(Value));
+    case ftLargeint: return IntToStr(ValueBufferAs<int64_t>(Value));
+    case ftBoolean: return ValueBufferAs<int16_t>(Value) != 0 ? "True" : "False";
+    case ftFloat: case ftCurrency: case ftBCD: return FloatText(ValueBufferAs<double>(Value));
+    case ftDate: return IntToStr(ValueBufferAs<int32_t>(Value)) + " 0";
+    case ftTime: return IntToStr(DateDelta) + " " + IntToStr(ValueBufferAs<int32_t>(Value));
+    case ftDateTime: {
+        double ms = std::round(ValueBufferAs<double>(Value));
+        TTimeStamp ts = MSecsToTimeStamp(ms);
+        return IntToStr(ts.Date) + " " + IntToStr(ts.Time);
+    }
+    case ftBytes: case ftVarBytes:
+        if (Guid) {
+            String g = DaoGuidText(ValueBufferText(Value));
+            return g.empty() ? String() : "{guid " + g + "}";
+        }
+        return ValueBufferText(Value);
+    default: return ValueBufferText(Value);
+    }
+}
+
+// ---- buffers -----------------------------------------------------------------------------------------
+
+TRecordBuffer TDaoTable::AllocRecordBuffer()
+{
+    auto* rec = new TDaoRecord;
+    size_t n = static_cast<size_t>(GetFieldDefs()->Count());
+    rec->Values.resize(n);
+    rec->Changed.assign(n, 0);
+    return reinterpret_cast<TRecordBuffer>(rec);
+}
+
+void TDaoTable::FreeRecordBuffer(TRecordBuffer& Buffer)
+{
+    delete RecordOf(Buffer);
+    Buffer = nullptr;
+}
+
+bool TDaoTable::GetCurrentRecord(TRecordBuffer Buffer)
+{
+    if (!GetActive() || IsEmpty() || !Buffer) return false;
+    *RecordOf(Buffer) = *RecordOf(ActiveBuffer());
+    return true;
+}
+
+int32_t TDaoTable::CurrentBookmark()
+{
+    if (!FBookmarkable) return 0;
+    return DaoBookmarkToInt(FRecordset.Get("Bookmark"));
+}
+
+String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& Failed3167)
+{
+    const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
+    const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
+    try {
+        if (Type == ftIDispatch) return String();
+        if (blob && !((Type == ftMemo && FCacheMemos) || (Type != ftMemo && FCacheBlobs))) {
+            int size = field.Get("FieldSize").AsInteger();
+            return size == 0 ? String() : IntToStr(size);
+        }
+        Variant v = field.Get("Value");
+        if (blob && Type != ftMemo) return VarIsNull(v) ? String() : VarArrayToBytes(v);
+        return DaoValueText(v, Type);
+    } catch (EOleException& E) {
+        if (DaoErrorNumber() == 3167) Failed3167 = true;
+        return String();
+    } catch (...) {
+        return String();
+    }
+}
+
+bool TDaoTable::FetchRecord(TDaoRecord* Rec)
+{
+    FDatabase->EngineIdle();
+    Rec->Bookmark = CurrentBookmark();
+    Rec->Position = FPosition;
+    Rec->Flag = bfCurrent;
+    const size_t n = FFieldTypes.size();
+    Rec->Values.resize(n);
+    Rec->Changed.assign(n, 0);
+    for (size_t i = 0; i < n && i < FFieldObjects.size(); ++i) {
+        bool deleted = false;
+        Rec->Values[i] = ReadFieldText(static_cast<int>(i), FFieldTypes[i], deleted);
+        if (deleted) return false;
+    }
+    return true;
+}
+
+TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
+{
+    if (FBulkDelete && ControlsDisabled() && GetMode != gmCurrent && !FilteredByEvent()) return grEOF;
+    TDaoRecord* rec = RecordOf(Buffer);
+    for (;;) {
+        TGetResult result = BrowseRecord(rec, GetMode);
+        if (result != grOK) return result;
+        if (!FetchRecord(rec)) return grError;
+        if (!FilteredByEvent() || FilterRecord(Buffer)) return grOK;
+        if (GetMode == gmCurrent) return grError;
+    }
+}
+
+TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
+{
+    TGetResult result = grOK;
+    switch (GetMode) {
+    case gmCurrent:
+        if (FRecordset.Get("BOF").AsBoolean()) result = grBOF;
+        else if (FRecordset.Get("EOF").AsBoolean()) result = grEOF;
+        break;
+    case gmNext:
+        if (IsForwardOnly() && FPosition == -1 && !FRecordset.Get("BOF").AsBoolean()) {
+            // The forward-only cursor already stands on its first record.
+        } else if (!FRecordset.Get("EOF").AsBoolean()) {
+            FRecordset.Call("MoveNext");
+        }
+        if (FRecordset.Get("EOF").AsBoolean()) result = grEOF;
+        else ++FPosition;
+        break;
+    case gmPrior:
+        if (IsForwardOnly()) {
+            result = grBOF;
+            break;
+        }
+        if (!FRecordset.Get("BOF").AsBoolean()) FRecordset.Call("MovePrevious");
+        if (FRecordset.Get("BOF").AsBoolean()) result = grBOF;
+        else --FPosition;
+        break;
+    }
+    if (result == grEOF) {
+        if (FHighestPosition < FPosition + 1) FHighestPosition = FPosition + 1;
+    } else if (result == grOK && FHighestPosition < FPosition) {
+        FHighestPosition = FPosition;
+    }
+    if (result == grBOF) FPosition = -1;
+    return result;
+}
+
+bool TDaoTable::RecordsetEmpty()
+{
+    return FRecordset.Get("BOF").AsBoolean() && FRecordset.Get("EOF").AsBoolean();
+}
+
+void TDaoTable::InternalFirst()
+{
+    FPosition = -1;
+    if (IsForwardOnly()) return;
+    IgnoreFailure([&] {
+        if (RecordsetEmpty()) return;
+        FRecordset.Call("MoveFirst");
+        FRecordset.Call("MovePrevious");
+    });
+}
+
+void TDaoTable::InternalLast()
+{
+    if (RecordsetEmpty()) {
+        FPosition = -1;
+        return;
+    }
+    if (IsForwardOnly()) {
+        while (!FRecordset.Get("EOF").AsBoolean()) {
+            FRecordset.Call("MoveNext");
+            ++FPosition;
+        }
+        return;
+    }
+    IgnoreFailure([&] {
+        FRecordset.Call("MoveLast");
+        int count = FRecordset.Get("RecordCount").AsInteger();
+        FRecordset.Call("MoveNext");
+        FPosition = count;
+        if (FTableType == 1 && (count > FHighestPosition || count < FPosition)) FHighestPosition = count;
+    });
+}
+
+void TDaoTable::GotoRecordsetBookmark(int32_t Bookmark)
+{
+    FRecordset.Put("Bookmark", DaoIntToBookmark(Bookmark));
+}
+
+void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
+{
+    TDaoRecord* rec = RecordOf(Buffer);
+    if (rec->Flag != bfCurrent && rec->Flag != bfInserted) return;
+    if (IsForwardOnly() || GetState() == dsSetKey) return;
+    if (GetState() == dsEdit || GetState() == dsInsert) return;
+    if (rec->Flag == bfInserted && rec->Bookmark == 0) return;
+    const int old = FPosition;
+    FPosition = rec->Position;
+    if (!FBookmarkable) {
+        try {
+            if (FilteredByEvent()) throw 0;
+            FRecordset.Call("Move", {rec->Position - old});
+        } catch (...) {
+            FRecordset.Call("MoveFirst");
+            FRecordset.Call("Move", {rec->Position});
+        }
+        return;
+    }
+    try {
+        GotoRecordsetBookmark(rec->Bookmark);
+    } catch (Exception& E) {
+        String message = E.Message;
+        bool deleted = DaoErrorNumber() == 3167;
+        InternalFirst();
+        CursorPosChanged();
+        if (deleted) IgnoreFailure([&] { DaoRefresh(); });
+        DaoError(message);
+    }
+}
+
+// ---- bookmarks -----------------------------------------------------------------------------------------
+
+void TDaoTable::RememberBookmark(int32_t Bookmark, int Position)
+{
+    if (Bookmark != 0) FBookmarkPositions[Bookmark] = Position;
+}
+
+void TDaoTable::GetBookmarkData(TRecordBuffer Buffer, void* Data)
+{
+    TDaoRecord* rec = RecordOf(Buffer);
+    std::memcpy(Data, &rec->Bookmark, 4);
+    RememberBookmark(rec->Bookmark, rec->Position);
+}
+
+void TDaoTable::SetBookmarkData(TRecordBuffer Buffer, const void* Data)
+{
+    std::memcpy(&RecordOf(Buffer)->Bookmark, Data, 4);
+}
+
+TBookmarkFlag TDaoTable::GetBookmarkFlag(TRecordBuffer Buffer) { return RecordOf(Buffer)->Flag; }
+
+void TDaoTable::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value)
+{
+    RecordOf(Buffer)->Flag = Value;
+    if ((Value == bfEOF || Value == bfInserted) && FBulkMode && ControlsDisabled()) FBulkDelete = true;
+}
+
+TBookmarkStr TDaoTable::GetBookmarkStr()
+{
+    TBookmark b = GetBookmark();
+    if (b.empty() && GetBookmarkSize() > 0) b.assign(static_cast<size_t>(GetBookmarkSize()), 0);
+    return TBookmarkStr(b.begin(), b.end());
+}
+
+void TDaoTable::SetBookmarkStr(const TBookmarkStr& Value)
+{
+    if (!GetActive() || IsEmpty() || !FBookmarkable) return;
+    GotoBookmark(TBookmark(Value.begin(), Value.end()));
+}
+
+void TDaoTable::InternalGotoBookmark(const void* Bookmark)
+{
+    if (!FCursorOpen) DaoError("TDaoTable.InternalGotoBookmark: Cannot goto Bookmark - Table is not Active");
+    if (!Bookmark) DaoError("Invalid Bookmark!");
+    if (RecordsetEmpty()) return;
+    int32_t bm = 0;
+    std::memcpy(&bm, Bookmark, 4);
+    if (!FBookmarkable || bm == 0) DaoError("Bookmarks are not supported!");
+    auto it = FBookmarkPositions.find(bm);
+    if (it == FBookmarkPositions.end()) DaoError("Invalid Bookmark!");
+    try {
+        GotoRecordsetBookmark(bm);
+        FPosition = it->second;
+    } catch (Exception&) {
+        // A bookmark that cannot be reached is reported, never left on
+        // another row; a record deleted meanwhile refreshes the table first.
+        if (DaoErrorNumber() == 3167) {
+            IgnoreFailure([&] { DaoRefresh(); });
+            InternalFirst();
+        }
+        throw;
+    }
+}
+
+bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
+{
+    if (!GetActive() || IsEmpty() || !FBookmarkable || Bookmark.size() < 4) return false;
+    int32_t bm = 0;
+    std::memcpy(&bm, Bookmark.data(), 4);
+    if (FBookmarkPositions.find(bm) == FBookmarkPositions.end()) return false;
+    int32_t current = CurrentBookmark();
+    bool ok = true;
+    try {
+        GotoRecordsetBookmark(bm);
+    } catch (...) {
+        ok = false;
+    }
+    IgnoreFailure([&] {
+        if (current != 0) GotoRecordsetBookmark(current);
+    });
+    CursorPosChanged();
+    return ok;
+}
+
+int TDaoTable::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2)
+{
+    if (Bookmark1.empty() && Bookmark2.empty()) return 0;
+    if (Bookmark1.empty()) return 1;
+    if (Bookmark2.empty()) return -1;
+    int32_t a = 0, b = 0;
+    std::memcpy(&a, Bookmark1.data(), std::min<size_t>(4, Bookmark1.size()));
+    std::memcpy(&b, Bookmark2.data(), std::min<size_t>(4, Bookmark2.size()));
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int TDaoTable::PositionOfBookmark(int32_t Bookmark)
+{
+    if (!UseGetRecNo) return -1;
+    // Dynasets and snapshots know their position; a table-type recordset is walked.
+    if (FTableType != 1) {
+        GotoRecordsetBookmark(Bookmark);
+        return FRecordset.Get("AbsolutePosition").AsInteger();
+    }
+    int count = FRecordset.Get("RecordCount").AsInteger();
+    double percent = FRecordset.Get("PercentPosition").AsDouble();
+    if (percent < 0) percent = 0;
+    int pos = static_cast<int>(Round(count * (percent - 2) / 100.0));
+    if (pos < 0) pos = 0;
+    FRecordset.Call("MoveFirst");
+    FRecordset.Call("Move", {pos});
+    while (!FRecordset.Get("EOF").AsBoolean() && CurrentBookmark() != Bookmark) {
+        FRecordset.Call("MoveNext");
+        ++pos;
+    }
+    if (FRecordset.Get("EOF").AsBoolean()) {
+        pos = 0;
+        FRecordset.Call("MoveFirst");
+        while (!FRecordset.Get("EOF").AsBoolean() && CurrentBookmark() != Bookmark) {
+            FRecordset.Call("MoveNext");
+            ++pos;
+        }
+    }
+    return pos;
+}
+
+// ---- counts and record numbers ----------------------------------------------------------------------------
+
+int TDaoTable::GetRecordCount()
+{
+    if (!FCursorOpen) return 0;
+    if (IsForwardOnly()) return -1;
+    if (UseRecordCount && !FCountStale) return FRecordCountCache;
+    FCountStale = false;
+    if (RecordsetEmpty()) {
+        FRecordCountCache = 0;
+        return 0;
+    }
+    // The count moves the cursor; it goes back where it stood afterwards.
+    const bool atBof = FRecordset.Get("BOF").AsBoolean();
+    const bool atEof = FRecordset.Get("EOF").AsBoolean();
+    const int32_t bookmark = atBof || atEof ? 0 : CurrentBookmark();
+    const int savedPosition = FPosition;
+    int count = 0;
+    if (FilteredByEvent()) {
+        TRecordBuffer scratch = AllocRecordBuffer();
+        IgnoreFailure([&] {
+            InternalFirst();
+            while (GetRecord(scratch, gmNext, false) == grOK) ++count;
+        });
+        ForgetBuffer(scratch);
+        FreeRecordBuffer(scratch);
+    } else if (FTableType == 1) {
+        IgnoreFailure([&] { count = FRecordset.Get("RecordCount").AsInteger(); });
+    } else {
+        IgnoreFailure([&] {
+            FRecordset.Call("MoveFirst");
+            FRecordset.Call("MoveLast");
+            count = FRecordset.Get("RecordCount").AsInteger();
+        });
+    }
+    IgnoreFailure([&] {
+        if (bookmark != 0 && FBookmarkable) {
+            GotoRecordsetBookmark(bookmark);
+        } else if (atEof && !atBof) {
+            FRecordset.Call("MoveLast");
+            FRecordset.Call("MoveNext");
+        } else if (atBof || !FBookmarkable) {
+            FRecordset.Call("MoveFirst");
+            if (savedPosition < 0) FRecordset.Call("MovePrevious");
+            else FRecordset.Call("Move", {savedPosition});
+        }
+    });
+    FPosition = savedPosition;
+    FRecordCountCache = count;
+    if (FHighestPosition < count) FHighestPosition = count;
+    return count;
+}
+
+int TDaoTable::GetRecNo()
+{
+    if (!UseGetRecNo || !FCursorOpen) return -1;
+    if (IsForwardOnly()) return FPosition + 1;
+    TRecordBuffer buffer = GetActiveRecBuf();
+    if (!buffer || RecordsetEmpty()) return -1;
+    TDaoRecord* rec = RecordOf(buffer);
+    if (GetState() == dsInsert && rec->Flag == bfInserted) return -1;
+    if (FilteredByEvent()) {
+        TRecordBuffer scratch = AllocRecordBuffer();
+        int n = 0, found = -1;
+        IgnoreFailure([&] {
+            InternalFirst();
+            while (GetRecord(scratch, gmNext, false) == grOK) {
+                ++n;
+                if (RecordOf(scratch)->Bookmark == rec->Bookmark) {
+                    found = n;
+                    break;
+                }
+            }
+        });
+        ForgetBuffer(scratch);
+        FreeRecordBuffer(scratch);
+        CursorPosChanged();
+        return found;
+    }
+    if (FTableType != 1 && FBookmarkable) {
+        int pos = -1;
+        IgnoreFailure([&] {
+            UpdateCursorPos();
+            pos = FRecordset.Get("AbsolutePosition").AsInteger();
+        });
+        if (pos >= 0) {
+            rec->Position = pos;
+            FPositionUnknown = false;
+            return pos + 1;
+        }
+    }
+    if (FPositionUnknown && FBookmarkable && rec->Bookmark != 0) {
+        IgnoreFailure([&] { rec->Position = PositionOfBookmark(rec->Bookmark); });
+        CursorPosChanged();
+        FPositionUnknown = false;
+    }
+    return rec->Position + 1;
+}
+
+void TDaoTable::MoveToPosition(int Position)
+{
+    FRecordset.Call("MoveFirst");
+    if (Position > 0) FRecordset.Call("Move", {Position});
+    FPosition = Position;
+}
+
+void TDaoTable::SetRecNo(int Value)
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    if (FilteredByEvent()) {
+        TRecordBuffer scratch = AllocRecordBuffer();
+        try {
+            InternalFirst();
+            for (int i = 0; i < Value; ++i)
+                if (GetRecord(scratch, gmNext, false) != grOK) break;
+        } catch (...) {
+            ForgetBuffer(scratch);
+            FreeRecordBuffer(scratch);
+            throw;
+        }
+        ForgetBuffer(scratch);
+        FreeRecordBuffer(scratch);
+    } else {
+        MoveToPosition(Value - 1);
+    }
+    Resync({rmExact, rmCenter});
+    DoAfterScroll();
+}
+
+// ---- field data ------------------------------------------------------------------------------------------------
+
+bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
+{
+    if (!FCursorOpen) return false;
+    if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
+    TRecordBuffer buf = GetActiveRecBuf();
+    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy);
+    if (!buf) return false;
+    TDaoRecord* rec = RecordOf(buf);
+    int i = Field->GetFieldNo() - 1;
+    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return false;
+    const String& text = rec->Values[static_cast<size_t>(i)];
+    if (!Buffer) return !text.empty();
+    TFieldType type = FFieldTypes[static_cast<size_t>(i)];
+    String value = text;
+    if (type == ftString && Translation) Translate(text, value, false);
+    return DaoTextToNative(value, type, IsGuidField(Field), *Buffer);
+}
+
+void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
+{
+    if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) {
+        TDataSet::SetFieldData(Field, Buffer);
+        return;
+    }
+    TRecordBuffer buf = GetActiveRecBuf();
+    if (!buf) DaoError("Dataset not in edit or insert mode");
+    if (Field->FieldKind == fkData || Field->FieldKind == fkInternalCalc) Field->Validate(Buffer);
+    if (Field->GetReadOnly() && GetState() != dsSetKey) return;
+    int i = Field->GetFieldNo() - 1;
+    TDaoRecord* rec = RecordOf(buf);
+    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return;
+    TFieldType type = FFieldTypes[static_cast<size_t>(i)];
+    String text = Buffer ? DaoNativeToText(*Buffer, type, IsGuidField(Field)) : String();
+    rec->Values[static_cast<size_t>(i)] = text;
+    rec->Changed[static_cast<size_t>(i)] = 1;
+    TDataSetState s = GetState();
+    if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
+        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+}
+
+void TDaoTable::NotifyFieldChanged(TField* Field)
+{
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+}
+
+int TDaoTable::Translate(const String& Src, String& Dest, bool ToOem)
+{
+    // The system's OEM and ANSI code pages are the same (GBK) here, so a
+    // translated text keeps its characters.
+    return TDataSet::Translate(Src, Dest, ToOem);
+}
+
+// ---- refresh -------------------------------------------------------------------------------------------------------
+
+void TDaoTable::InternalRefresh()
+{
+    FCountStale = true;
+    if (ControlsDisabled()) return;
+    IgnoreFailure([&] { FRecordset.Call("Requery"); });
+    FBookmarkPositions.clear();
+}
+
+void TDaoTable::DaoRefresh()
+{
+    FCountStale = true;
+    int remembered = FPosition;
+    CloseDaoRecordset();
+    OpenDaoRecordset();
+    ClearBuffers();
+    int count = GetRecordCount();
+    if (remembered >= 0 && remembered < count) MoveToPosition(remembered);
+    else InternalLast();
+    CursorPosChanged();
+    try {
+        Resync({});
+    } catch (...) {
+    }
+}
+
+int TDaoTable::TrackedPosition()
+{
+    if (!FCursorOpen || IsEmpty() || RecordsetEmpty()) return -1;
+    if (!FBookmarkable || FMasterSource) return GetRecNo();
+    TRecordBuffer buf = ActiveBuffer();
+    return buf ? RecordOf(buf)->Bookmark : -1;
+}
+
+void TDaoTable::RestoreAfterRollback(const String& Position)
+{
+    if (!FCursorOpen) return;
+    if (GetState() == dsEdit || GetState() == dsInsert) IgnoreFailure([&] { Cancel(); });
+    FCountStale = true;
+    // The rows a rolled-back transaction added or removed must not linger in
+    // the cursor: it reads the tables again.
+    IgnoreFailure([&] { FRecordset.Call("Requery"); });
+    FBookmarkPositions.clear();
+    FPosition = -1;
+    int value = -1;
+    TryStrToInt(Position, value);
+    bool moved = false;
+    if (Position != "-1" && !RecordsetEmpty()) {
+        try {
+            if (!FBookmarkable || FMasterSource) {
+                MoveToPosition(value - 1);
+            } else {
+                GotoRecordsetBookmark(value);
+                FPosition = FRecordset.Get("AbsolutePosition").AsInteger();
+            }
+            moved = !FRecordset.Get("EOF").AsBoolean() && !FRecordset.Get("BOF").AsBoolean();
+        } catch (...) {
+            moved = false;
+        }
+    }
+    if (moved) {
+        ClearBuffers();
+        try {
+            Resync({rmExact, rmCenter});
+            return;
+        } catch (...) {
+        }
+    }
+    First();
+}

@@ -1,0 +1,490 @@
+// The table stream: a dataset's exported field descriptors and all its
+// records as a sequence of tagged values, written to and read from any
+// stream or file.
+//
+// A null value is written as the single tag 13, so that it comes back as
+// null; every non-null value keeps the layout older files have, and those
+// files (which hold no tag 13) read as before.
+
+#include <cmath>
+#include <cstring>
+
+#include "dao/DaoCommon.h"
+#include "dao/DaoTableInternal.h"
+#include "dao/KDaoDataBase.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+enum : uint8_t {
+    tagEnd = 0, tagList = 1, tagInt8 = 2, tagInt16 = 3, tagInt32 = 4, tagExtended = 5, tagString = 6,
+    tagFalse = 8, tagTrue = 9, tagLString = 12, tagNull = 13, tagWString = 18, tagInt64 = 19, tagUtf8 = 20
+};
+
+const char* const TypeNames[] = {
+    "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency", "BCD", "Date", "Time",
+    "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo", "Graphic", "FmtMemo", "ParadoxOle", "dBaseOle",
+    "TypedBinary", "Cursor", "FixedChar", "WideString", "LargeInt", "ADT", "Array", "Reference", "DataSet",
+    "HugeBlob", "HugeClob", "Variant", "Interface", "Dispatch", "Guid", "SQLTimeStamp", "FMTBcdField"};
+
+constexpr int BufferSize = 16384;
+
+[[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
+
+// 80-bit extended precision: 64-bit significand with its integer bit, then
+// 15-bit exponent (bias 16383) and the sign.
+void DoubleToExtended(double Value, uint8_t Out[10])
+{
+    uint64_t bits;
+    std::memcpy(&bits, &Value, 8);
+    const bool negative = (bits >> 63) != 0;
+    int exp = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t frac = bits & ((uint64_t{1} << 52) - 1);
+    uint64_t mant = 0;
+    int e = 0;
+    if (exp == 0 && frac == 0) {
+        mant = 0;
+        e = 0;
+    } else if (exp == 0x7FF) {
+        mant = (uint64_t{1} << 63) | (frac << 11);
+        e = 0x7FFF;
+    } else if (exp == 0) {
+        // A subnormal double is a normal extended.
+        int shift = 0;
+        while ((frac & (uint64_t{1} << 52)) == 0) {
+            frac <<= 1;
+            ++shift;
+        }
+        mant = frac << 11;
+        e = 1 - 1023 - shift + 16383;
+    } else {
+        mant = (uint64_t{1} << 63) | (frac << 11);
+        e = exp - 1023 + 16383;
+    }
+    for (int i = 0; i < 8; ++i) Out[i] = static_cast<uint8_t>(mant >> (8 * i));
+    uint16_t se = static_cast<uint16_t>(e | (negative ? 0x8000 : 0));
+    Out[8] = static_cast<uint8_t>(se & 0xFF);
+    Out[9] = static_cast<uint8_t>(se >> 8);
+}
+
+double ExtendedToDouble(const uint8_t In[10])
+{
+    uint64_t mant = 0;
+    for (int i = 7; i >= 0; --i) mant = (mant << 8) | In[i];
+    uint16_t se = static_cast<uint16_t>(In[8] | (In[9] << 8));
+    const bool negative = (se & 0x8000) != 0;
+    const int e = se & 0x7FFF;
+    double v;
+    if (e == 0x7FFF) {
+        v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
+    } else if (mant == 0) {
+        v = 0.0;
+    } else {
+        // ldexp rounds the 64-bit significand to the nearest double once.
+        v = std::ldexp(static_cast<long double>(mant), e - 16383 - 63);
+    }
+    return negative ? -v : v;
+}
+
+// Writes tagged values through a 16 KB buffer.
+class TStreamWriter {
+public:
+    explicit TStreamWriter(TStream* S) : FStream(S) { FBuffer.reserve(BufferSize); }
+    ~TStreamWriter() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == 0) Flush();
+    }
+    void Flush()
+    {
+        if (!FBuffer.empty()) FStream->WriteBuffer(FBuffer.data(), static_cast<int>(FBuffer.size()));
+        FBuffer.clear();
+    }
+    void Bytes(const void* P, size_t N)
+    {
+        if (FBuffer.size() + N > BufferSize) Flush();
+        if (N > BufferSize) {
+            FStream->WriteBuffer(P, static_cast<int>(N));
+            return;
+        }
+        FBuffer.append(static_cast<const char*>(P), N);
+    }
+    void Byte(uint8_t B) { Bytes(&B, 1); }
+    void Integer(int64_t V)
+    {
+        if (V >= -128 && V <= 127) {
+            Byte(tagInt8);
+            Byte(static_cast<uint8_t>(static_cast<int8_t>(V)));
+        } else if (V >= -32768 && V <= 32767) {
+            Byte(tagInt16);
+            int16_t s = static_cast<int16_t>(V);
+            Bytes(&s, 2);
+        } else {
+            Byte(tagInt32);
+            int32_t s = static_cast<int32_t>(V);
+            Bytes(&s, 4);
+        }
+    }
+    void Boolean(bool B) { Byte(B ? tagTrue : tagFalse); }
+    void Float(double D)
+    {
+        uint8_t ext[10];
+        DoubleToExtended(D, ext);
+        Byte(tagExtended);
+        Bytes(ext, 10);
+    }
+    // A text: ASCII as a short or long string, anything else as UTF-8.
+    void Text(const String& S)
+    {
+        bool ascii = true;
+        for (unsigned char c : S)
+            if (c >= 0x80) ascii = false;
+        if (!ascii) {
+            Byte(tagUtf8);
+            uint32_t n = static_cast<uint32_t>(S.size());
+            Bytes(&n, 4);
+            Bytes(S.data(), S.size());
+        } else {
+            Raw(S);
+        }
+    }
+    // Bytes that are not text: a short or long string, never converted.
+    void Raw(const std::string& S)
+    {
+        if (S.size() < 256) {
+            Byte(tagString);
+            Byte(static_cast<uint8_t>(S.size()));
+        } else {
+            Byte(tagLString);
+            uint32_t n = static_cast<uint32_t>(S.size());
+            Bytes(&n, 4);
+        }
+        Bytes(S.data(), S.size());
+    }
+
+private:
+    TStream* FStream;
+    std::string FBuffer;
+};
+
+// Reads tagged values through a 16 KB buffer; an early end is "Stream read error".
+class TStreamReader {
+public:
+    explicit TStreamReader(TStream* S) : FStream(S) {}
+    void Bytes(void* P, size_t N)
+    {
+        auto* out = static_cast<char*>(P);
+        while (N > 0) {
+            if (FPos == FLen) Fill();
+            size_t take = std::min(N, FLen - FPos);
+            std::memcpy(out, FBuffer + FPos, take);
+            FPos += take;
+            out += take;
+            N -= take;
+        }
+    }
+    uint8_t Byte()
+    {
+        uint8_t b;
+        Bytes(&b, 1);
+        return b;
+    }
+    uint8_t Peek()
+    {
+        if (FPos == FLen) Fill();
+        return static_cast<uint8_t>(FBuffer[FPos]);
+    }
+    int64_t IntegerOf(uint8_t Tag)
+    {
+        switch (Tag) {
+        case tagInt8: return static_cast<int8_t>(Byte());
+        case tagInt16: { int16_t v; Bytes(&v, 2); return v; }
+        case tagInt32: { int32_t v; Bytes(&v, 4); return v; }
+        case tagInt64: { int64_t v; Bytes(&v, 8); return v; }
+        default: InvalidValue();
+        }
+    }
+    int64_t Integer() { return IntegerOf(Byte()); }
+    bool BooleanOf(uint8_t Tag) { return Tag == tagTrue; }
+    double FloatOf(uint8_t Tag)
+    {
+        if (Tag == tagExtended) {
+            uint8_t ext[10];
+            Bytes(ext, 10);
+            return ExtendedToDouble(ext);
+        }
+        return static_cast<double>(IntegerOf(Tag));
+    }
+    // A text value; Raw keeps the bytes of short and long strings as they are.
+    String TextOf(uint8_t Tag, bool Raw)
+    {
+        switch (Tag) {
+        case tagString: {
+            std::string s(Byte(), '\0');
+            Bytes(s.data(), s.size());
+            return Raw ? s : GbkToUtf8(s);
+        }
+        case tagLString: case tagUtf8: {
+            uint32_t n;
+            Bytes(&n, 4);
+            std::string s(n, '\0');
+            Bytes(s.data(), n);
+            if (Tag == tagUtf8) {
+                if (!Raw) return s;
+                // Older files carried blob bytes as UTF-8 converted from the code page.
+                try {
+                    return Utf8ToGbk(s);
+                } catch (...) {
+                    return s;
+                }
+            }
+            return Raw ? s : GbkToUtf8(s);
+        }
+        case tagWString: {
+            uint32_t n;
+            Bytes(&n, 4);
+            std::u16string w(n, u'\0');
+            Bytes(w.data(), static_cast<size_t>(n) * 2);
+            std::u32string cps;
+            for (size_t i = 0; i < w.size(); ++i) {
+                char32_t c = w[i];
+                if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size()) c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
+                cps.push_back(c);
+            }
+            String s = FromCodePoints(cps);
+            return Raw ? Utf8ToGbk(s) : s;
+        }
+        default: InvalidValue();
+        }
+    }
+    String Text() { return TextOf(Byte(), false); }
+    void ListStart()
+    {
+        if (Byte() != tagList) InvalidValue();
+    }
+
+private:
+    void Fill()
+    {
+        int n = FStream->Read(FBuffer, BufferSize);
+        if (n <= 0) throw EReadError("Stream read error");
+        FLen = static_cast<size_t>(n);
+        FPos = 0;
+    }
+    TStream* FStream;
+    char FBuffer[BufferSize];
+    size_t FPos = 0;
+    size_t FLen = 0;
+};
+
+bool IsIntegerKind(TFieldType T) { return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint; }
+bool IsFloatKind(TFieldType T) { return T == ftFloat || T == ftDate || T == ftTime || T == ftDateTime; }
+bool IsRawKind(TFieldType T)
+{
+    return T == ftBlob || T == ftGraphic || T == ftTypedBinary || T == ftBytes || T == ftVarBytes;
+}
+
+// The settings of a field that a stream's descriptor carries.
+struct TFieldProps {
+    TField* Field = nullptr;
+    String Label, Mask;
+    int Width = 0;
+    bool Required = false, ReadOnly = false;
+
+    static TFieldProps Of(TField* F)
+    {
+        return {F, F->GetDisplayLabel() == F->GetFieldName() ? String() : F->GetDisplayLabel(), F->GetEditMask(),
+                F->GetDisplayWidth(), F->Required, F->GetReadOnly()};
+    }
+    void Apply() const
+    {
+        Field->SetDisplayLabel(Label);
+        Field->SetEditMask(Mask);
+        Field->SetDisplayWidth(Width);
+        Field->Required = Required;
+        Field->SetReadOnly(ReadOnly);
+    }
+};
+
+}  // namespace
+
+// ---- writing -------------------------------------------------------------------------------------------------
+
+void TDaoTable::WriteTableStream(TStream* Stream)
+{
+    if (!GetActive() || IsEmpty() || GetRecordCount() == 0) return;
+    std::vector<TField*> fields;
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        TField* f = GetFields()->Fields(i);
+        if (f->FieldKind == fkData && f->GetVisible()) fields.push_back(f);
+    }
+    TBookmark bookmark = GetBookmark();
+    DisableControls();
+    auto restore = [&] {
+        IgnoreFailure([&] {
+            if (!bookmark.empty()) GotoBookmark(bookmark);
+        });
+        EnableControls();
+    };
+    try {
+        TStreamWriter w(Stream);
+        w.Bytes("TPF0", 4);
+        w.Byte(tagList);
+        for (TField* f : fields) {
+            w.Text(f->GetFieldName());
+            int type = static_cast<int>(f->GetDataType());
+            w.Text(type >= 0 && type < static_cast<int>(std::size(TypeNames)) ? TypeNames[type] : "Unknown");
+            w.Integer(f->GetSize());
+            w.Text(f->GetDisplayLabel());
+            w.Text(f->GetEditMask());
+            w.Integer(f->GetDisplayWidth());
+            w.Boolean(f->Required);
+            w.Boolean(f->GetReadOnly());
+        }
+        w.Byte(tagEnd);
+        const int total = GetRecordCount() - 1;
+        int counter = 0;
+        w.Byte(tagList);
+        First();
+        while (!GetEOF()) {
+            if (OnExportProgress) OnExportProgress(counter, total);
+            for (TField* f : fields) {
+                if (f->IsNull()) {
+                    w.Byte(tagNull);
+                    continue;
+                }
+                TFieldType t = f->GetDataType();
+                if (IsIntegerKind(t)) w.Integer(f->GetAsInteger());
+                else if (t == ftBoolean) w.Boolean(f->GetAsBoolean());
+                else if (t == ftFloat || t == ftCurrency || t == ftBCD) w.Float(f->GetAsFloat());
+                else if (t == ftDate || t == ftTime || t == ftDateTime) w.Float(f->GetAsDateTime());
+                else if (IsRawKind(t)) w.Raw(f->GetAsString());
+                else w.Text(f->GetAsString());
+            }
+            ++counter;
+            Next();
+            FDatabase->EngineIdle();
+        }
+        w.Byte(tagEnd);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TDaoTable::WriteTableStreamFile(const String& FileName)
+{
+    // An empty table leaves no file; otherwise the file is written beside the
+    // old one and replaces it only once the whole image is there.
+    if (!GetActive() || IsEmpty() || GetRecordCount() == 0) {
+        if (FileExists(FileName)) DeleteFile(FileName);
+        return;
+    }
+    TFileStream file(FileName, fmCreate);
+    WriteTableStream(&file);
+    file.Commit();
+}
+
+// ---- reading -------------------------------------------------------------------------------------------------
+
+void TDaoTable::ReadTableStream(TStream* Stream, int Mode)
+{
+    if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
+    TStreamReader r(Stream);
+    char signature[4];
+    r.Bytes(signature, 4);
+    if (std::memcmp(signature, "TPF0", 4) != 0) throw EFilerError("Invalid stream format");
+    int64_t version = 100;
+    if (r.Peek() != tagList) version = r.Integer();
+    // Every descriptor is checked before anything in the table changes.
+    r.ListStart();
+    std::vector<TFieldProps> descriptors;
+    while (r.Peek() != tagEnd) {
+        TFieldProps d;
+        String name = r.Text();
+        r.Text();                       // type name: the field's own type decides
+        r.Integer();                    // size
+        d.Label = r.Text();
+        d.Mask = r.Text();
+        d.Width = static_cast<int>(r.Integer());
+        d.Required = r.BooleanOf(r.Byte());
+        d.ReadOnly = r.BooleanOf(r.Byte());
+        if (version >= 250) r.Text();
+        d.Field = FindField(name);
+        if (!GetFieldDefs()->HasDef(name) || !d.Field)
+            DaoError("Cannot load data to Table!\r\nTable has different structure!");
+        descriptors.push_back(d);
+    }
+    r.Byte();
+    CheckBrowseMode();
+    TBookmark bookmark = GetBookmark();
+    std::vector<TFieldProps> saved;
+    for (const TFieldProps& d : descriptors) saved.push_back(TFieldProps::Of(d.Field));
+    DisableControls();
+    bool inTransaction = false;
+    try {
+        FDatabase->BeginTrans();
+        inTransaction = true;
+        if (Mode == 1) DeleteAllRecords();
+        for (const TFieldProps& d : descriptors) d.Apply();
+        r.ListStart();
+        int counter = 0;
+        while (r.Peek() != tagEnd) {
+            if (OnImportProgress) OnImportProgress(counter);
+            Append();
+            for (const TFieldProps& d : descriptors) {
+                TField* f = d.Field;
+                const uint8_t tag = r.Byte();
+                const TFieldType t = f->GetDataType();
+                if (tag == tagNull) {
+                    if (!f->GetReadOnly()) f->Clear();
+                    continue;
+                }
+                if (IsIntegerKind(t)) {
+                    int64_t v = r.IntegerOf(tag);
+                    if (!f->GetReadOnly()) f->SetAsInteger(static_cast<int>(v));
+                } else if (t == ftBoolean) {
+                    bool v = r.BooleanOf(tag);
+                    if (!f->GetReadOnly()) f->SetAsBoolean(v);
+                } else if (IsFloatKind(t)) {
+                    double v = r.FloatOf(tag);
+                    if (f->GetReadOnly()) continue;
+                    if (t == ftFloat) f->SetAsFloat(v);
+                    else f->SetAsDateTime(v);
+                } else if (t == ftCurrency || t == ftBCD) {
+                    // Amounts are kept to four decimals, halves to even.
+                    double v = std::nearbyint(r.FloatOf(tag) * 10000.0) / 10000.0;
+                    if (!f->GetReadOnly()) f->SetAsCurrency(v);
+                } else {
+                    String v = r.TextOf(tag, IsRawKind(t));
+                    if (!f->GetReadOnly()) f->SetAsString(v);
+                }
+            }
+            Post();
+            FDatabase->EngineIdle();
+            ++counter;
+        }
+        r.Byte();
+        FDatabase->CommitTrans();
+        inTransaction = false;
+    } catch (...) {
+        // A failed read takes back everything it did: its own transaction is
+        // rolled back and the fields get their old settings again.
+        if (GetState() == dsInsert || GetState() == dsEdit) IgnoreFailure([&] { Cancel(); });
+        if (inTransaction) IgnoreFailure([&] { FDatabase->RollbackTrans(); });
+        for (const TFieldProps& p : saved) p.Apply();
+        EnableControls();
+        throw;
+    }
+    if (Mode == 0 && !bookmark.empty()) IgnoreFailure([&] { GotoBookmark(bookmark); });
+    EnableControls();
+}
+
+void TDaoTable::ReadTableStreamFile(const String& FileName, int Mode)
+{
+    if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    ReadTableStream(&file, Mode);
+}

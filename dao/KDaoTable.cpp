@@ -1,0 +1,898 @@
+// TDaoTable: properties, opening and closing the recordset, field
+// definitions from the recordset's fields, parameters and SQL execution.
+
+#include "dao/KDaoTable.h"
+
+#include <atomic>
+
+#include "dao/DaoCommon.h"
+#include "dao/DaoTableInternal.h"
+#include "dao/KDaoDataBase.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
+#include "platform/db/Params.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Unnamed tables are named from one counter for the whole process, so two of
+// them can never take the same name in the database's list of open tables.
+std::atomic<int> UnnamedTableCounter{0};
+
+bool IsIdentChar(unsigned char C)
+{
+    return C == '_' || C >= 0x80 || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+bool IsTextType(TFieldType T) { return T == ftString || T == ftFixedChar || T == ftWideString || T == ftMemo || T == ftBlob || T == ftFmtMemo; }
+
+// True when the place at Pos of Text is on the right-hand side of an
+// assignment (the SET list of an UPDATE) rather than a comparison.
+bool InSetClause(const String& Text, size_t Pos)
+{
+    String upper = UpperCase(Text.substr(0, Pos));
+    auto lastWord = [&](const char* Word) -> long {
+        size_t len = std::strlen(Word);
+        size_t at = upper.rfind(Word);
+        while (at != String::npos) {
+            bool before = at == 0 || !IsIdentChar(static_cast<unsigned char>(upper[at - 1]));
+            bool after = at + len >= upper.size() || !IsIdentChar(static_cast<unsigned char>(upper[at + len]));
+            if (before && after) return static_cast<long>(at);
+            if (at == 0) break;
+            at = upper.rfind(Word, at - 1);
+        }
+        return -1;
+    };
+    return lastWord("SET") > lastWord("WHERE");
+}
+
+}  // namespace
+
+String DaoDateText(TDateTime Value, TFieldType Type)
+{
+    switch (Type) {
+    case ftDate: return FormatDateTime("mm\"/\"dd\"/\"yyyy", Value);
+    case ftTime: return FormatDateTime("hh\":\"nn\":\"ss", Value);
+    default: return FormatDateTime("mm\"/\"dd\"/\"yyyy hh\":\"nn\":\"ss", Value);
+    }
+}
+
+String DaoNumberText(const String& Text)
+{
+    const TFormatSettings& fs = FormatSettings();
+    String out;
+    for (char c : Text) {
+        if (c == fs.ThousandSeparator && fs.ThousandSeparator != fs.DecimalSeparator) continue;
+        out += c == fs.DecimalSeparator ? '.' : c;
+    }
+    return out;
+}
+
+String DaoGuidText(const String& Bytes)
+{
+    if (Bytes.size() != 16 || Bytes == String(16, '\0')) return String();
+    auto hex = [&](int From, int To, bool Reverse) {
+        String s;
+        if (Reverse)
+            for (int i = To; i >= From; --i) s += IntToHex(static_cast<unsigned char>(Bytes[static_cast<size_t>(i)]), 2);
+        else
+            for (int i = From; i <= To; ++i) s += IntToHex(static_cast<unsigned char>(Bytes[static_cast<size_t>(i)]), 2);
+        return s;
+    };
+    return "{" + hex(0, 3, true) + "-" + hex(4, 5, true) + "-" + hex(6, 7, true) + "-" + hex(8, 9, false) + "-" +
+           hex(10, 15, false) + "}";
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+TDaoTable::TDaoTable(TComponent* AOwner)
+    : TDataSet(AOwner), FSQL(std::make_unique<TStringList>()), FParams(std::make_unique<TParams>(this)),
+      FQueryDefParameters(std::make_unique<TStringList>()), FQueryDefSQLText(std::make_unique<TStringList>()),
+      FDaoIndexDefs(std::make_unique<TDaoIndexDefs>(this)), FSortedBy(std::make_unique<TStringList>()),
+      FMasterFields(std::make_unique<TStringList>()), FMasterLink(std::make_unique<TMasterDataLink>(this))
+{
+    FMasterLink->OnMasterChange = [this](TObject* Sender) { MasterChanged(Sender); };
+    FMasterLink->OnMasterDisable = [this](TObject* Sender) { MasterDisabled(Sender); };
+    FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    int32_t r = CoInitialize(nullptr);
+    if (r != S_OK && r != S_FALSE) DaoError("Unable to init OLE objects!");
+    FComInitialized = true;
+}
+
+TDaoTable::~TDaoTable()
+{
+    Destroying();
+    IgnoreFailure([&] { Close(); });
+    if (GetActive() || FCursorOpen) IgnoreFailure([&] { InternalClose(); });
+    FMasterLink->OnMasterChange = nullptr;
+    FMasterLink->OnMasterDisable = nullptr;
+    IgnoreFailure([&] { FMasterLink->SetDataSource(nullptr); });
+    FSQL->OnChange = nullptr;
+    if (FComInitialized) CoUninitialize();
+}
+
+void TDaoTable::Loaded()
+{
+    try {
+        TDataSet::Loaded();
+    } catch (...) {
+        InternalHandleException();
+    }
+}
+
+void TDaoTable::InternalHandleException()
+{
+    // The program has no application-wide handler in this layer: the error
+    // reaches the caller, which shows it.
+    throw;
+}
+
+void TDaoTable::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == FDatabase) {
+        if (GetActive()) IgnoreFailure([&] { Close(); });
+        FDatabase = nullptr;
+    }
+    if (AComponent == FMasterSource) {
+        FMasterSource = nullptr;
+        FMasterLink->SetDataSource(nullptr);
+    }
+}
+
+// ---- properties ----------------------------------------------------------------------------
+
+void TDaoTable::CheckInactiveFor(const char* Message) const
+{
+    if (GetActive() || FCursorOpen) DaoError(Message);
+}
+
+void TDaoTable::ClearDefinitions()
+{
+    GetFieldDefs()->Clear();
+    FDaoIndexDefs->Clear();
+}
+
+void TDaoTable::SetDatabase(TDaoDatabase* Value)
+{
+    CheckInactiveFor("TDaoTable.F_Set_Database: Cannot set Database while Table is Active!");
+    if (FDatabase) FDatabase->RemoveFreeNotification(this);
+    FDatabase = Value;
+    if (FDatabase) FDatabase->FreeNotification(this);
+}
+
+void TDaoTable::SetTableName(const String& Value)
+{
+    CheckInactiveFor("TDaoTable.F_Set_TableName: Cannot set TableName while Table is active!");
+    FTableName = Value;
+    if (Value.empty()) return;
+    FIndexName.clear();
+    FSQL->OnChange = nullptr;
+    FSQL->Clear();
+    FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    FQueryDefName.clear();
+    FQueryDefSQLText->Clear();
+    FQueryDefParameters->Clear();
+    FSortedBy->Clear();
+    ClearDefinitions();
+}
+
+TStrings* TDaoTable::GetSQL() const { return FSQL.get(); }
+
+void TDaoTable::SetSQL(TStrings* Value) { SetSQLText(Value ? Value->GetText() : String()); }
+
+void TDaoTable::SetSQLText(const String& Value)
+{
+    if (!Trim(Value).empty()) {
+        FQueryDefParameters->Clear();
+        FQueryDefSQLText->Clear();
+        FQueryDefName.clear();
+        FIndexName.clear();
+        if (!FCursorOpen) FTableName.clear();
+        if (!FCursorOpen) ClearDefinitions();
+    }
+    FSQL->SetText(Value);
+}
+
+void TDaoTable::ReparseParams()
+{
+    if (!ParamCheck && !GetComponentState().Contains(csDesigning)) return;
+    if (GetComponentState().Contains(csLoading)) return;
+    TParams old;
+    old.Assign(*FParams);
+    FParams->ParseSQL(FSQL->GetText(), true);
+    FParams->AssignValues(old);
+}
+
+void TDaoTable::SetParams(TParams* Value)
+{
+    if (Value) FParams->AssignValues(*Value);
+}
+
+void TDaoTable::SetQueryDefName(const String& Value)
+{
+    CheckInactiveFor("TDaoTable.F_Set_QueryDefName: Cannot set QueryDefName while Table is Active!");
+    FQueryDefName = Value;
+    if (FDatabase && FDatabase->GetConnected() && !Value.empty())
+        IgnoreFailure([&] { FQueryDefSQLText->SetText(FDatabase->GetQueryDefSQLText(Value)); });
+    if (Value.empty()) return;
+    FIndexName.clear();
+    FTableName.clear();
+    FSQL->OnChange = nullptr;
+    FSQL->Clear();
+    FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    FQueryDefParameters->Clear();
+    FMasterFields->Clear();
+    ClearDefinitions();
+    if (FTableType == 1 || FTableType == 16) FTableType = 2;
+}
+
+TStrings* TDaoTable::GetQueryDefParameters() const { return FQueryDefParameters.get(); }
+TStrings* TDaoTable::GetQueryDefSQLText() const { return FQueryDefSQLText.get(); }
+
+void TDaoTable::SetQueryDefSQLText(TStrings* Value)
+{
+    if (!FDatabase || !FDatabase->GetConnected() || FCursorOpen || FQueryDefName.empty() || !QueryDefSQLModify ||
+        GetComponentState().Contains(csLoading))
+        return;
+    String text = ExpandParams(Value ? Value->GetText() : String());
+    if (FDatabase->QueryDefNames()->IndexOf(FQueryDefName) < 0) FDatabase->CreateQueryDef(FQueryDefName, text);
+    else FDatabase->ModifyQueryDef(FQueryDefName, text);
+    FDatabase->RefreshDefinitions();
+    SetQueryDefName(FQueryDefName);
+}
+
+String TDaoTable::GetQueryDefType()
+{
+    if (!FDatabase || !FDatabase->GetConnected() || FQueryDefName.empty()) return String();
+    try {
+        int type = FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("Type").AsInteger();
+        switch (type) {
+        case 0: return "dbQSelect";
+        case 16: return "dbQCrosstab";
+        case 32: return "dbQDelete";
+        case 48: return "dbQUpdate";
+        case 64: return "dbQAppend";
+        case 80: return "dbQMakeTable";
+        case 96: return "dbQDDL";
+        case 112: return "dbQSQLPassThrough";
+        case 128: return "dbQSetOperation";
+        case 144: return "dbQSPTBulk";
+        case 160: return "dbQCompound";
+        case 224: return "dbQProcedure";
+        case 240: return "dbQAction";
+        default: return String();
+        }
+    } catch (...) {
+        return String();
+    }
+}
+
+void TDaoTable::SetTableType(int Value)
+{
+    CheckInactiveFor("TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!");
+    FTableType = Value;
+    if (Value == 1) {
+        FSortedBy->Clear();
+    } else {
+        FIndexName.clear();
+        FDaoIndexDefs->Clear();
+        if (Value == 8) FSortedBy->Clear();
+    }
+}
+
+void TDaoTable::SetLockType(int Value)
+{
+    CheckInactiveFor("TDaoTable.F_Set_LockType: Cannot set LockType while Table is active!");
+    FLockType = Value;
+}
+
+void TDaoTable::SetOpenOptions(TOOSet Value)
+{
+    FOpenOptions = Value;
+    if (GetActive()) ReopenInPlace();
+}
+
+void TDaoTable::SetIndexName(const String& Value)
+{
+    if (GetActive()) {
+        if (FTableType != 1) {
+            if (!Value.empty()) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
+            FIndexName = Value;
+            return;
+        }
+        FSortedBy->Clear();
+        FIndexName = Value;
+        LeaveEditing();
+        FRecordset.Put("Index", Value);
+        FBookmarkPositions.clear();
+        FCountStale = true;
+        First();
+        return;
+    }
+    if (!Value.empty()) {
+        if (FTableType != 1) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
+        FSortedBy->Clear();
+    }
+    FIndexName = Value;
+}
+
+int TDaoTable::GetIndexFieldCount()
+{
+    if (FTableType != 1 || FTableName.empty() || FIndexName.empty() || !FDatabase || !FDatabase->GetConnected())
+        return 0;
+    try {
+        return FDatabase->GetDatabaseObject()
+            .Get("TableDefs").Call("Item", {FTableName})
+            .Get("Indexes").Call("Item", {FIndexName})
+            .Get("Fields").Get("Count").AsInteger();
+    } catch (...) {
+        return 0;
+    }
+}
+
+TStrings* TDaoTable::GetSortedBy() const { return FSortedBy.get(); }
+
+void TDaoTable::SetSortedBy(TStrings* Value) { SetSortedByText(Value ? Value->GetText() : String()); }
+
+void TDaoTable::SetSortedByText(const String& Value)
+{
+    FSortedBy->SetText(Value);
+    FIndexName.clear();
+    if (GetActive()) ReopenInPlace();
+}
+
+void TDaoTable::SetMasterSource(TDataSource* Value)
+{
+    if (Value && IsLinkedTo(Value)) DaoError("Circular links not allowed!");
+    if (Value && Value->GetDataSet() == this) DaoError("Circular links not allowed!");
+    if (FMasterSource) FMasterSource->RemoveFreeNotification(this);
+    FMasterSource = Value;
+    if (FMasterSource) FMasterSource->FreeNotification(this);
+    FMasterLink->SetDataSource(Value);
+    if (!Value) FMasterFields->Clear();
+    if (GetActive()) ReopenInPlace();
+}
+
+TStrings* TDaoTable::GetMasterFields() const { return FMasterFields.get(); }
+
+void TDaoTable::SetMasterFields(TStrings* Value) { SetMasterFieldsText(Value ? Value->GetText() : String()); }
+
+void TDaoTable::SetMasterFieldsText(const String& Value)
+{
+    FMasterFields->SetText(Value);
+    std::vector<String> detail, master;
+    ParseMasterFields(detail, master);
+    String names;
+    for (size_t i = 0; i < master.size(); ++i) names += (i ? ";" : "") + master[i];
+    FMasterLink->SetFieldNames(names);
+    if (GetActive()) ReopenInPlace();
+}
+
+void TDaoTable::SetReadOnly(bool Value)
+{
+    if (FDatabase && FDatabase->GetConnected() && FDatabase->GetReadOnly()) Value = true;
+    FReadOnly = Value;
+}
+
+bool TDaoTable::GetLockEdits()
+{
+    if (!GetActive() || !FDatabase || FDatabase->GetDatabaseType() == "ODBC" || FDatabase->GetReadOnly() ||
+        FReadOnly || (FTableType != 1 && FTableType != 2))
+        return false;
+    try {
+        return FRecordset.Get("LockEdits").AsBoolean();
+    } catch (...) {
+        return false;
+    }
+}
+
+void TDaoTable::SetCacheMemos(bool Value)
+{
+    FCacheMemos = Value;
+    if (GetActive() && !GetComponentState().Contains(csLoading)) {
+        Close();
+        Open();
+    }
+}
+
+void TDaoTable::SetCacheBlobs(bool Value)
+{
+    FCacheBlobs = Value;
+    if (GetActive() && !GetComponentState().Contains(csLoading)) {
+        Close();
+        Open();
+    }
+}
+
+String TDaoTable::GetTableDateCreated()
+{
+    if (!GetActive()) return String();
+    try {
+        if (FTableType == 1) return VarToStr(FRecordset.Get("DateCreated"));
+        return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("DateCreated"));
+    } catch (...) {
+        return String();
+    }
+}
+
+String TDaoTable::GetTableLastUpdated()
+{
+    if (!GetActive()) return String();
+    try {
+        if (FTableType == 1) return VarToStr(FRecordset.Get("LastUpdated"));
+        return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("LastUpdated"));
+    } catch (...) {
+        return String();
+    }
+}
+
+void TDaoTable::SetFiltered(bool Value)
+{
+    bool old = GetFiltered();
+    if (old == Value) return;
+    TDataSet::SetFiltered(Value);
+    if (!GetActive()) return;
+    try {
+        ReopenInPlace();
+    } catch (...) {
+        FFiltered = old;
+        IgnoreFailure([&] { ReopenInPlace(); });
+        throw;
+    }
+}
+
+void TDaoTable::SetFilterText(const String& Value)
+{
+    TDataSet::SetFilterText(Value);
+    if (GetActive() && GetFiltered()) ReopenInPlace();
+}
+
+void TDaoTable::SetOnFilterRecord(const TFilterRecordEvent& Value)
+{
+    TDataSet::SetOnFilterRecord(Value);
+    if (GetActive() && GetFiltered()) ReopenInPlace();
+}
+
+// ---- parameters and SQL execution -------------------------------------------------------------
+
+String TDaoTable::ExpandParams(const String& Text)
+{
+    if (!ParamCheck) return Text;
+    String result = Text;
+    for (int p = 0; p < FParams->Count(); ++p) {
+        TParam* param = FParams->Items(p);
+        const bool isNull = param->IsNull();
+        String replacement;
+        if (!isNull) {
+            TFieldType t = param->DataType;
+            String quote;
+            String value;
+            if (IsTextType(t)) {
+                quote = "\"";
+                value = StringReplace(param->GetAsString(), "\"", "\"\"", {rfReplaceAll});
+            } else if (t == ftFloat || t == ftCurrency || t == ftBCD) {
+                value = DaoNumberText(param->GetAsString());
+            } else if (t == ftDate || t == ftTime || t == ftDateTime) {
+                quote = "#";
+                value = DaoDateText(param->GetAsDateTime(), t);
+            } else if (t == ftBytes) {
+                String bytes;
+                IgnoreFailure([&] { bytes = VarArrayToBytes(param->GetValue()); });
+                value = "{guid " + DaoGuidText(bytes) + "}";
+            } else {
+                value = VarToStr(param->GetValue());
+            }
+            replacement = quote + value + quote;
+        }
+        const String place = ":" + param->Name;
+        const String lowerPlace = AnsiLowerCase(place);
+        size_t from = 0;
+        for (;;) {
+            String lower = AnsiLowerCase(result);
+            size_t at = lower.find(lowerPlace, from);
+            if (at == String::npos) break;
+            size_t end = at + place.size();
+            bool before = at == 0 || !IsIdentChar(static_cast<unsigned char>(result[at - 1]));
+            bool after = end >= result.size() || !IsIdentChar(static_cast<unsigned char>(result[end]));
+            if (!before || !after) {
+                from = at + 1;
+                continue;
+            }
+            size_t start = at;
+            String text = replacement;
+            if (isNull) {
+                // A comparison with a null value is written as IS NULL (or IS NOT
+                // NULL); an assignment or a value list takes a plain NULL.
+                size_t k = at;
+                while (k > 0 && (result[k - 1] == ' ' || result[k - 1] == '\t')) --k;
+                bool assignment = InSetClause(result, at);
+                if (k >= 2 && result.compare(k - 2, 2, "<>") == 0 && !assignment) {
+                    start = k - 2;
+                    text = " IS NOT NULL";
+                } else if (k >= 1 && result[k - 1] == '=' && !assignment &&
+                           !(k >= 2 && (result[k - 2] == '<' || result[k - 2] == '>' || result[k - 2] == '!'))) {
+                    start = k - 1;
+                    text = " IS NULL";
+                } else {
+                    text = "NULL";
+                }
+            }
+            result.replace(start, end - start, text);
+            from = start + text.size();
+        }
+    }
+    return result;
+}
+
+int TDaoTable::ExecSQL(const String& SQL)
+{
+    RowsAffected = 0;
+    if (!FDatabase || !FDatabase->GetConnected())
+        DaoError("TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!");
+    String text = ExpandParams(SQL);
+    FDatabase->GetDatabaseObject().Call("Execute", {text, ExecuteOptions});
+    RowsAffected = FDatabase->GetDatabaseObject().Get("RecordsAffected").AsInteger();
+    return RowsAffected;
+}
+
+int TDaoTable::ExecuteSQL()
+{
+    RowsAffected = 0;
+    if (!FDatabase || !FDatabase->GetConnected())
+        DaoError("TDaoTable.ExecuteSQL: Cannot execute SQL query while Database is not Assigned or Connected!");
+    String text = ExpandParams(FSQL->GetText());
+    FDatabase->GetDatabaseObject().Call("Execute", {text, ExecuteOptions});
+    RowsAffected = FDatabase->GetDatabaseObject().Get("RecordsAffected").AsInteger();
+    return RowsAffected;
+}
+
+TDaoErrRec TDaoTable::GetLastDaoError()
+{
+    if (FDatabase && FDatabase->GetConnected()) return FDatabase->GetLastDaoError();
+    return TDaoErrRec();
+}
+
+void TDaoTable::GetFieldNames(std::vector<String>& List)
+{
+    bool wasOpen = GetActive();
+    try {
+        if (!wasOpen) Open();
+        GetFields()->GetFieldNames(List);
+    } catch (...) {
+    }
+    if (!wasOpen) IgnoreFailure([&] { Close(); });
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+int TDaoTable::DaoOptions() const
+{
+    // Each option has its own engine value; forward-only is not append-only.
+    static const int values[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};
+    int sum = 0;
+    for (int i = 0; i <= static_cast<int>(dbExecDirect); ++i)
+        if (FOpenOptions.Contains(static_cast<TOO>(i))) sum += values[i];
+    return sum;
+}
+
+String TDaoTable::SortText() const
+{
+    String text;
+    const int n = FSortedBy->GetCount();
+    for (int i = 0; i < n; ++i) {
+        text += FSortedBy->Get(i);
+        if (i < n - 1) text += ",";
+    }
+    return n > 0 ? text + " " : String();
+}
+
+void TDaoTable::OpenDaoRecordset()
+{
+    if (!FDatabase) DaoError("TDaoTable.OpenDaoRecordset: Missing Database Property");
+    if (FTableName.empty() && Trim(FSQL->GetText()).empty() && FQueryDefName.empty())
+        DaoError("TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!");
+    if (!FDatabase->GetConnected()) {
+        if (DatabaseAutoActivate) FDatabase->Connect();
+        else DaoError("TDaoTable.OpenDaoRecordset: Database is NOT connected");
+    }
+    if (FTableType == 16 && FDatabase->GetDatabaseType() != "ODBC")
+        DaoError("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!");
+    if (FDatabase->GetReadOnly() || FTableType == 8 || FTableType == 4) FReadOnly = true;
+    const int options = DaoOptions();
+    if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
+    FQueryDef = Variant();
+    FBaseRecordset = Variant();
+    RowsAffected = 0;
+    const Variant& db = FDatabase->GetDatabaseObject();
+    String source = FTableName;
+    if (FSQL->GetCount() > 0 && !Trim(FSQL->GetText()).empty()) {
+        if (FMasterSource) CopyMasterParams();
+        source = ExpandParams(FSQL->GetText());
+    }
+    if (!FQueryDefName.empty()) {
+        FQueryDef = db.Get("QueryDefs").Call("Item", {FQueryDefName});
+        try {
+            Variant params = FQueryDef.Get("Parameters");
+            int count = params.Get("Count").AsInteger();
+            int line = 0;
+            for (int i = 0; i < count; ++i) {
+                Variant p = params.Call("Item", {i});
+                int dir = p.Get("Direction").AsInteger();
+                if (dir != 1 && dir != 3) continue;
+                String v = FQueryDefParameters->Get(line++);
+                p.Put("Value", SameText(v, "NULL") ? Null() : Variant(v));
+            }
+        } catch (...) {
+            DaoError("TDaoTable.OpenDaoRecordset: Invalid number of QueryDef parameters or parameter is not in valid format!");
+        }
+        FQueryDefSQLText->SetText(VarToStr(FQueryDef.Get("SQL")));
+        FQueryDef.Put("MaxRecords", QueryDefODBCMaxRecords);
+        if (FDatabase->QueryTimeout != 60) FQueryDef.Put("ODBCTimeout", FDatabase->QueryTimeout);
+        FRecordset = FQueryDef.Call("OpenRecordset", {FTableType, options, FLockType});
+    } else {
+        FRecordset = db.Call("OpenRecordset", {source, FTableType, options, FLockType});
+    }
+    FDatabase->EngineIdle();
+    if (!FRecordset.Get("Updatable").AsBoolean()) FReadOnly = true;
+    FBookmarkable = FRecordset.Get("Bookmarkable").AsBoolean();
+    FBookmarkPositions.clear();
+    FDatabase->RefreshDefinitions();
+    IgnoreFailure([&] { RowsAffected = db.Get("RecordsAffected").AsInteger(); });
+    if (!FIndexName.empty()) IgnoreFailure([&] { FRecordset.Put("Index", FIndexName); });
+    ReadFieldProperties();
+    if (FSortedBy->GetCount() > 0) {
+        FAppliedSort = SortText();
+        FRecordset.Put("Sort", FAppliedSort);
+        Variant sorted = FRecordset.Call("OpenRecordset", {FTableType, options});
+        IgnoreFailure([&] { FRecordset.Call("Close"); });
+        FRecordset = sorted;
+    }
+    if (GetFiltered() && !GetFilter().empty()) {
+        FRecordset.Put("Filter", GetFilter());
+        Variant filtered = FRecordset.Call("OpenRecordset", {FTableType, options});
+        IgnoreFailure([&] { FRecordset.Call("Close"); });
+        FRecordset = filtered;
+    }
+    ApplyMasterDetail();
+    CacheFieldObjects();
+    FCountStale = true;
+    FPositionUnknown = false;
+    FPosition = -1;
+    FHighestPosition = 0;
+    FDatabase->EngineIdle();
+}
+
+void TDaoTable::ReadFieldProperties()
+{
+    Variant fields = FRecordset.Get("Fields");
+    const int count = fields.Get("Count").AsInteger();
+    FWritable.assign(static_cast<size_t>(count), true);
+    FDefaults.assign(static_cast<size_t>(count), String());
+    if (FReadOnly || !UseDaoProperties) return;
+    for (int i = 0; i < count; ++i) {
+        IgnoreFailure([&] {
+            Variant f = fields.Call("Item", {i});
+            int attrs = f.Get("Attributes").AsInteger();
+            FWritable[static_cast<size_t>(i)] = (attrs & 32) != 0 && (attrs & 16) == 0 && (attrs & 8192) == 0;
+            if (FDatabase->GetEngineType() != 2) return;
+            String def = VarToStr(f.Get("DefaultValue"));
+            int type = f.Get("Type").AsInteger();
+            if ((type == 10 || type == 12) && def.size() >= 2 && def.front() == '"' && def.back() == '"')
+                def = def.substr(1, def.size() - 2);
+            if (type == 8) {
+                String text;
+                if (def.size() >= 2 && def.front() == '#' && def.back() == '#') {
+                    TDateTime d;
+                    if (TryStrToDateTime(def.substr(1, def.size() - 2), d)) text = DaoStampText(d, ftDateTime);
+                }
+                def = text;
+            }
+            if (SameText(def, "Null")) def.clear();
+            FDefaults[static_cast<size_t>(i)] = def;
+        });
+    }
+}
+
+void TDaoTable::CacheFieldObjects()
+{
+    FFieldObjects.clear();
+    Variant fields = FRecordset.Get("Fields");
+    const int count = fields.Get("Count").AsInteger();
+    for (int i = 0; i < count; ++i) FFieldObjects.push_back(fields.Call("Item", {i}));
+}
+
+void TDaoTable::CloseDaoRecordset()
+{
+    FFieldObjects.clear();
+    if (!VarIsEmpty(FRecordset)) IgnoreFailure([&] { FRecordset.Call("Close"); });
+    FRecordset = Variant();
+    if (!VarIsEmpty(FBaseRecordset)) IgnoreFailure([&] { FBaseRecordset.Call("Close"); });
+    FBaseRecordset = Variant();
+}
+
+void TDaoTable::InternalOpen()
+{
+    OpenDaoRecordset();
+    if (GetName().empty()) {
+        String name;
+        do {
+            name = "DaoTable_" + IntToStr(++UnnamedTableCounter);
+        } while (GetOwner() && GetOwner()->FindComponent(name));
+        SetName(name);
+    }
+    InitFieldDefs();
+    if (GetFields()->Count() == 0) CreateFields();
+    BindFields(true);
+    TFieldDefs* defs = GetFieldDefs();
+    FFieldTypes.clear();
+    for (int i = 0; i < defs->Count(); ++i) FFieldTypes.push_back(defs->Items(i)->DataType);
+    SetBookmarkSize(FBookmarkable ? 4 : 0);
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        TField* f = GetFields()->Fields(i);
+        int no = f->GetFieldNo();
+        if (no <= 0 || no > static_cast<int>(FWritable.size())) continue;
+        size_t k = static_cast<size_t>(no - 1);
+        if (!FWritable[k]) f->SetReadOnly(true);
+        String expr = f->DefaultExpression;
+        if (!expr.empty()) {
+            if (expr.front() == '\'') expr.erase(0, 1);
+            if (!expr.empty() && expr.back() == '\'') expr.pop_back();
+            FDefaults[k] = expr;
+        }
+        if (GetDefaultFields() && f->GetDataType() == ftDateTime && f->GetDisplayWidth() < 20) f->SetDisplayWidth(20);
+        if (GetDefaultFields() && f->GetDataType() == ftMemo && FCacheMemos && f->GetDisplayWidth() < 30)
+            f->SetDisplayWidth(30);
+        if (auto* ff = dynamic_cast<TFloatField*>(f); ff && f->GetDataType() == ftFloat) ff->SetPrecision(7);
+    }
+    FCursorOpen = true;
+    FClosedByDatabase = false;
+    FPosition = -1;
+    FDatabase->RegisterTable(this);
+    if (FDatabase->GetTrackTransactions() && FDatabase->TransactionDepth() > 0)
+        FDatabase->SetTrackedPosition(GetName(), 1);
+    FDatabase->EngineIdle();
+}
+
+void TDaoTable::InternalClose()
+{
+    if (FCursorOpen && !VarIsEmpty(FRecordset))
+        IgnoreFailure([&] {
+            if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+        });
+    FCursorOpen = false;
+    FAppliedSort.clear();
+    if (GetDefaultFields()) DestroyFields();
+    BindFields(false);
+    CloseDaoRecordset();
+    if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
+    FQueryDef = Variant();
+    if (FDatabase && !FClosedByDatabase && !FDatabase->ClosingTables()) FDatabase->UnregisterTable(this);
+    delete FEditCopy;
+    FEditCopy = nullptr;
+    FBookmarkPositions.clear();
+}
+
+void TDaoTable::CloseByDatabase()
+{
+    FClosedByDatabase = true;
+    try {
+        Close();
+    } catch (...) {
+        FClosedByDatabase = false;
+        throw;
+    }
+    FClosedByDatabase = false;
+}
+
+void TDaoTable::LeaveEditing()
+{
+    if (GetState() == dsEdit || GetState() == dsInsert) Cancel();
+}
+
+void TDaoTable::ReopenInPlace()
+{
+    LeaveEditing();
+    DisableControls();
+    try {
+        CloseDaoRecordset();
+        OpenDaoRecordset();
+        FBookmarkPositions.clear();
+        EnableControls();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    First();
+}
+
+// ---- field definitions ------------------------------------------------------------------------------
+
+void TDaoTable::InternalInitFieldDefs()
+{
+    TFieldDefs* defs = GetFieldDefs();
+    defs->Clear();
+    bool opened = false;
+    if (VarIsEmpty(FRecordset)) {
+        OpenDaoRecordset();
+        opened = true;
+    }
+    try {
+        Variant fields = FRecordset.Get("Fields");
+        const int count = fields.Get("Count").AsInteger();
+        const bool jet = FDatabase->GetEngineType() == 2;
+        for (int i = 0; i < count; ++i) {
+            Variant f = fields.Call("Item", {i});
+            int type = f.Get("Type").AsInteger();
+            String name = f.Get("Name").AsString();
+            int size = 0;
+            if (type == 9 || type == 10 || type == 11 || type == 12 || type == 15 || type == 17 || type == 18 ||
+                type == 107 || type == 109)
+                size = f.Get("Size").AsInteger();
+            int attrs = 0;
+            IgnoreFailure([&] { attrs = f.Get("Attributes").AsInteger(); });
+            TFieldType ft = ftUnknown;
+            bool autoInc = type == 4 && (attrs & 16) != 0;
+            switch (type) {
+            case 1: ft = ftBoolean; break;
+            case 2: case 3: ft = ftSmallint; break;
+            case 4: ft = autoInc ? ftAutoInc : ftInteger; break;
+            case 16: ft = ftInteger; break;
+            case 5: ft = ftCurrency; break;
+            case 6: case 7: case 19: case 20: case 21: ft = ftFloat; break;
+            case 8: {
+                ft = ftDateTime;
+                IgnoreFailure([&] {
+                    Variant props = f.Get("Properties");
+                    int n = props.Get("Count").AsInteger();
+                    for (int k = 0; k < n; ++k) {
+                        Variant p = props.Call("Item", {k});
+                        if (!SameText(VarToStr(p.Get("Name")), "Format")) continue;
+                        String format = VarToStr(p.Get("Value"));
+                        if (SameText(format, "Long Time") || SameText(format, "Medium Time") ||
+                            SameText(format, "Short Time"))
+                            ft = ftTime;
+                        else if (SameText(format, "General Date"))
+                            ft = ftDateTime;
+                        else
+                            ft = ftDate;
+                    }
+                });
+                break;
+            }
+            case 9: case 15: ft = ftBytes; break;
+            case 10: case 18: ft = ftString; break;
+            case 11: case 17: ft = ftBlob; break;
+            case 12: ft = ftMemo; break;
+            case 22: ft = ftTime; break;
+            case 23: ft = ftDateTime; break;
+            default: ft = type >= 101 && type <= 109 ? ftIDispatch : ftUnknown; break;
+            }
+            if (type == 10 && size == 0) size = 255;
+            bool required = false;
+            if (!FReadOnly && UseDaoProperties) IgnoreFailure([&] { required = f.Get("Required").AsBoolean(); });
+            TFieldDef* def = defs->Add(name, ft, ft == ftString || ft == ftBytes ? size : 0, required);
+            if (type == 15) def->Precision = 47554944;
+            size_t k = static_cast<size_t>(i);
+            if (k < FDefaults.size()) {
+                if (ft == ftBlob) FDefaults[k].clear();
+                if (jet && autoInc) FDefaults[k].clear();
+                String lowerDefault = LowerCase(FDefaults[k]);
+                if (jet && ((type >= 3 && type <= 7) || type == 16 || (type >= 19 && type <= 21)) &&
+                    lowerDefault.find("genuniqueid") != String::npos)
+                    FDefaults[k].clear();
+                if (jet && type == 15 && lowerDefault.find("genguid") != String::npos) FDefaults[k].clear();
+            }
+        }
+    } catch (...) {
+        if (opened) CloseDaoRecordset();
+        throw;
+    }
+    if (opened) CloseDaoRecordset();
+    FDaoIndexDefs->ReadFromEngine();
+}
+
+bool TDaoTable::GetCanModify() { return FCursorOpen && !FReadOnly; }

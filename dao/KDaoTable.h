@@ -1,0 +1,328 @@
+#pragma once
+// TDaoTable: a dataset over one DAO recordset, opened from a table name, a
+// stored query or an SQL text, with sort, filter and master/detail applied by
+// reopening the recordset. Values are cached per record buffer as text so that
+// repainting a grid never calls the engine. TDaoIndexDefs mirrors the indexes
+// of the table's definition in the engine.
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/FieldDefs.h"
+#include "platform/ole/Variant.h"
+
+class TDaoDatabase;
+class TDaoTable;
+class TDataSource;
+class TMasterDataLink;
+class TParams;
+class TStream;
+class TStringList;
+class TStrings;
+struct TDaoErrRec;
+
+enum TOO {
+    dbDenyWrite, dbDenyRead, dbReadOnly, dbAppendOnly, dbInconsistent, dbConsistent, dbSQLPassThrough,
+    dbFailOnError, dbForwardOnly, dbSeeChanges, dbRunAsync, dbExecDirect
+};
+using TOOSet = Set<TOO>;
+
+enum TExportMethod { VisibleFields, AllFields };
+
+using TExportProgressEvent = std::function<void(int Current, int Total)>;
+using TImportProgressEvent = std::function<void(int Current)>;
+
+// The index definitions of a table, kept in line with the engine's indexes.
+class TDaoIndexDefs : public TIndexDefs {
+public:
+    explicit TDaoIndexDefs(TDaoTable* Table);
+    TDaoTable* GetTable() const { return FTable; }
+    // Rebuilds the collection from the engine (table-type tables only).
+    void ReadFromEngine();
+    // Creates in the engine the definitions it lacks and deletes the engine
+    // indexes that were read into the collection and have been removed from it.
+    void SyncToEngine();
+
+private:
+    bool CreateInEngine(TIndexDef* Def);
+    std::vector<String> EngineIndexNames();
+    TDaoTable* FTable;
+    // The engine indexes the collection last mirrored: only these may be
+    // deleted when they are missing from the collection.
+    std::vector<String> FReadNames;
+};
+
+class TDaoTable : public TDataSet {
+public:
+    explicit TDaoTable(TComponent* AOwner);
+    ~TDaoTable() override;
+
+    // ---- published properties ---------------------------------------------------------
+    TDaoDatabase* GetDatabase() const { return FDatabase; }
+    void SetDatabase(TDaoDatabase* Value);
+    const String& GetTableName() const { return FTableName; }
+    void SetTableName(const String& Value);
+    TStrings* GetSQL() const;
+    void SetSQL(TStrings* Value);
+    void SetSQLText(const String& Value);
+    TParams* GetParams() const { return FParams.get(); }
+    void SetParams(TParams* Value);
+    bool ParamCheck = true;
+    const String& GetQueryDefName() const { return FQueryDefName; }
+    void SetQueryDefName(const String& Value);
+    TStrings* GetQueryDefParameters() const;
+    TStrings* GetQueryDefSQLText() const;
+    void SetQueryDefSQLText(TStrings* Value);
+    bool QueryDefSQLModify = false;
+    int QueryDefODBCMaxRecords = 0;
+    String GetQueryDefType();
+    int GetTableType() const { return FTableType; }
+    void SetTableType(int Value);
+    int GetLockType() const { return FLockType; }
+    void SetLockType(int Value);
+    TOOSet GetOpenOptions() const { return FOpenOptions; }
+    void SetOpenOptions(TOOSet Value);
+    const String& GetIndexName() const { return FIndexName; }
+    void SetIndexName(const String& Value);
+    int GetIndexFieldCount();
+    TDaoIndexDefs* GetDaoIndexDefs() const { return FDaoIndexDefs.get(); }
+    TStrings* GetSortedBy() const;
+    void SetSortedBy(TStrings* Value);
+    void SetSortedByText(const String& Value);
+    bool RefreshSorted = false;
+    TDataSource* GetMasterSource() const { return FMasterSource; }
+    void SetMasterSource(TDataSource* Value);
+    TStrings* GetMasterFields() const;
+    void SetMasterFields(TStrings* Value);
+    void SetMasterFieldsText(const String& Value);
+    bool MasterAutoActivate = true;
+    bool DatabaseAutoActivate = false;
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool GetLockEdits();
+    bool UseBrackets = true;
+    bool UseCaptions = false;
+    bool UseDaoProperties = true;
+    bool UseGetRecNo = true;
+    bool UseRecordCount = true;
+    bool AutoFindIndex = true;
+    bool WarnOnBadDatabase = false;
+    bool GetCacheMemos() const { return FCacheMemos; }
+    void SetCacheMemos(bool Value);
+    bool GetCacheBlobs() const { return FCacheBlobs; }
+    void SetCacheBlobs(bool Value);
+    bool CacheLookups = false;
+    bool ShowGUID = false;
+    bool Translation = false;
+    bool ProcessMessages = false;
+    TExportMethod ExportMethod = VisibleFields;
+    String GetTableDateCreated();
+    String GetTableLastUpdated();
+    String GetComponentVersion() const { return "11.00"; }
+    TExportProgressEvent OnExportProgress;
+    TImportProgressEvent OnImportProgress;
+
+    int RowsAffected = 0;
+    int ExecuteOptions = 128;
+
+    // ---- operations ---------------------------------------------------------------------
+    int ExecSQL(const String& SQL);
+    int ExecuteSQL();
+    TDaoErrRec GetLastDaoError();
+    void GetFieldNames(std::vector<String>& List) override;
+    void DeleteAllRecords();
+    // The text sent to the engine for SQL: the lines joined with line breaks
+    // and the parameters put in place.
+    String ExpandParams(const String& Text);
+
+    // ---- table stream -------------------------------------------------------------------------
+    void WriteTableStream(TStream* Stream);
+    void WriteTableStreamFile(const String& FileName);
+    void ReadTableStream(TStream* Stream, int Mode);
+    void ReadTableStreamFile(const String& FileName, int Mode);
+
+    // ---- dataset overrides ----------------------------------------------------------------------
+    int GetRecordCount() override;
+    int GetRecNo() override;
+    void SetRecNo(int Value) override;
+    bool GetCanModify() override;
+    bool BookmarkValid(const TBookmark& Bookmark) override;
+    int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+    TBookmarkStr GetBookmarkStr() override;
+    void SetBookmarkStr(const TBookmarkStr& Value) override;
+    TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+    bool GetCurrentRecord(TRecordBuffer Buffer) override;
+    bool GetFieldData(TField* Field, TValueBuffer* Buffer) override;
+    void SetFieldData(TField* Field, const TValueBuffer* Buffer) override;
+    bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
+    Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) override;
+    bool FindRecord(bool Restart, bool GoForward) override;
+    void Post() override;
+    int Translate(const String& Src, String& Dest, bool ToOem) override;
+    TDataSource* GetDataSource() override { return FMasterSource; }
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+
+    bool FindFirstKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+    bool FindLastKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+    bool FindNextKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+    bool FindPriorKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+
+    // Condition texts in the engine's dialect (also used by Lookup and Locate).
+    String BuildKeySQL(const String& KeyFields, std::vector<String>& KeyValues);
+    String BuildLookupSQL(const String& KeyFields, std::vector<String>& KeyValues, TLocateOptions Options);
+    String BuildMasterSQL();
+    String QuoteName(const String& Name) const;
+
+    // ---- for the database component ----------------------------------------------------------------
+    // -1 for an empty table; the record number without bookmarks or with a
+    // master; otherwise the current bookmark as an integer.
+    int TrackedPosition();
+    // After a rollback: re-read the records and move back to Position
+    // (TrackedPosition's form; "-1" leaves the table on its first record).
+    void RestoreAfterRollback(const String& Position);
+    // The database is disconnecting: close without unregistering.
+    void CloseByDatabase();
+
+    // ---- for the blob stream and the index definitions ---------------------------------------------
+    const Variant& GetRecordset() const { return FRecordset; }
+    bool HasBookmarks() const { return FBookmarkable; }
+    void ReopenInPlace();
+    struct TDaoRecord;
+    TDaoRecord* RecordOf(TRecordBuffer Buffer) const { return reinterpret_cast<TDaoRecord*>(Buffer); }
+    TRecordBuffer ActiveRecordBuffer() { return GetActiveRecBuf(); }
+    void NotifyFieldChanged(TField* Field);
+    void DaoRefresh();
+
+protected:
+    TRecordBuffer AllocRecordBuffer() override;
+    void FreeRecordBuffer(TRecordBuffer& Buffer) override;
+    TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool IsCursorOpen() override { return FCursorOpen; }
+    void InternalInitFieldDefs() override;
+    void InternalHandleException() override;
+    void InternalFirst() override;
+    void InternalLast() override;
+    void InternalSetToRecord(TRecordBuffer Buffer) override;
+    void InternalGotoBookmark(const void* Bookmark) override;
+    void InternalInitRecord(TRecordBuffer Buffer) override;
+    void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+    void InternalInsert() override;
+    void InternalEdit() override;
+    void InternalCancel() override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    void GetBookmarkData(TRecordBuffer Buffer, void* Data) override;
+    void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
+    TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
+    void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+    void SetFiltered(bool Value) override;
+    void SetFilterText(const String& Value) override;
+    void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
+    void UpdateIndexDefs() override;
+    void DoOnNewRecord() override;
+
+private:
+    friend class TDaoIndexDefs;
+    friend class TKBlobStream;
+
+    // ---- opening ----------------------------------------------------------------------------------
+    void OpenDaoRecordset();
+    void CloseDaoRecordset();
+    void ReadFieldProperties();
+    void CacheFieldObjects();
+    int DaoOptions() const;
+    bool IsForwardOnly() const { return FTableType == 8; }
+    bool FilteredByEvent() const { return GetFiltered() && static_cast<bool>(GetOnFilterRecord()); }
+    String SortText() const;
+    void ApplyMasterDetail();
+    void CopyMasterParams();
+    void CheckInactiveFor(const char* Message) const;
+    void ReparseParams();
+    void ClearDefinitions();
+    void LeaveEditing();
+
+    // ---- records ------------------------------------------------------------------------------------
+    bool FetchRecord(TDaoRecord* Rec);
+    String ReadFieldText(int Index, TFieldType Type, bool& Failed3167);
+    TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
+    void RememberBookmark(int32_t Bookmark, int Position);
+    int PositionOfBookmark(int32_t Bookmark);
+    bool RecordsetEmpty();
+    void GotoRecordsetBookmark(int32_t Bookmark);
+    int32_t CurrentBookmark();
+    void MoveToPosition(int Position);
+    void HandleDao3167(const std::exception_ptr& Error);
+
+    // ---- editing ----------------------------------------------------------------------------------------
+    void WriteChangedFields(TDaoRecord* Rec);
+    void CleanUpFailedPost(bool Inserting);
+    int DaoErrorNumber();
+
+    // ---- master/detail -------------------------------------------------------------------------------------
+    void MasterChanged(TObject* Sender);
+    void MasterDisabled(TObject* Sender);
+    void ParseMasterFields(std::vector<String>& Detail, std::vector<String>& Master) const;
+    bool MasterLinkActive();
+    String BuildCondition(const String& KeyFields, std::vector<String>& KeyValues, TLocateOptions Options, bool Lookup);
+    bool FindByKey(const char* Method, const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+    void MoveToClone(const Variant& Clone, bool Centered);
+    void SplitKeyValues(const String& KeyFields, const Variant& KeyValues, std::vector<String>& Names,
+                        std::vector<String>& Values) const;
+
+    TDaoDatabase* FDatabase = nullptr;
+    String FTableName;
+    std::unique_ptr<TStringList> FSQL;
+    std::unique_ptr<TParams> FParams;
+    String FQueryDefName;
+    std::unique_ptr<TStringList> FQueryDefParameters;
+    std::unique_ptr<TStringList> FQueryDefSQLText;
+    int FTableType = 2;
+    int FLockType = 3;
+    TOOSet FOpenOptions;
+    String FIndexName;
+    std::unique_ptr<TDaoIndexDefs> FDaoIndexDefs;
+    std::unique_ptr<TStringList> FSortedBy;
+    TDataSource* FMasterSource = nullptr;
+    std::unique_ptr<TStringList> FMasterFields;
+    std::unique_ptr<TMasterDataLink> FMasterLink;
+    bool FReadOnly = false;
+    bool FCacheMemos = false;
+    bool FCacheBlobs = false;
+    bool FComInitialized = false;
+
+    Variant FRecordset;
+    Variant FBaseRecordset;       // the unfiltered recordset of an SQL or stored-query detail
+    Variant FQueryDef;
+    std::vector<Variant> FFieldObjects;
+    std::vector<bool> FWritable;
+    std::vector<String> FDefaults;
+    std::vector<TFieldType> FFieldTypes;  // per field definition, for the cached texts
+    bool FCursorOpen = false;
+    bool FBookmarkable = false;
+    bool FClosedByDatabase = false;
+    String FAppliedSort;
+
+    // Position state of the cursor.
+    int FPosition = -1;
+    int FHighestPosition = 0;
+    int FRecordCountCache = 0;
+    bool FCountStale = true;
+    bool FPositionUnknown = false;
+    std::unordered_map<int32_t, int> FBookmarkPositions;   // bookmark -> 0-based position
+
+    TDaoRecord* FEditCopy = nullptr;
+    bool FBulkMode = false;
+    bool FBulkDelete = false;
+    bool FJustPosted = false;
+};
+
+// The stream through which memo and blob fields of a TDaoTable are read and
+// written; it works on the record buffer it was made for.
+class TKBlobStream;

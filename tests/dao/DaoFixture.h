@@ -1,0 +1,148 @@
+#pragma once
+// A private registry hive with the engine's class key, the engine registered
+// in the class factory, and a small database made for each test from a
+// schema text: one table of every field type, a master and a detail table.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dao/KDaoDataBase.h"
+#include "dao/KDaoTable.h"
+#include "platform/classes/Registry.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/daoengine/JetSchema.h"
+#include "platform/db/Fields.h"
+#include "tests/support/TestSupport.h"
+
+namespace daotest {
+
+inline const char* kPassword = "secret";
+
+inline const char* kSchema = R"(
+table Kinds
+  field ID     Long autonumber
+  field Name   Text 50
+  field Num    Integer
+  field Flag   YesNo
+  field Amount Currency
+  field Elev   Double
+  field Day    Date format="Short Date"
+  field Stamp  Date format="General Date"
+  field Tm     Date format="Long Time"
+  field Note   Memo
+  field Data   LongBinary
+  index PrimaryKey primary ID
+  index ByName Name
+  index ByElevDown Elev-
+
+table Borehole
+  field ZKNumber Text 20
+  field Depth    Double
+  index PrimaryKey primary ZKNumber
+
+table Layer
+  field ID       Long autonumber
+  field ZKNumber Text 20
+  field FCDepth  Double
+  field FCName   Text 50
+  index PrimaryKey primary ID
+)";
+
+// Sets an environment variable for the life of the object.
+class TEnvScope {
+public:
+    TEnvScope(const char* Name, const std::string& Value) : FName(Name)
+    {
+        if (const char* old = std::getenv(Name)) FOld = old;
+        setenv(Name, Value.c_str(), 1);
+    }
+    ~TEnvScope()
+    {
+        if (FOld) setenv(FName, FOld->c_str(), 1);
+        else unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// Writes the class key the database component looks for before it creates the engine.
+inline void RegisterEngineClassKey(const char* ProgId)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    reg.CreateKey(ProgId);
+}
+
+class DaoFixture : public ::testing::Test {
+protected:
+    DaoFixture() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}
+
+    void SetUp() override
+    {
+        RegisterEngineClassKey("DAO.DBEngine.36");
+        RegisterDaoEngine();
+        path = dir.File("test.mdb");
+        jet::Schema schema = jet::ParseSchema(kSchema);
+        schema.password = kPassword;
+        jet::WriteDatabase(schema, path);
+        owner = std::make_unique<TComponent>(nullptr);
+        db = new TDaoDatabase(owner.get());
+        db->SetName("DB");
+        db->Loaded();
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        UnregisterDaoEngine();
+    }
+
+    void Connect()
+    {
+        db->SetDatabase(path);
+        db->SetDatabasePassword(kPassword);
+        db->Connect();
+    }
+
+    // A dynaset table on the test database, not yet open.
+    TDaoTable* NewTable(const String& Name, const String& TableName)
+    {
+        auto* t = new TDaoTable(owner.get());
+        if (!Name.empty()) t->SetName(Name);
+        t->SetDatabase(db);
+        if (!TableName.empty()) t->SetTableName(TableName);
+        return t;
+    }
+
+    void Exec(const String& Sql)
+    {
+        std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
+        t->SetDatabase(db);
+        t->ExecSQL(Sql);
+    }
+
+    // The values of one column in table order, "" for null.
+    std::vector<String> Column(TDaoTable* T, const String& Field)
+    {
+        std::vector<String> out;
+        T->First();
+        while (!T->GetEOF()) {
+            out.push_back(T->FieldByName(Field)->GetAsString());
+            T->Next();
+        }
+        return out;
+    }
+
+    testsupport::TempDir dir;
+    TEnvScope hive;
+    std::string path;
+    std::unique_ptr<TComponent> owner;
+    TDaoDatabase* db = nullptr;
+};
+
+}  // namespace daotest
