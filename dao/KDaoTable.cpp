@@ -347,8 +347,7 @@ void TDaoTable::SetSortedByText(const String& Value)
 
 void TDaoTable::SetMasterSource(TDataSource* Value)
 {
-    if (Value && IsLinkedTo(Value)) DaoError("Circular links not allowed!");
-    if (Value && Value->GetDataSet() == this) DaoError("Circular links not allowed!");
+    if (Value && (Value->IsLinkedTo(this) || Value->GetDataSet() == this)) DaoError("Circular links not allowed!");
     if (FMasterSource) FMasterSource->RemoveFreeNotification(this);
     FMasterSource = Value;
     if (FMasterSource) FMasterSource->FreeNotification(this);
@@ -374,6 +373,7 @@ void TDaoTable::SetMasterFieldsText(const String& Value)
 
 void TDaoTable::SetReadOnly(bool Value)
 {
+    FUserReadOnly = Value;
     if (FDatabase && FDatabase->GetConnected() && FDatabase->GetReadOnly()) Value = true;
     FReadOnly = Value;
 }
@@ -520,6 +520,7 @@ String TDaoTable::ExpandParams(const String& Text)
                 } else {
                     text = "NULL";
                 }
+                if (text[0] == ' ' && start > 0 && result[start - 1] == ' ') text.erase(0, 1);
             }
             result.replace(start, end - start, text);
             from = start + text.size();
@@ -601,7 +602,9 @@ void TDaoTable::OpenDaoRecordset()
     }
     if (FTableType == 16 && FDatabase->GetDatabaseType() != "ODBC")
         DaoError("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!");
-    if (FDatabase->GetReadOnly() || FTableType == 8 || FTableType == 4) FReadOnly = true;
+    // Read-only is forced for this opening only; a later opening as a dynaset
+    // starts again from the table's own setting.
+    FReadOnly = FUserReadOnly || FDatabase->GetReadOnly() || FTableType == 8 || FTableType == 4;
     const int options = DaoOptions();
     if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
     FQueryDef = Variant();

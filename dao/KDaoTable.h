@@ -292,7 +292,8 @@ private:
     TDataSource* FMasterSource = nullptr;
     std::unique_ptr<TStringList> FMasterFields;
     std::unique_ptr<TMasterDataLink> FMasterLink;
-    bool FReadOnly = false;
+    bool FReadOnly = false;       // in force: the user's choice or what the recordset allows
+    bool FUserReadOnly = false;   // the value set through SetReadOnly
     bool FCacheMemos = false;
     bool FCacheBlobs = false;
     bool FComInitialized = false;

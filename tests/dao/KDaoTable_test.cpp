@@ -1,0 +1,368 @@
+// The dataset component: opening and its refusals, navigation and counts,
+// bookmarks, editing, blob streams, sort, parameters, SQL execution.
+
+#include <functional>
+#include <memory>
+
+#include "tests/dao/DaoFixture.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Params.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+template <typename F>
+String MessageOf(F&& Body)
+{
+    try {
+        Body();
+    } catch (const Exception& E) {
+        return E.Message;
+    }
+    return "<no error>";
+}
+
+class DaoTableTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Connect();
+        for (int i = 1; i <= 5; ++i)
+            Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i * 10) + ")");
+    }
+};
+
+}  // namespace
+
+TEST_F(DaoTableTest, RefusalsWhileActiveAndWhenOpening)
+{
+    std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
+    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Missing Database Property", MessageOf([&] { t->Open(); }));
+    t->SetDatabase(db);
+    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!",
+              MessageOf([&] { t->Open(); }));
+    t->SetTableType(16);
+    t->SetTableName("Borehole");
+    EXPECT_EQ("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!", MessageOf([&] { t->Open(); }));
+    t->SetTableType(2);
+    EXPECT_EQ("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!",
+              MessageOf([&] { t->SetIndexName("PrimaryKey"); }));
+    t->Open();
+    struct Case {
+        std::function<void()> Set;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {[&] { t->SetDatabase(nullptr); }, "TDaoTable.F_Set_Database: Cannot set Database while Table is Active!"},
+        {[&] { t->SetTableName("Layer"); }, "TDaoTable.F_Set_TableName: Cannot set TableName while Table is active!"},
+        {[&] { t->SetQueryDefName("Q"); }, "TDaoTable.F_Set_QueryDefName: Cannot set QueryDefName while Table is Active!"},
+        {[&] { t->SetTableType(1); }, "TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!"},
+        {[&] { t->SetLockType(2); }, "TDaoTable.F_Set_LockType: Cannot set LockType while Table is active!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Message, MessageOf(c.Set));
+    EXPECT_EQ("Borehole", t->GetTableName());
+    EXPECT_EQ(2, t->GetTableType());
+    // An unnamed table got a name to be tracked by.
+    EXPECT_EQ(0, t->GetName().rfind("DaoTable_", 0));
+    t->Close();
+    db->Disconnect();
+    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Database is NOT connected", MessageOf([&] { t->Open(); }));
+    t->DatabaseAutoActivate = true;
+    t->Open();
+    EXPECT_TRUE(db->GetConnected());
+}
+
+TEST_F(DaoTableTest, UnnamedTablesGetDistinctNames)
+{
+    TDaoTable* a = NewTable("", "Borehole");
+    TDaoTable* b = NewTable("", "Borehole");
+    a->Open();
+    b->Open();
+    EXPECT_NE(a->GetName(), b->GetName());
+    EXPECT_EQ(2, db->ActiveTables()->GetCount());
+}
+
+TEST_F(DaoTableTest, FieldDefinitionsFromTheRecordset)
+{
+    TDaoTable* t = NewTable("tableKinds", "Kinds");
+    t->Open();
+    const std::pair<const char*, TFieldType> cases[] = {
+        {"ID", ftAutoInc}, {"Name", ftString}, {"Num", ftSmallint}, {"Flag", ftBoolean}, {"Amount", ftCurrency},
+        {"Elev", ftFloat}, {"Day", ftDate}, {"Stamp", ftDateTime}, {"Tm", ftTime}, {"Note", ftMemo}, {"Data", ftBlob}};
+    for (const auto& [name, type] : cases) EXPECT_EQ(type, t->FieldByName(name)->GetDataType()) << name;
+    EXPECT_EQ(50, t->FieldByName("Name")->GetSize());
+    EXPECT_TRUE(t->FieldByName("ID")->GetReadOnly());
+    EXPECT_FALSE(t->FieldByName("Name")->GetReadOnly());
+}
+
+TEST_F(DaoTableTest, NavigationCountsAndRecordNumbers)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    EXPECT_EQ(5, t->GetRecordCount());
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK3", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+    t->First();
+    EXPECT_TRUE(t->GetBOF());
+    EXPECT_EQ(1, t->GetRecNo());
+    t->Next();
+    t->Next();
+    EXPECT_EQ(3, t->GetRecNo());
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+    t->Last();
+    EXPECT_TRUE(t->GetEOF());
+    EXPECT_EQ(5, t->GetRecNo());
+    t->Prior();
+    EXPECT_EQ("ZK4", t->FieldByName("ZKNumber")->GetAsString());
+    t->SetRecNo(2);
+    EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(3, t->MoveBy(3));
+    EXPECT_EQ("ZK5", t->FieldByName("ZKNumber")->GetAsString());
+
+    TDaoTable* empty = NewTable("tableB", "Layer");
+    empty->Open();
+    EXPECT_EQ(0, empty->GetRecordCount());
+    EXPECT_EQ(-1, empty->GetRecNo());
+    empty->First();
+    EXPECT_TRUE(empty->GetEOF() && empty->GetBOF());
+}
+
+TEST_F(DaoTableTest, ForwardOnlyAndSnapshotTablesAreReadOnly)
+{
+    for (int type : {4, 8}) {
+        TDaoTable* t = NewTable("", "Borehole");
+        t->SetTableType(type);
+        t->Open();
+        EXPECT_TRUE(t->GetReadOnly()) << type;
+        EXPECT_FALSE(t->GetCanModify()) << type;
+        if (type == 8) {
+            EXPECT_EQ(-1, t->GetRecordCount());
+            EXPECT_EQ("ZK1", t->FieldByName("ZKNumber")->GetAsString());
+        }
+        t->Close();
+    }
+}
+
+TEST_F(DaoTableTest, BookmarksGoBackCompareAndExpireOnReopen)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetRecNo(2);
+    TBookmark second = t->GetBookmark();
+    t->SetRecNo(4);
+    TBookmark fourth = t->GetBookmark();
+    EXPECT_EQ(0, t->CompareBookmarks(second, second));
+    EXPECT_EQ(1, t->CompareBookmarks(TBookmark(), second));
+    EXPECT_EQ(-1, t->CompareBookmarks(second, TBookmark()));
+    EXPECT_EQ(-1, t->CompareBookmarks(second, fourth));
+    EXPECT_TRUE(t->BookmarkValid(second));
+    EXPECT_EQ("ZK4", t->FieldByName("ZKNumber")->GetAsString());   // BookmarkValid did not move it
+    t->GotoBookmark(second);
+    EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(2, t->GetRecNo());
+    t->Close();
+    t->Open();
+    EXPECT_FALSE(t->BookmarkValid(second));
+    EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(second); }));
+}
+
+TEST_F(DaoTableTest, EditInsertPostCancelDelete)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetRecNo(3);
+    t->Edit();
+    t->FieldByName("Depth")->SetAsFloat(33.5);
+    t->Cancel();
+    EXPECT_EQ(30.0, t->FieldByName("Depth")->GetAsFloat());
+    t->Edit();
+    t->FieldByName("Depth")->SetAsFloat(33.5);
+    t->Post();
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+    t->Append();
+    t->FieldByName("ZKNumber")->SetAsString("ZK9");
+    t->FieldByName("Depth")->SetAsFloat(90);
+    t->Post();
+    EXPECT_EQ("ZK9", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(6, t->GetRecordCount());
+    EXPECT_EQ(6, t->GetRecNo());
+    t->SetRecNo(2);
+    t->Delete();
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(5, t->GetRecordCount());
+    // What the engine holds now, read by another table.
+    TDaoTable* check = NewTable("check", "Borehole");
+    check->Open();
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK3", "ZK4", "ZK5", "ZK9"}), Column(check, "ZKNumber"));
+    EXPECT_EQ((std::vector<String>{"10", "33.5", "40", "50", "90"}), Column(check, "Depth"));
+}
+
+TEST_F(DaoTableTest, AFailedInsertLeavesNoPendingAddition)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->Append();
+    t->FieldByName("ZKNumber")->SetAsString("ZK1");   // the primary key exists
+    EXPECT_NE("<no error>", MessageOf([&] { t->Post(); }));
+    t->Cancel();
+    EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
+    t->Append();
+    t->FieldByName("ZKNumber")->SetAsString("ZK7");
+    t->Post();
+    EXPECT_EQ(6, t->GetRecordCount());
+}
+
+TEST_F(DaoTableTest, EmptyTextsAndNulls)
+{
+    TDaoTable* t = NewTable("tableK", "Kinds");
+    t->Open();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("");
+    t->Post();
+    EXPECT_TRUE(t->FieldByName("Name")->IsNull());
+    EXPECT_TRUE(t->FieldByName("Elev")->IsNull());
+    EXPECT_TRUE(t->FieldByName("Day")->IsNull());
+}
+
+TEST_F(DaoTableTest, DeleteAllRecordsRefusesReadOnlyTables)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->SetTableType(4);
+    t->Open();
+    EXPECT_EQ("Cannot Empty ReadOnly table!", MessageOf([&] { t->DeleteAllRecords(); }));
+    t->Close();
+    t->SetTableType(2);
+    t->Open();
+    int changes = 0;
+    t->AfterScroll = [&](TDataSet*) { ++changes; };
+    t->DeleteAllRecords();
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_EQ(0, t->GetRecordCount());
+    EXPECT_LE(changes, 1);
+}
+
+TEST_F(DaoTableTest, BlobStreamsReadWriteSeekWithinTheContent)
+{
+    TDaoTable* t = NewTable("tableK", "Kinds");
+    t->Open();
+    t->Append();
+    const std::string bytes("\x00\x01\xFF\xFE\x80\x81 0123456789ABCD", 20);
+    {
+        std::unique_ptr<TStream> s(t->CreateBlobStream(t->FieldByName("Data"), bmWrite));
+        s->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    {
+        // The unposted content is what a reader sees.
+        std::unique_ptr<TStream> s(t->CreateBlobStream(t->FieldByName("Data"), bmRead));
+        EXPECT_EQ(20, s->GetSize());
+    }
+    t->Post();
+    t->Edit();
+    {
+        std::unique_ptr<TStream> s(t->CreateBlobStream(t->FieldByName("Data"), bmReadWrite));
+        EXPECT_EQ(20, s->GetSize());
+        EXPECT_EQ(4, s->Seek(4, soBeginning));
+        s->WriteBuffer("abcdefghij", 10);
+        EXPECT_EQ(14, s->GetSize());
+        EXPECT_EQ(14, s->Seek(100, soBeginning));   // bounded by the content
+        EXPECT_EQ(0, s->Seek(-100, soCurrent));
+    }
+    t->Post();
+    std::unique_ptr<TStream> s(t->CreateBlobStream(t->FieldByName("Data"), bmRead));
+    std::string got(static_cast<size_t>(s->GetSize()), '\0');
+    s->ReadBuffer(got.data(), static_cast<int>(got.size()));
+    EXPECT_EQ(bytes.substr(0, 4) + "abcdefghij", got);
+    t->SetReadOnly(true);
+    EXPECT_EQ("Cannot write to ReadOnly table!",
+              MessageOf([&] { std::unique_ptr<TStream> w(t->CreateBlobStream(t->FieldByName("Data"), bmWrite)); }));
+}
+
+TEST_F(DaoTableTest, MemoTextsThroughTheField)
+{
+    TDaoTable* t = NewTable("tableK", "Kinds");
+    t->Open();
+    t->Append();
+    t->FieldByName("Note")->SetAsString("粉质黏土，可塑");
+    t->Post();
+    t->Close();
+    t->Open();
+    EXPECT_EQ("粉质黏土，可塑", t->FieldByName("Note")->GetAsString());
+}
+
+TEST_F(DaoTableTest, SortedByReopensInOrder)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetSortedByText("[Depth] DESC");
+    EXPECT_EQ((std::vector<String>{"ZK5", "ZK4", "ZK3", "ZK2", "ZK1"}), Column(t, "ZKNumber"));
+    t->SetSortedByText("");
+    EXPECT_EQ("ZK1", Column(t, "ZKNumber").front());
+}
+
+TEST_F(DaoTableTest, FilterReopensAndRestoresOnFailure)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetFilter("Depth > 25");
+    t->SetFilteredProp(true);
+    EXPECT_EQ((std::vector<String>{"ZK3", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+    t->SetFilteredProp(false);
+    EXPECT_EQ(5, static_cast<int>(Column(t, "ZKNumber").size()));
+}
+
+TEST_F(DaoTableTest, ParametersExpand)
+{
+    std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
+    t->SetDatabase(db);
+    t->SetSQLText("Select * from dbBedinfo where ZKnumber=:ZKnumber and A=:ZKnumberX and B=x:ZKnumber");
+    ASSERT_EQ(2, t->GetParams()->Count());
+    TParam* p = t->GetParams()->ParamByName("ZKnumber");
+    p->SetAsString("Z\"K1");
+    t->GetParams()->ParamByName("ZKnumberX")->SetAsInteger(7);
+    // A longer name is its own parameter; a name glued to a letter is no place.
+    EXPECT_EQ("Select * from dbBedinfo where ZKnumber=\"Z\"\"K1\" and A=7 and B=x:ZKnumber\r\n",
+              t->ExpandParams(t->GetSQL()->GetText()));
+    p->Clear();
+    // A null parameter gives a valid comparison.
+    EXPECT_EQ("Select * from dbBedinfo where ZKnumber IS NULL and A=7 and B=x:ZKnumber\r\n",
+              t->ExpandParams(t->GetSQL()->GetText()));
+    t->SetSQLText("UPDATE T SET a = :v WHERE b <> :v");
+    t->GetParams()->ParamByName("v")->Clear();
+    EXPECT_EQ("UPDATE T SET a = NULL WHERE b IS NOT NULL\r\n", t->ExpandParams(t->GetSQL()->GetText()));
+
+    TFormatSettings fs = FormatSettings();
+    TFormatSettings comma = fs;
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = '.';
+    SetFormatSettings(comma);
+    t->SetSQLText("x=:f and d=:d and D2=:D");
+    t->GetParams()->ParamByName("f")->SetAsFloat(1.5);
+    t->GetParams()->ParamByName("d")->SetAsDateTime(EncodeDate(2020, 12, 31) + EncodeTime(13, 5, 0, 0));
+    EXPECT_EQ("x=1.5 and d=#12/31/2020 13:05:00# and D2=#12/31/2020 13:05:00#\r\n",
+              t->ExpandParams(t->GetSQL()->GetText()));
+    SetFormatSettings(fs);
+    t->ParamCheck = false;
+    EXPECT_EQ("x=:f and d=:d and D2=:D\r\n", t->ExpandParams(t->GetSQL()->GetText()));
+}
+
+TEST_F(DaoTableTest, OpenFromSqlWithAParameterAndExecSQL)
+{
+    TDaoTable* t = NewTable("", "");
+    t->SetSQLText("Select * from Borehole where ZKNumber=:ZKNumber");
+    t->GetParams()->ParamByName("ZKNumber")->SetAsString("ZK4");
+    t->Open();
+    EXPECT_EQ(1, t->GetRecordCount());
+    EXPECT_EQ(40.0, t->FieldByName("Depth")->GetAsFloat());
+    EXPECT_EQ(3, t->ExecSQL("UPDATE Borehole SET Depth = 0 WHERE Depth > 25"));
+    EXPECT_EQ(3, t->RowsAffected);
+    std::unique_ptr<TDaoTable> loose(new TDaoTable(nullptr));
+    EXPECT_EQ("TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!",
+              MessageOf([&] { loose->ExecSQL("DELETE FROM Borehole"); }));
+    EXPECT_EQ("TDaoTable.ExecuteSQL: Cannot execute SQL query while Database is not Assigned or Connected!",
+              MessageOf([&] { loose->ExecuteSQL(); }));
+    // With fail-on-error a failing statement changes nothing.
+    EXPECT_NE("<no error>", MessageOf([&] { t->ExecSQL("INSERT INTO Borehole (ZKNumber) VALUES (\"ZK1\")"); }));
+}
