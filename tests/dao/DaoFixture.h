@@ -50,6 +50,9 @@ table Layer
   field FCDepth  Double
   field FCName   Text 50
   index PrimaryKey primary ID
+
+table Counts
+  field N Long
 )";
 
 // Sets an environment variable for the life of the object.

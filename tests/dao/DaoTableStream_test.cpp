@@ -1,0 +1,284 @@
+// The table stream: the exact bytes of a dataset of every field type, reading
+// them back, the hexadecimal text form, and streams that must be refused with
+// the table left as it was.
+
+#include <memory>
+
+#include "tests/dao/DaoFixture.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/Strings.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+template <typename F>
+String MessageOf(F&& Body)
+{
+    try {
+        Body();
+    } catch (const Exception& E) {
+        return E.Message;
+    }
+    return "<no error>";
+}
+
+std::string Hex(const std::string& Bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string FromHex(const std::string& Text)
+{
+    std::string out;
+    for (size_t i = 0; i < Text.size();) {
+        if (Text[i] == ' ' || Text[i] == '\n') {
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(std::stoi(Text.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return out;
+}
+
+// The image of the two records below, derived from the layout: signature,
+// ten descriptors of eight values, then the records (the hidden ID is
+// neither written nor expected); 0D marks a null.
+const char* const kFixture =
+    "54 50 46 30 01 "
+    // Name: String, size 50, label 孔号 (UTF-8), width 10
+    "06 04 4E 61 6D 65 06 06 53 74 72 69 6E 67 02 32 14 06 00 00 00 E5 AD 94 E5 8F B7 06 00 02 0A 08 08 "
+    "06 03 4E 75 6D 06 08 53 6D 61 6C 6C 49 6E 74 02 00 06 03 4E 75 6D 06 00 02 0A 08 08 "
+    "06 04 46 6C 61 67 06 07 42 6F 6F 6C 65 61 6E 02 00 06 04 46 6C 61 67 06 00 02 0A 08 08 "
+    "06 06 41 6D 6F 75 6E 74 06 08 43 75 72 72 65 6E 63 79 02 00 06 06 41 6D 6F 75 6E 74 06 00 02 0A 08 08 "
+    // Elev: Float with the edit mask 0.00
+    "06 04 45 6C 65 76 06 05 46 6C 6F 61 74 02 00 06 04 45 6C 65 76 06 04 30 2E 30 30 02 0A 08 08 "
+    "06 03 44 61 79 06 04 44 61 74 65 02 00 06 03 44 61 79 06 00 02 0A 08 08 "
+    "06 05 53 74 61 6D 70 06 08 44 61 74 65 54 69 6D 65 02 00 06 05 53 74 61 6D 70 06 00 02 0A 08 08 "
+    "06 02 54 6D 06 04 54 69 6D 65 02 00 06 02 54 6D 06 00 02 0A 08 08 "
+    "06 04 4E 6F 74 65 06 04 4D 65 6D 6F 02 00 06 04 4E 6F 74 65 06 00 02 0A 08 08 "
+    "06 04 44 61 74 61 06 04 42 6C 6F 62 02 00 06 04 44 61 74 61 06 00 02 0A 08 08 "
+    "00 01 "
+    // ZK1, 127, True, 1.5, 123.25, 2020-12-31, 2020-12-31 12:00, 06:00, 粉土, bytes 81 30 FF 00
+    "06 03 5A 4B 31 02 7F 09 "
+    "05 00 00 00 00 00 00 00 C0 FF 3F "
+    "05 00 00 00 00 00 00 80 F6 05 40 "
+    "05 00 00 00 00 00 00 A4 AC 0E 40 "
+    "05 00 00 00 00 00 80 A4 AC 0E 40 "
+    "05 00 00 00 00 00 00 00 80 FD 3F "
+    "14 06 00 00 00 E7 B2 89 E5 9C 9F "
+    "06 04 81 30 FF 00 "
+    // 钻孔2, -129, and nulls everywhere else
+    "14 07 00 00 00 E9 92 BB E5 AD 94 32 03 7F FF 0D 0D 0D 0D 0D 0D 0D 0D "
+    "00";
+
+class DaoStreamTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Connect();
+        kinds = NewTable("tableKinds", "Kinds");
+        kinds->Open();
+        Prepare(kinds);
+        kinds->Append();
+        kinds->FieldByName("Name")->SetAsString("ZK1");
+        kinds->FieldByName("Num")->SetAsInteger(127);
+        kinds->FieldByName("Flag")->SetAsBoolean(true);
+        kinds->FieldByName("Amount")->SetAsCurrency(1.5);
+        kinds->FieldByName("Elev")->SetAsFloat(123.25);
+        kinds->FieldByName("Day")->SetAsDateTime(EncodeDate(2020, 12, 31));
+        kinds->FieldByName("Stamp")->SetAsDateTime(EncodeDate(2020, 12, 31) + 0.5);
+        kinds->FieldByName("Tm")->SetAsDateTime(0.25);
+        kinds->FieldByName("Note")->SetAsString("粉土");
+        kinds->FieldByName("Data")->SetAsString(std::string("\x81\x30\xFF\x00", 4));
+        kinds->Post();
+        kinds->Append();
+        kinds->FieldByName("Name")->SetAsString("钻孔2");
+        kinds->FieldByName("Num")->SetAsInteger(-129);
+        kinds->Post();
+    }
+
+    static void Prepare(TDaoTable* T)
+    {
+        for (int i = 0; i < T->GetFieldCount(); ++i) T->Fields(i)->SetDisplayWidth(10);
+        T->FieldByName("ID")->SetVisible(false);
+        T->FieldByName("Name")->SetDisplayLabel("孔号");
+        T->FieldByName("Elev")->SetEditMask("0.00");
+    }
+
+    std::string Image(TDaoTable* T)
+    {
+        TMemoryStream s;
+        T->WriteTableStream(&s);
+        return std::string(reinterpret_cast<const char*>(s.GetMemory()), static_cast<size_t>(s.GetSize()));
+    }
+
+    void Read(TDaoTable* T, const std::string& Bytes, int Mode)
+    {
+        TMemoryStream s;
+        s.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
+        s.SetPosition(0);
+        T->ReadTableStream(&s, Mode);
+    }
+
+    TDaoTable* kinds = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DaoStreamTest, ImageMatchesTheLayoutByteForByte)
+{
+    EXPECT_EQ(Hex(FromHex(kFixture)), Hex(Image(kinds)));
+}
+
+TEST_F(DaoStreamTest, ImageReadsBackEqualWithNullsAndRawBytes)
+{
+    const std::string image = Image(kinds);
+    TDaoTable* copy = NewTable("tableCopy", "Kinds");
+    copy->Open();
+    copy->FieldByName("ID")->SetVisible(false);
+    Read(copy, image, 1);   // empties the table first, in the same transaction
+    EXPECT_EQ(2, copy->GetRecordCount());
+    EXPECT_EQ("钻孔2", copy->FieldByName("Name")->GetAsString());   // left on the last record added
+    // The stream's field settings stay with the table.
+    EXPECT_EQ("孔号", copy->FieldByName("Name")->GetDisplayLabel());
+    EXPECT_EQ("0.00", copy->FieldByName("Elev")->GetEditMask());
+    EXPECT_TRUE(copy->FieldByName("Elev")->IsNull());      // a missing elevation is not 0
+    EXPECT_TRUE(copy->FieldByName("Day")->IsNull());       // a missing date is not 1899-12-30
+    EXPECT_TRUE(copy->FieldByName("Flag")->IsNull());
+    copy->First();
+    EXPECT_EQ(1.5, copy->FieldByName("Amount")->GetAsCurrency());
+    EXPECT_EQ(std::string("\x81\x30\xFF\x00", 4), copy->FieldByName("Data")->GetAsString());
+    EXPECT_EQ(Hex(image), Hex(Image(copy)));
+}
+
+TEST_F(DaoStreamTest, ModeZeroAppendsAndReturnsToTheRecord)
+{
+    const std::string image = Image(kinds);
+    kinds->First();
+    Read(kinds, image, 0);
+    EXPECT_EQ(4, kinds->GetRecordCount());
+    EXPECT_EQ("ZK1", kinds->FieldByName("Name")->GetAsString());
+    EXPECT_EQ(1, kinds->GetRecNo());
+}
+
+TEST_F(DaoStreamTest, HexTextFormInAnIniFile)
+{
+    const std::string image = Image(kinds);
+    TMemoryStream s;
+    s.WriteBuffer(image.data(), static_cast<int>(image.size()));
+    s.SetPosition(0);
+    {
+        TIniFile ini(dir.File("section.lvd"));
+        ini.WriteBinaryStream("SECTION", "DATA", &s);
+    }
+    String text = TIniFile(dir.File("section.lvd")).ReadString("SECTION", "DATA", "");
+    String expected;
+    for (char c : Hex(image))
+        if (c != ' ') expected += c;
+    EXPECT_EQ(expected, text);   // two upper-case digits per byte
+    TMemoryStream back;
+    TIniFile(dir.File("section.lvd")).ReadBinaryStream("SECTION", "DATA", &back);
+    back.SetPosition(0);
+    TDaoTable* copy = NewTable("tableCopy", "Kinds");
+    copy->Open();
+    copy->FieldByName("ID")->SetVisible(false);
+    copy->ReadTableStream(&back, 1);
+    EXPECT_EQ(2, copy->GetRecordCount());
+}
+
+TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
+{
+    const std::string image = Image(kinds);
+    TDaoTable* target = NewTable("tableTarget", "Kinds");
+    target->Open();
+    target->FieldByName("ID")->SetVisible(false);
+    target->AppendRecord({Variant(), "keep me"});
+    const String labelBefore = target->FieldByName("Name")->GetDisplayLabel();
+    const std::vector<String> before = Column(target, "Name");
+    ASSERT_EQ(3u, before.size());
+    std::string missingField = image;
+    missingField.replace(missingField.find("Name"), 4, "Nome");
+    struct Case {
+        std::string Bytes;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"", "Stream read error"},
+        {"XPF0\x01\x00\x01\x00", "Invalid stream format"},
+        {image.substr(0, 40), "Stream read error"},
+        {image.substr(0, image.size() - 30), "Stream read error"},
+        {image.substr(0, image.size() - 1), "Stream read error"},
+        {missingField, "Cannot load data to Table!\r\nTable has different structure!"},
+        {std::string("TPF0\x01\x02\x05", 7), "Invalid property value"},
+    };
+    for (const Case& c : cases) {
+        for (int mode : {0, 1}) {
+            EXPECT_EQ(c.Message, MessageOf([&] { Read(target, c.Bytes, mode); })) << c.Bytes.size() << " mode " << mode;
+            EXPECT_EQ(before, Column(target, "Name")) << c.Bytes.size() << " mode " << mode;
+            EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
+            EXPECT_EQ(0, db->TransactionDepth());
+            EXPECT_EQ(dsBrowse, target->GetState());
+        }
+    }
+    std::unique_ptr<TDaoTable> closed(new TDaoTable(nullptr));
+    EXPECT_EQ("Cannot load data to Table!\r\nTable is not opened!", MessageOf([&] { Read(closed.get(), image, 0); }));
+}
+
+TEST_F(DaoStreamTest, IntegersTakeTheSmallestTag)
+{
+    TDaoTable* counts = NewTable("tableCounts", "Counts");
+    counts->Open();
+    for (int n : {127, 128, 32768, -128, -129}) counts->AppendRecord({n});
+    counts->FieldByName("N")->SetDisplayWidth(10);
+    std::string image = Image(counts);
+    const std::string records = "01 02 7F 03 80 00 04 00 80 00 00 02 80 03 7F FF 00";
+    EXPECT_EQ(records, Hex(image.substr(image.size() - FromHex(records).size())));
+}
+
+TEST_F(DaoStreamTest, OlderStreamsWithAVersionAndANinthValueStillRead)
+{
+    TDaoTable* counts = NewTable("tableCounts", "Counts");
+    counts->Open();
+    // Version 250 before the list; each descriptor has a ninth text; no null marks.
+    std::string old = FromHex("54 50 46 30 03 FA 00 01 "
+                              "06 01 4E 06 07 49 6E 74 65 67 65 72 02 00 06 01 4E 06 00 02 0A 08 08 06 00 "
+                              "00 01 02 05 03 2C 01 00");
+    Read(counts, old, 1);
+    EXPECT_EQ((std::vector<String>{"5", "300"}), Column(counts, "N"));
+}
+
+TEST_F(DaoStreamTest, FilesAreReplacedOnlyWhenTheWriteSucceeded)
+{
+    const String file = dir.File("points.bin");
+    kinds->WriteTableStreamFile(file);
+    EXPECT_EQ(Hex(FromHex(kFixture)), Hex(testsupport::ReadFileBytes(file)));
+    kinds->ReadTableStreamFile(file, 1);
+    EXPECT_EQ(2, kinds->GetRecordCount());
+    // An empty table writes nothing and leaves no file behind.
+    TDaoTable* empty = NewTable("tableEmpty", "Layer");
+    empty->Open();
+    EXPECT_EQ("", Image(empty));
+    empty->WriteTableStreamFile(file);
+    EXPECT_FALSE(FileExists(file));
+    // A write that fails keeps the old file whole.
+    kinds->WriteTableStreamFile(file);
+    kinds->Last();
+    kinds->OnExportProgress = [](int Current, int) {
+        if (Current == 1) throw EWriteError("disk full");
+    };
+    EXPECT_EQ("disk full", MessageOf([&] { kinds->WriteTableStreamFile(file); }));
+    EXPECT_EQ(Hex(FromHex(kFixture)), Hex(testsupport::ReadFileBytes(file)));
+    EXPECT_EQ("钻孔2", kinds->FieldByName("Name")->GetAsString());   // back on its record
+}
