@@ -1,0 +1,217 @@
+// Walking a 100,000-row table through TDaoTable against a plain sqlite3_step
+// loop over the same table, and writing and reading its table stream against
+// one fwrite of the same bytes. Ratios are printed against the baselines
+// measured in the same run.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "dao/KDaoDataBase.h"
+#include "dao/KDaoTable.h"
+#include "platform/classes/Registry.h"
+#include "platform/classes/Streams.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/daoengine/JetSchema.h"
+#include "platform/db/Fields.h"
+
+namespace {
+
+constexpr int Rows = 100000;
+
+const char* const Schema = R"(
+table Points
+  field ID        Long
+  field PointType Text 50
+  field Layer     Text 50
+  field X         Double
+  field Y         Double
+  field H         Double
+  field Dist      Double
+)";
+
+struct TWorld {
+    std::string Folder;
+    std::string Path;
+    std::unique_ptr<TComponent> Owner;
+    TDaoDatabase* Db = nullptr;
+    TDaoTable* Table = nullptr;
+    std::string Image;
+
+    TWorld()
+    {
+        Folder = std::filesystem::temp_directory_path() / ("lorvane-dao-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+        setenv("LORVANE_REGISTRY_DIR", (Folder + "/registry").c_str(), 1);
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CLASSES_ROOT);
+        reg.CreateKey("DAO.DBEngine.36");
+        RegisterDaoEngine();
+        Path = Folder + "/bench.mdb";
+        jet::Schema s = jet::ParseSchema(Schema);
+        s.password = "pw";
+        jet::WriteDatabase(s, Path);
+        sqlite3* db = nullptr;
+        sqlite3_open(Path.c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Points VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+        for (int i = 0; i < Rows; ++i) {
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_text(st, 2, i % 10 ? "地形点" : "转点", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, "DGX", -1, SQLITE_STATIC);
+            sqlite3_bind_double(st, 4, 500000.0 + i * 0.5);
+            sqlite3_bind_double(st, 5, 3000000.0 + i * 0.25);
+            sqlite3_bind_double(st, 6, 100.0 + (i % 97) * 0.1);
+            sqlite3_bind_double(st, 7, i * 1.5);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        Owner = std::make_unique<TComponent>(nullptr);
+        Db = new TDaoDatabase(Owner.get());
+        Db->SetDatabase(Path);
+        Db->SetDatabasePassword("pw");
+        Db->Connect();
+        Table = new TDaoTable(Owner.get());
+        Table->SetName("tablePoints");
+        Table->SetDatabase(Db);
+        Table->SetTableName("Points");
+        Table->Open();
+        TMemoryStream m;
+        Table->WriteTableStream(&m);
+        Image.assign(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
+    }
+    ~TWorld()
+    {
+        Owner.reset();
+        UnregisterDaoEngine();
+        std::filesystem::remove_all(Folder);
+    }
+};
+
+TWorld& World()
+{
+    static TWorld w;
+    return w;
+}
+
+double SqliteWalk()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(World().Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Points", -1, &st, nullptr);
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int(st, 0);
+        sum += static_cast<double>(sqlite3_column_bytes(st, 1) + sqlite3_column_bytes(st, 2));
+        for (int c = 3; c < 7; ++c) sum += sqlite3_column_double(st, c);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return sum;
+}
+
+double TableWalk()
+{
+    TDaoTable* t = World().Table;
+    double sum = 0;
+    t->First();
+    const int n = t->GetFieldCount();
+    while (!t->GetEOF()) {
+        for (int c = 0; c < n; ++c) {
+            TField* f = t->Fields(c);
+            if (f->GetDataType() == ftString) sum += static_cast<double>(f->GetAsString().size());
+            else sum += f->GetAsFloat();
+        }
+        t->Next();
+    }
+    return sum;
+}
+
+void BM_SqliteStepWalk(benchmark::State& state)
+{
+    World();
+    for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk());
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_SqliteStepWalk)->Unit(benchmark::kMillisecond);
+
+void BM_DaoTableWalk(benchmark::State& state)
+{
+    World();
+    for (auto _ : state) benchmark::DoNotOptimize(TableWalk());
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_DaoTableWalk)->Unit(benchmark::kMillisecond);
+
+void BM_FwriteImage(benchmark::State& state)
+{
+    const std::string& image = World().Image;
+    const std::string file = World().Folder + "/fwrite.bin";
+    for (auto _ : state) {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
+}
+BENCHMARK(BM_FwriteImage)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTableStream(benchmark::State& state)
+{
+    TDaoTable* t = World().Table;
+    const std::string file = World().Folder + "/stream.bin";
+    for (auto _ : state) t->WriteTableStreamFile(file);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World().Image.size()));
+}
+BENCHMARK(BM_WriteTableStream)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTableStream(benchmark::State& state)
+{
+    TDaoTable* t = World().Table;
+    const std::string file = World().Folder + "/stream.bin";
+    t->WriteTableStreamFile(file);
+    for (auto _ : state) t->ReadTableStreamFile(file, 1);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World().Image.size()));
+}
+BENCHMARK(BM_ReadTableStream)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints the ratios of the runs above against their baselines.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto ratio = [&](const char* A, const char* B) { return Times[A] / Times[B]; };
+        std::printf("walk: TDaoTable / sqlite3_step = %.1fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
+        std::printf("table stream write / fwrite = %.1fx (goal 4x)\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
+        std::printf("table stream read / fwrite = %.1fx (goal 4x)\n",
+                    ratio("BM_ReadTableStream/iterations:1", "BM_FwriteImage"));
+        std::printf("image: %zu bytes for %d rows\n", World().Image.size(), Rows);
+    }
+    std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
