@@ -175,9 +175,13 @@ void TDaoTable::InternalPost()
         GotoRecordsetBookmark(bm);
         int pos = -1;
         IgnoreFailure([&] { pos = FRecordset.Get("AbsolutePosition").AsInteger(); });
-        if (inserting && pos >= 0)
+        // Records after an inserted one move down a place; an append, the
+        // usual case, moves none and costs nothing.
+        if (inserting && pos >= 0 && pos <= FMaxMappedPosition) {
             for (auto& entry : FBookmarkPositions)
                 if (entry.second >= pos) ++entry.second;
+            ++FMaxMappedPosition;
+        }
         if (pos >= 0) {
             FPosition = pos;
             FPositionUnknown = false;
@@ -212,7 +216,7 @@ void TDaoTable::Post()
     }
     FBulkDelete = oldBulk;
     if (FSortedBy->GetCount() > 0 && RefreshSorted) {
-        FBookmarkPositions.clear();
+        ClearBookmarkMaps();
         FRecordset.Call("Requery");
         FCountStale = true;
         First();
@@ -271,7 +275,7 @@ void TDaoTable::DeleteAllRecords()
     auto finish = [&] {
         FBulkMode = false;
         FBulkDelete = false;
-        FBookmarkPositions.clear();
+        ClearBookmarkMaps();
         FCountStale = true;
         FPosition = -1;
         CursorPosChanged();
@@ -283,6 +287,8 @@ void TDaoTable::DeleteAllRecords()
             FRecordset.Call("Delete");
             FRecordset.Call("MoveNext");
         }
+        // The cursor forgets the deleted rows at once instead of stepping over them.
+        FRecordset.Call("Requery");
     } catch (EOleException& E) {
         finish();
         IgnoreFailure([&] { First(); });

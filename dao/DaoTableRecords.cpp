@@ -2,6 +2,7 @@
 // cursor follows the dataset's navigation, bookmarks, record counts and
 // record numbers.
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -40,18 +41,20 @@ bool DaoStampValue(const String& Text, TDateTime& Value)
 
 namespace {
 
-// Numbers are cached with '.' whatever the locale, so that a text cached
-// before a locale change still reads back as the same number.
-String FloatText(double Value) { return VarToStr(Variant(Value)); }
+// Numbers are cached in their shortest exact form with '.', whatever the
+// locale: a cached text always reads back as the very same number.
+String FloatText(double Value)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, Value);
+    return String(buf, r.ptr);
+}
 
 bool ParseFloat(const String& Text, double& Value)
 {
-    try {
-        Value = Variant(Text).AsDouble();
-        return true;
-    } catch (...) {
-        return TryStrToFloat(Text, Value);
-    }
+    auto r = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (r.ec == std::errc() && r.ptr == Text.data() + Text.size()) return true;
+    return TryStrToFloat(Text, Value);
 }
 
 bool IsGuidField(TField* Field)
@@ -373,7 +376,9 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
 
 void TDaoTable::RememberBookmark(int32_t Bookmark, int Position)
 {
-    if (Bookmark != 0) FBookmarkPositions[Bookmark] = Position;
+    if (Bookmark == 0) return;
+    FBookmarkPositions[Bookmark] = Position;
+    if (Position > FMaxMappedPosition) FMaxMappedPosition = Position;
 }
 
 void TDaoTable::GetBookmarkData(TRecordBuffer Buffer, void* Data)
@@ -685,7 +690,7 @@ void TDaoTable::InternalRefresh()
     FCountStale = true;
     if (ControlsDisabled()) return;
     IgnoreFailure([&] { FRecordset.Call("Requery"); });
-    FBookmarkPositions.clear();
+    ClearBookmarkMaps();
 }
 
 void TDaoTable::DaoRefresh()
@@ -721,7 +726,7 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
     // The rows a rolled-back transaction added or removed must not linger in
     // the cursor: it reads the tables again.
     IgnoreFailure([&] { FRecordset.Call("Requery"); });
-    FBookmarkPositions.clear();
+    ClearBookmarkMaps();
     FPosition = -1;
     int value = -1;
     TryStrToInt(Position, value);

@@ -308,7 +308,7 @@ void TDaoTable::SetIndexName(const String& Value)
         FIndexName = Value;
         LeaveEditing();
         FRecordset.Put("Index", Value);
-        FBookmarkPositions.clear();
+        ClearBookmarkMaps();
         FCountStale = true;
         First();
         return;
@@ -642,7 +642,7 @@ void TDaoTable::OpenDaoRecordset()
     FDatabase->EngineIdle();
     if (!FRecordset.Get("Updatable").AsBoolean()) FReadOnly = true;
     FBookmarkable = FRecordset.Get("Bookmarkable").AsBoolean();
-    FBookmarkPositions.clear();
+    ClearBookmarkMaps();
     FDatabase->RefreshDefinitions();
     IgnoreFailure([&] { RowsAffected = db.Get("RecordsAffected").AsInteger(); });
     if (!FIndexName.empty()) IgnoreFailure([&] { FRecordset.Put("Index", FIndexName); });
@@ -776,7 +776,7 @@ void TDaoTable::InternalClose()
     if (FDatabase && !FClosedByDatabase && !FDatabase->ClosingTables()) FDatabase->UnregisterTable(this);
     delete FEditCopy;
     FEditCopy = nullptr;
-    FBookmarkPositions.clear();
+    ClearBookmarkMaps();
 }
 
 void TDaoTable::CloseByDatabase()
@@ -803,7 +803,7 @@ void TDaoTable::ReopenInPlace()
     try {
         CloseDaoRecordset();
         OpenDaoRecordset();
-        FBookmarkPositions.clear();
+        ClearBookmarkMaps();
         EnableControls();
     } catch (...) {
         EnableControls();

@@ -253,6 +253,11 @@ private:
     String ReadFieldText(int Index, TFieldType Type, bool& Failed3167);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
     void RememberBookmark(int32_t Bookmark, int Position);
+    void ClearBookmarkMaps()
+    {
+        FBookmarkPositions.clear();
+        FMaxMappedPosition = -1;
+    }
     int PositionOfBookmark(int32_t Bookmark);
     bool RecordsetEmpty();
     void GotoRecordsetBookmark(int32_t Bookmark);
@@ -317,6 +322,7 @@ private:
     bool FCountStale = true;
     bool FPositionUnknown = false;
     std::unordered_map<int32_t, int> FBookmarkPositions;   // bookmark -> 0-based position
+    int FMaxMappedPosition = -1;                           // highest position in the map
 
     TDaoRecord* FEditCopy = nullptr;
     bool FBulkMode = false;

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +23,11 @@
 
 namespace {
 
-constexpr int Rows = 100000;
+// LORVANE_BENCH_ROWS runs a smaller table while tuning; the figures quoted are for 100,000.
+const int Rows = [] {
+    const char* v = std::getenv("LORVANE_BENCH_ROWS");
+    return v && *v ? std::atoi(v) : 100000;
+}();
 
 const char* const Schema = R"(
 table Points
