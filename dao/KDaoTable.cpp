@@ -733,6 +733,21 @@ void TDaoTable::InternalOpen()
     TFieldDefs* defs = GetFieldDefs();
     FFieldTypes.clear();
     for (int i = 0; i < defs->Count(); ++i) FFieldTypes.push_back(defs->Items(i)->DataType);
+    if (UseCaptions) {
+        for (int i = 0; i < GetFields()->Count(); ++i) {
+            TField* f = GetFields()->Fields(i);
+            int no = f->GetFieldNo();
+            if (no <= 0 || no > static_cast<int>(FFieldObjects.size())) continue;
+            IgnoreFailure([&] {
+                Variant props = FFieldObjects[static_cast<size_t>(no - 1)].Get("Properties");
+                const int n = props.Get("Count").AsInteger();
+                for (int k = 0; k < n; ++k) {
+                    Variant p = props.Call("Item", {k});
+                    if (SameText(VarToStr(p.Get("Name")), "Caption")) f->SetDisplayLabel(VarToStr(p.Get("Value")));
+                }
+            });
+        }
+    }
     SetBookmarkSize(FBookmarkable ? 4 : 0);
     for (int i = 0; i < GetFields()->Count(); ++i) {
         TField* f = GetFields()->Fields(i);

@@ -55,6 +55,18 @@ table Counts
   field N Long
 )";
 
+// The message of what Body raises; "<no error>" when it raises nothing.
+template <typename F>
+String MessageOf(F&& Body)
+{
+    try {
+        Body();
+    } catch (const Exception& E) {
+        return E.Message;
+    }
+    return "<no error>";
+}
+
 // Sets an environment variable for the life of the object.
 class TEnvScope {
 public:

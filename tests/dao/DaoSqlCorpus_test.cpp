@@ -203,3 +203,15 @@ TEST_F(DaoSqlCorpusTest, BoreholeDetailTableSortedUnderItsMaster)
     EXPECT_EQ(2, detail->GetRecordCount());
     EXPECT_EQ("ZK2", detail->FieldByName("ZKNumber")->GetAsString());
 }
+
+TEST_F(DaoSqlCorpusTest, CaptionsOfThePointTable)
+{
+    auto* t = new TDaoTable(owner.get());
+    t->SetName("tablePoint");
+    t->SetDatabase(db);
+    t->SetTableName("GetPoint");
+    t->UseCaptions = true;
+    t->Open();
+    EXPECT_EQ("点号", t->FieldByName("ID")->GetDisplayLabel());
+    EXPECT_EQ("累距", t->FieldByName("Dist")->GetDisplayLabel());
+}

@@ -14,17 +14,6 @@ using namespace daotest;
 
 namespace {
 
-template <typename F>
-String MessageOf(F&& Body)
-{
-    try {
-        Body();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return "<no error>";
-}
-
 std::string Hex(const std::string& Bytes)
 {
     static const char* digits = "0123456789ABCDEF";

@@ -12,17 +12,6 @@ using namespace daotest;
 
 namespace {
 
-template <typename F>
-String MessageOf(F&& Body)
-{
-    try {
-        Body();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return "<no error>";
-}
-
 class DaoDatabaseTest : public DaoFixture {};
 
 }  // namespace

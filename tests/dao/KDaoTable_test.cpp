@@ -14,17 +14,6 @@ using namespace daotest;
 
 namespace {
 
-template <typename F>
-String MessageOf(F&& Body)
-{
-    try {
-        Body();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return "<no error>";
-}
-
 class DaoTableTest : public DaoFixture {
 protected:
     void SetUp() override
@@ -365,4 +354,32 @@ TEST_F(DaoTableTest, OpenFromSqlWithAParameterAndExecSQL)
               MessageOf([&] { loose->ExecuteSQL(); }));
     // With fail-on-error a failing statement changes nothing.
     EXPECT_NE("<no error>", MessageOf([&] { t->ExecSQL("INSERT INTO Borehole (ZKNumber) VALUES (\"ZK1\")"); }));
+}
+
+TEST_F(DaoTableTest, ADateThatDoesNotConvertIsRefusedOnPost)
+{
+    TDaoTable* t = NewTable("tableK", "Kinds");
+    auto* name = new TStringField(t);
+    name->SetFieldName("Name");
+    name->SetSize(50);
+    name->SetDataSet(t);
+    auto* day = new TDateField(t);
+    day->SetFieldName("Day");
+    day->DefaultExpression = "'31/31/2020'";
+    day->SetDataSet(t);
+    t->Open();
+    t->Append();
+    name->SetAsString("x");
+    EXPECT_EQ("'31/31/2020' is not a valid date and time", MessageOf([&] { t->Post(); }));
+    t->Cancel();
+    EXPECT_EQ(0, t->GetRecordCount());
+    EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
+}
+
+TEST_F(DaoTableTest, CaptionsBecomeDisplayLabels)
+{
+    TDaoTable* t = NewTable("tableP", "Borehole");
+    t->UseCaptions = true;
+    t->Open();
+    EXPECT_EQ("ZKNumber", t->FieldByName("ZKNumber")->GetDisplayLabel());   // no caption: the name
 }
