@@ -383,3 +383,15 @@ TEST_F(DaoTableTest, CaptionsBecomeDisplayLabels)
     t->Open();
     EXPECT_EQ("ZKNumber", t->FieldByName("ZKNumber")->GetDisplayLabel());   // no caption: the name
 }
+
+TEST_F(DaoTableTest, ABookmarkThatCannotBeReachedIsReported)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetRecNo(2);
+    TBookmark second = t->GetBookmark();
+    t->SetRecNo(4);
+    Exec("DELETE * FROM Borehole WHERE ZKNumber=\"ZK2\"");
+    EXPECT_NE("<no error>", MessageOf([&] { t->GotoBookmark(second); }));
+    EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+}
