@@ -137,7 +137,7 @@ TEST_F(CadViewer, PicksAreAnsweredByClicksAndKeysWithThePromptShown)
         return [=](CadViewer& T) {
             POINT p = T.Client(x, y);
             p.y += dy;
-            Input::Click(TMouseButton::Left, T.Screen(p));
+            Input::Click(TInputButton::Left, T.Screen(p));
         };
     };
     auto entity = [](const char* Prompt) {
@@ -211,7 +211,7 @@ TEST_F(CadViewer, EscCancelsAPickAsTheUsersEscDoes)
         {"Esc at once", [] { Input::KeyPress(VK_ESCAPE); }},
         {"a click on nothing, then Esc",
          [this] {
-             Input::Click(TMouseButton::Left, Screen(Client(25, 30)));
+             Input::Click(TInputButton::Left, Screen(Client(25, 30)));
              Input::KeyPress(VK_ESCAPE);
          }},
     };
@@ -245,7 +245,7 @@ TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
     EXPECT_NEAR(after.y, before.y, 1e-9);
     EXPECT_EQ(PixelAt(50, 0), kWhite);   // painted again at the new scale
 
-    for (TMouseButton b : {TMouseButton::Middle, TMouseButton::Right}) {
+    for (TInputButton b : {TInputButton::Middle, TInputButton::Right}) {
         const POINT from = Client(50, 30);
         const TCadPoint under = viewer->View().ToDrawing(from.x, from.y);
         Input::MouseDown(b, Screen(from));
@@ -347,7 +347,7 @@ TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWai
         });
         while (!answered) server.Poll(5);
         other.join();
-        Input::Click(TMouseButton::Left, Screen(Client(20, 40)));
+        Input::Click(TInputButton::Left, Screen(Client(20, 40)));
         return 0;
     });
     while (!done) server.Poll(5);
