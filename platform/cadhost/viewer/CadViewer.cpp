@@ -161,6 +161,7 @@ TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(A
     Layout();
     ZoomExtents();
     FShown = FApp->ActiveDocument();
+    for (const auto& doc : FApp->Documents()) FSaved[doc.get()] = SignatureOf(*doc);
     FViewsSeen = FApp->Views().size();
     UpdateTitle();
     FApp->Session().Picker = [this](TPickAnswer::TKind Wanted, const String& Prompt) { return Pick(Wanted, Prompt); };
@@ -298,6 +299,8 @@ bool TCadViewer::Save()
         SetMessage("Cannot save " + path + ": " + e.Message);
         return false;
     }
+    FSaved[doc.get()] = SignatureOf(*doc);
+    FCloseWarned = false;
     SetMessage("Saved " + path);
     UpdateTitle();
     return true;
@@ -344,6 +347,22 @@ void TCadViewer::FollowViews()
             FPreviousViews.pop_back();
         }
     }
+}
+
+// What a drawing's content has come to: entities added or erased change it.
+std::pair<uint64_t, int> TCadViewer::SignatureOf(const TAcadDocument& Doc)
+{
+    return {Doc.Drawing().HandleSeed(), Doc.Drawing().Count()};
+}
+
+bool TCadViewer::HasUnsavedChanges() const
+{
+    for (const auto& doc : FApp->Documents()) {
+        auto saved = FSaved.find(doc.get());
+        // A drawing made since the window opened has never been saved: it counts once it holds something.
+        if (saved == FSaved.end() ? doc->Drawing().Count() > 0 : saved->second != SignatureOf(*doc)) return true;
+    }
+    return false;
 }
 
 // ---- picks ----------------------------------------------------------------------------------
@@ -529,6 +548,12 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CLOSE:
+        // Without dialogs to ask with, the first close of changed drawings only warns.
+        if (!FCloseWarned && HasUnsavedChanges()) {
+            FCloseWarned = true;
+            SetMessage("The drawing has changes that are not saved: Ctrl+S saves them, closing again leaves them.");
+            return 0;
+        }
         DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY:

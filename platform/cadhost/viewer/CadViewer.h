@@ -11,6 +11,7 @@
 // picks (the entity nearest the cursor within a few pixels, or the point),
 // typed digits and Enter give a number, Esc cancels.
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
     // to a new DrawingN.dxf in the current folder; the outcome is shown in the
     // status line. False when it could not be saved.
     bool Save();
+    // True when a drawing has entities added or erased since it was opened or
+    // saved, or was made here and holds something. Closing the window then
+    // warns once in the status line before it closes.
+    bool HasUnsavedChanges() const;
     // After other programs may have changed the drawings: follows the active
     // drawing and the view changes they asked for, and repaints.
     void DrawingChanged();
@@ -74,6 +79,7 @@ private:
     void FollowViews();
     void UpdateTitle();
     void InvalidateStatus();
+    static std::pair<uint64_t, int> SignatureOf(const TAcadDocument& Doc);
 
     struct TPickState {
         TPickAnswer::TKind Wanted;
@@ -91,6 +97,8 @@ private:
     std::weak_ptr<TAcadDocument> FShown;   // the drawing the view was last fitted to
     size_t FViewsSeen = 0;
     std::vector<TCadView> FPreviousViews;   // for ZoomPrevious
+    std::map<const TAcadDocument*, std::pair<uint64_t, int>> FSaved;   // as opened or last saved
+    bool FCloseWarned = false;
     bool FPanning = false;
     POINT FPanFrom{};
 };

@@ -305,6 +305,36 @@ TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneNeverOverwritesAFile)
     EXPECT_EQ(LoadDxf(saved)->Count(), 0);
 }
 
+TEST_F(CadViewer, ClosingWithUnsavedChangesWarnsOnceAndSavingLetsItClose)
+{
+    auto close = [this] {
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        ProcessPendingMessages();
+        return !IsWindow(hwnd);
+    };
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddCircle", {VarArrayOf({0.0, 0.0, 0.0}, varDouble), 5.0});
+    EXPECT_TRUE(viewer->HasUnsavedChanges());
+    EXPECT_FALSE(close());
+    EXPECT_NE(viewer->StatusMessage().find("not saved"), String::npos);
+    ASSERT_TRUE(viewer->Save());
+    EXPECT_FALSE(viewer->HasUnsavedChanges());
+    EXPECT_TRUE(close());
+}
+
+TEST_F(CadViewer, ClosingTwiceLeavesUnsavedChanges)
+{
+    Variant(app).Get("Documents").Call("Add");   // a new drawing made by the link
+    EXPECT_FALSE(viewer->HasUnsavedChanges());   // nothing in it yet
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+    EXPECT_TRUE(viewer->HasUnsavedChanges());
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    ProcessPendingMessages();
+    EXPECT_TRUE(IsWindow(hwnd));
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    ProcessPendingMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 // ---- picks asked by another program over the socket ------------------------------------
 
 // A call through the socket from another thread: what it answered, or its error.
