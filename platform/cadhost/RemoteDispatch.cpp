@@ -367,7 +367,8 @@ void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R)
                 w.U32(i);
                 w.Value(values[i], idOf);
             }
-        Send(C, w.Frame());
+        const String frame = w.Frame();
+        Send(C, frame);
     } catch (const ERemoteMalformed&) {
         throw;
     } catch (const EOleException& e) {

@@ -109,7 +109,7 @@ void TWriter::F64(double V)
 
 void TWriter::Text(const String& V)
 {
-    if (V.size() > kMaxFrame) throw EOleException("A text is too long to pass to another program.", E_INVALIDARG);
+    if (V.size() > kMaxFrame) throw EOleException("A text is too large to pass to another program.", E_INVALIDARG);
     U32(static_cast<uint32_t>(V.size()));
     FBytes += V;
 }
@@ -167,6 +167,11 @@ void TWriter::Value(const Variant& Value0, const TObjectToId& Ids, int Depth)
 
 String TWriter::Frame() const
 {
+    // The other side would refuse it and could not follow the stream after it.
+    if (FBytes.size() > kMaxFrame)
+        throw EOleException("The values are too large to pass to another program (" + IntToStr(FBytes.size()) +
+                                " bytes).",
+                            E_INVALIDARG);
     TWriter header;
     header.U32(static_cast<uint32_t>(FBytes.size()));
     return header.FBytes + FBytes;

@@ -35,7 +35,7 @@ namespace remotewire {
 constexpr uint32_t kMagic = 0x4456524Cu;   // "LRVD"
 constexpr uint32_t kVersion = 1;
 // The largest frame either side accepts.
-constexpr uint32_t kMaxFrame = 64u * 1024u * 1024u;
+constexpr uint32_t kMaxFrame = 32u * 1024u * 1024u;
 constexpr int kMaxDepth = 32;
 // The most elements one array may have (byte arrays are bounded by the frame).
 constexpr uint64_t kMaxElements = 4u * 1024u * 1024u;
@@ -70,7 +70,8 @@ public:
     // writer's side refuses, a type with no meaning in another process).
     void Value(const Variant& V, const TObjectToId& Ids);
 
-    // The frame: length prefix and the bytes written so far.
+    // The frame: length prefix and the bytes written so far; EOleException
+    // when they are more than a frame may hold.
     String Frame() const;
     const String& Bytes() const { return FBytes; }
 

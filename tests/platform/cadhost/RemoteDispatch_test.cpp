@@ -51,6 +51,7 @@ public:
             throw EOleException("失败: the member refused", static_cast<int32_t>(0x80041234u), "Test.Echo");
         });
         M.Method("Child", [](TEcho&) { return std::make_shared<TEcho>(); });
+        M.Method("Bytes", [](TEcho&, TDispatchArgs& A) { return VarArrayFromBytes(String(A[0].AsInteger(), 'x')); });
         M.Method("IsMe", [](TEcho& E, TDispatchArgs& A) { return A[0].AsDispatch().get() == &E; });
     }
     Variant Value;
@@ -367,6 +368,23 @@ TEST_F(RemoteDispatch, ErrorsKeepTheirMessageSourceAndCode)
         }
     }
     EXPECT_EQ(echo.Call("Echo", {1}).AsInteger(), 1);   // the connection goes on after errors
+}
+
+TEST_F(RemoteDispatch, ValuesTooLargeForOneMessageFailAndTheConnectionGoesOn)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    const int tooMany = static_cast<int>(remotewire::kMaxFrame) + 1;
+    // An answer too large: refused by the server, which says so.
+    try {
+        echo.Call("Bytes", {tooMany});
+        ADD_FAILURE() << "a too large answer came through";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message.find("too large"), String::npos) << e.Message;
+    }
+    // A request too large: refused before it is sent.
+    EXPECT_THROW(echo.Call("Echo", {VarArrayFromBytes(String(tooMany, 'y'))}), EOleException);
+    EXPECT_EQ(VarArrayHighBound(echo.Call("Bytes", {1000}), 1), 999);
 }
 
 TEST_F(RemoteDispatch, ObjectsLiveOnTheServerUntilTheClientLetsThemGo)
