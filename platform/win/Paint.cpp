@@ -184,7 +184,11 @@ bool UpdateWindow(HWND hwnd)
 
 bool RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
-    if (!hwnd) hwnd = GetDesktopWindow();
+    if (!hwnd || hwnd == GetDesktopWindow()) {
+        // The whole screen: every top-level window with everything in it.
+        for (HWND top : GetChildWindows(nullptr)) RedrawWindow(top, nullptr, nullptr, flags | RDW_ALLCHILDREN | RDW_FRAME);
+        return true;
+    }
     TWindow* w = Find(hwnd);
     if (!w) return false;
     RectRegion area;

@@ -7,7 +7,8 @@
 #include "platform/win/Messages.h"
 
 // Adds a rectangle (client coordinates; nullptr = the whole client) to the
-// update region. Nothing for a window that is not visible.
+// update region. Nothing for a window that is not visible. Window 0 is the
+// whole screen: every top-level window and its children.
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
 bool ValidateRect(HWND hwnd, const RECT* rect);
 // The box of the update region, client coordinates; false when it is empty.

@@ -84,6 +84,16 @@ TEST_F(Painting, ClipChildrenKeepsChildrenOutOfTheParentsArea)
     EXPECT_EQ(rec.Seen({WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{{top, WM_PAINT}, {child, WM_PAINT}}));
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+
+    // The whole screen repaints, as after a change of the system colours.
+    HWND other = TopLevel(RECT{300, 0, 400, 100});
+    ProcessPendingMessages();
+    rec.Clear();
+    InvalidateRect(nullptr, nullptr, true);
+    ProcessPendingMessages();
+    EXPECT_EQ(rec.Of(WM_PAINT).size(), 3u);
+    EXPECT_EQ(rec.Of(WM_NCPAINT).size(), 3u);
+    (void)other;
 }
 
 TEST_F(Painting, PixelsFollowClippingBetweenWindows)
