@@ -259,6 +259,19 @@ BOOL InvertRgn(HDC dc, HRGN rgn);
 // The XOR dotted focus frame: drawing it twice leaves the pixels as they were.
 BOOL DrawFocusRect(HDC dc, const RECT* r);
 
+// ---- paths -----------------------------------------------------------------------
+// Between BeginPath and EndPath, MoveToEx, LineTo, Polyline, PolyPolyline,
+// Polygon and Rectangle record outlines instead of drawing. The closed path
+// becomes a region (device coordinates, the DC's fill mode), a fill or the
+// clip; each of those uses the path up.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+BOOL AbortPath(HDC dc);
+BOOL CloseFigure(HDC dc);
+HRGN PathToRegion(HDC dc);
+BOOL FillPath(HDC dc);
+BOOL SelectClipPath(HDC dc, int mode);
+
 // ---- raster operations -----------------------------------------------------------
 constexpr DWORD SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6,
                 SRCINVERT = 0x00660046, SRCERASE = 0x00440328, NOTSRCCOPY = 0x00330008,

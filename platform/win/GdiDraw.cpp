@@ -356,6 +356,7 @@ BOOL MoveToEx(HDC h, int x, int y, POINT* old)
     if (!dc) return FALSE;
     if (old) *old = dc->s.pos;
     dc->s.pos = POINT{x, y};
+    if (PathOpen(dc)) PathMoveTo(dc, dc->s.pos);
     return TRUE;
 }
 
@@ -372,7 +373,8 @@ BOOL LineTo(HDC h, int x, int y)
     DC* dc = DCOf(h);
     if (!dc) return FALSE;
     POINT pts[2] = {dc->s.pos, POINT{x, y}};
-    DrawPolyline(dc, pts, 2, false);
+    if (PathOpen(dc)) PathLineTo(dc, pts[1]);
+    else DrawPolyline(dc, pts, 2, false);
     dc->s.pos = pts[1];
     return TRUE;
 }
@@ -381,7 +383,8 @@ BOOL Polyline(HDC h, const POINT* points, int count)
 {
     DC* dc = DCOf(h);
     if (!dc || !points || count < 2) return FALSE;
-    DrawPolyline(dc, points, count, false);
+    if (PathOpen(dc)) PathFigure(dc, points, count, false);
+    else DrawPolyline(dc, points, count, false);
     return TRUE;
 }
 
@@ -390,7 +393,8 @@ BOOL PolyPolyline(HDC h, const POINT* points, const DWORD* counts, DWORD polylin
     DC* dc = DCOf(h);
     if (!dc || !points || !counts) return FALSE;
     for (DWORD i = 0; i < polylines; ++i) {
-        DrawPolyline(dc, points, static_cast<int>(counts[i]), false);
+        if (PathOpen(dc)) PathFigure(dc, points, static_cast<int>(counts[i]), false);
+        else DrawPolyline(dc, points, static_cast<int>(counts[i]), false);
         points += counts[i];
     }
     return TRUE;
@@ -400,6 +404,10 @@ BOOL Polygon(HDC h, const POINT* points, int count)
 {
     DC* dc = DCOf(h);
     if (!dc || !points || count < 2) return FALSE;
+    if (PathOpen(dc)) {
+        PathFigure(dc, points, count, true);
+        return TRUE;
+    }
     std::vector<POINT> s(points, points + count);
     for (auto& p : s) p = POINT{SX(dc, p.x), SY(dc, p.y)};
     FillSurfaceRegion(dc, PolygonRegion(s.data(), count, dc->s.polyFillMode),
@@ -412,6 +420,12 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom)
 {
     DC* dc = DCOf(h);
     if (!dc) return FALSE;
+    if (PathOpen(dc)) {
+        RECT n = Normal(left, top, right, bottom);
+        POINT corners[4] = {{n.left, n.top}, {n.right, n.top}, {n.right, n.bottom}, {n.left, n.bottom}};
+        PathFigure(dc, corners, 4, true);
+        return TRUE;
+    }
     RECT r = ToSurface(dc, Normal(left, top, right, bottom));
     if (dc->s.pen->style == PS_NULL) {
         // Without an outline the platform fills one pixel less to the right and bottom.

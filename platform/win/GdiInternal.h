@@ -105,6 +105,8 @@ struct DC {
     bool effectiveValid = false;
     RectRegion effective;
     cairo_t* cr = nullptr;                // for text; its clip follows `effective`
+    enum class PathState { None, Open, Done } path = PathState::None;
+    std::vector<std::vector<POINT>> figures;   // device coordinates
     bool crClipValid = false;
 };
 
@@ -172,6 +174,14 @@ void DropCairo(DC* dc);
 std::vector<std::pair<int, std::pair<int, int>>> EllipseRows(int l, int t, int r, int b);
 RectRegion RoundRectRegion(int l, int t, int r, int b, int ew, int eh);
 RectRegion PolygonRegion(const POINT* pts, int n, int fillMode);
+RectRegion PolyPolygonRegion(const std::vector<std::vector<POINT>>& figures, int fillMode);
+
+// Paths (GdiPath.cpp): while a path is open the line and shape calls record
+// their outlines (device coordinates) instead of drawing.
+bool PathOpen(DC* dc);
+void PathMoveTo(DC* dc, POINT logical);
+void PathLineTo(DC* dc, POINT logical);
+void PathFigure(DC* dc, const POINT* logical, int n, bool closed);
 RectRegion Erode(const RectRegion& shape, int width);   // peels `width` pixel layers off
 COLORREF BrushColor(DC* dc, Brush* b);
 

@@ -378,27 +378,34 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh
 }
 
 namespace gdi {
-// Pixels whose centres lie inside the polygon, row by row.
-RectRegion PolygonRegion(const POINT* pts, int n, int fillMode)
+// Pixels whose centres lie inside the figures (each one closed), row by row.
+RectRegion PolyPolygonRegion(const std::vector<std::vector<POINT>>& figures, int fillMode)
 {
     RectRegion::Builder out;
-    if (!pts || n < 3) return out.Take();
-    int minY = pts[0].y, maxY = pts[0].y;
-    for (int i = 1; i < n; ++i) {
-        minY = std::min(minY, static_cast<int>(pts[i].y));
-        maxY = std::max(maxY, static_cast<int>(pts[i].y));
-    }
+    bool any = false;
+    int minY = 0, maxY = 0;
+    for (auto& f : figures)
+        for (auto& p : f) {
+            minY = any ? std::min(minY, static_cast<int>(p.y)) : p.y;
+            maxY = any ? std::max(maxY, static_cast<int>(p.y)) : p.y;
+            any = true;
+        }
+    if (!any) return out.Take();
     std::vector<std::pair<double, int>> xs;   // crossing x, winding direction
     for (int y = minY; y < maxY; ++y) {
         double yc = y + 0.5;
         xs.clear();
-        for (int i = 0; i < n; ++i) {
-            POINT a = pts[i], b = pts[(i + 1) % n];
-            if (a.y == b.y) continue;
-            int dir = a.y < b.y ? 1 : -1;
-            if (a.y > b.y) std::swap(a, b);
-            if (yc < a.y || yc >= b.y) continue;
-            xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / double(b.y - a.y), dir});
+        for (auto& f : figures) {
+            size_t n = f.size();
+            if (n < 3) continue;
+            for (size_t i = 0; i < n; ++i) {
+                POINT a = f[i], b = f[(i + 1) % n];
+                if (a.y == b.y) continue;
+                int dir = a.y < b.y ? 1 : -1;
+                if (a.y > b.y) std::swap(a, b);
+                if (yc < a.y || yc >= b.y) continue;
+                xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / double(b.y - a.y), dir});
+            }
         }
         std::sort(xs.begin(), xs.end());
         Spans spans;
@@ -416,6 +423,12 @@ RectRegion PolygonRegion(const POINT* pts, int n, int fillMode)
         out.AddBand(y, y + 1, spans);
     }
     return out.Take();
+}
+
+RectRegion PolygonRegion(const POINT* pts, int n, int fillMode)
+{
+    if (!pts || n < 3) return RectRegion();
+    return PolyPolygonRegion({std::vector<POINT>(pts, pts + n)}, fillMode);
 }
 }  // namespace gdi
 

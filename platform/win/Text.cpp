@@ -18,7 +18,10 @@
 
 // Fontconfig keeps its font cache as offsets rather than pointers, so the
 // leak checker of sanitised builds cannot see that it is still referenced.
+// The list of suppressions used is not printed: programs that say something
+// on their way out (as the one without a display does) keep their last words.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace gdi {
 

@@ -85,6 +85,17 @@ constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
 int DrawText(HDC dc, const String& text, RECT* rect, UINT format);
 
+struct DRAWTEXTPARAMS {
+    UINT cbSize = sizeof(DRAWTEXTPARAMS);
+    int iTabLength = 8;           // tab stops, in average character widths (with DT_EXPANDTABS)
+    int iLeftMargin = 0;          // pixels kept free inside the rectangle
+    int iRightMargin = 0;
+    UINT uiLengthDrawn = 0;       // out: characters processed
+};
+// DrawText with tab length and margins; DT_CALCRECT answers a rectangle that
+// includes the margins.
+int DrawTextEx(HDC dc, const char* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
+
 // For tests: how many glyphs of the text pango could not find in the font
 // selected into the DC (0 when every character has a glyph).
 int CountUnknownGlyphs(HDC dc, const String& text);

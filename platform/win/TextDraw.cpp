@@ -75,17 +75,17 @@ struct OutLine {
     int underline = -1;       // code point index inside this line
 };
 
-int Width(FontData& f, const std::string& s, bool tabs)
+// Tab stops every `tabStep` pixels from the line's start (0: tabs are not expanded).
+int Width(FontData& f, const std::string& s, int tabStep)
 {
-    if (!tabs || s.find('\t') == std::string::npos) return f.Width(s);
+    if (tabStep <= 0 || s.find('\t') == std::string::npos) return f.Width(s);
     int x = 0;
     size_t start = 0;
     while (true) {
         size_t tab = s.find('\t', start);
         x += f.Width(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) return x;
-        int step = std::max(1, 8 * f.aveCharWidth);
-        x = (x / step + 1) * step;
+        x = (x / tabStep + 1) * tabStep;
         start = tab + 1;
     }
 }
@@ -177,10 +177,10 @@ void Ellipsize(FontData& f, OutLine& line, int width, UINT format)
 }
 
 // Draws one laid-out line with its top-left at surface (x, y).
-void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int y, bool tabs, bool textToo)
+void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int y, int tabStep, bool textToo)
 {
     if (textToo) {
-        if (!tabs || line.text.find('\t') == std::string::npos) {
+        if (tabStep <= 0 || line.text.find('\t') == std::string::npos) {
             ShowLine(dc, cr, f, f.LineOf(line.text), x, y);
         } else {
             int px = x;
@@ -191,8 +191,7 @@ void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int 
                 if (!piece.empty()) ShowLine(dc, cr, f, f.LineOf(piece), px, y);
                 px += f.Width(piece);
                 if (tab == std::string::npos) break;
-                int step = std::max(1, 8 * f.aveCharWidth);
-                px = x + ((px - x) / step + 1) * step;
+                px = x + ((px - x) / tabStep + 1) * tabStep;
                 start = tab + 1;
             }
         }
@@ -210,13 +209,20 @@ void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int 
     }
 }
 
-int Draw(DC* dc, const std::string& source, RECT* rc, UINT format)
+int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPARAMS* params)
 {
     FontData& f = FontOf(dc);
     int lineHeight = f.height;
     bool single = format & DT_SINGLELINE;
     bool tabs = format & DT_EXPANDTABS;
     bool calc = format & DT_CALCRECT;
+    int leftMargin = params ? params->iLeftMargin : 0, rightMargin = params ? params->iRightMargin : 0;
+    int tabChars = params && params->iTabLength > 0 ? params->iTabLength : 8;
+    int tabStep = tabs ? std::max(1, tabChars * f.aveCharWidth) : 0;
+    // The text is laid out between the margins; clipping keeps to the whole rectangle.
+    RECT inner{outer->left + leftMargin, outer->top, outer->right - rightMargin, outer->bottom};
+    RECT* rc = &inner;
+    if (params) params->uiLengthDrawn = static_cast<UINT>(CodePointStarts(source).size());
 
     int underline = -1;
     std::string text = source;
@@ -227,8 +233,8 @@ int Draw(DC* dc, const std::string& source, RECT* rc, UINT format)
     if (!tabs) text.erase(std::remove(text.begin(), text.end(), '\t'), text.end());
     if (text.empty()) {
         if (calc) {
-            rc->right = rc->left;
-            rc->bottom = rc->top;
+            outer->right = outer->left + leftMargin + rightMargin;
+            outer->bottom = outer->top;
         }
         return 0;
     }
@@ -275,15 +281,15 @@ int Draw(DC* dc, const std::string& source, RECT* rc, UINT format)
     for (auto& line : lines) {
         if (underline >= line.firstChar && (single || underline < line.firstChar + line.chars))
             line.underline = underline - line.firstChar;
-        line.width = Width(f, line.text, tabs);
+        line.width = Width(f, line.text, tabStep);
         if (!calc && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)))
             Ellipsize(f, line, width, format);
         maxWidth = std::max(maxWidth, line.width);
     }
     int height = static_cast<int>(lines.size()) * lineHeight;
     if (calc) {
-        rc->right = rc->left + maxWidth;
-        rc->bottom = rc->top + height;
+        outer->right = outer->left + leftMargin + maxWidth + rightMargin;
+        outer->bottom = outer->top + height;
         return height;
     }
 
@@ -291,7 +297,7 @@ int Draw(DC* dc, const std::string& source, RECT* rc, UINT format)
     if (single && (format & DT_VCENTER)) top = (rc->top + rc->bottom - lineHeight) / 2;
     else if (single && (format & DT_BOTTOM)) top = rc->bottom - lineHeight;
 
-    RECT clip = ToSurface(dc, *rc);
+    RECT clip = ToSurface(dc, *outer);
     bool clipped = !(format & DT_NOCLIP);
     cairo_t* cr = BeginText(dc, clipped ? &clip : nullptr);
     int y = top;
@@ -307,7 +313,7 @@ int Draw(DC* dc, const std::string& source, RECT* rc, UINT format)
             RECT box{sx, sy, sx + line.width, sy + lineHeight};
             if (!clipped || IntersectRect(&box, &box, &clip)) FillBackground(dc, box);
         }
-        DrawLine(dc, cr, f, line, sx, sy, tabs, !(format & DT_PREFIXONLY));
+        DrawLine(dc, cr, f, line, sx, sy, tabStep, !(format & DT_PREFIXONLY));
     }
     cairo_restore(cr);
     return single && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rc->top + height : height;
@@ -320,7 +326,15 @@ int DrawText(HDC h, const char* text, int count, RECT* rect, UINT format)
 {
     gdi::DC* dc = gdi::DCOf(h);
     if (!dc || !rect || !gdi::Surface(dc)) return 0;
-    return gdi::Draw(dc, gdi::ByteSpan(text, count), rect, format);
+    return gdi::Draw(dc, gdi::ByteSpan(text, count), rect, format, nullptr);
+}
+
+int DrawTextEx(HDC h, const char* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    gdi::DC* dc = gdi::DCOf(h);
+    if (!dc || !rect || !gdi::Surface(dc)) return 0;
+    if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+    return gdi::Draw(dc, gdi::ByteSpan(text, count), rect, format & ~DT_TABSTOP, params);
 }
 
 int DrawText(HDC h, const String& text, RECT* rect, UINT format)

@@ -142,6 +142,34 @@ TEST(Regions, PolygonRegionCoversPixelCentresInside)
     EXPECT_FALSE(PtInRegion(p, 0, 9));   // its centre lies on the edge
 }
 
+TEST(Paths, OutlinesBecomeARegionInsteadOfDrawing)
+{
+    Canvas c(30, 30);
+    SetWindowOrgEx(c.dc(), -5, 0, nullptr);   // paths are kept in device coordinates
+    EXPECT_EQ(PathToRegion(c.dc()), nullptr);  // no path yet
+    BeginPath(c.dc());
+    MoveToEx(c.dc(), 0, 0, nullptr);
+    LineTo(c.dc(), 10, 0);
+    LineTo(c.dc(), 10, 10);
+    LineTo(c.dc(), 0, 10);
+    CloseFigure(c.dc());
+    Rectangle(c.dc(), 15, 0, 20, 4);
+    EndPath(c.dc());
+    EXPECT_EQ(c.CountNot(RGB(255, 255, 255)), 0);   // nothing drawn
+    Obj rgn(PathToRegion(c.dc()));
+    EXPECT_EQ(RectsOf(rgn), (std::vector<RECT>{{5, 0, 15, 4}, {20, 0, 25, 4}, {5, 4, 15, 10}}));
+    EXPECT_EQ(PathToRegion(c.dc()), nullptr);  // the path was used up
+
+    BeginPath(c.dc());
+    Rectangle(c.dc(), 0, 0, 4, 4);
+    EndPath(c.dc());
+    Obj red(CreateSolidBrush(RGB(255, 0, 0)));
+    HGDIOBJ old = SelectObject(c.dc(), red);
+    EXPECT_TRUE(FillPath(c.dc()));
+    SelectObject(c.dc(), old);
+    EXPECT_EQ(c.InkBox(RGB(255, 255, 255)), (RECT{5, 0, 9, 4}));
+}
+
 TEST(Rects, HelpersFollowHalfOpenRules)
 {
     RECT r;

@@ -298,6 +298,29 @@ TEST_F(TextCanvas, WordBreakWrapsAtSpacesAndBetweenChineseCharacters)
     EXPECT_EQ(DrawText(c.dc(), String(""), &empty, DT_CALCRECT), 0);
 }
 
+TEST_F(TextCanvas, DrawTextExMarginsAndTabLength)
+{
+    DRAWTEXTPARAMS p;
+    p.iLeftMargin = 5;
+    p.iRightMargin = 7;
+    p.iTabLength = 4;
+    RECT r{10, 10, 300, 60};
+    int h = DrawTextEx(c.dc(), "a\tb", -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT, &p);
+    EXPECT_EQ(h, tm.tmHeight);
+    EXPECT_EQ(r, (RECT{10, 10, 10 + 5 + 4 * tm.tmAveCharWidth + Width("b") + 7, 10 + tm.tmHeight}));
+    EXPECT_EQ(p.uiLengthDrawn, 3u);
+
+    RECT d{10, 10, 300, 60};
+    DrawTextEx(c.dc(), "Hello", -1, &d, DT_SINGLELINE | DT_RIGHT, &p);
+    RECT ink = c.InkBox(White);
+    EXPECT_LE(ink.right, 300 - 7);
+    EXPECT_GT(ink.right, 300 - 7 - 3);
+
+    DRAWTEXTPARAMS wrong;
+    wrong.cbSize = 3;
+    EXPECT_EQ(DrawTextEx(c.dc(), "x", -1, &d, 0, &wrong), 0);
+}
+
 TEST_F(TextCanvas, EditControlDropsThePartlyVisibleLastLine)
 {
     int h = tm.tmHeight;
