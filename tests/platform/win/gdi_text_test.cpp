@@ -195,6 +195,24 @@ TEST_F(TextCanvas, EscapementStylesAndSavedColours)
     EXPECT_EQ(GetBkMode(c.dc()), TRANSPARENT);
 }
 
+TEST_F(TextCanvas, ExtTextOutAdvancesAndTabbedOutput)
+{
+    // Explicit advances place each character: "i" then "i" 40 pixels on.
+    int dx[] = {40, 10};
+    ExtTextOut(c.dc(), 10, 10, 0, nullptr, "ii", 2, dx);
+    RECT ink = c.InkBox(White);
+    EXPECT_GE(ink.right, 50);
+    EXPECT_LE(ink.right, 50 + Width("i"));
+
+    c.Clear(White);
+    int stops[] = {60};
+    LONG ext = TabbedTextOut(c.dc(), 10, 10, "a\tb", -1, 1, stops, 10);
+    EXPECT_EQ(LOWORD(ext), 60 + Width("b"));
+    ink = c.InkBox(White);
+    EXPECT_GE(ink.right, 70 + Width("b") - 2);
+    EXPECT_LE(ink.right, 70 + Width("b"));
+}
+
 TEST_F(TextCanvas, TabsAndJustification)
 {
     int ave = tm.tmAveCharWidth;
