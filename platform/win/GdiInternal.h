@@ -48,9 +48,8 @@ struct FontData;   // Text.cpp: pango description, metrics, layout cache
 
 struct Font : Object {
     Font() : Object(Kind::Font) {}
-    ~Font() override;
     LOGFONT lf;
-    FontData* data = nullptr;     // made on first use
+    std::shared_ptr<FontData> data;   // made on first use, shared by fonts alike
 };
 
 struct Bitmap : Object {

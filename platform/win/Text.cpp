@@ -123,17 +123,21 @@ bool Configure(TextSystem& sys, const std::string& path)
     return ok;
 }
 
+std::unordered_map<std::string, std::shared_ptr<FontData>>& SharedFonts()
+{
+    static std::unordered_map<std::string, std::shared_ptr<FontData>> fonts;
+    return fonts;
+}
+
 // At exit the shaped lines, the context and the font map are given back, so
 // that the leak checker of the test runs sees only our own mistakes.
 void Shutdown()
 {
     TextSystem& sys = System();
     ForEachObject([](Object* o) {
-        if (o->kind != Kind::Font) return;
-        auto* f = static_cast<Font*>(o);
-        delete f->data;
-        f->data = nullptr;
+        if (o->kind == Kind::Font) static_cast<Font*>(o)->data.reset();
     });
+    SharedFonts().clear();
     if (sys.context) g_object_unref(sys.context);
     if (sys.fontMap) g_object_unref(sys.fontMap);
     sys = TextSystem{};
@@ -266,12 +270,32 @@ FontData* MakeFontData(const LOGFONT& lf)
 
 }  // namespace
 
-Font::~Font() { delete data; }
+namespace {
+// Fonts made alike share their shaping: painters create and delete the same
+// few fonts again and again.
+std::string FontKey(const LOGFONT& lf)
+{
+    std::string key(lf.lfFaceName);
+    for (LONG v : {lf.lfHeight, lf.lfWeight, lf.lfEscapement, static_cast<LONG>(lf.lfItalic),
+                   static_cast<LONG>(lf.lfUnderline), static_cast<LONG>(lf.lfStrikeOut)})
+        key += '|' + std::to_string(v);
+    return key;
+}
+}  // namespace
 
 FontData& FontOf(DC* dc)
 {
     Font* font = dc->s.font;
-    if (!font->data) font->data = MakeFontData(font->lf);
+    if (font->data) return *font->data;
+    auto& shared = SharedFonts();
+    std::string key = FontKey(font->lf);
+    auto it = shared.find(key);
+    if (it == shared.end()) {
+        if (shared.size() >= 64)   // let go of those no font uses any more
+            std::erase_if(shared, [](const auto& entry) { return entry.second.use_count() == 1; });
+        it = shared.emplace(key, std::shared_ptr<FontData>(MakeFontData(font->lf))).first;
+    }
+    font->data = it->second;
     return *font->data;
 }
 
