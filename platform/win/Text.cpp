@@ -59,6 +59,9 @@ namespace {
 struct TextSystem {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    // Fonts made alike share their shaping: painters create and delete the
+    // same few fonts again and again.
+    std::unordered_map<std::string, std::shared_ptr<FontData>> shared;
 };
 
 TextSystem& System()
@@ -123,12 +126,6 @@ bool Configure(TextSystem& sys, const std::string& path)
     return ok;
 }
 
-std::unordered_map<std::string, std::shared_ptr<FontData>>& SharedFonts()
-{
-    static std::unordered_map<std::string, std::shared_ptr<FontData>> fonts;
-    return fonts;
-}
-
 // At exit the shaped lines, the context and the font map are given back, so
 // that the leak checker of the test runs sees only our own mistakes.
 void Shutdown()
@@ -137,10 +134,11 @@ void Shutdown()
     ForEachObject([](Object* o) {
         if (o->kind == Kind::Font) static_cast<Font*>(o)->data.reset();
     });
-    SharedFonts().clear();
+    sys.shared.clear();
     if (sys.context) g_object_unref(sys.context);
     if (sys.fontMap) g_object_unref(sys.fontMap);
-    sys = TextSystem{};
+    sys.context = nullptr;
+    sys.fontMap = nullptr;
 }
 
 TextSystem& Ready()
@@ -271,8 +269,6 @@ FontData* MakeFontData(const LOGFONT& lf)
 }  // namespace
 
 namespace {
-// Fonts made alike share their shaping: painters create and delete the same
-// few fonts again and again.
 std::string FontKey(const LOGFONT& lf)
 {
     std::string key(lf.lfFaceName);
@@ -287,7 +283,7 @@ FontData& FontOf(DC* dc)
 {
     Font* font = dc->s.font;
     if (font->data) return *font->data;
-    auto& shared = SharedFonts();
+    auto& shared = System().shared;
     std::string key = FontKey(font->lf);
     auto it = shared.find(key);
     if (it == shared.end()) {
@@ -475,6 +471,9 @@ bool LoadFontConfiguration(const String& path)
     if (!sys.fontMap) {
         sys.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         MakeContext(sys);
+        // Everything Shutdown uses must be made before it is registered, so
+        // that it is destroyed after Shutdown has run.
+        ForEachObject([](Object*) {});
         std::atexit(Shutdown);
     }
     std::string file = path.empty() ? FindConfiguration() : path;

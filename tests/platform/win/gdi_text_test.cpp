@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -232,6 +233,23 @@ TEST_F(TextCanvas, TabsAndJustification)
     SetTextJustification(c.dc(), 0, 0);
     EXPECT_EQ(spread.left, plain.left);
     EXPECT_EQ(spread.right, plain.right + 10);
+}
+
+TEST(TextSystem, LoadedAtProgramStartItShutsDownCleanlyAtExit)
+{
+    // The order of a program: fonts configured first, objects made after.
+    EXPECT_EXIT(
+        {
+            bool ok = LoadFontConfiguration();
+            Canvas c(40, 20);
+            HFONT f = MakeFont("宋体", -12);
+            HGDIOBJ old = SelectObject(c.dc(), f);
+            TextOut(c.dc(), 0, 0, String("中文"));
+            SelectObject(c.dc(), old);
+            DeleteObject(f);
+            std::exit(ok ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- DrawText ---------------------------------------------------------------------------------
