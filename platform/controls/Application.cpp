@@ -281,13 +281,8 @@ void THintWindow::UpdateShowing()
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint)
 {
     TRect r = Rect(0, 0, MaxWidth, 0);
-    TCanvas canvas;
-    HDC dc = CreateCompatibleDC(nullptr);
-    canvas.SetHandle(dc);
-    canvas.SetFont(GetFont());
+    TMeasureCanvas canvas(GetFont());
     ::DrawText(canvas.GetHandle(), AHint, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-    canvas.SetHandle(nullptr);
-    DeleteDC(dc);
     r.right += 6;
     r.bottom += 4;
     return r;

@@ -290,15 +290,10 @@ UINT TCustomLabel::TextFlags() const
 
 bool TCustomLabel::CanAutoSize(int& NewWidth, int& NewHeight)
 {
-    TCanvas canvas;
-    HDC dc = CreateCompatibleDC(nullptr);
-    canvas.SetHandle(dc);
-    canvas.SetFont(GetFont());
+    TMeasureCanvas canvas(GetFont());
     RECT r = Rect(0, 0, FWordWrap ? FWidth : 0x3FFF, 0);
     String text = FText.empty() ? String(" ") : FText;
     ::DrawText(canvas.GetHandle(), text, &r, TextFlags() | DT_CALCRECT);
-    canvas.SetHandle(nullptr);
-    DeleteDC(dc);
     if (!FWordWrap) NewWidth = r.right;
     NewHeight = r.bottom;
     return true;

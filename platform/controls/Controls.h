@@ -532,6 +532,14 @@ private:
     HWND FWindowHandle = nullptr;
 };
 
+// A canvas over a memory context in a given font, for measuring text before
+// (or without) any window.
+class TMeasureCanvas : public TCanvas {
+public:
+    explicit TMeasureCanvas(TFont* Font);
+    ~TMeasureCanvas() override;
+};
+
 // ---- the class library's drag and drop ---------------------------------------------
 
 namespace controlsimpl {

@@ -102,6 +102,19 @@ void TControlCanvas::FreeHandle()
 }
 
 
+TMeasureCanvas::TMeasureCanvas(TFont* Font)
+{
+    SetHandle(CreateCompatibleDC(nullptr));
+    if (Font) SetFont(Font);
+}
+
+TMeasureCanvas::~TMeasureCanvas()
+{
+    HDC dc = CurrentHandle();
+    SetHandle(nullptr);
+    DeleteDC(dc);
+}
+
 // ---- capture -----------------------------------------------------------------------
 
 namespace {

@@ -267,10 +267,7 @@ public:
 
     void Measure()
     {
-        TCanvas canvas;
-        HDC dc = CreateCompatibleDC(nullptr);
-        canvas.SetHandle(dc);
-        canvas.SetFont(GetFont());
+        TMeasureCanvas canvas(GetFont());
         TextH = canvas.TextHeight("Qg");
         int textW = 0, keyW = 0, h = 0;
         for (TMenuItem* i : Items) {
@@ -278,8 +275,6 @@ public:
             if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
             h += ItemHeight(i);
         }
-        canvas.SetHandle(nullptr);
-        DeleteDC(dc);
         KeyX = 22 + textW + 20;
         FWidth = KeyX + keyW + 12;
         FHeight = h + 4;

@@ -1,6 +1,6 @@
 #pragma once
 // The standard controls, drawn by us in the classic look: buttons, check
-// boxes, radio buttons and labels.
+// boxes, radio buttons, labels, the edit and memo controls, the list box.
 
 #include <memory>
 
@@ -119,3 +119,218 @@ class TLabel : public TCustomLabel {
 public:
     using TCustomLabel::TCustomLabel;
 };
+
+// ---- edit controls ---------------------------------------------------------------
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// The single- and multi-line edit control. Text, selection and caret count
+// code points; the caret moves by whole characters, never inside one.
+class TCustomEdit : public TCustomControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+
+    int GetSelStart() const { return FSelStart; }
+    void SetSelStart(int Value);
+    int GetSelLength() const { return FSelLength; }
+    void SetSelLength(int Value);
+    String GetSelText() const;
+    void SetSelText(const String& Value);
+    void SelectAll();
+    void ClearSelection();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Clear() { SetText(String()); }
+    bool GetModified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // Code points the user may type or paste; 0 is no limit. Text the
+    // program sets is not cut, as with the system's edit control.
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+    char32_t GetPasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char32_t Value);
+    TEditCharCase CharCase = ecNormal;
+    bool AutoSelect = true;
+    bool HideSelection = true;
+    TBorderStyle BorderStyle = bsSingle;
+    // Where the caret is: its character index (code points).
+    int GetCaretPos() const { return FCaret; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void DoEnter() override;
+    void CMTextChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+
+    // The edit's lines (one for a single-line edit).
+    std::vector<std::u32string> Lines() const;
+    virtual bool IsMultiLine() const { return false; }
+    bool WantReturns = true;
+    bool WantTabs = false;
+    bool WordWrap = false;
+    TScrollStyle ScrollBars = ssNone;
+
+private:
+    void ReplaceSelection(std::u32string Text, bool ByUser);
+    int WordStart(const std::u32string& s, int pos, int dir) const;
+    void MoveCaret(int Pos, bool Extend);
+    int PosFromPoint(int X, int Y);
+    TPoint CaretPoint(int Pos);
+    int LineHeight();
+    String Display(const std::u32string& s) const;
+    std::u32string Text32() const;
+
+    int FSelStart = 0, FSelLength = 0, FCaret = 0, FAnchor = 0;
+    bool FModified = false, FReadOnly = false;
+    int FMaxLength = 0;
+    char32_t FPasswordChar = 0;
+    int FScrollX = 0, FTopLine = 0;
+    bool FChanging = false;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
+};
+
+class TCustomMemo : public TCustomEdit {
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+    // The lines as a string list; changing it changes the memo.
+    TStrings* GetLines();
+    void SetLines(TStrings* Value) { GetLines()->Assign(Value); }
+    bool GetWantReturns() const { return WantReturns; }
+    void SetWantReturns(bool Value) { WantReturns = Value; }
+    bool GetWantTabs() const { return WantTabs; }
+    void SetWantTabs(bool Value) { WantTabs = Value; }
+    bool GetWordWrap() const { return WordWrap; }
+    void SetWordWrap(bool Value) { WordWrap = Value; }
+    TScrollStyle GetScrollBars() const { return ScrollBars; }
+    void SetScrollBars(TScrollStyle Value) { ScrollBars = Value; }
+
+protected:
+    bool IsMultiLine() const override { return true; }
+    void CMTextChanged(TMessage& Message) override;
+
+private:
+    std::unique_ptr<TStringList> FLines;
+    bool FSyncing = false;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    using TCustomMemo::TCustomMemo;
+};
+
+// ---- list box ---------------------------------------------------------------------
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
+                           odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit };
+using TOwnerDrawState = Set<TOwnerDrawStateItem>;
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+// Edit control messages, answered by our edit control.
+constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
+               EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5,
+               EM_SETREADONLY = 0x00CF;
+
+// List box messages, answered by our list box.
+constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182,
+               LB_RESETCONTENT = 0x0184, LB_SETSEL = 0x0185, LB_SETCURSEL = 0x0186, LB_GETSEL = 0x0187,
+               LB_GETCURSEL = 0x0188, LB_GETTEXT = 0x0189, LB_GETTEXTLEN = 0x018A, LB_GETCOUNT = 0x018B,
+               LB_SELECTSTRING = 0x018C, LB_GETTOPINDEX = 0x018E, LB_FINDSTRING = 0x018F,
+               LB_GETSELCOUNT = 0x0190, LB_SETTOPINDEX = 0x0197, LB_GETITEMRECT = 0x0198,
+               LB_SELITEMRANGE = 0x019B, LB_SETCARETINDEX = 0x019E, LB_GETCARETINDEX = 0x019F,
+               LB_SETITEMHEIGHT = 0x01A0, LB_GETITEMHEIGHT = 0x01A1, LB_FINDSTRINGEXACT = 0x01A2,
+               LB_ITEMFROMPOINT = 0x01A9, LB_SETHORIZONTALEXTENT = 0x0194;
+constexpr LRESULT LB_ERR = -1;
+constexpr UINT LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
+
+// A list of strings, one item per row, drawn by us or by OnDrawItem.
+class TCustomListBox : public TCustomControl {
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    ~TCustomListBox() override;
+
+    TStrings* GetItems() const;
+    void SetItems(TStrings* Value);
+    int GetItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    int GetTopIndex() const { return FTopIndex; }
+    void SetTopIndex(int Value);
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    TListBoxStyle GetStyle() const { return FStyle; }
+    void SetStyle(TListBoxStyle Value);
+    int GetCount() const;
+    bool MultiSelect = false;
+    bool AutoComplete = true;
+    bool Sorted = false;
+    bool GetSelected(int Index) const;
+    void SetSelected(int Index, bool Value);
+    int GetSelCount() const;
+    void ClearSelection();
+    // The item at a client point (-1 outside every item when Existing).
+    int ItemAtPos(const TPoint& Pos, bool Existing);
+    TRect ItemRect(int Index);
+    void Clear();
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int& Height);
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    virtual void CNDrawItem(TMessage& Message);
+    virtual void CNMeasureItem(TMessage& Message);
+    int VisibleRows();
+    void ItemsChanged();
+    int HeightOf(int Index);
+
+private:
+    friend class TListBoxStrings;
+    void SelectByUser(int Index);
+    std::unique_ptr<TStrings> FItems;
+    std::vector<bool> FSelected;
+    std::vector<int> FHeights;   // lbOwnerDrawVariable only
+    int FItemIndex = -1;
+    int FTopIndex = 0;
+    int FItemHeight = 16;
+    TListBoxStyle FStyle = lbStandard;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    using TCustomListBox::TCustomListBox;
+};
+
+// The program's clipboard for text (the window system has none of its own).
+class TClipboard {
+public:
+    String GetAsText() const;
+    void SetAsText(const String& Value);
+    bool HasText() const;
+    void Clear();
+};
+TClipboard* Clipboard();

@@ -1,0 +1,556 @@
+// The edit and memo controls: text, selection and caret in code points.
+#include <algorithm>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/WinInput.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+constexpr int kInset = 3;   // border and margin around the text
+
+struct Span {
+    int start, len, brk;   // code points of the line and of its line break
+};
+
+// The lines of a text: CR LF, CR or LF end a line.
+std::vector<Span> Spans(const std::u32string& s)
+{
+    std::vector<Span> out;
+    int start = 0, n = static_cast<int>(s.size());
+    for (int i = 0; i < n; ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            int brk = (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ? 2 : 1;
+            out.push_back({start, i - start, brk});
+            i += brk - 1;
+            start = i + 1;
+        }
+    }
+    out.push_back({start, n - start, 0});
+    return out;
+}
+
+int LineOf(const std::vector<Span>& spans, int pos)
+{
+    for (size_t l = 0; l < spans.size(); ++l)
+        if (pos <= spans[l].start + spans[l].len) return static_cast<int>(l);
+    return static_cast<int>(spans.size()) - 1;
+}
+
+bool IsWordChar(char32_t c) { return c > ' ' && c != '.' && c != ',' && c != ';' && c != ':'; }
+
+// The text clipboard of the program.
+String gClipboardText;
+bool gClipboardHasText = false;
+
+}  // namespace
+
+String TClipboard::GetAsText() const { return gClipboardText; }
+void TClipboard::SetAsText(const String& Value)
+{
+    gClipboardText = Value;
+    gClipboardHasText = true;
+}
+bool TClipboard::HasText() const { return gClipboardHasText; }
+void TClipboard::Clear()
+{
+    gClipboardText.clear();
+    gClipboardHasText = false;
+}
+TClipboard* Clipboard()
+{
+    static TClipboard clipboard;
+    return &clipboard;
+}
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FWidth = 121;
+    FHeight = 21;
+    FTabStop = true;
+    FColor = clWindow;
+    FParentColor = false;
+    GetBrush()->SetColor(FColor);
+    FCursor = crIBeam;
+    ControlStyle -= csSetCaption;
+}
+
+std::u32string TCustomEdit::Text32() const { return ToCodePoints(FText); }
+
+std::vector<std::u32string> TCustomEdit::Lines() const
+{
+    std::u32string s = Text32();
+    std::vector<std::u32string> out;
+    for (const Span& sp : Spans(s)) out.push_back(s.substr(sp.start, sp.len));
+    return out;
+}
+
+String TCustomEdit::Display(const std::u32string& s) const
+{
+    if (FPasswordChar && !IsMultiLine()) return FromCodePoints(std::u32string(s.size(), FPasswordChar));
+    return FromCodePoints(s);
+}
+
+String TCustomEdit::GetSelText() const
+{
+    return FromCodePoints(Text32().substr(FSelStart, FSelLength));
+}
+
+void TCustomEdit::SetSelStart(int Value)
+{
+    int n = static_cast<int>(Text32().size());
+    Value = std::clamp(Value, 0, n);
+    FSelStart = FAnchor = FCaret = Value;
+    FSelLength = 0;
+    Invalidate();
+}
+
+void TCustomEdit::SetSelLength(int Value)
+{
+    int n = static_cast<int>(Text32().size());
+    FSelLength = std::clamp(Value, 0, n - FSelStart);
+    FAnchor = FSelStart;
+    FCaret = FSelStart + FSelLength;
+    Invalidate();
+}
+
+void TCustomEdit::SelectAll()
+{
+    SetSelStart(0);
+    SetSelLength(static_cast<int>(Text32().size()));
+}
+
+void TCustomEdit::SetSelText(const String& Value) { ReplaceSelection(ToCodePoints(Value), false); }
+
+void TCustomEdit::ClearSelection()
+{
+    if (!FReadOnly) ReplaceSelection(std::u32string(), false);
+}
+
+void TCustomEdit::CopyToClipboard()
+{
+    // A password is never copied out.
+    if (FSelLength > 0 && !FPasswordChar) Clipboard()->SetAsText(GetSelText());
+}
+
+void TCustomEdit::CutToClipboard()
+{
+    if (FReadOnly || FPasswordChar) return;
+    CopyToClipboard();
+    ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard()
+{
+    if (FReadOnly || !Clipboard()->HasText()) return;
+    std::u32string t = ToCodePoints(Clipboard()->GetAsText());
+    if (!IsMultiLine()) {
+        // One line only: what follows the first line break is left out.
+        auto brk = t.find_first_of(U"\r\n");
+        if (brk != std::u32string::npos) t.erase(brk);
+    }
+    ReplaceSelection(t, true);
+}
+
+void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
+
+void TCustomEdit::SetPasswordChar(char32_t Value)
+{
+    if (FPasswordChar == Value) return;
+    FPasswordChar = Value;
+    Invalidate();
+}
+
+void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
+{
+    std::u32string s = Text32();
+    if (CharCase == ecUpperCase) Text = ToCodePoints(AnsiUpperCase(FromCodePoints(Text)));
+    if (CharCase == ecLowerCase) Text = ToCodePoints(AnsiLowerCase(FromCodePoints(Text)));
+    if (ByUser && FMaxLength > 0) {
+        int room = FMaxLength - (static_cast<int>(s.size()) - FSelLength);
+        if (room < static_cast<int>(Text.size())) {
+            Text.resize(std::max(0, room));
+            MessageBeep(0);
+        }
+    }
+    if (Text.empty() && FSelLength == 0) return;
+    s.replace(FSelStart, FSelLength, Text);
+    int caret = FSelStart + static_cast<int>(Text.size());
+    FChanging = true;
+    FText = FromCodePoints(s);
+    if (FHandle) SetWindowText(FHandle, FText);
+    FSelStart = FAnchor = FCaret = caret;
+    FSelLength = 0;
+    if (ByUser) FModified = true;
+    Perform(CM_TEXTCHANGED);
+    FChanging = false;
+}
+
+void TCustomEdit::CMTextChanged(TMessage& Message)
+{
+    TCustomControl::CMTextChanged(Message);
+    if (!FChanging) {
+        // Text set by the program: the caret goes to the start.
+        FSelStart = FSelLength = FCaret = FAnchor = 0;
+        FScrollX = FTopLine = 0;
+    }
+    Change();
+}
+
+void TCustomEdit::CMFontChanged(TMessage& Message)
+{
+    TCustomControl::CMFontChanged(Message);
+    Invalidate();
+}
+
+void TCustomEdit::Change()
+{
+    Invalidate();
+    if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::MoveCaret(int Pos, bool Extend)
+{
+    std::u32string s = Text32();
+    int n = static_cast<int>(s.size());
+    Pos = std::clamp(Pos, 0, n);
+    // Never between the two characters of a CR LF.
+    if (Pos > 0 && Pos < n && s[Pos - 1] == '\r' && s[Pos] == '\n') Pos += Pos > FCaret ? 1 : -1;
+    FCaret = Pos;
+    if (!Extend) FAnchor = Pos;
+    FSelStart = std::min(FAnchor, FCaret);
+    FSelLength = std::abs(FCaret - FAnchor);
+    Invalidate();
+}
+
+int TCustomEdit::WordStart(const std::u32string& s, int pos, int dir) const
+{
+    int n = static_cast<int>(s.size());
+    if (dir > 0) {
+        while (pos < n && IsWordChar(s[pos])) ++pos;
+        while (pos < n && !IsWordChar(s[pos])) ++pos;
+    } else {
+        while (pos > 0 && !IsWordChar(s[pos - 1])) --pos;
+        while (pos > 0 && IsWordChar(s[pos - 1])) --pos;
+    }
+    return pos;
+}
+
+int TCustomEdit::LineHeight()
+{
+    TMeasureCanvas canvas(GetFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(canvas.GetHandle(), &tm);
+    return std::max<int>(1, tm.tmHeight);
+}
+
+TPoint TCustomEdit::CaretPoint(int Pos)
+{
+    std::u32string s = Text32();
+    auto spans = Spans(s);
+    int line = IsMultiLine() ? LineOf(spans, Pos) : 0;
+    TMeasureCanvas canvas(GetFont());
+    SIZE size{};
+    String before = Display(s.substr(spans[line].start, Pos - spans[line].start));
+    GetTextExtentPoint32(canvas.GetHandle(), before, &size);
+    return Point(size.cx, line);
+}
+
+int TCustomEdit::PosFromPoint(int X, int Y)
+{
+    std::u32string s = Text32();
+    auto spans = Spans(s);
+    int line = 0;
+    if (IsMultiLine()) line = std::clamp(FTopLine + (Y - kInset) / LineHeight(), 0, static_cast<int>(spans.size()) - 1);
+    const Span& sp = spans[line];
+    String text = Display(s.substr(sp.start, sp.len));
+    int x = X - kInset + FScrollX;
+    if (sp.len == 0 || x <= 0) return sp.start;
+    TMeasureCanvas canvas(GetFont());
+    std::vector<int> dx(sp.len);
+    int fit = 0;
+    SIZE size{};
+    GetTextExtentExPoint(canvas.GetHandle(), text.c_str(), static_cast<int>(text.size()), 0x7FFFFFFF, &fit, dx.data(),
+                         &size);
+    // The nearest boundary between characters.
+    for (int i = 0; i < sp.len; ++i) {
+        int left = i == 0 ? 0 : dx[i - 1];
+        if (x < (left + dx[i]) / 2) return sp.start + i;
+    }
+    return sp.start + sp.len;
+}
+
+void TCustomEdit::Paint()
+{
+    TCanvas* c = GetCanvas();
+    RECT r = GetClientRect();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(r);
+    if (BorderStyle != bsNone) DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
+    c->SetFont(GetFont());
+    HDC dc = c->GetHandle();
+    int lh = LineHeight();
+    std::u32string s = Text32();
+    auto spans = Spans(s);
+    if (!IsMultiLine()) spans.resize(1);
+    bool focused = Focused();
+    bool showSel = FSelLength > 0 && (focused || !HideSelection);
+    int avail = r.right - 2 * kInset;
+    // Keep the caret in view.
+    TPoint caret = CaretPoint(FCaret);
+    if (!IsMultiLine()) {
+        if (caret.x - FScrollX > avail) FScrollX = caret.x - avail + 1;
+        if (caret.x < FScrollX) FScrollX = caret.x;
+    } else {
+        int rows = std::max(1, (static_cast<int>(r.bottom) - 2 * kInset) / lh);
+        if (caret.y < FTopLine) FTopLine = caret.y;
+        if (caret.y >= FTopLine + rows) FTopLine = caret.y - rows + 1;
+    }
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, kInset - 1, kInset - 1, r.right - kInset + 1, r.bottom - kInset + 1);
+    SetBkMode(dc, TRANSPARENT);
+    COLORREF textColor = ColorToRGB(FEnabled ? GetFont()->GetColor() : clGrayText);
+    for (int l = FTopLine; l < static_cast<int>(spans.size()); ++l) {
+        int y = kInset + (l - FTopLine) * lh;
+        if (y > r.bottom) break;
+        const Span& sp = spans[l];
+        int a = std::clamp(FSelStart - sp.start, 0, sp.len), b = std::clamp(FSelStart + FSelLength - sp.start, 0, sp.len);
+        if (!showSel) a = b = sp.len;
+        const std::u32string parts[3] = {s.substr(sp.start, a), s.substr(sp.start + a, b - a),
+                                         s.substr(sp.start + b, sp.len - b)};
+        int x = kInset - FScrollX;
+        for (int k = 0; k < 3; ++k) {
+            if (parts[k].empty()) continue;
+            String text = Display(parts[k]);
+            SIZE size{};
+            GetTextExtentPoint32(dc, text, &size);
+            if (k == 1) {
+                RECT sel = Rect(x, y, x + size.cx, y + lh);
+                HBRUSH hb = CreateSolidBrush(ColorToRGB(clHighlight));
+                FillRect(dc, &sel, hb);
+                DeleteObject(hb);
+                SetTextColor(dc, ColorToRGB(clHighlightText));
+            } else {
+                SetTextColor(dc, textColor);
+            }
+            ::TextOut(dc, x, y, text);
+            x += size.cx;
+        }
+    }
+    if (focused && !FReadOnly) {
+        int cx = kInset + caret.x - FScrollX, cy = kInset + (caret.y - FTopLine) * lh;
+        RECT cr = Rect(cx, cy, cx + 1, cy + lh);
+        HBRUSH hb = CreateSolidBrush(textColor);
+        FillRect(dc, &cr, hb);
+        DeleteObject(hb);
+    }
+    RestoreDC(dc, saved);
+}
+
+void TCustomEdit::WMGetDlgCode(TMessage& Message)
+{
+    Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    if (IsMultiLine()) {
+        if (WantReturns) Message.Result |= DLGC_WANTALLKEYS;
+        if (WantTabs) Message.Result |= DLGC_WANTTAB;
+    }
+}
+
+void TCustomEdit::DoEnter()
+{
+    if (AutoSelect && !IsMultiLine() && !(GetCaptureControl() == this)) SelectAll();
+    Invalidate();
+    TCustomControl::DoEnter();
+}
+
+void TCustomEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    if (Key == 0) return;
+    bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+    std::u32string s = Text32();
+    auto spans = Spans(s);
+    int line = LineOf(spans, FCaret);
+    bool handled = true;
+    switch (Key) {
+    case VK_LEFT: MoveCaret(ctrl ? WordStart(s, FCaret, -1) : (!shift && FSelLength ? FSelStart : FCaret - 1), shift); break;
+    case VK_RIGHT:
+        MoveCaret(ctrl ? WordStart(s, FCaret, 1) : (!shift && FSelLength ? FSelStart + FSelLength : FCaret + 1), shift);
+        break;
+    case VK_HOME: MoveCaret(ctrl ? 0 : spans[line].start, shift); break;
+    case VK_END: MoveCaret(ctrl ? static_cast<int>(s.size()) : spans[line].start + spans[line].len, shift); break;
+    case VK_UP:
+    case VK_DOWN: {
+        if (!IsMultiLine()) break;
+        int to = line + (Key == VK_UP ? -1 : 1);
+        if (to < 0 || to >= static_cast<int>(spans.size())) break;
+        int col = FCaret - spans[line].start;
+        MoveCaret(spans[to].start + std::min(col, spans[to].len), shift);
+        break;
+    }
+    case VK_DELETE:
+        if (FReadOnly) break;
+        if (shift) CutToClipboard();
+        else if (FSelLength) ClearSelection();
+        else if (FCaret < static_cast<int>(s.size())) {
+            int n = (s[FCaret] == '\r' && FCaret + 1 < static_cast<int>(s.size()) && s[FCaret + 1] == '\n') ? 2 : 1;
+            FSelStart = FCaret;
+            FSelLength = n;
+            ReplaceSelection(std::u32string(), true);
+        }
+        break;
+    case VK_INSERT:
+        if (ctrl) CopyToClipboard();
+        else if (shift) PasteFromClipboard();
+        break;
+    default:
+        handled = false;
+        if (ctrl) {
+            handled = true;
+            switch (Key) {
+            case 'A': SelectAll(); break;
+            case 'C': CopyToClipboard(); break;
+            case 'X': CutToClipboard(); break;
+            case 'V': PasteFromClipboard(); break;
+            default: handled = false; break;
+            }
+        }
+        break;
+    }
+    if (handled) Key = 0;
+}
+
+void TCustomEdit::KeyPress(char32_t& Key)
+{
+    TCustomControl::KeyPress(Key);
+    if (Key == 0) return;
+    if (Key == '\b') {
+        if (!FReadOnly) {
+            if (FSelLength) {
+                ClearSelection();
+            } else if (FCaret > 0) {
+                std::u32string s = Text32();
+                int n = (FCaret >= 2 && s[FCaret - 1] == '\n' && s[FCaret - 2] == '\r') ? 2 : 1;
+                FSelStart = FCaret - n;
+                FSelLength = n;
+                ReplaceSelection(std::u32string(), true);
+            }
+        }
+    } else if (Key == '\r') {
+        if (IsMultiLine() && WantReturns && !FReadOnly) ReplaceSelection(U"\r\n", true);
+    } else if (Key == '\t') {
+        if (IsMultiLine() && WantTabs && !FReadOnly) ReplaceSelection(U"\t", true);
+    } else if (Key >= 32 && Key != 127) {
+        if (!FReadOnly) ReplaceSelection(std::u32string(1, Key), true);
+    } else {
+        return;   // other control characters: Ctrl+letters went through KeyDown
+    }
+    Key = 0;
+}
+
+void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        if (Shift.Contains(ssDouble)) {
+            std::u32string s = Text32();
+            int p = PosFromPoint(X, Y);
+            FAnchor = WordStart(s, std::min(p + 1, static_cast<int>(s.size())), -1);
+            MoveCaret(WordStart(s, FAnchor, 1), true);
+        } else {
+            MoveCaret(PosFromPoint(X, Y), Shift.Contains(ssShift));
+        }
+    }
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomEdit::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (Shift.Contains(ssLeft) && GetCaptureControl() == this) MoveCaret(PosFromPoint(X, Y), true);
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomEdit::Dispatch(TMessage& M)
+{
+    switch (M.Msg) {
+    case EM_GETSEL:
+        if (M.WParam) *reinterpret_cast<DWORD*>(M.WParam) = static_cast<DWORD>(FSelStart);
+        if (M.LParam) *reinterpret_cast<DWORD*>(M.LParam) = static_cast<DWORD>(FSelStart + FSelLength);
+        M.Result = MAKELPARAM(FSelStart, FSelStart + FSelLength);
+        return;
+    case EM_SETSEL: {
+        int n = static_cast<int>(Text32().size());
+        int a = static_cast<int>(static_cast<intptr_t>(M.WParam)), b = static_cast<int>(M.LParam);
+        if (a < 0) {
+            MoveCaret(FCaret, false);   // -1: no selection
+            return;
+        }
+        if (b < 0 || b > n) b = n;
+        FAnchor = std::clamp(a, 0, n);
+        MoveCaret(b, true);
+        return;
+    }
+    case EM_REPLACESEL: ReplaceSelection(ToCodePoints(reinterpret_cast<const char*>(M.LParam)), M.WParam != 0); return;
+    case EM_LIMITTEXT: SetMaxLength(static_cast<int>(M.WParam)); return;
+    case EM_SETREADONLY: FReadOnly = M.WParam != 0; M.Result = 1; return;
+    case EM_GETMODIFY: M.Result = FModified; return;
+    case EM_SETMODIFY: FModified = M.WParam != 0; return;
+    case EM_GETLINECOUNT: M.Result = static_cast<LRESULT>(Lines().size()); return;
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_CUT: CutToClipboard(); return;
+    case WM_PASTE: PasteFromClipboard(); return;
+    case WM_CLEAR: ClearSelection(); return;
+    case WM_KILLFOCUS:
+        TCustomControl::Dispatch(M);
+        Invalidate();
+        return;
+    default: TCustomControl::Dispatch(M);
+    }
+}
+
+// ---- TCustomMemo ------------------------------------------------------------------------
+
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner)
+{
+    FWidth = 185;
+    FHeight = 89;
+    AutoSelect = false;
+    WordWrap = true;
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+TStrings* TCustomMemo::GetLines()
+{
+    if (!FLines) {
+        FLines = std::make_unique<TStringList>();
+        FSyncing = true;
+        for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+        if (FText.empty()) FLines->Clear();
+        FSyncing = false;
+        FLines->OnChange = [this](TObject*) {
+            if (FSyncing) return;
+            FSyncing = true;
+            String text;
+            for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
+            SetText(text);
+            FSyncing = false;
+        };
+    }
+    return FLines.get();
+}
+
+void TCustomMemo::CMTextChanged(TMessage& Message)
+{
+    if (FLines && !FSyncing) {
+        FSyncing = true;
+        FLines->Clear();
+        if (!FText.empty())
+            for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+        FSyncing = false;
+    }
+    TCustomEdit::CMTextChanged(Message);
+}
