@@ -2,6 +2,10 @@
 
 #include <set>
 
+#include <algorithm>
+
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"
 
@@ -140,5 +144,229 @@ void TCustomPanel::Paint()
         UINT align = Alignment == taCenter ? DT_CENTER : Alignment == taRightAlign ? DT_RIGHT : DT_LEFT;
         RECT tr = r;
         ::DrawText(c->GetHandle(), FText, &tr, align | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+// ---- TImage -------------------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>())
+{
+    FWidth = 105;
+    FHeight = 105;
+    FPicture->OnChange = [this](TObject*) { PictureChanged(); };
+}
+
+TImage::~TImage() { FPicture->OnChange = nullptr; }
+
+void TImage::PictureChanged()
+{
+    AdjustSize();
+    Invalidate();
+}
+
+void TImage::SetStretch(bool Value)
+{
+    FStretch = Value;
+    Invalidate();
+}
+
+void TImage::SetCenter(bool Value)
+{
+    FCenter = Value;
+    Invalidate();
+}
+
+bool TImage::CanAutoSize(int& NewWidth, int& NewHeight)
+{
+    if (!FPicture->GetGraphic() || FPicture->GetGraphic()->GetEmpty()) return false;
+    NewWidth = FPicture->GetWidth();
+    NewHeight = FPicture->GetHeight();
+    return true;
+}
+
+void TImage::Paint()
+{
+    TGraphic* g = FPicture->GetGraphic();
+    if (!g || g->GetEmpty()) return;
+    int w = g->GetWidth(), h = g->GetHeight();
+    TRect r = Bounds(0, 0, w, h);
+    if (FStretch) {
+        r = GetClientRect();
+        if (Proportional && w > 0 && h > 0) {
+            double k = std::min(static_cast<double>(FWidth) / w, static_cast<double>(FHeight) / h);
+            r = Bounds(0, 0, static_cast<int>(w * k), static_cast<int>(h * k));
+        }
+    }
+    if (FCenter) r = Bounds((FWidth - r.Width()) / 2, (FHeight - r.Height()) / 2, r.Width(), r.Height());
+    GetCanvas()->StretchDraw(r, g);
+}
+
+// ---- TSplitter -------------------------------------------------------------------------
+
+TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    FAlign = alLeft;
+    FWidth = 3;
+    FHeight = 100;
+    FCursor = crHSplit;
+}
+
+TControl* TSplitter::FindControl() const
+{
+    // The control of the same alignment whose edge touches ours.
+    if (!FParent) return nullptr;
+    for (TControl* c : FParent->GetControls()) {
+        if (c == this || !c->GetVisible() || c->GetAlign() != FAlign) continue;
+        TRect b = c->GetBoundsRect();
+        if ((FAlign == alLeft && b.right == FLeft) || (FAlign == alRight && b.left == FLeft + FWidth) ||
+            (FAlign == alTop && b.bottom == FTop) || (FAlign == alBottom && b.top == FTop + FHeight))
+            return c;
+    }
+    return nullptr;
+}
+
+void TSplitter::Paint()
+{
+    GetCanvas()->GetBrush()->SetColor(FColor);
+    GetCanvas()->FillRect(GetClientRect());
+}
+
+void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    TControl* c = FindControl();
+    if (Button != mbLeft || !c) return;
+    FDragging = true;
+    FDownPos = ClientToScreen(Point(X, Y));
+    FStartSize = (FAlign == alLeft || FAlign == alRight) ? c->GetWidth() : c->GetHeight();
+}
+
+void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TGraphicControl::MouseMove(Shift, X, Y);
+    TControl* c = FDragging ? FindControl() : nullptr;
+    if (!c) return;
+    TPoint p = ClientToScreen(Point(X, Y));
+    int delta = (FAlign == alLeft || FAlign == alRight) ? p.x - FDownPos.x : p.y - FDownPos.y;
+    if (FAlign == alRight || FAlign == alBottom) delta = -delta;
+    // The other side keeps MinSize too: the client area after the aligned controls.
+    TRect client = FParent->GetClientRect();
+    int used = 0;
+    for (TControl* o : FParent->GetControls())
+        if (o->GetVisible() && o->GetAlign() != alClient && o->GetAlign() != alNone && o != c)
+            used += (FAlign == alLeft || FAlign == alRight) ? (o->GetAlign() == alLeft || o->GetAlign() == alRight ? o->GetWidth() : 0)
+                                                             : (o->GetAlign() == alTop || o->GetAlign() == alBottom ? o->GetHeight() : 0);
+    int total = (FAlign == alLeft || FAlign == alRight) ? client.Width() : client.Height();
+    int size = std::clamp(FStartSize + delta, MinSize, std::max(MinSize, total - used - MinSize));
+    if (FAlign == alLeft || FAlign == alRight) c->SetWidth(size);
+    else c->SetHeight(size);
+}
+
+void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    bool moved = FDragging;
+    FDragging = false;
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (moved && OnMoved) OnMoved(this);
+}
+
+// ---- TProgressBar ------------------------------------------------------------------
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FWidth = 150;
+    FHeight = 16;
+}
+
+void TProgressBar::SetPosition(int Value)
+{
+    Value = std::clamp(Value, FMin, FMax);
+    if (Value == FPosition) return;
+    FPosition = Value;
+    Invalidate();
+}
+
+void TProgressBar::SetRange(int AMin, int AMax)
+{
+    if (AMax < AMin) std::swap(AMin, AMax);
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = std::clamp(FPosition, FMin, FMax);
+    Invalidate();
+}
+
+void TProgressBar::WMPaint(TMessage& Message)
+{
+    PAINTSTRUCT ps;
+    HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(FHandle, &ps);
+    RECT r = GetClientRect();
+    HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+    FillRect(dc, &r, face);
+    DeleteObject(face);
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (FMax > FMin) {
+        RECT bar = r;
+        bar.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (FPosition - FMin) / (FMax - FMin));
+        HBRUSH hb = CreateSolidBrush(ColorToRGB(clHighlight));
+        FillRect(dc, &bar, hb);
+        DeleteObject(hb);
+    }
+    if (!Message.WParam) EndPaint(FHandle, &ps);
+}
+
+// ---- TStatusBar ------------------------------------------------------------------------
+
+TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FAlign = alBottom;
+    FHeight = 19;
+    FColor = clBtnFace;
+    FParentColor = false;
+    GetBrush()->SetColor(FColor);
+}
+
+TStatusPanel* TStatusBar::AddPanel()
+{
+    FPanels.push_back(std::make_unique<TStatusPanel>());
+    Invalidate();
+    return FPanels.back().get();
+}
+
+void TStatusBar::ClearPanels()
+{
+    FPanels.clear();
+    Invalidate();
+}
+
+TRect TStatusBar::PanelRect(int Index)
+{
+    TRect client = GetClientRect();
+    int x = 0;
+    for (int i = 0; i < Index; ++i) x += FPanels.at(i)->Width;
+    int right = Index == PanelCount() - 1 ? client.right : x + FPanels.at(Index)->Width;
+    return Rect(x, 2, right - 2, client.bottom);
+}
+
+void TStatusBar::Paint()
+{
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(GetClientRect());
+    c->SetFont(GetFont());
+    c->GetBrush()->SetStyle(bsClear);
+    HDC dc = c->GetHandle();
+    if (SimplePanel || FPanels.empty()) {
+        RECT r = GetClientRect();
+        r.left += 2;
+        ::DrawText(dc, SimpleText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        return;
+    }
+    for (int i = 0; i < PanelCount(); ++i) {
+        RECT r = PanelRect(i);
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        const TStatusPanel& p = *FPanels[i];
+        UINT align = p.Alignment == taCenter ? DT_CENTER : p.Alignment == taRightAlign ? DT_RIGHT : DT_LEFT;
+        r.left += 2;
+        ::DrawText(dc, p.Text, &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 }

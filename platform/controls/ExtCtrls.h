@@ -1,5 +1,9 @@
 #pragma once
-// More controls of the class library: the timer component and the panel.
+// More controls of the class library: the timer component, the panel, the
+// image, the splitter; the progress bar and the status bar.
+
+#include <memory>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/StdCtrls.h"
@@ -58,4 +62,97 @@ private:
 class TPanel : public TCustomPanel {
 public:
     using TCustomPanel::TCustomPanel;
+};
+
+// Shows a picture, at its own size, stretched or centred.
+class TImage : public TGraphicControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+    TPicture* GetPicture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+    bool GetStretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    bool GetCenter() const { return FCenter; }
+    void SetCenter(bool Value);
+    bool Proportional = false;
+
+protected:
+    void Paint() override;
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+
+private:
+    void PictureChanged();
+    std::unique_ptr<TPicture> FPicture;
+    bool FStretch = false, FCenter = false;
+};
+
+// Resizes the control aligned on the same side just before it, as the user
+// drags it; MinSize keeps both sides at least that large.
+class TSplitter : public TGraphicControl {
+public:
+    explicit TSplitter(TComponent* AOwner);
+    int MinSize = 30;
+    TNotifyEvent OnMoved;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    TControl* FindControl() const;
+    bool FDragging = false;
+    TPoint FDownPos;
+    int FStartSize = 0;
+};
+
+// A bar that fills from Min to Max as Position grows.
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TComponent* AOwner);
+    int GetMin() const { return FMin; }
+    int GetMax() const { return FMax; }
+    int GetPosition() const { return FPosition; }
+    // Position stays within Min..Max.
+    void SetPosition(int Value);
+    void SetRange(int AMin, int AMax);
+    void StepIt() { SetPosition(FPosition + Step); }
+    void StepBy(int Delta) { SetPosition(FPosition + Delta); }
+    int Step = 10;
+
+protected:
+    void WMPaint(TMessage& Message) override;
+
+private:
+    int FMin = 0, FMax = 100, FPosition = 0;
+};
+
+class TStatusPanel {
+public:
+    String Text;
+    int Width = 50;
+    TAlignment Alignment = taLeftAlign;
+};
+
+// A bar at the bottom of a form with a simple text or panels of given widths
+// (the last one takes the rest).
+class TStatusBar : public TCustomControl {
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    int PanelCount() const { return static_cast<int>(FPanels.size()); }
+    TStatusPanel* AddPanel();
+    TStatusPanel* GetPanel(int Index) { return FPanels.at(Index).get(); }
+    void ClearPanels();
+    bool SimplePanel = false;
+    String SimpleText;
+    // The panel rectangle in client coordinates.
+    TRect PanelRect(int Index);
+
+protected:
+    void Paint() override;
+
+private:
+    std::vector<std::unique_ptr<TStatusPanel>> FPanels;
 };

@@ -1,5 +1,7 @@
 // Timers, panels, hints and the class library's drag and drop.
 #include "platform/controls/ExtCtrls.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/SysColors.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -130,6 +132,85 @@ TEST_F(Extras, DragAndDropBetweenControls)
     ProcessPendingMessages();
     EXPECT_EQ(droppedSource, nullptr);
     EXPECT_EQ(endTarget, nullptr);
+}
+
+TEST_F(Extras, ImageProgressAndStatusBarsPaint)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 300, 200);
+    TBitmap bmp;
+    bmp.SetSize(4, 3);
+    bmp.GetCanvas()->GetBrush()->SetColor(clPurple);
+    bmp.GetCanvas()->FillRect(Rect(0, 0, 4, 3));
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetLeft(10);
+    image->SetTop(10);
+    image->SetAutoSize(true);
+    image->GetPicture()->SetGraphic(&bmp);
+    EXPECT_EQ(image->GetBoundsRect(), Bounds(10, 10, 4, 3));
+
+    auto* bar = new TProgressBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(10, 50, 102, 12);
+    bar->SetPosition(50);
+    bar->SetPosition(500);
+    EXPECT_EQ(bar->GetPosition(), 100);
+    bar->SetPosition(50);
+
+    auto* status = new TStatusBar(form);
+    status->SetParent(form);
+    status->AddPanel()->Width = 80;
+    status->AddPanel()->Text = "就绪";
+    form->Show();
+    ProcessPendingMessages();
+    HWND h = form->GetHandle();
+    EXPECT_EQ(GetScreenPixel(h, 12, 11), RGB(128, 0, 128));
+    EXPECT_EQ(GetScreenPixel(h, 14, 13), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetScreenPixel(h, 30, 56), GetSysColor(COLOR_HIGHLIGHT));   // filled half
+    EXPECT_EQ(GetScreenPixel(h, 90, 56), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(status->GetBoundsRect(), Rect(0, 181, 300, 200));
+    EXPECT_EQ(status->PanelRect(1), Rect(80, 2, 298, 19));
+}
+
+TEST_F(Extras, SplitterResizesItsNeighbour)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(100, 100, 300, 200);
+    auto* left = new TPanel(form);
+    left->SetParent(form);
+    left->SetWidth(100);
+    left->SetAlign(alLeft);
+    auto* splitter = new TSplitter(form);
+    splitter->SetParent(form);
+    splitter->SetLeft(100);
+    splitter->SetAlign(alLeft);
+    auto* rest = new TPanel(form);
+    rest->SetParent(form);
+    rest->SetAlign(alClient);
+    form->Show();
+    ProcessPendingMessages();
+    EXPECT_EQ(splitter->GetLeft(), 100);
+    int moved = 0;
+    splitter->OnMoved = [&](TObject*) { ++moved; };
+    TPoint grip = splitter->ClientToScreen(Point(1, 50));
+    Input::MouseDown(TInputButton::Left, grip);
+    Input::MouseMove(Point(grip.x + 40, grip.y));
+    Input::MouseUp(TInputButton::Left, Point(grip.x + 40, grip.y));
+    ProcessPendingMessages();
+    EXPECT_EQ(left->GetWidth(), 140);
+    EXPECT_EQ(splitter->GetLeft(), 140);
+    EXPECT_EQ(rest->GetLeft(), 143);
+    EXPECT_EQ(moved, 1);
+    // Never smaller than MinSize.
+    grip = splitter->ClientToScreen(Point(1, 50));
+    Input::MouseDown(TInputButton::Left, grip);
+    Input::MouseMove(Point(grip.x - 500, grip.y));
+    Input::MouseUp(TInputButton::Left, Point(grip.x - 500, grip.y));
+    ProcessPendingMessages();
+    EXPECT_EQ(left->GetWidth(), splitter->MinSize);
 }
 
 }  // namespace
