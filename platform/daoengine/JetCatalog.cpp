@@ -40,6 +40,7 @@ void Database::CommitTrans()
     if (depth_ == 0) Raise(log_, errNotInTransaction, "DAO.Workspace");
     Exec(depth_ == 1 ? "COMMIT" : "RELEASE jet_level_" + std::to_string(depth_));
     --depth_;
+    for (Recordset* rs : recordsets_) rs->TransactionCommitted(depth_);
 }
 
 void Database::Rollback()
@@ -52,7 +53,7 @@ void Database::Rollback()
     catalogLoaded_ = false;
     // Open recordsets read their rows again: added rows that were undone go,
     // deleted rows that came back return.
-    for (Recordset* rs : recordsets_) rs->Revalidate();
+    for (Recordset* rs : recordsets_) rs->TransactionRolledBack(depth_ + 1);
 }
 
 // ---- catalogue ---------------------------------------------------------------------
@@ -113,7 +114,7 @@ void Database::LoadCatalog()
         while (sqlite3_step(q.get()) == SQLITE_ROW)
             queries_.push_back({q.Column(0).s, q.Column(1).s, q.Column(2).AsReal(), q.Column(3).AsReal()});
         // The catalogue's own tables are listed as system objects, as the engine lists its MSys tables.
-        Statement s(db_, "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'MSys%' ORDER BY rowid");
+        Statement s(db_, "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 4) = 'MSys' ORDER BY rowid");
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
             TableDef d;
             d.name = s.Column(0).s;

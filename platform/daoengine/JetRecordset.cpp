@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace jet {
 
@@ -594,8 +593,16 @@ void Recordset::Update()
         // A new row joins the end of the recordset and stays there until Requery.
         Entry e;
         e.key = sqlite3_last_insert_rowid(h);
+        e.addedDepth = db_->TransactionDepth();
         Refetch(e);
         const bool atEnd = eof_;
+        // A row id the table gave again belonged to a row deleted meanwhile.
+        const auto old = keys_->place.find(e.key);
+        if (old != keys_->place.end() && !keys_->rows[old->second].removed) {
+            keys_->rows[old->second].removed = true;
+            keys_->rows[old->second].removedDepth = db_->TransactionDepth();
+            ++keys_->removedCount;
+        }
         keys_->place[e.key] = keys_->rows.size();
         keys_->rows.push_back(std::move(e));
         lastModified_ = keys_->rows.back().key;
@@ -626,6 +633,7 @@ void Recordset::Delete()
     db_->Touch();
     if (gone) { e.hole = true; Fail(errRecordDeleted); }
     e.removed = true;
+    e.removedDepth = db_->TransactionDepth();
     ++keys_->removedCount;
 }
 
@@ -816,25 +824,46 @@ double Recordset::LastUpdated() const
     return t ? t->lastUpdated : 0;
 }
 
-void Recordset::Revalidate()
+void Recordset::Reindex()
 {
-    if (!open_ || static_ || !keys_) return;
-    LeaveEdit();
-    std::unordered_set<int64_t> present;
-    try {
-        Statement st(db_->Handle(), "SELECT rowid FROM " + SqlName(table_));
-        while (sqlite3_step(st.get()) == SQLITE_ROW) present.insert(sqlite3_column_int64(st.get(), 0));
-    } catch (const std::runtime_error&) {
-        return;
-    }
+    auto& k = *keys_;
+    k.place.clear();
+    k.removedCount = 0;
+    for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) ++k.removedCount;
+    for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) k.place[k.rows[i].key] = i;
+    for (size_t i = 0; i < k.rows.size(); ++i) if (!k.rows[i].removed) k.place[k.rows[i].key] = i;
+}
+
+void Recordset::TransactionCommitted(int newDepth)
+{
+    if (!open_ || !keys_) return;
     for (Entry& e : keys_->rows) {
-        const bool exists = present.count(e.key) != 0;
-        if (e.removed && exists) { e.removed = false; --keys_->removedCount; }
-        else if (!e.removed && !exists) { e.removed = true; ++keys_->removedCount; }
-        e.hole = false;
-        e.generation = 0;
+        e.addedDepth = std::min(e.addedDepth, newDepth);
+        e.removedDepth = std::min(e.removedDepth, newDepth);
     }
-    if (lastModified_ && !present.count(lastModified_)) lastModified_ = 0;
+}
+
+void Recordset::TransactionRolledBack(int oldDepth)
+{
+    if (!open_ || !keys_) return;
+    LeaveEdit();
+    for (Entry& e : keys_->rows) {
+        if (e.addedDepth >= oldDepth) {
+            e.removed = true;
+            e.addedDepth = 0;
+            e.removedDepth = 0;
+        } else if (e.removed && e.removedDepth >= oldDepth) {
+            e.removed = false;
+            e.removedDepth = 0;
+        }
+        e.hole = false;
+        e.generation = 0;   // read again on the next access
+    }
+    Reindex();
+    if (lastModified_) {
+        const auto it = keys_->place.find(lastModified_);
+        if (it == keys_->place.end() || keys_->rows[it->second].removed) lastModified_ = 0;
+    }
 }
 
 }  // namespace jet

@@ -95,8 +95,10 @@ public:
     double DateCreated() const;
     double LastUpdated() const;
 
-    // After a rollback: rows the database lost leave, rows it regained return.
-    void Revalidate();
+    // Transactions end: rows added inside a rolled-back level leave the
+    // recordset, rows deleted inside it come back.
+    void TransactionCommitted(int newDepth);
+    void TransactionRolledBack(int oldDepth);
 
     ErrorLog* Log() const { return db_ ? db_->Log() : nullptr; }
     const std::shared_ptr<Database>& Owner() const { return db_; }
@@ -107,6 +109,8 @@ private:
         bool removed = false;   // deleted through this recordset or a clone
         bool hole = false;      // gone from the table meanwhile
         uint64_t generation = 0;
+        int addedDepth = 0;     // transaction level the row was added at (0: none)
+        int removedDepth = 0;   // transaction level the row was deleted at
         Row values;
     };
     struct Keyset {
@@ -130,7 +134,7 @@ private:
     bool Matches(Statement& st, Entry& e);
     Value Convert(const FieldInfo& f, const Value& v) const;
     Value DefaultFor(const FieldInfo& f) const;
-    void Reindex();
+    void Reindex();   // the key map again, live rows first
 
     std::shared_ptr<Database> db_;
     std::shared_ptr<Keyset> keys_;

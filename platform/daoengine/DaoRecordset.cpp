@@ -1,0 +1,111 @@
+// The Recordset object.
+
+#include "platform/daoengine/DaoObjects.h"
+
+namespace daoauto {
+
+namespace {
+
+class TRecordsetObject : public TDaoClass<TRecordsetObject> {
+public:
+    TRecordsetObject(StatePtr S, std::shared_ptr<jet::Recordset> R) : TAutoClass(std::move(S), "DAO.Recordset"), Rs(std::move(R)) {}
+
+    static void DefineMembers(TDispatchMembers<TRecordsetObject> M)
+    {
+        using R = TRecordsetObject;
+        M.Property("BOF", [](R& r) { r.Open(); return r.Rs->BOF(); });
+        M.Property("EOF", [](R& r) { r.Open(); return r.Rs->EOF_(); });
+        M.Method("MoveFirst", [](R& r) { r.Rs->MoveFirst(); });
+        M.Method("MoveLast", [](R& r, TDispatchArgs&) { r.Rs->MoveLast(); });
+        M.Method("MoveNext", [](R& r) { r.Rs->MoveNext(); });
+        M.Method("MovePrevious", [](R& r) { r.Rs->MovePrevious(); });
+        M.Method("Move", [](R& r, TDispatchArgs& A) {
+            std::optional<int32_t> start;
+            if (A.Has(1)) start = BookmarkFrom(A[1]);
+            r.Rs->Move(A[0].AsInt64(), start);
+        });
+        M.Property("RecordCount", [](R& r) { r.Open(); return static_cast<int>(r.Rs->RecordCount()); });
+        M.Property("AbsolutePosition", [](R& r) { r.Open(); return static_cast<int>(r.Rs->AbsolutePosition()); },
+                   [](R& r, const Variant& V) { r.Rs->SetAbsolutePosition(V.AsInt64()); });
+        M.Property("PercentPosition", [](R& r) { r.Open(); return static_cast<float>(r.Rs->PercentPosition()); },
+                   [](R& r, const Variant& V) { r.Rs->SetPercentPosition(V.AsDouble()); });
+        M.Property("Bookmark", [](R& r) { return BookmarkVariant(r.Rs->Bookmark()); },
+                   [](R& r, const Variant& V) { r.Rs->SetBookmark(BookmarkFrom(V)); });
+        M.Property("Bookmarkable", [](R& r) { r.Open(); return r.Rs->Bookmarkable(); });
+        M.Property("LastModified", [](R& r) { return BookmarkVariant(r.Rs->LastModified()); });
+        M.Property("Fields", [](R& r) {
+            r.Open();
+            if (!r.FieldsObject) r.FieldsObject = MakeRecordsetFields(r.State, r.Rs);
+            return r.FieldsObject;
+        });
+        M.Method("Collect", [](R& r, TDispatchArgs& A) -> Variant {
+            const int i = VarIsStr(A[0]) ? r.Rs->FieldIndex(A[0].AsString()) : A[0].AsInteger();
+            if (i < 0 || i >= r.Rs->FieldCount()) r.Fail(jet::errItemNotFound);
+            return FromValue(r.Rs->GetValue(i), r.Rs->Field(i).def.type);
+        });
+        M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
+        M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });
+        M.Property("Type", [](R& r) { r.Open(); return static_cast<short>(r.Rs->Type()); });
+        M.Property("Name", [](R& r) { r.Open(); return String(r.Rs->Name()); });
+        M.Property("Restartable", [](R&) { return true; });
+        M.Property("Transactions", [](R& r) { r.Open(); return r.Rs->Type() != jet::dbOpenSnapshot; });
+        M.Property("Index", [](R& r) { r.Open(); return String(r.Rs->Index()); },
+                   [](R& r, const Variant& V) { r.Rs->SetIndex(V.AsString()); });
+        M.Property("Sort", [](R& r) { r.Open(); return String(r.Rs->Sort); },
+                   [](R& r, const Variant& V) { r.Open(); r.Rs->Sort = VarToStr(V); });
+        M.Property("Filter", [](R& r) { r.Open(); return String(r.Rs->Filter); },
+                   [](R& r, const Variant& V) { r.Open(); r.Rs->Filter = VarToStr(V); });
+        M.Method("OpenRecordset", [](R& r, TDispatchArgs& A) {
+            const int type = IntArg(A, 0, r.Rs->Type() == jet::dbOpenTable ? jet::dbOpenDynaset : r.Rs->Type());
+            return MakeRecordset(r.State, r.Rs->OpenRecordset(type, IntArg(A, 1, 0)));
+        });
+        M.Method("Requery", [](R& r, TDispatchArgs&) { r.Rs->Requery(); });
+        M.Method("Clone", [](R& r) { return MakeRecordset(r.State, r.Rs->Clone()); });
+        M.Method("FindFirst", [](R& r, TDispatchArgs& A) { r.Rs->FindFirst(A[0].AsString()); });
+        M.Method("FindLast", [](R& r, TDispatchArgs& A) { r.Rs->FindLast(A[0].AsString()); });
+        M.Method("FindNext", [](R& r, TDispatchArgs& A) { r.Rs->FindNext(A[0].AsString()); });
+        M.Method("FindPrevious", [](R& r, TDispatchArgs& A) { r.Rs->FindPrevious(A[0].AsString()); });
+        M.Property("NoMatch", [](R& r) { r.Open(); return r.Rs->NoMatch(); });
+        M.Method("Seek", [](R& r, TDispatchArgs& A) {
+            std::vector<jet::Value> keys;
+            for (int k = 1; k < A.Count() && k <= 13; ++k)
+                if (A.Has(k)) keys.push_back(ToValue(A[k]));
+            r.Rs->Seek(A[0].AsString(), keys);
+        });
+        M.Property("EditMode", [](R& r) { r.Open(); return static_cast<int>(r.Rs->EditMode()); });
+        M.Method("Edit", [](R& r) { r.Rs->Edit(); });
+        M.Method("AddNew", [](R& r) { r.Rs->AddNew(); });
+        M.Method("Update", [](R& r, TDispatchArgs&) { r.Rs->Update(); });
+        M.Method("CancelUpdate", [](R& r, TDispatchArgs&) { r.Rs->CancelUpdate(); });
+        M.Method("Delete", [](R& r) { r.Rs->Delete(); });
+        M.Property("LockEdits", [](R& r) { r.Open(); return r.Rs->LockEdits; },
+                   [](R& r, const Variant& V) { r.Open(); r.Rs->LockEdits = V.AsBoolean(); });
+        M.Property("DateCreated", [](R& r) { r.TableOnly(); return VarFromDateTime(r.Rs->DateCreated()); });
+        M.Property("LastUpdated", [](R& r) { r.TableOnly(); return VarFromDateTime(r.Rs->LastUpdated()); });
+        M.Property("ValidationRule", [](R&) { return String(); });
+        M.Property("ValidationText", [](R&) { return String(); });
+        M.Property("CacheSize", [](R&) { return 0; }, [](R&, const Variant&) {});
+        M.Property("Properties", [](R& r) {
+            r.Open();
+            return MakeProperties(r.State, {{"Name", String(r.Rs->Name()), jet::dbText},
+                                            {"Type", static_cast<short>(r.Rs->Type()), jet::dbInteger},
+                                            {"Updatable", r.Rs->Updatable(), jet::dbBoolean},
+                                            {"Bookmarkable", r.Rs->Bookmarkable(), jet::dbBoolean}});
+        });
+    }
+
+    void Open() const { if (!Rs->IsOpen()) Fail(jet::errObjectClosed); }
+    void TableOnly() const { Open(); if (Rs->Type() != jet::dbOpenTable) Fail(jet::errNotSupported); }
+
+    std::shared_ptr<jet::Recordset> Rs;
+    std::shared_ptr<IDispatchObject> FieldsObject;
+};
+
+}  // namespace
+
+std::shared_ptr<IDispatchObject> MakeRecordset(const StatePtr& S, std::shared_ptr<jet::Recordset> Rs)
+{
+    return std::make_shared<TRecordsetObject>(S, std::move(Rs));
+}
+
+}  // namespace daoauto

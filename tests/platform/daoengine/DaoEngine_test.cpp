@@ -1,0 +1,296 @@
+// The engine reached the way the database component reaches it: created by
+// class name and called only by member name.
+
+#include "tests/platform/daoengine/JetFixture.h"
+
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/ole/Automation.h"
+
+namespace {
+
+using jettest::kPassword;
+
+class DaoEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDaoEngine();
+        path = dir.File("LorvaneData.mdb");
+        std::filesystem::copy_file(jettest::TemplatePath(), path);
+        engine = CreateOleObject("DAO.DBEngine.36");
+        engine.Put("SystemDB", String());
+        engine.Put("DefaultUser", "Admin");
+        engine.Put("DefaultPassword", String());
+        engine.Put("DefaultType", 2);
+        ws = engine.Call("CreateWorkspace", {"DaoWorkspace", "Admin", String(), 2});
+        engine.Get("Workspaces").Call("Append", {ws});
+    }
+    void TearDown() override
+    {
+        if (!VarIsEmpty(db)) db.Call("Close");
+        ws.Call("Close");
+        UnregisterDaoEngine();
+    }
+    Variant Open(const String& connect = String(";UID=Admin;PWD=") + kPassword + ";")
+    {
+        return ws.Call("OpenDatabase", {path, false, false, connect});
+    }
+    static Variant Field(const Variant& rs, const Variant& key) { return rs.Get("Fields").Call("Item", {key}); }
+    static Variant Value(const Variant& rs, const Variant& key) { return Field(rs, key).Get("Value"); }
+
+    testsupport::TempDir dir;
+    std::string path;
+    Variant engine, ws, db;
+};
+
+// The engine error a call raises as its automation error: number, text and source.
+template <typename F>
+EOleException OleErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const EOleException& e) {
+        return e;
+    }
+    return EOleException("none");
+}
+
+TEST_F(DaoEngineTest, EveryProgIdMakesAnEngineOfItsVersion)
+{
+    const std::pair<const char*, const char*> ids[] = {
+        {"DAO.DBEngine.35", "3.5"}, {"DAO.DBEngine.36", "3.6"}, {"DAO.DBEngine.120", "12.0"},
+        {"DAO.PrivateDBEngine.35", "3.5"}, {"DAO.PrivateDBEngine.36", "3.6"}, {"dao.privatedbengine.120", "12.0"},
+    };
+    for (const auto& [id, version] : ids) EXPECT_EQ(version, CreateOleObject(id).Get("Version").AsString()) << id;
+    EXPECT_EQ("DaoWorkspace", ws.Get("Name").AsString());
+    EXPECT_EQ(2, engine.Get("Workspaces").Get("Count").AsInteger());   // the default one and ours
+    engine.Call("Idle", {1});
+    engine.Call("Idle", {8});
+    for (const char* c : {"Errors", "Workspaces", "Properties"}) EXPECT_NO_THROW(engine.Get(c).Call("Refresh")) << c;
+    EXPECT_THROW(engine.Call("CreateWorkspace", {"x", "Admin", String(), 1}), EOleException);   // no ODBCDirect
+}
+
+TEST_F(DaoEngineTest, OpeningReportsTheEnginesErrors)
+{
+    EOleException wrong = OleErrorOf([&] { Open(";UID=Admin;PWD=nope;"); });
+    EXPECT_EQ("Not a valid password.", wrong.Message);
+    EXPECT_EQ(static_cast<int32_t>(0x800A0000u | 3031), wrong.ErrorCode);
+    Variant errors = engine.Get("Errors");
+    ASSERT_EQ(1, errors.Get("Count").AsInteger());
+    Variant e = errors.Call("Item", {0});
+    EXPECT_EQ(3031, e.Get("Number").AsInteger());
+    EXPECT_EQ("DAO.Workspace", e.Get("Source").AsString());
+    EXPECT_EQ("Not a valid password.", e.Get("Description").AsString());
+    EXPECT_EQ(5003031, e.Get("HelpContext").AsInteger());
+    EXPECT_FALSE(e.Get("HelpFile").AsString().empty());
+
+    const String missing = dir.File("none.mdb");
+    EOleException notFound = OleErrorOf([&] { ws.Call("OpenDatabase", {missing, false, false, String(";PWD=x")}); });
+    EXPECT_EQ("Could not find file '" + missing + "'.", notFound.Message);
+
+    db = ws.Call("OpenDatabase", {path, true, false, String(";PWD=") + kPassword});
+    EOleException locked = OleErrorOf([&] { Open(); });
+    EXPECT_EQ(3045, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
+    EXPECT_NE(locked.Message, wrong.Message);
+    EXPECT_NE(locked.Message, notFound.Message);
+}
+
+TEST_F(DaoEngineTest, DatabaseDefinitionsAsTheComponentReadsThem)
+{
+    db = Open();
+    EXPECT_EQ("4.0", db.Get("Version").AsString());
+    EXPECT_EQ(2052, db.Get("CollatingOrder").AsInteger());
+    db.Put("QueryTimeout", 30);
+    for (const char* c : {"TableDefs", "QueryDefs", "Containers", "Relations", "Recordsets", "Properties"})
+        EXPECT_NO_THROW(db.Get(c).Call("Refresh")) << c;
+    for (const char* c : {"Users", "Groups", "Databases", "Properties"}) EXPECT_NO_THROW(ws.Get(c).Call("Refresh")) << c;
+
+    Variant defs = db.Get("TableDefs");
+    std::vector<String> user, system;
+    for (int i = 0; i < defs.Get("Count").AsInteger(); ++i) {
+        Variant t = defs.Call("Item", {i});
+        ((t.Get("Attributes").AsInteger() & static_cast<int>(0x80000002u)) ? system : user).push_back(t.Get("Name").AsString());
+    }
+    EXPECT_EQ(20u, user.size());
+    EXPECT_FALSE(system.empty());
+    Variant sectionLine = defs.Call("Item", {"sectionline"});
+    Variant pk = sectionLine.Get("Indexes").Call("Item", {0});
+    EXPECT_EQ("PrimaryKey", pk.Get("Name").AsString());
+    EXPECT_TRUE(pk.Get("Primary").AsBoolean());
+    EXPECT_TRUE(pk.Get("Unique").AsBoolean());
+    EXPECT_EQ("ID", pk.Get("Fields").Call("Item", {0}).Get("Name").AsString());
+
+    // An index made the way the component makes one, then dropped.
+    Variant idx = sectionLine.Call("CreateIndex", {"ByNumber"});
+    Variant f = sectionLine.Call("CreateField", {"SectionNumber"});
+    f.Put("Attributes", 1);
+    idx.Get("Fields").Call("Append", {f});
+    sectionLine.Get("Indexes").Call("Append", {idx});
+    Variant stored = db.Get("TableDefs").Call("Item", {"SectionLine"}).Get("Indexes").Call("Item", {"ByNumber"});
+    EXPECT_EQ(1, stored.Get("Fields").Call("Item", {0}).Get("Attributes").AsInteger());
+    EXPECT_FALSE(stored.Get("Unique").AsBoolean());
+    db.Get("TableDefs").Call("Item", {"SectionLine"}).Get("Indexes").Call("Delete", {"ByNumber"});
+    EXPECT_EQ(1, db.Get("TableDefs").Call("Item", {"SectionLine"}).Get("Indexes").Get("Count").AsInteger());
+
+    EXPECT_EQ(0, db.Get("QueryDefs").Get("Count").AsInteger());
+    db.Call("CreateQueryDef", {"Deep", "Select * From dbBedInfo Where FCdepth>10"});
+    Variant q = db.Get("QueryDefs").Call("Item", {"deep"});
+    q.Put("SQL", "Select * From dbBedInfo Where FCdepth>20");
+    EXPECT_EQ("Select * From dbBedInfo Where FCdepth>20", db.Get("QueryDefs").Call("Item", {0}).Get("SQL").AsString());
+    EXPECT_EQ(0, q.Get("Type").AsInteger());
+    EXPECT_NO_THROW(db.Call("OpenRecordset", {"Deep", 2, 0, 3}));
+}
+
+TEST_F(DaoEngineTest, FieldsDescribeThemselves)
+{
+    db = Open();
+    Variant rs = db.Call("OpenRecordset", {"Histogram", 2, 0, 3});
+    EXPECT_TRUE(rs.Get("Updatable").AsBoolean());
+    EXPECT_TRUE(rs.Get("Bookmarkable").AsBoolean());
+    Variant fields = rs.Get("Fields");
+    EXPECT_EQ(20, fields.Get("Count").AsInteger());
+    struct Case { const char* name; int type; int size; bool required; const char* def; const char* format; };
+    const Case cases[] = {
+        {"ZKNumber", 10, 50, true, "", ""}, {"Altitude", 7, 8, true, "", ""}, {"BeginDate", 8, 8, false, "", "Short Date"},
+        {"FinishDate", 8, 8, false, "", "General Date"}, {"Coordinate", 10, 50, false, "\"X = ? , Y = ?\"", ""},
+        {"HaveRock", 1, 1, false, "No", ""},
+    };
+    for (const Case& c : cases) {
+        Variant f = fields.Call("Item", {c.name});
+        EXPECT_EQ(c.type, f.Get("Type").AsInteger()) << c.name;
+        EXPECT_EQ(c.size, f.Get("Size").AsInteger()) << c.name;
+        EXPECT_EQ(c.required, f.Get("Required").AsBoolean()) << c.name;
+        EXPECT_EQ(c.def, f.Get("DefaultValue").AsString()) << c.name;
+        EXPECT_TRUE(f.Get("Attributes").AsInteger() & 32) << c.name;
+        String format;
+        Variant props = f.Get("Properties");
+        for (int i = 0; i < props.Get("Count").AsInteger(); ++i)
+            if (props.Call("Item", {i}).Get("Name").AsString() == "Format") format = props.Call("Item", {i}).Get("Value").AsString();
+        EXPECT_EQ(c.format, format) << c.name;
+    }
+    Variant sl = db.Call("OpenRecordset", {"SectionLine", 2, 0, 3});
+    EXPECT_EQ(16 | 32 | 1, sl.Get("Fields").Call("Item", {0}).Get("Attributes").AsInteger() & (16 | 32 | 1));
+    EXPECT_EQ(11, sl.Get("Fields").Call("Item", {"SectionData"}).Get("Type").AsInteger());
+}
+
+TEST_F(DaoEngineTest, EditingThroughTheRecordset)
+{
+    db = Open();
+    Variant rs = db.Call("OpenRecordset", {"Select * From GetPoint", 2, 0, 3});
+    EXPECT_TRUE(rs.Get("BOF").AsBoolean());
+    EXPECT_TRUE(rs.Get("EOF").AsBoolean());
+    EXPECT_EQ(0, rs.Get("EditMode").AsInteger());
+    rs.Call("AddNew");
+    EXPECT_EQ(2, rs.Get("EditMode").AsInteger());
+    Field(rs, "ID").Put("Value", 1);
+    Field(rs, "H").Put("Value", "101.5");   // text is converted to the field's type
+    Field(rs, "PointType").Put("Value", "起点");
+    rs.Call("Update");
+    Variant bm = rs.Get("LastModified");
+    EXPECT_EQ(4, VarArrayHighBound(bm, 1) - VarArrayLowBound(bm, 1) + 1);
+    rs.Put("Bookmark", bm);
+    EXPECT_DOUBLE_EQ(101.5, Value(rs, "H").AsDouble());
+    EXPECT_EQ(varDouble, VarType(Value(rs, "H")));
+    EXPECT_EQ(varInteger, VarType(Value(rs, "ID")));
+    EXPECT_TRUE(VarIsNull(Value(rs, "Memo")));
+    rs.Call("Edit");
+    EXPECT_EQ(1, rs.Get("EditMode").AsInteger());
+    Field(rs, "Memo").Put("Value", "m");
+    rs.Call("Update");
+    rs.Call("Move", {0});
+    EXPECT_EQ("m", Value(rs, "Memo").AsString());
+    EXPECT_EQ(1, rs.Get("RecordCount").AsInteger());
+    EXPECT_EQ(0, rs.Get("AbsolutePosition").AsInteger());
+
+    EOleException blocked = OleErrorOf([&] { Field(rs, "Angle").Put("Value", "北偏东145度30分20秒"); });
+    EXPECT_EQ(3020, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());   // no Edit yet
+    rs.Call("Delete");
+    EOleException deleted = OleErrorOf([&] { Value(rs, "ID"); });
+    EXPECT_EQ("Record is deleted.", deleted.Message);
+    EXPECT_EQ("DAO.Recordset", deleted.Source);
+    EXPECT_EQ(5003167, deleted.HelpContext);
+    EXPECT_EQ(3167, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
+}
+
+TEST_F(DaoEngineTest, ExecuteTransactionsAndRecordsAffected)
+{
+    db = Open();
+    db.Call("Execute", {"INSERT INTO GetPoint (ID, H) VALUES (1, 0)", 128});
+    db.Call("Execute", {"INSERT INTO GetPoint (ID, H) VALUES (2, 5)", 128});
+    db.Call("Execute", {"UPDATE GetPoint SET H=1 WHERE H=0", 128});
+    EXPECT_EQ(1, db.Get("RecordsAffected").AsInteger());
+
+    Variant rs = db.Call("OpenRecordset", {"GetPoint", 2, 0, 3});
+    ws.Call("BeginTrans");
+    ws.Call("BeginTrans");
+    db.Call("Execute", {"DELETE * FROM GetPoint", 128});
+    rs.Call("MoveFirst");
+    rs.Call("AddNew");
+    Field(rs, "ID").Put("Value", 3);
+    rs.Call("Update");
+    ws.Call("CommitTrans", {1});
+    ws.Call("BeginTrans");
+    EOleException failed = OleErrorOf([&] { db.Call("Execute", {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK1\")", 128}); });
+    EXPECT_EQ(3314, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
+    EXPECT_EQ("DAO.Database", failed.Source);
+    ws.Call("Rollback");
+    ws.Call("Rollback");
+    Variant check = db.Call("OpenRecordset", {"Select Count(*) As N, Sum(H) As S From GetPoint", 4});
+    EXPECT_EQ(2, Value(check, "N").AsInteger());
+    EXPECT_DOUBLE_EQ(6, Value(check, 1).AsDouble());
+    // The open recordset reads its rows again: the two rows are back, the added one is gone.
+    EXPECT_EQ(2, rs.Get("RecordCount").AsInteger());
+    rs.Call("MoveLast");
+    EXPECT_EQ(2, Value(rs, "ID").AsInteger());
+    EXPECT_THROW(ws.Call("Rollback"), EOleException);
+}
+
+TEST_F(DaoEngineTest, FindSeekCloneSortAndFilter)
+{
+    db = Open();
+    for (int i = 1; i <= 4; ++i)
+        db.Call("Execute", {"INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (\"ZK"
+                                + std::to_string(i) + "\", " + std::to_string(300 + i) + ", 10, \"1:100\", \"91 10\", \"\")", 128});
+    Variant rs = db.Call("OpenRecordset", {"Histogram", 2, 0, 3});
+    Variant clone = rs.Call("Clone");
+    clone.Call("MoveFirst");
+    clone.Call("FindFirst", {"([ZKNumber]  = \"zk3\")"});
+    EXPECT_FALSE(clone.Get("NoMatch").AsBoolean());
+    rs.Put("Bookmark", clone.Get("Bookmark"));
+    EXPECT_EQ("ZK3", Value(rs, "ZKNumber").AsString());
+    EXPECT_EQ(2, clone.Get("AbsolutePosition").AsInteger());
+    clone.Call("FindNext", {"([ZKNumber]  = \"zk3\")"});
+    EXPECT_TRUE(clone.Get("NoMatch").AsBoolean());
+    clone.Call("Close");
+
+    rs.Put("Filter", "([ZKNumber] LIKE LCASE(\"zk*\")) AND Altitude > 302");
+    rs.Put("Sort", "[Altitude] DESC ");
+    Variant sorted = rs.Call("OpenRecordset", {2, 0});
+    EXPECT_EQ(2, sorted.Get("RecordCount").AsInteger());
+    EXPECT_EQ("ZK4", Value(sorted, 0).AsString());
+    Variant snap = sorted.Call("OpenRecordset", {4, 2});
+    EXPECT_FALSE(snap.Get("Updatable").AsBoolean());
+
+    Variant table = db.Call("OpenRecordset", {"SectionLine"});
+    EXPECT_EQ(1, table.Get("Type").AsInteger());
+    db.Call("Execute", {"INSERT INTO SectionLine (SectionNumber) VALUES (\"S1\")", 128});
+    db.Call("Execute", {"INSERT INTO SectionLine (SectionNumber) VALUES (\"S2\")", 128});
+    table.Call("Requery");
+    table.Put("Index", "PrimaryKey");
+    table.Call("MoveFirst");
+    table.Call("Seek", {"=", 2});
+    EXPECT_FALSE(table.Get("NoMatch").AsBoolean());
+    EXPECT_EQ("S2", Value(table, "SectionNumber").AsString());
+    EXPECT_EQ(1, db.Get("TableDefs").Call("Item", {"SectionLine"}).Get("Indexes").Call("Item", {"PrimaryKey"}).Get("Fields").Get("Count").AsInteger());
+}
+
+TEST_F(DaoEngineTest, MembersOutsideTheProgramSayNotSupported)
+{
+    db = Open();
+    EOleException e = OleErrorOf([&] { ws.Call("OpenConnection", {"x", 1, false, ";"}); });
+    EXPECT_EQ("Operation is not supported for this type of object.", e.Message);
+    EXPECT_THROW(engine.Call("CompactDatabase", {path, path}), EOleException);
+    EXPECT_THROW(db.Get("TableDefs").Call("Append", {1}), EOleException);
+}
+
+}  // namespace
