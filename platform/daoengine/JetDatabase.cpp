@@ -109,19 +109,28 @@ void Statement::Bind(int index, const Value& v)
 
 Value Statement::Column(int index) const
 {
+    Value v;
+    ColumnInto(index, v);
+    return v;
+}
+
+void Statement::ColumnInto(int index, Value& v) const
+{
     switch (sqlite3_column_type(st_, index)) {
-    case SQLITE_INTEGER: return Value::MakeInt(sqlite3_column_int64(st_, index));
-    case SQLITE_FLOAT: return Value::MakeReal(sqlite3_column_double(st_, index));
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, index));
-        return Value::MakeText(std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, index))));
-    }
+    case SQLITE_INTEGER: v.kind = Value::Int; v.i = sqlite3_column_int64(st_, index); break;
+    case SQLITE_FLOAT: v.kind = Value::Real; v.d = sqlite3_column_double(st_, index); break;
+    case SQLITE_TEXT:
+        v.kind = Value::Text;
+        v.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st_, index)),
+                   static_cast<size_t>(sqlite3_column_bytes(st_, index)));
+        break;
     case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, index));
+        v.kind = Value::Blob;
         const int n = sqlite3_column_bytes(st_, index);
-        return Value::MakeBlob(n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string());
+        v.s.assign(n > 0 ? static_cast<const char*>(sqlite3_column_blob(st_, index)) : "", static_cast<size_t>(n));
+        break;
     }
-    default: return Value();
+    default: v.kind = Value::Null; break;
     }
 }
 

@@ -73,6 +73,8 @@ public:
     sqlite3_stmt* get() const { return st_; }
     void Bind(int index, const Value& v);
     Value Column(int index) const;
+    // The column's value into v, reusing v's storage.
+    void ColumnInto(int index, Value& v) const;
 
 private:
     sqlite3_stmt* st_ = nullptr;

@@ -104,53 +104,67 @@ void Recordset::Load()
         const SelectParts parts = SplitSelect(jetSql_);
         const SqlTranslation head = db_->Translate(parts.head, kSource);
         const size_t dot = head.rowidSql.find(".rowid");
-        refetchSql_ = head.rowidSql + " WHERE " + head.rowidSql.substr(7, dot - 7) + ".rowid = ?1";
+        refetchSql_ = head.rowidSql + " WHERE " + head.rowidSql.substr(7, dot - 7) + ".rowid";
     }
-    LoadKeyset(addressable ? tr.rowidSql : tr.sql, addressable);
+    LoadKeyset(tr, addressable);
 }
 
-void Recordset::LoadKeyset(const std::string& sql, bool withRowid)
+void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
 {
     sqlite3* h = db_->Handle();
-    Statement st;
-    try {
-        st = Statement(h, sql);
-    } catch (const std::runtime_error&) {
-        db_->RaiseSqlite(sqlite3_errcode(h), "DAO.Database", SqlTranslation::Select);
+    auto prepare = [&](const std::string& sql) {
+        try {
+            return Statement(h, sql);
+        } catch (const std::runtime_error&) {
+            db_->RaiseSqlite(sqlite3_errcode(h), "DAO.Database", SqlTranslation::Select);
+        }
+    };
+    Statement st = prepare(addressable ? tr.rowidSql : tr.sql);
+    DescribeFields(st.get(), addressable ? 1 : 0);
+    if (addressable && !tr.keysetSql.empty()) {
+        // Only the row ids are read now; the values follow row by row.
+        try {
+            st = Statement(h, tr.keysetSql);
+        } catch (const std::runtime_error&) {
+            // An order by a name of the select list: the full statement serves.
+        }
     }
-    const int first = withRowid ? 1 : 0;
-    DescribeFields(st.get(), first);
     auto keys = std::make_shared<Keyset>();
     const int n = sqlite3_column_count(st.get());
     const uint64_t gen = db_->Generation();
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Entry e;
-        e.key = withRowid ? sqlite3_column_int64(st.get(), 0) : static_cast<int64_t>(keys->rows.size() + 1);
         e.generation = gen;
-        e.values.reserve(static_cast<size_t>(n - first));
-        for (int c = first; c < n; ++c) e.values.push_back(st.Column(c));
+        if (addressable) {
+            e.key = sqlite3_column_int64(st.get(), 0);
+        } else {
+            e.key = static_cast<int64_t>(keys->rows.size() + 1);
+            e.values.reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) e.values.push_back(st.Column(c));
+        }
         keys->place[e.key] = keys->rows.size();
         keys->rows.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, "DAO.Database", SqlTranslation::Select);
-    // Expressions take their type from the values they gave.
+    if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
+    else keys_ = keys;
+    cacheGeneration_ = 0;
+    // Expressions take their type from the values they give.
     for (size_t f = 0; f < fields_.size(); ++f) {
         FieldInfo& fi = fields_[f];
         if (fi.def.type != 0) continue;
         fi.def.type = dbDouble;
-        for (const auto& e : keys->rows) {
-            const Value& v = e.values[f];
-            if (v.IsNull()) continue;
+        for (Entry& e : keys_->rows) {
+            const Row* row = RowOf(e);
+            if (!row || (*row)[f].IsNull()) continue;
+            const Value& v = (*row)[f];
             fi.def.type = v.kind == Value::Int ? dbLong : v.kind == Value::Real ? dbDouble
                         : v.kind == Value::Text ? dbText : dbLongBinary;
             break;
         }
-        if (fi.def.type == dbText) fi.def.size = 255;
-        fi.def.size = fi.def.type == dbLong ? 4 : fi.def.type == dbDouble ? 8 : fi.def.size;
+        fi.def.size = fi.def.type == dbText ? 255 : fi.def.type == dbLong ? 4 : fi.def.type == dbDouble ? 8 : 0;
     }
-    if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
-    else keys_ = keys;
     editMode_ = dbEditNone;
     pending_.assign(fields_.size(), std::nullopt);
     const size_t firstLive = Live(0, 1);
@@ -218,44 +232,74 @@ void Recordset::RequireCurrent() const
 
 Recordset::Entry& Recordset::CurrentEntry() { return keys_->rows[static_cast<size_t>(cur_)]; }
 
-bool Recordset::Refetch(Entry& e)
+const Row* Recordset::RowOf(Entry& e)
 {
-    if (static_) return true;
+    if (e.removed) return nullptr;
+    if (static_) return &e.values;
+    const uint64_t gen = db_->Generation();
+    if (e.hole && e.generation == gen) return nullptr;
+    const size_t place = static_cast<size_t>(&e - keys_->rows.data());
+    const bool backwards = place + 1 == lastPlace_;
+    lastPlace_ = place;
+    if (cacheGeneration_ == gen && place >= windowStart_ && place - windowStart_ < windowKeys_.size()
+        && windowKeys_[place - windowStart_] == e.key)
+        return &window_[place - windowStart_];
     if (!refetch_) {
+        std::string marks;
+        for (size_t k = 1; k <= kWindow; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
         try {
-            refetch_ = std::make_unique<Statement>(db_->Handle(), refetchSql_);
+            refetch_ = std::make_unique<Statement>(db_->Handle(), refetchSql_ + " IN (" + marks + ")");
         } catch (const std::runtime_error&) {
             db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Select);
         }
     }
+    // The window runs on from this row in the direction of the walk.
+    const auto& rows = keys_->rows;
+    size_t first = place;
+    if (backwards) first = place + 1 >= kWindow ? place + 1 - kWindow : 0;
+    windowStart_ = first;
+    windowKeys_.clear();
+    for (size_t i = first; i < rows.size() && windowKeys_.size() < kWindow; ++i) windowKeys_.push_back(rows[i].key);
+    window_.resize(windowKeys_.size());
     sqlite3_stmt* st = refetch_->get();
-    sqlite3_reset(st);
-    refetch_->Bind(1, Value::MakeInt(e.key));
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        e.values.clear();
-        for (int c = 1; c < n; ++c) e.values.push_back(refetch_->Column(c));
-        e.generation = db_->Generation();
-        e.hole = false;
-        sqlite3_reset(st);
-        return true;
+    for (size_t k = 0; k < kWindow; ++k)
+        refetch_->Bind(static_cast<int>(k + 1), k < windowKeys_.size() ? Value::MakeInt(windowKeys_[k]) : Value());
+    std::unordered_map<int64_t, size_t> slot;
+    for (size_t k = 0; k < windowKeys_.size(); ++k) slot[windowKeys_[k]] = k;
+    std::vector<bool> found(windowKeys_.size(), false);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto it = slot.find(sqlite3_column_int64(st, 0));
+        if (it == slot.end()) continue;
+        found[it->second] = true;
+        Row& row = window_[it->second];
+        const size_t n = static_cast<size_t>(sqlite3_column_count(st) - 1);
+        row.resize(n);
+        // Values land in place, so that a walk reuses the same storage.
+        for (size_t c = 0; c < n; ++c) refetch_->ColumnInto(static_cast<int>(c + 1), row[c]);
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
-    e.hole = true;
-    e.generation = db_->Generation();
-    return false;
+    if (rc != SQLITE_DONE) {
+        cacheGeneration_ = 0;
+        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    }
+    for (size_t k = 0; k < found.size(); ++k) if (!found[k]) windowKeys_[k] = 0;
+    cacheGeneration_ = gen;
+    if (!found[place - windowStart_]) {
+        e.hole = true;
+        e.generation = gen;
+        return nullptr;
+    }
+    e.hole = false;
+    return &window_[place - windowStart_];
 }
 
 const Row& Recordset::CurrentRow()
 {
     RequireCurrent();
-    Entry& e = CurrentEntry();
-    if (e.removed) Fail(errRecordDeleted);
-    if (!static_ && e.generation != db_->Generation()) Refetch(e);
-    if (e.hole) Fail(errRecordDeleted);
-    return e.values;
+    const Row* row = RowOf(CurrentEntry());
+    if (!row) Fail(errRecordDeleted);
+    return *row;
 }
 
 void Recordset::LeaveEdit()
@@ -329,8 +373,8 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
     if (rows == 0 && !start) {
         // Move 0 reads the current record again.
         RequireCurrent();
-        Entry& e = CurrentEntry();
-        if (e.removed || (!static_ && !Refetch(e))) Fail(errRecordDeleted);
+        cacheGeneration_ = 0;
+        if (!RowOf(CurrentEntry())) Fail(errRecordDeleted);
         return;
     }
     if (type_ == dbOpenForwardOnly && rows < 0) Fail(errInvalidOperation);
@@ -403,10 +447,7 @@ void Recordset::SetBookmark(int32_t bookmark)
     if (!Bookmarkable()) Fail(errNotSupported);
     const auto it = keys_->place.find(bookmark);
     if (it == keys_->place.end()) Fail(errInvalidBookmark);
-    Entry& e = keys_->rows[it->second];
-    if (e.removed) Fail(errRecordDeleted);
-    if (!static_ && e.generation != db_->Generation() && !Refetch(e)) Fail(errRecordDeleted);
-    if (e.hole) Fail(errRecordDeleted);
+    if (!RowOf(keys_->rows[it->second])) Fail(errRecordDeleted);
     LeaveEdit();
     cur_ = static_cast<int64_t>(it->second);
     bof_ = eof_ = false;
@@ -586,15 +627,14 @@ void Recordset::Update()
     db_->Touch();
     if (editMode_ == dbEditInProgress) {
         Entry& e = CurrentEntry();
-        if (sqlite3_changes(h) == 0) { e.hole = true; LeaveEdit(); Fail(errRecordDeleted); }
-        Refetch(e);
+        if (sqlite3_changes(h) == 0) { e.hole = true; e.generation = db_->Generation(); LeaveEdit(); Fail(errRecordDeleted); }
         lastModified_ = e.key;
     } else {
         // A new row joins the end of the recordset and stays there until Requery.
         Entry e;
         e.key = sqlite3_last_insert_rowid(h);
         e.addedDepth = db_->TransactionDepth();
-        Refetch(e);
+        e.generation = db_->Generation();
         const bool atEnd = eof_;
         // A row id the table gave again belonged to a row deleted meanwhile.
         const auto old = keys_->place.find(e.key);
@@ -631,7 +671,7 @@ void Recordset::Delete()
     if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
     const bool gone = sqlite3_changes(db_->Handle()) == 0;
     db_->Touch();
-    if (gone) { e.hole = true; Fail(errRecordDeleted); }
+    if (gone) { e.hole = true; e.generation = db_->Generation(); Fail(errRecordDeleted); }
     e.removed = true;
     e.removedDepth = db_->TransactionDepth();
     ++keys_->removedCount;
@@ -688,11 +728,10 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(int type, int options)
 
 bool Recordset::Matches(Statement& st, Entry& e)
 {
-    if (e.removed) return false;
-    if (!static_ && e.generation != db_->Generation() && !Refetch(e)) return false;
-    if (e.hole) return false;
+    const Row* row = RowOf(e);
+    if (!row) return false;
     sqlite3_reset(st.get());
-    for (size_t i = 0; i < e.values.size(); ++i) st.Bind(static_cast<int>(i + 1), e.values[i]);
+    for (size_t i = 0; i < row->size(); ++i) st.Bind(static_cast<int>(i + 1), (*row)[i]);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) {
         sqlite3_reset(st.get());
@@ -787,9 +826,9 @@ void Recordset::Seek(const std::string& comparison, const std::vector<Value>& ke
     op.erase(std::remove(op.begin(), op.end(), ' '), op.end());
     if (op != "=" && op != ">=" && op != ">" && op != "<=" && op != "<") Fail(errInvalidArgument);
     LeaveEdit();
-    auto compare = [&](Entry& e) {
+    auto compare = [&](const Row& row) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            int c = CompareValues(e.values[static_cast<size_t>(cols[k])], keys[k]);
+            int c = CompareValues(row[static_cast<size_t>(cols[k])], keys[k]);
             if (idx->fields[k].descending) c = -c;
             if (c != 0) return c;
         }
@@ -799,9 +838,9 @@ void Recordset::Seek(const std::string& comparison, const std::vector<Value>& ke
     const bool backwards = op[0] == '<';
     noMatch_ = true;
     for (int64_t i = backwards ? n - 1 : 0; i >= 0 && i < n; i += backwards ? -1 : 1) {
-        Entry& e = keys_->rows[static_cast<size_t>(i)];
-        if (e.removed || (e.generation != db_->Generation() && !Refetch(e)) || e.hole) continue;
-        const int c = compare(e);
+        const Row* row = RowOf(keys_->rows[static_cast<size_t>(i)]);
+        if (!row) continue;
+        const int c = compare(*row);
         const bool hit = op == "=" ? c == 0 : op == ">=" ? c >= 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c < 0;
         if (hit) {
             cur_ = i;
@@ -857,8 +896,8 @@ void Recordset::TransactionRolledBack(int oldDepth)
             e.removedDepth = 0;
         }
         e.hole = false;
-        e.generation = 0;   // read again on the next access
     }
+    cacheGeneration_ = 0;   // rows are read again on the next access
     Reindex();
     if (lastModified_) {
         const auto it = keys_->place.find(lastModified_);

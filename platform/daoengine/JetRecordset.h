@@ -111,7 +111,7 @@ private:
         uint64_t generation = 0;
         int addedDepth = 0;     // transaction level the row was added at (0: none)
         int removedDepth = 0;   // transaction level the row was deleted at
-        Row values;
+        Row values;             // kept only by recordsets whose rows cannot be read again
     };
     struct Keyset {
         std::vector<Entry> rows;
@@ -121,13 +121,15 @@ private:
 
     Recordset() = default;
     void Load();
-    void LoadKeyset(const std::string& sql, bool withRowid);
+    void LoadKeyset(const SqlTranslation& tr, bool addressable);
     void DescribeFields(sqlite3_stmt* st, int firstColumn);
     [[noreturn]] void Fail(int number, const std::vector<std::string>& names = {}) const;
     void RequireCurrent() const;
     Entry& CurrentEntry();
     const Row& CurrentRow();
-    bool Refetch(Entry& e);
+    // The row's values, read again when anything was written since; null for
+    // a row that is gone (or deleted through this recordset).
+    const Row* RowOf(Entry& e);
     void LeaveEdit();
     size_t Live(size_t from, int step) const;   // next non-removed place, npos when none
     void Find(const std::string& criteria, bool forward, bool fromCurrent, bool fromEnd);
@@ -159,6 +161,14 @@ private:
     bool noMatch_ = true;
     std::string index_;
     std::unique_ptr<Statement> refetch_;
+    // A window of rows read together by their ids: walking a dynaset reads
+    // its rows in runs, not one statement per row.
+    static constexpr size_t kWindow = 64;
+    std::vector<Row> window_;
+    std::vector<int64_t> windowKeys_;   // 0 for a row the table no longer has
+    size_t windowStart_ = 0;
+    uint64_t cacheGeneration_ = 0;
+    size_t lastPlace_ = 0;
 };
 
 }  // namespace jet

@@ -314,8 +314,9 @@ SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, Erro
             std::vector<std::string> cols;
             if (catalog.LookupTable(NameOf(t[from + 1]), canonical, cols)) {
                 r.table = canonical;
-                r.rowidSql = "SELECT " + SqlName(qualifier.empty() ? canonical : qualifier) + ".rowid, "
-                             + r.sql.substr(7);
+                const std::string rowid = SqlName(qualifier.empty() ? canonical : qualifier) + ".rowid";
+                r.rowidSql = "SELECT " + rowid + ", " + r.sql.substr(7);
+                r.keysetSql = "SELECT " + rowid + " " + rw.Run(from, t.size() - 1);
             }
         }
         return r;

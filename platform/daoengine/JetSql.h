@@ -27,6 +27,7 @@ struct SqlTranslation {
     // that their rows stay addressable for editing and bookmarks.
     std::string table;          // canonical table name ("" when not addressable)
     std::string rowidSql;       // the statement with the row id as column 0
+    std::string keysetSql;      // the row ids alone, in the statement's order
 };
 
 // Translates one statement. Errors are raised with the engine's numbers

@@ -221,3 +221,37 @@ TEST_F(JetRecordsetTest, FieldsDescribeTheirColumns)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows are read in runs; a long table walked both ways still shows every
+// row's current values and its holes.
+TEST_F(JetRecordsetTest, LongWalksBothWaysSeeChangesAndHoles)
+{
+    db->BeginTrans();
+    for (int i = 6; i <= 200; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");
+    db->CommitTrans();
+    auto rs = OpenPoints();
+    EXPECT_EQ(200, rs->RecordCount());
+    rs->MoveLast();
+    int64_t expect = 200;
+    while (!rs->BOF()) {
+        ASSERT_EQ(expect--, rs->GetValue(0).i);
+        rs->MovePrevious();
+    }
+    Exec("UPDATE GetPoint SET Memo=\"late\" WHERE ID=150");
+    Exec("DELETE * FROM GetPoint WHERE ID=100");
+    rs->MoveFirst();
+    int holes = 0;
+    while (!rs->EOF_()) {
+        const int number = ErrorOf([&] {
+            const int64_t id = rs->GetValue(0).i;
+            if (id == 150) EXPECT_EQ("late", rs->GetValue(rs->FieldIndex("Memo")).s);
+        });
+        if (number == jet::errRecordDeleted) ++holes;
+        rs->MoveNext();
+    }
+    EXPECT_EQ(1, holes);
+}
+
+}  // namespace
