@@ -254,6 +254,11 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
     // fail, not turn into a text.
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (!readOnly) {
+        // A write-ahead log keeps a commit to one short append: the program posts
+        // rows one by one outside transactions, and each must not cost a disk flush.
+        sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     RegisterFunctions(db->db_);
 
     std::string stored;

@@ -1,5 +1,7 @@
 #include "platform/daoengine/JetSchema.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
@@ -136,6 +138,11 @@ void WriteDatabase(const Schema& schema, const std::string& path)
     for (const auto& t : schema.tables) db->CreateTable(t);
     db->CommitTrans();
     db->Close();
+    // The template is copied as one file: it keeps no write-ahead log beside it.
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
 }
 
 }  // namespace jet
