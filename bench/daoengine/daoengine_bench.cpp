@@ -149,9 +149,12 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double base = Times["BM_PlainSqliteStep"];
+        // With repetitions the medians are compared.
+        const bool medians = Times.count("BM_PlainSqliteStep_median") != 0;
+        const double base = Times[medians ? "BM_PlainSqliteStep_median" : "BM_PlainSqliteStep"];
         if (base <= 0) return;
-        for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x plain sqlite3_step loop\n";
+        for (const auto& [name, t] : Times)
+            if (!medians || name.ends_with("_median")) std::cout << name << ": " << t / base << " x plain sqlite3_step loop\n";
     }
     std::map<std::string, double> Times;
 };
