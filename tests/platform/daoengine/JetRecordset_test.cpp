@@ -246,7 +246,9 @@ TEST_F(JetRecordsetTest, LongWalksBothWaysSeeChangesAndHoles)
     while (!rs->EOF_()) {
         const int number = ErrorOf([&] {
             const int64_t id = rs->GetValue(0).i;
-            if (id == 150) EXPECT_EQ("late", rs->GetValue(rs->FieldIndex("Memo")).s);
+            if (id == 150) {
+                EXPECT_EQ("late", rs->GetValue(rs->FieldIndex("Memo")).s);
+            }
         });
         if (number == jet::errRecordDeleted) ++holes;
         rs->MoveNext();
