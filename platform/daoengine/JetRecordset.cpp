@@ -119,7 +119,7 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
             db_->RaiseSqlite(sqlite3_errcode(h), "DAO.Database", SqlTranslation::Select);
         }
     };
-    Statement st = prepare(addressable ? tr.rowidSql : tr.sql);
+    Statement st = prepare(addressable ? tr.rowidSql : !tr.orderedSql.empty() ? tr.orderedSql : tr.sql);
     DescribeFields(st.get(), addressable ? 1 : 0);
     if (addressable && !tr.keysetSql.empty()) {
         // Only the row ids are read now; the values follow row by row.

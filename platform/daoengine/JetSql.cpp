@@ -316,7 +316,14 @@ SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, Erro
                 r.table = canonical;
                 const std::string rowid = SqlName(qualifier.empty() ? canonical : qualifier) + ".rowid";
                 r.rowidSql = "SELECT " + rowid + ", " + r.sql.substr(7);
-                r.keysetSql = "SELECT " + rowid + " " + rw.Run(from, t.size() - 1);
+                // Without an order the rows come in the order they were added, as a
+                // scan of the table gives them (an index holding the row ids would
+                // otherwise be read in its own order); equal keys keep that order too.
+                const bool ordered = FindTop(t, from, [&](size_t i) {
+                    return IsWord(t[i], "ORDER") && IsWord(t[i + 1], "BY");
+                }) < t.size() - 1;
+                r.keysetSql = "SELECT " + rowid + " " + rw.Run(from, t.size() - 1) + (ordered ? ", " : " ORDER BY ") + rowid;
+                r.orderedSql = r.sql + (ordered ? ", " : " ORDER BY ") + rowid;
             }
         }
         return r;

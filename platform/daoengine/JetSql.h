@@ -28,6 +28,7 @@ struct SqlTranslation {
     std::string table;          // canonical table name ("" when not addressable)
     std::string rowidSql;       // the statement with the row id as column 0
     std::string keysetSql;      // the row ids alone, in the statement's order
+    std::string orderedSql;     // the statement, rows of equal keys in the order they were added
 };
 
 // Translates one statement. Errors are raised with the engine's numbers

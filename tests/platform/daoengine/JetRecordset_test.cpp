@@ -257,3 +257,24 @@ TEST_F(JetRecordsetTest, LongWalksBothWaysSeeChangesAndHoles)
 }
 
 }  // namespace
+
+namespace {
+
+// A table whose key is indexed still lists its rows in the order they were
+// added, and rows of equal sort keys keep that order.
+TEST_F(JetRecordsetTest, IndexedTablesKeepTheOrderRowsWereAdded)
+{
+    for (const char* n : {"ZK1", "zk2", "ZK3", "AB", "ZK10"})
+        Exec(std::string("INSERT INTO SectionLine (SectionNumber) VALUES (\"") + n + "\")");
+    db->CreateIndex("SectionLine", jet::IndexDef{"ByNumber", false, true, {{"SectionNumber", false}}});
+    EXPECT_EQ((std::vector<std::string>{"ZK1", "zk2", "ZK3", "AB", "ZK10"}), Column("Select SectionNumber From SectionLine"));
+    auto rs = jet::Recordset::Open(db, "SectionLine", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    std::vector<std::string> names;
+    for (; !rs->EOF_(); rs->MoveNext()) names.push_back(rs->GetValue(rs->FieldIndex("SectionNumber")).s);
+    EXPECT_EQ((std::vector<std::string>{"ZK1", "zk2", "ZK3", "AB", "ZK10"}), names);
+    Exec("UPDATE GetPoint SET Dist=7");
+    auto ties = jet::Recordset::Open(db, "Select ID From GetPoint Order By Dist", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4, 5}), Ids(*ties));
+}
+
+}  // namespace
