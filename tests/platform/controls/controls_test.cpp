@@ -422,4 +422,64 @@ TEST_F(ControlsBase, MouseClicksAndCapture)
     EXPECT_EQ(buttonClicks, 1);
 }
 
+TEST_F(ControlsBase, CloseActions)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->Show();
+    TForm* other = new TForm(Application);
+    other->Show();
+    bool destroyed = false;
+    other->OnDestroy = [&](TObject*) { destroyed = true; };
+    TCloseAction action = caNone;
+    other->OnClose = [&](TObject*, TCloseAction& a) { a = action; };
+    other->Close();
+    EXPECT_TRUE(other->GetVisible());   // caNone keeps it
+    action = caMinimize;
+    other->Close();
+    EXPECT_EQ(other->GetWindowState(), wsMinimized);
+    action = caFree;
+    other->Close();
+    EXPECT_FALSE(destroyed);            // freed once the queued messages are handled
+    ProcessPendingMessages();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Screen->GetFormCount(), 1);
+
+    // Closing the main form ends the application's loop.
+    EXPECT_FALSE(Application->GetTerminated());
+    PostMessage(main->GetHandle(), WM_CLOSE, 0, 0);
+    Application->Run();
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_FALSE(main->GetVisible());
+}
+
+TEST_F(ControlsBase, ExceptionsInHandlersGoToTheApplication)
+{
+    TForm* form = new TForm(Application);
+    auto* b = new TButton(form);
+    b->SetParent(form);
+    b->OnClick = [](TObject*) { throw EConvertError("'x' is not a valid number"); };
+    form->Show();
+    ProcessPendingMessages();
+    std::vector<String> seen;
+    Application->OnException = [&](TObject*, const Exception& e) { seen.push_back(e.Message); };
+    ClickAt(b, 5, 5);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "'x' is not a valid number");
+    // An abort is silent.
+    b->OnClick = [](TObject*) { throw EAbort("quiet"); };
+    ClickAt(b, 5, 5);
+    EXPECT_EQ(seen.size(), 1u);
+    // Without a handler the user is shown the message in a message box.
+    Application->OnException = nullptr;
+    b->OnClick = [](TObject*) { throw Exception("Disk full"); };
+    String shown;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        shown = info.Text;
+        return IDOK;
+    });
+    ClickAt(b, 5, 5);
+    EXPECT_EQ(shown, "Disk full.");
+}
+
 }  // namespace
