@@ -1,0 +1,62 @@
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "tests/platform/controls/ControlsFixture.h"
+
+namespace {
+
+using Pages = ControlsTest;
+
+TEST_F(Pages, TabsShowTheirPages)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 200);
+    auto* pc = new TPageControl(form);
+    pc->SetParent(form);
+    pc->SetBounds(0, 0, 300, 200);
+    std::vector<TTabSheet*> sheets;
+    for (const char* caption : {"钻孔", "剖面", "图例"}) {
+        auto* s = new TTabSheet(form);
+        s->SetCaption(caption);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    int changes = 0;
+    bool allow = true;
+    pc->OnChange = [&](TObject*) { ++changes; };
+    pc->OnChanging = [&](TObject*, bool& a) { a = allow; };
+    form->Show();
+    ProcessPendingMessages();
+    EXPECT_EQ(pc->GetActivePage(), sheets[0]);
+    EXPECT_TRUE(sheets[0]->GetVisible());
+    EXPECT_FALSE(sheets[1]->GetVisible());
+    // The pages fill the room below the tabs.
+    EXPECT_EQ(sheets[0]->GetLeft(), 2);
+    EXPECT_GT(sheets[0]->GetTop(), pc->TabRect(0).bottom);
+
+    TRect tab = pc->TabRect(1);
+    ClickAt(pc, tab.left + 3, tab.top + 3);
+    EXPECT_EQ(pc->GetActivePageIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(sheets[0]->GetVisible());
+
+    allow = false;
+    tab = pc->TabRect(2);
+    ClickAt(pc, tab.left + 3, tab.top + 3);
+    EXPECT_EQ(pc->GetActivePageIndex(), 1);
+    allow = true;
+
+    // Ctrl+Tab moves to the next page; a hidden tab is passed over.
+    sheets[2]->SetTabVisible(false);
+    Input::HoldModifiers(false, true, false);
+    Input::KeyPress(VK_TAB);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(pc->GetActivePageIndex(), 0);
+
+    // Freeing the active page shows another.
+    delete sheets[0];
+    EXPECT_EQ(pc->GetPageCount(), 2);
+    EXPECT_EQ(pc->GetActivePage(), sheets[1]);
+}
+
+}  // namespace
