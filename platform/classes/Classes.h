@@ -39,6 +39,9 @@ public:
 
 enum TOperation { opInsert, opRemove };
 
+// How text sits in its box; fields and labels share it.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 enum TComponentStateItem {
     csLoading,
     csReading,

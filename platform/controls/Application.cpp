@@ -3,7 +3,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/Hook.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"

@@ -3,7 +3,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/GdiFrames.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/Text.h"
 
 namespace {
@@ -282,7 +282,7 @@ void TCustomLabel::SetTransparent(bool Value)
 
 UINT TCustomLabel::TextFlags() const
 {
-    UINT f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightAlign ? DT_RIGHT : DT_LEFT;
+    UINT f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     if (FWordWrap) f |= DT_WORDBREAK;
     if (!ShowAccelChar) f |= DT_NOPREFIX;
     return f | DT_EXPANDTABS;

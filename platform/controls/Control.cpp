@@ -5,7 +5,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 

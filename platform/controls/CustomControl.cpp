@@ -4,7 +4,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 
 // ---- TCustomControl / TGraphicControl ------------------------------------------------

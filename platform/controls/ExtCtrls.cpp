@@ -141,7 +141,7 @@ void TCustomPanel::Paint()
     if (!FText.empty()) {
         c->SetFont(GetFont());
         c->GetBrush()->SetStyle(bsClear);
-        UINT align = Alignment == taCenter ? DT_CENTER : Alignment == taRightAlign ? DT_RIGHT : DT_LEFT;
+        UINT align = Alignment == taCenter ? DT_CENTER : Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
         RECT tr = r;
         ::DrawText(c->GetHandle(), FText, &tr, align | DT_VCENTER | DT_SINGLELINE);
     }
@@ -365,7 +365,7 @@ void TStatusBar::Paint()
         RECT r = PanelRect(i);
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         const TStatusPanel& p = *FPanels[i];
-        UINT align = p.Alignment == taCenter ? DT_CENTER : p.Alignment == taRightAlign ? DT_RIGHT : DT_LEFT;
+        UINT align = p.Alignment == taCenter ? DT_CENTER : p.Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
         r.left += 2;
         ::DrawText(dc, p.Text, &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

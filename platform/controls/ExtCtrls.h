@@ -133,7 +133,7 @@ class TStatusPanel {
 public:
     String Text;
     int Width = 50;
-    TAlignment Alignment = taLeftAlign;
+    TAlignment Alignment = taLeftJustify;
 };
 
 // A bar at the bottom of a form with a simple text or panels of given widths

@@ -3,7 +3,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"

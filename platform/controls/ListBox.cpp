@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/StdCtrls.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Text.h"

@@ -6,7 +6,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Text.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "platform/controls/ComCtrls.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Text.h"
 

@@ -48,7 +48,8 @@ private:
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
-enum TLeftRight { taLeftJustify, taRightJustify };
+// Which side a check box puts its caption on: the left and right of TAlignment.
+using TLeftRight = TAlignment;
 
 // A check box; a click toggles it (through grayed when AllowGrayed).
 class TCustomCheckBox : public TButtonControl {
@@ -85,7 +86,6 @@ protected:
 };
 
 // ---- labels ------------------------------------------------------------------------
-enum TAlignment { taLeftAlign = 0, taRightAlign = 1, taCenter = 2 };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TCustomLabel : public TGraphicControl {
@@ -110,7 +110,7 @@ protected:
     UINT TextFlags() const;
 
 private:
-    TAlignment FAlignment = taLeftAlign;
+    TAlignment FAlignment = taLeftJustify;
     bool FWordWrap = false;
     bool FTransparent = false;
 };

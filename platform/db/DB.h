@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/classes/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
@@ -71,8 +72,6 @@ enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
 using TFilterOptions = Set<TFilterOption>;
 
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A record buffer: memory whose layout belongs to the dataset descendant that
 // allocated it (AllocRecordBuffer); the base only moves the pointers around.

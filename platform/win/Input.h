@@ -95,8 +95,6 @@ int GetBeepCount();   // beeps so far, for tests
 // A button of the mouse as Input names it (apart from the class library's
 // TMouseButton, which the controls use).
 enum class TInputButton { Left, Right, Middle };
-// The earlier name, still used by code that does not meet the class library's.
-using TMouseButton = TInputButton;
 
 namespace Input {
 // Screen coordinates. Each call queues what the user does; the messages come

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/Forms.h"
-#include "platform/controls/WinInput.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Timer.h"
