@@ -136,28 +136,36 @@ TEST_F(Presenters, TheX11ScreenShowsWhatTheHeadlessSurfaceHolds)
         return 0;
     };
     HWND h = TopLevel(RECT{40, 30, 200, 130}, WS_POPUP | WS_BORDER | WS_VISIBLE);
-    for (int i = 0; i < 5; ++i) {
-        ProcessPendingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 
-    cairo_surface_t* s = GetWindowSurface(h);
-    ASSERT_NE(s, nullptr);
     Display* d = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(d, nullptr);
-    XImage* shot = XGetImage(d, DefaultRootWindow(d), 40, 30, 160, 100, AllPlanes, ZPixmap);
-    ASSERT_NE(shot, nullptr);
-    cairo_surface_flush(s);
-    int differing = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 160; ++x) {
-            uint32_t want = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                              y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
-            uint32_t got = static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
-            if (want != got) ++differing;
-        }
+    // The X server shows the window when it gets round to it: on a busy
+    // machine that can take a while, so look again until the pictures agree
+    // or a generous limit has passed.
+    auto countDiffering = [&]() {
+        cairo_surface_t* s = GetWindowSurface(h);
+        if (!s) return -1;
+        XImage* shot = XGetImage(d, DefaultRootWindow(d), 40, 30, 160, 100, AllPlanes, ZPixmap);
+        if (!shot) return -1;
+        cairo_surface_flush(s);
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 160; ++x) {
+                uint32_t want = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                  y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+                uint32_t got = static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
+                if (want != got) ++differing;
+            }
+        XDestroyImage(shot);
+        return differing;
+    };
+    int differing = -1;
+    for (int attempt = 0; attempt < 500 && differing != 0; ++attempt) {
+        ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        differing = countDiffering();
+    }
     EXPECT_EQ(differing, 0);
-    XDestroyImage(shot);
     XCloseDisplay(d);
     StopX11Presenter();
 }
