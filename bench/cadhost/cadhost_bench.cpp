@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReporter.h"
+
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -149,30 +151,18 @@ BENCHMARK(BM_CaptureByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureBruteForce)->Unit(benchmark::kMillisecond);
 
 // Prints each benchmark's time against the brute-force loop measured in the same run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double brute = Times["BM_CaptureBruteForce"];
-        for (const auto& [name, t] : Times)
-            if (brute > 0 && t > 0) std::cout << name << ": " << t << " ms, " << brute / t << " x faster than brute force\n";
-    }
-    std::map<std::string, double> Times;
-};
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    const double brute = Times["BM_CaptureBruteForce"];
+    for (const auto& [name, t] : Times)
+        if (brute > 0 && t > 0) std::cout << name << ": " << t << " ms, " << brute / t << " x faster than brute force\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReporter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -80,31 +82,19 @@ void BM_RegistrySaveOptions(benchmark::State& State)
 BENCHMARK(BM_RegistrySaveOptions)->UseRealTime();
 
 // Prints each benchmark's time as a multiple of the in-memory file measured in the same run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        double base = Times["BM_ExchangeFileInMemory/real_time"];
-        if (base <= 0) return;
-        for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x the in-memory file\n";
-    }
-    std::map<std::string, double> Times;
-};
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    double base = Times["BM_ExchangeFileInMemory/real_time"];
+    if (base <= 0) return;
+    for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x the in-memory file\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     std::filesystem::remove_all(Folder());
     return 0;
 }

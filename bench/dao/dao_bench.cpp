@@ -4,6 +4,8 @@
 // measured in the same run.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/RatioReporter.h"
 #include <sqlite3.h>
 
 #include <chrono>
@@ -191,33 +193,21 @@ void BM_ReadTableStream(benchmark::State& state)
 BENCHMARK(BM_ReadTableStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the ratios of the runs above against their baselines.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* A, const char* B) { return Times[A] / Times[B]; };
-        std::printf("walk: TDaoTable / sqlite3_step = %.1fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
-        std::printf("table stream write / fwrite = %.1fx (goal 4x)\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
-        std::printf("table stream read / fwrite = %.1fx (goal 4x)\n",
-                    ratio("BM_ReadTableStream/iterations:1", "BM_FwriteImage"));
-        std::printf("image: %zu bytes for %d rows\n", World().Image.size(), Rows);
-    }
-    std::map<std::string, double> Times;
-};
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    auto ratio = [&](const char* A, const char* B) { return Times[A] / Times[B]; };
+    std::printf("walk: TDaoTable / sqlite3_step = %.1fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
+    std::printf("table stream write / fwrite = %.1fx (goal 4x)\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
+    std::printf("table stream read / fwrite = %.1fx (goal 4x)\n",
+                ratio("BM_ReadTableStream/iterations:1", "BM_FwriteImage"));
+    std::printf("image: %zu bytes for %d rows\n", World().Image.size(), Rows);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }

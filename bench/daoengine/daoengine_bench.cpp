@@ -2,6 +2,8 @@
 // plain sqlite3_step loop over the same table in the same run.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/RatioReporter.h"
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -139,34 +141,22 @@ void BM_EngineAutomationWalk(benchmark::State& State)
 BENCHMARK(BM_EngineAutomationWalk)->Unit(benchmark::kMillisecond);
 
 // Prints each walk's time as a multiple of the plain step loop measured in the same run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        // With repetitions the medians are compared.
-        const bool medians = Times.count("BM_PlainSqliteStep_median") != 0;
-        const double base = Times[medians ? "BM_PlainSqliteStep_median" : "BM_PlainSqliteStep"];
-        if (base <= 0) return;
-        for (const auto& [name, t] : Times)
-            if (!medians || name.ends_with("_median")) std::cout << name << ": " << t / base << " x plain sqlite3_step loop\n";
-    }
-    std::map<std::string, double> Times;
-};
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    // With repetitions the medians are compared.
+    const bool medians = Times.count("BM_PlainSqliteStep_median") != 0;
+    const double base = Times[medians ? "BM_PlainSqliteStep_median" : "BM_PlainSqliteStep"];
+    if (base <= 0) return;
+    for (const auto& [name, t] : Times)
+        if (!medians || name.ends_with("_median")) std::cout << name << ": " << t / base << " x plain sqlite3_step loop\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     std::filesystem::remove_all(std::filesystem::path(BenchDatabase()).parent_path());
     return 0;
 }

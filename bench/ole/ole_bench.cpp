@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioReporter.h"
+
 #include <iostream>
 #include <map>
 
@@ -57,30 +59,18 @@ void BM_ArrayOfThreeDoubles(benchmark::State& State)
 BENCHMARK(BM_ArrayOfThreeDoubles);
 
 // Prints each benchmark's time as a multiple of the direct call measured in the same run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs) Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        double base = Times["BM_DirectCall"];
-        if (base <= 0) return;
-        for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x direct call\n";
-    }
-    std::map<std::string, double> Times;
-};
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    double base = Times["BM_DirectCall"];
+    if (base <= 0) return;
+    for (const auto& [name, t] : Times) std::cout << name << ": " << t / base << " x direct call\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }
