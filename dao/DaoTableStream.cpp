@@ -328,6 +328,14 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         EnableControls();
     };
     try {
+        // The count above may be stale: another table on the same engine
+        // table can have emptied it. What the walk finds decides, so a table
+        // with no rows left writes nothing rather than a header without records.
+        First();
+        if (GetEOF()) {
+            restore();
+            return;
+        }
         TStreamWriter w(Stream);
         w.Bytes("TPF0", 4);
         w.Byte(tagList);
@@ -346,7 +354,6 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         const int total = GetRecordCount() - 1;
         int counter = 0;
         w.Byte(tagList);
-        First();
         while (!GetEOF()) {
             if (OnExportProgress) OnExportProgress(counter, total);
             for (TField* f : fields) {
@@ -384,7 +391,10 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
     }
     TFileStream file(FileName, fmCreate);
     WriteTableStream(&file);
+    const bool written = file.GetSize() > 0;
     file.Commit();
+    // The rows were gone by the time the walk began: the table was empty after all.
+    if (!written) DeleteFile(FileName);
 }
 
 // ---- reading -------------------------------------------------------------------------------------------------

@@ -271,3 +271,17 @@ TEST_F(DaoStreamTest, FilesAreReplacedOnlyWhenTheWriteSucceeded)
     EXPECT_EQ(Hex(FromHex(kFixture)), Hex(testsupport::ReadFileBytes(file)));
     EXPECT_EQ("钻孔2", kinds->FieldByName("Name")->GetAsString());   // back on its record
 }
+
+TEST_F(DaoStreamTest, ATableEmptiedThroughAnotherTableWritesNoHeaderWithoutRecords)
+{
+    const String file = dir.File("points.bin");
+    kinds->WriteTableStreamFile(file);
+    TDaoTable* other = NewTable("tableOther", "Kinds");
+    other->Open();
+    other->DeleteAllRecords();
+    // The first table still holds its opened view of the rows, but none of them is there any more.
+    const std::string image = Image(kinds);
+    EXPECT_EQ("", Hex(image));
+    kinds->WriteTableStreamFile(file);
+    EXPECT_FALSE(FileExists(file));
+}
