@@ -395,3 +395,29 @@ TEST_F(DaoTableTest, ABookmarkThatCannotBeReachedIsReported)
     EXPECT_NE("<no error>", MessageOf([&] { t->GotoBookmark(second); }));
     EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
 }
+
+TEST_F(DaoTableTest, OldValuesAreGoneOnceTheEditEnds)
+{
+    struct Case {
+        const char* Name;
+        bool Insert;
+        bool Post;
+    };
+    const Case cases[] = {{"edit, cancel", false, false}, {"insert, cancel", true, false},
+                          {"edit, post", false, true}, {"insert, post", true, true}};
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    for (const Case& c : cases) {
+        t->SetRecNo(3);
+        if (c.Insert) t->Append();
+        else t->Edit();
+        t->FieldByName("ZKNumber")->SetAsString(String("ZX") + IntToStr(static_cast<int>(&c - cases)));
+        t->FieldByName("Depth")->SetAsFloat(77.5);
+        if (c.Post) t->Post();
+        else t->Cancel();
+        // Outside an edit the old value is the record's own value, never a leftover copy.
+        t->First();
+        EXPECT_EQ("ZK1", t->FieldByName("ZKNumber")->GetOldValue().AsString()) << c.Name;
+        EXPECT_EQ(10.0, t->FieldByName("Depth")->GetOldValue().AsDouble()) << c.Name;
+    }
+}
