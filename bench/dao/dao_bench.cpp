@@ -173,6 +173,56 @@ void BM_FwriteImage(benchmark::State& state)
 }
 BENCHMARK(BM_FwriteImage)->Unit(benchmark::kMillisecond);
 
+// The floor under writing a table stream: the engine's own walk of the rows
+// plus one fwrite of the finished image.
+void BM_SqliteWalkThenFwrite(benchmark::State& state)
+{
+    const std::string& image = World().Image;
+    const std::string file = World().Folder + "/fwrite.bin";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SqliteWalk());
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
+}
+BENCHMARK(BM_SqliteWalkThenFwrite)->Unit(benchmark::kMillisecond);
+
+// The floor under reading one: emptying a table and inserting the same rows
+// with one prepared statement in one transaction, in a file of its own.
+void BM_SqliteRefill(benchmark::State& state)
+{
+    const std::string path = World().Folder + "/refill.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS Points (ID INTEGER, PointType TEXT, Layer TEXT, X REAL, Y REAL, "
+                     "H REAL, Dist REAL)", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "DELETE FROM Points", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Points VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+        for (int i = 0; i < Rows; ++i) {
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_text(st, 2, i % 10 ? "地形点" : "转点", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, "DGX", -1, SQLITE_STATIC);
+            sqlite3_bind_double(st, 4, 500000.0 + i * 0.5);
+            sqlite3_bind_double(st, 5, 3000000.0 + i * 0.25);
+            sqlite3_bind_double(st, 6, 100.0 + (i % 97) * 0.1);
+            sqlite3_bind_double(st, 7, i * 1.5);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World().Image.size()));
+}
+BENCHMARK(BM_SqliteRefill)->Unit(benchmark::kMillisecond);
+
 void BM_WriteTableStream(benchmark::State& state)
 {
     TDaoTable* t = World().Table;
@@ -200,6 +250,10 @@ void PrintRatios(benchsupport::TTimes& Times)
     std::printf("table stream write / fwrite = %.1fx (goal 4x)\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
     std::printf("table stream read / fwrite = %.1fx (goal 4x)\n",
                 ratio("BM_ReadTableStream/iterations:1", "BM_FwriteImage"));
+    std::printf("table stream write / (sqlite3_step walk + fwrite) = %.1fx\n",
+                ratio("BM_WriteTableStream", "BM_SqliteWalkThenFwrite"));
+    std::printf("table stream read / sqlite refill in one transaction = %.1fx\n",
+                ratio("BM_ReadTableStream/iterations:1", "BM_SqliteRefill"));
     std::printf("image: %zu bytes for %d rows\n", World().Image.size(), Rows);
 }
 
@@ -208,6 +262,7 @@ void PrintRatios(benchsupport::TTimes& Times)
 int main(int argc, char** argv)
 {
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    World();   // built before any run, so that no run's figures include it
     benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }
