@@ -6,10 +6,12 @@
 
 #include <cstdio>
 
+#include "dao/DBLoginUnit.h"
 #include "dao/DaoCommon.h"
 #include "dao/KDaoTable.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -481,7 +483,15 @@ void TDaoDatabase::SetConnected(bool Value)
     else DoDisconnect();
 }
 
-bool TDaoDatabase::GatherCredentials()
+namespace {
+void ShowLoginMessage(const String& Text, UINT Flags)
+{
+    if (Application) Application->MessageBox(Text, Application->Title, Flags);
+    else MessageBox(nullptr, Text, String(), Flags);
+}
+}  // namespace
+
+TDaoDatabase::TCredentials TDaoDatabase::GatherCredentials()
 {
     auto takeFrom = [&](TStrings* List) {
         if (List->IndexOfName("USER NAME") >= 0) FUserName = List->GetValue("USER NAME");
@@ -495,12 +505,27 @@ bool TDaoDatabase::GatherCredentials()
         params.Add("DBPASSWORD=" + FDatabasePassword);
         OnLogin(this, &params);
         takeFrom(&params);
-    } else if (FLoginParams->GetCount() > 0) {
-        takeFrom(FLoginParams.get());
+        return TCredentials::Stored;
     }
-    // No login dialog exists in this layer: without OnLogin or LoginParams the
-    // stored credentials are used as they are.
-    return true;
+    if (FLoginParams->GetCount() > 0 || !FLoginPrompt) {
+        takeFrom(FLoginParams.get());
+        return TCredentials::Stored;
+    }
+    std::unique_ptr<TDbLogin> dialog = std::make_unique<TDbLogin>(nullptr);
+    dialog->Username->SetText(SaveUserName ? FUserName : String());
+    dialog->DatabaseName->SetCaption(FDatabase);
+    if (dialog->ShowModal() == mrOk) {
+        FUserName = dialog->Username->GetText();
+        FPassword = dialog->Password->GetText();
+        FDatabasePassword = dialog->DbPassword->GetText();
+        return TCredentials::Dialog;
+    }
+    dialog.reset();
+    ShowLoginMessage("If You not enter Username and Password You may not gain access to your data!", MB_OK);
+    FUserName.clear();
+    FPassword.clear();
+    FDatabasePassword.clear();
+    return TCredentials::Cancelled;
 }
 
 void TDaoDatabase::DoConnect()
@@ -508,9 +533,22 @@ void TDaoDatabase::DoConnect()
     if (FDatabase.empty()) DaoError("TDaoDatabase.F_Set_Active: Database property is not defined!");
     if (FDatabaseType.empty()) DaoError("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!");
     if (OnBeforeConnect) OnBeforeConnect(this);
-    GatherCredentials();
-    if (MdbVersionAutoDetect) DetectMdbVersion(FDatabase);
-    CreateDaoWorkspace();
+    for (;;) {
+        const TCredentials credentials = GatherCredentials();
+        try {
+            if (MdbVersionAutoDetect) DetectMdbVersion(FDatabase);
+            CreateDaoWorkspace();
+            break;
+        } catch (const Exception& E) {
+            if (!FLoginPrompt) throw;
+            if (credentials == TCredentials::Cancelled) return;
+            // Asking again only helps when the user can type something else:
+            // credentials from OnLogin or LoginParams would fail the same way
+            // for ever.
+            if (credentials != TCredentials::Dialog) throw;
+            ShowLoginMessage(E.Message, MB_OK | MB_ICONERROR);
+        }
+    }
     OpenDatabaseObject();
     if (QueryTimeout != 60) FDatabaseObj.Put("QueryTimeout", QueryTimeout);
     if (FDatabaseType != "ODBC") FDatabaseVersionInfo = VarToStr(FDatabaseObj.Get("Version"));

@@ -157,8 +157,10 @@ private:
     void RebuildWith(T& Field, const T& Value, bool IgnoreFailure = false);
     void DoConnect();
     void DoDisconnect();
-    // Asks OnLogin or LoginParams for credentials; false when the user cancelled.
-    bool GatherCredentials();
+    // Where the credentials of one connect attempt came from.
+    enum class TCredentials { Stored, Dialog, Cancelled };
+    // Asks OnLogin, LoginParams or (with LoginPrompt) the login dialog.
+    TCredentials GatherCredentials();
     void OpenDatabaseObject();
     String BuildPositionEntry();
 

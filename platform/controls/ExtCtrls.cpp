@@ -147,6 +147,64 @@ void TCustomPanel::Paint()
     }
 }
 
+// ---- TGroupBox ----------------------------------------------------------------------
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    ControlStyle += csAcceptsControls;
+    ControlStyle += csOpaque;
+    FWidth = 185;
+    FHeight = 105;
+}
+
+int TCustomGroupBox::CaptionHeight()
+{
+    TCanvas* c = GetCanvas();
+    c->SetFont(GetFont());
+    return c->TextHeight("0");
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& Rect)
+{
+    TCustomControl::AdjustClientRect(Rect);
+    Rect.left += 2;
+    Rect.top += CaptionHeight();
+    Rect.right -= 2;
+    Rect.bottom -= 2;
+}
+
+void TCustomGroupBox::Paint()
+{
+    TCanvas* c = GetCanvas();
+    TRect r = GetClientRect();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(r);
+    const int h = CaptionHeight();
+    // The frame runs through the middle of the caption's line.
+    RECT frame = Rect(r.left, r.top + h / 2, r.right, r.bottom);
+    DrawEdge(c->GetHandle(), &frame, EDGE_ETCHED, BF_RECT);
+    if (!FText.empty()) {
+        RECT tr = Rect(8, 0, r.right - 8, h);
+        ::DrawText(c->GetHandle(), FText, &tr, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        c->GetBrush()->SetColor(FColor);
+        c->GetBrush()->SetStyle(bsSolid);
+        c->FillRect(Rect(tr.left - 1, tr.top, tr.right + 1, tr.bottom));
+        c->GetBrush()->SetStyle(bsClear);
+        ::DrawText(c->GetHandle(), FText, &tr, DT_LEFT | DT_SINGLELINE);
+    }
+}
+
+void TCustomGroupBox::Dispatch(TMessage& Message)
+{
+    TCustomControl::Dispatch(Message);
+    // The caption is part of the frame: a new one or a new font repaints it
+    // and moves the controls inside.
+    if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+        Realign();
+        Invalidate();
+    }
+}
+
 // ---- TImage -------------------------------------------------------------------------
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>())

@@ -64,6 +64,25 @@ public:
     using TCustomPanel::TCustomPanel;
 };
 
+// A frame with a caption in its top edge that groups the controls inside it.
+class TCustomGroupBox : public TCustomControl {
+public:
+    explicit TCustomGroupBox(TComponent* AOwner);
+
+protected:
+    void Paint() override;
+    void AdjustClientRect(TRect& Rect) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    int CaptionHeight();
+};
+
+class TGroupBox : public TCustomGroupBox {
+public:
+    using TCustomGroupBox::TCustomGroupBox;
+};
+
 // Shows a picture, at its own size, stretched or centred.
 class TImage : public TGraphicControl {
 public:

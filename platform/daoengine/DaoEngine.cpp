@@ -4,6 +4,7 @@
 #include "platform/daoengine/DaoEngine.h"
 
 #include "platform/daoengine/DaoObjects.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace daoauto {
 
@@ -186,6 +187,9 @@ public:
             const int type = IntArg(A, 3, e.DefaultType);
             // ODBCDirect workspaces are not part of this engine.
             if (type != jet::dbUseJet) e.NotSupported();
+            // An unsecured workgroup knows one account: Admin, without a password.
+            if (!SameText(VarToStr(A.Get(1, String())), "Admin") || !VarToStr(A.Get(2, String())).empty())
+                e.Fail(jet::errNotValidAccount);
             auto ws = std::make_shared<TWorkspaceObject>(e.State, A[0].AsString(), VarToStr(A.Get(1, String())), type);
             return ws;
         });

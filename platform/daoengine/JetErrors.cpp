@@ -12,6 +12,7 @@ const ErrorText kErrorTexts[] = {
     {errDuplicateKey, "The changes you requested to the table were not successful because they would create duplicate values in the index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove the index, or redefine the index to permit duplicate entries and try again."},
     {errFileNotFound, "Could not find file '|'."},
     {errReadOnly, "Cannot update. Database or object is read-only."},
+    {errNotValidAccount, "Not a valid account name or password."},
     {errNotValidPassword, "Not a valid password."},
     {errFileInUse, "Could not use '|'; file already in use."},
     {errCouldNotLock, "Could not lock file."},

@@ -16,6 +16,7 @@ enum ErrorNumber : int {
     errDuplicateKey = 3022,
     errFileNotFound = 3024,
     errReadOnly = 3027,
+    errNotValidAccount = 3029,
     errNotValidPassword = 3031,
     errFileInUse = 3045,
     errCouldNotLock = 3050,

@@ -48,6 +48,26 @@ TEST_F(Extras, PanelBevelsTakeRoomFromAlignedChildren)
     EXPECT_EQ(inner->GetBoundsRect(), Rect(5, 5, 95, 45));
 }
 
+TEST_F(Extras, AGroupBoxKeepsItsControlsBelowItsCaption)
+{
+    TForm* form = new TForm(Application);
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 120, 60);
+    auto* inner = new TPanel(form);
+    inner->SetParent(box);
+    inner->SetAlign(alClient);
+    const TRect before = inner->GetBoundsRect();
+    EXPECT_EQ(before.left, 2);
+    EXPECT_EQ(before.right, 118);
+    EXPECT_EQ(before.bottom, 58);
+    EXPECT_GT(before.top, 2);   // the caption's line
+    // A larger caption font moves them down.
+    box->SetCaption("Database");
+    box->GetFont()->SetSize(box->GetFont()->GetSize() * 2);
+    EXPECT_GT(inner->GetBoundsRect().top, before.top);
+}
+
 TEST_F(Extras, HintsShowAfterThePauseAndHideOnLeave)
 {
     TForm* form = new TForm(Application);

@@ -70,6 +70,18 @@ TEST_F(DaoEngineTest, EveryProgIdMakesAnEngineOfItsVersion)
     EXPECT_THROW(engine.Call("CreateWorkspace", {"x", "Admin", String(), 1}), EOleException);   // no ODBCDirect
 }
 
+TEST_F(DaoEngineTest, AWorkspaceNeedsTheWorkgroupsOneAccount)
+{
+    // The account is Admin, in any case, without a password.
+    EXPECT_NO_THROW(engine.Call("CreateWorkspace", {"a", "admin", String(), 2}).Call("Close"));
+    const std::pair<const char*, const char*> refused[] = {{"guest", ""}, {"", ""}, {"Admin", "pw"}};
+    for (const auto& [user, password] : refused) {
+        EOleException e = OleErrorOf([&] { engine.Call("CreateWorkspace", {"b", user, password, 2}); });
+        EXPECT_EQ("Not a valid account name or password.", e.Message) << user << "/" << password;
+        EXPECT_EQ(static_cast<int32_t>(0x800A0000u | 3029), e.ErrorCode);
+    }
+}
+
 TEST_F(DaoEngineTest, OpeningReportsTheEnginesErrors)
 {
     EOleException wrong = OleErrorOf([&] { Open(";UID=Admin;PWD=nope;"); });
