@@ -158,6 +158,25 @@ TEST_F(DaoTableTest, BookmarksGoBackCompareAndExpireOnReopen)
     EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(second); }));
 }
 
+// A refresh reopens the recordset: bookmarks taken before it are refused,
+// and the table stays on the record it stood on.
+TEST_F(DaoTableTest, BookmarksExpireWhenTheTableIsRefreshed)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetRecNo(3);
+    TBookmark third = t->GetBookmark();
+    t->DaoRefresh();
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_FALSE(t->BookmarkValid(third));
+    EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(third); }));
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+    TBookmark again = t->GetBookmark();
+    t->First();
+    t->GotoBookmark(again);
+    EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+}
+
 TEST_F(DaoTableTest, EditInsertPostCancelDelete)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");

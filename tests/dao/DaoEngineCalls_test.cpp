@@ -1,0 +1,215 @@
+// What the components send to the engine: every call by member name goes
+// through a recording stand-in wrapped around the real engine, so a test can
+// see the members called, their order and the arguments given.
+
+#include <memory>
+#include <vector>
+
+#include "tests/dao/DaoFixture.h"
+#include "platform/classes/Streams.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+// One call as the engine received it.
+struct TEngineCall {
+    String Name;
+    TDispatchKind Kind;
+    std::vector<Variant> Args;
+    Variant Value;
+};
+
+using TCallLog = std::vector<TEngineCall>;
+
+// Forwards every call to the engine object it wraps and logs it; objects the
+// engine hands out come back wrapped too, and wrapped objects passed as
+// arguments reach the engine unwrapped.
+class TRecordingObject : public IDispatchObject {
+public:
+    TRecordingObject(std::shared_ptr<IDispatchObject> Inner, std::shared_ptr<TCallLog> Log)
+        : FInner(std::move(Inner)), FLog(std::move(Log))
+    {
+    }
+
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+    {
+        std::vector<Variant> args;
+        for (int i = 0; i < Args.Count(); ++i) args.push_back(Unwrap(Args[i]));
+        FLog->push_back({Name, Kind, args, Value});
+        Variant result = DispatchInvoke(*FInner, Name, Kind, args, Unwrap(Value));
+        if (VarType(result) != varDispatch) return result;
+        return Variant(std::make_shared<TRecordingObject>(result.AsDispatch(), FLog));
+    }
+    String DispatchSource() const override { return FInner->DispatchSource(); }
+
+private:
+    static Variant Unwrap(const Variant& V)
+    {
+        if (VarType(V) != varDispatch) return V;
+        auto* wrapped = dynamic_cast<TRecordingObject*>(V.AsDispatch().get());
+        return wrapped ? Variant(wrapped->FInner) : V;
+    }
+
+    std::shared_ptr<IDispatchObject> FInner;
+    std::shared_ptr<TCallLog> FLog;
+};
+
+// The fixture's database made again on a recording engine.
+class DaoEngineCallsTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        delete db;
+        auto log = calls;
+        RegisterOleClass("DAO.DBEngine.36",
+                         [log] { return std::make_shared<TRecordingObject>(NewDaoEngine("3.6"), log); });
+        db = new TDaoDatabase(owner.get());
+        db->SetName("DB");
+        db->Loaded();
+        Connect();
+        for (int i = 1; i <= 3; ++i)
+            Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i) + ".5)");
+    }
+
+    // The calls made by Body, as "Name" for reads and calls and "Name=" for
+    // writes, with the arguments of calls in brackets.
+    template <typename F>
+    String CallsOf(F&& Body)
+    {
+        calls->clear();
+        Body();
+        String out;
+        for (const TEngineCall& c : *calls) {
+            if (!out.empty()) out += " ";
+            out += c.Name;
+            if (c.Kind == TDispatchKind::Put) out += "=" + ValueText(c.Value);
+            if (c.Kind == TDispatchKind::Call && !c.Args.empty()) {
+                out += "(";
+                for (size_t i = 0; i < c.Args.size(); ++i) out += (i ? "," : "") + VarToStr(c.Args[i]);
+                out += ")";
+            }
+        }
+        return out;
+    }
+
+    // A value written to the engine with its kind; arrays (bookmarks) unshown.
+    static String ValueText(const Variant& V)
+    {
+        switch (VarType(V)) {
+        case varNull: return "null";
+        case varDouble: return VarToStr(V) + ":double";
+        case varInteger: case varSmallint: case varInt64: return VarToStr(V) + ":int";
+        case varBoolean: return VarToStr(V) + ":bool";
+        case varString: case varOleStr: return VarToStr(V) + ":text";
+        case varDate: return VarToStr(V) + ":date";
+        default: return String();
+        }
+    }
+
+    // The options argument of the last OpenRecordset call on the database.
+    int OpenedWithOptions()
+    {
+        for (auto it = calls->rbegin(); it != calls->rend(); ++it)
+            if (SameText(it->Name, "OpenRecordset") && it->Args.size() == 4) return it->Args[2].AsInteger();
+        return -1;
+    }
+
+    std::shared_ptr<TCallLog> calls = std::make_shared<TCallLog>();
+};
+
+}  // namespace
+
+// Each open option has its own engine value: forward-only is 256, never the
+// append-only 8 (which would open a recordset that shows no rows).
+TEST_F(DaoEngineCallsTest, OpenOptionsReachTheEngineAsTheirOwnValues)
+{
+    struct TCase {
+        TOOSet Options;
+        int Sent;
+    };
+    const TCase cases[] = {
+        {TOOSet(), 0},
+        {TOOSet{dbForwardOnly}, 256},
+        {TOOSet{dbAppendOnly}, 8},
+        {TOOSet{dbAppendOnly, dbForwardOnly}, 264},
+        {TOOSet{dbReadOnly, dbForwardOnly, dbSeeChanges}, 772},
+        {TOOSet{dbDenyWrite, dbFailOnError, dbExecDirect}, 2177},
+    };
+    for (const TCase& c : cases) {
+        TDaoTable* t = NewTable("", "Borehole");
+        t->SetOpenOptions(c.Options);
+        calls->clear();
+        t->Open();
+        EXPECT_EQ(c.Sent, OpenedWithOptions()) << c.Sent;
+        t->Close();
+    }
+}
+
+// A walk asks the engine to idle before every fetch, then reads the
+// bookmark and every field's value of the record it stands on.
+TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    const String fetch = "Idle(1) Idle(8) Bookmark Value Value";
+    EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch +
+                  " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF",
+              CallsOf([&] {
+                  t->First();
+                  while (!t->GetEOF()) {
+                      t->FieldByName("ZKNumber")->GetAsString();
+                      t->FieldByName("Depth")->GetAsFloat();
+                      t->Next();
+                  }
+              }));
+}
+
+// The engine calls of editing, appending and the table stream, in order: an
+// edit writes only the field that changed, an append every field it was
+// given, each with its value's own type; a fetch follows every post.
+TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
+{
+    const String idle = "Idle(1) Idle(8)";
+    const String fetch = idle + " Bookmark Value Value";
+    const String posted = "Update LastModified Bookmark= AbsolutePosition " + idle + " BOF EOF " + fetch;
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->First();
+    EXPECT_EQ("EditMode Edit " + fetch + " EditMode Value=7.25:double " + posted, CallsOf([&] {
+                  t->Edit();
+                  t->FieldByName("Depth")->SetAsFloat(7.25);
+                  t->Post();
+              }));
+    EXPECT_EQ("EditMode " + idle + " BOF MoveLast RecordCount MoveNext EditMode AddNew Value=ZK9:text Value=9.5:double " +
+                  posted,
+              CallsOf([&] {
+                  t->Append();
+                  t->FieldByName("ZKNumber")->SetAsString("ZK9");
+                  t->FieldByName("Depth")->SetAsFloat(9.5);
+                  t->Post();
+              }));
+    Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK9\"");
+    t->Close();
+    t->Open();
+
+    TMemoryStream image;
+    EXPECT_EQ("BOF BOF EOF Bookmark MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
+                  fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + fetch + " " + idle +
+                  " EOF MoveNext EOF " + idle + " BOF Bookmark= BOF EOF " + fetch,
+              CallsOf([&] { t->WriteTableStream(&image); }));
+
+    image.SetPosition(0);
+    // The first record goes into the emptied table, the others after the last one.
+    String expected = "BeginTrans BOF BOF MoveFirst EOF Delete MoveNext EOF Delete MoveNext EOF Delete MoveNext EOF "
+                      "Requery BOF EOF EOF EOF";
+    const char* const depths[] = {"7.25", "2.5", "3.5"};
+    for (int i = 0; i < 3; ++i)
+        expected += " EditMode " + idle + (i == 0 ? " BOF EOF" : " BOF MoveLast RecordCount MoveNext") +
+                    " EditMode AddNew Value=ZK" + IntToStr(i + 1) + ":text Value=" + depths[i] + ":double " + posted +
+                    " " + idle;
+    EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
+}
