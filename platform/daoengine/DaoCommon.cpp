@@ -179,7 +179,7 @@ namespace {
 class TFieldBase : public TDaoClass<TFieldBase> {
 public:
     TFieldBase(StatePtr S) : TAutoClass(std::move(S), "DAO.Field") {}
-    virtual jet::FieldDef Def() const = 0;
+    virtual const jet::FieldDef& Def() const = 0;
     virtual int Ordinal() const = 0;
     virtual String SourceTable() const = 0;
     virtual String SourceField() const { return Def().name; }
@@ -206,7 +206,7 @@ public:
 
     std::vector<PropertyItem> PropertyItems() const
     {
-        const jet::FieldDef d = Def();
+        const jet::FieldDef& d = Def();
         std::vector<PropertyItem> p = {
             {"Value", Null(), d.type}, {"Attributes", d.attributes, jet::dbLong},
             {"CollatingOrder", static_cast<int>(jet::dbSortChineseSimplified), jet::dbLong},
@@ -227,7 +227,7 @@ class TDefinitionField : public TDaoClass<TDefinitionField, TFieldBase> {
 public:
     TDefinitionField(StatePtr S, jet::FieldDef D, int O, String T)
         : TAutoClass(std::move(S)), Definition(std::move(D)), Position(O), Table(std::move(T)) {}
-    jet::FieldDef Def() const override { return Definition; }
+    const jet::FieldDef& Def() const override { return Definition; }
     int Ordinal() const override { return Position; }
     String SourceTable() const override { return Table; }
 
@@ -275,7 +275,7 @@ class TRecordsetField : public TDaoClass<TRecordsetField, TFieldBase> {
 public:
     TRecordsetField(StatePtr S, std::shared_ptr<jet::Recordset> R, int I)
         : TAutoClass(std::move(S)), Rs(std::move(R)), Index(I) {}
-    jet::FieldDef Def() const override { return Rs->Field(Index).def; }
+    const jet::FieldDef& Def() const override { return Rs->Field(Index).def; }
     int Ordinal() const override { return Index; }
     String SourceTable() const override { return Rs->Field(Index).sourceTable; }
     String SourceField() const override { return Rs->Field(Index).sourceField; }
@@ -285,7 +285,7 @@ public:
     {
         TFieldBase::DefineMembers(M.As<TFieldBase>());
         M.Property("Value",
-                   [](TRecordsetField& F) { return FromValue(F.Rs->GetValue(F.Index), F.Def().type); },
+                   [](TRecordsetField& F) { return FromValue(F.Rs->ValueRef(F.Index), F.Def().type); },
                    [](TRecordsetField& F, const Variant& V) { F.Rs->SetValue(F.Index, ToValue(V)); });
         M.Property("FieldSize", [](TRecordsetField& F) { return static_cast<int>(F.Rs->FieldSize(F.Index)); });
         M.Method("GetChunk", [](TRecordsetField& F, TDispatchArgs& A) -> Variant {

@@ -41,7 +41,7 @@ public:
         M.Method("Collect", [](R& r, TDispatchArgs& A) -> Variant {
             const int i = VarIsStr(A[0]) ? r.Rs->FieldIndex(A[0].AsString()) : A[0].AsInteger();
             if (i < 0 || i >= r.Rs->FieldCount()) r.Fail(jet::errItemNotFound);
-            return FromValue(r.Rs->GetValue(i), r.Rs->Field(i).def.type);
+            return FromValue(r.Rs->ValueRef(i), r.Rs->Field(i).def.type);
         });
         M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
         M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });

@@ -50,7 +50,7 @@ void Database::Rollback()
     else Exec("ROLLBACK TO jet_level_" + std::to_string(depth_) + "; RELEASE jet_level_" + std::to_string(depth_));
     --depth_;
     Touch();
-    catalogLoaded_ = false;
+    CatalogChanged();
     // Open recordsets read their rows again: added rows that were undone go,
     // deleted rows that came back return.
     for (Recordset* rs : recordsets_) rs->TransactionRolledBack(depth_ + 1);
@@ -202,15 +202,15 @@ void Database::CreateTable(const TableDef& def)
             s.Bind(11, Value::MakeText(f.caption));
             if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
         }
-        catalogLoaded_ = false;
+        CatalogChanged();
         for (const auto& idx : def.indexes) CreateIndex(def.name, idx);
         CommitTrans();
     } catch (...) {
         try { Rollback(); } catch (...) {}
-        catalogLoaded_ = false;
+        CatalogChanged();
         throw;
     }
-    catalogLoaded_ = false;
+    CatalogChanged();
 }
 
 void Database::CreateIndex(const std::string& table, const IndexDef& index)
@@ -242,7 +242,7 @@ void Database::CreateIndex(const std::string& table, const IndexDef& index)
         s.Bind(7, Value::MakeInt(unique ? 1 : 0));
         if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
     }
-    catalogLoaded_ = false;
+    CatalogChanged();
     Touch();
 }
 
@@ -258,7 +258,7 @@ void Database::DeleteIndex(const std::string& table, const std::string& index)
     s.Bind(1, Value::MakeText(t->name));
     s.Bind(2, Value::MakeText(found->name));
     sqlite3_step(s.get());
-    catalogLoaded_ = false;
+    CatalogChanged();
     Touch();
 }
 
@@ -286,7 +286,7 @@ void Database::CreateQuery(const std::string& name, const std::string& sql)
     s.Bind(3, Value::MakeReal(now));
     s.Bind(4, Value::MakeReal(now));
     if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
-    catalogLoaded_ = false;
+    CatalogChanged();
 }
 
 void Database::SetQuerySql(const std::string& name, const std::string& sql)
@@ -298,7 +298,7 @@ void Database::SetQuerySql(const std::string& name, const std::string& sql)
     s.Bind(2, Value::MakeReal(NowOleDate()));
     s.Bind(3, Value::MakeText(name));
     sqlite3_step(s.get());
-    catalogLoaded_ = false;
+    CatalogChanged();
 }
 
 void Database::DeleteQuery(const std::string& name)
@@ -307,7 +307,7 @@ void Database::DeleteQuery(const std::string& name)
     Statement s(db_, "DELETE FROM MSysQueries WHERE Name = ?");
     s.Bind(1, Value::MakeText(name));
     sqlite3_step(s.get());
-    catalogLoaded_ = false;
+    CatalogChanged();
 }
 
 }  // namespace jet

@@ -123,7 +123,10 @@ public:
     void CreateQuery(const std::string& name, const std::string& sql);
     void SetQuerySql(const std::string& name, const std::string& sql);
     void DeleteQuery(const std::string& name);
-    void RefreshCatalog() { catalogLoaded_ = false; }
+    void RefreshCatalog() { CatalogChanged(); }
+    // Changes whenever tables or indexes may have changed: statements prepared
+    // before are made again rather than kept.
+    uint64_t SchemaGeneration() const { return schemaGeneration_; }
 
     bool LookupTable(const std::string& name, std::string& canonical, std::vector<std::string>& columns) override;
     SqlTranslation Translate(const std::string& jetSql, const std::string& source);
@@ -150,6 +153,7 @@ private:
     void Exec(const std::string& sql);
     void LoadCatalog();
     void ReleaseLock();
+    void CatalogChanged() { catalogLoaded_ = false; ++schemaGeneration_; }
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -164,6 +168,7 @@ private:
     uint64_t generation_ = 1;
     ErrorLog* log_ = nullptr;
     bool catalogLoaded_ = false;
+    uint64_t schemaGeneration_ = 1;
     std::vector<TableDef> tables_;
     std::vector<QueryDefRec> queries_;
     std::vector<Recordset*> recordsets_;

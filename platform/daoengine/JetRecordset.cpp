@@ -41,6 +41,12 @@ int CompareValues(const Value& a, const Value& b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+// Leaves a statement ready for its next use however the step ended.
+struct ResetOnExit {
+    sqlite3_stmt* st;
+    ~ResetOnExit() { sqlite3_reset(st); }
+};
+
 }  // namespace
 
 // ---- opening ------------------------------------------------------------------------
@@ -83,7 +89,7 @@ void Recordset::Close()
 {
     if (!open_) return;
     open_ = false;
-    refetch_.reset();
+    DropStatements();
     if (db_) db_->Unregister(this);
 }
 
@@ -96,15 +102,17 @@ void Recordset::Load()
     table_ = addressable ? tr.table : std::string();
     updatable_ = addressable && (type_ == dbOpenTable || type_ == dbOpenDynaset) && !(options_ & dbReadOnly)
                  && !db_->ReadOnly();
-    refetch_.reset();
+    DropStatements();
     refetchSql_.clear();
+    rowidName_.clear();
     if (addressable) {
         // Rows are read again by their id, with the select list but without the
         // condition: a row that no longer matches still belongs to the dynaset.
         const SelectParts parts = SplitSelect(jetSql_);
         const SqlTranslation head = db_->Translate(parts.head, kSource);
         const size_t dot = head.rowidSql.find(".rowid");
-        refetchSql_ = head.rowidSql + " WHERE " + head.rowidSql.substr(7, dot - 7) + ".rowid";
+        rowidName_ = head.rowidSql.substr(7, dot - 7) + ".rowid";
+        refetchSql_ = head.rowidSql + " WHERE " + rowidName_;
     }
     LoadKeyset(tr, addressable);
 }
@@ -241,57 +249,168 @@ const Row* Recordset::RowOf(Entry& e)
     const size_t place = static_cast<size_t>(&e - keys_->rows.data());
     const bool backwards = place + 1 == lastPlace_;
     lastPlace_ = place;
-    if (cacheGeneration_ == gen && place >= windowStart_ && place - windowStart_ < windowKeys_.size()
-        && windowKeys_[place - windowStart_] == e.key)
-        return &window_[place - windowStart_];
-    if (!refetch_) {
-        std::string marks;
-        for (size_t k = 1; k <= kWindow; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
-        try {
-            refetch_ = std::make_unique<Statement>(db_->Handle(), refetchSql_ + " IN (" + marks + ")");
-        } catch (const std::runtime_error&) {
-            db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Select);
-        }
+    const bool current = cacheGeneration_ == gen;
+    if (!current || place < windowStart_ || place - windowStart_ >= windowKeys_.size()
+        || windowKeys_[place - windowStart_] != e.key) {
+        // A walk that runs on from the window reads more rows at a time;
+        // anything else (a jump, a write since) starts again with one.
+        const size_t count = windowKeys_.size();
+        const bool runsOn = current && count > 0
+                            && (backwards ? place + 1 == windowStart_ : place == windowStart_ + count);
+        windowSize_ = runsOn ? std::min(windowSize_ * 2, kRangeWindow) : 1;
+        FetchWindow(place, backwards);
     }
-    // The window runs on from this row in the direction of the walk.
-    const auto& rows = keys_->rows;
-    size_t first = place;
-    if (backwards) first = place + 1 >= kWindow ? place + 1 - kWindow : 0;
-    windowStart_ = first;
-    windowKeys_.clear();
-    for (size_t i = first; i < rows.size() && windowKeys_.size() < kWindow; ++i) windowKeys_.push_back(rows[i].key);
-    window_.resize(windowKeys_.size());
-    sqlite3_stmt* st = refetch_->get();
-    for (size_t k = 0; k < kWindow; ++k)
-        refetch_->Bind(static_cast<int>(k + 1), k < windowKeys_.size() ? Value::MakeInt(windowKeys_[k]) : Value());
-    std::unordered_map<int64_t, size_t> slot;
-    for (size_t k = 0; k < windowKeys_.size(); ++k) slot[windowKeys_[k]] = k;
-    std::vector<bool> found(windowKeys_.size(), false);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto it = slot.find(sqlite3_column_int64(st, 0));
-        if (it == slot.end()) continue;
-        found[it->second] = true;
-        Row& row = window_[it->second];
-        const size_t n = static_cast<size_t>(sqlite3_column_count(st) - 1);
-        row.resize(n);
-        // Values land in place, so that a walk reuses the same storage.
-        for (size_t c = 0; c < n; ++c) refetch_->ColumnInto(static_cast<int>(c + 1), row[c]);
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-        cacheGeneration_ = 0;
-        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
-    }
-    for (size_t k = 0; k < found.size(); ++k) if (!found[k]) windowKeys_[k] = 0;
-    cacheGeneration_ = gen;
-    if (!found[place - windowStart_]) {
+    const size_t slot = place - windowStart_;
+    if (windowState_[slot] == kSlotStale) RefetchSlot(slot);
+    if (windowState_[slot] == kSlotAbsent) {
         e.hole = true;
         e.generation = gen;
         return nullptr;
     }
     e.hole = false;
-    return &window_[place - windowStart_];
+    return &window_[slot];
+}
+
+template <typename MakeSql>
+Statement& Recordset::Prepared(std::unique_ptr<Statement>& slot, const MakeSql& makeSql, SqlTranslation::Kind kind,
+                               const std::string& table)
+{
+    if (!slot) {
+        try {
+            slot = std::make_unique<Statement>(db_->Handle(), makeSql());
+        } catch (const std::runtime_error&) {
+            db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, kind, table);
+        }
+    }
+    return *slot;
+}
+
+void Recordset::CheckSchema()
+{
+    if (schemaGeneration_ == db_->SchemaGeneration()) return;
+    DropStatements();
+    schemaGeneration_ = db_->SchemaGeneration();
+}
+
+void Recordset::DropStatements()
+{
+    refetch_.reset();
+    refetchRange_.reset();
+    delete_.reset();
+    writes_.clear();
+}
+
+void Recordset::FetchWindow(size_t place, bool backwards)
+{
+    CheckSchema();
+    const auto& rows = keys_->rows;
+    cacheGeneration_ = 0;   // until the window is complete
+    // The window runs on from this row in the direction of the walk.
+    auto bounds = [&](size_t size, size_t& first, size_t& count) {
+        first = !backwards ? place : place + 1 >= size ? place + 1 - size : 0;
+        count = std::min(size, rows.size() - first);
+    };
+    size_t first, count;
+    bounds(windowSize_, first, count);
+    // Keys in id order, as a table without a sort gives them, are read as one
+    // range and matched in step; other orders are read by the list of ids.
+    // A range much wider than the window would read too many rows of others.
+    bool ascending = true;
+    for (size_t k = first + 1; k < first + count && ascending; ++k) ascending = rows[k].key > rows[k - 1].key;
+    const uint64_t span = static_cast<uint64_t>(rows[first + count - 1].key) - static_cast<uint64_t>(rows[first].key);
+    const bool range = count == 1 || (ascending && span < 8 * count);
+    if (!range && count > kWindow) {
+        windowSize_ = kWindow;
+        bounds(windowSize_, first, count);
+    }
+    windowStart_ = first;
+    windowKeys_.resize(count);
+    for (size_t k = 0; k < count; ++k) windowKeys_[k] = rows[first + k].key;
+    // Rows keep their storage from window to window, however many are read.
+    if (window_.size() < count) window_.resize(count);
+    windowState_.assign(count, kSlotAbsent);
+    int rc;
+    if (range) {
+        Statement& st = RangeStatement();
+        ResetOnExit reset{st.get()};
+        sqlite3_bind_int64(st.get(), 1, windowKeys_.front());
+        sqlite3_bind_int64(st.get(), 2, windowKeys_.back());
+        size_t k = 0;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const int64_t key = sqlite3_column_int64(st.get(), 0);
+            while (k < count && windowKeys_[k] < key) ++k;   // rows the table no longer has
+            if (k < count && windowKeys_[k] == key) TakeRow(st, k++);
+        }
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    } else {
+        Statement& st = Prepared(refetch_, [&] {
+            std::string marks;
+            for (size_t k = 1; k <= kWindow; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
+            return refetchSql_ + " IN (" + marks + ")";
+        }, SqlTranslation::Select, std::string());
+        ResetOnExit reset{st.get()};
+        for (size_t k = 0; k < kWindow; ++k) {
+            if (k < count) sqlite3_bind_int64(st.get(), static_cast<int>(k + 1), windowKeys_[k]);
+            else sqlite3_bind_null(st.get(), static_cast<int>(k + 1));
+        }
+        std::vector<std::pair<int64_t, size_t>> slots(count);
+        for (size_t k = 0; k < count; ++k) slots[k] = {windowKeys_[k], k};
+        std::sort(slots.begin(), slots.end());
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const int64_t key = sqlite3_column_int64(st.get(), 0);
+            auto it = std::lower_bound(slots.begin(), slots.end(), std::make_pair(key, size_t{0}));
+            // A key a keyset holds twice (a row id the table gave again) fills each of its places.
+            for (; it != slots.end() && it->first == key; ++it) TakeRow(st, it->second);
+        }
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    }
+    cacheGeneration_ = db_->Generation();
+}
+
+Statement& Recordset::RangeStatement()
+{
+    return Prepared(refetchRange_, [&] { return refetchSql_ + " BETWEEN ?1 AND ?2 ORDER BY " + rowidName_; },
+                    SqlTranslation::Select, std::string());
+}
+
+void Recordset::RefetchSlot(size_t slot)
+{
+    CheckSchema();
+    Statement& st = RangeStatement();
+    ResetOnExit reset{st.get()};
+    sqlite3_bind_int64(st.get(), 1, windowKeys_[slot]);
+    sqlite3_bind_int64(st.get(), 2, windowKeys_[slot]);
+    windowState_[slot] = kSlotAbsent;
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        TakeRow(st, slot);
+        rc = sqlite3_step(st.get());
+    }
+    if (rc != SQLITE_DONE) {
+        cacheGeneration_ = 0;
+        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+    }
+}
+
+void Recordset::TakeRow(const Statement& st, size_t slot)
+{
+    Row& row = window_[slot];
+    const size_t n = static_cast<size_t>(sqlite3_column_count(st.get()) - 1);
+    row.resize(n);
+    // Values land in place, so that a walk reuses the same storage.
+    for (size_t c = 0; c < n; ++c) st.ColumnInto(static_cast<int>(c + 1), row[c]);
+    windowState_[slot] = kSlotPresent;
+}
+
+void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
+{
+    if (cacheGeneration_ != before) return;   // stale already: read again anyway
+    cacheGeneration_ = db_->Generation();
+    if (!written) return;
+    const size_t place = static_cast<size_t>(written - keys_->rows.data());
+    if (place >= windowStart_ && place - windowStart_ < windowKeys_.size()
+        && windowKeys_[place - windowStart_] == written->key)
+        windowState_[place - windowStart_] = kSlotStale;
 }
 
 const Row& Recordset::CurrentRow()
@@ -304,6 +423,8 @@ const Row& Recordset::CurrentRow()
 
 void Recordset::LeaveEdit()
 {
+    // Outside an edit nothing is pending: a walk need not clear it on every move.
+    if (editMode_ == dbEditNone) return;
     // Moving away from a record drops an unfinished edit, as the engine does.
     editMode_ = dbEditNone;
     pending_.assign(fields_.size(), std::nullopt);
@@ -481,13 +602,15 @@ Value Recordset::DefaultFor(const FieldInfo& f) const
     return DefaultToValue(f.def);
 }
 
-Value Recordset::GetValue(int index)
+Value Recordset::GetValue(int index) { return ValueRef(index); }
+
+const Value& Recordset::ValueRef(int index)
 {
     if (!open_) Fail(errObjectClosed);
     if (index < 0 || index >= FieldCount()) Fail(errItemNotFound);
     const size_t i = static_cast<size_t>(index);
     if (editMode_ != dbEditNone && pending_[i]) return *pending_[i];
-    if (editMode_ == dbEditAdd) return DefaultFor(fields_[i]);
+    if (editMode_ == dbEditAdd) return scratch_ = DefaultFor(fields_[i]);
     return CurrentRow()[i];
 }
 
@@ -586,48 +709,66 @@ void Recordset::Update()
     if (!open_) Fail(errObjectClosed);
     if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
     sqlite3* h = db_->Handle();
-    std::vector<std::pair<int, Value>> sets;
+    const bool insert = editMode_ == dbEditAdd;
+    const SqlTranslation::Kind kind = insert ? SqlTranslation::Insert : SqlTranslation::Update;
+    // The fields set, by place in the recordset and by column of the table.
+    std::vector<size_t> sets;
+    std::vector<int> columns;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (pending_[i] && fields_[i].column >= 0) sets.emplace_back(static_cast<int>(i), *pending_[i]);
-    const TableDef* base = db_->FindTable(table_);
-    const SqlTranslation::Kind kind = editMode_ == dbEditAdd ? SqlTranslation::Insert : SqlTranslation::Update;
-    std::string sql;
-    if (editMode_ == dbEditInProgress) {
+        if (pending_[i] && fields_[i].column >= 0) {
+            sets.push_back(i);
+            columns.push_back(fields_[i].column);
+        }
+    if (!insert) {
         Entry& e = CurrentEntry();
         if (e.removed) Fail(errRecordDeleted);
         if (sets.empty()) { LeaveEdit(); lastModified_ = e.key; return; }
-        sql = "UPDATE " + SqlName(table_) + " SET ";
-        for (size_t k = 0; k < sets.size(); ++k) {
-            if (k) sql += ", ";
-            sql += SqlName(base->fields[static_cast<size_t>(fields_[static_cast<size_t>(sets[k].first)].column)].name) + " = ?";
-        }
-        sql += " WHERE rowid = ?";
-    } else if (sets.empty()) {
-        sql = "INSERT INTO " + SqlName(table_) + " DEFAULT VALUES";
-    } else {
-        std::string cols, marks;
-        for (size_t k = 0; k < sets.size(); ++k) {
-            if (k) { cols += ", "; marks += ", "; }
-            cols += SqlName(base->fields[static_cast<size_t>(fields_[static_cast<size_t>(sets[k].first)].column)].name);
-            marks += "?";
-        }
-        sql = "INSERT INTO " + SqlName(table_) + " (" + cols + ") VALUES (" + marks + ")";
     }
-    Statement st;
-    try {
-        st = Statement(h, sql);
-    } catch (const std::runtime_error&) {
-        db_->RaiseSqlite(sqlite3_errcode(h), kSource, kind, table_);
+    CheckSchema();
+    // One statement per set of columns, kept for the next row that sets the same.
+    auto found = std::find_if(writes_.begin(), writes_.end(),
+                              [&](const WriteStatement& w) { return w.insert == insert && w.columns == columns; });
+    if (found == writes_.end()) {
+        const TableDef* base = db_->FindTable(table_);
+        auto column = [&](size_t k) { return SqlName(base->fields[static_cast<size_t>(columns[k])].name); };
+        std::string sql;
+        if (!insert) {
+            sql = "UPDATE " + SqlName(table_) + " SET ";
+            for (size_t k = 0; k < columns.size(); ++k) sql += (k ? ", " : "") + column(k) + " = ?";
+            sql += " WHERE rowid = ?";
+        } else if (columns.empty()) {
+            sql = "INSERT INTO " + SqlName(table_) + " DEFAULT VALUES";
+        } else {
+            std::string cols, marks;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                cols += (k ? ", " : "") + column(k);
+                marks += k ? ", ?" : "?";
+            }
+            sql = "INSERT INTO " + SqlName(table_) + " (" + cols + ") VALUES (" + marks + ")";
+        }
+        // A recordset writes few sets of columns; a caller that keeps changing
+        // them should not make the list grow without end.
+        if (writes_.size() >= 8) writes_.erase(writes_.begin());
+        WriteStatement w{insert, columns, nullptr};
+        Prepared(w.st, [&] { return sql; }, kind, table_);
+        writes_.push_back(std::move(w));
+        found = writes_.end() - 1;
     }
-    int p = 1;
-    for (const auto& s : sets) st.Bind(p++, s.second);
-    if (editMode_ == dbEditInProgress) st.Bind(p, Value::MakeInt(CurrentEntry().key));
-    const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, kind, table_);   // the edit stays open
+    Statement& st = *found->st;
+    const uint64_t before = db_->Generation();
+    {
+        ResetOnExit reset{st.get()};
+        int p = 1;
+        for (size_t i : sets) st.Bind(p++, *pending_[i]);
+        if (!insert) st.Bind(p, Value::MakeInt(CurrentEntry().key));
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, kind, table_);   // the edit stays open
+    }
     db_->Touch();
-    if (editMode_ == dbEditInProgress) {
+    if (!insert) {
         Entry& e = CurrentEntry();
         if (sqlite3_changes(h) == 0) { e.hole = true; e.generation = db_->Generation(); LeaveEdit(); Fail(errRecordDeleted); }
+        KeepWindowAfterOwnWrite(before, &e);
         lastModified_ = e.key;
     } else {
         // A new row joins the end of the recordset and stays there until Requery.
@@ -645,6 +786,7 @@ void Recordset::Update()
         }
         keys_->place[e.key] = keys_->rows.size();
         keys_->rows.push_back(std::move(e));
+        KeepWindowAfterOwnWrite(before, nullptr);
         lastModified_ = keys_->rows.back().key;
         if (atEnd) cur_ = static_cast<int64_t>(keys_->rows.size());
         if (bof_ && eof_) { bof_ = true; eof_ = true; }
@@ -660,18 +802,20 @@ void Recordset::Delete()
     LeaveEdit();
     Entry& e = CurrentEntry();
     if (e.removed || e.hole) Fail(errRecordDeleted);
-    Statement st;
-    try {
-        st = Statement(db_->Handle(), "DELETE FROM " + SqlName(table_) + " WHERE rowid = ?");
-    } catch (const std::runtime_error&) {
-        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Delete, table_);
+    CheckSchema();
+    Statement& st = Prepared(delete_, [&] { return "DELETE FROM " + SqlName(table_) + " WHERE rowid = ?"; },
+                             SqlTranslation::Delete, table_);
+    const uint64_t before = db_->Generation();
+    {
+        ResetOnExit reset{st.get()};
+        sqlite3_bind_int64(st.get(), 1, e.key);
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
     }
-    st.Bind(1, Value::MakeInt(e.key));
-    const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
     const bool gone = sqlite3_changes(db_->Handle()) == 0;
     db_->Touch();
     if (gone) { e.hole = true; e.generation = db_->Generation(); Fail(errRecordDeleted); }
+    KeepWindowAfterOwnWrite(before, nullptr);
     e.removed = true;
     e.removedDepth = db_->TransactionDepth();
     ++keys_->removedCount;
@@ -697,6 +841,7 @@ std::shared_ptr<Recordset> Recordset::Clone()
     c->source_ = source_;
     c->jetSql_ = jetSql_;
     c->refetchSql_ = refetchSql_;
+    c->rowidName_ = rowidName_;
     c->table_ = table_;
     c->name_ = name_;
     c->type_ = type_;

@@ -62,6 +62,9 @@ public:
     const FieldInfo& Field(int index) const { return fields_[static_cast<size_t>(index)]; }
     int FieldIndex(const std::string& name) const;   // -1 when absent
     Value GetValue(int index);
+    // The same value without a copy; it stays valid until the recordset is
+    // next moved, edited or read.
+    const Value& ValueRef(int index);
     void SetValue(int index, const Value& value);
     int64_t FieldSize(int index);
 
@@ -134,6 +137,22 @@ private:
     size_t Live(size_t from, int step) const;   // next non-removed place, npos when none
     void Find(const std::string& criteria, bool forward, bool fromCurrent, bool fromEnd);
     bool Matches(Statement& st, Entry& e);
+    // Reads the window of windowSize_ rows that holds the given place.
+    void FetchWindow(size_t place, bool backwards);
+    void TakeRow(const Statement& st, size_t slot);   // the statement's current row into a slot
+    // Reads one row of the window again, after it was written through this recordset.
+    void RefetchSlot(size_t slot);
+    // After a write through this recordset: the window stays good for every
+    // other row when nothing else was written since it was read.
+    void KeepWindowAfterOwnWrite(uint64_t before, const Entry* written);
+    // A prepared statement kept for the recordset's life, made on first use.
+    template <typename MakeSql>
+    Statement& Prepared(std::unique_ptr<Statement>& slot, const MakeSql& makeSql, SqlTranslation::Kind kind,
+                        const std::string& table);
+    Statement& RangeStatement();   // rows of an id range, in id order
+    // Statements made for a schema that has changed since are dropped.
+    void CheckSchema();
+    void DropStatements();
     Value Convert(const FieldInfo& f, const Value& v) const;
     Value DefaultFor(const FieldInfo& f) const;
     void Reindex();   // the key map again, live rows first
@@ -144,6 +163,7 @@ private:
     std::string source_;        // the source as given
     std::string jetSql_;        // the source as a Jet statement
     std::string refetchSql_;    // SQLite: row values by row id
+    std::string rowidName_;     // the row id as the refetch statement names it
     std::string table_;         // base table of addressable rows
     std::string name_;
     int type_ = dbOpenDynaset;
@@ -160,14 +180,32 @@ private:
     int64_t lastModified_ = 0;
     bool noMatch_ = true;
     std::string index_;
-    std::unique_ptr<Statement> refetch_;
-    // A window of rows read together by their ids: walking a dynaset reads
-    // its rows in runs, not one statement per row.
-    static constexpr size_t kWindow = 64;
+    // Statements prepared once and used again: a walk and a run of writes
+    // should not pay for parsing SQL on every row.
+    std::unique_ptr<Statement> refetch_;        // rows by a list of ids
+    std::unique_ptr<Statement> refetchRange_;   // rows by a range of ids, in id order
+    std::unique_ptr<Statement> delete_;
+    struct WriteStatement {
+        bool insert = false;
+        std::vector<int> columns;   // base-table columns set, in binding order
+        std::unique_ptr<Statement> st;
+    };
+    std::vector<WriteStatement> writes_;
+    uint64_t schemaGeneration_ = 0;
+    // A window of rows read together: walking a dynaset reads its rows in
+    // runs, not one statement per row. The window grows while a walk runs on
+    // from it and starts small again after a jump or a write elsewhere, so
+    // that a single read after a write costs one row.
+    static constexpr size_t kWindow = 64;       // most rows read by a list of ids
+    static constexpr size_t kRangeWindow = 256; // most rows read by a range of ids
+    enum : uint8_t { kSlotAbsent, kSlotPresent, kSlotStale };
     std::vector<Row> window_;
-    std::vector<int64_t> windowKeys_;   // 0 for a row the table no longer has
+    std::vector<int64_t> windowKeys_;
+    std::vector<uint8_t> windowState_;  // per slot: the table had the row, had none, or it was written since
     size_t windowStart_ = 0;
+    size_t windowSize_ = 1;
     uint64_t cacheGeneration_ = 0;
+    Value scratch_;                     // ValueRef's answer for a value made on the spot
     size_t lastPlace_ = 0;
 };
 
