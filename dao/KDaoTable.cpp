@@ -390,18 +390,14 @@ bool TDaoTable::GetLockEdits()
     }
 }
 
-void TDaoTable::SetCacheMemos(bool Value)
-{
-    FCacheMemos = Value;
-    if (GetActive() && !GetComponentState().Contains(csLoading)) {
-        Close();
-        Open();
-    }
-}
+// What is cached is decided when the table opens: an open table opens again.
+void TDaoTable::SetCacheMemos(bool Value) { SetCacheOption(FCacheMemos, Value); }
+void TDaoTable::SetCacheBlobs(bool Value) { SetCacheOption(FCacheBlobs, Value); }
+void TDaoTable::SetCacheLookups(bool Value) { SetCacheOption(FCacheLookups, Value); }
 
-void TDaoTable::SetCacheBlobs(bool Value)
+void TDaoTable::SetCacheOption(bool& Option, bool Value)
 {
-    FCacheBlobs = Value;
+    Option = Value;
     if (GetActive() && !GetComponentState().Contains(csLoading)) {
         Close();
         Open();
@@ -765,6 +761,14 @@ void TDaoTable::InternalOpen()
         if (GetDefaultFields() && f->GetDataType() == ftMemo && FCacheMemos && f->GetDisplayWidth() < 30)
             f->SetDisplayWidth(30);
         if (auto* ff = dynamic_cast<TFloatField*>(f); ff && f->GetDataType() == ftFloat) ff->SetPrecision(7);
+    }
+    if (FCacheLookups) {
+        for (int i = 0; i < GetFields()->Count(); ++i) {
+            TField* f = GetFields()->Fields(i);
+            if (f->FieldKind != fkLookup) continue;
+            f->LookupCache = true;
+            f->RefreshLookupList();
+        }
     }
     FCursorOpen = true;
     FClosedByDatabase = false;

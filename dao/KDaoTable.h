@@ -114,7 +114,8 @@ public:
     void SetCacheMemos(bool Value);
     bool GetCacheBlobs() const { return FCacheBlobs; }
     void SetCacheBlobs(bool Value);
-    bool CacheLookups = false;
+    bool GetCacheLookups() const { return FCacheLookups; }
+    void SetCacheLookups(bool Value);
     bool ShowGUID = false;
     bool Translation = false;
     bool ProcessMessages = false;
@@ -233,6 +234,7 @@ private:
     friend class TKBlobStream;
 
     // ---- opening ----------------------------------------------------------------------------------
+    void SetCacheOption(bool& Option, bool Value);
     void OpenDaoRecordset();
     void CloseDaoRecordset();
     void ReadFieldProperties();
@@ -301,6 +303,7 @@ private:
     bool FUserReadOnly = false;   // the value set through SetReadOnly
     bool FCacheMemos = false;
     bool FCacheBlobs = false;
+    bool FCacheLookups = false;
     bool FComInitialized = false;
 
     Variant FRecordset;

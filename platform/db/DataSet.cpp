@@ -385,7 +385,19 @@ void TDataSet::CalcLookupValue(TField* Field)
     TDataSet* lookup = Field->GetLookupDataSet();
     if (!lookup || !lookup->GetActive()) return;
     Variant key = GetFieldValues(Field->KeyFields);
-    Field->SetAsVariant(lookup->Lookup(Field->LookupKeyFields, key, Field->LookupResultField));
+    if (Field->LookupCache) {
+        Field->SetAsVariant(Field->LookupValueOfKey(key));
+        return;
+    }
+    Variant value = lookup->Lookup(Field->LookupKeyFields, key, Field->LookupResultField);
+    // Some datasets answer False for "no match": a key that is missing must
+    // leave the field empty, not show False or 0, unless the result itself is
+    // a Boolean field.
+    if (VarType(value) == varBoolean && !value.AsBoolean()) {
+        TField* result = lookup->FindField(Field->LookupResultField);
+        if (!result || result->GetDataType() != ftBoolean) value = Null();
+    }
+    Field->SetAsVariant(value);
 }
 
 bool TDataSet::WithRecordBuffer(TRecordBuffer Buffer, const std::function<bool()>& Body)

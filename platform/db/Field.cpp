@@ -122,7 +122,62 @@ void TField::SetLookupDataSet(TDataSet* Value)
     if (FDataSet && FDataSet->GetActive()) DatabaseError(SDataSetOpen, FDataSet);
     if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
     FLookupDataSet = Value;
+    FLookupList.clear();
+    FLookupListRead = false;
     if (Value) Value->FreeNotification(this);
+}
+
+void TField::RefreshLookupList()
+{
+    FLookupList.clear();
+    FLookupListRead = false;
+    TDataSet* lookup = FLookupDataSet;
+    if (!lookup || !lookup->GetActive()) return;
+    TField* result = lookup->FieldByName(LookupResultField);
+    lookup->DisableControls();
+    TBookmark mark = lookup->GetBookmark();
+    auto restore = [&] {
+        if (!mark.empty()) lookup->GotoBookmark(mark);
+        lookup->FreeBookmark(mark);
+        lookup->EnableControls();
+    };
+    try {
+        lookup->First();
+        while (!lookup->GetEOF()) {
+            FLookupList.emplace_back(lookup->GetFieldValues(LookupKeyFields), result->GetValue());
+            lookup->Next();
+        }
+    } catch (...) {
+        FLookupList.clear();
+        restore();
+        throw;
+    }
+    restore();
+    FLookupListRead = true;
+}
+
+namespace {
+// Keys of several fields are arrays, which have no order of their own:
+// they match when every element does.
+bool SameKey(const Variant& A, const Variant& B)
+{
+    const bool arrayA = VarIsArray(A), arrayB = VarIsArray(B);
+    if (!arrayA && !arrayB) return (VarIsNull(A) && VarIsNull(B)) || (!VarIsNull(A) && !VarIsNull(B) && A == B);
+    if (arrayA != arrayB) return false;
+    const int low = VarArrayLowBound(A, 1), high = VarArrayHighBound(A, 1);
+    if (VarArrayLowBound(B, 1) != low || VarArrayHighBound(B, 1) != high) return false;
+    for (int i = low; i <= high; ++i)
+        if (!SameKey(VarArrayGet(A, {i}), VarArrayGet(B, {i}))) return false;
+    return true;
+}
+}  // namespace
+
+Variant TField::LookupValueOfKey(const Variant& Key)
+{
+    if (!FLookupListRead) RefreshLookupList();
+    for (const auto& [key, value] : FLookupList)
+        if (SameKey(key, Key)) return value;
+    return Null();
 }
 
 void TField::Notification(TComponent* AComponent, TOperation Operation)

@@ -3,6 +3,8 @@
 // with display and edit texts, validation and change events.
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/Classes.h"
 #include "platform/db/DB.h"
@@ -68,7 +70,15 @@ public:
     void SetLookupDataSet(TDataSet* Value);
     String LookupKeyFields;
     String LookupResultField;
+    // With LookupCache the key and result pairs of LookupDataSet are read
+    // once, and a lookup answers from them instead of searching the lookup
+    // dataset for every record. RefreshLookupList reads them again (after
+    // the lookup dataset changed); it is read on first use otherwise.
     bool LookupCache = false;
+    void RefreshLookupList();
+    // The cached result for Key (one value, or an array for several key
+    // fields); Null when no pair has that key.
+    Variant LookupValueOfKey(const Variant& Key);
 
     // ---- value ---------------------------------------------------------------
     virtual String GetAsString();
@@ -144,6 +154,8 @@ private:
     friend class TFields;
     TDataSet* FDataSet = nullptr;
     TDataSet* FLookupDataSet = nullptr;
+    std::vector<std::pair<Variant, Variant>> FLookupList;
+    bool FLookupListRead = false;
     String FFieldName;
     TFieldType FDataType = ftUnknown;
     int FSize = 0;

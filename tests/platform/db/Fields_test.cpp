@@ -288,6 +288,66 @@ TEST(LookupFields, ShowTheValueOfTheMatchingRecord)
     EXPECT_EQ(names.GetRecNo(), 1);   // looking up did not move the lookup table
 }
 
+TEST(LookupFields, ACachedLookupAnswersFromThePairsReadOnce)
+{
+    // Names keyed by two fields; the cache is read on first use and kept
+    // until it is refreshed.
+    TClientDataSet names(nullptr);
+    names.GetFieldDefs()->Add("Line", ftInteger);
+    names.GetFieldDefs()->Add("Code", ftInteger);
+    names.GetFieldDefs()->Add("Text", ftString, 20);
+    names.CreateDataSet();
+    names.AppendRecord({Variant(1), Variant(1), Variant("起点")});
+    names.AppendRecord({Variant(1), Variant(2), Variant("终点")});
+    names.AppendRecord({Variant(2), Variant(1), Variant("转点")});
+    names.First();
+    names.Next();
+
+    TClientDataSet points(nullptr);
+    for (const char* n : {"Line", "Code"}) {
+        auto* f = new TIntegerField(nullptr);
+        f->SetFieldName(n);
+        f->SetDataSet(&points);
+    }
+    auto* text = new TStringField(nullptr);
+    text->SetFieldName("Kind");
+    text->FieldKind = fkLookup;
+    text->KeyFields = "Line;Code";
+    text->SetLookupDataSet(&names);
+    text->LookupKeyFields = "Line;Code";
+    text->LookupResultField = "Text";
+    text->LookupCache = true;
+    text->SetDataSet(&points);
+    points.CreateDataSet();
+    points.AppendRecord({Variant(2), Variant(1)});
+    points.AppendRecord({Variant(1), Variant(2)});
+    points.AppendRecord({Variant(2), Variant(2)});
+
+    int scrolls = 0;
+    names.AfterScroll = [&](TDataSet*) { ++scrolls; };
+    std::vector<String> shown;
+    auto walk = [&] {
+        shown.clear();
+        for (points.First(); !points.GetEOF(); points.Next()) shown.push_back(text->IsNull() ? "<null>" : text->GetAsString());
+    };
+    walk();
+    EXPECT_EQ(shown, (std::vector<String>{"转点", "终点", "<null>"}));
+    EXPECT_EQ(names.GetRecNo(), 2);   // reading the pairs put the lookup table back
+    const int afterFirstWalk = scrolls;
+    walk();
+    EXPECT_EQ(scrolls, afterFirstWalk);   // no second search of the lookup table
+
+    // A changed name shows only once the pairs are read again.
+    names.Edit();
+    names.FieldByName("Text")->SetAsString("中点");
+    names.Post();
+    walk();
+    EXPECT_EQ(shown[1], "终点");
+    text->RefreshLookupList();
+    walk();
+    EXPECT_EQ(shown[1], "中点");
+}
+
 TEST(LookupFields, IncompleteInformationIsRefusedAtOpen)
 {
     TClientDataSet ds(nullptr);
