@@ -34,9 +34,12 @@ void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
     if (TRecordBuffer active = ActiveBuffer()) FEditCopy = new TDaoRecord(*RecordOf(active));
     TDaoRecord* rec = RecordOf(Buffer);
     const size_t n = FFieldTypes.size();
-    rec->Values.assign(n, String());
+    rec->Values.resize(n);
     rec->Changed.assign(n, 0);
-    for (size_t i = 0; i < n && i < FDefaults.size(); ++i) rec->Values[i] = FDefaults[i];
+    for (size_t i = 0; i < n; ++i) {
+        if (i < FDefaults.size()) rec->Values[i].SetText(FDefaults[i]);
+        else rec->Values[i].Clear();
+    }
     // Defaults the program gave its fields are written even when untouched;
     // the engine's own defaults are left to the engine.
     for (int i = 0; i < GetFields()->Count(); ++i) {
@@ -91,10 +94,10 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
         size_t i = static_cast<size_t>(no - 1);
         if (!Rec->Changed[i] || i >= FFieldObjects.size() || !FWritable[i]) continue;
         const Variant& daoField = FFieldObjects[i];
-        const String& text = Rec->Values[i];
+        TDaoValue& cached = Rec->Values[i];
         const TFieldType type = FFieldTypes[i];
         Variant value;
-        if (text.empty()) {
+        if (cached.IsNull()) {
             bool zeroLength = false;
             if (type == ftString || IsMemoType(type))
                 IgnoreFailure([&] { zeroLength = daoField.Get("AllowZeroLength").AsBoolean(); });
@@ -104,15 +107,15 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             case ftDate: case ftTime: case ftDateTime: {
                 TDateTime d;
                 // A date that does not convert is an error, not a silently kept old value.
-                if (!DaoStampValue(text, d))
-                    throw EConvertError(Format("'%s' is not a valid date and time", {text}));
+                if (!DaoStampValue(cached.Text(), d))
+                    throw EConvertError(Format("'%s' is not a valid date and time", {cached.Text()}));
                 value = VarFromDateTime(d);
                 break;
             }
             case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
             case ftFloat: case ftCurrency: case ftBCD: {
                 TValueBuffer native;
-                DaoTextToNative(text, type, false, native);
+                cached.Native(type, false, native);
                 if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
                 else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);
                 else if (type == ftSmallint) value = static_cast<int>(ValueBufferAs<int16_t>(native));
@@ -123,7 +126,8 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             }
             default:
                 // Blob bytes travel as bytes, never through a text conversion.
-                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(text) : Variant(text);
+                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(cached.Text())
+                                                                                   : Variant(cached.Text());
                 break;
             }
         }
@@ -322,7 +326,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
     FOpened = true;
     if (Mode == bmWrite) {
         if (FTable->GetReadOnly()) DaoError("Cannot write to ReadOnly table!");
-        FRecord->Values[i].clear();
+        FRecord->Values[i].Clear();
         FRecord->Changed[i] = 1;
         FWritten = true;
         return;
@@ -331,7 +335,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
     const bool cached = (IsMemoType(type) && FTable->FCacheMemos) || (!IsMemoType(type) && FTable->FCacheBlobs);
     // Content changed in this edit and not yet posted is what the reader sees.
     if (FRecord->Changed[i] || cached || (FRecord->Position == -1 && FTable->GetState() == dsInsert)) {
-        FContent = FRecord->Values[i];
+        FContent = FRecord->Values[i].Text();
         return;
     }
     try {
@@ -374,7 +378,7 @@ int TKBlobStream::Write(const void* Buffer, int Count)
     FContent.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
     FPosition += Count;
     const size_t i = static_cast<size_t>(FField->GetFieldNo() - 1);
-    FRecord->Values[i] = FContent;
+    FRecord->Values[i].SetText(FContent);
     FRecord->Changed[i] = 1;
     FWritten = true;
     return Count;

@@ -7,11 +7,63 @@
 #include "dao/KDaoTable.h"
 #include "platform/classes/Streams.h"
 
-// One record buffer: the record's values as text (empty = null), each with a
-// changed mark, its place and bookmark in the recordset, and its flag.
+// One cached value of a record buffer. Its text (empty = null) is the cached
+// form; a number, Boolean or date that came from the engine or from a field is
+// kept as that value beside it, and the text is made from it only when
+// someone asks for the text. A field read then takes the value as it came,
+// without formatting it and parsing it back: both ways give the same value.
+class TDaoValue {
+public:
+    // The cached text, made now from the kept value when it was not made yet.
+    const String& Text()
+    {
+        if (FPending) MakeText();
+        return FText;
+    }
+    bool IsNull() const { return FKind == kText && FText.empty(); }
+    // A text that is the whole value: any kept value is forgotten.
+    void SetText(const String& Value) { Keep(kText).FText = Value; }
+    void SetText(String&& Value) { Keep(kText).FText = std::move(Value); }
+    void Clear() { Keep(kText).FText.clear(); }
+    // Kept values; the text follows from them ("1.5", "-3", "True", "737790 0").
+    void SetFloat(double Value) { Keep(kFloat).FFloat = Value; }
+    void SetInteger(int64_t Value) { Keep(kInteger).FInteger = Value; }
+    void SetBoolean(bool Value) { Keep(kBoolean).FInteger = Value ? 1 : 0; }
+    void SetStamp(int32_t Day, int32_t MSecs)
+    {
+        Keep(kStamp);
+        FDay = Day;
+        FMSecs = MSecs;
+    }
+    // The native value handed to a field of type Type, as parsing the text
+    // would give it; false for null.
+    bool Native(TFieldType Type, bool Guid, TValueBuffer& Out);
+
+private:
+    enum TKind : uint8_t { kText, kFloat, kInteger, kBoolean, kStamp };
+    TDaoValue& Keep(TKind Kind)
+    {
+        FKind = Kind;
+        FPending = Kind != kText;
+        return *this;
+    }
+    void MakeText();
+
+    String FText;
+    TKind FKind = kText;
+    bool FPending = false;
+    int32_t FDay = 0, FMSecs = 0;
+    union {
+        double FFloat;
+        int64_t FInteger = 0;
+    };
+};
+
+// One record buffer: the record's cached values, each with a changed mark,
+// its place and bookmark in the recordset, and its flag.
 struct TDaoTable::TDaoRecord {
     int32_t Position = -1;
-    std::vector<String> Values;
+    std::vector<TDaoValue> Values;
     std::vector<uint8_t> Changed;
     TBookmarkFlag Flag = bfCurrent;
     int32_t Bookmark = 0;
@@ -28,11 +80,12 @@ String DaoGuidText(const String& Bytes);
 String DaoStampText(TDateTime Value, TFieldType Type);
 // The date-time value of a cached stamp text; false when it does not convert.
 bool DaoStampValue(const String& Text, TDateTime& Value);
-// The cached text of a value read from the engine.
-String DaoValueText(const Variant& Value, TFieldType Type);
-// A native value (TValueBuffer) from a cached text, and back; false for null.
+// Caches a value read from the engine for a field of type Type.
+void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out);
+// Caches a native value (TValueBuffer) handed over by a field.
+void DaoCacheNative(const TValueBuffer& Value, TFieldType Type, bool Guid, TDaoValue& Out);
+// A native value from a cached text; false for null.
 bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffer& Out);
-String DaoNativeToText(const TValueBuffer& Value, TFieldType Type, bool Guid);
 
 class TKBlobStream : public TStream {
 public:

@@ -41,29 +41,11 @@ bool DaoStampValue(const String& Text, TDateTime& Value)
 
 namespace {
 
-// Numbers are cached in their shortest exact form with '.', whatever the
-// locale: a cached text always reads back as the very same number.
-String FloatText(double Value)
-{
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, Value);
-    return String(buf, r.ptr);
-}
-
 bool ParseFloat(const String& Text, double& Value)
 {
     auto r = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
     if (r.ec == std::errc() && r.ptr == Text.data() + Text.size()) return true;
     return TryStrToFloat(Text, Value);
-}
-
-bool IsGuidField(TField* Field)
-{
-    TDataSet* ds = Field->GetDataSet();
-    if (!ds || Field->GetFieldNo() <= 0) return false;
-    TFieldDefs* defs = ds->GetFieldDefs();
-    int i = Field->GetFieldNo() - 1;
-    return i < defs->Count() && defs->Items(i)->Precision == 47554944;
 }
 
 String GuidBytesFromText(const String& Text)
@@ -84,15 +66,129 @@ String GuidBytesFromText(const String& Text)
 
 }  // namespace
 
-String DaoValueText(const Variant& Value, TFieldType Type)
+namespace {
+
+bool IsIntegerType(TFieldType T)
 {
-    if (VarIsNull(Value) || VarIsEmpty(Value)) return String();
-    if (VarIsArray(Value)) return VarArrayToBytes(Value);
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
+}
+bool IsFloatType(TFieldType T) { return T == ftFloat || T == ftCurrency || T == ftBCD; }
+bool IsStampType(TFieldType T) { return T == ftDate || T == ftTime || T == ftDateTime; }
+
+// Writes a scalar into Out in place (ValueBufferOf's layout).
+template <typename T>
+void PutNative(TValueBuffer& Out, T Value)
+{
+    Out.resize(sizeof(T));
+    std::memcpy(Out.data(), &Value, sizeof(T));
+}
+
+// An integer as the field of type Type holds it.
+void PutInteger(TValueBuffer& Out, int64_t V, TFieldType Type)
+{
+    if (Type == ftSmallint) PutNative(Out, static_cast<int16_t>(V));
+    else if (Type == ftWord) PutNative(Out, static_cast<uint16_t>(V));
+    else if (Type == ftLargeint) PutNative(Out, V);
+    else PutNative(Out, static_cast<int32_t>(V));
+}
+
+// A time stamp's parts as the field of type Type holds them.
+void PutStamp(TValueBuffer& Out, int64_t Day, int64_t MSecs, TFieldType Type)
+{
+    if (Type == ftDate) PutNative(Out, static_cast<int32_t>(Day));
+    else if (Type == ftTime) PutNative(Out, static_cast<int32_t>(MSecs));
+    else PutNative(Out, static_cast<double>(Day) * MSecsPerDay + static_cast<double>(MSecs));
+}
+
+// The cached day count and milliseconds of a time stamp: a date keeps no
+// time, a time is on day 693594.
+void CacheStamp(const TTimeStamp& Stamp, TFieldType Type, TDaoValue& Out)
+{
     switch (Type) {
-    case ftDate: case ftTime: case ftDateTime: return DaoStampText(Value.AsDateTime(), Type);
-    case ftBoolean: return Value.AsBoolean() ? "True" : "False";
-    case ftFloat: case ftCurrency: case ftBCD: return FloatText(Value.AsDouble());
-    default: return VarToStr(Value);
+    case ftDate: Out.SetStamp(Stamp.Date, 0); break;
+    case ftTime: Out.SetStamp(static_cast<int32_t>(DateDelta), Stamp.Time); break;
+    default: Out.SetStamp(Stamp.Date, Stamp.Time); break;
+    }
+}
+
+// Integer variants whose text is their decimal number.
+bool IsIntegerVariant(TVarType T)
+{
+    return T == varSmallint || T == varInteger || T == varShortInt || T == varByte || T == varWord ||
+           T == varLongWord || T == varInt64;
+}
+
+}  // namespace
+
+void TDaoValue::MakeText()
+{
+    char buf[32];
+    switch (FKind) {
+    case kFloat: {
+        // Numbers are cached in their shortest exact form with '.', whatever
+        // the locale: a cached text always reads back as the very same number.
+        auto r = std::to_chars(buf, buf + sizeof buf, FFloat);
+        FText.assign(buf, r.ptr);
+        break;
+    }
+    case kInteger: {
+        auto r = std::to_chars(buf, buf + sizeof buf, FInteger);
+        FText.assign(buf, r.ptr);
+        break;
+    }
+    case kBoolean: FText = FInteger != 0 ? "True" : "False"; break;
+    case kStamp: {
+        auto r = std::to_chars(buf, buf + sizeof buf, FDay);
+        *r.ptr++ = ' ';
+        r = std::to_chars(r.ptr, buf + sizeof buf, FMSecs);
+        FText.assign(buf, r.ptr);
+        break;
+    }
+    case kText: break;
+    }
+    FPending = false;
+}
+
+bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
+{
+    switch (FKind) {
+    case kFloat:
+        if (!IsFloatType(Type)) break;
+        PutNative(Out, FFloat);
+        return true;
+    case kInteger:
+        if (!IsIntegerType(Type)) break;
+        PutInteger(Out, FInteger, Type);
+        return true;
+    case kBoolean:
+        if (Type != ftBoolean) break;
+        PutNative(Out, static_cast<int16_t>(FInteger));
+        return true;
+    case kStamp:
+        if (!IsStampType(Type)) break;
+        PutStamp(Out, FDay, FMSecs, Type);
+        return true;
+    case kText: break;
+    }
+    return DaoTextToNative(Text(), Type, Guid, Out);
+}
+
+void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
+{
+    if (VarIsNull(Value) || VarIsEmpty(Value)) {
+        Out.Clear();
+    } else if (VarIsArray(Value)) {
+        Out.SetText(VarArrayToBytes(Value));
+    } else if (IsStampType(Type)) {
+        CacheStamp(DateTimeToTimeStamp(Value.AsDateTime()), Type, Out);
+    } else if (Type == ftBoolean) {
+        Out.SetBoolean(Value.AsBoolean());
+    } else if (IsFloatType(Type)) {
+        Out.SetFloat(Value.AsDouble());
+    } else if (IsIntegerType(Type) && IsIntegerVariant(Value.VarType())) {
+        Out.SetInteger(Value.AsInt64());
+    } else {
+        Out.SetText(VarToStr(Value));
     }
 }
 
@@ -107,10 +203,7 @@ bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffe
             if (!ParseFloat(Text, d)) return false;
             v = Round(d);
         }
-        if (Type == ftSmallint) Out = ValueBufferOf(static_cast<int16_t>(v));
-        else if (Type == ftWord) Out = ValueBufferOf(static_cast<uint16_t>(v));
-        else if (Type == ftLargeint) Out = ValueBufferOf(v);
-        else Out = ValueBufferOf(static_cast<int32_t>(v));
+        PutInteger(Out, v, Type);
         return true;
     }
     case ftBoolean: {
@@ -121,63 +214,57 @@ bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffe
         if (l == "false" || l == "no" || l == "off") v = 0;
         else if (l == "true" || l == "yes" || l == "on" || l == "-1") v = 1;
         else v = static_cast<int16_t>(StrToIntDef(s, 0));
-        Out = ValueBufferOf(v);
+        PutNative(Out, v);
         return true;
     }
     case ftFloat: case ftCurrency: case ftBCD: {
         double d = 0;
         if (!ParseFloat(Text, d)) return false;
-        Out = ValueBufferOf(d);
+        PutNative(Out, d);
         return true;
     }
     case ftDate: case ftTime: case ftDateTime: {
         size_t blank = Text.find(' ');
         if (blank == String::npos) return false;
-        int64_t day = StrToInt64(Text.substr(0, blank));
-        int64_t ms = StrToInt64(Text.substr(blank + 1));
-        if (Type == ftDate) Out = ValueBufferOf(static_cast<int32_t>(day));
-        else if (Type == ftTime) Out = ValueBufferOf(static_cast<int32_t>(ms));
-        else Out = ValueBufferOf(static_cast<double>(day) * MSecsPerDay + static_cast<double>(ms));
+        PutStamp(Out, StrToInt64(Text.substr(0, blank)), StrToInt64(Text.substr(blank + 1)), Type);
         return true;
     }
     case ftBytes: case ftVarBytes:
         if (Guid) {
             String bytes = GuidBytesFromText(Text);
             if (bytes.empty()) return false;
-            Out = ValueBufferOf(bytes);
+            Out.assign(bytes.begin(), bytes.end());
             return true;
         }
-        Out = ValueBufferOf(Text);
+        Out.assign(Text.begin(), Text.end());
         return true;
     default:
-        Out = ValueBufferOf(Text);
+        Out.assign(Text.begin(), Text.end());
         return true;
     }
 }
 
-String DaoNativeToText(const TValueBuffer& Value, TFieldType Type, bool Guid)
+void DaoCacheNative(const TValueBuffer& Value, TFieldType Type, bool Guid, TDaoValue& Out)
 {
     switch (Type) {
-    case ftSmallint: return IntToStr(ValueBufferAs<int16_t>(Value));
-    case ftWord: return IntToStr(ValueBufferAs<uint16_t>(Value));
-    case ftInteger: case ftAutoInc: return IntToStr(ValueBufferAs<int32_t>(Value));
-    case ftLargeint: return IntToStr(ValueBufferAs<int64_t>(Value));
-    case ftBoolean: return ValueBufferAs<int16_t>(Value) != 0 ? "True" : "False";
-    case ftFloat: case ftCurrency: case ftBCD: return FloatText(ValueBufferAs<double>(Value));
-    case ftDate: return IntToStr(ValueBufferAs<int32_t>(Value)) + " 0";
-    case ftTime: return IntToStr(DateDelta) + " " + IntToStr(ValueBufferAs<int32_t>(Value));
-    case ftDateTime: {
-        double ms = std::round(ValueBufferAs<double>(Value));
-        TTimeStamp ts = MSecsToTimeStamp(ms);
-        return IntToStr(ts.Date) + " " + IntToStr(ts.Time);
-    }
+    case ftSmallint: Out.SetInteger(ValueBufferAs<int16_t>(Value)); break;
+    case ftWord: Out.SetInteger(ValueBufferAs<uint16_t>(Value)); break;
+    case ftInteger: case ftAutoInc: Out.SetInteger(ValueBufferAs<int32_t>(Value)); break;
+    case ftLargeint: Out.SetInteger(ValueBufferAs<int64_t>(Value)); break;
+    case ftBoolean: Out.SetBoolean(ValueBufferAs<int16_t>(Value) != 0); break;
+    case ftFloat: case ftCurrency: case ftBCD: Out.SetFloat(ValueBufferAs<double>(Value)); break;
+    case ftDate: Out.SetStamp(ValueBufferAs<int32_t>(Value), 0); break;
+    case ftTime: Out.SetStamp(static_cast<int32_t>(DateDelta), ValueBufferAs<int32_t>(Value)); break;
+    case ftDateTime: CacheStamp(MSecsToTimeStamp(std::round(ValueBufferAs<double>(Value))), Type, Out); break;
     case ftBytes: case ftVarBytes:
         if (Guid) {
             String g = DaoGuidText(ValueBufferText(Value));
-            return g.empty() ? String() : "{guid " + g + "}";
+            Out.SetText(g.empty() ? String() : "{guid " + g + "}");
+            break;
         }
-        return ValueBufferText(Value);
-    default: return ValueBufferText(Value);
+        Out.SetText(ValueBufferText(Value));
+        break;
+    default: Out.SetText(ValueBufferText(Value)); break;
     }
 }
 
@@ -211,25 +298,41 @@ int32_t TDaoTable::CurrentBookmark()
     return DaoBookmarkToInt(FRecordset.Get("Bookmark"));
 }
 
-String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& Failed3167)
+void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167)
 {
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
     try {
-        if (Type == ftIDispatch) return String();
+        if (Type == ftIDispatch) {
+            Out.Clear();
+            return;
+        }
         if (blob && !((Type == ftMemo && FCacheMemos) || (Type != ftMemo && FCacheBlobs))) {
             int size = field.Get("FieldSize").AsInteger();
-            return size == 0 ? String() : IntToStr(size);
+            if (size == 0) Out.Clear();
+            else Out.SetText(IntToStr(size));
+            return;
         }
         Variant v = field.Get("Value");
-        if (blob && Type != ftMemo) return VarIsNull(v) ? String() : VarArrayToBytes(v);
-        return DaoValueText(v, Type);
+        if (blob && Type != ftMemo) {
+            if (VarIsNull(v)) Out.Clear();
+            else Out.SetText(VarArrayToBytes(v));
+            return;
+        }
+        DaoCacheValue(v, Type, Out);
     } catch (EOleException& E) {
         if (DaoErrorNumber() == 3167) Failed3167 = true;
-        return String();
+        Out.Clear();
     } catch (...) {
-        return String();
+        Out.Clear();
     }
+}
+
+String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& Failed3167)
+{
+    TDaoValue value;
+    ReadFieldValue(Index, Type, value, Failed3167);
+    return value.Text();
 }
 
 bool TDaoTable::FetchRecord(TDaoRecord* Rec)
@@ -243,7 +346,7 @@ bool TDaoTable::FetchRecord(TDaoRecord* Rec)
     Rec->Changed.assign(n, 0);
     for (size_t i = 0; i < n && i < FFieldObjects.size(); ++i) {
         bool deleted = false;
-        Rec->Values[i] = ReadFieldText(static_cast<int>(i), FFieldTypes[i], deleted);
+        ReadFieldValue(static_cast<int>(i), FFieldTypes[i], Rec->Values[i], deleted);
         if (deleted) return false;
     }
     return true;
@@ -641,12 +744,15 @@ bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
     TDaoRecord* rec = RecordOf(buf);
     int i = Field->GetFieldNo() - 1;
     if (i < 0 || i >= static_cast<int>(rec->Values.size())) return false;
-    const String& text = rec->Values[static_cast<size_t>(i)];
-    if (!Buffer) return !text.empty();
+    TDaoValue& value = rec->Values[static_cast<size_t>(i)];
+    if (!Buffer) return !value.IsNull();
     TFieldType type = FFieldTypes[static_cast<size_t>(i)];
-    String value = text;
-    if (type == ftString && Translation) Translate(text, value, false);
-    return DaoTextToNative(value, type, IsGuidField(Field), *Buffer);
+    if (type == ftString && Translation) {
+        String translated;
+        Translate(value.Text(), translated, false);
+        return DaoTextToNative(translated, type, false, *Buffer);
+    }
+    return value.Native(type, FGuidFields[static_cast<size_t>(i)], *Buffer);
 }
 
 void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
@@ -662,10 +768,10 @@ void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
     int i = Field->GetFieldNo() - 1;
     TDaoRecord* rec = RecordOf(buf);
     if (i < 0 || i >= static_cast<int>(rec->Values.size())) return;
-    TFieldType type = FFieldTypes[static_cast<size_t>(i)];
-    String text = Buffer ? DaoNativeToText(*Buffer, type, IsGuidField(Field)) : String();
-    rec->Values[static_cast<size_t>(i)] = text;
-    rec->Changed[static_cast<size_t>(i)] = 1;
+    const size_t k = static_cast<size_t>(i);
+    if (Buffer) DaoCacheNative(*Buffer, FFieldTypes[k], FGuidFields[k], rec->Values[k]);
+    else rec->Values[k].Clear();
+    rec->Changed[k] = 1;
     TDataSetState s = GetState();
     if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)
         DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));

@@ -672,9 +672,14 @@ void TDaoDatabase::RefreshDefinitions()
 void TDaoDatabase::EngineIdle()
 {
     if (VarIsEmpty(FEngine)) return;
+    // Called before every fetch and after every posted record: the name and
+    // the arguments are made once.
+    static const String idle = "Idle";
+    static const std::vector<Variant> freeLocks{Variant(1)};
+    static const std::vector<Variant> refreshCache{Variant(8)};
     IgnoreFailure([&] {
-        FEngine.Call("Idle", {1});
-        FEngine.Call("Idle", {8});
+        FEngine.Call(idle, freeLocks);
+        FEngine.Call(idle, refreshCache);
     });
 }
 

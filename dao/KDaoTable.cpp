@@ -728,7 +728,11 @@ void TDaoTable::InternalOpen()
     BindFields(true);
     TFieldDefs* defs = GetFieldDefs();
     FFieldTypes.clear();
-    for (int i = 0; i < defs->Count(); ++i) FFieldTypes.push_back(defs->Items(i)->DataType);
+    FGuidFields.clear();
+    for (int i = 0; i < defs->Count(); ++i) {
+        FFieldTypes.push_back(defs->Items(i)->DataType);
+        FGuidFields.push_back(defs->Items(i)->Precision == 47554944);
+    }
     if (UseCaptions) {
         for (int i = 0; i < GetFields()->Count(); ++i) {
             TField* f = GetFields()->Fields(i);

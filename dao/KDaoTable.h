@@ -16,6 +16,7 @@
 
 class TDaoDatabase;
 class TDaoTable;
+class TDaoValue;
 class TDataSource;
 class TMasterDataLink;
 class TParams;
@@ -252,6 +253,7 @@ private:
 
     // ---- records ------------------------------------------------------------------------------------
     bool FetchRecord(TDaoRecord* Rec);
+    void ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167);
     String ReadFieldText(int Index, TFieldType Type, bool& Failed3167);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
     void RememberBookmark(int32_t Bookmark, int Position);
@@ -313,6 +315,7 @@ private:
     std::vector<bool> FWritable;
     std::vector<String> FDefaults;
     std::vector<TFieldType> FFieldTypes;  // per field definition, for the cached texts
+    std::vector<bool> FGuidFields;        // per field definition: holds a GUID
     bool FCursorOpen = false;
     bool FBookmarkable = false;
     bool FClosedByDatabase = false;

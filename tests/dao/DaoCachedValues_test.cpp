@@ -1,0 +1,135 @@
+// The cached text of every field type: what a value set through a field and
+// the same value read back from the engine are cached as, that both read
+// back as the value itself, and how cached texts of other forms are read.
+
+#include <memory>
+
+#include "dao/DaoTableInternal.h"
+#include "tests/dao/DaoFixture.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+class DaoCachedValuesTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Connect();
+        table = NewTable("tableKinds", "Kinds");
+        table->Open();
+    }
+
+    // The cached text of Field in the active record buffer.
+    String CachedText(const String& Field)
+    {
+        TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
+        return rec->Values[static_cast<size_t>(table->FieldByName(Field)->GetFieldNo() - 1)].Text();
+    }
+    void SetCachedText(const String& Field, const String& Text)
+    {
+        TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
+        rec->Values[static_cast<size_t>(table->FieldByName(Field)->GetFieldNo() - 1)].SetText(Text);
+    }
+
+    TDaoTable* table = nullptr;
+};
+
+struct TCachedCase {
+    const char* Field;
+    Variant Value;
+    const char* Text;
+};
+
+}  // namespace
+
+TEST_F(DaoCachedValuesTest, EveryTypeIsCachedAlikeFromAFieldAndFromTheEngine)
+{
+    const TCachedCase cases[] = {
+        {"Name", Variant(String("地形点")), "地形点"},
+        {"Num", Variant(127), "127"},
+        {"Num", Variant(-129), "-129"},
+        {"Flag", Variant(true), "True"},
+        {"Flag", Variant(false), "False"},
+        {"Amount", Variant(1.5), "1.5"},
+        {"Elev", Variant(0.1), "0.1"},
+        {"Elev", Variant(-2.5), "-2.5"},
+        {"Elev", Variant(1e300), "1e+300"},
+        {"Elev", Variant(123456.789), "123456.789"},
+        {"Day", VarFromDateTime(EncodeDate(2020, 12, 31)), "737790 0"},
+        {"Tm", VarFromDateTime(0.25), "693594 21600000"},
+        {"Stamp", VarFromDateTime(EncodeDate(2020, 12, 31) + 0.5), "737790 43200000"},
+        {"Stamp", VarFromDateTime(0.0), "693594 0"},
+    };
+    for (const TCachedCase& c : cases) {
+        SCOPED_TRACE(String(c.Field) + " " + c.Text);
+        table->Append();
+        TField* f = table->FieldByName(c.Field);
+        f->SetAsVariant(c.Value);
+        const String expected = VarToStr(f->GetAsVariant());
+        EXPECT_EQ(c.Text, CachedText(c.Field));
+        EXPECT_EQ(VarToStr(c.Value), expected);
+        table->Post();
+        // The record as the engine gives it back.
+        table->Close();
+        table->Open();
+        table->Last();
+        EXPECT_EQ(c.Text, CachedText(c.Field));
+        EXPECT_EQ(expected, VarToStr(table->FieldByName(c.Field)->GetAsVariant()));
+        // An edit that sets the value read from the field changes nothing.
+        table->Edit();
+        f = table->FieldByName(c.Field);
+        f->SetAsVariant(f->GetAsVariant());
+        EXPECT_EQ(c.Text, CachedText(c.Field));
+        table->Cancel();
+        table->Delete();
+    }
+}
+
+// Cached texts that did not come from a value (defaults of the engine or the
+// program) are read by the conversion rules of each type.
+TEST_F(DaoCachedValuesTest, OtherCachedTextsReadByTheRulesOfTheirType)
+{
+    struct TCase {
+        const char* Field;
+        const char* Text;
+        const char* Read;
+    };
+    const TCase cases[] = {
+        {"Flag", "-1", "True"},     {"Flag", "=yes", "True"}, {"Flag", "ON", "True"},   {"Flag", "off", "False"},
+        {"Flag", "=No", "False"},   {"Flag", "0", "False"},   {"Flag", "2", "True"},    {"Num", "12.6", "13"},
+        {"Num", "-7", "-7"},        {"Elev", "2.5", "2.5"},   {"Amount", "0.25", "0.25"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(String(c.Field) + " " + c.Text);
+        table->Append();
+        SetCachedText(c.Field, c.Text);
+        EXPECT_EQ(c.Read, VarToStr(table->FieldByName(c.Field)->GetAsVariant()));
+        table->Cancel();
+    }
+}
+
+// A value changed after it was cached is read as changed, never as the value
+// first kept; the copy kept for the old values keeps the old one.
+TEST_F(DaoCachedValuesTest, ChangedValuesAreReadAsChanged)
+{
+    table->Append();
+    table->FieldByName("Elev")->SetAsFloat(1.25);
+    table->FieldByName("Num")->SetAsInteger(5);
+    table->Post();
+    table->Edit();
+    table->FieldByName("Elev")->SetAsFloat(2.75);
+    EXPECT_EQ(2.75, table->FieldByName("Elev")->GetAsFloat());
+    EXPECT_EQ(1.25, table->FieldByName("Elev")->GetOldValue().AsDouble());
+    table->FieldByName("Elev")->Clear();
+    EXPECT_TRUE(table->FieldByName("Elev")->IsNull());
+    EXPECT_EQ("", CachedText("Elev"));
+    table->FieldByName("Num")->SetAsString("8");
+    EXPECT_EQ(8, table->FieldByName("Num")->GetAsInteger());
+    table->Post();
+    table->Refresh();
+    EXPECT_TRUE(table->FieldByName("Elev")->IsNull());
+    EXPECT_EQ(8, table->FieldByName("Num")->GetAsInteger());
+}
