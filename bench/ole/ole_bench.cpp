@@ -19,6 +19,7 @@ public:
         M.Property("Elevation", [](TPoint3& P) { return P.Z; },
                    [](TPoint3& P, const Variant& V) { P.Z = V.AsDouble(); });
         M.Method("Offset", [](TPoint3& P, TDispatchArgs& A) { P.Z += A[0].AsDouble(); return P.Z; });
+        M.Method("Measure", [](TPoint3& P, TDispatchArgs& A) { A[0] = P.Z; });
         for (const char* name : {"Handle", "Layer", "Linetype", "Color", "Visible", "ObjectName",
                                  "StartPoint", "EndPoint", "Length", "Delete"})
             M.Method(name, [](TPoint3&) {});
@@ -26,7 +27,20 @@ public:
     double Z = 0;
 };
 
+// A derived automation class: its table holds the base's members and its own.
+class TSurveyPoint : public TAutoClass<TSurveyPoint, TPoint3> {
+public:
+    static void DefineMembers(TDispatchMembers<TSurveyPoint> M)
+    {
+        TPoint3::DefineMembers(M.As<TPoint3>());
+        M.Property("Station", [](TSurveyPoint& P) { return P.Station; });
+        M.Property("Benchmark", [](TSurveyPoint& P) { return P.Z > 0; });
+    }
+    String Station = "K1";
+};
+
 std::shared_ptr<TPoint3> Target = std::make_shared<TPoint3>();
+std::shared_ptr<TSurveyPoint> DerivedTarget = std::make_shared<TSurveyPoint>();
 
 void BM_DirectCall(benchmark::State& State)
 {
@@ -51,6 +65,22 @@ void BM_PropertyGetByName(benchmark::State& State)
     for (auto _ : State) benchmark::DoNotOptimize(p.Get("ELEVATION"));
 }
 BENCHMARK(BM_PropertyGetByName);
+
+// Spelled as listed, as the program's own calls are.
+void BM_DerivedPropertyGetByName(benchmark::State& State)
+{
+    Variant p = Variant(DerivedTarget);
+    for (auto _ : State) benchmark::DoNotOptimize(p.Get("Elevation"));
+}
+BENCHMARK(BM_DerivedPropertyGetByName);
+
+void BM_CallByNameFillingAReference(benchmark::State& State)
+{
+    Variant p = Variant(Target);
+    Variant out;
+    for (auto _ : State) benchmark::DoNotOptimize(p.Call("Measure", {VarByRef(out)}));
+}
+BENCHMARK(BM_CallByNameFillingAReference);
 
 void BM_ArrayOfThreeDoubles(benchmark::State& State)
 {

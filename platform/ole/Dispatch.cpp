@@ -1,5 +1,9 @@
 #include "platform/ole/Dispatch.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include "platform/ole/VariantData.h"
 
 namespace {
@@ -13,45 +17,197 @@ String FoldName(const String& Name)
     return folded;
 }
 
-[[noreturn]] void RaiseParamCount()
+// ---- names compared and hashed eight bytes at a time, their case folded --------------
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Lower-cases the ASCII capitals among the eight bytes of W, as FoldName
+// does, and leaves every other byte (UTF-8 ones included) as it is.
+uint64_t FoldWord(uint64_t W)
 {
-    throw EOleException("Invalid number of parameters.", DISP_E_BADPARAMCOUNT);
+    const uint64_t low = W & (0x7F * kEveryByte);
+    const uint64_t fromA = low + (0x80 - 'A') * kEveryByte;       // top bit set where the byte >= 'A'
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kEveryByte;   // top bit set where the byte > 'Z'
+    const uint64_t capital = fromA & ~pastZ & ~W & (0x80 * kEveryByte);
+    return W | (capital >> 2);   // 0x80 >> 2 is the 0x20 between the cases
 }
+
+uint64_t LoadWord(const char* P)
+{
+    uint64_t w;
+    std::memcpy(&w, P, sizeof w);
+    return w;
+}
+
+uint64_t LoadHalf(const char* P)
+{
+    uint32_t w;
+    std::memcpy(&w, P, sizeof w);
+    return w;
+}
+
+// A name is read as 64-bit words without reading past it: whole words from
+// the start, the last one being its last eight bytes (overlapping the one
+// before); a name shorter than a word is packed into one. Where each byte
+// lands depends on the length alone, so for two names of one length equal
+// words mean equal bytes.
+size_t WordCount(size_t Length)
+{
+    return Length >= 8 ? (Length + 7) / 8 : (Length > 0 ? 1 : 0);
+}
+
+uint64_t WordAt(const char* P, size_t Length, size_t Index)
+{
+    if (Length >= 8) return LoadWord(P + std::min(8 * Index, Length - 8));
+    if (Length >= 4) return LoadHalf(P) | (LoadHalf(P + Length - 4) << 32);
+    return static_cast<uint64_t>(static_cast<unsigned char>(P[0])) |
+           static_cast<uint64_t>(static_cast<unsigned char>(P[Length / 2])) << 8 |
+           static_cast<uint64_t>(static_cast<unsigned char>(P[Length - 1])) << 16;
+}
+
+// A name's words are hashed so that every spelling of it that differs only
+// in case hashes alike: setting the 0x20 bit of every byte folds the
+// capitals (and merges a few other pairs, which the comparison tells apart).
+uint64_t HashWord(uint64_t Hash, uint64_t Word)
+{
+    Hash = (Hash ^ (Word | (0x20 * kEveryByte))) * 0x9E3779B97F4A7C15ull;
+    return Hash ^ (Hash >> 29);
+}
+
+uint32_t FinalHash(uint64_t Hash)
+{
+    return static_cast<uint32_t>(Hash ^ (Hash >> 32));
+}
+
+// A word of a caller's name against the same word of a member's name as
+// listed and folded. Callers mostly spell a name as it was listed, so the
+// word is first compared as it stands.
+bool SameWord(uint64_t Word, uint64_t Listed, uint64_t Folded)
+{
+    return Word == Listed || FoldWord(Word) == Folded;
+}
+
+// True when Name is a member's name (Listed, Folded) in any case; for names
+// longer than the words a member keeps.
+bool SameName(const String& Name, const String& Listed, const String& Folded)
+{
+    const size_t n = Name.size();
+    if (n != Listed.size()) return false;
+    for (size_t i = 0, count = WordCount(n); i < count; ++i)
+        if (!SameWord(WordAt(Name.data(), n, i), WordAt(Listed.data(), n, i), WordAt(Folded.data(), n, i)))
+            return false;
+    return true;
+}
+
+// ---- calls --------------------------------------------------------------------------
 
 [[noreturn]] void RaiseMemberNotFound()
 {
     throw EOleException("Member not found.", DISP_E_MEMBERNOTFOUND);
 }
 
-IDispatchObject& ObjectOf(const Variant& V)
+// The owner of the object V holds.
+const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
 {
     const Variant& v = V.Target();
-    IDispatchObject* obj = (v.VarType() == varDispatch || v.VarType() == varUnknown)
-                               ? TVariantAccess::Dispatch(v).get()
-                               : nullptr;
-    if (!obj) throw EVariantError("Variant does not reference an automation object");
-    return *obj;
+    if (v.VarType() == varDispatch || v.VarType() == varUnknown) {
+        const std::shared_ptr<IDispatchObject>& obj = TVariantAccess::Dispatch(v);
+        if (obj) return obj;
+    }
+    throw EVariantError("Variant does not reference an automation object");
+}
+
+// Runs the member and turns what the object throws into EOleException.
+Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                  const Variant& Value)
+{
+    try {
+        // The assigned value goes in by value: an object may keep it.
+        return Obj.Invoke(Name, Kind, Args, Value.Target());
+    } catch (const EOleException&) {
+        throw;
+    } catch (const EVariantError& e) {
+        // An argument the member could not take as the type it needs.
+        throw EOleException(e.Message, DISP_E_TYPEMISMATCH, Obj.DispatchSource());
+    } catch (const Exception& e) {
+        throw EOleException(e.Message, E_FAIL, Obj.DispatchSource());
+    } catch (const std::exception& e) {
+        throw EOleException(e.what(), E_FAIL, Obj.DispatchSource());
+    }
+}
+
+// The value of a read or a call, which assign none; made once rather than on every call.
+const Variant& NoValue()
+{
+    static const Variant none;
+    return none;
+}
+
+// Calls member Name of the object Self holds on Count arguments from Args on.
+Variant CallOn(const Variant& Self, const String& Name, TDispatchKind Kind, Variant* Args, size_t Count,
+               const Variant& Value = NoValue())
+{
+    // Keep the object alive for the call even if the member drops the last
+    // other reference to it (a Delete that removes it from its collection),
+    // Self included. The variant's own reference is the cheapest to share.
+    const std::shared_ptr<IDispatchObject> keep = OwnerOf(Self);
+    TDispatchArgs args(Args, static_cast<int>(Count));
+    return RunMember(*keep, Name, Kind, args, Value);
+}
+
+// The call's own copy of the caller's arguments: a member may assign to any
+// of them, and only VarByRef ones may carry a value back. The usual handful
+// stays on the stack so that a call allocates nothing for them.
+class TArgCopy {
+public:
+    TArgCopy(const Variant* First, size_t Count)
+    {
+        if (Count > kInline) {
+            FHeap.assign(First, First + Count);
+            return;
+        }
+        for (; FInline.Count < Count; ++FInline.Count) new (FInline.At(FInline.Count)) Variant(First[FInline.Count]);
+    }
+    TArgCopy(const TArgCopy&) = delete;
+    TArgCopy& operator=(const TArgCopy&) = delete;
+
+    Variant* Data() { return FHeap.empty() ? FInline.At(0) : FHeap.data(); }
+    size_t Count() const { return FHeap.empty() ? FInline.Count : FHeap.size(); }
+
+private:
+    static constexpr size_t kInline = 8;
+    struct TInline {
+        alignas(Variant) unsigned char Bytes[kInline * sizeof(Variant)];
+        size_t Count = 0;   // the ones made so far
+        Variant* At(size_t I) { return std::launder(reinterpret_cast<Variant*>(Bytes)) + I; }
+        ~TInline()
+        {
+            while (Count > 0) At(--Count)->~Variant();
+        }
+    };
+    TInline FInline;
+    std::vector<Variant> FHeap;
+};
+
+Variant CallOnCopy(const Variant& Self, const String& Name, TDispatchKind Kind, const Variant* Args, size_t Count,
+                   const Variant& Value = NoValue())
+{
+    TArgCopy args(Args, Count);
+    return CallOn(Self, Name, Kind, args.Data(), args.Count(), Value);
 }
 
 }  // namespace
 
 // ---- arguments ------------------------------------------------------------------
 
-Variant& TDispatchArgs::operator[](int Index)
+void TDispatchArgs::RaiseParamCount()
 {
-    if (Index < 0 || Index >= Count()) RaiseParamCount();
-    return FArgs[Index].Target();
-}
-
-const Variant& TDispatchArgs::operator[](int Index) const
-{
-    if (Index < 0 || Index >= Count()) RaiseParamCount();
-    return FArgs[Index].Target();
+    throw EOleException("Invalid number of parameters.", DISP_E_BADPARAMCOUNT);
 }
 
 bool TDispatchArgs::Has(int Index) const
 {
-    if (Index < 0 || Index >= Count()) return false;
+    if (!Given(Index)) return false;
     const Variant& v = FArgs[Index].Target();
     return !(v.VarType() == varError && v.ErrorCode() == DISP_E_PARAMNOTFOUND);
 }
@@ -70,43 +226,70 @@ Variant DispatchInvoke(IDispatchObject& Obj, const String& Name, TDispatchKind K
     // other reference to it (a Delete that removes it from its collection).
     std::shared_ptr<IDispatchObject> keep = Obj.weak_from_this().lock();
     TDispatchArgs args(Args);
-    try {
-        // The assigned value goes in by value: an object may keep it.
-        return Obj.Invoke(Name, Kind, args, Value.Target());
-    } catch (const EOleException&) {
-        throw;
-    } catch (const EVariantError& e) {
-        // An argument the member could not take as the type it needs.
-        throw EOleException(e.Message, DISP_E_TYPEMISMATCH, Obj.DispatchSource());
-    } catch (const Exception& e) {
-        throw EOleException(e.Message, E_FAIL, Obj.DispatchSource());
-    } catch (const std::exception& e) {
-        throw EOleException(e.what(), E_FAIL, Obj.DispatchSource());
-    }
+    return RunMember(Obj, Name, Kind, args, Value);
+}
+
+Variant Variant::Get(const String& Name) const
+{
+    return CallOn(*this, Name, TDispatchKind::Get, nullptr, 0);
+}
+
+Variant Variant::Get(const String& Name, std::initializer_list<Variant> Args) const
+{
+    return CallOnCopy(*this, Name, TDispatchKind::Get, Args.begin(), Args.size());
 }
 
 Variant Variant::Get(const String& Name, const std::vector<Variant>& Args) const
 {
-    std::vector<Variant> args(Args);
-    return DispatchInvoke(ObjectOf(*this), Name, TDispatchKind::Get, args);
+    return CallOnCopy(*this, Name, TDispatchKind::Get, Args.data(), Args.size());
+}
+
+Variant Variant::Get(const String& Name, std::vector<Variant>&& Args) const
+{
+    std::vector<Variant> args(std::move(Args));
+    return CallOn(*this, Name, TDispatchKind::Get, args.data(), args.size());
 }
 
 void Variant::Put(const String& Name, const Variant& Value) const
 {
-    std::vector<Variant> args;
-    DispatchInvoke(ObjectOf(*this), Name, TDispatchKind::Put, args, Value);
+    CallOn(*this, Name, TDispatchKind::Put, nullptr, 0, Value);
+}
+
+void Variant::Put(const String& Name, std::initializer_list<Variant> Args, const Variant& Value) const
+{
+    CallOnCopy(*this, Name, TDispatchKind::Put, Args.begin(), Args.size(), Value);
 }
 
 void Variant::Put(const String& Name, const std::vector<Variant>& Args, const Variant& Value) const
 {
-    std::vector<Variant> args(Args);
-    DispatchInvoke(ObjectOf(*this), Name, TDispatchKind::Put, args, Value);
+    CallOnCopy(*this, Name, TDispatchKind::Put, Args.data(), Args.size(), Value);
+}
+
+void Variant::Put(const String& Name, std::vector<Variant>&& Args, const Variant& Value) const
+{
+    std::vector<Variant> args(std::move(Args));
+    CallOn(*this, Name, TDispatchKind::Put, args.data(), args.size(), Value);
+}
+
+Variant Variant::Call(const String& Name) const
+{
+    return CallOn(*this, Name, TDispatchKind::Call, nullptr, 0);
+}
+
+Variant Variant::Call(const String& Name, std::initializer_list<Variant> Args) const
+{
+    return CallOnCopy(*this, Name, TDispatchKind::Call, Args.begin(), Args.size());
 }
 
 Variant Variant::Call(const String& Name, const std::vector<Variant>& Args) const
 {
-    std::vector<Variant> args(Args);
-    return DispatchInvoke(ObjectOf(*this), Name, TDispatchKind::Call, args);
+    return CallOnCopy(*this, Name, TDispatchKind::Call, Args.data(), Args.size());
+}
+
+Variant Variant::Call(const String& Name, std::vector<Variant>&& Args) const
+{
+    std::vector<Variant> args(std::move(Args));
+    return CallOn(*this, Name, TDispatchKind::Call, args.data(), args.size());
 }
 
 // ---- member tables ----------------------------------------------------------------
@@ -114,41 +297,114 @@ Variant Variant::Call(const String& Name, const std::vector<Variant>& Args) cons
 void TDispatchTable::AddProperty(const String& Name, THandler Getter, TSetter Setter)
 {
     TMember m;
-    m.Name = Name;
     m.Getter = std::move(Getter);
     m.Setter = std::move(Setter);
-    FMembers[FoldName(Name)] = std::move(m);
+    Add(Name, std::move(m));
 }
 
 void TDispatchTable::AddMethod(const String& Name, THandler Method)
 {
     TMember m;
-    m.Name = Name;
     m.IsMethod = true;
     m.Getter = std::move(Method);
-    FMembers[FoldName(Name)] = std::move(m);
+    Add(Name, std::move(m));
+}
+
+// A name as one lookup reads it: its hash and, for the usual short name,
+// its words, read once for every member it is compared with.
+struct TDispatchTable::TKey {
+    explicit TKey(const String& AName) : Name(AName), Count(WordCount(AName.size()))
+    {
+        const size_t n = Name.size();
+        uint64_t hash = n;
+        for (size_t i = 0; i < Count; ++i) {
+            const uint64_t w = WordAt(Name.data(), n, i);
+            if (i < 2) Words[i] = w;
+            hash = HashWord(hash, w);
+        }
+        Hash = FinalHash(hash);
+    }
+
+    const String& Name;
+    size_t Count;              // words in the name
+    uint64_t Words[2] = {};    // the first two
+    uint32_t Hash = 0;
+};
+
+size_t TDispatchTable::SlotOf(const TKey& Key) const
+{
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
+        const TSlot& s = FSlots[i];
+        if (s.Member < 0) return i;
+        if (s.Hash != Key.Hash) continue;
+        const TMember& m = FMembers[static_cast<size_t>(s.Member)];
+        if (m.Name.size() != Key.Name.size()) continue;
+        const bool same = Key.Count > 2 ? SameName(Key.Name, m.Name, m.Folded)
+                                        : SameWord(Key.Words[0], m.NameWords[0], m.FoldedWords[0]) &&
+                                              (Key.Count < 2 || SameWord(Key.Words[1], m.NameWords[1], m.FoldedWords[1]));
+        if (same) return i;
+    }
+}
+
+void TDispatchTable::Add(const String& Name, TMember Member)
+{
+    Member.Name = Name;
+    Member.Folded = FoldName(Name);
+    for (size_t i = 0, count = std::min<size_t>(WordCount(Name.size()), 2); i < count; ++i) {
+        Member.NameWords[i] = WordAt(Member.Name.data(), Name.size(), i);
+        Member.FoldedWords[i] = WordAt(Member.Folded.data(), Name.size(), i);
+    }
+    const TKey key(Name);
+    if (FSlots.empty()) FSlots.resize(8);
+    size_t slot = SlotOf(key);
+    if (FSlots[slot].Member >= 0) {   // a name listed again replaces the earlier member
+        FMembers[static_cast<size_t>(FSlots[slot].Member)] = std::move(Member);
+        return;
+    }
+    if (2 * (FMembers.size() + 1) > FSlots.size()) {
+        std::vector<TSlot> slots(2 * FSlots.size());
+        const size_t mask = slots.size() - 1;
+        for (const TSlot& s : FSlots) {
+            if (s.Member < 0) continue;
+            size_t i = s.Hash & mask;
+            while (slots[i].Member >= 0) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+        FSlots = std::move(slots);
+        slot = SlotOf(key);
+    }
+    FSlots[slot].Hash = key.Hash;
+    FSlots[slot].Member = static_cast<int32_t>(FMembers.size());
+    FMembers.push_back(std::move(Member));
+}
+
+const TDispatchTable::TMember* TDispatchTable::Find(const String& Name) const
+{
+    if (FSlots.empty()) return nullptr;
+    const TSlot& s = FSlots[SlotOf(TKey(Name))];
+    return s.Member < 0 ? nullptr : &FMembers[static_cast<size_t>(s.Member)];
 }
 
 bool TDispatchTable::HasMember(const String& Name) const
 {
-    return FMembers.count(FoldName(Name)) != 0;
+    return Find(Name) != nullptr;
 }
 
 Variant TDispatchTable::Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind,
                                TDispatchArgs& Args, const Variant& Value) const
 {
-    auto it = FMembers.find(FoldName(Name));
-    if (it == FMembers.end())
+    const TMember* m = Find(Name);
+    if (!m)
         throw EOleException("Method '" + Name + "' not supported by automation object", DISP_E_UNKNOWNNAME,
                             Self.DispatchSource());
-    const TMember& m = it->second;
     if (Kind == TDispatchKind::Put) {
-        if (m.IsMethod || !m.Setter) RaiseMemberNotFound();
-        m.Setter(Self, Args, Value);
+        if (m->IsMethod || !m->Setter) RaiseMemberNotFound();
+        m->Setter(Self, Args, Value);
         return Variant();
     }
-    if (!m.Getter) RaiseMemberNotFound();
-    return m.Getter(Self, Args);
+    if (!m->Getter) RaiseMemberNotFound();
+    return m->Getter(Self, Args);
 }
 
 Variant TAutoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)

@@ -79,14 +79,25 @@ enum class TDispatchKind { Get, Put, Call };
 // The arguments of one late-bound call, in the order the caller wrote them.
 class TDispatchArgs {
 public:
-    explicit TDispatchArgs(std::vector<Variant>& Args) : FArgs(Args) {}
+    explicit TDispatchArgs(std::vector<Variant>& Args)
+        : FArgs(Args.data()), FCount(static_cast<int>(Args.size())) {}
+    // Count variants from Args on: the call's own copies, or VarByRef references.
+    TDispatchArgs(Variant* Args, int Count) : FArgs(Args), FCount(Count) {}
 
-    int Count() const { return static_cast<int>(FArgs.size()); }
+    int Count() const { return FCount; }
     // Argument Index. For a by-reference argument this is the caller's own
     // variant, so assigning to it hands a value back. A missing argument
     // raises EOleException "Invalid number of parameters." (DISP_E_BADPARAMCOUNT).
-    Variant& operator[](int Index);
-    const Variant& operator[](int Index) const;
+    Variant& operator[](int Index)
+    {
+        if (!Given(Index)) RaiseParamCount();
+        return FArgs[Index].Target();
+    }
+    const Variant& operator[](int Index) const
+    {
+        if (!Given(Index)) RaiseParamCount();
+        return FArgs[Index].Target();
+    }
     // True when argument Index was given and is not EmptyParam.
     bool Has(int Index) const;
     // Argument Index, or Default when it was omitted.
@@ -94,10 +105,14 @@ public:
     // True when argument Index is a reference the caller passed (VarByRef):
     // what the member assigns to it goes back to the caller. A forwarding
     // object (a call to another process) needs to know which ones to send back.
-    bool IsByRef(int Index) const { return Index >= 0 && Index < Count() && FArgs[Index].IsByRef(); }
+    bool IsByRef(int Index) const { return Given(Index) && FArgs[Index].IsByRef(); }
 
 private:
-    std::vector<Variant>& FArgs;
+    bool Given(int Index) const { return static_cast<unsigned>(Index) < static_cast<unsigned>(FCount); }
+    [[noreturn]] static void RaiseParamCount();
+
+    Variant* FArgs;
+    int FCount;
 };
 
 // An automation object. Shared ownership: a Variant that holds it keeps it alive.
@@ -138,12 +153,31 @@ public:
 
 private:
     struct TMember {
-        String Name;
+        String Name;     // as listed
+        String Folded;   // in lower case
+        // The first two words of both, as a lookup reads a name (most names
+        // fit in them).
+        uint64_t NameWords[2] = {};
+        uint64_t FoldedWords[2] = {};
         bool IsMethod = false;
         THandler Getter;   // the method for a method
         TSetter Setter;
     };
-    std::unordered_map<String, TMember> FMembers;   // key: the name in lower case
+    // Every call looks its member up, so the table hashes and compares the
+    // caller's name folding its case on the fly rather than building a
+    // lower-case copy: open addressing over FMembers, linear probing.
+    struct TSlot {
+        uint32_t Hash = 0;
+        int32_t Member = -1;   // index into FMembers; -1 for a free slot
+    };
+    struct TKey;   // a name as one lookup reads it
+    void Add(const String& Name, TMember Member);
+    const TMember* Find(const String& Name) const;
+    // The slot holding the member named Key, or the free one where it would go.
+    size_t SlotOf(const TKey& Key) const;
+
+    std::vector<TMember> FMembers;
+    std::vector<TSlot> FSlots;   // a power of two long, at most half full
 };
 
 // Typed declaration of the members of class T into a table. Handlers are

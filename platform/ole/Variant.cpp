@@ -52,18 +52,20 @@ Currency Currency::FromDouble(double Value)
 
 // ---- life cycle --------------------------------------------------------------
 
-Variant::Variant(const Variant& Other)
-    : FType(Other.FType), FStr(Other.FStr), FDispatch(Other.FDispatch), FArray(Other.FArray)
+// Most variants carry no text: a copy or a move leaves the empty string alone.
+Variant::Variant(const Variant& Other) : FType(Other.FType), FDispatch(Other.FDispatch), FArray(Other.FArray)
 {
     FInt = Other.FInt;   // the widest member carries every scalar and the reference
+    if (!Other.FStr.empty()) FStr = Other.FStr;
 }
 
 Variant::Variant(Variant&& Other) noexcept
-    : FType(Other.FType), FStr(std::move(Other.FStr)), FDispatch(std::move(Other.FDispatch)),
-      FArray(std::move(Other.FArray))
+    : FType(Other.FType), FDispatch(std::move(Other.FDispatch)), FArray(std::move(Other.FArray))
 {
     FInt = Other.FInt;
-    Other.Clear();
+    if (!Other.FStr.empty()) FStr.swap(Other.FStr);
+    Other.FType = varEmpty;
+    Other.FInt = 0;
 }
 
 Variant& Variant::operator=(const Variant& Other)

@@ -118,13 +118,23 @@ public:
 
     // ---- late-bound automation on a dispatch value -----------------------
     // Property read: doc.Get("ModelSpace"); indexed: layers.Get("Item", {0}).
-    Variant Get(const String& Name, const std::vector<Variant>& Args = {}) const;
+    Variant Get(const String& Name) const;
+    Variant Get(const String& Name, std::initializer_list<Variant> Args) const;
+    Variant Get(const String& Name, const std::vector<Variant>& Args) const;
+    Variant Get(const String& Name, std::vector<Variant>&& Args) const;
     // Property write: ent.Put("Layer", "x"); indexed: cells.Put("Item", {1, 2}, v).
     void Put(const String& Name, const Variant& Value) const;
+    void Put(const String& Name, std::initializer_list<Variant> Args, const Variant& Value) const;
     void Put(const String& Name, const std::vector<Variant>& Args, const Variant& Value) const;
+    void Put(const String& Name, std::vector<Variant>&& Args, const Variant& Value) const;
     // Method call: ms.Call("AddLine", {p1, p2}). Pass VarByRef(x) for an
     // argument the object fills in.
-    Variant Call(const String& Name, const std::vector<Variant>& Args = {}) const;
+    Variant Call(const String& Name) const;
+    Variant Call(const String& Name, std::initializer_list<Variant> Args) const;
+    Variant Call(const String& Name, const std::vector<Variant>& Args) const;
+    Variant Call(const String& Name, std::vector<Variant>&& Args) const;
+    // The object is handed its own copy of the arguments (a vector passed as
+    // an rvalue is taken over), so only VarByRef arguments carry values back.
 
     // ---- variant arrays ---------------------------------------------------
     // One-dimensional element read: pt[0]. Multi-dimensional: VarArrayGet.

@@ -257,3 +257,277 @@ TEST(ComInitializationTest, NestedCallsAnswerFalseUntilBalanced)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- member lookup ----------------------------------------------------------------
+
+// Members of every length the lookup reads differently (short, one word, two
+// words, longer), and pairs whose names differ only in bytes that merely look
+// like a case difference: '[' and '{', '@' and '`', '_' and DEL, and the
+// UTF-8 capital and small a-umlaut, none of which automation folds.
+const char* const kListedNames[] = {
+    "X", "Id", "EOF", "Name", "Value", "Fields", "Bookmark", "EngineIdle", "AllowZeroLength",
+    "AbsolutePosition", "ValidationRuleText", "LastModifiedTimeStamp", "Item", "Items",
+    "Top[", "Top{", "At@", "At`", "A_", "A\x7f", "L\xc3\xa4nge", "L\xc3\x84nge",
+};
+
+// Every member answers with the name it was listed under.
+class TTestNamed : public TAutoClass<TTestNamed> {
+public:
+    static void DefineMembers(TDispatchMembers<TTestNamed> M)
+    {
+        for (const char* name : kListedNames) M.Method(name, [name](TTestNamed&) { return String(name); });
+    }
+};
+
+String SwapCase(String Name)
+{
+    for (char& c : Name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return Name;
+}
+
+String Upper(String Name)
+{
+    for (char& c : Name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return Name;
+}
+
+String Lower(String Name)
+{
+    for (char& c : Name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return Name;
+}
+
+TEST(DispatchLookupTest, EveryNameIsFoundInAnyLetterCase)
+{
+    Variant obj = Variant(std::make_shared<TTestNamed>());
+    for (const char* listed : kListedNames) {
+        for (const String& spelled : {String(listed), Upper(listed), Lower(listed), SwapCase(listed)}) {
+            EXPECT_EQ(obj.Call(spelled).AsString(), listed) << spelled;
+            EXPECT_EQ(obj.Get(spelled).AsString(), listed) << spelled;
+        }
+    }
+    // Only ASCII letters fold: the a-umlauts stay two members in any case of the rest.
+    EXPECT_EQ(obj.Get("L\xc3\xa4NGE").AsString(), "L\xc3\xa4nge");
+    EXPECT_EQ(obj.Get("l\xc3\x84NGE").AsString(), "L\xc3\x84nge");
+}
+
+TEST(DispatchLookupTest, UnknownNamesAreRefusedAsSpelled)
+{
+    Variant obj = Variant(std::make_shared<TTestNamed>());
+    const String unknown[] = {"", "Y", "Eo", "EOFs", "Valu", "Values", "Bookmarx", "EngineIdl", "ENGINEIDLE_",
+                              "AbsolutePositio", "AbsolutePositionX", "ValidationRuleTex", "LastModifiedTimeStamq",
+                              "Top]", "At ", "A\x5f\x5f", "L\xc3\xa5nge", "It", String("Item\0", 5)};
+    for (const String& name : unknown) {
+        try {
+            obj.Call(name);
+            ADD_FAILURE() << name << " answered";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message, "Method '" + name + "' not supported by automation object");
+            EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+        }
+    }
+}
+
+// A table that grows well past its first size keeps every member.
+class TTestWide : public TAutoClass<TTestWide> {
+public:
+    static void DefineMembers(TDispatchMembers<TTestWide> M)
+    {
+        for (int i = 0; i < 300; ++i) M.Property("Field" + std::to_string(i), [i](TTestWide&) { return i; });
+        M.Property("field7", [](TTestWide&) { return -7; });   // listed again, in another case
+    }
+};
+
+TEST(DispatchLookupTest, LargeTablesKeepEveryMember)
+{
+    Variant obj = Variant(std::make_shared<TTestWide>());
+    for (int i = 0; i < 300; ++i) {
+        const int expected = i == 7 ? -7 : i;
+        EXPECT_EQ(obj.Get("FIELD" + std::to_string(i)).AsInteger(), expected) << i;
+    }
+    EXPECT_THROW(obj.Get("Field300"), EOleException);
+}
+
+// A derived class may replace a base member under another spelling and with
+// another kind; the base class keeps its own.
+class TTestFrozenLayer : public TAutoClass<TTestFrozenLayer, TTestLayer> {
+public:
+    TTestFrozenLayer() : TAutoClass("FROZEN") {}
+    static void DefineMembers(TDispatchMembers<TTestFrozenLayer> M)
+    {
+        TTestLayer::DefineMembers(M.As<TTestLayer>());
+        M.Property("NAME", [](TTestFrozenLayer& L) { return "[" + L.Name + "]"; });   // read-only now
+        M.Method("color", [](TTestFrozenLayer&) { return 0; });                         // a method now
+    }
+};
+
+TEST(DispatchLookupTest, DerivedClassesReplaceBaseMembersWhateverTheirSpelling)
+{
+    Variant frozen = Variant(std::make_shared<TTestFrozenLayer>());
+    EXPECT_EQ(frozen.Get("Name").AsString(), "[FROZEN]");
+    EXPECT_EQ(frozen.Call("Color").AsInteger(), 0);
+    for (const char* name : {"Name", "Color"}) {
+        try {
+            frozen.Put(name, 1);
+            ADD_FAILURE() << name << " took a value";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message, "Member not found.");
+            EXPECT_EQ(e.ErrorCode, DISP_E_MEMBERNOTFOUND);
+        }
+    }
+    Variant plain = Variant(std::make_shared<TTestLayer>("0"));
+    plain.Put("NAME", "DIM");
+    plain.Put("color", 3);
+    EXPECT_EQ(plain.Get("Name").AsString(), "DIM");
+    EXPECT_EQ(plain.Get("Color").AsInteger(), 3);
+}
+
+// ---- arguments --------------------------------------------------------------------
+
+// Fill assigns 10 * i to every argument i; Slot(i) reads and writes the
+// argument it is given.
+class TTestFiller : public TAutoClass<TTestFiller> {
+public:
+    static void DefineMembers(TDispatchMembers<TTestFiller> M)
+    {
+        M.Method("Fill", [](TTestFiller&, TDispatchArgs& A) {
+            for (int i = 0; i < A.Count(); ++i) A[i] = 10 * i;
+            return A.Count();
+        });
+        M.Property(
+            "Slot",
+            [](TTestFiller&, TDispatchArgs& A) {
+                A[0] = "read";
+                return A.IsByRef(0);
+            },
+            [](TTestFiller&, TDispatchArgs& A, const Variant& V) { A[0] = V; });
+    }
+};
+
+TEST(DispatchArgumentsTest, OnlyReferenceArgumentsCarryValuesBackInEveryCallingForm)
+{
+    Variant obj = Variant(std::make_shared<TTestFiller>());
+    for (int count : {1, 3, 8, 9, 12}) {   // the usual handful and more
+        struct Form {
+            const char* Name;
+            std::function<Variant(std::vector<Variant>&)> Run;
+        } forms[] = {
+            {"Call(vector)", [&](std::vector<Variant>& A) { return obj.Call("Fill", A); }},
+            {"Call(moved vector)", [&](std::vector<Variant>& A) { return obj.Call("Fill", std::vector<Variant>(A)); }},
+            {"Get(vector)", [&](std::vector<Variant>& A) { return obj.Get("Fill", A); }},
+            {"Get(moved vector)", [&](std::vector<Variant>& A) { return obj.Get("Fill", std::vector<Variant>(A)); }},
+        };
+        for (const Form& form : forms) {
+            std::vector<Variant> refs(static_cast<size_t>(count));
+            std::vector<Variant> args;
+            for (int i = 0; i < count; ++i) args.push_back(i % 2 ? VarByRef(refs[static_cast<size_t>(i)]) : Variant(-1));
+            EXPECT_EQ(form.Run(args).AsInteger(), count) << form.Name;
+            for (int i = 0; i < count; ++i) {
+                const Variant& ref = refs[static_cast<size_t>(i)];
+                if (i % 2) {
+                    EXPECT_EQ(ref.AsInteger(), 10 * i) << form.Name << " argument " << i;
+                } else {
+                    EXPECT_TRUE(VarIsEmpty(ref)) << form.Name << " argument " << i;
+                    EXPECT_EQ(args[static_cast<size_t>(i)].AsInteger(), -1) << form.Name << " argument " << i;
+                }
+            }
+        }
+    }
+    // Written out in braces, as most callers do.
+    Variant a, b;
+    EXPECT_EQ(obj.Call("Fill", {VarByRef(a), 5, VarByRef(b)}).AsInteger(), 3);
+    EXPECT_EQ(a.AsInteger(), 0);
+    EXPECT_EQ(b.AsInteger(), 20);
+    Variant c, d, e, f, g, h, i, j, k;
+    obj.Get("Fill", {VarByRef(c), VarByRef(d), VarByRef(e), VarByRef(f), VarByRef(g), VarByRef(h), VarByRef(i),
+                     VarByRef(j), VarByRef(k)});
+    EXPECT_EQ(c.AsInteger(), 0);
+    EXPECT_EQ(k.AsInteger(), 80);
+}
+
+TEST(DispatchArgumentsTest, IndexedPropertiesWriteBackThroughReferences)
+{
+    Variant obj = Variant(std::make_shared<TTestFiller>());
+    Variant slot = 1;
+    EXPECT_TRUE(obj.Get("Slot", {VarByRef(slot)}).AsBoolean());
+    EXPECT_EQ(slot.AsString(), "read");
+    obj.Put("Slot", {VarByRef(slot)}, 2.5);
+    EXPECT_EQ(slot.AsDouble(), 2.5);
+    std::vector<Variant> args{VarByRef(slot)};
+    obj.Put("Slot", args, "x");
+    EXPECT_EQ(slot.AsString(), "x");
+    obj.Put("Slot", std::vector<Variant>{VarByRef(slot)}, "y");
+    EXPECT_EQ(slot.AsString(), "y");
+    // A value argument is the call's own copy.
+    args = {Variant(1)};
+    EXPECT_FALSE(obj.Get("Slot", args).AsBoolean());
+    obj.Put("Slot", args, "z");
+    EXPECT_EQ(args[0].AsInteger(), 1);
+}
+
+// ---- keeping the object alive for the call ------------------------------------------
+
+// A node its tree holds in a variant; Remove drops it from the tree, so that
+// the variant the call was made on goes too, and then still uses the node.
+struct TTestTree {
+    std::vector<Variant> Nodes;
+};
+
+bool NodeDestroyed = false;
+bool NodeAliveAfterRemoval = false;
+
+class TTestNode : public TAutoClass<TTestNode> {
+public:
+    explicit TTestNode(TTestTree& ATree) : Tree(ATree) {}
+    ~TTestNode() override { NodeDestroyed = true; }
+    static void DefineMembers(TDispatchMembers<TTestNode> M)
+    {
+        auto remove = [](TTestNode& N) {
+            N.Tree.Nodes.clear();
+            NodeAliveAfterRemoval = !NodeDestroyed;
+            N.Label += " removed";
+            return N.Label;
+        };
+        M.Method("Remove", remove);
+        M.Property("Removed", remove, [remove](TTestNode& N, const Variant&) { remove(N); });
+    }
+    TTestTree& Tree;
+    String Label = "node";
+};
+
+TEST(DispatchKeepAliveTest, AnObjectOutlivesAMemberThatDropsTheLastReferenceToIt)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TTestTree&)> Run;
+    } cases[] = {
+        {"Call", [](TTestTree& T) { EXPECT_EQ(T.Nodes[0].Call("Remove").AsString(), "node removed"); }},
+        {"Call with arguments", [](TTestTree& T) { T.Nodes[0].Call("Remove", {1, 2}); }},
+        {"Get", [](TTestTree& T) { T.Nodes[0].Get("Removed"); }},
+        {"Put", [](TTestTree& T) { T.Nodes[0].Put("Removed", 1); }},
+        {"Put with arguments", [](TTestTree& T) { T.Nodes[0].Put("Removed", std::vector<Variant>{1}, 1); }},
+        {"DispatchInvoke",
+         [](TTestTree& T) {
+             IDispatchObject& node = *T.Nodes[0].AsDispatch();   // the tree's is the only reference
+             std::vector<Variant> none;
+             DispatchInvoke(node, "Remove", TDispatchKind::Call, none);
+         }},
+    };
+    for (const Case& c : cases) {
+        TTestTree tree;
+        tree.Nodes.push_back(Variant(std::make_shared<TTestNode>(tree)));
+        NodeDestroyed = NodeAliveAfterRemoval = false;
+        c.Run(tree);
+        EXPECT_TRUE(NodeAliveAfterRemoval) << c.Name;
+        EXPECT_TRUE(NodeDestroyed) << c.Name << ": the call must not keep the object for ever";
+    }
+}
+
+}  // namespace
