@@ -87,6 +87,7 @@ void TDaoTable::InternalCancel()
 
 void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
 {
+    TValueBuffer native;
     for (int k = 0; k < GetFields()->Count(); ++k) {
         TField* field = GetFields()->Fields(k);
         int no = field->GetFieldNo();
@@ -114,7 +115,8 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             }
             case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
             case ftFloat: case ftCurrency: case ftBCD: {
-                TValueBuffer native;
+                // A text that does not convert is sent as 0, never as the field before's value.
+                native.clear();
                 cached.Native(type, false, native);
                 if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
                 else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);

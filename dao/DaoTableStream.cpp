@@ -307,6 +307,61 @@ struct TFieldProps {
     }
 };
 
+// One exported field and how its value is written.
+struct TExportedField {
+    enum TRead { ByField, AsInteger, AsBoolean, AsFloat };
+    TField* Field;
+    TRead Read;
+
+    static TExportedField Of(TField* F)
+    {
+        const TFieldType t = F->GetDataType();
+        TRead read = ByField;
+        if (dynamic_cast<TIntegerField*>(F) && t != ftLargeint) read = AsInteger;
+        else if (dynamic_cast<TBooleanField*>(F)) read = AsBoolean;
+        else if (dynamic_cast<TFloatField*>(F) && (t == ftFloat || t == ftCurrency || t == ftBCD)) read = AsFloat;
+        return {F, read};
+    }
+
+    void Write(TStreamWriter& W, TValueBuffer& Native) const
+    {
+        if (Read != ByField && !Field->GetData(Native)) {
+            // A value the field cannot read is written as what its getter
+            // answers then (0, False, 0.0); only a true null is a null.
+            if (Field->IsNull()) W.Byte(tagNull);
+            else if (Read == AsInteger) W.Integer(0);
+            else if (Read == AsBoolean) W.Boolean(false);
+            else W.Float(0.0);
+            return;
+        }
+        switch (Read) {
+        case AsInteger: {
+            const TFieldType t = Field->GetDataType();
+            int v = t == ftSmallint ? ValueBufferAs<int16_t>(Native)
+                    : t == ftWord   ? ValueBufferAs<uint16_t>(Native)
+                                    : ValueBufferAs<int32_t>(Native);
+            W.Integer(v);
+            return;
+        }
+        case AsBoolean: W.Boolean(ValueBufferAs<int16_t>(Native) != 0); return;
+        case AsFloat: W.Float(ValueBufferAs<double>(Native)); return;
+        case ByField: break;
+        }
+        TField* f = Field;
+        if (f->IsNull()) {
+            W.Byte(tagNull);
+            return;
+        }
+        TFieldType t = f->GetDataType();
+        if (IsIntegerKind(t)) W.Integer(f->GetAsInteger());
+        else if (t == ftBoolean) W.Boolean(f->GetAsBoolean());
+        else if (t == ftFloat || t == ftCurrency || t == ftBCD) W.Float(f->GetAsFloat());
+        else if (t == ftDate || t == ftTime || t == ftDateTime) W.Float(f->GetAsDateTime());
+        else if (IsRawKind(t)) W.Raw(f->GetAsString());
+        else W.Text(f->GetAsString());
+    }
+};
+
 }  // namespace
 
 // ---- writing -------------------------------------------------------------------------------------------------
@@ -354,21 +409,14 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         const int total = GetRecordCount() - 1;
         int counter = 0;
         w.Byte(tagList);
+        // Numbers and Booleans are read once, as the native value the field
+        // holds, into one buffer for the whole walk; the rest through the field.
+        std::vector<TExportedField> exported;
+        for (TField* f : fields) exported.push_back(TExportedField::Of(f));
+        TValueBuffer native;
         while (!GetEOF()) {
             if (OnExportProgress) OnExportProgress(counter, total);
-            for (TField* f : fields) {
-                if (f->IsNull()) {
-                    w.Byte(tagNull);
-                    continue;
-                }
-                TFieldType t = f->GetDataType();
-                if (IsIntegerKind(t)) w.Integer(f->GetAsInteger());
-                else if (t == ftBoolean) w.Boolean(f->GetAsBoolean());
-                else if (t == ftFloat || t == ftCurrency || t == ftBCD) w.Float(f->GetAsFloat());
-                else if (t == ftDate || t == ftTime || t == ftDateTime) w.Float(f->GetAsDateTime());
-                else if (IsRawKind(t)) w.Raw(f->GetAsString());
-                else w.Text(f->GetAsString());
-            }
+            for (const TExportedField& e : exported) e.Write(w, native);
             ++counter;
             Next();
             FDatabase->EngineIdle();

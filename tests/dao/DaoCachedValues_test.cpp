@@ -133,3 +133,21 @@ TEST_F(DaoCachedValuesTest, ChangedValuesAreReadAsChanged)
     EXPECT_TRUE(table->FieldByName("Elev")->IsNull());
     EXPECT_EQ(8, table->FieldByName("Num")->GetAsInteger());
 }
+
+// A cached number that does not convert (a default text of another form) is
+// posted as 0, never as the value of the field written before it.
+TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsNeverPostedAsAnotherFieldsValue)
+{
+    table->Append();
+    table->FieldByName("Amount")->SetAsFloat(0.25);
+    TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
+    const size_t elev = static_cast<size_t>(table->FieldByName("Elev")->GetFieldNo() - 1);
+    rec->Values[elev].SetText("abc");
+    rec->Changed[elev] = 1;
+    table->Post();
+    table->Close();
+    table->Open();
+    table->Last();
+    EXPECT_EQ(0.25, table->FieldByName("Amount")->GetAsFloat());
+    EXPECT_EQ(0.0, table->FieldByName("Elev")->GetAsFloat());
+}
