@@ -1,5 +1,8 @@
 // Walking a 100,000-row table start to end through the engine, against a
-// plain sqlite3_step loop over the same table in the same run.
+// plain sqlite3_step loop over the same table in the same run; and the
+// engine's side of reading a table stream (rows added one by one, each
+// visited by its bookmark) and of emptying a table record by record, against
+// plain sqlite doing the same work.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +22,11 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+// LORVANE_BENCH_ROWS runs a smaller table while tuning; the figures quoted are for 100,000.
+const int kRows = [] {
+    const char* v = std::getenv("LORVANE_BENCH_ROWS");
+    return v && *v ? std::atoi(v) : 100000;
+}();
 const char* const kPassword = "bench";
 
 // A database with a point table of kRows rows, made once per run.
@@ -109,8 +116,9 @@ void BM_EngineCursorWalk(benchmark::State& State)
 }
 BENCHMARK(BM_EngineCursorWalk)->Unit(benchmark::kMillisecond);
 
-// As the database component walks it: every call by member name.
-void BM_EngineAutomationWalk(benchmark::State& State)
+// As the database component walks it: every call by member name, with the
+// bookmark of every row read too when ReadBookmarks.
+void AutomationWalk(benchmark::State& State, bool ReadBookmarks)
 {
     const std::string& file = BenchDatabase();
     for (auto _ : State) {
@@ -125,6 +133,7 @@ void BM_EngineAutomationWalk(benchmark::State& State)
         int64_t rows = 0;
         double sum = 0;
         while (!rs.Get("EOF").AsBoolean()) {
+            if (ReadBookmarks) sum += static_cast<double>(VarArrayToBytes(rs.Get("Bookmark")).size());
             for (const Variant& f : cached) {
                 const Variant v = f.Get("Value");
                 sum += VarIsStr(v) ? static_cast<double>(v.AsString().size()) : VarIsNull(v) ? 0 : v.AsDouble();
@@ -138,17 +147,143 @@ void BM_EngineAutomationWalk(benchmark::State& State)
         benchmark::DoNotOptimize(sum);
     }
 }
+
+void BM_EngineAutomationWalk(benchmark::State& State) { AutomationWalk(State, false); }
 BENCHMARK(BM_EngineAutomationWalk)->Unit(benchmark::kMillisecond);
 
-// Prints each walk's time as a multiple of the plain step loop measured in the same run.
+void BM_EngineAutomationBookmarkWalk(benchmark::State& State) { AutomationWalk(State, true); }
+BENCHMARK(BM_EngineAutomationBookmarkWalk)->Unit(benchmark::kMillisecond);
+
+// The values of row i as the insert loops write them.
+jet::Row RowValues(int i)
+{
+    const std::string n = std::to_string(i);
+    return {jet::Value::MakeInt(i), jet::Value::MakeText("2F"), jet::Value::MakeText("3A" + n),
+            jet::Value::MakeText("DGX"), jet::Value::MakeText("AcDbPolyline"), jet::Value::MakeText("地形点"),
+            jet::Value::MakeReal(i + 0.5), jet::Value::MakeReal(i + 0.25), jet::Value::MakeReal(100.5),
+            jet::Value::MakeText("N45°E"), jet::Value::MakeReal(45), jet::Value::MakeReal(1.5), jet::Value(),
+            jet::Value::MakeReal(i)};
+}
+
+// The floor under adding rows: one prepared statement in one transaction,
+// rolled back so that every run starts from the same table.
+void BM_PlainSqliteInsert(benchmark::State& State)
+{
+    const std::string& file = BenchDatabase();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    for (auto _ : State) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO GetPoint VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const jet::Row row = RowValues(i);
+            for (size_t c = 0; c < row.size(); ++c) {
+                const jet::Value& v = row[c];
+                const int p = static_cast<int>(c + 1);
+                switch (v.kind) {
+                case jet::Value::Int: sqlite3_bind_int64(st, p, v.i); break;
+                case jet::Value::Real: sqlite3_bind_double(st, p, v.d); break;
+                case jet::Value::Text: sqlite3_bind_text(st, p, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+                default: sqlite3_bind_null(st, p); break;
+                }
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PlainSqliteInsert)->Unit(benchmark::kMillisecond);
+
+// Runs Body on a dynaset of the table inside a transaction that is rolled
+// back, so that every run starts from the same table.
+template <typename F>
+void RunRolledBack(benchmark::State& State, F Body)
+{
+    const std::string& file = BenchDatabase();
+    jet::ErrorLog log;
+    auto db = jet::Database::Open(file, false, false, std::string(";PWD=") + kPassword, &log);
+    for (auto _ : State) {
+        auto rs = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+        db->BeginTrans();
+        Body(*rs);
+        db->Rollback();
+        rs->Close();
+    }
+    db->Close();
+}
+
+// The engine's side of reading a table stream: each row added by AddNew and
+// Update in one transaction, then visited by its bookmark and read again.
+void BM_EngineInsertLoop(benchmark::State& State)
+{
+    RunRolledBack(State, [](jet::Recordset& rs) {
+        double sum = 0;
+        for (int i = 0; i < kRows; ++i) {
+            const jet::Row row = RowValues(i);
+            rs.AddNew();
+            for (size_t c = 0; c < row.size(); ++c)
+                if (!row[c].IsNull()) rs.SetValue(static_cast<int>(c), row[c]);
+            rs.Update();
+            rs.SetBookmark(rs.LastModified());
+            for (int c = 0; c < rs.FieldCount(); ++c) sum += rs.ValueRef(c).AsReal();
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+BENCHMARK(BM_EngineInsertLoop)->Unit(benchmark::kMillisecond);
+
+// The floor under emptying a table: one statement in a transaction, rolled back.
+void BM_PlainSqliteDeleteAll(benchmark::State& State)
+{
+    const std::string& file = BenchDatabase();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    for (auto _ : State) {
+        sqlite3_exec(db, "BEGIN; DELETE FROM GetPoint; ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PlainSqliteDeleteAll)->Unit(benchmark::kMillisecond);
+
+// As the database component empties a table: record by record, in a transaction.
+void BM_EngineDeleteAll(benchmark::State& State)
+{
+    RunRolledBack(State, [&](jet::Recordset& rs) {
+        int64_t rows = 0;
+        rs.MoveFirst();
+        while (!rs.EOF_()) {
+            rs.Delete();
+            rs.MoveNext();
+            ++rows;
+        }
+        if (rows != kRows) State.SkipWithError("wrong row count");
+    });
+}
+BENCHMARK(BM_EngineDeleteAll)->Unit(benchmark::kMillisecond);
+
+// Prints each engine run's time as a multiple of its plain sqlite floor measured in the same run.
 void PrintRatios(benchsupport::TTimes& Times)
 {
     // With repetitions the medians are compared.
     const bool medians = Times.count("BM_PlainSqliteStep_median") != 0;
-    const double base = Times[medians ? "BM_PlainSqliteStep_median" : "BM_PlainSqliteStep"];
-    if (base <= 0) return;
-    for (const auto& [name, t] : Times)
-        if (!medians || name.ends_with("_median")) std::cout << name << ": " << t / base << " x plain sqlite3_step loop\n";
+    auto time = [&](const std::string& name) {
+        const auto it = Times.find(medians ? name + "_median" : name);
+        return it == Times.end() ? 0.0 : it->second;
+    };
+    const std::pair<const char*, const char*> ratios[] = {
+        {"BM_EngineCursorWalk", "BM_PlainSqliteStep"},
+        {"BM_EngineAutomationWalk", "BM_PlainSqliteStep"},
+        {"BM_EngineAutomationBookmarkWalk", "BM_PlainSqliteStep"},
+        {"BM_EngineInsertLoop", "BM_PlainSqliteInsert"},
+        {"BM_EngineDeleteAll", "BM_PlainSqliteDeleteAll"},
+    };
+    for (const auto& [run, base] : ratios)
+        if (time(run) > 0 && time(base) > 0)
+            std::cout << run << ": " << time(run) / time(base) << " x " << base << "\n";
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ public:
                    [](R& r, const Variant& V) { r.Rs->SetAbsolutePosition(V.AsInt64()); });
         M.Property("PercentPosition", [](R& r) { r.Open(); return static_cast<float>(r.Rs->PercentPosition()); },
                    [](R& r, const Variant& V) { r.Rs->SetPercentPosition(V.AsDouble()); });
-        M.Property("Bookmark", [](R& r) { return BookmarkVariant(r.Rs->Bookmark()); },
+        M.Property("Bookmark", [](R& r) { return r.BookmarkOf(r.Rs->Bookmark()); },
                    [](R& r, const Variant& V) { r.Rs->SetBookmark(BookmarkFrom(V)); });
         M.Property("Bookmarkable", [](R& r) { r.Open(); return r.Rs->Bookmarkable(); });
-        M.Property("LastModified", [](R& r) { return BookmarkVariant(r.Rs->LastModified()); });
+        M.Property("LastModified", [](R& r) { return r.BookmarkOf(r.Rs->LastModified()); });
         M.Property("Fields", [](R& r) {
             r.Open();
             if (!r.FieldsObject) r.FieldsObject = MakeRecordsetFields(r.State, r.Rs);
@@ -95,10 +95,25 @@ public:
     }
 
     void Open() const { if (!Rs->IsOpen()) Fail(jet::errObjectClosed); }
+
+    // The record just added is asked for by LastModified and then by
+    // Bookmark: the same bookmark is handed out again rather than made anew.
+    // An array value is shared only until a holder writes to it, so no
+    // holder can tell.
+    Variant BookmarkOf(int32_t Bookmark)
+    {
+        if (VarIsEmpty(LastBookmark) || LastBookmarkValue != Bookmark) {
+            LastBookmark = BookmarkVariant(Bookmark);
+            LastBookmarkValue = Bookmark;
+        }
+        return LastBookmark;
+    }
     void TableOnly() const { Open(); if (Rs->Type() != jet::dbOpenTable) Fail(jet::errNotSupported); }
 
     std::shared_ptr<jet::Recordset> Rs;
     std::shared_ptr<IDispatchObject> FieldsObject;
+    Variant LastBookmark;
+    int32_t LastBookmarkValue = 0;
 };
 
 }  // namespace

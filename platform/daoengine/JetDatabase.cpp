@@ -96,14 +96,15 @@ Statement& Statement::operator=(Statement&& o) noexcept
     return *this;
 }
 
-void Statement::Bind(int index, const Value& v)
+void Statement::Bind(int index, const Value& v, bool copy)
 {
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     switch (v.kind) {
     case Value::Null: sqlite3_bind_null(st_, index); break;
     case Value::Int: sqlite3_bind_int64(st_, index, v.i); break;
     case Value::Real: sqlite3_bind_double(st_, index, v.d); break;
-    case Value::Text: sqlite3_bind_text(st_, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
-    case Value::Blob: sqlite3_bind_blob(st_, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+    case Value::Text: sqlite3_bind_text(st_, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
+    case Value::Blob: sqlite3_bind_blob(st_, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
     }
 }
 

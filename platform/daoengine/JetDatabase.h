@@ -71,7 +71,8 @@ public:
     Statement(Statement&& o) noexcept : st_(o.st_) { o.st_ = nullptr; }
     Statement& operator=(Statement&& o) noexcept;
     sqlite3_stmt* get() const { return st_; }
-    void Bind(int index, const Value& v);
+    // copy false binds text and blob bytes in place: v must then outlive the statement's next step.
+    void Bind(int index, const Value& v, bool copy = true);
     Value Column(int index) const;
     // The column's value into v, reusing v's storage.
     void ColumnInto(int index, Value& v) const;

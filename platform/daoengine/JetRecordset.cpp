@@ -712,8 +712,10 @@ void Recordset::Update()
     const bool insert = editMode_ == dbEditAdd;
     const SqlTranslation::Kind kind = insert ? SqlTranslation::Insert : SqlTranslation::Update;
     // The fields set, by place in the recordset and by column of the table.
-    std::vector<size_t> sets;
-    std::vector<int> columns;
+    std::vector<size_t>& sets = setFields_;
+    std::vector<int>& columns = setColumns_;
+    sets.clear();
+    columns.clear();
     for (size_t i = 0; i < fields_.size(); ++i)
         if (pending_[i] && fields_[i].column >= 0) {
             sets.push_back(i);
@@ -759,7 +761,8 @@ void Recordset::Update()
     {
         ResetOnExit reset{st.get()};
         int p = 1;
-        for (size_t i : sets) st.Bind(p++, *pending_[i]);
+        // The pending values outlive the step; every marker is bound afresh before the next.
+        for (size_t i : sets) st.Bind(p++, *pending_[i], false);
         if (!insert) st.Bind(p, Value::MakeInt(CurrentEntry().key));
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, kind, table_);   // the edit stays open

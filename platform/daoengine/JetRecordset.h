@@ -191,6 +191,8 @@ private:
         std::unique_ptr<Statement> st;
     };
     std::vector<WriteStatement> writes_;
+    std::vector<size_t> setFields_;     // Update's lists, kept for their storage
+    std::vector<int> setColumns_;
     uint64_t schemaGeneration_ = 0;
     // A window of rows read together: walking a dynaset reads its rows in
     // runs, not one statement per row. The window grows while a walk runs on

@@ -185,6 +185,31 @@ TEST_F(DaoEngineTest, FieldsDescribeThemselves)
     EXPECT_EQ(11, sl.Get("Fields").Call("Item", {"SectionData"}).Get("Type").AsInteger());
 }
 
+// A bookmark is a value of its own: whatever one holder does to its bytes,
+// the recordset and every other holder keep theirs.
+TEST_F(DaoEngineTest, BookmarksAreValuesOfTheirOwn)
+{
+    db = Open();
+    db.Call("Execute", {"INSERT INTO GetPoint (ID) VALUES (1)"});
+    db.Call("Execute", {"INSERT INTO GetPoint (ID) VALUES (2)"});
+    Variant rs = db.Call("OpenRecordset", {"GetPoint", 2, 0, 3});
+    rs.Call("MoveLast");
+    Variant first = rs.Get("Bookmark");
+    Variant second = rs.Get("Bookmark");
+    const String bytes = VarArrayToBytes(first);
+    first.PutElement(0, 0x7F);
+    first.PutElement(1, 0x7F);
+    EXPECT_EQ(bytes, VarArrayToBytes(second));
+    EXPECT_EQ(bytes, VarArrayToBytes(rs.Get("Bookmark")));
+    rs.Call("MoveFirst");
+    rs.Put("Bookmark", second);
+    EXPECT_EQ(2, Value(rs, "ID").AsInteger());
+    EXPECT_THROW(rs.Put("Bookmark", first), EOleException);   // no row has the changed bytes
+    rs.Call("Edit");
+    rs.Call("Update");
+    EXPECT_EQ(bytes, VarArrayToBytes(rs.Get("LastModified")));
+}
+
 TEST_F(DaoEngineTest, EditingThroughTheRecordset)
 {
     db = Open();
