@@ -151,3 +151,26 @@ TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsNeverPostedAsAnotherFieldsValue
     EXPECT_EQ(0.25, table->FieldByName("Amount")->GetAsFloat());
     EXPECT_EQ(0.0, table->FieldByName("Elev")->GetAsFloat());
 }
+
+// Another table on the same rows reads an edit once it fetches the record
+// again: nothing it cached before stands in for the new value.
+TEST_F(DaoCachedValuesTest, AnotherTableReadsTheEditAfterItsRefresh)
+{
+    table->Append();
+    table->FieldByName("Elev")->SetAsFloat(1.5);
+    table->FieldByName("Flag")->SetAsBoolean(true);
+    table->Post();
+    TDaoTable* other = NewTable("tableOther", "Kinds");
+    other->Open();
+    other->Last();
+    EXPECT_EQ(1.5, other->FieldByName("Elev")->GetAsFloat());
+    EXPECT_TRUE(other->FieldByName("Flag")->GetAsBoolean());
+    table->Edit();
+    table->FieldByName("Elev")->SetAsFloat(2.5);
+    table->FieldByName("Flag")->SetAsBoolean(false);
+    table->Post();
+    EXPECT_EQ(1.5, other->FieldByName("Elev")->GetAsFloat());   // its buffer still holds what it fetched
+    other->Refresh();
+    EXPECT_EQ(2.5, other->FieldByName("Elev")->GetAsFloat());
+    EXPECT_FALSE(other->FieldByName("Flag")->GetAsBoolean());
+}
