@@ -126,11 +126,13 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
                 else value = ValueBufferAs<int32_t>(native);
                 break;
             }
-            default:
+            default: {
+                const bool encrypted = FEncrypterActive && (type == ftString || IsBlobType(type) || IsMemoType(type));
+                const String text = encrypted ? Encrypted(cached.Text()) : cached.Text();
                 // Blob bytes travel as bytes, never through a text conversion.
-                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(cached.Text())
-                                                                                   : Variant(cached.Text());
+                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(text) : Variant(text);
                 break;
+            }
             }
         }
         daoField.Put("Value", value);
@@ -350,6 +352,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
         }
         Variant value = FTable->FFieldObjects[i].Get("Value");
         if (!VarIsNull(value)) FContent = VarIsArray(value) ? VarArrayToBytes(value) : VarToStr(value);
+        if (FTable->FEncrypterActive && !FContent.empty()) FContent = FTable->Decrypted(FContent);
         if (move && before != 0) FTable->GotoRecordsetBookmark(before);
         (void)rs;
     } catch (...) {

@@ -316,10 +316,11 @@ void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool&
         Variant v = field.Get("Value");
         if (blob && Type != ftMemo) {
             if (VarIsNull(v)) Out.Clear();
-            else Out.SetText(VarArrayToBytes(v));
+            else Out.SetText(FEncrypterActive ? Decrypted(VarArrayToBytes(v)) : VarArrayToBytes(v));
             return;
         }
         DaoCacheValue(v, Type, Out);
+        if (FEncrypterActive && (Type == ftString || blob) && !Out.IsNull()) Out.SetText(Decrypted(Out.Text()));
     } catch (EOleException& E) {
         if (DaoErrorNumber() == 3167) Failed3167 = true;
         Out.Clear();

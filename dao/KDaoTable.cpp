@@ -9,6 +9,7 @@
 #include "dao/DaoTableInternal.h"
 #include "dao/KDaoDataBase.h"
 #include "platform/classes/Strings.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
@@ -140,6 +141,11 @@ void TDaoTable::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FMasterSource) {
         FMasterSource = nullptr;
         FMasterLink->SetDataSource(nullptr);
+    }
+    if (AComponent == FEncrypter) {
+        if (GetActive()) IgnoreFailure([&] { Close(); });
+        FEncrypter = nullptr;
+        FEncrypterActive = false;
     }
 }
 
@@ -402,6 +408,30 @@ void TDaoTable::SetCacheOption(bool& Option, bool Value)
         Close();
         Open();
     }
+}
+
+void TDaoTable::SetEncrypter(TComponent* Value)
+{
+    if (Value == FEncrypter) return;
+    if (FEncrypter) FEncrypter->RemoveFreeNotification(this);
+    FEncrypter = Value;
+    if (Value) Value->FreeNotification(this);
+    if (GetActive() && !GetComponentState().Contains(csLoading)) {
+        Close();
+        Open();
+    }
+}
+
+String TDaoTable::Decrypted(const String& Stored)
+{
+    SetStrProp(FEncrypter, "EncodedString", Stored);
+    return GetStrProp(FEncrypter, "DecodedString");
+}
+
+String TDaoTable::Encrypted(const String& Shown)
+{
+    SetStrProp(FEncrypter, "DecodedString", Shown);
+    return GetStrProp(FEncrypter, "EncodedString");
 }
 
 String TDaoTable::GetTableDateCreated()
@@ -766,6 +796,8 @@ void TDaoTable::InternalOpen()
             f->SetDisplayWidth(30);
         if (auto* ff = dynamic_cast<TFloatField*>(f); ff && f->GetDataType() == ftFloat) ff->SetPrecision(7);
     }
+    FEncrypterActive = FEncrypter && IsPublishedProp(FEncrypter, "EncodedString")
+                       && IsPublishedProp(FEncrypter, "DecodedString");
     if (FCacheLookups) {
         for (int i = 0; i < GetFields()->Count(); ++i) {
             TField* f = GetFields()->Fields(i);

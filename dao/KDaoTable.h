@@ -117,6 +117,11 @@ public:
     void SetCacheBlobs(bool Value);
     bool GetCacheLookups() const { return FCacheLookups; }
     void SetCacheLookups(bool Value);
+    // A component that publishes the text properties "EncodedString" and
+    // "DecodedString": text, memo and blob values pass through it on their
+    // way from and to the database. Setting it opens an open table again.
+    TComponent* GetEncrypter() const { return FEncrypter; }
+    void SetEncrypter(TComponent* Value);
     bool ShowGUID = false;
     bool Translation = false;
     bool ProcessMessages = false;
@@ -236,6 +241,9 @@ private:
 
     // ---- opening ----------------------------------------------------------------------------------
     void SetCacheOption(bool& Option, bool Value);
+    // A value read from the database as the program sees it, and back.
+    String Decrypted(const String& Stored);
+    String Encrypted(const String& Shown);
     void OpenDaoRecordset();
     void CloseDaoRecordset();
     void ReadFieldProperties();
@@ -306,6 +314,8 @@ private:
     bool FCacheMemos = false;
     bool FCacheBlobs = false;
     bool FCacheLookups = false;
+    TComponent* FEncrypter = nullptr;
+    bool FEncrypterActive = false;   // set at open: the encrypter publishes both texts
     bool FComInitialized = false;
 
     Variant FRecordset;
