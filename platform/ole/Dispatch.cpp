@@ -110,7 +110,8 @@ bool SameName(const String& Name, const String& Listed, const String& Folded)
 const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
 {
     const Variant& v = V.Target();
-    if (v.VarType() == varDispatch || v.VarType() == varUnknown) {
+    const TVarType type = TVariantAccess::Type(v);
+    if (type == varDispatch || type == varUnknown) {
         const std::shared_ptr<IDispatchObject>& obj = TVariantAccess::Dispatch(v);
         if (obj) return obj;
     }
@@ -136,16 +137,13 @@ Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, 
     }
 }
 
-// The value of a read or a call, which assign none; made once rather than on every call.
-const Variant& NoValue()
-{
-    static const Variant none;
-    return none;
-}
+// The value of a read or a call, which assign none. Made before any code
+// runs, so that no call pays for making or guarding it.
+constinit const Variant kNoValue;
 
 // Calls member Name of the object Self holds on Count arguments from Args on.
 Variant CallOn(const Variant& Self, const String& Name, TDispatchKind Kind, Variant* Args, size_t Count,
-               const Variant& Value = NoValue())
+               const Variant& Value = kNoValue)
 {
     // Keep the object alive for the call even if the member drops the last
     // other reference to it (a Delete that removes it from its collection),
@@ -190,7 +188,7 @@ private:
 };
 
 Variant CallOnCopy(const Variant& Self, const String& Name, TDispatchKind Kind, const Variant* Args, size_t Count,
-                   const Variant& Value = NoValue())
+                   const Variant& Value = kNoValue)
 {
     TArgCopy args(Args, Count);
     return CallOn(Self, Name, Kind, args.Data(), args.Count(), Value);
@@ -315,12 +313,14 @@ void TDispatchTable::AddMethod(const String& Name, THandler Method)
 struct TDispatchTable::TKey {
     explicit TKey(const String& AName) : Name(AName), Count(WordCount(AName.size()))
     {
+        const char* p = Name.data();
         const size_t n = Name.size();
         uint64_t hash = n;
-        for (size_t i = 0; i < Count; ++i) {
-            const uint64_t w = WordAt(Name.data(), n, i);
-            if (i < 2) Words[i] = w;
-            hash = HashWord(hash, w);
+        if (Count <= 2) {   // the usual name, read without a loop
+            if (Count > 0) hash = HashWord(hash, Words[0] = WordAt(p, n, 0));
+            if (Count > 1) hash = HashWord(hash, Words[1] = LoadWord(p + n - 8));
+        } else {
+            for (size_t i = 0; i < Count; ++i) hash = HashWord(hash, WordAt(p, n, i));
         }
         Hash = FinalHash(hash);
     }
@@ -331,7 +331,7 @@ struct TDispatchTable::TKey {
     uint32_t Hash = 0;
 };
 
-size_t TDispatchTable::SlotOf(const TKey& Key) const
+inline size_t TDispatchTable::SlotOf(const TKey& Key) const
 {
     const size_t mask = FSlots.size() - 1;
     for (size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
@@ -362,7 +362,7 @@ void TDispatchTable::Add(const String& Name, TMember Member)
         FMembers[static_cast<size_t>(FSlots[slot].Member)] = std::move(Member);
         return;
     }
-    if (2 * (FMembers.size() + 1) > FSlots.size()) {
+    if (4 * (FMembers.size() + 1) > FSlots.size()) {
         std::vector<TSlot> slots(2 * FSlots.size());
         const size_t mask = slots.size() - 1;
         for (const TSlot& s : FSlots) {

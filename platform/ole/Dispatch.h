@@ -177,7 +177,7 @@ private:
     size_t SlotOf(const TKey& Key) const;
 
     std::vector<TMember> FMembers;
-    std::vector<TSlot> FSlots;   // a power of two long, at most half full
+    std::vector<TSlot> FSlots;   // a power of two long, at most a quarter full: few probes
 };
 
 // Typed declaration of the members of class T into a table. Handlers are

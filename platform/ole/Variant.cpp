@@ -254,12 +254,12 @@ const TVarArrayData& ArrayOf(const Variant& V)
     throw EVariantError("Variant or safe array index out of bounds");
 }
 
-size_t Offset(const TVarArrayData& A, const std::vector<int>& Indices)
+size_t Offset(const TVarArrayData& A, const int* Indices, size_t Count)
 {
-    if (Indices.size() != A.Low.size()) RaiseBounds();
+    if (Count != A.Low.size()) RaiseBounds();
     size_t offset = 0;
     size_t stride = 1;
-    for (size_t d = 0; d < Indices.size(); ++d) {
+    for (size_t d = 0; d < Count; ++d) {
         if (Indices[d] < A.Low[d] || Indices[d] > A.High[d]) RaiseBounds();
         offset += static_cast<size_t>(Indices[d] - A.Low[d]) * stride;
         stride *= static_cast<size_t>(A.High[d] - A.Low[d] + 1);
@@ -302,20 +302,18 @@ void TVarArrayData::Set(size_t I, Variant Value)
         Elements[I] = std::move(Value);
 }
 
-Variant VarArrayCreate(std::initializer_list<int> Bounds, TVarType ElementType)
-{
-    return VarArrayCreate(std::vector<int>(Bounds), ElementType);
-}
+namespace {
 
-Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType)
+// An array of Count / 2 dimensions, bounds as pairs {low, high}.
+Variant CreateArray(const int* Bounds, size_t Count, TVarType ElementType)
 {
-    if (Bounds.empty() || Bounds.size() % 2 != 0)
+    if (Count == 0 || Count % 2 != 0)
         throw EVariantError("Variant array bounds must come as pairs of low and high bound");
     if (!IsValidElementType(ElementType)) throw EVariantError("Invalid variant type");
     auto data = std::make_shared<TVarArrayData>();
     data->ElementType = ElementType;
     size_t count = 1;
-    for (size_t i = 0; i < Bounds.size(); i += 2) {
+    for (size_t i = 0; i < Count; i += 2) {
         int lo = Bounds[i], hi = Bounds[i + 1];
         // high = low - 1 is the empty dimension (an empty array reads as 0..-1).
         if (static_cast<int64_t>(hi) < static_cast<int64_t>(lo) - 1) RaiseBounds();
@@ -332,10 +330,40 @@ Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType)
     return v;
 }
 
+Variant ElementOf(const Variant& A, const int* Indices, size_t Count)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    return d.At(Offset(d, Indices, Count));
+}
+
+void PutElementOf(Variant& A, const Variant& Value, const int* Indices, size_t Count)
+{
+    Variant& target = A.Target();
+    const TVarArrayData& shared = ArrayOf(target);
+    size_t at = Offset(shared, Indices, Count);
+    // Convert first: a value the element type refuses leaves the array as it was.
+    Variant element = shared.ElementType == varVariant ? Value.Target() : VarAsType(Value, shared.ElementType);
+    std::shared_ptr<TVarArrayData>& data = VA::Array(target);
+    if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
+    data->Set(at, std::move(element));
+}
+
+}  // namespace
+
+Variant VarArrayCreate(std::initializer_list<int> Bounds, TVarType ElementType)
+{
+    return CreateArray(Bounds.begin(), Bounds.size(), ElementType);
+}
+
+Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType)
+{
+    return CreateArray(Bounds.data(), Bounds.size(), ElementType);
+}
+
 Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType)
 {
     Variant a = VarArrayCreate({0, static_cast<int>(Values.size()) - 1}, ElementType);
-    for (size_t i = 0; i < Values.size(); ++i) VarArrayPut(a, Values[i], {static_cast<int>(i)});
+    for (size_t i = 0; i < Values.size(); ++i) a.PutElement(static_cast<int>(i), Values[i]);
     return a;
 }
 
@@ -361,25 +389,17 @@ int VarArrayHighBound(const Variant& A, int Dim)
 
 Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices)
 {
-    const TVarArrayData& d = ArrayOf(A);
-    return d.At(Offset(d, Indices));
+    return ElementOf(A, Indices.data(), Indices.size());
 }
 
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices)
 {
-    Variant& target = A.Target();
-    const TVarArrayData& shared = ArrayOf(target);
-    size_t at = Offset(shared, Indices);
-    // Convert first: a value the element type refuses leaves the array as it was.
-    Variant element = shared.ElementType == varVariant ? Value.Target() : VarAsType(Value, shared.ElementType);
-    std::shared_ptr<TVarArrayData>& data = VA::Array(target);
-    if (data.use_count() > 1) data = std::make_shared<TVarArrayData>(*data);
-    data->Set(at, std::move(element));
+    PutElementOf(A, Value, Indices.data(), Indices.size());
 }
 
-Variant Variant::operator[](int Index) const { return VarArrayGet(*this, {Index}); }
+Variant Variant::operator[](int Index) const { return ElementOf(*this, &Index, 1); }
 
-void Variant::PutElement(int Index, const Variant& Value) { VarArrayPut(*this, Value, {Index}); }
+void Variant::PutElement(int Index, const Variant& Value) { PutElementOf(*this, Value, &Index, 1); }
 
 Variant VarArrayFromBytes(const String& Bytes)
 {

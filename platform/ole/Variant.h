@@ -62,7 +62,7 @@ struct Currency {
 
 class Variant {
 public:
-    Variant() noexcept {}   // unassigned (varEmpty)
+    constexpr Variant() noexcept {}   // unassigned (varEmpty)
     Variant(const Variant& Other);
     Variant(Variant&& Other) noexcept;
     Variant& operator=(const Variant& Other);

@@ -6,12 +6,36 @@
 
 #include "platform/ole/Variant.h"
 
+// One bound of every dimension. Arrays of one or two dimensions (points,
+// blobs, bookmarks: nearly all) keep them inline, so that making one
+// allocates nothing for its bounds.
+class TDimBounds {
+public:
+    size_t size() const { return FCount; }
+    int& operator[](size_t D) { return D < kInline ? FInline[D] : FMore[D - kInline]; }
+    int operator[](size_t D) const { return D < kInline ? FInline[D] : FMore[D - kInline]; }
+    void push_back(int Bound)
+    {
+        if (FCount < kInline)
+            FInline[FCount] = Bound;
+        else
+            FMore.push_back(Bound);
+        ++FCount;
+    }
+
+private:
+    static constexpr size_t kInline = 2;
+    int FInline[kInline] = {};
+    std::vector<int> FMore;
+    size_t FCount = 0;
+};
+
 // Elements are kept with the first dimension varying fastest. Byte arrays
 // (blobs, bookmarks) are kept packed, one byte an element.
 struct TVarArrayData {
     TVarType ElementType = varVariant;
-    std::vector<int> Low;    // per dimension
-    std::vector<int> High;
+    TDimBounds Low;    // per dimension
+    TDimBounds High;
     std::vector<Variant> Elements;   // every element type but varByte
     String Bytes;                    // varByte
 

@@ -323,6 +323,33 @@ TEST(VariantArrayTest, TwoDimensionsAndConversionOfEveryElement)
     EXPECT_THROW(VarAsType(Variant(1), varArray | varDouble), EVariantError);
 }
 
+// Bounds past the second dimension are kept apart from the first two; every
+// dimension must still be read, checked, copied and converted.
+TEST(VariantArrayTest, FourDimensionsKeepEveryBound)
+{
+    Variant block = VarArrayCreate({1, 2, 0, 1, -1, 1, 5, 6}, varDouble);
+    EXPECT_EQ(VarArrayDimCount(block), 4);
+    const int bounds[][2] = {{1, 2}, {0, 1}, {-1, 1}, {5, 6}};
+    for (int d = 1; d <= 4; ++d) {
+        EXPECT_EQ(VarArrayLowBound(block, d), bounds[d - 1][0]) << d;
+        EXPECT_EQ(VarArrayHighBound(block, d), bounds[d - 1][1]) << d;
+    }
+    VarArrayPut(block, 2.5, {2, 1, 1, 6});
+    VarArrayPut(block, 1.5, {1, 0, -1, 5});
+    Variant copy = block;
+    VarArrayPut(copy, 9.0, {2, 1, 1, 6});   // the copy writes its own elements
+    EXPECT_EQ(VarArrayGet(block, {2, 1, 1, 6}).AsDouble(), 2.5);
+    EXPECT_EQ(VarArrayGet(copy, {2, 1, 1, 6}).AsDouble(), 9.0);
+    EXPECT_EQ(VarArrayGet(copy, {1, 0, -1, 5}).AsDouble(), 1.5);
+    EXPECT_THROW(VarArrayGet(block, {2, 1, 1, 7}), EVariantError);
+    EXPECT_THROW(VarArrayGet(block, {2, 1, 1}), EVariantError);
+
+    Variant texts = VarAsType(block, varArray | varString);
+    EXPECT_EQ(VarArrayDimCount(texts), 4);
+    EXPECT_EQ(VarArrayHighBound(texts, 4), 6);
+    EXPECT_EQ(VarArrayGet(texts, {2, 1, 1, 6}).AsString(), "2.5");
+}
+
 TEST(VariantTest, TypeNamesForMessages)
 {
     EXPECT_EQ(VarTypeAsText(varString), "String");
