@@ -117,18 +117,23 @@ Value Statement::Column(int index) const
 
 void Statement::ColumnInto(int index, Value& v) const
 {
-    switch (sqlite3_column_type(st_, index)) {
-    case SQLITE_INTEGER: v.kind = Value::Int; v.i = sqlite3_column_int64(st_, index); break;
-    case SQLITE_FLOAT: v.kind = Value::Real; v.d = sqlite3_column_double(st_, index); break;
-    case SQLITE_TEXT:
+    // One look-up of the column, then its value read directly: a walk reads
+    // every column of every row through here.
+    sqlite3_value* c = sqlite3_column_value(st_, index);
+    switch (sqlite3_value_type(c)) {
+    case SQLITE_INTEGER: v.kind = Value::Int; v.i = sqlite3_value_int64(c); break;
+    case SQLITE_FLOAT: v.kind = Value::Real; v.d = sqlite3_value_double(c); break;
+    case SQLITE_TEXT: {
         v.kind = Value::Text;
-        v.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st_, index)),
-                   static_cast<size_t>(sqlite3_column_bytes(st_, index)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(c));
+        v.s.assign(text, static_cast<size_t>(sqlite3_value_bytes(c)));
         break;
+    }
     case SQLITE_BLOB: {
         v.kind = Value::Blob;
-        const int n = sqlite3_column_bytes(st_, index);
-        v.s.assign(n > 0 ? static_cast<const char*>(sqlite3_column_blob(st_, index)) : "", static_cast<size_t>(n));
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(c));
+        const int n = sqlite3_value_bytes(c);
+        v.s.assign(n > 0 ? blob : "", static_cast<size_t>(n));
         break;
     }
     default: v.kind = Value::Null; break;
