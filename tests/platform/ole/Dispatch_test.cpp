@@ -472,6 +472,61 @@ TEST(DispatchArgumentsTest, IndexedPropertiesWriteBackThroughReferences)
     EXPECT_EQ(args[0].AsInteger(), 1);
 }
 
+// A member that throws fails the same way whichever form the call took.
+class TTestFailing : public TAutoClass<TTestFailing> {
+public:
+    static void DefineMembers(TDispatchMembers<TTestFailing> M)
+    {
+        M.Property(
+            "Broken", [](TTestFailing&, TDispatchArgs&) -> Variant { throw Exception("图层不存在"); },
+            [](TTestFailing&, TDispatchArgs&, const Variant&) { throw Exception("图层不存在"); });
+        M.Method("Typed", [](TTestFailing&, TDispatchArgs& A) { return A[0].AsInteger(); });
+    }
+    String DispatchSource() const override { return "Test.Failing"; }
+};
+
+TEST(DispatchArgumentsTest, FailuresAreTheSameInEveryCallingForm)
+{
+    Variant obj = Variant(std::make_shared<TTestFailing>());
+    std::vector<Variant> one{1};
+    std::vector<Variant> text{"x"};
+    struct Case {
+        const char* Form;
+        std::function<void()> Run;
+        String Message;
+        int32_t Code;
+    } cases[] = {
+        {"Get", [&] { obj.Get("Broken"); }, "图层不存在", E_FAIL},
+        {"Get({})", [&] { obj.Get("Broken", {}); }, "图层不存在", E_FAIL},
+        {"Get(vector)", [&] { obj.Get("Broken", one); }, "图层不存在", E_FAIL},
+        {"Get(moved vector)", [&] { obj.Get("Broken", std::vector<Variant>{1}); }, "图层不存在", E_FAIL},
+        {"Call", [&] { obj.Call("BROKEN"); }, "图层不存在", E_FAIL},
+        {"Put", [&] { obj.Put("Broken", 1); }, "图层不存在", E_FAIL},
+        {"Put({})", [&] { obj.Put("Broken", {1}, 1); }, "图层不存在", E_FAIL},
+        {"Put(vector)", [&] { obj.Put("Broken", one, 1); }, "图层不存在", E_FAIL},
+        {"Call(vector) of a text", [&] { obj.Call("Typed", text); },
+         "Could not convert variant of type (String) into type (Integer)", DISP_E_TYPEMISMATCH},
+        {"Call({}) without its argument", [&] { obj.Call("Typed", {}); }, "Invalid number of parameters.",
+         DISP_E_BADPARAMCOUNT},
+        {"DispatchInvoke",
+         [&] {
+             std::vector<Variant> none;
+             DispatchInvoke(*obj.AsDispatch(), "broken", TDispatchKind::Get, none);
+         },
+         "图层不存在", E_FAIL},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.Run();
+            ADD_FAILURE() << c.Form << ": no exception";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message, c.Message) << c.Form;
+            EXPECT_EQ(e.ErrorCode, c.Code) << c.Form;
+            EXPECT_EQ(e.Source, c.Code == DISP_E_BADPARAMCOUNT ? "" : "Test.Failing") << c.Form;
+        }
+    }
+}
+
 // ---- keeping the object alive for the call ------------------------------------------
 
 // A node its tree holds in a variant; Remove drops it from the tree, so that
