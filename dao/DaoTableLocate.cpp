@@ -332,6 +332,46 @@ bool TDaoTable::FindRecord(bool, bool) { return false; }
 
 // ---- Lookup -----------------------------------------------------------------------------------------------------
 
+// The found record of a lookup snapshot is read into a scratch buffer, its
+// calculated and lookup fields are computed there, and the results are read
+// from the field objects, so that the table's own record stays as it is.
+std::vector<Variant> TDaoTable::CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results)
+{
+    std::vector<Variant> snapshotObjects;
+    const int n = SnapshotFields.Get("Count").AsInteger();
+    for (int i = 0; i < n; ++i) snapshotObjects.push_back(SnapshotFields.Call("Item", {i}));
+    std::vector<Variant> got;
+    TRecordBuffer scratch = AllocRecordBuffer();
+    auto release = [&] {
+        ForgetBuffer(scratch);
+        FreeRecordBuffer(scratch);
+    };
+    try {
+        TDaoRecord* rec = RecordOf(scratch);
+        // The values are read the way a fetch reads them, from the snapshot's fields.
+        std::swap(FFieldObjects, snapshotObjects);
+        try {
+            for (size_t i = 0; i < rec->Values.size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
+                bool deleted = false;
+                ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values[i], deleted);
+            }
+        } catch (...) {
+            std::swap(FFieldObjects, snapshotObjects);
+            throw;
+        }
+        std::swap(FFieldObjects, snapshotObjects);
+        WithRecordBuffer(scratch, [&] {
+            for (TField* f : Results) got.push_back(f->GetValue());
+            return true;
+        });
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return got;
+}
+
 Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields)
 {
     Variant result = false;
@@ -358,8 +398,14 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
                 snapshot.Call("MoveFirst");
                 Variant fields = snapshot.Get("Fields");
                 std::vector<Variant> got;
-                for (TField* f : resultFields)
-                    got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get("Value") : Null());
+                const bool calculated = std::any_of(resultFields.begin(), resultFields.end(), [](TField* f) {
+                    return f->FieldKind == fkCalculated || f->FieldKind == fkLookup;
+                });
+                if (calculated) got = CalculatedLookupValues(fields, resultFields);
+                else
+                    for (TField* f : resultFields)
+                        got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get("Value")
+                                                          : Null());
                 result = got.size() == 1 ? got[0] : VarArrayOf(got);
             }
         } catch (...) {

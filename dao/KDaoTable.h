@@ -262,6 +262,7 @@ private:
     // ---- records ------------------------------------------------------------------------------------
     bool FetchRecord(TDaoRecord* Rec);
     void ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167);
+    std::vector<Variant> CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results);
     String ReadFieldText(int Index, TFieldType Type, bool& Failed3167);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
     void RememberBookmark(int32_t Bookmark, int Position);

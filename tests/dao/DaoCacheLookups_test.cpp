@@ -1,5 +1,7 @@
-// A table set to cache its lookups reads the pairs of each lookup field once
-// when it opens, instead of asking the lookup table for every record.
+// Lookup fields and calculated fields: a table set to cache its lookups reads
+// the pairs of each lookup field once when it opens, instead of asking the
+// lookup table for every record; Lookup answers calculated and lookup
+// results from the record it found.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,38 @@ TEST_F(DaoCacheLookupsTest, WithoutTheCacheEveryRecordAsksTheLookupTable)
     Exec("UPDATE Borehole SET Depth = 40 WHERE ZKNumber = \"ZK2\"");
     holes->Refresh();
     EXPECT_EQ(Depths()[0], "40");
+}
+
+TEST_F(DaoCacheLookupsTest, LookupAnswersCalculatedAndLookupResultsOfTheRecordItFinds)
+{
+    TDaoTable* t = NewTable("tableC", "Borehole");
+    auto* zk = new TStringField(t);
+    zk->SetFieldName("ZKNumber");
+    zk->SetSize(20);
+    zk->SetDataSet(t);
+    auto* d = new TFloatField(t);
+    d->SetFieldName("Depth");
+    d->SetDataSet(t);
+    auto* twice = new TFloatField(t);
+    twice->SetFieldName("Twice");
+    twice->FieldKind = fkCalculated;
+    twice->SetDataSet(t);
+    t->OnCalcFields = [&](TDataSet*) { twice->SetAsFloat(d->GetAsFloat() * 2); };
+    t->Open();
+    ASSERT_EQ(zk->GetAsString(), "ZK1");
+
+    EXPECT_DOUBLE_EQ(t->Lookup("ZKNumber", "ZK2", "Twice").AsDouble(), 60);
+    Variant both = t->Lookup("ZKNumber", "ZK2", "Depth;Twice");
+    ASSERT_TRUE(VarIsArray(both));
+    EXPECT_DOUBLE_EQ(both[0].AsDouble(), 30);
+    EXPECT_DOUBLE_EQ(both[1].AsDouble(), 60);
+    EXPECT_FALSE(t->Lookup("ZKNumber", "ZK7", "Twice").AsBoolean());
+    // The table's own record and its calculated value are untouched.
+    EXPECT_EQ(zk->GetAsString(), "ZK1");
+    EXPECT_DOUBLE_EQ(twice->GetAsFloat(), 25);
+
+    layers->Open();
+    EXPECT_DOUBLE_EQ(layers->Lookup("ZKNumber", "ZK2", "HoleDepth").AsDouble(), 30);
 }
 
 }  // namespace
