@@ -360,7 +360,13 @@ TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
     for (;;) {
         TGetResult result = BrowseRecord(rec, GetMode);
         if (result != grOK) return result;
-        if (!FetchRecord(rec)) return grError;
+        if (!FetchRecord(rec)) {
+            // A record deleted since the recordset was opened is a hole: a
+            // walk steps over it instead of ending there, so no record after
+            // it is lost (an export would otherwise stop short without a word).
+            if (GetMode == gmCurrent) return grError;
+            continue;
+        }
         if (!FilteredByEvent() || FilterRecord(Buffer)) return grOK;
         if (GetMode == gmCurrent) return grError;
     }

@@ -177,6 +177,36 @@ TEST_F(DaoTableTest, BookmarksExpireWhenTheTableIsRefreshed)
     EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
 }
 
+// A record deleted through another table after this one opened is a hole
+// in its recordset: walks in both directions and the table stream step over
+// it and go on to the records after it.
+TEST_F(DaoTableTest, WalksStepOverARecordDeletedThroughAnotherTable)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    TDaoTable* other = NewTable("tableB", "Borehole");
+    other->Open();
+    ASSERT_TRUE(other->Locate("ZKNumber", Variant(String("ZK3")), {}));
+    other->Delete();
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+    std::vector<String> backwards;
+    t->Last();
+    while (!t->GetBOF()) {
+        backwards.push_back(t->FieldByName("ZKNumber")->GetAsString());
+        t->Prior();
+    }
+    EXPECT_EQ((std::vector<String>{"ZK5", "ZK4", "ZK2", "ZK1"}), backwards);
+
+    TMemoryStream image;
+    t->WriteTableStream(&image);
+    Exec("DELETE FROM Borehole");
+    t->Close();
+    t->Open();
+    image.SetPosition(0);
+    t->ReadTableStream(&image, 1);
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+}
+
 TEST_F(DaoTableTest, EditInsertPostCancelDelete)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
