@@ -217,10 +217,16 @@ void RunRolledBack(benchmark::State& State, F Body)
 }
 
 // The engine's side of reading a table stream: each row added by AddNew and
-// Update in one transaction, then visited by its bookmark and read again.
-void BM_EngineInsertLoop(benchmark::State& State)
+// Update in one transaction, then visited by its bookmark, asked for its
+// position and read again. With DeleteFirst a row is deleted before, as a
+// user may have done before appending a stream to a table.
+void InsertLoop(benchmark::State& State, bool DeleteFirst)
 {
-    RunRolledBack(State, [](jet::Recordset& rs) {
+    RunRolledBack(State, [&](jet::Recordset& rs) {
+        if (DeleteFirst) {
+            rs.MoveFirst();
+            rs.Delete();
+        }
         double sum = 0;
         for (int i = 0; i < kRows; ++i) {
             const jet::Row row = RowValues(i);
@@ -229,12 +235,18 @@ void BM_EngineInsertLoop(benchmark::State& State)
                 if (!row[c].IsNull()) rs.SetValue(static_cast<int>(c), row[c]);
             rs.Update();
             rs.SetBookmark(rs.LastModified());
+            sum += static_cast<double>(rs.AbsolutePosition());
             for (int c = 0; c < rs.FieldCount(); ++c) sum += rs.ValueRef(c).AsReal();
         }
         benchmark::DoNotOptimize(sum);
     });
 }
+
+void BM_EngineInsertLoop(benchmark::State& State) { InsertLoop(State, false); }
 BENCHMARK(BM_EngineInsertLoop)->Unit(benchmark::kMillisecond);
+
+void BM_EngineInsertAfterDelete(benchmark::State& State) { InsertLoop(State, true); }
+BENCHMARK(BM_EngineInsertAfterDelete)->Unit(benchmark::kMillisecond);
 
 // The floor under emptying a table: one statement in a transaction, rolled back.
 void BM_PlainSqliteDeleteAll(benchmark::State& State)
@@ -279,6 +291,7 @@ void PrintRatios(benchsupport::TTimes& Times)
         {"BM_EngineAutomationWalk", "BM_PlainSqliteStep"},
         {"BM_EngineAutomationBookmarkWalk", "BM_PlainSqliteStep"},
         {"BM_EngineInsertLoop", "BM_PlainSqliteInsert"},
+        {"BM_EngineInsertAfterDelete", "BM_PlainSqliteInsert"},
         {"BM_EngineDeleteAll", "BM_PlainSqliteDeleteAll"},
     };
     for (const auto& [run, base] : ratios)

@@ -519,9 +519,19 @@ int64_t Recordset::AbsolutePosition() const
 {
     if (!open_ || bof_ || eof_) return -1;
     if (keys_->removedCount == 0) return cur_;
-    int64_t p = 0;
-    for (int64_t i = 0; i < cur_; ++i) if (!keys_->rows[static_cast<size_t>(i)].removed) ++p;
-    return p;
+    // Counted from the nearer end: a record just added is asked for its place
+    // after every post, and rows deleted earlier must not make each ask walk
+    // the whole keyset.
+    const auto& rows = keys_->rows;
+    const int64_t n = static_cast<int64_t>(rows.size());
+    if (cur_ <= n - 1 - cur_) {
+        int64_t p = 0;
+        for (int64_t i = 0; i < cur_; ++i) if (!rows[static_cast<size_t>(i)].removed) ++p;
+        return p;
+    }
+    int64_t after = 0;
+    for (int64_t i = cur_ + 1; i < n; ++i) if (!rows[static_cast<size_t>(i)].removed) ++after;
+    return RecordCount() - after - (rows[static_cast<size_t>(cur_)].removed ? 0 : 1);
 }
 
 void Recordset::SetAbsolutePosition(int64_t position)

@@ -164,6 +164,32 @@ TEST_F(JetRecordsetCacheTest, OwnWritesShowAndKeepOtherRowsRight)
     EXPECT_EQ("<no row>", Scalar("Select H From GetPoint Where ID = 5"));
 }
 
+// A record's position counts the live rows before it, wherever the deleted
+// ones are and also while the cursor stands on a row it has just deleted.
+TEST_F(JetRecordsetCacheTest, PositionsCountTheLiveRowsBefore)
+{
+    auto rs = Open();
+    const int deleted[] = {1, 2, 150, 151, 299, 300};
+    for (int id : deleted) {
+        rs->FindFirst("ID = " + std::to_string(id));
+        rs->Delete();
+    }
+    rs->AddNew();
+    rs->SetValue(rs->FieldIndex("ID"), jet::Value::MakeInt(301));
+    rs->Update();
+    rs->MoveFirst();
+    for (int64_t expect = 0; !rs->EOF_(); ++expect) {
+        ASSERT_EQ(expect, rs->AbsolutePosition()) << "ID " << Text(rs->GetValue(0));
+        rs->MoveNext();
+    }
+    // Standing on a row just deleted: the live rows before it.
+    for (const auto& [id, expect] : std::vector<std::pair<int, int64_t>>{{3, 0}, {149, 145}, {298, 291}, {301, 291}}) {
+        rs->FindFirst("ID = " + std::to_string(id));
+        rs->Delete();
+        EXPECT_EQ(expect, rs->AbsolutePosition()) << "ID " << id;
+    }
+}
+
 // A row id the table gives again, after the row holding it was deleted, is a
 // new row at the end; the old place stays deleted.
 TEST_F(JetRecordsetCacheTest, ARowIdGivenAgainIsANewRow)
