@@ -4,6 +4,8 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using jettest::ErrorOf;
@@ -291,6 +293,12 @@ TEST_F(JetRecordsetCacheTest, CloneWalksWhileTheOriginalWrites)
 // again after the table's indexes change, and let go when the recordset closes.
 TEST_F(JetRecordsetCacheTest, KeptStatementsAcrossFailuresSchemaChangesAndClose)
 {
+    auto prepared = [&] {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db->Handle(), nullptr); s; s = sqlite3_next_stmt(db->Handle(), s)) ++n;
+        return n;
+    };
+    const int idle = prepared();
     auto rs = Open("SectionLine");
     auto add = [&](const char* number) {
         rs->AddNew();
@@ -314,7 +322,9 @@ TEST_F(JetRecordsetCacheTest, KeptStatementsAcrossFailuresSchemaChangesAndClose)
     EXPECT_EQ((std::vector<std::string>{"B", "C"}), Column("Select SectionNumber From SectionLine Order By ID"));
     db->DeleteIndex("SectionLine", "ByNumber");
     add("B");
+    EXPECT_LT(idle, prepared());
     rs->Close();
+    EXPECT_EQ(idle, prepared());   // the closed recordset keeps none
     EXPECT_EQ(jet::errObjectClosed, ErrorOf([&] { rs->AddNew(); }));
     // Nothing of the closed recordset holds the file: it closes and opens for one user alone.
     db->Close();
