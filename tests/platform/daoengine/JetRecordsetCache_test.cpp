@@ -94,6 +94,12 @@ TEST_F(JetRecordsetCacheTest, ChangesMadeElsewhereShowAtTheNextRead)
              other->SetValue(other->FieldIndex("H"), jet::Value::MakeInt(-1));
              other->Update();
          }, [](int i) { return i == 42 ? std::string("-1") : Same(i); }},
+        {"other recordset adds", [this] {   // shows in this one only after Requery
+             auto other = Open();
+             other->AddNew();
+             other->SetValue(other->FieldIndex("ID"), jet::Value::MakeInt(kRows + 1));
+             other->Update();
+         }, Same},
         {"other recordset deletes", [this] {
              auto other = Open();
              other->SetAbsolutePosition(39);
