@@ -164,6 +164,18 @@ void TDaoTable::MoveToClone(const Variant& Clone, bool Centered)
     DoAfterScroll();
 }
 
+std::vector<String> TDaoTable::StoredIndexFields(const String& IndexName)
+{
+    std::vector<String> out;
+    Variant fields = FDatabase->GetDatabaseObject()
+                         .Get("TableDefs").Call("Item", {FTableName})
+                         .Get("Indexes").Call("Item", {IndexName})
+                         .Get("Fields");
+    const int count = fields.Get("Count").AsInteger();
+    for (int i = 0; i < count; ++i) out.push_back(VarToStr(fields.Call("Item", {i}).Get("Name")));
+    return out;
+}
+
 bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options)
 {
     if (!GetActive() || IsEmpty() || FBulkMode || FilteredByEvent() || !FDatabase || !FDatabase->GetConnected())
@@ -174,8 +186,8 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
     UpdateCursorPos();
     const int remembered = FPosition;
     if (FBookmarkable) {
-        TIndexDef* index = nullptr;
-        if (FTableType == 1 && FDaoIndexDefs->Count() > 0) {
+        String index;
+        if (FTableType == 1) {
             TIndexDef* exact = nullptr;
             TIndexDef* prefix = nullptr;
             for (int i = 0; i < FDaoIndexDefs->Count(); ++i) {
@@ -190,16 +202,20 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
                     std::any_of(names.begin(), names.end(), [&](const String& n) { return SameText(n, fields[0]); }))
                     prefix = def;
             }
-            TIndexDef* named = FIndexName.empty() ? nullptr : FDaoIndexDefs->Find(FIndexName);
-            index = AutoFindIndex ? (exact ? exact : prefix ? prefix : named) : (named ? named : exact ? exact : prefix);
+            // IndexName names an index of the stored table, whether or not the
+            // definitions list it: the definitions may be empty or out of date.
+            TIndexDef* found = AutoFindIndex ? (exact ? exact : prefix) : nullptr;
+            if (found) index = found->Name;
+            else if (!FIndexName.empty()) index = FIndexName;
+            else if ((found = exact ? exact : prefix)) index = found->Name;
         }
         Variant clone = FRecordset.Call("Clone");
         bool found = false;
         try {
             bool useFind = FTableType != 1;
             if (FTableType == 1) {
-                if (!index) DaoError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables");
-                std::vector<String> fields = SplitFieldNames(index->Fields);
+                if (index.empty()) DaoError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables");
+                std::vector<String> fields = StoredIndexFields(index);
                 // The key fields must be the index's leading fields; with a gap a
                 // seek would match the wrong rows, so the engine searches instead.
                 std::vector<Variant> seekValues;
@@ -212,7 +228,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
                     useFind = true;
                 } else {
                     String cmp = seekValues.size() == fields.size() && !Options.Contains(loPartialKey) ? "=" : ">=";
-                    clone.Put("Index", index->Name);
+                    clone.Put("Index", index);
                     clone.Call("MoveFirst");
                     std::vector<Variant> args{cmp};
                     for (const Variant& v : seekValues) args.push_back(v);

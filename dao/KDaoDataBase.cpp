@@ -760,12 +760,20 @@ void TDaoDatabase::CommitTrans()
 
 void TDaoDatabase::RollbackTrans()
 {
+    // A table with no saved place to go back to stays on the record it shows
+    // now: its place is taken before the rollback re-reads it.
+    std::vector<int> current(static_cast<size_t>(FActiveTables->GetCount()), -1);
+    for (size_t i = 0; i < current.size(); ++i) {
+        auto* table = static_cast<TDaoTable*>(FActiveTables->GetObject(static_cast<int>(i)));
+        IgnoreFailure([&] { current[i] = table->TrackedPosition(); });
+    }
     FWorkspaceObj.Call("Rollback");
     const int depth = FTransactionPositions->GetCount();
     String entry = FTrackTransactions && depth > 0 ? FTransactionPositions->Get(depth - 1) : String("");
-    for (int i = 0; i < FActiveTables->GetCount(); ++i) {
-        auto* table = static_cast<TDaoTable*>(FActiveTables->GetObject(i));
+    for (size_t i = 0; i < current.size() && static_cast<int>(i) < FActiveTables->GetCount(); ++i) {
+        auto* table = static_cast<TDaoTable*>(FActiveTables->GetObject(static_cast<int>(i)));
         String position = FTrackTransactions && depth > 0 ? GetTrackedPosition(entry, table->GetName()) : String("-1");
+        if (position == "-1") position = IntToStr(current[i]);
         IgnoreFailure([&] { table->RestoreAfterRollback(position); });
     }
     if (FTrackTransactions && depth > 0) FTransactionPositions->Delete(depth - 1);

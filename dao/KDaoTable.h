@@ -291,6 +291,8 @@ private:
     String BuildCondition(const String& KeyFields, std::vector<String>& KeyValues, TLocateOptions Options, bool Lookup);
     bool FindByKey(const char* Method, const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
     void MoveToClone(const Variant& Clone, bool Centered);
+    // The field names of an index of the stored table, in index order.
+    std::vector<String> StoredIndexFields(const String& IndexName);
     void SplitKeyValues(const String& KeyFields, const Variant& KeyValues, std::vector<String>& Names,
                         std::vector<String>& Values) const;
 

@@ -1,0 +1,144 @@
+// Behaviour at the edges of opening, locating and transactions: an index
+// named by IndexName alone, positions kept across a rollback, the source
+// properties that displace one another, display rules of special fields,
+// and the key and parameter texts of the less common field types.
+
+#include <memory>
+
+#include "tests/dao/DaoFixture.h"
+#include "platform/classes/Strings.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+class DaoOpenGapsTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        Connect();
+        const std::pair<const char*, double> layers[] = {{"ZK1", 1.5}, {"ZK1", 3.0}, {"ZK3", 2.0}, {"ZK1", 0.5}};
+        for (const auto& [hole, depth] : layers)
+            Exec(String("INSERT INTO Layer (ZKNumber, FCDepth, FCName) VALUES (\"") + hole + "\", " +
+                 FloatToStr(depth) + ", \"c\")");
+        const std::pair<const char*, double> kinds[] = {{"b", 20.0}, {"a", 10.0}, {"c", 30.0}};
+        for (const auto& [name, elev] : kinds)
+            Exec(String("INSERT INTO Kinds (Name, Elev) VALUES (\"") + name + "\", " + FloatToStr(elev) + ")");
+    }
+
+    TDaoTable* OpenTableType(const String& Name, const String& TableName)
+    {
+        TDaoTable* t = NewTable(Name, TableName);
+        t->SetTableType(1);
+        t->Open();
+        return t;
+    }
+};
+
+}  // namespace
+
+// The index named by IndexName is sought on even when the definitions do
+// not list it, whether they are empty or simply lack it.
+TEST_F(DaoOpenGapsTest, LocateSeeksOnTheNamedIndexOutsideTheDefinitions)
+{
+    struct Case {
+        const char* Table;
+        const char* Index;
+        bool ClearAll;        // else only the named index is dropped from the definitions
+        bool AutoFindIndex;
+        const char* Key;
+        Variant Value;
+        const char* Field;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Layer", "PrimaryKey", true, true, "ID", Variant(3), "FCDepth", "2"},
+        {"Layer", "PrimaryKey", true, false, "ID", Variant(2), "FCDepth", "3"},
+        {"Kinds", "PrimaryKey", false, true, "ID", Variant(2), "Name", "a"},
+        {"Kinds", "ByName", false, false, "Name", Variant("c"), "Elev", "30"},
+        {"Kinds", "ByElevDown", true, true, "Elev", Variant(20.0), "Name", "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.Table) + "/" + c.Index);
+        TDaoTable* t = OpenTableType("", c.Table);
+        t->AutoFindIndex = c.AutoFindIndex;
+        t->SetIndexName(c.Index);
+        if (c.ClearAll) t->GetDaoIndexDefs()->Clear();
+        else t->GetDaoIndexDefs()->Delete(t->GetDaoIndexDefs()->IndexOf(c.Index));
+        EXPECT_TRUE(t->Locate(c.Key, c.Value, {}));
+        EXPECT_EQ(c.Expected, t->FieldByName(c.Field)->GetAsString());
+        delete t;
+    }
+}
+
+TEST_F(DaoOpenGapsTest, LocateOnATableTypeWithoutAnyIndexIsRefused)
+{
+    TDaoTable* t = OpenTableType("", "Layer");
+    t->GetDaoIndexDefs()->Clear();
+    EXPECT_EQ("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables",
+              MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+}
+
+// Keys that are not the leading fields of the named index are searched instead of sought.
+TEST_F(DaoOpenGapsTest, LocateOnTheNamedIndexWithAKeyOutsideItSearches)
+{
+    TDaoTable* t = OpenTableType("", "Layer");
+    t->GetDaoIndexDefs()->Clear();
+    t->SetIndexName("PrimaryKey");
+    EXPECT_TRUE(t->Locate("FCDepth", Variant(0.5), {}));
+    EXPECT_EQ(4, t->FieldByName("ID")->GetAsInteger());
+}
+
+// A named index the stored table lacks is the engine's error, not a silent miss.
+TEST_F(DaoOpenGapsTest, LocateOnAMissingNamedIndexRaises)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    t->SetTableType(1);
+    t->SetIndexName("NoSuchIndex");   // opening ignores an index the recordset refuses
+    t->Open();
+    t->GetDaoIndexDefs()->Clear();
+    EXPECT_NE("<no error>", MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+}
+
+// A table the rollback has no saved place for stays on the record it shows;
+// one with a saved place goes back to it.
+TEST_F(DaoOpenGapsTest, RollbackLeavesUntrackedTablesOnTheirRecord)
+{
+    enum Setup { TrackingOff, RenamedAfterBegin, Tracked };
+    struct Case {
+        const char* Name;
+        Setup How;
+        int Expected;   // RecNo after the rollback
+    };
+    const Case cases[] = {
+        {"tracking off", TrackingOff, 3},
+        {"missing from the saved places", RenamedAfterBegin, 3},
+        {"tracked", Tracked, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.How == TrackingOff) {
+            db->Disconnect();
+            db->SetTrackTransactions(false);
+            Connect();
+        }
+        TDaoTable* t = NewTable("layers", "Layer");
+        t->Open();
+        t->SetRecNo(2);
+        db->BeginTrans();
+        if (c.How == RenamedAfterBegin) t->SetName("layersRenamed");
+        t->SetRecNo(3);
+        Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK9\", 9)");
+        db->RollbackTrans();
+        EXPECT_EQ(c.Expected, t->GetRecNo());
+        EXPECT_EQ(4, t->GetRecordCount());
+        delete t;
+        if (c.How == TrackingOff) {
+            db->Disconnect();
+            db->SetTrackTransactions(true);
+            Connect();
+        }
+    }
+}
