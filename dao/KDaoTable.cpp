@@ -192,13 +192,17 @@ void TDaoTable::SetSQL(TStrings* Value) { SetSQLText(Value ? Value->GetText() : 
 
 void TDaoTable::SetSQLText(const String& Value)
 {
-    if (!Trim(Value).empty()) {
+    if (!Value.empty()) {
         FQueryDefParameters->Clear();
         FQueryDefSQLText->Clear();
         FQueryDefName.clear();
         FIndexName.clear();
-        if (!FCursorOpen) FTableName.clear();
-        if (!FCursorOpen) ClearDefinitions();
+        FTableName.clear();
+        FDaoIndexDefs->Clear();
+        // The record buffers of an open table are laid out by its field
+        // definitions: they go only once the table is closed, and its next
+        // opening reads them again from the new source.
+        if (!FCursorOpen) GetFieldDefs()->Clear();
     }
     FSQL->SetText(Value);
 }

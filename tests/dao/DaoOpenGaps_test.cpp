@@ -142,3 +142,50 @@ TEST_F(DaoOpenGapsTest, RollbackLeavesUntrackedTablesOnTheirRecord)
         }
     }
 }
+
+// Any SQL text, even blanks only, displaces the table name, the index and
+// the stored query, whether the table is open or not.
+TEST_F(DaoOpenGapsTest, SqlDisplacesTheOtherSources)
+{
+    struct Case {
+        const char* Name;
+        bool Open;
+        const char* Sql;
+    };
+    const Case cases[] = {
+        {"closed", false, "Select ZKNumber from Layer"},
+        {"open", true, "Select ZKNumber from Layer"},
+        {"closed, blanks only", false, "  "},
+        {"open, blanks only", true, " \r\n "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDaoTable* t = NewTable("", "Layer");
+        t->SetTableType(1);
+        t->SetIndexName("PrimaryKey");
+        if (c.Open) {
+            t->Open();
+            ASSERT_GE(t->GetDaoIndexDefs()->Count(), 1);
+        }
+        t->SetSQLText(c.Sql);
+        EXPECT_EQ("", t->GetTableName());
+        EXPECT_EQ("", t->GetIndexName());
+        EXPECT_EQ(0, t->GetDaoIndexDefs()->Count());
+        if (!c.Open) EXPECT_EQ(0, t->GetFieldDefs()->Count());
+        delete t;
+    }
+}
+
+// An open table keeps working on its recordset and opens next from the SQL.
+TEST_F(DaoOpenGapsTest, SqlSetWhileOpenTakesEffectAtTheNextOpening)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    t->Open();
+    t->SetSQLText("Select ZKNumber from Layer where FCDepth > 1");
+    EXPECT_EQ(4, t->GetRecordCount());
+    EXPECT_EQ("c", t->FieldByName("FCName")->GetAsString());
+    t->Close();
+    t->Open();
+    EXPECT_EQ(1, t->GetFieldDefs()->Count());
+    EXPECT_EQ(3, t->GetRecordCount());
+}
