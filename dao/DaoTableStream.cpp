@@ -13,6 +13,7 @@
 #include "dao/DaoTableInternal.h"
 #include "dao/KDaoDataBase.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -366,6 +367,12 @@ struct TExportedField {
 
 // ---- writing -------------------------------------------------------------------------------------------------
 
+// A long export keeps the program's windows answering when the table asks for it.
+void TDaoTable::PumpMessages()
+{
+    if (ProcessMessages && Application) Application->ProcessMessages();
+}
+
 void TDaoTable::WriteTableStream(TStream* Stream)
 {
     if (!GetActive() || IsEmpty() || GetRecordCount() == 0) return;
@@ -395,6 +402,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         w.Bytes("TPF0", 4);
         w.Byte(tagList);
         for (TField* f : fields) {
+            PumpMessages();
             w.Text(f->GetFieldName());
             int type = static_cast<int>(f->GetDataType());
             w.Text(type >= 0 && type < static_cast<int>(std::size(TypeNames)) ? TypeNames[type] : "Unknown");
@@ -416,7 +424,10 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         TValueBuffer native;
         while (!GetEOF()) {
             if (OnExportProgress) OnExportProgress(counter, total);
-            for (const TExportedField& e : exported) e.Write(w, native);
+            for (const TExportedField& e : exported) {
+                PumpMessages();
+                e.Write(w, native);
+            }
             ++counter;
             Next();
             FDatabase->EngineIdle();

@@ -404,6 +404,7 @@ bool TDaoTable::GetLockEdits()
 void TDaoTable::SetCacheMemos(bool Value) { SetCacheOption(FCacheMemos, Value); }
 void TDaoTable::SetCacheBlobs(bool Value) { SetCacheOption(FCacheBlobs, Value); }
 void TDaoTable::SetCacheLookups(bool Value) { SetCacheOption(FCacheLookups, Value); }
+void TDaoTable::SetShowGUID(bool Value) { SetCacheOption(FShowGUID, Value); }
 
 void TDaoTable::SetCacheOption(bool& Option, bool Value)
 {
@@ -759,6 +760,9 @@ void TDaoTable::InternalOpen()
     }
     InitFieldDefs();
     if (GetFields()->Count() == 0) CreateFields();
+    // Complex values are objects of the engine, which the table cannot write.
+    for (int i = 0; i < GetFields()->Count(); ++i)
+        if (GetFields()->Fields(i)->GetDataType() == ftIDispatch) GetFields()->Fields(i)->SetReadOnly(true);
     BindFields(true);
     TFieldDefs* defs = GetFieldDefs();
     FFieldTypes.clear();
@@ -799,6 +803,8 @@ void TDaoTable::InternalOpen()
         if (GetDefaultFields() && f->GetDataType() == ftMemo && FCacheMemos && f->GetDisplayWidth() < 30)
             f->SetDisplayWidth(30);
         if (auto* ff = dynamic_cast<TFloatField*>(f); ff && f->GetDataType() == ftFloat) ff->SetPrecision(7);
+        if (k < FGuidFields.size() && FGuidFields[k] && FShowGUID) ShowGuidText(f);
+        if (f->GetDataType() == ftMemo && FCacheMemos) ShowFirstMemoLine(f);
     }
     FEncrypterActive = FEncrypter && IsPublishedProp(FEncrypter, "EncodedString")
                        && IsPublishedProp(FEncrypter, "DecodedString");
@@ -812,11 +818,56 @@ void TDaoTable::InternalOpen()
     }
     FCursorOpen = true;
     FClosedByDatabase = false;
+    if (FTableType == 1) IgnoreFailure([&] { GetRecordCount(); });
     FPosition = -1;
     FDatabase->RegisterTable(this);
     if (FDatabase->GetTrackTransactions() && FDatabase->TransactionDepth() > 0)
         FDatabase->SetTrackedPosition(GetName(), 1);
     FDatabase->EngineIdle();
+}
+
+// A GUID is shown and typed as its 38-character text in braces.
+void TDaoTable::ShowGuidText(TField* Field)
+{
+    if (Field->OnGetText || Field->OnSetText) return;   // the program's own handlers win
+    if (Field->GetDisplayWidth() < 38) Field->SetDisplayWidth(38);
+    Field->OnGetText = [](TField* Sender, String& Text, bool) {
+        TValueBuffer bytes;
+        Text = Sender->GetData(bytes) ? DaoGuidText(ValueBufferText(bytes)) : String();
+    };
+    Field->OnSetText = [](TField* Sender, const String& Text) {
+        if (Text.empty()) {
+            Sender->Clear();
+            return;
+        }
+        TValueBuffer bytes;
+        const bool valid = Text.size() == 38 && Text.find_first_not_of("-0123456789ABCDEFabcdef{}") == String::npos &&
+                           DaoTextToNative(Text, ftBytes, true, bytes);
+        if (!valid) DaoError("'" + Text + "' is not a valid GUID value for field '" + Sender->GetFieldName() + "'");
+        Sender->SetData(&bytes);
+    };
+    FTextHandlerFields.push_back(Field);
+}
+
+// A cached memo shows its first line in grids and lists; editing sees it whole.
+void TDaoTable::ShowFirstMemoLine(TField* Field)
+{
+    if (Field->OnGetText) return;
+    Field->OnGetText = [](TField* Sender, String& Text, bool DisplayText) {
+        Text = Sender->GetAsString();
+        if (DisplayText) Text = Text.substr(0, Text.find('\r'));
+    };
+    FTextHandlerFields.push_back(Field);
+}
+
+void TDaoTable::ForgetTextHandlers()
+{
+    for (TField* f : FTextHandlerFields) {
+        if (GetFields()->IndexOf(f) < 0) continue;
+        f->OnGetText = nullptr;
+        if (f->GetDataType() != ftMemo) f->OnSetText = nullptr;
+    }
+    FTextHandlerFields.clear();
 }
 
 void TDaoTable::InternalClose()
@@ -827,6 +878,7 @@ void TDaoTable::InternalClose()
         });
     FCursorOpen = false;
     FAppliedSort.clear();
+    ForgetTextHandlers();
     if (GetDefaultFields()) DestroyFields();
     BindFields(false);
     CloseDaoRecordset();

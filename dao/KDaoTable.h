@@ -122,7 +122,8 @@ public:
     // way from and to the database. Setting it opens an open table again.
     TComponent* GetEncrypter() const { return FEncrypter; }
     void SetEncrypter(TComponent* Value);
-    bool ShowGUID = false;
+    bool GetShowGUID() const { return FShowGUID; }
+    void SetShowGUID(bool Value);
     bool Translation = false;
     bool ProcessMessages = false;
     TExportMethod ExportMethod = VisibleFields;
@@ -241,6 +242,10 @@ private:
 
     // ---- opening ----------------------------------------------------------------------------------
     void SetCacheOption(bool& Option, bool Value);
+    void ShowGuidText(TField* Field);
+    void ShowFirstMemoLine(TField* Field);
+    void ForgetTextHandlers();
+    void PumpMessages();
     // A value read from the database as the program sees it, and back.
     String Decrypted(const String& Stored);
     String Encrypted(const String& Shown);
@@ -317,6 +322,8 @@ private:
     bool FCacheMemos = false;
     bool FCacheBlobs = false;
     bool FCacheLookups = false;
+    bool FShowGUID = false;
+    std::vector<TField*> FTextHandlerFields;   // fields whose text events this table set at opening
     TComponent* FEncrypter = nullptr;
     bool FEncrypterActive = false;   // set at open: the encrypter publishes both texts
     bool FComInitialized = false;

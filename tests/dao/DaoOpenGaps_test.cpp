@@ -3,10 +3,14 @@
 // properties that displace one another, display rules of special fields,
 // and the key and parameter texts of the less common field types.
 
+#include <filesystem>
 #include <memory>
 
 #include "tests/dao/DaoFixture.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Forms.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace daotest;
@@ -18,6 +22,11 @@ protected:
     void SetUp() override
     {
         DaoFixture::SetUp();
+        // The shared schema plus a table with a GUID column.
+        jet::Schema schema = jet::ParseSchema(std::string(kSchema) + "\ntable Tagged\n  field Tag GUID\n  field Label Text 20\n");
+        schema.password = kPassword;
+        std::filesystem::remove(path);
+        jet::WriteDatabase(schema, path);
         Connect();
         const std::pair<const char*, double> layers[] = {{"ZK1", 1.5}, {"ZK1", 3.0}, {"ZK3", 2.0}, {"ZK1", 0.5}};
         for (const auto& [hole, depth] : layers)
@@ -188,4 +197,76 @@ TEST_F(DaoOpenGapsTest, SqlSetWhileOpenTakesEffectAtTheNextOpening)
     t->Open();
     EXPECT_EQ(1, t->GetFieldDefs()->Count());
     EXPECT_EQ(3, t->GetRecordCount());
+}
+
+TEST_F(DaoOpenGapsTest, ShowGuidShowsAndTakesTheBracedText)
+{
+    const String guid = "{12345678-9ABC-DEF0-1234-56789ABCDEF0}";
+    TDaoTable* t = NewTable("tags", "Tagged");
+    t->SetShowGUID(true);
+    t->Open();
+    TField* tag = t->FieldByName("Tag");
+    EXPECT_GE(tag->GetDisplayWidth(), 38);
+    t->Append();
+    tag->SetText("{12345678-9abc-def0-1234-56789abcdef0}");
+    t->FieldByName("Label")->SetAsString("one");
+    t->Post();
+    EXPECT_EQ(guid, tag->GetDisplayText());
+    EXPECT_EQ(guid, tag->GetText());
+    EXPECT_EQ(16, static_cast<int>(tag->GetAsString().size()));
+
+    // Texts that are not a braced GUID are refused and change nothing.
+    t->Edit();
+    for (const char* bad : {"12345678-9ABC-DEF0-1234-56789ABCDEF0", "{12345678-9ABC-DEF0-1234-56789ABCDEFG}", "xyz"})
+        EXPECT_ANY_THROW(tag->SetText(bad)) << bad;
+    t->Cancel();
+    EXPECT_EQ(guid, tag->GetDisplayText());
+
+    // Turning it off opens the table again, showing the field as plain bytes.
+    t->Next();
+    t->SetShowGUID(false);
+    EXPECT_TRUE(t->GetActive());
+    EXPECT_FALSE(t->GetShowGUID());
+    EXPECT_NE(guid, t->FieldByName("Tag")->GetDisplayText());
+    EXPECT_EQ("one", t->FieldByName("Label")->GetAsString());
+    t->SetShowGUID(true);
+    EXPECT_EQ(guid, t->FieldByName("Tag")->GetDisplayText());
+}
+
+TEST_F(DaoOpenGapsTest, CachedMemoShowsItsFirstLine)
+{
+    TDaoTable* t = NewTable("kinds", "Kinds");
+    t->Open();
+    t->Edit();
+    t->FieldByName("Note")->SetAsString("first line\r\nsecond line");
+    t->Post();
+    EXPECT_EQ("(MEMO)", t->FieldByName("Note")->GetDisplayText());
+    t->SetCacheMemos(true);
+    TField* note = t->FieldByName("Note");
+    EXPECT_EQ("first line", note->GetDisplayText());
+    EXPECT_EQ("first line\r\nsecond line", note->GetText());
+    EXPECT_GE(note->GetDisplayWidth(), 30);
+    t->SetCacheMemos(false);
+    EXPECT_EQ("(MEMO)", t->FieldByName("Note")->GetDisplayText());
+}
+
+// With ProcessMessages the export pumps the application's queue as it goes.
+TEST_F(DaoOpenGapsTest, ExportPumpsMessagesOnlyWhenAsked)
+{
+    StartControls();
+    for (bool pump : {false, true}) {
+        SCOPED_TRACE(pump ? "pumping" : "not pumping");
+        TDaoTable* t = NewTable("", "Layer");
+        t->ProcessMessages = pump;
+        t->Open();
+        const UINT marker = WM_USER + 77;
+        PostMessage(0, marker, 0, 0);
+        TMemoryStream stream;
+        t->WriteTableStream(&stream);
+        EXPECT_GT(stream.GetSize(), 0);
+        MSG msg;
+        EXPECT_EQ(!pump, PeekMessage(&msg, reinterpret_cast<HWND>(-1), marker, marker, PM_REMOVE));
+        delete t;
+    }
+    StopControls();
 }
