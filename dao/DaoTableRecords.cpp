@@ -10,6 +10,7 @@
 #include "dao/DaoTableInternal.h"
 #include "dao/KDaoDataBase.h"
 #include "platform/db/DataSource.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -356,6 +357,7 @@ bool TDaoTable::FetchRecord(TDaoRecord* Rec)
 TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
 {
     if (FBulkDelete && ControlsDisabled() && GetMode != gmCurrent && !FilteredByEvent()) return grEOF;
+    if (LeftEditingForFetch()) return grError;
     TDaoRecord* rec = RecordOf(Buffer);
     for (;;) {
         TGetResult result = BrowseRecord(rec, GetMode);
@@ -370,6 +372,18 @@ TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
         if (!FilteredByEvent() || FilterRecord(Buffer)) return grOK;
         if (GetMode == gmCurrent) return grError;
     }
+}
+
+bool TDaoTable::LeftEditingForFetch()
+{
+    const TDataSetState state = GetState();
+    if (state != dsInsert && state != dsEdit) return false;
+    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != 1) return false;
+    // A record is never fetched over one being edited: what was typed is
+    // posted, an untouched record is given up, and this fetch answers no record.
+    if (GetModified()) Post();
+    else Cancel();
+    return true;
 }
 
 TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
@@ -439,11 +453,36 @@ void TDaoTable::InternalLast()
     }
     IgnoreFailure([&] {
         FRecordset.Call("MoveLast");
-        int count = FRecordset.Get("RecordCount").AsInteger();
+        const int previous = FPosition;
+        const int count = FRecordset.Get("RecordCount").AsInteger();
         FRecordset.Call("MoveNext");
         FPosition = count;
-        if (FTableType == 1 && (count > FHighestPosition || count < FPosition)) FHighestPosition = count;
+        if (FTableType == 1 && (count > FHighestPosition || count < previous)) {
+            // The cursor stands after the last record: after as many as
+            // the snapshot really holds.
+            FHighestPosition = CheckedRecordCount(count);
+            FPosition = FHighestPosition;
+        }
     });
+}
+
+int TDaoTable::CheckedRecordCount(int Reported)
+{
+    // A table-type recordset's own count can lag behind after a crash; a
+    // snapshot copy counts its records one by one.
+    int counted = Reported;
+    Variant snapshot = FRecordset.Call("OpenRecordset", {4});
+    IgnoreFailure([&] { snapshot.Call("MoveLast"); });   // an empty snapshot has no last record
+    IgnoreFailure([&] { counted = snapshot.Get("RecordCount").AsInteger(); });
+    IgnoreFailure([&] { snapshot.Call("Close"); });
+    if (counted != Reported && WarnOnBadDatabase) {
+        String text = Format("Database %s needs to be repaired and compacted!", {FDatabase->GetDatabase()});
+        IgnoreFailure([&] {
+            if (Application) Application->MessageBox(text, Application->Title, MB_OK | MB_ICONWARNING);
+            else MessageBox(nullptr, text, String(), MB_OK | MB_ICONWARNING);
+        });
+    }
+    return counted;
 }
 
 void TDaoTable::GotoRecordsetBookmark(int32_t Bookmark)
@@ -456,11 +495,12 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
     TDaoRecord* rec = RecordOf(Buffer);
     if (rec->Flag != bfCurrent && rec->Flag != bfInserted) return;
     if (IsForwardOnly() || GetState() == dsSetKey) return;
-    if (GetState() == dsEdit || GetState() == dsInsert) return;
     if (rec->Flag == bfInserted && rec->Bookmark == 0) return;
+    if (RecordsetEmpty()) return;
     const int old = FPosition;
-    FPosition = rec->Position;
     if (!FBookmarkable) {
+        // Positions are all there is: the cursor moves by them in any state.
+        FPosition = rec->Position;
         try {
             if (FilteredByEvent()) throw 0;
             FRecordset.Call("Move", {rec->Position - old});
@@ -470,15 +510,20 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
         }
         return;
     }
+    if (GetState() == dsEdit || GetState() == dsInsert) return;
+    FPosition = rec->Position;
     try {
         GotoRecordsetBookmark(rec->Bookmark);
     } catch (Exception& E) {
-        String message = E.Message;
-        bool deleted = DaoErrorNumber() == 3167;
+        // The engine's own words reach the user, and the table is left on
+        // its first record rather than on a row it could not reach; a record
+        // deleted meanwhile first has the table read again.
+        const TDaoErrRec error = GetLastDaoError();
+        if (error.Number == 3167) IgnoreFailure([&] { DaoRefresh(); });
         InternalFirst();
         CursorPosChanged();
-        if (deleted) IgnoreFailure([&] { DaoRefresh(); });
-        DaoError(message);
+        IgnoreFailure([&] { Resync({}); });
+        DaoError(error.Description.empty() ? E.Message : error.Description);
     }
 }
 
@@ -618,25 +663,31 @@ int TDaoTable::GetRecordCount()
     if (UseRecordCount && !FCountStale) return FRecordCountCache;
     FCountStale = false;
     if (RecordsetEmpty()) {
+        FPosition = -1;
         FRecordCountCache = 0;
+        FHighestPosition = 0;
         return 0;
     }
-    // The count moves the cursor; it goes back where it stood afterwards.
-    const bool atBof = FRecordset.Get("BOF").AsBoolean();
-    const bool atEof = FRecordset.Get("EOF").AsBoolean();
-    const int32_t bookmark = atBof || atEof ? 0 : CurrentBookmark();
-    const int savedPosition = FPosition;
+    // The count moves the cursor; it goes back to the record shown afterwards.
+    TRecordBuffer active = GetActiveRecBuf();
+    const int32_t bookmark = FBookmarkable && active ? RecordOf(active)->Bookmark : 0;
+    int position = FPosition;
     int count = 0;
     if (FilteredByEvent()) {
         TRecordBuffer scratch = AllocRecordBuffer();
+        const TDataSetState state = SetTempState(dsBrowse);
         IgnoreFailure([&] {
             InternalFirst();
             while (GetRecord(scratch, gmNext, false) == grOK) ++count;
         });
+        RestoreState(state);
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
     } else if (FTableType == 1) {
-        IgnoreFailure([&] { count = FRecordset.Get("RecordCount").AsInteger(); });
+        IgnoreFailure([&] {
+            count = FRecordset.Get("RecordCount").AsInteger();
+            if (count > FHighestPosition) count = CheckedRecordCount(count);
+        });
     } else {
         IgnoreFailure([&] {
             FRecordset.Call("MoveFirst");
@@ -645,20 +696,23 @@ int TDaoTable::GetRecordCount()
         });
     }
     IgnoreFailure([&] {
-        if (bookmark != 0 && FBookmarkable) {
+        if (bookmark != 0) {
             GotoRecordsetBookmark(bookmark);
-        } else if (atEof && !atBof) {
-            FRecordset.Call("MoveLast");
-            FRecordset.Call("MoveNext");
-        } else if (atBof || !FBookmarkable) {
+            position = RecordOf(active)->Position;
+        } else {
             FRecordset.Call("MoveFirst");
-            if (savedPosition < 0) FRecordset.Call("MovePrevious");
-            else FRecordset.Call("Move", {savedPosition});
+            if (position >= 0 && position < count) {
+                FRecordset.Call("Move", {position});
+            } else {
+                FRecordset.Call("MovePrevious");
+                position = -1;
+            }
         }
     });
-    FPosition = savedPosition;
+    FPosition = position;
+    CursorPosChanged();
     FRecordCountCache = count;
-    if (FHighestPosition < count) FHighestPosition = count;
+    FHighestPosition = count;
     return count;
 }
 
@@ -672,6 +726,7 @@ int TDaoTable::GetRecNo()
     if (GetState() == dsInsert && rec->Flag == bfInserted) return -1;
     if (FilteredByEvent()) {
         TRecordBuffer scratch = AllocRecordBuffer();
+        const TDataSetState state = SetTempState(dsBrowse);
         int n = 0, found = -1;
         IgnoreFailure([&] {
             InternalFirst();
@@ -683,12 +738,13 @@ int TDaoTable::GetRecNo()
                 }
             }
         });
+        RestoreState(state);
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
         CursorPosChanged();
         return found;
     }
-    if (FTableType != 1 && FBookmarkable) {
+    if (FTableType != 1) {
         int pos = -1;
         IgnoreFailure([&] {
             UpdateCursorPos();
@@ -700,12 +756,35 @@ int TDaoTable::GetRecNo()
             return pos + 1;
         }
     }
-    if (FPositionUnknown && FBookmarkable && rec->Bookmark != 0) {
-        IgnoreFailure([&] { rec->Position = PositionOfBookmark(rec->Bookmark); });
+    if (FPositionUnknown || rec->Position < -1) {
+        IgnoreFailure([&] {
+            if (FTableType == 1) rec->Position = TablePositionOf(rec);
+            else if (FBookmarkable && rec->Bookmark != 0) rec->Position = PositionOfBookmark(rec->Bookmark);
+        });
         CursorPosChanged();
         FPositionUnknown = false;
     }
     return rec->Position + 1;
+}
+
+int TDaoTable::TablePositionOf(TDaoRecord* Rec)
+{
+    UpdateCursorPos();
+    // The last record is known by its place; any other is searched or counted.
+    FRecordset.Call("MoveNext");
+    const bool last = FRecordset.Get("EOF").AsBoolean();
+    const int count = last ? FRecordset.Get("RecordCount").AsInteger() : 0;
+    FRecordset.Call("MovePrevious");
+    if (last) return count - 1;
+    if (FBookmarkable && Rec->Bookmark != 0) return PositionOfBookmark(Rec->Bookmark);
+    int pos = -1;
+    while (!FRecordset.Get("BOF").AsBoolean()) {
+        FRecordset.Call("MovePrevious");
+        ++pos;
+    }
+    FRecordset.Call("MoveFirst");
+    if (pos > 0) FRecordset.Call("Move", {pos});
+    return pos;
 }
 
 void TDaoTable::MoveToPosition(int Position)
@@ -802,8 +881,14 @@ void TDaoTable::InternalRefresh()
 {
     FCountStale = true;
     if (ControlsDisabled()) return;
-    IgnoreFailure([&] { FRecordset.Call("Requery"); });
+    // Bookmarks handed out before a refresh are not honoured after it.
     ClearBookmarkMaps();
+    try {
+        Resync({rmExact, rmCenter});
+    } catch (...) {
+        // The record shown is gone: the table reads its records again.
+        DaoRefresh();
+    }
 }
 
 void TDaoTable::DaoRefresh()

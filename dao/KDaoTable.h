@@ -277,6 +277,11 @@ private:
         FMaxMappedPosition = -1;
     }
     int PositionOfBookmark(int32_t Bookmark);
+    int TablePositionOf(TDaoRecord* Rec);
+    // The count of a snapshot copy, with the repair warning when it differs from Reported.
+    int CheckedRecordCount(int Reported);
+    // In edit or insert state with the recordset editing: leaves that state.
+    bool LeftEditingForFetch();
     bool RecordsetEmpty();
     void GotoRecordsetBookmark(int32_t Bookmark);
     int32_t CurrentBookmark();

@@ -63,14 +63,8 @@ protected:
     void SetUp() override
     {
         DaoFixture::SetUp();
-        delete db;
         auto log = calls;
-        RegisterOleClass("DAO.DBEngine.36",
-                         [log] { return std::make_shared<TRecordingObject>(NewDaoEngine("3.6"), log); });
-        db = new TDaoDatabase(owner.get());
-        db->SetName("DB");
-        db->Loaded();
-        Connect();
+        ConnectThrough([log] { return std::make_shared<TRecordingObject>(NewDaoEngine("3.6"), log); });
         for (int i = 1; i <= 3; ++i)
             Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i) + ".5)");
     }
@@ -197,7 +191,7 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     t->Open();
 
     TMemoryStream image;
-    EXPECT_EQ("BOF BOF EOF Bookmark MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
+    EXPECT_EQ("BOF MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
                   fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + fetch + " " + idle +
                   " EOF MoveNext EOF " + idle + " BOF Bookmark= BOF EOF " + fetch,
               CallsOf([&] { t->WriteTableStream(&image); }));

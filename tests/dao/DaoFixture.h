@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/daoengine/JetSchema.h"
 #include "platform/db/Fields.h"
+#include "platform/ole/Automation.h"
 #include "tests/support/TestSupport.h"
 
 namespace daotest {
@@ -132,6 +134,17 @@ protected:
         t->SetDatabase(db);
         if (!TableName.empty()) t->SetTableName(TableName);
         return t;
+    }
+
+    // Makes the database component again on the engine Make creates, and connects it.
+    void ConnectThrough(std::function<std::shared_ptr<IDispatchObject>()> Make)
+    {
+        delete db;
+        RegisterOleClass("DAO.DBEngine.36", std::move(Make));
+        db = new TDaoDatabase(owner.get());
+        db->SetName("DB");
+        db->Loaded();
+        Connect();
     }
 
     void Exec(const String& Sql)
