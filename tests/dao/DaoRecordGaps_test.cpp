@@ -103,32 +103,31 @@ protected:
 
 }  // namespace
 
-// A table-type recordset that counts one record short: Last and the record
-// count trust a snapshot copy's count, and say so when asked to.
+// A table-type recordset that miscounts its records: the count is taken
+// from a snapshot copy, at opening and whenever Last finds more records than
+// were known, with a warning when asked for.
 TEST_F(DaoRecordGapsTest, ATableThatMiscountsIsCountedFromASnapshot)
 {
-    struct TCase {
-        bool Warn;
-        bool ThroughLast;
-    };
-    for (const TCase& c : {TCase{true, true}, TCase{false, true}, TCase{true, false}, TCase{false, false}}) {
-        SCOPED_TRACE(String(c.Warn ? "warning, " : "no warning, ") + (c.ThroughLast ? "Last" : "RecordCount"));
+    for (bool warn : {true, false}) {
+        SCOPED_TRACE(warn ? "warning" : "no warning");
         shown.clear();
         misreport->CountShortBy = 1;
         TDaoTable* t = NewTable("", "Borehole");
         t->SetTableType(1);
-        t->WarnOnBadDatabase = c.Warn;
+        t->WarnOnBadDatabase = warn;
         t->Open();
+        EXPECT_EQ(3, t->GetRecordCount());
+        EXPECT_EQ(warn ? std::vector<String>{Warning()} : std::vector<String>{}, shown);
+
+        // Now the table claims a record more than known: Last counts again.
+        misreport->CountShortBy = -1;
+        shown.clear();
         misreport->Calls.clear();
-        if (c.ThroughLast) {
-            t->Last();
-            EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
-            EXPECT_EQ(3, t->GetRecNo());
-        } else {
-            EXPECT_EQ(3, t->GetRecordCount());
-        }
+        t->Last();
         EXPECT_TRUE(Called("OpenRecordset(4)"));
-        EXPECT_EQ(c.Warn ? std::vector<String>{Warning()} : std::vector<String>{}, shown);
+        EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
+        EXPECT_EQ(3, t->GetRecNo());
+        EXPECT_EQ(warn ? std::vector<String>{Warning()} : std::vector<String>{}, shown);
         delete t;
     }
 }
