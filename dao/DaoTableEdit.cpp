@@ -16,16 +16,37 @@ namespace {
 bool IsBlobType(TFieldType T) { return T == ftBlob || T == ftGraphic || T == ftTypedBinary; }
 bool IsMemoType(TFieldType T) { return T == ftMemo || T == ftFmtMemo; }
 
-}  // namespace
-
-int TDaoTable::DaoErrorNumber()
+// What the engine reported for the failure just caught; an empty record when it cannot say.
+TDaoErrRec EngineError(TDaoTable* Table)
 {
     try {
-        return GetLastDaoError().Number;
+        return Table->GetLastDaoError();
     } catch (...) {
-        return 0;
+        return TDaoErrRec();
     }
 }
+
+// Lets the program's error event choose what happens to a failed engine call
+// (fail without an event). The event sees the engine's own description and
+// help context, and what it makes of them travels on with the error. The
+// error goes on as the engine's error, not as a dataset error, so that the
+// dataset does not ask the event a second time.
+TDataAction AskErrorEvent(TDaoTable* Table, const TDataSetErrorEvent& Event, EOleException& E, const TDaoErrRec& Err)
+{
+    TDataAction action = daFail;
+    if (!Event) return action;
+    if (!Err.Description.empty()) E.Message = Err.Description;
+    E.HelpContext = Err.HelpContext;
+    EDatabaseError shown(E.Message, E.HelpContext);
+    Event(Table, shown, action);
+    E.Message = shown.Message;
+    E.HelpContext = shown.HelpContext;
+    return action;
+}
+
+}  // namespace
+
+int TDaoTable::DaoErrorNumber() { return EngineError(this).Number; }
 
 void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 {
@@ -56,13 +77,24 @@ void TDaoTable::InternalEdit()
 {
     delete FEditCopy;
     FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
-    try {
-        if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
-    } catch (EOleException& E) {
-        IgnoreFailure([&] {
-            if (FRecordset.Get("EditMode").AsInteger() == 0) FRecordset.Call("Move", {0});
-        });
-        throw EDatabaseError(E.Message);
+    for (;;) {
+        try {
+            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+            break;
+        } catch (EOleException& E) {
+            const TDaoErrRec err = EngineError(this);
+            // The record may have changed or gone under us: show it as it is stored now.
+            int mode = 0;
+            IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
+            if (mode == 0) {
+                IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
+                IgnoreFailure([&] { Resync({}); });
+            }
+            const TDataAction action = AskErrorEvent(this, OnEditError, E, err);
+            if (action == daRetry) continue;
+            if (action == daAbort) Abort();
+            throw;
+        }
     }
     // Editing starts from the values as they are stored now.
     FetchRecord(RecordOf(ActiveBuffer()));
@@ -158,21 +190,37 @@ void TDaoTable::InternalPost()
     FJustPosted = false;
     const bool inserting = GetState() == dsInsert;
     TDaoRecord* rec = RecordOf(ActiveBuffer());
-    try {
-        if (inserting) {
-            if (FRecordset.Get("EditMode").AsInteger() != 2) FRecordset.Call("AddNew");
-        } else if (FRecordset.Get("EditMode").AsInteger() != 1) {
-            FRecordset.Call("Edit");
+    if (!inserting) {
+        try {
+            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+        } catch (EOleException&) {
+            int mode = 0;
+            IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
+            if (mode == 0) {
+                IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
+                IgnoreFailure([&] { DaoRefresh(); });
+            }
+            throw;
         }
-        WriteChangedFields(rec);
-        FRecordset.Call("Update");
-    } catch (EOleException& E) {
-        // A failed insert never leaves its AddNew pending behind the error.
-        CleanUpFailedPost(inserting);
-        throw EDatabaseError(E.Message);
-    } catch (...) {
-        CleanUpFailedPost(inserting);
-        throw;
+    }
+    for (;;) {
+        try {
+            if (inserting && FRecordset.Get("EditMode").AsInteger() != 2) FRecordset.Call("AddNew");
+            WriteChangedFields(rec);
+            FRecordset.Call("Update");
+            break;
+        } catch (EOleException& E) {
+            const TDaoErrRec err = EngineError(this);
+            const TDataAction action = AskErrorEvent(this, OnPostError, E, err);
+            if (action == daRetry) continue;
+            // A failed insert never leaves its AddNew pending behind the error.
+            CleanUpFailedPost(inserting);
+            if (action == daAbort) Abort();
+            throw;
+        } catch (...) {
+            CleanUpFailedPost(inserting);
+            throw;
+        }
     }
     if (inserting) {
         FCountStale = true;
@@ -243,15 +291,27 @@ void TDaoTable::InternalAddRecord(TRecordBuffer Buffer, bool Append)
 void TDaoTable::InternalDelete()
 {
     TDaoRecord* rec = RecordOf(ActiveBuffer());
-    try {
-        FRecordset.Call("Delete");
-    } catch (EOleException& E) {
-        if (DaoErrorNumber() == 3167) {
+    for (;;) {
+        try {
+            FRecordset.Call("Delete");
+            break;
+        } catch (EOleException& E) {
+            const TDaoErrRec err = EngineError(this);
             // Another user deleted it already: the table shows what is left.
-            DaoRefresh();
-            return;
+            const bool gone = err.Number == 3167;
+            if (!OnDeleteError && gone) {
+                DaoRefresh();
+                return;
+            }
+            const TDataAction action = AskErrorEvent(this, OnDeleteError, E, err);
+            if (action == daRetry) continue;
+            if (action == daAbort) {
+                IgnoreFailure([&] { DaoRefresh(); });
+                Abort();
+            }
+            if (gone) IgnoreFailure([&] { DaoRefresh(); });
+            throw;
         }
-        throw EDatabaseError(E.Message);
     }
     // The maps change only once the record is really gone.
     FBookmarkPositions.erase(rec->Bookmark);
@@ -281,33 +341,39 @@ void TDaoTable::DeleteAllRecords()
     DisableControls();
     FBulkMode = true;
     auto finish = [&] {
-        FBulkMode = false;
-        FBulkDelete = false;
+        // The cursor forgets the deleted rows at once instead of stepping over them.
+        IgnoreFailure([&] { FRecordset.Call("Requery"); });
         ClearBookmarkMaps();
         FCountStale = true;
         FPosition = -1;
         CursorPosChanged();
+        FBulkMode = false;
+        FBulkDelete = false;
+        // Refilled before the controls hear of it: bound grids repaint once.
+        IgnoreFailure([&] { First(); });
         EnableControls();
+        if (UseGetRecNo) IgnoreFailure([&] { GetRecNo(); });
     };
     try {
-        FRecordset.Call("MoveFirst");
-        while (!FRecordset.Get("EOF").AsBoolean()) {
-            FRecordset.Call("Delete");
-            FRecordset.Call("MoveNext");
+        // Each record goes through the dataset's own deletion: its events run,
+        // its error event decides, and a table filtered by the program loses
+        // only the records the filter shows.
+        // A record deleted elsewhere meanwhile refreshes the table, which can
+        // leave it past records still to go: start again until none shows.
+        for (;;) {
+            FBulkDelete = false;
+            First();
+            if (GetEOF() || IsEmpty()) break;
+            while (!GetEOF() && !IsEmpty()) {
+                FBulkDelete = true;
+                Delete();
+            }
         }
-        // The cursor forgets the deleted rows at once instead of stepping over them.
-        FRecordset.Call("Requery");
-    } catch (EOleException& E) {
-        finish();
-        IgnoreFailure([&] { First(); });
-        throw EDatabaseError(E.Message);
     } catch (...) {
         finish();
-        IgnoreFailure([&] { First(); });
         throw;
     }
     finish();
-    First();
 }
 
 // ---- blob stream --------------------------------------------------------------------------------------------
@@ -357,6 +423,8 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
         (void)rs;
     } catch (...) {
         FContent.clear();
+        // The record is not what the table shows any more.
+        if (!FTable->IsForwardOnly()) IgnoreFailure([&] { FTable->DaoRefresh(); });
     }
 }
 

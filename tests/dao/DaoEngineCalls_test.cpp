@@ -197,13 +197,30 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
               CallsOf([&] { t->WriteTableStream(&image); }));
 
     image.SetPosition(0);
-    // The first record goes into the emptied table, the others after the last one.
-    String expected = "BeginTrans BOF BOF MoveFirst EOF Delete MoveNext EOF Delete MoveNext EOF Delete MoveNext EOF "
-                      "Requery BOF EOF EOF EOF";
+    // Each record goes through the dataset's deletion, which shows the next one;
+    // the first record read goes into the emptied table, the others after the last one.
+    String expected = "BeginTrans BOF BOF BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch;
+    for (int i = 0; i < 3; ++i) expected += " Delete " + idle + " MoveNext EOF BOF EOF" + (i < 2 ? " " + fetch : "");
+    expected += " BOF BOF EOF EOF EOF Requery BOF EOF EOF EOF";
     const char* const depths[] = {"7.25", "2.5", "3.5"};
     for (int i = 0; i < 3; ++i)
         expected += " EditMode " + idle + (i == 0 ? " BOF EOF" : " BOF MoveLast RecordCount MoveNext") +
                     " EditMode AddNew Value=ZK" + IntToStr(i + 1) + ":text Value=" + depths[i] + ":double " + posted +
                     " " + idle;
     EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
+}
+
+// Posting an edit that changed nothing still updates the record, with no value written.
+TEST_F(DaoEngineCallsTest, AnUnchangedEditIsUpdatedWithNothingAssigned)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->First();
+    const String sent = CallsOf([&] {
+        t->Edit();
+        t->Post();
+    });
+    EXPECT_NE(String::npos, sent.find("Edit")) << sent;
+    EXPECT_NE(String::npos, sent.find("EditMode Update")) << sent;
+    EXPECT_EQ(String::npos, sent.find("Value=")) << sent;
 }

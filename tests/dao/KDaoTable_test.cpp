@@ -7,6 +7,7 @@
 #include "tests/dao/DaoFixture.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -274,8 +275,11 @@ TEST_F(DaoTableTest, DeleteAllRecordsRefusesReadOnlyTables)
     t->Close();
     t->SetTableType(2);
     t->Open();
+    // Bound controls hear of the emptying once, at the end.
+    TDataSource source(owner.get());
+    source.SetDataSet(t);
     int changes = 0;
-    t->AfterScroll = [&](TDataSet*) { ++changes; };
+    source.OnDataChange = [&](TObject*, TField*) { ++changes; };
     t->DeleteAllRecords();
     EXPECT_TRUE(t->IsEmpty());
     EXPECT_EQ(0, t->GetRecordCount());

@@ -1,0 +1,306 @@
+// Editing, posting and deleting when the engine refuses: what the error
+// events see and decide, how the table shows the records afterwards, and
+// emptying a table record by record through the dataset's own deletion.
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "tests/dao/DaoFixture.h"
+#include "dao/DaoCommon.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+// The engine's help context of an error number.
+int HelpOf(int Number) { return 5000000 + Number; }
+
+// Five boreholes, ZK1 to ZK5 at depths 10 to 50, and a table of two text
+// fields of which only the first takes empty strings.
+class DaoEditGapsTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        jet::Schema schema = jet::ParseSchema(String(kSchema) + R"(
+table Notes
+  field ID    Long autonumber
+  field Open  Text 20
+  field Tight Text 20 zero-length=no
+  index PrimaryKey primary ID
+)");
+        schema.password = kPassword;
+        std::filesystem::remove(path);
+        jet::WriteDatabase(schema, path);
+        Connect();
+        for (int i = 1; i <= 5; ++i)
+            Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i * 10) + ")");
+    }
+
+    // The boreholes as a fresh table sees them.
+    std::vector<String> Stored()
+    {
+        TDaoTable* t = NewTable("", "Borehole");
+        t->Open();
+        std::vector<String> out = Column(t, "ZKNumber");
+        delete t;
+        return out;
+    }
+
+    // The number of rows of Sql's single count column.
+    int Count(const String& Sql)
+    {
+        TDaoTable* t = NewTable("", "");
+        t->SetSQLText(Sql);
+        t->Open();
+        const int n = t->GetFields()->Fields(0)->GetAsInteger();
+        delete t;
+        return n;
+    }
+
+    // An open borehole table standing on ZK<No>, which another table has just deleted.
+    TDaoTable* OnRecordDeletedElsewhere(int No)
+    {
+        const String name = "ZK" + IntToStr(No);
+        TDaoTable* t = NewTable("tableA", "Borehole");
+        t->Open();
+        t->First();
+        while (!t->GetEOF() && t->FieldByName("ZKNumber")->GetAsString() != name) t->Next();
+        EXPECT_EQ(name, t->FieldByName("ZKNumber")->GetAsString());
+        Exec("DELETE FROM Borehole WHERE ZKNumber = \"" + name + "\"");
+        return t;
+    }
+
+    // Records what an error event was shown and answers Action.
+    TDataSetErrorEvent Answer(TDataAction Action)
+    {
+        return [this, Action](TDataSet*, EDatabaseError& E, TDataAction& Chosen) {
+            ++asked;
+            help = E.HelpContext;
+            message = E.Message;
+            Chosen = Action;
+        };
+    }
+
+    int asked = 0;
+    int help = 0;
+    String message;
+};
+
+// What a call raised: "" for nothing, "abort" for the silent abort, else the message.
+template <typename F>
+String Outcome(F&& Body)
+{
+    try {
+        Body();
+    } catch (const EAbort&) {
+        return "abort";
+    } catch (const Exception& E) {
+        return E.Message;
+    }
+    return "";
+}
+
+}  // namespace
+
+// ---- emptying a table --------------------------------------------------------------------------------------------
+
+TEST_F(DaoEditGapsTest, EmptyingATableDeletesEachRecordThroughTheDataset)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    int before = 0, after = 0;
+    t->BeforeDelete = [&](TDataSet*) { ++before; };
+    t->AfterDelete = [&](TDataSet*) { ++after; };
+    t->DeleteAllRecords();
+    EXPECT_EQ(5, before);
+    EXPECT_EQ(5, after);
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_EQ(0, t->GetRecordCount());
+    EXPECT_EQ(-1, t->GetRecNo());
+    EXPECT_TRUE(Stored().empty());
+}
+
+// A table filtered by the program loses only the records the filter shows;
+// the hidden ones stay stored.
+TEST_F(DaoEditGapsTest, EmptyingAFilteredTableKeepsTheHiddenRecords)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    static_cast<TDataSet*>(t)->SetOnFilterRecord([](TDataSet* D, bool& Accept) { Accept = D->FieldByName("Depth")->GetAsFloat() > 25; });
+    t->SetFilteredProp(true);
+    t->Open();
+    t->DeleteAllRecords();
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2"}), Stored());
+}
+
+// A record another table deleted meanwhile does not stop the emptying.
+TEST_F(DaoEditGapsTest, EmptyingStepsOverARecordDeletedElsewhere)
+{
+    TDaoTable* t = OnRecordDeletedElsewhere(3);
+    t->First();
+    EXPECT_EQ("", Outcome([&] { t->DeleteAllRecords(); }));
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(Stored().empty());
+}
+
+// ---- error events ------------------------------------------------------------------------------------------------
+
+// A refused insert (a duplicate key): the event is asked once, with the
+// engine's help context; whatever it answers, no AddNew is left pending.
+TEST_F(DaoEditGapsTest, ARefusedInsertAsksThePostEventOnce)
+{
+    struct TCase {
+        bool WithEvent;
+        TDataAction Action;
+        bool Raises;   // the engine's error reaches the caller (else the silent abort)
+    };
+    const TCase cases[] = {{false, daFail, true}, {true, daFail, true}, {true, daAbort, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.WithEvent ? static_cast<int>(c.Action) : -1);
+        asked = 0;
+        help = 0;
+        TDaoTable* t = NewTable("", "Borehole");
+        t->Open();
+        if (c.WithEvent) t->OnPostError = Answer(c.Action);
+        t->Append();
+        t->FieldByName("ZKNumber")->SetAsString("ZK1");
+        const String outcome = Outcome([&] { t->Post(); });
+        if (c.Raises) {
+            EXPECT_NE("", outcome);
+            EXPECT_NE("abort", outcome);
+        } else {
+            EXPECT_EQ("abort", outcome);
+        }
+        EXPECT_EQ(c.WithEvent ? 1 : 0, asked);
+        if (c.WithEvent) {
+            EXPECT_EQ(HelpOf(3022), help);
+            EXPECT_EQ(outcome == "abort" ? message : outcome, message);
+        }
+        EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
+        EXPECT_EQ(dsInsert, t->GetState());
+        t->Cancel();
+        delete t;
+    }
+    EXPECT_EQ(5u, Stored().size());
+}
+
+// Retry posts again what the event put right.
+TEST_F(DaoEditGapsTest, RetryPostsWhatThePostEventPutRight)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->OnPostError = [&](TDataSet* D, EDatabaseError&, TDataAction& Action) {
+        ++asked;
+        D->FieldByName("ZKNumber")->SetAsString("ZK9");
+        Action = daRetry;
+    };
+    t->Append();
+    t->FieldByName("ZKNumber")->SetAsString("ZK1");
+    EXPECT_EQ("", Outcome([&] { t->Post(); }));
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ("ZK9", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK3", "ZK4", "ZK5", "ZK9"}), Stored());
+}
+
+// Deleting or editing a record another table deleted. A delete without an
+// event ends quietly, an edit raises the engine's error; an event is asked
+// once with the engine's help context and its fail raises the error, its
+// abort the silent abort. Either way the table stays browsing and shows what
+// is stored now, without the record.
+TEST_F(DaoEditGapsTest, DeletingOrEditingARecordDeletedElsewhere)
+{
+    struct TCase {
+        bool Delete;
+        bool WithEvent;
+        TDataAction Action;
+        const char* Outcome;   // "" quiet, "abort" silent abort, "error" the engine's error
+    };
+    const TCase cases[] = {
+        {true, false, daFail, ""},       {true, true, daFail, "error"},  {true, true, daAbort, "abort"},
+        {false, false, daFail, "error"}, {false, true, daFail, "error"}, {false, true, daAbort, "abort"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(String(c.Delete ? "delete " : "edit ") + c.Outcome);
+        asked = 0;
+        help = 0;
+        TDaoTable* t = OnRecordDeletedElsewhere(2);
+        (c.Delete ? t->OnDeleteError : t->OnEditError) = c.WithEvent ? Answer(c.Action) : TDataSetErrorEvent();
+        String outcome = Outcome([&] {
+            if (c.Delete) t->Delete();
+            else t->Edit();
+        });
+        if (outcome != "" && outcome != "abort") outcome = "error";
+        EXPECT_EQ(c.Outcome, outcome);
+        EXPECT_EQ(c.WithEvent ? 1 : 0, asked);
+        if (c.WithEvent) EXPECT_EQ(HelpOf(3167), help);
+        EXPECT_EQ(dsBrowse, t->GetState());
+        EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+        if (c.Delete) EXPECT_EQ(4, t->GetRecordCount());
+        delete t;
+        Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK2\", 20)");
+    }
+}
+
+// ---- blob stream ------------------------------------------------------------------------------------------------
+
+// A memo that cannot be read any more reads empty, and the table drops the
+// record that went away.
+TEST_F(DaoEditGapsTest, AMemoOfARecordDeletedElsewhereReadsEmptyAndRefreshes)
+{
+    Exec("INSERT INTO Kinds (Name, Note) VALUES (\"a\", \"first note\")");
+    Exec("INSERT INTO Kinds (Name, Note) VALUES (\"b\", \"second note\")");
+    TDaoTable* t = NewTable("tableK", "Kinds");
+    t->Open();
+    t->First();
+    ASSERT_EQ("a", t->FieldByName("Name")->GetAsString());
+    Exec("DELETE FROM Kinds WHERE Name = \"a\"");
+    EXPECT_EQ("", t->FieldByName("Note")->GetAsString());
+    EXPECT_EQ("b", t->FieldByName("Name")->GetAsString());
+    EXPECT_EQ("second note", t->FieldByName("Note")->GetAsString());
+}
+
+// ---- posting ------------------------------------------------------------------------------------------------------
+
+// A cleared text field is stored as an empty string where the field takes
+// one, else as null.
+TEST_F(DaoEditGapsTest, AClearedTextIsEmptyWhereTheFieldTakesEmptyStrings)
+{
+    TDaoTable* t = NewTable("tableN", "Notes");
+    t->Open();
+    t->Append();
+    t->FieldByName("Open")->SetAsString("x");
+    t->FieldByName("Tight")->SetAsString("y");
+    t->Post();
+    t->Edit();
+    t->FieldByName("Open")->Clear();
+    t->FieldByName("Tight")->SetAsString("");
+    t->Post();
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Notes WHERE Open = \"\""));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Notes WHERE Open IS NULL"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Notes WHERE Tight IS NULL"));
+}
+
+// The first record appended to an empty table is current after the post,
+// with the engine's bookmark of the new row.
+TEST_F(DaoEditGapsTest, AnAppendToAnEmptyTableStaysCurrentWithItsBookmark)
+{
+    Exec("DELETE FROM Borehole");
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    ASSERT_TRUE(t->IsEmpty());
+    t->Append();
+    t->FieldByName("ZKNumber")->SetAsString("ZK7");
+    t->FieldByName("Depth")->SetAsFloat(7.5);
+    t->Post();
+    EXPECT_EQ("ZK7", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(1, t->GetRecNo());
+    const TBookmark mark = t->GetBookmark();
+    ASSERT_EQ(4u, mark.size());
+    int32_t shown = 0;
+    std::memcpy(&shown, mark.data(), 4);
+    EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("LastModified")), shown);
+    EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("Bookmark")), shown);
+}
