@@ -243,3 +243,33 @@ TEST_F(DaoRecordGapsTest, AForwardOnlyTableNumbersRecordsAsItWalks)
     }
     EXPECT_EQ((std::vector<int>{1, 2, 3}), numbers);
 }
+
+// A count taken after records went away lowers what is known, so that Last
+// checks a count that has grown past it again.
+TEST_F(DaoRecordGapsTest, TheKnownCountFollowsEveryRecount)
+{
+    TDaoTable* t = OpenBoreholes(1);
+    t->UseRecordCount = false;
+    t->Last();
+    t->Delete();
+    EXPECT_EQ(2, t->GetRecordCount());
+    misreport->CountShortBy = -1;
+    misreport->Calls.clear();
+    t->Last();
+    EXPECT_TRUE(Called("OpenRecordset(4)"));
+    EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ(2, t->GetRecNo());
+}
+
+// The record shown was deleted through another table: moving from it reports
+// the engine's words and leaves the table on its first record.
+TEST_F(DaoRecordGapsTest, MovingFromARecordDeletedElsewhereGoesToTheFirstRecord)
+{
+    TDaoTable* t = OpenBoreholes(2);
+    t->SetRecNo(2);
+    Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK2\"");
+    t->CursorPosChanged();
+    EXPECT_EQ("Record is deleted.", MessageOf([&] { t->Next(); }));
+    EXPECT_EQ("ZK1", t->FieldByName("ZKNumber")->GetAsString());
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK3"}), Column(t, "ZKNumber"));
+}
