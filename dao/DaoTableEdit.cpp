@@ -227,6 +227,8 @@ void TDaoTable::InternalPost()
         ++FHighestPosition;
     }
     if (FBookmarkable) {
+        // A new record is looked for from the end of the table, where the engine puts it.
+        if (inserting) IgnoreFailure([&] { InternalLast(); });
         int32_t bm = DaoBookmarkToInt(FRecordset.Get("LastModified"));
         GotoRecordsetBookmark(bm);
         int pos = -1;

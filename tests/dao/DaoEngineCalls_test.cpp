@@ -169,7 +169,11 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
 {
     const String idle = "Idle(1) Idle(8)";
     const String fetch = idle + " Bookmark Value Value";
-    const String posted = "Update LastModified Bookmark= AbsolutePosition " + idle + " BOF EOF " + fetch;
+    const String afterUpdate = "LastModified Bookmark= AbsolutePosition " + idle + " BOF EOF " + fetch;
+    const String posted = "Update " + afterUpdate;
+    // A posted insert first goes to the last record (nothing to do in a table that was empty).
+    const String toLast = " BOF MoveLast RecordCount MoveNext";
+    auto inserted = [&](bool WasEmpty) { return "Update" + (WasEmpty ? String(" BOF EOF") : toLast) + " " + afterUpdate; };
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
     t->First();
@@ -178,8 +182,7 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
                   t->FieldByName("Depth")->SetAsFloat(7.25);
                   t->Post();
               }));
-    EXPECT_EQ("EditMode " + idle + " BOF MoveLast RecordCount MoveNext EditMode AddNew Value=ZK9:text Value=9.5:double " +
-                  posted,
+    EXPECT_EQ("EditMode " + idle + toLast + " EditMode AddNew Value=ZK9:text Value=9.5:double " + inserted(false),
               CallsOf([&] {
                   t->Append();
                   t->FieldByName("ZKNumber")->SetAsString("ZK9");
@@ -204,9 +207,8 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     expected += " BOF BOF EOF EOF EOF Requery BOF EOF EOF EOF";
     const char* const depths[] = {"7.25", "2.5", "3.5"};
     for (int i = 0; i < 3; ++i)
-        expected += " EditMode " + idle + (i == 0 ? " BOF EOF" : " BOF MoveLast RecordCount MoveNext") +
-                    " EditMode AddNew Value=ZK" + IntToStr(i + 1) + ":text Value=" + depths[i] + ":double " + posted +
-                    " " + idle;
+        expected += " EditMode " + idle + (i == 0 ? " BOF EOF" : toLast) + " EditMode AddNew Value=ZK" +
+                    IntToStr(i + 1) + ":text Value=" + depths[i] + ":double " + inserted(i == 0) + " " + idle;
     EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
 }
 
