@@ -244,6 +244,27 @@ TEST_F(DaoEditGapsTest, DeletingOrEditingARecordDeletedElsewhere)
     }
 }
 
+// Posting an edit the engine no longer holds, on a record another table
+// deleted: the error reaches the caller and the table shows what is stored now.
+TEST_F(DaoEditGapsTest, PostingALostEditOfARecordDeletedElsewhereRefreshes)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->First();
+    t->Next();
+    t->Edit();
+    t->FieldByName("Depth")->SetAsFloat(21);
+    t->GetRecordset().Call("CancelUpdate");
+    Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK2\"");
+    const String outcome = Outcome([&] { t->Post(); });
+    EXPECT_NE("", outcome);
+    EXPECT_NE("abort", outcome);
+    EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+    t->Cancel();
+    EXPECT_EQ(dsBrowse, t->GetState());
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK3", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+}
+
 // ---- blob stream ------------------------------------------------------------------------------------------------
 
 // A memo that cannot be read any more reads empty, and the table drops the
