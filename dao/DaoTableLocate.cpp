@@ -29,11 +29,13 @@ String LikePattern(const String& Text)
     return out;
 }
 
-bool IsTextField(TFieldType T) { return T == ftString || T == ftFixedChar || T == ftWideString || T == ftBlob || T == ftMemo || T == ftFmtMemo; }
+// Only the types a recordset's fields are given have a key text; a field of
+// any other type cannot take part in a key.
+bool IsTextField(TFieldType T) { return T == ftString || T == ftBlob || T == ftMemo; }
 bool IsNumberField(TFieldType T)
 {
     return T == ftSmallint || T == ftInteger || T == ftWord || T == ftBoolean || T == ftFloat || T == ftCurrency ||
-           T == ftBCD || T == ftAutoInc || T == ftLargeint;
+           T == ftBCD || T == ftAutoInc;
 }
 
 // The date text of a key value, tidied first: only digits, '/', and the
@@ -41,8 +43,11 @@ bool IsNumberField(TFieldType T)
 String NormalisedDateText(const String& Text)
 {
     const TFormatSettings& fs = FormatSettings();
+    // A stray marker pair some date texts carry is dropped, once.
+    String raw = Text;
+    if (size_t marker = raw.find("\xE3\x2E"); marker != String::npos) raw.erase(marker, 2);
     String s;
-    for (char c : Text) {
+    for (char c : raw) {
         bool keep = (c >= '0' && c <= '9') || c == '/' || c == fs.DateSeparator || c == fs.TimeSeparator;
         s += keep ? c : ' ';
     }

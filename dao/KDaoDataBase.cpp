@@ -240,6 +240,10 @@ void TDaoDatabase::FillDatabaseTypes()
     if (reg.OpenKeyReadOnly(EngineRegistryRoot(FVersion) + "\\ISAM Formats")) {
         reg.GetKeyNames(&formats);
         FDatabaseTypes->Assign(&formats);
+    } else if (FDatabaseTypes->GetCount() >= 2 && FDatabaseTypes->Get(0) == "Access" && FDatabaseTypes->Get(1) == "ODBC") {
+        // The formats stay as they were; the two leading entries are added once only.
+        FDatabaseTypes->Delete(0);
+        FDatabaseTypes->Delete(0);
     }
     FDatabaseTypes->Insert(0, "ODBC");
     FDatabaseTypes->Insert(0, "Access");
@@ -619,11 +623,13 @@ void TDaoDatabase::DetectMdbVersion(const String& FileName)
     size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     if (got < sizeof head) return;
-    if (FDaoVersions->IndexOf("3.5") >= 0) FVersion = "3.5";
-    if (head[156] == '4' && head[157] == '.' && FVersion == "3.5" && FUsesDynaDao) FVersion = "3.6";
+    // Each step goes through the Version setter, so that the formats list
+    // and the engine follow the version the file needs.
+    if (FDaoVersions->IndexOf("3.5") >= 0) SetVersion("3.5");
+    if (head[156] == '4' && head[157] == '.' && FVersion == "3.5" && FUsesDynaDao) SetVersion("3.6");
     if (head[156] == '4' && head[157] == '.' && head[13] == 'A' && head[14] == 'C' && head[15] == 'E' &&
         (FVersion == "3.5" || FVersion == "3.6") && FUsesDynaDao)
-        FVersion = "12.0";
+        SetVersion("12.0");
 }
 
 // ---- definitions ----------------------------------------------------------------------------------

@@ -27,7 +27,7 @@ bool IsIdentChar(unsigned char C)
     return C == '_' || C >= 0x80 || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
 }
 
-bool IsTextType(TFieldType T) { return T == ftString || T == ftFixedChar || T == ftWideString || T == ftMemo || T == ftBlob || T == ftFmtMemo; }
+bool IsTextType(TFieldType T) { return T == ftString || T == ftMemo || T == ftBlob; }
 
 // True when the place at Pos of Text is on the right-hand side of an
 // assignment (the SET list of an UPDATE) rather than a comparison.
@@ -176,9 +176,7 @@ void TDaoTable::SetTableName(const String& Value)
     FTableName = Value;
     if (Value.empty()) return;
     FIndexName.clear();
-    FSQL->OnChange = nullptr;
-    FSQL->Clear();
-    FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    FSQL->Clear();   // the parameters follow the emptied text
     FQueryDefName.clear();
     FQueryDefSQLText->Clear();
     FQueryDefParameters->Clear();
@@ -226,14 +224,13 @@ void TDaoTable::SetQueryDefName(const String& Value)
 {
     CheckInactiveFor("TDaoTable.F_Set_QueryDefName: Cannot set QueryDefName while Table is Active!");
     FQueryDefName = Value;
-    if (FDatabase && FDatabase->GetConnected() && !Value.empty())
-        IgnoreFailure([&] { FQueryDefSQLText->SetText(FDatabase->GetQueryDefSQLText(Value)); });
+    // No name, or a name the database lacks, leaves no query text behind.
+    if (FDatabase && FDatabase->GetConnected())
+        IgnoreFailure([&] { FQueryDefSQLText->SetText(Value.empty() ? String() : FDatabase->GetQueryDefSQLText(Value)); });
     if (Value.empty()) return;
     FIndexName.clear();
     FTableName.clear();
-    FSQL->OnChange = nullptr;
-    FSQL->Clear();
-    FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    FSQL->Clear();   // the parameters follow the emptied text
     FQueryDefParameters->Clear();
     FMasterFields->Clear();
     ClearDefinitions();

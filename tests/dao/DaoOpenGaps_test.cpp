@@ -4,12 +4,15 @@
 // and the key and parameter texts of the less common field types.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "tests/dao/DaoFixture.h"
+#include "platform/classes/Registry.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Forms.h"
+#include "platform/db/Params.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -269,4 +272,97 @@ TEST_F(DaoOpenGapsTest, ExportPumpsMessagesOnlyWhenAsked)
         delete t;
     }
     StopControls();
+}
+
+// Detecting the file's version sets it as the Version property does: the
+// list of formats follows the version, and refreshing it adds "Access" and
+// "ODBC" once only.
+TEST_F(DaoOpenGapsTest, DetectedVersionRefreshesTheFormats)
+{
+    db->Disconnect();
+    RegisterEngineClassKey("DAO.DBEngine.120");
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.CreateKey("SOFTWARE\\Microsoft\\Office\\12.0\\Access Connectivity Engine\\ISAM Formats\\Excel 12.0");
+    }
+    const std::string file = dir.File("ace.accdb");
+    std::string head(160, '\0');
+    head.replace(13, 3, "ACE");
+    head.replace(156, 2, "4.");
+    testsupport::WriteFileBytes(file, head);
+    ASSERT_EQ("3.6", db->GetVersion());
+    db->DetectMdbVersion(file);
+    EXPECT_EQ("12.0", db->GetVersion());
+    auto types = [&] {
+        String out;
+        for (int i = 0; i < db->DatabaseTypes()->GetCount(); ++i) out += db->DatabaseTypes()->Get(i) + ";";
+        return out;
+    };
+    EXPECT_EQ("Access;ODBC;Excel 12.0;", types());
+
+    db->SetVersion("3.5");   // no formats registered for it: the list stays
+    EXPECT_EQ("Access;ODBC;Excel 12.0;", types());
+}
+
+// Naming a table or a stored query empties SQL and with it the parameters;
+// an empty stored-query name leaves no query text behind.
+TEST_F(DaoOpenGapsTest, OtherSourcesEmptySqlAndItsParameters)
+{
+    db->CreateQueryDef("deepLayers", "Select * from Layer where FCDepth > 1");
+    TDaoTable* t = NewTable("", "");
+    const std::function<void()> displace[] = {
+        [&] { t->SetTableName("Layer"); },
+        [&] { t->SetQueryDefName("deepLayers"); },
+    };
+    for (const auto& setSource : displace) {
+        t->SetSQLText("Select * from Layer where ZKNumber=:ZK");
+        ASSERT_EQ(1, t->GetParams()->Count());
+        setSource();
+        EXPECT_EQ(0, t->GetSQL()->GetCount());
+        EXPECT_EQ(0, t->GetParams()->Count());
+    }
+    EXPECT_NE("", Trim(t->GetQueryDefSQLText()->GetText()));
+    t->SetQueryDefName("");
+    EXPECT_EQ("", t->GetQueryDefSQLText()->GetText());
+}
+
+// Key and parameter texts are built for the types a recordset gives its
+// fields; a field or parameter of another text type is not quoted as text.
+TEST_F(DaoOpenGapsTest, KeyAndParameterTextsOfOtherTextTypes)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    auto* wide = new TWideStringField(t);
+    wide->SetFieldName("ZKNumber");
+    wide->SetDataSet(t);
+    t->Open();
+    std::vector<String> values{"ZK1"};
+    EXPECT_EQ("Unable to build Key SQL!", MessageOf([&] { t->BuildKeySQL("ZKNumber", values); }));
+    EXPECT_EQ("Unable to build Lookup Key SQL!", MessageOf([&] { t->BuildLookupSQL("ZKNumber", values, {}); }));
+
+    const TFieldType types[] = {ftFixedChar, ftWideString, ftFmtMemo};
+    for (TFieldType type : types) {
+        t->SetSQLText("x=:p");
+        TParam* p = t->GetParams()->ParamByName("p");
+        p->SetAsString("ab");
+        p->DataType = type;
+        EXPECT_EQ("x=ab\r\n", t->ExpandParams(t->GetSQL()->GetText())) << FieldTypeName(type);
+    }
+}
+
+// The marker pair in a date key text is dropped before the text is read.
+TEST_F(DaoOpenGapsTest, DateKeyTextDropsTheMarkerPair)
+{
+    TFormatSettings old = FormatSettings();
+    TFormatSettings dotted = old;
+    dotted.DateSeparator = '.';
+    dotted.ShortDateFormat = "yyyy.M.d";
+    SetFormatSettings(dotted);
+    TDaoTable* t = NewTable("", "Kinds");
+    t->Open();
+    std::vector<String> values{"2020\xE3\x2E.12.31"};
+    String sql = MessageOf([&] { values.front() = t->BuildKeySQL("Day", values); });
+    SetFormatSettings(old);
+    EXPECT_EQ("<no error>", sql);
+    EXPECT_EQ("([Day]  = #12/31/2020#)", values.front());
 }
