@@ -637,6 +637,7 @@ void TDaoTable::OpenDaoRecordset()
     if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
     FQueryDef = Variant();
     FBaseRecordset = Variant();
+    FQueryDefOutputs = Variant();
     RowsAffected = 0;
     const Variant& db = FDatabase->GetDatabaseObject();
     String source = FTableName;
@@ -664,6 +665,8 @@ void TDaoTable::OpenDaoRecordset()
         FQueryDef.Put("MaxRecords", QueryDefODBCMaxRecords);
         if (FDatabase->QueryTimeout != 60) FQueryDef.Put("ODBCTimeout", FDatabase->QueryTimeout);
         FRecordset = FQueryDef.Call("OpenRecordset", {FTableType, options, FLockType});
+        // The recordset is open: values the engine cannot hand back do not undo that.
+        IgnoreFailure([&] { StoreQueryDefOutputs(); });
     } else {
         FRecordset = db.Call("OpenRecordset", {source, FTableType, options, FLockType});
     }
@@ -695,6 +698,23 @@ void TDaoTable::OpenDaoRecordset()
     FPosition = -1;
     FHighestPosition = 0;
     FDatabase->EngineIdle();
+}
+
+// The values a stored query hands back through its output parameters: one
+// value, or an array of them when there are several.
+void TDaoTable::StoreQueryDefOutputs()
+{
+    FQueryDefOutputs = Variant();
+    Variant params = FQueryDef.Get("Parameters");
+    const int count = params.Get("Count").AsInteger();
+    std::vector<Variant> outputs;
+    for (int i = 0; i < count; ++i) {
+        Variant p = params.Call("Item", {i});
+        const int dir = p.Get("Direction").AsInteger();
+        if (dir == 2 || dir == 3 || dir == 4) outputs.push_back(p.Get("Value"));
+    }
+    if (outputs.size() == 1) FQueryDefOutputs = outputs.front();
+    else if (outputs.size() > 1) FQueryDefOutputs = VarArrayOf(outputs);
 }
 
 void TDaoTable::ReadFieldProperties()

@@ -135,6 +135,8 @@ public:
 
     int RowsAffected = 0;
     int ExecuteOptions = 128;
+    // The output-parameter values of the stored query last opened (empty when none).
+    const Variant& GetQueryDefOutputs() const { return FQueryDefOutputs; }
 
     // ---- operations ---------------------------------------------------------------------
     int ExecSQL(const String& SQL);
@@ -246,6 +248,7 @@ private:
     void ShowFirstMemoLine(TField* Field);
     void ForgetTextHandlers();
     void PumpMessages();
+    void StoreQueryDefOutputs();
     // A value read from the database as the program sees it, and back.
     String Decrypted(const String& Stored);
     String Encrypted(const String& Shown);
@@ -334,6 +337,7 @@ private:
     bool FComInitialized = false;
 
     Variant FRecordset;
+    Variant FQueryDefOutputs;
     Variant FBaseRecordset;       // the unfiltered recordset of an SQL or stored-query detail
     Variant FQueryDef;
     std::vector<Variant> FFieldObjects;

@@ -13,6 +13,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Params.h"
+#include "platform/ole/Automation.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -365,4 +366,129 @@ TEST_F(DaoOpenGapsTest, DateKeyTextDropsTheMarkerPair)
     SetFormatSettings(old);
     EXPECT_EQ("<no error>", sql);
     EXPECT_EQ("([Day]  = #12/31/2020#)", values.front());
+}
+
+namespace {
+
+// A stored query's parameter as the engine describes it.
+class TParamStandIn : public IDispatchObject {
+public:
+    TParamStandIn(int Direction, const Variant& Value) : FDirection(Direction), FValue(Value) {}
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs&, const Variant& Value) override
+    {
+        if (SameText(Name, "Direction")) return Variant(FDirection);
+        if (!SameText(Name, "Value")) throw Exception("Unknown name: " + Name);
+        if (Kind == TDispatchKind::Put) FValue = Value;
+        return FValue;
+    }
+
+private:
+    int FDirection;
+    Variant FValue;
+};
+
+using TParamList = std::vector<std::shared_ptr<TParamStandIn>>;
+
+class TParamListStandIn : public IDispatchObject {
+public:
+    explicit TParamListStandIn(std::shared_ptr<TParamList> List) : FList(std::move(List)) {}
+    Variant Invoke(const String& Name, TDispatchKind, TDispatchArgs& Args, const Variant&) override
+    {
+        if (SameText(Name, "Count")) return Variant(static_cast<int>(FList->size()));
+        if (SameText(Name, "Item")) return Variant(std::shared_ptr<IDispatchObject>(FList->at(Args[0].AsInteger())));
+        throw Exception("Unknown name: " + Name);
+    }
+
+private:
+    std::shared_ptr<TParamList> FList;
+};
+
+// The engine as it is, except that every stored query has the parameters
+// the test gives it.
+class TQueryParamsOverlay : public IDispatchObject {
+public:
+    TQueryParamsOverlay(std::shared_ptr<IDispatchObject> Inner, std::shared_ptr<TParamList> Params)
+        : FInner(std::move(Inner)), FParams(std::move(Params))
+    {
+    }
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+    {
+        if (SameText(Name, "Parameters") && FInner->DispatchSource() == "DAO.QueryDef")
+            return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TParamListStandIn>(FParams)));
+        std::vector<Variant> args;
+        for (int i = 0; i < Args.Count(); ++i) args.push_back(Inner(Args[i]));
+        Variant result = DispatchInvoke(*FInner, Name, Kind, args, Inner(Value));
+        if (VarType(result) != varDispatch) return result;
+        return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TQueryParamsOverlay>(result.AsDispatch(), FParams)));
+    }
+    String DispatchSource() const override { return FInner->DispatchSource(); }
+
+private:
+    // Objects handed back to the engine go as the engine made them.
+    static Variant Inner(const Variant& V)
+    {
+        auto* overlay = VarType(V) == varDispatch ? dynamic_cast<TQueryParamsOverlay*>(V.AsDispatch().get()) : nullptr;
+        return overlay ? Variant(overlay->FInner) : V;
+    }
+
+    std::shared_ptr<IDispatchObject> FInner;
+    std::shared_ptr<TParamList> FParams;
+};
+
+class DaoQueryOutputsTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        delete db;
+        auto list = params;
+        RegisterOleClass("DAO.DBEngine.36",
+                         [list] { return std::make_shared<TQueryParamsOverlay>(NewDaoEngine("3.6"), list); });
+        db = new TDaoDatabase(owner.get());
+        db->SetName("DB");
+        db->Loaded();
+        Connect();
+        db->CreateQueryDef("layersOf", "Select * from Layer");
+    }
+
+    std::shared_ptr<TParamList> params = std::make_shared<TParamList>();
+};
+
+}  // namespace
+
+// After a stored query opens, the values of its output, input-output and
+// return parameters are kept: one value alone, several as an array.
+TEST_F(DaoQueryOutputsTest, OutputParameterValuesAreKept)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, Variant>> Params;   // direction, value before opening
+        const char* Inputs;                            // the QueryDefParameters lines
+        const char* Expected;                          // the kept values, "|" between array items
+    };
+    const Case cases[] = {
+        {"inputs only", {{1, Variant()}}, "5", ""},
+        {"one output", {{1, Variant()}, {2, Variant(7)}}, "5", "7"},
+        {"several", {{1, Variant()}, {2, Variant(7)}, {3, Variant(1)}, {4, Variant(9)}}, "5\nNULL", "7|NULL|9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        params->clear();
+        for (const auto& [direction, value] : c.Params) params->push_back(std::make_shared<TParamStandIn>(direction, value));
+        TDaoTable* t = NewTable("", "");
+        t->SetQueryDefName("layersOf");
+        t->GetQueryDefParameters()->SetText(c.Inputs);
+        t->Open();
+        const Variant& kept = t->GetQueryDefOutputs();
+        auto text = [](const Variant& V) { return VarIsNull(V) ? String("NULL") : VarToStr(V); };
+        String got;
+        if (VarIsArray(kept)) {
+            for (int i = VarArrayLowBound(kept, 1); i <= VarArrayHighBound(kept, 1); ++i)
+                got += (got.empty() ? "" : "|") + text(kept[i]);
+        } else if (!VarIsEmpty(kept)) {
+            got = text(kept);
+        }
+        EXPECT_EQ(c.Expected, got);
+        delete t;
+    }
 }
