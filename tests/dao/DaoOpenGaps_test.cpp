@@ -3,6 +3,7 @@
 // properties that displace one another, display rules of special fields,
 // and the key and parameter texts of the less common field types.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -407,19 +408,21 @@ private:
 // the test gives it.
 class TQueryParamsOverlay : public IDispatchObject {
 public:
-    TQueryParamsOverlay(std::shared_ptr<IDispatchObject> Inner, std::shared_ptr<TParamList> Params)
-        : FInner(std::move(Inner)), FParams(std::move(Params))
+    TQueryParamsOverlay(std::shared_ptr<IDispatchObject> Inner, std::shared_ptr<TParamList> Params,
+                        std::shared_ptr<std::vector<String>> Members)
+        : FInner(std::move(Inner)), FParams(std::move(Params)), FMembers(std::move(Members))
     {
     }
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
     {
         if (SameText(Name, "Parameters") && FInner->DispatchSource() == "DAO.QueryDef")
             return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TParamListStandIn>(FParams)));
+        FMembers->push_back(Name);
         std::vector<Variant> args;
         for (int i = 0; i < Args.Count(); ++i) args.push_back(Inner(Args[i]));
         Variant result = DispatchInvoke(*FInner, Name, Kind, args, Inner(Value));
         if (VarType(result) != varDispatch) return result;
-        return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TQueryParamsOverlay>(result.AsDispatch(), FParams)));
+        return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TQueryParamsOverlay>(result.AsDispatch(), FParams, FMembers)));
     }
     String DispatchSource() const override { return FInner->DispatchSource(); }
 
@@ -433,17 +436,19 @@ private:
 
     std::shared_ptr<IDispatchObject> FInner;
     std::shared_ptr<TParamList> FParams;
+    std::shared_ptr<std::vector<String>> FMembers;   // the members asked of the engine, in order
 };
 
-class DaoQueryOutputsTest : public DaoFixture {
+class DaoEngineOverlayTest : public DaoFixture {
 protected:
     void SetUp() override
     {
         DaoFixture::SetUp();
         delete db;
         auto list = params;
+        auto log = members;
         RegisterOleClass("DAO.DBEngine.36",
-                         [list] { return std::make_shared<TQueryParamsOverlay>(NewDaoEngine("3.6"), list); });
+                         [list, log] { return std::make_shared<TQueryParamsOverlay>(NewDaoEngine("3.6"), list, log); });
         db = new TDaoDatabase(owner.get());
         db->SetName("DB");
         db->Loaded();
@@ -452,13 +457,14 @@ protected:
     }
 
     std::shared_ptr<TParamList> params = std::make_shared<TParamList>();
+    std::shared_ptr<std::vector<String>> members = std::make_shared<std::vector<String>>();
 };
 
 }  // namespace
 
 // After a stored query opens, the values of its output, input-output and
 // return parameters are kept: one value alone, several as an array.
-TEST_F(DaoQueryOutputsTest, OutputParameterValuesAreKept)
+TEST_F(DaoEngineOverlayTest, OutputParameterValuesAreKept)
 {
     struct Case {
         const char* Name;
@@ -491,4 +497,15 @@ TEST_F(DaoQueryOutputsTest, OutputParameterValuesAreKept)
         EXPECT_EQ(c.Expected, got);
         delete t;
     }
+}
+
+// A table-type table reads its record count as it opens.
+TEST_F(DaoEngineOverlayTest, TableTypeReadsItsRecordCountWhenOpening)
+{
+    Exec("INSERT INTO Layer (ZKNumber, FCDepth, FCName) VALUES (\"ZK1\", 1.5, \"c\")");
+    TDaoTable* t = NewTable("", "Layer");
+    t->SetTableType(1);
+    members->clear();
+    t->Open();
+    EXPECT_NE(members->end(), std::find(members->begin(), members->end(), String("RecordCount")));
 }
