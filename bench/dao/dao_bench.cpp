@@ -42,6 +42,25 @@ table Points
   field Dist      Double
 )";
 
+// The benchmark's rows, inserted with one prepared statement.
+void InsertRows(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Points VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+    for (int i = 0; i < Rows; ++i) {
+        sqlite3_bind_int(st, 1, i + 1);
+        sqlite3_bind_text(st, 2, i % 10 ? "地形点" : "转点", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, "DGX", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 4, 500000.0 + i * 0.5);
+        sqlite3_bind_double(st, 5, 3000000.0 + i * 0.25);
+        sqlite3_bind_double(st, 6, 100.0 + (i % 97) * 0.1);
+        sqlite3_bind_double(st, 7, i * 1.5);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 struct TWorld {
     std::string Folder;
     std::string Path;
@@ -66,20 +85,7 @@ struct TWorld {
         sqlite3* db = nullptr;
         sqlite3_open(Path.c_str(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Points VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
-        for (int i = 0; i < Rows; ++i) {
-            sqlite3_bind_int(st, 1, i + 1);
-            sqlite3_bind_text(st, 2, i % 10 ? "地形点" : "转点", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, "DGX", -1, SQLITE_STATIC);
-            sqlite3_bind_double(st, 4, 500000.0 + i * 0.5);
-            sqlite3_bind_double(st, 5, 3000000.0 + i * 0.25);
-            sqlite3_bind_double(st, 6, 100.0 + (i % 97) * 0.1);
-            sqlite3_bind_double(st, 7, i * 1.5);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        InsertRows(db);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         Owner = std::make_unique<TComponent>(nullptr);
@@ -202,20 +208,7 @@ void BM_SqliteRefill(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "DELETE FROM Points", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Points VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
-        for (int i = 0; i < Rows; ++i) {
-            sqlite3_bind_int(st, 1, i + 1);
-            sqlite3_bind_text(st, 2, i % 10 ? "地形点" : "转点", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, "DGX", -1, SQLITE_STATIC);
-            sqlite3_bind_double(st, 4, 500000.0 + i * 0.5);
-            sqlite3_bind_double(st, 5, 3000000.0 + i * 0.25);
-            sqlite3_bind_double(st, 6, 100.0 + (i % 97) * 0.1);
-            sqlite3_bind_double(st, 7, i * 1.5);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        InsertRows(db);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
