@@ -235,10 +235,14 @@ TEST_F(DaoEditGapsTest, DeletingOrEditingARecordDeletedElsewhere)
         if (outcome != "" && outcome != "abort") outcome = "error";
         EXPECT_EQ(c.Outcome, outcome);
         EXPECT_EQ(c.WithEvent ? 1 : 0, asked);
-        if (c.WithEvent) EXPECT_EQ(HelpOf(3167), help);
+        if (c.WithEvent) {
+            EXPECT_EQ(HelpOf(3167), help);
+        }
         EXPECT_EQ(dsBrowse, t->GetState());
         EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
-        if (c.Delete) EXPECT_EQ(4, t->GetRecordCount());
+        if (c.Delete) {
+            EXPECT_EQ(4, t->GetRecordCount());
+        }
         delete t;
         Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK2\", 20)");
     }

@@ -185,7 +185,9 @@ TEST_F(DaoOpenGapsTest, SqlDisplacesTheOtherSources)
         EXPECT_EQ("", t->GetTableName());
         EXPECT_EQ("", t->GetIndexName());
         EXPECT_EQ(0, t->GetDaoIndexDefs()->Count());
-        if (!c.Open) EXPECT_EQ(0, t->GetFieldDefs()->Count());
+        if (!c.Open) {
+            EXPECT_EQ(0, t->GetFieldDefs()->Count());
+        }
         delete t;
     }
 }

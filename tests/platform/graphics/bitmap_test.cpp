@@ -75,7 +75,9 @@ TEST(Bitmap, BmpRoundTripPerPixelFormat)
         EXPECT_EQ(r.GetPixelFormat(), c.format);
         EXPECT_EQ(r.PixelAt(0, 0), kWhite) << c.format;
         EXPECT_EQ(r.PixelAt(7, 5), c.yellowBecomes) << c.format;
-        if (c.format != pf1bit) EXPECT_EQ(r.PixelAt(5, 0), RGB(0, 255, 0)) << c.format;
+        if (c.format != pf1bit) {
+            EXPECT_EQ(r.PixelAt(5, 0), RGB(0, 255, 0)) << c.format;
+        }
     }
 }
 
