@@ -8,6 +8,10 @@
 // the messages name their class and setter themselves).
 [[noreturn]] void DaoError(const String& Message);
 
+// Shows Text in a message box with Flags (MB_ flags): over the program's
+// active form when there is an application, else on its own.
+void DaoShowMessage(const String& Text, unsigned Flags);
+
 // The first 4 bytes of a bookmark variant (a byte array) as a 32-bit integer;
 // 0 when it holds fewer.
 int32_t DaoBookmarkToInt(const Variant& Bookmark);

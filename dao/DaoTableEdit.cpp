@@ -48,6 +48,19 @@ TDataAction AskErrorEvent(TDaoTable* Table, const TDataSetErrorEvent& Event, EOl
 
 int TDaoTable::DaoErrorNumber() { return EngineError(this).Number; }
 
+// After the engine refused to start an edit, the record may have changed or
+// gone under us: the table shows it as it is stored now, read again alone or,
+// in a post, with the whole table refreshed.
+void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
+{
+    int mode = 0;
+    IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
+    if (mode != 0) return;
+    IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
+    if (RefreshTable) IgnoreFailure([&] { DaoRefresh(); });
+    else IgnoreFailure([&] { Resync({}); });
+}
+
 void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 {
     delete FEditCopy;
@@ -83,13 +96,7 @@ void TDaoTable::InternalEdit()
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
-            // The record may have changed or gone under us: show it as it is stored now.
-            int mode = 0;
-            IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
-            if (mode == 0) {
-                IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
-                IgnoreFailure([&] { Resync({}); });
-            }
+            ShowStoredAfterFailedEdit(false);
             const TDataAction action = AskErrorEvent(this, OnEditError, E, err);
             if (action == daRetry) continue;
             if (action == daAbort) Abort();
@@ -194,12 +201,7 @@ void TDaoTable::InternalPost()
         try {
             if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
         } catch (EOleException&) {
-            int mode = 0;
-            IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
-            if (mode == 0) {
-                IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
-                IgnoreFailure([&] { DaoRefresh(); });
-            }
+            ShowStoredAfterFailedEdit(true);
             throw;
         }
     }

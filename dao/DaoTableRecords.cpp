@@ -477,10 +477,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
     IgnoreFailure([&] { snapshot.Call("Close"); });
     if (counted != Reported && WarnOnBadDatabase) {
         String text = Format("Database %s needs to be repaired and compacted!", {FDatabase->GetDatabase()});
-        IgnoreFailure([&] {
-            if (Application) Application->MessageBox(text, Application->Title, MB_OK | MB_ICONWARNING);
-            else MessageBox(nullptr, text, String(), MB_OK | MB_ICONWARNING);
-        });
+        IgnoreFailure([&] { DaoShowMessage(text, MB_OK | MB_ICONWARNING); });
     }
     return counted;
 }

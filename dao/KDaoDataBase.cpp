@@ -19,6 +19,12 @@
 
 void DaoError(const String& Message) { throw EDatabaseError(Message); }
 
+void DaoShowMessage(const String& Text, unsigned Flags)
+{
+    if (Application) Application->MessageBox(Text, Application->Title, Flags);
+    else MessageBox(nullptr, Text, String(), Flags);
+}
+
 int32_t DaoBookmarkToInt(const Variant& Bookmark)
 {
     String bytes;
@@ -487,14 +493,6 @@ void TDaoDatabase::SetConnected(bool Value)
     else DoDisconnect();
 }
 
-namespace {
-void ShowLoginMessage(const String& Text, UINT Flags)
-{
-    if (Application) Application->MessageBox(Text, Application->Title, Flags);
-    else MessageBox(nullptr, Text, String(), Flags);
-}
-}  // namespace
-
 TDaoDatabase::TCredentials TDaoDatabase::GatherCredentials()
 {
     auto takeFrom = [&](TStrings* List) {
@@ -525,7 +523,7 @@ TDaoDatabase::TCredentials TDaoDatabase::GatherCredentials()
         return TCredentials::Dialog;
     }
     dialog.reset();
-    ShowLoginMessage("If You not enter Username and Password You may not gain access to your data!", MB_OK);
+    DaoShowMessage("If You not enter Username and Password You may not gain access to your data!", MB_OK);
     FUserName.clear();
     FPassword.clear();
     FDatabasePassword.clear();
@@ -550,7 +548,7 @@ void TDaoDatabase::DoConnect()
             // credentials from OnLogin or LoginParams would fail the same way
             // for ever.
             if (credentials != TCredentials::Dialog) throw;
-            ShowLoginMessage(E.Message, MB_OK | MB_ICONERROR);
+            DaoShowMessage(E.Message, MB_OK | MB_ICONERROR);
         }
     }
     OpenDatabaseObject();

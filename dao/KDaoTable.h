@@ -244,6 +244,7 @@ private:
 
     // ---- opening ----------------------------------------------------------------------------------
     void SetCacheOption(bool& Option, bool Value);
+    void ShowStoredAfterFailedEdit(bool RefreshTable);
     void ShowGuidText(TField* Field);
     void ShowFirstMemoLine(TField* Field);
     void ForgetTextHandlers();

@@ -275,17 +275,7 @@ void TControl::DragDrop(TObject* Source, int X, int Y)
     if (OnDragDrop) OnDragDrop(this, Source, X, Y);
 }
 
-TControl* FindVCLWindow(const TPoint& Pos)
-{
-    HWND h = WindowFromPoint(Pos);
-    TWinControl* w = nullptr;
-    while (h && !(w = TWinControl::FindControl(h))) h = GetParent(h);
-    if (!w) return nullptr;
-    POINT p = Pos;
-    ::ScreenToClient(w->GetHandle(), &p);
-    TControl* c = w->ControlAtPos(p, false);
-    return c ? c : w;
-}
+TControl* FindVCLWindow(const TPoint& Pos) { return FindDragTarget(Pos, false); }
 
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled)
 {
