@@ -1,0 +1,62 @@
+#pragma once
+// Undo on the way out of a scope. Replaces the hand-written
+//     try { ... } catch (...) { undo; throw; }
+// blocks: the undo step is written once, next to what it undoes.
+//
+//     auto undo = OnFailure([&] { FList.pop_back(); });
+//     Grow();                 // may throw: the element goes again
+//
+//     auto restore = OnExit([&] { FUpdating = false; });   // always runs
+//
+// A guard can be dismissed once the work it protects has been committed.
+
+#include <exception>
+#include <utility>
+
+template <typename F>
+class ScopeGuard {
+public:
+    enum Kind { Always, OnlyOnFailure };
+
+    ScopeGuard(F f, Kind kind)
+        : f_(std::move(f)), kind_(kind), exceptions_(std::uncaught_exceptions()) {}
+    ScopeGuard(ScopeGuard&& o) noexcept
+        : f_(std::move(o.f_)), kind_(o.kind_), exceptions_(o.exceptions_), active_(o.active_)
+    {
+        o.active_ = false;
+    }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+    // Undo steps must not throw while an exception is already unwinding;
+    // one that does ends the program, which is what it would do anyway.
+    ~ScopeGuard() noexcept(false)
+    {
+        if (!active_) return;
+        const bool failing = std::uncaught_exceptions() > exceptions_;
+        if (kind_ == Always || failing) f_();
+    }
+
+    // The protected work succeeded: the undo step is no longer wanted.
+    void Dismiss() noexcept { active_ = false; }
+
+private:
+    F f_;
+    Kind kind_;
+    int exceptions_;
+    bool active_ = true;
+};
+
+// Runs f when the scope is left by an exception, and only then.
+template <typename F>
+[[nodiscard]] ScopeGuard<F> OnFailure(F f)
+{
+    return ScopeGuard<F>(std::move(f), ScopeGuard<F>::OnlyOnFailure);
+}
+
+// Runs f whenever the scope is left.
+template <typename F>
+[[nodiscard]] ScopeGuard<F> OnExit(F f)
+{
+    return ScopeGuard<F>(std::move(f), ScopeGuard<F>::Always);
+}
