@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "dao/DaoCommon.h"
-#include "dao/KDaoDataBase.h"
-#include "dao/KDaoTable.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dao/KDaoTable.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
 
 // One cached value of a record buffer. Its text (empty = null) is the cached

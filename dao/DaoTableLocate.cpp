@@ -6,7 +6,7 @@
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
-#include "dao/KDaoDataBase.h"
+#include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"

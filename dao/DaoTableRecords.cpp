@@ -8,7 +8,7 @@
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
-#include "dao/KDaoDataBase.h"
+#include "dao/DaoDatabase.h"
 #include "platform/db/DataSource.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"

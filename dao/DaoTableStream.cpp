@@ -11,7 +11,7 @@
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
-#include "dao/KDaoDataBase.h"
+#include "dao/DaoDatabase.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"

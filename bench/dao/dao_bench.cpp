@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "dao/KDaoDataBase.h"
-#include "dao/KDaoTable.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Streams.h"
 #include "platform/daoengine/DaoEngine.h"

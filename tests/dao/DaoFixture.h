@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "dao/KDaoDataBase.h"
-#include "dao/KDaoTable.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/daoengine/JetSchema.h"

@@ -2,13 +2,13 @@
 // connected, connecting and disconnecting, definitions, and transactions with
 // the stack of saved table positions.
 
-#include "dao/KDaoDataBase.h"
+#include "dao/DaoDatabase.h"
 
 #include <cstdio>
 
 #include "dao/DBLoginUnit.h"
 #include "dao/DaoCommon.h"
-#include "dao/KDaoTable.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/StdCtrls.h"

@@ -1,13 +1,13 @@
 // TDaoTable: properties, opening and closing the recordset, field
 // definitions from the recordset's fields, parameters and SQL execution.
 
-#include "dao/KDaoTable.h"
+#include "dao/DaoTable.h"
 
 #include <atomic>
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
-#include "dao/KDaoDataBase.h"
+#include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
