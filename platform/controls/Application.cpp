@@ -252,9 +252,8 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FVisible = false;
-    FParentColor = false;
-    FParentFont = false;
+    SetVisible(false);
+    SetParentFont(false);
     SetColor(clInfoBk);
     if (Screen) GetFont()->Assign(Screen->GetHintFont());
     else GetFont()->SetColor(clInfoText);
@@ -268,15 +267,7 @@ void THintWindow::CreateParams(TCreateParams& Params)
     Params.WndParent = nullptr;
 }
 
-void THintWindow::UpdateShowing()
-{
-    bool showing = FVisible;
-    if (showing && !FHandle) CreateHandle();
-    if (showing != FShowing) {
-        FShowing = showing;
-        Perform(CM_SHOWINGCHANGED);
-    }
-}
+void THintWindow::UpdateShowing() { UpdateTopLevelShowing(); }
 
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint)
 {
@@ -292,11 +283,12 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint)
 {
     SetText(AHint);
     SetBoundsRect(Rect);
-    FVisible = true;
     FHintShowing = true;
+    // A window of no form: it shows by itself once visible.
+    SetVisible(true);
     UpdateShowing();
-    if (FHandle) {
-        SetWindowPos(FHandle, HWND_TOPMOST, Rect.left, Rect.top, Rect.Width(), Rect.Height(),
+    if (HandleAllocated()) {
+        SetWindowPos(GetHandle(), HWND_TOPMOST, Rect.left, Rect.top, Rect.Width(), Rect.Height(),
                      SWP_NOACTIVATE | SWP_SHOWWINDOW);
         Invalidate();
     }
@@ -317,7 +309,7 @@ void THintWindow::Paint()
 
 void THintWindow::ReleaseHandle()
 {
-    FVisible = false;
     FHintShowing = false;
+    SetVisible(false);
     UpdateShowing();
 }

@@ -26,10 +26,8 @@ void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabl
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FTabStop = true;
-    FColor = clBtnFace;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
+    SetTabStop(true);
+    SetColor(clBtnFace);
 }
 
 void TButtonControl::Dispatch(TMessage& Message)
@@ -56,7 +54,7 @@ void TButtonControl::CMDialogChar(TMessage& Message)
     // The caption's accelerator clicks the control, with or without Alt.
     char32_t key = static_cast<char32_t>(Message.WParam);
     if (key >= 'a' && key <= 'z') key -= 32;
-    if (key != 0 && GetHotkey(FText) == key && CanFocus()) {
+    if (key != 0 && GetHotkey(GetText()) == key && CanFocus()) {
         SetFocus();
         Click();
         Message.Result = 1;
@@ -69,8 +67,7 @@ void TButtonControl::CMDialogChar(TMessage& Message)
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
-    FWidth = 75;
-    FHeight = 25;
+    SetInitialBounds(0, 0, 75, 25);
     ControlStyle -= csClickEvents;   // the button clicks on release, by itself
 }
 
@@ -91,7 +88,7 @@ void TButton::CMDialogKey(TMessage& Message)
 {
     bool enter = Message.WParam == VK_RETURN && FDefault;
     bool esc = Message.WParam == VK_ESCAPE && Cancel;
-    if ((enter || esc) && FVisible && FEnabled && (GetKeyState(VK_MENU) >= 0)) {
+    if ((enter || esc) && GetVisible() && GetEnabled() && (GetKeyState(VK_MENU) >= 0)) {
         Click();
         Message.Result = 1;
         return;
@@ -111,7 +108,7 @@ void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    bool click = Button == mbLeft && FPressed && X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
+    bool click = Button == mbLeft && FPressed && X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight();
     if (Button == mbLeft) {
         FPressed = false;
         Invalidate();
@@ -154,11 +151,11 @@ void TButton::Paint()
         DeleteObject(frame);
         r.left += 1, r.top += 1, r.right -= 1, r.bottom -= 1;
     }
-    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (FPressed ? DFCS_PUSHED : 0) | (FEnabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (FPressed ? DFCS_PUSHED : 0) | (GetEnabled() ? 0 : DFCS_INACTIVE));
     c->SetFont(GetFont());
     TRect tr = r;
     if (FPressed) OffsetRect(&tr, 1, 1);
-    DrawCaption(c, FText, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FEnabled);
+    DrawCaption(c, GetText(), tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, GetEnabled());
     if (focused) {
         RECT fr = r;
         fr.left += 3, fr.top += 3, fr.right -= 3, fr.bottom -= 3;
@@ -170,8 +167,7 @@ void TButton::Paint()
 
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 {
-    FWidth = 97;
-    FHeight = 17;
+    SetInitialBounds(0, 0, 97, 17);
 }
 
 void TCustomCheckBox::SetState(TCheckBoxState Value)
@@ -208,21 +204,21 @@ void TCustomCheckBox::Paint()
 {
     TCanvas* c = GetCanvas();
     TRect client = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(client);
     int box = 13;
     RECT br = Bounds(0, (client.Height() - box) / 2, box, box);
     UINT state = FRadio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
     if (FState == cbChecked) state |= DFCS_CHECKED;
     if (FState == cbGrayed) state |= DFCS_CHECKED | DFCS_INACTIVE;
-    if (!FEnabled) state |= DFCS_INACTIVE;
+    if (!GetEnabled()) state |= DFCS_INACTIVE;
     DrawFrameControl(c->GetHandle(), &br, DFC_BUTTON, state);
     c->SetFont(GetFont());
     TRect tr = Rect(box + 4, 0, client.right, client.bottom);
-    DrawCaption(c, FText, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, FEnabled);
+    DrawCaption(c, GetText(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, GetEnabled());
     if (Focused()) {
         RECT calc = Rect(0, 0, client.right, client.bottom);
-        ::DrawText(c->GetHandle(), FText, &calc, DT_CALCRECT | DT_SINGLELINE);
+        ::DrawText(c->GetHandle(), GetText(), &calc, DT_CALCRECT | DT_SINGLELINE);
         RECT fr = Bounds(tr.left - 1, (client.Height() - calc.bottom) / 2 - 1, calc.right + 2, calc.bottom + 2);
         ::DrawFocusRect(c->GetHandle(), &fr);
     }
@@ -233,8 +229,8 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TCustomCheckBox(AOwner) { FRadi
 void TRadioButton::Toggle()
 {
     if (FState == cbChecked) return;   // a radio button is unchecked by its neighbours
-    if (FParent)
-        for (TControl* c : FParent->GetControls())
+    if (GetParent())
+        for (TControl* c : GetParent()->GetControls())
             if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this) r->SetChecked(false);
     SetState(cbChecked);
 }
@@ -243,9 +239,9 @@ void TRadioButton::Toggle()
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
-    FWidth = 65;
-    FHeight = 17;
-    FAutoSize = true;
+    // The label sizes itself to its text from the first text on.
+    SetAutoSize(true);
+    SetInitialBounds(0, 0, 65, 17);
     ControlStyle += csOpaque;
     ControlStyle -= csCaptureMouse;
 }
@@ -291,8 +287,8 @@ UINT TCustomLabel::TextFlags() const
 bool TCustomLabel::CanAutoSize(int& NewWidth, int& NewHeight)
 {
     TMeasureCanvas canvas(GetFont());
-    RECT r = Rect(0, 0, FWordWrap ? FWidth : 0x3FFF, 0);
-    String text = FText.empty() ? String(" ") : FText;
+    RECT r = Rect(0, 0, FWordWrap ? GetWidth() : 0x3FFF, 0);
+    String text = GetText().empty() ? String(" ") : GetText();
     ::DrawText(canvas.GetHandle(), text, &r, TextFlags() | DT_CALCRECT);
     if (!FWordWrap) NewWidth = r.right;
     NewHeight = r.bottom;
@@ -304,7 +300,7 @@ void TCustomLabel::Paint()
     TCanvas* c = GetCanvas();
     TRect r = GetClientRect();
     if (!FTransparent) {
-        c->GetBrush()->SetColor(FColor);
+        c->GetBrush()->SetColor(GetColor());
         c->FillRect(r);
     }
     c->GetBrush()->SetStyle(bsClear);
@@ -312,19 +308,19 @@ void TCustomLabel::Paint()
     UINT flags = TextFlags();
     if (Layout != tlTop) {
         RECT calc = r;
-        ::DrawText(c->GetHandle(), FText, &calc, flags | DT_CALCRECT);
+        ::DrawText(c->GetHandle(), GetText(), &calc, flags | DT_CALCRECT);
         int dy = r.Height() - (calc.bottom - calc.top);
         r.top += Layout == tlCenter ? dy / 2 : dy;
     }
-    DrawCaption(c, FText, r, flags, FEnabled);
+    DrawCaption(c, GetText(), r, flags, GetEnabled());
 }
 
 void TCustomLabel::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == CM_DIALOGCHAR && ShowAccelChar && FocusControl && FEnabled) {
+    if (Message.Msg == CM_DIALOGCHAR && ShowAccelChar && FocusControl && GetEnabled()) {
         char32_t key = static_cast<char32_t>(Message.WParam);
         if (key >= 'a' && key <= 'z') key -= 32;
-        if (key != 0 && GetHotkey(FText) == key && FocusControl->CanFocus()) {
+        if (key != 0 && GetHotkey(GetText()) == key && FocusControl->CanFocus()) {
             FocusControl->SetFocus();
             Message.Result = 1;
             return;

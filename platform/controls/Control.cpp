@@ -91,7 +91,9 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl()
 {
+    // Nothing may keep a control that is gone: the mouse, the drag.
     if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+    controlsimpl::DragForget(this);
     if (FParent) FParent->RemoveControl(this);
     FFont->OnChange = nullptr;
 }
@@ -125,6 +127,20 @@ void TControl::SetPopupMenu(TPopupMenu* Value)
 }
 
 // ---- geometry --------------------------------------------------------------------
+
+void TControl::SetInitialBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // A control already on a parent has others to tell: the ordinary path does that.
+    if (FParent) {
+        SetBounds(ALeft, ATop, AWidth, AHeight);
+        return;
+    }
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    UpdateAnchorRules();
+}
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {

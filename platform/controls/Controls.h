@@ -24,6 +24,9 @@ class TCustomForm;
 class TPopupMenu;
 class TDragObject;
 class TControl;
+namespace controlsimpl {
+struct DragDriver;   // the class library's drag, which calls the drag handlers of controls
+}
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 using TAlignSet = Set<TAlign>;
@@ -222,9 +225,12 @@ public:
 
 protected:
     friend class TWinControl;
-    friend class TDragObject;
-    friend class TApplication;
-    friend struct TControlAccess;
+    friend struct controlsimpl::DragDriver;
+
+    // Places a control that is being constructed: no messages, no alignment
+    // and no repaint, for there is nobody yet to tell; the anchors take these
+    // bounds as their reference. Anything later goes through SetBounds.
+    void SetInitialBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
     virtual void Resize();
     virtual void Changed();
@@ -287,6 +293,7 @@ protected:
     virtual void CMSysColorChange(TMessage&) {}
     virtual void CMWinIniChange(TMessage&) {}
 
+private:
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
@@ -310,7 +317,6 @@ protected:
     TSize FAnchorParentSize;
     bool FAnchoring = false;
 
-private:
     void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TMessage& Message, TMouseButton Button);
     void UpdateAnchorRules();
@@ -403,8 +409,6 @@ public:
 
 protected:
     friend class TControl;
-    friend class TCustomForm;
-    friend struct TControlAccess;
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);
@@ -467,6 +471,16 @@ protected:
     virtual void CMSysColorChange(TMessage& Message) override;
     virtual void CMWinIniChange(TMessage& Message) override;
     virtual void CMCtl3DChanged(TMessage&) { if (HandleAllocated()) RecreateWnd(); }
+
+    // A window with no parent control (a form, a hint, a menu) shows whenever
+    // it is visible: it makes its window when it first shows.
+    void UpdateTopLevelShowing();
+    // Each windowed child shows or hides as this control now does.
+    void UpdateChildrenShowing();
+
+private:
+    static LRESULT InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND FHandle = nullptr;
     HWND FParentWindow = nullptr;
@@ -542,11 +556,6 @@ public:
 
 // ---- the class library's drag and drop ---------------------------------------------
 
-namespace controlsimpl {
-void DragMoveTo(const TPoint& Screen);
-void DragFinish(bool Drop);
-}  // namespace controlsimpl
-
 class TDragObject : public TObject {
 public:
     ~TDragObject() override = default;
@@ -562,8 +571,7 @@ public:
     bool AutoRelease = false;
 
 private:
-    friend void controlsimpl::DragMoveTo(const TPoint& Screen);
-    friend void controlsimpl::DragFinish(bool Drop);
+    friend struct controlsimpl::DragDriver;
     TObject* FDragTarget = nullptr;
     TPoint FDragPos, FDragTargetPos;
     bool FDropped = false;

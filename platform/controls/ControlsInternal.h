@@ -5,16 +5,6 @@
 
 #include "platform/controls/Controls.h"
 
-// The control classes' own files reach protected parts through here.
-struct TControlAccess {
-    static void SetHandle(TWinControl* c, HWND h) { c->FHandle = h; }
-    static void SetDefWndProc(TWinControl* c, WNDPROC p) { c->FDefWndProc = std::move(p); }
-    static void DragOver(TControl* t, TObject* s, int x, int y, TDragState st, bool& a) { t->DragOver(s, x, y, st, a); }
-    static void DragDrop(TControl* t, TObject* s, int x, int y) { t->DragDrop(s, x, y); }
-    static void DoStartDrag(TControl* c, TDragObject*& o) { c->DoStartDrag(o); }
-    static void DoEndDrag(TControl* c, TObject* t, int x, int y) { c->DoEndDrag(t, x, y); }
-};
-
 namespace controlsimpl {
 
 // The class library's drag: DragMoveTo follows the mouse (screen point),
@@ -22,6 +12,8 @@ namespace controlsimpl {
 void DragMoveTo(const TPoint& Screen);
 void DragFinish(bool Drop);
 void DragStart(TControl* Control, bool Immediate, int Threshold);
+// A control that goes stops being the drag's source (the drag ends) or target.
+void DragForget(TControl* Control);
 
 // Exceptions that leave a window procedure go here (the application's
 // handler once it exists); without one they pass on.

@@ -4,6 +4,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Text.h"
@@ -68,17 +69,14 @@ TClipboard* Clipboard()
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FWidth = 121;
-    FHeight = 21;
-    FTabStop = true;
-    FColor = clWindow;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
-    FCursor = crIBeam;
+    SetInitialBounds(0, 0, 121, 21);
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetCursor(crIBeam);
     ControlStyle -= csSetCaption;
 }
 
-std::u32string TCustomEdit::Text32() const { return ToCodePoints(FText); }
+std::u32string TCustomEdit::Text32() const { return ToCodePoints(GetText()); }
 
 std::vector<std::u32string> TCustomEdit::Lines() const
 {
@@ -180,13 +178,12 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
     s.replace(FSelStart, FSelLength, Text);
     int caret = FSelStart + static_cast<int>(Text.size());
     FChanging = true;
-    FText = FromCodePoints(s);
-    if (FHandle) SetWindowText(FHandle, FText);
+    auto changed = ::OnExit([this] { FChanging = false; });
+    // The selection is where the new text left it before anyone hears of the change.
     FSelStart = FAnchor = FCaret = caret;
     FSelLength = 0;
     if (ByUser) FModified = true;
-    Perform(CM_TEXTCHANGED);
-    FChanging = false;
+    SetText(FromCodePoints(s));
 }
 
 void TCustomEdit::CMTextChanged(TMessage& Message)
@@ -287,7 +284,7 @@ void TCustomEdit::Paint()
 {
     TCanvas* c = GetCanvas();
     RECT r = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(r);
     if (BorderStyle != bsNone) DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
     c->SetFont(GetFont());
@@ -312,7 +309,7 @@ void TCustomEdit::Paint()
     int saved = SaveDC(dc);
     IntersectClipRect(dc, kInset - 1, kInset - 1, r.right - kInset + 1, r.bottom - kInset + 1);
     SetBkMode(dc, TRANSPARENT);
-    COLORREF textColor = ColorToRGB(FEnabled ? GetFont()->GetColor() : clGrayText);
+    COLORREF textColor = ColorToRGB(GetEnabled() ? GetFont()->GetColor() : clGrayText);
     for (int l = FTopLine; l < static_cast<int>(spans.size()); ++l) {
         int y = kInset + (l - FTopLine) * lh;
         if (y > r.bottom) break;
@@ -515,8 +512,7 @@ void TCustomEdit::Dispatch(TMessage& M)
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner)
 {
-    FWidth = 185;
-    FHeight = 89;
+    SetInitialBounds(0, 0, 185, 89);
     AutoSelect = false;
     WordWrap = true;
 }
@@ -529,7 +525,7 @@ TStrings* TCustomMemo::GetLines()
         FLines = std::make_unique<TStringList>();
         FSyncing = true;
         for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
-        if (FText.empty()) FLines->Clear();
+        if (GetText().empty()) FLines->Clear();
         FSyncing = false;
         FLines->OnChange = [this](TObject*) {
             if (FSyncing) return;
@@ -548,7 +544,7 @@ void TCustomMemo::CMTextChanged(TMessage& Message)
     if (FLines && !FSyncing) {
         FSyncing = true;
         FLines->Clear();
-        if (!FText.empty())
+        if (!GetText().empty())
             for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
         FSyncing = false;
     }

@@ -70,11 +70,8 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
 {
     ControlStyle += csAcceptsControls;
     ControlStyle += csOpaque;
-    FWidth = 185;
-    FHeight = 41;
-    FColor = clBtnFace;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
+    SetInitialBounds(0, 0, 185, 41);
+    SetColor(clBtnFace);
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut Value)
@@ -113,13 +110,13 @@ void TCustomPanel::Paint()
 {
     TCanvas* c = GetCanvas();
     TRect r = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(r);
     auto bevel = [&](TBevelCut cut) {
         if (cut == bvNone) return;
         TColor topLeft = cut == bvLowered ? clBtnShadow : clBtnHighlight;
         TColor bottomRight = cut == bvLowered ? clBtnHighlight : clBtnShadow;
-        if (cut == bvSpace) topLeft = bottomRight = FColor;
+        if (cut == bvSpace) topLeft = bottomRight = GetColor();
         for (int i = 0; i < FBevelWidth; ++i) {
             c->GetPen()->SetColor(topLeft);
             c->MoveTo(r.left, r.bottom - 1);
@@ -138,12 +135,12 @@ void TCustomPanel::Paint()
     }
     bevel(FBevelOuter);
     bevel(FBevelInner);
-    if (!FText.empty()) {
+    if (!GetText().empty()) {
         c->SetFont(GetFont());
         c->GetBrush()->SetStyle(bsClear);
         UINT align = Alignment == taCenter ? DT_CENTER : Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
         RECT tr = r;
-        ::DrawText(c->GetHandle(), FText, &tr, align | DT_VCENTER | DT_SINGLELINE);
+        ::DrawText(c->GetHandle(), GetText(), &tr, align | DT_VCENTER | DT_SINGLELINE);
     }
 }
 
@@ -153,8 +150,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
 {
     ControlStyle += csAcceptsControls;
     ControlStyle += csOpaque;
-    FWidth = 185;
-    FHeight = 105;
+    SetInitialBounds(0, 0, 185, 105);
 }
 
 int TCustomGroupBox::CaptionHeight()
@@ -177,20 +173,20 @@ void TCustomGroupBox::Paint()
 {
     TCanvas* c = GetCanvas();
     TRect r = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(r);
     const int h = CaptionHeight();
     // The frame runs through the middle of the caption's line.
     RECT frame = Rect(r.left, r.top + h / 2, r.right, r.bottom);
     DrawEdge(c->GetHandle(), &frame, EDGE_ETCHED, BF_RECT);
-    if (!FText.empty()) {
+    if (!GetText().empty()) {
         RECT tr = Rect(8, 0, r.right - 8, h);
-        ::DrawText(c->GetHandle(), FText, &tr, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
-        c->GetBrush()->SetColor(FColor);
+        ::DrawText(c->GetHandle(), GetText(), &tr, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        c->GetBrush()->SetColor(GetColor());
         c->GetBrush()->SetStyle(bsSolid);
         c->FillRect(Rect(tr.left - 1, tr.top, tr.right + 1, tr.bottom));
         c->GetBrush()->SetStyle(bsClear);
-        ::DrawText(c->GetHandle(), FText, &tr, DT_LEFT | DT_SINGLELINE);
+        ::DrawText(c->GetHandle(), GetText(), &tr, DT_LEFT | DT_SINGLELINE);
     }
 }
 
@@ -209,8 +205,7 @@ void TCustomGroupBox::Dispatch(TMessage& Message)
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>())
 {
-    FWidth = 105;
-    FHeight = 105;
+    SetInitialBounds(0, 0, 105, 105);
     FPicture->OnChange = [this](TObject*) { PictureChanged(); };
 }
 
@@ -251,11 +246,11 @@ void TImage::Paint()
     if (FStretch) {
         r = GetClientRect();
         if (Proportional && w > 0 && h > 0) {
-            double k = std::min(static_cast<double>(FWidth) / w, static_cast<double>(FHeight) / h);
+            double k = std::min(static_cast<double>(GetWidth()) / w, static_cast<double>(GetHeight()) / h);
             r = Bounds(0, 0, static_cast<int>(w * k), static_cast<int>(h * k));
         }
     }
-    if (FCenter) r = Bounds((FWidth - r.Width()) / 2, (FHeight - r.Height()) / 2, r.Width(), r.Height());
+    if (FCenter) r = Bounds((GetWidth() - r.Width()) / 2, (GetHeight() - r.Height()) / 2, r.Width(), r.Height());
     GetCanvas()->StretchDraw(r, g);
 }
 
@@ -263,21 +258,20 @@ void TImage::Paint()
 
 TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
 {
-    FAlign = alLeft;
-    FWidth = 3;
-    FHeight = 100;
-    FCursor = crHSplit;
+    SetInitialBounds(0, 0, 3, 100);
+    SetAlign(alLeft);
+    SetCursor(crHSplit);
 }
 
 TControl* TSplitter::FindControl() const
 {
     // The control of the same alignment whose edge touches ours.
-    if (!FParent) return nullptr;
-    for (TControl* c : FParent->GetControls()) {
-        if (c == this || !c->GetVisible() || c->GetAlign() != FAlign) continue;
+    if (!GetParent()) return nullptr;
+    for (TControl* c : GetParent()->GetControls()) {
+        if (c == this || !c->GetVisible() || c->GetAlign() != GetAlign()) continue;
         TRect b = c->GetBoundsRect();
-        if ((FAlign == alLeft && b.right == FLeft) || (FAlign == alRight && b.left == FLeft + FWidth) ||
-            (FAlign == alTop && b.bottom == FTop) || (FAlign == alBottom && b.top == FTop + FHeight))
+        if ((GetAlign() == alLeft && b.right == GetLeft()) || (GetAlign() == alRight && b.left == GetLeft() + GetWidth()) ||
+            (GetAlign() == alTop && b.bottom == GetTop()) || (GetAlign() == alBottom && b.top == GetTop() + GetHeight()))
             return c;
     }
     return nullptr;
@@ -285,7 +279,7 @@ TControl* TSplitter::FindControl() const
 
 void TSplitter::Paint()
 {
-    GetCanvas()->GetBrush()->SetColor(FColor);
+    GetCanvas()->GetBrush()->SetColor(GetColor());
     GetCanvas()->FillRect(GetClientRect());
 }
 
@@ -296,7 +290,7 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (Button != mbLeft || !c) return;
     FDragging = true;
     FDownPos = ClientToScreen(Point(X, Y));
-    FStartSize = (FAlign == alLeft || FAlign == alRight) ? c->GetWidth() : c->GetHeight();
+    FStartSize = (GetAlign() == alLeft || GetAlign() == alRight) ? c->GetWidth() : c->GetHeight();
 }
 
 void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
@@ -305,18 +299,18 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
     TControl* c = FDragging ? FindControl() : nullptr;
     if (!c) return;
     TPoint p = ClientToScreen(Point(X, Y));
-    int delta = (FAlign == alLeft || FAlign == alRight) ? p.x - FDownPos.x : p.y - FDownPos.y;
-    if (FAlign == alRight || FAlign == alBottom) delta = -delta;
+    int delta = (GetAlign() == alLeft || GetAlign() == alRight) ? p.x - FDownPos.x : p.y - FDownPos.y;
+    if (GetAlign() == alRight || GetAlign() == alBottom) delta = -delta;
     // The other side keeps MinSize too: the client area after the aligned controls.
-    TRect client = FParent->GetClientRect();
+    TRect client = GetParent()->GetClientRect();
     int used = 0;
-    for (TControl* o : FParent->GetControls())
+    for (TControl* o : GetParent()->GetControls())
         if (o->GetVisible() && o->GetAlign() != alClient && o->GetAlign() != alNone && o != c)
-            used += (FAlign == alLeft || FAlign == alRight) ? (o->GetAlign() == alLeft || o->GetAlign() == alRight ? o->GetWidth() : 0)
+            used += (GetAlign() == alLeft || GetAlign() == alRight) ? (o->GetAlign() == alLeft || o->GetAlign() == alRight ? o->GetWidth() : 0)
                                                              : (o->GetAlign() == alTop || o->GetAlign() == alBottom ? o->GetHeight() : 0);
-    int total = (FAlign == alLeft || FAlign == alRight) ? client.Width() : client.Height();
+    int total = (GetAlign() == alLeft || GetAlign() == alRight) ? client.Width() : client.Height();
     int size = std::clamp(FStartSize + delta, MinSize, std::max(MinSize, total - used - MinSize));
-    if (FAlign == alLeft || FAlign == alRight) c->SetWidth(size);
+    if (GetAlign() == alLeft || GetAlign() == alRight) c->SetWidth(size);
     else c->SetHeight(size);
 }
 
@@ -332,8 +326,7 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
 {
-    FWidth = 150;
-    FHeight = 16;
+    SetInitialBounds(0, 0, 150, 16);
 }
 
 void TProgressBar::SetPosition(int Value)
@@ -356,7 +349,7 @@ void TProgressBar::SetRange(int AMin, int AMax)
 void TProgressBar::WMPaint(TMessage& Message)
 {
     PAINTSTRUCT ps;
-    HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(FHandle, &ps);
+    HDC dc = Message.WParam ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(GetHandle(), &ps);
     RECT r = GetClientRect();
     HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
     FillRect(dc, &r, face);
@@ -369,18 +362,16 @@ void TProgressBar::WMPaint(TMessage& Message)
         FillRect(dc, &bar, hb);
         DeleteObject(hb);
     }
-    if (!Message.WParam) EndPaint(FHandle, &ps);
+    if (!Message.WParam) EndPaint(GetHandle(), &ps);
 }
 
 // ---- TStatusBar ------------------------------------------------------------------------
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FAlign = alBottom;
-    FHeight = 19;
-    FColor = clBtnFace;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
+    SetInitialBounds(0, 0, 0, 19);
+    SetAlign(alBottom);
+    SetColor(clBtnFace);
 }
 
 TStatusPanel* TStatusBar::AddPanel()
@@ -408,7 +399,7 @@ TRect TStatusBar::PanelRect(int Index)
 void TStatusBar::Paint()
 {
     TCanvas* c = GetCanvas();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(GetClientRect());
     c->SetFont(GetFont());
     c->GetBrush()->SetStyle(bsClear);

@@ -11,14 +11,11 @@
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FVisible = false;
-    FParentColor = false;
-    FParentFont = false;
+    SetVisible(false);
+    SetParentFont(false);
     ControlStyle += csAcceptsControls;
-    FColor = clBtnFace;
-    GetBrush()->SetColor(FColor);
-    FWidth = 320;
-    FHeight = 240;
+    SetColor(clBtnFace);
+    SetInitialBounds(0, 0, 320, 240);
     if (Screen) Screen->AddForm(this);
 }
 
@@ -33,7 +30,7 @@ TCustomForm::~TCustomForm()
     if (Screen) Screen->RemoveForm(this);
     if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
     Destroying();
-    if (FHandle) DestroyHandle();
+    DestroyHandle();
 }
 
 void TCustomForm::DoCreate()
@@ -83,7 +80,7 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     // Dialogs stay above the form that was active when they were made.
     if (Application && Application->GetMainForm() && Application->GetMainForm() != this &&
         Application->GetMainForm()->HandleAllocated())
-        Params.WndParent = Application->GetMainForm()->FHandle;
+        Params.WndParent = Application->GetMainForm()->GetHandle();
 }
 
 void TCustomForm::Paint()
@@ -102,8 +99,8 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
 {
     if (FFormStyle == Value) return;
     FFormStyle = Value;
-    if (FHandle)
-        SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+    if (HandleAllocated())
+        SetWindowPos(GetHandle(), Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -111,8 +108,8 @@ void TCustomForm::SetWindowState(TWindowState Value)
 {
     if (FWindowState == Value) return;
     FWindowState = Value;
-    if (FHandle && FShowing)
-        ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    if (HandleAllocated() && GetShowing())
+        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value)
@@ -127,19 +124,8 @@ void TCustomForm::SetMenu(TMainMenu* Value)
 
 void TCustomForm::UpdateShowing()
 {
-    bool showing = FVisible;
-    if (showing && !FHandle) CreateHandle();
-    if (showing != FShowing) {
-        FShowing = showing;
-        if (showing) {
-            // Children first, so that focus can go to them when the form activates.
-            for (TControl* c : std::vector<TControl*>(FControls))
-                if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
-        }
-        Perform(CM_SHOWINGCHANGED);
-    }
-    for (TControl* c : std::vector<TControl*>(FControls))
-        if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+    UpdateTopLevelShowing();
+    UpdateChildrenShowing();
 }
 
 void TCustomForm::PlaceOnFirstShow()
@@ -150,25 +136,28 @@ void TCustomForm::PlaceOnFirstShow()
     TCustomForm* over = nullptr;
     if (FPosition == poMainFormCenter && Application) over = Application->GetMainForm();
     if (FPosition == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(GetOwner());
-    if (over == this || (over && !over->FShowing)) over = nullptr;
+    if (over == this || (over && !over->GetShowing())) over = nullptr;
     if (over) area = over->GetBoundsRect();
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter ||
         FPosition == poOwnerFormCenter)
-        SetBounds(area.left + (area.Width() - FWidth) / 2, area.top + (area.Height() - FHeight) / 2, FWidth, FHeight);
+        SetBounds(area.left + (area.Width() - GetWidth()) / 2, area.top + (area.Height() - GetHeight()) / 2, GetWidth(),
+                  GetHeight());
 }
 
 void TCustomForm::CMShowingChanged(TMessage&)
 {
-    if (FShowing) {
+    if (GetShowing()) {
+        // Children first, so that focus can go to them when the form activates.
+        UpdateChildrenShowing();
         PlaceOnFirstShow();
         DoShow();
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
                                                                                               : SW_SHOW;
-        ShowWindow(FHandle, cmd);
-        SetActiveWindow(FHandle);
+        ShowWindow(GetHandle(), cmd);
+        SetActiveWindow(GetHandle());
     } else {
         DoHide();
-        if (FHandle) ShowWindow(FHandle, SW_HIDE);
+        if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
     }
 }
 
@@ -185,9 +174,9 @@ void TCustomForm::DoHide()
 void TCustomForm::Show()
 {
     SetVisible(true);
-    if (FHandle) {
-        BringWindowToTop(FHandle);
-        SetActiveWindow(FHandle);
+    if (HandleAllocated()) {
+        BringWindowToTop(GetHandle());
+        SetActiveWindow(GetHandle());
     }
 }
 
@@ -231,7 +220,7 @@ void TCustomForm::Close()
 
 void TCustomForm::Release()
 {
-    if (FHandle) PostMessage(FHandle, CM_RELEASE, 0, 0);
+    if (HandleAllocated()) PostMessage(GetHandle(), CM_RELEASE, 0, 0);
     else delete this;
 }
 
@@ -255,7 +244,7 @@ bool TCustomForm::CloseModal()
 
 int TCustomForm::ShowModal()
 {
-    if (FVisible || !FEnabled || FormState.Contains(fsModal))
+    if (GetVisible() || !GetEnabled() || FormState.Contains(fsModal))
         throw EInvalidOperation("Cannot make a visible window modal");
     if (GetCapture()) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
     ReleaseCapture();
@@ -267,15 +256,15 @@ int TCustomForm::ShowModal()
     if (Screen)
         for (int i = 0; i < Screen->GetFormCount(); ++i) {
             TCustomForm* f = Screen->GetForm(i);
-            if (f != this && f->HandleAllocated() && IsWindowEnabled(f->FHandle)) {
-                EnableWindow(f->FHandle, false);
-                disabled.push_back(f->FHandle);
+            if (f != this && f->HandleAllocated() && IsWindowEnabled(f->GetHandle())) {
+                EnableWindow(f->GetHandle(), false);
+                disabled.push_back(f->GetHandle());
             }
         }
     auto restore = [&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
-        if (FHandle) Hide();
+        if (HandleAllocated()) Hide();
         FormState -= fsModal;
         if (previous && IsWindow(previous)) SetActiveWindow(previous);
     };
@@ -283,8 +272,8 @@ int TCustomForm::ShowModal()
         Show();
         TModalLoopInfo info;
         DescribeModalLoop(info.Kind, info.Text);
-        info.Window = FHandle;
-        info.Caption = FText;
+        info.Window = GetHandle();
+        info.Caption = GetCaption();
         int answer = AnnounceModalLoop(info);
         if (answer != 0) ModalResult = answer;
         ProcessPendingMessages();
@@ -294,8 +283,8 @@ int TCustomForm::ShowModal()
                 done = CloseModal();
                 if (done) break;
             }
-            if (!RunModalLoop([this] { return ModalResult != mrNone || !FVisible; })) break;
-            if (!FVisible && ModalResult == mrNone) ModalResult = mrCancel;
+            if (!RunModalLoop([this] { return ModalResult != mrNone || !GetVisible(); })) break;
+            if (!GetVisible() && ModalResult == mrNone) ModalResult = mrCancel;
         }
     } catch (...) {
         restore();
@@ -344,7 +333,7 @@ void TCustomForm::WMActivate(TMessage& Message)
             if (target && !target->CanFocus()) target = nullptr;
             if (!target) target = FindNextControl(nullptr, true, true, false);
             if (target) ::SetFocus(target->GetHandle());
-            else ::SetFocus(FHandle);
+            else ::SetFocus(GetHandle());
             FActivating = false;
         }
         Activate();
@@ -406,7 +395,7 @@ void TCustomForm::SetActiveControl(TWinControl* Control)
     if (FActiveControl == Control) return;
     if (Control && (!ContainsControl(Control) || Control == this))
         throw EInvalidOperation("Invalid active control");
-    if (Control && FShowing && FActive) {
+    if (Control && GetShowing() && FActive) {
         FocusControl(Control);
         return;
     }
@@ -416,7 +405,7 @@ void TCustomForm::SetActiveControl(TWinControl* Control)
 void TCustomForm::FocusControl(TWinControl* Control)
 {
     if (!Control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    if (!FShowing) {
+    if (!GetShowing()) {
         FActiveControl = Control;
         return;
     }
@@ -451,10 +440,11 @@ void TCustomForm::ControlRemoved(TControl* Control)
     if (FActiveControl && w->ContainsControl(FActiveControl)) FActiveControl = nullptr;
     if (FFocusedControl && w->ContainsControl(FFocusedControl)) {
         FFocusedControl = nullptr;
-        if (FHandle && FShowing && GetFocus() && w->HandleAllocated() && IsChild(w->GetHandle(), GetFocus()))
-            ::SetFocus(FHandle);
-        else if (FHandle && w->HandleAllocated() && GetFocus() == w->GetHandle())
-            ::SetFocus(FHandle);
+        if (HandleAllocated() && GetShowing() && GetFocus() && w->HandleAllocated() &&
+            IsChild(w->GetHandle(), GetFocus()))
+            ::SetFocus(GetHandle());
+        else if (HandleAllocated() && w->HandleAllocated() && GetFocus() == w->GetHandle())
+            ::SetFocus(GetHandle());
     }
 }
 

@@ -85,10 +85,9 @@ public:
     TCloseQueryEvent OnCloseQuery;
     TShortCutEvent OnShortCut;
 
-    bool IsControlVisible() const override { return FVisible && FShowing; }
+    bool IsControlVisible() const override { return GetVisible() && GetShowing(); }
 
 protected:
-    friend class TWinControl;
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void UpdateShowing() override;

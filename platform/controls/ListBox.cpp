@@ -14,12 +14,9 @@ constexpr int kBorder = 2;
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FWidth = 121;
-    FHeight = 97;
-    FTabStop = true;
-    FColor = clWindow;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
+    SetInitialBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetColor(clWindow);
     // OnClick means "the selection changed", as the system's list box reports.
     ControlStyle -= csClickEvents;
     auto* items = new TStringList;
@@ -210,7 +207,7 @@ void TCustomListBox::Paint()
 {
     TCanvas* c = GetCanvas();
     RECT r = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(r);
     DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
     HDC dc = c->GetHandle();
@@ -223,10 +220,10 @@ void TCustomListBox::Paint()
         UINT st = 0;
         if (FSelected[i]) st |= ODS_SELECTED;
         if (focused && i == std::max(FItemIndex, 0)) st |= ODS_FOCUS;
-        if (!FEnabled) st |= ODS_DISABLED;
+        if (!GetEnabled()) st |= ODS_DISABLED;
         if (FStyle == lbStandard || FStyle == lbVirtual) {
             c->SetFont(GetFont());
-            c->GetBrush()->SetColor(FSelected[i] ? clHighlight : FColor);
+            c->GetBrush()->SetColor(FSelected[i] ? clHighlight : GetColor());
             c->GetFont()->SetColor(FSelected[i] ? clHighlightText : GetFont()->GetColor());
             c->FillRect(ir);
             c->GetBrush()->SetStyle(bsClear);
@@ -241,11 +238,11 @@ void TCustomListBox::Paint()
         dis.itemID = static_cast<UINT>(i);
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState = st;
-        dis.hwndItem = FHandle;
+        dis.hwndItem = GetHandle();
         dis.hDC = c->GetHandle();
         dis.rcItem = ir;
         dis.itemData = reinterpret_cast<uintptr_t>(FItems->GetObject(i));
-        if (FParent) FParent->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        if (GetParent()) GetParent()->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
         else Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     }
     RestoreDC(dc, saved);

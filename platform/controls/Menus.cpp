@@ -248,9 +248,8 @@ class TMenuWindow : public TCustomControl {
 public:
     TMenuWindow(std::vector<TMenuItem*> items) : TCustomControl(nullptr), Items(std::move(items))
     {
-        FVisible = false;
-        FParentFont = false;
-        FParentColor = false;
+        SetVisible(false);
+        SetParentFont(false);
         SetColor(clMenu);
         if (Screen) GetFont()->Assign(Screen->GetMenuFont());
     }
@@ -276,8 +275,7 @@ public:
             h += ItemHeight(i);
         }
         KeyX = 22 + textW + 20;
-        FWidth = KeyX + keyW + 12;
-        FHeight = h + 4;
+        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12, h + 4);
     }
 
     int ItemAt(int y)
@@ -322,15 +320,7 @@ protected:
         Params.WndParent = nullptr;
     }
 
-    void UpdateShowing() override
-    {
-        bool showing = FVisible;
-        if (showing && !FHandle) CreateHandle();
-        if (showing != FShowing) {
-            FShowing = showing;
-            Perform(CM_SHOWINGCHANGED);
-        }
-    }
+    void UpdateShowing() override { UpdateTopLevelShowing(); }
 
     void Paint() override
     {
@@ -430,7 +420,7 @@ protected:
 private:
     bool InsideClient(const TMessage& M)
     {
-        return M.XPos() >= 0 && M.YPos() >= 0 && M.XPos() < FWidth && M.YPos() < FHeight;
+        return M.XPos() >= 0 && M.YPos() >= 0 && M.XPos() < GetWidth() && M.YPos() < GetHeight();
     }
     int TextH = 13;
     int KeyX = 0;

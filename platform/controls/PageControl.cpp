@@ -9,8 +9,8 @@
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
 {
-    FAlign = alClient;
-    FVisible = false;
+    SetAlign(alClient);
+    SetVisible(false);
     ControlStyle += csAcceptsControls;
 }
 
@@ -45,12 +45,9 @@ void TTabSheet::SetTabVisible(bool Value)
 
 TPageControl::TPageControl(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FWidth = 289;
-    FHeight = 193;
-    FTabStop = true;
-    FColor = clBtnFace;
-    FParentColor = false;
-    GetBrush()->SetColor(FColor);
+    SetInitialBounds(0, 0, 289, 193);
+    SetTabStop(true);
+    SetColor(clBtnFace);
     ControlStyle += csAcceptsControls;
 }
 
@@ -191,7 +188,7 @@ void TPageControl::Paint()
 {
     TCanvas* c = GetCanvas();
     RECT client = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
+    c->GetBrush()->SetColor(GetColor());
     c->FillRect(client);
     int th = TabHeight();
     RECT body = Rect(0, th + 2, client.right, client.bottom);
@@ -202,7 +199,7 @@ void TPageControl::Paint()
         RECT r = TabRect(i);
         bool active = FPages[i] == FActivePage;
         if (active) r = Rect(r.left - 2, r.top - 2, r.right + 2, r.bottom + 1);
-        c->GetBrush()->SetColor(FColor);
+        c->GetBrush()->SetColor(GetColor());
         c->FillRect(r);
         DrawEdge(c->GetHandle(), &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         c->GetBrush()->SetStyle(bsClear);

@@ -18,8 +18,6 @@ const char* const kControlProp = "LorvaneControl";
 // at the window's first message, so that no message of the creation is lost.
 TWinControl* gCreationControl = nullptr;
 
-LRESULT InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
 }  // namespace
 
 TWinControl* TWinControl::FindControl(HWND Handle)
@@ -163,9 +161,7 @@ void TWinControl::RecreateWnd()
     UpdateControlState();
 }
 
-namespace {
-
-LRESULT ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT TWinControl::ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage m{msg, wParam, lParam, 0};
     try {
@@ -176,24 +172,22 @@ LRESULT ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam,
     }
     if (msg == WM_NCDESTROY) {
         RemoveProp(hwnd, kControlProp);
-        TControlAccess::SetHandle(control, nullptr);
+        control->FHandle = nullptr;
     }
     return m.Result;
 }
 
-LRESULT InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TWinControl* c = gCreationControl;
     if (!c) return DefWindowProc(hwnd, msg, wParam, lParam);
     gCreationControl = nullptr;
-    TControlAccess::SetHandle(c, hwnd);
-    TControlAccess::SetDefWndProc(c, DefWindowProc);
+    c->FHandle = hwnd;
+    c->FDefWndProc = DefWindowProc;
     SetProp(hwnd, kControlProp, c);
     SetWindowProc(hwnd, [c](HWND h, UINT m, WPARAM w, LPARAM l) { return ControlWndProc(c, h, m, w, l); });
     return ControlWndProc(c, hwnd, msg, wParam, lParam);
 }
-
-}  // namespace
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
@@ -459,8 +453,23 @@ void TWinControl::UpdateShowing()
         FShowing = showing;
         Perform(CM_SHOWINGCHANGED);
     }
+    UpdateChildrenShowing();
+}
+
+void TWinControl::UpdateChildrenShowing()
+{
     for (TControl* c : std::vector<TControl*>(FControls))
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+}
+
+void TWinControl::UpdateTopLevelShowing()
+{
+    bool showing = FVisible;
+    if (showing && !FHandle) CreateHandle();
+    if (showing != FShowing) {
+        FShowing = showing;
+        Perform(CM_SHOWINGCHANGED);
+    }
 }
 
 void TWinControl::CMShowingChanged(TMessage&)

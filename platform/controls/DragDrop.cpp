@@ -1,0 +1,205 @@
+// The class library's drag and drop: a control starts a drag, the mouse
+// carries it over targets that accept or refuse it, and the drop (or the
+// cancel) ends it.
+#include <cstdlib>
+
+#include "platform/controls/Controls.h"
+#include "platform/controls/ControlsInternal.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Input.h"
+
+TCursor TDragObject::GetDragCursor(bool Accepted, int, int) { return Accepted ? crDrag : crNoDrop; }
+
+TCursor TDragControlObject::GetDragCursor(bool Accepted, int, int)
+{
+    return Accepted ? GetControl()->DragCursor : crNoDrop;
+}
+
+namespace {
+// The drag that runs now.
+struct TDragRun {
+    TDragObject* Object = nullptr;
+    TControl* Source = nullptr;
+    TPoint Start;
+    int Threshold = 0;
+    bool Active = false;
+    TControl* Target = nullptr;
+    bool Accepted = false;
+    TCursor SavedCursor = crDefault;
+};
+TDragRun gDrag;
+}  // namespace
+
+namespace controlsimpl {
+
+// Runs the drag; the one friend of the controls' drag handlers.
+struct DragDriver {
+    static void Start(TControl* Control, bool Immediate, int Threshold);
+    static void MoveTo(const TPoint& Screen);
+    static void Finish(bool Drop);
+    static void Forget(TControl* Control);
+
+    static TObject* SourceOf(TDragObject* o)
+    {
+        // Targets see the dragged control, not the object that carries it.
+        if (auto* c = dynamic_cast<TBaseDragControlObject*>(o)) return c->GetControl();
+        return o;
+    }
+
+    static void AskTarget(TControl* target, const TPoint& screen, TDragState state, bool& accept)
+    {
+        TPoint p = target->ScreenToClient(screen);
+        target->DragOver(SourceOf(gDrag.Object), p.x, p.y, state, accept);
+    }
+};
+
+}  // namespace controlsimpl
+
+TDragObject* CurrentDragObject() { return gDrag.Object; }
+
+bool TControl::Dragging() const { return gDrag.Object && gDrag.Source == this; }
+
+void TControl::BeginDrag(bool Immediate, int Threshold)
+{
+    if (gDrag.Object) return;
+    controlsimpl::DragStart(this, Immediate, Threshold);
+}
+
+void TControl::EndDrag(bool Drop)
+{
+    if (Dragging()) controlsimpl::DragFinish(Drop);
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject)
+{
+    if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y)
+{
+    if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    Accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y)
+{
+    if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+TControl* FindVCLWindow(const TPoint& Pos) { return FindDragTarget(Pos, false); }
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled)
+{
+    HWND h = WindowFromPoint(Pos);
+    TWinControl* w = nullptr;
+    while (h && !(w = TWinControl::FindControl(h))) h = GetParent(h);
+    if (!w) return nullptr;
+    POINT p = Pos;
+    ::ScreenToClient(w->GetHandle(), &p);
+    TControl* c = w->ControlAtPos(p, AllowDisabled);
+    return c ? c : w;
+}
+
+namespace controlsimpl {
+
+void DragStart(TControl* Control, bool Immediate, int Threshold) { DragDriver::Start(Control, Immediate, Threshold); }
+void DragMoveTo(const TPoint& Screen) { DragDriver::MoveTo(Screen); }
+void DragFinish(bool Drop) { DragDriver::Finish(Drop); }
+void DragForget(TControl* Control) { DragDriver::Forget(Control); }
+
+void DragDriver::Start(TControl* Control, bool Immediate, int Threshold)
+{
+    TDragObject* obj = nullptr;
+    Control->DoStartDrag(obj);
+    if (!obj) {
+        obj = new TDragControlObject(Control);
+        obj->AutoRelease = true;
+    }
+    gDrag = TDragRun();
+    gDrag.Object = obj;
+    gDrag.Source = Control;
+    GetCursorPos(&gDrag.Start);
+    gDrag.Threshold = Threshold < 0 ? DragThreshold() : Threshold;
+    gDrag.SavedCursor = ScreenCursor();
+    SetCaptureControl(Control);
+    if (Immediate) MoveTo(gDrag.Start);
+}
+
+void DragDriver::MoveTo(const TPoint& Screen)
+{
+    if (!gDrag.Object) return;
+    if (!gDrag.Active) {
+        if (std::abs(Screen.x - gDrag.Start.x) < gDrag.Threshold &&
+            std::abs(Screen.y - gDrag.Start.y) < gDrag.Threshold && !(Screen == gDrag.Start && gDrag.Threshold == 0))
+            return;
+        gDrag.Active = true;
+    }
+    TControl* target = FindDragTarget(Screen, false);
+    if (target != gDrag.Target) {
+        bool ignored = false;
+        if (gDrag.Target) AskTarget(gDrag.Target, Screen, dsDragLeave, ignored);
+        gDrag.Target = target;
+        gDrag.Accepted = false;
+        if (target) AskTarget(target, Screen, dsDragEnter, gDrag.Accepted);
+    }
+    if (target) AskTarget(target, Screen, dsDragMove, gDrag.Accepted);
+    gDrag.Object->FDragPos = Screen;
+    gDrag.Object->FDragTarget = target;
+    if (target) gDrag.Object->FDragTargetPos = target->ScreenToClient(Screen);
+    TPoint p = target ? target->ScreenToClient(Screen) : Screen;
+    TCursor c = gDrag.Object->GetDragCursor(gDrag.Accepted && target, p.x, p.y);
+    SetScreenCursor(c);
+    ShowCursor(c);
+}
+
+void DragDriver::Finish(bool Drop)
+{
+    if (!gDrag.Object) return;
+    TDragRun d = gDrag;
+    gDrag = TDragRun();
+    auto release = OnExit([&] {
+        if (d.Object->AutoRelease) delete d.Object;
+    });
+    if (GetCaptureControl() == d.Source) SetCaptureControl(nullptr);
+    SetScreenCursor(d.SavedCursor);
+    bool dropped = Drop && d.Active && d.Target && d.Accepted;
+    TPoint pos = d.Object->FDragPos;
+    TPoint tp = d.Target ? d.Target->ScreenToClient(pos) : pos;
+    d.Object->FDropped = dropped;
+    d.Object->FCancelling = !Drop;
+    if (d.Target && d.Active) {
+        bool ignored = false;
+        if (!dropped) AskTarget(d.Target, pos, dsDragLeave, ignored);
+    }
+    if (dropped) d.Target->DragDrop(SourceOf(d.Object), tp.x, tp.y);
+    d.Source->DoEndDrag(dropped ? d.Target : nullptr, tp.x, tp.y);
+    d.Object->Finished(dropped ? d.Target : nullptr, tp.x, tp.y, dropped);
+}
+
+void DragDriver::Forget(TControl* Control)
+{
+    if (!gDrag.Object) return;
+    if (Control == gDrag.Target) {
+        // The drag goes on over whatever lies under the mouse next.
+        gDrag.Target = nullptr;
+        gDrag.Accepted = false;
+        gDrag.Object->FDragTarget = nullptr;
+    }
+    if (Control != gDrag.Source) return;
+    // The dragged control is going: the drag ends as cancelled, and nobody
+    // is told about the control any more.
+    TDragRun d = gDrag;
+    gDrag = TDragRun();
+    SetScreenCursor(d.SavedCursor);
+    d.Object->FDropped = false;
+    d.Object->FCancelling = true;
+    d.Object->FDragTarget = nullptr;
+    if (d.Object->AutoRelease) delete d.Object;
+}
+
+}  // namespace controlsimpl
