@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -43,5 +46,20 @@ protected:
     {
         Input::KeyPress(vk);
         ProcessPendingMessages();
+    }
+};
+
+// A windowed control that remembers the CM_ notifications it receives.
+class TRecorder : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<UINT> Seen;
+    bool Saw(UINT msg) const { return std::find(Seen.begin(), Seen.end(), msg) != Seen.end(); }
+
+protected:
+    void Dispatch(TMessage& M) override
+    {
+        if (M.Msg >= CM_BASE && M.Msg < CN_BASE) Seen.push_back(M.Msg);
+        TCustomControl::Dispatch(M);
     }
 };
