@@ -4,7 +4,7 @@
 
 #include "platform/win/Gdi.h"
 #include "platform/win/Region.h"
-#include "tests/platform/win/gdi_test_support.h"
+#include "tests/platform/win/GdiTestSupport.h"
 
 using gditest::Canvas;
 using gditest::Obj;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win/Gdi.h"
 
@@ -92,6 +93,49 @@ public:
     operator HGDIOBJ() const { return h_; }
 private:
     HGDIOBJ h_;
+};
+
+inline constexpr COLORREF White = RGB(255, 255, 255);
+inline constexpr COLORREF Black = RGB(0, 0, 0);
+inline constexpr COLORREF Red = RGB(255, 0, 0);
+inline constexpr COLORREF Green = RGB(0, 255, 0);
+inline constexpr COLORREF Blue = RGB(0, 0, 255);
+inline constexpr COLORREF Yellow = RGB(255, 255, 0);
+inline constexpr COLORREF Magenta = RGB(255, 0, 255);
+
+struct Px {
+    int x, y;
+    COLORREF c;
+};
+
+inline void ExpectPixels(const Canvas& c, const std::vector<Px>& pixels)
+{
+    for (const Px& p : pixels) EXPECT_EQ(c.At(p.x, p.y), p.c) << "pixel " << p.x << "," << p.y;
+}
+
+// A memory DC with a bitmap of its own, freed with the object.
+class MemoryDC {
+public:
+    MemoryDC(int w, int h, COLORREF fill, int bpp = 32)
+        : dc_(CreateCompatibleDC(nullptr)), bmp_(CreateBitmap(w, h, 1, bpp, nullptr))
+    {
+        old_ = SelectObject(dc_, bmp_);
+        Obj brush(CreateSolidBrush(fill));
+        RECT r{0, 0, w, h};
+        FillRect(dc_, &r, brush);
+    }
+    ~MemoryDC()
+    {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+        DeleteObject(bmp_);
+    }
+    HDC dc() const { return dc_; }
+    HBITMAP bitmap() const { return bmp_; }
+private:
+    HDC dc_;
+    HBITMAP bmp_;
+    HGDIOBJ old_;
 };
 
 }  // namespace gditest

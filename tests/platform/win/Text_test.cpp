@@ -6,7 +6,7 @@
 
 #include "platform/win/Gdi.h"
 #include "platform/win/Text.h"
-#include "tests/platform/win/gdi_test_support.h"
+#include "tests/platform/win/GdiTestSupport.h"
 
 using gditest::Canvas;
 using gditest::Obj;

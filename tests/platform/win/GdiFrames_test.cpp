@@ -3,7 +3,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/SysColors.h"
-#include "tests/platform/win/gdi_test_support.h"
+#include "tests/platform/win/GdiTestSupport.h"
 
 using gditest::Canvas;
 
