@@ -187,11 +187,11 @@ Line& FontData::LineOf(const std::string& text)
     return lines.emplace(text, std::move(line)).first->second;
 }
 
-const std::vector<int>& FontData::Ends(Line& line)
+std::vector<int> FontData::Ends(const std::string& text)
 {
+    Line& line = LineOf(text);
     if (!line.ends.empty()) return line.ends;
-    const char* text = pango_layout_get_text(line.layout);
-    long n = g_utf8_strlen(text, -1);
+    long n = g_utf8_strlen(pango_layout_get_text(line.layout), -1);
     PangoLayoutIter* it = pango_layout_get_iter(line.layout);
     int right = 0;
     for (long i = 0; i < n; ++i) {
@@ -523,13 +523,12 @@ BOOL GetTextExtentExPoint(HDC h, const char* text, int count, int maxExtent, int
     if (!dc || (!text && count != 0)) return FALSE;
     FontData& f = FontOf(dc);
     std::string s = ByteSpan(text, count);
-    Line& line = f.LineOf(s);
     if (fit || dx) {
-        const std::vector<int>& ends = f.Ends(line);
+        std::vector<int> ends = f.Ends(s);
         if (fit) *fit = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), maxExtent) - ends.begin());
         if (dx) std::copy(ends.begin(), ends.end(), dx);
     }
-    if (size) *size = SIZE{line.width, f.height};
+    if (size) *size = SIZE{f.Width(s), f.height};
     return TRUE;
 }
 

@@ -94,8 +94,7 @@ int Width(FontData& f, const std::string& s, int tabStep)
 void Wrap(FontData& f, const Chars& p, int firstChar, int width, bool breakWords, std::vector<OutLine>& out)
 {
     size_t n = p.cp.size();
-    Line& whole = f.LineOf(p.text);
-    const std::vector<int>& ends = f.Ends(whole);
+    std::vector<int> ends = f.Ends(p.text);
     auto span = [&](size_t a, size_t b) { return b == a ? 0 : ends[b - 1] - (a ? ends[a - 1] : 0); };
     size_t i = 0;
     do {
@@ -139,7 +138,7 @@ void Ellipsize(FontData& f, OutLine& line, int width, UINT format)
     Chars c(line.text);
     size_t n = c.cp.size();
     int ell = f.Width(Ellipsis);
-    const std::vector<int>& ends = f.Ends(f.LineOf(line.text));
+    std::vector<int> ends = f.Ends(line.text);
     auto fitPrefix = [&](int room) {
         size_t k = 0;
         while (k < n && ends[k] <= room) ++k;
@@ -198,8 +197,7 @@ void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int 
     }
     if (line.underline >= 0) {
         // The prefix underline: one pixel below the baseline under the character.
-        Line& l = f.LineOf(line.text);
-        const std::vector<int>& ends = f.Ends(l);
+        std::vector<int> ends = f.Ends(line.text);
         if (line.underline < static_cast<int>(ends.size())) {
             int left = line.underline ? ends[line.underline - 1] : 0;
             int right = ends[line.underline];

@@ -28,8 +28,12 @@ struct FontData {
     int aveCharWidth = 0, maxCharWidth = 0;
     std::unordered_map<std::string, Line> lines;
 
+    // The shaped line of a text. The cache is emptied when it grows too big,
+    // so the reference holds only until the next call that shapes a line:
+    // use it at once and keep no pointer or reference into it.
     Line& LineOf(const std::string& text);
-    const std::vector<int>& Ends(Line& line);
+    // The right edge of each code point of the text: a copy, for the same reason.
+    std::vector<int> Ends(const std::string& text);
     int Width(const std::string& text) { return LineOf(text).width; }
 };
 

@@ -395,6 +395,23 @@ TEST_F(TextCanvas, EndAndPathEllipsisDrawTheShortenedText)
     EXPECT_GT(ink.right, 10 + Width("Hell"));
 }
 
+TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
+{
+    // Every path and every last part is new, so each call shapes new lines and
+    // the font's cache of them fills and empties again, at every step of the
+    // shortening in turn; the shortened path must come out whole each time.
+    Obj fresh(MakeFont("宋体", -13));
+    SelectObject(c.dc(), fresh);
+    const int h = tm.tmHeight;
+    for (int i = 0; i < 9000; ++i) {
+        String tail = "\\" + std::to_string(i) + ".dwg";
+        String path = "C:\\drawings\\section" + tail;
+        RECT r{0, 0, 100, h};   // measured here, the last part would be shaped beforehand
+        ASSERT_GT(DrawText(c.dc(), path, &r, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX), 0) << path;
+    }
+    SelectObject(c.dc(), font);
+}
+
 TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
 {
     int h = tm.tmHeight;
