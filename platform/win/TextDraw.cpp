@@ -280,8 +280,8 @@ int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPA
         if (underline >= line.firstChar && (single || underline < line.firstChar + line.chars))
             line.underline = underline - line.firstChar;
         line.width = Width(f, line.text, tabStep);
-        if (!calc && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)))
-            Ellipsize(f, line, width, format);
+        // Measuring answers the shortened width too: callers size their boxes to what will be drawn.
+        if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) Ellipsize(f, line, width, format);
         maxWidth = std::max(maxWidth, line.width);
     }
     int height = static_cast<int>(lines.size()) * lineHeight;

@@ -395,6 +395,28 @@ TEST_F(TextCanvas, EndAndPathEllipsisDrawTheShortenedText)
     EXPECT_GT(ink.right, 10 + Width("Hell"));
 }
 
+TEST_F(TextCanvas, MeasuringAnswersTheShortenedWidth)
+{
+    const String path = "C:\\Program Files\\Lorvane\\data.mdb";
+    struct Case {
+        const char* name;
+        String text;
+        UINT format;
+        String shown;   // what is drawn, and so what is measured
+    } cases[] = {
+        {"end", "Hello world", DT_END_ELLIPSIS, "Hello..."},
+        {"path", path, DT_PATH_ELLIPSIS, "C:\\Pro...\\data.mdb"},
+        {"fits", "Hello", DT_END_ELLIPSIS, "Hello"},
+    };
+    for (const Case& k : cases) {
+        int room = Width(k.name == String("fits") ? String("Hello world") : k.shown) + 1;
+        RECT r{10, 10, 10 + room, 50};
+        EXPECT_EQ(DrawText(c.dc(), k.text, &r, DT_SINGLELINE | DT_CALCRECT | k.format), tm.tmHeight) << k.name;
+        EXPECT_EQ(r, (RECT{10, 10, 10 + Width(k.shown), 10 + tm.tmHeight})) << k.name;
+    }
+    EXPECT_EQ(c.CountNot(White), 0);   // measuring draws nothing
+}
+
 TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
 {
     // Every path and every last part is new, so each call shapes new lines and
