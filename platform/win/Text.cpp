@@ -59,6 +59,7 @@ namespace {
 struct TextSystem {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    PangoContext* aliasedContext = nullptr;   // for fonts asked for without anti-aliasing
     // Fonts made alike share their shaping: painters create and delete the
     // same few fonts again and again.
     std::unordered_map<std::string, std::shared_ptr<FontData>> shared;
@@ -95,21 +96,22 @@ std::string FindConfiguration()
     return std::string();
 }
 
-void MakeContext(TextSystem& sys)
+PangoContext* MakeContext(PangoFontMap* fontMap, cairo_antialias_t antialias)
 {
-    sys.context = pango_font_map_create_context(sys.fontMap);
+    PangoContext* context = pango_font_map_create_context(fontMap);
     // Fixed rendering options: glyph outlines hinted lightly, metrics rounded
-    // to whole pixels, grey anti-aliasing of glyphs only.
+    // to whole pixels, grey anti-aliasing of glyphs only (or none).
     cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_antialias(o, antialias);
     cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
     cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-    pango_cairo_context_set_font_options(sys.context, o);
+    pango_cairo_context_set_font_options(context, o);
     cairo_font_options_destroy(o);
-    pango_cairo_context_set_resolution(sys.context, 96);
-    pango_context_set_language(sys.context, pango_language_from_string("zh-cn"));
-    pango_context_set_round_glyph_positions(sys.context, TRUE);
+    pango_cairo_context_set_resolution(context, 96);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_context_set_round_glyph_positions(context, TRUE);
+    return context;
 }
 
 bool Configure(TextSystem& sys, const std::string& path)
@@ -136,8 +138,10 @@ void Shutdown()
     });
     sys.shared.clear();
     if (sys.context) g_object_unref(sys.context);
+    if (sys.aliasedContext) g_object_unref(sys.aliasedContext);
     if (sys.fontMap) g_object_unref(sys.fontMap);
     sys.context = nullptr;
+    sys.aliasedContext = nullptr;
     sys.fontMap = nullptr;
 }
 
@@ -150,7 +154,11 @@ TextSystem& Ready()
 
 }  // namespace
 
-PangoContext* TextContext() { return Ready().context; }
+PangoContext* TextContext(bool aliased)
+{
+    TextSystem& sys = Ready();
+    return aliased ? sys.aliasedContext : sys.context;
+}
 
 // ---- fonts ----------------------------------------------------------------------------
 FontData::~FontData()
@@ -170,7 +178,7 @@ Line& FontData::LineOf(const std::string& text)
         lines.clear();
     }
     Line line;
-    line.layout = pango_layout_new(TextContext());
+    line.layout = pango_layout_new(TextContext(aliased));
     pango_layout_set_font_description(line.layout, desc);
     if (attrs) pango_layout_set_attributes(line.layout, attrs);
     pango_layout_set_single_paragraph_mode(line.layout, TRUE);
@@ -262,6 +270,7 @@ FontData* MakeFontData(const LOGFONT& lf)
         if (lf.lfStrikeOut) pango_attr_list_insert(f->attrs, pango_attr_strikethrough_new(TRUE));
     }
     f->angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
+    f->aliased = lf.lfQuality == NONANTIALIASED_QUALITY;
     MeasureFont(*f);
     return f;
 }
@@ -273,7 +282,8 @@ std::string FontKey(const LOGFONT& lf)
 {
     std::string key(lf.lfFaceName);
     for (LONG v : {lf.lfHeight, lf.lfWeight, lf.lfEscapement, static_cast<LONG>(lf.lfItalic),
-                   static_cast<LONG>(lf.lfUnderline), static_cast<LONG>(lf.lfStrikeOut)})
+                   static_cast<LONG>(lf.lfUnderline), static_cast<LONG>(lf.lfStrikeOut),
+                   static_cast<LONG>(lf.lfQuality == NONANTIALIASED_QUALITY)})
         key += '|' + std::to_string(v);
     return key;
 }
@@ -470,7 +480,8 @@ bool LoadFontConfiguration(const String& path)
     TextSystem& sys = System();
     if (!sys.fontMap) {
         sys.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        MakeContext(sys);
+        sys.context = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_GRAY);
+        sys.aliasedContext = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_NONE);
         // Everything Shutdown uses must be made before it is registered, so
         // that it is destroyed after Shutdown has run.
         ForEachObject([](Object*) {});

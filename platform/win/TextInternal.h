@@ -24,6 +24,7 @@ struct FontData {
     PangoFontDescription* desc = nullptr;
     PangoAttrList* attrs = nullptr;   // underline, strike-out
     double angle = 0;                 // escapement in radians, anticlockwise
+    bool aliased = false;             // glyphs drawn without anti-aliasing
     int height = 0, ascent = 0, descent = 0, em = 0;
     int aveCharWidth = 0, maxCharWidth = 0;
     std::unordered_map<std::string, Line> lines;
@@ -38,7 +39,8 @@ struct FontData {
 };
 
 FontData& FontOf(DC* dc);
-PangoContext* TextContext();
+// The context text is shaped in: glyphs anti-aliased, or drawn in whole pixels.
+PangoContext* TextContext(bool aliased = false);
 
 // A cairo context on the DC's surface clipped to the DC's drawable area.
 cairo_t* CairoOf(DC* dc);

@@ -417,6 +417,34 @@ TEST_F(TextCanvas, MeasuringAnswersTheShortenedWidth)
     EXPECT_EQ(c.CountNot(White), 0);   // measuring draws nothing
 }
 
+TEST_F(TextCanvas, NonAntialiasedFontsDrawWholePixels)
+{
+    // Counts the pixels of black text on white that are neither.
+    auto greys = [&](BYTE quality) {
+        LOGFONT lf;
+        lf.lfHeight = -16;
+        lf.lfQuality = quality;
+        std::strcpy(lf.lfFaceName, "宋体");
+        Obj f(CreateFontIndirect(&lf));
+        Canvas on(200, 40);
+        HGDIOBJ prev = SelectObject(on.dc(), f);
+        SetBkMode(on.dc(), TRANSPARENT);
+        TextOut(on.dc(), 2, 2, String("Lorvane 剖面 AVW"));
+        SelectObject(on.dc(), prev);
+        int grey = 0, black = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                COLORREF p = on.At(x, y);
+                black += p == RGB(0, 0, 0);
+                grey += p != RGB(0, 0, 0) && p != White;
+            }
+        EXPECT_GT(black, 50) << int(quality);   // the text is there
+        return grey;
+    };
+    EXPECT_GT(greys(DEFAULT_QUALITY), 0);
+    EXPECT_EQ(greys(NONANTIALIASED_QUALITY), 0);
+}
+
 TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
 {
     // Every path and every last part is new, so each call shapes new lines and
