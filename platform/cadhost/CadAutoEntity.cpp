@@ -247,7 +247,7 @@ public:
         M.Property("Alignment", [](TAcadTextObj& W) { return W.As<TCadText>().Alignment; },
                    [](TAcadTextObj& W, const Variant& V) {
                        const int a = V.AsInteger();
-                       if (a < taLeft || a > taBottomRight) throw EOleException("Invalid alignment.", E_INVALIDARG);
+                       if (a < cadtext::taLeft || a > cadtext::taBottomRight) throw EOleException("Invalid alignment.", E_INVALIDARG);
                        W.As<TCadText>().SetAlignment(a);
                        W.Moved();
                    });
@@ -256,7 +256,7 @@ public:
                    [](TAcadTextObj& W) { return VariantFromPoint(W.As<TCadText>().AlignmentPoint); },
                    [](TAcadTextObj& W, const Variant& V) {
                        TCadText& t = W.As<TCadText>();
-                       if (t.Alignment == taLeft)
+                       if (t.Alignment == cadtext::taLeft)
                            t.AlignmentPoint = PointFromVariant(V);
                        else
                            t.SetAnchorPoint(PointFromVariant(V));

@@ -30,9 +30,9 @@ struct TRawRecord {
 
 int AlignmentOf(int H, int V)
 {
-    if (V <= 0 || H > 2) return H >= taLeft && H <= taFit ? H : taLeft;
+    if (V <= 0 || H > 2) return H >= cadtext::taLeft && H <= cadtext::taFit ? H : cadtext::taLeft;
     const int row = V == 3 ? 0 : V == 2 ? 1 : 2;
-    return taTopLeft + row * 3 + std::max(0, H);
+    return cadtext::taTopLeft + row * 3 + std::max(0, H);
 }
 
 class TReader : public DL_CreationAdapter {

@@ -35,12 +35,12 @@ public:
 // Horizontal (72) and vertical (73) justification of an alignment code.
 void Justification(int Alignment, int& H, int& V)
 {
-    if (Alignment <= taFit) {
+    if (Alignment <= cadtext::taFit) {
         H = Alignment;
         V = 0;
     } else {
-        const int row = (Alignment - taTopLeft) / 3;   // top, middle, bottom
-        H = (Alignment - taTopLeft) % 3;
+        const int row = (Alignment - cadtext::taTopLeft) / 3;   // top, middle, bottom
+        H = (Alignment - cadtext::taTopLeft) % 3;
         V = 3 - row;
     }
 }
@@ -195,7 +195,7 @@ private:
         if (T.WidthFactor != 1) w.dxfReal(41, T.WidthFactor);
         w.Text(7, T.StyleName);
         if (h != 0) w.dxfInt(72, h);
-        if (T.Alignment != taLeft) w.Point(11, T.AlignmentPoint);
+        if (T.Alignment != cadtext::taLeft) w.Point(11, T.AlignmentPoint);
         w.dxfString(100, "AcDbText");
         if (v != 0) w.dxfInt(73, v);
     }

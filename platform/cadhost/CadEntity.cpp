@@ -315,17 +315,17 @@ void TextExtent(const TCadText& T, double& x0, double& x1, double& y0, double& y
 {
     double w = TextWidth(T.Text, T.Height, T.WidthFactor);
     const int a = T.Alignment;
-    int h = a <= taFit ? a : (a - taTopLeft) % 3;
-    if (a == taAligned || a == taFit) {
+    int h = a <= cadtext::taFit ? a : (a - cadtext::taTopLeft) % 3;
+    if (a == cadtext::taAligned || a == cadtext::taFit) {
         w = std::hypot(T.AlignmentPoint.x - T.InsertionPoint.x, T.AlignmentPoint.y - T.InsertionPoint.y);
         h = 2;   // the second point ends the line
     }
-    if (a == taMiddle) h = 1;
+    if (a == cadtext::taMiddle) h = 1;
     x0 = h == 0 ? 0 : h == 1 ? -w / 2 : -w;
     x1 = x0 + w;
-    if (a >= taTopLeft && a <= taTopRight)
+    if (a >= cadtext::taTopLeft && a <= cadtext::taTopRight)
         y0 = -T.Height;
-    else if (a == taMiddle || (a >= taMiddleLeft && a <= taMiddleRight))
+    else if (a == cadtext::taMiddle || (a >= cadtext::taMiddleLeft && a <= cadtext::taMiddleRight))
         y0 = -T.Height / 2;
     else
         y0 = 0;
@@ -336,7 +336,7 @@ void TextExtent(const TCadText& T, double& x0, double& x1, double& y0, double& y
 
 void TCadText::SetAlignment(int Value)
 {
-    if (Value < taLeft || Value > taBottomRight) Value = taLeft;
+    if (Value < cadtext::taLeft || Value > cadtext::taBottomRight) Value = cadtext::taLeft;
     const TCadPoint anchor = AnchorPoint();
     Alignment = Value;
     SetAnchorPoint(anchor);
@@ -344,12 +344,12 @@ void TCadText::SetAlignment(int Value)
 
 void TCadText::SetAnchorPoint(const TCadPoint& P)
 {
-    if (Alignment == taLeft) {
+    if (Alignment == cadtext::taLeft) {
         InsertionPoint = P;
         return;
     }
     AlignmentPoint = P;
-    if (Alignment == taAligned || Alignment == taFit) return;
+    if (Alignment == cadtext::taAligned || Alignment == cadtext::taFit) return;
     // Keep the base-line start where the alignment puts it.
     double x0, x1, y0, y1;
     TextExtent(*this, x0, x1, y0, y1);
@@ -361,8 +361,8 @@ TCadBox TCadText::Bounds() const
 {
     double x0, x1, y0, y1;
     TextExtent(*this, x0, x1, y0, y1);
-    const TCadPoint p = (Alignment == taAligned || Alignment == taFit) ? InsertionPoint : AnchorPoint();
-    if (Alignment == taAligned || Alignment == taFit) {
+    const TCadPoint p = (Alignment == cadtext::taAligned || Alignment == cadtext::taFit) ? InsertionPoint : AnchorPoint();
+    if (Alignment == cadtext::taAligned || Alignment == cadtext::taFit) {
         x0 = 0;
         x1 = std::hypot(AlignmentPoint.x - InsertionPoint.x, AlignmentPoint.y - InsertionPoint.y);
     }
@@ -379,7 +379,7 @@ void TCadText::Transform(const TCadTransform& T)
     MovePoint(T, AlignmentPoint);
     // Texts stay readable under a reflection: only their place changes.
     if (!T.Reflects()) Rotation = NormalizeAngle(Rotation + T.ApplyAngle(0));
-    if (Alignment != taLeft && Alignment != taAligned && Alignment != taFit) SetAnchorPoint(AlignmentPoint);
+    if (Alignment != cadtext::taLeft && Alignment != cadtext::taAligned && Alignment != cadtext::taFit) SetAnchorPoint(AlignmentPoint);
 }
 
 TCadBox TCadPointEntity::Bounds() const

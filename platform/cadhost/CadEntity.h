@@ -179,13 +179,18 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
-// Alignment codes of a text, as the automation interface numbers them.
+// Alignment codes of a text, as the automation interface numbers them. They
+// live in their own namespace: the class library's paragraph alignment has
+// enumerators of the same names with other values.
+namespace cadtext {
 enum TCadTextAlignment {
     taLeft = 0, taCenter = 1, taRight = 2, taAligned = 3, taMiddle = 4, taFit = 5,
     taTopLeft = 6, taTopCenter = 7, taTopRight = 8,
     taMiddleLeft = 9, taMiddleCenter = 10, taMiddleRight = 11,
     taBottomLeft = 12, taBottomCenter = 13, taBottomRight = 14,
 };
+}  // namespace cadtext
+using cadtext::TCadTextAlignment;
 
 // The outline of a box as four pieces, for fences through non-curves.
 class TCadOutlined : public TCadEntity {
@@ -206,13 +211,13 @@ public:
     double Rotation = 0;        // radians
     double WidthFactor = 1;
     String StyleName = "Standard";
-    int Alignment = taLeft;
+    int Alignment = cadtext::taLeft;
 
     // Setting an alignment keeps the text where it stands, as the drawing
     // program does: the reference point that now counts is the old position.
     void SetAlignment(int Value);
     // The point that places the text for its alignment.
-    TCadPoint AnchorPoint() const { return Alignment == taLeft ? InsertionPoint : AlignmentPoint; }
+    TCadPoint AnchorPoint() const { return Alignment == cadtext::taLeft ? InsertionPoint : AlignmentPoint; }
     void SetAnchorPoint(const TCadPoint& P);
     TCadBox Bounds() const override;
     void Transform(const TCadTransform& T) override;

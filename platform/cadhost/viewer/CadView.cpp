@@ -175,18 +175,18 @@ struct TWalk {
     {
         TCadTextShape s;
         s.Text = T.Text;
-        const bool twoPoints = T.Alignment == taAligned || T.Alignment == taFit;
+        const bool twoPoints = T.Alignment == cadtext::taAligned || T.Alignment == cadtext::taFit;
         const TCadPoint at = twoPoints ? T.InsertionPoint : T.AnchorPoint();
         A.Apply(at.x, at.y, s.x, s.y);
         s.Height = T.Height * A.Scale();
         s.Rotation = T.Rotation + A.Rotation();
         const int a = T.Alignment;
-        if (a >= taTopLeft) {
-            s.Horizontal = (a - taTopLeft) % 3;
-            s.Vertical = 3 - (a - taTopLeft) / 3;   // top, middle, bottom
+        if (a >= cadtext::taTopLeft) {
+            s.Horizontal = (a - cadtext::taTopLeft) % 3;
+            s.Vertical = 3 - (a - cadtext::taTopLeft) / 3;   // top, middle, bottom
         } else {
-            s.Horizontal = (a == taCenter || a == taMiddle) ? 1 : a == taRight ? 2 : 0;
-            s.Vertical = a == taMiddle ? 2 : 0;
+            s.Horizontal = (a == cadtext::taCenter || a == cadtext::taMiddle) ? 1 : a == cadtext::taRight ? 2 : 0;
+            s.Vertical = a == cadtext::taMiddle ? 2 : 0;
         }
         Sink.Text(Owner, Color, s);
     }
@@ -204,7 +204,7 @@ struct TWalk {
         TCadText t;
         const String measured = FormatFloat("0.00", D.Measurement());
         t.Text = D.TextOverride.empty() ? measured : StringReplace(D.TextOverride, "<>", measured, {rfReplaceAll});
-        t.Alignment = taMiddleCenter;
+        t.Alignment = cadtext::taMiddleCenter;
         t.AlignmentPoint = t.InsertionPoint = D.TextPosition;
         t.Rotation = std::atan2(uy, ux);
         Text(Owner, Color, A, t);

@@ -104,7 +104,7 @@ std::unique_ptr<TCadDrawing> SampleDrawing()
     text->Height = 2.5;
     text->StyleName = "仿宋";
     text->Layer = "钻孔";
-    text->SetAlignment(taMiddleCenter);
+    text->SetAlignment(cadtext::taMiddleCenter);
     text->SetAnchorPoint({50, 60, 0});
     text->Rotation = M_PI / 2;
     d->Add(std::move(text));
@@ -231,7 +231,7 @@ TEST(CadDxf, RoundTripKeepsEverything)
     EXPECT_EQ(lw.Elevation, 125.5);
     const auto& text = static_cast<const TCadText&>(*b[6]);
     EXPECT_EQ(text.Text, "剖面线 A–A′");
-    EXPECT_EQ(text.Alignment, taMiddleCenter);
+    EXPECT_EQ(text.Alignment, cadtext::taMiddleCenter);
     EXPECT_EQ(Pt(text.AlignmentPoint), "50.000000,60.000000,0.000000");
     EXPECT_NEAR(text.Rotation, M_PI / 2, 1e-12);
     const auto& dim = static_cast<const TCadAlignedDimension&>(*b[9]);
@@ -285,7 +285,7 @@ TEST(CadDxf, ReadsWhatEzdxfWrites)
         EXPECT_EQ(lw.Vertices[1].x, 10);
         const auto& text = static_cast<const TCadText&>(*ms[1]);
         EXPECT_EQ(text.Text, "高程点 105.3");
-        EXPECT_EQ(text.Alignment, taMiddleCenter);
+        EXPECT_EQ(text.Alignment, cadtext::taMiddleCenter);
         EXPECT_EQ(Pt(text.AlignmentPoint), "3.000000,4.000000,0.000000");
         EXPECT_EQ(static_cast<const TCadBlockReference&>(*ms[2]).Name, "钻孔符号");
         EXPECT_STREQ(ms[3]->ObjectName(), "AcDbLine");
