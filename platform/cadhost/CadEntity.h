@@ -142,7 +142,7 @@ public:
 class TCadSpline : public TCadEntityOf<TCadSpline, ekSpline> {
 public:
     TCadSplineCurve Curve;
-    std::vector<TCadPoint> FitPoints;   // kept for the file, not used in geometry
+    std::vector<TCadPoint> FitPoints;   // the points Curve was fitted through, when the file gave them
 
     int PieceCount() const override { return 1; }
     TCadPiece Piece(int) const override;   // the chord, for callers that want one

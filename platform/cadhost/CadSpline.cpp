@@ -228,3 +228,118 @@ void IntersectSplineSpline(const TCadSplineCurve& A, const TCadSplineCurve& B, d
         }
     }
 }
+
+namespace {
+
+TCadPoint Sub(const TCadPoint& A, const TCadPoint& B) { return {A.x - B.x, A.y - B.y, A.z - B.z}; }
+TCadPoint Add(const TCadPoint& A, const TCadPoint& B) { return {A.x + B.x, A.y + B.y, A.z + B.z}; }
+TCadPoint Scale(const TCadPoint& A, double k) { return {A.x * k, A.y * k, A.z * k}; }
+double Length(const TCadPoint& A) { return std::sqrt(A.x * A.x + A.y * A.y + A.z * A.z); }
+
+// The three cubic basis functions that are not 0 at the simple interior knot
+// U[k + 3], those of control points k .. k + 2.
+std::array<double, 3> BasisAtKnot(const std::vector<double>& U, size_t k)
+{
+    const size_t s = k + 3;
+    const double u = U[s];
+    // At u = U[s] only two quadratic functions are not 0, N(s-2) and N(s-1).
+    const double n0 = (U[s + 1] - u) / (U[s + 1] - U[s - 1]);
+    const double n1 = (u - U[s - 1]) / (U[s + 1] - U[s - 1]);
+    // Cubic from quadratic (Cox-de Boor), functions k, k+1, k+2 at u.
+    const double N0 = (U[s + 1] - u) / (U[s + 1] - U[s - 2]) * n0;
+    const double N1 = (u - U[s - 2]) / (U[s + 1] - U[s - 2]) * n0 + (U[s + 2] - u) / (U[s + 2] - U[s - 1]) * n1;
+    const double N2 = (u - U[s - 1]) / (U[s + 2] - U[s - 1]) * n1;
+    return {N0, N1, N2};
+}
+
+}  // namespace
+
+TCadSplineCurve TCadSplineCurve::ThroughFitPoints(const std::vector<TCadPoint>& Fit, const TCadPoint& StartTangent,
+                                                  const TCadPoint& EndTangent)
+{
+    TCadSplineCurve c;
+    std::vector<TCadPoint> q;
+    for (const TCadPoint& p : Fit) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return c;
+        if (q.empty() || Length(Sub(p, q.back())) > 0) q.push_back(p);
+    }
+    if (q.size() < 2) return c;
+    const size_t n = q.size() - 1;   // points q[0] .. q[n]
+
+    // Chord-length parameters.
+    std::vector<double> t(n + 1, 0.0);
+    double total = 0;
+    for (size_t k = 1; k <= n; ++k) total += Length(Sub(q[k], q[k - 1]));
+    if (!(total > 0) || !std::isfinite(total)) return c;
+    for (size_t k = 1; k < n; ++k) t[k] = t[k - 1] + Length(Sub(q[k], q[k - 1])) / total;
+    t[n] = 1;
+    for (size_t k = 1; k <= n; ++k)
+        if (!(t[k] > t[k - 1])) return c;   // a chord too short to tell apart
+
+    // End derivatives: the given direction at the speed of the chord length,
+    // or the parabola through the three points nearest the end.
+    const auto given = [&](const TCadPoint& T, TCadPoint& D) {
+        const double len = Length(T);
+        if (!(len > 0) || !std::isfinite(len)) return false;
+        D = Scale(T, total / len);
+        return true;
+    };
+    TCadPoint d0, dn;
+    if (!given(StartTangent, d0)) {
+        if (n == 1) {
+            d0 = Sub(q[1], q[0]);
+        } else {
+            const double h0 = t[1] - t[0], h1 = t[2] - t[1];
+            const TCadPoint s0 = Scale(Sub(q[1], q[0]), 1 / h0), s1 = Scale(Sub(q[2], q[1]), 1 / h1);
+            d0 = Scale(Sub(Scale(s0, 2 * h0 + h1), Scale(s1, h0)), 1 / (h0 + h1));
+        }
+    }
+    if (!given(EndTangent, dn)) {
+        if (n == 1) {
+            dn = Sub(q[1], q[0]);
+        } else {
+            const double h0 = t[n - 1] - t[n - 2], h1 = t[n] - t[n - 1];
+            const TCadPoint s0 = Scale(Sub(q[n - 1], q[n - 2]), 1 / h0), s1 = Scale(Sub(q[n], q[n - 1]), 1 / h1);
+            dn = Scale(Sub(Scale(s1, 2 * h1 + h0), Scale(s0, h1)), 1 / (h0 + h1));
+        }
+    }
+
+    // Control points P[0] .. P[n + 2] over the knots 0,0,0,0, t[1] .. t[n-1], 1,1,1,1.
+    c.Degree = 3;
+    c.Knots.assign(4, 0.0);
+    for (size_t k = 1; k < n; ++k) c.Knots.push_back(t[k]);
+    c.Knots.insert(c.Knots.end(), 4, 1.0);
+    std::vector<TCadPoint>& P = c.ControlPoints;
+    P.assign(n + 3, TCadPoint());
+    P[0] = q[0];
+    P[1] = Add(q[0], Scale(d0, c.Knots[4] / 3));
+    P[n + 2] = q[n];
+    P[n + 1] = Sub(q[n], Scale(dn, (1 - c.Knots[n + 2]) / 3));
+    if (n >= 2) {
+        // Through q[k] at t[k], k = 1 .. n-1: a tridiagonal system in P[2] .. P[n].
+        const size_t m = n - 1;
+        std::vector<double> lo(m), di(m), up(m);
+        std::vector<TCadPoint> rhs(m);
+        for (size_t k = 1; k <= m; ++k) {
+            const std::array<double, 3> N = BasisAtKnot(c.Knots, k);   // for P[k], P[k+1], P[k+2]
+            lo[k - 1] = N[0];
+            di[k - 1] = N[1];
+            up[k - 1] = N[2];
+            rhs[k - 1] = q[k];
+        }
+        rhs[0] = Sub(rhs[0], Scale(P[1], lo[0]));
+        rhs[m - 1] = Sub(rhs[m - 1], Scale(P[n + 1], up[m - 1]));
+        // The collocation matrix of a B-spline is totally positive: elimination
+        // without pivoting is stable.
+        for (size_t i = 1; i < m; ++i) {
+            const double f = lo[i] / di[i - 1];
+            di[i] -= f * up[i - 1];
+            rhs[i] = Sub(rhs[i], Scale(rhs[i - 1], f));
+        }
+        P[m + 1] = Scale(rhs[m - 1], 1 / di[m - 1]);
+        for (size_t i = m - 1; i-- > 0;) P[i + 2] = Scale(Sub(rhs[i], Scale(P[i + 3], up[i])), 1 / di[i]);
+    }
+    for (const TCadPoint& p : P)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return TCadSplineCurve{3, {}, {}, {}};
+    return c;
+}

@@ -31,6 +31,15 @@ struct TCadSplineCurve {
 
     // A clamped uniform knot vector for the given control points.
     static std::vector<double> ClampedKnots(int Degree, int ControlCount);
+    // The cubic that runs through the fit points in their order, parameter
+    // spaced by chord length over [0, 1]. A tangent of length 0 is not
+    // given: that end follows the parabola through its three nearest points.
+    // A given tangent sets the direction at its end, with the speed of the
+    // whole chord length. Repeated consecutive points count once; fewer than
+    // two distinct points (or any that is not finite) make no curve: the
+    // result is then not Valid().
+    static TCadSplineCurve ThroughFitPoints(const std::vector<TCadPoint>& Fit, const TCadPoint& StartTangent,
+                                            const TCadPoint& EndTangent);
 };
 
 // Crossings of the spline with a piece: points (z taken on the spline) with
