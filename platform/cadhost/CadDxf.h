@@ -7,6 +7,7 @@
 // for AutoCAD 2007 files and later, GBK for ANSI_936, and the escapes.
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/System.h"
 
@@ -17,6 +18,12 @@ class TCadDrawing;
 // Raises EFCreateError when the file cannot be written.
 void SaveDxf(const TCadDrawing& Drawing, const String& FileName);
 
-// Reads a drawing. Raises EFOpenError when the file cannot be opened and
-// EReadError when it is not a DXF drawing.
-std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName);
+// Reads a drawing, whole or not at all. Raises EFOpenError when the file
+// cannot be opened and EReadError, naming the file and the line, when it is
+// not a DXF drawing or is damaged (cut short, a count it does not hold, a
+// text its code page cannot hold).
+// An entity that cannot be read (a spline whose knots make no curve) and
+// the entities of kinds the drawing does not hold are described in Notes,
+// one line each, and the rest is read; without Notes, an entity that cannot
+// be read refuses the whole drawing.
+std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes = nullptr);

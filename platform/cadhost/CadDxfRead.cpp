@@ -1,26 +1,44 @@
-// Reading a DXF drawing with dxflib. dxflib hands over each entity once it
-// has read all of it; the few groups it does not pass on (polyline widths,
-// the elevation of old-style polylines, the kind of polyline) are picked up
-// from the raw groups it shows on the way.
+// Reading a DXF drawing with dxflib. The file is checked whole first
+// (CadDxfScan.h); dxflib then reads the records the drawing holds and hands
+// over each entity once it has read all of it; the few groups it does not
+// pass on (polyline widths, the elevation of old-style polylines, the kind
+// of polyline) are picked up from the raw groups it shows on the way.
+//
+// No exception may pass through dxflib: it would leave the file dxflib
+// reads open and the process in the locale dxflib reads numbers in. Every
+// call from dxflib keeps the first error and does nothing after it; the
+// error is raised once dxflib has returned.
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <stdio.h>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
 constexpr double kRad = M_PI / 180;
+// Beyond this degree a spline is damage: evaluating it would take the
+// square of its degree for every point drawn.
+constexpr unsigned kMaxSplineDegree = 25;
 
 // Groups of one record (entity or sub-record) that dxflib does not pass on.
 struct TRawRecord {
     String Type;
+    int Line = 0;                                    // of its code 0
+    int Lines[10] = {};                              // of the values of codes 0 .. 9, 0 when absent
     double Z = 0;   // group 30 of an old-style polyline: its elevation
     double ConstantWidth = 0;
     std::vector<std::pair<double, double>> Widths;   // per vertex (40, 41)
@@ -30,271 +48,387 @@ struct TRawRecord {
 
 int AlignmentOf(int H, int V)
 {
-    if (V <= 0 || H > 2) return H >= cadtext::taLeft && H <= cadtext::taFit ? H : cadtext::taLeft;
+    using namespace cadtext;
+    if (V <= 0 || H > 2) return H >= taLeft && H <= taFit ? H : taLeft;
     const int row = V == 3 ? 0 : V == 2 ? 1 : 2;
-    return cadtext::taTopLeft + row * 3 + std::max(0, H);
+    return taTopLeft + row * 3 + std::max(0, H);
+}
+
+// A number group's value, checked by the first pass; '.' is its decimal
+// separator whatever the locale.
+double Number(const std::string& Value)
+{
+    size_t b = Value.find_first_not_of(" \t+");
+    if (b == std::string::npos) return 0;
+    double v = 0;
+    std::from_chars(Value.data() + b, Value.data() + Value.size(), v);
+    return v;
+}
+
+const char* CodePageName(TDxfCodePage Page)
+{
+    switch (Page) {
+    case TDxfCodePage::Utf8: return "UTF-8";
+    case TDxfCodePage::Gbk: return "ANSI_936";
+    case TDxfCodePage::Latin1: return "ANSI_1252";
+    }
+    return "";
 }
 
 class TReader : public DL_CreationAdapter {
 public:
-    explicit TReader(TCadDrawing& D) : FDrawing(D) {}
+    TReader(TCadDrawing& D, const String& File, const std::vector<int>& Lines, std::vector<String>* Notes)
+        : FDrawing(D), FFile(File), FLines(Lines), FNotes(Notes) {}
 
-    void Finish() { CommitPending(); }
+    // After dxflib returned: the first error any call met, raised.
+    void Finish()
+    {
+        Guard([&] { CommitPending(); });
+        if (FError) std::rethrow_exception(FError);
+    }
 
     // ---- raw groups ---------------------------------------------------------
     void processCodeValuePair(unsigned int Code, const std::string& Value) override
     {
-        if (Code == 0) {
-            if (Value == "SECTION") FSawSection = true;
-            FDone = FCurrent;
-            FCurrent = TRawRecord();
-            FCurrent.Type = Value;
-            return;
-        }
-        // dxflib has no call for dimension styles: their names are read here.
-        if (FCurrent.Type == "DIMSTYLE" && Code == 2) FDrawing.AddDimStyle(Text(Value));
-        const double v = std::atof(Value.c_str());
-        if (FCurrent.Type == "LWPOLYLINE") {
-            if (Code == 10) FCurrent.Widths.emplace_back(FCurrent.ConstantWidth, FCurrent.ConstantWidth);
-            if (Code == 43) FCurrent.ConstantWidth = v;
-            if (Code == 40 && !FCurrent.Widths.empty()) FCurrent.Widths.back().first = v;
-            if (Code == 41 && !FCurrent.Widths.empty()) FCurrent.Widths.back().second = v;
-        } else if (FCurrent.Type == "POLYLINE") {
-            if (Code == 30) FCurrent.Z = v;
-            if (Code == 40) FCurrent.StartWidth = v;
-            if (Code == 41) FCurrent.EndWidth = v;
-        } else if (FCurrent.Type == "VERTEX") {
-            if (Code == 40) FCurrent.StartWidth = v;
-            if (Code == 41) FCurrent.EndWidth = v;
-            if (Code == 70) FCurrent.VertexFlags = std::atoi(Value.c_str());
-        }
+        Guard([&] {
+            const int line = FPair < FLines.size() ? FLines[FPair] : 0;
+            ++FPair;
+            if (Code == 0) {
+                FDone = std::move(FCurrent);
+                FCurrent = TRawRecord();
+                FCurrent.Type = Value;
+                FCurrent.Line = line;
+                FCurrent.Lines[0] = line + 1;
+                return;
+            }
+            if (Code < 10) FCurrent.Lines[Code] = line + 1;
+            if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
+            if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
+            if (FCurrent.Type == "SECTION" && FVariable == "$CLAYER" && Code == 8) FActiveLayerLine = line + 1;
+            if (FCurrent.Type == "SECTION" && FVariable == "$TEXTSTYLE" && Code == 7) FActiveStyleLine = line + 1;
+            // dxflib has no call for dimension styles: their names are read here.
+            if (FCurrent.Type == "DIMSTYLE" && Code == 2) FDrawing.AddDimStyle(Text(Value, FCurrent, 2));
+            const double v = Number(Value);
+            if (FCurrent.Type == "LWPOLYLINE") {
+                if (Code == 10) FCurrent.Widths.emplace_back(FCurrent.ConstantWidth, FCurrent.ConstantWidth);
+                if (Code == 43) FCurrent.ConstantWidth = v;
+                if (Code == 40 && !FCurrent.Widths.empty()) FCurrent.Widths.back().first = v;
+                if (Code == 41 && !FCurrent.Widths.empty()) FCurrent.Widths.back().second = v;
+            } else if (FCurrent.Type == "POLYLINE") {
+                if (Code == 30) FCurrent.Z = v;
+                if (Code == 40) FCurrent.StartWidth = v;
+                if (Code == 41) FCurrent.EndWidth = v;
+            } else if (FCurrent.Type == "VERTEX") {
+                if (Code == 40) FCurrent.StartWidth = v;
+                if (Code == 41) FCurrent.EndWidth = v;
+                if (Code == 70) FCurrent.VertexFlags = static_cast<int>(Number(Value));
+            }
+        });
     }
 
     void setVariableString(const std::string& Key, const std::string& Value, int) override
     {
-        if (Key == "$ACADVER") {
-            int release = 0;
-            if (std::sscanf(Value.c_str(), "AC%d", &release) == 1 && release >= 1021) FUtf8 = true;
-        } else if (Key == "$DWGCODEPAGE") {
-            FCodePage = DxfCodePageFromName(Value);
-        } else if (Key == "$CLAYER") {
-            FActiveLayer = Value;
-        } else if (Key == "$TEXTSTYLE") {
-            FActiveStyle = Value;
-        }
+        Guard([&] {
+            if (Key == "$ACADVER") {
+                int release = 0;
+                if (std::sscanf(Value.c_str(), "AC%d", &release) == 1 && release >= 1021) FUtf8 = true;
+            } else if (Key == "$DWGCODEPAGE") {
+                FCodePage = DxfCodePageFromName(Value);
+            } else if (Key == "$CLAYER") {
+                FActiveLayer = Value;
+            } else if (Key == "$TEXTSTYLE") {
+                FActiveStyle = Value;
+            }
+        });
     }
 
     // ---- tables ------------------------------------------------------------
     void addLayer(const DL_LayerData& Data) override
     {
-        TCadLayer& l = FDrawing.AddLayer(Text(Data.name));
-        const int color = attributes.getColor();
-        l.Color = std::abs(color) >= 1 && std::abs(color) <= 255 ? std::abs(color) : 7;
-        l.Off = Data.off || color < 0;
-        l.Frozen = (Data.flags & 1) != 0;
-        l.Locked = (Data.flags & 4) != 0;
-        if (!attributes.getLinetype().empty()) l.Linetype = Text(attributes.getLinetype());
+        Guard([&] {
+            TCadLayer& l = FDrawing.AddLayer(Text(Data.name, 2));
+            const int color = attributes.getColor();
+            l.Color = std::abs(color) >= 1 && std::abs(color) <= 255 ? std::abs(color) : 7;
+            l.Off = Data.off || color < 0;
+            l.Frozen = (Data.flags & 1) != 0;
+            l.Locked = (Data.flags & 4) != 0;
+            if (!attributes.getLinetype().empty()) l.Linetype = Text(attributes.getLinetype(), 6);
+        });
     }
 
     void addLinetype(const DL_LinetypeData& Data) override
     {
-        // dxflib hands over the dashes before the linetype they belong to.
-        FDrawing.AddLinetype({Text(Data.name), Text(Data.description), FDashes});
-        FDashes.clear();
+        Guard([&] {
+            // dxflib hands over the dashes before the linetype they belong to.
+            FDrawing.AddLinetype({Text(Data.name, 2), Text(Data.description, 3), FDashes});
+            FDashes.clear();
+        });
     }
 
-    void addLinetypeDash(double Length) override { FDashes.push_back(Length); }
+    void addLinetypeDash(double Length) override
+    {
+        Guard([&] { FDashes.push_back(Length); });
+    }
 
     void addTextStyle(const DL_StyleData& Data) override
     {
-        if (Data.name.empty()) return;   // shape files have no name
-        FDrawing.AddTextStyle({Text(Data.name), Text(Data.primaryFontFile), Text(Data.bigFontFile),
-                               Data.fixedTextHeight, Data.widthFactor > 0 ? Data.widthFactor : 1});
+        Guard([&] {
+            if (Data.name.empty()) return;   // shape files have no name
+            FDrawing.AddTextStyle({Text(Data.name, 2), Text(Data.primaryFontFile, 3), Text(Data.bigFontFile, 4),
+                                   Data.fixedTextHeight, Data.widthFactor > 0 ? Data.widthFactor : 1});
+        });
     }
 
     void addBlock(const DL_BlockData& Data) override
     {
-        CommitPending();
-        const String name = Text(Data.name);
-        // Model and paper space are not blocks of the drawing's own.
-        if (!name.empty() && name[0] == '*') {
-            FSkipping = true;
-            return;
-        }
-        FBlock = &FDrawing.AddBlock(name, {Data.bpx, Data.bpy, Data.bpz});
+        Guard([&] {
+            CommitPending();
+            const String name = Text(Data.name, 2);
+            // Model and paper space are layouts, not blocks of the drawing's
+            // own; release 12 files name them $MODEL_SPACE and $PAPER_SPACE.
+            if ((!name.empty() && name[0] == '*') || SameText(name, "$MODEL_SPACE") ||
+                SameText(name, "$PAPER_SPACE")) {
+                FSkipping = true;
+                return;
+            }
+            FBlock = &FDrawing.AddBlock(name, {Data.bpx, Data.bpy, Data.bpz});
+        });
     }
 
     void endBlock() override
     {
-        CommitPending();
-        FBlock = nullptr;
-        FSkipping = false;
+        Guard([&] {
+            CommitPending();
+            FBlock = nullptr;
+            FSkipping = false;
+        });
     }
 
     // ---- entities ----------------------------------------------------------
     void addLine(const DL_LineData& Data) override
     {
-        auto l = std::make_unique<TCadLine>();
-        l->Start = {Data.x1, Data.y1, Data.z1};
-        l->End = {Data.x2, Data.y2, Data.z2};
-        Put(std::move(l));
+        Guard([&] {
+            auto l = std::make_unique<TCadLine>();
+            l->Start = {Data.x1, Data.y1, Data.z1};
+            l->End = {Data.x2, Data.y2, Data.z2};
+            Put(std::move(l));
+        });
     }
 
     void addPolyline(const DL_PolylineData& Data) override
     {
-        CommitPending();
-        if (Data.flags & (16 | 64)) return;   // meshes are not drawn here
-        const bool lw = FDone.Type == "LWPOLYLINE";
-        if (Data.flags & 8) {
-            auto p = std::make_unique<TCadPolyline3d>();
-            p->Closed = Data.flags & 1;
-            FPending = std::move(p);
-        } else {
-            auto p = std::make_unique<TCadPolyline>(!lw);
-            p->Closed = Data.flags & 1;
-            p->Elevation = lw ? Data.elevation : FDone.Z;
-            FPendingWidths = lw ? FDone.Widths : std::vector<std::pair<double, double>>();
-            FPending = std::move(p);
-        }
-        FPendingLw = lw;
-        Describe(*FPending);
+        Guard([&] {
+            CommitPending();
+            const bool lw = FDone.Type == "LWPOLYLINE";
+            if (Data.flags & 8) {
+                auto p = std::make_unique<TCadPolyline3d>();
+                p->Closed = Data.flags & 1;
+                FPending = std::move(p);
+            } else {
+                auto p = std::make_unique<TCadPolyline>(!lw);
+                p->Closed = Data.flags & 1;
+                p->Elevation = lw ? Data.elevation : FDone.Z;
+                FPendingWidths = lw ? FDone.Widths : std::vector<std::pair<double, double>>();
+                FPending = std::move(p);
+            }
+            FPendingLw = lw;
+            FPendingRecord = FDone.Line;
+            Describe(*FPending);
+        });
     }
 
     void addVertex(const DL_VertexData& Data) override
     {
-        if (!FPending) return;
-        // A smoothed polyline also lists the frame it was fitted to; the
-        // drawn curve runs through the other vertices only.
-        if (!FPendingLw && (FDone.VertexFlags & 16)) return;
-        if (auto* p3 = dynamic_cast<TCadPolyline3d*>(FPending.get())) {
-            p3->Vertices.push_back({Data.x, Data.y, Data.z});
-            return;
-        }
-        auto* p = dynamic_cast<TCadPolyline*>(FPending.get());
-        if (!p) return;
-        TCadVertex v{Data.x, Data.y, Data.bulge, 0, 0};
-        if (FPendingLw) {
-            const size_t i = p->Vertices.size();
-            if (i < FPendingWidths.size()) {
-                v.StartWidth = FPendingWidths[i].first;
-                v.EndWidth = FPendingWidths[i].second;
+        Guard([&] {
+            if (!FPending) return;
+            // A smoothed polyline also lists the frame it was fitted to; the
+            // drawn curve runs through the other vertices only.
+            if (!FPendingLw && (FDone.VertexFlags & 16)) return;
+            if (auto* p3 = dynamic_cast<TCadPolyline3d*>(FPending.get())) {
+                p3->Vertices.push_back({Data.x, Data.y, Data.z});
+                return;
             }
-        } else {
-            v.StartWidth = FDone.StartWidth;
-            v.EndWidth = FDone.EndWidth;
-        }
-        p->Vertices.push_back(v);
+            auto* p = dynamic_cast<TCadPolyline*>(FPending.get());
+            if (!p) return;
+            TCadVertex v{Data.x, Data.y, Data.bulge, 0, 0};
+            if (FPendingLw) {
+                const size_t i = p->Vertices.size();
+                if (i < FPendingWidths.size()) {
+                    v.StartWidth = FPendingWidths[i].first;
+                    v.EndWidth = FPendingWidths[i].second;
+                }
+            } else {
+                v.StartWidth = FDone.StartWidth;
+                v.EndWidth = FDone.EndWidth;
+            }
+            p->Vertices.push_back(v);
+        });
     }
 
-    void endSequence() override { CommitPending(); }
+    void endSequence() override
+    {
+        Guard([&] { CommitPending(); });
+    }
 
     void endEntity() override
     {
-        // A lightweight polyline and a spline end with their own record.
-        if (FPending && (FPendingLw || FPending->Kind() == ekSpline)) CommitPending();
+        Guard([&] {
+            // A lightweight polyline and a spline end with their own record.
+            if (FPending && (FPendingLw || FPending->Kind() == ekSpline)) CommitPending();
+        });
     }
 
     void addSpline(const DL_SplineData& Data) override
     {
-        CommitPending();
-        auto s = std::make_unique<TCadSpline>();
-        s->Curve.Degree = static_cast<int>(Data.degree);
-        FPending = std::move(s);
-        FPendingLw = false;
-        FRational = (Data.flags & 4) != 0;
-        Describe(*FPending);
+        Guard([&] {
+            CommitPending();
+            auto s = std::make_unique<TCadSpline>();
+            s->Curve.Degree = Data.degree <= kMaxSplineDegree ? static_cast<int>(Data.degree) : 0;
+            FPending = std::move(s);
+            FPendingLw = false;
+            FPendingRecord = FDone.Line;
+            FRational = (Data.flags & 4) != 0;
+            FStartTangent = {Data.tangentStartX, Data.tangentStartY, Data.tangentStartZ};
+            FEndTangent = {Data.tangentEndX, Data.tangentEndY, Data.tangentEndZ};
+            Describe(*FPending);
+        });
     }
 
     void addKnot(const DL_KnotData& Data) override
     {
-        if (auto* s = PendingSpline()) s->Curve.Knots.push_back(Data.k);
+        Guard([&] {
+            if (auto* s = PendingSpline()) s->Curve.Knots.push_back(Data.k);
+        });
     }
 
     void addControlPoint(const DL_ControlPointData& Data) override
     {
-        if (auto* s = PendingSpline()) {
-            s->Curve.ControlPoints.push_back({Data.x, Data.y, Data.z});
-            s->Curve.Weights.push_back(Data.w > 0 ? Data.w : 1);
-        }
+        Guard([&] {
+            if (auto* s = PendingSpline()) {
+                s->Curve.ControlPoints.push_back({Data.x, Data.y, Data.z});
+                s->Curve.Weights.push_back(Data.w > 0 ? Data.w : 1);
+            }
+        });
     }
 
     void addFitPoint(const DL_FitPointData& Data) override
     {
-        if (auto* s = PendingSpline()) s->FitPoints.push_back({Data.x, Data.y, Data.z});
+        Guard([&] {
+            if (auto* s = PendingSpline()) s->FitPoints.push_back({Data.x, Data.y, Data.z});
+        });
     }
 
     void addArc(const DL_ArcData& Data) override
     {
-        auto a = std::make_unique<TCadArc>();
-        a->Center = {Data.cx, Data.cy, Data.cz};
-        a->Radius = Data.radius;
-        a->StartAngle = NormalizeAngle(Data.angle1 * kRad);
-        a->EndAngle = NormalizeAngle(Data.angle2 * kRad);
-        Put(std::move(a));
+        Guard([&] {
+            auto a = std::make_unique<TCadArc>();
+            a->Center = {Data.cx, Data.cy, Data.cz};
+            a->Radius = Data.radius;
+            a->StartAngle = NormalizeAngle(Data.angle1 * kRad);
+            a->EndAngle = NormalizeAngle(Data.angle2 * kRad);
+            Put(std::move(a));
+        });
     }
 
     void addCircle(const DL_CircleData& Data) override
     {
-        auto c = std::make_unique<TCadCircle>();
-        c->Center = {Data.cx, Data.cy, Data.cz};
-        c->Radius = Data.radius;
-        Put(std::move(c));
+        Guard([&] {
+            auto c = std::make_unique<TCadCircle>();
+            c->Center = {Data.cx, Data.cy, Data.cz};
+            c->Radius = Data.radius;
+            Put(std::move(c));
+        });
     }
 
     void addPoint(const DL_PointData& Data) override
     {
-        auto p = std::make_unique<TCadPointEntity>();
-        p->Position = {Data.x, Data.y, Data.z};
-        Put(std::move(p));
+        Guard([&] {
+            auto p = std::make_unique<TCadPointEntity>();
+            p->Position = {Data.x, Data.y, Data.z};
+            Put(std::move(p));
+        });
     }
 
     void addText(const DL_TextData& Data) override
     {
-        auto t = std::make_unique<TCadText>();
-        t->Text = Text(Data.text);
-        t->InsertionPoint = {Data.ipx, Data.ipy, Data.ipz};
-        t->AlignmentPoint = {Data.apx, Data.apy, Data.apz};
-        t->Height = Data.height;
-        t->WidthFactor = Data.xScaleFactor > 0 ? Data.xScaleFactor : 1;
-        t->Rotation = NormalizeAngle(Data.angle);   // dxflib gives radians here
-        t->StyleName = Data.style.empty() ? "Standard" : Text(Data.style);
-        t->Alignment = AlignmentOf(Data.hJustification, Data.vJustification);
-        Put(std::move(t));
+        Guard([&] {
+            auto t = std::make_unique<TCadText>();
+            t->Text = Text(Data.text, 1);
+            t->InsertionPoint = {Data.ipx, Data.ipy, Data.ipz};
+            t->AlignmentPoint = {Data.apx, Data.apy, Data.apz};
+            t->Height = Data.height;
+            t->WidthFactor = Data.xScaleFactor > 0 ? Data.xScaleFactor : 1;
+            t->Rotation = NormalizeAngle(Data.angle);   // dxflib gives radians here
+            t->StyleName = Data.style.empty() ? "Standard" : Text(Data.style, 7);
+            t->Alignment = AlignmentOf(Data.hJustification, Data.vJustification);
+            Put(std::move(t));
+        });
     }
 
     void addInsert(const DL_InsertData& Data) override
     {
-        auto b = std::make_unique<TCadBlockReference>();
-        b->Name = Text(Data.name);
-        b->InsertionPoint = {Data.ipx, Data.ipy, Data.ipz};
-        b->XScale = Data.sx;
-        b->YScale = Data.sy;
-        b->ZScale = Data.sz;
-        b->Rotation = NormalizeAngle(Data.angle * kRad);
-        Put(std::move(b));
+        Guard([&] {
+            auto b = std::make_unique<TCadBlockReference>();
+            b->Name = Text(Data.name, 2);
+            b->InsertionPoint = {Data.ipx, Data.ipy, Data.ipz};
+            b->XScale = Data.sx;
+            b->YScale = Data.sy;
+            b->ZScale = Data.sz;
+            b->Rotation = NormalizeAngle(Data.angle * kRad);
+            Put(std::move(b));
+        });
     }
 
     void addDimAlign(const DL_DimensionData& Data, const DL_DimAlignedData& Edata) override
     {
-        auto d = std::make_unique<TCadAlignedDimension>();
-        d->ExtLine1Point = {Edata.epx1, Edata.epy1, Edata.epz1};
-        d->ExtLine2Point = {Edata.epx2, Edata.epy2, Edata.epz2};
-        d->TextPosition = {Data.mpx, Data.mpy, Data.mpz};
-        const String text = Text(Data.text);
-        d->TextOverride = text == "<>" ? String() : text;
-        if (!Data.style.empty()) d->StyleName = Text(Data.style);
-        FDrawing.AddDimStyle(d->StyleName);
-        Put(std::move(d));
+        Guard([&] {
+            auto d = std::make_unique<TCadAlignedDimension>();
+            d->ExtLine1Point = {Edata.epx1, Edata.epy1, Edata.epz1};
+            d->ExtLine2Point = {Edata.epx2, Edata.epy2, Edata.epz2};
+            d->TextPosition = {Data.mpx, Data.mpy, Data.mpz};
+            const String text = Text(Data.text, 1);
+            d->TextOverride = text == "<>" ? String() : text;
+            if (!Data.style.empty()) d->StyleName = Text(Data.style, 3);
+            FDrawing.AddDimStyle(d->StyleName);
+            Put(std::move(d));
+        });
     }
 
-    bool SawSection() const { return FSawSection; }
-    String ActiveLayer() { return Text(FActiveLayer); }
-    String ActiveStyle() { return Text(FActiveStyle); }
+    String ActiveLayer() const { return DecodeAt(FActiveLayer, FActiveLayerLine, "the current layer ($CLAYER)"); }
+    String ActiveStyle() const { return DecodeAt(FActiveStyle, FActiveStyleLine, "the current text style ($TEXTSTYLE)"); }
 
 private:
-    String Text(const std::string& Raw) const
+    // Runs one call from dxflib: nothing may leave it, and after the first
+    // error nothing more is read.
+    template <typename F>
+    void Guard(F&& Work) noexcept
     {
-        return DecodeDxfText(Raw, FUtf8 ? TDxfCodePage::Utf8 : FCodePage);
+        if (FError) return;
+        try {
+            Work();
+        } catch (...) {
+            FError = std::current_exception();
+        }
+    }
+
+    String DecodeAt(const std::string& Raw, int Line, const String& What) const
+    {
+        try {
+            return DecodeDxfText(Raw, FUtf8 ? TDxfCodePage::Utf8 : FCodePage);
+        } catch (const EConvertError&) {
+            throw EReadError(DxfPlace(FFile, Line) + What + " is not text of the code page " +
+                             CodePageName(FUtf8 ? TDxfCodePage::Utf8 : FCodePage) + ".");
+        }
+    }
+
+    // A text of the record dxflib is handing over, from its group Code.
+    String Text(const std::string& Raw, int Code) const { return Text(Raw, FDone, Code); }
+
+    String Text(const std::string& Raw, const TRawRecord& R, int Code) const
+    {
+        String what = "the text of group " + IntToStr(Code) + " of " + R.Type + " at line " + IntToStr(R.Line);
+        if (!FTable.empty() && R.Type != "TABLE" && FTable == R.Type) what += " in the table " + FTable;
+        return DecodeAt(Raw, R.Lines[Code] ? R.Lines[Code] : R.Line, what);
     }
 
     TCadSpline* PendingSpline() { return dynamic_cast<TCadSpline*>(FPending.get()); }
@@ -302,9 +436,9 @@ private:
     // Layer, linetype, colour and handle of the entity dxflib is handing over.
     void Describe(TCadEntity& E)
     {
-        E.Layer = attributes.getLayer().empty() ? String("0") : Text(attributes.getLayer());
+        E.Layer = attributes.getLayer().empty() ? String("0") : Text(attributes.getLayer(), 8);
         const std::string lt = attributes.getLinetype();
-        E.Linetype = lt.empty() ? String("ByLayer") : Text(lt);
+        E.Linetype = lt.empty() ? String("ByLayer") : Text(lt, 6);
         if (SameText(E.Linetype, "BYLAYER")) E.Linetype = "ByLayer";
         if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = "ByBlock";
         E.LinetypeScale = attributes.getLinetypeScale() > 0 ? attributes.getLinetypeScale() : 1;
@@ -328,45 +462,101 @@ private:
             FDrawing.Add(std::move(E));
     }
 
+    // An entity of a kind the drawing holds that cannot be read: noted when
+    // the caller keeps notes, else the whole drawing is refused.
+    void Unreadable(const char* Type, int Line, const String& Why)
+    {
+        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " cannot be read: " + Why);
+        FNotes->push_back(Type + String(" at line ") + IntToStr(Line) + " cannot be read: " + Why);
+    }
+
     void CommitPending()
     {
         if (!FPending) return;
         std::unique_ptr<TCadEntity> e = std::move(FPending);
         if (auto* s = dynamic_cast<TCadSpline*>(e.get())) {
             if (!FRational) s->Curve.Weights.clear();
-            if (!s->Curve.Valid()) return;   // a spline that cannot be evaluated is dropped
+            if (s->Curve.ControlPoints.empty() && !s->FitPoints.empty()) {
+                // Given by its fit points only: the curve runs through them.
+                s->Curve = TCadSplineCurve::ThroughFitPoints(s->FitPoints, FStartTangent, FEndTangent);
+                if (!s->Curve.Valid())
+                    return Unreadable("SPLINE", FPendingRecord, "its fit points do not make a curve.");
+            } else if (!s->Curve.Valid()) {
+                return Unreadable("SPLINE", FPendingRecord,
+                                  "its degree, knots, control points and weights do not make a curve.");
+            }
         }
+        if (FSkipping) return;
         Store(std::move(e));
     }
 
     TCadDrawing& FDrawing;
+    const String& FFile;
+    const std::vector<int>& FLines;
+    std::vector<String>* FNotes;
+    std::exception_ptr FError;
+    size_t FPair = 0;
     TRawRecord FCurrent, FDone;
+    std::string FTable, FVariable;
     TDxfCodePage FCodePage = TDxfCodePage::Latin1;
     bool FUtf8 = false;
-    bool FSawSection = false;
     std::string FActiveLayer, FActiveStyle;
+    int FActiveLayerLine = 0, FActiveStyleLine = 0;
     std::vector<double> FDashes;
     TCadBlock* FBlock = nullptr;
     bool FSkipping = false;
     std::unique_ptr<TCadEntity> FPending;
+    int FPendingRecord = 0;
     bool FPendingLw = false;
     bool FRational = false;
+    TCadPoint FStartTangent, FEndTangent;
     std::vector<std::pair<double, double>> FPendingWidths;
 };
 
-}  // namespace
+std::string ReadWhole(const String& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw EReadError("\"" + FileName + "\" cannot be read.");
+    return std::move(bytes).str();
+}
 
-std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName)
+std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* Notes)
 {
     if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    TDxfFeed feed = ScanDxf(ReadWhole(FileName), FileName);
     auto drawing = std::make_unique<TCadDrawing>();
-    TReader reader(*drawing);
-    DL_Dxf dxf;
-    if (!dxf.in(FileName, &reader)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    std::vector<String> notes;
+    TReader reader(*drawing, FileName, feed.Lines, Notes ? &notes : nullptr);
+    if (!feed.Text.empty()) {
+        // dxflib shows the raw groups only to a reader of a C stream; it
+        // reads the checked groups from memory, in the locale it finds.
+        FILE* text = fmemopen(feed.Text.data(), feed.Text.size(), "r");
+        if (!text) throw EReadError("\"" + FileName + "\" cannot be read: not enough memory.");
+        auto close = OnExit([&] { std::fclose(text); });
+        DL_Dxf dxf;
+        while (dxf.readDxfGroups(text, &reader)) {
+        }
+    }
     reader.Finish();
-    if (!reader.SawSection()) throw EReadError("\"" + FileName + "\" is not a DXF drawing.");
-    if (drawing->FindLayer(reader.ActiveLayer())) drawing->ActiveLayer = drawing->FindLayer(reader.ActiveLayer())->Name;
-    if (drawing->FindTextStyle(reader.ActiveStyle()))
-        drawing->ActiveTextStyle = drawing->FindTextStyle(reader.ActiveStyle())->Name;
+    if (TCadLayer* l = drawing->FindLayer(reader.ActiveLayer())) drawing->ActiveLayer = l->Name;
+    if (TCadTextStyle* s = drawing->FindTextStyle(reader.ActiveStyle())) drawing->ActiveTextStyle = s->Name;
+    if (Notes) {
+        notes.insert(notes.end(), feed.NotRead.begin(), feed.NotRead.end());
+        *Notes = std::move(notes);
+    }
     return drawing;
+}
+
+}  // namespace
+
+std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes)
+{
+    try {
+        return Read(FileName, Notes);
+    } catch (const std::bad_alloc&) {
+        throw EReadError("\"" + FileName + "\" is too large to read: there is not enough memory.");
+    }
 }

@@ -28,7 +28,10 @@ int main(int argc, char** argv)
     if (argc == 2) {
         const String path = argv[1];
         try {
-            app->OpenDrawing(LoadDxf(path), path);
+            std::vector<String> notes;
+            app->OpenDrawing(LoadDxf(path, &notes), path);
+            // What is not shown is said, so that no contour goes missing unnoticed.
+            for (const String& note : notes) std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), note.c_str());
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path.c_str(), e.Message.c_str());
             return 1;

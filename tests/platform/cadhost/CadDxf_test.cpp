@@ -7,37 +7,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
 using ::testing::Contains;
 
 namespace {
 
-// Runs a Python script with Debian's interpreter (where python3-ezdxf lives)
-// and answers its output lines.
-std::vector<std::string> RunPython(const testsupport::TempDir& Dir, const std::string& Script,
-                                   const std::string& Arg)
-{
-    const std::string file = Dir.File("script.py");
-    testsupport::WriteFileBytes(file, Script);
-    const std::string cmd = "/usr/bin/python3 " + file + " '" + Arg + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::vector<std::string> lines;
-    if (!p) return lines;
-    char buf[4096];
-    std::string all;
-    while (fgets(buf, sizeof buf, p)) all += buf;
-    const int rc = pclose(p);
-    std::istringstream in(all);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    EXPECT_EQ(rc, 0) << all;
-    return lines;
-}
+using dxftest::RunPython;
 
 std::string Fmt(double v)
 {

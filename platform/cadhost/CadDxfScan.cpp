@@ -1,0 +1,397 @@
+#include "platform/cadhost/CadDxfScan.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// dxflib reads a line into a buffer of 1024 bytes; a longer one would end
+// its parse silently in the middle of the file.
+constexpr size_t kMaxLine = 1022;
+// The highest group code a DXF file uses.
+constexpr int kMaxGroupCode = 1071;
+
+std::string_view Trim(std::string_view S)
+{
+    while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+    while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+    return S;
+}
+
+bool ParseLong(std::string_view S, long& Value)
+{
+    S = Trim(S);
+    if (!S.empty() && S.front() == '+') S.remove_prefix(1);
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), Value);
+    return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size();
+}
+
+bool ParseDouble(std::string_view S)
+{
+    S = Trim(S);
+    if (!S.empty() && S.front() == '+') S.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), v);
+    return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(v);
+}
+
+enum class TValueKind { Text, Real, Int16, Int32, Int64 };
+
+// What a group code's value must be.
+TValueKind KindOf(int Code)
+{
+    if ((Code >= 10 && Code <= 59) || (Code >= 110 && Code <= 149) || (Code >= 210 && Code <= 239) ||
+        (Code >= 460 && Code <= 469) || (Code >= 1010 && Code <= 1059))
+        return TValueKind::Real;
+    if ((Code >= 60 && Code <= 79) || (Code >= 170 && Code <= 179) || (Code >= 270 && Code <= 289) ||
+        (Code >= 370 && Code <= 389) || (Code >= 400 && Code <= 409) || Code == 1070)
+        return TValueKind::Int16;
+    if ((Code >= 90 && Code <= 99) || (Code >= 420 && Code <= 429) || (Code >= 440 && Code <= 459) || Code == 1071)
+        return TValueKind::Int32;
+    if (Code >= 160 && Code <= 169) return TValueKind::Int64;
+    return TValueKind::Text;
+}
+
+struct TGroup {
+    int Code;
+    int Line;   // of the code; the value is on the next line
+    std::string_view Value;
+};
+
+// Splits the file into lines, as dxflib does: '\n' ends a line, a '\r'
+// before it is not part of it.
+class TLines {
+public:
+    TLines(const std::string& Bytes, const String& File) : FBytes(Bytes), FFile(File)
+    {
+        if (FBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;   // a UTF-8 byte order mark
+    }
+
+    bool Next(std::string_view& Line)
+    {
+        if (FPos >= FBytes.size()) return false;
+        size_t end = FBytes.find('\n', FPos);
+        const size_t next = end == std::string::npos ? FBytes.size() : end + 1;
+        if (end == std::string::npos) end = FBytes.size();
+        if (end > FPos && FBytes[end - 1] == '\r') --end;
+        Line = std::string_view(FBytes).substr(FPos, end - FPos);
+        FPos = next;
+        ++FLine;
+        if (Line.size() > kMaxLine)
+            throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
+                             " characters.");
+        if (Line.find('\0') != std::string_view::npos)
+            throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
+        return true;
+    }
+
+    int Line() const { return FLine; }
+
+private:
+    const std::string& FBytes;
+    const String& FFile;
+    size_t FPos = 0;
+    int FLine = 0;
+};
+
+class TScanner {
+public:
+    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File) {}
+
+    TDxfFeed Run()
+    {
+        std::vector<TGroup> record;
+        bool started = false;
+        TGroup g;
+        while (NextGroup(g, started)) {
+            if (g.Code == 0) {
+                if (!record.empty()) Record(record);
+                record.clear();
+                if (Trim(g.Value) == "EOF") {
+                    Record({g});
+                    break;   // what follows the end (padding, a ^Z) is not read
+                }
+            }
+            if (g.Code == 999 && record.empty()) continue;   // a comment before the first record
+            record.push_back(g);
+        }
+        if (!FEnded && !record.empty()) Record(record);
+        if (!FEnded) {
+            if (!FSawSection) NotADrawing();
+            throw EReadError(DxfPlace(FFile, FLines.Line()) +
+                             "the drawing ends here without its closing EOF: the file is cut short or damaged.");
+        }
+        if (!FSawSection) NotADrawing();
+        for (const auto& [kind, seen] : FNotRead)
+            FFeed.NotRead.push_back(IntToStr(seen.first) + " " + kind + (seen.first == 1 ? " entity" : " entities") +
+                                    " (the first at line " + IntToStr(seen.second) +
+                                    ") cannot be shown: the drawing holds no such kind.");
+        return std::move(FFeed);
+    }
+
+private:
+    [[noreturn]] void NotADrawing() { throw EReadError("\"" + FFile + "\" is not a DXF drawing."); }
+
+    [[noreturn]] void Fail(int Line, const String& What) { throw EReadError(DxfPlace(FFile, Line) + What); }
+
+    bool NextGroup(TGroup& G, bool& Started)
+    {
+        std::string_view code, value;
+        if (!FLines.Next(code)) return false;
+        G.Line = FLines.Line();
+        long c = 0;
+        if (!ParseLong(code, c) || c < 0 || c > kMaxGroupCode) {
+            if (!Started) NotADrawing();
+            Fail(G.Line, "\"" + String(Trim(code).substr(0, 40)) + "\" is not a group code.");
+        }
+        if (!FLines.Next(value)) {
+            if (!Started) NotADrawing();
+            Fail(G.Line, "the group of code " + IntToStr(int(c)) + " has no value: the file is cut short.");
+        }
+        if (!Started && c != 0 && c != 999) NotADrawing();
+        Started = true;
+        G.Code = static_cast<int>(c);
+        G.Value = value;
+        return true;
+    }
+
+    static String TypeOf(const std::vector<TGroup>& R) { return String(Trim(R[0].Value)); }
+
+    static String ValueOf(const std::vector<TGroup>& R, int Code)
+    {
+        for (size_t i = 1; i < R.size(); ++i)
+            if (R[i].Code == Code) return String(Trim(R[i].Value));
+        return String();
+    }
+
+    static long CountOf(const std::vector<TGroup>& R, int Code)
+    {
+        long n = 0;
+        for (size_t i = 1; i < R.size(); ++i) n += R[i].Code == Code;
+        return n;
+    }
+
+    // The count a record claims with group Claim must be what it holds as
+    // Held groups; dxflib allocates by the claim and keeps only that many.
+    void CheckCount(const std::vector<TGroup>& R, int Claim, int Held, const char* Items)
+    {
+        const long held = CountOf(R, Held);
+        const TGroup* claim = nullptr;
+        for (size_t i = 1; i < R.size(); ++i)
+            if (R[i].Code == Claim) claim = &R[i];
+        long n = 0;
+        if (claim && !ParseLong(claim->Value, n))
+            Fail(claim->Line + 1, "\"" + String(Trim(claim->Value).substr(0, 40)) + "\" is not a whole number.");
+        const int line = claim ? claim->Line + 1 : R[0].Line;
+        if (n < 0) Fail(line, TypeOf(R) + " claims " + IntToStr(int64_t(n)) + " " + Items + ", which is no count.");
+        if (n > kMaxDxfItems)
+            Fail(line, TypeOf(R) + " claims " + IntToStr(int64_t(n)) + " " + Items + ", more than a drawing holds.");
+        if (n != held)
+            Fail(line, TypeOf(R) + " at line " + IntToStr(R[0].Line) + " claims " + IntToStr(int64_t(n)) + " " +
+                           Items + " but holds " + IntToStr(int64_t(held)) + ".");
+    }
+
+    void CheckValues(const std::vector<TGroup>& R)
+    {
+        for (const TGroup& g : R) {
+            const TValueKind kind = KindOf(g.Code);
+            if (kind == TValueKind::Text) continue;
+            bool ok;
+            if (kind == TValueKind::Real) {
+                ok = ParseDouble(g.Value);
+            } else {
+                long v = 0;
+                const long limit = kind == TValueKind::Int16 ? 32767L : kind == TValueKind::Int32 ? 2147483647L : -1;
+                ok = ParseLong(g.Value, v) && (limit < 0 || (v >= -limit - 1 && v <= limit));
+            }
+            if (!ok)
+                Fail(g.Line + 1, "\"" + String(Trim(g.Value).substr(0, 40)) + "\" is not a value of group code " +
+                                     IntToStr(g.Code) + " (in " + TypeOf(R) + " at line " + IntToStr(R[0].Line) +
+                                     ").");
+        }
+    }
+
+    void Feed(const std::vector<TGroup>& R)
+    {
+        CheckValues(R);
+        for (const TGroup& g : R) {
+            FFeed.Text += IntToStr(g.Code);
+            FFeed.Text += '\n';
+            FFeed.Text.append(g.Value.data(), g.Value.size());
+            FFeed.Text += '\n';
+            FFeed.Lines.push_back(g.Line);
+        }
+    }
+
+    void NotRead(const String& Kind, int Line)
+    {
+        auto& seen = FNotRead[Kind];
+        if (seen.first++ == 0) seen.second = Line;
+    }
+
+    void Record(const std::vector<TGroup>& R)
+    {
+        const String type = TypeOf(R);
+        const int line = R[0].Line;
+        if (type == "EOF") {
+            if (!FSection.empty())
+                Fail(line, "the section " + FSection + " opened at line " + IntToStr(FSectionLine) +
+                               " is not closed before EOF.");
+            FEnded = true;
+            return;
+        }
+        if (type == "SECTION") {
+            if (!FSection.empty())
+                Fail(line, "a SECTION begins inside the section " + FSection + " opened at line " +
+                               IntToStr(FSectionLine) + ", which is not closed.");
+            FSection = UpperCase(ValueOf(R, 2));
+            if (FSection.empty()) Fail(line, "the SECTION has no name.");
+            FSectionLine = line;
+            FSawSection = true;
+            FFedSection = FSection == "HEADER" || FSection == "TABLES" || FSection == "BLOCKS" || FSection == "ENTITIES";
+            if (FFedSection) Feed(R);
+            return;
+        }
+        if (FSection.empty()) Fail(line, type + " stands outside any section.");
+        if (type == "ENDSEC") {
+            CloseSequence(line);
+            if (!FTable.empty())
+                Fail(line, "the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) + " is not closed (ENDTAB).");
+            if (FInBlock)
+                Fail(line, "the BLOCK opened at line " + IntToStr(FBlockLine) + " is not closed (ENDBLK).");
+            if (FFedSection) Feed(R);
+            FSection.clear();
+            return;
+        }
+        if (FSection == "TABLES") return Table(R, type, line);
+        if (FSection == "BLOCKS" || FSection == "ENTITIES") return Entity(R, type, line);
+        // HEADER holds its variables in its SECTION record; the other
+        // sections are not read, only checked for their frame.
+        if (FSection == "HEADER") Fail(line, type + " does not belong in the HEADER section.");
+    }
+
+    void Table(const std::vector<TGroup>& R, const String& Type, int Line)
+    {
+        if (Type == "TABLE") {
+            if (!FTable.empty())
+                Fail(Line, "a TABLE begins inside the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) +
+                               ", which is not closed.");
+            FTable = UpperCase(ValueOf(R, 2));
+            if (FTable.empty()) Fail(Line, "the TABLE has no name.");
+            FTableLine = Line;
+            return Feed(R);
+        }
+        if (Type == "ENDTAB") {
+            if (FTable.empty()) Fail(Line, "ENDTAB closes no TABLE.");
+            FTable.clear();
+            return Feed(R);
+        }
+        if (FTable.empty()) Fail(Line, Type + " stands outside any TABLE.");
+        if (Type == "LTYPE") CheckCount(R, 73, 49, "dashes");
+        if (Type == "LAYER" || Type == "LTYPE" || Type == "STYLE" || Type == "DIMSTYLE") Feed(R);
+    }
+
+    // POLYLINE vertices and the attributes of a block reference follow their
+    // entity up to a SEQEND.
+    void CloseSequence(int Line)
+    {
+        if (FSequence.empty()) return;
+        Fail(Line, "the " + FSequence + " at line " + IntToStr(FSequenceLine) + " is not closed by SEQEND.");
+    }
+
+    void Entity(const std::vector<TGroup>& R, const String& Type, int Line)
+    {
+        if (FSection == "BLOCKS") {
+            if (Type == "BLOCK") {
+                CloseSequence(Line);
+                if (FInBlock)
+                    Fail(Line, "a BLOCK begins inside the BLOCK opened at line " + IntToStr(FBlockLine) +
+                                   ", which is not closed (ENDBLK).");
+                FInBlock = true;
+                FBlockLine = Line;
+                return Feed(R);
+            }
+            if (Type == "ENDBLK") {
+                CloseSequence(Line);
+                if (!FInBlock) Fail(Line, "ENDBLK closes no BLOCK.");
+                FInBlock = false;
+                return Feed(R);
+            }
+            if (!FInBlock) Fail(Line, Type + " stands outside any BLOCK.");
+        }
+        if (!FSequence.empty()) {
+            const bool member = (FSequence == "POLYLINE" && Type == "VERTEX") || (FSequence == "INSERT" && Type == "ATTRIB");
+            if (member) {
+                if (FSequenceFed) Feed(R);
+                return;
+            }
+            if (Type == "SEQEND") {
+                if (FSequenceFed && FSequence == "POLYLINE") Feed(R);
+                FSequence.clear();
+                return;
+            }
+            CloseSequence(Line);
+        }
+        if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB") Fail(Line, Type + " follows no entity it belongs to.");
+
+        bool read = true;
+        if (Type == "LWPOLYLINE") {
+            CheckCount(R, 90, 10, "vertices");
+        } else if (Type == "SPLINE") {
+            CheckCount(R, 72, 40, "knots");
+            CheckCount(R, 73, 10, "control points");
+            CheckCount(R, 74, 11, "fit points");
+            if (CountOf(R, 41) > CountOf(R, 10))
+                Fail(Line, "SPLINE holds more weights than control points.");
+        } else if (Type == "POLYLINE") {
+            long flags = 0;
+            ParseLong(ValueOf(R, 70), flags);
+            read = (flags & (16 | 64)) == 0;   // meshes are not drawn here
+        } else if (Type == "DIMENSION") {
+            long kind = 0;
+            ParseLong(ValueOf(R, 70), kind);
+            read = (kind & 7) == 1;   // aligned dimensions only
+        } else {
+            read = Type == "LINE" || Type == "SPLINE" || Type == "ARC" || Type == "CIRCLE" || Type == "POINT" ||
+                   Type == "TEXT" || Type == "INSERT";
+        }
+        long follows = 0;
+        ParseLong(ValueOf(R, 66), follows);
+        if (Type == "POLYLINE" || (Type == "INSERT" && follows == 1)) {
+            FSequence = Type;
+            FSequenceLine = Line;
+            FSequenceFed = read;
+        }
+        if (read)
+            Feed(R);
+        else
+            NotRead(Type == "POLYLINE" ? String("POLYLINE mesh") : Type == "DIMENSION" ? String("DIMENSION (not aligned)")
+                                                                                        : Type,
+                    Line);
+    }
+
+    TLines FLines;
+    const String& FFile;
+    TDxfFeed FFeed;
+    bool FEnded = false, FSawSection = false, FFedSection = false, FInBlock = false, FSequenceFed = false;
+    String FSection, FTable, FSequence;
+    int FSectionLine = 0, FTableLine = 0, FBlockLine = 0, FSequenceLine = 0;
+    std::map<String, std::pair<int, int>> FNotRead;   // kind: how many, first line
+};
+
+}  // namespace
+
+String DxfPlace(const String& FileName, int Line)
+{
+    return "\"" + FileName + "\" line " + IntToStr(Line) + ": ";
+}
+
+TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName)
+{
+    return TScanner(Bytes, FileName).Run();
+}

@@ -1,0 +1,380 @@
+// Reading damaged and unusual DXF files: every refusal is the project's own
+// error naming the file and the line, nothing is read half, and no call
+// from dxflib lets an error through it.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <random>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfPython.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// One group of a DXF file.
+std::string G(int Code, const std::string& Value) { return std::to_string(Code) + "\n" + Value + "\n"; }
+
+std::string Entities(const std::string& Body)
+{
+    return G(0, "SECTION") + G(2, "ENTITIES") + Body + G(0, "ENDSEC") + G(0, "EOF");
+}
+
+// "read" when the file loads, else the class and message of the refusal.
+std::string Outcome(const std::string& File, std::vector<String>* Notes = nullptr)
+{
+    try {
+        LoadDxf(File, Notes);
+        return "read";
+    } catch (const Exception& e) {
+        return e.ClassName() + ": " + e.Message;
+    } catch (const std::exception& e) {
+        return std::string("foreign ") + typeid(e).name() + ": " + e.what();
+    }
+}
+
+struct TCase {
+    const char* Name;
+    std::string Bytes;
+    std::string Refusal;   // after the file's name in quotes
+};
+
+void ExpectRefusals(const std::vector<TCase>& Cases)
+{
+    testsupport::TempDir dir;
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir.File("map.dxf");
+        testsupport::WriteFileBytes(file, c.Bytes);
+        EXPECT_EQ(Outcome(file), "EReadError: \"" + file + "\"" + c.Refusal);
+    }
+}
+
+TEST(CadDxfRead, ClaimedCountsAreBoundedByWhatTheRecordHolds)
+{
+    const std::string vertex = G(10, "1") + G(20, "2");
+    ExpectRefusals({
+        {"2e9 vertices in 142 bytes", Entities(G(0, "LWPOLYLINE") + G(8, "0") + G(90, "2000000000") + G(70, "0") + vertex),
+         " line 10: LWPOLYLINE claims 2000000000 vertices, more than a drawing holds."},
+        {"2e9 knots in 149 bytes",
+         Entities(G(0, "SPLINE") + G(8, "0") + G(71, "3") + G(72, "2000000000") + G(73, "0") + G(74, "0") + G(40, "0")),
+         " line 12: SPLINE claims 2000000000 knots, more than a drawing holds."},
+        {"more vertices claimed than held", Entities(G(0, "LWPOLYLINE") + G(90, "3") + vertex),
+         " line 8: LWPOLYLINE at line 5 claims 3 vertices but holds 1."},
+        {"fewer vertices claimed than held", Entities(G(0, "LWPOLYLINE") + G(90, "1") + vertex + vertex),
+         " line 8: LWPOLYLINE at line 5 claims 1 vertices but holds 2."},
+        {"a negative count", Entities(G(0, "LWPOLYLINE") + G(90, "-4") + vertex),
+         " line 8: LWPOLYLINE claims -4 vertices, which is no count."},
+        {"a count that is no number", Entities(G(0, "LWPOLYLINE") + G(90, "many") + vertex),
+         " line 8: \"many\" is not a whole number."},
+        {"control points", Entities(G(0, "SPLINE") + G(71, "1") + G(72, "4") + G(73, "9") + G(40, "0") + G(40, "0") +
+                                    G(40, "1") + G(40, "1") + vertex + vertex),
+         " line 12: SPLINE at line 5 claims 9 control points but holds 2."},
+        {"fit points", Entities(G(0, "SPLINE") + G(71, "3") + G(74, "3") + G(11, "0") + G(21, "0")),
+         " line 10: SPLINE at line 5 claims 3 fit points but holds 1."},
+        {"linetype dashes",
+         G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LTYPE") + G(0, "LTYPE") + G(2, "DASH") +
+             G(73, "1000000000") + G(49, "1") + G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "EOF"),
+         " line 14: LTYPE claims 1000000000 dashes, more than a drawing holds."},
+    });
+}
+
+TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
+{
+    const std::string line = G(0, "LINE") + G(8, "0") + G(10, "0") + G(20, "0") + G(11, "5") + G(21, "5");
+    ExpectRefusals({
+        {"no EOF", G(0, "SECTION") + G(2, "ENTITIES") + line + G(0, "ENDSEC"),
+         " line 18: the drawing ends here without its closing EOF: the file is cut short or damaged."},
+        {"a section left open", G(0, "SECTION") + G(2, "ENTITIES") + line + G(0, "EOF"),
+         " line 17: the section ENTITIES opened at line 1 is not closed before EOF."},
+        {"a group without its value", G(0, "SECTION") + G(2, "ENTITIES") + line + "0\n",
+         " line 17: the group of code 0 has no value: the file is cut short."},
+        {"a section inside a section", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "SECTION") + G(2, "BLOCKS"),
+         " line 5: a SECTION begins inside the section ENTITIES opened at line 1, which is not closed."},
+        {"a table left open", G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "ENDSEC") +
+                                  G(0, "EOF"),
+         " line 9: the TABLE LAYER opened at line 5 is not closed (ENDTAB)."},
+        {"a block left open", G(0, "SECTION") + G(2, "BLOCKS") + G(0, "BLOCK") + G(2, "ZK") + line + G(0, "ENDSEC") +
+                                  G(0, "EOF"),
+         " line 21: the BLOCK opened at line 5 is not closed (ENDBLK)."},
+        {"vertices without SEQEND", Entities(G(0, "POLYLINE") + G(66, "1") + G(0, "VERTEX") + G(10, "1") + G(20, "1") + line),
+         " line 15: the POLYLINE at line 5 is not closed by SEQEND."},
+        {"a group code that is no number", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LINE") + "1O\n5\n",
+         " line 7: \"1O\" is not a group code."},
+        {"a coordinate that is no number", Entities(G(0, "LINE") + G(10, "1x.5") + G(20, "0")),
+         " line 8: \"1x.5\" is not a value of group code 10 (in LINE at line 5)."},
+        {"a coordinate beyond a double", Entities(G(0, "LINE") + G(10, "1e400") + G(20, "0")),
+         " line 8: \"1e400\" is not a value of group code 10 (in LINE at line 5)."},
+        {"a NUL byte", Entities(G(0, "TEXT") + G(1, std::string("a\0b", 3))), " line 8: the line holds a NUL byte."},
+        {"a line longer than dxflib reads", Entities(G(0, "TEXT") + G(1, std::string(1100, 'x'))),
+         " line 8: the line is longer than 1022 characters."},
+    });
+}
+
+TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)
+{
+    testsupport::TempDir dir;
+    TCadDrawing d;
+    d.AddLayer("等高线");
+    for (int k = 0; k < 3; ++k) {
+        auto p = std::make_unique<TCadPolyline>();
+        p->Layer = "等高线";
+        p->Elevation = 100 + k;
+        for (int i = 0; i < 6; ++i) p->Vertices.push_back({double(i), double(k + i % 2), 0, 0, 0});
+        d.Add(std::move(p));
+    }
+    auto t = std::make_unique<TCadText>();
+    t->Text = "高程 102";
+    d.Add(std::move(t));
+    const std::string whole_file = dir.File("whole.dxf");
+    SaveDxf(d, whole_file);
+    const std::string bytes = testsupport::ReadFileBytes(whole_file);
+
+    auto app = StartCadHost();
+    Variant acad = GetActiveOleObject("AutoCAD.Application");
+    Variant open = acad.Get("ActiveDocument");
+    open.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+
+    const std::string cut = dir.File("cut.dxf");
+    int refused = 0;
+    for (size_t n = 0; n + 1 < bytes.size(); n += n + 80 < bytes.size() ? 13 : 1) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        testsupport::WriteFileBytes(cut, bytes.substr(0, n));
+        const std::string outcome = Outcome(cut);
+        ASSERT_EQ(outcome.rfind("EReadError: \"" + cut + "\"", 0), 0u) << outcome;
+        ++refused;
+        EXPECT_THROW(acad.Get("Documents").Call("Add", {String(cut)}), EOleException);
+        EXPECT_EQ(acad.Get("Documents").Get("Count").AsInteger(), 1);
+        EXPECT_EQ(acad.Get("ActiveDocument").Get("ModelSpace").Get("Count").AsInteger(), 1);
+    }
+    EXPECT_GT(refused, 100);
+    // Without its last line end the file is whole.
+    testsupport::WriteFileBytes(cut, bytes.substr(0, bytes.size() - 1));
+    EXPECT_EQ(Outcome(cut), "read");
+    EXPECT_EQ(LoadDxf(cut)->Count(), 4);
+    app->Revoke();
+}
+
+TEST(CadDxfRead, ATextTheCodePageCannotHoldNamesItsLineAndRecord)
+{
+    const std::string header = G(0, "SECTION") + G(2, "HEADER") + G(9, "$DWGCODEPAGE") + G(3, "ANSI_936") + G(0, "ENDSEC");
+    const std::string bad = "a\xFF";   // no GBK character starts with 0xFF
+    ExpectRefusals({
+        {"a layer name", header + G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") +
+                             G(2, "等" + bad) + G(70, "0") + G(62, "7") + G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "EOF"),
+         " line 22: the text of group 2 of LAYER at line 19 in the table LAYER is not text of the code page ANSI_936."},
+        {"the layer of an entity", header + Entities(G(0, "LINE") + G(8, bad) + G(10, "0") + G(20, "0")),
+         " line 18: the text of group 8 of LINE at line 15 is not text of the code page ANSI_936."},
+        {"a text", header + Entities(G(0, "TEXT") + G(8, "0") + G(10, "0") + G(20, "0") + G(40, "1") + G(1, bad)),
+         " line 26: the text of group 1 of TEXT at line 15 is not text of the code page ANSI_936."},
+    });
+}
+
+// Descriptors open in this process.
+int OpenDescriptors()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST(CadDxfRead, FailingLoadsLeakNoDescriptorAndKeepTheLocale)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("bad.dxf");
+    testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "HEADER") + G(9, "$DWGCODEPAGE") + G(3, "ANSI_936") +
+                                          G(0, "ENDSEC") + Entities(G(0, "LINE") + G(8, "\x81\x20")));
+    const std::string cLocale = setlocale(LC_ALL, nullptr);
+    const std::string cppLocale = std::locale().name();
+    const int fds = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) EXPECT_THROW(LoadDxf(file), EReadError);
+    EXPECT_EQ(OpenDescriptors(), fds);
+    EXPECT_EQ(setlocale(LC_ALL, nullptr), cLocale);
+    EXPECT_EQ(std::locale().name(), cppLocale);
+}
+
+const char* kFitSplines = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+fit = [(0, 0), (10, 6), (20, -3), (35, 4), (50, 0)]
+msp.add_spline(fit)
+s = msp.add_spline(fit)
+s.dxf.start_tangent = (0, 1, 0)
+s.dxf.end_tangent = (1, -1, 0)
+msp.add_spline([(0, 0), (10, 0)])
+doc.saveas(sys.argv[1])
+)PY";
+
+TEST(CadDxfRead, SplinesGivenByFitPointsRunThroughThem)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("fit.dxf");
+    dxftest::RunPython(dir, kFitSplines, file);
+    auto d = LoadDxf(file);
+    const auto ms = d->ModelSpace();
+    ASSERT_EQ(ms.size(), 3u);
+    const std::vector<TCadPoint> fit = {{0, 0, 0}, {10, 6, 0}, {20, -3, 0}, {35, 4, 0}, {50, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& s = static_cast<const TCadSpline&>(*ms[i]);
+        ASSERT_TRUE(s.Curve.Valid());
+        // Each fit point lies on the curve: the nearest of a fine sampling is within reach.
+        for (const TCadPoint& f : fit) {
+            double best = 1e300;
+            for (int k = 0; k <= 20000; ++k) {
+                const TCadPoint p = s.Curve.Evaluate(s.Curve.FirstParam() + (s.Curve.LastParam() - s.Curve.FirstParam()) * k / 20000);
+                best = std::min(best, std::hypot(p.x - f.x, p.y - f.y));
+            }
+            EXPECT_LT(best, 0.01) << f.x;
+        }
+        const TCadPoint a = s.Curve.Evaluate(s.Curve.FirstParam()), b = s.Curve.Evaluate(s.Curve.LastParam());
+        EXPECT_NEAR(a.x, 0, 1e-9);
+        EXPECT_NEAR(b.x, 50, 1e-9);
+    }
+    // The given tangents set the directions at the ends.
+    const auto& tangent = static_cast<const TCadSpline&>(*ms[1]).Curve;
+    const TCadPoint s0 = tangent.Evaluate(0), s1 = tangent.Evaluate(1e-6);
+    EXPECT_NEAR(std::atan2(s1.y - s0.y, s1.x - s0.x), M_PI / 2, 1e-3);
+    const TCadPoint e0 = tangent.Evaluate(1 - 1e-6), e1 = tangent.Evaluate(1);
+    EXPECT_NEAR(std::atan2(e1.y - e0.y, e1.x - e0.x), -M_PI / 4, 1e-3);
+    // A contour drawn so is found by a fence across it.
+    EXPECT_EQ(d->SelectFence({{25, -20, 0}, {25, 20, 0}}).size(), 2u);
+    EXPECT_EQ(d->SelectFence({{5, -20, 0}, {5, 20, 0}}).size(), 3u);
+}
+
+TEST(CadDxfRead, EntitiesThatCannotBeReadAreReportedNotDropped)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    const std::string badSpline = G(0, "SPLINE") + G(8, "0") + G(71, "3") + G(72, "2") + G(73, "1") + G(74, "0") +
+                                  G(40, "0") + G(40, "1") + G(10, "0") + G(20, "0");
+    const std::string line = G(0, "LINE") + G(8, "0") + G(10, "0") + G(20, "0") + G(11, "5") + G(21, "5");
+    const std::string hatch = G(0, "HATCH") + G(8, "0") + G(91, "2000000000");
+    testsupport::WriteFileBytes(file, Entities(line + badSpline + hatch + hatch));
+    EXPECT_EQ(Outcome(file), "EReadError: \"" + file +
+                                 "\" line 17: SPLINE cannot be read: its degree, knots, control points and "
+                                 "weights do not make a curve.");
+    std::vector<String> notes;
+    EXPECT_EQ(Outcome(file, &notes), "read");
+    EXPECT_EQ(notes, (std::vector<String>{
+                         "SPLINE at line 17 cannot be read: its degree, knots, control points and weights do not "
+                         "make a curve.",
+                         "2 HATCH entities (the first at line 37) cannot be shown: the drawing holds no such kind."}));
+    EXPECT_EQ(LoadDxf(file, &notes)->Count(), 1);
+}
+
+TEST(CadDxfRead, ReleaseTwelveLayoutsAreNotBlocks)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("r12.dxf");
+    const auto block = [](const std::string& Name, const std::string& Body) {
+        return G(0, "BLOCK") + G(8, "0") + G(2, Name) + G(70, "0") + G(10, "0") + G(20, "0") + G(30, "0") + Body +
+               G(0, "ENDBLK") + G(8, "0");
+    };
+    const std::string circle = G(0, "CIRCLE") + G(8, "0") + G(10, "0") + G(20, "0") + G(40, "1");
+    testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "HEADER") + G(9, "$ACADVER") + G(1, "AC1009") +
+                                          G(0, "ENDSEC") + G(0, "SECTION") + G(2, "BLOCKS") +
+                                          block("$MODEL_SPACE", "") + block("$PAPER_SPACE", "") +
+                                          block("ZK", circle) + G(0, "ENDSEC") + Entities(circle));
+    auto d = LoadDxf(file);
+    ASSERT_EQ(d->Blocks().size(), 1u);
+    EXPECT_EQ(d->Blocks()[0]->Name, "ZK");
+    EXPECT_EQ(d->FindBlock("$MODEL_SPACE"), nullptr);
+    EXPECT_EQ(d->FindBlock("$PAPER_SPACE"), nullptr);
+    EXPECT_EQ(d->Count(), 1);
+}
+
+// Mutated copies of a real drawing: each is refused with the project's own
+// error naming the file, or read whole. The seed makes every run the same.
+TEST(CadDxfRead, MutatedFilesAreRefusedCleanlyOrReadWhole)
+{
+    testsupport::TempDir dir;
+    TCadDrawing d;
+    d.AddLayer("地形线").Color = 3;
+    d.AddLinetype({"DASHED", "Dashed", {5, -2.5}});
+    auto lw = std::make_unique<TCadPolyline>();
+    lw->Layer = "地形线";
+    lw->Vertices = {{0, 0, 0.3, 0.1, 0.1}, {10, 2, 0, 0, 0}, {20, -1, 0, 0, 0}};
+    d.Add(std::move(lw));
+    auto p2 = std::make_unique<TCadPolyline>(true);
+    p2->Vertices = {{0, 0, 0}, {5, 5, 1}, {10, 0, 0}};
+    d.Add(std::move(p2));
+    auto s = std::make_unique<TCadSpline>();
+    s->Curve.Degree = 2;
+    s->Curve.ControlPoints = {{0, 0, 130}, {5, 10, 130}, {10, 0, 130}, {15, 5, 130}};
+    s->Curve.Knots = {0, 0, 0, 0.5, 1, 1, 1};
+    d.Add(std::move(s));
+    auto t = std::make_unique<TCadText>();
+    t->Text = "钻孔 ZK1";
+    d.Add(std::move(t));
+    d.AddBlock("ZK", {0, 0, 0});
+    auto ins = std::make_unique<TCadBlockReference>();
+    ins->Name = "ZK";
+    d.Add(std::move(ins));
+    const std::string source = dir.File("source.dxf");
+    SaveDxf(d, source);
+    const std::string bytes = testsupport::ReadFileBytes(source);
+
+    std::mt19937 random(20261212);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::vector<std::string> huge = {"2000000000", "-1", "99999999999999999999", "1e400", "nan", "", "0x10"};
+    const std::string file = dir.File("mutant.dxf");
+    int read = 0, refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string m = bytes;
+        switch (i % 5) {
+        case 0:   // cut short
+            m.resize(pick(m.size()));
+            break;
+        case 1:   // a flipped byte
+            m[pick(m.size())] ^= static_cast<char>(1 << pick(8));
+            break;
+        case 2: {   // a huge or odd value on some value line
+            size_t at = m.find('\n', pick(m.size()));
+            if (at == std::string::npos) break;
+            const size_t end = m.find('\n', at + 1);
+            if (end == std::string::npos) break;
+            m.replace(at + 1, end - at - 1, huge[pick(huge.size())]);
+            break;
+        }
+        case 3: {   // a group code that is out of range or no code
+            const std::vector<std::string> codes = {"-7", "5000", "abc", "  ", "90", "73", "10"};
+            size_t at = m.find("\n  0\n", pick(m.size()));
+            if (at == std::string::npos) break;
+            m.replace(at + 1, 3, codes[pick(codes.size())]);
+            break;
+        }
+        case 4:   // a stretch of lines dropped
+        {
+            const size_t a = pick(m.size()), b = std::min(m.size(), a + pick(200));
+            m.erase(a, b - a);
+            break;
+        }
+        }
+        testsupport::WriteFileBytes(file, m);
+        const std::string outcome = Outcome(file);
+        if (outcome == "read") {
+            ++read;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(outcome.rfind("EReadError: \"" + file + "\"", 0), 0u) << "mutant " << i << ": " << outcome;
+    }
+    EXPECT_GT(refused, 200);
+    EXPECT_GT(read, 10);
+}
+
+}  // namespace
