@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +50,45 @@ std::string ProgramDir()
 {
     const char* v = std::getenv("LORVANE_PROGRAM_DIR");
     return v ? v : "bin";
+}
+
+EnvScope::EnvScope(const char* name, const std::optional<std::string>& value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+EnvScope::~EnvScope()
+{
+    if (old_)
+        setenv(name_.c_str(), old_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+std::string DemangledName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+Thrown WhatThrew(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        // typeid of a polymorphic reference names the class actually thrown.
+        return {DemangledName(typeid(e)), e.what()};
+    } catch (...) {
+        const std::type_info* t = abi::__cxa_current_exception_type();
+        return {t ? DemangledName(*t) : std::string("unknown"), ""};
+    }
+    return {};
 }
 
 }  // namespace testsupport

@@ -1,7 +1,12 @@
 #pragma once
-// Helpers every test folder shares: temporary folders and file contents.
+// Helpers every test folder shares: temporary folders, file contents, the
+// environment, and what a call threw.
 
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <typeinfo>
 
 namespace testsupport {
 
@@ -27,5 +32,45 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The source tree and the program folder of the build under test.
 std::string SourceDir();
 std::string ProgramDir();
+
+// Sets (or, given nullopt, removes) an environment variable for a scope and
+// puts the old value back when the scope ends.
+class EnvScope {
+public:
+    EnvScope(const char* name, const std::optional<std::string>& value);
+    ~EnvScope();
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// What a call threw: the exception's dynamic class name ("" when nothing was
+// thrown) and its message. Error tests compare both, so that a different
+// failure with the right type, or the right text from the wrong class, fails.
+struct Thrown {
+    std::string Class;
+    std::string Message;
+    bool operator==(const Thrown&) const = default;
+};
+
+inline void PrintTo(const Thrown& t, std::ostream* os)
+{
+    if (t.Class.empty())
+        *os << "nothing thrown";
+    else
+        *os << t.Class << " \"" << t.Message << "\"";
+}
+
+// Runs f and reports what it threw. The message is read through the
+// project's Exception when it is one, else through std::exception::what().
+Thrown WhatThrew(const std::function<void()>& f);
+
+// The name Thrown::Class reports for an exception type, e.g. ClassOf<EReadError>().
+std::string DemangledName(const std::type_info& type);
+template <typename E>
+std::string ClassOf() { return DemangledName(typeid(E)); }
 
 }  // namespace testsupport

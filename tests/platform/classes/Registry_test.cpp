@@ -18,29 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using classestest::LinesOf;
 
-// Sets an environment variable for a scope and puts the old value back.
-class TEnvScope {
-public:
-    TEnvScope(const char* Name, const std::optional<std::string>& Value) : FName(Name)
-    {
-        if (const char* old = std::getenv(Name)) FOld = old;
-        if (Value)
-            setenv(Name, Value->c_str(), 1);
-        else
-            unsetenv(Name);
-    }
-    ~TEnvScope()
-    {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
+using TEnvScope = testsupport::EnvScope;
 
 // Each test gets a hive of its own.
 class RegistryTest : public testing::Test {
@@ -126,12 +104,8 @@ TEST_F(RegistryTest, MissingOrMistypedValuesRaiseAndWritesNeedAnOpenWritableKey)
     };
     for (const ReadCase& c : reads) {
         SCOPED_TRACE(c.What);
-        try {
-            c.Read();
-            FAIL() << "no error";
-        } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.Message, c.Message);
-        }
+        EXPECT_EQ(testsupport::WhatThrew(c.Read),
+                  (testsupport::Thrown{testsupport::ClassOf<ERegistryException>(), c.Message}));
     }
     char tiny[1];
     reg.WriteFloat("Float", 1.5);
