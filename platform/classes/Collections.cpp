@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Lists.h"
+#include "platform/rtl/ScopeGuard.h"
 
 // ---- TCollectionItem ------------------------------------------------------------
 
@@ -83,13 +84,10 @@ TCollectionItem* TCollection::Add()
     // until the whole item is built.
     ++FUpdateCount;
     TCollectionItem* item = nullptr;
-    try {
+    {
+        auto resume = OnExit([&] { --FUpdateCount; });
         item = FItemClass.Create(this);
-    } catch (...) {
-        --FUpdateCount;
-        throw;
     }
-    --FUpdateCount;
     Changed();
     return item;
 }
@@ -112,13 +110,8 @@ void TCollection::Clear()
 {
     if (FItems.empty()) return;
     BeginUpdate();
-    try {
-        while (!FItems.empty()) delete FItems.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto end = OnExit([&] { EndUpdate(); });
+    while (!FItems.empty()) delete FItems.back();
 }
 
 void TCollection::Assign(TPersistent* Source)
@@ -130,14 +123,9 @@ void TCollection::Assign(TPersistent* Source)
     }
     if (source == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        for (TCollectionItem* item : source->FItems) Add()->Assign(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto end = OnExit([&] { EndUpdate(); });
+    Clear();
+    for (TCollectionItem* item : source->FItems) Add()->Assign(item);
 }
 
 void TCollection::BeginUpdate()

@@ -8,6 +8,7 @@
 
 #include "platform/classes/Internal.h"
 #include "platform/classes/Strings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---- the hive: one root's keys and values, and its file ---------------------------
@@ -243,16 +244,14 @@ public:
     // goes back to what the file holds and the failure is raised.
     void Save()
     {
-        try {
+        {
+            auto reload = OnFailure([&] { FLoaded = false; });
             std::error_code ec;
             std::filesystem::create_directories(FFolder, ec);
             String text = "; Lorvane registry hive\n";
             std::vector<String> path;
             Write(FRoot, path, text);
             classes_internal::WriteWholeFile(FFileName, text);
-        } catch (...) {
-            FLoaded = false;
-            throw;
         }
         FStamp = classes_internal::TFileStamp::Of(FFileName);
     }
@@ -416,14 +415,8 @@ bool TRegistry::OpenKeyReadOnly(const String& Key)
 {
     uint32_t access = FAccess;
     FAccess = KEY_READ;
-    bool result = false;
-    try {
-        result = OpenKey(Key, false);
-    } catch (...) {
-        FAccess = access;
-        throw;
-    }
-    FAccess = access;
+    auto restore = OnExit([&] { FAccess = access; });
+    bool result = OpenKey(Key, false);
     if (result) FReadOnly = true;
     return result;
 }
