@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <ctime>
 #include <stdexcept>
 
 #include "platform/daoengine/JetDatabase.h"
 #include "platform/daoengine/JetRecordset.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace jet {
 
@@ -40,6 +42,7 @@ void Database::CommitTrans()
     if (depth_ == 0) Raise(log_, errNotInTransaction, "DAO.Workspace");
     Exec(depth_ == 1 ? "COMMIT" : "RELEASE jet_level_" + std::to_string(depth_));
     --depth_;
+    assert(depth_ >= 0);
     for (Recordset* rs : recordsets_) rs->TransactionCommitted(depth_);
 }
 
@@ -113,7 +116,8 @@ void Database::LoadCatalog()
         Statement q(db_, "SELECT Name, SQL, DateCreated, LastUpdated FROM MSysQueries ORDER BY rowid");
         while (sqlite3_step(q.get()) == SQLITE_ROW)
             queries_.push_back({q.Column(0).s, q.Column(1).s, q.Column(2).AsReal(), q.Column(3).AsReal()});
-        // The catalogue's own tables are listed as system objects, as the engine lists its MSys tables.
+        // The catalogue's own tables are listed as system objects, so that a list
+        // of the user's tables can leave them out by their attributes.
         Statement s(db_, "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 4) = 'MSys' ORDER BY rowid");
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
             TableDef d;
@@ -148,13 +152,13 @@ const TableDef* Database::FindTable(const std::string& name)
     return nullptr;
 }
 
-bool Database::LookupTable(const std::string& name, std::string& canonical, std::vector<std::string>& columns)
+bool Database::LookupTable(const std::string& name, std::string& canonical, std::vector<SqlColumn>& columns)
 {
     const TableDef* t = FindTable(name);
     if (!t) return false;
     canonical = t->name;
     columns.clear();
-    for (const auto& f : t->fields) columns.push_back(f.name);
+    for (const auto& f : t->fields) columns.push_back({f.name, f.type, f.size});
     return true;
 }
 
@@ -170,7 +174,12 @@ void Database::CreateTable(const TableDef& def)
     sql += ")";
     const double now = NowOleDate();
     BeginTrans();
-    try {
+    auto undo = OnFailure([&] {
+        // The failure that brought the rollback is the one to report.
+        try { Rollback(); } catch (const EngineError&) {}
+        CatalogChanged();
+    });
+    {
         Exec(sql);
         Statement t(db_, "INSERT INTO MSysTables VALUES (?, ?, ?, ?)");
         t.Bind(1, Value::MakeText(def.name));
@@ -205,10 +214,6 @@ void Database::CreateTable(const TableDef& def)
         CatalogChanged();
         for (const auto& idx : def.indexes) CreateIndex(def.name, idx);
         CommitTrans();
-    } catch (...) {
-        try { Rollback(); } catch (...) {}
-        CatalogChanged();
-        throw;
     }
     CatalogChanged();
 }

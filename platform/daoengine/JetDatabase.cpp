@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -15,7 +16,9 @@
 #include <stdexcept>
 
 #include "platform/daoengine/JetFunctions.h"
+#include "platform/daoengine/JetPassword.h"
 #include "platform/daoengine/JetRecordset.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace jet {
 
@@ -51,7 +54,8 @@ std::string CanonicalPath(const std::string& path)
     return path;
 }
 
-// "x/LorvaneData.mdb" -> "x/LorvaneData.ldb", as the engine names its lock file.
+// "x/LorvaneData.mdb" -> "x/LorvaneData.ldb": the lock file sits beside the
+// database under its name, where every user of the folder finds it.
 std::string LockFilePath(const std::string& path)
 {
     const size_t dot = path.find_last_of("./");
@@ -70,6 +74,61 @@ std::string ConnectValue(const std::string& connect, const std::string& key)
         start = end + 1;
     }
     return std::string();
+}
+
+// A lock on byte 0 of the lock file that belongs to this descriptor alone:
+// closing another descriptor of the same file in this process leaves it.
+bool LockByte(int fd, short type)
+{
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// How long a statement waits for a lock another connection holds.
+constexpr int kBusyMilliseconds = 2000;
+
+// What the catalogue says of the database itself.
+struct Header {
+    std::string password;   // the digest, or the text itself in files written before digests
+    bool hashed = false;
+    int collatingOrder = dbSortChineseSimplified;
+};
+
+// Reads the catalogue's own rows without writing anything: a locked file is
+// reported as in use, anything without the catalogue as no database.
+Header ReadHeader(const std::string& path, ErrorLog* log)
+{
+    sqlite3* probe = nullptr;
+    auto close = OnExit([&] { sqlite3_close(probe); });
+    if (sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    sqlite3_busy_timeout(probe, kBusyMilliseconds);
+    auto refuse = [&](int rc) {
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Raise(log, errFileInUse, "DAO.Workspace", {path});
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    };
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(probe, "SELECT Name, Value FROM MSysDatabase", -1, &st, nullptr) != SQLITE_OK)
+        refuse(sqlite3_errcode(probe) & 0xFF);
+    auto finalize = OnExit([&] { sqlite3_finalize(st); });
+    Header h;
+    bool any = false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const std::string n = name ? name : "", v = value ? value : "";
+        if (SameName(n, "PasswordHash")) { h.password = v; h.hashed = true; }
+        else if (SameName(n, "Password") && !h.hashed) h.password = v;
+        else if (SameName(n, "CollatingOrder")) h.collatingOrder = std::atoi(v.c_str());
+        any = true;
+    }
+    if (rc != SQLITE_DONE || !any) refuse(rc & 0xFF);
+    return h;
 }
 
 }  // namespace
@@ -232,21 +291,23 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         if (c.pid != ::getpid()) c = OpenCount{::getpid(), 0, 0};   // counts inherited from a parent process
         if (c.exclusive > 0 || (exclusive && c.shared > 0)) Raise(log, errFileInUse, "DAO.Workspace", {path});
         db->lockFd_ = ::open(LockFilePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (db->lockFd_ >= 0) {
-            struct flock fl{};
-            fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0;
-            fl.l_len = 1;
-            if (::fcntl(db->lockFd_, F_SETLK, &fl) != 0) {
-                ::close(db->lockFd_);
-                db->lockFd_ = -1;
-                Raise(log, errFileInUse, "DAO.Workspace", {path});
-            }
+        if (db->lockFd_ >= 0 && !LockByte(db->lockFd_, exclusive ? F_WRLCK : F_RDLCK)) {
+            ::close(db->lockFd_);
+            db->lockFd_ = -1;
+            Raise(log, errFileInUse, "DAO.Workspace", {path});
         }
         if (exclusive) ++c.exclusive; else ++c.shared;
         db->lockKey_ = key;   // from here on closing gives the counts back
     }
+
+    // The file is read through a connection that cannot write before anything
+    // else happens: a file that is no database, or a wrong password, leaves the
+    // file byte for byte as it was.
+    const Header header = ReadHeader(path, log);
+    const std::string given = ConnectValue(connect, "PWD");
+    if (!(header.hashed ? PasswordMatches(header.password, given) : header.password == given))
+        Raise(log, errNotValidPassword, "DAO.Workspace");
+    db->collatingOrder_ = header.collatingOrder;
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
@@ -254,44 +315,38 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         db->db_ = nullptr;
         Raise(log, errNotDatabase, "DAO.Workspace", {path});
     }
-    sqlite3_busy_timeout(db->db_, 2000);
+    sqlite3_busy_timeout(db->db_, kBusyMilliseconds);
     sqlite3_extended_result_codes(db->db_, 0);
     // A name in double quotes is always a name here: a misspelt column must
     // fail, not turn into a text.
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (RegisterFunctions(db->db_) != SQLITE_OK) Raise(log, errDiskIo, "DAO.Workspace");
     if (!readOnly) {
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
         sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    }
-    RegisterFunctions(db->db_);
-
-    std::string stored;
-    bool known = false;
-    try {
-        Statement s(db->db_, "SELECT Name, Value FROM MSysDatabase");
-        int rc;
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            const Value name = s.Column(0), value = s.Column(1);
-            if (SameName(name.s, "Password")) stored = value.s;
-            if (SameName(name.s, "CollatingOrder")) db->collatingOrder_ = std::atoi(value.s.c_str());
-            known = true;
-        }
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Raise(log, errFileInUse, "DAO.Workspace", {path});
-        if (rc != SQLITE_DONE) known = false;
-    } catch (const std::runtime_error&) {
-        known = false;
-    }
-    if (!known) {
-        db->Close();
-        Raise(log, errNotDatabase, "DAO.Workspace", {path});
-    }
-    if (ConnectValue(connect, "PWD") != stored) {
-        db->Close();
-        Raise(log, errNotValidPassword, "DAO.Workspace");
+        // A file that still holds its password as plain text keeps only the digest from now on.
+        if (!header.hashed) db->StorePasswordDigest(given);
     }
     return db;
+}
+
+void Database::StorePasswordDigest(const std::string& password)
+{
+    // Best effort: a file another user holds keeps its old form until the next open.
+    if (sqlite3_exec(db_, "SAVEPOINT jet_password", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    bool stored = false;
+    try {
+        Statement drop(db_, "DELETE FROM MSysDatabase WHERE Name = 'Password' COLLATE NOCASE");
+        Statement add(db_, "INSERT INTO MSysDatabase VALUES ('PasswordHash', ?)");
+        add.Bind(1, Value::MakeText(HashPassword(password)));
+        stored = sqlite3_step(drop.get()) == SQLITE_DONE && sqlite3_step(add.get()) == SQLITE_DONE;
+    } catch (const std::runtime_error&) {
+        stored = false;
+    }
+    sqlite3_exec(db_, stored ? "RELEASE jet_password" : "ROLLBACK TO jet_password; RELEASE jet_password", nullptr,
+                 nullptr, nullptr);
 }
 
 std::shared_ptr<Database> Database::Create(const std::string& path, const std::string& password, ErrorLog* log)
@@ -305,11 +360,8 @@ std::shared_ptr<Database> Database::Create(const std::string& path, const std::s
     }
     char* err = nullptr;
     std::string sql = std::string("BEGIN;") + kCatalogSql;
-    sql += "INSERT INTO MSysDatabase VALUES ('Password', " + std::string("'") + [&] {
-        std::string q;
-        for (char c : password) { if (c == '\'') q += '\''; q += c; }
-        return q;
-    }() + "');";
+    // Only the digest is kept: the file never shows the password.
+    sql += "INSERT INTO MSysDatabase VALUES ('PasswordHash', '" + HashPassword(password) + "');";
     sql += "INSERT INTO MSysDatabase VALUES ('Version', '4.0');";
     sql += "INSERT INTO MSysDatabase VALUES ('CollatingOrder', '" + std::to_string(dbSortChineseSimplified) + "');";
     sql += "COMMIT;";
@@ -328,20 +380,15 @@ void Database::ReleaseLock()
     std::lock_guard<std::mutex> guard(gOpenMutex);
     OpenCount& c = gOpen[lockKey_];
     if (exclusive_) --c.exclusive; else --c.shared;
+    assert(c.exclusive >= 0 && c.shared >= 0 && c.exclusive <= 1);
     const bool lastHere = c.exclusive == 0 && c.shared == 0;
     if (lastHere) gOpen.erase(lockKey_);
     if (lockFd_ >= 0) {
-        if (lastHere) {
-            // The last user anywhere removes the lock file, as the engine does.
-            struct flock fl{};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_len = 1;
-            if (::fcntl(lockFd_, F_SETLK, &fl) == 0) {
-                ::unlink(LockFilePath(path_).c_str());
-            }
-        }
-        ::close(lockFd_);   // closing drops this process's locks on the file
+        // The last user anywhere removes the lock file: only this descriptor's
+        // lock is left in this process, so taking the whole byte succeeds only
+        // when no other process holds it.
+        if (lastHere && LockByte(lockFd_, F_WRLCK)) ::unlink(LockFilePath(path_).c_str());
+        ::close(lockFd_);   // gives back this descriptor's lock only
         lockFd_ = -1;
     }
     lockKey_.clear();
@@ -360,7 +407,44 @@ void Database::Close()
     ReleaseLock();
 }
 
-void Database::Register(Recordset* rs) { recordsets_.push_back(rs); }
+void Database::NoteRowId(const std::string& table, int64_t id)
+{
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    high = std::max(high, id);
+}
+
+int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t last)
+{
+    assert(first <= last);
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    if (first > high) {
+        high = last;
+        return 0;
+    }
+    // An autonumber is the row id itself, and SQLite never gives one twice;
+    // one given by the statement is the caller's to choose.
+    const TableDef* def = FindTable(table);
+    if (!def) return 0;
+    for (const FieldDef& f : def->fields)
+        if (f.attributes & dbAutoIncrField) return 0;
+    // Past the last row added too, so that no moved row lands on one not yet moved.
+    const int64_t shift = std::max(high, last) - first + 1;
+    Statement move(db_, "UPDATE " + SqlName(def->name) + " SET rowid = rowid + ?1 WHERE rowid BETWEEN ?2 AND ?3");
+    sqlite3_bind_int64(move.get(), 1, shift);
+    sqlite3_bind_int64(move.get(), 2, first);
+    sqlite3_bind_int64(move.get(), 3, last);
+    const int rc = sqlite3_step(move.get());
+    if (rc != SQLITE_DONE) RaiseSqlite(rc, kSource, SqlTranslation::Update, def->name);
+    high = last + shift;
+    Touch();
+    return shift;
+}
+
+void Database::Register(Recordset* rs)
+{
+    assert(std::find(recordsets_.begin(), recordsets_.end(), rs) == recordsets_.end());
+    recordsets_.push_back(rs);
+}
 void Database::Unregister(Recordset* rs) { recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end()); }
 
 void Database::Exec(const std::string& sql)
@@ -381,6 +465,9 @@ namespace {
         return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(prefix));
     };
     const int primary = rc & 0xFF;
+    // A value its field cannot hold, found while the statement ran.
+    if (msg == kTypeConversionMessage) Raise(log, errTypeConversion, source);
+    if (msg == kFieldTooSmallMessage) Raise(log, errFieldTooSmall, source);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(log, errCouldNotLock, source);
     if (primary == SQLITE_READONLY) Raise(log, errReadOnly, source);
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) Raise(log, errDiskIo, source);
@@ -423,6 +510,14 @@ std::string Database::TranslateCondition(const std::string& jetExpr, const std::
     return TranslateExpression(jetExpr, *this, log_, source);
 }
 
+int64_t Database::HighestRowId(const std::string& table)
+{
+    Statement st(db_, "SELECT max(rowid) FROM " + SqlName(table));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) RaiseSqlite(rc, kSource, SqlTranslation::Select, table);
+    return sqlite3_column_int64(st.get(), 0);
+}
+
 int64_t Database::Execute(const std::string& jetSql, int options)
 {
     if (!db_) Raise(log_, errObjectClosed, kSource);
@@ -444,8 +539,20 @@ int64_t Database::Execute(const std::string& jetSql, int options)
     }
     // The statement runs under its own savepoint so that a failure leaves nothing behind.
     sqlite3_exec(db_, "SAVEPOINT jet_execute", nullptr, nullptr, nullptr);
+    if (tr.kind == SqlTranslation::Delete && !tr.table.empty()) NoteRowId(tr.table, HighestRowId(tr.table));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
+    const int64_t changed = rc == SQLITE_DONE ? sqlite3_changes64(db_) : 0;
+    if (rc == SQLITE_DONE && tr.kind == SqlTranslation::Insert && !tr.table.empty() && changed > 0) {
+        // The rows just added have the ids that follow one another up to the last.
+        const int64_t last = sqlite3_last_insert_rowid(db_);
+        auto undo = OnFailure([&] {
+            st = Statement();
+            sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
+            Touch();
+        });
+        KeepRowIdsNew(tr.table, last - changed + 1, last);
+    }
     if (rc != SQLITE_DONE) {
         const std::string msg = sqlite3_errmsg(db_);
         std::string table;
@@ -457,7 +564,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
         Touch();
         RaiseFromSqlite(log_, rc, msg, kSource, tr.kind, table);
     }
-    recordsAffected_ = sqlite3_changes64(db_);
+    recordsAffected_ = changed;
     sqlite3_exec(db_, "RELEASE jet_execute", nullptr, nullptr, nullptr);
     Touch();
     return recordsAffected_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/daoengine/JetErrors.h"
@@ -129,7 +130,7 @@ public:
     // before are made again rather than kept.
     uint64_t SchemaGeneration() const { return schemaGeneration_; }
 
-    bool LookupTable(const std::string& name, std::string& canonical, std::vector<std::string>& columns) override;
+    bool LookupTable(const std::string& name, std::string& canonical, std::vector<SqlColumn>& columns) override;
     SqlTranslation Translate(const std::string& jetSql, const std::string& source);
     std::string TranslateCondition(const std::string& jetExpr, const std::string& source);
 
@@ -145,6 +146,14 @@ public:
     ErrorLog* Log() const { return log_; }
     void SetLog(ErrorLog* log) { log_ = log; }
 
+    // Row ids are never handed out twice in a session: a recordset that holds
+    // an id must never meet another row under it. NoteRowId records an id a
+    // recordset has seen or a delete is about to give back; KeepRowIdsNew,
+    // called after rows [first, last] were added, moves them above every id
+    // noted when the table gave one again, and returns how far (0: not at all).
+    void NoteRowId(const std::string& table, int64_t id);
+    int64_t KeepRowIdsNew(const std::string& table, int64_t first, int64_t last);
+
     void Register(Recordset* rs);
     void Unregister(Recordset* rs);
     const std::vector<Recordset*>& OpenRecordsets() const { return recordsets_; }
@@ -154,6 +163,8 @@ private:
     void Exec(const std::string& sql);
     void LoadCatalog();
     void ReleaseLock();
+    void StorePasswordDigest(const std::string& password);
+    int64_t HighestRowId(const std::string& table);
     void CatalogChanged() { catalogLoaded_ = false; ++schemaGeneration_; }
 
     sqlite3* db_ = nullptr;
@@ -173,6 +184,7 @@ private:
     std::vector<TableDef> tables_;
     std::vector<QueryDefRec> queries_;
     std::vector<Recordset*> recordsets_;
+    std::unordered_map<std::string, int64_t> highestRowId_;   // by table name in lower case
 };
 
 // The SQLite column declaration of a field (type, rules and default).

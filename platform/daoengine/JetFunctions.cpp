@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/daoengine/JetTypes.h"
@@ -33,45 +35,66 @@ char32_t Fold(char32_t c)
     return c;
 }
 
+// Matches one element of a pattern (a character, ?, #, or a set in brackets)
+// against one character of the text, and steps over both.
+bool MatchElement(const char*& p, const char*& t)
+{
+    const char* const save = p;
+    const char32_t pc = Next(p);
+    const char32_t tc = Next(t);
+    if (pc == '?') return true;
+    if (pc == '#') return tc >= '0' && tc <= '9';
+    if (pc != '[') return Fold(pc) == Fold(tc);
+    bool negate = false;
+    if (*p == '!') { negate = true; ++p; }
+    bool hit = false;
+    bool first = true;
+    const char32_t f = Fold(tc);
+    while (*p && (*p != ']' || first)) {
+        first = false;
+        const char32_t lo = Fold(Next(p));
+        char32_t hi = lo;
+        if (*p == '-' && p[1] && p[1] != ']') { ++p; hi = Fold(Next(p)); }
+        if (f >= lo && f <= hi) hit = true;
+    }
+    if (*p != ']') {   // no closing bracket: the bracket stands for itself
+        p = save + 1;
+        return tc == '[';
+    }
+    ++p;
+    return hit != negate;
+}
+
+// Every element but * takes exactly one character, so a mismatch only ever
+// needs to go back to the last * and let it take one more character: earlier
+// stars can take nothing that the last one cannot. That bounds the work by
+// the text's length times the pattern's, however many stars the pattern has.
 bool Match(const char* p, const char* t)
 {
-    while (*p) {
-        const char* save = p;
-        const char32_t pc = Next(p);
-        if (pc == '*') {
+    const char* starP = nullptr;   // the pattern after the last *
+    const char* starT = nullptr;   // where the text stood when that * was tried
+    while (*t) {
+        if (*p == '*') {
             while (*p == '*') ++p;
             if (!*p) return true;
-            for (const char* s = t;; ) {
-                if (Match(p, s)) return true;
-                if (!*s) return false;
-                Next(s);
-            }
-        }
-        if (!*t) return false;
-        const char32_t tc = Next(t);
-        if (pc == '?') continue;
-        if (pc == '#') { if (tc < '0' || tc > '9') return false; continue; }
-        if (pc == '[') {
-            bool negate = false;
-            if (*p == '!') { negate = true; ++p; }
-            bool hit = false;
-            bool first = true;
-            while (*p && (*p != ']' || first)) {
-                first = false;
-                const char32_t lo = Fold(Next(p));
-                char32_t hi = lo;
-                if (*p == '-' && p[1] && p[1] != ']') { ++p; hi = Fold(Next(p)); }
-                const char32_t f = Fold(tc);
-                if (f >= lo && f <= hi) hit = true;
-            }
-            if (*p != ']') { p = save + 1; if (tc != '[') return false; continue; }
-            ++p;
-            if (hit == negate) return false;
+            starP = p;
+            starT = t;
             continue;
         }
-        if (Fold(pc) != Fold(tc)) return false;
+        const char* pp = p;
+        const char* tt = t;
+        if (*p && MatchElement(pp, tt)) {
+            p = pp;
+            t = tt;
+            continue;
+        }
+        if (!starP) return false;
+        Next(starT);
+        p = starP;
+        t = starT;
     }
-    return !*t;
+    while (*p == '*') ++p;
+    return !*p;
 }
 
 void LikeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -84,6 +107,7 @@ void LikeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     (void)argc;
     const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!pattern || !text) { sqlite3_result_error_nomem(ctx); return; }   // no memory for the text form
     sqlite3_result_int(ctx, JetLike(pattern, text) ? 1 : 0);
 }
 
@@ -92,7 +116,8 @@ struct Moments { int64_t n; double mean; double m2; };
 void DevStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* m = static_cast<Moments*>(sqlite3_aggregate_context(ctx, sizeof(Moments)));
-    if (!m || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    if (!m) { sqlite3_result_error_nomem(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     const double x = sqlite3_value_double(argv[0]);
     ++m->n;
     const double delta = x - m->mean;
@@ -116,14 +141,20 @@ struct Pick { sqlite3_value* v; bool set; };
 void FirstStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
-    if (p && !p->set) { p->v = sqlite3_value_dup(argv[0]); p->set = true; }
+    if (!p) { sqlite3_result_error_nomem(ctx); return; }
+    if (p->set) return;
+    p->v = sqlite3_value_dup(argv[0]);
+    if (!p->v) { sqlite3_result_error_nomem(ctx); return; }
+    p->set = true;
 }
 void LastStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
-    if (!p) return;
+    if (!p) { sqlite3_result_error_nomem(ctx); return; }
+    sqlite3_value* v = sqlite3_value_dup(argv[0]);
+    if (!v) { sqlite3_result_error_nomem(ctx); return; }
     if (p->set) sqlite3_value_free(p->v);
-    p->v = sqlite3_value_dup(argv[0]);
+    p->v = v;
     p->set = true;
 }
 void PickFinal(sqlite3_context* ctx)
@@ -134,7 +165,13 @@ void PickFinal(sqlite3_context* ctx)
     sqlite3_value_free(p->v);
 }
 
-std::string Text(sqlite3_value* v) { const unsigned char* s = sqlite3_value_text(v); return s ? reinterpret_cast<const char*>(s) : ""; }
+std::string Text(sqlite3_value* v)
+{
+    const unsigned char* s = sqlite3_value_text(v);
+    if (s) return reinterpret_cast<const char*>(s);
+    if (sqlite3_value_type(v) != SQLITE_NULL) throw std::bad_alloc();   // no memory for the text form
+    return std::string();
+}
 
 // Byte offset of the first n code points.
 size_t PrefixBytes(const std::string& s, int64_t n)
@@ -215,29 +252,115 @@ void SqrFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, std::sqrt(sqlite3_value_double(argv[0])));
 }
 
+// A stored value read from SQLite.
+Value FromSqlite(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value::MakeInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Value::MakeReal(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (!text) throw std::bad_alloc();
+        return Value::MakeText(std::string(text, static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        return Value::MakeBlob(n > 0 && blob ? std::string(blob, static_cast<size_t>(n)) : std::string());
+    }
+    default: return Value();
+    }
+}
+
+// jet_store(value, type, size, cut): the value as a field of that type and
+// size keeps it, or the statement fails with the message the database turns
+// into the engine's error.
+void StoreFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const Value in = FromSqlite(argv[0]);
+    Value out;
+    switch (StoreAs(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]), in, out, sqlite3_value_int(argv[3]) != 0)) {
+    case StoreOutcome::Stored: break;
+    case StoreOutcome::TooLong: sqlite3_result_error(ctx, kFieldTooSmallMessage, -1); return;
+    case StoreOutcome::NotConvertible: sqlite3_result_error(ctx, kTypeConversionMessage, -1); return;
+    }
+    switch (out.kind) {
+    case Value::Null: sqlite3_result_null(ctx); break;
+    case Value::Int: sqlite3_result_int64(ctx, out.i); break;
+    case Value::Real: sqlite3_result_double(ctx, out.d); break;
+    case Value::Text: sqlite3_result_text64(ctx, out.s.data(), out.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8); break;
+    case Value::Blob: sqlite3_result_blob64(ctx, out.s.data(), out.s.size(), SQLITE_TRANSIENT); break;
+    }
+}
+
+// SQLite calls these from C: nothing may unwind through it. A failure goes
+// back as the statement's error, a lack of memory as SQLite's own.
+template <typename Call>
+void Reporting(sqlite3_context* ctx, const Call& call) noexcept
+{
+    try {
+        call();
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "unknown failure in an SQL function", -1);
+    }
+}
+
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    Reporting(ctx, [&] { F(ctx, argc, argv); });
+}
+
+template <void (*F)(sqlite3_context*)>
+void Final(sqlite3_context* ctx) noexcept
+{
+    Reporting(ctx, [&] { F(ctx); });
+}
+
 }  // namespace
 
-bool JetLike(const char* pattern, const char* text) { return Match(pattern, text); }
+bool JetLike(const char* pattern, const char* text) noexcept { return Match(pattern, text); }
 
-void RegisterFunctions(sqlite3* db)
+int RegisterFunctions(sqlite3* db) noexcept
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_stdev", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, true>);
-    sqlite3_create_function(db, "jet_stdevp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, true>);
-    sqlite3_create_function(db, "jet_var", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, false>);
-    sqlite3_create_function(db, "jet_varp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, false>);
-    sqlite3_create_function(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, PickFinal);
-    sqlite3_create_function(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, PickFinal);
-    sqlite3_create_function(db, "jet_left", 2, flags, nullptr, LeftFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_right", 2, flags, nullptr, RightFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_int", 1, flags, nullptr, IntFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_fix", 1, flags, nullptr, FixFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_round", 1, flags, nullptr, RoundFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_round", 2, flags, nullptr, RoundFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_val", 1, flags, nullptr, ValFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_cstr", 1, flags, nullptr, CStrFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_sqr", 1, flags, nullptr, SqrFunc, nullptr, nullptr);
+    struct ScalarEntry { const char* name; int args; void (*fn)(sqlite3_context*, int, sqlite3_value**); };
+    const ScalarEntry scalars[] = {
+        {"like", 2, Scalar<LikeFunc>},       {"jet_left", 2, Scalar<LeftFunc>},
+        {"jet_right", 2, Scalar<RightFunc>}, {"jet_int", 1, Scalar<IntFunc>},
+        {"jet_fix", 1, Scalar<FixFunc>},     {"jet_round", 1, Scalar<RoundFunc>},
+        {"jet_round", 2, Scalar<RoundFunc>}, {"jet_val", 1, Scalar<ValFunc>},
+        {"jet_cstr", 1, Scalar<CStrFunc>},   {"jet_sqr", 1, Scalar<SqrFunc>},
+        {"jet_store", 4, Scalar<StoreFunc>},
+    };
+    struct AggregateEntry {
+        const char* name;
+        int flags;
+        void (*step)(sqlite3_context*, int, sqlite3_value**);
+        void (*final)(sqlite3_context*);
+    };
+    const AggregateEntry aggregates[] = {
+        {"jet_stdev", flags, Scalar<DevStep>, Final<DevFinal<true, true>>},
+        {"jet_stdevp", flags, Scalar<DevStep>, Final<DevFinal<false, true>>},
+        {"jet_var", flags, Scalar<DevStep>, Final<DevFinal<true, false>>},
+        {"jet_varp", flags, Scalar<DevStep>, Final<DevFinal<false, false>>},
+        // First and Last depend on the order rows come in.
+        {"jet_first", SQLITE_UTF8, Scalar<FirstStep>, Final<PickFinal>},
+        {"jet_last", SQLITE_UTF8, Scalar<LastStep>, Final<PickFinal>},
+    };
+    for (const ScalarEntry& e : scalars) {
+        const int rc = sqlite3_create_function(db, e.name, e.args, flags, nullptr, e.fn, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    for (const AggregateEntry& e : aggregates) {
+        const int rc = sqlite3_create_function(db, e.name, 1, e.flags, nullptr, nullptr, e.step, e.final);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 }  // namespace jet

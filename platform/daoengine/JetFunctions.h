@@ -7,10 +7,17 @@ struct sqlite3;
 
 namespace jet {
 
-void RegisterFunctions(sqlite3* db);
+// Registers the functions on a connection; SQLITE_OK, or the first failure's code.
+[[nodiscard]] int RegisterFunctions(sqlite3* db) noexcept;
 
 // The engine's LIKE: * any run, ? one character, # one digit, [abc], [!a-z],
-// letters compared without regard to case.
-bool JetLike(const char* pattern, const char* text);
+// letters compared without regard to case. Takes at most the text's length
+// times the pattern's steps.
+bool JetLike(const char* pattern, const char* text) noexcept;
+
+// The statement errors jet_store(value, type, size, cut) fails with, for a
+// value its field cannot hold; the database raises the engine's error for each.
+inline constexpr const char* kTypeConversionMessage = "jet_store: data type conversion";
+inline constexpr const char* kFieldTooSmallMessage = "jet_store: field too small";
 
 }  // namespace jet

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/rtl/ScopeGuard.h"
 
 namespace jet {
 
@@ -16,13 +19,6 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 
 std::string Bracket(const std::string& name) { return "[" + name + "]"; }
-
-int64_t CodePointCount(const std::string& s)
-{
-    int64_t n = 0;
-    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 // Orders two stored values as an index does: nulls first, numbers by value,
 // texts without regard to case.
@@ -41,11 +37,6 @@ int CompareValues(const Value& a, const Value& b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-// Leaves a statement ready for its next use however the step ended.
-struct ResetOnExit {
-    sqlite3_stmt* st;
-    ~ResetOnExit() { sqlite3_reset(st); }
-};
 
 }  // namespace
 
@@ -155,6 +146,11 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
         keys->rows.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, "DAO.Database", SqlTranslation::Select);
+    if (addressable && !keys->rows.empty()) {
+        int64_t highest = keys->rows.front().key;
+        for (const Entry& e : keys->rows) highest = std::max(highest, e.key);
+        db_->NoteRowId(table_, highest);
+    }
     if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
     else keys_ = keys;
     cacheGeneration_ = 0;
@@ -238,179 +234,20 @@ void Recordset::RequireCurrent() const
     if (bof_ || eof_ || cur_ < 0 || cur_ >= static_cast<int64_t>(keys_->rows.size())) Fail(errNoCurrentRecord);
 }
 
-Recordset::Entry& Recordset::CurrentEntry() { return keys_->rows[static_cast<size_t>(cur_)]; }
-
-const Row* Recordset::RowOf(Entry& e)
+Recordset::Entry& Recordset::CurrentEntry()
 {
-    if (e.removed) return nullptr;
-    if (static_) return &e.values;
-    const uint64_t gen = db_->Generation();
-    if (e.hole && e.generation == gen) return nullptr;
-    const size_t place = static_cast<size_t>(&e - keys_->rows.data());
-    const bool backwards = place + 1 == lastPlace_;
-    lastPlace_ = place;
-    const bool current = cacheGeneration_ == gen;
-    if (!current || place < windowStart_ || place - windowStart_ >= windowKeys_.size()
-        || windowKeys_[place - windowStart_] != e.key) {
-        // A walk that runs on from the window reads more rows at a time;
-        // anything else (a jump, a write since) starts again with one.
-        const size_t count = windowKeys_.size();
-        const bool runsOn = current && count > 0
-                            && (backwards ? place + 1 == windowStart_ : place == windowStart_ + count);
-        windowSize_ = runsOn ? std::min(windowSize_ * 2, kRangeWindow) : 1;
-        FetchWindow(place, backwards);
+    assert(cur_ >= 0 && static_cast<size_t>(cur_) < keys_->rows.size());
+    return keys_->rows[static_cast<size_t>(cur_)];
+}
+
+std::unique_ptr<Statement> Recordset::MakeStatement(const std::string& sql, SqlTranslation::Kind kind,
+                                                   const std::string& table)
+{
+    try {
+        return std::make_unique<Statement>(db_->Handle(), sql);
+    } catch (const std::runtime_error&) {
+        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, kind, table);
     }
-    const size_t slot = place - windowStart_;
-    if (windowState_[slot] == kSlotStale) RefetchSlot(slot);
-    if (windowState_[slot] == kSlotAbsent) {
-        e.hole = true;
-        e.generation = gen;
-        return nullptr;
-    }
-    e.hole = false;
-    return &window_[slot];
-}
-
-template <typename MakeSql>
-Statement& Recordset::Prepared(std::unique_ptr<Statement>& slot, const MakeSql& makeSql, SqlTranslation::Kind kind,
-                               const std::string& table)
-{
-    if (!slot) {
-        try {
-            slot = std::make_unique<Statement>(db_->Handle(), makeSql());
-        } catch (const std::runtime_error&) {
-            db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, kind, table);
-        }
-    }
-    return *slot;
-}
-
-void Recordset::CheckSchema()
-{
-    if (schemaGeneration_ == db_->SchemaGeneration()) return;
-    DropStatements();
-    schemaGeneration_ = db_->SchemaGeneration();
-}
-
-void Recordset::DropStatements()
-{
-    refetch_.reset();
-    refetchRange_.reset();
-    delete_.reset();
-    writes_.clear();
-}
-
-void Recordset::FetchWindow(size_t place, bool backwards)
-{
-    CheckSchema();
-    const auto& rows = keys_->rows;
-    cacheGeneration_ = 0;   // until the window is complete
-    // The window runs on from this row in the direction of the walk.
-    auto bounds = [&](size_t size, size_t& first, size_t& count) {
-        first = !backwards ? place : place + 1 >= size ? place + 1 - size : 0;
-        count = std::min(size, rows.size() - first);
-    };
-    size_t first, count;
-    bounds(windowSize_, first, count);
-    // Keys in id order, as a table without a sort gives them, are read as one
-    // range and matched in step; other orders are read by the list of ids.
-    // A range much wider than the window would read too many rows of others.
-    bool ascending = true;
-    for (size_t k = first + 1; k < first + count && ascending; ++k) ascending = rows[k].key > rows[k - 1].key;
-    const uint64_t span = static_cast<uint64_t>(rows[first + count - 1].key) - static_cast<uint64_t>(rows[first].key);
-    const bool range = count == 1 || (ascending && span < 8 * count);
-    if (!range && count > kWindow) {
-        windowSize_ = kWindow;
-        bounds(windowSize_, first, count);
-    }
-    windowStart_ = first;
-    windowKeys_.resize(count);
-    for (size_t k = 0; k < count; ++k) windowKeys_[k] = rows[first + k].key;
-    // Rows keep their storage from window to window, however many are read.
-    if (window_.size() < count) window_.resize(count);
-    windowState_.assign(count, kSlotAbsent);
-    int rc;
-    if (range) {
-        Statement& st = RangeStatement();
-        ResetOnExit reset{st.get()};
-        sqlite3_bind_int64(st.get(), 1, windowKeys_.front());
-        sqlite3_bind_int64(st.get(), 2, windowKeys_.back());
-        size_t k = 0;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            const int64_t key = sqlite3_column_int64(st.get(), 0);
-            while (k < count && windowKeys_[k] < key) ++k;   // rows the table no longer has
-            if (k < count && windowKeys_[k] == key) TakeRow(st, k++);
-        }
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
-    } else {
-        Statement& st = Prepared(refetch_, [&] {
-            std::string marks;
-            for (size_t k = 1; k <= kWindow; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
-            return refetchSql_ + " IN (" + marks + ")";
-        }, SqlTranslation::Select, std::string());
-        ResetOnExit reset{st.get()};
-        for (size_t k = 0; k < kWindow; ++k) {
-            if (k < count) sqlite3_bind_int64(st.get(), static_cast<int>(k + 1), windowKeys_[k]);
-            else sqlite3_bind_null(st.get(), static_cast<int>(k + 1));
-        }
-        std::vector<std::pair<int64_t, size_t>> slots(count);
-        for (size_t k = 0; k < count; ++k) slots[k] = {windowKeys_[k], k};
-        std::sort(slots.begin(), slots.end());
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            const int64_t key = sqlite3_column_int64(st.get(), 0);
-            auto it = std::lower_bound(slots.begin(), slots.end(), std::make_pair(key, size_t{0}));
-            // A key a keyset holds twice (a row id the table gave again) fills each of its places.
-            for (; it != slots.end() && it->first == key; ++it) TakeRow(st, it->second);
-        }
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
-    }
-    cacheGeneration_ = db_->Generation();
-}
-
-Statement& Recordset::RangeStatement()
-{
-    return Prepared(refetchRange_, [&] { return refetchSql_ + " BETWEEN ?1 AND ?2 ORDER BY " + rowidName_; },
-                    SqlTranslation::Select, std::string());
-}
-
-void Recordset::RefetchSlot(size_t slot)
-{
-    CheckSchema();
-    Statement& st = RangeStatement();
-    ResetOnExit reset{st.get()};
-    sqlite3_bind_int64(st.get(), 1, windowKeys_[slot]);
-    sqlite3_bind_int64(st.get(), 2, windowKeys_[slot]);
-    windowState_[slot] = kSlotAbsent;
-    int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        TakeRow(st, slot);
-        rc = sqlite3_step(st.get());
-    }
-    if (rc != SQLITE_DONE) {
-        cacheGeneration_ = 0;
-        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
-    }
-}
-
-void Recordset::TakeRow(const Statement& st, size_t slot)
-{
-    Row& row = window_[slot];
-    const size_t n = static_cast<size_t>(sqlite3_column_count(st.get()) - 1);
-    row.resize(n);
-    // Values land in place, so that a walk reuses the same storage.
-    for (size_t c = 0; c < n; ++c) st.ColumnInto(static_cast<int>(c + 1), row[c]);
-    windowState_[slot] = kSlotPresent;
-}
-
-void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
-{
-    if (cacheGeneration_ != before) return;   // stale already: read again anyway
-    cacheGeneration_ = db_->Generation();
-    if (!written) return;
-    const size_t place = static_cast<size_t>(written - keys_->rows.data());
-    if (place >= windowStart_ && place - windowStart_ < windowKeys_.size()
-        && windowKeys_[place - windowStart_] == written->key)
-        windowState_[place - windowStart_] = kSlotStale;
 }
 
 const Row& Recordset::CurrentRow()
@@ -425,7 +262,8 @@ void Recordset::LeaveEdit()
 {
     // Outside an edit nothing is pending: a walk need not clear it on every move.
     if (editMode_ == dbEditNone) return;
-    // Moving away from a record drops an unfinished edit, as the engine does.
+    // Moving away from a record drops an unfinished edit: the edit belongs to
+    // the record it began on.
     editMode_ = dbEditNone;
     pending_.assign(fields_.size(), std::nullopt);
 }
@@ -512,6 +350,7 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
 int64_t Recordset::RecordCount() const
 {
     if (!keys_) return 0;
+    assert(keys_->removedCount <= keys_->rows.size());
     return static_cast<int64_t>(keys_->rows.size() - keys_->removedCount);
 }
 
@@ -633,48 +472,13 @@ int64_t Recordset::FieldSize(int index)
 
 Value Recordset::Convert(const FieldInfo& f, const Value& v) const
 {
-    if (v.IsNull()) return v;
-    const int t = f.def.type;
-    if (IsTextType(t)) {
-        Value r = v;
-        if (v.kind == Value::Int) r = Value::MakeText(std::to_string(v.i));
-        else if (v.kind == Value::Real) r = Value::MakeText(FormatNumber(v.d));
-        else if (v.kind == Value::Blob) r = Value::MakeText(v.s);
-        if (t != dbMemo && f.def.size > 0 && CodePointCount(r.s) > f.def.size) Fail(errFieldTooSmall);
-        return r;
+    Value out;
+    switch (StoreAs(f.def.type, f.def.size, v, out)) {
+    case StoreOutcome::Stored: break;
+    case StoreOutcome::TooLong: Fail(errFieldTooSmall);
+    case StoreOutcome::NotConvertible: Fail(errTypeConversion);
     }
-    if (IsBinaryType(t)) return Value::MakeBlob(v.s);
-    if (t == dbBoolean) {
-        bool b = false;
-        if (v.kind == Value::Text) { if (!ParseBoolean(v.s, b)) Fail(errTypeConversion); }
-        else if (v.kind == Value::Blob) Fail(errTypeConversion);
-        else b = v.AsReal() != 0;
-        return Value::MakeInt(b ? -1 : 0);
-    }
-    double d = 0;
-    if (v.kind == Value::Text) {
-        if (t == dbDate) {
-            if (!ParseDateText(v.s, d, true) && !ParseNumber(v.s, d)) Fail(errTypeConversion);
-        } else if (!ParseNumber(v.s, d)) {
-            bool b;
-            if (!ParseBoolean(v.s, b)) Fail(errTypeConversion);
-            d = b ? -1 : 0;
-        }
-    } else if (v.kind == Value::Blob) {
-        Fail(errTypeConversion);
-    } else {
-        d = v.AsReal();
-    }
-    if (IsIntegerType(t)) {
-        const double r = std::nearbyint(d);   // halves go to the even neighbour
-        const double lo = t == dbByte ? 0 : t == dbInteger ? -32768 : t == dbLong ? -2147483648.0 : -9.2e18;
-        const double hi = t == dbByte ? 255 : t == dbInteger ? 32767 : t == dbLong ? 2147483647.0 : 9.2e18;
-        if (r < lo || r > hi) Fail(errTypeConversion);
-        return Value::MakeInt(static_cast<int64_t>(r));
-    }
-    if (t == dbCurrency) return Value::MakeReal(std::nearbyint(d * 10000.0) / 10000.0);
-    if (t == dbSingle) return Value::MakeReal(static_cast<double>(static_cast<float>(d)));
-    return Value::MakeReal(d);
+    return out;
 }
 
 void Recordset::SetValue(int index, const Value& value)
@@ -703,6 +507,7 @@ void Recordset::AddNew()
 {
     if (!open_) Fail(errObjectClosed);
     if (!updatable_) Fail(errReadOnly);
+    assert(!table_.empty());   // only rows of one stored table are updatable
     editMode_ = dbEditAdd;
     pending_.assign(fields_.size(), std::nullopt);
 }
@@ -766,10 +571,11 @@ void Recordset::Update()
         writes_.push_back(std::move(w));
         found = writes_.end() - 1;
     }
+    assert(found->st && pending_.size() == fields_.size());
     Statement& st = *found->st;
     const uint64_t before = db_->Generation();
     {
-        ResetOnExit reset{st.get()};
+        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
         int p = 1;
         // The pending values outlive the step; every marker is bound afresh before the next.
         for (size_t i : sets) st.Bind(p++, *pending_[i], false);
@@ -787,6 +593,7 @@ void Recordset::Update()
         // A new row joins the end of the recordset and stays there until Requery.
         Entry e;
         e.key = sqlite3_last_insert_rowid(h);
+        e.key += db_->KeepRowIdsNew(table_, e.key, e.key);
         e.addedDepth = db_->TransactionDepth();
         e.generation = db_->Generation();
         const bool atEnd = eof_;
@@ -820,8 +627,9 @@ void Recordset::Delete()
                              SqlTranslation::Delete, table_);
     const uint64_t before = db_->Generation();
     {
-        ResetOnExit reset{st.get()};
+        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
         sqlite3_bind_int64(st.get(), 1, e.key);
+        db_->NoteRowId(table_, e.key);
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
     }

@@ -148,7 +148,14 @@ private:
     // A prepared statement kept for the recordset's life, made on first use.
     template <typename MakeSql>
     Statement& Prepared(std::unique_ptr<Statement>& slot, const MakeSql& makeSql, SqlTranslation::Kind kind,
-                        const std::string& table);
+                        const std::string& table)
+    {
+        if (!slot) slot = MakeStatement(makeSql(), kind, table);
+        return *slot;
+    }
+    // A statement of the recordset's; a failure raises the engine's error.
+    std::unique_ptr<Statement> MakeStatement(const std::string& sql, SqlTranslation::Kind kind,
+                                             const std::string& table);
     Statement& RangeStatement();   // rows of an id range, in id order
     // Statements made for a schema that has changed since are dropped.
     void CheckSchema();
@@ -200,10 +207,10 @@ private:
     // that a single read after a write costs one row.
     static constexpr size_t kWindow = 64;       // most rows read by a list of ids
     static constexpr size_t kRangeWindow = 256; // most rows read by a range of ids
-    enum : uint8_t { kSlotAbsent, kSlotPresent, kSlotStale };
+    enum class SlotState : uint8_t { Absent, Present, Stale };
     std::vector<Row> window_;
     std::vector<int64_t> windowKeys_;
-    std::vector<uint8_t> windowState_;  // per slot: the table had the row, had none, or it was written since
+    std::vector<SlotState> windowState_;  // per slot: the table had the row, had none, or it was written since
     size_t windowStart_ = 0;
     size_t windowSize_ = 1;
     uint64_t cacheGeneration_ = 0;

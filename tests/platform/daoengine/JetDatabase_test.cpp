@@ -2,10 +2,12 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -13,7 +15,141 @@ using jettest::ErrorOf;
 using jettest::JetFixture;
 using jettest::kPassword;
 
-class JetDatabaseTest : public JetFixture {};
+class JetDatabaseTest : public JetFixture {
+protected:
+    std::string Good() const { return std::string(";PWD=") + kPassword; }
+};
+
+// What an open of the file in another process raises: 0 when it opens.
+int OpenInAnotherProcess(const std::string& path, bool exclusive, const std::string& connect)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        jet::ErrorLog childLog;
+        int code = 0;
+        try {
+            jet::Database::Open(path, exclusive, false, connect, &childLog)->Close();
+        } catch (const jet::EngineError& e) {
+            code = e.Number() - 3000;   // fits an exit status
+        } catch (...) {
+            code = 255;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? (WEXITSTATUS(status) ? 3000 + WEXITSTATUS(status) : 0) : -1;
+}
+
+// The error an open raises, as "number: description"; "" when it opens.
+std::string OpenRefusal(const std::string& path, const std::string& connect, jet::ErrorLog& log)
+{
+    try {
+        jet::Database::Open(path, false, false, connect, &log)->Close();
+    } catch (const jet::EngineError& e) {
+        return std::to_string(e.Number()) + ": " + e.what();
+    }
+    return std::string();
+}
+
+// One value of the catalogue's own rows, read around the engine ("<none>" when absent).
+std::string CatalogueValue(const std::string& path, const std::string& name)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT Value FROM MSysDatabase WHERE Name = ?", -1, &st, nullptr));
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::string out = "<none>";
+    if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return out;
+}
+
+// A database another program holds locked is reported as in use, with the
+// file's name, rather than as a file of unknown format.
+TEST_F(JetDatabaseTest, ADatabaseAnotherProgramLocksIsInUse)
+{
+    const std::string locked = dir.File("Locked.mdb");
+    std::filesystem::copy_file(jettest::TemplatePath(), locked);   // the template keeps a rollback journal
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(locked.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    jet::ErrorLog own;
+    EXPECT_EQ("3045: Could not use '" + locked + "'; file already in use.", OpenRefusal(locked, Good(), own));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    EXPECT_EQ("", OpenRefusal(locked, Good(), own));
+}
+
+// An open that is refused writes nothing: not the log mode, not a header
+// into an empty file.
+TEST_F(JetDatabaseTest, ARefusedOpenLeavesTheFileAsItWas)
+{
+    const std::string fresh = dir.File("Fresh.mdb");
+    std::filesystem::copy_file(jettest::TemplatePath(), fresh);
+    testsupport::WriteFileBytes(dir.File("empty.mdb"), "");
+    testsupport::WriteFileBytes(dir.File("junk.mdb"), std::string(5000, 'x'));
+    struct Case { std::string path; std::string connect; std::string refusal; };
+    const Case cases[] = {
+        {fresh, ";PWD=wrong", "3031: Not a valid password."},
+        {fresh, ";PWD=", "3031: Not a valid password."},
+        {fresh, ";PWD=Lv#Sect2006Geo!Prof", "3031: Not a valid password."},
+        {fresh, "", "3031: Not a valid password."},
+        {dir.File("empty.mdb"), Good(), "3343: Unrecognized database format '" + dir.File("empty.mdb") + "'."},
+        {dir.File("junk.mdb"), Good(), "3343: Unrecognized database format '" + dir.File("junk.mdb") + "'."},
+    };
+    for (const Case& c : cases) {
+        const std::string before = testsupport::ReadFileBytes(c.path);
+        jet::ErrorLog own;
+        EXPECT_EQ(c.refusal, OpenRefusal(c.path, c.connect, own)) << c.path << c.connect;
+        EXPECT_EQ(before, testsupport::ReadFileBytes(c.path)) << c.path << c.connect;
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
+    }
+}
+
+// Two handles to one file in one process: closing one keeps the file locked
+// for other processes until the last is closed.
+TEST_F(JetDatabaseTest, ClosingOneOfTwoHandlesKeepsOthersOut)
+{
+    auto second = jet::Database::Open(path, false, false, Good(), &log);
+    db->Close();
+    EXPECT_EQ(jet::errFileInUse, OpenInAnotherProcess(path, true, Good()));
+    EXPECT_EQ(0, OpenInAnotherProcess(path, false, Good()));
+    second->Close();
+    EXPECT_EQ(0, OpenInAnotherProcess(path, true, Good()));
+}
+
+// The file keeps a salted digest of the password, never the password.
+TEST_F(JetDatabaseTest, ThePasswordIsKeptAsASaltedDigest)
+{
+    db->Close();
+    EXPECT_EQ(std::string::npos, testsupport::ReadFileBytes(path).find(kPassword)) << "the template";
+    EXPECT_EQ("<none>", CatalogueValue(path, "Password"));
+    const std::string a = dir.File("a.mdb"), b = dir.File("b.mdb");
+    jet::Database::Create(a, "geo pass", &log)->Close();
+    jet::Database::Create(b, "geo pass", &log)->Close();
+    for (const std::string& f : {a, b}) {
+        EXPECT_EQ(std::string::npos, testsupport::ReadFileBytes(f).find("geo pass")) << f;
+        EXPECT_EQ("", OpenRefusal(f, ";PWD=geo pass", log)) << f;
+        EXPECT_EQ("3031: Not a valid password.", OpenRefusal(f, ";PWD=geo pas", log)) << f;
+    }
+    EXPECT_NE(CatalogueValue(a, "PasswordHash"), CatalogueValue(b, "PasswordHash")) << "each file has its own salt";
+
+    // A file written before digests still opens with its password, and keeps only the digest afterwards.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(a.c_str(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "DELETE FROM MSysDatabase WHERE Name = 'PasswordHash';"
+                                           "INSERT INTO MSysDatabase VALUES ('Password', 'old words')", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    EXPECT_EQ("3031: Not a valid password.", OpenRefusal(a, ";PWD=geo pass", log));
+    EXPECT_EQ("old words", CatalogueValue(a, "Password")) << "a refused open changes nothing";
+    EXPECT_EQ("", OpenRefusal(a, ";PWD=old words", log));
+    EXPECT_EQ("<none>", CatalogueValue(a, "Password"));
+    EXPECT_EQ("", OpenRefusal(a, ";PWD=old words", log));
+    EXPECT_EQ("3031: Not a valid password.", OpenRefusal(a, ";PWD=geo pass", log));
+}
 
 TEST_F(JetDatabaseTest, OpeningFailsWithItsOwnErrors)
 {
@@ -162,18 +298,6 @@ TEST_F(JetDatabaseTest, TheTemplateHoldsEveryTable)
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     EXPECT_EQ(0, pclose(p));
     for (const char* t : tables) EXPECT_NE(std::string::npos, out.find(t)) << t;
-}
-
-TEST(JetSchemaTest, PasswordScramblerIsItsOwnInverse)
-{
-    const std::string key = "qrwtz40817MKPXS25936hdfjv";
-    EXPECT_EQ("Lv#Sect2006Geo!Prof9", jet::ScramblePassword(jet::ScramblePassword("Lv#Sect2006Geo!Prof9", key), key));
-    EXPECT_THROW(jet::ParseSchema("table T\n  field A Nonsense\n"), std::runtime_error);
-    const jet::Schema s = jet::ParseSchema("table T\n  field A Text 5 required default=\"\"\"x\"\"\" # note\n  index I unique A-\n");
-    ASSERT_EQ(1u, s.tables.size());
-    EXPECT_EQ("\"x\"", s.tables[0].fields[0].defaultValue);
-    EXPECT_EQ(5, s.tables[0].fields[0].size);
-    EXPECT_TRUE(s.tables[0].indexes[0].fields[0].descending);
 }
 
 }  // namespace
