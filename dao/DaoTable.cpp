@@ -10,6 +10,7 @@
 #include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
@@ -125,9 +126,11 @@ void TDaoTable::Loaded()
 
 void TDaoTable::InternalHandleException()
 {
-    // The program has no application-wide handler in this layer: the error
-    // reaches the caller, which shows it.
-    throw;
+    // A table that cannot open while a form is being read is reported through
+    // the application's exception handler, and the form goes on loading.
+    // Without an application there is no one to report to: the caller gets it.
+    if (!Application) throw;
+    Application->HandleException(this);
 }
 
 void TDaoTable::Notification(TComponent* AComponent, TOperation Operation)
@@ -234,7 +237,7 @@ void TDaoTable::SetQueryDefName(const String& Value)
     FQueryDefParameters->Clear();
     FMasterFields->Clear();
     ClearDefinitions();
-    if (FTableType == 1 || FTableType == 16) FTableType = 2;
+    if (FTableType == dao::dbOpenTable || FTableType == dao::dbOpenDynamic) FTableType = dao::dbOpenDynaset;
 }
 
 TStrings* TDaoTable::GetQueryDefParameters() const { return FQueryDefParameters.get(); }
@@ -282,12 +285,12 @@ void TDaoTable::SetTableType(int Value)
 {
     CheckInactiveFor("TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!");
     FTableType = Value;
-    if (Value == 1) {
+    if (Value == dao::dbOpenTable) {
         FSortedBy->Clear();
     } else {
         FIndexName.clear();
         FDaoIndexDefs->Clear();
-        if (Value == 8) FSortedBy->Clear();
+        if (Value == dao::dbOpenForwardOnly) FSortedBy->Clear();
     }
 }
 
@@ -306,7 +309,7 @@ void TDaoTable::SetOpenOptions(TOOSet Value)
 void TDaoTable::SetIndexName(const String& Value)
 {
     if (GetActive()) {
-        if (FTableType != 1) {
+        if (FTableType != dao::dbOpenTable) {
             if (!Value.empty()) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
             FIndexName = Value;
             return;
@@ -321,7 +324,7 @@ void TDaoTable::SetIndexName(const String& Value)
         return;
     }
     if (!Value.empty()) {
-        if (FTableType != 1) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
+        if (FTableType != dao::dbOpenTable) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
         FSortedBy->Clear();
     }
     FIndexName = Value;
@@ -329,7 +332,7 @@ void TDaoTable::SetIndexName(const String& Value)
 
 int TDaoTable::GetIndexFieldCount()
 {
-    if (FTableType != 1 || FTableName.empty() || FIndexName.empty() || !FDatabase || !FDatabase->GetConnected())
+    if (FTableType != dao::dbOpenTable || FTableName.empty() || FIndexName.empty() || !FDatabase || !FDatabase->GetConnected())
         return 0;
     try {
         return FDatabase->GetDatabaseObject()
@@ -388,7 +391,7 @@ void TDaoTable::SetReadOnly(bool Value)
 bool TDaoTable::GetLockEdits()
 {
     if (!GetActive() || !FDatabase || FDatabase->GetDatabaseType() == "ODBC" || FDatabase->GetReadOnly() ||
-        FReadOnly || (FTableType != 1 && FTableType != 2))
+        FReadOnly || (FTableType != dao::dbOpenTable && FTableType != dao::dbOpenDynaset))
         return false;
     try {
         return FRecordset.Get("LockEdits").AsBoolean();
@@ -440,7 +443,7 @@ String TDaoTable::GetTableDateCreated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == 1) return VarToStr(FRecordset.Get("DateCreated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("DateCreated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("DateCreated"));
     } catch (...) {
         return String();
@@ -451,7 +454,7 @@ String TDaoTable::GetTableLastUpdated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == 1) return VarToStr(FRecordset.Get("LastUpdated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("LastUpdated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("LastUpdated"));
     } catch (...) {
         return String();
@@ -628,11 +631,11 @@ void TDaoTable::OpenDaoRecordset()
         if (DatabaseAutoActivate) FDatabase->Connect();
         else DaoError("TDaoTable.OpenDaoRecordset: Database is NOT connected");
     }
-    if (FTableType == 16 && FDatabase->GetDatabaseType() != "ODBC")
+    if (FTableType == dao::dbOpenDynamic && FDatabase->GetDatabaseType() != "ODBC")
         DaoError("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!");
     // Read-only is forced for this opening only; a later opening as a dynaset
     // starts again from the table's own setting.
-    FReadOnly = FUserReadOnly || FDatabase->GetReadOnly() || FTableType == 8 || FTableType == 4;
+    FReadOnly = FUserReadOnly || FDatabase->GetReadOnly() || FTableType == dao::dbOpenForwardOnly || FTableType == dao::dbOpenSnapshot;
     const int options = DaoOptions();
     if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
     FQueryDef = Variant();
@@ -835,7 +838,7 @@ void TDaoTable::InternalOpen()
     }
     FCursorOpen = true;
     FClosedByDatabase = false;
-    if (FTableType == 1) IgnoreFailure([&] { GetRecordCount(); });
+    if (FTableType == dao::dbOpenTable) IgnoreFailure([&] { GetRecordCount(); });
     FPosition = -1;
     FDatabase->RegisterTable(this);
     if (FDatabase->GetTrackTransactions() && FDatabase->TransactionDepth() > 0)
@@ -891,7 +894,7 @@ void TDaoTable::InternalClose()
 {
     if (FCursorOpen && !VarIsEmpty(FRecordset))
         IgnoreFailure([&] {
-            if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
         });
     FCursorOpen = false;
     FAppliedSort.clear();

@@ -9,6 +9,7 @@
 #include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -55,7 +56,7 @@ void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 {
     int mode = 0;
     IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
-    if (mode != 0) return;
+    if (mode != dao::dbEditNone) return;
     IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
     if (RefreshTable) IgnoreFailure([&] { DaoRefresh(); });
     else IgnoreFailure([&] { Resync({}); });
@@ -92,7 +93,7 @@ void TDaoTable::InternalEdit()
     FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -110,7 +111,7 @@ void TDaoTable::InternalEdit()
 void TDaoTable::InternalInsert()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() == 1) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get("EditMode").AsInteger() == dao::dbEditInProgress) FRecordset.Call("CancelUpdate");
     });
     FDatabase->EngineIdle();
 }
@@ -118,7 +119,7 @@ void TDaoTable::InternalInsert()
 void TDaoTable::InternalCancel()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
     });
     delete FEditCopy;
     FEditCopy = nullptr;
@@ -154,9 +155,14 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             }
             case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
             case ftFloat: case ftCurrency: case ftBCD: {
-                // A text that does not convert is sent as 0, never as the field before's value.
+                // A text that does not convert goes to the engine as it is, which
+                // refuses it with its conversion error: never 0, never the value
+                // of the field written before.
                 native.clear();
-                cached.Native(type, false, native);
+                if (!cached.Native(type, false, native)) {
+                    value = cached.Text();
+                    break;
+                }
                 if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
                 else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);
                 else if (type == ftSmallint) value = static_cast<int>(ValueBufferAs<int16_t>(native));
@@ -183,8 +189,8 @@ void TDaoTable::CleanUpFailedPost(bool Inserting)
     IgnoreFailure([&] {
         int mode = FRecordset.Get("EditMode").AsInteger();
         if (Inserting) {
-            if (mode == 2) FRecordset.Call("CancelUpdate");
-        } else if (mode == 1) {
+            if (mode == dao::dbEditAdd) FRecordset.Call("CancelUpdate");
+        } else if (mode == dao::dbEditInProgress) {
             if (!FRecordset.Get("LockEdits").AsBoolean()) FRecordset.Call("CancelUpdate");
         } else {
             FRecordset.Call("Move", {0});
@@ -199,7 +205,7 @@ void TDaoTable::InternalPost()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     if (!inserting) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
         } catch (EOleException&) {
             ShowStoredAfterFailedEdit(true);
             throw;
@@ -207,7 +213,7 @@ void TDaoTable::InternalPost()
     }
     for (;;) {
         try {
-            if (inserting && FRecordset.Get("EditMode").AsInteger() != 2) FRecordset.Call("AddNew");
+            if (inserting && FRecordset.Get("EditMode").AsInteger() != dao::dbEditAdd) FRecordset.Call("AddNew");
             WriteChangedFields(rec);
             FRecordset.Call("Update");
             break;
@@ -302,7 +308,7 @@ void TDaoTable::InternalDelete()
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
             // Another user deleted it already: the table shows what is left.
-            const bool gone = err.Number == 3167;
+            const bool gone = err.Number == dao::errRecordIsDeleted;
             if (!OnDeleteError && gone) {
                 DaoRefresh();
                 return;
@@ -344,7 +350,12 @@ void TDaoTable::DeleteAllRecords()
     CheckBrowseMode();
     DisableControls();
     FBulkMode = true;
-    auto finish = [&] {
+    // Every bookmark handed out so far goes when the table is emptied; forgetting
+    // them now keeps each deletion from shifting the places of rows that are
+    // about to go too, which made emptying a table that had just been filled
+    // slower with every row.
+    ClearBookmarkMaps();
+    auto finish = OnExit([&] {
         // The cursor forgets the deleted rows at once instead of stepping over them.
         IgnoreFailure([&] { FRecordset.Call("Requery"); });
         ClearBookmarkMaps();
@@ -357,27 +368,21 @@ void TDaoTable::DeleteAllRecords()
         IgnoreFailure([&] { First(); });
         EnableControls();
         if (UseGetRecNo) IgnoreFailure([&] { GetRecNo(); });
-    };
-    try {
-        // Each record goes through the dataset's own deletion: its events run,
-        // its error event decides, and a table filtered by the program loses
-        // only the records the filter shows.
-        // A record deleted elsewhere meanwhile refreshes the table, which can
-        // leave it past records still to go: start again until none shows.
-        for (;;) {
-            FBulkDelete = false;
-            First();
-            if (GetEOF() || IsEmpty()) break;
-            while (!GetEOF() && !IsEmpty()) {
-                FBulkDelete = true;
-                Delete();
-            }
+    });
+    // Each record goes through the dataset's own deletion: its events run,
+    // its error event decides, and a table filtered by the program loses
+    // only the records the filter shows.
+    // A record deleted elsewhere meanwhile refreshes the table, which can
+    // leave it past records still to go: start again until none shows.
+    for (;;) {
+        FBulkDelete = false;
+        First();
+        if (GetEOF() || IsEmpty()) break;
+        while (!GetEOF() && !IsEmpty()) {
+            FBulkDelete = true;
+            Delete();
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
 }
 
 // ---- blob stream --------------------------------------------------------------------------------------------

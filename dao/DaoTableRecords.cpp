@@ -2,6 +2,7 @@
 // cursor follows the dataset's navigation, bookmarks, record counts and
 // record numbers.
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -119,32 +120,39 @@ bool IsIntegerVariant(TVarType T)
            T == varLongWord || T == varInt64;
 }
 
+// Appends the shortest decimal form of Value; 32 characters hold that of any
+// double or 64-bit integer.
+template <typename T>
+void AppendNumber(String& Out, T Value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value);
+    assert(r.ec == std::errc());
+    Out.append(buf, r.ptr);
+}
+
 }  // namespace
 
 void TDaoValue::MakeText()
 {
-    char buf[32];
     switch (FKind) {
-    case kFloat: {
+    case kFloat:
         // Numbers are cached in their shortest exact form with '.', whatever
         // the locale: a cached text always reads back as the very same number.
-        auto r = std::to_chars(buf, buf + sizeof buf, FFloat);
-        FText.assign(buf, r.ptr);
+        FText.clear();
+        AppendNumber(FText, FFloat);
         break;
-    }
-    case kInteger: {
-        auto r = std::to_chars(buf, buf + sizeof buf, FInteger);
-        FText.assign(buf, r.ptr);
+    case kInteger:
+        FText.clear();
+        AppendNumber(FText, FInteger);
         break;
-    }
     case kBoolean: FText = FInteger != 0 ? "True" : "False"; break;
-    case kStamp: {
-        auto r = std::to_chars(buf, buf + sizeof buf, FDay);
-        *r.ptr++ = ' ';
-        r = std::to_chars(r.ptr, buf + sizeof buf, FMSecs);
-        FText.assign(buf, r.ptr);
+    case kStamp:
+        FText.clear();
+        AppendNumber(FText, FDay);
+        FText += ' ';
+        AppendNumber(FText, FMSecs);
         break;
-    }
     case kText: break;
     }
     FPending = false;
@@ -212,9 +220,11 @@ bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffe
         if (!s.empty() && s[0] == '=') s.erase(0, 1);
         String l = LowerCase(s);
         int16_t v;
+        int n = 0;
         if (l == "false" || l == "no" || l == "off") v = 0;
         else if (l == "true" || l == "yes" || l == "on" || l == "-1") v = 1;
-        else v = static_cast<int16_t>(StrToIntDef(s, 0));
+        else if (TryStrToInt(s, n)) v = static_cast<int16_t>(n);
+        else return false;   // not a Yes/No value: the engine decides
         PutNative(Out, v);
         return true;
     }
@@ -299,7 +309,7 @@ int32_t TDaoTable::CurrentBookmark()
     return DaoBookmarkToInt(FRecordset.Get("Bookmark"));
 }
 
-void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167)
+void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
 {
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
@@ -323,17 +333,17 @@ void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool&
         DaoCacheValue(v, Type, Out);
         if (FEncrypterActive && (Type == ftString || blob) && !Out.IsNull()) Out.SetText(Decrypted(Out.Text()));
     } catch (EOleException& E) {
-        if (DaoErrorNumber() == 3167) Failed3167 = true;
+        if (DaoErrorNumber() == dao::errRecordIsDeleted) RecordGone = true;
         Out.Clear();
     } catch (...) {
         Out.Clear();
     }
 }
 
-String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& Failed3167)
+String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& RecordGone)
 {
     TDaoValue value;
-    ReadFieldValue(Index, Type, value, Failed3167);
+    ReadFieldValue(Index, Type, value, RecordGone);
     return value.Text();
 }
 
@@ -378,7 +388,7 @@ bool TDaoTable::LeftEditingForFetch()
 {
     const TDataSetState state = GetState();
     if (state != dsInsert && state != dsEdit) return false;
-    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != 1) return false;
+    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) return false;
     // A record is never fetched over one being edited: what was typed is
     // posted, an untouched record is given up, and this fetch answers no record.
     if (GetModified()) Post();
@@ -457,7 +467,7 @@ void TDaoTable::InternalLast()
         const int count = FRecordset.Get("RecordCount").AsInteger();
         FRecordset.Call("MoveNext");
         FPosition = count;
-        if (FTableType == 1 && (count > FHighestPosition || count < previous)) {
+        if (FTableType == dao::dbOpenTable && (count > FHighestPosition || count < previous)) {
             // The cursor stands after the last record: after as many as
             // the snapshot really holds.
             FHighestPosition = CheckedRecordCount(count);
@@ -471,7 +481,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
     // A table-type recordset's own count can lag behind after a crash; a
     // snapshot copy counts its records one by one.
     int counted = Reported;
-    Variant snapshot = FRecordset.Call("OpenRecordset", {4});
+    Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot});
     IgnoreFailure([&] { snapshot.Call("MoveLast"); });   // an empty snapshot has no last record
     IgnoreFailure([&] { counted = snapshot.Get("RecordCount").AsInteger(); });
     IgnoreFailure([&] { snapshot.Call("Close"); });
@@ -516,7 +526,7 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
         // its first record rather than on a row it could not reach; a record
         // deleted meanwhile first has the table read again.
         const TDaoErrRec error = GetLastDaoError();
-        if (error.Number == 3167) IgnoreFailure([&] { DaoRefresh(); });
+        if (error.Number == dao::errRecordIsDeleted) IgnoreFailure([&] { DaoRefresh(); });
         InternalFirst();
         CursorPosChanged();
         IgnoreFailure([&] { Resync({}); });
@@ -582,7 +592,7 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
     } catch (Exception&) {
         // A bookmark that cannot be reached is reported, never left on
         // another row; a record deleted meanwhile refreshes the table first.
-        if (DaoErrorNumber() == 3167) {
+        if (DaoErrorNumber() == dao::errRecordIsDeleted) {
             IgnoreFailure([&] { DaoRefresh(); });
             InternalFirst();
         }
@@ -625,7 +635,7 @@ int TDaoTable::PositionOfBookmark(int32_t Bookmark)
 {
     if (!UseGetRecNo) return -1;
     // Dynasets and snapshots know their position; a table-type recordset is walked.
-    if (FTableType != 1) {
+    if (FTableType != dao::dbOpenTable) {
         GotoRecordsetBookmark(Bookmark);
         return FRecordset.Get("AbsolutePosition").AsInteger();
     }
@@ -680,7 +690,7 @@ int TDaoTable::GetRecordCount()
         RestoreState(state);
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
-    } else if (FTableType == 1) {
+    } else if (FTableType == dao::dbOpenTable) {
         IgnoreFailure([&] {
             count = FRecordset.Get("RecordCount").AsInteger();
             if (count > FHighestPosition) count = CheckedRecordCount(count);
@@ -741,7 +751,7 @@ int TDaoTable::GetRecNo()
         CursorPosChanged();
         return found;
     }
-    if (FTableType != 1) {
+    if (FTableType != dao::dbOpenTable) {
         int pos = -1;
         IgnoreFailure([&] {
             UpdateCursorPos();
@@ -755,7 +765,7 @@ int TDaoTable::GetRecNo()
     }
     if (FPositionUnknown || rec->Position < -1) {
         IgnoreFailure([&] {
-            if (FTableType == 1) rec->Position = TablePositionOf(rec);
+            if (FTableType == dao::dbOpenTable) rec->Position = TablePositionOf(rec);
             else if (FBookmarkable && rec->Bookmark != 0) rec->Position = PositionOfBookmark(rec->Bookmark);
         });
         CursorPosChanged();
