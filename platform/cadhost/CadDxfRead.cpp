@@ -12,12 +12,11 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdio.h>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -44,6 +43,7 @@ struct TRawRecord {
     std::vector<std::pair<double, double>> Widths;   // per vertex (40, 41)
     double StartWidth = 0, EndWidth = 0;             // of a VERTEX record
     int VertexFlags = 0;                             // of a VERTEX record
+    std::string Handle;                              // as written: it may be longer than dxflib's number
 };
 
 int AlignmentOf(int H, int V)
@@ -91,6 +91,8 @@ public:
     void processCodeValuePair(unsigned int Code, const std::string& Value) override
     {
         Guard([&] {
+            // dxflib shows every group it reads, and it reads only what was fed.
+            assert(FPair < FLines.size());
             const int line = FPair < FLines.size() ? FLines[FPair] : 0;
             ++FPair;
             if (Code == 0) {
@@ -102,6 +104,7 @@ public:
                 return;
             }
             if (Code < 10) FCurrent.Lines[Code] = line + 1;
+            if (Code == 5) FCurrent.Handle = Value;
             if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
             if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
             if (FCurrent.Type == "SECTION" && FVariable == "$CLAYER" && Code == 8) FActiveLayerLine = line + 1;
@@ -443,7 +446,7 @@ private:
         if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = "ByBlock";
         E.LinetypeScale = attributes.getLinetypeScale() > 0 ? attributes.getLinetypeScale() : 1;
         E.Color = attributes.getColor();
-        if (attributes.getHandle() > 0) E.Handle = IntToHex(attributes.getHandle(), 1);
+        E.Handle = FDone.Handle;
     }
 
     void Put(std::unique_ptr<TCadEntity> E)
@@ -513,14 +516,22 @@ private:
     std::vector<std::pair<double, double>> FPendingWidths;
 };
 
+// The file's bytes in one piece, read into a buffer of the file's size.
 std::string ReadWhole(const String& FileName)
 {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file \"" + FileName + "\".");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw EReadError("\"" + FileName + "\" cannot be read.");
-    return std::move(bytes).str();
+    FILE* f = std::fopen(FileName.c_str(), "rb");
+    if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    auto close = OnExit([&] { std::fclose(f); });
+    std::string bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    if (std::ferror(f)) throw EReadError("\"" + FileName + "\" cannot be read.");
+    return bytes;
 }
 
 std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* Notes)
@@ -556,7 +567,12 @@ std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>
 {
     try {
         return Read(FileName, Notes);
+    } catch (const Exception&) {
+        throw;
     } catch (const std::bad_alloc&) {
         throw EReadError("\"" + FileName + "\" is too large to read: there is not enough memory.");
+    } catch (const std::exception& e) {
+        // Whatever else fails on the way is still a file that was not read.
+        throw EReadError("\"" + FileName + "\" cannot be read: " + e.what());
     }
 }

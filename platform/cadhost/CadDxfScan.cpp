@@ -101,7 +101,10 @@ private:
 
 class TScanner {
 public:
-    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File) {}
+    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File)
+    {
+        FFeed.Text.reserve(Bytes.size());   // dxflib reads at most the whole file
+    }
 
     TDxfFeed Run()
     {
@@ -218,6 +221,7 @@ private:
 
     void Feed(const std::vector<TGroup>& R)
     {
+        assert(!R.empty() && R[0].Code == 0);   // a record starts with its type
         CheckValues(R);
         for (const TGroup& g : R) {
             FFeed.Text += IntToStr(g.Code);
