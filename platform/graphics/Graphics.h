@@ -1,5 +1,5 @@
 #pragma once
-// The class library's graphics: colours, fonts, pens and brushes that keep
+// Graphics: colours, fonts, pens and brushes that keep
 // their window-system handles up to date, the canvas that draws with them on a
 // device context, and the graphic classes (bitmap, picture). Everything draws
 // through platform/win, so a canvas over a window and a canvas over a bitmap
@@ -286,8 +286,11 @@ public:
 
     virtual void LoadFromStream(TStream* Stream) = 0;
     virtual void SaveToStream(TStream* Stream) = 0;
-    // EFOpenError or EInvalidGraphic when the file cannot be read; a file is
-    // written aside and put in place only when complete.
+    // EFOpenError or EInvalidGraphic (naming the file, then what is wrong and
+    // where) when the file cannot be read, EOutOfResources when its pixels do
+    // not fit in memory; the graphic keeps what it held. A file may claim at
+    // most 32,767 pixels a side and 2^26 pixels in all. A file is written
+    // aside and put in place only when complete.
     virtual void LoadFromFile(const String& FileName);
     virtual void SaveToFile(const String& FileName);
     // A new, empty graphic of the same class (the caller owns it).
@@ -390,7 +393,7 @@ public:
     // Copies Value (nullptr empties the picture).
     void SetGraphic(TGraphic* Value);
     // The graphic as a bitmap: a picture holding anything else is replaced
-    // by an empty bitmap, as the class library does.
+    // by an empty bitmap, so that the caller always has a bitmap to draw on.
     TBitmap* GetBitmap();
     void SetBitmap(TBitmap* Value) { SetGraphic(Value); }
     int GetWidth() { return FGraphic ? FGraphic->GetWidth() : 0; }

@@ -38,6 +38,23 @@ TEST(Bitmap, ResizingKeepsPixelsAndWhitensTheNewArea)
     EXPECT_EQ(b.PixelAt(9, 6), RGB(0, 0, 0));
 }
 
+TEST(Bitmap, ASizeNoSurfaceCanHoldIsRefusedAndThePixelsKept)
+{
+    for (auto [w, h] : {std::pair{40000, 200}, std::pair{200, 40000}}) {
+        TBitmap b;
+        PaintQuarters(b);
+        try {
+            b.SetSize(w, h);
+            ADD_FAILURE() << w << " x " << h << " was made";
+        } catch (const EOutOfResources& e) {
+            EXPECT_EQ(e.Message, "Out of system resources");
+        }
+        EXPECT_EQ(b.GetWidth(), 8);
+        EXPECT_EQ(b.GetHeight(), 6);
+        EXPECT_EQ(b.PixelAt(7, 5), RGB(255, 255, 0));
+    }
+}
+
 TEST(Bitmap, ScanLinesAreTheBitmapsOwnPixels)
 {
     TBitmap b;
@@ -167,7 +184,7 @@ TEST(Picture, FileKindsByExtension)
     pic.LoadFromFile(dir.File("q.JPG"));
     ASSERT_NE(dynamic_cast<TJPEGImage*>(pic.GetGraphic()), nullptr);
     EXPECT_EQ(pic.GetWidth(), 8);
-    // Asking a JPEG picture for its bitmap replaces the graphic, as the class library does.
+    // Asking a JPEG picture for its bitmap replaces the graphic by an empty bitmap.
     TBitmap* pb = pic.GetBitmap();
     EXPECT_TRUE(pb->GetEmpty());
 
