@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -42,7 +44,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == opRemove) {
-        if (AComponent == FMenu) FMenu = nullptr;
+        if (AComponent == FMenu) {
+            FMenu = nullptr;
+            MenuBarChanged();
+        }
         if (AComponent == FActiveControl) FActiveControl = nullptr;
         if (AComponent == FFocusedControl) FFocusedControl = nullptr;
     }
@@ -118,6 +123,51 @@ void TCustomForm::SetMenu(TMainMenu* Value)
     if (FMenu) FMenu->RemoveFreeNotification(this);
     FMenu = Value;
     if (Value) Value->FreeNotification(this);
+    MenuBarChanged();
+}
+
+void TCustomForm::MenuBarChanged()
+{
+    // The bar takes its room from the client area: the frame is measured
+    // again and the controls are laid out in what is left.
+    if (GetComponentState().Contains(csDestroying)) return;
+    if (HandleAllocated())
+        SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Realign();
+}
+
+void TCustomForm::WMNCPaint(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if (FMenu) controlsimpl::PaintMenuBar(this, FMenu);
+}
+
+void TCustomForm::WMNCHitTest(TMessage& Message)
+{
+    DefaultHandler(Message);
+    POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    if (FMenu && controlsimpl::MenuBarItemAt(this, FMenu, p) != -1) Message.Result = HTMENU;
+}
+
+void TCustomForm::WMNCLButtonDown(TMessage& Message)
+{
+    if (Message.WParam == HTMENU && FMenu) {
+        POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        int k = controlsimpl::MenuBarItemAt(this, FMenu, p);
+        if (k >= 0) controlsimpl::TrackMenuBar(this, FMenu, k, true);
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TCustomForm::WMNCCalcSize(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if (!HasMenuBar()) return;
+    RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(Message.LParam);
+    if (r) r->top = std::min(r->bottom, r->top + GetSystemMetrics(SM_CYMENU));
 }
 
 // ---- showing ---------------------------------------------------------------------------
@@ -261,36 +311,30 @@ int TCustomForm::ShowModal()
                 disabled.push_back(f->GetHandle());
             }
         }
-    auto restore = [&] {
+    auto restore = ::OnExit([&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();
         FormState -= fsModal;
         if (previous && IsWindow(previous)) SetActiveWindow(previous);
-    };
-    try {
-        Show();
-        TModalLoopInfo info;
-        DescribeModalLoop(info.Kind, info.Text);
-        info.Window = GetHandle();
-        info.Caption = GetCaption();
-        int answer = AnnounceModalLoop(info);
-        if (answer != 0) ModalResult = answer;
-        ProcessPendingMessages();
-        bool done = false;
-        while (!done) {
-            if (ModalResult != mrNone) {
-                done = CloseModal();
-                if (done) break;
-            }
-            if (!RunModalLoop([this] { return ModalResult != mrNone || !GetVisible(); })) break;
-            if (!GetVisible() && ModalResult == mrNone) ModalResult = mrCancel;
+    });
+    Show();
+    TModalLoopInfo info;
+    DescribeModalLoop(info.Kind, info.Text);
+    info.Window = GetHandle();
+    info.Caption = GetCaption();
+    int answer = AnnounceModalLoop(info);
+    if (answer != 0) ModalResult = answer;
+    ProcessPendingMessages();
+    bool done = false;
+    while (!done) {
+        if (ModalResult != mrNone) {
+            done = CloseModal();
+            if (done) break;
         }
-    } catch (...) {
-        restore();
-        throw;
+        if (!RunModalLoop([this] { return ModalResult != mrNone || !GetVisible(); })) break;
+        if (!GetVisible() && ModalResult == mrNone) ModalResult = mrCancel;
     }
-    restore();
     return ModalResult;
 }
 
@@ -302,6 +346,10 @@ void TCustomForm::Dispatch(TMessage& M)
     case WM_ACTIVATE: WMActivate(M); break;
     case WM_CLOSE: WMClose(M); break;
     case WM_SYSCOMMAND: WMSysCommand(M); break;
+    case WM_NCCALCSIZE: WMNCCalcSize(M); break;
+    case WM_NCPAINT: WMNCPaint(M); break;
+    case WM_NCHITTEST: WMNCHitTest(M); break;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); break;
     case CM_RELEASE: CMRelease(M); return;
     default: TCustomControl::Dispatch(M); break;
     }
@@ -315,6 +363,17 @@ void TCustomForm::WMSysCommand(TMessage& Message)
     case SC_MINIMIZE: SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
     case SC_RESTORE: SetWindowState(wsNormal); break;
+    case SC_KEYMENU:
+        // Alt or F10 alone highlights the menu bar; Alt with a letter opens
+        // the bar item whose accelerator it is.
+        if (!FMenu) {
+            DefaultHandler(Message);
+        } else if (Message.LParam == 0) {
+            controlsimpl::TrackMenuBar(this, FMenu, 0, false);
+        } else if (!controlsimpl::TrackMenuBarKey(this, FMenu, static_cast<char32_t>(Message.LParam))) {
+            MessageBeep(0);
+        }
+        break;
     default: DefaultHandler(Message); break;
     }
 }

@@ -99,6 +99,11 @@ protected:
     virtual void Deactivate();
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CMShowingChanged(TMessage& Message) override;
+    bool HasMenuBar() const override { return FMenu != nullptr; }
+    virtual void WMNCCalcSize(TMessage& Message);
+    virtual void WMNCPaint(TMessage& Message);
+    virtual void WMNCHitTest(TMessage& Message);
+    virtual void WMNCLButtonDown(TMessage& Message);
     void CMDialogKey(TMessage& Message) override;
     // What the modal hook is told about this form's modal loop.
     virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }
@@ -109,6 +114,7 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    void MenuBarChanged();
     bool CloseModal();
 
     TWinControl* FActiveControl = nullptr;
@@ -178,9 +184,17 @@ public:
     TIdleEvent OnIdle;
     TNotifyEvent OnHint;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     friend class TCustomForm;
     bool ProcessMessage(MSG& Msg);
+    // Remembers the control under the mouse and the hint's control, and hears
+    // when either goes.
+    void SetMouseControl(TControl* Control);
+    void SetHintControl(TControl* Control);
+    void Rewatch(TControl* Old, TControl* New);
     void Idle();
     // What the application watches in every message loop (modal ones too).
     bool Filter(MSG& Msg);
