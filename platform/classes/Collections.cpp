@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Lists.h"
+#include "platform/rtl/ScopeGuard.h"
 
 // ---- TCollectionItem ------------------------------------------------------------
 
@@ -67,7 +68,11 @@ void TCollectionItem::Changed(bool AllItems)
 
 // ---- TCollection ----------------------------------------------------------------
 
-TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(ItemClass) {}
+TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(ItemClass)
+{
+    if (ItemClass && !ItemClass->InheritsFrom(ClassOf<TCollectionItem>()))
+        RaiseNotDescendant(ItemClass, ClassOf<TCollectionItem>());
+}
 
 TCollection::~TCollection()
 {
@@ -78,18 +83,15 @@ TCollection::~TCollection()
 
 TCollectionItem* TCollection::Add()
 {
-    if (!FItemClass.Create) throw EInvalidOperation("The collection has no item class");
+    if (!FItemClass || !FItemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
     // The item joins the collection from its base constructor; Update waits
     // until the whole item is built.
-    ++FUpdateCount;
     TCollectionItem* item = nullptr;
-    try {
-        item = FItemClass.Create(this);
-    } catch (...) {
-        --FUpdateCount;
-        throw;
+    {
+        ++FUpdateCount;
+        auto unlock = OnExit([&] { --FUpdateCount; });
+        item = CreateAs<TCollectionItem>(FItemClass, this);
     }
-    --FUpdateCount;
     Changed();
     return item;
 }
