@@ -33,45 +33,66 @@ char32_t Fold(char32_t c)
     return c;
 }
 
+// Matches one element of a pattern (a character, ?, #, or a set in brackets)
+// against one character of the text, and steps over both.
+bool MatchElement(const char*& p, const char*& t)
+{
+    const char* const save = p;
+    const char32_t pc = Next(p);
+    const char32_t tc = Next(t);
+    if (pc == '?') return true;
+    if (pc == '#') return tc >= '0' && tc <= '9';
+    if (pc != '[') return Fold(pc) == Fold(tc);
+    bool negate = false;
+    if (*p == '!') { negate = true; ++p; }
+    bool hit = false;
+    bool first = true;
+    const char32_t f = Fold(tc);
+    while (*p && (*p != ']' || first)) {
+        first = false;
+        const char32_t lo = Fold(Next(p));
+        char32_t hi = lo;
+        if (*p == '-' && p[1] && p[1] != ']') { ++p; hi = Fold(Next(p)); }
+        if (f >= lo && f <= hi) hit = true;
+    }
+    if (*p != ']') {   // no closing bracket: the bracket stands for itself
+        p = save + 1;
+        return tc == '[';
+    }
+    ++p;
+    return hit != negate;
+}
+
+// Every element but * takes exactly one character, so a mismatch only ever
+// needs to go back to the last * and let it take one more character: earlier
+// stars can take nothing that the last one cannot. That bounds the work by
+// the text's length times the pattern's, however many stars the pattern has.
 bool Match(const char* p, const char* t)
 {
-    while (*p) {
-        const char* save = p;
-        const char32_t pc = Next(p);
-        if (pc == '*') {
+    const char* starP = nullptr;   // the pattern after the last *
+    const char* starT = nullptr;   // where the text stood when that * was tried
+    while (*t) {
+        if (*p == '*') {
             while (*p == '*') ++p;
             if (!*p) return true;
-            for (const char* s = t;; ) {
-                if (Match(p, s)) return true;
-                if (!*s) return false;
-                Next(s);
-            }
-        }
-        if (!*t) return false;
-        const char32_t tc = Next(t);
-        if (pc == '?') continue;
-        if (pc == '#') { if (tc < '0' || tc > '9') return false; continue; }
-        if (pc == '[') {
-            bool negate = false;
-            if (*p == '!') { negate = true; ++p; }
-            bool hit = false;
-            bool first = true;
-            while (*p && (*p != ']' || first)) {
-                first = false;
-                const char32_t lo = Fold(Next(p));
-                char32_t hi = lo;
-                if (*p == '-' && p[1] && p[1] != ']') { ++p; hi = Fold(Next(p)); }
-                const char32_t f = Fold(tc);
-                if (f >= lo && f <= hi) hit = true;
-            }
-            if (*p != ']') { p = save + 1; if (tc != '[') return false; continue; }
-            ++p;
-            if (hit == negate) return false;
+            starP = p;
+            starT = t;
             continue;
         }
-        if (Fold(pc) != Fold(tc)) return false;
+        const char* pp = p;
+        const char* tt = t;
+        if (*p && MatchElement(pp, tt)) {
+            p = pp;
+            t = tt;
+            continue;
+        }
+        if (!starP) return false;
+        Next(starT);
+        p = starP;
+        t = starT;
     }
-    return !*t;
+    while (*p == '*') ++p;
+    return !*p;
 }
 
 void LikeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -10,7 +10,8 @@ namespace jet {
 void RegisterFunctions(sqlite3* db);
 
 // The engine's LIKE: * any run, ? one character, # one digit, [abc], [!a-z],
-// letters compared without regard to case.
+// letters compared without regard to case. Takes at most the text's length
+// times the pattern's steps.
 bool JetLike(const char* pattern, const char* text);
 
 }  // namespace jet

@@ -244,8 +244,27 @@ TEST(JetLikeTest, EngineWildcards)
         {"zk*", "ZK12", true}, {"ZK?", "ZK1", true}, {"ZK?", "ZK12", false}, {"ZK#", "ZKa", false},
         {"*[*]*", "a*b", true}, {"*[*]*", "ab", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "bx", false},
         {"钻孔*", "钻孔位置", true}, {"*", "", true}, {"?", "", false}, {"a[?]", "a?", true},
+        // A star gives back what the rest of the pattern needs, however far it went.
+        {"*ab", "aab", true}, {"*b*c", "abxbyc", true}, {"a*b*c", "aXbYbZ", false}, {"**a", "ba", true},
+        {"*a*", "", false}, {"*[!a]", "aaa", false}, {"*#", "ab12", true}, {"*?孔", "钻孔钻孔", true},
+        {"[", "[", true}, {"a[b", "a[b", true}, {"*[", "x[", true}, {"ZK*#", "ZK1a", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.match, jet::JetLike(c.pattern, c.text)) << c.pattern << " ~ " << c.text;
+}
+
+// Patterns of many stars against long texts end at once: a matcher that tried
+// every way of sharing the text out among the stars would never finish these.
+TEST_F(JetSqlTest, LikeWithManyStarsEnds)
+{
+    const std::string many(240, 'a');
+    std::string pattern;
+    for (int k = 0; k < 12; ++k) pattern += "*a";
+    EXPECT_FALSE(jet::JetLike((pattern + "*b").c_str(), many.c_str()));
+    EXPECT_TRUE(jet::JetLike((pattern + "*").c_str(), many.c_str()));
+    EXPECT_TRUE(jet::JetLike((pattern + "*b").c_str(), (many + "b").c_str()));
+    Exec("INSERT INTO GetPoint (ID, Memo) VALUES (1, \"" + many + "\")");
+    Exec("INSERT INTO GetPoint (ID, Memo) VALUES (2, \"" + many + "b\")");
+    EXPECT_EQ("2", Scalar("Select ID From GetPoint Where Memo Like \"" + pattern + "*b\""));
 }
 
 TEST(JetSqlSplitTest, FilterAndSortRecompose)
