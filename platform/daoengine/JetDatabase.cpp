@@ -265,7 +265,10 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         // rows one by one outside transactions, and each must not cost a disk flush.
         sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
-    RegisterFunctions(db->db_);
+    if (RegisterFunctions(db->db_) != SQLITE_OK) {
+        db->Close();
+        Raise(log, errDiskIo, "DAO.Workspace");
+    }
 
     std::string stored;
     bool known = false;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/daoengine/JetTypes.h"
@@ -105,6 +107,7 @@ void LikeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     (void)argc;
     const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!pattern || !text) { sqlite3_result_error_nomem(ctx); return; }   // no memory for the text form
     sqlite3_result_int(ctx, JetLike(pattern, text) ? 1 : 0);
 }
 
@@ -113,7 +116,8 @@ struct Moments { int64_t n; double mean; double m2; };
 void DevStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* m = static_cast<Moments*>(sqlite3_aggregate_context(ctx, sizeof(Moments)));
-    if (!m || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    if (!m) { sqlite3_result_error_nomem(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     const double x = sqlite3_value_double(argv[0]);
     ++m->n;
     const double delta = x - m->mean;
@@ -137,14 +141,20 @@ struct Pick { sqlite3_value* v; bool set; };
 void FirstStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
-    if (p && !p->set) { p->v = sqlite3_value_dup(argv[0]); p->set = true; }
+    if (!p) { sqlite3_result_error_nomem(ctx); return; }
+    if (p->set) return;
+    p->v = sqlite3_value_dup(argv[0]);
+    if (!p->v) { sqlite3_result_error_nomem(ctx); return; }
+    p->set = true;
 }
 void LastStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
-    if (!p) return;
+    if (!p) { sqlite3_result_error_nomem(ctx); return; }
+    sqlite3_value* v = sqlite3_value_dup(argv[0]);
+    if (!v) { sqlite3_result_error_nomem(ctx); return; }
     if (p->set) sqlite3_value_free(p->v);
-    p->v = sqlite3_value_dup(argv[0]);
+    p->v = v;
     p->set = true;
 }
 void PickFinal(sqlite3_context* ctx)
@@ -155,7 +165,13 @@ void PickFinal(sqlite3_context* ctx)
     sqlite3_value_free(p->v);
 }
 
-std::string Text(sqlite3_value* v) { const unsigned char* s = sqlite3_value_text(v); return s ? reinterpret_cast<const char*>(s) : ""; }
+std::string Text(sqlite3_value* v)
+{
+    const unsigned char* s = sqlite3_value_text(v);
+    if (s) return reinterpret_cast<const char*>(s);
+    if (sqlite3_value_type(v) != SQLITE_NULL) throw std::bad_alloc();   // no memory for the text form
+    return std::string();
+}
 
 // Byte offset of the first n code points.
 size_t PrefixBytes(const std::string& s, int64_t n)
@@ -236,29 +252,75 @@ void SqrFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, std::sqrt(sqlite3_value_double(argv[0])));
 }
 
+// SQLite calls these from C: nothing may unwind through it. A failure goes
+// back as the statement's error, a lack of memory as SQLite's own.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "unknown failure in an SQL function", -1);
+    }
+}
+
+template <void (*F)(sqlite3_context*)>
+void Final(sqlite3_context* ctx) noexcept
+{
+    try {
+        F(ctx);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "unknown failure in an SQL function", -1);
+    }
+}
+
 }  // namespace
 
-bool JetLike(const char* pattern, const char* text) { return Match(pattern, text); }
+bool JetLike(const char* pattern, const char* text) noexcept { return Match(pattern, text); }
 
-void RegisterFunctions(sqlite3* db)
+int RegisterFunctions(sqlite3* db) noexcept
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_stdev", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, true>);
-    sqlite3_create_function(db, "jet_stdevp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, true>);
-    sqlite3_create_function(db, "jet_var", 1, flags, nullptr, nullptr, DevStep, DevFinal<true, false>);
-    sqlite3_create_function(db, "jet_varp", 1, flags, nullptr, nullptr, DevStep, DevFinal<false, false>);
-    sqlite3_create_function(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, PickFinal);
-    sqlite3_create_function(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, PickFinal);
-    sqlite3_create_function(db, "jet_left", 2, flags, nullptr, LeftFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_right", 2, flags, nullptr, RightFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_int", 1, flags, nullptr, IntFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_fix", 1, flags, nullptr, FixFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_round", 1, flags, nullptr, RoundFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_round", 2, flags, nullptr, RoundFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_val", 1, flags, nullptr, ValFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_cstr", 1, flags, nullptr, CStrFunc, nullptr, nullptr);
-    sqlite3_create_function(db, "jet_sqr", 1, flags, nullptr, SqrFunc, nullptr, nullptr);
+    struct ScalarEntry { const char* name; int args; void (*fn)(sqlite3_context*, int, sqlite3_value**); };
+    const ScalarEntry scalars[] = {
+        {"like", 2, Scalar<LikeFunc>},       {"jet_left", 2, Scalar<LeftFunc>},
+        {"jet_right", 2, Scalar<RightFunc>}, {"jet_int", 1, Scalar<IntFunc>},
+        {"jet_fix", 1, Scalar<FixFunc>},     {"jet_round", 1, Scalar<RoundFunc>},
+        {"jet_round", 2, Scalar<RoundFunc>}, {"jet_val", 1, Scalar<ValFunc>},
+        {"jet_cstr", 1, Scalar<CStrFunc>},   {"jet_sqr", 1, Scalar<SqrFunc>},
+    };
+    struct AggregateEntry {
+        const char* name;
+        int flags;
+        void (*step)(sqlite3_context*, int, sqlite3_value**);
+        void (*final)(sqlite3_context*);
+    };
+    const AggregateEntry aggregates[] = {
+        {"jet_stdev", flags, Scalar<DevStep>, Final<DevFinal<true, true>>},
+        {"jet_stdevp", flags, Scalar<DevStep>, Final<DevFinal<false, true>>},
+        {"jet_var", flags, Scalar<DevStep>, Final<DevFinal<true, false>>},
+        {"jet_varp", flags, Scalar<DevStep>, Final<DevFinal<false, false>>},
+        // First and Last depend on the order rows come in.
+        {"jet_first", SQLITE_UTF8, Scalar<FirstStep>, Final<PickFinal>},
+        {"jet_last", SQLITE_UTF8, Scalar<LastStep>, Final<PickFinal>},
+    };
+    for (const ScalarEntry& e : scalars) {
+        const int rc = sqlite3_create_function(db, e.name, e.args, flags, nullptr, e.fn, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    for (const AggregateEntry& e : aggregates) {
+        const int rc = sqlite3_create_function(db, e.name, 1, e.flags, nullptr, nullptr, e.step, e.final);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 }  // namespace jet

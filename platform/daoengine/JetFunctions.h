@@ -7,11 +7,12 @@ struct sqlite3;
 
 namespace jet {
 
-void RegisterFunctions(sqlite3* db);
+// Registers the functions on a connection; SQLITE_OK, or the first failure's code.
+[[nodiscard]] int RegisterFunctions(sqlite3* db) noexcept;
 
 // The engine's LIKE: * any run, ? one character, # one digit, [abc], [!a-z],
 // letters compared without regard to case. Takes at most the text's length
 // times the pattern's steps.
-bool JetLike(const char* pattern, const char* text);
+bool JetLike(const char* pattern, const char* text) noexcept;
 
 }  // namespace jet
