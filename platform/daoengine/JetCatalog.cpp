@@ -148,13 +148,13 @@ const TableDef* Database::FindTable(const std::string& name)
     return nullptr;
 }
 
-bool Database::LookupTable(const std::string& name, std::string& canonical, std::vector<std::string>& columns)
+bool Database::LookupTable(const std::string& name, std::string& canonical, std::vector<SqlColumn>& columns)
 {
     const TableDef* t = FindTable(name);
     if (!t) return false;
     canonical = t->name;
     columns.clear();
-    for (const auto& f : t->fields) columns.push_back(f.name);
+    for (const auto& f : t->fields) columns.push_back({f.name, f.type, f.size});
     return true;
 }
 

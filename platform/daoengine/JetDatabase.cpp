@@ -384,6 +384,9 @@ namespace {
         return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(prefix));
     };
     const int primary = rc & 0xFF;
+    // A value its field cannot hold, found while the statement ran.
+    if (msg == kTypeConversionMessage) Raise(log, errTypeConversion, source);
+    if (msg == kFieldTooSmallMessage) Raise(log, errFieldTooSmall, source);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(log, errCouldNotLock, source);
     if (primary == SQLITE_READONLY) Raise(log, errReadOnly, source);
     if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) Raise(log, errDiskIo, source);

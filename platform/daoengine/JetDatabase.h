@@ -129,7 +129,7 @@ public:
     // before are made again rather than kept.
     uint64_t SchemaGeneration() const { return schemaGeneration_; }
 
-    bool LookupTable(const std::string& name, std::string& canonical, std::vector<std::string>& columns) override;
+    bool LookupTable(const std::string& name, std::string& canonical, std::vector<SqlColumn>& columns) override;
     SqlTranslation Translate(const std::string& jetSql, const std::string& source);
     std::string TranslateCondition(const std::string& jetExpr, const std::string& source);
 

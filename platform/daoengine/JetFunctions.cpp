@@ -252,6 +252,47 @@ void SqrFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, std::sqrt(sqlite3_value_double(argv[0])));
 }
 
+// A stored value read from SQLite.
+Value FromSqlite(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value::MakeInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Value::MakeReal(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (!text) throw std::bad_alloc();
+        return Value::MakeText(std::string(text, static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        return Value::MakeBlob(n > 0 && blob ? std::string(blob, static_cast<size_t>(n)) : std::string());
+    }
+    default: return Value();
+    }
+}
+
+// jet_store(value, type, size, cut): the value as a field of that type and
+// size keeps it, or the statement fails with the message the database turns
+// into the engine's error.
+void StoreFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const Value in = FromSqlite(argv[0]);
+    Value out;
+    switch (StoreAs(sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]), in, out, sqlite3_value_int(argv[3]) != 0)) {
+    case StoreOutcome::Stored: break;
+    case StoreOutcome::TooLong: sqlite3_result_error(ctx, kFieldTooSmallMessage, -1); return;
+    case StoreOutcome::NotConvertible: sqlite3_result_error(ctx, kTypeConversionMessage, -1); return;
+    }
+    switch (out.kind) {
+    case Value::Null: sqlite3_result_null(ctx); break;
+    case Value::Int: sqlite3_result_int64(ctx, out.i); break;
+    case Value::Real: sqlite3_result_double(ctx, out.d); break;
+    case Value::Text: sqlite3_result_text64(ctx, out.s.data(), out.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8); break;
+    case Value::Blob: sqlite3_result_blob64(ctx, out.s.data(), out.s.size(), SQLITE_TRANSIENT); break;
+    }
+}
+
 // SQLite calls these from C: nothing may unwind through it. A failure goes
 // back as the statement's error, a lack of memory as SQLite's own.
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
@@ -296,6 +337,7 @@ int RegisterFunctions(sqlite3* db) noexcept
         {"jet_fix", 1, Scalar<FixFunc>},     {"jet_round", 1, Scalar<RoundFunc>},
         {"jet_round", 2, Scalar<RoundFunc>}, {"jet_val", 1, Scalar<ValFunc>},
         {"jet_cstr", 1, Scalar<CStrFunc>},   {"jet_sqr", 1, Scalar<SqrFunc>},
+        {"jet_store", 4, Scalar<StoreFunc>},
     };
     struct AggregateEntry {
         const char* name;

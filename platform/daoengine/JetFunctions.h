@@ -15,4 +15,9 @@ namespace jet {
 // times the pattern's steps.
 bool JetLike(const char* pattern, const char* text) noexcept;
 
+// The statement errors jet_store(value, type, size, cut) fails with, for a
+// value its field cannot hold; the database raises the engine's error for each.
+inline constexpr const char* kTypeConversionMessage = "jet_store: data type conversion";
+inline constexpr const char* kFieldTooSmallMessage = "jet_store: field too small";
+
 }  // namespace jet

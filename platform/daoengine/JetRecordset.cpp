@@ -17,13 +17,6 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 std::string Bracket(const std::string& name) { return "[" + name + "]"; }
 
-int64_t CodePointCount(const std::string& s)
-{
-    int64_t n = 0;
-    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // Orders two stored values as an index does: nulls first, numbers by value,
 // texts without regard to case.
 int CompareValues(const Value& a, const Value& b)
@@ -633,48 +626,13 @@ int64_t Recordset::FieldSize(int index)
 
 Value Recordset::Convert(const FieldInfo& f, const Value& v) const
 {
-    if (v.IsNull()) return v;
-    const int t = f.def.type;
-    if (IsTextType(t)) {
-        Value r = v;
-        if (v.kind == Value::Int) r = Value::MakeText(std::to_string(v.i));
-        else if (v.kind == Value::Real) r = Value::MakeText(FormatNumber(v.d));
-        else if (v.kind == Value::Blob) r = Value::MakeText(v.s);
-        if (t != dbMemo && f.def.size > 0 && CodePointCount(r.s) > f.def.size) Fail(errFieldTooSmall);
-        return r;
+    Value out;
+    switch (StoreAs(f.def.type, f.def.size, v, out)) {
+    case StoreOutcome::Stored: break;
+    case StoreOutcome::TooLong: Fail(errFieldTooSmall);
+    case StoreOutcome::NotConvertible: Fail(errTypeConversion);
     }
-    if (IsBinaryType(t)) return Value::MakeBlob(v.s);
-    if (t == dbBoolean) {
-        bool b = false;
-        if (v.kind == Value::Text) { if (!ParseBoolean(v.s, b)) Fail(errTypeConversion); }
-        else if (v.kind == Value::Blob) Fail(errTypeConversion);
-        else b = v.AsReal() != 0;
-        return Value::MakeInt(b ? -1 : 0);
-    }
-    double d = 0;
-    if (v.kind == Value::Text) {
-        if (t == dbDate) {
-            if (!ParseDateText(v.s, d, true) && !ParseNumber(v.s, d)) Fail(errTypeConversion);
-        } else if (!ParseNumber(v.s, d)) {
-            bool b;
-            if (!ParseBoolean(v.s, b)) Fail(errTypeConversion);
-            d = b ? -1 : 0;
-        }
-    } else if (v.kind == Value::Blob) {
-        Fail(errTypeConversion);
-    } else {
-        d = v.AsReal();
-    }
-    if (IsIntegerType(t)) {
-        const double r = std::nearbyint(d);   // halves go to the even neighbour
-        const double lo = t == dbByte ? 0 : t == dbInteger ? -32768 : t == dbLong ? -2147483648.0 : -9.2e18;
-        const double hi = t == dbByte ? 255 : t == dbInteger ? 32767 : t == dbLong ? 2147483647.0 : 9.2e18;
-        if (r < lo || r > hi) Fail(errTypeConversion);
-        return Value::MakeInt(static_cast<int64_t>(r));
-    }
-    if (t == dbCurrency) return Value::MakeReal(std::nearbyint(d * 10000.0) / 10000.0);
-    if (t == dbSingle) return Value::MakeReal(static_cast<double>(static_cast<float>(d)));
-    return Value::MakeReal(d);
+    return out;
 }
 
 void Recordset::SetValue(int index, const Value& value)

@@ -248,7 +248,130 @@ std::string NameOf(const Token& t) { return t.text; }
 
 bool IsName(const Token& t) { return t.kind == Token::Quoted || (t.kind == Token::Ident); }
 
+// The SQLite text that gives
+// value as the column stores it (see jet_store).
+std::string Stored(const std::string& value, const SqlColumn& column, bool cut)
+{
+    // Binary columns take bytes as they come; an unknown type is left to SQLite.
+    if (column.type <= 0 || IsBinaryType(column.type)) return value;
+    return "jet_store(" + value + ", " + std::to_string(column.type) + ", " + std::to_string(column.size) + ", "
+           + (cut ? "1" : "0") + ")";
+}
+
+const SqlColumn* FindColumn(const std::vector<SqlColumn>& columns, const std::string& name)
+{
+    for (const auto& c : columns) if (SameName(c.name, name)) return &c;
+    return nullptr;
+}
+
+// Top-level items of a comma list in [from, to): their [begin, end) ranges.
+std::vector<std::pair<size_t, size_t>> SplitList(const std::vector<Token>& t, size_t from, size_t to)
+{
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t begin = from;
+    for (;;) {
+        size_t comma = FindTop(t, begin, [&](size_t i) { return IsOp(t[i], ","); });
+        if (comma > to) comma = to;
+        items.emplace_back(begin, comma);
+        if (comma >= to) break;
+        begin = comma + 1;
+    }
+    return items;
+}
+
+// The ")" closing the bracket opened just before from; the end when none does.
+size_t ClosingBracket(const std::vector<Token>& t, size_t from)
+{
+    int depth = 0;
+    for (size_t i = from; i < t.size(); ++i) {
+        if (IsOp(t[i], "(")) ++depth;
+        else if (IsOp(t[i], ")") && depth-- == 0) return i;
+    }
+    return t.size() - 1;
+}
+
+// UPDATE t SET a = x, t.b = y WHERE ...: each value goes through its column's conversion.
+std::string TranslateUpdate(const std::vector<Token>& t, Rewriter& rw, SqlCatalog& catalog, std::string& table)
+{
+    const size_t end = t.size() - 1;
+    std::vector<SqlColumn> columns;
+    if (!IsName(t[1]) || !IsWord(t[2], "SET") || !catalog.LookupTable(NameOf(t[1]), table, columns)) {
+        table.clear();
+        return rw.Run(0, end);
+    }
+    const size_t where = FindTop(t, 3, [&](size_t i) { return IsWord(t[i], "WHERE"); });
+    std::string out = rw.Run(0, 3);
+    const auto items = SplitList(t, 3, where);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto [begin, stop] = items[k];
+        // The target: a name, or a name after the table's ("t.a").
+        size_t eq = begin + 1;
+        if (eq + 1 < stop && IsOp(t[eq], ".")) eq += 2;
+        const SqlColumn* column = eq < stop && IsOp(t[eq], "=") ? FindColumn(columns, NameOf(t[eq - 1])) : nullptr;
+        out += k ? ", " : " ";
+        if (!column) {
+            out += rw.Run(begin, stop);   // SQLite names what is wrong
+            continue;
+        }
+        // SQLite takes the column's name alone.
+        out += SqlName(column->name) + " = " + Stored(rw.Run(eq + 1, stop), *column, false);
+    }
+    if (where < end) out += " " + rw.Run(where, end);
+    return out;
+}
+
+// INSERT INTO t [(a, b)] VALUES (x, y) or SELECT x, y FROM ...: each value
+// goes through its column's conversion; a select's texts are cut to size.
+std::string TranslateInsert(const std::vector<Token>& t, Rewriter& rw, const std::vector<SqlColumn>& table)
+{
+    const size_t end = t.size() - 1;
+    std::vector<const SqlColumn*> targets;
+    size_t body = 3;
+    if (IsOp(t[3], "(")) {
+        const size_t close = ClosingBracket(t, 4);
+        if (close >= end) return rw.Run(0, end);   // SQLite names what is wrong
+        for (const auto& [begin, stop] : SplitList(t, 4, close)) {
+            targets.push_back(stop == begin + 1 && IsName(t[begin]) ? FindColumn(table, NameOf(t[begin])) : nullptr);
+        }
+        body = close + 1;
+    } else {
+        for (const auto& c : table) targets.push_back(&c);
+    }
+    size_t open = 0, close = 0;
+    bool cut = false;
+    if (IsWord(t[body], "VALUES") && IsOp(t[body + 1], "(")) {
+        open = body + 2;
+        close = ClosingBracket(t, open);
+        if (close >= end) return rw.Run(0, end);
+    } else if (IsWord(t[body], "SELECT")) {
+        open = body + 1;
+        if (IsWord(t[open], "DISTINCT") || IsWord(t[open], "DISTINCTROW")) ++open;
+        close = FindTop(t, open, [&](size_t i) { return IsWord(t[i], "FROM"); });
+        cut = true;
+    } else {
+        return rw.Run(0, end);
+    }
+    const auto items = SplitList(t, open, close);
+    if (items.size() != targets.size()) return rw.Run(0, end);   // SQLite names the mismatch
+    std::string out = rw.Run(0, open);
+    for (size_t k = 0; k < items.size(); ++k) {
+        auto [begin, stop] = items[k];
+        // "x AS name" in a select: the value is x.
+        const size_t as = FindTop(t, begin, [&](size_t i) { return i >= stop || IsWord(t[i], "AS"); });
+        const size_t valueEnd = std::min(as, stop);
+        if (valueEnd == begin) return rw.Run(0, end);   // an empty item: SQLite refuses it
+        const bool star = IsOp(t[valueEnd - 1], "*") && (valueEnd == begin + 1 || IsOp(t[valueEnd - 2], "."));
+        std::string value = rw.Run(begin, valueEnd);
+        if (targets[k] && !star) value = Stored(value, *targets[k], cut);
+        out += (k ? ", " : " ") + value;
+        if (valueEnd < stop) out += " " + rw.Run(valueEnd, stop);
+    }
+    out += " " + rw.Run(close, end);
+    return out;
+}
+
 }  // namespace
+
 
 std::string JetQuote(const std::string& text)
 {
@@ -311,7 +434,7 @@ SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, Erro
             if (IsWord(t[i], "GROUP") || IsWord(t[i], "UNION") || IsWord(t[i], "HAVING")) simple = false;
         if (simple) {
             std::string canonical;
-            std::vector<std::string> cols;
+            std::vector<SqlColumn> cols;
             if (catalog.LookupTable(NameOf(t[from + 1]), canonical, cols)) {
                 r.table = canonical;
                 const std::string rowid = SqlName(qualifier.empty() ? canonical : qualifier) + ".rowid";
@@ -339,33 +462,35 @@ SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, Erro
     }
     if (IsWord(t[0], "UPDATE")) {
         r.kind = SqlTranslation::Update;
-        r.sql = rw.Run(0, t.size() - 1);
+        r.sql = TranslateUpdate(t, rw, catalog, r.table);
         return r;
     }
     if (IsWord(t[0], "INSERT")) {
         r.kind = SqlTranslation::Insert;
         if (!IsWord(t[1], "INTO") || !IsName(t[2])) Raise(log, errSyntaxInsert, source);
+        std::vector<SqlColumn> targetCols;
+        const bool known = catalog.LookupTable(NameOf(t[2]), r.table, targetCols);
         // INSERT INTO t SELECT * FROM s: the engine matches the columns by name.
         if (IsWord(t[3], "SELECT") && IsOp(t[4], "*") && IsWord(t[5], "FROM") && IsName(t[6])) {
-            std::string target, src;
-            std::vector<std::string> targetCols, srcCols;
-            if (!catalog.LookupTable(NameOf(t[2]), target, targetCols))
-                Raise(log, errInputTableNotFound, source, {NameOf(t[2])});
+            std::string src;
+            std::vector<SqlColumn> srcCols;
+            if (!known) Raise(log, errInputTableNotFound, source, {NameOf(t[2])});
             if (!catalog.LookupTable(NameOf(t[6]), src, srcCols))
                 Raise(log, errInputTableNotFound, source, {NameOf(t[6])});
-            std::string list;
+            std::string list, values;
             for (const auto& c : srcCols) {
-                bool found = false;
-                for (const auto& tc : targetCols) if (SameName(tc, c)) { found = true; break; }
-                if (!found) Raise(log, errUnknownInsertField, source, {c});
-                if (!list.empty()) list += ",";
-                list += SqlName(c);
+                const SqlColumn* target = nullptr;
+                for (const auto& tc : targetCols) if (SameName(tc.name, c.name)) { target = &tc; break; }
+                if (!target) Raise(log, errUnknownInsertField, source, {c.name});
+                if (!list.empty()) { list += ","; values += ","; }
+                list += SqlName(c.name);
+                values += Stored(SqlName(c.name), *target, true);
             }
-            r.sql = "INSERT INTO " + SqlName(target) + " (" + list + ") SELECT " + list + " FROM "
+            r.sql = "INSERT INTO " + SqlName(r.table) + " (" + list + ") SELECT " + values + " FROM "
                     + rw.Run(6, t.size() - 1);
             return r;
         }
-        r.sql = rw.Run(0, t.size() - 1);
+        r.sql = known ? TranslateInsert(t, rw, targetCols) : rw.Run(0, t.size() - 1);
         return r;
     }
     Raise(log, errInvalidSqlStatement, source);

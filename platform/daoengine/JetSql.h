@@ -11,13 +11,21 @@
 
 namespace jet {
 
+// A stored column as the translator sees it: writes convert what they store
+// to the column's field type and size.
+struct SqlColumn {
+    std::string name;
+    int type = 0;   // the engine's field type number
+    int size = 0;   // characters for text fields
+};
+
 // What the translator needs to know of the stored tables.
 class SqlCatalog {
 public:
     virtual ~SqlCatalog() = default;
-    // The table's name as stored and its column names in order; false when absent.
+    // The table's name as stored and its columns in order; false when absent.
     virtual bool LookupTable(const std::string& name, std::string& canonical,
-                             std::vector<std::string>& columns) = 0;
+                             std::vector<SqlColumn>& columns) = 0;
 };
 
 struct SqlTranslation {
@@ -25,13 +33,17 @@ struct SqlTranslation {
     std::string sql;            // the SQLite statement
     // Selects that read one table without grouping can carry the row id, so
     // that their rows stay addressable for editing and bookmarks.
+    // For writes, the table written ("" when it is not a stored table).
     std::string table;          // canonical table name ("" when not addressable)
     std::string rowidSql;       // the statement with the row id as column 0
     std::string keysetSql;      // the row ids alone, in the statement's order
     std::string orderedSql;     // the statement, rows of equal keys in the order they were added
 };
 
-// Translates one statement. Errors are raised with the engine's numbers
+// Translates one statement. Every value an INSERT or UPDATE stores goes
+// through jet_store: text becomes the number, date or Yes/No its column holds
+// or the statement fails, and INSERT ... SELECT cuts over-long text to the
+// column's size. Errors are raised with the engine's numbers
 // (syntax, unknown table, unknown function) and recorded in log.
 SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, ErrorLog* log,
                             const std::string& source);

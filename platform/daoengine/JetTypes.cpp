@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace jet {
 
@@ -211,6 +212,77 @@ std::string FormatNumber(double v)
         if (std::strtod(buf, nullptr) == v) break;
     }
     return buf;
+}
+
+int64_t CodePointCount(const std::string& text)
+{
+    int64_t n = 0;
+    for (unsigned char c : text) if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+namespace {
+// The first n code points of a UTF-8 text.
+std::string CodePointPrefix(const std::string& text, int64_t n)
+{
+    size_t k = 0;
+    for (; k < text.size(); ++k) {
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80 && n-- == 0) break;
+    }
+    return text.substr(0, k);
+}
+}  // namespace
+
+StoreOutcome StoreAs(int type, int size, const Value& in, Value& out, bool cutText)
+{
+    if (in.IsNull()) { out = in; return StoreOutcome::Stored; }
+    const bool number = in.kind == Value::Int || in.kind == Value::Real;
+    // No field holds an infinity or a value that is not a number.
+    if (in.kind == Value::Real && !std::isfinite(in.d)) return StoreOutcome::NotConvertible;
+    if (IsTextType(type)) {
+        if (in.kind == Value::Int) out = Value::MakeText(std::to_string(in.i));
+        else if (in.kind == Value::Real) out = Value::MakeText(FormatNumber(in.d));
+        else out = Value::MakeText(in.s);
+        if (type != dbMemo && size > 0 && CodePointCount(out.s) > size) {
+            if (!cutText) return StoreOutcome::TooLong;
+            out.s = CodePointPrefix(out.s, size);
+        }
+        return StoreOutcome::Stored;
+    }
+    if (IsBinaryType(type)) { out = Value::MakeBlob(in.s); return StoreOutcome::Stored; }
+    if (in.kind == Value::Blob) return StoreOutcome::NotConvertible;
+    if (type == dbBoolean) {
+        bool b = false;
+        if (number) b = in.AsReal() != 0;
+        else if (!ParseBoolean(in.s, b)) return StoreOutcome::NotConvertible;
+        out = Value::MakeInt(b ? -1 : 0);
+        return StoreOutcome::Stored;
+    }
+    double d = in.AsReal();
+    if (!number) {
+        if (type == dbDate) {
+            if (!ParseDateText(in.s, d, true) && !ParseNumber(in.s, d)) return StoreOutcome::NotConvertible;
+        } else if (!ParseNumber(in.s, d)) {
+            bool b;
+            if (!ParseBoolean(in.s, b)) return StoreOutcome::NotConvertible;
+            d = b ? -1 : 0;
+        }
+    }
+    if (IsIntegerType(type)) {
+        const double r = std::nearbyint(d);   // halves go to the even neighbour
+        const double lo = type == dbByte ? 0 : type == dbInteger ? -32768 : type == dbLong ? -2147483648.0 : -9.2e18;
+        const double hi = type == dbByte ? 255 : type == dbInteger ? 32767 : type == dbLong ? 2147483647.0 : 9.2e18;
+        if (r < lo || r > hi) return StoreOutcome::NotConvertible;
+        out = in.kind == Value::Int && in.i == static_cast<int64_t>(r) ? in : Value::MakeInt(static_cast<int64_t>(r));
+        return StoreOutcome::Stored;
+    }
+    if (type == dbCurrency) d = std::nearbyint(d * 10000.0) / 10000.0;
+    if (type == dbSingle) {
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return StoreOutcome::NotConvertible;
+        d = static_cast<double>(static_cast<float>(d));
+    }
+    out = Value::MakeReal(d);
+    return StoreOutcome::Stored;
 }
 
 std::string LowerAscii(std::string s)

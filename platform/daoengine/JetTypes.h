@@ -93,6 +93,17 @@ bool ParseDateText(const std::string& text, double& date, bool monthFirst = true
 bool ParseNumber(const std::string& text, double& value);
 // Text to Boolean as the engine reads it: True/False, Yes/No, On/Off, numbers.
 bool ParseBoolean(const std::string& text, bool& value);
+// What storing a value into a field gave.
+enum class StoreOutcome { Stored, NotConvertible, TooLong };
+// The value as a field of the given type and size holds it: text read as a
+// number, a date or Yes/No; numbers rounded to the type (halves to the even
+// neighbour) and kept within its range; Yes/No as -1 or 0; numbers written as
+// text for text fields. A text longer than size characters is cut to size
+// when cutText is set and refused otherwise (size 0: no limit). Null stays Null.
+StoreOutcome StoreAs(int type, int size, const Value& in, Value& out, bool cutText = false);
+// The number of code points of a UTF-8 text.
+int64_t CodePointCount(const std::string& text);
+
 // The shortest text that reads back as the same double ("1.5", "100").
 std::string FormatNumber(double v);
 

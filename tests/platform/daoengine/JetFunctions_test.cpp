@@ -34,4 +34,40 @@ TEST(JetFunctionsTest, RegistrationFailuresAreReported)
     EXPECT_EQ(SQLITE_OK, jet::RegisterFunctions(c.db));
 }
 
+// jet_store's answers, and its refusals as the statement's error message.
+TEST(JetFunctionsTest, StoreConvertsOrFailsTheStatement)
+{
+    Connection c;
+    ASSERT_EQ(SQLITE_OK, jet::RegisterFunctions(c.db));
+    struct Case { const char* sql; std::string result; const char* error; };
+    const Case cases[] = {
+        {"SELECT jet_store('12,5', 7, 8, 0)", "real:12.5", nullptr},
+        {"SELECT jet_store('On', 1, 1, 0)", "integer:-1", nullptr},
+        {"SELECT jet_store(2.5, 4, 4, 0)", "integer:2", nullptr},
+        {"SELECT jet_store(NULL, 7, 8, 0)", "null:", nullptr},
+        {"SELECT jet_store('abcdef', 10, 3, 1)", "text:abc", nullptr},
+        {"SELECT jet_store(1.5, 10, 50, 0)", "text:1.5", nullptr},
+        {"SELECT jet_store('abc', 7, 8, 0)", "", jet::kTypeConversionMessage},
+        {"SELECT jet_store('1e400', 7, 8, 0)", "", jet::kTypeConversionMessage},
+        {"SELECT jet_store(x'00', 4, 4, 0)", "", jet::kTypeConversionMessage},
+        {"SELECT jet_store('abcdef', 10, 3, 0)", "", jet::kFieldTooSmallMessage},
+    };
+    static const char* const kinds[] = {"", "integer", "real", "text", "blob", "null"};
+    for (const Case& k : cases) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(c.db, k.sql, -1, &st, nullptr)) << k.sql;
+        const int rc = sqlite3_step(st);
+        if (k.error) {
+            EXPECT_EQ(SQLITE_ERROR, rc) << k.sql;
+            EXPECT_STREQ(k.error, sqlite3_errmsg(c.db)) << k.sql;
+        } else {
+            ASSERT_EQ(SQLITE_ROW, rc) << k.sql;
+            const unsigned char* text = sqlite3_column_text(st, 0);
+            EXPECT_EQ(k.result, std::string(kinds[sqlite3_column_type(st, 0)]) + ":"
+                                    + (text ? reinterpret_cast<const char*>(text) : "")) << k.sql;
+        }
+        sqlite3_finalize(st);
+    }
+}
+
 }  // namespace

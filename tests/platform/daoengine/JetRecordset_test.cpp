@@ -2,6 +2,8 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <cmath>
+
 namespace {
 
 using jettest::ErrorOf;
@@ -154,6 +156,42 @@ TEST_F(JetRecordsetTest, EditRulesAndErrors)
     hist->SetValue(hist->FieldIndex("BeginDate"), jet::Value::MakeText("2006-4-7"));
     hist->Update();
     EXPECT_EQ("-1|38814", Scalar("Select HaveRock, BeginDate From Histogram"));
+}
+
+// A field refuses what its column cannot hold with the conversion error, at
+// the moment it is given, and converts the rest as Execute does.
+TEST_F(JetRecordsetTest, FieldsConvertWhatTheyAreGiven)
+{
+    auto rs = OpenPoints();
+    rs->Edit();
+    const int h = rs->FieldIndex("H"), id = rs->FieldIndex("ID");
+    struct Case { int field; jet::Value given; const char* expect; };
+    const Case cases[] = {
+        {h, jet::Value::MakeText("12,5"), "12.5"},
+        {h, jet::Value::MakeText(" 3e2 "), "300"},
+        {h, jet::Value::MakeText("abc"), nullptr},
+        {h, jet::Value::MakeText("1e400"), nullptr},
+        {h, jet::Value::MakeReal(HUGE_VAL), nullptr},
+        {h, jet::Value::MakeReal(std::nan("")), nullptr},
+        {h, jet::Value::MakeBlob("\x01"), nullptr},
+        {id, jet::Value::MakeReal(2.5), "2"},
+        {id, jet::Value::MakeText("2147483648"), nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            rs->SetValue(c.field, c.given);
+            EXPECT_NE(nullptr, c.expect) << c.given.s;
+            if (c.expect) {
+                EXPECT_EQ(c.expect, Text(rs->GetValue(c.field))) << c.given.s;
+            }
+        } catch (const jet::EngineError& e) {
+            EXPECT_EQ(nullptr, c.expect) << c.given.s;
+            EXPECT_EQ(jet::errTypeConversion, e.Number());
+            EXPECT_STREQ("Data type conversion error.", e.what());
+        }
+    }
+    rs->CancelUpdate();
+    EXPECT_EQ("101", Text(rs->GetValue(h)));
 }
 
 TEST_F(JetRecordsetTest, FindAndSeek)

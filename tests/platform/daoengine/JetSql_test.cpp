@@ -2,6 +2,8 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <sqlite3.h>
+
 #include "platform/daoengine/JetFunctions.h"
 #include "platform/daoengine/JetSql.h"
 #include "tests/support/SqlCorpus.h"
@@ -235,6 +237,93 @@ TEST_F(JetSqlTest, FailOnErrorMakesAStatementAllOrNothing)
     EXPECT_EQ("1", Scalar("Select FCdepth From dbBedInfoEdit Where ZKNumber=\"a\""));
     EXPECT_EQ(0, db->Execute("UPDATE dbBedInfoEdit SET FCdepth=Null", 0));
     EXPECT_EQ("2", Scalar("Select Count(FCdepth) From dbBedInfoEdit"));
+}
+
+// A stored value as SQLite keeps it: "real:12.5", "text:abc", "null:".
+std::string Stored(jet::Database& db, const std::string& sqliteSql)
+{
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db.Handle(), sqliteSql.c_str(), -1, &st, nullptr)) << sqliteSql;
+    std::string out = "<no row>";
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        static const char* const kinds[] = {"", "integer", "real", "text", "blob", "null"};
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        out = std::string(kinds[sqlite3_column_type(st, 0)]) + ":" + (text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The error a call raises, as "number: description"; "" when it raises none.
+template <typename F>
+std::string Refusal(F&& f)
+{
+    try {
+        f();
+    } catch (const jet::EngineError& e) {
+        return std::to_string(e.Number()) + ": " + e.what();
+    }
+    return std::string();
+}
+
+const std::string kConversion = "3421: Data type conversion error.";
+
+// Every write converts text to the column's type as a field would, or refuses
+// the statement whole; nothing is stored as text in a number, date or Yes/No column.
+TEST_F(JetSqlTest, WritesConvertTextToTheColumnsTypeOrAreRefused)
+{
+    SeedBorehole("ZK1");
+    Exec("INSERT INTO GetPoint (ID, H) VALUES (1, 100)");
+    Exec("INSERT INTO HandKeyInput (ID, H, Angle) VALUES (5, 1, \"abc\")");
+    const std::string date = jet::FormatNumber(jet::EncodeOleDate(2006, 3, 4));
+    struct Case { const char* sql; const char* check; std::string stored; std::string error; };
+    const Case cases[] = {
+        {"UPDATE Histogram SET Depth=\"12.5\"", "SELECT Depth FROM Histogram", "real:12.5", ""},
+        {"UPDATE Histogram SET Depth=\"12,5\"", "SELECT Depth FROM Histogram", "real:12.5", ""},
+        {"UPDATE Histogram SET Depth=\"abc\"", "SELECT Depth FROM Histogram", "real:12.5", kConversion},
+        {"UPDATE Histogram SET Depth=\"1e400\"", "SELECT Depth FROM Histogram", "real:12.5", kConversion},
+        {"UPDATE Histogram SET Altitude=1, Depth=\"x\" WHERE ZKNumber=\"ZK1\"", "SELECT Altitude FROM Histogram", "real:300.0", kConversion},
+        {"UPDATE Histogram SET Histogram.HaveRock=\"Yes\"", "SELECT HaveRock FROM Histogram", "integer:-1", ""},
+        {"UPDATE Histogram SET HaveRock=\"maybe\"", "SELECT HaveRock FROM Histogram", "integer:-1", kConversion},
+        {"UPDATE Histogram SET BeginDate=\"2006-3-4\"", "SELECT BeginDate FROM Histogram", "real:" + date + ".0", ""},
+        {"UPDATE Histogram SET BeginDate=\"someday\"", "SELECT BeginDate FROM Histogram", "real:" + date + ".0", kConversion},
+        {"UPDATE GetPoint SET ID=\"7.5\"", "SELECT ID FROM GetPoint", "integer:8", ""},
+        {"UPDATE GetPoint SET ID=ID+3000000000", "SELECT ID FROM GetPoint", "integer:8", kConversion},
+        {"INSERT INTO GetPoint (ID, H) VALUES (2, \"abc\")", "SELECT count(*) FROM GetPoint", "integer:1", kConversion},
+        {"INSERT INTO GetPoint (ID, H) VALUES (\"3\", \"1,5\")", "SELECT H FROM GetPoint WHERE ID = 3", "real:1.5", ""},
+        {"INSERT INTO GetPoint (ID, H) SELECT ID, Angle FROM HandKeyInput", "SELECT count(*) FROM GetPoint", "integer:2", kConversion},
+        {"INSERT INTO GetPoint (ID, H) SELECT ID AS Number, \"2.25\" FROM HandKeyInput", "SELECT H FROM GetPoint WHERE ID = 5", "real:2.25", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.error, Refusal([&] { Exec(c.sql); })) << c.sql;
+        EXPECT_EQ(c.stored, Stored(*db, c.check)) << c.sql;
+    }
+    // Without the fail-on-error option a value that does not convert is refused all the same.
+    EXPECT_EQ(kConversion, Refusal([&] { db->Execute("UPDATE Histogram SET Depth=\"abc\"", 0); }));
+    EXPECT_EQ("real:12.5", Stored(*db, "SELECT Depth FROM Histogram")) << "kept from before";
+}
+
+// Copying rows into a table with shorter text fields cuts each text to the
+// field's size in characters, as typing into the field does; a value that
+// does not convert still refuses the copy.
+TEST_F(JetSqlTest, CopiesCutOverLongTextToTheFieldsSize)
+{
+    Exec("INSERT INTO HandKeyInput (ID, H, Angle, Memo) VALUES (1, 5, \"一二三四五六七八九十壹贰\", \"kept\")");
+    Exec("INSERT INTO HandKeyInput (ID, H, Angle) VALUES (2, 6, \"12345678901234567890\")");
+    EXPECT_EQ(2, Exec("INSERT Into GetPoint SELECT * FROM HandKeyInput"));
+    EXPECT_EQ((std::vector<std::string>{"一二三四五六七八九十", "1234567890"}), Column("Select Angle From GetPoint Order By ID"));
+    EXPECT_EQ("kept|5", Scalar("Select Memo, H From GetPoint Where ID=1"));
+    Exec("DELETE * FROM GetPoint");
+    EXPECT_EQ(2, Exec("INSERT INTO GetPoint (ID, Angle) SELECT ID, Angle FROM HandKeyInput"));
+    EXPECT_EQ((std::vector<std::string>{"一二三四五六七八九十", "1234567890"}), Column("Select Angle From GetPoint Order By ID"));
+    // Typed values are not cut: they are refused.
+    EXPECT_EQ("3163: The field is too small to accept the amount of data you attempted to add. Try inserting or pasting "
+              "less data.", Refusal([&] { Exec("UPDATE GetPoint SET Angle=\"12345678901\""); }));
+    Exec("DELETE * FROM GetPoint");
+    // A text another program left in a number column.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db->Handle(), "UPDATE HandKeyInput SET SectionAngle='abc' WHERE ID=2", nullptr, nullptr, nullptr));
+    EXPECT_EQ(kConversion, Refusal([&] { Exec("INSERT Into GetPoint SELECT * FROM HandKeyInput"); }));
+    EXPECT_EQ("0", Scalar("Select Count(*) From GetPoint"));
 }
 
 TEST(JetLikeTest, EngineWildcards)
