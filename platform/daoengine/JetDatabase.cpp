@@ -72,6 +72,18 @@ std::string ConnectValue(const std::string& connect, const std::string& key)
     return std::string();
 }
 
+// A lock on byte 0 of the lock file that belongs to this descriptor alone:
+// closing another descriptor of the same file in this process leaves it.
+bool LockByte(int fd, short type)
+{
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 }  // namespace
 
 // ---- Statement ----------------------------------------------------------------
@@ -232,17 +244,10 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         if (c.pid != ::getpid()) c = OpenCount{::getpid(), 0, 0};   // counts inherited from a parent process
         if (c.exclusive > 0 || (exclusive && c.shared > 0)) Raise(log, errFileInUse, "DAO.Workspace", {path});
         db->lockFd_ = ::open(LockFilePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (db->lockFd_ >= 0) {
-            struct flock fl{};
-            fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0;
-            fl.l_len = 1;
-            if (::fcntl(db->lockFd_, F_SETLK, &fl) != 0) {
-                ::close(db->lockFd_);
-                db->lockFd_ = -1;
-                Raise(log, errFileInUse, "DAO.Workspace", {path});
-            }
+        if (db->lockFd_ >= 0 && !LockByte(db->lockFd_, exclusive ? F_WRLCK : F_RDLCK)) {
+            ::close(db->lockFd_);
+            db->lockFd_ = -1;
+            Raise(log, errFileInUse, "DAO.Workspace", {path});
         }
         if (exclusive) ++c.exclusive; else ++c.shared;
         db->lockKey_ = key;   // from here on closing gives the counts back
@@ -334,17 +339,11 @@ void Database::ReleaseLock()
     const bool lastHere = c.exclusive == 0 && c.shared == 0;
     if (lastHere) gOpen.erase(lockKey_);
     if (lockFd_ >= 0) {
-        if (lastHere) {
-            // The last user anywhere removes the lock file, as the engine does.
-            struct flock fl{};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_len = 1;
-            if (::fcntl(lockFd_, F_SETLK, &fl) == 0) {
-                ::unlink(LockFilePath(path_).c_str());
-            }
-        }
-        ::close(lockFd_);   // closing drops this process's locks on the file
+        // The last user anywhere removes the lock file: only this descriptor's
+        // lock is left in this process, so taking the whole byte succeeds only
+        // when no other process holds it.
+        if (lastHere && LockByte(lockFd_, F_WRLCK)) ::unlink(LockFilePath(path_).c_str());
+        ::close(lockFd_);   // gives back this descriptor's lock only
         lockFd_ = -1;
     }
     lockKey_.clear();

@@ -13,7 +13,43 @@ using jettest::ErrorOf;
 using jettest::JetFixture;
 using jettest::kPassword;
 
-class JetDatabaseTest : public JetFixture {};
+class JetDatabaseTest : public JetFixture {
+protected:
+    std::string Good() const { return std::string(";PWD=") + kPassword; }
+};
+
+// What an open of the file in another process raises: 0 when it opens.
+int OpenInAnotherProcess(const std::string& path, bool exclusive, const std::string& connect)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        jet::ErrorLog childLog;
+        int code = 0;
+        try {
+            jet::Database::Open(path, exclusive, false, connect, &childLog)->Close();
+        } catch (const jet::EngineError& e) {
+            code = e.Number() - 3000;   // fits an exit status
+        } catch (...) {
+            code = 255;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? (WEXITSTATUS(status) ? 3000 + WEXITSTATUS(status) : 0) : -1;
+}
+
+// Two handles to one file in one process: closing one keeps the file locked
+// for other processes until the last is closed.
+TEST_F(JetDatabaseTest, ClosingOneOfTwoHandlesKeepsOthersOut)
+{
+    auto second = jet::Database::Open(path, false, false, Good(), &log);
+    db->Close();
+    EXPECT_EQ(jet::errFileInUse, OpenInAnotherProcess(path, true, Good()));
+    EXPECT_EQ(0, OpenInAnotherProcess(path, false, Good()));
+    second->Close();
+    EXPECT_EQ(0, OpenInAnotherProcess(path, true, Good()));
+}
 
 TEST_F(JetDatabaseTest, OpeningFailsWithItsOwnErrors)
 {
