@@ -16,6 +16,7 @@
 
 #include "platform/daoengine/JetFunctions.h"
 #include "platform/daoengine/JetRecordset.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace jet {
 
@@ -82,6 +83,47 @@ bool LockByte(int fd, short type)
     fl.l_start = 0;
     fl.l_len = 1;
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// How long a statement waits for a lock another connection holds.
+constexpr int kBusyMilliseconds = 2000;
+
+// What the catalogue says of the database itself.
+struct Header {
+    std::string password;
+    int collatingOrder = dbSortChineseSimplified;
+};
+
+// Reads the catalogue's own rows without writing anything: a locked file is
+// reported as in use, anything without the catalogue as no database.
+Header ReadHeader(const std::string& path, ErrorLog* log)
+{
+    sqlite3* probe = nullptr;
+    auto close = OnExit([&] { sqlite3_close(probe); });
+    if (sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    sqlite3_busy_timeout(probe, kBusyMilliseconds);
+    auto refuse = [&](int rc) {
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Raise(log, errFileInUse, "DAO.Workspace", {path});
+        Raise(log, errNotDatabase, "DAO.Workspace", {path});
+    };
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(probe, "SELECT Name, Value FROM MSysDatabase", -1, &st, nullptr) != SQLITE_OK)
+        refuse(sqlite3_errcode(probe) & 0xFF);
+    auto finalize = OnExit([&] { sqlite3_finalize(st); });
+    Header h;
+    bool any = false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const std::string n = name ? name : "", v = value ? value : "";
+        if (SameName(n, "Password")) h.password = v;
+        else if (SameName(n, "CollatingOrder")) h.collatingOrder = std::atoi(v.c_str());
+        any = true;
+    }
+    if (rc != SQLITE_DONE || !any) refuse(rc & 0xFF);
+    return h;
 }
 
 }  // namespace
@@ -253,51 +295,32 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         db->lockKey_ = key;   // from here on closing gives the counts back
     }
 
+    // The file is read through a connection that cannot write before anything
+    // else happens: a file that is no database, or a wrong password, leaves the
+    // file byte for byte as it was.
+    const Header header = ReadHeader(path, log);
+    const std::string given = ConnectValue(connect, "PWD");
+    if (header.password != given)
+        Raise(log, errNotValidPassword, "DAO.Workspace");
+    db->collatingOrder_ = header.collatingOrder;
+
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db->db_);
         db->db_ = nullptr;
         Raise(log, errNotDatabase, "DAO.Workspace", {path});
     }
-    sqlite3_busy_timeout(db->db_, 2000);
+    sqlite3_busy_timeout(db->db_, kBusyMilliseconds);
     sqlite3_extended_result_codes(db->db_, 0);
     // A name in double quotes is always a name here: a misspelt column must
     // fail, not turn into a text.
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (RegisterFunctions(db->db_) != SQLITE_OK) Raise(log, errDiskIo, "DAO.Workspace");
     if (!readOnly) {
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
         sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    }
-    if (RegisterFunctions(db->db_) != SQLITE_OK) {
-        db->Close();
-        Raise(log, errDiskIo, "DAO.Workspace");
-    }
-
-    std::string stored;
-    bool known = false;
-    try {
-        Statement s(db->db_, "SELECT Name, Value FROM MSysDatabase");
-        int rc;
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            const Value name = s.Column(0), value = s.Column(1);
-            if (SameName(name.s, "Password")) stored = value.s;
-            if (SameName(name.s, "CollatingOrder")) db->collatingOrder_ = std::atoi(value.s.c_str());
-            known = true;
-        }
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Raise(log, errFileInUse, "DAO.Workspace", {path});
-        if (rc != SQLITE_DONE) known = false;
-    } catch (const std::runtime_error&) {
-        known = false;
-    }
-    if (!known) {
-        db->Close();
-        Raise(log, errNotDatabase, "DAO.Workspace", {path});
-    }
-    if (ConnectValue(connect, "PWD") != stored) {
-        db->Close();
-        Raise(log, errNotValidPassword, "DAO.Workspace");
     }
     return db;
 }

@@ -2,10 +2,12 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -37,6 +39,59 @@ int OpenInAnotherProcess(const std::string& path, bool exclusive, const std::str
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? (WEXITSTATUS(status) ? 3000 + WEXITSTATUS(status) : 0) : -1;
+}
+
+// The error an open raises, as "number: description"; "" when it opens.
+std::string OpenRefusal(const std::string& path, const std::string& connect, jet::ErrorLog& log)
+{
+    try {
+        jet::Database::Open(path, false, false, connect, &log)->Close();
+    } catch (const jet::EngineError& e) {
+        return std::to_string(e.Number()) + ": " + e.what();
+    }
+    return std::string();
+}
+
+// A database another program holds locked is reported as in use, with the
+// file's name, rather than as a file of unknown format.
+TEST_F(JetDatabaseTest, ADatabaseAnotherProgramLocksIsInUse)
+{
+    const std::string locked = dir.File("Locked.mdb");
+    std::filesystem::copy_file(jettest::TemplatePath(), locked);   // the template keeps a rollback journal
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(locked.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+    jet::ErrorLog own;
+    EXPECT_EQ("3045: Could not use '" + locked + "'; file already in use.", OpenRefusal(locked, Good(), own));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    EXPECT_EQ("", OpenRefusal(locked, Good(), own));
+}
+
+// An open that is refused writes nothing: not the log mode, not a header
+// into an empty file.
+TEST_F(JetDatabaseTest, ARefusedOpenLeavesTheFileAsItWas)
+{
+    const std::string fresh = dir.File("Fresh.mdb");
+    std::filesystem::copy_file(jettest::TemplatePath(), fresh);
+    testsupport::WriteFileBytes(dir.File("empty.mdb"), "");
+    testsupport::WriteFileBytes(dir.File("junk.mdb"), std::string(5000, 'x'));
+    struct Case { std::string path; std::string connect; std::string refusal; };
+    const Case cases[] = {
+        {fresh, ";PWD=wrong", "3031: Not a valid password."},
+        {fresh, ";PWD=", "3031: Not a valid password."},
+        {fresh, ";PWD=Lv#Sect2006Geo!Prof", "3031: Not a valid password."},
+        {fresh, "", "3031: Not a valid password."},
+        {dir.File("empty.mdb"), Good(), "3343: Unrecognized database format '" + dir.File("empty.mdb") + "'."},
+        {dir.File("junk.mdb"), Good(), "3343: Unrecognized database format '" + dir.File("junk.mdb") + "'."},
+    };
+    for (const Case& c : cases) {
+        const std::string before = testsupport::ReadFileBytes(c.path);
+        jet::ErrorLog own;
+        EXPECT_EQ(c.refusal, OpenRefusal(c.path, c.connect, own)) << c.path << c.connect;
+        EXPECT_EQ(before, testsupport::ReadFileBytes(c.path)) << c.path << c.connect;
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal")) << c.path;
+    }
 }
 
 // Two handles to one file in one process: closing one keeps the file locked
