@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/daoengine/JetFunctions.h"
+#include "platform/daoengine/JetPassword.h"
 #include "platform/daoengine/JetRecordset.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -90,7 +91,8 @@ constexpr int kBusyMilliseconds = 2000;
 
 // What the catalogue says of the database itself.
 struct Header {
-    std::string password;
+    std::string password;   // the digest, or the text itself in files written before digests
+    bool hashed = false;
     int collatingOrder = dbSortChineseSimplified;
 };
 
@@ -118,7 +120,8 @@ Header ReadHeader(const std::string& path, ErrorLog* log)
         const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         const std::string n = name ? name : "", v = value ? value : "";
-        if (SameName(n, "Password")) h.password = v;
+        if (SameName(n, "PasswordHash")) { h.password = v; h.hashed = true; }
+        else if (SameName(n, "Password") && !h.hashed) h.password = v;
         else if (SameName(n, "CollatingOrder")) h.collatingOrder = std::atoi(v.c_str());
         any = true;
     }
@@ -300,7 +303,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
     // file byte for byte as it was.
     const Header header = ReadHeader(path, log);
     const std::string given = ConnectValue(connect, "PWD");
-    if (header.password != given)
+    if (!(header.hashed ? PasswordMatches(header.password, given) : header.password == given))
         Raise(log, errNotValidPassword, "DAO.Workspace");
     db->collatingOrder_ = header.collatingOrder;
 
@@ -321,8 +324,27 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
         sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // A file that still holds its password as plain text keeps only the digest from now on.
+        if (!header.hashed) db->StorePasswordDigest(given);
     }
     return db;
+}
+
+void Database::StorePasswordDigest(const std::string& password)
+{
+    // Best effort: a file another user holds keeps its old form until the next open.
+    if (sqlite3_exec(db_, "SAVEPOINT jet_password", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    bool stored = false;
+    try {
+        Statement drop(db_, "DELETE FROM MSysDatabase WHERE Name = 'Password' COLLATE NOCASE");
+        Statement add(db_, "INSERT INTO MSysDatabase VALUES ('PasswordHash', ?)");
+        add.Bind(1, Value::MakeText(HashPassword(password)));
+        stored = sqlite3_step(drop.get()) == SQLITE_DONE && sqlite3_step(add.get()) == SQLITE_DONE;
+    } catch (const std::runtime_error&) {
+        stored = false;
+    }
+    sqlite3_exec(db_, stored ? "RELEASE jet_password" : "ROLLBACK TO jet_password; RELEASE jet_password", nullptr,
+                 nullptr, nullptr);
 }
 
 std::shared_ptr<Database> Database::Create(const std::string& path, const std::string& password, ErrorLog* log)
@@ -336,11 +358,8 @@ std::shared_ptr<Database> Database::Create(const std::string& path, const std::s
     }
     char* err = nullptr;
     std::string sql = std::string("BEGIN;") + kCatalogSql;
-    sql += "INSERT INTO MSysDatabase VALUES ('Password', " + std::string("'") + [&] {
-        std::string q;
-        for (char c : password) { if (c == '\'') q += '\''; q += c; }
-        return q;
-    }() + "');";
+    // Only the digest is kept: the file never shows the password.
+    sql += "INSERT INTO MSysDatabase VALUES ('PasswordHash', '" + HashPassword(password) + "');";
     sql += "INSERT INTO MSysDatabase VALUES ('Version', '4.0');";
     sql += "INSERT INTO MSysDatabase VALUES ('CollatingOrder', '" + std::to_string(dbSortChineseSimplified) + "');";
     sql += "COMMIT;";

@@ -154,6 +154,7 @@ private:
     void Exec(const std::string& sql);
     void LoadCatalog();
     void ReleaseLock();
+    void StorePasswordDigest(const std::string& password);
     void CatalogChanged() { catalogLoaded_ = false; ++schemaGeneration_; }
 
     sqlite3* db_ = nullptr;

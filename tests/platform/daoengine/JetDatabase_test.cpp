@@ -52,6 +52,21 @@ std::string OpenRefusal(const std::string& path, const std::string& connect, jet
     return std::string();
 }
 
+// One value of the catalogue's own rows, read around the engine ("<none>" when absent).
+std::string CatalogueValue(const std::string& path, const std::string& name)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT Value FROM MSysDatabase WHERE Name = ?", -1, &st, nullptr));
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::string out = "<none>";
+    if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return out;
+}
+
 // A database another program holds locked is reported as in use, with the
 // file's name, rather than as a file of unknown format.
 TEST_F(JetDatabaseTest, ADatabaseAnotherProgramLocksIsInUse)
@@ -104,6 +119,36 @@ TEST_F(JetDatabaseTest, ClosingOneOfTwoHandlesKeepsOthersOut)
     EXPECT_EQ(0, OpenInAnotherProcess(path, false, Good()));
     second->Close();
     EXPECT_EQ(0, OpenInAnotherProcess(path, true, Good()));
+}
+
+// The file keeps a salted digest of the password, never the password.
+TEST_F(JetDatabaseTest, ThePasswordIsKeptAsASaltedDigest)
+{
+    db->Close();
+    EXPECT_EQ(std::string::npos, testsupport::ReadFileBytes(path).find(kPassword)) << "the template";
+    EXPECT_EQ("<none>", CatalogueValue(path, "Password"));
+    const std::string a = dir.File("a.mdb"), b = dir.File("b.mdb");
+    jet::Database::Create(a, "geo pass", &log)->Close();
+    jet::Database::Create(b, "geo pass", &log)->Close();
+    for (const std::string& f : {a, b}) {
+        EXPECT_EQ(std::string::npos, testsupport::ReadFileBytes(f).find("geo pass")) << f;
+        EXPECT_EQ("", OpenRefusal(f, ";PWD=geo pass", log)) << f;
+        EXPECT_EQ("3031: Not a valid password.", OpenRefusal(f, ";PWD=geo pas", log)) << f;
+    }
+    EXPECT_NE(CatalogueValue(a, "PasswordHash"), CatalogueValue(b, "PasswordHash")) << "each file has its own salt";
+
+    // A file written before digests still opens with its password, and keeps only the digest afterwards.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(a.c_str(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "DELETE FROM MSysDatabase WHERE Name = 'PasswordHash';"
+                                           "INSERT INTO MSysDatabase VALUES ('Password', 'old words')", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    EXPECT_EQ("3031: Not a valid password.", OpenRefusal(a, ";PWD=geo pass", log));
+    EXPECT_EQ("old words", CatalogueValue(a, "Password")) << "a refused open changes nothing";
+    EXPECT_EQ("", OpenRefusal(a, ";PWD=old words", log));
+    EXPECT_EQ("<none>", CatalogueValue(a, "Password"));
+    EXPECT_EQ("", OpenRefusal(a, ";PWD=old words", log));
+    EXPECT_EQ("3031: Not a valid password.", OpenRefusal(a, ";PWD=geo pass", log));
 }
 
 TEST_F(JetDatabaseTest, OpeningFailsWithItsOwnErrors)
