@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -404,6 +405,39 @@ void Database::Close()
     ReleaseLock();
 }
 
+void Database::NoteRowId(const std::string& table, int64_t id)
+{
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    high = std::max(high, id);
+}
+
+int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t last)
+{
+    assert(first <= last);
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    if (first > high) {
+        high = last;
+        return 0;
+    }
+    // An autonumber is the row id itself, and SQLite never gives one twice;
+    // one given by the statement is the caller's to choose.
+    const TableDef* def = FindTable(table);
+    if (!def) return 0;
+    for (const FieldDef& f : def->fields)
+        if (f.attributes & dbAutoIncrField) return 0;
+    // Past the last row added too, so that no moved row lands on one not yet moved.
+    const int64_t shift = std::max(high, last) - first + 1;
+    Statement move(db_, "UPDATE " + SqlName(def->name) + " SET rowid = rowid + ?1 WHERE rowid BETWEEN ?2 AND ?3");
+    sqlite3_bind_int64(move.get(), 1, shift);
+    sqlite3_bind_int64(move.get(), 2, first);
+    sqlite3_bind_int64(move.get(), 3, last);
+    const int rc = sqlite3_step(move.get());
+    if (rc != SQLITE_DONE) RaiseSqlite(rc, kSource, SqlTranslation::Update, def->name);
+    high = last + shift;
+    Touch();
+    return shift;
+}
+
 void Database::Register(Recordset* rs) { recordsets_.push_back(rs); }
 void Database::Unregister(Recordset* rs) { recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end()); }
 
@@ -470,6 +504,14 @@ std::string Database::TranslateCondition(const std::string& jetExpr, const std::
     return TranslateExpression(jetExpr, *this, log_, source);
 }
 
+int64_t Database::HighestRowId(const std::string& table)
+{
+    Statement st(db_, "SELECT max(rowid) FROM " + SqlName(table));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) RaiseSqlite(rc, kSource, SqlTranslation::Select, table);
+    return sqlite3_column_int64(st.get(), 0);
+}
+
 int64_t Database::Execute(const std::string& jetSql, int options)
 {
     if (!db_) Raise(log_, errObjectClosed, kSource);
@@ -491,8 +533,20 @@ int64_t Database::Execute(const std::string& jetSql, int options)
     }
     // The statement runs under its own savepoint so that a failure leaves nothing behind.
     sqlite3_exec(db_, "SAVEPOINT jet_execute", nullptr, nullptr, nullptr);
+    if (tr.kind == SqlTranslation::Delete && !tr.table.empty()) NoteRowId(tr.table, HighestRowId(tr.table));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
+    const int64_t changed = rc == SQLITE_DONE ? sqlite3_changes64(db_) : 0;
+    if (rc == SQLITE_DONE && tr.kind == SqlTranslation::Insert && !tr.table.empty() && changed > 0) {
+        // The rows just added have the ids that follow one another up to the last.
+        const int64_t last = sqlite3_last_insert_rowid(db_);
+        auto undo = OnFailure([&] {
+            st = Statement();
+            sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
+            Touch();
+        });
+        KeepRowIdsNew(tr.table, last - changed + 1, last);
+    }
     if (rc != SQLITE_DONE) {
         const std::string msg = sqlite3_errmsg(db_);
         std::string table;
@@ -504,7 +558,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
         Touch();
         RaiseFromSqlite(log_, rc, msg, kSource, tr.kind, table);
     }
-    recordsAffected_ = sqlite3_changes64(db_);
+    recordsAffected_ = changed;
     sqlite3_exec(db_, "RELEASE jet_execute", nullptr, nullptr, nullptr);
     Touch();
     return recordsAffected_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/daoengine/JetErrors.h"
@@ -145,6 +146,14 @@ public:
     ErrorLog* Log() const { return log_; }
     void SetLog(ErrorLog* log) { log_ = log; }
 
+    // Row ids are never handed out twice in a session: a recordset that holds
+    // an id must never meet another row under it. NoteRowId records an id a
+    // recordset has seen or a delete is about to give back; KeepRowIdsNew,
+    // called after rows [first, last] were added, moves them above every id
+    // noted when the table gave one again, and returns how far (0: not at all).
+    void NoteRowId(const std::string& table, int64_t id);
+    int64_t KeepRowIdsNew(const std::string& table, int64_t first, int64_t last);
+
     void Register(Recordset* rs);
     void Unregister(Recordset* rs);
     const std::vector<Recordset*>& OpenRecordsets() const { return recordsets_; }
@@ -155,6 +164,7 @@ private:
     void LoadCatalog();
     void ReleaseLock();
     void StorePasswordDigest(const std::string& password);
+    int64_t HighestRowId(const std::string& table);
     void CatalogChanged() { catalogLoaded_ = false; ++schemaGeneration_; }
 
     sqlite3* db_ = nullptr;
@@ -174,6 +184,7 @@ private:
     std::vector<TableDef> tables_;
     std::vector<QueryDefRec> queries_;
     std::vector<Recordset*> recordsets_;
+    std::unordered_map<std::string, int64_t> highestRowId_;   // by table name in lower case
 };
 
 // The SQLite column declaration of a field (type, rules and default).

@@ -148,6 +148,11 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
         keys->rows.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, "DAO.Database", SqlTranslation::Select);
+    if (addressable && !keys->rows.empty()) {
+        int64_t highest = keys->rows.front().key;
+        for (const Entry& e : keys->rows) highest = std::max(highest, e.key);
+        db_->NoteRowId(table_, highest);
+    }
     if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
     else keys_ = keys;
     cacheGeneration_ = 0;
@@ -745,6 +750,7 @@ void Recordset::Update()
         // A new row joins the end of the recordset and stays there until Requery.
         Entry e;
         e.key = sqlite3_last_insert_rowid(h);
+        e.key += db_->KeepRowIdsNew(table_, e.key, e.key);
         e.addedDepth = db_->TransactionDepth();
         e.generation = db_->Generation();
         const bool atEnd = eof_;
@@ -780,6 +786,7 @@ void Recordset::Delete()
     {
         ResetOnExit reset{st.get()};
         sqlite3_bind_int64(st.get(), 1, e.key);
+        db_->NoteRowId(table_, e.key);
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
     }

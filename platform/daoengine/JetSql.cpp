@@ -457,6 +457,8 @@ SqlTranslation TranslateSql(const std::string& jetSql, SqlCatalog& catalog, Erro
         if (IsOp(t[i], "*")) ++i;                                          // DELETE * FROM t
         else if (IsName(t[i]) && IsOp(t[i + 1], ".") && IsOp(t[i + 2], "*")) i += 3;   // DELETE t.* FROM t
         if (!IsWord(t[i], "FROM")) Raise(log, errSyntaxDelete, source);
+        std::vector<SqlColumn> columns;
+        if (IsName(t[i + 1]) && !catalog.LookupTable(NameOf(t[i + 1]), r.table, columns)) r.table.clear();
         r.sql = "DELETE " + rw.Run(i, t.size() - 1);
         return r;
     }

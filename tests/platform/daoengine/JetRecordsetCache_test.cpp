@@ -198,9 +198,9 @@ TEST_F(JetRecordsetCacheTest, PositionsCountTheLiveRowsBefore)
     }
 }
 
-// A row id the table gives again, after the row holding it was deleted, is a
-// new row at the end; the old place stays deleted.
-TEST_F(JetRecordsetCacheTest, ARowIdGivenAgainIsANewRow)
+// A row added after the last row was deleted takes a new id, never the
+// deleted row's: it is a new row at the end, and the old place stays deleted.
+TEST_F(JetRecordsetCacheTest, ARowAddedAfterTheLastIsDeletedTakesANewId)
 {
     auto rs = Open();
     rs->MoveLast();
@@ -210,7 +210,7 @@ TEST_F(JetRecordsetCacheTest, ARowIdGivenAgainIsANewRow)
     rs->SetValue(rs->FieldIndex("ID"), jet::Value::MakeInt(777));
     rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeInt(777));
     rs->Update();
-    ASSERT_EQ(last, rs->LastModified());
+    ASSERT_GT(rs->LastModified(), last);
     rs->MoveFirst();
     auto walked = Walk(*rs);
     ASSERT_EQ(static_cast<size_t>(kRows), walked.size());

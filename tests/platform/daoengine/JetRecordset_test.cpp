@@ -3,6 +3,7 @@
 #include "tests/platform/daoengine/JetFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -192,6 +193,47 @@ TEST_F(JetRecordsetTest, FieldsConvertWhatTheyAreGiven)
     }
     rs->CancelUpdate();
     EXPECT_EQ("101", Text(rs->GetValue(h)));
+}
+
+// A row deleted elsewhere never comes back under its id as another row,
+// however the next rows are added: a dynaset that holds the id reports the
+// record deleted, and an edit there writes into no other row.
+TEST_F(JetRecordsetTest, RowIdsAreNeverGivenTwice)
+{
+    Exec("INSERT INTO HandKeyInput (ID, H) VALUES (90, 9)");
+    Exec("INSERT INTO HandKeyInput (ID, H) VALUES (91, 9)");
+    struct Case { const char* how; std::function<void(jet::Recordset&)> add; int64_t rows; };
+    const Case cases[] = {
+        {"a recordset adds", [](jet::Recordset& rs) {
+             rs.AddNew();
+             rs.SetValue(rs.FieldIndex("ID"), jet::Value::MakeInt(90));
+             rs.Update();
+         }, 3},
+        {"a statement adds", [&](jet::Recordset&) { Exec("INSERT INTO GetPoint (ID) VALUES (90)"); }, 3},
+        {"a copy adds two", [&](jet::Recordset&) { Exec("INSERT INTO GetPoint (ID) SELECT ID FROM HandKeyInput"); }, 4},
+        {"a transaction adds", [&](jet::Recordset& rs) {
+             db->BeginTrans();
+             rs.AddNew();
+             rs.SetValue(rs.FieldIndex("ID"), jet::Value::MakeInt(90));
+             rs.Update();
+             db->CommitTrans();
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        Exec("DELETE * FROM GetPoint");
+        for (int i = 1; i <= 3; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", 1)");
+        auto shown = OpenPoints();
+        auto other = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+        other->MoveLast();
+        other->Delete();   // the row with the highest id
+        c.add(*other);
+        shown->MoveLast();
+        EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { shown->GetValue(0); })) << c.how;
+        EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { shown->Edit(); })) << c.how;
+        EXPECT_EQ("1", Scalar("Select Count(*) From GetPoint Where ID=90 And H Is Null")) << c.how;
+        shown->Requery();
+        EXPECT_EQ(c.rows, shown->RecordCount()) << c.how;
+    }
 }
 
 TEST_F(JetRecordsetTest, FindAndSeek)
