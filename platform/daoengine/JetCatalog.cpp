@@ -113,7 +113,8 @@ void Database::LoadCatalog()
         Statement q(db_, "SELECT Name, SQL, DateCreated, LastUpdated FROM MSysQueries ORDER BY rowid");
         while (sqlite3_step(q.get()) == SQLITE_ROW)
             queries_.push_back({q.Column(0).s, q.Column(1).s, q.Column(2).AsReal(), q.Column(3).AsReal()});
-        // The catalogue's own tables are listed as system objects, as the engine lists its MSys tables.
+        // The catalogue's own tables are listed as system objects, so that a list
+        // of the user's tables can leave them out by their attributes.
         Statement s(db_, "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 4) = 'MSys' ORDER BY rowid");
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
             TableDef d;

@@ -54,7 +54,8 @@ std::string CanonicalPath(const std::string& path)
     return path;
 }
 
-// "x/LorvaneData.mdb" -> "x/LorvaneData.ldb", as the engine names its lock file.
+// "x/LorvaneData.mdb" -> "x/LorvaneData.ldb": the lock file sits beside the
+// database under its name, where every user of the folder finds it.
 std::string LockFilePath(const std::string& path)
 {
     const size_t dot = path.find_last_of("./");

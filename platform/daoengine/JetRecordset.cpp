@@ -423,7 +423,8 @@ void Recordset::LeaveEdit()
 {
     // Outside an edit nothing is pending: a walk need not clear it on every move.
     if (editMode_ == dbEditNone) return;
-    // Moving away from a record drops an unfinished edit, as the engine does.
+    // Moving away from a record drops an unfinished edit: the edit belongs to
+    // the record it began on.
     editMode_ = dbEditNone;
     pending_.assign(fields_.size(), std::nullopt);
 }
