@@ -65,7 +65,9 @@ void BM_PlainSqliteStep(benchmark::State& State)
     const std::string& file = BenchDatabase();
     for (auto _ : State) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        // The floors open their connections with the engine's flags: no mutex,
+        // each connection is used by one thread.
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM GetPoint", -1, &st, nullptr);
         int64_t rows = 0;
@@ -171,7 +173,7 @@ void BM_PlainSqliteInsert(benchmark::State& State)
 {
     const std::string& file = BenchDatabase();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     for (auto _ : State) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
@@ -253,7 +255,7 @@ void BM_PlainSqliteDeleteAll(benchmark::State& State)
 {
     const std::string& file = BenchDatabase();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     for (auto _ : State) {
         sqlite3_exec(db, "BEGIN; DELETE FROM GetPoint; ROLLBACK", nullptr, nullptr, nullptr);
     }
