@@ -148,7 +148,14 @@ private:
     // A prepared statement kept for the recordset's life, made on first use.
     template <typename MakeSql>
     Statement& Prepared(std::unique_ptr<Statement>& slot, const MakeSql& makeSql, SqlTranslation::Kind kind,
-                        const std::string& table);
+                        const std::string& table)
+    {
+        if (!slot) slot = MakeStatement(makeSql(), kind, table);
+        return *slot;
+    }
+    // A statement of the recordset's; a failure raises the engine's error.
+    std::unique_ptr<Statement> MakeStatement(const std::string& sql, SqlTranslation::Kind kind,
+                                             const std::string& table);
     Statement& RangeStatement();   // rows of an id range, in id order
     // Statements made for a schema that has changed since are dropped.
     void CheckSchema();
