@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <ctime>
 #include <stdexcept>
 
@@ -40,6 +41,7 @@ void Database::CommitTrans()
     if (depth_ == 0) Raise(log_, errNotInTransaction, "DAO.Workspace");
     Exec(depth_ == 1 ? "COMMIT" : "RELEASE jet_level_" + std::to_string(depth_));
     --depth_;
+    assert(depth_ >= 0);
     for (Recordset* rs : recordsets_) rs->TransactionCommitted(depth_);
 }
 

@@ -380,6 +380,7 @@ void Database::ReleaseLock()
     std::lock_guard<std::mutex> guard(gOpenMutex);
     OpenCount& c = gOpen[lockKey_];
     if (exclusive_) --c.exclusive; else --c.shared;
+    assert(c.exclusive >= 0 && c.shared >= 0 && c.exclusive <= 1);
     const bool lastHere = c.exclusive == 0 && c.shared == 0;
     if (lastHere) gOpen.erase(lockKey_);
     if (lockFd_ >= 0) {
@@ -439,7 +440,11 @@ int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t
     return shift;
 }
 
-void Database::Register(Recordset* rs) { recordsets_.push_back(rs); }
+void Database::Register(Recordset* rs)
+{
+    assert(std::find(recordsets_.begin(), recordsets_.end(), rs) == recordsets_.end());
+    recordsets_.push_back(rs);
+}
 void Database::Unregister(Recordset* rs) { recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end()); }
 
 void Database::Exec(const std::string& sql)

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -233,7 +234,11 @@ void Recordset::RequireCurrent() const
     if (bof_ || eof_ || cur_ < 0 || cur_ >= static_cast<int64_t>(keys_->rows.size())) Fail(errNoCurrentRecord);
 }
 
-Recordset::Entry& Recordset::CurrentEntry() { return keys_->rows[static_cast<size_t>(cur_)]; }
+Recordset::Entry& Recordset::CurrentEntry()
+{
+    assert(cur_ >= 0 && static_cast<size_t>(cur_) < keys_->rows.size());
+    return keys_->rows[static_cast<size_t>(cur_)];
+}
 
 std::unique_ptr<Statement> Recordset::MakeStatement(const std::string& sql, SqlTranslation::Kind kind,
                                                    const std::string& table)
@@ -345,6 +350,7 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
 int64_t Recordset::RecordCount() const
 {
     if (!keys_) return 0;
+    assert(keys_->removedCount <= keys_->rows.size());
     return static_cast<int64_t>(keys_->rows.size() - keys_->removedCount);
 }
 
@@ -501,6 +507,7 @@ void Recordset::AddNew()
 {
     if (!open_) Fail(errObjectClosed);
     if (!updatable_) Fail(errReadOnly);
+    assert(!table_.empty());   // only rows of one stored table are updatable
     editMode_ = dbEditAdd;
     pending_.assign(fields_.size(), std::nullopt);
 }
@@ -564,6 +571,7 @@ void Recordset::Update()
         writes_.push_back(std::move(w));
         found = writes_.end() - 1;
     }
+    assert(found->st && pending_.size() == fields_.size());
     Statement& st = *found->st;
     const uint64_t before = db_->Generation();
     {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/daoengine/JetRecordset.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -36,6 +37,9 @@ const Row* Recordset::RowOf(Entry& e)
         FetchWindow(place, backwards);
     }
     const size_t slot = place - windowStart_;
+    // The window holds the row now, and every slot has its state.
+    assert(slot < windowKeys_.size() && windowKeys_[slot] == e.key);
+    assert(windowState_.size() == windowKeys_.size() && window_.size() >= windowKeys_.size());
     if (windowState_[slot] == kSlotStale) RefetchSlot(slot);
     if (windowState_[slot] == kSlotAbsent) {
         e.hole = true;
@@ -85,6 +89,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
         windowSize_ = kWindow;
         bounds(windowSize_, first, count);
     }
+    assert(count > 0 && first + count <= rows.size());
     windowStart_ = first;
     windowKeys_.resize(count);
     for (size_t k = 0; k < count; ++k) windowKeys_[k] = rows[first + k].key;
@@ -156,6 +161,7 @@ void Recordset::RefetchSlot(size_t slot)
 
 void Recordset::TakeRow(const Statement& st, size_t slot)
 {
+    assert(slot < windowKeys_.size() && slot < window_.size());
     Row& row = window_[slot];
     const size_t n = static_cast<size_t>(sqlite3_column_count(st.get()) - 1);
     row.resize(n);
