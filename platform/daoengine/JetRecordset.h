@@ -207,10 +207,10 @@ private:
     // that a single read after a write costs one row.
     static constexpr size_t kWindow = 64;       // most rows read by a list of ids
     static constexpr size_t kRangeWindow = 256; // most rows read by a range of ids
-    enum : uint8_t { kSlotAbsent, kSlotPresent, kSlotStale };
+    enum class SlotState : uint8_t { Absent, Present, Stale };
     std::vector<Row> window_;
     std::vector<int64_t> windowKeys_;
-    std::vector<uint8_t> windowState_;  // per slot: the table had the row, had none, or it was written since
+    std::vector<SlotState> windowState_;  // per slot: the table had the row, had none, or it was written since
     size_t windowStart_ = 0;
     size_t windowSize_ = 1;
     uint64_t cacheGeneration_ = 0;

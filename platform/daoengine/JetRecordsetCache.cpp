@@ -40,8 +40,8 @@ const Row* Recordset::RowOf(Entry& e)
     // The window holds the row now, and every slot has its state.
     assert(slot < windowKeys_.size() && windowKeys_[slot] == e.key);
     assert(windowState_.size() == windowKeys_.size() && window_.size() >= windowKeys_.size());
-    if (windowState_[slot] == kSlotStale) RefetchSlot(slot);
-    if (windowState_[slot] == kSlotAbsent) {
+    if (windowState_[slot] == SlotState::Stale) RefetchSlot(slot);
+    if (windowState_[slot] == SlotState::Absent) {
         e.hole = true;
         e.generation = gen;
         return nullptr;
@@ -95,7 +95,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
     for (size_t k = 0; k < count; ++k) windowKeys_[k] = rows[first + k].key;
     // Rows keep their storage from window to window, however many are read.
     if (window_.size() < count) window_.resize(count);
-    windowState_.assign(count, kSlotAbsent);
+    windowState_.assign(count, SlotState::Absent);
     int rc;
     if (range) {
         Statement& st = RangeStatement();
@@ -147,7 +147,7 @@ void Recordset::RefetchSlot(size_t slot)
     auto reset = OnExit([&] { sqlite3_reset(st.get()); });
     sqlite3_bind_int64(st.get(), 1, windowKeys_[slot]);
     sqlite3_bind_int64(st.get(), 2, windowKeys_[slot]);
-    windowState_[slot] = kSlotAbsent;
+    windowState_[slot] = SlotState::Absent;
     int rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) {
         TakeRow(st, slot);
@@ -167,7 +167,7 @@ void Recordset::TakeRow(const Statement& st, size_t slot)
     row.resize(n);
     // Values land in place, so that a walk reuses the same storage.
     for (size_t c = 0; c < n; ++c) st.ColumnInto(static_cast<int>(c + 1), row[c]);
-    windowState_[slot] = kSlotPresent;
+    windowState_[slot] = SlotState::Present;
 }
 
 void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
@@ -178,7 +178,7 @@ void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
     const size_t place = static_cast<size_t>(written - keys_->rows.data());
     if (place >= windowStart_ && place - windowStart_ < windowKeys_.size()
         && windowKeys_[place - windowStart_] == written->key)
-        windowState_[place - windowStart_] = kSlotStale;
+        windowState_[place - windowStart_] = SlotState::Stale;
 }
 
 
