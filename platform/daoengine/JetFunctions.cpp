@@ -295,11 +295,11 @@ void StoreFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // SQLite calls these from C: nothing may unwind through it. A failure goes
 // back as the statement's error, a lack of memory as SQLite's own.
-template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
-void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+template <typename Call>
+void Reporting(sqlite3_context* ctx, const Call& call) noexcept
 {
     try {
-        F(ctx, argc, argv);
+        call();
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
@@ -309,18 +309,16 @@ void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
     }
 }
 
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Scalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    Reporting(ctx, [&] { F(ctx, argc, argv); });
+}
+
 template <void (*F)(sqlite3_context*)>
 void Final(sqlite3_context* ctx) noexcept
 {
-    try {
-        F(ctx);
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(ctx);
-    } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    } catch (...) {
-        sqlite3_result_error(ctx, "unknown failure in an SQL function", -1);
-    }
+    Reporting(ctx, [&] { F(ctx); });
 }
 
 }  // namespace
