@@ -8,6 +8,7 @@
 
 #include "platform/daoengine/JetDatabase.h"
 #include "platform/daoengine/JetRecordset.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace jet {
 
@@ -173,7 +174,12 @@ void Database::CreateTable(const TableDef& def)
     sql += ")";
     const double now = NowOleDate();
     BeginTrans();
-    try {
+    auto undo = OnFailure([&] {
+        // The failure that brought the rollback is the one to report.
+        try { Rollback(); } catch (const EngineError&) {}
+        CatalogChanged();
+    });
+    {
         Exec(sql);
         Statement t(db_, "INSERT INTO MSysTables VALUES (?, ?, ?, ?)");
         t.Bind(1, Value::MakeText(def.name));
@@ -208,10 +214,6 @@ void Database::CreateTable(const TableDef& def)
         CatalogChanged();
         for (const auto& idx : def.indexes) CreateIndex(def.name, idx);
         CommitTrans();
-    } catch (...) {
-        try { Rollback(); } catch (...) {}
-        CatalogChanged();
-        throw;
     }
     CatalogChanged();
 }
