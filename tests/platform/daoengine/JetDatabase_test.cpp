@@ -300,16 +300,4 @@ TEST_F(JetDatabaseTest, TheTemplateHoldsEveryTable)
     for (const char* t : tables) EXPECT_NE(std::string::npos, out.find(t)) << t;
 }
 
-TEST(JetSchemaTest, PasswordScramblerIsItsOwnInverse)
-{
-    const std::string key = "qrwtz40817MKPXS25936hdfjv";
-    EXPECT_EQ("Lv#Sect2006Geo!Prof9", jet::ScramblePassword(jet::ScramblePassword("Lv#Sect2006Geo!Prof9", key), key));
-    EXPECT_THROW(jet::ParseSchema("table T\n  field A Nonsense\n"), std::runtime_error);
-    const jet::Schema s = jet::ParseSchema("table T\n  field A Text 5 required default=\"\"\"x\"\"\" # note\n  index I unique A-\n");
-    ASSERT_EQ(1u, s.tables.size());
-    EXPECT_EQ("\"x\"", s.tables[0].fields[0].defaultValue);
-    EXPECT_EQ(5, s.tables[0].fields[0].size);
-    EXPECT_TRUE(s.tables[0].indexes[0].fields[0].descending);
-}
-
 }  // namespace

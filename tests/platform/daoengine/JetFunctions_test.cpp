@@ -20,6 +20,21 @@ struct Connection {
     sqlite3* db = nullptr;
 };
 
+TEST(JetLikeTest, EngineWildcards)
+{
+    struct Case { const char* pattern; const char* text; bool match; };
+    const Case cases[] = {
+        {"zk*", "ZK12", true}, {"ZK?", "ZK1", true}, {"ZK?", "ZK12", false}, {"ZK#", "ZKa", false},
+        {"*[*]*", "a*b", true}, {"*[*]*", "ab", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "bx", false},
+        {"钻孔*", "钻孔位置", true}, {"*", "", true}, {"?", "", false}, {"a[?]", "a?", true},
+        // A star gives back what the rest of the pattern needs, however far it went.
+        {"*ab", "aab", true}, {"*b*c", "abxbyc", true}, {"a*b*c", "aXbYbZ", false}, {"**a", "ba", true},
+        {"*a*", "", false}, {"*[!a]", "aaa", false}, {"*#", "ab12", true}, {"*?孔", "钻孔钻孔", true},
+        {"[", "[", true}, {"a[b", "a[b", true}, {"*[", "x[", true}, {"ZK*#", "ZK1a", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.match, jet::JetLike(c.pattern, c.text)) << c.pattern << " ~ " << c.text;
+}
+
 // A registration SQLite refuses is reported, not ignored: functions cannot be
 // replaced while a statement of the connection is running.
 TEST(JetFunctionsTest, RegistrationFailuresAreReported)

@@ -326,21 +326,6 @@ TEST_F(JetSqlTest, CopiesCutOverLongTextToTheFieldsSize)
     EXPECT_EQ("0", Scalar("Select Count(*) From GetPoint"));
 }
 
-TEST(JetLikeTest, EngineWildcards)
-{
-    struct Case { const char* pattern; const char* text; bool match; };
-    const Case cases[] = {
-        {"zk*", "ZK12", true}, {"ZK?", "ZK1", true}, {"ZK?", "ZK12", false}, {"ZK#", "ZKa", false},
-        {"*[*]*", "a*b", true}, {"*[*]*", "ab", false}, {"[a-c]x", "Bx", true}, {"[!a-c]x", "bx", false},
-        {"钻孔*", "钻孔位置", true}, {"*", "", true}, {"?", "", false}, {"a[?]", "a?", true},
-        // A star gives back what the rest of the pattern needs, however far it went.
-        {"*ab", "aab", true}, {"*b*c", "abxbyc", true}, {"a*b*c", "aXbYbZ", false}, {"**a", "ba", true},
-        {"*a*", "", false}, {"*[!a]", "aaa", false}, {"*#", "ab12", true}, {"*?孔", "钻孔钻孔", true},
-        {"[", "[", true}, {"a[b", "a[b", true}, {"*[", "x[", true}, {"ZK*#", "ZK1a", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.match, jet::JetLike(c.pattern, c.text)) << c.pattern << " ~ " << c.text;
-}
-
 // Patterns of many stars against long texts end at once: a matcher that tried
 // every way of sharing the text out among the stars would never finish these.
 TEST_F(JetSqlTest, LikeWithManyStarsEnds)
