@@ -188,6 +188,8 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 // ---- bitmaps ---------------------------------------------------------------------
 // 1 bit per pixel (monochrome, rows of bits, each row padded to 16 bits as
 // the bits argument is laid out) or 32 bits per pixel (BGRX per pixel).
+// nullptr for a size no surface can hold (over 32,767 pixels a side, or more
+// memory than there is), here and in the other bitmap constructors.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // Always a 32-bit colour bitmap, whatever the DC holds.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

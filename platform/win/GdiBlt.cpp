@@ -174,6 +174,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight >= 0) return nullptr;
     Bitmap* b = NewBitmap(h.biWidth, -h.biHeight, 32);
+    if (!b) return nullptr;
     Pixels px = PixelsOf(b->surface);
     for (int y = 0; y < b->height; ++y) std::fill_n(&px.At(0, y), b->width, 0u);   // zeroed, as the platform's
     Touch(b->surface);

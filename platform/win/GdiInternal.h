@@ -165,6 +165,7 @@ bool MonoTarget(DC* dc);
 // Object lifetime while selected (GdiObjects.cpp).
 void Retain(Object* o);
 void Release(Object* o);
+// nullptr when no surface of that size can be made.
 Bitmap* NewBitmap(int width, int height, int bitsPerPixel);
 HBITMAP DefaultBitmap();
 void DropCairo(DC* dc);

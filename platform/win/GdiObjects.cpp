@@ -68,11 +68,18 @@ Bitmap::~Bitmap()
 
 Bitmap* NewBitmap(int width, int height, int bitsPerPixel)
 {
+    // A surface that cannot be made (beyond 32,767 pixels a side or the
+    // memory at hand) comes back in an error state with no pixels at all.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     auto* b = new Bitmap;
     b->width = width;
     b->height = height;
     b->bitsPerPixel = bitsPerPixel;
-    b->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    b->surface = surface;
     // New bitmaps are black, as the platform's are.
     Pixels px = PixelsOf(b->surface);
     for (int y = 0; y < height; ++y) std::fill_n(&px.At(0, y), width, 0xFF000000u);
@@ -362,6 +369,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     bool mono = bitsPerPixel == 1;
     if (!mono && bitsPerPixel != 32 && bits) return nullptr;   // only the layouts we can read
     Bitmap* b = NewBitmap(width, height, mono ? 1 : 32);
+    if (!b) return nullptr;
     if (bits) {
         Pixels px = PixelsOf(b->surface);
         auto* src = static_cast<const BYTE*>(bits);

@@ -38,6 +38,23 @@ TEST(Bitmap, ResizingKeepsPixelsAndWhitensTheNewArea)
     EXPECT_EQ(b.PixelAt(9, 6), RGB(0, 0, 0));
 }
 
+TEST(Bitmap, ASizeNoSurfaceCanHoldIsRefusedAndThePixelsKept)
+{
+    for (auto [w, h] : {std::pair{40000, 200}, std::pair{200, 40000}}) {
+        TBitmap b;
+        PaintQuarters(b);
+        try {
+            b.SetSize(w, h);
+            ADD_FAILURE() << w << " x " << h << " was made";
+        } catch (const EOutOfResources& e) {
+            EXPECT_EQ(e.Message, "Out of system resources");
+        }
+        EXPECT_EQ(b.GetWidth(), 8);
+        EXPECT_EQ(b.GetHeight(), 6);
+        EXPECT_EQ(b.PixelAt(7, 5), RGB(255, 255, 0));
+    }
+}
+
 TEST(Bitmap, ScanLinesAreTheBitmapsOwnPixels)
 {
     TBitmap b;

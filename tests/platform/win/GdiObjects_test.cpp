@@ -72,4 +72,29 @@ TEST(Objects, ABitmapIsSelectedIntoOneMemoryDCAtATime)
     DeleteDC(b);
 }
 
+TEST(Objects, BitmapsBeyondTheSurfaceLimitAreRefused)
+{
+    BITMAPINFO wide{};
+    wide.bmiHeader.biWidth = 40000;
+    wide.bmiHeader.biHeight = -200;
+    wide.bmiHeader.biBitCount = 32;
+    struct Case {
+        const char* name;
+        int width, height;
+    } cases[] = {{"wide", 40000, 200}, {"tall", 200, 40000}, {"one past the limit", 32768, 1}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(CreateBitmap(k.width, k.height, 1, 32, nullptr), nullptr) << k.name;
+        EXPECT_EQ(CreateBitmap(k.width, k.height, 1, 1, nullptr), nullptr) << k.name;
+        EXPECT_EQ(CreateCompatibleBitmap(nullptr, k.width, k.height), nullptr) << k.name;
+    }
+    void* bits = &wide;
+    EXPECT_EQ(CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+
+    HBITMAP edge = CreateBitmap(32767, 1, 1, 32, nullptr);   // the largest side there is
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(GetBitmapSize(edge).cx, 32767);
+    DeleteObject(edge);
+}
+
 }  // namespace
