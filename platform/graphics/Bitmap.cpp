@@ -28,6 +28,16 @@ void TPixelRows::Touched() const
     if (Surface) cairo_surface_mark_dirty(Surface);
 }
 
+std::string PictureSizeFault(int64_t Width, int64_t Height)
+{
+    std::string size = std::to_string(Width) + " x " + std::to_string(Height) + " pixels";
+    if (Width <= 0 || Height <= 0) return "an image of " + size;
+    if (Width > kMaxPictureSide || Height > kMaxPictureSide || Width * Height > kMaxPicturePixels)
+        return "an image of " + size + " is larger than a picture may be (32767 pixels a side, " +
+               std::to_string(kMaxPicturePixels) + " pixels in all)";
+    return std::string();
+}
+
 // ---- TGraphic -----------------------------------------------------------------------
 
 void TGraphic::SetTransparent(bool Value)
@@ -52,7 +62,13 @@ void TGraphic::Changed()
 void TGraphic::LoadFromFile(const String& FileName)
 {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    LoadFromStream(&stream);
+    try {
+        LoadFromStream(&stream);
+    } catch (EInvalidGraphic& e) {
+        // The reader says what is wrong and where; the file is named here.
+        e.Message = FileName + ": " + e.Message;
+        throw;
+    }
 }
 
 void TGraphic::SaveToFile(const String& FileName)

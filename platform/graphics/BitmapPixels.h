@@ -4,6 +4,7 @@
 // Each pixel is 0x00RRGGBB in native order: bytes B, G, R, X.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win/Gdi.h"
 
@@ -24,3 +25,13 @@ struct TPixelRows {
 
 // Empty (Data nullptr) for nullptr or an unknown handle.
 TPixelRows PixelRows(HBITMAP Bitmap);
+
+// What a picture file may claim, whatever its header says: at most 32,767
+// pixels a side (the largest surface the drawing layer makes) and at most
+// 2^26 pixels in all (256 MB of pixels). A file beyond either is refused
+// before anything is allocated for it.
+constexpr int64_t kMaxPictureSide = 32767;
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+
+// The reason a picture of width x height may not be read ("" when it may).
+std::string PictureSizeFault(int64_t Width, int64_t Height);

@@ -5,17 +5,25 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/BitmapPixels.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
-constexpr int kMaxSide = 32768;
+[[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
+// Refuses a claimed size beyond what a picture may be.
+void CheckSize(int64_t width, int64_t height)
+{
+    std::string fault = PictureSizeFault(width, height);
+    if (!fault.empty()) Invalid(fault);
+}
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -57,10 +65,12 @@ Decoded DecodeBmp(const std::string& bytes)
 {
     const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
-    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') Invalid();
+    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') Invalid("no bitmap file header");
     uint32_t offBits = U32(d + 10);
     uint32_t hdr = U32(d + 14);
-    if (hdr < 12 || 14 + hdr > n) Invalid();
+    // In 64 bits: a header size near 4 GB must not wrap round to a small one.
+    if (hdr < 12 || uint64_t{14} + hdr > n)
+        Invalid("the header at byte 14 claims " + std::to_string(hdr) + " bytes, the file holds " + std::to_string(n));
     const uint8_t* h = d + 14;
     Decoded out;
     int64_t width, height;
@@ -73,7 +83,7 @@ Decoded DecodeBmp(const std::string& bytes)
         bitCount = U16(h + 10);
         paletteEntry = 3;
     } else {
-        if (hdr < 40) Invalid();
+        if (hdr < 40) Invalid("a header of " + std::to_string(hdr) + " bytes at byte 14");
         width = static_cast<int32_t>(U32(h + 4));
         height = static_cast<int32_t>(U32(h + 8));
         bitCount = U16(h + 14);
@@ -82,37 +92,40 @@ Decoded DecodeBmp(const std::string& bytes)
     }
     bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) Invalid();
+    CheckSize(width, height);
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        Invalid();
+        Invalid(std::to_string(bitCount) + " bits per pixel");
     // Masks: given after the header for BI_BITFIELDS, else the usual layouts.
     uint32_t rm = 0, gm = 0, bm = 0;
     size_t after = 14 + hdr;
     if (compression == 3) {
-        if (bitCount != 16 && bitCount != 32) Invalid();
+        if (bitCount != 16 && bitCount != 32) Invalid("colour masks with " + std::to_string(bitCount) + " bits per pixel");
         if (hdr >= 52) {
             rm = U32(h + 40), gm = U32(h + 44), bm = U32(h + 48);
         } else {
-            if (after + 12 > n) Invalid();
+            if (after + 12 > n) Invalid("the colour masks at byte " + std::to_string(after) + " are cut short");
             rm = U32(d + after), gm = U32(d + after + 4), bm = U32(d + after + 8);
             after += 12;
         }
     } else if (compression != 0) {
-        Invalid();   // run-length and embedded formats are not read
+        Invalid("compression " + std::to_string(compression) + " is not read");   // run-length and embedded formats
     } else if (bitCount == 16) {
         rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
     }
     std::vector<uint32_t> palette;
     if (bitCount <= 8) {
         uint32_t count = clrUsed ? clrUsed : (1u << bitCount);
-        if (count > 256 || after + static_cast<size_t>(count) * paletteEntry > n) Invalid();
+        if (count > 256 || after + static_cast<size_t>(count) * paletteEntry > n)
+            Invalid("a palette of " + std::to_string(count) + " colours at byte " + std::to_string(after));
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* p = d + after + i * paletteEntry;
             palette.push_back((p[2] << 16) | (p[1] << 8) | p[0]);
         }
     }
     size_t rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
-    if (offBits < after || offBits > n || (n - offBits) / rowBytes < static_cast<size_t>(height)) Invalid();
+    if (offBits < after || offBits > n || (n - offBits) / rowBytes < static_cast<size_t>(height))
+        Invalid("the pixels at byte " + std::to_string(offBits) + " need " + std::to_string(rowBytes * height) +
+                " bytes, the file holds " + std::to_string(n));
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.bitCount = bitCount;
@@ -157,22 +170,62 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+uint32_t BE32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// Walks the chunks of a PNG file before it is decoded: its size must be one a
+// picture may have, and its compressed data must be able to hold it (deflate
+// packs at most 1032 bytes into one), so that a small file cannot make the
+// decoder allocate gigabytes for pixels it does not have.
+void CheckPngClaim(const std::string& bytes)
+{
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t n = bytes.size();
+    int64_t width = -1, height = -1;
+    int bitsPerPixel = 0;
+    uint64_t compressed = 0;
+    for (size_t pos = 8; pos < n;) {
+        if (n - pos < 12) Invalid("the PNG chunk at byte " + std::to_string(pos) + " is cut short");
+        uint64_t length = BE32(d + pos);
+        if (length > n - pos - 12)
+            Invalid("the PNG chunk at byte " + std::to_string(pos) + " claims " + std::to_string(length) +
+                    " bytes, the file holds " + std::to_string(n));
+        const uint8_t* type = d + pos + 4;
+        const uint8_t* body = d + pos + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            width = BE32(body);
+            height = BE32(body + 4);
+            static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+            int colourType = body[9];
+            bitsPerPixel = body[8] * (colourType <= 6 ? channels[colourType] : 0);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 12 + length;
+    }
+    if (width < 0) Invalid("a PNG file without its header chunk");
+    CheckSize(width, height);
+    uint64_t raw = static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) * bitsPerPixel + 7) / 8);
+    if (raw / 1032 > compressed + 64)
+        Invalid("the PNG file's " + std::to_string(compressed) + " bytes of image data cannot hold " +
+                std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
+
 }  // namespace
 
 void TBitmap::LoadFromPng(const String& Bytes)
 {
+    CheckPngClaim(Bytes);
     PngReader reader{&Bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        Invalid();
-    }
+    auto release = OnExit([&] { cairo_surface_destroy(s); });
+    // The decoder reports every damage of the data as lack of memory; the
+    // size was checked above, so whatever it reports is taken as damage.
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) Invalid("the PNG data is damaged");
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        cairo_surface_destroy(s);
-        Invalid();
-    }
+    CheckSize(w, h);
     NewImage(w, h, false);
     TPixelRows to = PixelRows(FHandle);
     const uint8_t* data = cairo_image_surface_get_data(s);
@@ -197,7 +250,6 @@ void TBitmap::LoadFromPng(const String& Bytes)
         }
     }
     to.Touched();
-    cairo_surface_destroy(s);
     FPixelFormat = alpha ? pf32bit : pf24bit;
     if (anyClear) {
         FTransparent = true;
@@ -210,26 +262,30 @@ void TBitmap::LoadFromStream(TStream* Stream)
 {
     int64_t start = Stream->GetPosition();
     int64_t size = Stream->GetSize() - start;
-    if (size <= 0 || size > (int64_t{1} << 31)) Invalid();
-    String bytes(static_cast<size_t>(size), '\0');
-    Stream->ReadBuffer(bytes.data(), static_cast<int>(size));
-    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        LoadFromPng(bytes);
-    } else {
-        Decoded img = DecodeBmp(bytes);
-        // A stream may hold more after the bitmap: leave it unread.
-        uint32_t fileSize = U32(reinterpret_cast<const uint8_t*>(bytes.data()) + 2);
-        if (fileSize >= 14 && fileSize <= bytes.size()) Stream->SetPosition(start + fileSize);
-        NewImage(img.width, img.height, false);
-        TPixelRows to = PixelRows(FHandle);
-        for (int y = 0; y < img.height; ++y)
-            std::memcpy(to.Row(y), &img.pixels[static_cast<size_t>(y) * img.width],
-                        static_cast<size_t>(img.width) * 4);
-        to.Touched();
-        static const std::map<int, TPixelFormat> formats = {
-            {1, pf1bit}, {4, pf4bit}, {8, pf8bit}, {16, pf16bit}, {24, pf24bit}, {32, pf32bit}};
-        FPixelFormat = formats.at(img.bitCount);
-        FTransparent = false;
+    if (size <= 0 || size >= (int64_t{1} << 31)) Invalid("a stream of " + std::to_string(size) + " bytes");
+    try {
+        String bytes(static_cast<size_t>(size), '\0');
+        Stream->ReadBuffer(bytes.data(), static_cast<int>(size));
+        if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+            LoadFromPng(bytes);
+        } else {
+            Decoded img = DecodeBmp(bytes);
+            // A stream may hold more after the bitmap: leave it unread.
+            uint32_t fileSize = U32(reinterpret_cast<const uint8_t*>(bytes.data()) + 2);
+            if (fileSize >= 14 && fileSize <= bytes.size()) Stream->SetPosition(start + fileSize);
+            NewImage(img.width, img.height, false);
+            TPixelRows to = PixelRows(FHandle);
+            for (int y = 0; y < img.height; ++y)
+                std::memcpy(to.Row(y), &img.pixels[static_cast<size_t>(y) * img.width],
+                            static_cast<size_t>(img.width) * 4);
+            to.Touched();
+            static const std::map<int, TPixelFormat> formats = {
+                {1, pf1bit}, {4, pf4bit}, {8, pf8bit}, {16, pf16bit}, {24, pf24bit}, {32, pf32bit}};
+            FPixelFormat = formats.at(img.bitCount);
+            FTransparent = false;
+        }
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources("Not enough memory to read a bitmap of " + std::to_string(size) + " bytes");
     }
     Changed();
 }

@@ -286,8 +286,11 @@ public:
 
     virtual void LoadFromStream(TStream* Stream) = 0;
     virtual void SaveToStream(TStream* Stream) = 0;
-    // EFOpenError or EInvalidGraphic when the file cannot be read; a file is
-    // written aside and put in place only when complete.
+    // EFOpenError or EInvalidGraphic (naming the file, then what is wrong and
+    // where) when the file cannot be read, EOutOfResources when its pixels do
+    // not fit in memory; the graphic keeps what it held. A file may claim at
+    // most 32,767 pixels a side and 2^26 pixels in all. A file is written
+    // aside and put in place only when complete.
     virtual void LoadFromFile(const String& FileName);
     virtual void SaveToFile(const String& FileName);
     // A new, empty graphic of the same class (the caller owns it).
