@@ -1,6 +1,7 @@
 #include "platform/classes/IniFiles.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/classes/Internal.h"
@@ -427,9 +428,21 @@ void TTextIniFile::DeleteKey(const String& Section, const String& Ident)
 
 void TTextIniFile::LoadFile()
 {
-    std::string bytes;
-    classes_internal::ReadWholeFile(FFileName, bytes);   // no file: no values
-    FContent->Parse(GbkToUtf8(bytes));
+    // The new text is read aside: a file that cannot be read leaves the
+    // values as they were.
+    auto fresh = std::make_unique<TIniContent>();
+    try {
+        std::string bytes;
+        classes_internal::ReadWholeFile(FFileName, bytes);   // no file: no values
+        fresh->Parse(GbkToUtf8(bytes));
+    } catch (EConvertError& e) {
+        e.Message = FFileName + ": " + e.Message;
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources("Not enough memory to read " + FFileName);
+    }
+    fresh->Stamp = FContent->Stamp;
+    FContent = std::move(fresh);
 }
 
 void TTextIniFile::SaveFile()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/classes/ClassesTestSupport.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -239,6 +241,60 @@ TEST(IniFileMissingTest, AMissingFileReadsAsEmptyAndIsMadeByTheFirstWrite)
     // Another object on the same file sees it at its next read.
     EXPECT_EQ(ini.ReadString("b", "k", ""), "W");
     EXPECT_THROW(TIniFile(dir.File("no/folder.ini")).WriteString("A", "K", "V"), EFCreateError);
+}
+
+TEST_F(IniFileTest, AFileThatIsNotGbkIsRefusedByNameAndTheValuesKept)
+{
+    TMemIniFile mem(file);
+    TIniFile ini(file);
+    EXPECT_EQ(NamesOf(ini, "rock"), (Lines{"花岗岩"}));
+    const std::string good = testsupport::ReadFileBytes(file);
+    // A lead byte followed by a line break is no GBK character.
+    testsupport::WriteFileBytes(file, "[Rock]\r\nCount=1\r\nNAME1=\x81\r\n");
+    const std::string message = file + ": Cannot read text in the system code page GBK: the bytes 0x81 0x0D at "
+                                       "offset 23 are not a GBK character";
+    auto refused = [&](const std::function<void()>& read) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message, message);
+        }
+    };
+    refused([&] { mem.Rename(file, true); });
+    EXPECT_EQ(NamesOf(mem, "rock"), (Lines{"花岗岩"}));   // the values read before stay
+    // The file object reads the disk at every access: it refuses until the file is mended.
+    refused([&] { ini.ReadString("Rock", "NAME1", ""); });
+    refused([&] { ini.ReadString("Rock", "NAME1", ""); });
+    testsupport::WriteFileBytes(file, good);
+    EXPECT_EQ(NamesOf(ini, "rock"), (Lines{"花岗岩"}));
+}
+
+TEST(IniFileDamageTest, DamagedFilesAreRefusedCleanlyOrReadWhole)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("config.ini");
+    const std::string good = Utf8ToGbk(ConfigText);
+    int read = 0, refused = 0;
+    for (const auto& m : testsupport::Mutations(good, 21, 300)) {
+        testsupport::WriteFileBytes(file, good);
+        TMemIniFile mem(file);
+        testsupport::WriteFileBytes(file, m.bytes);
+        try {
+            mem.Rename(file, true);
+            ++read;
+            // Read whole: every section and every value of it can be had.
+            TStringList sections, values;
+            mem.ReadSections(&sections);
+            for (int i = 0; i < sections.GetCount(); ++i) mem.ReadSectionValues(sections.Get(i), &values);
+        } catch (const EConvertError& e) {
+            ++refused;
+            EXPECT_EQ(e.Message.rfind(file + ": Cannot read text in the system code page GBK: ", 0), 0u) << m.what;
+            EXPECT_EQ(NamesOf(mem, "rock"), (Lines{"花岗岩"})) << m.what;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
