@@ -1,7 +1,9 @@
 // A 1920x1080 window filled with a grid of 40 rows by 10 columns of cells,
 // each framed, filled and labelled with one line of text: once through the
-// graphics layer, once with plain cairo and pango calls, in the same run.
-// Prints frames per second of both and the ratio of their frame times.
+// graphics layer, and with plain cairo and pango calls in the same run. The
+// headline ratio is against plain drawing that keeps one shaped layout per
+// label from frame to frame, as the layer keeps its shaped lines; plain
+// drawing that shapes every label anew each frame is printed beside it.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Text.h"
 
@@ -36,8 +39,6 @@ const std::vector<std::string>& Labels()
 }
 
 COLORREF CellColour(int r, int c) { return (r + c) % 2 ? RGB(255, 255, 255) : RGB(236, 233, 216); }
-
-double gdiSeconds = 0, plainSeconds = 0, cachedSeconds = 0;
 
 void Gdi(benchmark::State& state)
 {
@@ -93,6 +94,10 @@ PangoContext* PlainContext()
         cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
         pango_cairo_context_set_font_options(ctx, o);
         cairo_font_options_destroy(o);
+        // The rest of the layer's settings, so that both shape alike.
+        pango_cairo_context_set_resolution(ctx, 96);
+        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+        pango_context_set_round_glyph_positions(ctx, TRUE);
         return ctx;
     }();
     return context;
@@ -161,20 +166,29 @@ void PlainFrames(benchmark::State& state, bool cached)
 void Plain(benchmark::State& state) { PlainFrames(state, false); }
 void PlainCached(benchmark::State& state) { PlainFrames(state, true); }
 
-// Keeps the mean time per frame of each run for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            double perFrame = r.GetAdjustedRealTime() / 1e9;   // the runs report nanoseconds
-            if (r.benchmark_name().find("Gdi") != std::string::npos) gdiSeconds = perFrame;
-            if (r.benchmark_name().find("PlainCached") != std::string::npos) cachedSeconds = perFrame;
-            else if (r.benchmark_name().find("Plain") != std::string::npos) plainSeconds = perFrame;
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The time per frame of the first run whose name starts with `name` (0 when
+// none ran); the names carry the run's settings after a '/'.
+double FrameSeconds(const benchsupport::TTimes& times, const std::string& name)
+{
+    for (const auto& [run, ns] : times)
+        if (run == name || run.rfind(name + "/", 0) == 0) return ns / 1e9;
+    return 0;
+}
+
+void PrintRatios(benchsupport::TTimes& times)
+{
+    double gdi = FrameSeconds(times, "Gdi"), kept = FrameSeconds(times, "PlainCached"),
+           reshaped = FrameSeconds(times, "Plain");
+    if (gdi <= 0 || kept <= 0) return;
+    std::printf("\nplain, layouts kept:     %.1f fps\n", 1 / kept);
+    std::printf("graphics layer:          %.1f fps\n", 1 / gdi);
+    std::printf("ratio (layer time / plain time with layouts kept): %.2f  (goal: at most 1.50, and at least 60 fps)\n",
+                gdi / kept);
+    if (reshaped > 0) {
+        std::printf("plain, reshaped per frame: %.1f fps\n", 1 / reshaped);
+        std::printf("ratio (layer time / plain time reshaping every label): %.2f\n", gdi / reshaped);
     }
-};
+}
 
 }  // namespace
 
@@ -185,17 +199,8 @@ BENCHMARK(Gdi)->Unit(benchmark::kNanosecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     LoadFontConfiguration(LORVANE_FONTS_CONF);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (gdiSeconds > 0 && plainSeconds > 0) {
-        std::printf("\nplain cairo/pango: %.1f fps\ngraphics layer:    %.1f fps\n", 1 / plainSeconds, 1 / gdiSeconds);
-        std::printf("plain, layouts kept: %.1f fps\n", cachedSeconds > 0 ? 1 / cachedSeconds : 0.0);
-        std::printf("ratio (layer time / plain time): %.2f  (goal: at most 1.50, and at least 60 fps)\n",
-                    gdiSeconds / plainSeconds);
-        if (cachedSeconds > 0)
-            std::printf("ratio (layer time / plain time with layouts kept): %.2f\n", gdiSeconds / cachedSeconds);
-    }
-    benchmark::Shutdown();
+    // Processor time: on a shared machine the wall clock measures the neighbours too.
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }
