@@ -1,5 +1,5 @@
 #pragma once
-// The persistent and component bases of the class library: assignment between
+// The persistent and component bases: assignment between
 // objects, ownership trees of components, component names and free notification.
 
 #include <cstdint>

@@ -55,7 +55,8 @@ private:
 
 namespace {
 
-// Windows hands out a value without one pair of enclosing quotes.
+// A value is handed out without one pair of enclosing quotes: quotes in the
+// file keep the blanks at a value's ends.
 String Unquoted(const String& Value)
 {
     if (Value.size() >= 2 && (Value.front() == '"' || Value.front() == '\'') && Value.back() == Value.front())

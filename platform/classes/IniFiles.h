@@ -1,5 +1,5 @@
 #pragma once
-// INI files as Windows reads them: "[Section]" lines and "Key=Value" lines,
+// INI files: "[Section]" lines and "Key=Value" lines,
 // sections and keys compared without regard to case, the first of several
 // equal sections or keys wins, a missing file reads as empty. On disk the text
 // is in the system code page GBK with CR LF line breaks; a file is replaced

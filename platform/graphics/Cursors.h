@@ -1,5 +1,5 @@
 #pragma once
-// The class library's cursor identifiers. Negative ids are the built-in
+// Cursor identifiers. Negative ids are the built-in
 // cursors; the screen (platform/controls) maps each to a cursor of the window
 // system, and programs add their own cursors under positive ids.
 

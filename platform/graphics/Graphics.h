@@ -1,5 +1,5 @@
 #pragma once
-// The class library's graphics: colours, fonts, pens and brushes that keep
+// Graphics: colours, fonts, pens and brushes that keep
 // their window-system handles up to date, the canvas that draws with them on a
 // device context, and the graphic classes (bitmap, picture). Everything draws
 // through platform/win, so a canvas over a window and a canvas over a bitmap
@@ -393,7 +393,7 @@ public:
     // Copies Value (nullptr empties the picture).
     void SetGraphic(TGraphic* Value);
     // The graphic as a bitmap: a picture holding anything else is replaced
-    // by an empty bitmap, as the class library does.
+    // by an empty bitmap, so that the caller always has a bitmap to draw on.
     TBitmap* GetBitmap();
     void SetBitmap(TBitmap* Value) { SetGraphic(Value); }
     int GetWidth() { return FGraphic ? FGraphic->GetWidth() : 0; }

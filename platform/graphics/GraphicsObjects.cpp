@@ -11,7 +11,7 @@ COLORREF ColorToRGB(TColor Color)
 }
 
 namespace {
-// Points and pixels at PixelsPerInch, rounded as the class library rounds them.
+// Points and pixels at PixelsPerInch, rounded half away from zero.
 int MulDivRound(int a, int b, int c)
 {
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));

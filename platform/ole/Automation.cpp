@@ -42,7 +42,7 @@ std::map<String, TActiveObjectResolver, TNoCaseLess>& Resolvers()
     return resolvers;
 }
 
-// The class library raises a failed system call as EOleSysError; callers that
+// A failed system call is raised as EOleSysError; callers that
 // look at the code find it on the EOleException it is raised as.
 [[noreturn]] void RaiseSysError(const String& Message, int32_t Code)
 {

@@ -11,8 +11,8 @@ using VA = TVariantAccess;
 
 void RaiseVarCast(TVarType From, TVarType To)
 {
-    // Null has no value to convert; the class library reports it apart from a
-    // value that does not fit.
+    // Null has no value to convert: it is reported apart from a value that
+    // does not fit.
     if ((From & varTypeMask) == varNull && !(From & varArray))
         throw EVariantError("Invalid variant type conversion");
     throw EVariantError("Could not convert variant of type (" + VarTypeAsText(From) + ") into type (" +

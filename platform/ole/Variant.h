@@ -102,7 +102,7 @@ public:
     // the low bits) and varByRef for a reference argument.
     TVarType VarType() const;
 
-    // Conversions with the class library's rules ('.' as decimal separator,
+    // Conversions ('.' as decimal separator,
     // True is -1 as a number and "True" as text, Null refuses). A value that
     // cannot be converted raises EVariantError.
     bool AsBoolean() const;
@@ -148,7 +148,7 @@ public:
     Variant& Target() { return IsByRef() ? *FRef : *this; }
     const Variant& Target() const { return IsByRef() ? *FRef : *this; }
 
-    // Comparison with the class library's rules: Null equals Null and sorts
+    // Comparison: Null equals Null and sorts
     // before every other value; a text meeting a number is read as a number;
     // two texts compare in the locale's order (AnsiCompareStr).
     friend bool operator==(const Variant& A, const Variant& B);
@@ -204,7 +204,7 @@ Variant VarAsType(const Variant& V, TVarType AVarType);
 // "Integer", "String", "Array Double", ... as the error messages name types.
 String VarTypeAsText(TVarType AVarType);
 
-// The class library's three-way comparison; vrNotEqual for two different
+// Three-way comparison; vrNotEqual for two different
 // objects, which have no order.
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 TVariantRelationship VarCompareValue(const Variant& A, const Variant& B);

@@ -36,7 +36,8 @@ double ToDouble(const Variant& V, TVarType To)
     RaiseVarCast(t, To);
 }
 
-// Halves go to the even neighbour, as every rounding of the class library does.
+// Halves go to the even neighbour, as in every rounding here, so that sums of
+// rounded amounts do not drift.
 int64_t RoundCurrency(int64_t Scaled)
 {
     int64_t q = Scaled / 10000, r = Scaled % 10000;

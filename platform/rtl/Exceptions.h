@@ -1,5 +1,5 @@
 #pragma once
-// The class library's exception family. Every failure the program reports is
+// The exception family. Every failure the program reports is
 // one of these; EAbort is the silent one that callers swallow.
 
 #include <exception>

@@ -1,4 +1,4 @@
-// FormatFloat: the class library's picture language for numbers.
+// FormatFloat: the picture language for numbers.
 //
 //   0  a digit, always shown        #  a digit, shown when significant
 //   .  the decimal point            ,  thousands grouping (anywhere in the section)

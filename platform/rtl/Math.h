@@ -1,5 +1,5 @@
 #pragma once
-// The math helpers programs call by the class library's names.
+// The math helpers, under the names programs call them by.
 
 #include <cmath>
 #include <cstdint>

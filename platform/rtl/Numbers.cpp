@@ -127,7 +127,7 @@ String IntToHex(int64_t Value, int Digits)
 
 namespace {
 
-// Integer text as the class library reads it: leading blanks, a sign, decimal
+// Integer text: leading blanks, a sign, decimal
 // digits or hexadecimal after '$', "0x" or "x"; nothing after the digits.
 bool ParseInt64(const String& S, int64_t Lo, int64_t Hi, int64_t& Out)
 {

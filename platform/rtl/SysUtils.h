@@ -43,7 +43,7 @@ using TReplaceFlags = Set<TReplaceFlag>;
 String StringReplace(const String& S, const String& OldPattern, const String& NewPattern,
                      TReplaceFlags Flags);
 
-// Delphi's Format: %s %d %u %x %f %e %g %n %m %p with width, precision and '-'.
+// Format: %s %d %u %x %f %e %g %n %m %p with width, precision and '-'.
 struct TVarRec;
 String Format(const String& Fmt, const std::vector<TVarRec>& Args);
 
@@ -95,13 +95,13 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // "1.5E-7") when the value needs more than 15 integer digits or is below 0.0001.
 String FloatToStr(double Value);
 String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits);
-// The picture language of the class library ("#,##0.00", "0.00E+00", "0.00;(0.00);'-'").
+// The picture language for numbers ("#,##0.00", "0.00E+00", "0.00;(0.00);'-'").
 // The value is taken as the 15-digit decimal it stands for and rounded halves
 // away from zero: FormatFloat("0.00", 2.675) is "2.68".
 String FormatFloat(const String& Pattern, double Value);
 String CurrToStr(double Value);
 
-// Rounding as the class library does it: halves go to the even neighbour.
+// Rounding with halves to the even neighbour, so that sums of rounded values do not drift.
 int64_t Round(double X);
 int64_t Trunc(double X);
 double Frac(double X);

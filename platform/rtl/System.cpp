@@ -12,7 +12,7 @@ String TObject::ClassName() const
     std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     String full = (status == 0 && name) ? String(name.get()) : String(mangled);
-    // Drop namespaces and template arguments: the class library reports the bare name.
+    // Drop namespaces and template arguments: class names are shown and compared bare.
     auto lt = full.find('<');
     if (lt != String::npos) full.erase(lt);
     auto colon = full.rfind("::");

@@ -21,7 +21,7 @@ public:
     TObject& operator=(const TObject&) = default;
     virtual ~TObject() = default;
 
-    // The class name as the class library reports it ("TStringList").
+    // The bare class name, as declared ("TStringList").
     virtual String ClassName() const;
 };
 

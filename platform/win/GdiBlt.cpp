@@ -176,7 +176,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
     Bitmap* b = NewBitmap(h.biWidth, -h.biHeight, 32);
     if (!b) return nullptr;
     Pixels px = PixelsOf(b->surface);
-    for (int y = 0; y < b->height; ++y) std::fill_n(&px.At(0, y), b->width, 0u);   // zeroed, as the platform's
+    for (int y = 0; y < b->height; ++y) std::fill_n(&px.At(0, y), b->width, 0u);   // zeroed: the caller writes what it needs
     Touch(b->surface);
     b->dibSection = true;
     if (bits) *bits = cairo_image_surface_get_data(b->surface);

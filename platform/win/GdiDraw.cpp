@@ -428,7 +428,7 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom)
     }
     RECT r = ToSurface(dc, Normal(left, top, right, bottom));
     if (dc->s.pen->style == PS_NULL) {
-        // Without an outline the platform fills one pixel less to the right and bottom.
+        // Without an outline the fill leaves out the right and bottom edges, where the outline would stand.
         FillSurfaceRect(dc, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, BrushPaint(dc, dc->s.brush, dc->s.rop2));
         return TRUE;
     }

@@ -80,7 +80,7 @@ Bitmap* NewBitmap(int width, int height, int bitsPerPixel)
     b->height = height;
     b->bitsPerPixel = bitsPerPixel;
     b->surface = surface;
-    // New bitmaps are black, as the platform's are.
+    // New bitmaps start black: painters fill what they show.
     Pixels px = PixelsOf(b->surface);
     for (int y = 0; y < height; ++y) std::fill_n(&px.At(0, y), width, 0xFF000000u);
     Touch(b->surface);

@@ -92,8 +92,8 @@ void MessageBeep(UINT type);
 int GetBeepCount();   // beeps so far, for tests
 
 // ---- what the user does ----------------------------------------------------------
-// A button of the mouse as Input names it (apart from the class library's
-// TMouseButton, which the controls use).
+// A button of the mouse as Input names it (apart from TMouseButton, which
+// the controls use).
 enum class TInputButton { Left, Right, Middle };
 
 namespace Input {

@@ -296,7 +296,7 @@ void SetRgnRegion(HRGN rgn, const RectRegion& region)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    // Like the platform, a rectangle given the wrong way round is normalised.
+    // A rectangle given the wrong way round is normalised: callers pass its corners in either order.
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     return CreateRgnFromRegion(RectRegion(RECT{left, top, right, bottom}));

@@ -1,5 +1,5 @@
 #pragma once
-// System colours. The classic Windows scheme is the default; tests (and the
+// System colours. The classic grey scheme is the default; tests (and the
 // settings-change code) can switch to another scheme. The brushes answered by
 // GetSysColorBrush are shared, cannot be deleted and follow scheme changes.
 
@@ -21,7 +21,7 @@ constexpr int SYS_COLOR_COUNT = 31;
 
 using SysColorScheme = std::array<COLORREF, SYS_COLOR_COUNT>;
 
-// The classic ("Windows Standard") scheme: COLOR_BTNFACE is RGB(212, 208, 200).
+// The classic scheme: COLOR_BTNFACE is RGB(212, 208, 200).
 const SysColorScheme& ClassicSysColorScheme();
 
 COLORREF GetSysColor(int index);                 // 0 for an index out of range

@@ -184,7 +184,7 @@ TEST(Picture, FileKindsByExtension)
     pic.LoadFromFile(dir.File("q.JPG"));
     ASSERT_NE(dynamic_cast<TJPEGImage*>(pic.GetGraphic()), nullptr);
     EXPECT_EQ(pic.GetWidth(), 8);
-    // Asking a JPEG picture for its bitmap replaces the graphic, as the class library does.
+    // Asking a JPEG picture for its bitmap replaces the graphic by an empty bitmap.
     TBitmap* pb = pic.GetBitmap();
     EXPECT_TRUE(pb->GetEmpty());
 

@@ -175,7 +175,7 @@ TEST(VariantTest, TypeTests)
         {Variant(3), false, false, false, true, false, false},
         {Variant(2.5), false, false, false, true, false, false},
         {Variant(Currency()), false, false, false, true, false, false},
-        {Variant(true), false, false, false, true, false, false},   // an ordinal, as the class library counts it
+        {Variant(true), false, false, false, true, false, false},   // a Boolean counts as an ordinal
         {Variant("3"), false, false, false, false, true, false},
         {VarFromOleStr("3"), false, false, false, false, true, false},
         {VarFromDateTime(1.0), false, false, false, false, false, true},
