@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/win/Gdi.h"
@@ -18,6 +19,8 @@
 namespace winimpl {
 
 namespace {
+
+constexpr int kMaxSurfaceSide = 32767;
 
 struct TSurfaces {
     std::map<HWND, cairo_surface_t*> ByWindow;
@@ -48,8 +51,10 @@ cairo_surface_t* SurfaceOf(HWND top)
 {
     TWindow* w = Find(top);
     if (!w || !IsTopLevel(*w)) return nullptr;
-    int width = std::max(1, static_cast<int>(w->Rect.Width()));
-    int height = std::max(1, static_cast<int>(w->Rect.Height()));
+    // No surface is wider or taller than 32,767 pixels: a larger window keeps
+    // the part that fits, and draws nothing beyond it.
+    int width = std::clamp(static_cast<int>(w->Rect.Width()), 1, kMaxSurfaceSide);
+    int height = std::clamp(static_cast<int>(w->Rect.Height()), 1, kMaxSurfaceSide);
     cairo_surface_t*& surface = Surfaces().ByWindow[top];
     if (surface && (cairo_image_surface_get_width(surface) != width ||
                     cairo_image_surface_get_height(surface) != height)) {
@@ -58,6 +63,12 @@ cairo_surface_t* SurfaceOf(HWND top)
     }
     if (!surface) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            // More pixels than memory holds: the window shows one pixel rather
+            // than handing out a surface without any.
+            cairo_surface_destroy(surface);
+            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        }
         // A window that has not painted shows the window colour, not black.
         cairo_t* cr = cairo_create(surface);
         COLORREF c = GetSysColor(COLOR_WINDOW);

@@ -3,6 +3,8 @@
 
 #include "tests/platform/win/WinTestFixture.h"
 
+#include <cairo.h>
+
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
@@ -238,6 +240,25 @@ TEST_F(Painting, AWindowsPixelsSaveAsPng)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     HWND child = Child(h, RECT{0, 0, 5, 5});
     EXPECT_FALSE(SaveWindowToPng(child, dir.File("c.png")));
+}
+
+TEST_F(Painting, AWindowLargerThanASurfaceKeepsThePartThatFits)
+{
+    HWND h = TopLevel(RECT{0, 0, 40000, 200}, WS_POPUP | WS_VISIBLE);
+    PaintIn(h, kRed);
+    ProcessPendingMessages();
+    cairo_surface_t* s = GetWindowSurface(h);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(s), 32767);
+    EXPECT_EQ(cairo_image_surface_get_height(s), 200);
+    EXPECT_EQ(GetScreenPixel(h, 32766, 199), kRed);
+    HDC dc = GetDC(h);
+    RECT beyond{32000, 0, 40000, 200};
+    FillRect(dc, &beyond, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));   // the part past the edge goes nowhere
+    ReleaseDC(h, dc);
+    EXPECT_EQ(GetScreenPixel(h, 32766, 0), RGB(0, 0, 0));
+    DestroyWindow(h);
 }
 
 }  // namespace
