@@ -118,7 +118,7 @@ uint32_t Mix(uint32_t p, COLORREF fg, int percent)
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
 {
-    if (cx <= 0 || cy <= 0) return nullptr;
+    if (!PictureSizeFault(cx, cy).empty()) return nullptr;   // every image is a bitmap of that size
     auto* d = new ImageListData;
     d->cx = cx;
     d->cy = cy;
@@ -275,10 +275,18 @@ BOOL ImageList_GetImageBitmaps(HIMAGELIST list, int index, HBITMAP* image, HBITM
 
 // ---- TCustomImageList -------------------------------------------------------------
 
+namespace {
+void CheckImageSize(int Width, int Height)
+{
+    if (!PictureSizeFault(Width, Height).empty()) throw EInvalidOperation("Invalid image size");
+}
+}  // namespace
+
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) { Recreate(); }
 
 TCustomImageList::TCustomImageList(int AWidth, int AHeight) : TComponent(nullptr), FWidth(AWidth), FHeight(AHeight)
 {
+    CheckImageSize(AWidth, AHeight);
     Recreate();
 }
 
@@ -323,6 +331,7 @@ int TCustomImageList::GetCount() const { return ImageList_GetImageCount(FHandle)
 void TCustomImageList::SetWidth(int Value)
 {
     if (Value <= 0 || Value == FWidth) return;
+    CheckImageSize(Value, FHeight);
     FWidth = Value;
     Recreate();
     Change();
@@ -331,6 +340,7 @@ void TCustomImageList::SetWidth(int Value)
 void TCustomImageList::SetHeight(int Value)
 {
     if (Value <= 0 || Value == FHeight) return;
+    CheckImageSize(FWidth, Value);
     FHeight = Value;
     Recreate();
     Change();

@@ -15,6 +15,7 @@ constexpr UINT ILD_NORMAL = 0x0000, ILD_TRANSPARENT = 0x0001, ILD_BLEND25 = 0x00
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
+// nullptr for an image size that is not positive or is larger than a picture may be.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 // Adds as many images as fit side by side in the bitmap (width / cx, at least
@@ -56,7 +57,8 @@ public:
     HIMAGELIST GetHandle() const { return FHandle; }
     bool HandleAllocated() const { return FHandle != nullptr; }
     int GetCount() const;
-    // Changing the size removes every image.
+    // Changing the size removes every image. A size larger than a picture may
+    // be raises EInvalidOperation "Invalid image size" and changes nothing.
     int GetWidth() const { return FWidth; }
     void SetWidth(int Value);
     int GetHeight() const { return FHeight; }

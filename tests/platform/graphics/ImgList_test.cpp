@@ -100,6 +100,29 @@ TEST(ImageList, EditingTheList)
     EXPECT_EQ(target.PixelAt(0, 0), kGray);
 }
 
+TEST(ImageList, ASizeLargerThanAPictureIsRefusedAndTheListKept)
+{
+    EXPECT_EQ(ImageList_Create(40000, 16, ILC_COLOR32, 1, 1), nullptr);
+    EXPECT_EQ(ImageList_Create(16, 40000, ILC_COLOR32, 1, 1), nullptr);
+    TImageList list(4, 4);
+    TBitmap strip;
+    MakeStrip(strip);
+    list.AddMasked(&strip, clFuchsia);
+    for (auto [w, h] : {std::pair{40000, 4}, std::pair{4, 40000}}) {
+        try {
+            if (w != 4) list.SetWidth(w);
+            else list.SetHeight(h);
+            ADD_FAILURE() << w << " x " << h;
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(e.Message, "Invalid image size");
+        }
+        EXPECT_EQ(list.GetWidth(), 4);
+        EXPECT_EQ(list.GetHeight(), 4);
+        EXPECT_EQ(list.GetCount(), 2);
+    }
+    EXPECT_THROW(TImageList(40000, 40000), EInvalidOperation);
+}
+
 TEST(DragImageList, FollowsTheDrag)
 {
     TDragImageList list(4, 4);
