@@ -1,0 +1,542 @@
+#include "ui/data/cxVariants.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/classes/Streams.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
+#include "ui/data/cxDataConsts.h"
+
+// ---- comparison ----------------------------------------------------------------
+
+namespace {
+
+// The order of kinds for values that cannot be converted into each other
+// (a text that is no number meeting a number, an object meeting a text):
+// such pairs still get one answer, the same read from either side.
+int KindRank(TVarType T)
+{
+    switch (T) {
+    case varEmpty: return 0;
+    case varBoolean: return 1;
+    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
+    case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+        return 2;
+    case varString: case varOleStr: return 4;
+    default:
+        if (IsDateVarType(T)) return 3;
+        if (IsFixedPointVarType(T)) return 2;
+        return 5;
+    }
+}
+
+int Sign(int V) { return (V > 0) - (V < 0); }
+
+}  // namespace
+
+int CompareScalarVariants(const Variant& A, const Variant& B)
+{
+    TVariantRelationship rel;
+    try {
+        rel = VarCompareValue(A, B);
+    } catch (const EVariantError&) {
+        TVarType ta = A.Target().VarType(), tb = B.Target().VarType();
+        int byRank = KindRank(ta) - KindRank(tb);
+        if (byRank != 0) return Sign(byRank);
+        return Sign(static_cast<int>(ta) - static_cast<int>(tb));
+    }
+    if (rel == vrEqual) return 0;
+    if (VarIsNull(A)) return -1;
+    if (VarIsNull(B)) return 1;
+    return rel == vrLessThan ? -1 : 1;
+}
+
+int CompareVariantArrays(const Variant& A, const Variant& B)
+{
+    bool arrayA = VarIsArray(A), arrayB = VarIsArray(B);
+    if (arrayA && !arrayB) return 1;
+    if (!arrayA && arrayB) return -1;
+    int highA = VarArrayHighBound(A, 1), highB = VarArrayHighBound(B, 1);
+    if (highA != highB) return highA - highB;
+    for (int i = 0; i <= highA; ++i) {
+        int r = CompareVariants(A[i], B[i]);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+int CompareVariants(const Variant& A, const Variant& B)
+{
+    if (VarIsArray(A) || VarIsArray(B)) return CompareVariantArrays(A, B);
+    return CompareScalarVariants(A, B);
+}
+
+bool SameVariants(const Variant& A, const Variant& B) { return CompareVariants(A, B) == 0; }
+
+bool VariantsEqual(const Variant& A, const Variant& B)
+{
+    bool boolA = A.Target().VarType() == varBoolean, boolB = B.Target().VarType() == varBoolean;
+    if (VarIsNull(A) || VarIsNull(B) || (!boolA && !boolB)) return SameVariants(A, B);
+    try {
+        return VarAsType(A, varString) == VarAsType(B, varString);
+    } catch (const EVariantError&) {
+        return false;
+    }
+}
+
+bool IsDateVarType(TVarType AVarType) { return AVarType == varDate; }
+
+bool VarIsNumber(const Variant& V) { return VarIsNumeric(V) || IsFixedPointVarType(V.Target().VarType()); }
+
+bool IsFixedPointVarType(TVarType AVarType) { return AVarType == varCurrency; }
+
+bool VarIsNullOrEmpty(const Variant& V)
+{
+    if (VarIsNull(V)) return true;
+    return VarIsStr(V) && V.Target().AsString().empty();
+}
+
+// ---- BETWEEN and IN values ------------------------------------------------------
+
+Variant VarBetweenArrayCreate(const Variant& ALow, const Variant& AHigh)
+{
+    Variant result = VarArrayCreate({0, 1}, varVariant);
+    result.PutElement(0, ALow);
+    result.PutElement(1, AHigh);
+    return result;
+}
+
+Variant VarListArrayCreate(const Variant& AValue)
+{
+    Variant result = VarArrayCreate({0, 0}, varVariant);
+    result.PutElement(0, AValue);
+    return result;
+}
+
+void VarListArrayAdd(Variant& AArray, const Variant& AValue)
+{
+    int low = VarArrayLowBound(AArray, 1), high = VarArrayHighBound(AArray, 1);
+    int count = high - low + 1;
+    Variant result = VarArrayCreate({0, count}, varVariant);
+    for (int i = low; i <= high; ++i) result.PutElement(i, AArray[i]);
+    result.PutElement(count, AValue);
+    AArray = std::move(result);
+}
+
+// ---- the 10-byte extended float ----------------------------------------------
+
+namespace {
+
+constexpr int kExtBias = 16383;
+
+// Mantissa >> Shift rounded to nearest, halves to even; Shift 1..127.
+uint64_t ShiftRoundEven(uint64_t Mantissa, int Shift)
+{
+    if (Shift > 64) return 0;   // below half of the last unit
+    unsigned __int128 m = Mantissa;
+    unsigned __int128 kept = m >> Shift;
+    unsigned __int128 rest = m - (kept << Shift);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (Shift - 1);
+    if (rest > half || (rest == half && (kept & 1))) ++kept;
+    return static_cast<uint64_t>(kept);
+}
+
+}  // namespace
+
+TExtended80 DoubleToExtended80(double Value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &Value, 8);
+    bool negative = bits >> 63;
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    uint64_t mantissa = 0;
+    int extExponent = 0;
+    if (exponent == 0x7FF) {
+        extExponent = 0x7FFF;
+        mantissa = (uint64_t(1) << 63) | (fraction << 11);
+    } else if (exponent == 0) {
+        if (fraction != 0) {
+            // A subnormal double is a normal extended: shift its top bit up.
+            int top = 63 - __builtin_clzll(fraction);
+            mantissa = fraction << (63 - top);
+            extExponent = top - 52 - 1022 + kExtBias;
+        }
+    } else {
+        extExponent = exponent - 1023 + kExtBias;
+        mantissa = (uint64_t(1) << 63) | (fraction << 11);
+    }
+    TExtended80 result;
+    for (int i = 0; i < 8; ++i) result.Bytes[i] = static_cast<uint8_t>(mantissa >> (8 * i));
+    uint16_t signExp = static_cast<uint16_t>(extExponent | (negative ? 0x8000 : 0));
+    result.Bytes[8] = static_cast<uint8_t>(signExp);
+    result.Bytes[9] = static_cast<uint8_t>(signExp >> 8);
+    return result;
+}
+
+double Extended80ToDouble(const TExtended80& Value)
+{
+    uint64_t mantissa = 0;
+    for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Value.Bytes[i];
+    uint16_t signExp = static_cast<uint16_t>(Value.Bytes[8] | (Value.Bytes[9] << 8));
+    bool negative = signExp & 0x8000;
+    int exponent = signExp & 0x7FFF;
+    double result;
+    if (exponent == 0x7FFF) {
+        result = (mantissa << 1) == 0 ? HUGE_VAL : std::nan("");
+    } else if (mantissa == 0) {
+        result = 0.0;
+    } else {
+        // The value is mantissa x 2^(e - 63); keep 53 significant bits, fewer
+        // where the result falls among the subnormal doubles.
+        int e = (exponent == 0 ? 1 : exponent) - kExtBias;
+        int top = 63 - __builtin_clzll(mantissa);
+        int unbiased = e - 63 + top;
+        int keep = unbiased >= -1022 ? 53 : 53 - (-1022 - unbiased);
+        int shift = top + 1 - keep;
+        if (shift > 0) {
+            mantissa = ShiftRoundEven(mantissa, shift);
+            result = std::ldexp(static_cast<double>(mantissa), e - 63 + shift);
+        } else {
+            result = std::ldexp(static_cast<double>(mantissa), e - 63);
+        }
+    }
+    return negative ? -result : result;
+}
+
+// ---- fixed-width primitives ------------------------------------------------------
+
+namespace {
+
+// The unsigned integer of T's width, through which T's bytes are ordered.
+template <typename T>
+using UIntOf = std::conditional_t<sizeof(T) == 8, uint64_t,
+               std::conditional_t<sizeof(T) == 4, uint32_t,
+               std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
+
+template <typename T>
+T ReadRaw(TStream* AStream)
+{
+    uint8_t bytes[sizeof(T)];
+    AStream->ReadBuffer(bytes, sizeof(T));
+    UIntOf<T> u = 0;
+    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) u = static_cast<UIntOf<T>>((u << 8) | bytes[i]);
+    T value;
+    std::memcpy(&value, &u, sizeof(T));
+    return value;
+}
+
+template <typename T>
+void WriteRaw(TStream* AStream, T AValue)
+{
+    UIntOf<T> u;
+    std::memcpy(&u, &AValue, sizeof(T));
+    uint8_t bytes[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(u >> (8 * i));
+    AStream->WriteBuffer(bytes, sizeof(T));
+}
+
+String ReadBytes(TStream* AStream, int32_t Count)
+{
+    String bytes(static_cast<size_t>(Count), '\0');
+    if (Count > 0) AStream->ReadBuffer(bytes.data(), Count);
+    return bytes;
+}
+
+String GbkBytesToText(const String& Bytes)
+{
+    try {
+        return GbkToUtf8(Bytes);
+    } catch (const EConvertError&) {
+        cxDataRaiseReadError();
+    }
+}
+
+std::string TextToGbkBytes(const String& Text)
+{
+    try {
+        return Utf8ToGbk(Text);
+    } catch (const EConvertError&) {
+        cxDataRaiseWriteError();
+    }
+}
+
+std::u16string Utf8ToUtf16(const String& S)
+{
+    std::u16string out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size();) {
+        char32_t c = rtl_utf8::Next(S, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+// A lone surrogate has no UTF-8 form; it reads as the replacement character.
+String Utf16ToUtf8(const std::u16string& S)
+{
+    String out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size(); ++i) {
+        char32_t c = S[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
+            ++i;
+        }
+        rtl_utf8::Append(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+uint8_t StreamReadByte(TStream* AStream) { return ReadRaw<uint8_t>(AStream); }
+bool StreamReadBoolean(TStream* AStream) { return ReadRaw<uint8_t>(AStream) != 0; }
+int16_t StreamReadInt16(TStream* AStream) { return ReadRaw<int16_t>(AStream); }
+uint16_t StreamReadUInt16(TStream* AStream) { return ReadRaw<uint16_t>(AStream); }
+int32_t StreamReadInt32(TStream* AStream) { return ReadRaw<int32_t>(AStream); }
+int64_t StreamReadInt64(TStream* AStream) { return ReadRaw<int64_t>(AStream); }
+Currency StreamReadCurrency(TStream* AStream) { return Currency::FromScaled(ReadRaw<int64_t>(AStream)); }
+TDateTime StreamReadDateTime(TStream* AStream) { return ReadRaw<double>(AStream); }
+float StreamReadSingle(TStream* AStream) { return ReadRaw<float>(AStream); }
+
+double StreamReadExtended(TStream* AStream)
+{
+    TExtended80 e;
+    AStream->ReadBuffer(e.Bytes, 10);
+    return Extended80ToDouble(e);
+}
+
+int64_t StreamBytesLeft(TStream* AStream)
+{
+    int64_t left = AStream->GetSize() - AStream->GetPosition();
+    return left > 0 ? left : 0;
+}
+
+int32_t StreamReadCount(TStream* AStream, int UnitSize)
+{
+    int32_t count = StreamReadInt32(AStream);
+    if (count < 0 || static_cast<int64_t>(count) * UnitSize > StreamBytesLeft(AStream)) cxDataRaiseReadError();
+    return count;
+}
+
+String StreamReadText(TStream* AStream)
+{
+    return GbkBytesToText(ReadBytes(AStream, StreamReadCount(AStream, 1)));
+}
+
+namespace {
+
+String ReadUtf16Units(TStream* AStream, int32_t Count)
+{
+    String bytes = ReadBytes(AStream, Count * 2);
+    std::u16string units(static_cast<size_t>(Count), u'\0');
+    for (int32_t i = 0; i < Count; ++i)
+        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                         (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    return Utf16ToUtf8(units);
+}
+
+void WriteUtf16Units(TStream* AStream, const std::u16string& Units)
+{
+    String bytes(Units.size() * 2, '\0');
+    for (size_t i = 0; i < Units.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(Units[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(Units[i] >> 8);
+    }
+    if (!bytes.empty()) AStream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+String StreamReadWideText(TStream* AStream) { return ReadUtf16Units(AStream, StreamReadCount(AStream, 2)); }
+
+void StreamWriteByte(TStream* AStream, uint8_t AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteBoolean(TStream* AStream, bool AValue) { WriteRaw<uint8_t>(AStream, AValue ? 1 : 0); }
+void StreamWriteInt16(TStream* AStream, int16_t AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteUInt16(TStream* AStream, uint16_t AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteInt32(TStream* AStream, int32_t AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteInt64(TStream* AStream, int64_t AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteCurrency(TStream* AStream, Currency AValue) { WriteRaw(AStream, AValue.Scaled); }
+void StreamWriteDateTime(TStream* AStream, TDateTime AValue) { WriteRaw(AStream, AValue); }
+void StreamWriteSingle(TStream* AStream, float AValue) { WriteRaw(AStream, AValue); }
+
+void StreamWriteExtended(TStream* AStream, double AValue)
+{
+    TExtended80 e = DoubleToExtended80(AValue);
+    AStream->WriteBuffer(e.Bytes, 10);
+}
+
+void StreamWriteText(TStream* AStream, const String& AText)
+{
+    std::string bytes = TextToGbkBytes(AText);
+    StreamWriteInt32(AStream, static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty()) AStream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void StreamWriteWideText(TStream* AStream, const String& AText)
+{
+    std::u16string units = Utf8ToUtf16(AText);
+    StreamWriteInt32(AStream, static_cast<int32_t>(units.size()));
+    WriteUtf16Units(AStream, units);
+}
+
+// ---- the variant encoding ----------------------------------------------------
+
+namespace {
+
+enum : uint8_t {
+    vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
+    vaFalse = 8, vaTrue = 9, vaLString = 12, vaNil = 13, vaSingle = 15, vaCurrency = 16, vaDate = 17,
+    vaWString = 18,
+};
+
+// No writer nests arrays deeper than a few levels; a stream that claims more
+// is damaged, and following it would only exhaust the stack.
+constexpr int kMaxNesting = 64;
+
+void WriteInteger(TStream* AStream, int32_t V)
+{
+    if (V >= -128 && V <= 127) {
+        StreamWriteByte(AStream, vaInt8);
+        WriteRaw<int8_t>(AStream, static_cast<int8_t>(V));
+    } else if (V >= -32768 && V <= 32767) {
+        StreamWriteByte(AStream, vaInt16);
+        StreamWriteInt16(AStream, static_cast<int16_t>(V));
+    } else {
+        StreamWriteByte(AStream, vaInt32);
+        StreamWriteInt32(AStream, V);
+    }
+}
+
+int32_t ReadIntegerPayload(TStream* AStream, uint8_t Tag)
+{
+    if (Tag == vaInt8) return ReadRaw<int8_t>(AStream);
+    if (Tag == vaInt16) return StreamReadInt16(AStream);
+    return StreamReadInt32(AStream);
+}
+
+void WriteString(TStream* AStream, const String& Text)
+{
+    std::string bytes = TextToGbkBytes(Text);
+    if (bytes.size() <= 255) {
+        StreamWriteByte(AStream, vaString);
+        StreamWriteByte(AStream, static_cast<uint8_t>(bytes.size()));
+    } else {
+        StreamWriteByte(AStream, vaLString);
+        StreamWriteInt32(AStream, static_cast<int32_t>(bytes.size()));
+    }
+    if (!bytes.empty()) AStream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WriteVariant(TStream* AStream, const Variant& AValue)
+{
+    const Variant& v = AValue.Target();
+    if (VarIsArray(v)) {
+        if (VarArrayDimCount(v) != 1) cxDataRaiseWriteError();
+        int low = VarArrayLowBound(v, 1), high = VarArrayHighBound(v, 1);
+        StreamWriteByte(AStream, vaList);
+        WriteInteger(AStream, high - low + 1);
+        for (int i = low; i <= high; ++i) WriteVariant(AStream, v[i]);
+        return;
+    }
+    TVarType type = v.VarType();
+    switch (type) {
+    case varEmpty: StreamWriteByte(AStream, vaNil); return;
+    case varNull: StreamWriteByte(AStream, vaNull); return;
+    case varSmallint: case varInteger: case varShortInt: case varByte:
+        WriteInteger(AStream, v.AsInteger());
+        return;
+    case varSingle:
+        StreamWriteByte(AStream, vaSingle);
+        StreamWriteSingle(AStream, static_cast<float>(v.AsDouble()));
+        return;
+    case varDouble:
+        StreamWriteByte(AStream, vaExtended);
+        StreamWriteExtended(AStream, v.AsDouble());
+        return;
+    case varCurrency:
+        StreamWriteByte(AStream, vaCurrency);
+        StreamWriteCurrency(AStream, v.AsCurrency());
+        return;
+    case varDate:
+        StreamWriteByte(AStream, vaDate);
+        StreamWriteDateTime(AStream, v.AsDateTime());
+        return;
+    case varOleStr:
+        StreamWriteByte(AStream, vaWString);
+        StreamWriteWideText(AStream, v.AsString());
+        return;
+    case varBoolean: StreamWriteByte(AStream, v.AsBoolean() ? vaTrue : vaFalse); return;
+    case varString: WriteString(AStream, v.AsString()); return;
+    default: break;
+    }
+    if (IsDateVarType(type)) {
+        StreamWriteByte(AStream, vaDate);
+        StreamWriteDateTime(AStream, v.AsDateTime());
+        return;
+    }
+    String text;
+    try {
+        text = v.AsString();
+    } catch (const EVariantError&) {
+        cxDataRaiseWriteError();
+    }
+    WriteString(AStream, text);
+}
+
+Variant ReadVariant(TStream* AStream, int Depth)
+{
+    uint8_t tag = StreamReadByte(AStream);
+    switch (tag) {
+    case vaNull: return Null();
+    case vaList: {
+        if (Depth >= kMaxNesting) cxDataRaiseReadError();
+        int32_t count = ReadIntegerPayload(AStream, StreamReadByte(AStream));
+        // Every element takes at least its tag byte.
+        if (count < 0 || count > StreamBytesLeft(AStream)) cxDataRaiseReadError();
+        Variant result = VarArrayCreate({0, count - 1}, varVariant);
+        for (int32_t i = 0; i < count; ++i) result.PutElement(i, ReadVariant(AStream, Depth + 1));
+        return result;
+    }
+    case vaInt8: return Variant(ReadRaw<int8_t>(AStream));
+    case vaInt16: return Variant(StreamReadInt16(AStream));
+    case vaInt32: return Variant(StreamReadInt32(AStream));
+    case vaExtended: return Variant(StreamReadExtended(AStream));
+    case vaString: {
+        int32_t length = StreamReadByte(AStream);
+        if (length > StreamBytesLeft(AStream)) cxDataRaiseReadError();
+        return Variant(GbkBytesToText(ReadBytes(AStream, length)));
+    }
+    case vaFalse: return Variant(false);
+    case vaTrue: return Variant(true);
+    case vaLString: return Variant(StreamReadText(AStream));
+    case vaNil: return Unassigned();
+    case vaSingle: return Variant(StreamReadSingle(AStream));
+    case vaCurrency: return Variant(StreamReadCurrency(AStream));
+    case vaDate: return VarFromDateTime(StreamReadDateTime(AStream));
+    case vaWString: return VarFromOleStr(StreamReadWideText(AStream));
+    default: cxDataRaiseReadError();
+    }
+}
+
+}  // namespace
+
+void StreamWriteVariant(TStream* AStream, const Variant& V) { WriteVariant(AStream, V); }
+
+Variant StreamReadVariant(TStream* AStream) { return ReadVariant(AStream, 0); }
+
+// ---- filers ---------------------------------------------------------------------
+
+int TcxReader::GetInteger() { return StreamReadInt32(GetStream()); }
+String TcxReader::GetText() { return StreamReadText(GetStream()); }
+void TcxWriter::PutInteger(int AValue) { StreamWriteInt32(GetStream(), AValue); }
+void TcxWriter::PutText(const String& AText) { StreamWriteText(GetStream(), AText); }

@@ -1,0 +1,113 @@
+#pragma once
+// The data layer's one order of variants, its equality for editors, the
+// BETWEEN and IN arrays, and the binary encoding of a single variant shared
+// by stored values, filter files and the controller stream.
+
+#include <cstdint>
+
+#include "platform/ole/Variant.h"
+
+class TStream;
+
+// ---- comparison and tests ---------------------------------------------------
+// Nulls first, arrays after scalars. compare(A, B) is always -compare(B, A)
+// for values that convert into each other or not at all.
+int CompareVariants(const Variant& A, const Variant& B);
+int CompareScalarVariants(const Variant& A, const Variant& B);
+// Arrays after non-arrays; two arrays by their high bounds (the difference),
+// then element by element.
+int CompareVariantArrays(const Variant& A, const Variant& B);
+bool SameVariants(const Variant& A, const Variant& B);
+// Whether an editor's value changed: Booleans meeting a non-null value compare
+// as texts; a conversion error answers False.
+bool VariantsEqual(const Variant& A, const Variant& B);
+bool IsDateVarType(TVarType AVarType);
+// Numeric, or a BCD number.
+bool VarIsNumber(const Variant& V);
+bool IsFixedPointVarType(TVarType AVarType);
+// Null, or a text equal to "" (an unassigned variant is not).
+bool VarIsNullOrEmpty(const Variant& V);
+
+// ---- BETWEEN and IN values ----------------------------------------------------
+Variant VarBetweenArrayCreate(const Variant& ALow, const Variant& AHigh);
+Variant VarListArrayCreate(const Variant& AValue);
+void VarListArrayAdd(Variant& AArray, const Variant& AValue);
+
+// ---- the 10-byte extended float ---------------------------------------------
+// Streams keep the 80-bit extended layout whatever the machine's long double
+// is. A double widens exactly; narrowing rounds to the nearest double, halves
+// to even, and keeps infinities and NaNs.
+struct TExtended80 {
+    uint8_t Bytes[10] = {};
+};
+TExtended80 DoubleToExtended80(double Value);
+double Extended80ToDouble(const TExtended80& Value);
+
+// ---- fixed-width stream primitives (little-endian, no tags) ---------------
+// A short read raises the stream read error.
+uint8_t StreamReadByte(TStream* AStream);
+bool StreamReadBoolean(TStream* AStream);
+int16_t StreamReadInt16(TStream* AStream);
+uint16_t StreamReadUInt16(TStream* AStream);
+int32_t StreamReadInt32(TStream* AStream);
+int64_t StreamReadInt64(TStream* AStream);
+Currency StreamReadCurrency(TStream* AStream);
+TDateTime StreamReadDateTime(TStream* AStream);
+double StreamReadExtended(TStream* AStream);
+float StreamReadSingle(TStream* AStream);
+// A byte count, then the text in the system code page.
+String StreamReadText(TStream* AStream);
+// A character count, then UTF-16 code units.
+String StreamReadWideText(TStream* AStream);
+
+void StreamWriteByte(TStream* AStream, uint8_t AValue);
+void StreamWriteBoolean(TStream* AStream, bool AValue);
+void StreamWriteInt16(TStream* AStream, int16_t AValue);
+void StreamWriteUInt16(TStream* AStream, uint16_t AValue);
+void StreamWriteInt32(TStream* AStream, int32_t AValue);
+void StreamWriteInt64(TStream* AStream, int64_t AValue);
+void StreamWriteCurrency(TStream* AStream, Currency AValue);
+void StreamWriteDateTime(TStream* AStream, TDateTime AValue);
+void StreamWriteExtended(TStream* AStream, double AValue);
+void StreamWriteSingle(TStream* AStream, float AValue);
+// A text the system code page cannot hold raises the stream write error.
+void StreamWriteText(TStream* AStream, const String& AText);
+void StreamWriteWideText(TStream* AStream, const String& AText);
+
+// The bytes left between the position and the end: what a count read from
+// the stream is bounded by before anything is allocated for it.
+int64_t StreamBytesLeft(TStream* AStream);
+// Reads a length or count and refuses one that is negative or that the rest
+// of the stream cannot hold at UnitSize bytes a unit.
+int32_t StreamReadCount(TStream* AStream, int UnitSize);
+
+// ---- the variant encoding -------------------------------------------------
+void StreamWriteVariant(TStream* AStream, const Variant& V);
+// Damage (an unknown tag, a length or count beyond the stream, text the code
+// page cannot read, nesting deeper than any writer makes) raises the stream
+// read error before anything is allocated for it.
+Variant StreamReadVariant(TStream* AStream);
+
+// ---- filers -----------------------------------------------------------------
+class TcxFiler : public TObject {
+public:
+    explicit TcxFiler(TStream* AStream) : FStream(AStream) {}
+    TStream* GetStream() const { return FStream; }
+
+private:
+    TStream* FStream;   // not owned
+};
+
+class TcxReader : public TcxFiler {
+public:
+    using TcxFiler::TcxFiler;
+    int GetInteger();
+    String GetText();
+};
+
+class TcxWriter : public TcxFiler {
+public:
+    using TcxFiler::TcxFiler;
+    void PutInteger(int AValue);
+    void PutText(const String& AText);
+};
