@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/ole/VariantData.h"
 
 using VA = TVariantAccess;
@@ -196,7 +198,11 @@ bool VarIsStr(const Variant& V)
     return t == varString || t == varOleStr;
 }
 
-bool VarIsDate(const Variant& V) { return V.Target().VarType() == varDate; }
+bool VarIsDate(const Variant& V)
+{
+    TVarType t = V.Target().VarType();
+    return t == varDate || t == varSQLTimeStamp;
+}
 
 String VarTypeAsText(TVarType AVarType)
 {
@@ -223,6 +229,8 @@ String VarTypeAsText(TVarType AVarType)
     case varInt64: name = "Int64"; break;
     case varStrArg: name = "StrArg"; break;
     case varString: name = "String"; break;
+    case varFMTBcd: name = "FMTBcd"; break;
+    case varSQLTimeStamp: name = "SQLTimeStamp"; break;
     default: {
         static const char digits[] = "0123456789ABCDEF";
         unsigned code = AVarType & varTypeMask;

@@ -195,6 +195,7 @@ bool VarIsArray(const Variant& V);
 // Integer, floating-point, currency and boolean values.
 bool VarIsNumeric(const Variant& V);
 bool VarIsStr(const Variant& V);
+// A date, or an SQL time stamp (a date by its fields).
 bool VarIsDate(const Variant& V);
 String VarToStr(const Variant& V);   // Null gives ""
 String VarToStrDef(const Variant& V, const String& Default);

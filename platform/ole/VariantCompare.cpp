@@ -5,6 +5,8 @@
 // False = 0. Two texts compare in the locale's order with regard to case.
 // Arrays have no order.
 
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/ole/VariantData.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -30,6 +32,7 @@ TVariantRelationship CompareNumbers(const Variant& A, const Variant& B)
     TVarType ta = A.VarType(), tb = B.VarType();
     if (IsExactInteger(ta) && IsExactInteger(tb)) return Order(VA::Int(A), VA::Int(B));
     if (ta == varCurrency && tb == varCurrency) return Order(VA::Int(A), VA::Int(B));
+    if (ta == varFMTBcd && tb == varFMTBcd) return Order(BcdCompare(VarToBcd(A), VarToBcd(B)), 0);
     return Order(A.AsDouble(), B.AsDouble());
 }
 
@@ -37,7 +40,8 @@ TVariantRelationship CompareNumbers(const Variant& A, const Variant& B)
 // integer compares exactly, beyond the 53 bits of a double.
 Variant TextAs(const Variant& Text, TVarType Other)
 {
-    if (Other == varBoolean || Other == varDate) return VarAsType(Text, Other);
+    if (Other == varBoolean || Other == varDate || Other == varFMTBcd) return VarAsType(Text, Other);
+    if (Other == varSQLTimeStamp) return VarAsType(Text, varDate);
     int64_t exact = 0;
     if (IsExactInteger(Other) && TryStrToInt64(VA::Str(Text), exact)) return Variant(exact);
     return VarAsType(Text, varDouble);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/ole/VariantData.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -24,9 +26,9 @@ double ToDouble(const Variant& V, TVarType To)
     if (IsIntegerVarType(t) || t == varBoolean) return static_cast<double>(VA::Int(V));
     switch (t) {
     case varEmpty: return 0.0;
-    case varSingle: case varDouble: case varDate: return VA::Double(V);
+    case varSingle: case varDouble: case varDate: case varSQLTimeStamp: return VA::Double(V);
     case varCurrency: return Currency::FromScaled(VA::Int(V)).ToDouble();
-    case varString: case varOleStr: {
+    case varString: case varOleStr: case varFMTBcd: {
         double d = 0;
         if (TryStrToFloat(VA::Str(V), d)) return d;
         break;
@@ -54,7 +56,7 @@ int64_t ToInteger(const Variant& V, TVarType To, int64_t Min, int64_t Max)
         result = VA::Int(V);
     } else if (t == varCurrency) {
         result = RoundCurrency(VA::Int(V));
-    } else if ((t == varString || t == varOleStr) && TryStrToInt64(VA::Str(V), result)) {
+    } else if ((t == varString || t == varOleStr || t == varFMTBcd) && TryStrToInt64(VA::Str(V), result)) {
         // an integer text converts exactly, beyond the 53 bits a double holds
     } else {
         double d = std::nearbyint(ToDouble(V, To));
@@ -116,11 +118,34 @@ String ToString(const Variant& V)
     case varSingle: return FloatToStrF(VA::Double(V), ffGeneral, 7, 0);
     case varDouble: return FloatToStr(VA::Double(V));
     case varCurrency: return CurrToStr(Currency::FromScaled(VA::Int(V)).ToDouble());
-    case varDate: return DateTimeToStr(VA::Double(V));
-    case varString: case varOleStr: return VA::Str(V);
+    case varDate: case varSQLTimeStamp: return DateTimeToStr(VA::Double(V));
+    case varString: case varOleStr: case varFMTBcd: return VA::Str(V);
     default: break;
     }
     RaiseVarCast(t, varString);
+}
+
+// A number as the exact decimal text a BCD is made from.
+Variant ToFMTBcd(const Variant& V)
+{
+    TVarType t = V.VarType();
+    TBcd bcd;
+    if (t == varString || t == varOleStr) {
+        if (!TryStrToBcd(VA::Str(V), bcd)) RaiseVarCast(t, varFMTBcd);
+        return VarFMTBcdCreate(bcd);
+    }
+    if (IsIntegerVarType(t) || t == varBoolean) return VarFMTBcdCreate(IntToStr(VA::Int(V)));
+    if (t == varCurrency) {
+        int64_t scaled = VA::Int(V);
+        uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+        String digits = std::to_string(magnitude);
+        if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+        digits.insert(digits.size() - 4, ".");
+        return VarFMTBcdCreate((scaled < 0 ? "-" : "") + digits);
+    }
+    double d = ToDouble(V, varFMTBcd);
+    if (!std::isfinite(d) || !TryStrToBcd(FloatToStr(d), bcd)) RaiseVarCast(t, varFMTBcd);
+    return VarFMTBcdCreate(bcd);
 }
 
 struct TIntRange {
@@ -168,6 +193,8 @@ Variant ScalarAsType(const Variant& V, TVarType T)
     case varCurrency: return Variant(ToCurrency(V));
     case varBoolean: return Variant(ToBoolean(V));
     case varString: case varOleStr: return VA::MakeString(T, ToString(V));
+    case varFMTBcd: return ToFMTBcd(V);
+    case varSQLTimeStamp: return VA::MakeDouble(T, ToDateTime(V));
     default: break;
     }
     RaiseVarCast(from, T);
