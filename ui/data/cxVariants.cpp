@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "platform/classes/Streams.h"
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "ui/data/cxDataConsts.h"
@@ -86,11 +88,11 @@ bool VariantsEqual(const Variant& A, const Variant& B)
     }
 }
 
-bool IsDateVarType(TVarType AVarType) { return AVarType == varDate; }
+bool IsDateVarType(TVarType AVarType) { return AVarType == varDate || AVarType == varSQLTimeStamp; }
 
 bool VarIsNumber(const Variant& V) { return VarIsNumeric(V) || IsFixedPointVarType(V.Target().VarType()); }
 
-bool IsFixedPointVarType(TVarType AVarType) { return AVarType == varCurrency; }
+bool IsFixedPointVarType(TVarType AVarType) { return AVarType == varCurrency || AVarType == varFMTBcd; }
 
 bool VarIsNullOrEmpty(const Variant& V)
 {

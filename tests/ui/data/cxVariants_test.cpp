@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/classes/Streams.h"
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
@@ -63,6 +65,9 @@ TEST(cxVariantsTest, EncodingTableGivesTheseBytesAndReadsBack)
         {Variant("中"), "06 02 D6 D0", varString},
         {VarFromOleStr("中"), "12 01 00 00 00 2D 4E", varOleStr},
         {VarArrayOf({Variant(1), Variant("a")}), "01 02 02 02 01 06 01 61", varArray | varVariant},
+        // A time stamp goes as the date it stands for, a BCD as its text.
+        {VarSQLTimeStampCreate(2.5), "11 00 00 00 00 00 00 04 40", varDate},
+        {VarFMTBcdCreate("1.50"), "06 03 31 2E 35", varString},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Bytes);
@@ -254,6 +259,10 @@ TEST(cxVariantsTest, VariantsEqualAndTests)
     EXPECT_FALSE(VarIsNullOrEmpty(Variant(0)));
 
     EXPECT_TRUE(VarIsNumber(Variant(Currency::FromScaled(1))));
+    EXPECT_TRUE(VarIsNumber(VarFMTBcdCreate("1.5")));
+    EXPECT_TRUE(IsFixedPointVarType(varFMTBcd));
+    EXPECT_TRUE(IsDateVarType(varSQLTimeStamp));
+    EXPECT_TRUE(VarIsDate(VarSQLTimeStampCreate(1.0)));
     EXPECT_TRUE(VarIsNumber(Variant(1.5)));
     EXPECT_FALSE(VarIsNumber(Variant("1")));
     EXPECT_TRUE(IsFixedPointVarType(varCurrency));
