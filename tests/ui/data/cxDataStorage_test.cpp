@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "platform/classes/Streams.h"
+#include "ui/data/cxDataStorage.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+TcxValueTypeClass StringType() { return cxValueTypeClass<TcxStringValueType>(); }
+TcxValueTypeClass IntegerType() { return cxValueTypeClass<TcxIntegerValueType>(); }
+
+TEST(cxDataStorageTest, RecordIDsCountFromOneAndFollowLoadedRecords)
+{
+    TcxDataStorage storage;
+    storage.SetKeepsRecordIDs(true);
+    storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(storage.RecordIDOf(storage.AddRecord()), i + 1);
+    storage.SetRecordCount(0);
+    EXPECT_EQ(storage.RecordIDOf(storage.AddRecord()), 1);
+
+    TMemoryStream s;
+    StreamWriteByte(&s, 0);
+    StreamWriteInt32(&s, 57);
+    StreamWriteByte(&s, 1);   // the value is null
+    s.SetPosition(0);
+    storage.LoadRecord(0, &s);
+    EXPECT_EQ(storage.RecordIDOf(0), 57);
+    EXPECT_EQ(storage.RecordIDOf(storage.AddRecord()), 58);
+}
+
+TEST(cxDataStorageTest, RecordsGetABufferOnlyWhenAValueIsStored)
+{
+    TcxDataStorage storage;
+    TcxValueDef* def = storage.GetValueDefs()->Add(StringType(), true, false, nullptr);
+    int r = storage.AddRecord();
+    EXPECT_TRUE(VarIsNull(storage.RecordValue(r, def)));
+    EXPECT_EQ(storage.RecordBuffer(r), nullptr);
+    storage.SetRecordValue(r, def, Null());
+    EXPECT_NE(storage.RecordBuffer(r), nullptr);
+    EXPECT_TRUE(VarIsNull(storage.RecordValue(r, def)));
+    storage.SetRecordValue(r, def, Variant("x"));
+    EXPECT_EQ(storage.RecordValue(r, def).AsString(), "x");
+    // Null frees the heap text at once and leaves the slot as a fresh one.
+    storage.SetRecordValue(r, def, Null());
+    const uint8_t* p = nullptr;
+    EXPECT_TRUE(storage.ValueLocation(r, def, p));
+    for (int i = 0; i < def->GetSlotLength(); ++i) EXPECT_EQ(storage.RecordBuffer(r)[def->GetPosition() + i], 0);
+}
+
+TEST(cxDataStorageTest, AFailedStoreLeavesTheValue)
+{
+    TcxDataStorage storage;
+    TcxValueDef* def = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    int r = storage.AddRecord();
+    EXPECT_THROW(storage.SetRecordValue(r, def, Variant("abc")), EVariantError);
+    EXPECT_TRUE(VarIsNull(storage.RecordValue(r, def)));
+    storage.SetRecordValue(r, def, Variant(4));
+    EXPECT_THROW(storage.SetRecordValue(r, def, Variant("abc")), EVariantError);
+    EXPECT_EQ(storage.RecordValue(r, def).AsInteger(), 4);
+}
+
+TEST(cxDataStorageTest, AddingAndRemovingDefinitionsKeepsTheOtherValues)
+{
+    TcxDataStorage storage;
+    TcxValueDefs* defs = storage.GetValueDefs();
+    TcxValueDef* a = defs->Add(StringType(), true, false, nullptr);
+    for (int i = 0; i < 3; ++i) storage.SetRecordValue(storage.AddRecord(), a, Variant("v" + std::to_string(i)));
+    int edit = storage.NewInternalRecord();
+    storage.SetRecordValue(edit, a, Variant("edit"));
+
+    TcxValueDef* b = defs->Add(IntegerType(), true, true, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(storage.RecordValue(i, a).AsString(), "v" + std::to_string(i));
+        EXPECT_TRUE(VarIsNull(storage.RecordValue(i, b)));
+        storage.SetRecordValue(i, b, Variant(i * 10));
+    }
+    EXPECT_EQ(storage.RecordValue(edit, a).AsString(), "edit");
+    storage.SetRecordValue(edit, b, Variant(99));
+    EXPECT_EQ(storage.RecordValue(edit, b).AsInteger(), 99);
+
+    delete a;
+    ASSERT_EQ(defs->DefCount(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(storage.RecordValue(i, b).AsInteger(), i * 10);
+    EXPECT_EQ(storage.RecordValue(edit, b).AsInteger(), 99);
+}
+
+TEST(cxDataStorageTest, RemovingTheLastStoredDefinitionKeepsRecordHeaders)
+{
+    TcxDataStorage storage;
+    storage.SetKeepsRecordIDs(true);
+    TcxValueDef* def = storage.GetValueDefs()->Add(StringType(), true, false, nullptr);
+    storage.SetRecordValue(storage.AddRecord(), def, Variant("x"));
+    storage.SetRecordValue(storage.AddRecord(), def, Variant("y"));
+    int held = storage.NewInternalRecord();
+    storage.SetRecordValue(held, def, Variant("edit"));
+
+    delete def;
+    EXPECT_EQ(storage.RecordIDOf(0), 1);
+    EXPECT_EQ(storage.RecordIDOf(1), 2);
+    // The internal record is still held: a new one takes the next place.
+    EXPECT_NE(storage.NewInternalRecord(), held);
+    EXPECT_EQ(storage.RecordIDOf(storage.AddRecord()), 3);
+}
+
+TEST(cxDataStorageTest, InternalRecordsReuseFreedPlacesAndMirrorDefinitions)
+{
+    TcxDataStorage storage;
+    TcxValueDef* def = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    EXPECT_EQ(storage.NewInternalRecord(), -1);
+    EXPECT_EQ(storage.NewInternalRecord(), -2);
+    storage.RemoveRecord(-1);
+    EXPECT_EQ(storage.NewInternalRecord(), -1);
+    EXPECT_EQ(storage.NewInternalRecord(), -3);
+
+    TcxValueDef* mirror = def;
+    EXPECT_TRUE(storage.ResolveValueDef(-2, mirror));
+    EXPECT_NE(mirror, def);
+    EXPECT_EQ(storage.GetInternalValueDefs()->FindByLink(def), mirror);
+    storage.SetRecordValue(-2, def, Variant(8));
+    EXPECT_EQ(storage.RecordValue(-2, def).AsInteger(), 8);
+
+    int cleared = 0;
+    storage.OnInternalRecordsCleared = [&](TObject*) { ++cleared; };
+    storage.DropInternalRecords();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(storage.NewInternalRecord(), -1);
+}
+
+TEST(cxDataStorageTest, IndexesOutsideTheListsAreRefused)
+{
+    TcxDataStorage storage;
+    storage.AddRecord();
+    for (int index : {1, -1, 5}) {
+        SCOPED_TRACE(index);
+        try {
+            storage.RecordBuffer(index);
+            ADD_FAILURE() << "no error";
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message, "List index out of bounds (" + std::to_string(index) + ")");
+        }
+    }
+}
+
+TEST(cxDataStorageTest, KeptTextsAndSlotsStreamAsStated)
+{
+    TcxDataStorage storage;
+    TcxValueDef* def = storage.GetValueDefs()->Add(IntegerType(), true, true, nullptr);
+    int r = storage.AddRecord();
+    storage.SetRecordValue(r, def, Null());
+    storage.SetRecordText(r, def, "none");
+    EXPECT_EQ(storage.RecordText(r, def), "none");
+
+    TMemoryStream s;
+    def->SaveSlot(storage.RecordBuffer(r), &s);
+    EXPECT_EQ(s.GetSize(), 1);
+    EXPECT_EQ(s.GetMemory()[0], 1);
+
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(1);
+    EXPECT_TRUE(storage.ValueLocation(r, def, p));
+}
+
+TEST(cxDataStorageTest, RecordsRoundTripThroughTheirStream)
+{
+    TcxDataStorage from, to;
+    TcxValueTypeClass types[] = {StringType(), IntegerType(), cxValueTypeClass<TcxFloatValueType>(),
+                                 cxValueTypeClass<TcxWideStringValueType>(), cxValueTypeClass<TcxVariantValueType>()};
+    Variant values[] = {Variant("中文"), Variant(-5), Variant(0.1), VarFromOleStr("😀"), Null()};
+    std::vector<TcxValueDef*> fromDefs, toDefs;
+    for (TcxValueTypeClass t : types) {
+        fromDefs.push_back(from.GetValueDefs()->Add(t, true, t == StringType(), nullptr));
+        toDefs.push_back(to.GetValueDefs()->Add(t, true, t == StringType(), nullptr));
+    }
+    from.AddRecord();
+    from.AddRecord();   // stays without a buffer
+    for (size_t i = 0; i < fromDefs.size(); ++i) from.SetRecordValue(0, fromDefs[i], values[i]);
+    from.SetRecordText(0, fromDefs[0], "文本");
+
+    TMemoryStream s;
+    from.SaveRecord(0, &s);
+    from.SaveRecord(1, &s);
+    s.SetPosition(0);
+    to.SetRecordCount(2);
+    to.LoadRecord(0, &s);
+    to.LoadRecord(1, &s);
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    for (size_t i = 0; i < toDefs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CompareVariants(to.RecordValue(0, toDefs[i]), values[i]), 0);
+    }
+    EXPECT_EQ(to.RecordText(0, toDefs[0]), "文本");
+    EXPECT_EQ(to.RecordBuffer(1), nullptr);
+}
+
+TEST(cxDataStorageTest, FillRecordTakesValuesAndTextsFromTheReader)
+{
+    struct TReader : TcxValueDefReader {
+        TcxValueDef* Skip = nullptr;
+        Variant ValueFor(TcxValueDef*) override { return Variant(3); }
+        String TextFor(TcxValueDef*) override { return "three"; }
+        bool IsSkipped(TcxValueDef* D) override { return D == Skip; }
+    } reader;
+    TcxDataStorage storage;
+    TcxValueDef* a = storage.GetValueDefs()->Add(IntegerType(), true, true, nullptr);
+    TcxValueDef* b = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    reader.Skip = b;
+    storage.FillRecord(storage.AddRecord(), &reader);
+    EXPECT_EQ(storage.RecordValue(0, a).AsInteger(), 3);
+    EXPECT_EQ(storage.RecordText(0, a), "three");
+    EXPECT_TRUE(VarIsNull(storage.RecordValue(0, b)));
+}
+
+TEST(cxDataStorageTest, OnlyStoredValuesLeavesUnstoredDefinitionsOutOfTheBuffer)
+{
+    TcxDataStorage storage;
+    TcxValueDef* stored = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    TcxValueDef* shown = storage.GetValueDefs()->Add(IntegerType(), false, true, nullptr);
+    EXPECT_TRUE(shown->GetIsStored());
+    storage.SetRecordValue(storage.AddRecord(), stored, Variant(1));
+    storage.SetOnlyStoredValues(true);
+    EXPECT_FALSE(shown->GetIsStored());
+    EXPECT_FALSE(shown->GetKeepsText());
+    EXPECT_EQ(shown->GetSlotLength(), 0);
+    EXPECT_EQ(storage.GetValueDefs()->GetBufferLength(), 1 + stored->GetSlotLength());
+    EXPECT_TRUE(VarIsNull(storage.RecordValue(0, stored)));
+    EXPECT_EQ(storage.GetRecordCount(), 1);
+}
+
+TEST(cxLookupListTest, FindAnswersThePlaceOfAMissingKey)
+{
+    TcxLookupList list;
+    int index = -1;
+    EXPECT_FALSE(list.Find(Variant(1), index));
+    EXPECT_EQ(index, 0);
+    for (int k : {1, 3, 5}) {
+        list.Find(Variant(k), index);
+        list.Insert(index, Variant(k), "t" + std::to_string(k));
+    }
+    struct Case {
+        int Key;
+        bool Found;
+        int Index;
+    } cases[] = {{4, false, 2}, {0, false, 0}, {6, false, 3}, {3, true, 1}, {5, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        EXPECT_EQ(list.Find(Variant(c.Key), index), c.Found);
+        EXPECT_EQ(index, c.Index);
+    }
+    EXPECT_EQ(list.GetItem(1).DisplayText, "t3");
+}
+
+}  // namespace

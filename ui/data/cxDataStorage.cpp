@@ -1,0 +1,613 @@
+// Value definitions and the record storage: records are raw buffers laid
+// out by the definitions, one block per record, no object per value.
+
+#include "ui/data/cxDataStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/classes/Lists.h"
+#include "platform/classes/Streams.h"
+#include "ui/data/cxVariants.h"
+
+// ---- value definitions ---------------------------------------------------------------
+
+TcxValueDef::TcxValueDef(TcxValueDefs* AOwner, TcxValueTypeClass ATypeClass)
+    : FOwner(AOwner), FTypeClass(ATypeClass), FValueLength(ATypeClass->ValueLength())
+{
+}
+
+TcxValueDef::~TcxValueDef()
+{
+    if (FOwner) FOwner->Detach(this);
+}
+
+bool TcxValueDef::GetIsStored() const { return FIsStored || !FOwner->GetStorage()->GetOnlyStoredValues(); }
+
+void TcxValueDef::Assign(TcxValueDef* ASource)
+{
+    FIsStored = ASource->GetIsStored();
+    FKeepsText = ASource->FKeepsText;
+}
+
+void TcxValueDef::SetIsStored(bool Value)
+{
+    if (FIsStored == Value) return;
+    FIsStored = Value;
+    NotifyChanged(false);
+}
+
+void TcxValueDef::SetKeepsText(bool Value)
+{
+    if (FKeepsText == Value) return;
+    FKeepsText = Value;
+    NotifyChanged(true);
+}
+
+void TcxValueDef::NotifyChanged(bool AResync) { FOwner->DefChanged(this, AResync); }
+
+void TcxValueDef::Measure(int& AOffset)
+{
+    FValueLength = FTypeClass->ValueLength();
+    FPosition = AOffset;
+    if (GetIsStored()) {
+        FSlotLength = 1 + FValueLength + (GetKeepsText() ? static_cast<int>(sizeof(void*)) : 0);
+        AOffset += FSlotLength;
+    } else {
+        FSlotLength = 0;
+    }
+}
+
+bool TcxValueDef::IsNullAt(const uint8_t* ABuffer, int AOffset) const { return !ABuffer || ABuffer[AOffset] == 0; }
+
+void TcxValueDef::MarkNull(uint8_t* P, bool AIsNull)
+{
+    if (AIsNull) {
+        if (P[0]) {
+            FTypeClass->FreeValue(P + 1);
+            std::memset(P + 1, 0, static_cast<size_t>(FValueLength));
+        }
+        P[0] = 0;
+    } else {
+        P[0] = 1;
+    }
+}
+
+// The value is converted before the slot is marked, so a value that cannot
+// be stored leaves the slot as it was.
+void TcxValueDef::StoreValueIn(uint8_t* ABuffer, const Variant& V)
+{
+    uint8_t* p = ABuffer + FPosition;
+    if (VarIsNull(V)) {
+        MarkNull(p, true);
+        return;
+    }
+    FTypeClass->StoreValue(p + 1, V);
+    MarkNull(p, false);
+}
+
+Variant TcxValueDef::ValueFrom(const uint8_t* ABuffer) const
+{
+    const uint8_t* p = ABuffer + FPosition;
+    Variant v = Null();
+    if (p[0]) FTypeClass->LoadValue(p + 1, v);
+    return v;
+}
+
+String TcxValueDef::TextFrom(const uint8_t* ABuffer) const
+{
+    const uint8_t* p = ABuffer + FPosition;
+    if (GetKeepsText()) return FTypeClass->LoadText(p + 1 + FValueLength);
+    if (!p[0]) return String();
+    return FTypeClass->FormatValue(p + 1);
+}
+
+void TcxValueDef::StoreTextIn(uint8_t* ABuffer, const String& AText)
+{
+    if (GetKeepsText()) FTypeClass->StoreText(ABuffer + FPosition + 1 + FValueLength, AText);
+}
+
+void TcxValueDef::ReleaseSlot(uint8_t* ABuffer)
+{
+    if (!GetIsStored()) return;
+    uint8_t* p = ABuffer + FPosition;
+    if (p[0]) FTypeClass->FreeValue(p + 1);
+    if (GetKeepsText()) FTypeClass->FreeText(p + 1 + FValueLength);
+}
+
+int TcxValueDef::CompareIn(const uint8_t* ABuffer1, const uint8_t* ABuffer2) const
+{
+    bool null1 = IsNullAt(ABuffer1, FPosition), null2 = IsNullAt(ABuffer2, FPosition);
+    if (null1 || null2) return null1 == null2 ? 0 : (null1 ? -1 : 1);
+    return FTypeClass->CompareBuffers(ABuffer1 + FPosition + 1, ABuffer2 + FPosition + 1);
+}
+
+int TcxValueDef::CompareNullable(bool AIsNull1, bool AIsNull2, const uint8_t* P1, const uint8_t* P2) const
+{
+    if (AIsNull1 || AIsNull2) return AIsNull1 == AIsNull2 ? 0 : (AIsNull1 ? -1 : 1);
+    return FTypeClass->CompareData(P1, P2);
+}
+
+// In the stream the byte tells that the value is null: the inverse of the flag.
+void TcxValueDef::SaveSlot(const uint8_t* ABuffer, TStream* AStream) const
+{
+    const uint8_t* p = ABuffer + FPosition;
+    StreamWriteByte(AStream, p[0] ? 0 : 1);
+    if (p[0]) FTypeClass->StreamOutValue(p + 1, AStream);
+}
+
+void TcxValueDef::LoadSlot(uint8_t* ABuffer, TStream* AStream)
+{
+    uint8_t* p = ABuffer + FPosition;
+    if (StreamReadByte(AStream) != 0) {
+        MarkNull(p, true);
+        return;
+    }
+    FTypeClass->StreamInValue(p + 1, AStream);
+    MarkNull(p, false);
+}
+
+void TcxValueDef::SaveTextSlot(const uint8_t* ABuffer, TStream* AStream) const
+{
+    if (GetKeepsText()) FTypeClass->StreamOutText(ABuffer + FPosition + 1 + FValueLength, AStream);
+}
+
+void TcxValueDef::LoadTextSlot(uint8_t* ABuffer, TStream* AStream)
+{
+    if (GetKeepsText()) FTypeClass->StreamInText(ABuffer + FPosition + 1 + FValueLength, AStream);
+}
+
+TObject* TcxInternalValueDef::GetLink() const
+{
+    TcxValueDef* source = GetSourceDef();
+    return source ? source->GetLink() : nullptr;
+}
+
+// ---- definition lists ----------------------------------------------------------------
+
+TcxValueDefs::TcxValueDefs(TcxDataStorage* AStorage) : FStorage(AStorage) { Layout(1); }
+
+TcxValueDefs::~TcxValueDefs() { DeleteAll(); }
+
+TcxValueDef* TcxValueDefs::NewDef(TcxValueTypeClass ATypeClass) { return new TcxValueDef(this, ATypeClass); }
+
+TcxValueDef* TcxInternalValueDefs::NewDef(TcxValueTypeClass ATypeClass)
+{
+    return new TcxInternalValueDef(this, ATypeClass);
+}
+
+TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass ATypeClass, bool AStored, bool AKeepsText, TObject* ALink)
+{
+    TcxValueDef* def = NewDef(ATypeClass);
+    def->SetLink(ALink);
+    def->FIsStored = AStored;
+    def->FKeepsText = AKeepsText;
+    int offset = 0;
+    def->Measure(offset);
+    FStorage->WidenRecords(DefCount(), def);
+    FItems.push_back(def);
+    FStorage->LayoutValueDefs(this);
+    return def;
+}
+
+void TcxValueDefs::Detach(TcxValueDef* AValueDef)
+{
+    auto it = std::find(FItems.begin(), FItems.end(), AValueDef);
+    if (it == FItems.end()) return;
+    FStorage->NarrowRecords(AValueDef);
+    FItems.erase(it);
+    FStorage->LayoutValueDefs(this);
+}
+
+void TcxValueDefs::DeleteAll()
+{
+    while (!FItems.empty()) delete FItems.back();
+}
+
+TcxValueDef* TcxValueDefs::Defs(int Index) const
+{
+    if (!IsInternal() && FStorage->IsStreaming()) return FStorage->StreamingOrder().at(static_cast<size_t>(Index));
+    return FItems.at(static_cast<size_t>(Index));
+}
+
+int TcxValueDefs::CountStored() const
+{
+    int n = 0;
+    for (TcxValueDef* d : FItems) n += d->GetIsStored();
+    return n;
+}
+
+int TcxValueDefs::IndexOf(const TcxValueDef* ADef) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), ADef);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TcxValueDefs::DefChanged(TcxValueDef* AValueDef, bool AResync) { FStorage->ValueDefChanged(AValueDef, AResync); }
+
+void TcxValueDefs::Layout(int AStartOffset)
+{
+    FFirstOffset = AStartOffset;
+    int offset = AStartOffset;
+    for (TcxValueDef* d : FItems) d->Measure(offset);
+    FBufferLength = offset;
+}
+
+TcxValueDef* TcxInternalValueDefs::FindByLink(TObject* ALink) const
+{
+    for (int i = DefCount() - 1; i >= 0; --i) {
+        auto* def = static_cast<TcxInternalValueDef*>(Defs(i));
+        if (def->GetSourceDef() == ALink) return def;
+    }
+    return nullptr;
+}
+
+void TcxInternalValueDefs::DeleteByLink(TObject* ALink) { delete FindByLink(ALink); }
+
+// ---- the storage ----------------------------------------------------------------------
+
+TcxDataStorage::TcxDataStorage()
+{
+    FValueDefs = new TcxValueDefs(this);
+    FInternalValueDefs = new TcxInternalValueDefs(this);
+}
+
+TcxDataStorage::~TcxDataStorage()
+{
+    Reset(false);
+    delete FValueDefs;           // each main definition takes its mirror with it
+    delete FInternalValueDefs;
+}
+
+void TcxDataStorage::CheckIndex(int ARecordIndex) const
+{
+    bool inside = ARecordIndex >= 0 ? ARecordIndex < GetRecordCount()
+                                    : -static_cast<int64_t>(ARecordIndex) - 1 < static_cast<int64_t>(FInternalRecords.size());
+    if (!inside) TList::Error("List index out of bounds (%d)", ARecordIndex);
+}
+
+uint8_t*& TcxDataStorage::Slot(int ARecordIndex)
+{
+    CheckIndex(ARecordIndex);
+    if (ARecordIndex >= 0) return FRecords[static_cast<size_t>(ARecordIndex)];
+    return FInternalRecords[static_cast<size_t>(-(ARecordIndex + 1))];
+}
+
+TcxValueDefs* TcxDataStorage::ValueDefsForRecord(int ARecordIndex) const
+{
+    return ARecordIndex < 0 ? static_cast<TcxValueDefs*>(FInternalValueDefs) : FValueDefs;
+}
+
+uint8_t* TcxDataStorage::RecordBuffer(int ARecordIndex) const
+{
+    return const_cast<TcxDataStorage*>(this)->Slot(ARecordIndex);
+}
+
+void TcxDataStorage::PutRecordBuffer(int ARecordIndex, uint8_t* P) { Slot(ARecordIndex) = P; }
+
+uint8_t* TcxDataStorage::EnsureRecordBuffer(int ARecordIndex)
+{
+    uint8_t*& p = Slot(ARecordIndex);
+    if (!p) p = new uint8_t[static_cast<size_t>(ValueDefsForRecord(ARecordIndex)->GetBufferLength())]();
+    return p;
+}
+
+void TcxDataStorage::FreeRecordBuffer(int ARecordIndex)
+{
+    uint8_t*& slot = Slot(ARecordIndex);
+    uint8_t* p = slot;
+    if (!p) return;
+    slot = nullptr;
+    TcxValueDefs* defs = ValueDefsForRecord(ARecordIndex);
+    for (int i = 0; i < defs->DefCount(); ++i) defs->Defs(i)->ReleaseSlot(p);
+    delete[] p;
+}
+
+int TcxDataStorage::AddRecord()
+{
+    FRecords.push_back(nullptr);
+    int index = GetRecordCount() - 1;
+    EnsureRecordID(index);
+    return index;
+}
+
+void TcxDataStorage::InsertEmptyRecord(int ARecordIndex)
+{
+    if (ARecordIndex < 0 || ARecordIndex > GetRecordCount()) TList::Error("List index out of bounds (%d)", ARecordIndex);
+    FRecords.insert(FRecords.begin() + ARecordIndex, nullptr);
+    EnsureRecordID(ARecordIndex);
+}
+
+void TcxDataStorage::RemoveRecord(int ARecordIndex)
+{
+    FreeRecordBuffer(ARecordIndex);
+    if (ARecordIndex < 0) return;   // the internal position stays free for reuse
+    FRecords.erase(FRecords.begin() + ARecordIndex);
+    ResetIDCounterIfEmpty();
+}
+
+void TcxDataStorage::SetRecordCount(int Value)
+{
+    if (Value < 0) Value = 0;
+    while (GetRecordCount() < Value) AddRecord();
+    while (GetRecordCount() > Value) RemoveRecord(GetRecordCount() - 1);
+}
+
+int TcxDataStorage::NewInternalRecord()
+{
+    size_t k = 0;
+    while (k < FInternalRecords.size() && HasRecordFlag(FInternalRecords[k], InternalRecordInUse)) ++k;
+    if (k == FInternalRecords.size()) FInternalRecords.push_back(nullptr);
+    int index = -static_cast<int>(k) - 1;
+    SetRecordFlag(EnsureRecordBuffer(index), InternalRecordInUse, true);
+    return index;
+}
+
+void TcxDataStorage::Reset(bool AKeepInternal)
+{
+    if (!AKeepInternal) DropInternalRecords();
+    DropRecords(true);
+}
+
+void TcxDataStorage::DropRecords(bool AClearList)
+{
+    for (int i = 0; i < GetRecordCount(); ++i) FreeRecordBuffer(i);
+    if (AClearList) FRecords.clear();
+    ResetIDCounterIfEmpty();
+    EnsureRecordID(-1);
+}
+
+void TcxDataStorage::DropInternalRecords()
+{
+    for (size_t k = 0; k < FInternalRecords.size(); ++k) FreeRecordBuffer(-static_cast<int>(k) - 1);
+    FInternalRecords.clear();
+    if (OnInternalRecordsCleared) OnInternalRecordsCleared(this);
+}
+
+Variant TcxDataStorage::RecordValue(int ARecordIndex, TcxValueDef* AValueDef) const
+{
+    const uint8_t* p = RecordBuffer(ARecordIndex);
+    if (!p || !ResolveValueDef(ARecordIndex, AValueDef)) return Null();
+    return AValueDef->ValueFrom(p);
+}
+
+String TcxDataStorage::RecordText(int ARecordIndex, TcxValueDef* AValueDef) const
+{
+    const uint8_t* p = RecordBuffer(ARecordIndex);
+    if (!p || !ResolveValueDef(ARecordIndex, AValueDef)) return String();
+    return AValueDef->TextFrom(p);
+}
+
+void TcxDataStorage::SetRecordValue(int ARecordIndex, TcxValueDef* AValueDef, const Variant& AValue)
+{
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreValueIn(p, AValue);
+}
+
+void TcxDataStorage::SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, const String& AText)
+{
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    if (ResolveValueDef(ARecordIndex, AValueDef) && AValueDef->GetKeepsText()) AValueDef->StoreTextIn(p, AText);
+}
+
+bool TcxDataStorage::ResolveValueDef(int ARecordIndex, TcxValueDef*& AValueDef) const
+{
+    if (AValueDef && AValueDef->GetOwner() != FInternalValueDefs && ARecordIndex < 0)
+        AValueDef = FInternalValueDefs->FindByLink(AValueDef);
+    return AValueDef != nullptr;
+}
+
+int TcxDataStorage::CompareRecordValues(int ARecordIndex1, int ARecordIndex2, TcxValueDef* AValueDef) const
+{
+    return AValueDef->CompareIn(RecordBuffer(ARecordIndex1), RecordBuffer(ARecordIndex2));
+}
+
+bool TcxDataStorage::ValueLocation(int ARecordIndex, TcxValueDef* AValueDef, const uint8_t*& P) const
+{
+    const uint8_t* buffer = RecordBuffer(ARecordIndex);
+    P = buffer ? buffer + AValueDef->GetPosition() : nullptr;
+    if (!buffer || P[0] == 0) return true;
+    P = AValueDef->GetTypeClass()->ResolveBuffer(P + 1);
+    return false;
+}
+
+int TcxDataStorage::RecordIDOf(int ARecordIndex)
+{
+    // Without kept IDs the header has no room for one.
+    if (!FKeepsRecordIDs) return 0;
+    int32_t id;
+    std::memcpy(&id, EnsureRecordBuffer(ARecordIndex) + 1, 4);
+    return id;
+}
+
+void TcxDataStorage::AssignRecordID(int ARecordIndex, int AID)
+{
+    if (!FKeepsRecordIDs) return;
+    int32_t id = AID;
+    std::memcpy(EnsureRecordBuffer(ARecordIndex) + 1, &id, 4);
+}
+
+void TcxDataStorage::EnsureRecordID(int ARecordIndex)
+{
+    if (!FKeepsRecordIDs) return;
+    int first = ARecordIndex == -1 ? 0 : ARecordIndex;
+    int last = ARecordIndex == -1 ? GetRecordCount() - 1 : ARecordIndex;
+    for (int i = first; i <= last; ++i)
+        if (RecordIDOf(i) == 0) AssignRecordID(i, FIDCounter++);
+}
+
+void TcxDataStorage::ResetIDCounterIfEmpty()
+{
+    if (GetRecordCount() == 0) FIDCounter = 1;
+}
+
+void TcxDataStorage::AdvanceIDCounter(int ALoadedID)
+{
+    if (ALoadedID >= FIDCounter) FIDCounter = ALoadedID + 1;
+}
+
+void TcxDataStorage::SetRecordFlag(uint8_t* P, uint8_t AFlag, bool AOn)
+{
+    if (AOn)
+        P[0] |= AFlag;
+    else
+        P[0] &= static_cast<uint8_t>(~AFlag);
+}
+
+bool TcxDataStorage::HasRecordFlag(const uint8_t* P, uint8_t AFlag) { return P && (P[0] & AFlag) == AFlag; }
+
+void TcxDataStorage::FillRecord(int ARecordIndex, TcxValueDefReader* AReader)
+{
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    TcxValueDefs* defs = ValueDefsForRecord(ARecordIndex);
+    for (int i = 0; i < defs->DefCount(); ++i) {
+        TcxValueDef* def = defs->Defs(i);
+        if (AReader->IsSkipped(def)) continue;
+        def->StoreValueIn(p, AReader->ValueFor(def));
+        if (def->GetKeepsText()) def->StoreTextIn(p, AReader->TextFor(def));
+    }
+}
+
+void TcxDataStorage::ForEachValueDef(int ARecordIndex, const std::function<void(TcxValueDef*, int)>& AProc)
+{
+    TcxValueDefs* defs = ValueDefsForRecord(ARecordIndex);
+    for (int i = 0; i < defs->DefCount(); ++i) AProc(defs->Defs(i), ARecordIndex);
+}
+
+void TcxDataStorage::LayoutValueDefs(TcxValueDefs* AValueDefs) { AValueDefs->Layout(RecordHeaderSize()); }
+
+// Main records lose their values (the records stay); internal records keep
+// their place and in-use mark, so edits in progress still own them.
+void TcxDataStorage::SetOnlyStoredValues(bool Value)
+{
+    if (FOnlyStoredValues == Value) return;
+    DropRecords(false);
+    FOnlyStoredValues = Value;
+    LayoutValueDefs(FValueDefs);
+}
+
+void TcxDataStorage::SetKeepsRecordIDs(bool Value)
+{
+    if (FKeepsRecordIDs == Value) return;
+    DropRecords(false);
+    std::vector<int> inUse;
+    for (size_t k = 0; k < FInternalRecords.size(); ++k) {
+        int index = -static_cast<int>(k) - 1;
+        if (HasRecordFlag(FInternalRecords[k], InternalRecordInUse)) inUse.push_back(index);
+        FreeRecordBuffer(index);
+    }
+    FKeepsRecordIDs = Value;
+    LayoutValueDefs(FValueDefs);
+    LayoutValueDefs(FInternalValueDefs);
+    for (int index : inUse) SetRecordFlag(EnsureRecordBuffer(index), InternalRecordInUse, true);
+    EnsureRecordID(-1);
+}
+
+void TcxDataStorage::ResizeBuffers(bool AInternal, int AOldLength, int AAt, int ADelta, TcxValueDef* AReleased)
+{
+    std::vector<uint8_t*>& list = AInternal ? FInternalRecords : FRecords;
+    size_t newLength = static_cast<size_t>(AOldLength + ADelta);
+    for (uint8_t*& p : list) {
+        if (!p) continue;
+        if (AReleased) AReleased->ReleaseSlot(p);
+        auto* q = new uint8_t[newLength]();
+        std::memcpy(q, p, static_cast<size_t>(AAt));
+        if (ADelta > 0)
+            std::memcpy(q + AAt + ADelta, p + AAt, static_cast<size_t>(AOldLength - AAt));
+        else
+            std::memcpy(q + AAt, p + AAt - ADelta, static_cast<size_t>(AOldLength - AAt + ADelta));
+        delete[] p;
+        p = q;
+    }
+}
+
+void TcxDataStorage::WidenRecords(int AIndex, TcxValueDef* AValueDef)
+{
+    bool main = AValueDef->GetOwner() == FValueDefs;
+    if (main) FInternalValueDefs->Add(AValueDef->GetTypeClass(), true, AValueDef->GetKeepsText(), AValueDef);
+    TcxValueDefs* defs = main ? FValueDefs : static_cast<TcxValueDefs*>(FInternalValueDefs);
+    if (AValueDef->GetSlotLength() == 0) return;
+    int at = AIndex < defs->DefCount() ? defs->Defs(AIndex)->GetPosition() : defs->GetBufferLength();
+    ResizeBuffers(!main, defs->GetBufferLength(), at, AValueDef->GetSlotLength(), nullptr);
+}
+
+// A removed slot goes from every buffer, the last one too: a record keeps its
+// header (ID, in-use mark) so that internal records still held are not
+// handed out again.
+void TcxDataStorage::NarrowRecords(TcxValueDef* AValueDef)
+{
+    bool main = AValueDef->GetOwner() == FValueDefs;
+    if (main) FInternalValueDefs->DeleteByLink(AValueDef);
+    if (!AValueDef->GetIsStored() || AValueDef->GetSlotLength() == 0) return;
+    TcxValueDefs* defs = main ? FValueDefs : static_cast<TcxValueDefs*>(FInternalValueDefs);
+    ResizeBuffers(!main, defs->GetBufferLength(), AValueDef->GetPosition(), -AValueDef->GetSlotLength(), AValueDef);
+}
+
+void TcxDataStorage::StartStreaming(const std::function<bool(TcxValueDef*, TcxValueDef*)>& ALess)
+{
+    FStreamingOrder.clear();
+    for (int i = 0; i < FValueDefs->DefCount(); ++i) FStreamingOrder.push_back(FValueDefs->Defs(i));
+    std::stable_sort(FStreamingOrder.begin(), FStreamingOrder.end(), ALess);
+    FStreaming = true;
+}
+
+void TcxDataStorage::SaveRecord(int ARecordIndex, TStream* AStream)
+{
+    const uint8_t* p = RecordBuffer(ARecordIndex);
+    StreamWriteByte(AStream, p ? 0 : 1);
+    if (!p) return;
+    if (FKeepsRecordIDs) StreamWriteInt32(AStream, RecordIDOf(ARecordIndex));
+    for (int i = 0; i < FValueDefs->DefCount(); ++i) {
+        TcxValueDef* def = FValueDefs->Defs(i);
+        if (!def->Streamed) continue;
+        def->SaveSlot(p, AStream);
+        def->SaveTextSlot(p, AStream);
+    }
+}
+
+void TcxDataStorage::LoadRecord(int ARecordIndex, TStream* AStream)
+{
+    if (StreamReadByte(AStream) != 0) {
+        FreeRecordBuffer(ARecordIndex);
+        return;
+    }
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    if (FKeepsRecordIDs) {
+        int id = StreamReadInt32(AStream);
+        AssignRecordID(ARecordIndex, id);
+        AdvanceIDCounter(id);
+    }
+    for (int i = 0; i < FValueDefs->DefCount(); ++i) {
+        TcxValueDef* def = FValueDefs->Defs(i);
+        if (!def->Streamed) continue;
+        def->LoadSlot(p, AStream);
+        def->LoadTextSlot(p, AStream);
+    }
+}
+
+// ---- lookup list ----------------------------------------------------------------------
+
+bool TcxLookupList::Find(const Variant& AKeyValue, int& AIndex) const
+{
+    int low = 0, high = GetCount() - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        int c = CompareVariants(FItems[static_cast<size_t>(mid)].KeyValue, AKeyValue);
+        if (c == 0) {
+            AIndex = mid;
+            return true;
+        }
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    AIndex = low;
+    return false;
+}
+
+void TcxLookupList::Insert(int AIndex, const Variant& AKeyValue, const String& AText)
+{
+    if (AIndex < 0 || AIndex > GetCount()) TList::Error("List index out of bounds (%d)", AIndex);
+    FItems.insert(FItems.begin() + AIndex, TcxLookupListItem{AKeyValue, AText});
+}
