@@ -14,6 +14,7 @@ class TStream;
 class TcxFilterCriteria;
 class TcxFilterCriteriaItem;
 class TcxFilterCriteriaItemList;
+class TcxFilterValueList;
 
 enum TcxFilterConditionKind : uint8_t {
     ckEqual, ckNotEqual, ckLess, ckLessEqual, ckGreater, ckGreaterEqual, ckLike, ckNotLike,
@@ -368,6 +369,8 @@ public:
     virtual void GetItemValueText(TcxFilterCriteriaItem* AItem, bool ADisplay, String& AText);
     // nullptr for an ID that names no item.
     virtual TObject* GetItemLinkByID(int AID) = 0;
+    // The list a column's filter drop-down fills; the caller owns it.
+    virtual TcxFilterValueList* CreateValueList();
     virtual void PrepareOperators();
     virtual void PrepareValue(const Variant& AValue, Variant& AResult);
     virtual void DoChanged();

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxFilter.h"
+#include "ui/data/cxFilterValueList.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -328,6 +329,8 @@ TcxFilterCriteriaItem* FindInList(TcxFilterCriteriaItemList* AList, TObject* AIt
 }  // namespace
 
 void TcxFilterCriteria::PrepareOperators() { PrepareList(FRoot); }
+
+TcxFilterValueList* TcxFilterCriteria::CreateValueList() { return new TcxFilterValueList(this); }
 
 void TcxFilterCriteria::PrepareValue(const Variant& AValue, Variant& AResult)
 {

@@ -1,0 +1,52 @@
+#pragma once
+// The entries of a column's filter drop-down: the most recent filters on
+// top, the fixed entries (all, custom, blanks, non-blanks), then the
+// column's distinct values in order.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ole/Variant.h"
+
+class TcxFilterCriteria;
+class TcxFilterCriteriaItem;
+
+enum TcxFilterValueEntryKind : uint8_t {
+    vekAll, vekCustom, vekBlanks, vekNonBlanks, vekOther, vekValue, vekMRU, vekMRUSeparator,
+};
+
+struct TcxFilterValueItem {
+    TcxFilterValueEntryKind Kind;
+    Variant Value;
+    String DisplayText;
+};
+
+class TcxFilterValueList : public TObject {
+public:
+    explicit TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
+
+    virtual int CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText);
+    // Values go in order and once each; a full list takes no more values.
+    virtual void Add(TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText, bool AAppend);
+    virtual void Clear() { FItems.clear(); }
+    // An equal entry, or where the value belongs among the values.
+    virtual bool Find(const Variant& AValue, const String& ADisplayText, int& AIndex);
+    // The entry that shows the condition; -1 when that entry is absent.
+    virtual int GetItemIndexByCriteriaItem(TcxFilterCriteriaItem* AItem);
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    const TcxFilterValueItem& GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+    int IndexOfKind(TcxFilterValueEntryKind AKind) const;
+    int MRUSeparatorIndex() const;
+    int FirstValueIndex() const;
+    int MaxCount() const;
+    TcxFilterCriteria* GetCriteria() const { return FCriteria; }
+
+    bool SortByDisplayText = false;
+
+private:
+    void InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText);
+
+    TcxFilterCriteria* FCriteria;
+    std::vector<TcxFilterValueItem> FItems;
+};
