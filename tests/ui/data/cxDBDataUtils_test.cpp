@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/classes/Strings.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/FieldDefs.h"
+#include "platform/db/Fields.h"
+#include "ui/data/cxDBDataUtils.h"
+
+namespace {
+
+class cxDBDataUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDataSet.GetFieldDefs()->Add("ID", ftInteger);
+        FDataSet.GetFieldDefs()->Add("Order Date", ftDateTime);
+        FDataSet.GetFieldDefs()->Add("Qty", ftFloat);
+        FDataSet.GetFieldDefs()->Add("Name", ftString, 20);
+        FDataSet.GetFieldDefs()->Add("Notes", ftMemo);
+        FDataSet.GetFieldDefs()->Add("Wide", ftWideString, 20);
+        FDataSet.CreateDataSet();
+        FDataSet.Append();
+    }
+    TField* F(const char* Name) { return FDataSet.FieldByName(Name); }
+    TClientDataSet FDataSet{nullptr};
+};
+
+TEST_F(cxDBDataUtilsTest, FilterFieldNames)
+{
+    TField* qty = F("Qty");
+    qty->Origin = "T.QTY";
+    EXPECT_EQ(GetFilterFieldName(F("Order Date"), false), "[Order Date]");
+    EXPECT_EQ(GetFilterFieldName(qty, false), "T.QTY");
+    EXPECT_EQ(GetFilterFieldName(qty, true), "Qty");
+    EXPECT_EQ(GetFilterFieldName(nullptr, false), "");
+    EXPECT_TRUE(SameFieldName("zkNumber", "ZKNUMBER"));
+}
+
+TEST_F(cxDBDataUtilsTest, FieldNameLists)
+{
+    struct Case {
+        const char* Names;
+        int Count;
+        bool Multiple;
+    } cases[] = {{"A;B;;C", 4, true}, {"A;", 1, false}, {"A", 1, false}, {"A;B", 2, true}, {"", 0, false},
+                 {" A ; B ", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Names);
+        EXPECT_EQ(FieldNameCount(c.Names), c.Count);
+        EXPECT_EQ(IsMultipleFieldNames(c.Names), c.Multiple);
+    }
+    TStringList list;
+    list.Add("old");
+    SplitFieldNames(" A ; B;;C", &list);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.Get(0), "A");
+    EXPECT_EQ(list.Get(1), "B");
+    EXPECT_EQ(list.Get(2), "");
+}
+
+TEST_F(cxDBDataUtilsTest, ValuesOverSeveralFields)
+{
+    std::vector<TField*> none, one{F("ID")}, two{F("ID"), F("Name")};
+    SetFieldListValue(&FDataSet, two, VarArrayOf({Variant(7), Variant("x")}));
+    Variant v;
+    GetFieldListValue(&FDataSet, none, v);
+    EXPECT_TRUE(VarIsNull(v));
+    GetFieldListValue(&FDataSet, one, v);
+    EXPECT_EQ(v.AsInteger(), 7);
+    GetFieldListValue(&FDataSet, two, v);
+    ASSERT_TRUE(VarIsArray(v));
+    EXPECT_EQ(v[1].AsString(), "x");
+    EXPECT_THROW(SetFieldListValue(&FDataSet, two, Variant(1)), EVariantError);
+    EXPECT_EQ(F("ID")->GetAsInteger(), 7);
+}
+
+TEST_F(cxDBDataUtilsTest, FieldVariants)
+{
+    Variant v;
+    GetFieldVariant(F("Name"), v);
+    EXPECT_TRUE(VarIsNull(v));
+    F("Wide")->SetAsString("中");
+    GetFieldVariant(F("Wide"), v);
+    EXPECT_EQ(v.VarType(), varOleStr);
+    SetFieldVariant(F("Order Date"), Variant(45000.5));
+    EXPECT_EQ(F("Order Date")->GetAsDateTime(), 45000.5);
+}
+
+TEST_F(cxDBDataUtilsTest, EditingAndStoredTexts)
+{
+    EXPECT_TRUE(CanEditField(F("Name"), false));
+    EXPECT_FALSE(CanEditField(F("Notes"), false));
+    EXPECT_TRUE(CanEditField(F("Notes"), true));
+    F("Notes")->OnSetText = [](TField*, const String&) {};
+    EXPECT_TRUE(CanEditField(F("Notes"), false));
+
+    EXPECT_FALSE(FieldNeedsStoredText(F("Name"), true));
+    EXPECT_TRUE(FieldNeedsStoredText(F("Notes"), true));
+    EXPECT_FALSE(FieldNeedsStoredText(F("Qty"), true));
+    auto* qty = static_cast<TFloatField*>(F("Qty"));
+    qty->SetCurrency(true);
+    EXPECT_TRUE(FieldNeedsStoredText(qty, false));
+    EXPECT_TRUE(IsPlainCurrencyField(qty));
+    qty->SetDisplayFormat("0.00");
+    EXPECT_FALSE(IsPlainCurrencyField(qty));
+    EXPECT_FALSE(FieldNeedsStoredText(F("Order Date"), true));
+    static_cast<TDateTimeField*>(F("Order Date"))->SetDisplayFormat("yyyy");
+    EXPECT_TRUE(FieldNeedsStoredText(F("Order Date"), false));
+    F("ID")->SetEditMask("999");
+    EXPECT_TRUE(FieldNeedsStoredText(F("ID"), false));
+}
+
+TEST_F(cxDBDataUtilsTest, KeyFieldsMustAllBeModifiable)
+{
+    F("Name")->KeyFields = "ID;Qty";
+    EXPECT_TRUE(KeyFieldsCanModify(F("Name")));
+    F("Name")->KeyFields = "";
+    EXPECT_FALSE(KeyFieldsCanModify(F("Name")));
+    F("Name")->KeyFields = "ID;Missing";
+    EXPECT_THROW(KeyFieldsCanModify(F("Name")), EDatabaseError);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "ui/data/cxDBDataUtils.h"
+
+#include "platform/classes/Classes.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxFilter.h"
+
+namespace {
+
+// The names of a list: each up to the next ';', trimmed; an empty name
+// between two ';' counts, a final ';' adds none.
+std::vector<String> FieldNames(const String& AFieldNames)
+{
+    std::vector<String> names;
+    int pos = 1;
+    while (pos <= static_cast<int>(AFieldNames.size())) {
+        String name;
+        ExtractFieldNameItem(AFieldNames, pos, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool IsBinaryKind(TFieldType AType)
+{
+    switch (AType) {
+    case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo:
+    case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftCursor: case ftADT: case ftArray:
+    case ftReference: case ftDataSet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool KeyFieldsCanModify(TField* AField)
+{
+    TDataSet* dataSet = AField->GetDataSet();
+    if (!dataSet) return false;
+    std::vector<TField*> fields;
+    dataSet->GetFieldList(fields, AField->KeyFields);
+    if (fields.empty()) return false;
+    for (TField* f : fields)
+        if (!f->CanModify()) return false;
+    return true;
+}
+
+void QuoteFieldName(String& AName)
+{
+    if (!IsValidIdent(AName)) AName = "[" + AName + "]";
+}
+
+String GetFilterFieldName(TField* AField, bool AIgnoreOrigin)
+{
+    if (!AField) return String();
+    if (!AIgnoreOrigin && !AField->Origin.empty()) return AField->Origin;
+    String name = AField->GetFieldName();
+    QuoteFieldName(name);
+    return name;
+}
+
+bool SameFieldName(const String& AName1, const String& AName2) { return AnsiUpperCase(AName1) == AnsiUpperCase(AName2); }
+
+bool IsMultipleFieldNames(const String& AFieldNames)
+{
+    int pos = 1;
+    String name;
+    ExtractFieldNameItem(AFieldNames, pos, name);
+    return pos <= static_cast<int>(AFieldNames.size());
+}
+
+int FieldNameCount(const String& AFieldNames) { return static_cast<int>(FieldNames(AFieldNames).size()); }
+
+void SplitFieldNames(const String& AFieldNames, TStringList* AList)
+{
+    AList->Clear();
+    for (const String& name : FieldNames(AFieldNames)) AList->Add(name);
+}
+
+void GetFieldListValue(TDataSet*, const std::vector<TField*>& AFields, Variant& AValue)
+{
+    if (AFields.empty()) {
+        AValue = Null();
+    } else if (AFields.size() == 1) {
+        AValue = AFields[0]->GetAsVariant();
+    } else {
+        AValue = VarArrayCreate({0, static_cast<int>(AFields.size()) - 1}, varVariant);
+        for (size_t i = 0; i < AFields.size(); ++i) AValue.PutElement(static_cast<int>(i), AFields[i]->GetAsVariant());
+    }
+}
+
+void SetFieldListValue(TDataSet*, const std::vector<TField*>& AFields, const Variant& AValue)
+{
+    if (AFields.empty()) return;
+    if (AFields.size() == 1) {
+        AFields[0]->SetAsVariant(AValue);
+        return;
+    }
+    if (!VarIsArray(AValue)) throw EVariantError("Invalid variant operation");
+    for (size_t i = 0; i < AFields.size(); ++i) AFields[i]->SetAsVariant(AValue[static_cast<int>(i)]);
+}
+
+void GetFieldVariant(TField* AField, Variant& AValue)
+{
+    if (AField->FieldKind == fkAggregate) {
+        AValue = AField->GetValue();
+    } else if (AField->IsNull()) {
+        AValue = Null();
+    } else if (dynamic_cast<TWideStringField*>(AField)) {
+        AValue = VarFromOleStr(AField->GetAsString());
+    } else {
+        AValue = AField->GetAsVariant();
+    }
+}
+
+void SetFieldVariant(TField* AField, const Variant& AValue)
+{
+    if (dynamic_cast<TDateTimeField*>(AField) && AValue.Target().VarType() == varDouble)
+        AField->SetAsDateTime(AValue.AsDouble());
+    else
+        AField->SetAsVariant(AValue);
+}
+
+bool CanEditField(TField* AField, bool AAnyKind)
+{
+    if (!AField->CanModify()) return false;
+    if (AAnyKind) return true;
+    return !IsBinaryKind(AField->GetDataType()) || static_cast<bool>(AField->OnSetText);
+}
+
+bool FieldNeedsStoredText(TField* AField, bool ADefault)
+{
+    if (AField->OnGetText || !AField->GetEditMask().empty()) return true;
+    if (IsBinaryKind(AField->GetDataType()) || AField->GetDataType() == ftBoolean) return ADefault;
+    if (AField->FieldKind == fkAggregate) return false;
+    if (auto* numeric = dynamic_cast<TNumericField*>(AField)) {
+        if (!numeric->GetDisplayFormat().empty() || !numeric->GetEditFormat().empty()) return true;
+        auto* f = dynamic_cast<TFloatField*>(AField);
+        return f && f->GetCurrency();
+    }
+    if (auto* date = dynamic_cast<TDateTimeField*>(AField)) return !date->GetDisplayFormat().empty();
+    return false;
+}
+
+bool IsPlainCurrencyField(TField* AField)
+{
+    auto* f = dynamic_cast<TFloatField*>(AField);
+    return f && f->GetCurrency() && f->GetDisplayFormat().empty() && !AField->OnGetText;
+}

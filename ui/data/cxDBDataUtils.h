@@ -1,0 +1,33 @@
+#pragma once
+// Field routines of the dataset-bound data layer: key values over one or
+// several fields, ';'-separated field-name lists, the field name used in
+// filter texts, and whether a field may be edited or must keep its text.
+
+#include <vector>
+
+#include "platform/ole/Variant.h"
+
+class TDataSet;
+class TField;
+class TStringList;
+
+// True when the field's dataset has every key field (KeyFields) and each may
+// be modified; EDatabaseError for a key field the dataset lacks.
+bool KeyFieldsCanModify(TField* AField);
+// A name that is no identifier goes in brackets.
+void QuoteFieldName(String& AName);
+// The name a filter text uses: the Origin (unless ignored), else the quoted name.
+String GetFilterFieldName(TField* AField, bool AIgnoreOrigin);
+bool SameFieldName(const String& AName1, const String& AName2);
+bool IsMultipleFieldNames(const String& AFieldNames);
+int FieldNameCount(const String& AFieldNames);
+void SplitFieldNames(const String& AFieldNames, TStringList* AList);
+// None: Null; one field: its value; several: an array [0..n-1] of their values.
+void GetFieldListValue(TDataSet* ADataSet, const std::vector<TField*>& AFields, Variant& AValue);
+// Several fields take the elements of an array; anything else raises the variant error.
+void SetFieldListValue(TDataSet* ADataSet, const std::vector<TField*>& AFields, const Variant& AValue);
+void GetFieldVariant(TField* AField, Variant& AValue);
+void SetFieldVariant(TField* AField, const Variant& AValue);
+bool CanEditField(TField* AField, bool AAnyKind);
+bool FieldNeedsStoredText(TField* AField, bool ADefault);
+bool IsPlainCurrencyField(TField* AField);
