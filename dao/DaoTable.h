@@ -156,6 +156,8 @@ public:
 
     // ---- dataset overrides ----------------------------------------------------------------------
     int GetRecordCount() override;
+    // The filter text becomes the recordset's SQL condition.
+    bool PSIsSQLBased() override { return true; }
     int GetRecNo() override;
     void SetRecNo(int Value) override;
     bool GetCanModify() override;

@@ -106,6 +106,9 @@ public:
     virtual void SetRecNo(int Value) { (void)Value; }
     // True when record numbers are stable positions (RecNo can be set).
     virtual bool IsSequenced() { return true; }
+    // True for a dataset whose Filter text goes to an SQL engine, where a
+    // test for null must read IS NULL: "= NULL" matches nothing there.
+    virtual bool PSIsSQLBased() { return false; }
     void Refresh();
     virtual void Resync(TResyncMode Mode);
     bool FindFirst() { return FindRecord(true, true); }
