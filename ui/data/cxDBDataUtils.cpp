@@ -1,5 +1,7 @@
 #include "ui/data/cxDBDataUtils.h"
 
+#include <memory>
+
 #include "platform/classes/Classes.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/DataSet.h"
@@ -150,4 +152,21 @@ bool IsPlainCurrencyField(TField* AField)
 {
     auto* f = dynamic_cast<TFloatField*>(AField);
     return f && f->GetCurrency() && f->GetDisplayFormat().empty() && !AField->OnGetText;
+}
+
+bool cxDataSetFiltersBySQL(TDataSet* ADataSet)
+{
+    if (!ADataSet) return false;
+    return ADataSet->PSIsSQLBased() || AnsiUpperCase(ADataSet->ClassName()).find("QUERY") != String::npos;
+}
+
+void cxPrepareSQLNullOperatorClass(TDataSet* ADataSet, TcxFilterOperatorClass& AOperatorClass)
+{
+    if (!AOperatorClass || !cxDataSetFiltersBySQL(ADataSet)) return;
+    // Operator classes are known by what they make: ask a probe.
+    std::unique_ptr<TcxFilterOperator> probe(AOperatorClass(nullptr));
+    if (dynamic_cast<TcxFilterNotNullOperator*>(probe.get()))
+        AOperatorClass = cxCreateFilterOperator<TcxFilterSQLNotNullOperator>;
+    else if (dynamic_cast<TcxFilterNullOperator*>(probe.get()))
+        AOperatorClass = cxCreateFilterOperator<TcxFilterSQLNullOperator>;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ole/Variant.h"
+#include "ui/data/cxFilter.h"
 
 class TDataSet;
 class TField;
@@ -31,3 +32,23 @@ void SetFieldVariant(TField* AField, const Variant& AValue);
 bool CanEditField(TField* AField, bool AAnyKind);
 bool FieldNeedsStoredText(TField* AField, bool ADefault);
 bool IsPlainCurrencyField(TField* AField);
+
+// Null tests as an SQL engine reads them.
+class TcxFilterSQLNullOperator : public TcxFilterNullOperator {
+public:
+    using TcxFilterNullOperator::TcxFilterNullOperator;
+    void GetKeyword(String& AText) override { AText = "IS"; }
+};
+
+class TcxFilterSQLNotNullOperator : public TcxFilterNotNullOperator {
+public:
+    using TcxFilterNotNullOperator::TcxFilterNotNullOperator;
+    void GetKeyword(String& AText) override { AText = "IS NOT"; }
+};
+
+// True for a dataset whose filter text an SQL engine reads: one that says so
+// (PSIsSQLBased), or a query by its class name.
+bool cxDataSetFiltersBySQL(TDataSet* ADataSet);
+// The null and not-null operators become their SQL forms for such datasets;
+// every other operator class stays.
+void cxPrepareSQLNullOperatorClass(TDataSet* ADataSet, TcxFilterOperatorClass& AOperatorClass);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "dao/DaoTable.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/FieldDefs.h"
@@ -118,6 +121,65 @@ TEST_F(cxDBDataUtilsTest, KeyFieldsMustAllBeModifiable)
     EXPECT_FALSE(KeyFieldsCanModify(F("Name")));
     F("Name")->KeyFields = "ID;Missing";
     EXPECT_THROW(KeyFieldsCanModify(F("Name")), EDatabaseError);
+}
+
+}  // namespace
+
+namespace {
+
+// A dataset named as a query, and one that says its filter is SQL.
+class TTestQuery : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+};
+class TSqlFiltered : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+    bool PSIsSQLBased() override { return true; }
+};
+
+TEST(cxDBNullOperatorTest, SqlDatasetsReadNullTestsWithIs)
+{
+    TClientDataSet plain(nullptr);
+    TTestQuery query(nullptr);
+    TSqlFiltered sql(nullptr);
+    struct Case {
+        const char* Name;
+        TDataSet* DataSet;
+        TcxFilterOperatorClass In;
+        const char* Keyword;
+    } cases[] = {
+        {"null on a query", &query, cxCreateFilterOperator<TcxFilterNullOperator>, "IS"},
+        {"not null on a query", &query, cxCreateFilterOperator<TcxFilterNotNullOperator>, "IS NOT"},
+        {"null on an SQL-filtered dataset", &sql, cxCreateFilterOperator<TcxFilterNullOperator>, "IS"},
+        {"not null on an SQL-filtered dataset", &sql, cxCreateFilterOperator<TcxFilterNotNullOperator>, "IS NOT"},
+        {"null on a client dataset", &plain, cxCreateFilterOperator<TcxFilterNullOperator>, "="},
+        {"not null on a client dataset", &plain, cxCreateFilterOperator<TcxFilterNotNullOperator>, "<>"},
+        {"equal on a query", &query, cxCreateFilterOperator<TcxFilterEqualOperator>, "="},
+        {"no dataset", nullptr, cxCreateFilterOperator<TcxFilterNullOperator>, "="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxFilterOperatorClass cls = c.In;
+        cxPrepareSQLNullOperatorClass(c.DataSet, cls);
+        std::unique_ptr<TcxFilterOperator> op(cls(nullptr));
+        String keyword;
+        op->GetKeyword(keyword);
+        EXPECT_EQ(keyword, c.Keyword);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(cxDBNullOperatorTest, TheDaoTableFiltersBySql)
+{
+    TDaoTable table(nullptr);
+    EXPECT_TRUE(cxDataSetFiltersBySQL(&table));
+    TcxFilterOperatorClass cls = cxCreateFilterOperator<TcxFilterNotNullOperator>;
+    cxPrepareSQLNullOperatorClass(&table, cls);
+    EXPECT_EQ(cls, cxCreateFilterOperator<TcxFilterSQLNotNullOperator>);
 }
 
 }  // namespace
