@@ -329,6 +329,9 @@ private:
     TcxFilterOperator* FOperator = nullptr;
     TcxFilterConditionKind FOperatorKind;
     Variant FValue;
+    // The value as the criteria prepare it, kept until the criteria change.
+    Variant FPreparedValue;
+    uint64_t FPreparedGeneration = 0;
 };
 
 class TcxFilterCriteria : public TPersistent {
@@ -410,6 +413,7 @@ private:
     void ListText(TcxFilterCriteriaItemList* AList, bool ADisplay, String& AText);
 
     TcxFilterCriteriaItemList* FRoot;
+    uint64_t FGeneration = 1;   // moves on with every change
     int FLockCount = 0;
     bool FChangePending = false;
     TcxFilterCriteriaOptions FOptions;

@@ -390,6 +390,7 @@ TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* APa
 
 void TcxFilterCriteria::Changed()
 {
+    ++FGeneration;
     FChangePending = true;
     FlushChanges();
 }
@@ -517,13 +518,17 @@ bool TcxFilterCriteria::MatchesList(TcxFilterCriteriaItemList* AList, intptr_t A
 bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData)
 {
     try {
-        Variant v, r, c;
+        Variant v, r;
         AItem->ReadRecordValue(AData, v);
         PrepareValue(v, r);
-        PrepareValue(AItem->GetValue(), c);
+        // The condition's value is prepared once per change, not per record.
+        if (AItem->FPreparedGeneration != FGeneration) {
+            PrepareValue(AItem->GetValue(), AItem->FPreparedValue);
+            AItem->FPreparedGeneration = FGeneration;
+        }
         TcxFilterOperator* op = AItem->GetOperator();
         if (FOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(r)) return false;
-        return op->IsMatch(r, c);
+        return op->IsMatch(r, AItem->FPreparedValue);
     } catch (const EVariantError&) {
         if (FOptions.Contains(fcoSoftCompare)) return false;
         throw;

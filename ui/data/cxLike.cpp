@@ -6,21 +6,13 @@
 
 namespace {
 
-// A byte that starts no well-formed character stands for itself, apart from
-// every real character, so that damaged text never matches by accident.
-std::vector<char32_t> CodePoints(const String& S)
+// The character at S[I], advancing I. A byte that starts no well-formed
+// character stands for itself, apart from every real character, so that
+// damaged text never matches by accident.
+char32_t NextChar(const String& S, size_t& I)
 {
-    std::vector<char32_t> out;
-    out.reserve(S.size());
-    for (size_t i = 0; i < S.size();) {
-        if (rtl_utf8::WellFormedAt(S, i)) {
-            out.push_back(rtl_utf8::Next(S, i));
-        } else {
-            out.push_back(0x110000 + static_cast<unsigned char>(S[i]));
-            ++i;
-        }
-    }
-    return out;
+    if (rtl_utf8::WellFormedAt(S, I)) return rtl_utf8::Next(S, I);
+    return 0x110000 + static_cast<unsigned char>(S[I++]);
 }
 
 enum TTokenKind { tkChar, tkAny, tkRun };
@@ -39,11 +31,11 @@ struct TToken {
 bool MatchLikePattern(const String& AText, const String& APattern, char32_t APercent, char32_t AUnderscore,
                       char32_t AEscape)
 {
-    std::vector<char32_t> text = CodePoints(AText), pattern = CodePoints(APattern);
     std::vector<TToken> tokens;
-    tokens.reserve(pattern.size());
+    tokens.reserve(APattern.size());
     bool escaped = false;
-    for (char32_t c : pattern) {
+    for (size_t i = 0; i < APattern.size();) {
+        char32_t c = NextChar(APattern, i);
         if (AEscape != 0 && !escaped && c == AEscape) {
             escaped = true;
             continue;
@@ -58,18 +50,22 @@ bool MatchLikePattern(const String& AText, const String& APattern, char32_t APer
         escaped = false;
     }
 
+    // t and runText are byte positions in the text, always at a character.
     size_t t = 0, p = 0;
     size_t runToken = SIZE_MAX, runText = 0;
-    while (t < text.size()) {
+    while (t < AText.size()) {
+        size_t next = t;
+        char32_t c = NextChar(AText, next);
         if (p < tokens.size() && tokens[p].Kind == tkRun) {
             runToken = p++;
             runText = t;
-        } else if (p < tokens.size() && (tokens[p].Kind == tkAny || tokens[p].C == text[t])) {
+        } else if (p < tokens.size() && (tokens[p].Kind == tkAny || tokens[p].C == c)) {
             ++p;
-            ++t;
+            t = next;
         } else if (runToken != SIZE_MAX) {
             p = runToken + 1;
-            t = ++runText;
+            NextChar(AText, runText);
+            t = runText;
         } else {
             return false;
         }
