@@ -153,7 +153,7 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
     }
     if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
     else keys_ = keys;
-    cacheGeneration_ = 0;
+    window_.generation = 0;
     // Expressions take their type from the values they give.
     for (size_t f = 0; f < fields_.size(); ++f) {
         FieldInfo& fi = fields_[f];
@@ -332,7 +332,7 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
     if (rows == 0 && !start) {
         // Move 0 reads the current record again.
         RequireCurrent();
-        cacheGeneration_ = 0;
+        window_.generation = 0;
         if (!RowOf(CurrentEntry())) Fail(errRecordDeleted);
         return;
     }
@@ -863,7 +863,7 @@ void Recordset::TransactionRolledBack(int oldDepth)
         }
         e.hole = false;
     }
-    cacheGeneration_ = 0;   // rows are read again on the next access
+    window_.generation = 0;   // rows are read again on the next access
     Reindex();
     if (lastModified_) {
         const auto it = keys_->place.find(lastModified_);

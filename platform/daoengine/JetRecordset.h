@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/daoengine/JetDatabase.h"
+#include "platform/daoengine/JetRecordsetCache.h"
 
 namespace jet {
 
@@ -201,21 +202,8 @@ private:
     std::vector<size_t> setFields_;     // Update's lists, kept for their storage
     std::vector<int> setColumns_;
     uint64_t schemaGeneration_ = 0;
-    // A window of rows read together: walking a dynaset reads its rows in
-    // runs, not one statement per row. The window grows while a walk runs on
-    // from it and starts small again after a jump or a write elsewhere, so
-    // that a single read after a write costs one row.
-    static constexpr size_t kWindow = 64;       // most rows read by a list of ids
-    static constexpr size_t kRangeWindow = 256; // most rows read by a range of ids
-    enum class SlotState : uint8_t { Absent, Present, Stale };
-    std::vector<Row> window_;
-    std::vector<int64_t> windowKeys_;
-    std::vector<SlotState> windowState_;  // per slot: the table had the row, had none, or it was written since
-    size_t windowStart_ = 0;
-    size_t windowSize_ = 1;
-    uint64_t cacheGeneration_ = 0;
+    RowWindow window_;
     Value scratch_;                     // ValueRef's answer for a value made on the spot
-    size_t lastPlace_ = 0;
 };
 
 }  // namespace jet

@@ -23,31 +23,31 @@ const Row* Recordset::RowOf(Entry& e)
     const uint64_t gen = db_->Generation();
     if (e.hole && e.generation == gen) return nullptr;
     const size_t place = static_cast<size_t>(&e - keys_->rows.data());
-    const bool backwards = place + 1 == lastPlace_;
-    lastPlace_ = place;
-    const bool current = cacheGeneration_ == gen;
-    if (!current || place < windowStart_ || place - windowStart_ >= windowKeys_.size()
-        || windowKeys_[place - windowStart_] != e.key) {
+    const bool backwards = place + 1 == window_.lastPlace;
+    window_.lastPlace = place;
+    const bool current = window_.generation == gen;
+    if (!current || place < window_.start || place - window_.start >= window_.keys.size()
+        || window_.keys[place - window_.start] != e.key) {
         // A walk that runs on from the window reads more rows at a time;
         // anything else (a jump, a write since) starts again with one.
-        const size_t count = windowKeys_.size();
+        const size_t count = window_.keys.size();
         const bool runsOn = current && count > 0
-                            && (backwards ? place + 1 == windowStart_ : place == windowStart_ + count);
-        windowSize_ = runsOn ? std::min(windowSize_ * 2, kRangeWindow) : 1;
+                            && (backwards ? place + 1 == window_.start : place == window_.start + count);
+        window_.size = runsOn ? std::min(window_.size * 2, RowWindow::kRangeRows) : 1;
         FetchWindow(place, backwards);
     }
-    const size_t slot = place - windowStart_;
+    const size_t slot = place - window_.start;
     // The window holds the row now, and every slot has its state.
-    assert(slot < windowKeys_.size() && windowKeys_[slot] == e.key);
-    assert(windowState_.size() == windowKeys_.size() && window_.size() >= windowKeys_.size());
-    if (windowState_[slot] == SlotState::Stale) RefetchSlot(slot);
-    if (windowState_[slot] == SlotState::Absent) {
+    assert(slot < window_.keys.size() && window_.keys[slot] == e.key);
+    assert(window_.state.size() == window_.keys.size() && window_.rows.size() >= window_.keys.size());
+    if (window_.state[slot] == RowWindow::SlotState::Stale) RefetchSlot(slot);
+    if (window_.state[slot] == RowWindow::SlotState::Absent) {
         e.hole = true;
         e.generation = gen;
         return nullptr;
     }
     e.hole = false;
-    return &window_[slot];
+    return &window_.rows[slot];
 }
 
 
@@ -70,14 +70,14 @@ void Recordset::FetchWindow(size_t place, bool backwards)
 {
     CheckSchema();
     const auto& rows = keys_->rows;
-    cacheGeneration_ = 0;   // until the window is complete
+    window_.generation = 0;   // until the window is complete
     // The window runs on from this row in the direction of the walk.
     auto bounds = [&](size_t size, size_t& first, size_t& count) {
         first = !backwards ? place : place + 1 >= size ? place + 1 - size : 0;
         count = std::min(size, rows.size() - first);
     };
     size_t first, count;
-    bounds(windowSize_, first, count);
+    bounds(window_.size, first, count);
     // Keys in id order, as a table without a sort gives them, are read as one
     // range and matched in step; other orders are read by the list of ids.
     // A range much wider than the window would read too many rows of others.
@@ -85,43 +85,43 @@ void Recordset::FetchWindow(size_t place, bool backwards)
     for (size_t k = first + 1; k < first + count && ascending; ++k) ascending = rows[k].key > rows[k - 1].key;
     const uint64_t span = static_cast<uint64_t>(rows[first + count - 1].key) - static_cast<uint64_t>(rows[first].key);
     const bool range = count == 1 || (ascending && span < 8 * count);
-    if (!range && count > kWindow) {
-        windowSize_ = kWindow;
-        bounds(windowSize_, first, count);
+    if (!range && count > RowWindow::kListRows) {
+        window_.size = RowWindow::kListRows;
+        bounds(window_.size, first, count);
     }
     assert(count > 0 && first + count <= rows.size());
-    windowStart_ = first;
-    windowKeys_.resize(count);
-    for (size_t k = 0; k < count; ++k) windowKeys_[k] = rows[first + k].key;
+    window_.start = first;
+    window_.keys.resize(count);
+    for (size_t k = 0; k < count; ++k) window_.keys[k] = rows[first + k].key;
     // Rows keep their storage from window to window, however many are read.
-    if (window_.size() < count) window_.resize(count);
-    windowState_.assign(count, SlotState::Absent);
+    if (window_.rows.size() < count) window_.rows.resize(count);
+    window_.state.assign(count, RowWindow::SlotState::Absent);
     int rc;
     if (range) {
         Statement& st = RangeStatement();
         auto reset = OnExit([&] { sqlite3_reset(st.get()); });
-        sqlite3_bind_int64(st.get(), 1, windowKeys_.front());
-        sqlite3_bind_int64(st.get(), 2, windowKeys_.back());
+        sqlite3_bind_int64(st.get(), 1, window_.keys.front());
+        sqlite3_bind_int64(st.get(), 2, window_.keys.back());
         size_t k = 0;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             const int64_t key = sqlite3_column_int64(st.get(), 0);
-            while (k < count && windowKeys_[k] < key) ++k;   // rows the table no longer has
-            if (k < count && windowKeys_[k] == key) TakeRow(st, k++);
+            while (k < count && window_.keys[k] < key) ++k;   // rows the table no longer has
+            if (k < count && window_.keys[k] == key) TakeRow(st, k++);
         }
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
     } else {
         Statement& st = Prepared(refetch_, [&] {
             std::string marks;
-            for (size_t k = 1; k <= kWindow; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
+            for (size_t k = 1; k <= RowWindow::kListRows; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
             return refetchSql_ + " IN (" + marks + ")";
         }, SqlTranslation::Select, std::string());
         auto reset = OnExit([&] { sqlite3_reset(st.get()); });
-        for (size_t k = 0; k < kWindow; ++k) {
-            if (k < count) sqlite3_bind_int64(st.get(), static_cast<int>(k + 1), windowKeys_[k]);
+        for (size_t k = 0; k < RowWindow::kListRows; ++k) {
+            if (k < count) sqlite3_bind_int64(st.get(), static_cast<int>(k + 1), window_.keys[k]);
             else sqlite3_bind_null(st.get(), static_cast<int>(k + 1));
         }
         std::vector<std::pair<int64_t, size_t>> slots(count);
-        for (size_t k = 0; k < count; ++k) slots[k] = {windowKeys_[k], k};
+        for (size_t k = 0; k < count; ++k) slots[k] = {window_.keys[k], k};
         std::sort(slots.begin(), slots.end());
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             const int64_t key = sqlite3_column_int64(st.get(), 0);
@@ -131,7 +131,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
         }
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
     }
-    cacheGeneration_ = db_->Generation();
+    window_.generation = db_->Generation();
 }
 
 Statement& Recordset::RangeStatement()
@@ -145,40 +145,40 @@ void Recordset::RefetchSlot(size_t slot)
     CheckSchema();
     Statement& st = RangeStatement();
     auto reset = OnExit([&] { sqlite3_reset(st.get()); });
-    sqlite3_bind_int64(st.get(), 1, windowKeys_[slot]);
-    sqlite3_bind_int64(st.get(), 2, windowKeys_[slot]);
-    windowState_[slot] = SlotState::Absent;
+    sqlite3_bind_int64(st.get(), 1, window_.keys[slot]);
+    sqlite3_bind_int64(st.get(), 2, window_.keys[slot]);
+    window_.state[slot] = RowWindow::SlotState::Absent;
     int rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) {
         TakeRow(st, slot);
         rc = sqlite3_step(st.get());
     }
     if (rc != SQLITE_DONE) {
-        cacheGeneration_ = 0;
+        window_.generation = 0;
         db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
     }
 }
 
 void Recordset::TakeRow(const Statement& st, size_t slot)
 {
-    assert(slot < windowKeys_.size() && slot < window_.size());
-    Row& row = window_[slot];
+    assert(slot < window_.keys.size() && slot < window_.rows.size());
+    Row& row = window_.rows[slot];
     const size_t n = static_cast<size_t>(sqlite3_column_count(st.get()) - 1);
     row.resize(n);
     // Values land in place, so that a walk reuses the same storage.
     for (size_t c = 0; c < n; ++c) st.ColumnInto(static_cast<int>(c + 1), row[c]);
-    windowState_[slot] = SlotState::Present;
+    window_.state[slot] = RowWindow::SlotState::Present;
 }
 
 void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
 {
-    if (cacheGeneration_ != before) return;   // stale already: read again anyway
-    cacheGeneration_ = db_->Generation();
+    if (window_.generation != before) return;   // stale already: read again anyway
+    window_.generation = db_->Generation();
     if (!written) return;
     const size_t place = static_cast<size_t>(written - keys_->rows.data());
-    if (place >= windowStart_ && place - windowStart_ < windowKeys_.size()
-        && windowKeys_[place - windowStart_] == written->key)
-        windowState_[place - windowStart_] = SlotState::Stale;
+    if (place >= window_.start && place - window_.start < window_.keys.size()
+        && window_.keys[place - window_.start] == written->key)
+        window_.state[place - window_.start] = RowWindow::SlotState::Stale;
 }
 
 
