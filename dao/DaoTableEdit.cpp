@@ -2,6 +2,7 @@
 // changed fields only, delete with the bookmark bookkeeping, emptying a
 // table, and the blob stream of memo and blob fields.
 
+#include <cassert>
 #include <algorithm>
 
 #include "dao/DaoCommon.h"
@@ -64,9 +65,8 @@ void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 
 void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 {
-    delete FEditCopy;
-    FEditCopy = nullptr;
-    if (TRecordBuffer active = ActiveBuffer()) FEditCopy = new TDaoRecord(*RecordOf(active));
+    FEditCopy.reset();
+    if (TRecordBuffer active = ActiveBuffer()) FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(active));
     TDaoRecord* rec = RecordOf(Buffer);
     const size_t n = FFieldTypes.size();
     rec->Values.resize(n);
@@ -89,8 +89,7 @@ void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 
 void TDaoTable::InternalEdit()
 {
-    delete FEditCopy;
-    FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
+    FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
             if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
@@ -121,12 +120,13 @@ void TDaoTable::InternalCancel()
     IgnoreFailure([&] {
         if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
     });
-    delete FEditCopy;
-    FEditCopy = nullptr;
+    FEditCopy.reset();
 }
 
 void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
 {
+    // Every cached value has its changed mark beside it.
+    assert(Rec->Changed.size() == Rec->Values.size());
     TValueBuffer native;
     for (int k = 0; k < GetFields()->Count(); ++k) {
         TField* field = GetFields()->Fields(k);
@@ -264,8 +264,7 @@ void TDaoTable::InternalPost()
             --FPosition;
         });
     }
-    delete FEditCopy;
-    FEditCopy = nullptr;
+    FEditCopy.reset();
     FDatabase->EngineIdle();
     FJustPosted = true;
 }
@@ -273,14 +272,11 @@ void TDaoTable::InternalPost()
 void TDaoTable::Post()
 {
     const bool oldBulk = FBulkDelete;
-    FBulkDelete = true;
-    try {
+    {
+        FBulkDelete = true;
+        auto restore = OnExit([&] { FBulkDelete = oldBulk; });
         TDataSet::Post();
-    } catch (...) {
-        FBulkDelete = oldBulk;
-        throw;
     }
-    FBulkDelete = oldBulk;
     if (FSortedBy->GetCount() > 0 && RefreshSorted) {
         ClearBookmarkMaps();
         FRecordset.Call("Requery");

@@ -311,6 +311,7 @@ int32_t TDaoTable::CurrentBookmark()
 
 void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
 {
+    assert(Index >= 0 && static_cast<size_t>(Index) < FFieldObjects.size());
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
     try {
@@ -532,6 +533,13 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
         IgnoreFailure([&] { Resync({}); });
         DaoError(error.Description.empty() ? E.Message : error.Description);
     }
+}
+
+TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field)
+{
+    TDaoTable::TDaoRecord* rec = Table.RecordOf(Table.ActiveRecordBuffer());
+    assert(rec && Field->GetFieldNo() > 0 && static_cast<size_t>(Field->GetFieldNo()) <= rec->Values.size());
+    return rec->Values[static_cast<size_t>(Field->GetFieldNo() - 1)];
 }
 
 // ---- bookmarks -----------------------------------------------------------------------------------------
@@ -832,7 +840,7 @@ bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
     if (!FCursorOpen) return false;
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
     TRecordBuffer buf = GetActiveRecBuf();
-    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy);
+    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
     if (!buf) return false;
     TDaoRecord* rec = RecordOf(buf);
     int i = Field->GetFieldNo() - 1;
