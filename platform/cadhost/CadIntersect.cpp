@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadIntersect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/cadhost/CadEntity.h"
 
@@ -48,12 +49,33 @@ struct TSideTest {
     double ux = 0, uy = 0;
 };
 
+// Beyond this reach the products that find a crossing overflow.
+constexpr double kFar = 1e150;
+
+double Reach(const TCadPiece& P)
+{
+    double r = std::max({std::fabs(P.x0), std::fabs(P.y0), std::fabs(P.x1), std::fabs(P.y1)});
+    if (P.Arc) r = std::max({r, std::fabs(P.cx) + P.r, std::fabs(P.cy) + P.r});
+    return r;
+}
+
+// The piece scaled about the origin by a power of two, which loses no digit.
+TCadPiece Scaled(const TCadPiece& P, double K)
+{
+    TCadPiece q = P;
+    for (double* v : {&q.x0, &q.y0, &q.x1, &q.y1, &q.cx, &q.cy, &q.r}) *v *= K;
+    return q;
+}
+
 }  // namespace
 
 double MergeTolerance(const TCadBox& Extent)
 {
     if (Extent.Empty()) return TCadTolerance::Merge;
-    return TCadTolerance::Merge * (1 + std::max(Extent.maxx - Extent.minx, Extent.maxy - Extent.miny));
+    // Halves first: the size of a drawing reaching from -1e308 to 1e308 is
+    // beyond a double, its tolerance is not.
+    const double half = std::max(Extent.maxx / 2 - Extent.minx / 2, Extent.maxy / 2 - Extent.miny / 2);
+    return TCadTolerance::Merge + 2 * TCadTolerance::Merge * half;
 }
 
 std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& B)
@@ -143,7 +165,19 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
         return !pts.empty();
     }
     const TCadBox box = Segment.Box();
-    for (int i = FirstPiece; i <= LastPiece; ++i)
-        if (E.PieceBox(i).OverlapsXY(box, Eps) && PiecesMeet(E.Piece(i), Segment, Eps)) return true;
+    for (int i = FirstPiece; i <= LastPiece; ++i) {
+        if (!E.PieceBox(i).OverlapsXY(box, Eps)) continue;
+        const TCadPiece piece = E.Piece(i);
+        const double reach = std::max(Reach(piece), Reach(Segment));
+        if (!(reach > kFar)) {
+            if (PiecesMeet(piece, Segment, Eps)) return true;
+            continue;
+        }
+        // Down to a reach of 2^500: a product of two lengths stays a double.
+        int exponent = 0;
+        std::frexp(reach, &exponent);
+        const double k = std::ldexp(1.0, 500 - exponent);
+        if (PiecesMeet(Scaled(piece, k), Scaled(Segment, k), Eps * k)) return true;
+    }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadSpatialIndex.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/cadhost/CadEntity.h"
@@ -15,6 +16,26 @@ constexpr double kMaxCells = 4e6;
 bool Finite(const TCadBox& B)
 {
     return std::isfinite(B.minx) && std::isfinite(B.miny) && std::isfinite(B.maxx) && std::isfinite(B.maxy);
+}
+
+// The cell holding coordinate V along an axis of N cells from Origin. Far
+// coordinates (a drawing spanning -1e308 to 1e308 overflows every
+// difference) and non-numbers land in the first or last cell.
+int CellOf(double V, double Origin, double Cell, int N)
+{
+    const double t = std::floor((V - Origin) / Cell);
+    if (!(t >= 0)) return 0;
+    if (t >= N - 1) return N - 1;
+    return static_cast<int>(t);
+}
+
+// How many cells of size Cell cover Span, at least 1 and at most 4096.
+int CellsFor(double Span, double Cell)
+{
+    const double n = Span / Cell;
+    if (!(n >= 0)) return 1;
+    if (n >= 4095) return 4096;
+    return static_cast<int>(n) + 1;
 }
 
 }  // namespace
@@ -78,8 +99,8 @@ void TCadSpatialIndex::Build()
     FCell = std::max({8 * sizeSum / pieces, std::sqrt(w * h / kMaxCells), std::max(w, h) / 4096, 1e-9});
     FOx = all.minx;
     FOy = all.miny;
-    FNx = std::min(4096, static_cast<int>(w / FCell) + 1);
-    FNy = std::min(4096, static_cast<int>(h / FCell) + 1);
+    FNx = CellsFor(w, FCell);
+    FNy = CellsFor(h, FCell);
     const size_t cells = static_cast<size_t>(FNx) * FNy;
 
     // Entries as (cell, run) pairs, consecutive pieces of one entity in one
@@ -93,10 +114,8 @@ void TCadSpatialIndex::Build()
         for (int i = 0, n = e->PieceCount(); i < n; ++i) {
             const TCadBox b = e->PieceBox(i);
             if (!Finite(b)) continue;
-            const int x0 = std::clamp(static_cast<int>((b.minx - FOx) / FCell), 0, FNx - 1);
-            const int x1 = std::clamp(static_cast<int>((b.maxx - FOx) / FCell), 0, FNx - 1);
-            const int y0 = std::clamp(static_cast<int>((b.miny - FOy) / FCell), 0, FNy - 1);
-            const int y1 = std::clamp(static_cast<int>((b.maxy - FOy) / FCell), 0, FNy - 1);
+            const int x0 = CellOf(b.minx, FOx, FCell, FNx), x1 = CellOf(b.maxx, FOx, FCell, FNx);
+            const int y0 = CellOf(b.miny, FOy, FCell, FNy), y1 = CellOf(b.maxy, FOy, FCell, FNy);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     const size_t c = static_cast<size_t>(y) * FNx + x;
@@ -111,6 +130,7 @@ void TCadSpatialIndex::Build()
                 }
         }
     }
+    assert(FEntries.size() == cellOf.size());
     // Counting sort by cell into the compressed layout.
     FOffsets.assign(cells + 1, 0);
     for (uint32_t c : cellOf) ++FOffsets[c + 1];
@@ -119,6 +139,7 @@ void TCadSpatialIndex::Build()
     std::vector<uint32_t> fill(FOffsets.begin(), FOffsets.end() - 1);
     for (size_t k = 0; k < FEntries.size(); ++k) sorted[fill[cellOf[k]]++] = FEntries[k];
     FEntries = std::move(sorted);
+    assert(FOffsets.back() == FEntries.size());
 }
 
 void TCadSpatialIndex::Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found)
@@ -143,8 +164,7 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
     // Walk the rows of cells the segment passes and, in each, only the cells
     // between where it enters and leaves the row.
     const double x0 = Segment.x0, y0 = Segment.y0, x1 = Segment.x1, y1 = Segment.y1;
-    const int r0 = std::clamp(static_cast<int>(std::floor((q.miny - Margin - FOy) / FCell)), 0, FNy - 1);
-    const int r1 = std::clamp(static_cast<int>(std::floor((q.maxy + Margin - FOy) / FCell)), 0, FNy - 1);
+    const int r0 = CellOf(q.miny - Margin, FOy, FCell, FNy), r1 = CellOf(q.maxy + Margin, FOy, FCell, FNy);
     if (q.maxy + Margin < FOy || q.miny - Margin > FOy + FNy * FCell) return;
     for (int r = r0; r <= r1; ++r) {
         const double bandLo = FOy + r * FCell - Margin, bandHi = FOy + (r + 1) * FCell + Margin;
@@ -159,8 +179,7 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
             xb = x0 + std::max(ta, tb) * (x1 - x0);
             if (xa > xb) std::swap(xa, xb);
         }
-        const int c0 = std::clamp(static_cast<int>(std::floor((xa - Margin - FOx) / FCell)), 0, FNx - 1);
-        const int c1 = std::clamp(static_cast<int>(std::floor((xb + Margin - FOx) / FCell)), 0, FNx - 1);
+        const int c0 = CellOf(xa - Margin, FOx, FCell, FNx), c1 = CellOf(xb + Margin, FOx, FCell, FNx);
         if (xb + Margin < FOx || xa - Margin > FOx + FNx * FCell) continue;
         for (int c = c0; c <= c1; ++c) {
             const size_t cell = static_cast<size_t>(r) * FNx + c;
