@@ -44,6 +44,7 @@ struct TRawRecord {
     std::vector<std::pair<double, double>> Widths;   // per vertex (40, 41)
     double StartWidth = 0, EndWidth = 0;             // of a VERTEX record
     int VertexFlags = 0;                             // of a VERTEX record
+    std::string Handle;                              // as written: it may be longer than dxflib's number
 };
 
 int AlignmentOf(int H, int V)
@@ -102,6 +103,7 @@ public:
                 return;
             }
             if (Code < 10) FCurrent.Lines[Code] = line + 1;
+            if (Code == 5) FCurrent.Handle = Value;
             if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
             if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
             if (FCurrent.Type == "SECTION" && FVariable == "$CLAYER" && Code == 8) FActiveLayerLine = line + 1;
@@ -443,7 +445,7 @@ private:
         if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = "ByBlock";
         E.LinetypeScale = attributes.getLinetypeScale() > 0 ? attributes.getLinetypeScale() : 1;
         E.Color = attributes.getColor();
-        if (attributes.getHandle() > 0) E.Handle = IntToHex(attributes.getHandle(), 1);
+        E.Handle = FDone.Handle;
     }
 
     void Put(std::unique_ptr<TCadEntity> E)

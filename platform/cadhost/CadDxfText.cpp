@@ -26,42 +26,90 @@ bool IsUtf8(const std::string& S)
     return true;
 }
 
-// \U+4E2D and the like, as the drawing program writes characters its code page lacks.
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The code unit of a \U+XXXX escape at S[i], or -1 when none stands there.
+long EscapeAt(const String& S, size_t i)
+{
+    if (i + 7 > S.size() || S[i] != '\\' || (S[i + 1] != 'U' && S[i + 1] != 'u') || S[i + 2] != '+') return -1;
+    long v = 0;
+    for (size_t k = i + 3; k < i + 7; ++k) {
+        const int d = HexDigit(S[k]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// \U+4E2D and the like, as the drawing program writes characters its code
+// page lacks; a character beyond U+FFFF is a pair of UTF-16 surrogates.
 String ResolveEscapes(const String& S)
 {
     if (S.find("\\U+") == String::npos && S.find("\\u+") == String::npos) return S;
     String out;
     for (size_t i = 0; i < S.size(); ++i) {
-        if (S[i] == '\\' && i + 6 < S.size() && (S[i + 1] == 'U' || S[i + 1] == 'u') && S[i + 2] == '+') {
-            unsigned v = 0;
-            int used = 0;
-            if (std::sscanf(S.c_str() + i + 3, "%4x%n", &v, &used) == 1 && used == 4) {
-                out += CodePointToString(static_cast<char32_t>(v));
-                i += 6;
-                continue;
+        long v = EscapeAt(S, i);
+        if (v < 0) {
+            out += S[i];
+            continue;
+        }
+        i += 6;
+        if (v >= 0xD800 && v <= 0xDBFF) {
+            const long low = EscapeAt(S, i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+                i += 7;
             }
         }
-        out += S[i];
+        if (v >= 0xD800 && v <= 0xDFFF) v = 0xFFFD;   // half a pair is no character
+        out += CodePointToString(static_cast<char32_t>(v));
     }
     return out;
 }
+
+void AppendEscape(std::string& Out, unsigned Unit)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\U+%04X", Unit);
+    Out += buf;
+}
+
+// A backslash that would be read as the start of an escape is written as
+// one itself, so that a text typed as "\U+4E2D" stays that text.
+bool StartsEscape(const String& S, size_t i) { return EscapeAt(S, i) >= 0; }
 
 }  // namespace
 
 std::string EncodeDxfText(const String& Text)
 {
-    if (IsAscii(Text)) return Text;
-    if (IsGbkEncodable(Text)) return Utf8ToGbk(Text);
+    const bool plain = Text.find('\\') == String::npos;
+    if (plain && IsAscii(Text)) return Text;
+    if (plain && IsGbkEncodable(Text)) return Utf8ToGbk(Text);
     std::string out;
-    for (char32_t c : ToCodePoints(Text)) {
+    const std::u32string points = ToCodePoints(Text);
+    size_t at = 0;   // byte offset of the current character in Text
+    for (char32_t c : points) {
         const String ch = CodePointToString(c);
-        if (c < 0x80 || IsGbkEncodable(ch)) {
-            out += c < 0x80 ? ch : Utf8ToGbk(ch);
+        if (c == '\\' && StartsEscape(Text, at)) {
+            AppendEscape(out, '\\');
+        } else if (c < 0x80) {
+            out += ch;
+        } else if (c <= 0xFFFF && IsGbkEncodable(ch)) {
+            out += Utf8ToGbk(ch);
+        } else if (c <= 0xFFFF) {
+            AppendEscape(out, static_cast<unsigned>(c));
         } else {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c & 0xFFFF));
-            out += buf;
+            const unsigned v = static_cast<unsigned>(c) - 0x10000;
+            AppendEscape(out, 0xD800 + (v >> 10));
+            AppendEscape(out, 0xDC00 + (v & 0x3FF));
         }
+        at += ch.size();
     }
     return out;
 }

@@ -5,24 +5,79 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
 constexpr double kDeg = 180 / M_PI;
 
-// dxflib's writer with its handle counter moved above the drawing's handles,
-// so that table records never take a handle an entity has.
+// dxflib's writer, kept in memory. dxflib gives the objects of the file's
+// frame (tables, block records, dictionaries, layouts) handles of its own,
+// some of them fixed small numbers; the drawing's entities keep the handles
+// they were read with, which may be any numbers. Every handle dxflib writes
+// is therefore given a new number above the drawing's handles (the same one
+// wherever dxflib refers to it), so that no two objects share a handle.
+// The objects section also gets the owner of each object, which dxflib
+// leaves out, and $HANDSEED is set above every handle written.
 class TDxfWriter : public DL_WriterA {
 public:
-    using DL_WriterA::DL_WriterA;
-    void StartHandlesAt(unsigned long Handle) const { m_handle = Handle; }
+    explicit TDxfWriter(uint64_t FirstFree) : DL_WriterA("/dev/null", DL_Codes::AC1015), FNext(FirstFree) {}
+
+    void dxfReal(int Code, double Value) const override
+    {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, Value);
+        std::string text(buf, r.ptr);
+        if (text.find_first_of(".eEn") == std::string::npos) text += ".0";   // a real reads as one
+        Put(Code, text);
+    }
+    void dxfInt(int Code, int Value) const override { Put(Code, std::to_string(Value)); }
+    void dxfHex(int Code, int Value) const override
+    {
+        if (FSeedNext) {
+            FSeedNext = false;
+            Put(Code, "");
+            FSeedAt = FOut.size() - 1;   // filled in once every handle is known
+            return;
+        }
+        const bool handle = Code == 5 || Code == 105 || (Code >= 320 && Code <= 369) || (Code >= 390 && Code <= 399) ||
+                            Code == 480 || Code == 481 || Code == 1005;
+        if (!handle || Value == 0) return Put(Code, Hex(static_cast<unsigned>(Value)));
+        uint64_t& mapped = FRemap[Value];
+        if (mapped == 0) mapped = FNext++;
+        if (FInObjects && (Code == 350 || Code == 360) && FRecordHandle) FOwner[mapped] = FRecordHandle;
+        Put(Code, Hex(mapped));
+        if (FInObjects && Code == 5 && FRecordStart) {
+            FRecordHandle = mapped;
+            FRecordStart = false;
+            auto owner = FOwner.find(mapped);
+            Put(330, owner == FOwner.end() ? std::string("0") : Hex(owner->second));
+        }
+    }
+    void dxfString(int Code, const char* Value) const override { dxfString(Code, std::string(Value)); }
+    void dxfString(int Code, const std::string& Value) const override
+    {
+        if (Code == 9 && Value == "$HANDSEED") FSeedNext = true;
+        if (Code == 2 && FLastSection) FInObjects = Value == "OBJECTS";
+        FLastSection = Code == 0 && Value == "SECTION";
+        if (Code == 0) {
+            FRecordStart = FInObjects;
+            FRecordHandle = 0;
+        }
+        Put(Code, Value);
+    }
+
+    // A handle of our own, for the sub-records of an entity.
+    void NewHandle() const { Put(5, Hex(FNext++)); }
     void Text(int Code, const String& Value) const { dxfString(Code, EncodeDxfText(Value)); }
     void Point(int Code, const TCadPoint& P) const
     {
@@ -30,6 +85,38 @@ public:
         dxfReal(Code + 10, P.y);
         dxfReal(Code + 20, P.z);
     }
+
+    // The file's text, with the handle seed above every handle in it.
+    std::string Finish() const
+    {
+        if (FSeedAt) FOut.insert(FSeedAt, Hex(FNext));
+        return std::move(FOut);
+    }
+
+private:
+    static std::string Hex(uint64_t V)
+    {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(V));
+        return buf;
+    }
+
+    void Put(int Code, const std::string& Value) const
+    {
+        char code[16];
+        std::snprintf(code, sizeof code, "%3d\n", Code);
+        FOut += code;
+        FOut += Value;
+        FOut += '\n';
+    }
+
+    mutable std::string FOut;
+    mutable uint64_t FNext;
+    mutable std::unordered_map<int, uint64_t> FRemap;
+    mutable std::unordered_map<uint64_t, uint64_t> FOwner;   // object: the dictionary that lists it
+    mutable size_t FSeedAt = 0;
+    mutable bool FSeedNext = false, FLastSection = false, FInObjects = false, FRecordStart = false;
+    mutable uint64_t FRecordHandle = 0;
 };
 
 // Horizontal (72) and vertical (73) justification of an alignment code.
@@ -83,7 +170,7 @@ private:
     void SubHead(const char* Type, const TCadEntity& E)
     {
         w.dxfString(0, Type);
-        w.handle();
+        w.NewHandle();
         w.dxfString(100, "AcDbEntity");
         w.Text(8, E.Layer);
     }
@@ -266,12 +353,10 @@ void WriteDimStyles(const TCadDrawing& D, const TDxfWriter& w)
     w.dxfString(0, "ENDTAB");
 }
 
-void WriteFile(const TCadDrawing& D, const String& FileName)
+std::string DxfText(const TCadDrawing& D)
 {
     DL_Dxf dxf;
-    TDxfWriter w(FileName.c_str(), DL_Codes::AC1015);
-    if (w.openFailed()) throw EFCreateError("Cannot create file \"" + FileName + "\".");
-    w.StartHandlesAt(static_cast<unsigned long>(D.HandleSeed()));
+    TDxfWriter w(D.HandleSeed());
 
     dxf.writeHeader(w);
     w.dxfString(9, "$DWGCODEPAGE");
@@ -337,19 +422,26 @@ void WriteFile(const TCadDrawing& D, const String& FileName)
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
-    w.close();
+    return w.Finish();
+}
+
+void WriteFile(const std::string& Text, const String& FileName)
+{
+    FILE* f = std::fopen(FileName.c_str(), "wb");
+    if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\".");
+    const bool written = std::fwrite(Text.data(), 1, Text.size(), f) == Text.size();
+    if (std::fclose(f) != 0 || !written) throw EFCreateError("Cannot write file \"" + FileName + "\".");
 }
 
 }  // namespace
 
 void SaveDxf(const TCadDrawing& Drawing, const String& FileName)
 {
+    const std::string text = DxfText(Drawing);
     const String temp = FileName + ".saving";
-    try {
-        WriteFile(Drawing, temp);
-    } catch (...) {
-        DeleteFile(temp);
-        throw;
+    {
+        auto removeTemp = OnFailure([&] { DeleteFile(temp); });
+        WriteFile(text, temp);
     }
     if (std::rename(temp.c_str(), FileName.c_str()) != 0) {
         DeleteFile(temp);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <sstream>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
@@ -316,6 +318,112 @@ TEST(CadDxf, FailuresLeaveNothingHalfWritten)
     EXPECT_NE(testsupport::ReadFileBytes(file), "old");
     EXPECT_FALSE(FileExists(file + ".saving"));
     EXPECT_NO_THROW(LoadDxf(file));
+}
+
+}  // namespace
+
+namespace {
+
+const char* kAudit = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+for e in auditor.errors: print("ERROR", e.code, e.message)
+for f in auditor.fixes: print("FIX", f.code, f.message)
+from ezdxf.lldxf.encoding import decode_dxf_unicode
+for e in doc.modelspace():
+    t = e.dxf.text if e.dxftype() == "TEXT" else ""
+    t = decode_dxf_unicode(t).encode("utf-16", "surrogatepass").decode("utf-16")
+    print(e.dxftype(), e.dxf.handle, " ".join("U+%04X" % ord(c) if ord(c) > 0xFFFF else c for c in t))
+)PY";
+
+// What is wrong with the handles of a DXF file: one given twice, or a
+// $HANDSEED not above every handle.
+std::string HandleFaults(const std::string& Bytes)
+{
+    std::istringstream in(Bytes);
+    std::set<unsigned long long> seen;
+    unsigned long long seed = 0, top = 0;
+    bool seedNext = false;
+    std::string faults;
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        const int c = std::stoi(code);
+        if (c == 9) {
+            seedNext = value == "$HANDSEED";
+        } else if (c == 5 && seedNext) {
+            seed = std::stoull(value, nullptr, 16);
+            seedNext = false;
+        } else if (c == 5 || c == 105) {
+            const unsigned long long h = std::stoull(value, nullptr, 16);
+            if (!seen.insert(h).second) faults += "handle " + value + " twice; ";
+            top = std::max(top, h);
+        }
+    }
+    if (seed <= top) faults += "$HANDSEED not above every handle";
+    return faults;
+}
+
+// A drawing read from a file that numbered its entities from 1, as some
+// writers do: the handles of the file's own tables and objects are taken.
+std::unique_ptr<TCadDrawing> SmallHandles(const testsupport::TempDir& Dir)
+{
+    auto d = std::make_unique<TCadDrawing>();
+    const char* handles[] = {"1", "2", "C", "1F", "26", "30", "101", "FFFFFFFFFF"};
+    for (const char* h : handles) {
+        auto p = std::make_unique<TCadPolyline>(true);   // its vertices take handles of the file's own
+        p->Vertices = {{0, 0, 0}, {1, 1, 0}};
+        p->Handle = h;
+        d->Add(std::move(p));
+    }
+    const std::string file = Dir.File("small.dxf");
+    SaveDxf(*d, file);
+    return LoadDxf(file);
+}
+
+TEST(CadDxf, EverySavePassesEzdxfsAuditWithNoHandleFixed)
+{
+    testsupport::TempDir dir;
+    const std::unique_ptr<TCadDrawing> drawings[] = {SampleDrawing(), std::make_unique<TCadDrawing>(), SmallHandles(dir)};
+    for (const auto& d : drawings) {
+        SCOPED_TRACE(d->Count());
+        const std::string file = dir.File("audit.dxf");
+        SaveDxf(*d, file);
+        const std::vector<std::string> out = RunPython(dir, kAudit, file);
+        std::vector<std::string> found;
+        for (const std::string& l : out)
+            if (l.rfind("ERROR", 0) == 0 || (l.rfind("FIX", 0) == 0 && l.find("andle") != std::string::npos))
+                found.push_back(l);
+        EXPECT_EQ(found, std::vector<std::string>{});
+        EXPECT_EQ(HandleFaults(testsupport::ReadFileBytes(file)), "");
+    }
+    // The entities keep the handles they were read with.
+    const auto back = SmallHandles(dir);
+    std::vector<String> handles;
+    for (const auto& e : back->ModelSpace()) handles.push_back(e->Handle);
+    EXPECT_EQ(handles, (std::vector<String>{"1", "2", "C", "1F", "26", "30", "101", "FFFFFFFFFF"}));
+}
+
+TEST(CadDxf, TextsBeyondTheCodePageAndLiteralEscapesSurviveASave)
+{
+    testsupport::TempDir dir;
+    const String texts[] = {"𠀀 中", "\\U+4E2D", "C:\\U+ and \\u+12", "路径 a\\b", "\\U+D840 alone"};
+    TCadDrawing d;
+    for (const String& s : texts) {
+        auto t = std::make_unique<TCadText>();
+        t->Text = s;
+        d.Add(std::move(t));
+    }
+    const std::string file = dir.File("texts.dxf");
+    SaveDxf(d, file);
+    const auto back = LoadDxf(file);
+    const auto ms = back->ModelSpace();
+    ASSERT_EQ(ms.size(), std::size(texts));
+    for (size_t i = 0; i < ms.size(); ++i) EXPECT_EQ(static_cast<const TCadText&>(*ms[i]).Text, texts[i]);
+    // Another reader sees the same texts.
+    const std::vector<std::string> out = RunPython(dir, kAudit, file);
+    const auto ms0 = d.ModelSpace();
+    EXPECT_THAT(out, Contains("TEXT " + ms0[0]->Handle + " U+20000   中"));
+    EXPECT_THAT(out, Contains("TEXT " + ms0[1]->Handle + " \\ U + 4 E 2 D"));
 }
 
 }  // namespace
