@@ -117,6 +117,14 @@ std::shared_ptr<TAcadDocument> TAcadApplication::ActiveDocument() const { return
 
 void TAcadApplication::Activate(TAcadDocument& Doc) { FActive = Doc.Self(); }
 
+String TAcadApplication::VersionText() { return "lorvane-cad 1.0"; }
+
+String TAcadApplication::Caption() const
+{
+    auto doc = ActiveDocument();
+    return doc ? "lorvane-cad - " + doc->Name() : String("lorvane-cad");
+}
+
 void TAcadApplication::DefineMembers(TDispatchMembers<TAcadApplication> M)
 {
     M.Method("GetAcadState", [](TAcadApplication& A) { return std::make_shared<TAcadState>(A.SessionPtr()); });
@@ -125,11 +133,8 @@ void TAcadApplication::DefineMembers(TDispatchMembers<TAcadApplication> M)
         if (!doc) throw EOleException("No drawing is open.", E_FAIL);
         return doc;
     });
-    M.Property("Version", [](TAcadApplication&) { return String("15.0s (LMS Tech)"); });
-    M.Property("Caption", [](TAcadApplication& A) {
-        auto doc = A.ActiveDocument();
-        return String("AutoCAD 2000") + (doc ? " - [" + doc->Name() + "]" : String());
-    });
+    M.Property("Version", [](TAcadApplication&) { return VersionText(); });
+    M.Property("Caption", [](TAcadApplication& A) { return A.Caption(); });
     M.Property("Documents", [](TAcadApplication& A) {
         return std::make_shared<TAcadDocuments>(A.SessionPtr(),
                                                 std::static_pointer_cast<TAcadApplication>(A.shared_from_this()));

@@ -90,6 +90,12 @@ public:
     const std::vector<std::shared_ptr<TAcadDocument>>& Documents() const { return FDocuments; }
     void Activate(TAcadDocument& Doc);
 
+    // What the program answers as its version, shown to the user beside the link.
+    static String VersionText();
+    // The title of the program's window, by which the program's window is
+    // found: its name and the active drawing's.
+    String Caption() const;
+
 private:
     std::vector<std::shared_ptr<TAcadDocument>> FDocuments;
     std::weak_ptr<TAcadDocument> FActive;

@@ -213,8 +213,7 @@ void TCadViewer::Zoom(double Factor, int x, int y)
 
 void TCadViewer::UpdateTitle()
 {
-    auto doc = FApp->ActiveDocument();
-    SetWindowText(FWnd, doc ? "lorvane-cad - " + doc->Name() : String("lorvane-cad"));
+    SetWindowText(FWnd, FApp->Caption());
 }
 
 void TCadViewer::InvalidateStatus()

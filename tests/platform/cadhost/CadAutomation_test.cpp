@@ -59,8 +59,9 @@ TEST_F(CadHost, LinkSeesTheActiveDrawingAndItsLayers)
     EXPECT_FALSE(acad.Call("GetAcadState").Get("IsQuiescent").AsBoolean());
 
     EXPECT_EQ(doc.Get("FullName").AsString(), "");   // an unnamed drawing
-    EXPECT_FALSE(acad.Get("Version").AsString().empty());
-    EXPECT_NE(acad.Get("Caption").AsString().find("Drawing1.dwg"), String::npos);
+    // Texts of its own: the program shows the version and finds the window by the caption.
+    EXPECT_EQ(acad.Get("Version").AsString(), "lorvane-cad 1.0");
+    EXPECT_EQ(acad.Get("Caption").AsString(), "lorvane-cad - Drawing1.dwg");
     Drawing().AddLayer("等高线");
     Variant layers = doc.Get("layers");
     ASSERT_EQ(layers.Get("Count").AsInteger(), 2);

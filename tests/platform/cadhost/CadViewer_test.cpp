@@ -115,6 +115,8 @@ TEST_F(CadViewer, PaintsTheWholeDrawingInItsColoursWhenOpened)
     EXPECT_LT(seen.miny, 0);
     EXPECT_GT(seen.maxy, 70);
     EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf");
+    // The program finds this window by the caption the drawing program answers.
+    EXPECT_EQ(Variant(app).Get("Caption").AsString(), GetWindowText(hwnd));
     // A drawing added to through the automation members is shown after the change.
     Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddLine", {VarArrayOf({0.0, 60.0, 0.0}, varDouble),
                                                                           VarArrayOf({100.0, 60.0, 0.0}, varDouble)});
