@@ -349,6 +349,17 @@ String VersionOverSocket(const String& Socket)
     }
 }
 
+// Serves the socket until Flag is set, for a minute at the most: a call that
+// never comes back fails the test instead of hanging it. A thread still
+// blocked in such a call cannot be joined, so the test program ends there.
+void PollUntil(TRemoteServer& Server, const std::atomic<bool>& Flag, const char* What)
+{
+    for (int i = 0; i < 12000 && !Flag; ++i) Server.Poll(5);
+    if (Flag) return;
+    ADD_FAILURE() << What << " did not come back";
+    std::abort();
+}
+
 TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWait)
 {
     const String socket = dir.File("cad.sock");
@@ -377,12 +388,12 @@ TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWai
             meanwhile = VersionOverSocket(socket);
             answered = true;
         });
-        while (!answered) server.Poll(5);
+        PollUntil(server, answered, "a call made during the pick");
         other.join();
         Input::Click(TInputButton::Left, Screen(Client(20, 40)));
         return 0;
     });
-    while (!done) server.Poll(5);
+    PollUntil(server, done, "the pick");
     link.join();
     ASSERT_EQ(error, "");
     const TCadPoint want = viewer->View().ToDrawing(Client(20, 40).x, Client(20, 40).y);
@@ -427,7 +438,7 @@ TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
         version = VersionOverSocket(socket);
         answered = true;
     });
-    while (!answered) server.Poll(5);
+    PollUntil(server, answered, "a call after the pick");
     other.join();
     EXPECT_EQ(version, Variant(app).Get("Version").AsString());
     viewer->AttachServer(nullptr);

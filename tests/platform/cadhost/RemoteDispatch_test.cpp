@@ -642,7 +642,8 @@ TEST_F(RemoteCadHost, AProgramThatIsKilledFailsEveryLaterCall)
             auto app = TAcadApplication::Create();
             app->NewDrawing();
             TRemoteServer server(app, path);
-            for (;;) server.Poll(100);
+            // Killed by the test; a minute at the most should the test stop first.
+            for (int i = 0; i < 600; ++i) server.Poll(100);
         } catch (...) {
         }
         ::_exit(1);
