@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadDrawing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -160,6 +161,7 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 void TCadDrawing::Erase(TCadEntity& Entity)
 {
     if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
+    assert(FSlots[Entity.Slot].get() == &Entity && FLive > 0);
     Entity.Erased = true;
     FByHandle.erase(Entity.Handle);
     --FLive;

@@ -48,7 +48,7 @@ public:
     TCadDrawing(const TCadDrawing&) = delete;
     TCadDrawing& operator=(const TCadDrawing&) = delete;
 
-    // ---- tables (names compared without case, as the drawing program does) ----
+    // ---- tables (names compared without regard to case: "Layer1" is "LAYER1") ----
     const std::vector<TCadLayer>& Layers() const { return FLayers; }
     TCadLayer* FindLayer(const String& Name);
     // The layer of that name, made when absent.

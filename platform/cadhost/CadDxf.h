@@ -1,10 +1,10 @@
 #pragma once
-// Drawings as DXF files (AutoCAD 2000 format, read and written with dxflib).
+// Drawings as DXF files (release AC1015, read and written with dxflib).
 //
 // Texts are written in the Chinese code page (ANSI_936, GBK bytes in the
 // file); a character that GBK lacks is written as a \U+XXXX escape, so that
 // saving never fails on a text. Reading takes the file's own code page: UTF-8
-// for AutoCAD 2007 files and later, GBK for ANSI_936, and the escapes.
+// for files of release AC1021 and later, GBK for ANSI_936, and the escapes.
 
 #include <memory>
 #include <vector>

@@ -12,6 +12,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,8 @@ public:
     void processCodeValuePair(unsigned int Code, const std::string& Value) override
     {
         Guard([&] {
+            // dxflib shows every group it reads, and it reads only what was fed.
+            assert(FPair < FLines.size());
             const int line = FPair < FLines.size() ? FLines[FPair] : 0;
             ++FPair;
             if (Code == 0) {

@@ -218,6 +218,7 @@ private:
 
     void Feed(const std::vector<TGroup>& R)
     {
+        assert(!R.empty() && R[0].Code == 0);   // a record starts with its type
         CheckValues(R);
         for (const TGroup& g : R) {
             FFeed.Text += IntToStr(g.Code);

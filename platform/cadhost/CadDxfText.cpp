@@ -47,7 +47,7 @@ long EscapeAt(const String& S, size_t i)
     return v;
 }
 
-// \U+4E2D and the like, as the drawing program writes characters its code
+// \U+4E2D and the like: the escapes DXF files write for characters their code
 // page lacks; a character beyond U+FFFF is a pair of UTF-16 surrogates.
 String ResolveEscapes(const String& S)
 {

@@ -213,8 +213,8 @@ public:
     String StyleName = "Standard";
     int Alignment = cadtext::taLeft;
 
-    // Setting an alignment keeps the text where it stands, as the drawing
-    // program does: the reference point that now counts is the old position.
+    // Setting an alignment keeps the text where it stands: the reference
+    // point that now counts is the old position.
     void SetAlignment(int Value);
     // The point that places the text for its alignment.
     TCadPoint AnchorPoint() const { return Alignment == cadtext::taLeft ? InsertionPoint : AlignmentPoint; }

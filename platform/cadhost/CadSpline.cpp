@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <functional>
 
@@ -92,6 +93,9 @@ bool TCadSplineCurve::Valid() const
 
 TCadPoint TCadSplineCurve::Evaluate(double u) const
 {
+    // Only a valid curve is evaluated; these are what the spans below index by.
+    assert(Degree >= 1 && Knots.size() == ControlPoints.size() + Degree + 1);
+    assert(Weights.empty() || Weights.size() == ControlPoints.size());
     const int p = Degree;
     const int n = static_cast<int>(ControlPoints.size());
     u = std::clamp(u, FirstParam(), LastParam());
