@@ -17,8 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdio.h>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -518,14 +516,22 @@ private:
     std::vector<std::pair<double, double>> FPendingWidths;
 };
 
+// The file's bytes in one piece, read into a buffer of the file's size.
 std::string ReadWhole(const String& FileName)
 {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file \"" + FileName + "\".");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw EReadError("\"" + FileName + "\" cannot be read.");
-    return std::move(bytes).str();
+    FILE* f = std::fopen(FileName.c_str(), "rb");
+    if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    auto close = OnExit([&] { std::fclose(f); });
+    std::string bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    if (std::ferror(f)) throw EReadError("\"" + FileName + "\" cannot be read.");
+    return bytes;
 }
 
 std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* Notes)

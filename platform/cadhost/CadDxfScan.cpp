@@ -101,7 +101,10 @@ private:
 
 class TScanner {
 public:
-    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File) {}
+    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File)
+    {
+        FFeed.Text.reserve(Bytes.size());   // dxflib reads at most the whole file
+    }
 
     TDxfFeed Run()
     {
