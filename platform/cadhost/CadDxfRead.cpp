@@ -567,7 +567,12 @@ std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>
 {
     try {
         return Read(FileName, Notes);
+    } catch (const Exception&) {
+        throw;
     } catch (const std::bad_alloc&) {
         throw EReadError("\"" + FileName + "\" is too large to read: there is not enough memory.");
+    } catch (const std::exception& e) {
+        // Whatever else fails on the way is still a file that was not read.
+        throw EReadError("\"" + FileName + "\" cannot be read: " + e.what());
     }
 }

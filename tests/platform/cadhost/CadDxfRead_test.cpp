@@ -216,13 +216,15 @@ s.dxf.start_tangent = (0, 1, 0)
 s.dxf.end_tangent = (1, -1, 0)
 msp.add_spline([(0, 0), (10, 0)])
 doc.saveas(sys.argv[1])
+# Where ezdxf evaluates the spline with its tangents given.
+for p in s.construction_tool().points([0.1, 0.3, 0.5, 0.7, 0.9]): print("%.9f %.9f" % (p.x, p.y))
 )PY";
 
 TEST(CadDxfRead, SplinesGivenByFitPointsRunThroughThem)
 {
     testsupport::TempDir dir;
     const std::string file = dir.File("fit.dxf");
-    dxftest::RunPython(dir, kFitSplines, file);
+    const std::vector<std::string> ezdxf = dxftest::RunPython(dir, kFitSplines, file);
     auto d = LoadDxf(file);
     const auto ms = d->ModelSpace();
     ASSERT_EQ(ms.size(), 3u);
@@ -250,6 +252,16 @@ TEST(CadDxfRead, SplinesGivenByFitPointsRunThroughThem)
     EXPECT_NEAR(std::atan2(s1.y - s0.y, s1.x - s0.x), M_PI / 2, 1e-3);
     const TCadPoint e0 = tangent.Evaluate(1 - 1e-6), e1 = tangent.Evaluate(1);
     EXPECT_NEAR(std::atan2(e1.y - e0.y, e1.x - e0.x), -M_PI / 4, 1e-3);
+    // The same curve as the other reader's.
+    ASSERT_EQ(ezdxf.size(), 5u);
+    const double us[] = {0.1, 0.3, 0.5, 0.7, 0.9};
+    for (int i = 0; i < 5; ++i) {
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(ezdxf[i].c_str(), "%lf %lf", &x, &y), 2) << ezdxf[i];
+        const TCadPoint p = tangent.Evaluate(us[i]);
+        EXPECT_NEAR(p.x, x, 1e-6) << us[i];
+        EXPECT_NEAR(p.y, y, 1e-6) << us[i];
+    }
     // A contour drawn so is found by a fence across it.
     EXPECT_EQ(d->SelectFence({{25, -20, 0}, {25, 20, 0}}).size(), 2u);
     EXPECT_EQ(d->SelectFence({{5, -20, 0}, {5, 20, 0}}).size(), 3u);
