@@ -78,6 +78,8 @@ public:
 
     // A handle of our own, for the sub-records of an entity.
     void NewHandle() const { Put(5, Hex(FNext++)); }
+    // A handle of our own, for an entity made for the file.
+    String FreeHandle() const { return Hex(FNext++); }
     void Text(int Code, const String& Value) const { dxfString(Code, EncodeDxfText(Value)); }
     void Point(int Code, const TCadPoint& P) const
     {
@@ -132,9 +134,12 @@ void Justification(int Alignment, int& H, int& V)
     }
 }
 
+// The block that shows each aligned dimension, by dimension: "*D1", ...
+using TPictures = std::unordered_map<const TCadEntity*, std::string>;
+
 class TEntityWriter {
 public:
-    explicit TEntityWriter(const TDxfWriter& W) : w(W) {}
+    TEntityWriter(const TDxfWriter& W, const TPictures& Pictures) : w(W), FPictures(Pictures) {}
 
     void Write(const TCadEntity& E)
     {
@@ -316,6 +321,9 @@ private:
             off = (D.TextPosition.x - D.ExtLine1Point.x) * nx + (D.TextPosition.y - D.ExtLine1Point.y) * ny;
         }
         Head("DIMENSION", D, "AcDbDimension");
+        // Other programs show a dimension by its block and drop one without it.
+        const auto picture = FPictures.find(&D);
+        if (picture != FPictures.end()) w.dxfString(2, picture->second);
         w.Point(10, {D.ExtLine2Point.x + nx * off, D.ExtLine2Point.y + ny * off, D.ExtLine2Point.z});
         w.Point(11, D.TextPosition);
         w.dxfInt(70, 1 | 128);   // aligned, text placed by the user
@@ -327,6 +335,7 @@ private:
     }
 
     const TDxfWriter& w;
+    const TPictures& FPictures;
 };
 
 void WriteDimStyles(const TCadDrawing& D, const TDxfWriter& w)
@@ -357,6 +366,16 @@ std::string DxfText(const TCadDrawing& D)
 {
     DL_Dxf dxf;
     TDxfWriter w(D.HandleSeed());
+    TPictures pictures;
+    std::vector<const TCadAlignedDimension*> dimensions;
+    const auto collect = [&](const TCadEntity& E) {
+        if (E.Kind() != ekAlignedDimension) return;
+        dimensions.push_back(static_cast<const TCadAlignedDimension*>(&E));
+        pictures[&E] = "*D" + std::to_string(dimensions.size());
+    };
+    for (const auto& b : D.Blocks())
+        for (const auto& e : b->Entities) collect(*e);
+    for (const auto& e : D.ModelSpace()) collect(*e);
 
     dxf.writeHeader(w);
     w.dxfString(9, "$DWGCODEPAGE");
@@ -399,10 +418,11 @@ std::string DxfText(const TCadDrawing& D)
     WriteDimStyles(D, w);
     dxf.writeBlockRecord(w);
     for (const auto& b : D.Blocks()) dxf.writeBlockRecord(w, EncodeDxfText(b->Name));
+    for (const TCadAlignedDimension* d : dimensions) dxf.writeBlockRecord(w, pictures[d]);
     w.tableEnd();
     w.sectionEnd();
 
-    TEntityWriter entities(w);
+    TEntityWriter entities(w, pictures);
     w.sectionBlocks();
     for (const char* name : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
         dxf.writeBlock(w, DL_BlockData(name, 0, 0, 0, 0));
@@ -412,6 +432,15 @@ std::string DxfText(const TCadDrawing& D)
         const std::string name = EncodeDxfText(b->Name);
         dxf.writeBlock(w, DL_BlockData(name, 0, b->Base.x, b->Base.y, b->Base.z));
         for (const auto& e : b->Entities) entities.Write(*e);
+        dxf.writeEndBlock(w, name);
+    }
+    for (const TCadAlignedDimension* d : dimensions) {
+        const std::string& name = pictures[d];
+        dxf.writeBlock(w, DL_BlockData(name, 1, 0, 0, 0));   // anonymous
+        for (const auto& e : d->Picture()) {
+            e->Handle = w.FreeHandle();
+            entities.Write(*e);
+        }
         dxf.writeEndBlock(w, name);
     }
     w.sectionEnd();

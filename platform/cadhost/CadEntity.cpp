@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -434,6 +435,32 @@ std::unique_ptr<TCadEntity> TCadAlignedDimension::Clone() const
 double TCadAlignedDimension::Measurement() const
 {
     return std::hypot(ExtLine2Point.x - ExtLine1Point.x, ExtLine2Point.y - ExtLine1Point.y);
+}
+
+std::vector<std::unique_ptr<TCadEntity>> TCadAlignedDimension::Picture() const
+{
+    const TCadPoint p1 = ExtLine1Point, p2 = ExtLine2Point;
+    const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    const double ux = len > 0 ? (p2.x - p1.x) / len : 1, uy = len > 0 ? (p2.y - p1.y) / len : 0;
+    const double off = (TextPosition.x - p1.x) * -uy + (TextPosition.y - p1.y) * ux;
+    const TCadPoint d1{p1.x - uy * off, p1.y + ux * off, p1.z}, d2{p2.x - uy * off, p2.y + ux * off, p2.z};
+    std::vector<std::unique_ptr<TCadEntity>> picture;
+    for (const auto& [a, b] : {std::pair{p1, d1}, std::pair{p2, d2}, std::pair{d1, d2}}) {
+        auto l = std::make_unique<TCadLine>();
+        l->Start = a;
+        l->End = b;
+        picture.push_back(std::move(l));
+    }
+    auto t = std::make_unique<TCadText>();
+    const String measured = FormatFloat("0.00", Measurement());
+    t->Text = TextOverride.empty() ? measured : StringReplace(TextOverride, "<>", measured, {rfReplaceAll});
+    t->Alignment = cadtext::taMiddleCenter;
+    t->AlignmentPoint = t->InsertionPoint = TextPosition;
+    t->Rotation = std::atan2(uy, ux);
+    if (!TextStyle.empty()) t->StyleName = TextStyle;
+    picture.push_back(std::move(t));
+    for (const auto& e : picture) e->Layer = Layer;
+    return picture;
 }
 
 TCadBox TCadAlignedDimension::Bounds() const

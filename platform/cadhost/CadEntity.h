@@ -261,6 +261,11 @@ public:
     String TextStyle;                // the text style its text uses, when set
 
     double Measurement() const;
+    // What the dimension shows: its two extension lines, the dimension line
+    // through the text position parallel to the measured points, and its
+    // text (the measurement to two decimals, or the override with "<>"
+    // standing for it), centred and turned along the dimension line.
+    std::vector<std::unique_ptr<TCadEntity>> Picture() const;
     TCadBox Bounds() const override;
     void Transform(const TCadTransform& T) override;
 };

@@ -193,21 +193,14 @@ struct TWalk {
 
     void Dimension(const TCadEntity& Owner, int Color, const TCadAffine& A, const TCadAlignedDimension& D)
     {
-        const TCadPoint p1 = D.ExtLine1Point, p2 = D.ExtLine2Point;
-        const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-        const double ux = len > 0 ? (p2.x - p1.x) / len : 1, uy = len > 0 ? (p2.y - p1.y) / len : 0;
-        const double off = (D.TextPosition.x - p1.x) * -uy + (D.TextPosition.y - p1.y) * ux;
-        const TCadPoint d1{p1.x - uy * off, p1.y + ux * off, 0}, d2{p2.x - uy * off, p2.y + ux * off, 0};
-        Emit(Owner, Color, A, {p1, d1});
-        Emit(Owner, Color, A, {p2, d2});
-        Emit(Owner, Color, A, {d1, d2});
-        TCadText t;
-        const String measured = FormatFloat("0.00", D.Measurement());
-        t.Text = D.TextOverride.empty() ? measured : StringReplace(D.TextOverride, "<>", measured, {rfReplaceAll});
-        t.Alignment = cadtext::taMiddleCenter;
-        t.AlignmentPoint = t.InsertionPoint = D.TextPosition;
-        t.Rotation = std::atan2(uy, ux);
-        Text(Owner, Color, A, t);
+        for (const auto& e : D.Picture()) {
+            if (e->Kind() == ekLine) {
+                const auto& l = static_cast<const TCadLine&>(*e);
+                Emit(Owner, Color, A, {l.Start, l.End});
+            } else {
+                Text(Owner, Color, A, static_cast<const TCadText&>(*e));
+            }
+        }
     }
 
     void Entity(const TCadEntity& E, const TCadEntity& Owner, const TCadAffine& A, int ByBlock, int Depth)

@@ -391,10 +391,15 @@ TEST(CadDxf, EverySavePassesEzdxfsAuditWithNoHandleFixed)
         const std::vector<std::string> out = RunPython(dir, kAudit, file);
         std::vector<std::string> found;
         for (const std::string& l : out)
-            if (l.rfind("ERROR", 0) == 0 || (l.rfind("FIX", 0) == 0 && l.find("andle") != std::string::npos))
-                found.push_back(l);
+            if (l.rfind("ERROR", 0) == 0 || l.rfind("FIX", 0) == 0) found.push_back(l);
         EXPECT_EQ(found, std::vector<std::string>{});
         EXPECT_EQ(HandleFaults(testsupport::ReadFileBytes(file)), "");
+        // Nothing is dropped: a dimension comes with the block that shows it.
+        for (const auto& e : d->ModelSpace()) {
+            if (e->Kind() == ekAlignedDimension) {
+                EXPECT_THAT(out, Contains("DIMENSION " + e->Handle + " "));
+            }
+        }
     }
     // The entities keep the handles they were read with.
     const auto back = SmallHandles(dir);

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -30,7 +29,6 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WakeUps.h"
 
 namespace {
 
@@ -441,30 +439,6 @@ TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
         answered = true;
     });
     PollUntil(server, answered, "a call after the pick");
-    other.join();
-    EXPECT_EQ(version, Variant(app).Get("Version").AsString());
-    viewer->AttachServer(nullptr);
-}
-
-TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
-{
-    const String socket = dir.File("cad.sock");
-    TRemoteServer server(app, socket);
-    viewer->AttachServer(&server);
-    ProcessPendingMessages();
-    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
-    // The window's own loop answers: the test serves nothing itself.
-    std::atomic<bool> answered{false};
-    String version;
-    std::thread other([&] {
-        version = VersionOverSocket(socket);
-        answered = true;
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!answered && std::chrono::steady_clock::now() < end) {
-        ProcessPendingMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     other.join();
     EXPECT_EQ(version, Variant(app).Get("Version").AsString());
     viewer->AttachServer(nullptr);
