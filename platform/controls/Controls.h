@@ -472,6 +472,11 @@ protected:
     virtual void CMWinIniChange(TMessage& Message) override;
     virtual void CMCtl3DChanged(TMessage&) { if (HandleAllocated()) RecreateWnd(); }
 
+    // Whether the window has a menu bar above its client area.
+    virtual bool HasMenuBar() const { return false; }
+    // Takes the bounds the window has now, when they were changed from outside.
+    void UpdateBoundsFromWindow();
+
     // A window with no parent control (a form, a hint, a menu) shows whenever
     // it is visible: it makes its window when it first shows.
     void UpdateTopLevelShowing();

@@ -42,7 +42,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == opRemove) {
-        if (AComponent == FMenu) FMenu = nullptr;
+        if (AComponent == FMenu) {
+            FMenu = nullptr;
+            MenuBarChanged();
+        }
         if (AComponent == FActiveControl) FActiveControl = nullptr;
         if (AComponent == FFocusedControl) FFocusedControl = nullptr;
     }
@@ -118,6 +121,27 @@ void TCustomForm::SetMenu(TMainMenu* Value)
     if (FMenu) FMenu->RemoveFreeNotification(this);
     FMenu = Value;
     if (Value) Value->FreeNotification(this);
+    MenuBarChanged();
+}
+
+void TCustomForm::MenuBarChanged()
+{
+    // The bar takes its room from the client area: the frame is measured
+    // again and the controls are laid out in what is left.
+    if (GetComponentState().Contains(csDestroying)) return;
+    if (HandleAllocated())
+        SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Realign();
+}
+
+void TCustomForm::WMNCCalcSize(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if (!HasMenuBar()) return;
+    RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(Message.LParam);
+    if (r) r->top = std::min(r->bottom, r->top + GetSystemMetrics(SM_CYMENU));
 }
 
 // ---- showing ---------------------------------------------------------------------------
@@ -302,6 +326,7 @@ void TCustomForm::Dispatch(TMessage& M)
     case WM_ACTIVATE: WMActivate(M); break;
     case WM_CLOSE: WMClose(M); break;
     case WM_SYSCOMMAND: WMSysCommand(M); break;
+    case WM_NCCALCSIZE: WMNCCalcSize(M); break;
     case CM_RELEASE: CMRelease(M); return;
     default: TCustomControl::Dispatch(M); break;
     }

@@ -99,6 +99,8 @@ protected:
     virtual void Deactivate();
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CMShowingChanged(TMessage& Message) override;
+    bool HasMenuBar() const override { return FMenu != nullptr; }
+    virtual void WMNCCalcSize(TMessage& Message);
     void CMDialogKey(TMessage& Message) override;
     // What the modal hook is told about this form's modal loop.
     virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }
@@ -109,6 +111,7 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    void MenuBarChanged();
     bool CloseModal();
 
     TWinControl* FActiveControl = nullptr;

@@ -85,13 +85,16 @@ void TWinControl::CreateParams(TCreateParams& Params)
     Params.Y = FTop;
     Params.Width = FWidth;
     Params.Height = FHeight;
-    Params.WndParent = FParent ? FParent->GetHandle() : FParentWindow;
+    // Asking for the parameters makes no window: the parent's window is named
+    // only when it exists (CreateWnd sees to that before it asks).
+    Params.WndParent = FParent ? FParent->FHandle : FParentWindow;
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     Params.WinClassName = ClassName();
 }
 
 void TWinControl::CreateWnd()
 {
+    if (FParent) FParent->HandleNeeded();
     TCreateParams params;
     CreateParams(params);
     if (!params.WndParent && (params.Style & WS_CHILD))
@@ -127,6 +130,8 @@ void TWinControl::CreateHandle()
     for (TControl* c : FControls)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FHandle)
             SetWindowPos(w->FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The window's own idea of its client area now rules the layout.
+    AlignChildren();
     if (FShowing) ShowWindow(FHandle, SW_SHOWNA);
 }
 
@@ -304,7 +309,13 @@ TRect TWinControl::GetClientRect()
         ::GetClientRect(FHandle, &r);
         return r;
     }
-    return TControl::GetClientRect();
+    // Before the window exists, the client area is what its frame will leave
+    // of the bounds, so that a layout made now still holds once it exists.
+    TCreateParams params;
+    CreateParams(params);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, params.Style, HasMenuBar(), params.ExStyle);
+    return Rect(0, 0, std::max(0, GetWidth() - frame.Width()), std::max(0, GetHeight() - frame.Height()));
 }
 
 TPoint TWinControl::GetClientOrigin()
@@ -666,9 +677,34 @@ void TWinControl::WMSize(TMessage& Message)
     DefaultHandler(Message);
     if (auto* cc = dynamic_cast<TCustomControl*>(this))
         if (auto* canvas = dynamic_cast<TControlCanvas*>(cc->GetCanvas())) canvas->FreeHandle();
+    // A size given from outside (the user, the window manager) is the
+    // control's size too, and its children follow it.
+    UpdateBoundsFromWindow();
+    AlignChildren();
 }
 
-void TWinControl::WMMove(TMessage& Message) { DefaultHandler(Message); }
+void TWinControl::WMMove(TMessage& Message)
+{
+    DefaultHandler(Message);
+    UpdateBoundsFromWindow();
+}
+
+void TWinControl::UpdateBoundsFromWindow()
+{
+    if (!FHandle) return;
+    RECT r;
+    ::GetWindowRect(FHandle, &r);
+    if (FParent && FParent->FHandle) MapWindowPoints(nullptr, FParent->FHandle, &r);
+    else if (FParentWindow) MapWindowPoints(nullptr, FParentWindow, &r);
+    if (r.left == FLeft && r.top == FTop && r.Width() == FWidth && r.Height() == FHeight) return;
+    bool sized = r.Width() != FWidth || r.Height() != FHeight;
+    FLeft = r.left;
+    FTop = r.top;
+    FWidth = r.Width();
+    FHeight = r.Height();
+    if (!FAnchoring) UpdateAnchorRules();
+    if (sized) Resize();
+}
 
 void TWinControl::WMCommand(TMessage& Message)
 {

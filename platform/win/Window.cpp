@@ -689,6 +689,18 @@ bool GetWindowRect(HWND hwnd, RECT* rect)
     return true;
 }
 
+bool AdjustWindowRectEx(RECT* rect, DWORD style, bool menu, DWORD exStyle)
+{
+    if (!rect) return false;
+    RECT inset = DefaultNcInset(style, exStyle);
+    if (menu) inset.top += GetSystemMetrics(SM_CYMENU);
+    rect->left -= inset.left;
+    rect->top -= inset.top;
+    rect->right += inset.right;
+    rect->bottom += inset.bottom;
+    return true;
+}
+
 bool GetClientRect(HWND hwnd, RECT* rect)
 {
     TWindow* w = Find(hwnd);

@@ -239,6 +239,9 @@ int GetWindowTextLength(HWND hwnd);
 // ---- geometry --------------------------------------------------------------
 bool GetWindowRect(HWND hwnd, RECT* rect);    // screen coordinates
 bool GetClientRect(HWND hwnd, RECT* rect);    // (0, 0, width, height)
+// Grows a client rectangle into the window rectangle a window of these
+// styles needs around it (frame, caption, scroll bars and a menu bar).
+bool AdjustWindowRectEx(RECT* rect, DWORD style, bool menu, DWORD exStyle);
 bool ClientToScreen(HWND hwnd, POINT* pt);
 bool ScreenToClient(HWND hwnd, POINT* pt);
 // Maps points from one window's client coordinates to another's (0 = screen);

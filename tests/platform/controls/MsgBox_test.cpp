@@ -39,4 +39,39 @@ TEST_F(MsgBoxBase, MessageBoxesAreAnswered)
     }
 }
 
+// Every button of a message box lies whole inside the box's client area,
+// for each set of buttons and for texts short and long.
+TEST_F(MsgBoxBase, TheButtonsAreWholeInsideTheBox)
+{
+    const UINT flagSets[] = {MB_OK, MB_OKCANCEL, MB_ABORTRETRYIGNORE, MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL};
+    const String texts[] = {"短", String(300, 'x'), "第一行\n第二行\n第三行"};
+    for (UINT flags : flagSets)
+        for (const String& text : texts) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " text " << text.size());
+            int buttons = 0;
+            SetModalHook([&](const TModalLoopInfo& info) {
+                auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(info.Window));
+                EXPECT_NE(box, nullptr);
+                if (!box) return IDCANCEL;
+                RECT client;
+                GetClientRect(info.Window, &client);
+                EXPECT_EQ(box->GetClientRect(), client);
+                for (TControl* c : box->GetControls()) {
+                    TRect b = c->GetBoundsRect();
+                    EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= client.right && b.bottom <= client.bottom)
+                        << c->ClassName() << " " << b.left << "," << b.top << "," << b.right << "," << b.bottom
+                        << " in " << client.right << "x" << client.bottom;
+                    if (dynamic_cast<TButton*>(c)) {
+                        ++buttons;
+                        // Room below the buttons, as the box was laid out.
+                        EXPECT_EQ(client.bottom - b.bottom, 12);
+                    }
+                }
+                return IDCANCEL;
+            });
+            MessageBox(nullptr, text, "caption", flags);
+            EXPECT_GT(buttons, 0);
+        }
+}
+
 }  // namespace

@@ -10,7 +10,8 @@ using WinControlBase = ControlsTest;
 TEST_F(WinControlBase, AlignLayout)
 {
     TForm* form = new TForm(Application);
-    form->SetBounds(0, 0, 400, 300);   // no window yet: the client is the whole form
+    form->SetBorderStyle(bsNone);       // no frame: the client is the whole form
+    form->SetBounds(0, 0, 400, 300);
     struct Case {
         TAlign align;
         TRect initial;
@@ -41,6 +42,63 @@ TEST_F(WinControlBase, AlignLayout)
     made[0]->SetVisible(false);
     EXPECT_EQ(made[1]->GetBoundsRect(), Rect(0, 0, 400, 20));
     EXPECT_EQ(made[5]->GetBoundsRect(), Rect(40, 20, 340, 275));
+}
+
+// The client area a form will have is known before its window exists, so
+// that the first layout is the one the window shows; making the window and
+// every later size change lay the controls out again.
+TEST_F(WinControlBase, TheClientAreaBeforeTheWindowIsTheOneAfter)
+{
+    struct Case {
+        TBorderStyle border;
+        bool menu;
+    };
+    const Case cases[] = {
+        {bsNone, false}, {bsSingle, false}, {bsSizeable, false}, {bsDialog, false},
+        {bsToolWindow, false}, {bsSizeToolWin, false}, {bsSizeable, true}, {bsDialog, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "border " << c.border << " menu " << c.menu);
+        TForm* form = new TForm(Application);
+        auto* menu = new TMainMenu(form);
+        form->SetBorderStyle(c.border);
+        if (c.menu) form->SetMenu(menu);
+        form->SetBounds(10, 10, 640, 480);
+        auto* status = new TRecorder(form);
+        status->SetHeight(19);
+        status->SetAlign(alBottom);
+        status->SetParent(form);
+        auto* body = new TRecorder(form);
+        body->SetAlign(alClient);
+        body->SetParent(form);
+        TRect before = form->GetClientRect();
+        EXPECT_LT(before.Height(), c.border == bsNone && !c.menu ? 481 : 480);
+        TRect laidOut = status->GetBoundsRect();
+        form->Show();
+        ProcessPendingMessages();
+        TRect after = form->GetClientRect();
+        EXPECT_EQ(before, after);
+        EXPECT_EQ(status->GetBoundsRect(), laidOut);
+        EXPECT_EQ(status->GetBoundsRect(), Rect(0, after.bottom - 19, after.right, after.bottom));
+        EXPECT_EQ(body->GetBoundsRect(), Rect(0, 0, after.right, after.bottom - 19));
+
+        // Sizes set through the client area.
+        form->SetClientWidth(300);
+        form->SetClientHeight(200);
+        EXPECT_EQ(form->GetClientRect(), Rect(0, 0, 300, 200));
+        EXPECT_EQ(status->GetBoundsRect(), Rect(0, 181, 300, 200));
+
+        // A size given to the window from outside reaches the form and its layout.
+        RECT wr;
+        GetWindowRect(form->GetHandle(), &wr);
+        SetWindowPos(form->GetHandle(), nullptr, 0, 0, wr.Width() + 40, wr.Height() + 30,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ProcessPendingMessages();
+        EXPECT_EQ(form->GetWidth(), wr.Width() + 40);
+        EXPECT_EQ(form->GetHeight(), wr.Height() + 30);
+        EXPECT_EQ(status->GetBoundsRect(), Rect(0, 211, 340, 230));
+        delete form;
+    }
 }
 
 TEST_F(WinControlBase, AnchorsAndConstraints)
