@@ -95,24 +95,59 @@ void TApplication::TrackMouse(const MSG& Msg)
     TControl* now = FindVCLWindow(Msg.pt);
     if (now != FMouseControl) {
         TControl* old = FMouseControl;
-        FMouseControl = now;
+        SetMouseControl(now);
         if (old) old->Perform(CM_MOUSELEAVE);
+        // The leave handler may free the control that the mouse is over now.
+        now = FMouseControl;
         if (now) now->Perform(CM_MOUSEENTER);
         if (now != FHintControl) {
             HideHint();
-            FHintControl = nullptr;
+            SetHintControl(nullptr);
         }
     }
+    now = FMouseControl;
     if (Msg.message != WM_MOUSEMOVE || !ShowHint || !now || now == FHintControl) return;
     // Hints: the control (or a parent) must want them and have some text.
     TControl* c = now;
     while (c && c->Hint.empty()) c = c->GetParent();
     if (!c || !c->GetShowHint()) return;
-    FHintControl = now;
+    SetHintControl(now);
     if (FHintTimer) KillTimer(nullptr, FHintTimer);
     FHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(HintPause), [this](HWND, UINT, UINT_PTR, DWORD) {
         HintTimerExpired();
     });
+}
+
+void TApplication::SetMouseControl(TControl* Control)
+{
+    TControl* old = FMouseControl;
+    FMouseControl = Control;
+    Rewatch(old, Control);
+}
+
+void TApplication::SetHintControl(TControl* Control)
+{
+    TControl* old = FHintControl;
+    FHintControl = Control;
+    Rewatch(old, Control);
+}
+
+void TApplication::Rewatch(TControl* Old, TControl* New)
+{
+    if (New) New->FreeNotification(this);
+    if (Old && Old != FMouseControl && Old != FHintControl) Old->RemoveFreeNotification(this);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == FMouseControl) FMouseControl = nullptr;
+    if (AComponent == FHintControl) {
+        // The hint was about the control that went: it goes too.
+        FHintControl = nullptr;
+        CancelHint();
+    }
 }
 
 void TApplication::HintTimerExpired()

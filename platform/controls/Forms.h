@@ -181,9 +181,17 @@ public:
     TIdleEvent OnIdle;
     TNotifyEvent OnHint;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     friend class TCustomForm;
     bool ProcessMessage(MSG& Msg);
+    // Remembers the control under the mouse and the hint's control, and hears
+    // when either goes.
+    void SetMouseControl(TControl* Control);
+    void SetHintControl(TControl* Control);
+    void Rewatch(TControl* Old, TControl* New);
     void Idle();
     // What the application watches in every message loop (modal ones too).
     bool Filter(MSG& Msg);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
 #include "platform/win/Input.h"
@@ -260,7 +262,6 @@ public:
     bool Done = false;
 
     void ShowNow() { UpdateShowing(); }
-    void DropWindow() { DestroyHandle(); }
 
     int ItemHeight(TMenuItem* i) { return i->IsLine() ? kSeparatorHeight : TextH + 6; }
 
@@ -439,13 +440,15 @@ void TPopupMenu::Popup(int X, int Y)
         if (GetItems()->GetItem(i)->GetVisible()) items.push_back(GetItems()->GetItem(i));
     if (items.empty()) return;
 
-    TMenuWindow window(items);
-    window.Measure();
-    int x = Alignment == paRight ? X - window.GetWidth() : Alignment == paCenter ? X - window.GetWidth() / 2 : X;
-    window.SetBounds(x, Y, window.GetWidth(), window.GetHeight());
-    window.Show();
-    window.ShowNow();
-    FWindow = window.GetHandle();
+    // The window lives only while the menu is shown: it is gone before the
+    // chosen item runs, and nothing that remembered it outlives it.
+    auto window = std::make_unique<TMenuWindow>(items);
+    window->Measure();
+    int x = Alignment == paRight ? X - window->GetWidth() : Alignment == paCenter ? X - window->GetWidth() / 2 : X;
+    window->SetBounds(x, Y, window->GetWidth(), window->GetHeight());
+    window->Show();
+    window->ShowNow();
+    FWindow = window->GetHandle();
     HWND previousCapture = GetCapture();
     SetCapture(FWindow);
     // Keys go to the menu while it is shown, whatever window has the focus.
@@ -457,13 +460,15 @@ void TPopupMenu::Popup(int X, int Y)
             msg->hwnd = FWindow;
         return CallNextHookEx(hook, code, wParam, lParam);
     });
-    auto finish = [&] {
-        UnhookWindowsHookEx(hook);
-        if (GetCapture() == FWindow) ReleaseCapture();
-        if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);
-        FWindow = nullptr;
-    };
-    try {
+    TMenuItem* chosen = nullptr;
+    {
+        auto finish = OnExit([&] {
+            UnhookWindowsHookEx(hook);
+            if (GetCapture() == FWindow) ReleaseCapture();
+            if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);
+            FWindow = nullptr;
+            window.reset();
+        });
         TModalLoopInfo info;
         info.Kind = "menu";
         info.Window = FWindow;
@@ -472,17 +477,12 @@ void TPopupMenu::Popup(int X, int Y)
         int answer = AnnounceModalLoop(info);
         if (answer != 0) {
             for (size_t k = 0; k < items.size(); ++k)
-                if (items[k]->GetCommand() == static_cast<UINT>(answer)) window.Choose(static_cast<int>(k));
-            window.Done = true;
+                if (items[k]->GetCommand() == static_cast<UINT>(answer)) window->Choose(static_cast<int>(k));
+            window->Done = true;
         }
-        if (!window.Done) RunModalLoop([&] { return window.Done; });
-    } catch (...) {
-        finish();
-        throw;
+        TMenuWindow* shown = window.get();
+        if (!shown->Done) RunModalLoop([shown] { return shown->Done; });
+        chosen = shown->Chosen;
     }
-    finish();
-    TMenuItem* chosen = window.Chosen;
-    window.Hide();
-    window.DropWindow();
     if (chosen) chosen->Click();
 }

@@ -1,5 +1,7 @@
 // The application's hints.
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -38,6 +40,137 @@ TEST_F(ApplicationBase, HintsShowAfterThePauseAndHideOnLeave)
     ProcessPendingMessages();
     EXPECT_EQ(shown, "enter;leave;");
     EXPECT_FALSE(Application->GetHintWindow()->IsHintShowing());
+}
+
+// The centre of a control, on the screen.
+POINT CentreOf(TControl* c)
+{
+    TPoint p = c->ClientToScreen(Point(c->GetWidth() / 2, c->GetHeight() / 2));
+    return POINT{p.x, p.y};
+}
+
+// The first button of the form whose window a modal loop shows.
+TButton* FirstButtonOf(HWND window)
+{
+    auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(window));
+    if (!form) return nullptr;
+    for (TControl* c : form->GetControls())
+        if (auto* b = dynamic_cast<TButton*>(c)) return b;
+    return nullptr;
+}
+
+// A window that closes while the mouse rests on it (a message box, a popup
+// menu) and a control freed under the mouse: the application must not keep
+// the control, and the next move of the mouse must not reach it.
+TEST_F(ApplicationBase, NothingKeepsAControlThatWentFromUnderTheMouse)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    form->Show();
+    ProcessPendingMessages();
+    POINT elsewhere{form->GetLeft() + 20, form->GetTop() + 200};
+
+    struct Case {
+        const char* what;
+        std::function<void()> closeUnderMouse;
+    };
+    const Case cases[] = {
+        {"message box answered by a click on OK",
+         [] {
+             SetModalHook([](const TModalLoopInfo& info) {
+                 TButton* ok = FirstButtonOf(info.Window);
+                 EXPECT_NE(ok, nullptr);
+                 if (!ok) return IDCANCEL;
+                 Input::MouseMove(CentreOf(ok));
+                 Input::MouseDown(TInputButton::Left, CentreOf(ok));
+                 Input::MouseUp(TInputButton::Left, CentreOf(ok));
+                 return 0;
+             });
+             EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), IDOK);
+         }},
+        {"message box left with Esc while the mouse rests on it",
+         [] {
+             SetModalHook([](const TModalLoopInfo& info) {
+                 TButton* ok = FirstButtonOf(info.Window);
+                 EXPECT_NE(ok, nullptr);
+                 if (!ok) return IDCANCEL;
+                 Input::MouseMove(CentreOf(ok));
+                 Input::KeyPress(VK_ESCAPE);
+                 return 0;
+             });
+             EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OKCANCEL), IDCANCEL);
+         }},
+        {"popup menu item chosen with the mouse",
+         [form] {
+             auto* popup = new TPopupMenu(form);
+             int clicks = 0;
+             auto* item = new TMenuItem(popup);
+             item->SetCaption("&Copy");
+             item->OnClick = [&clicks](TObject*) { ++clicks; };
+             popup->GetItems()->Add(item);
+             SetModalHook([popup](const TModalLoopInfo&) {
+                 RECT r;
+                 GetWindowRect(popup->GetPopupWindow(), &r);
+                 POINT p{r.left + 10, r.top + 8};
+                 Input::MouseMove(p);
+                 Input::MouseDown(TInputButton::Left, p);
+                 Input::MouseUp(TInputButton::Left, p);
+                 return 0;
+             });
+             popup->Popup(form->GetLeft() + 50, form->GetTop() + 50);
+             EXPECT_EQ(clicks, 1);
+             delete popup;
+         }},
+        {"button freed under the mouse",
+         [form] {
+             auto* b = new TButton(form);
+             b->SetParent(form);
+             b->SetBounds(10, 10, 75, 25);
+             ProcessPendingMessages();
+             Input::MouseMove(CentreOf(b));
+             ProcessPendingMessages();
+             delete b;
+         }},
+        {"button freed while its hint waits",
+         [form] {
+             auto* b = new TButton(form);
+             b->SetParent(form);
+             b->SetBounds(10, 10, 75, 25);
+             b->Hint = "Saves the section";
+             b->SetShowHint(true);
+             ProcessPendingMessages();
+             Input::MouseMove(CentreOf(b));
+             ProcessPendingMessages();
+             delete b;
+             RunFor(Application->HintPause + 100);   // the hint timer fires for nobody
+         }},
+        {"button freed while its hint shows",
+         [form] {
+             auto* b = new TButton(form);
+             b->SetParent(form);
+             b->SetBounds(10, 10, 75, 25);
+             b->Hint = "Saves the section";
+             b->SetShowHint(true);
+             ProcessPendingMessages();
+             Input::MouseMove(CentreOf(b));
+             ProcessPendingMessages();
+             RunFor(Application->HintPause + 100);
+             EXPECT_TRUE(Application->GetHintWindow() && Application->GetHintWindow()->IsHintShowing());
+             delete b;
+             RunFor(Application->HintHidePause + 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.closeUnderMouse();
+        SetModalHook(nullptr);
+        // Under the sanitizers a move that reaches a freed control stops the test here.
+        Input::MouseMove(elsewhere);
+        ProcessPendingMessages();
+        Input::MouseMove(POINT{elsewhere.x + 5, elsewhere.y});
+        ProcessPendingMessages();
+        EXPECT_EQ(FindVCLWindow(TPoint{elsewhere.x, elsewhere.y}), form);
+    }
 }
 
 }  // namespace
