@@ -3,6 +3,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -285,36 +286,30 @@ int TCustomForm::ShowModal()
                 disabled.push_back(f->GetHandle());
             }
         }
-    auto restore = [&] {
+    auto restore = ::OnExit([&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();
         FormState -= fsModal;
         if (previous && IsWindow(previous)) SetActiveWindow(previous);
-    };
-    try {
-        Show();
-        TModalLoopInfo info;
-        DescribeModalLoop(info.Kind, info.Text);
-        info.Window = GetHandle();
-        info.Caption = GetCaption();
-        int answer = AnnounceModalLoop(info);
-        if (answer != 0) ModalResult = answer;
-        ProcessPendingMessages();
-        bool done = false;
-        while (!done) {
-            if (ModalResult != mrNone) {
-                done = CloseModal();
-                if (done) break;
-            }
-            if (!RunModalLoop([this] { return ModalResult != mrNone || !GetVisible(); })) break;
-            if (!GetVisible() && ModalResult == mrNone) ModalResult = mrCancel;
+    });
+    Show();
+    TModalLoopInfo info;
+    DescribeModalLoop(info.Kind, info.Text);
+    info.Window = GetHandle();
+    info.Caption = GetCaption();
+    int answer = AnnounceModalLoop(info);
+    if (answer != 0) ModalResult = answer;
+    ProcessPendingMessages();
+    bool done = false;
+    while (!done) {
+        if (ModalResult != mrNone) {
+            done = CloseModal();
+            if (done) break;
         }
-    } catch (...) {
-        restore();
-        throw;
+        if (!RunModalLoop([this] { return ModalResult != mrNone || !GetVisible(); })) break;
+        if (!GetVisible() && ModalResult == mrNone) ModalResult = mrCancel;
     }
-    restore();
     return ModalResult;
 }
 

@@ -6,6 +6,7 @@
 // "menu" and may answer with the Command of the item to choose).
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -77,14 +78,14 @@ class TMenu : public TComponent {
 public:
     explicit TMenu(TComponent* AOwner);
     ~TMenu() override;
-    TMenuItem* GetItems() const { return FItems; }
+    TMenuItem* GetItems() const { return FItems.get(); }
     TCustomImageList* Images = nullptr;
     // Runs the item whose shortcut the key message makes; true when one ran.
     bool IsShortCut(TMessage& Message);
     TMenuItem* FindItem(UINT Value) const;
 
 private:
-    TMenuItem* FItems;
+    std::unique_ptr<TMenuItem> FItems;
 };
 
 class TMainMenu : public TMenu {

@@ -414,7 +414,7 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    void Adopt(TGraphic* Graphic);
+    void Adopt(std::unique_ptr<TGraphic> Graphic);
     void Changed(TObject* Sender);
     std::unique_ptr<TGraphic> FGraphic;
 };

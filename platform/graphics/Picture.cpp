@@ -49,9 +49,9 @@ void TPicture::Changed(TObject*)
     if (OnChange) OnChange(this);
 }
 
-void TPicture::Adopt(TGraphic* Graphic)
+void TPicture::Adopt(std::unique_ptr<TGraphic> Graphic)
 {
-    FGraphic.reset(Graphic);
+    FGraphic = std::move(Graphic);
     if (FGraphic) FGraphic->OnChange = [this](TObject* s) { Changed(s); };
     Changed(this);
 }
@@ -59,22 +59,17 @@ void TPicture::Adopt(TGraphic* Graphic)
 void TPicture::SetGraphic(TGraphic* Value)
 {
     if (Value == FGraphic.get()) return;
-    TGraphic* copy = nullptr;
+    std::unique_ptr<TGraphic> copy;
     if (Value) {
-        copy = Value->NewGraphic();
-        try {
-            copy->Assign(Value);
-        } catch (...) {
-            delete copy;
-            throw;
-        }
+        copy.reset(Value->NewGraphic());
+        copy->Assign(Value);
     }
-    Adopt(copy);
+    Adopt(std::move(copy));
 }
 
 TBitmap* TPicture::GetBitmap()
 {
-    if (!dynamic_cast<TBitmap*>(FGraphic.get())) Adopt(new TBitmap);
+    if (!dynamic_cast<TBitmap*>(FGraphic.get())) Adopt(std::make_unique<TBitmap>());
     return static_cast<TBitmap*>(FGraphic.get());
 }
 
@@ -101,7 +96,7 @@ void TPicture::LoadFromFile(const String& FileName)
     // picture as it was.
     std::unique_ptr<TGraphic> graphic(factory());
     graphic->LoadFromFile(FileName);
-    Adopt(graphic.release());
+    Adopt(std::move(graphic));
 }
 
 void TPicture::SaveToFile(const String& FileName)
