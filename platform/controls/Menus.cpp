@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/MenuWindow.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
@@ -199,9 +200,9 @@ void TMenuItem::Click()
 
 // ---- TMenu ---------------------------------------------------------------------------------
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {}
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
 
-TMenu::~TMenu() { delete FItems; }
+TMenu::~TMenu() = default;
 
 namespace {
 TMenuItem* FindShortCut(TMenuItem* root, TShortCut sc)
@@ -230,204 +231,15 @@ bool TMenu::IsShortCut(TMessage& Message)
 {
     TShortCut sc = ShortCutFromMessage(Message);
     if ((sc & 0xFF) == 0) return false;
-    TMenuItem* item = FindShortCut(FItems, sc);
+    TMenuItem* item = FindShortCut(FItems.get(), sc);
     if (!item) return false;
     item->Click();
     return true;
 }
 
-TMenuItem* TMenu::FindItem(UINT Value) const { return FindCommand(FItems, Value); }
+TMenuItem* TMenu::FindItem(UINT Value) const { return FindCommand(FItems.get(), Value); }
 
 // ---- the popup window -----------------------------------------------------------------------
-
-namespace {
-
-constexpr int kSeparatorHeight = 8;
-
-// The window of a shown popup menu: draws the visible items and reports the
-// item the user chooses.
-class TMenuWindow : public TCustomControl {
-public:
-    TMenuWindow(std::vector<TMenuItem*> items) : TCustomControl(nullptr), Items(std::move(items))
-    {
-        SetVisible(false);
-        SetParentFont(false);
-        SetColor(clMenu);
-        if (Screen) GetFont()->Assign(Screen->GetMenuFont());
-    }
-
-    std::vector<TMenuItem*> Items;
-    int Selected = -1;
-    TMenuItem* Chosen = nullptr;
-    bool Done = false;
-
-    void ShowNow() { UpdateShowing(); }
-
-    int ItemHeight(TMenuItem* i) { return i->IsLine() ? kSeparatorHeight : TextH + 6; }
-
-    void Measure()
-    {
-        TMeasureCanvas canvas(GetFont());
-        TextH = canvas.TextHeight("Qg");
-        int textW = 0, keyW = 0, h = 0;
-        for (TMenuItem* i : Items) {
-            textW = std::max(textW, canvas.TextWidth(StripHotkey(i->GetCaption())));
-            if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
-            h += ItemHeight(i);
-        }
-        KeyX = 22 + textW + 20;
-        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12, h + 4);
-    }
-
-    int ItemAt(int y)
-    {
-        int top = 2;
-        for (size_t k = 0; k < Items.size(); ++k) {
-            int h = ItemHeight(Items[k]);
-            if (y >= top && y < top + h) return static_cast<int>(k);
-            top += h;
-        }
-        return -1;
-    }
-
-    bool Selectable(int k) { return k >= 0 && !Items[k]->IsLine() && Items[k]->GetEnabled(); }
-
-    void Choose(int k)
-    {
-        if (!Selectable(k)) return;
-        Chosen = Items[k];
-        Done = true;
-    }
-
-    void Step(int dir)
-    {
-        int n = static_cast<int>(Items.size());
-        for (int s = 0, k = Selected; s < n; ++s) {
-            k = (k + dir + n) % n;
-            if (Selectable(k)) {
-                Selected = k;
-                Invalidate();
-                return;
-            }
-        }
-    }
-
-protected:
-    void CreateParams(TCreateParams& Params) override
-    {
-        TCustomControl::CreateParams(Params);
-        Params.Style = WS_POPUP | WS_BORDER;
-        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-        Params.WndParent = nullptr;
-    }
-
-    void UpdateShowing() override { UpdateTopLevelShowing(); }
-
-    void Paint() override
-    {
-        TCanvas* c = GetCanvas();
-        c->GetBrush()->SetColor(clMenu);
-        c->FillRect(GetClientRect());
-        c->SetFont(GetFont());
-        int top = 2, w = GetClientRect().Width();
-        for (size_t k = 0; k < Items.size(); ++k) {
-            TMenuItem* i = Items[k];
-            int h = ItemHeight(i);
-            if (i->IsLine()) {
-                c->GetPen()->SetColor(clBtnShadow);
-                c->MoveTo(2, top + h / 2 - 1);
-                c->LineTo(w - 2, top + h / 2 - 1);
-                c->GetPen()->SetColor(clBtnHighlight);
-                c->MoveTo(2, top + h / 2);
-                c->LineTo(w - 2, top + h / 2);
-            } else {
-                bool sel = static_cast<int>(k) == Selected && i->GetEnabled();
-                TRect r = Rect(2, top, w - 2, top + h);
-                c->GetBrush()->SetColor(sel ? clHighlight : clMenu);
-                c->FillRect(r);
-                c->GetBrush()->SetStyle(bsClear);
-                COLORREF text = ColorToRGB(!i->GetEnabled() ? clGrayText : sel ? clHighlightText : clMenuText);
-                HDC dc = c->GetHandle();
-                SetTextColor(dc, text);
-                if (i->GetChecked()) {
-                    // A check mark drawn with two strokes.
-                    HPEN pen = CreatePen(PS_SOLID, 2, text);
-                    HGDIOBJ old = SelectObject(dc, pen);
-                    int cy = top + h / 2;
-                    MoveToEx(dc, 6, cy, nullptr);
-                    ::LineTo(dc, 9, cy + 3);
-                    ::LineTo(dc, 15, cy - 3);
-                    SelectObject(dc, old);
-                    DeleteObject(pen);
-                }
-                RECT tr = Rect(22, top, KeyX, top + h);
-                ::DrawText(dc, i->GetCaption(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-                if (i->ShortCut) {
-                    RECT kr = Rect(KeyX, top, w - 8, top + h);
-                    ::DrawText(dc, ShortCutToText(i->ShortCut), &kr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-                }
-            }
-            top += h;
-        }
-    }
-
-    void Dispatch(TMessage& M) override
-    {
-        switch (M.Msg) {
-        case WM_MOUSEMOVE: {
-            int k = InsideClient(M) ? ItemAt(M.YPos()) : -1;
-            if (k != Selected) {
-                Selected = k;
-                Invalidate();
-            }
-            return;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            // A press outside the menu dismisses it.
-            if (!InsideClient(M)) Done = true;
-            return;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-            if (InsideClient(M)) Choose(ItemAt(M.YPos()));
-            return;
-        case WM_KEYDOWN:
-            switch (M.WParam) {
-            case VK_ESCAPE: Done = true; break;
-            case VK_DOWN: Step(1); break;
-            case VK_UP: Step(-1); break;
-            case VK_RETURN: Choose(Selected); break;
-            default: break;
-            }
-            return;
-        case WM_CHAR: {
-            char32_t ch = static_cast<char32_t>(M.WParam);
-            if (ch >= 'a' && ch <= 'z') ch -= 32;
-            for (size_t k = 0; k < Items.size(); ++k)
-                if (GetHotkey(Items[k]->GetCaption()) == ch && Selectable(static_cast<int>(k))) {
-                    Choose(static_cast<int>(k));
-                    break;
-                }
-            return;
-        }
-        case WM_CANCELMODE:
-            Done = true;
-            return;
-        default:
-            TCustomControl::Dispatch(M);
-        }
-    }
-
-private:
-    bool InsideClient(const TMessage& M)
-    {
-        return M.XPos() >= 0 && M.YPos() >= 0 && M.XPos() < GetWidth() && M.YPos() < GetHeight();
-    }
-    int TextH = 13;
-    int KeyX = 0;
-};
-
-}  // namespace
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
@@ -442,7 +254,7 @@ void TPopupMenu::Popup(int X, int Y)
 
     // The window lives only while the menu is shown: it is gone before the
     // chosen item runs, and nothing that remembered it outlives it.
-    auto window = std::make_unique<TMenuWindow>(items);
+    auto window = std::make_unique<controlsimpl::TMenuWindow>(items);
     window->Measure();
     int x = Alignment == paRight ? X - window->GetWidth() : Alignment == paCenter ? X - window->GetWidth() / 2 : X;
     window->SetBounds(x, Y, window->GetWidth(), window->GetHeight());
@@ -480,7 +292,7 @@ void TPopupMenu::Popup(int X, int Y)
                 if (items[k]->GetCommand() == static_cast<UINT>(answer)) window->Choose(static_cast<int>(k));
             window->Done = true;
         }
-        TMenuWindow* shown = window.get();
+        controlsimpl::TMenuWindow* shown = window.get();
         if (!shown->Done) RunModalLoop([shown] { return shown->Done; });
         chosen = shown->Chosen;
     }

@@ -1,0 +1,234 @@
+#pragma once
+// The window of a shown menu (a popup menu, a drop-down of the menu bar, a
+// submenu): draws the visible items and reports the item the user chooses.
+// Internal to the control classes.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Text.h"
+
+namespace controlsimpl {
+
+constexpr int kSeparatorHeight = 8;
+
+// The visible items under a menu item, as a menu window shows them.
+inline std::vector<TMenuItem*> VisibleItemsOf(TMenuItem* Parent)
+{
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < Parent->GetCount(); ++i)
+        if (Parent->GetItem(i)->GetVisible()) items.push_back(Parent->GetItem(i));
+    return items;
+}
+
+class TMenuWindow : public TCustomControl {
+public:
+    TMenuWindow(std::vector<TMenuItem*> items) : TCustomControl(nullptr), Items(std::move(items))
+    {
+        SetVisible(false);
+        SetParentFont(false);
+        SetColor(clMenu);
+        if (Screen) GetFont()->Assign(Screen->GetMenuFont());
+    }
+
+    std::vector<TMenuItem*> Items;
+    int Selected = -1;
+    TMenuItem* Chosen = nullptr;
+    bool Done = false;
+
+    void ShowNow() { UpdateShowing(); }
+
+    int ItemHeight(TMenuItem* i) { return i->IsLine() ? kSeparatorHeight : TextH + 6; }
+
+    void Measure()
+    {
+        TMeasureCanvas canvas(GetFont());
+        TextH = canvas.TextHeight("Qg");
+        int textW = 0, keyW = 0, h = 0;
+        for (TMenuItem* i : Items) {
+            textW = std::max(textW, canvas.TextWidth(StripHotkey(i->GetCaption())));
+            if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
+            h += ItemHeight(i);
+        }
+        KeyX = 22 + textW + 20;
+        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12, h + 4);
+    }
+
+    // Whether item k opens a submenu rather than running.
+    bool HasSubmenu(int k) { return k >= 0 && !VisibleItemsOf(Items[k]).empty(); }
+
+    // Item k's rectangle in client coordinates.
+    TRect ItemRect(int k)
+    {
+        int top = 2;
+        for (int i = 0; i < k; ++i) top += ItemHeight(Items[i]);
+        return Rect(2, top, GetWidth() - 2, top + ItemHeight(Items[k]));
+    }
+
+    int ItemAt(int y)
+    {
+        int top = 2;
+        for (size_t k = 0; k < Items.size(); ++k) {
+            int h = ItemHeight(Items[k]);
+            if (y >= top && y < top + h) return static_cast<int>(k);
+            top += h;
+        }
+        return -1;
+    }
+
+    bool Selectable(int k) { return k >= 0 && !Items[k]->IsLine() && Items[k]->GetEnabled(); }
+
+    void Choose(int k)
+    {
+        if (!Selectable(k)) return;
+        Chosen = Items[k];
+        Done = true;
+    }
+
+    void Step(int dir)
+    {
+        int n = static_cast<int>(Items.size());
+        // With nothing selected, down starts at the first item and up at the last.
+        for (int s = 0, k = Selected < 0 ? (dir > 0 ? -1 : 0) : Selected; s < n; ++s) {
+            k = (k + dir + n) % n;
+            if (Selectable(k)) {
+                Selected = k;
+                Invalidate();
+                return;
+            }
+        }
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TCustomControl::CreateParams(Params);
+        // The menu draws its own raised edge.
+        Params.Style = WS_POPUP;
+        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        Params.WndParent = nullptr;
+    }
+
+    void UpdateShowing() override { UpdateTopLevelShowing(); }
+
+    void Paint() override
+    {
+        TCanvas* c = GetCanvas();
+        c->GetBrush()->SetColor(clMenu);
+        TRect edge = GetClientRect();
+        c->FillRect(edge);
+        DrawEdge(c->GetHandle(), &edge, EDGE_RAISED, BF_RECT);
+        c->SetFont(GetFont());
+        int top = 2, w = GetClientRect().Width();
+        for (size_t k = 0; k < Items.size(); ++k) {
+            TMenuItem* i = Items[k];
+            int h = ItemHeight(i);
+            if (i->IsLine()) {
+                c->GetPen()->SetColor(clBtnShadow);
+                // An etched line: shadow above, highlight below.
+                c->MoveTo(3, top + h / 2 - 1);
+                c->LineTo(w - 3, top + h / 2 - 1);
+                c->GetPen()->SetColor(clBtnHighlight);
+                c->MoveTo(3, top + h / 2);
+                c->LineTo(w - 3, top + h / 2);
+            } else {
+                bool sel = static_cast<int>(k) == Selected && i->GetEnabled();
+                TRect r = Rect(2, top, w - 2, top + h);
+                c->GetBrush()->SetColor(sel ? clHighlight : clMenu);
+                c->FillRect(r);
+                c->GetBrush()->SetStyle(bsClear);
+                COLORREF text = ColorToRGB(!i->GetEnabled() ? clGrayText : sel ? clHighlightText : clMenuText);
+                HDC dc = c->GetHandle();
+                SetTextColor(dc, text);
+                if (i->GetChecked()) {
+                    // A check mark drawn with two strokes.
+                    HPEN pen = CreatePen(PS_SOLID, 2, text);
+                    HGDIOBJ old = SelectObject(dc, pen);
+                    int cy = top + h / 2;
+                    MoveToEx(dc, 6, cy, nullptr);
+                    ::LineTo(dc, 9, cy + 3);
+                    ::LineTo(dc, 15, cy - 3);
+                    SelectObject(dc, old);
+                    DeleteObject(pen);
+                }
+                RECT tr = Rect(22, top, KeyX, top + h);
+                ::DrawText(dc, i->GetCaption(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                if (HasSubmenu(static_cast<int>(k))) {
+                    // A small arrow points to the submenu.
+                    HBRUSH arrow = CreateSolidBrush(text);
+                    int cx = w - 10, cy = top + h / 2;
+                    for (int d = 0; d < 4; ++d) {
+                        RECT line = Rect(cx + d, cy - 3 + d, cx + d + 1, cy + 4 - d);
+                        FillRect(dc, &line, arrow);
+                    }
+                    DeleteObject(arrow);
+                }
+                if (i->ShortCut) {
+                    RECT kr = Rect(KeyX, top, w - 8, top + h);
+                    ::DrawText(dc, ShortCutToText(i->ShortCut), &kr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                }
+            }
+            top += h;
+        }
+    }
+
+    void Dispatch(TMessage& M) override
+    {
+        switch (M.Msg) {
+        case WM_MOUSEMOVE: {
+            int k = InsideClient(M) ? ItemAt(M.YPos()) : -1;
+            if (k != Selected) {
+                Selected = k;
+                Invalidate();
+            }
+            return;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            // A press outside the menu dismisses it.
+            if (!InsideClient(M)) Done = true;
+            return;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if (InsideClient(M)) Choose(ItemAt(M.YPos()));
+            return;
+        case WM_KEYDOWN:
+            switch (M.WParam) {
+            case VK_ESCAPE: Done = true; break;
+            case VK_DOWN: Step(1); break;
+            case VK_UP: Step(-1); break;
+            case VK_RETURN: Choose(Selected); break;
+            default: break;
+            }
+            return;
+        case WM_CHAR: {
+            char32_t ch = static_cast<char32_t>(M.WParam);
+            if (ch >= 'a' && ch <= 'z') ch -= 32;
+            for (size_t k = 0; k < Items.size(); ++k)
+                if (GetHotkey(Items[k]->GetCaption()) == ch && Selectable(static_cast<int>(k))) {
+                    Choose(static_cast<int>(k));
+                    break;
+                }
+            return;
+        }
+        case WM_CANCELMODE:
+            Done = true;
+            return;
+        default:
+            TCustomControl::Dispatch(M);
+        }
+    }
+
+private:
+    bool InsideClient(const TMessage& M)
+    {
+        return M.XPos() >= 0 && M.YPos() >= 0 && M.XPos() < GetWidth() && M.YPos() < GetHeight();
+    }
+    int TextH = 13;
+    int KeyX = 0;
+};
+
+}  // namespace controlsimpl
