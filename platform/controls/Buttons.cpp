@@ -1,4 +1,7 @@
 // Push buttons, check boxes, radio buttons and labels.
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -96,6 +99,20 @@ void TButton::CMDialogKey(TMessage& Message)
     TButtonControl::CMDialogKey(Message);
 }
 
+void TButton::CMDialogChar(TMessage& Message)
+{
+    // A push button's accelerator clicks it where the focus is: a text
+    // being edited keeps the focus.
+    char32_t key = static_cast<char32_t>(Message.WParam);
+    if (key >= 'a' && key <= 'z') key -= 32;
+    if (key != 0 && GetHotkey(GetText()) == key && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TCustomControl::CMDialogChar(Message);
+}
+
 void TButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbLeft) {
@@ -173,10 +190,30 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 void TCustomCheckBox::SetState(TCheckBoxState Value)
 {
     if (FState == Value) return;
+    // Checking a radio button unchecks the others of its group (its parent).
+    if (FRadio && Value == cbChecked && GetParent())
+        for (TControl* c : GetParent()->GetControls())
+            if (auto* r = dynamic_cast<TCustomCheckBox*>(c); r && r != this && r->FRadio) r->SetState(cbUnchecked);
     FState = Value;
     Invalidate();
+    if (FRadio) UpdateGroupTabStops();
     // A change made by the program is reported like one made by the user.
     TButtonControl::Click();
+}
+
+void TCustomCheckBox::UpdateGroupTabStops()
+{
+    // Tab reaches a group of radio buttons at its checked one; with none
+    // checked, at each of them.
+    if (!GetParent()) return;
+    std::vector<TCustomCheckBox*> group;
+    bool anyChecked = false;
+    for (TControl* c : GetParent()->GetControls())
+        if (auto* r = dynamic_cast<TCustomCheckBox*>(c); r && r->FRadio) {
+            group.push_back(r);
+            anyChecked = anyChecked || r->FState == cbChecked;
+        }
+    for (TCustomCheckBox* r : group) r->SetTabStop(!anyChecked || r->FState == cbChecked);
 }
 
 void TCustomCheckBox::Toggle()
@@ -229,10 +266,32 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TCustomCheckBox(AOwner) { FRadi
 void TRadioButton::Toggle()
 {
     if (FState == cbChecked) return;   // a radio button is unchecked by its neighbours
-    if (GetParent())
-        for (TControl* c : GetParent()->GetControls())
-            if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this) r->SetChecked(false);
     SetState(cbChecked);
+}
+
+void TRadioButton::WMGetDlgCode(TMessage& Message)
+{
+    TCustomCheckBox::WMGetDlgCode(Message);
+    Message.Result |= DLGC_WANTARROWS;
+}
+
+void TRadioButton::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TCustomCheckBox::KeyDown(Key, Shift);
+    if (!GetParent() || (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN)) return;
+    std::vector<TRadioButton*> group;
+    for (TControl* c : GetParent()->GetControls())
+        if (auto* r = dynamic_cast<TRadioButton*>(c); r && (r == this || r->CanFocus())) group.push_back(r);
+    std::sort(group.begin(), group.end(),
+              [](TRadioButton* a, TRadioButton* b) { return a->GetTabOrder() < b->GetTabOrder(); });
+    int n = static_cast<int>(group.size());
+    int at = static_cast<int>(std::find(group.begin(), group.end(), this) - group.begin());
+    int step = Key == VK_RIGHT || Key == VK_DOWN ? 1 : -1;
+    Key = 0;
+    if (n < 2) return;
+    TRadioButton* next = group[(at + step + n) % n];
+    next->SetFocus();
+    next->Toggle();
 }
 
 // ---- labels -------------------------------------------------------------------------------

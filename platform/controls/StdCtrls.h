@@ -38,6 +38,7 @@ public:
 protected:
     void Paint() override;
     void CMDialogKey(TMessage& Message) override;
+    void CMDialogChar(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
@@ -68,6 +69,9 @@ protected:
     void KeyUp(WORD& Key, TShiftState Shift) override;
     TCheckBoxState FState = cbUnchecked;
     bool FRadio = false;
+
+private:
+    void UpdateGroupTabStops();
 };
 
 class TCheckBox : public TCustomCheckBox {
@@ -83,6 +87,9 @@ public:
 protected:
     void Toggle() override;
     void CMTextChanged(TMessage& Message) override { TCustomCheckBox::CMTextChanged(Message); }
+    // The arrow keys move to the next radio button of the group and check it.
+    void WMGetDlgCode(TMessage& Message) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
 };
 
 // ---- labels ------------------------------------------------------------------------

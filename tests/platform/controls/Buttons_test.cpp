@@ -1,0 +1,104 @@
+// Push buttons, check boxes and radio buttons driven by keys.
+#include "platform/controls/StdCtrls.h"
+#include "tests/platform/controls/ControlsFixture.h"
+
+namespace {
+
+using ButtonsTest = ControlsTest;
+
+// A group of radio buttons is one stop of the Tab key (its checked button);
+// the arrow keys move through the group and check as they go.
+TEST_F(ButtonsTest, RadioButtonsAreOneTabStopWalkedWithTheArrows)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* before = new TEdit(form);
+    before->SetParent(form);
+    before->SetBounds(10, 10, 100, 21);
+    std::vector<TRadioButton*> radios;
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new TRadioButton(form);
+        r->SetParent(form);
+        r->SetCaption("Option " + std::to_string(i + 1));
+        r->SetBounds(10, 40 + 20 * i, 100, 17);
+        radios.push_back(r);
+    }
+    auto* after = new TEdit(form);
+    after->SetParent(form);
+    after->SetBounds(10, 110, 100, 21);
+    form->Show();
+    ProcessPendingMessages();
+
+    // None checked: each is a stop.
+    for (TRadioButton* r : radios) EXPECT_TRUE(r->GetTabStop());
+    radios[1]->SetChecked(true);
+    EXPECT_FALSE(radios[0]->GetTabStop());
+    EXPECT_TRUE(radios[1]->GetTabStop());
+    EXPECT_FALSE(radios[2]->GetTabStop());
+
+    before->SetFocus();
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), radios[1]->GetHandle());
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), after->GetHandle());
+    Input::HoldModifiers(true, false, false);
+    Key(VK_TAB);
+    Input::ReleaseModifiers();
+    EXPECT_EQ(GetFocus(), radios[1]->GetHandle());
+
+    struct Step {
+        int vk;
+        int focused;   // and checked
+    };
+    const Step steps[] = {{VK_DOWN, 2}, {VK_DOWN, 0}, {VK_UP, 2}, {VK_LEFT, 1}, {VK_RIGHT, 2}};
+    for (const Step& s : steps) {
+        Key(s.vk);
+        EXPECT_EQ(GetFocus(), radios[s.focused]->GetHandle()) << s.vk;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(radios[i]->GetChecked(), i == s.focused) << s.vk << " " << i;
+            EXPECT_EQ(radios[i]->GetTabStop(), i == s.focused) << s.vk << " " << i;
+        }
+    }
+}
+
+// A push button's accelerator clicks it and leaves the focus in the text
+// being edited; a check box's accelerator takes the focus as it toggles.
+TEST_F(ButtonsTest, AcceleratorsClickWithoutTakingTheFocusFromAnEdit)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 100, 21);
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetCaption("&Apply");
+    button->SetBounds(10, 40, 75, 25);
+    int clicks = 0;
+    button->OnClick = [&clicks](TObject*) { ++clicks; };
+    auto* check = new TCheckBox(form);
+    check->SetParent(form);
+    check->SetCaption("&Wrap");
+    check->SetBounds(10, 80, 100, 17);
+    form->Show();
+    ProcessPendingMessages();
+    edit->SetFocus();
+    ProcessPendingMessages();
+
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress('A');
+    Input::KeyUp(VK_MENU);
+    ProcessPendingMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetFocus(), edit->GetHandle());
+    EXPECT_EQ(edit->GetText(), "");
+
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress('W');
+    Input::KeyUp(VK_MENU);
+    ProcessPendingMessages();
+    EXPECT_TRUE(check->GetChecked());
+    EXPECT_EQ(GetFocus(), check->GetHandle());
+}
+
+}  // namespace
