@@ -445,6 +445,7 @@ protected:
     virtual void WMKeyUp(TMessage& Message);
     virtual void WMChar(TMessage& Message);
     virtual void WMSysKeyDown(TMessage& Message);
+    virtual void WMSysChar(TMessage& Message);
     virtual void WMSetCursor(TMessage& Message);
     virtual void WMSize(TMessage& Message);
     virtual void WMMove(TMessage& Message);

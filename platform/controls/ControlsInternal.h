@@ -5,6 +5,9 @@
 
 #include "platform/controls/Controls.h"
 
+class TCustomForm;
+class TMainMenu;
+
 namespace controlsimpl {
 
 // The class library's drag: DragMoveTo follows the mouse (screen point),
@@ -14,6 +17,16 @@ void DragFinish(bool Drop);
 void DragStart(TControl* Control, bool Immediate, int Threshold);
 // A control that goes stops being the drag's source (the drag ends) or target.
 void DragForget(TControl* Control);
+
+// The main menu bar of a form, in its non-client area: painting, the item
+// under a screen point (-1 off the bar, -2 on the bar beside the items), and
+// the session that runs from the click or key that opens it until an item
+// is chosen or the bar is left. TrackMenuBarKey opens the item whose
+// accelerator Key is, answering false when there is none.
+void PaintMenuBar(TCustomForm* Form, TMainMenu* Menu);
+int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen);
+void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown);
+bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
 
 // Exceptions that leave a window procedure go here (the application's
 // handler once it exists); without one they pass on.

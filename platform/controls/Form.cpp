@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
@@ -134,6 +135,30 @@ void TCustomForm::MenuBarChanged()
         SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Realign();
+}
+
+void TCustomForm::WMNCPaint(TMessage& Message)
+{
+    DefaultHandler(Message);
+    if (FMenu) controlsimpl::PaintMenuBar(this, FMenu);
+}
+
+void TCustomForm::WMNCHitTest(TMessage& Message)
+{
+    DefaultHandler(Message);
+    POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    if (FMenu && controlsimpl::MenuBarItemAt(this, FMenu, p) != -1) Message.Result = HTMENU;
+}
+
+void TCustomForm::WMNCLButtonDown(TMessage& Message)
+{
+    if (Message.WParam == HTMENU && FMenu) {
+        POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        int k = controlsimpl::MenuBarItemAt(this, FMenu, p);
+        if (k >= 0) controlsimpl::TrackMenuBar(this, FMenu, k, true);
+        return;
+    }
+    DefaultHandler(Message);
 }
 
 void TCustomForm::WMNCCalcSize(TMessage& Message)
@@ -322,6 +347,9 @@ void TCustomForm::Dispatch(TMessage& M)
     case WM_CLOSE: WMClose(M); break;
     case WM_SYSCOMMAND: WMSysCommand(M); break;
     case WM_NCCALCSIZE: WMNCCalcSize(M); break;
+    case WM_NCPAINT: WMNCPaint(M); break;
+    case WM_NCHITTEST: WMNCHitTest(M); break;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); break;
     case CM_RELEASE: CMRelease(M); return;
     default: TCustomControl::Dispatch(M); break;
     }
@@ -335,6 +363,17 @@ void TCustomForm::WMSysCommand(TMessage& Message)
     case SC_MINIMIZE: SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
     case SC_RESTORE: SetWindowState(wsNormal); break;
+    case SC_KEYMENU:
+        // Alt or F10 alone highlights the menu bar; Alt with a letter opens
+        // the bar item whose accelerator it is.
+        if (!FMenu) {
+            DefaultHandler(Message);
+        } else if (Message.LParam == 0) {
+            controlsimpl::TrackMenuBar(this, FMenu, 0, false);
+        } else if (!controlsimpl::TrackMenuBarKey(this, FMenu, static_cast<char32_t>(Message.LParam))) {
+            MessageBeep(0);
+        }
+        break;
     default: DefaultHandler(Message); break;
     }
 }

@@ -101,6 +101,9 @@ protected:
     void CMShowingChanged(TMessage& Message) override;
     bool HasMenuBar() const override { return FMenu != nullptr; }
     virtual void WMNCCalcSize(TMessage& Message);
+    virtual void WMNCPaint(TMessage& Message);
+    virtual void WMNCHitTest(TMessage& Message);
+    virtual void WMNCLButtonDown(TMessage& Message);
     void CMDialogKey(TMessage& Message) override;
     // What the modal hook is told about this form's modal loop.
     virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }

@@ -47,14 +47,15 @@ public:
     {
         TMeasureCanvas canvas(GetFont());
         TextH = canvas.TextHeight("Qg");
-        int textW = 0, keyW = 0, h = 0;
+        int textW = 0, keyW = 0, h = 0, arrowW = 0;
         for (TMenuItem* i : Items) {
+            if (!VisibleItemsOf(i).empty()) arrowW = 12;
             textW = std::max(textW, canvas.TextWidth(StripHotkey(i->GetCaption())));
             if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
             h += ItemHeight(i);
         }
         KeyX = 22 + textW + 20;
-        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12, h + 4);
+        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12 + arrowW, h + 4);
     }
 
     // Whether item k opens a submenu rather than running.
@@ -108,7 +109,8 @@ protected:
         TCustomControl::CreateParams(Params);
         // The menu draws its own raised edge.
         Params.Style = WS_POPUP;
-        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        // A menu never takes the activation (nor the focus) from the window it serves.
+        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
         Params.WndParent = nullptr;
     }
 

@@ -646,6 +646,7 @@ void TWinControl::Dispatch(TMessage& M)
     case WM_KEYUP: WMKeyUp(M); break;
     case WM_CHAR: WMChar(M); break;
     case WM_SYSKEYDOWN: WMSysKeyDown(M); break;
+    case WM_SYSCHAR: WMSysChar(M); break;
     case WM_SETCURSOR: WMSetCursor(M); break;
     case WM_SIZE: WMSize(M); break;
     case WM_MOVE: WMMove(M); break;
@@ -936,6 +937,15 @@ void TWinControl::WMSysKeyDown(TMessage& Message)
 {
     if (Perform(CN_SYSKEYDOWN, Message.WParam, Message.LParam) != 0) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message);
+}
+
+void TWinControl::WMSysChar(TMessage& Message)
+{
+    // Alt with a letter presses the control whose accelerator it is; when
+    // none is, the window system opens the menu bar with it.
+    TCustomForm* form = GetParentForm();
+    if (form && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) return;
+    DefaultHandler(Message);
 }
 
 void TWinControl::WMKeyUp(TMessage& Message)

@@ -60,6 +60,15 @@ LRESULT CopyText(const String& text, size_t size, char* buffer)
     return static_cast<LRESULT>(n);
 }
 
+// Alt or F10 pressed alone opens the menu bar when it is released; any
+// other key in between takes that away.
+WPARAM gMenuKeyDown = 0;
+
+void SendKeyMenu(HWND hwnd, LPARAM key)
+{
+    if (HWND top = GetAncestor(hwnd, GA_ROOT)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, key);
+}
+
 LRESULT DefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     TWindow* w = Find(hwnd);
@@ -171,15 +180,28 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
         return 0;
     }
-    case WM_SYSKEYUP:
+    case WM_SYSKEYUP: {
+        bool menuKey = wParam == gMenuKeyDown;
+        gMenuKeyDown = 0;
         if (wParam == VK_APPS || (wParam == VK_F10 && (GetKeyState(VK_SHIFT) < 0)))
             SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+        else if (menuKey)
+            SendKeyMenu(hwnd, 0);
+        return 0;
+    }
+    case WM_SYSCHAR:
+        gMenuKeyDown = 0;
+        SendKeyMenu(hwnd, static_cast<LPARAM>(wParam));
         return 0;
     case WM_KEYUP:
         if (wParam == VK_APPS)
             SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
         return 0;
     case WM_SYSKEYDOWN:
+        if ((wParam == VK_MENU || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0)) && !(lParam & KF_REPEAT_BIT))
+            gMenuKeyDown = wParam;
+        else if (wParam != gMenuKeyDown)
+            gMenuKeyDown = 0;
         if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) {
             HWND top = GetAncestor(hwnd, GA_ROOT);
             if (top) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
