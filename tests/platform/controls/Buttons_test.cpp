@@ -100,6 +100,18 @@ TEST_F(ButtonsTest, AcceleratorsClickWithoutTakingTheFocusFromAnEdit)
     ProcessPendingMessages();
     EXPECT_TRUE(check->GetChecked());
     EXPECT_EQ(GetFocus(), check->GetHandle());
+
+    // A label's accelerator, with Alt, gives the focus to its control.
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption("&Name:");
+    label->SetBounds(120, 10, 40, 17);
+    label->FocusControl = edit;
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress('N');
+    Input::KeyUp(VK_MENU);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetFocus(), edit->GetHandle());
 }
 
 // The focus rectangle of a check box goes round its caption and never over
