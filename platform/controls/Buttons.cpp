@@ -251,12 +251,16 @@ void TCustomCheckBox::Paint()
     if (!GetEnabled()) state |= DFCS_INACTIVE;
     DrawFrameControl(c->GetHandle(), &br, DFC_BUTTON, state);
     c->SetFont(GetFont());
-    TRect tr = Rect(box + 4, 0, client.right, client.bottom);
+    TRect tr = Rect(box + 6, 0, client.right, client.bottom);
     DrawCaption(c, GetText(), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, GetEnabled());
     if (Focused()) {
+        // Round the caption with a pixel of room on every side, so that the
+        // dotted line never runs over a letter.
         RECT calc = Rect(0, 0, client.right, client.bottom);
         ::DrawText(c->GetHandle(), GetText(), &calc, DT_CALCRECT | DT_SINGLELINE);
-        RECT fr = Bounds(tr.left - 1, (client.Height() - calc.bottom) / 2 - 1, calc.right + 2, calc.bottom + 2);
+        int top = (client.Height() - calc.bottom) / 2;
+        RECT fr = Rect(tr.left - 2, std::max(0, top - 2), std::min<LONG>(client.right, tr.left + calc.right + 2),
+                       std::min<LONG>(client.bottom, top + calc.bottom + 2));
         ::DrawFocusRect(c->GetHandle(), &fr);
     }
 }

@@ -50,6 +50,9 @@ public:
 protected:
     void Paint() override;
     void AdjustClientRect(TRect& Rect) override;
+    // The focus shows on the active tab.
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void CMDialogKey(TMessage& Message) override;
 

@@ -572,8 +572,8 @@ public:
     TPoint GetDragTargetPos() const { return FDragTargetPos; }
     bool GetDropped() const { return FDropped; }
     bool GetCancelling() const { return FCancelling; }
-    // Whether this object frees itself when the drag ends (the class library's
-    // automatic objects do).
+    // Whether this object frees itself when the drag ends (the objects a drag
+    // makes for itself do).
     bool AutoRelease = false;
 
 private:

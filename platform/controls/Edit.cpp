@@ -8,7 +8,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
+#include "platform/win/Timer.h"
 
 namespace {
 
@@ -68,6 +70,39 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner)
     SetColor(clWindow);
     SetCursor(crIBeam);
     ControlStyle -= csSetCaption;
+}
+
+TCustomEdit::~TCustomEdit() { StopBlink(); }
+
+void TCustomEdit::RestartBlink()
+{
+    FCaretOn = true;
+    if (FBlinkTimer) KillTimer(nullptr, FBlinkTimer);
+    FBlinkTimer = SetTimer(nullptr, 0, GetCaretBlinkTime(), [this](HWND, UINT, UINT_PTR, DWORD) {
+        FCaretOn = !FCaretOn;
+        Invalidate();
+    });
+    Invalidate();
+}
+
+void TCustomEdit::StopBlink()
+{
+    if (FBlinkTimer) KillTimer(nullptr, FBlinkTimer);
+    FBlinkTimer = 0;
+    FCaretOn = true;
+}
+
+void TCustomEdit::WMSetFocus(TMessage& Message)
+{
+    TCustomControl::WMSetFocus(Message);
+    RestartBlink();
+}
+
+void TCustomEdit::WMKillFocus(TMessage& Message)
+{
+    StopBlink();
+    Invalidate();
+    TCustomControl::WMKillFocus(Message);
 }
 
 std::u32string TCustomEdit::Text32() const { return ToCodePoints(GetText()); }
@@ -177,6 +212,7 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
     FSelStart = FAnchor = FCaret = caret;
     FSelLength = 0;
     if (ByUser) FModified = true;
+    if (FBlinkTimer) RestartBlink();
     SetText(FromCodePoints(s));
 }
 
@@ -211,6 +247,7 @@ void TCustomEdit::MoveCaret(int Pos, bool Extend)
     // Never between the two characters of a CR LF.
     if (Pos > 0 && Pos < n && s[Pos - 1] == '\r' && s[Pos] == '\n') Pos += Pos > FCaret ? 1 : -1;
     FCaret = Pos;
+    if (FBlinkTimer) RestartBlink();
     if (!Extend) FAnchor = Pos;
     FSelStart = std::min(FAnchor, FCaret);
     FSelLength = std::abs(FCaret - FAnchor);
@@ -331,7 +368,7 @@ void TCustomEdit::Paint()
             x += size.cx;
         }
     }
-    if (focused && !FReadOnly) {
+    if (focused && !FReadOnly && FCaretOn) {
         int cx = kInset + caret.x - FScrollX, cy = kInset + (caret.y - FTopLine) * lh;
         RECT cr = Rect(cx, cy, cx + 1, cy + lh);
         HBRUSH hb = CreateSolidBrush(textColor);

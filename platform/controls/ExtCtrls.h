@@ -18,7 +18,7 @@ public:
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
     UINT GetInterval() const { return FInterval; }
-    // 0 stops the timer, as the class library's timer does.
+    // 0 stops the timer.
     void SetInterval(UINT Value);
     TNotifyEvent GetOnTimer() const { return FOnTimer; }
     void SetOnTimer(TNotifyEvent Value);

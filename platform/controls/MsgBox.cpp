@@ -15,7 +15,7 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsFor(UINT flags)
 {
-    // The captions a Chinese system shows.
+    // The captions in the users' language.
     const ButtonSpec ok{IDOK, "确定"}, cancel{IDCANCEL, "取消"}, abort{IDABORT, "中止(&A)"},
         retry{IDRETRY, "重试(&R)"}, ignore{IDIGNORE, "忽略(&I)"}, yes{IDYES, "是(&Y)"}, no{IDNO, "否(&N)"};
     switch (flags & 0xF) {

@@ -204,5 +204,21 @@ void TPageControl::Paint()
         DrawEdge(c->GetHandle(), &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         c->GetBrush()->SetStyle(bsClear);
         ::DrawText(c->GetHandle(), FPages[i]->GetCaption(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (active && Focused()) {
+            RECT fr = Rect(r.left + 3, r.top + 3, r.right - 3, r.bottom - 2);
+            ::DrawFocusRect(c->GetHandle(), &fr);
+        }
     }
+}
+
+void TPageControl::WMSetFocus(TMessage& Message)
+{
+    TCustomControl::WMSetFocus(Message);
+    Invalidate();
+}
+
+void TPageControl::WMKillFocus(TMessage& Message)
+{
+    TCustomControl::WMKillFocus(Message);
+    Invalidate();
 }

@@ -136,6 +136,7 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 class TCustomEdit : public TCustomControl {
 public:
     explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
 
     int GetSelStart() const { return FSelStart; }
     void SetSelStart(int Value);
@@ -178,6 +179,8 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void DoEnter() override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
     void CMTextChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
 
@@ -198,6 +201,10 @@ private:
     int LineHeight();
     String Display(const std::u32string& s) const;
     std::u32string Text32() const;
+    // The caret blinks while the edit has the focus, and shows at once
+    // whenever it moves.
+    void RestartBlink();
+    void StopBlink();
 
     int FSelStart = 0, FSelLength = 0, FCaret = 0, FAnchor = 0;
     bool FModified = false, FReadOnly = false;
@@ -205,6 +212,8 @@ private:
     char32_t FPasswordChar = 0;
     int FScrollX = 0, FTopLine = 0;
     bool FChanging = false;
+    bool FCaretOn = true;
+    uintptr_t FBlinkTimer = 0;
 };
 
 class TEdit : public TCustomEdit {

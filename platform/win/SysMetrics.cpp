@@ -116,6 +116,8 @@ void SetSystemMetric(int index, int value) { Settings().Overrides[index] = value
 
 UINT GetDoubleClickTime() { return Settings().DoubleClickTime; }
 
+UINT GetCaretBlinkTime() { return 530; }
+
 bool SetDoubleClickTime(UINT ms)
 {
     Settings().DoubleClickTime = ms ? ms : 500;

@@ -63,6 +63,8 @@ void SetSystemMetric(int index, int value);
 
 UINT GetDoubleClickTime();
 bool SetDoubleClickTime(UINT ms);   // 0 restores the default of 500 ms
+// How long the caret stays shown, and then hidden, as it blinks.
+UINT GetCaretBlinkTime();
 
 // ---- SystemParametersInfo --------------------------------------------------
 constexpr UINT SPI_GETBORDER = 0x0005;

@@ -1,5 +1,6 @@
 // Push buttons, check boxes and radio buttons driven by keys.
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Presenter.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -99,6 +100,55 @@ TEST_F(ButtonsTest, AcceleratorsClickWithoutTakingTheFocusFromAnEdit)
     ProcessPendingMessages();
     EXPECT_TRUE(check->GetChecked());
     EXPECT_EQ(GetFocus(), check->GetHandle());
+
+    // A label's accelerator, with Alt, gives the focus to its control.
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption("&Name:");
+    label->SetBounds(120, 10, 40, 17);
+    label->FocusControl = edit;
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress('N');
+    Input::KeyUp(VK_MENU);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetFocus(), edit->GetHandle());
+}
+
+// The focus rectangle of a check box goes round its caption and never over
+// a letter of it: focusing changes no pixel of the caption's ink.
+TEST_F(ButtonsTest, TheCheckBoxFocusRectangleLeavesTheCaptionWhole)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(100, 100, 200, 60);
+    auto* check = new TCheckBox(form);
+    check->SetParent(form);
+    check->SetCaption("Wg剖面");
+    check->SetBounds(10, 10, 150, 17);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 35, 100, 21);
+    form->Show();
+    other->SetFocus();
+    ProcessPendingMessages();
+    HWND h = form->GetHandle();
+    COLORREF face = ColorToRGB(check->GetColor());
+    std::vector<COLORREF> before;
+    for (int y = 10; y < 27; ++y)
+        for (int x = 10; x < 160; ++x) before.push_back(GetScreenPixel(h, x, y));
+    check->SetFocus();
+    ProcessPendingMessages();
+    int changed = 0, overInk = 0;
+    for (int y = 10, i = 0; y < 27; ++y)
+        for (int x = 10; x < 160; ++x, ++i) {
+            COLORREF now = GetScreenPixel(h, x, y);
+            if (now == before[i]) continue;
+            ++changed;
+            // Ink is what differs from the face in the caption's part of the box.
+            if (x >= 10 + 13 && before[i] != face) ++overInk;
+        }
+    EXPECT_GT(changed, 0);   // the focus shows
+    EXPECT_EQ(overInk, 0);
 }
 
 }  // namespace

@@ -62,4 +62,49 @@ TEST_F(DragDropBase, DragAndDropBetweenControls)
     EXPECT_EQ(endTarget, nullptr);
 }
 
+// The dragged control or the control under the drag freed in the middle of
+// it: the drag forgets it (a freed source ends the drag as cancelled) and
+// the next moves of the mouse reach nothing that is gone.
+TEST_F(DragDropBase, AControlFreedDuringADragIsForgotten)
+{
+    for (bool freeSource : {true, false}) {
+        SCOPED_TRACE(freeSource ? "source freed" : "target freed");
+        TForm* form = new TForm(Application);
+        form->SetBounds(100, 100, 300, 200);
+        auto* source = new TPanel(form);
+        source->SetParent(form);
+        source->SetBounds(10, 10, 80, 40);
+        source->SetDragMode(dmAutomatic);
+        auto* target = new TPanel(form);
+        target->SetParent(form);
+        target->SetBounds(150, 10, 80, 40);
+        target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        form->Show();
+        ProcessPendingMessages();
+        TPoint from = source->ClientToScreen(Point(10, 10));
+        TPoint to = target->ClientToScreen(Point(20, 20));
+        Input::MouseMove(from);
+        Input::MouseDown(TInputButton::Left, from);
+        ProcessPendingMessages();
+        Input::MouseMove(to);
+        ProcessPendingMessages();
+        ASSERT_TRUE(source->Dragging());
+        ASSERT_EQ(CurrentDragObject()->GetDragTarget(), target);
+        if (freeSource) {
+            delete source;
+            EXPECT_EQ(CurrentDragObject(), nullptr);
+            EXPECT_EQ(Screen->GetCursor(), crDefault);
+        } else {
+            delete target;
+            ASSERT_NE(CurrentDragObject(), nullptr);
+            EXPECT_EQ(CurrentDragObject()->GetDragTarget(), nullptr);
+        }
+        Input::MouseMove(Point(to.x + 5, to.y + 5));
+        Input::MouseUp(TInputButton::Left, Point(to.x + 5, to.y + 5));
+        ProcessPendingMessages();
+        EXPECT_EQ(CurrentDragObject(), nullptr);
+        delete form;
+    }
+}
+
 }  // namespace

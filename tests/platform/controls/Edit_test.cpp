@@ -2,6 +2,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/XServer.h"
 
@@ -198,6 +199,40 @@ TEST_F(EditOnDisplay, PastesWhatAnotherProgramCopiedAndCopiesForOthers)
     Chord(false, true, 'C');
     EXPECT_EQ(server->Run({"xclip", "-o", "-selection", "clipboard"}, [] { ProcessPendingMessages(); }),
               "剖面 12° 北");
+}
+
+// The caret of the focused edit blinks on the clock; a key shows it at once,
+// and an edit without the focus shows none.
+TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus)
+{
+    ASSERT_TRUE(edit->Focused());
+    HWND h = form->GetHandle();
+    COLORREF window = ColorToRGB(clWindow);
+    // Any ink in the first pixels of the text area is the caret of the empty edit.
+    auto caretShown = [&] {
+        for (int y = 13; y < 28; ++y)
+            for (int x = 13; x < 17; ++x)
+                if (GetScreenPixel(h, x, y) != window) return true;
+        return false;
+    };
+    ProcessPendingMessages();
+    EXPECT_TRUE(caretShown());
+    const UINT blink = GetCaretBlinkTime();
+    RunFor(blink);
+    EXPECT_FALSE(caretShown());
+    RunFor(blink);
+    EXPECT_TRUE(caretShown());
+    RunFor(blink);
+    EXPECT_FALSE(caretShown());
+    Input::KeyPress(VK_HOME);   // a key that moves nothing still shows the caret
+    ProcessPendingMessages();
+    EXPECT_TRUE(caretShown());
+    other->SetFocus();
+    ProcessPendingMessages();
+    for (int i = 0; i < 3; ++i) {
+        RunFor(blink);
+        EXPECT_FALSE(caretShown()) << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
-// Modal forms and how forms close.
+// Modal forms, how forms close, and a captioned form drawn whole.
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/SysColors.h"
+#include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/WakeUps.h"
 
@@ -116,6 +122,93 @@ TEST_F(FormIdle, AShownFormThatNobodyUsesMakesNoWakeUps)
     form->Show();
     ProcessPendingMessages();
     EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
+}
+
+// A captioned form with a main menu, a page control and a status bar, and a
+// message box over it, drawn headless and checked at named pixels.
+TEST_F(FormBase, ACaptionedFormShowsItsMenuBarPagesStatusBarAndAMessageBox)
+{
+    TForm* form = new TForm(Application);
+    form->SetCaption("剖面图");
+    form->SetBounds(40, 40, 640, 480);
+    auto* menu = new TMainMenu(form);
+    for (const char* caption : {"文件(&F)", "编辑(&E)"}) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(caption);
+        menu->GetItems()->Add(item);
+    }
+    form->SetMenu(menu);
+    auto* status = new TStatusBar(form);
+    status->SetParent(form);
+    status->SimpleText = "就绪";
+    auto* pages = new TPageControl(form);
+    pages->SetParent(form);
+    pages->SetAlign(alClient);
+    for (const char* caption : {"剖面", "钻孔"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(pages);
+    }
+    form->Show();
+    ProcessPendingMessages();
+    HWND h = form->GetHandle();
+    RECT client;
+    GetClientRect(h, &client);
+    const int menuH = GetSystemMetrics(SM_CYMENU), captionH = GetSystemMetrics(SM_CYCAPTION);
+
+    // The layout: the status bar whole at the bottom of the client area, the
+    // pages above it.
+    EXPECT_EQ(status->GetBoundsRect(), Rect(0, client.bottom - 19, client.right, client.bottom));
+    EXPECT_EQ(pages->GetBoundsRect(), Rect(0, 0, client.right, client.bottom - 19));
+
+    auto inkIn = [h](const TRect& r, COLORREF ground) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (GetScreenPixel(h, x, y) != ground) return true;
+        return false;
+    };
+    struct Pixel {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    };
+    const Pixel pixels[] = {
+        {"caption bar", client.right - 60, -menuH - captionH / 2, GetSysColor(COLOR_ACTIVECAPTION)},
+        {"menu bar beyond its items", client.right - 4, -menuH / 2, GetSysColor(COLOR_MENU)},
+        {"menu bar's last row", client.right - 4, -1, GetSysColor(COLOR_MENU)},
+        {"status bar face", client.right - 20, client.bottom - 10, GetSysColor(COLOR_BTNFACE)},
+        {"status bar's last row", client.right - 20, client.bottom - 1, GetSysColor(COLOR_BTNFACE)},
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(GetScreenPixel(h, p.x, p.y), p.colour) << p.name;
+    // Text: the menu bar's first item, the status text, the first tab's caption.
+    EXPECT_TRUE(inkIn(Rect(0, -menuH, 40, 0), GetSysColor(COLOR_MENU))) << "menu bar item";
+    EXPECT_TRUE(inkIn(Rect(2, client.bottom - 19, 40, client.bottom), GetSysColor(COLOR_BTNFACE))) << "status text";
+    TRect tab = pages->TabRect(0);
+    EXPECT_TRUE(inkIn(Rect(tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 2), GetSysColor(COLOR_BTNFACE)))
+        << "first tab";
+
+    // A message box over the form: each button whole inside the box, its
+    // dark lower edge drawn and the face below it.
+    bool looked = false;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(info.Window));
+        EXPECT_NE(box, nullptr);
+        if (!box) return IDCANCEL;
+        ProcessPendingMessages();   // the box paints
+        for (TControl* c : box->GetControls()) {
+            if (!dynamic_cast<TButton*>(c)) continue;
+            TRect b = c->GetBoundsRect();
+            int x = (b.left + b.right) / 2;
+            COLORREF edge = GetScreenPixel(info.Window, x, b.bottom - 1);
+            EXPECT_TRUE(edge == GetSysColor(COLOR_3DDKSHADOW) || edge == GetSysColor(COLOR_WINDOWFRAME))
+                << c->GetCaption();
+            EXPECT_EQ(GetScreenPixel(info.Window, x, b.bottom), GetSysColor(COLOR_BTNFACE)) << c->GetCaption();
+            looked = true;
+        }
+        return IDNO;
+    });
+    EXPECT_EQ(Application->MessageBox("保存修改吗？", "剖面图", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

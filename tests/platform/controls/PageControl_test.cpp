@@ -1,5 +1,6 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Presenter.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -57,6 +58,54 @@ TEST_F(Pages, TabsShowTheirPages)
     delete sheets[0];
     EXPECT_EQ(pc->GetPageCount(), 2);
     EXPECT_EQ(pc->GetActivePage(), sheets[1]);
+}
+
+// A focused page control shows a focus rectangle on its active tab, and
+// nowhere else; it goes with the focus.
+TEST_F(Pages, TheFocusShowsOnTheActiveTab)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(50, 50, 300, 200);
+    auto* pages = new TPageControl(form);
+    pages->SetParent(form);
+    pages->SetBounds(10, 10, 280, 150);
+    for (const char* caption : {"剖面", "钻孔"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(pages);
+    }
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 170, 100, 21);
+    form->Show();
+    other->SetFocus();
+    ProcessPendingMessages();
+    HWND h = form->GetHandle();
+    auto picture = [&] {
+        std::vector<COLORREF> p;
+        for (int y = 10; y < 160; ++y)
+            for (int x = 10; x < 290; ++x) p.push_back(GetScreenPixel(h, x, y));
+        return p;
+    };
+    std::vector<COLORREF> unfocused = picture();
+    pages->SetFocus();
+    ProcessPendingMessages();
+    std::vector<COLORREF> focused = picture();
+    TRect tab = pages->TabRect(0);
+    int inside = 0, outside = 0;
+    for (int y = 10, i = 0; y < 160; ++y)
+        for (int x = 10; x < 290; ++x, ++i) {
+            if (focused[i] == unfocused[i]) continue;
+            int cx = x - 10, cy = y - 10;
+            if (cx >= tab.left - 2 && cx < tab.right + 2 && cy >= tab.top - 2 && cy < tab.bottom + 1) ++inside;
+            else ++outside;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    other->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(picture(), unfocused);
 }
 
 }  // namespace
