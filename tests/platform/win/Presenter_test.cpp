@@ -6,11 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
-#include <signal.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,33 +14,12 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
-
-extern char** environ;
+#include "tests/support/XServer.h"
 
 namespace {
 
-// Sets an environment variable for the scope of one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
-};
-
+using testsupport::ScopedEnv;
+using testsupport::XServer;
 using Presenters = WinTest;
 
 TEST_F(Presenters, WithoutADisplayTheProgramSaysSoAndFails)
@@ -61,60 +35,9 @@ TEST_F(Presenters, WithoutADisplayTheProgramSaysSoAndFails)
     EXPECT_EQ(error, "cannot show windows: cannot open display \":987\"");
 }
 
-// A private X server for one test. The server picks a free display number
-// itself (-displayfd), so that parallel tests and other servers never meet,
-// and does not reset when its first client (the probe below) leaves.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        std::string bin = "/usr/bin/Xvfb";
-        int fds[2];
-        if (access(bin.c_str(), X_OK) != 0 || pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {bin, "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        char c;
-        while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        name_ = ":" + number;
-        if (Display* d = XOpenDisplay(name_.c_str())) {
-            XCloseDisplay(d);
-            ready_ = true;
-        }
-    }
-    ~Xvfb()
-    {
-        if (!pid_) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    bool Ready() const { return ready_; }
-    const std::string& Name() const { return name_; }
-
-private:
-    std::string name_;
-    pid_t pid_ = 0;
-    bool ready_ = false;
-};
-
 TEST_F(Presenters, TheX11ScreenShowsWhatTheHeadlessSurfaceHolds)
 {
-    Xvfb server;
-    if (!server.Ready()) GTEST_SKIP() << "Xvfb is not available";
+    XServer server;
     ScopedEnv env("DISPLAY", server.Name().c_str());
     String error;
     ASSERT_TRUE(StartX11Presenter(&error)) << error;
