@@ -93,8 +93,8 @@ int GetBeepCount();   // beeps so far, for tests
 
 // ---- what the user does ----------------------------------------------------------
 // A button of the mouse as Input names it (apart from TMouseButton, which
-// the controls use).
-enum class TInputButton { Left, Right, Middle };
+// the controls use). X1 and X2 are the extra side buttons (back and forward).
+enum class TInputButton { Left, Right, Middle, X1, X2 };
 
 namespace Input {
 // Screen coordinates. Each call queues what the user does; the messages come
@@ -106,12 +106,20 @@ void Click(TInputButton button, POINT screen);   // down and up
 // Two clicks within the double-click time and distance.
 void DoubleClick(TInputButton button, POINT screen);
 void Wheel(int delta, POINT screen);              // +120 is one notch away from the user
+void HWheel(int delta, POINT screen);             // +120 is one notch to the right
 void KeyDown(int vk);
+// A key press whose character the keyboard layout has already given: the
+// key message translates into exactly these code points (none for a key that
+// makes no character), whatever the virtual key would make on its own.
+void KeyDown(int vk, const String& text);
 void KeyUp(int vk);
 void KeyPress(int vk);                            // down and up
 // Types text: each code point becomes a WM_CHAR to the focus.
 void Type(const String& text);
 void Char(char32_t codePoint);
+// Text the input method committed: WM_IME_STARTCOMPOSITION, one WM_IME_CHAR
+// per code point, WM_IME_ENDCOMPOSITION to the focus.
+void ImeCommit(const String& text);
 // Holds Shift/Ctrl/Alt for the following keys and clicks (KeyDown of the
 // modifier); ReleaseModifiers lets them go.
 void HoldModifiers(bool shift, bool ctrl, bool alt);

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 
 #include "platform/win/Input.h"
 #include "platform/win/WindowInternal.h"
@@ -10,13 +11,24 @@
 namespace winimpl {
 
 struct TInputEvent {
-    enum Kind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char } kind = Move;
+    enum Kind { Move, Down, Up, Wheel, HWheel, KeyDown, KeyUp, Char, ImeStart, ImeChar, ImeEnd } kind = Move;
     POINT pt;
     TInputButton button = TInputButton::Left;
     int vk = 0;
     char32_t ch = 0;
     int delta = 0;
     DWORD time = 0;
+    bool hasText = false;     // a key press whose layout gave its characters
+    std::u32string text;
+};
+
+// A key message whose characters the keyboard layout gave: TranslateMessage
+// posts these instead of the virtual key's own.
+struct TKeyText {
+    HWND hwnd;
+    WPARAM vk;
+    DWORD time;
+    std::u32string text;
 };
 
 struct TInputState {
@@ -34,6 +46,7 @@ struct TInputState {
     // Double-click detection: the last press.
     HWND LastDownWindow = nullptr;
     UINT LastDownMessage = 0;
+    TInputButton LastDownButton = TInputButton::Left;
     DWORD LastDownTime = 0;
     POINT LastDownPt;
     bool LastWasDouble = false;
@@ -41,6 +54,7 @@ struct TInputState {
     int Beeps = 0;
     std::map<String, HCURSOR> NamedCursors;
     std::map<HCURSOR, String> CursorNames;
+    std::deque<TKeyText> KeyTexts;   // oldest first
 };
 
 TInputState& InputState();

@@ -1,6 +1,7 @@
 // The keyboard: raw key events to key messages, key translation into
-// characters (a US layout), text input as code points, and drag detection.
+// characters (a US layout unless the keyboard gave the characters), text input as code points, and drag detection.
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
 #include "platform/win/InputInternal.h"
 #include "platform/win/MessageQueue.h"
@@ -78,6 +79,14 @@ void ConvertKeyEvent(const TInputEvent& e)
         if (s.Focus) PushReady(s.Focus, WM_CHAR, e.ch, 1, e);
         return;
     }
+    if (e.kind == TInputEvent::ImeStart || e.kind == TInputEvent::ImeChar || e.kind == TInputEvent::ImeEnd) {
+        if (!s.Focus) return;
+        UINT msg = e.kind == TInputEvent::ImeStart ? WM_IME_STARTCOMPOSITION
+                   : e.kind == TInputEvent::ImeChar ? WM_IME_CHAR
+                                                    : WM_IME_ENDCOMPOSITION;
+        PushReady(s.Focus, msg, e.kind == TInputEvent::ImeChar ? e.ch : 0, e.kind == TInputEvent::ImeChar ? 1 : 0, e);
+        return;
+    }
     bool down = e.kind == TInputEvent::KeyDown;
     bool wasDown = Down(s.SyncKeys, e.vk);
     SetKey(s.SyncKeys, e.vk, down);
@@ -98,6 +107,12 @@ void ConvertKeyEvent(const TInputEvent& e)
     if (HasHooks(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, HC_ACTION, static_cast<WPARAM>(e.vk), lParam)) return;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     PushReady(target, msg, static_cast<WPARAM>(e.vk), lParam, e);
+    if (down && e.hasText) {
+        // Key messages nobody translates would pile up; the oldest go first.
+        constexpr size_t kKept = 64;
+        if (s.KeyTexts.size() == kKept) s.KeyTexts.pop_front();
+        s.KeyTexts.push_back(TKeyText{target, static_cast<WPARAM>(e.vk), e.time, e.text});
+    }
 }
 
 }  // namespace winimpl
@@ -108,6 +123,15 @@ bool TranslateMessage(const MSG* msg)
 {
     if (!msg) return false;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
+    UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    auto& texts = InputState().KeyTexts;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (it->hwnd != msg->hwnd || it->vk != msg->wParam || it->time != msg->time) continue;
+        std::u32string text = std::move(it->text);
+        texts.erase(it);
+        for (char32_t c : text) PostMessage(msg->hwnd, charMsg, c, msg->lParam);
+        return !text.empty();
+    }
     char32_t c = CharOfKey(static_cast<int>(msg->wParam), InputState().SyncKeys);
     if (!c) return false;
     PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, msg->lParam);
@@ -116,21 +140,7 @@ bool TranslateMessage(const MSG* msg)
 
 void Input::Type(const String& text)
 {
-    // UTF-8 to code points; a broken sequence types U+FFFD.
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = n > 0 && i + n <= text.size();
-        for (int k = 1; ok && k < n; ++k) {
-            unsigned char t = static_cast<unsigned char>(text[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        Char(ok ? c : 0xFFFD);
-        i += ok ? n : 1;
-    }
+    for (char32_t c : ToCodePoints(text)) Char(c);
 }
 
 bool DragDetect(HWND hwnd, POINT pt)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
 #include "platform/win/InputInternal.h"
 #include "platform/win/MessageQueue.h"
@@ -17,6 +18,8 @@ int VkOfButton(TInputButton b)
     switch (b) {
     case TInputButton::Left: return VK_LBUTTON;
     case TInputButton::Right: return VK_RBUTTON;
+    case TInputButton::X1: return VK_XBUTTON1;
+    case TInputButton::X2: return VK_XBUTTON2;
     default: return VK_MBUTTON;
     }
 }
@@ -28,6 +31,8 @@ WPARAM MouseKeyFlags()
     if (k[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
     if (k[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
     if (k[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
+    if (k[VK_XBUTTON1] & 0x80) f |= MK_XBUTTON1;
+    if (k[VK_XBUTTON2] & 0x80) f |= MK_XBUTTON2;
     if (k[VK_SHIFT] & 0x80) f |= MK_SHIFT;
     if (k[VK_CONTROL] & 0x80) f |= MK_CONTROL;
     return f;
@@ -50,9 +55,11 @@ namespace {
 // Client button messages by button: down, up, double click.
 UINT ButtonMessage(TInputButton b, int which)
 {
-    static const UINT table[3][3] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+    static const UINT table[5][3] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
                                      {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
-                                     {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}};
+                                     {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+                                     {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK},
+                                     {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK}};
     return table[static_cast<int>(b)][which];
 }
 
@@ -75,6 +82,7 @@ bool IsDoubleClick(HWND target, UINT downMsg, const TInputEvent& e)
 {
     TInputState& s = InputState();
     bool dbl = !s.LastWasDouble && s.LastDownWindow == target && s.LastDownMessage == downMsg &&
+               s.LastDownButton == e.button &&
                e.time - s.LastDownTime <= GetDoubleClickTime() &&
                std::abs(e.pt.x - s.LastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                std::abs(e.pt.y - s.LastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -82,6 +90,7 @@ bool IsDoubleClick(HWND target, UINT downMsg, const TInputEvent& e)
     s.LastWasDouble = dbl;
     s.LastDownWindow = target;
     s.LastDownMessage = downMsg;
+    s.LastDownButton = e.button;   // the two side buttons share their messages
     s.LastDownTime = e.time;
     s.LastDownPt = e.pt;
     return dbl;
@@ -116,11 +125,12 @@ void ConvertMouseEvent(const TInputEvent& e)
         PushReady(left, WM_MOUSELEAVE, 0, 0, e);
     }
 
-    if (e.kind == TInputEvent::Wheel) {
+    if (e.kind == TInputEvent::Wheel || e.kind == TInputEvent::HWheel) {
         HWND target = s.Focus ? s.Focus : s.Active;
         if (!target) return;
         WPARAM w = static_cast<WPARAM>(static_cast<uint32_t>(MAKELPARAM(static_cast<int>(MouseKeyFlags()), e.delta)));
-        Emit(target, WM_MOUSEWHEEL, w, MAKELPARAM(e.pt.x, e.pt.y), e, hit);
+        Emit(target, e.kind == TInputEvent::Wheel ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL, w, MAKELPARAM(e.pt.x, e.pt.y), e,
+             hit);
         return;
     }
 
@@ -155,12 +165,16 @@ void ConvertMouseEvent(const TInputEvent& e)
         bool dbl = IsDoubleClick(target, clientMsg, e);
         if (dbl && wants) msg = ButtonMessage(e.button, 2);
     }
+    // The extra buttons say which of them it is in the high word.
+    WPARAM xbutton = 0;
+    if (msg != WM_MOUSEMOVE && (e.button == TInputButton::X1 || e.button == TInputButton::X2))
+        xbutton = static_cast<WPARAM>(e.button == TInputButton::X1 ? XBUTTON1 : XBUTTON2) << 16;
     if (hit == HTCLIENT) {
         POINT c = e.pt;
         ScreenToClient(target, &c);
-        Emit(target, msg, MouseKeyFlags(), MAKELPARAM(c.x, c.y), e, hit);
+        Emit(target, msg, MouseKeyFlags() | xbutton, MAKELPARAM(c.x, c.y), e, hit);
     } else {
-        Emit(target, NonClient(msg), static_cast<WPARAM>(hit), MAKELPARAM(e.pt.x, e.pt.y), e, hit);
+        Emit(target, NonClient(msg), static_cast<WPARAM>(hit) | xbutton, MAKELPARAM(e.pt.x, e.pt.y), e, hit);
     }
 }
 
@@ -177,7 +191,8 @@ bool TakeInputMessage(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remo
         if (s.Raw.empty()) return false;
         TInputEvent e = s.Raw.front();
         s.Raw.pop_front();
-        if (e.kind == TInputEvent::KeyDown || e.kind == TInputEvent::KeyUp || e.kind == TInputEvent::Char)
+        if (e.kind == TInputEvent::KeyDown || e.kind == TInputEvent::KeyUp || e.kind == TInputEvent::Char ||
+            e.kind == TInputEvent::ImeStart || e.kind == TInputEvent::ImeChar || e.kind == TInputEvent::ImeEnd)
             ConvertKeyEvent(e);
         else
             ConvertMouseEvent(e);
@@ -244,17 +259,23 @@ void Input::DoubleClick(TInputButton button, POINT screen)
     Click(button, screen);
 }
 
-void Input::Wheel(int delta, POINT screen)
+namespace {
+void Turn(TInputEvent::Kind kind, int delta, POINT screen)
 {
     if (!(InputState().Cursor == screen)) MoveTo(screen);
     TInputEvent e;
-    e.kind = TInputEvent::Wheel;
+    e.kind = kind;
     e.delta = delta;
     e.pt = screen;
     Queue(e);
 }
+}  // namespace
 
-void Input::KeyDown(int vk)
+void Input::Wheel(int delta, POINT screen) { Turn(TInputEvent::Wheel, delta, screen); }
+void Input::HWheel(int delta, POINT screen) { Turn(TInputEvent::HWheel, delta, screen); }
+
+namespace {
+void PressKey(int vk, const String* text)
 {
     TInputState& s = InputState();
     if (vk <= 0 || vk > 255) return;
@@ -263,8 +284,16 @@ void Input::KeyDown(int vk)
     e.kind = TInputEvent::KeyDown;
     e.vk = vk;
     e.pt = s.Cursor;
+    if (text) {
+        e.hasText = true;
+        e.text = ToCodePoints(*text);
+    }
     Queue(e);
 }
+}  // namespace
+
+void Input::KeyDown(int vk) { PressKey(vk, nullptr); }
+void Input::KeyDown(int vk, const String& text) { PressKey(vk, &text); }
 
 void Input::KeyUp(int vk)
 {
@@ -290,6 +319,24 @@ void Input::Char(char32_t codePoint)
     e.kind = TInputEvent::Char;
     e.ch = codePoint;
     e.pt = InputState().Cursor;
+    Queue(e);
+}
+
+void Input::ImeCommit(const String& text)
+{
+    std::u32string points = ToCodePoints(text);
+    if (points.empty()) return;
+    TInputEvent e;
+    e.pt = InputState().Cursor;
+    e.kind = TInputEvent::ImeStart;
+    Queue(e);
+    for (char32_t c : points) {
+        e.kind = TInputEvent::ImeChar;
+        e.ch = c;
+        Queue(e);
+    }
+    e.kind = TInputEvent::ImeEnd;
+    e.ch = 0;
     Queue(e);
 }
 

@@ -119,7 +119,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETTEXT:
         w->Text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        // The desktop shows a top-level window's title too.
+        NotifyWindowChanged(hwnd);
         return 1;
+    case WM_IME_CHAR:
+        // A window that does not take committed text itself gets it as typed characters.
+        PostMessage(hwnd, WM_CHAR, wParam, lParam);
+        return 0;
     case WM_GETTEXT:
         return CopyText(w->Text, wParam, reinterpret_cast<char*>(lParam));
     case WM_GETTEXTLENGTH:
