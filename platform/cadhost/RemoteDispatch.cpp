@@ -157,6 +157,15 @@ TRemoteServer::~TRemoteServer()
 
 int TRemoteServer::ConnectionCount() const { return static_cast<int>(FConnections.size()); }
 
+std::vector<int> TRemoteServer::Descriptors() const
+{
+    std::vector<int> fds;
+    if (FListen >= 0) fds.push_back(FListen);
+    for (const auto& c : FConnections)
+        if (!c->Closed && c->Fd >= 0) fds.push_back(c->Fd);
+    return fds;
+}
+
 int TRemoteServer::ObjectCount() const
 {
     int n = 0;

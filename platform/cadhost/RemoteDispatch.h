@@ -55,6 +55,10 @@ public:
     // number of calls served.
     int ServeBurst(int GapMs, int BudgetMs);
 
+    // The listening socket and every open connection: when one is readable,
+    // Poll has something to do. A message loop waits on them.
+    std::vector<int> Descriptors() const;
+
     const String& SocketPath() const { return FPath; }
     int ConnectionCount() const;
     // Objects the server keeps alive for its clients, the roots included.

@@ -9,6 +9,10 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
@@ -24,6 +28,15 @@ struct TQueue {
     std::deque<MSG> Messages;
     bool QuitPosted = false;
     int QuitCode = 0;
+    // A wait that sleeps on descriptors instead of the condition hears posts here.
+    int WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    bool Polling = false;
+};
+
+struct TWatch {
+    HWND Window;
+    UINT Message;
+    TDescriptorList Fds;
 };
 
 TQueue& Queue()
@@ -38,6 +51,7 @@ struct TLocal {
     POINT LastPos;
     TIdleHandler Idle;
     TEventSource* Source = nullptr;
+    std::vector<TWatch> Watches;
 };
 
 TLocal& Local()
@@ -72,11 +86,48 @@ void ResetQueue()
         q.QuitCode = 0;
     }
     Local().Idle = nullptr;
+    Local().Watches.clear();
 }
 
 }  // namespace winimpl
 
 using namespace winimpl;
+
+namespace {
+
+void WakePoller(TQueue& q)
+{
+    bool polling;
+    {
+        std::lock_guard<std::mutex> g(q.Lock);
+        polling = q.Polling;
+    }
+    uint64_t one = 1;
+    if (polling && q.WakeFd >= 0) (void)!write(q.WakeFd, &one, sizeof one);
+}
+
+// The watches of live windows; those of destroyed windows end here.
+std::vector<TWatch>& LiveWatches()
+{
+    auto& ws = Local().Watches;
+    std::erase_if(ws, [](const TWatch& w) { return !IsWindow(w.Window); });
+    return ws;
+}
+
+// Whether one of a watch's descriptors has something to read (or was closed).
+bool Readable(const TWatch& w)
+{
+    std::vector<pollfd> fds;
+    for (int fd : w.Fds())
+        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (fds.empty()) return false;
+    if (poll(fds.data(), fds.size(), 0) <= 0) return false;
+    for (const pollfd& p : fds)
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) return true;
+    return false;
+}
+
+}  // namespace
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -94,6 +145,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     q.Posted.notify_all();
     if (source) source->Wake();
+    WakePoller(q);
     return true;
 }
 
@@ -131,6 +183,7 @@ void PostQuitMessage(int exitCode)
         q.QuitCode = exitCode;
     }
     q.Posted.notify_all();
+    WakePoller(q);
 }
 
 bool InSendMessage() { return Local().SendDepth > 0; }
@@ -171,6 +224,28 @@ bool TakeQuit(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove)
     return true;
 }
 
+bool TakeWatchMessage(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg)
+{
+    for (const TWatch& w : LiveWatches()) {
+        MSG m;
+        m.hwnd = w.Window;
+        m.message = w.Message;
+        if (!MessageMatches(m, filter, minMsg, maxMsg) || !Readable(w)) continue;
+        m.time = GetTickCount();
+        GetCursorPos(&m.pt);
+        *msg = m;
+        return true;
+    }
+    return false;
+}
+
+bool AnyWatchReady()
+{
+    for (const TWatch& w : LiveWatches())
+        if (Readable(w)) return true;
+    return false;
+}
+
 bool QueueHasWork()
 {
     {
@@ -178,7 +253,28 @@ bool QueueHasWork()
         std::lock_guard<std::mutex> g(q.Lock);
         if (!q.Messages.empty() || q.QuitPosted) return true;
     }
-    return HasPendingInput() || HasPendingPaint() || NextTimerDue() == 0;
+    return HasPendingInput() || HasPendingPaint() || NextTimerDue() == 0 || AnyWatchReady();
+}
+
+// Headless, sleeping on watched descriptors: wakes for them, for a post from
+// another thread, or when the timeout passes. Answers false on the timeout.
+bool PollWatched(int timeoutMs)
+{
+    TQueue& q = Queue();
+    {
+        std::lock_guard<std::mutex> g(q.Lock);
+        if (!q.Messages.empty() || q.QuitPosted) return true;
+        q.Polling = true;
+    }
+    std::vector<pollfd> fds = {{q.WakeFd, POLLIN, 0}};
+    for (int fd : WatchedDescriptors()) fds.push_back(pollfd{fd, POLLIN, 0});
+    int n = poll(fds.data(), fds.size(), timeoutMs);
+    uint64_t drained;
+    while (read(q.WakeFd, &drained, sizeof drained) > 0) {
+    }
+    std::lock_guard<std::mutex> g(q.Lock);
+    q.Polling = false;
+    return n > 0 || !q.Messages.empty() || q.QuitPosted;
 }
 
 }  // namespace
@@ -196,6 +292,7 @@ bool PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT removeFlags
     got = got || TakeInputMessage(&m, hwnd, minMsg, maxMsg, remove) ||
           TakeQuit(&m, hwnd, minMsg, maxMsg, remove) ||
           TakePaintMessage(&m, hwnd, minMsg, maxMsg, remove) ||
+          TakeWatchMessage(&m, hwnd, minMsg, maxMsg) ||
           TakeTimerMessage(&m, hwnd, minMsg, maxMsg, remove);
     if (!got) return false;
     if (m.message != WM_PAINT && m.message != WM_TIMER && !m.time) {
@@ -227,6 +324,12 @@ bool WaitMessage()
         long due = NextTimerDue();
         if (l.Source) {
             l.Source->Pump(due < 0 ? -1 : static_cast<int>(due));
+            continue;
+        }
+        if (!l.Watches.empty() && Queue().WakeFd >= 0) {
+            if (!PollWatched(due >= 0 ? static_cast<int>(due) : kHeadlessWaitLimitMs) && due < 0)
+                throw EMessageLoopStalled("The message loop waited " + std::to_string(kHeadlessWaitLimitMs / 1000) +
+                                          " s for a message that never came, with no display to bring input");
             continue;
         }
         TQueue& q = Queue();
@@ -288,6 +391,28 @@ int ProcessPendingMessages()
 }
 
 void SetIdleHandler(TIdleHandler handler) { Local().Idle = std::move(handler); }
+
+void WatchDescriptors(HWND hwnd, UINT msg, TDescriptorList fds)
+{
+    if (!IsWindow(hwnd) || !fds) return;
+    UnwatchDescriptors(hwnd);
+    Local().Watches.push_back(TWatch{hwnd, msg, std::move(fds)});
+    if (TEventSource* source = Local().Source) source->Wake();   // a wait in progress learns of it
+}
+
+void UnwatchDescriptors(HWND hwnd)
+{
+    std::erase_if(Local().Watches, [&](const TWatch& w) { return w.Window == hwnd; });
+}
+
+std::vector<int> WatchedDescriptors()
+{
+    std::vector<int> out;
+    for (const TWatch& w : LiveWatches())
+        for (int fd : w.Fds())
+            if (fd >= 0) out.push_back(fd);
+    return out;
+}
 
 void SetEventSource(TEventSource* source)
 {

@@ -4,6 +4,7 @@
 // timers wait in the queue and come out in that order of priority.
 
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Messages.h"
@@ -54,12 +55,27 @@ void SetIdleHandler(TIdleHandler handler);
 
 LORVANE_DECLARE_EXCEPTION(EMessageLoopStalled, Exception)
 
+// ---- outside descriptors -----------------------------------------------------
+// The queue waits on outside descriptors (sockets, pipes) together with the
+// display, so that a program that serves others sleeps until something
+// arrives. While one of the descriptors fds answers is readable, the queue
+// holds msg for hwnd: made when nothing else is ready, once at a time, and
+// again after it was taken as long as a descriptor stays readable (the
+// window must read what arrived). A window has one watch; a destroyed
+// window's watch ends.
+using TDescriptorList = std::function<std::vector<int>()>;
+void WatchDescriptors(HWND hwnd, UINT msg, TDescriptorList fds);
+void UnwatchDescriptors(HWND hwnd);
+// Every descriptor watched now, for a presenter's wait.
+std::vector<int> WatchedDescriptors();
+
 // What a presenter gives the queue so that waits sleep on its events.
 class TEventSource {
 public:
     virtual ~TEventSource() = default;
     // Turns pending outside events into input; waits at most timeoutMs
-    // (-1 = until something happens) when none is pending.
+    // (-1 = until something happens) when none is pending, waking also when
+    // a watched descriptor becomes readable.
     virtual void Pump(int timeoutMs) = 0;
     // Wakes a Pump that sleeps (called from PostMessage on any thread).
     virtual void Wake() = 0;

@@ -20,7 +20,8 @@
 namespace {
 
 const char* const kClassName = "LorvaneCadViewer";
-constexpr UINT_PTR kServeTimer = 1;
+// Something arrived on the server's sockets.
+constexpr UINT kServeMessage = WM_APP + 1;
 constexpr COLORREF kScreen = RGB(0, 0, 0);
 constexpr COLORREF kStatusFace = RGB(236, 236, 236);
 constexpr COLORREF kStatusText = RGB(0, 0, 0);
@@ -171,7 +172,7 @@ TCadViewer::~TCadViewer()
 {
     FApp->Session().Picker = nullptr;
     if (IsWindow(FWnd)) {
-        KillTimer(FWnd, kServeTimer);
+        UnwatchDescriptors(FWnd);
         DestroyWindow(FWnd);
     }
 }
@@ -187,8 +188,9 @@ void TCadViewer::Show()
 void TCadViewer::AttachServer(TRemoteServer* Server)
 {
     FServer = Server;
-    if (Server) SetTimer(FWnd, kServeTimer, 10);
-    else KillTimer(FWnd, kServeTimer);
+    // The window sleeps until a client connects or calls: no wake-ups while idle.
+    if (Server) WatchDescriptors(FWnd, kServeMessage, [Server] { return Server->Descriptors(); });
+    else UnwatchDescriptors(FWnd);
 }
 
 void TCadViewer::Layout()
@@ -540,13 +542,10 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         Char(static_cast<char32_t>(wParam));
         return 0;
-    case WM_TIMER:
-        if (wParam == kServeTimer && FServer) {
-            // A run of calls is answered together; the drawing is shown again after it.
-            if (FServer->ServeBurst(5, 100) > 0 && !FPick) DrawingChanged();
-            return 0;
-        }
-        break;
+    case kServeMessage:
+        // A run of calls is answered together; the drawing is shown again after it.
+        if (FServer && FServer->ServeBurst(5, 100) > 0 && !FPick) DrawingChanged();
+        return 0;
     case WM_CLOSE:
         // Without dialogs to ask with, the first close of changed drawings only warns.
         if (!FCloseWarned && HasUnsavedChanges()) {

@@ -3,7 +3,7 @@
 // with pan and zoom, a status line with the cursor's drawing coordinates and
 // the prompt of a pick, picks answered by mouse and keyboard, and saving the
 // drawing as DXF. The application object is served to other programs by a
-// TRemoteServer that the window polls from its message loop.
+// TRemoteServer whose sockets the window's message loop waits on.
 //
 // Mouse and keys: the wheel and + / - zoom at the cursor, E shows the whole
 // drawing, the middle or right button drags the drawing, the arrow keys move

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -426,6 +428,37 @@ TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
         answered = true;
     });
     while (!answered) server.Poll(5);
+    other.join();
+    EXPECT_EQ(version, Variant(app).Get("Version").AsString());
+    viewer->AttachServer(nullptr);
+}
+
+TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
+{
+    const String socket = dir.File("cad.sock");
+    TRemoteServer server(app, socket);
+    viewer->AttachServer(&server);
+    ProcessPendingMessages();
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(5000);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(taken, 0);
+    // The window's own loop answers: the test serves nothing itself.
+    std::atomic<bool> answered{false};
+    String version;
+    std::thread other([&] {
+        version = VersionOverSocket(socket);
+        answered = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     other.join();
     EXPECT_EQ(version, Variant(app).Get("Version").AsString());
     viewer->AttachServer(nullptr);

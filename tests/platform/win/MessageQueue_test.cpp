@@ -1,10 +1,16 @@
 // The message queue: sending, posting, filters, priorities, quitting,
-// waiting, key translation, timers and modal loops.
+// waiting, key translation, timers, modal loops and outside descriptors.
 
 #include "tests/platform/win/WinTestFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "platform/win/Hook.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"
 
@@ -330,6 +336,122 @@ TEST(QueueOnTheRealClock, AModalLoopWithoutAHookFailsHeadlessToo)
     DispatchMessage(&m);
     EXPECT_EQ(ticks, 1);
     ResetWindowSystem();
+}
+
+// ---- outside descriptors ----------------------------------------------------------
+constexpr UINT kArrived = WM_APP + 7;
+
+class Descriptors : public WinTest {
+protected:
+    void SetUp() override
+    {
+        WinTest::SetUp();
+        ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    }
+    void TearDown() override
+    {
+        WinTest::TearDown();
+        close(fds[0]);
+        close(fds[1]);
+    }
+    // The window reads one byte per message, as a server reads one request.
+    void ReadOnePerMessage()
+    {
+        rec.handlers[kArrived] = [this](HWND, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            char c;
+            if (read(fds[0], &c, 1) == 1) got += c;
+            return 0;
+        };
+    }
+    void Send(const char* bytes) { ASSERT_EQ(write(fds[1], bytes, strlen(bytes)), static_cast<ssize_t>(strlen(bytes))); }
+
+    int fds[2] = {-1, -1};
+    std::string got;
+};
+
+TEST_F(Descriptors, AReadableDescriptorBringsItsMessageUntilItIsRead)
+{
+    HWND h = TopLevel(RECT{0, 0, 50, 50});
+    ReadOnePerMessage();
+    WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
+    ProcessPendingMessages();
+    EXPECT_TRUE(rec.Of(kArrived).empty());
+    Send("abc");
+    ProcessPendingMessages();
+    EXPECT_EQ(got, "abc");
+    EXPECT_EQ(rec.Of(kArrived).size(), 3u);
+    ProcessPendingMessages();
+    EXPECT_EQ(rec.Of(kArrived).size(), 3u);
+}
+
+TEST_F(Descriptors, AnEndedWatchOrADestroyedWindowBringsNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> end;
+    };
+    const Case cases[] = {
+        {"unwatched", [](HWND h) { UnwatchDescriptors(h); }},
+        {"destroyed", [](HWND h) { DestroyWindow(h); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND h = TopLevel(RECT{0, 0, 50, 50});
+        rec.Clear();
+        WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
+        c.end(h);
+        Send("x");
+        ProcessPendingMessages();
+        EXPECT_TRUE(rec.Of(kArrived).empty());
+        EXPECT_TRUE(WatchedDescriptors().empty());
+        char drain[8];
+        while (read(fds[0], drain, sizeof drain) > 0) {
+        }
+    }
+}
+
+TEST_F(Descriptors, AnIdleWatchWakesNothingWhileTimePasses)
+{
+    HWND h = TopLevel(RECT{0, 0, 50, 50});
+    WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
+    ProcessPendingMessages();
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(5000);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(taken, 0);
+}
+
+TEST_F(Descriptors, AWaitOnTheRealClockSleepsUntilTheDescriptorHasSomething)
+{
+    RemoveVirtualClock();
+    HWND h = TopLevel(RECT{0, 0, 50, 50});
+    ReadOnePerMessage();
+    WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Send("z");
+    });
+    // Until then only the window's own painting is there to do.
+    MSG m;
+    do {
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        DispatchMessage(&m);
+    } while (m.message == WM_PAINT);
+    writer.join();
+    EXPECT_EQ(m.message, kArrived);
+    EXPECT_EQ(got, "z");
+    // A post from another thread wakes the same wait.
+    std::thread poster([h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessage(h, WM_APP + 9, 0, 0);
+    });
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    poster.join();
+    EXPECT_EQ(m.message, WM_APP + 9);
 }
 
 }  // namespace
