@@ -1,14 +1,12 @@
 // Lorvane's program block.
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/win/Presenter.h"
 
 int main()
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "lorvane: no display to show its windows on (DISPLAY is not set)\n");
-        return 1;
-    }
+    // Without a display the program can show nothing: the window system
+    // names the problem and the program ends with an error.
+    RequireDisplay("lorvane");
+    StopX11Presenter();
     return 0;
 }
