@@ -6,6 +6,7 @@
 #include "platform/win/Input.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Text.h"
 
@@ -43,24 +44,17 @@ int LineOf(const std::vector<Span>& spans, int pos)
 
 bool IsWordChar(char32_t c) { return c > ' ' && c != '.' && c != ',' && c != ';' && c != ':'; }
 
-// The text clipboard of the program.
-String gClipboardText;
-bool gClipboardHasText = false;
-
 }  // namespace
 
-String TClipboard::GetAsText() const { return gClipboardText; }
-void TClipboard::SetAsText(const String& Value)
+String TClipboard::GetAsText() const
 {
-    gClipboardText = Value;
-    gClipboardHasText = true;
+    String text;
+    GetClipboardText(&text);
+    return text;
 }
-bool TClipboard::HasText() const { return gClipboardHasText; }
-void TClipboard::Clear()
-{
-    gClipboardText.clear();
-    gClipboardHasText = false;
-}
+void TClipboard::SetAsText(const String& Value) { SetClipboardText(Value); }
+bool TClipboard::HasText() const { return ClipboardHasText(); }
+void TClipboard::Clear() { EmptyClipboard(); }
 TClipboard* Clipboard()
 {
     static TClipboard clipboard;

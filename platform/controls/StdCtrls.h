@@ -325,7 +325,8 @@ public:
     using TCustomListBox::TCustomListBox;
 };
 
-// The program's clipboard for text (the window system has none of its own).
+// The clipboard for text: the display's, shared with other programs, when
+// windows are shown on one; the program's own without a display.
 class TClipboard {
 public:
     String GetAsText() const;

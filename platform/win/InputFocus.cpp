@@ -216,6 +216,7 @@ HWND GetActiveWindow() { return InputState().Active; }
 
 bool SetForegroundWindow(HWND hwnd)
 {
+    if (!Find(hwnd)) return ActivateOtherWindow(hwnd).value_or(false);
     HWND top = GetAncestor(hwnd, GA_ROOT);
     if (!top || !Find(top) || !IsTopLevel(*Find(top))) return false;
     ActivateWindow(top, WA_ACTIVE);

@@ -5,6 +5,8 @@
 // save them as PNG); the X11 presenter copies them to real X windows and turns
 // X events into input.
 
+#include <optional>
+
 #include "platform/rtl/System.h"
 #include "platform/win/WinTypes.h"
 
@@ -29,6 +31,13 @@ public:
     // Pixels of a top-level window changed (window coordinates).
     virtual void PixelsChanged(HWND topLevel, const RECT& area) = 0;
     virtual void CursorChanged(HCURSOR cursor) = 0;
+
+    // A presenter that shares a clipboard with other programs answers these
+    // (true, or a value); by default the program keeps its own.
+    virtual bool SetClipboardText(const String&) { return false; }
+    // The shared clipboard's text, nullopt inside when it holds none.
+    virtual std::optional<std::optional<String>> GetClipboardText() { return std::nullopt; }
+    virtual bool EmptyClipboard() { return false; }
 };
 void SetPresenter(TPresenter* presenter);
 TPresenter* GetPresenter();
@@ -37,6 +46,15 @@ TPresenter* GetPresenter();
 // one-line reason when there is no display to show windows on.
 bool StartX11Presenter(String* error);
 void StopX11Presenter();
+// Top-level windows of other programs on the desktop the X11 presenter
+// shows on, by handles of their own (no display: none). FindWindow,
+// IsIconic, ShowWindow and SetForegroundWindow use these; each answers
+// nullopt for a handle that is not another program's window.
+HWND FindOtherWindow(const String& title);
+std::optional<bool> OtherWindowIconic(HWND hwnd);
+std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);   // whether it was visible
+std::optional<bool> ActivateOtherWindow(HWND hwnd);
+
 // For the program's start: with no display it prints one line naming the
 // problem and ends the process with a non-zero status.
 void RequireDisplay(const String& programName);

@@ -1,57 +1,27 @@
 // The X11 presenter: every visible top-level window is a real X window
-// showing that window's pixels, and X events come back as input.
+// showing that window's pixels, and X events come back as input. Windows
+// with a caption are the window manager's to frame, move and size: their X
+// window is the client area alone, and a change the manager (or the user
+// through it) makes reaches the window as a move or size of its own. Pop-ups
+// and drop-downs place themselves.
 
-// Our headers before Xlib's: Xlib defines macros (KeyPress, None ...) that
-// would otherwise rewrite names in them.
-#include "platform/win/Input.h"
-#include "platform/win/MessageQueue.h"
-#include "platform/win/Presenter.h"
-#include "platform/win/Window.h"
+#include "platform/win/PresenterX11Internal.h"
+#include "platform/win/WindowInternal.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/keysym.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <map>
+
+namespace x11impl {
 
 namespace {
-
-// Virtual keys of the X key symbols that are not letters or digits.
-int VirtualKeyOf(KeySym sym)
-{
-    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>(sym);
-    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
-    if (sym >= XK_F1 && sym <= XK_F12) return VK_F1 + static_cast<int>(sym - XK_F1);
-    if (sym >= XK_KP_0 && sym <= XK_KP_9) return VK_NUMPAD0 + static_cast<int>(sym - XK_KP_0);
-    static const std::map<KeySym, int> table = {
-        {XK_BackSpace, VK_BACK},   {XK_Tab, VK_TAB},          {XK_ISO_Left_Tab, VK_TAB},
-        {XK_Return, VK_RETURN},    {XK_KP_Enter, VK_RETURN},  {XK_Escape, VK_ESCAPE},
-        {XK_space, VK_SPACE},      {XK_Prior, VK_PRIOR},      {XK_Next, VK_NEXT},
-        {XK_End, VK_END},          {XK_Home, VK_HOME},        {XK_Left, VK_LEFT},
-        {XK_Up, VK_UP},            {XK_Right, VK_RIGHT},      {XK_Down, VK_DOWN},
-        {XK_Insert, VK_INSERT},    {XK_Delete, VK_DELETE},    {XK_Shift_L, VK_SHIFT},
-        {XK_Shift_R, VK_SHIFT},    {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
-        {XK_Alt_L, VK_MENU},       {XK_Alt_R, VK_MENU},       {XK_Caps_Lock, VK_CAPITAL},
-        {XK_Menu, VK_APPS},        {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},
-        {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Divide, VK_DIVIDE},
-        {XK_semicolon, VK_OEM_1},  {XK_equal, VK_OEM_PLUS},   {XK_comma, VK_OEM_COMMA},
-        {XK_minus, VK_OEM_MINUS},  {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
-        {XK_grave, VK_OEM_3},      {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},
-        {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7},
-    };
-    auto it = table.find(sym);
-    return it == table.end() ? 0 : it->second;
-}
 
 unsigned int XCursorShape(int id)
 {
@@ -72,236 +42,348 @@ unsigned int XCursorShape(int id)
     }
 }
 
-class TX11Presenter final : public TPresenter, public TEventSource {
-public:
-    explicit TX11Presenter(Display* display) : dpy_(display)
-    {
-        screen_ = DefaultScreen(dpy_);
-        wmProtocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        wmDelete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
-        motifHints_ = XInternAtom(dpy_, "_MOTIF_WM_HINTS", False);
-        if (pipe(wake_) == 0) {
-            fcntl(wake_[0], F_SETFL, O_NONBLOCK);
-            fcntl(wake_[1], F_SETFL, O_NONBLOCK);
-        }
-        int w = DisplayWidth(dpy_, screen_), h = DisplayHeight(dpy_, screen_);
-        SetMonitors({TMonitorSpec{RECT{0, 0, w, h}, RECT{0, 0, w, h}}});
-    }
+// A request about a window another client destroyed meanwhile, or a focus
+// change the server refuses, must not end the program: such errors are
+// expected on a shared desktop, and what asked learns of them by its answer.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-    ~TX11Presenter() override
-    {
-        for (auto& [hwnd, win] : windows_) XDestroyWindow(dpy_, win);
-        for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
-        XCloseDisplay(dpy_);
-        close(wake_[0]);
-        close(wake_[1]);
-    }
-
-    // ---- TPresenter ----
-    void WindowChanged(HWND top) override
-    {
-        auto it = windows_.find(top);
-        if (!IsWindow(top) || !IsWindowVisible(top)) {
-            if (it != windows_.end()) {
-                back_.erase(it->second);
-                XDestroyWindow(dpy_, it->second);
-                windows_.erase(it);
-                XFlush(dpy_);
-            }
-            return;
-        }
-        RECT r;
-        GetWindowRect(top, &r);
-        int w = std::max(1, static_cast<int>(r.Width())), h = std::max(1, static_cast<int>(r.Height()));
-        if (it == windows_.end()) {
-            ::Window win = Create(top, r, w, h);
-            it = windows_.emplace(top, win).first;
-            back_[win] = top;
-            XMapRaised(dpy_, win);
-        } else {
-            XMoveResizeWindow(dpy_, it->second, r.left, r.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        }
-        Restack();
-        Push(top);
-    }
-
-    void PixelsChanged(HWND top, const RECT& area) override { Push(top, &area); }
-
-    void CursorChanged(HCURSOR cursor) override
-    {
-        int id = GetCursorId(cursor);
-        auto it = cursors_.find(id);
-        if (it == cursors_.end()) it = cursors_.emplace(id, XCreateFontCursor(dpy_, XCursorShape(id))).first;
-        for (auto& [hwnd, win] : windows_) XDefineCursor(dpy_, win, it->second);
-        XFlush(dpy_);
-    }
-
-    // ---- TEventSource ----
-    void Pump(int timeoutMs) override
-    {
-        XFlush(dpy_);
-        if (!XPending(dpy_) && timeoutMs != 0) {
-            pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            poll(fds, 2, timeoutMs);
-            char buf[64];
-            while (read(wake_[0], buf, sizeof buf) > 0) {
-            }
-        }
-        while (XPending(dpy_)) {
-            XEvent e;
-            XNextEvent(dpy_, &e);
-            Handle(e);
-        }
-    }
-
-    void Wake() override
-    {
-        char c = 1;
-        (void)!write(wake_[1], &c, 1);
-    }
-
-private:
-    ::Window Create(HWND top, const RECT& r, int w, int h)
-    {
-        LONG style = GetWindowLong(top, GWL_STYLE);
-        bool managed = (static_cast<DWORD>(style) & WS_CAPTION) == WS_CAPTION;
-        XSetWindowAttributes a{};
-        a.override_redirect = managed ? False : True;   // pop-ups place themselves
-        a.background_pixmap = None;
-        a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                       KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
-        ::Window win = XCreateWindow(dpy_, RootWindow(dpy_, screen_), r.left, r.top, static_cast<unsigned>(w),
-                                     static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                     CWOverrideRedirect | CWBackPixmap | CWEventMask, &a);
-        if (managed) {
-            // The window draws its own frame and caption.
-            long hints[5] = {2, 0, 0, 0, 0};
-            XChangeProperty(dpy_, win, motifHints_, motifHints_, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(hints), 5);
-            XSetWMProtocols(dpy_, win, &wmDelete_, 1);
-            String title = GetWindowText(top);
-            Xutf8SetWMProperties(dpy_, win, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
-            XSizeHints sh{};
-            sh.flags = USPosition | USSize;
-            sh.x = r.left;
-            sh.y = r.top;
-            sh.width = w;
-            sh.height = h;
-            XSetWMNormalHints(dpy_, win, &sh);
-        }
-        return win;
-    }
-
-    // Stacks the X windows as the desktop's z-order has them.
-    void Restack()
-    {
-        std::vector<::Window> order;
-        for (HWND h : GetChildWindows(nullptr)) {
-            auto it = windows_.find(h);
-            if (it != windows_.end()) order.push_back(it->second);
-        }
-        if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
-    }
-
-    // Copies the window's pixels (all, or the given area) to its X window.
-    void Push(HWND top, const RECT* area = nullptr)
-    {
-        auto it = windows_.find(top);
-        cairo_surface_t* s = GetWindowSurface(top);
-        if (it == windows_.end() || !s) return;
-        cairo_surface_flush(s);
-        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-        XImage* img = XCreateImage(dpy_, DefaultVisual(dpy_, screen_), 24, ZPixmap, 0,
-                                   reinterpret_cast<char*>(cairo_image_surface_get_data(s)), static_cast<unsigned>(w),
-                                   static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(s));
-        if (!img) return;
-        RECT r{0, 0, w, h};
-        if (area) r = RECT{std::max(0, static_cast<int>(area->left)), std::max(0, static_cast<int>(area->top)),
-                           std::min(w, static_cast<int>(area->right)), std::min(h, static_cast<int>(area->bottom))};
-        if (r.right > r.left && r.bottom > r.top)
-            XPutImage(dpy_, it->second, DefaultGC(dpy_, screen_), img, r.left, r.top, r.left, r.top,
-                      static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
-        img->data = nullptr;   // the pixels stay cairo's
-        XDestroyImage(img);
-        // Done when this returns, so that what the screen shows is what the surface holds.
-        XSync(dpy_, False);
-    }
-
-    void Handle(XEvent& e)
-    {
-        auto found = back_.find(e.xany.window);
-        HWND top = found == back_.end() ? nullptr : found->second;
-        switch (e.type) {
-        case Expose:
-            if (top && e.xexpose.count == 0) Push(top);
-            break;
-        case MotionNotify:
-            Input::MouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root});
-            break;
-        case ButtonPress:
-        case ButtonRelease: {
-            POINT p{e.xbutton.x_root, e.xbutton.y_root};
-            unsigned b = e.xbutton.button;
-            if (b == 4 || b == 5) {
-                if (e.type == ButtonPress) Input::Wheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, p);
-                break;
-            }
-            TInputButton mb = b == 1 ? TInputButton::Left : b == 3 ? TInputButton::Right : TInputButton::Middle;
-            if (e.type == ButtonPress) Input::MouseDown(mb, p);
-            else Input::MouseUp(mb, p);
-            break;
-        }
-        case KeyPress:
-        case KeyRelease: {
-            char text[32];
-            KeySym sym = 0;
-            int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
-            int vk = VirtualKeyOf(sym);
-            if (vk) {
-                if (e.type == KeyPress) Input::KeyDown(vk);
-                else Input::KeyUp(vk);
-            } else if (e.type == KeyPress && n > 0) {
-                Input::Type(String(text, static_cast<size_t>(n)));
-            } else if (e.type == KeyPress) {
-                // Symbols beyond Latin-1 carry their code point.
-                if (sym >= 0x1000100 && sym <= 0x110FFFF) Input::Char(static_cast<char32_t>(sym - 0x1000000));
-            }
-            break;
-        }
-        case ConfigureNotify:
-            if (top && e.xconfigure.send_event) {
-                RECT r;
-                GetWindowRect(top, &r);
-                if (r.left != e.xconfigure.x || r.top != e.xconfigure.y)
-                    SetWindowPos(top, nullptr, e.xconfigure.x, e.xconfigure.y, 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            break;
-        case FocusIn:
-            if (top && GetActiveWindow() != top) SetActiveWindow(top);
-            break;
-        case ClientMessage:
-            if (top && e.xclient.message_type == wmProtocols_ &&
-                static_cast<Atom>(e.xclient.data.l[0]) == wmDelete_)
-                PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        default:
-            break;
-        }
-    }
-
-    Display* dpy_;
-    int screen_ = 0;
-    Atom wmProtocols_ = 0, wmDelete_ = 0, motifHints_ = 0;
-    int wake_[2] = {-1, -1};
-    std::map<HWND, ::Window> windows_;
-    std::map<::Window, HWND> back_;
-    std::map<int, Cursor> cursors_;
-};
-
-TX11Presenter* g_presenter = nullptr;
+bool IsManaged(HWND top)
+{
+    DWORD style = static_cast<DWORD>(GetWindowLong(top, GWL_STYLE));
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
 
 }  // namespace
+
+TX11Presenter::TX11Presenter(Display* display) : dpy_(display)
+{
+    XSetErrorHandler(IgnoreError);
+    screen_ = DefaultScreen(dpy_);
+    wmProtocols_ = AtomOf("WM_PROTOCOLS");
+    wmDelete_ = AtomOf("WM_DELETE_WINDOW");
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+    int w = DisplayWidth(dpy_, screen_), h = DisplayHeight(dpy_, screen_);
+    SetMonitors({TMonitorSpec{RECT{0, 0, w, h}, RECT{0, 0, w, h}}});
+    XSetWindowAttributes a{};
+    a.event_mask = PropertyChangeMask;
+    hidden_ = XCreateWindow(dpy_, RootWindow(dpy_, screen_), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, CWEventMask, &a);
+    OpenInputMethod();
+}
+
+TX11Presenter::~TX11Presenter()
+{
+    for (auto& [hwnd, shown] : windows_) {
+        if (shown.Ic) XDestroyIC(shown.Ic);
+        XDestroyWindow(dpy_, shown.Win);
+    }
+    CloseInputMethod();
+    for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
+    XDestroyWindow(dpy_, hidden_);
+    XCloseDisplay(dpy_);
+    if (wake_[0] >= 0) close(wake_[0]);
+    if (wake_[1] >= 0) close(wake_[1]);
+}
+
+// Where the X window of a top-level window lies: its client area when the
+// window manager frames it, otherwise the whole window.
+RECT TX11Presenter::XPlaceOf(HWND top, bool managed) const
+{
+    RECT r;
+    if (!managed) {
+        GetWindowRect(top, &r);
+    } else {
+        GetClientRect(top, &r);
+        POINT o{0, 0};
+        ClientToScreen(top, &o);
+        r = RECT{o.x, o.y, o.x + r.Width(), o.y + r.Height()};
+    }
+    r.right = std::max(r.right, r.left + 1);
+    r.bottom = std::max(r.bottom, r.top + 1);
+    return r;
+}
+
+void TX11Presenter::WindowChanged(HWND top)
+{
+    auto it = windows_.find(top);
+    if (!IsWindow(top) || !IsWindowVisible(top)) {
+        if (it != windows_.end()) {
+            if (it->second.Ic) XDestroyIC(it->second.Ic);
+            back_.erase(it->second.Win);
+            XDestroyWindow(dpy_, it->second.Win);
+            windows_.erase(it);
+            XFlush(dpy_);
+        }
+        return;
+    }
+    bool managed = IsManaged(top);
+    if (it != windows_.end() && it->second.Managed != managed) {
+        // A window that gains or loses its caption is framed anew.
+        if (it->second.Ic) XDestroyIC(it->second.Ic);
+        back_.erase(it->second.Win);
+        XDestroyWindow(dpy_, it->second.Win);
+        windows_.erase(it);
+        it = windows_.end();
+    }
+    RECT place = XPlaceOf(top, managed);
+    if (it == windows_.end()) {
+        TShown shown;
+        shown.Managed = managed;
+        shown.Geometry = place;
+        shown.Win = Create(top, shown);
+        it = windows_.emplace(top, shown).first;
+        back_[shown.Win] = top;
+        MakeInputContext(it->second);
+        XMapRaised(dpy_, it->second.Win);
+    } else if (!(it->second.Geometry == place)) {
+        it->second.Geometry = place;
+        it->second.LastRequest = NextRequest(dpy_);
+        XMoveResizeWindow(dpy_, it->second.Win, place.left, place.top, static_cast<unsigned>(place.Width()),
+                          static_cast<unsigned>(place.Height()));
+    }
+    if (managed) SetTitle(top, it->second);
+    if (managed && IsIconic(top)) XIconifyWindow(dpy_, it->second.Win, screen_);
+    Restack();
+    Push(top);
+}
+
+void TX11Presenter::PixelsChanged(HWND top, const RECT& area) { Push(top, &area); }
+
+void TX11Presenter::CursorChanged(HCURSOR cursor)
+{
+    int id = GetCursorId(cursor);
+    auto it = cursors_.find(id);
+    if (it == cursors_.end()) it = cursors_.emplace(id, XCreateFontCursor(dpy_, XCursorShape(id))).first;
+    for (auto& [hwnd, shown] : windows_) XDefineCursor(dpy_, shown.Win, it->second);
+    XFlush(dpy_);
+}
+
+void TX11Presenter::Pump(int timeoutMs)
+{
+    XFlush(dpy_);
+    if (!XPending(dpy_) && timeoutMs != 0) {
+        std::vector<pollfd> fds = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        for (int fd : WatchedDescriptors()) fds.push_back(pollfd{fd, POLLIN, 0});
+        poll(fds.data(), fds.size(), timeoutMs);
+        char buf[64];
+        while (read(wake_[0], buf, sizeof buf) > 0) {
+        }
+    }
+    while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        // The input method sees every event first and keeps those it composes from.
+        if (XFilterEvent(&e, 0)) continue;
+        Handle(e);
+    }
+}
+
+void TX11Presenter::Wake()
+{
+    char c = 1;
+    (void)!write(wake_[1], &c, 1);
+}
+
+::Window TX11Presenter::Create(HWND top, TShown& shown)
+{
+    const RECT& r = shown.Geometry;
+    XSetWindowAttributes a{};
+    a.override_redirect = shown.Managed ? False : True;   // pop-ups place themselves
+    a.background_pixmap = 0;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+    ::Window win = XCreateWindow(dpy_, RootWindow(dpy_, screen_), r.left, r.top, static_cast<unsigned>(r.Width()),
+                                 static_cast<unsigned>(r.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixmap | CWEventMask, &a);
+    if (!shown.Managed) return win;
+    XSetWMProtocols(dpy_, win, &wmDelete_, 1);
+    XClassHint cls;
+    char name[] = "lorvane";
+    cls.res_name = name;
+    cls.res_class = name;
+    XSetClassHint(dpy_, win, &cls);
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(dpy_, win, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    XSizeHints sh{};
+    sh.flags = USPosition | USSize | PWinGravity;
+    sh.x = r.left;
+    sh.y = r.top;
+    sh.width = r.Width();
+    sh.height = r.Height();
+    sh.win_gravity = StaticGravity;   // the place given is the client area's, not the frame's
+    if (!(static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)) & WS_THICKFRAME)) {
+        sh.flags |= PMinSize | PMaxSize;
+        sh.min_width = sh.max_width = r.Width();
+        sh.min_height = sh.max_height = r.Height();
+    }
+    XSetWMNormalHints(dpy_, win, &sh);
+    // An owned window stays above its owner; while the owner is disabled it
+    // is the modal dialog the owner waits for.
+    HWND owner = GetWindow(top, GW_OWNER);
+    auto ownerShown = owner ? windows_.find(owner) : windows_.end();
+    if (ownerShown != windows_.end()) {
+        XSetTransientForHint(dpy_, win, ownerShown->second.Win);
+        Atom type = AtomOf("_NET_WM_WINDOW_TYPE_DIALOG");
+        XChangeProperty(dpy_, win, AtomOf("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&type), 1);
+        if (!IsWindowEnabled(owner)) {
+            Atom modal = AtomOf("_NET_WM_STATE_MODAL");
+            XChangeProperty(dpy_, win, AtomOf("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&modal), 1);
+        }
+    }
+    return win;
+}
+
+// The title goes out in UTF-8 for the window manager, and in the older
+// encoded form for tools that read only that.
+void TX11Presenter::SetTitle(HWND top, TShown& shown)
+{
+    const winimpl::TWindow* w = winimpl::Find(top);
+    if (!w || (w->Text == shown.Title && !shown.Title.empty())) return;
+    shown.Title = w->Text;
+    const String& title = shown.Title;
+    Atom utf8 = AtomOf("UTF8_STRING");
+    for (const char* prop : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(dpy_, shown.Win, AtomOf(prop), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    Xutf8SetWMProperties(dpy_, shown.Win, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+// Stacks the X windows as the desktop's z-order has them.
+void TX11Presenter::Restack()
+{
+    std::vector<::Window> order;
+    for (HWND h : GetChildWindows(nullptr)) {
+        auto it = windows_.find(h);
+        if (it != windows_.end()) order.push_back(it->second.Win);
+    }
+    if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+}
+
+// Copies the window's pixels (all, or the given area in window coordinates)
+// to its X window.
+void TX11Presenter::Push(HWND top, const RECT* area)
+{
+    auto it = windows_.find(top);
+    cairo_surface_t* s = GetWindowSurface(top);
+    if (it == windows_.end() || !s) return;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    XImage* img = XCreateImage(dpy_, DefaultVisual(dpy_, screen_), 24, ZPixmap, 0,
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(s)), static_cast<unsigned>(w),
+                               static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(s));
+    if (!img) return;
+    // The part of the surface the X window shows: the client area of a framed window.
+    RECT shown{0, 0, w, h};
+    if (it->second.Managed) {
+        RECT wr;
+        GetWindowRect(top, &wr);
+        const RECT& g = it->second.Geometry;
+        shown = RECT{g.left - wr.left, g.top - wr.top, g.right - wr.left, g.bottom - wr.top};
+    }
+    RECT r = shown;
+    if (area) r = RECT{std::max(r.left, area->left), std::max(r.top, area->top), std::min(r.right, area->right),
+                       std::min(r.bottom, area->bottom)};
+    r = RECT{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, w), std::min<LONG>(r.bottom, h)};
+    if (r.right > r.left && r.bottom > r.top)
+        XPutImage(dpy_, it->second.Win, DefaultGC(dpy_, screen_), img, r.left, r.top, r.left - shown.left,
+                  r.top - shown.top, static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
+    img->data = nullptr;   // the pixels stay cairo's
+    XDestroyImage(img);
+    // Done when this returns, so that what the screen shows is what the surface holds.
+    XSync(dpy_, False);
+}
+
+// A move or size of an X window that the program did not ask for (the user
+// dragged or sized the frame, the window manager placed the window) becomes
+// a move or size of the window itself.
+void TX11Presenter::Configured(HWND top, const XConfigureEvent& e)
+{
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    TShown& shown = it->second;
+    // Older than our last request: that request decides, and its own event follows.
+    if (static_cast<long>(e.serial - shown.LastRequest) < 0) return;
+    int x = e.x, y = e.y;
+    if (!e.send_event) {
+        // Real events of a framed window are relative to the frame.
+        ::Window child;
+        XTranslateCoordinates(dpy_, shown.Win, RootWindow(dpy_, screen_), 0, 0, &x, &y, &child);
+    }
+    RECT now{x, y, x + e.width, y + e.height};
+    if (now == shown.Geometry) return;
+    shown.Geometry = now;
+    RECT wr;
+    GetWindowRect(top, &wr);
+    RECT was = XPlaceOf(top, shown.Managed);
+    // The frame keeps its widths: the window grows or moves with its client area.
+    int left = wr.left + (now.left - was.left), topY = wr.top + (now.top - was.top);
+    int width = wr.Width() + (now.Width() - was.Width()), height = wr.Height() + (now.Height() - was.Height());
+    SetWindowPos(top, nullptr, left, topY, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TX11Presenter::Handle(XEvent& e)
+{
+    auto found = back_.find(e.xany.window);
+    HWND top = found == back_.end() ? nullptr : found->second;
+    switch (e.type) {
+    case Expose:
+        if (top && e.xexpose.count == 0) Push(top);
+        break;
+    case MotionNotify:
+        lastEventTime_ = e.xmotion.time;
+        Input::MouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root});
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        lastEventTime_ = e.xbutton.time;
+        ButtonEvent(e.xbutton);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        lastEventTime_ = e.xkey.time;
+        KeyEvent(e.xkey, top);
+        break;
+    case ConfigureNotify:
+        if (top) Configured(top, e.xconfigure);
+        break;
+    case FocusIn:
+        if (top) {
+            auto it = windows_.find(top);
+            if (it != windows_.end() && it->second.Ic) XSetICFocus(it->second.Ic);
+            if (GetActiveWindow() != top) SetActiveWindow(top);
+        }
+        break;
+    case FocusOut:
+        if (top) {
+            auto it = windows_.find(top);
+            if (it != windows_.end() && it->second.Ic) XUnsetICFocus(it->second.Ic);
+        }
+        break;
+    case ClientMessage:
+        if (top && e.xclient.message_type == wmProtocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete_)
+            PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SelectionRequest:
+        AnswerSelectionRequest(e.xselectionrequest);
+        break;
+    case SelectionClear:
+        if (e.xselectionclear.window == hidden_) SelectionLost();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace x11impl
+
+using x11impl::TX11Presenter;
+
+namespace {
+TX11Presenter* g_presenter = nullptr;
+}
 
 bool StartX11Presenter(String* error)
 {
@@ -344,4 +426,21 @@ void RequireDisplay(const String& programName)
     if (StartX11Presenter(&error)) return;
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
     std::exit(1);
+}
+
+HWND FindOtherWindow(const String& title) { return g_presenter ? g_presenter->FindOtherWindow(title) : nullptr; }
+
+std::optional<bool> OtherWindowIconic(HWND hwnd)
+{
+    return g_presenter ? g_presenter->OtherWindowIconic(hwnd) : std::nullopt;
+}
+
+std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd)
+{
+    return g_presenter ? g_presenter->ShowOtherWindow(hwnd, cmd) : std::nullopt;
+}
+
+std::optional<bool> ActivateOtherWindow(HWND hwnd)
+{
+    return g_presenter ? g_presenter->ActivateOtherWindow(hwnd) : std::nullopt;
 }

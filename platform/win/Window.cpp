@@ -7,6 +7,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
 
@@ -539,6 +540,8 @@ HWND FindWindow(const String& className, const String& windowName)
         if (!windowName.empty() && w->Text != windowName) continue;
         return h;
     }
+    // Other programs' windows on the same desktop are found by their title.
+    if (className.empty() && !windowName.empty()) return FindOtherWindow(windowName);
     return nullptr;
 }
 

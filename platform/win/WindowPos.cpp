@@ -5,6 +5,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/WindowInternal.h"
 
 using namespace winimpl;
@@ -164,7 +165,8 @@ bool BringWindowToTop(HWND hwnd)
 bool ShowWindow(HWND hwnd, int cmd)
 {
     TWindow* w = Find(hwnd);
-    if (!w || IsRoot(hwnd)) return false;
+    if (!w) return ShowOtherWindow(hwnd, cmd).value_or(false);
+    if (IsRoot(hwnd)) return false;
     bool wasVisible = w->Style & WS_VISIBLE;
     bool child = w->Style & WS_CHILD;
     if (cmd == SW_HIDE) {
@@ -245,7 +247,8 @@ bool IsWindowVisible(HWND hwnd)
 bool IsIconic(HWND hwnd)
 {
     TWindow* w = Find(hwnd);
-    return w && w->Minimized;
+    if (!w) return OtherWindowIconic(hwnd).value_or(false);
+    return w->Minimized;
 }
 
 bool IsZoomed(HWND hwnd)

@@ -1,0 +1,187 @@
+// The display's CLIPBOARD selection. The presenter's hidden window owns what
+// the program copies, so that the text stays available to other programs
+// after the window it was copied from has gone; pasting asks the owner,
+// whichever program that is, for UTF-8 text.
+
+#include "platform/win/PresenterX11Internal.h"
+#include "platform/rtl/Utf8.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <chrono>
+
+namespace x11impl {
+
+namespace {
+
+// How long a paste waits for the program that owns the clipboard to answer.
+constexpr int kOwnerAnswerMs = 3000;
+// The most a paste takes from another program: text beyond this is no text a
+// person pasted into a form, and refusing it keeps the program responsive.
+constexpr size_t kMaxPasteBytes = 16u << 20;
+
+// Text another program sent: its broken sequences become U+FFFD, so that
+// every control can rely on the text being UTF-8.
+String CleanUtf8(const std::string& bytes)
+{
+    String out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) rtl_utf8::Append(out, rtl_utf8::Next(bytes, i));
+    return out;
+}
+
+String Latin1ToUtf8(const std::string& bytes)
+{
+    String out;
+    for (unsigned char c : bytes) rtl_utf8::Append(out, c);
+    return out;
+}
+
+}  // namespace
+
+bool TX11Presenter::SetClipboardText(const String& text)
+{
+    clipboard_ = text;
+    Atom clipboard = AtomOf("CLIPBOARD");
+    XSetSelectionOwner(dpy_, clipboard, hidden_, lastEventTime_);
+    if (XGetSelectionOwner(dpy_, clipboard) != hidden_) clipboard_.reset();
+    XFlush(dpy_);
+    return true;
+}
+
+bool TX11Presenter::EmptyClipboard()
+{
+    clipboard_.reset();
+    Atom clipboard = AtomOf("CLIPBOARD");
+    if (XGetSelectionOwner(dpy_, clipboard) == hidden_) XSetSelectionOwner(dpy_, clipboard, 0, lastEventTime_);
+    XFlush(dpy_);
+    return true;
+}
+
+void TX11Presenter::SelectionLost() { clipboard_.reset(); }
+
+std::optional<std::optional<String>> TX11Presenter::GetClipboardText()
+{
+    Atom clipboard = AtomOf("CLIPBOARD");
+    ::Window owner = XGetSelectionOwner(dpy_, clipboard);
+    if (owner == hidden_) return std::optional<String>(clipboard_);
+    if (owner == 0) return std::optional<String>();
+    // The best form first; an owner that refuses one may offer the next.
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
+        bool answered = false;
+        std::optional<String> text = ReadSelection(AtomOf(target), &answered);
+        if (text) return std::optional<String>(target[0] == 'S' ? Latin1ToUtf8(*text) : CleanUtf8(*text));
+        if (!answered) break;   // an owner that does not answer at all is asked no more
+    }
+    return std::optional<String>();
+}
+
+bool TX11Presenter::WaitForWindowEvent(::Window win, int type, XEvent* out, int limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        XFlush(dpy_);
+        if (XCheckTypedWindowEvent(dpy_, win, type, out)) return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left));
+        // Reading the connection queues the events; the check above takes ours.
+        XEventsQueued(dpy_, QueuedAfterReading);
+    }
+}
+
+// Asks the owner for the clipboard in one form. answered tells whether the
+// owner answered at all; the text is empty when it refused the form or sent
+// more than a paste may take.
+std::optional<String> TX11Presenter::ReadSelection(Atom target, bool* answered)
+{
+    *answered = false;
+    Atom prop = AtomOf("LORVANE_CLIPBOARD");
+    XDeleteProperty(dpy_, hidden_, prop);
+    XConvertSelection(dpy_, AtomOf("CLIPBOARD"), target, prop, hidden_, lastEventTime_);
+    XEvent e;
+    for (;;) {
+        if (!WaitForWindowEvent(hidden_, SelectionNotify, &e, kOwnerAnswerMs)) return std::nullopt;
+        if (e.xselection.selection == AtomOf("CLIPBOARD")) break;
+    }
+    *answered = true;
+    if (e.xselection.property == 0) return std::nullopt;
+    Atom incr = AtomOf("INCR");
+    std::string bytes;
+    bool incremental = false;
+    // Reads the property whole and deletes it, which tells an owner sending
+    // in parts to send the next one. Answers false for a damaged or too large answer.
+    auto take = [&](bool* empty) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, hidden_, prop, 0, static_cast<long>(kMaxPasteBytes / 4 + 1), True,
+                               AnyPropertyType, &type, &format, &n, &after, &data) != Success)
+            return false;
+        bool ok = after == 0;
+        if (type == incr) {
+            incremental = true;
+            *empty = false;
+        } else if (ok) {
+            size_t size = format == 8 ? n : 0;
+            *empty = size == 0;
+            ok = format == 8 && bytes.size() + size <= kMaxPasteBytes;
+            if (ok) bytes.append(reinterpret_cast<const char*>(data), size);
+        }
+        if (data) XFree(data);
+        return ok;
+    };
+    bool empty = false;
+    if (!take(&empty)) return std::nullopt;
+    if (!incremental) return String(bytes);
+    // In parts: each new value of the property is the next part; an empty one ends.
+    for (;;) {
+        XEvent p;
+        if (!WaitForWindowEvent(hidden_, PropertyNotify, &p, kOwnerAnswerMs)) return std::nullopt;
+        if (p.xproperty.atom != prop || p.xproperty.state != PropertyNewValue) continue;
+        if (!take(&empty)) {
+            XDeleteProperty(dpy_, hidden_, prop);
+            return std::nullopt;
+        }
+        if (empty) return String(bytes);
+    }
+}
+
+void TX11Presenter::AnswerSelectionRequest(const XSelectionRequestEvent& r)
+{
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.display = r.display;
+    answer.requestor = r.requestor;
+    answer.selection = r.selection;
+    answer.target = r.target;
+    answer.time = r.time;
+    // Clients of the old conventions name no property: the target serves as one.
+    Atom prop = r.property ? r.property : r.target;
+    Atom utf8 = AtomOf("UTF8_STRING"), plain = AtomOf("text/plain;charset=utf-8"), targets = AtomOf("TARGETS");
+    answer.property = 0;   // refused unless answered below
+    if (r.owner == hidden_ && r.selection == AtomOf("CLIPBOARD") && clipboard_) {
+        if (r.target == targets) {
+            Atom offered[] = {targets, utf8, plain};
+            XChangeProperty(dpy_, r.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(offered), 3);
+            answer.property = prop;
+        } else if ((r.target == utf8 || r.target == plain) &&
+                   clipboard_->size() < static_cast<size_t>(XExtendedMaxRequestSize(dpy_) > 0
+                                                                ? XExtendedMaxRequestSize(dpy_)
+                                                                : XMaxRequestSize(dpy_)) * 4 - 64) {
+            // Text too large for one request is refused rather than cut short.
+            XChangeProperty(dpy_, r.requestor, prop, r.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(clipboard_->data()),
+                            static_cast<int>(clipboard_->size()));
+            answer.property = prop;
+        }
+    }
+    XSendEvent(dpy_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+    XFlush(dpy_);
+}
+
+}  // namespace x11impl

@@ -1,0 +1,95 @@
+#pragma once
+// The X11 presenter's parts: the windows it shows, the keyboard and the
+// input method, the clipboard selection and the other programs' windows.
+// Only the presenter's own sources include this (Xlib's macros stay here).
+
+// Our headers before Xlib's: Xlib defines macros (KeyPress, None ...) that
+// would otherwise rewrite names in them.
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace x11impl {
+
+// What the presenter keeps for each top-level window it shows.
+struct TShown {
+    ::Window Win = 0;
+    bool Managed = false;       // the window manager frames it; the X window is the client area
+    RECT Geometry{};            // the X window's last known place, screen coordinates
+    unsigned long LastRequest = 0;   // serial of our last move or resize of it
+    String Title;
+    XIC Ic = nullptr;
+};
+
+class TX11Presenter final : public TPresenter, public TEventSource {
+public:
+    explicit TX11Presenter(Display* display);
+    ~TX11Presenter() override;
+
+    // ---- TPresenter ----
+    void WindowChanged(HWND topLevel) override;
+    void PixelsChanged(HWND topLevel, const RECT& area) override;
+    void CursorChanged(HCURSOR cursor) override;
+    bool SetClipboardText(const String& text) override;
+    std::optional<std::optional<String>> GetClipboardText() override;
+    bool EmptyClipboard() override;
+
+    // ---- TEventSource ----
+    void Pump(int timeoutMs) override;
+    void Wake() override;
+
+    // ---- other programs' top-level windows ----
+    HWND FindOtherWindow(const String& title);
+    std::optional<bool> OtherWindowIconic(HWND hwnd);
+    std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);
+    std::optional<bool> ActivateOtherWindow(HWND hwnd);
+
+    Atom AtomOf(const char* name) { return XInternAtom(dpy_, name, False); }
+
+private:
+    // Windows (PresenterX11.cpp).
+    ::Window Create(HWND top, TShown& shown);
+    void SetTitle(HWND top, TShown& shown);
+    void Restack();
+    void Push(HWND top, const RECT* area = nullptr);
+    void Handle(XEvent& e);
+    void Configured(HWND top, const XConfigureEvent& e);
+    RECT XPlaceOf(HWND top, bool managed) const;
+
+    // Keys, buttons and the input method (PresenterX11Input.cpp).
+    void OpenInputMethod();
+    void CloseInputMethod();
+    void MakeInputContext(TShown& shown);
+    void KeyEvent(XKeyEvent& e, HWND top);
+    void ButtonEvent(const XButtonEvent& e);
+    void PlaceInputMethod(HWND top, TShown& shown);
+
+    // The CLIPBOARD selection (PresenterX11Clipboard.cpp).
+    void AnswerSelectionRequest(const XSelectionRequestEvent& e);
+    void SelectionLost();
+    std::optional<String> ReadSelection(Atom target, bool* answered);
+    bool WaitForWindowEvent(::Window win, int type, XEvent* out, int limitMs);
+
+    Display* dpy_;
+    int screen_ = 0;
+    ::Window hidden_ = 0;   // owns the clipboard; lives as long as the presenter
+    Atom wmProtocols_ = 0, wmDelete_ = 0;
+    int wake_[2] = {-1, -1};
+    std::map<HWND, TShown> windows_;
+    std::map<::Window, HWND> back_;
+    std::map<int, Cursor> cursors_;
+    XIM im_ = nullptr;
+    XIMStyle imStyle_ = 0;
+    Time lastEventTime_ = CurrentTime;
+    std::optional<String> clipboard_;   // what we own on CLIPBOARD
+};
+
+}  // namespace x11impl
