@@ -23,7 +23,6 @@
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
-#include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -31,6 +30,7 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WakeUps.h"
 
 namespace {
 
@@ -439,14 +439,7 @@ TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
     TRemoteServer server(app, socket);
     viewer->AttachServer(&server);
     ProcessPendingMessages();
-    int taken = 0;
-    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
-        if (w == PM_REMOVE) ++taken;
-        return 0;
-    });
-    RunFor(5000);
-    UnhookWindowsHookEx(hook);
-    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
     // The window's own loop answers: the test serves nothing itself.
     std::atomic<bool> answered{false};
     String version;

@@ -2,6 +2,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlsFixture.h"
+#include "tests/support/WakeUps.h"
 
 namespace {
 
@@ -96,6 +97,25 @@ TEST_F(FormBase, CloseActions)
     Application->Run();
     EXPECT_TRUE(Application->GetTerminated());
     EXPECT_FALSE(main->GetVisible());
+}
+
+using FormIdle = ControlsTest;
+
+TEST_F(FormIdle, AShownFormThatNobodyUsesMakesNoWakeUps)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(10, 10, 300, 200);
+    form->SetCaption("idle");
+    TButton* button = new TButton(form);
+    button->SetParent(form);
+    button->SetCaption("OK");
+    TLabel* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption("nothing happens");
+    label->SetTop(40);
+    form->Show();
+    ProcessPendingMessages();
+    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/win/Hook.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"
+#include "tests/support/WakeUps.h"
 
 namespace {
 
@@ -415,14 +415,7 @@ TEST_F(Descriptors, AnIdleWatchWakesNothingWhileTimePasses)
     HWND h = TopLevel(RECT{0, 0, 50, 50});
     WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
     ProcessPendingMessages();
-    int taken = 0;
-    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
-        if (w == PM_REMOVE) ++taken;
-        return 0;
-    });
-    RunFor(5000);
-    UnhookWindowsHookEx(hook);
-    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
 }
 
 TEST_F(Descriptors, AWaitOnTheRealClockSleepsUntilTheDescriptorHasSomething)
