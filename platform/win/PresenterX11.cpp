@@ -142,7 +142,11 @@ void TX11Presenter::WindowChanged(HWND top)
                           static_cast<unsigned>(place.Height()));
     }
     if (managed) SetTitle(top, it->second);
-    if (managed && IsIconic(top)) XIconifyWindow(dpy_, it->second.Win, screen_);
+    if (managed && IsIconic(top) != it->second.Iconified) {
+        it->second.Iconified = IsIconic(top);
+        if (it->second.Iconified) XIconifyWindow(dpy_, it->second.Win, screen_);
+        else XMapRaised(dpy_, it->second.Win);
+    }
     Restack();
     Push(top);
 }
@@ -324,6 +328,26 @@ void TX11Presenter::Configured(HWND top, const XConfigureEvent& e)
     SetWindowPos(top, nullptr, left, topY, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The window manager minimised or restored a window (the user asked it to):
+// the window itself follows, through the commands its menu would give.
+void TX11Presenter::StateChanged(HWND top, TShown& shown)
+{
+    Atom wmState = AtomOf("WM_STATE"), type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(dpy_, shown.Win, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data) ==
+            Success &&
+        data && format == 32 && n >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    bool iconic = state == IconicState;
+    if ((state != IconicState && state != NormalState) || iconic == shown.Iconified) return;
+    shown.Iconified = iconic;
+    if (iconic != IsIconic(top)) PostMessage(top, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
 void TX11Presenter::Handle(XEvent& e)
 {
     auto found = back_.find(e.xany.window);
@@ -365,6 +389,17 @@ void TX11Presenter::Handle(XEvent& e)
     case ClientMessage:
         if (top && e.xclient.message_type == wmProtocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete_)
             PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case MappingNotify:
+        // The user switched the keyboard layout: keys are looked up anew.
+        if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+            XRefreshKeyboardMapping(&e.xmapping);
+        break;
+    case PropertyNotify:
+        if (top && e.xproperty.atom == AtomOf("WM_STATE")) {
+            auto it = windows_.find(top);
+            if (it != windows_.end()) StateChanged(top, it->second);
+        }
         break;
     case SelectionRequest:
         AnswerSelectionRequest(e.xselectionrequest);

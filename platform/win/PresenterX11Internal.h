@@ -27,6 +27,7 @@ struct TShown {
     unsigned long LastRequest = 0;   // serial of our last move or resize of it
     String Title;
     XIC Ic = nullptr;
+    bool Iconified = false;     // minimised on the desktop, by the program or the window manager
 };
 
 class TX11Presenter final : public TPresenter, public TEventSource {
@@ -63,6 +64,7 @@ private:
     void Handle(XEvent& e);
     void Configured(HWND top, const XConfigureEvent& e);
     RECT XPlaceOf(HWND top, bool managed) const;
+    void StateChanged(HWND top, TShown& shown);
 
     // Keys, buttons and the input method (PresenterX11Input.cpp).
     void OpenInputMethod();
