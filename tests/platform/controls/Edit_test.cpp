@@ -1,7 +1,9 @@
 // The edit and memo controls driven by keys and mouse.
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Presenter.h"
 #include "tests/platform/controls/ControlsFixture.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -158,6 +160,44 @@ TEST_F(EditTest, MemoLinesAndKeys)
     Key(VK_END);
     Key(VK_RETURN);
     EXPECT_EQ(memo->GetLines()->GetCount(), 2);
+}
+
+// The edit on a real display: copying and pasting go through the display's
+// clipboard, which other programs (here xclip) share.
+class EditOnDisplay : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        server = std::make_unique<testsupport::XServer>();
+        display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
+        String error;
+        ASSERT_TRUE(StartX11Presenter(&error)) << error;
+    }
+    void TearDown() override
+    {
+        StopX11Presenter();
+        EditTest::TearDown();
+    }
+    std::unique_ptr<testsupport::XServer> server;
+    std::unique_ptr<testsupport::ScopedEnv> display;
+};
+
+TEST_F(EditOnDisplay, PastesWhatAnotherProgramCopiedAndCopiesForOthers)
+{
+    server->Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "剖面 12° 北");
+    // Until the other program owns the clipboard a paste finds nothing of it.
+    ASSERT_TRUE(testsupport::WaitUntil([] {
+        String t;
+        return GetClipboardText(&t) && t == "剖面 12° 北";
+    }));
+    Chord(false, true, 'V');
+    EXPECT_EQ(edit->GetText(), "剖面 12° 北");
+
+    edit->SelectAll();
+    Chord(false, true, 'C');
+    EXPECT_EQ(server->Run({"xclip", "-o", "-selection", "clipboard"}, [] { ProcessPendingMessages(); }),
+              "剖面 12° 北");
 }
 
 }  // namespace

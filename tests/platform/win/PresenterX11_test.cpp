@@ -1,0 +1,432 @@
+// The X11 presenter as a desktop program under a real X server: the window
+// manager frames captioned windows and what it (or the user) does to them
+// reaches the program; titles read back in UTF-8; owned dialogs are
+// transient and modal; pop-ups place themselves; the clipboard is shared
+// with other programs; keys and composed text arrive as the user typed them;
+// other programs' windows are found and brought to the front.
+
+#include "tests/platform/win/WinTestFixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <sstream>
+
+#include "platform/win/Clipboard.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
+#include "tests/support/XServer.h"
+
+namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::WaitUntil;
+using testsupport::XServer;
+
+// A window system showing on a private X server, with a connection of the
+// test's own to look at what the server shows.
+class X11Desktop : public WinTest {
+protected:
+    void Start(bool windowManager)
+    {
+        XServer::Options o;
+        o.WindowManager = windowManager;
+        server = std::make_unique<XServer>(o);
+        display = std::make_unique<ScopedEnv>("DISPLAY", server->Name().c_str());
+        String error;
+        ASSERT_TRUE(StartX11Presenter(&error)) << error;
+        look = XOpenDisplay(server->Name().c_str());
+        ASSERT_NE(look, nullptr);
+    }
+    void TearDown() override
+    {
+        if (look) XCloseDisplay(look);
+        StopX11Presenter();
+        WinTest::TearDown();
+    }
+
+    // Runs the queue until done answers true (or a generous limit passes).
+    bool Until(const std::function<bool()>& done)
+    {
+        return WaitUntil(done, 20000, [] { ProcessPendingMessages(); });
+    }
+    std::string Run(const std::vector<std::string>& argv, const std::string& input = std::string())
+    {
+        return server->Run(argv, [] { ProcessPendingMessages(); }, input);
+    }
+
+    // The X window whose UTF-8 title is the given one (0 while there is none).
+    ::Window XWindowTitled(const String& title) { return Search(DefaultRootWindow(look), title); }
+    ::Window Search(::Window w, const String& title)
+    {
+        Atom utf8 = XInternAtom(look, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool match = XGetWindowProperty(look, w, XInternAtom(look, "_NET_WM_NAME", False), 0, 1024, False, utf8,
+                                        &type, &format, &n, &after, &data) == Success &&
+                     data && String(reinterpret_cast<const char*>(data), n) == title;
+        if (data) XFree(data);
+        if (match) return w;
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        ::Window found = 0;
+        if (XQueryTree(look, w, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) found = Search(children[i], title);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+    RECT PlaceOnScreen(::Window w)
+    {
+        XWindowAttributes wa;
+        if (!XGetWindowAttributes(look, w, &wa)) return RECT{};
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates(look, w, DefaultRootWindow(look), 0, 0, &x, &y, &child);
+        return RECT{x, y, x + wa.width, y + wa.height};
+    }
+    static std::string Id(::Window w) { return std::to_string(w); }
+
+    // How many pixels of the client area differ between the screen and the
+    // headless picture; -1 while the screen cannot be read.
+    int ClientPixelsDiffering(HWND h)
+    {
+        cairo_surface_t* s = GetWindowSurface(h);
+        if (!s) return -1;
+        RECT wr, cr;
+        GetWindowRect(h, &wr);
+        GetClientRect(h, &cr);
+        POINT o{0, 0};
+        ClientToScreen(h, &o);
+        XImage* shot = XGetImage(look, DefaultRootWindow(look), o.x, o.y, static_cast<unsigned>(cr.Width()),
+                                 static_cast<unsigned>(cr.Height()), AllPlanes, ZPixmap);
+        if (!shot) return -1;
+        cairo_surface_flush(s);
+        int differing = 0;
+        for (int y = 0; y < cr.Height(); ++y)
+            for (int x = 0; x < cr.Width(); ++x) {
+                const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                    (o.y - wr.top + y) * cairo_image_surface_get_stride(s));
+                if ((row[o.x - wr.left + x] & 0xFFFFFF) != (XGetPixel(shot, x, y) & 0xFFFFFF)) ++differing;
+            }
+        XDestroyImage(shot);
+        return differing;
+    }
+
+    // Paints the client area in bands, so that any misplaced pixel shows.
+    void PaintBands()
+    {
+        rec.handlers[WM_PAINT] = [](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            RECT c;
+            GetClientRect(h, &c);
+            for (int i = 0; i * 10 < c.bottom; ++i) {
+                RECT band{c.left, i * 10, c.right, i * 10 + 10};
+                HBRUSH b = CreateSolidBrush(RGB(static_cast<BYTE>(i * 30), static_cast<BYTE>(255 - i * 20), 77));
+                FillRect(dc, &band, b);
+                DeleteObject(b);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        };
+    }
+
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<ScopedEnv> display;
+    Display* look = nullptr;
+};
+
+TEST_F(X11Desktop, TheTitleGoesOutInUtf8WithTheProgramsClass)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "剖面图 — 1号");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("剖面图 — 1号")) != 0; }));
+    ScopedEnv utf8("LC_ALL", "C.UTF-8");
+    std::string props = Run({"xprop", "-id", Id(w), "_NET_WM_NAME", "WM_CLASS"});
+    EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"剖面图 — 1号\""), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_CLASS(STRING) = \"lorvane\", \"lorvane\""), std::string::npos) << props;
+    // A new title follows.
+    SetWindowText(h, "地形图");
+    EXPECT_TRUE(Until([&] { return XWindowTitled("地形图") == w; }));
+}
+
+TEST_F(X11Desktop, TheScreenShowsTheClientAreaOfAFramedWindow)
+{
+    Start(false);
+    PaintBands();
+    HWND h = TopLevel(RECT{30, 40, 330, 240}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "client");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("client")) != 0; }));
+    // The X window is the client area: the frame is the window manager's.
+    RECT cr;
+    GetClientRect(h, &cr);
+    POINT o{0, 0};
+    ClientToScreen(h, &o);
+    EXPECT_TRUE(Until([&] { return PlaceOnScreen(w) == (RECT{o.x, o.y, o.x + cr.Width(), o.y + cr.Height()}); }));
+    EXPECT_TRUE(Until([&] { return ClientPixelsDiffering(h) == 0; })) << ClientPixelsDiffering(h);
+}
+
+TEST_F(X11Desktop, MovesAndSizesFromTheWindowManagerReachTheWindow)
+{
+    Start(true);
+    PaintBands();
+    HWND h = TopLevel(RECT{40, 50, 440, 350}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "sized from outside");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("sized from outside")) != 0; }));
+    rec.Clear();
+    Run({"xdotool", "windowsize", Id(w), "520", "330"});
+    ASSERT_TRUE(Until([&] {
+        RECT c;
+        GetClientRect(h, &c);
+        return c.Width() == 520 && c.Height() == 330;
+    }));
+    ASSERT_FALSE(rec.Of(WM_SIZE).empty());
+    EXPECT_EQ(rec.Of(WM_SIZE).back().lParam, MAKELPARAM(520, 330));
+    // The new area is painted: no band of nothing where the window grew.
+    EXPECT_TRUE(Until([&] { return ClientPixelsDiffering(h) == 0; })) << ClientPixelsDiffering(h);
+
+    Run({"xdotool", "windowmove", Id(w), "150", "120"});
+    // Where the program has the client area is where the screen shows it.
+    EXPECT_TRUE(Until([&] {
+        POINT o{0, 0};
+        ClientToScreen(h, &o);
+        RECT placed = PlaceOnScreen(w);
+        return o.x == placed.left && o.y == placed.top && o.x != 0 && (placed.left != 40 || placed.top != 50);
+    }));
+    EXPECT_TRUE(Until([&] { return ClientPixelsDiffering(h) == 0; })) << ClientPixelsDiffering(h);
+}
+
+TEST_F(X11Desktop, OwnedDialogsAreTransientAndModalWhileTheOwnerWaits)
+{
+    Start(false);
+    HWND owner = TopLevel(RECT{20, 20, 420, 320}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(owner, "owner");
+    ::Window ow = 0;
+    ASSERT_TRUE(Until([&] { return (ow = XWindowTitled("owner")) != 0; }));
+    EnableWindow(owner, false);
+    HWND dialog = TopLevel(RECT{60, 60, 260, 200}, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, owner);
+    SetWindowText(dialog, "dialog");
+    ShowWindow(dialog, SW_SHOW);
+    ::Window dw = 0;
+    ASSERT_TRUE(Until([&] { return (dw = XWindowTitled("dialog")) != 0; }));
+    ::Window transientFor = 0;
+    EXPECT_TRUE(XGetTransientForHint(look, dw, &transientFor));
+    EXPECT_EQ(transientFor, ow);
+    std::string props = Run({"xprop", "-id", Id(dw), "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"});
+    EXPECT_NE(props.find("_NET_WM_STATE_MODAL"), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << props;
+}
+
+TEST_F(X11Desktop, PopupsPlaceThemselves)
+{
+    Start(true);
+    HWND popup = TopLevel(RECT{100, 110, 260, 230}, WS_POPUP | WS_BORDER | WS_VISIBLE);
+    // The only override-redirect window at the pop-up's place is its own, unframed.
+    auto overrideAtPlace = [&] {
+        ::Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        bool found = false;
+        if (XQueryTree(look, DefaultRootWindow(look), &root, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n; ++i) {
+                XWindowAttributes wa;
+                if (XGetWindowAttributes(look, children[i], &wa) && wa.override_redirect && wa.x == 100 &&
+                    wa.y == 110 && wa.width == 160 && wa.height == 120 && wa.map_state == IsViewable)
+                    found = true;
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    };
+    EXPECT_TRUE(Until(overrideAtPlace));
+    EXPECT_TRUE(IsWindowVisible(popup));
+}
+
+TEST_F(X11Desktop, TextCopiedHereIsPastedElsewhereAndTheOtherWay)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ProcessPendingMessages();
+    SetClipboardText("倾角 35° dip");
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}), "倾角 35° dip");
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).find("UTF8_STRING") != std::string::npos,
+              true);
+    // The text outlives the window it was copied from.
+    DestroyWindow(h);
+    ProcessPendingMessages();
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}), "倾角 35° dip");
+
+    // Another program takes the clipboard: its text is what a paste gets.
+    server->Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "钻孔 ZK1\n第二行");
+    String pasted;
+    EXPECT_TRUE(Until([&] { return GetClipboardText(&pasted) && pasted == "钻孔 ZK1\n第二行"; })) << pasted;
+    EmptyClipboard();
+}
+
+TEST_F(X11Desktop, KeysTypeTheCharactersTheKeyboardMakes)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "typing");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("typing")) != 0; }));
+    SetFocus(h);
+    Run({"xdotool", "windowfocus", "--sync", Id(w)});
+    // A French keyboard: é and ° are keys of their own there, and a and z swap places.
+    Run({"setxkbmap", "-layout", "fr"});
+    Run({"xdotool", "type", "--delay", "0", "aé°Z!"});
+    std::u32string typed;
+    EXPECT_TRUE(Until([&] {
+        typed.clear();
+        for (const auto& m : rec.Of(WM_CHAR)) typed.push_back(static_cast<char32_t>(m.wParam));
+        return typed == U"aé°Z!";
+    })) << testing::PrintToString(std::vector<uint32_t>(typed.begin(), typed.end()));
+}
+
+TEST_F(X11Desktop, ComposedTextArrivesAsCommittedInputMethodText)
+{
+    // The display's own input method composes; a Chinese input method server
+    // delivers its text through the same commit.
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "composing");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("composing")) != 0; }));
+    SetFocus(h);
+    Run({"xdotool", "windowfocus", "--sync", Id(w)});
+    Run({"setxkbmap", "-layout", "us", "-option", "compose:ralt"});
+    Run({"xdotool", "key", "--delay", "0", "Multi_key", "apostrophe", "e"});
+    EXPECT_TRUE(Until([&] { return !rec.Of(WM_IME_ENDCOMPOSITION).empty(); }));
+    ASSERT_EQ(rec.Of(WM_IME_CHAR).size(), 1u);
+    EXPECT_EQ(rec.Of(WM_IME_CHAR)[0].wParam, static_cast<WPARAM>(U'é'));
+    EXPECT_EQ(rec.Of(WM_IME_STARTCOMPOSITION).size(), 1u);
+    // One character reaches the window, by default processing, not twice.
+    ASSERT_TRUE(Until([&] { return !rec.Of(WM_CHAR).empty(); }));
+    ProcessPendingMessages();
+    ASSERT_EQ(rec.Of(WM_CHAR).size(), 1u);
+    EXPECT_EQ(rec.Of(WM_CHAR)[0].wParam, static_cast<WPARAM>(U'é'));
+}
+
+TEST_F(X11Desktop, ExtraMouseButtonsAreTheirOwn)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_POPUP | WS_VISIBLE);
+    SetFocus(h);
+    ProcessPendingMessages();
+    Run({"xdotool", "mousemove", "--sync", "60", "60"});
+    struct Case {
+        const char* button;
+        UINT message;
+    };
+    for (const Case& c : {Case{"6", WM_MOUSEHWHEEL}, Case{"7", WM_MOUSEHWHEEL}, Case{"8", WM_XBUTTONDOWN},
+                          Case{"9", WM_XBUTTONDOWN}}) {
+        SCOPED_TRACE(c.button);
+        rec.Clear();
+        Run({"xdotool", "click", c.button});
+        EXPECT_TRUE(Until([&] { return !rec.Of(c.message).empty(); }));
+        EXPECT_TRUE(rec.Of(WM_MBUTTONDOWN).empty());
+    }
+}
+
+// A top-level window of another program, made over a connection of its own.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow(const std::string& display, const String& title)
+    {
+        d_ = XOpenDisplay(display.c_str());
+        if (!d_) return;
+        w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 500, 300, 200, 150, 0, 0, 0xFFFFFF);
+        Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
+        XChangeProperty(d_, w_, XInternAtom(d_, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        XMapWindow(d_, w_);
+        XSync(d_, False);
+    }
+    ~OtherProgramWindow()
+    {
+        if (d_) XCloseDisplay(d_);
+    }
+    ::Window Id() const { return w_; }
+    Display* Connection() const { return d_; }
+
+private:
+    Display* d_ = nullptr;
+    ::Window w_ = 0;
+};
+
+::Window ActiveWindow(Display* d)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window w = 0;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data && n == 1)
+        w = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return w;
+}
+
+TEST_F(X11Desktop, AnotherProgramsWindowIsFoundRestoredAndBroughtToTheFront)
+{
+    Start(true);
+    OtherProgramWindow cad(server->Name(), "lorvane-cad - 地形图.dxf");
+    ASSERT_NE(cad.Id(), 0u);
+    HWND found = nullptr;
+    ASSERT_TRUE(Until([&] { return (found = FindWindow("", "lorvane-cad - 地形图.dxf")) != nullptr; }));
+    EXPECT_EQ(FindWindow("", "no such window"), nullptr);
+    EXPECT_TRUE(Until([&] { return !IsIconic(found); }));
+
+    XIconifyWindow(cad.Connection(), cad.Id(), DefaultScreen(cad.Connection()));
+    XSync(cad.Connection(), False);
+    ASSERT_TRUE(Until([&] { return IsIconic(found); }));
+    ShowWindow(found, SW_RESTORE);
+    EXPECT_TRUE(Until([&] { return !IsIconic(found); }));
+
+    HWND mine = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(mine, "main");
+    ::Window mw = 0;
+    ASSERT_TRUE(Until([&] { return (mw = XWindowTitled("main")) != 0; }));
+    Run({"xdotool", "windowactivate", "--sync", Id(mw)});
+    ASSERT_EQ(ActiveWindow(look), mw);
+    EXPECT_TRUE(SetForegroundWindow(found));
+    EXPECT_TRUE(Until([&] { return ActiveWindow(look) == cad.Id(); }));
+}
+
+TEST_F(X11Desktop, WithoutAWindowManagerAnotherProgramsWindowIsRaised)
+{
+    Start(false);
+    OtherProgramWindow cad(server->Name(), "绘图");
+    HWND mine = TopLevel(RECT{450, 250, 750, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ProcessPendingMessages();
+    HWND found = nullptr;
+    ASSERT_TRUE(Until([&] { return (found = FindWindow("", "绘图")) != nullptr; }));
+    // Above the program's own window where they overlap.
+    auto onTop = [&] {
+        ::Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        bool top = false;
+        if (XQueryTree(look, DefaultRootWindow(look), &root, &parent, &children, &n)) {
+            top = n > 0 && children[n - 1] == cad.Id();
+            if (children) XFree(children);
+        }
+        return top;
+    };
+    EXPECT_TRUE(SetForegroundWindow(found));
+    EXPECT_TRUE(Until(onTop));
+    (void)mine;
+}
+
+}  // namespace
