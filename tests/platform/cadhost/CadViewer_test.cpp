@@ -30,9 +30,23 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WakeUps.h"
+#include "platform/win/Hook.h"
 
 namespace {
+
+// Idle means no wake-ups: the messages the queue hands out while the
+// virtual clock runs on, each of them a time an idle program would have woken.
+int WakeUpsOver(DWORD ms)
+{
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(ms);
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
 
@@ -439,7 +453,7 @@ TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
     TRemoteServer server(app, socket);
     viewer->AttachServer(&server);
     ProcessPendingMessages();
-    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
+    EXPECT_EQ(WakeUpsOver(5000), 0);
     // The window's own loop answers: the test serves nothing itself.
     std::atomic<bool> answered{false};
     String version;

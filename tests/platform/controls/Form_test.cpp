@@ -2,9 +2,23 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlsFixture.h"
-#include "tests/support/WakeUps.h"
+#include "platform/win/Hook.h"
 
 namespace {
+
+// Idle means no wake-ups: the messages the queue hands out while the
+// virtual clock runs on, each of them a time an idle program would have woken.
+int WakeUpsOver(DWORD ms)
+{
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(ms);
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 using FormBase = ControlsTest;
 
@@ -115,7 +129,7 @@ TEST_F(FormIdle, AShownFormThatNobodyUsesMakesNoWakeUps)
     label->SetTop(40);
     form->Show();
     ProcessPendingMessages();
-    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
+    EXPECT_EQ(WakeUpsOver(5000), 0);
 }
 
 }  // namespace
