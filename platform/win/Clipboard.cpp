@@ -41,7 +41,12 @@ bool GetClipboardText(String* text)
     return true;
 }
 
-bool ClipboardHasText() { return GetClipboardText(nullptr); }
+bool ClipboardHasText()
+{
+    if (TPresenter* p = GetPresenter())
+        if (std::optional<bool> shared = p->ClipboardHasText()) return *shared;
+    return Local().HasText;
+}
 
 void EmptyClipboard()
 {

@@ -37,6 +37,8 @@ public:
     virtual bool SetClipboardText(const String&) { return false; }
     // The shared clipboard's text, nullopt inside when it holds none.
     virtual std::optional<std::optional<String>> GetClipboardText() { return std::nullopt; }
+    // Whether the shared clipboard holds text, without fetching the text.
+    virtual std::optional<bool> ClipboardHasText() { return std::nullopt; }
     virtual bool EmptyClipboard() { return false; }
 };
 void SetPresenter(TPresenter* presenter);

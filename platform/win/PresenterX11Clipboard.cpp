@@ -70,11 +70,32 @@ std::optional<std::optional<String>> TX11Presenter::GetClipboardText()
     // The best form first; an owner that refuses one may offer the next.
     for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
         bool answered = false;
-        std::optional<String> text = ReadSelection(AtomOf(target), &answered);
+        std::optional<std::string> text = ReadSelection(AtomOf(target), AtomOf(target), 8, &answered);
         if (text) return std::optional<String>(target[0] == 'S' ? Latin1ToUtf8(*text) : CleanUtf8(*text));
         if (!answered) break;   // an owner that does not answer at all is asked no more
     }
     return std::optional<String>();
+}
+
+// Asks the owner which forms it offers (a short answer) rather than for the
+// text itself: commands enabled only with text on the clipboard ask often.
+std::optional<bool> TX11Presenter::ClipboardHasText()
+{
+    Atom clipboard = AtomOf("CLIPBOARD");
+    ::Window owner = XGetSelectionOwner(dpy_, clipboard);
+    if (owner == hidden_) return clipboard_.has_value();
+    if (owner == 0) return false;
+    bool answered = false;
+    std::optional<std::string> targets = ReadSelection(AtomOf("TARGETS"), XA_ATOM, 32, &answered);
+    if (!answered) return false;
+    // An owner that keeps no list of its forms is asked for the text itself.
+    if (!targets) return GetClipboardText().value_or(std::nullopt).has_value();
+    // Items of 32 bits come as longs.
+    const auto* offered = reinterpret_cast<const unsigned long*>(targets->data());
+    for (size_t i = 0; i < targets->size() / sizeof(unsigned long); ++i)
+        for (const char* text : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"})
+            if (offered[i] == AtomOf(text)) return true;
+    return false;
 }
 
 bool TX11Presenter::WaitForWindowEvent(::Window win, int type, XEvent* out, int limitMs)
@@ -92,10 +113,11 @@ bool TX11Presenter::WaitForWindowEvent(::Window win, int type, XEvent* out, int 
     }
 }
 
-// Asks the owner for the clipboard in one form. answered tells whether the
-// owner answered at all; the text is empty when it refused the form or sent
-// more than a paste may take.
-std::optional<String> TX11Presenter::ReadSelection(Atom target, bool* answered)
+// Asks the owner for the clipboard in one form, whose items have the given
+// type and size in bits. answered tells whether the owner answered at all; nothing
+// comes back when it refused the form, sent items of another size or more
+// than a paste may take.
+std::optional<std::string> TX11Presenter::ReadSelection(Atom target, Atom itemType, int itemBits, bool* answered)
 {
     *answered = false;
     Atom prop = AtomOf("LORVANE_CLIPBOARD");
@@ -122,13 +144,14 @@ std::optional<String> TX11Presenter::ReadSelection(Atom target, bool* answered)
                                AnyPropertyType, &type, &format, &n, &after, &data) != Success)
             return false;
         bool ok = after == 0;
-        if (type == incr) {
+        if (type == incr && !incremental) {
             incremental = true;
             *empty = false;
         } else if (ok) {
-            size_t size = format == 8 ? n : 0;
+            size_t size = format == 8 ? n : format == 16 ? n * sizeof(short) : n * sizeof(long);
             *empty = size == 0;
-            ok = format == 8 && bytes.size() + size <= kMaxPasteBytes;
+            // Bytes of another form than the one asked for are not what was asked for.
+            ok = format == itemBits && type == itemType && bytes.size() + size <= kMaxPasteBytes;
             if (ok) bytes.append(reinterpret_cast<const char*>(data), size);
         }
         if (data) XFree(data);
@@ -136,7 +159,7 @@ std::optional<String> TX11Presenter::ReadSelection(Atom target, bool* answered)
     };
     bool empty = false;
     if (!take(&empty)) return std::nullopt;
-    if (!incremental) return String(bytes);
+    if (!incremental) return bytes;
     // In parts: each new value of the property is the next part; an empty one ends.
     for (;;) {
         XEvent p;
@@ -146,7 +169,7 @@ std::optional<String> TX11Presenter::ReadSelection(Atom target, bool* answered)
             XDeleteProperty(dpy_, hidden_, prop);
             return std::nullopt;
         }
-        if (empty) return String(bytes);
+        if (empty) return bytes;
     }
 }
 

@@ -101,7 +101,7 @@ std::optional<bool> TX11Presenter::ShowOtherWindow(HWND hwnd, int cmd)
     ::Window w = XWindowOf(hwnd);
     if (!w) return std::nullopt;
     XWindowAttributes wa;
-    if (!XGetWindowAttributes(dpy_, w, &wa)) return false;
+    if (!XGetWindowAttributes(dpy_, w, &wa)) return false;   // gone meanwhile
     bool wasVisible = wa.map_state == IsViewable;
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
         XIconifyWindow(dpy_, w, screen_);

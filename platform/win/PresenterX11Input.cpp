@@ -84,15 +84,25 @@ String TextOfKeySym(KeySym sym)
 
 }  // namespace
 
+namespace {
+bool IsUtf8Locale(const char* name)
+{
+    return name && (std::strstr(name, "UTF-8") || std::strstr(name, "utf8") || std::strstr(name, "UTF8") ||
+                    std::strstr(name, "utf-8"));
+}
+}  // namespace
+
 // Opens the input method the user chose (XMODIFIERS), or the display's own
-// one that composes accented letters. Its texts come back in UTF-8 whatever
-// the program's locale, so the locale is a UTF-8 one while it opens.
+// one that composes accented letters. Input method servers serve the
+// locales they were started for, so the user's own locale is asked first;
+// texts come back in UTF-8 whatever the program's locale, so the locale is a
+// UTF-8 one while the method opens.
 void TX11Presenter::OpenInputMethod()
 {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current ? current : "C";
-    bool utf8 = std::strstr(saved.c_str(), "UTF-8") || std::strstr(saved.c_str(), "utf8");
-    if (!utf8 && !std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+    if (!IsUtf8Locale(saved.c_str()) && !IsUtf8Locale(std::setlocale(LC_CTYPE, "")))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     if (XSupportsLocale()) {
         XSetLocaleModifiers("");
         im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);

@@ -42,6 +42,7 @@ public:
     bool SetClipboardText(const String& text) override;
     std::optional<std::optional<String>> GetClipboardText() override;
     bool EmptyClipboard() override;
+    std::optional<bool> ClipboardHasText() override;
 
     // ---- TEventSource ----
     void Pump(int timeoutMs) override;
@@ -77,7 +78,7 @@ private:
     // The CLIPBOARD selection (PresenterX11Clipboard.cpp).
     void AnswerSelectionRequest(const XSelectionRequestEvent& e);
     void SelectionLost();
-    std::optional<String> ReadSelection(Atom target, bool* answered);
+    std::optional<std::string> ReadSelection(Atom target, Atom itemType, int itemBits, bool* answered);
     bool WaitForWindowEvent(::Window win, int type, XEvent* out, int limitMs);
 
     Display* dpy_;

@@ -54,19 +54,27 @@ void Terminate(int pid)
     waitpid(pid, &status, 0);
 }
 
-bool HasWindowManager(Display* d)
+bool HasRootProperty(Display* d, const char* name)
 {
-    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
+    Atom atom = XInternAtom(d, name, True);
+    if (atom == None) return false;
     Atom type;
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                    &n, &after, &data) == Success &&
-                 n == 1;
+    bool found = XGetWindowProperty(d, DefaultRootWindow(d), atom, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                                    &after, &data) == Success &&
+                 type != None;
     if (data) XFree(data);
     return found;
+}
+
+// The window manager announces itself early in its start; it lists its
+// clients once it manages windows, and only then is a window mapped by a
+// test sure to be taken on.
+bool HasWindowManager(Display* d)
+{
+    return HasRootProperty(d, "_NET_SUPPORTING_WM_CHECK") && HasRootProperty(d, "_NET_CLIENT_LIST");
 }
 
 }  // namespace

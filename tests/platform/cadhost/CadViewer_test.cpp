@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -29,8 +30,23 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
+#include "platform/win/Hook.h"
 
 namespace {
+
+// Idle means no wake-ups: the messages the queue hands out while the
+// virtual clock runs on, each of them a time an idle program would have woken.
+int WakeUpsOver(DWORD ms)
+{
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(ms);
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
 
@@ -439,6 +455,30 @@ TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
         answered = true;
     });
     PollUntil(server, answered, "a call after the pick");
+    other.join();
+    EXPECT_EQ(version, Variant(app).Get("Version").AsString());
+    viewer->AttachServer(nullptr);
+}
+
+TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
+{
+    const String socket = dir.File("cad.sock");
+    TRemoteServer server(app, socket);
+    viewer->AttachServer(&server);
+    ProcessPendingMessages();
+    EXPECT_EQ(WakeUpsOver(5000), 0);
+    // The window's own loop answers: the test serves nothing itself.
+    std::atomic<bool> answered{false};
+    String version;
+    std::thread other([&] {
+        version = VersionOverSocket(socket);
+        answered = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     other.join();
     EXPECT_EQ(version, Variant(app).Get("Version").AsString());
     viewer->AttachServer(nullptr);

@@ -8,9 +8,23 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
-#include "tests/support/WakeUps.h"
+#include "platform/win/Hook.h"
 
 namespace {
+
+// Idle means no wake-ups: the messages the queue hands out while the
+// virtual clock runs on, each of them a time an idle program would have woken.
+int WakeUpsOver(DWORD ms)
+{
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(ms);
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 using FormBase = ControlsTest;
 
@@ -121,7 +135,7 @@ TEST_F(FormIdle, AShownFormThatNobodyUsesMakesNoWakeUps)
     label->SetTop(40);
     form->Show();
     ProcessPendingMessages();
-    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
+    EXPECT_EQ(WakeUpsOver(5000), 0);
 }
 
 // A captioned form with a main menu, a page control and a status bar, and a

@@ -12,9 +12,23 @@
 
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"
-#include "tests/support/WakeUps.h"
+#include "platform/win/Hook.h"
 
 namespace {
+
+// Idle means no wake-ups: the messages the queue hands out while the
+// virtual clock runs on, each of them a time an idle program would have woken.
+int WakeUpsOver(DWORD ms)
+{
+    int taken = 0;
+    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
+        if (w == PM_REMOVE) ++taken;
+        return 0;
+    });
+    RunFor(ms);
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 using Queue = WinTest;
 
@@ -415,7 +429,7 @@ TEST_F(Descriptors, AnIdleWatchWakesNothingWhileTimePasses)
     HWND h = TopLevel(RECT{0, 0, 50, 50});
     WatchDescriptors(h, kArrived, [this] { return std::vector<int>{fds[0]}; });
     ProcessPendingMessages();
-    EXPECT_EQ(testsupport::WakeUpsOver(5000), 0);
+    EXPECT_EQ(WakeUpsOver(5000), 0);
 }
 
 TEST_F(Descriptors, AWaitOnTheRealClockSleepsUntilTheDescriptorHasSomething)

@@ -82,6 +82,19 @@ protected:
         }
         return found;
     }
+    // Whether the window manager has taken the window on (it marks its state).
+    bool Managed(::Window w)
+    {
+        Atom wmState = XInternAtom(look, "WM_STATE", False), type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = XGetWindowProperty(look, w, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data) ==
+                         Success &&
+                     n > 0;
+        if (data) XFree(data);
+        return found;
+    }
     RECT PlaceOnScreen(::Window w)
     {
         XWindowAttributes wa;
@@ -183,7 +196,7 @@ TEST_F(X11Desktop, MovesAndSizesFromTheWindowManagerReachTheWindow)
     HWND h = TopLevel(RECT{40, 50, 440, 350}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetWindowText(h, "sized from outside");
     ::Window w = 0;
-    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("sized from outside")) != 0; }));
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("sized from outside")) != 0 && Managed(w); }));
     rec.Clear();
     Run({"xdotool", "windowsize", Id(w), "520", "330"});
     ASSERT_TRUE(Until([&] {
@@ -270,7 +283,16 @@ TEST_F(X11Desktop, TextCopiedHereIsPastedElsewhereAndTheOtherWay)
     server->Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "钻孔 ZK1\n第二行");
     String pasted;
     EXPECT_TRUE(Until([&] { return GetClipboardText(&pasted) && pasted == "钻孔 ZK1\n第二行"; })) << pasted;
+    EXPECT_TRUE(ClipboardHasText());
+    // A picture on the clipboard is no text to paste.
+    server->Start({"xclip", "-quiet", "-i", "-selection", "clipboard", "-t", "image/png"}, "\x89PNG");
+    EXPECT_TRUE(Until([&] { return !ClipboardHasText(); }));
+    EXPECT_FALSE(GetClipboardText(&pasted));
+    // Emptied here, the clipboard is nobody's.
+    SetClipboardText("x");
     EmptyClipboard();
+    EXPECT_FALSE(ClipboardHasText());
+    EXPECT_THROW(Run({"xclip", "-o", "-selection", "clipboard"}), std::runtime_error);
 }
 
 TEST_F(X11Desktop, KeysTypeTheCharactersTheKeyboardMakes)
@@ -386,6 +408,8 @@ TEST_F(X11Desktop, AnotherProgramsWindowIsFoundRestoredAndBroughtToTheFront)
     ASSERT_NE(cad.Id(), 0u);
     HWND found = nullptr;
     ASSERT_TRUE(Until([&] { return (found = FindWindow("", "lorvane-cad - 地形图.dxf")) != nullptr; }));
+    // A window the window manager has not taken on yet cannot be minimised through it.
+    ASSERT_TRUE(Until([&] { return Managed(cad.Id()); }));
     EXPECT_EQ(FindWindow("", "no such window"), nullptr);
     EXPECT_TRUE(Until([&] { return !IsIconic(found); }));
 
@@ -398,7 +422,7 @@ TEST_F(X11Desktop, AnotherProgramsWindowIsFoundRestoredAndBroughtToTheFront)
     HWND mine = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetWindowText(mine, "main");
     ::Window mw = 0;
-    ASSERT_TRUE(Until([&] { return (mw = XWindowTitled("main")) != 0; }));
+    ASSERT_TRUE(Until([&] { return (mw = XWindowTitled("main")) != 0 && Managed(mw); }));
     Run({"xdotool", "windowactivate", "--sync", Id(mw)});
     ASSERT_EQ(ActiveWindow(look), mw);
     EXPECT_TRUE(SetForegroundWindow(found));
