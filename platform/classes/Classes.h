@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/System.h"
 
 // An object that can take the state of another one (Assign) and that may know
 // the object it belongs to (GetOwner).
 class TPersistent : public TObject {
+    LORVANE_CLASS(TPersistent, TObject)
 public:
     TPersistent() = default;
     ~TPersistent() override = default;
@@ -33,6 +35,7 @@ protected:
 // A persistent object that carries an interface reference count in the class
 // library; here it is an ordinary persistent that descendants can build on.
 class TInterfacedPersistent : public TPersistent {
+    LORVANE_CLASS(TInterfacedPersistent, TPersistent)
 public:
     TInterfacedPersistent() = default;
 };
@@ -67,7 +70,11 @@ using TComponentState = Set<TComponentStateItem>;
 // components gone while its own members still live calls Destroying() and
 // DestroyComponents() at the top of its destructor.
 class TComponent : public TPersistent {
+    LORVANE_CLASS(TComponent, TPersistent)
 public:
+    // Components are made through a class reference with their owner.
+    using TCreateArg = TComponent*;
+
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
     TComponent(const TComponent&) = delete;

@@ -68,7 +68,11 @@ void TCollectionItem::Changed(bool AllItems)
 
 // ---- TCollection ----------------------------------------------------------------
 
-TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(ItemClass) {}
+TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(ItemClass)
+{
+    if (ItemClass && !ItemClass->InheritsFrom(ClassOf<TCollectionItem>()))
+        RaiseNotDescendant(ItemClass, ClassOf<TCollectionItem>());
+}
 
 TCollection::~TCollection()
 {
@@ -79,14 +83,14 @@ TCollection::~TCollection()
 
 TCollectionItem* TCollection::Add()
 {
-    if (!FItemClass.Create) throw EInvalidOperation("The collection has no item class");
+    if (!FItemClass || !FItemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
     // The item joins the collection from its base constructor; Update waits
     // until the whole item is built.
     ++FUpdateCount;
     TCollectionItem* item = nullptr;
     {
         auto resume = OnExit([&] { --FUpdateCount; });
-        item = FItemClass.Create(this);
+        item = CreateAs<TCollectionItem>(FItemClass, this);
     }
     Changed();
     return item;

@@ -4,7 +4,6 @@
 // collection; changes are batched by BeginUpdate/EndUpdate and told through
 // Update(Item).
 
-#include <typeinfo>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -12,27 +11,22 @@
 class TCollection;
 class TCollectionItem;
 
-// The class of a collection's items: its type and how to make one.
-struct TCollectionItemClass {
-    const std::type_info* Type = nullptr;
-    TCollectionItem* (*Create)(TCollection* Collection) = nullptr;
+// The class of a collection's items: a class reference whose constructor
+// takes the collection.
+using TCollectionItemClass = TClass;
 
-    bool operator==(const TCollectionItemClass& Other) const
-    {
-        return Type && Other.Type ? *Type == *Other.Type : Type == Other.Type;
-    }
-};
-
-// The item class of T, whose constructor takes the collection:
-// TCollection(ItemClassOf<TMyItem>()).
+// The item class of T: TCollection(ItemClassOf<TMyItem>()).
 template <typename T>
 TCollectionItemClass ItemClassOf()
 {
-    return {&typeid(T), [](TCollection* Collection) -> TCollectionItem* { return new T(Collection); }};
+    return ClassOf<T>();
 }
 
 class TCollectionItem : public TPersistent {
+    LORVANE_CLASS(TCollectionItem, TPersistent)
 public:
+    using TCreateArg = TCollection*;
+
     // Joins Collection (when given) at its end.
     explicit TCollectionItem(TCollection* Collection);
     // Leaves its collection.
@@ -68,7 +62,10 @@ private:
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 
 class TCollection : public TPersistent {
+    LORVANE_CLASS(TCollection, TPersistent)
 public:
+    // EInvalidCast when ItemClass is not a TCollectionItem class; nullptr
+    // gives a collection that cannot add items.
     explicit TCollection(TCollectionItemClass ItemClass);
     // Frees the items. Overrides of Notify and Update of a descendant no
     // longer run here: a descendant that must hear of them calls Clear in its
@@ -97,7 +94,7 @@ public:
     // Assigns Value to the item at Index.
     void SetItem(int Index, TCollectionItem* Value);
     TCollectionItem* FindItemID(int ID) const;
-    const TCollectionItemClass& GetItemClass() const { return FItemClass; }
+    TCollectionItemClass GetItemClass() const { return FItemClass; }
     int GetNextID() const { return FNextID; }
 
     TPersistent* GetOwner() override;

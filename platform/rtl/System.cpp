@@ -7,7 +7,12 @@
 
 String TObject::ClassName() const
 {
-    const char* mangled = typeid(*this).name();
+    return ClassNameOf(typeid(*this));
+}
+
+String ClassNameOf(const std::type_info& Type)
+{
+    const char* mangled = Type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);

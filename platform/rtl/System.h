@@ -11,6 +11,8 @@
 // UTF-8 text. Operations that count characters count code points.
 using String = std::string;
 
+#include <typeinfo>
+
 // Days since 1899-12-30, fraction is the time of day.
 using TDateTime = double;
 
@@ -24,6 +26,10 @@ public:
     // The bare class name, as declared ("TStringList").
     virtual String ClassName() const;
 };
+
+// The bare class name of a C++ type ("TStringList"): no namespaces, no
+// template arguments.
+String ClassNameOf(const std::type_info& Type);
 
 // A small bit set over an enumeration whose values are below 256.
 template <typename E>

@@ -8,6 +8,7 @@
 namespace {
 
 class TLayerItem : public TCollectionItem {
+    LORVANE_CLASS(TLayerItem, TCollectionItem)
 public:
     explicit TLayerItem(TCollection* Collection) : TCollectionItem(Collection) {}
     String GetCaption() const { return FCaption; }
