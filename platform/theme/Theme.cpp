@@ -1,0 +1,598 @@
+#include "platform/theme/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/Messages.h"
+#include "platform/win/SysColors.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+// What a part's picture shows on top of its face.
+enum Glyph {
+    gNone,
+    gCheck,      // tick when checked (states 5-8), a square when mixed (9-12)
+    gRadio,      // dot when checked (states 5-8)
+    gArrow,      // triangle; direction = (state - 1) / 4: up, down, left, right
+    gGripH,      // three upright lines
+    gGripV,      // three level lines
+    gPlusMinus,  // plus in state 1, minus in state 2
+    gChevron,    // up for the collapse part, down for the expand part
+    gClose,      // a cross
+};
+
+enum Shape { sRounded, sEllipse };
+
+// One part of one class: everything the provider answers about it.
+struct PartInfo {
+    const char* Class;
+    int Part;
+    MARGINS Content;   // insets of the content rectangle
+    SIZE TrueSize;
+    SIZE MinSize;
+    int Radius;        // corner radius of the face; 0 for square corners
+    Shape Form;
+    Glyph Mark;
+    bool Face = true;  // false: only the glyph is drawn (grippers)
+};
+
+// Part numbers are the visual-style definitions' numbers for these classes.
+// Grippers 8 and 9 share one square size, whichever bar asks for which.
+const PartInfo Parts[] = {
+    {"Button", 1, {3, 3, 3, 3}, {8, 8}, {6, 6}, 3, sRounded, gNone},
+    {"Button", 2, {0, 0, 0, 0}, {13, 13}, {13, 13}, 0, sEllipse, gRadio},
+    {"Button", 3, {0, 0, 0, 0}, {13, 13}, {13, 13}, 0, sRounded, gCheck},
+    {"ComboBox", 1, {1, 1, 1, 1}, {17, 20}, {9, 9}, 2, sRounded, gArrow},
+    {"Edit", 0, {1, 1, 1, 1}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"Edit", 1, {1, 1, 1, 1}, {0, 0}, {2, 2}, 0, sRounded, gNone},
+    {"ExplorerBar", 6, {0, 0, 0, 0}, {17, 17}, {17, 17}, 0, sEllipse, gChevron},
+    {"ExplorerBar", 7, {0, 0, 0, 0}, {17, 17}, {17, 17}, 0, sEllipse, gChevron},
+    {"Header", 1, {3, 3, 2, 3}, {0, 0}, {6, 6}, 0, sRounded, gNone},
+    {"Header", 3, {3, 3, 2, 3}, {0, 0}, {6, 6}, 0, sRounded, gNone},
+    {"ListView", 5, {1, 1, 1, 1}, {0, 0}, {2, 2}, 0, sRounded, gNone},
+    {"ScrollBar", 1, {0, 0, 0, 0}, {17, 17}, {17, 17}, 2, sRounded, gArrow},
+    {"ScrollBar", 2, {2, 2, 2, 2}, {8, 17}, {8, 8}, 2, sRounded, gNone},
+    {"ScrollBar", 3, {2, 2, 2, 2}, {17, 8}, {8, 8}, 2, sRounded, gNone},
+    {"ScrollBar", 4, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"ScrollBar", 5, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"ScrollBar", 6, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"ScrollBar", 7, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"ScrollBar", 8, {0, 0, 0, 0}, {8, 8}, {8, 8}, 0, sRounded, gGripH, false},
+    {"ScrollBar", 9, {0, 0, 0, 0}, {8, 8}, {8, 8}, 0, sRounded, gGripV, false},
+    {"Tab", 1, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 9, {1, 3, 1, 3}, {0, 0}, {4, 4}, 0, sRounded, gNone},
+    {"ToolBar", 1, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"TrackBar", 1, {2, 2, 2, 2}, {0, 0}, {4, 4}, 0, sRounded, gNone},
+    {"TreeView", 2, {0, 0, 0, 0}, {9, 9}, {9, 9}, 0, sRounded, gPlusMinus},
+    {"Window", 19, {0, 0, 0, 0}, {13, 13}, {13, 13}, 2, sRounded, gClose},
+};
+
+// The classes the styles define, in the order of the table.
+const char* const ClassNames[] = {"Button", "ComboBox", "Edit", "ExplorerBar", "Header", "ListView",
+                                  "ScrollBar", "Tab", "ToolBar", "TrackBar", "TreeView", "Window"};
+
+struct Theme {
+    String Class;
+};
+
+struct Provider {
+    TThemeProviderState State = tpsAbsent;
+    bool Offered = false;
+    std::set<String> Withheld;   // upper-cased class names
+    std::set<Theme*> Open;
+    std::vector<std::unique_ptr<Theme>> Handles;
+};
+
+Provider& P()
+{
+    static Provider p;
+    return p;
+}
+
+bool StyleActive() { return P().State >= tpsBlue; }
+
+Theme* FromHandle(HTHEME theme)
+{
+    auto* t = reinterpret_cast<Theme*>(theme);
+    return P().Open.count(t) ? t : nullptr;
+}
+
+const PartInfo* FindPart(const Theme* t, int part)
+{
+    for (const PartInfo& p : Parts)
+        if (t->Class == p.Class && p.Part == part) return &p;
+    return nullptr;
+}
+
+// ---- colours --------------------------------------------------------------------------
+
+COLORREF Mix(COLORREF a, COLORREF b, int percentOfB)
+{
+    auto ch = [&](BYTE x, BYTE y) { return static_cast<BYTE>((x * (100 - percentOfB) + y * percentOfB) / 100); };
+    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+}
+
+COLORREF Accent()
+{
+    switch (P().State) {
+    case tpsOlive: return RGB(147, 160, 112);
+    case tpsSilver: return RGB(165, 164, 189);
+    default: return RGB(49, 106, 197);
+    }
+}
+
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF Grey = RGB(128, 128, 128);
+constexpr COLORREF Hot = RGB(248, 179, 48);
+
+enum Look { lNormal, lHot, lPressed, lDisabled, lDefault };
+
+// How a state number looks; the numbering differs per part.
+Look LookOf(const PartInfo& p, int state)
+{
+    int s = state;
+    if (p.Mark == gArrow && p.Class == String("ScrollBar")) s = (state - 1) % 4 + 1;
+    if (p.Mark == gCheck || p.Mark == gRadio) s = (state - 1) % 4 + 1;
+    switch (s) {
+    case 2: return lHot;
+    case 3: return lPressed;
+    case 4: return lDisabled;
+    case 5: return p.Class == String("ToolBar") ? lHot : lDefault;
+    default: return lNormal;
+    }
+}
+
+struct Colors {
+    COLORREF Top, Bottom, Border, Text;
+};
+
+Colors ColorsOf(const PartInfo& p, int state)
+{
+    const COLORREF a = Accent();
+    Colors c{Mix(White, a, 10), Mix(White, a, 35), Mix(a, Black, 30), Black};
+    switch (LookOf(p, state)) {
+    case lHot:
+        c.Top = Mix(White, Hot, 15);
+        c.Bottom = Mix(White, Hot, 45);
+        c.Border = Mix(Hot, Black, 20);
+        break;
+    case lPressed:
+        c.Top = Mix(White, a, 45);
+        c.Bottom = Mix(White, a, 70);
+        break;
+    case lDisabled:
+        c.Top = c.Bottom = Mix(White, Grey, 15);
+        c.Border = Mix(White, Grey, 50);
+        c.Text = Mix(White, Grey, 70);
+        break;
+    case lDefault:
+        c.Border = a;
+        break;
+    case lNormal:
+        break;
+    }
+    return c;
+}
+
+// ---- drawing --------------------------------------------------------------------------
+
+void Fill(HDC dc, int l, int t, int r, int b, COLORREF color)
+{
+    if (l >= r || t >= b) return;
+    RECT rc{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+}
+
+// How far row y (0 = top) of a rounded shape of height h stays inside each side.
+int CornerInset(int radius, int y, int h)
+{
+    if (radius <= 0) return 0;
+    const int fromEdge = std::min(y, h - 1 - y);
+    if (fromEdge >= radius) return 0;
+    const double dy = radius - fromEdge - 0.5;
+    return radius - static_cast<int>(std::floor(std::sqrt(radius * radius - dy * dy) + 0.5));
+}
+
+// A face filled top to bottom from c.Top to c.Bottom, one colour per row, with
+// a one-pixel border that follows the corners.
+void DrawFace(HDC dc, const RECT& r, const PartInfo& p, const Colors& c)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    if (p.Form == sEllipse) {
+        HBRUSH brush = CreateSolidBrush(Mix(c.Top, c.Bottom, 50));
+        HPEN pen = CreatePen(PS_SOLID, 1, c.Border);
+        HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(brush);
+        DeleteObject(pen);
+        return;
+    }
+    const int radius = std::min({p.Radius, w / 2, h / 2});
+    for (int y = 0; y < h; ++y) {
+        const int inset = CornerInset(radius, y, h);
+        const int left = r.left + inset, right = r.right - inset;
+        const bool edgeRow = y == 0 || y == h - 1;
+        const COLORREF row = h == 1 ? c.Top : Mix(c.Top, c.Bottom, y * 100 / (h - 1));
+        if (edgeRow) {
+            Fill(dc, left, r.top + y, right, r.top + y + 1, c.Border);
+        } else {
+            Fill(dc, left, r.top + y, left + 1, r.top + y + 1, c.Border);
+            Fill(dc, left + 1, r.top + y, right - 1, r.top + y + 1, row);
+            Fill(dc, right - 1, r.top + y, right, r.top + y + 1, c.Border);
+        }
+    }
+}
+
+void Triangle(HDC dc, int cx, int cy, int dir, COLORREF color)
+{
+    // dir: 0 up, 1 down, 2 left, 3 right; a 7-pixel base, 4 rows deep.
+    for (int i = 0; i < 4; ++i) {
+        const int half = 3 - i;
+        switch (dir) {
+        case 0: Fill(dc, cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i, color); break;
+        case 1: Fill(dc, cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i, color); break;
+        case 2: Fill(dc, cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1, color); break;
+        default: Fill(dc, cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1, color); break;
+        }
+    }
+}
+
+void DrawGlyph(HDC dc, const RECT& r, const PartInfo& p, int state, const Colors& c)
+{
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    switch (p.Mark) {
+    case gNone: break;
+    case gCheck:
+        if (state >= 9) {
+            Fill(dc, cx - 3, cy - 3, cx + 4, cy + 4, c.Text);
+        } else if (state >= 5) {
+            // A tick: down-right three rows, then up-right four, two pixels thick.
+            for (int i = 0; i < 7; ++i) {
+                const int x = cx - 3 + i;
+                const int y = i < 3 ? cy - 1 + i : cy + 1 - (i - 2);
+                Fill(dc, x, y, x + 1, y + 2, c.Text);
+            }
+        }
+        break;
+    case gRadio:
+        if (state >= 5) Fill(dc, cx - 2, cy - 2, cx + 3, cy + 3, c.Text);
+        break;
+    case gArrow: {
+        const int dir = p.Class == String("ScrollBar") ? std::clamp((state - 1) / 4, 0, 3) : 1;
+        Triangle(dc, cx, cy, dir, c.Text);
+        break;
+    }
+    case gGripH:
+        for (int i = -2; i <= 2; i += 2) Fill(dc, cx + i, r.top + 1, cx + i + 1, r.bottom - 1, c.Border);
+        break;
+    case gGripV:
+        for (int i = -2; i <= 2; i += 2) Fill(dc, r.left + 1, cy + i, r.right - 1, cy + i + 1, c.Border);
+        break;
+    case gPlusMinus:
+        Fill(dc, cx - 2, cy, cx + 3, cy + 1, c.Text);
+        if (state == 1) Fill(dc, cx, cy - 2, cx + 1, cy + 3, c.Text);
+        break;
+    case gChevron:
+        Triangle(dc, cx, cy, p.Part == 6 ? 0 : 1, c.Text);
+        break;
+    case gClose:
+        for (int i = -3; i <= 3; ++i) {
+            Fill(dc, cx + i, cy + i, cx + i + 1, cy + i + 1, c.Text);
+            Fill(dc, cx + i, cy - i, cx + i + 1, cy - i + 1, c.Text);
+        }
+        break;
+    }
+}
+
+HRESULT Check(HTHEME theme, int part, const PartInfo** info)
+{
+    Theme* t = FromHandle(theme);
+    if (!t) return E_HANDLE;
+    *info = FindPart(t, part);
+    return *info ? S_OK : E_NOTFOUND;
+}
+
+String Narrow(const wchar_t* text, int count)
+{
+    String out;
+    for (int i = 0; count < 0 ? text[i] != 0 : i < count; ++i) rtl_utf8::Append(out, static_cast<char32_t>(text[i]));
+    return out;
+}
+
+// Copies text into a caller's buffer of max characters, cut to fit.
+void CopyOut(wchar_t* buffer, int max, const wchar_t* text)
+{
+    if (!buffer || max <= 0) return;
+    const int n = std::min<int>(static_cast<int>(std::wcslen(text)), max - 1);
+    std::wmemcpy(buffer, text, n);
+    buffer[n] = 0;
+}
+
+void CloseAll()
+{
+    P().Open.clear();
+    P().Handles.clear();
+}
+
+}  // namespace
+
+// ---- entry points ---------------------------------------------------------------------
+
+namespace ThemeProvider {
+
+HTHEME OpenThemeData(HWND, const wchar_t* classList)
+{
+    if (!StyleActive() || !classList) return nullptr;
+    const String list = Narrow(classList, -1);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == String::npos) end = list.size();
+        String name = list.substr(start, end - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        for (const char* known : ClassNames) {
+            if (!SameText(name, known) || P().Withheld.count(UpperCase(known))) continue;
+            auto theme = std::make_unique<Theme>();
+            theme->Class = known;
+            Theme* t = theme.get();
+            P().Handles.push_back(std::move(theme));
+            P().Open.insert(t);
+            return reinterpret_cast<HTHEME>(t);
+        }
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+HRESULT CloseThemeData(HTHEME theme)
+{
+    Theme* t = FromHandle(theme);
+    if (!t) return E_HANDLE;
+    P().Open.erase(t);
+    auto& h = P().Handles;
+    h.erase(std::find_if(h.begin(), h.end(), [t](const auto& p) { return p.get() == t; }));
+    return S_OK;
+}
+
+HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!rect) return E_INVALIDARG;
+    const int saved = SaveDC(dc);
+    if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+    const Colors c = ColorsOf(*p, state);
+    if (p->Face) DrawFace(dc, *rect, *p, c);
+    DrawGlyph(dc, *rect, *p, state, c);
+    RestoreDC(dc, saved);
+    return S_OK;
+}
+
+HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, const wchar_t* text, int count, DWORD flags,
+                      DWORD, const RECT* rect)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!text || !rect) return E_INVALIDARG;
+    RECT r = *rect;
+    const COLORREF oldColor = SetTextColor(dc, ColorsOf(*p, state).Text);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, Narrow(text, count), &r, flags);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+    return S_OK;
+}
+
+HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC, int part, int, const RECT* bounds, RECT* content)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!bounds || !content) return E_INVALIDARG;
+    *content = RECT{bounds->left + p->Content.cxLeftWidth, bounds->top + p->Content.cyTopHeight,
+                    bounds->right - p->Content.cxRightWidth, bounds->bottom - p->Content.cyBottomHeight};
+    return S_OK;
+}
+
+HRESULT GetThemePartSize(HTHEME theme, HDC, int part, int, const RECT* rect, THEMESIZE kind, SIZE* size)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!size) return E_INVALIDARG;
+    switch (kind) {
+    case TS_MIN: *size = p->MinSize; break;
+    case TS_TRUE: *size = p->TrueSize; break;
+    case TS_DRAW:
+        *size = rect ? SIZE{rect->right - rect->left, rect->bottom - rect->top} : p->TrueSize;
+        break;
+    default: return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC, int part, int, const RECT* rect, HRGN* region)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!rect || !region) return E_INVALIDARG;
+    if (p->Form == sEllipse)
+        *region = CreateEllipticRgn(rect->left, rect->top, rect->right, rect->bottom);
+    else if (p->Radius > 0)
+        *region = CreateRoundRectRgn(rect->left, rect->top, rect->right + 1, rect->bottom + 1, 2 * p->Radius,
+                                     2 * p->Radius);
+    else
+        *region = CreateRectRgnIndirect(rect);
+    return S_OK;
+}
+
+HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* dest, UINT, UINT flags, RECT* content)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!dest) return E_INVALIDARG;
+    const COLORREF border = ColorsOf(*p, state).Border;
+    const RECT& r = *dest;
+    if (flags & BF_LEFT) Fill(dc, r.left, r.top, r.left + 1, r.bottom, border);
+    if (flags & BF_TOP) Fill(dc, r.left, r.top, r.right, r.top + 1, border);
+    if (flags & BF_RIGHT) Fill(dc, r.right - 1, r.top, r.right, r.bottom, border);
+    if (flags & BF_BOTTOM) Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, border);
+    if (content)
+        *content = RECT{r.left + ((flags & BF_LEFT) ? 1 : 0), r.top + ((flags & BF_TOP) ? 1 : 0),
+                        r.right - ((flags & BF_RIGHT) ? 1 : 0), r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
+    return S_OK;
+}
+
+BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int)
+{
+    const PartInfo* p = nullptr;
+    if (Check(theme, part, &p) != S_OK) return FALSE;
+    return p->Form == sEllipse || p->Radius > 0 || !p->Face;
+}
+
+HRESULT DrawThemeParentBackground(HWND, HDC dc, const RECT* rect)
+{
+    if (!rect) return E_INVALIDARG;
+    Fill(dc, rect->left, rect->top, rect->right, rect->bottom, GetSysColor(COLOR_BTNFACE));
+    return S_OK;
+}
+
+HRESULT GetThemeColor(HTHEME theme, int part, int state, int propId, COLORREF* color)
+{
+    const PartInfo* p = nullptr;
+    if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
+    if (!color) return E_INVALIDARG;
+    const Colors c = ColorsOf(*p, state);
+    switch (propId) {
+    case TMT_FACEFILLCOLOR:
+    case TMT_FILLCOLOR: *color = Mix(c.Top, c.Bottom, 50); break;
+    case TMT_BORDERCOLOR: *color = c.Border; break;
+    case TMT_TEXTCOLOR: *color = c.Text; break;
+    default: return E_NOTFOUND;
+    }
+    return S_OK;
+}
+
+BOOL IsThemeActive()
+{
+    return StyleActive();
+}
+
+HRESULT GetCurrentThemeName(wchar_t* fileName, int maxFileChars, wchar_t* colorName, int maxColorChars,
+                            wchar_t* sizeName, int maxSizeChars)
+{
+    if (!StyleActive()) return E_FAIL;
+    const wchar_t* color = P().State == tpsOlive ? L"HomeStead" : P().State == tpsSilver ? L"Metallic" : L"NormalColor";
+    CopyOut(fileName, maxFileChars, L"themes/Luna/Luna.msstyles");
+    CopyOut(colorName, maxColorChars, color);
+    CopyOut(sizeName, maxSizeChars, L"NormalSize");
+    return S_OK;
+}
+
+}  // namespace ThemeProvider
+
+// ---- the provider ----------------------------------------------------------------------
+
+namespace {
+
+using namespace ThemeProvider;
+
+void Offer()
+{
+    if (P().State == tpsAbsent) {
+        UnregisterModule("UxTheme.dll");
+        return;
+    }
+    RegisterModule("UxTheme.dll",
+                   {
+                       {"OpenThemeData", reinterpret_cast<FARPROC>(&OpenThemeData)},
+                       {"CloseThemeData", reinterpret_cast<FARPROC>(&CloseThemeData)},
+                       {"DrawThemeBackground", reinterpret_cast<FARPROC>(&DrawThemeBackground)},
+                       {"DrawThemeText", reinterpret_cast<FARPROC>(&DrawThemeText)},
+                       {"GetThemeBackgroundContentRect", reinterpret_cast<FARPROC>(&GetThemeBackgroundContentRect)},
+                       {"GetThemePartSize", reinterpret_cast<FARPROC>(&GetThemePartSize)},
+                       {"GetThemeBackgroundRegion", reinterpret_cast<FARPROC>(&GetThemeBackgroundRegion)},
+                       {"DrawThemeEdge", reinterpret_cast<FARPROC>(&DrawThemeEdge)},
+                       {"IsThemeBackgroundPartiallyTransparent",
+                        reinterpret_cast<FARPROC>(&IsThemeBackgroundPartiallyTransparent)},
+                       {"DrawThemeParentBackground", reinterpret_cast<FARPROC>(&DrawThemeParentBackground)},
+                       {"GetThemeColor", reinterpret_cast<FARPROC>(&GetThemeColor)},
+                       {"IsThemeActive", reinterpret_cast<FARPROC>(&IsThemeActive)},
+                       {"GetCurrentThemeName", reinterpret_cast<FARPROC>(&GetCurrentThemeName)},
+                   });
+}
+
+TThemeProviderState StateFromEnvironment()
+{
+    const char* value = std::getenv("LORVANE_THEME");
+    if (!value || !*value) return tpsBlue;
+    const String names[] = {"absent", "classic", "blue", "olive", "silver"};
+    for (int i = 0; i < 5; ++i)
+        if (SameText(value, names[i])) return static_cast<TThemeProviderState>(i);
+    throw EInvalidArgument(String("LORVANE_THEME is \"") + value +
+                           "\": it must be absent, classic, blue, olive or silver");
+}
+
+}  // namespace
+
+void StartThemeProvider()
+{
+    P().State = StateFromEnvironment();
+    P().Withheld.clear();
+    Offer();
+    P().Offered = true;
+}
+
+void StopThemeProvider()
+{
+    UnregisterModule("UxTheme.dll");
+    CloseAll();
+    P().Withheld.clear();
+    P().Offered = false;
+    P().State = tpsAbsent;
+}
+
+TThemeProviderState GetThemeProviderState()
+{
+    return P().State;
+}
+
+void SetThemeProviderState(TThemeProviderState state)
+{
+    if (state == P().State) return;
+    const bool wasActive = StyleActive();
+    P().State = state;
+    if (P().Offered) Offer();
+    // Handles of a style that went stay open but draw in the new colours;
+    // callers reopen them when they hear of the change.
+    if (wasActive || StyleActive()) {
+        BroadcastSystemMessage(WM_THEMECHANGED, 0, 0);
+        BroadcastSystemMessage(WM_SYSCOLORCHANGE, 0, 0);
+    }
+}
+
+void WithholdThemeClass(const String& className, bool withhold)
+{
+    if (withhold)
+        P().Withheld.insert(UpperCase(className));
+    else
+        P().Withheld.erase(UpperCase(className));
+}

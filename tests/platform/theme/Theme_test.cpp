@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/theme/Theme.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/Messages.h"
+#include "tests/platform/win/WinTestFixture.h"
+#include "tests/platform/win/GdiTestSupport.h"
+
+using namespace ThemeProvider;
+
+namespace {
+
+// The blue variant's colours, worked out from its accent RGB(49,106,197):
+// border = accent * 70%, face rows from 10% to 35% accent over white.
+constexpr COLORREF BlueBorder = RGB(34, 74, 137);
+constexpr COLORREF BlueFaceTop = RGB(234, 240, 249);
+constexpr COLORREF BlueFaceMiddle = RGB(208, 221, 241);   // the fill colour: halfway top to bottom
+constexpr COLORREF Paper = RGB(255, 255, 255);
+
+class ThemeTest : public WinTest {
+protected:
+    void SetUp() override
+    {
+        WinTest::SetUp();
+        unsetenv("LORVANE_THEME");
+        StartThemeProvider();
+    }
+    void TearDown() override
+    {
+        StopThemeProvider();
+        unsetenv("LORVANE_THEME");
+        WinTest::TearDown();
+    }
+    static HTHEME Open(const wchar_t* classList) { return OpenThemeData(nullptr, classList); }
+};
+
+TEST_F(ThemeTest, EachStateOffersWhatItShows)
+{
+    struct Case {
+        TThemeProviderState State;
+        bool Loads, Active;
+        std::wstring Colour;
+    };
+    const Case cases[] = {
+        {tpsAbsent, false, false, L""},
+        {tpsClassic, true, false, L""},
+        {tpsBlue, true, true, L"NormalColor"},
+        {tpsOlive, true, true, L"HomeStead"},
+        {tpsSilver, true, true, L"Metallic"},
+    };
+    for (const Case& c : cases) {
+        SetThemeProviderState(c.State);
+        HMODULE m = LoadLibrary("uxtheme.dll");
+        EXPECT_EQ(m != nullptr, c.Loads) << c.State;
+        if (m) {
+            auto isActive = GetProc<BOOL (*)()>(m, "IsThemeActive");
+            ASSERT_NE(isActive, nullptr);
+            EXPECT_EQ(isActive() != 0, c.Active) << c.State;
+            FreeLibrary(m);
+        }
+        HTHEME button = Open(L"Button");
+        EXPECT_EQ(button != nullptr, c.Active) << c.State;
+        if (button) CloseThemeData(button);
+
+        wchar_t file[64], colour[64], size[64];
+        const HRESULT hr = GetCurrentThemeName(file, 64, colour, 64, size, 64);
+        if (c.Active) {
+            ASSERT_EQ(hr, S_OK);
+            EXPECT_EQ(std::wstring(colour), c.Colour);
+            EXPECT_EQ(std::wstring(file).substr(std::wstring(file).rfind(L'/') + 1), L"Luna.msstyles");
+            EXPECT_EQ(std::wstring(size), L"NormalSize");
+        } else {
+            EXPECT_EQ(hr, E_FAIL) << c.State;
+        }
+    }
+
+    // A name cut to the caller's buffer stays terminated.
+    SetThemeProviderState(tpsBlue);
+    wchar_t small[7];
+    ASSERT_EQ(GetCurrentThemeName(nullptr, 0, small, 7, nullptr, 0), S_OK);
+    EXPECT_EQ(std::wstring(small), L"Normal");
+}
+
+TEST_F(ThemeTest, TheStartingStateComesFromTheEnvironment)
+{
+    StopThemeProvider();
+    setenv("LORVANE_THEME", "Classic", 1);
+    StartThemeProvider();
+    EXPECT_EQ(GetThemeProviderState(), tpsClassic);
+    StopThemeProvider();
+
+    setenv("LORVANE_THEME", "luna", 1);
+    try {
+        StartThemeProvider();
+        ADD_FAILURE() << "an unknown setting was taken";
+    } catch (const EInvalidArgument& e) {
+        EXPECT_EQ(e.Message, "LORVANE_THEME is \"luna\": it must be absent, classic, blue, olive or silver");
+    }
+}
+
+TEST_F(ThemeTest, AClassListOpensTheFirstClassTheStyleDefines)
+{
+    // Each handle is told apart by a part only its class has.
+    struct Case {
+        const wchar_t* List;
+        int Part;   // 0: no handle
+        SIZE TrueSize;
+    };
+    const Case cases[] = {
+        {L"Button", 2, {13, 13}},
+        {L"bUTTON", 2, {13, 13}},
+        {L"Clock;ScrollBar", 9, {8, 8}},
+        {L"ScrollBar; TreeView", 8, {8, 8}},
+        {L"TreeView;ScrollBar", 2, {9, 9}},
+        {L"Clock", 0, {}},
+        {L"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        HTHEME t = Open(c.List);
+        EXPECT_EQ(t != nullptr, c.Part != 0);
+        if (!t) continue;
+        SIZE s{};
+        EXPECT_EQ(GetThemePartSize(t, nullptr, c.Part, 1, nullptr, TS_TRUE, &s), S_OK);
+        EXPECT_EQ(s.cx, c.TrueSize.cx);
+        EXPECT_EQ(s.cy, c.TrueSize.cy);
+        CloseThemeData(t);
+    }
+
+    // A withheld class is missing from the style; the others stay.
+    WithholdThemeClass("header", true);
+    EXPECT_EQ(Open(L"Header"), nullptr);
+    HTHEME b = Open(L"Header;Button");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(IsThemeBackgroundPartiallyTransparent(b, 2, 1), TRUE);
+    CloseThemeData(b);
+    WithholdThemeClass("HEADER", false);
+    HTHEME h = Open(L"Header");
+    EXPECT_NE(h, nullptr);
+    CloseThemeData(h);
+}
+
+TEST_F(ThemeTest, PartsAnswerTheirMarginsSizesRegionsAndColours)
+{
+    const RECT box{0, 0, 100, 100};
+    struct Case {
+        const wchar_t* Class;
+        int Part, State;
+        RECT Content;
+        SIZE Min;
+        COLORREF Border, Text;
+        bool Transparent;
+    };
+    const Case cases[] = {
+        {L"Button", 1, 1, {3, 3, 97, 97}, {6, 6}, BlueBorder, RGB(0, 0, 0), true},
+        // Default: the accent itself rings the button.
+        {L"Button", 1, 5, {3, 3, 97, 97}, {6, 6}, RGB(49, 106, 197), RGB(0, 0, 0), true},
+        // Disabled: grey text (70% grey over white) and border (50%).
+        {L"Button", 1, 4, {3, 3, 97, 97}, {6, 6}, RGB(191, 191, 191), RGB(166, 166, 166), true},
+        {L"Header", 1, 1, {3, 2, 97, 97}, {6, 6}, BlueBorder, RGB(0, 0, 0), false},
+        {L"ListView", 5, 0, {1, 1, 99, 99}, {2, 2}, BlueBorder, RGB(0, 0, 0), false},
+        {L"TrackBar", 1, 1, {2, 2, 98, 98}, {4, 4}, BlueBorder, RGB(0, 0, 0), false},
+        {L"ScrollBar", 9, 0, {0, 0, 100, 100}, {8, 8}, BlueBorder, RGB(0, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        HTHEME t = Open(c.Class);
+        ASSERT_NE(t, nullptr);
+        RECT content{};
+        ASSERT_EQ(GetThemeBackgroundContentRect(t, nullptr, c.Part, c.State, &box, &content), S_OK);
+        EXPECT_EQ(content.left, c.Content.left);
+        EXPECT_EQ(content.top, c.Content.top);
+        EXPECT_EQ(content.right, c.Content.right);
+        EXPECT_EQ(content.bottom, c.Content.bottom);
+        SIZE s{};
+        ASSERT_EQ(GetThemePartSize(t, nullptr, c.Part, c.State, nullptr, TS_MIN, &s), S_OK);
+        EXPECT_EQ(s.cx, c.Min.cx);
+        ASSERT_EQ(GetThemePartSize(t, nullptr, c.Part, c.State, &box, TS_DRAW, &s), S_OK);
+        EXPECT_EQ(s.cx, 100);
+        COLORREF border = 0, text = 0;
+        EXPECT_EQ(GetThemeColor(t, c.Part, c.State, TMT_BORDERCOLOR, &border), S_OK);
+        EXPECT_EQ(GetThemeColor(t, c.Part, c.State, TMT_TEXTCOLOR, &text), S_OK);
+        EXPECT_EQ(border, c.Border) << c.Part << "/" << c.State;
+        EXPECT_EQ(text, c.Text) << c.Part << "/" << c.State;
+        EXPECT_EQ(IsThemeBackgroundPartiallyTransparent(t, c.Part, c.State) != 0, c.Transparent);
+        CloseThemeData(t);
+    }
+
+    HTHEME button = Open(L"Button");
+    COLORREF fill = 0, face = 0;
+    EXPECT_EQ(GetThemeColor(button, 1, 1, TMT_FILLCOLOR, &fill), S_OK);
+    EXPECT_EQ(GetThemeColor(button, 1, 1, TMT_FACEFILLCOLOR, &face), S_OK);
+    EXPECT_EQ(fill, BlueFaceMiddle);
+    EXPECT_EQ(face, BlueFaceMiddle);
+    EXPECT_EQ(GetThemeColor(button, 1, 1, 9999, &fill), E_NOTFOUND);
+
+    // The push button's region leaves its corners out; a square part's does not.
+    HRGN rgn = nullptr;
+    ASSERT_EQ(GetThemeBackgroundRegion(button, nullptr, 1, 1, &box, &rgn), S_OK);
+    EXPECT_FALSE(PtInRegion(rgn, 0, 0));
+    EXPECT_TRUE(PtInRegion(rgn, 50, 0));
+    EXPECT_TRUE(PtInRegion(rgn, 99, 50));
+    DeleteObject(rgn);
+    ASSERT_EQ(GetThemeBackgroundRegion(button, nullptr, 3, 1, &box, &rgn), S_OK);
+    EXPECT_TRUE(PtInRegion(rgn, 0, 0));
+    DeleteObject(rgn);
+    CloseThemeData(button);
+}
+
+TEST_F(ThemeTest, PicturesAreDrawnPixelForPixel)
+{
+    gditest::Canvas canvas(40, 30);
+    HTHEME button = Open(L"Button");
+    ASSERT_NE(button, nullptr);
+
+    // A 20 x 10 push button: corners of radius 3 stay unpainted, the top row
+    // is border, row 1 is 11% of the way from the top colour to the bottom one.
+    const RECT face{0, 0, 20, 10};
+    ASSERT_EQ(DrawThemeBackground(button, canvas.dc(), 1, 1, &face, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(0, 0), Paper);
+    EXPECT_EQ(canvas.At(10, 0), BlueBorder);
+    EXPECT_EQ(canvas.At(0, 5), BlueBorder);
+    EXPECT_EQ(canvas.At(10, 1), RGB(228, 235, 247));
+    EXPECT_EQ(canvas.At(10, 9), BlueBorder);
+
+    // A check box: unchecked shows the face where the tick would be; checked
+    // shows the tick's first stroke in the text colour.
+    const RECT check{20, 0, 33, 13};
+    ASSERT_EQ(DrawThemeBackground(button, canvas.dc(), 3, 1, &check, nullptr), S_OK);
+    EXPECT_NE(canvas.At(23, 5), RGB(0, 0, 0));
+    ASSERT_EQ(DrawThemeBackground(button, canvas.dc(), 3, 5, &check, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(23, 5), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(23, 6), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(20, 0), BlueBorder);
+
+    // The clip rectangle bounds the drawing.
+    canvas.Clear(Paper);
+    const RECT clip{0, 0, 20, 2};
+    ASSERT_EQ(DrawThemeBackground(button, canvas.dc(), 1, 1, &face, &clip), S_OK);
+    EXPECT_EQ(canvas.At(10, 1), RGB(228, 235, 247));
+    EXPECT_EQ(canvas.At(10, 2), Paper);
+
+    // An edge on two sides only, with what lies inside.
+    canvas.Clear(Paper);
+    HTHEME edit = Open(L"Edit");
+    const RECT field{0, 0, 10, 10};
+    RECT inside{};
+    ASSERT_EQ(DrawThemeEdge(edit, canvas.dc(), 0, 0, &field, BDR_RAISEDINNER, BF_LEFT | BF_TOP, &inside), S_OK);
+    EXPECT_EQ(canvas.At(0, 5), BlueBorder);
+    EXPECT_EQ(canvas.At(5, 0), BlueBorder);
+    EXPECT_EQ(canvas.At(9, 5), Paper);
+    EXPECT_EQ(inside.left, 1);
+    EXPECT_EQ(inside.top, 1);
+    EXPECT_EQ(inside.right, 10);
+    EXPECT_EQ(inside.bottom, 10);
+    CloseThemeData(edit);
+    CloseThemeData(button);
+}
+
+TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
+{
+    gditest::Canvas canvas(10, 10);
+    const RECT r{0, 0, 10, 10};
+    HTHEME tree = Open(L"TreeView");
+    EXPECT_EQ(DrawThemeBackground(tree, canvas.dc(), 7, 1, &r, nullptr), E_NOTFOUND);
+    EXPECT_EQ(DrawThemeBackground(tree, canvas.dc(), 2, 1, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(CloseThemeData(tree), S_OK);
+    EXPECT_EQ(CloseThemeData(tree), E_HANDLE);
+    EXPECT_EQ(DrawThemeBackground(tree, canvas.dc(), 2, 1, &r, nullptr), E_HANDLE);
+    EXPECT_EQ(canvas.At(5, 5), Paper);
+    EXPECT_EQ(IsThemeBackgroundPartiallyTransparent(tree, 2, 1), FALSE);
+}
+
+TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours)
+{
+    HWND a = TopLevel({0, 0, 10, 10});
+    HWND hidden = TopLevel({0, 0, 10, 10}, WS_POPUP);
+    rec.Clear();
+    SetThemeProviderState(tpsOlive);
+    const auto seen = rec.Seen({WM_THEMECHANGED, WM_SYSCOLORCHANGE});
+    ASSERT_EQ(seen.size(), 4u);
+    const std::set<HWND> both{a, hidden};
+    EXPECT_EQ((std::set<HWND>{seen[0].first, seen[1].first}), both);
+    EXPECT_EQ((std::set<HWND>{seen[2].first, seen[3].first}), both);
+    EXPECT_EQ(seen[0].second, WM_THEMECHANGED);
+    EXPECT_EQ(seen[1].second, WM_THEMECHANGED);
+    EXPECT_EQ(seen[2].second, WM_SYSCOLORCHANGE);
+    EXPECT_EQ(seen[3].second, WM_SYSCOLORCHANGE);
+
+    // Nothing changes, nothing is told; classic to absent shows nothing new either.
+    rec.Clear();
+    SetThemeProviderState(tpsOlive);
+    SetThemeProviderState(tpsClassic);
+    EXPECT_EQ(rec.Seen({WM_THEMECHANGED}).size(), 2u);   // hidden and shown window, olive -> classic
+    rec.Clear();
+    SetThemeProviderState(tpsAbsent);
+    EXPECT_TRUE(rec.Seen({WM_THEMECHANGED, WM_SYSCOLORCHANGE}).empty());
+    EXPECT_EQ(LoadLibrary("UxTheme.dll"), nullptr);
+}
+
+}  // namespace
