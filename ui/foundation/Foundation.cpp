@@ -1,6 +1,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -10,6 +11,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {StartThemeManager, StopThemeManager},
+        {StartGraphicsUtilities, StopGraphicsUtilities},
     };
     return steps;
 }

@@ -12,35 +12,12 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/platform/win/GdiTestSupport.h"
+#include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
 
-class ThemeManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetWindowSystem();
-        InstallVirtualClock(45000.5);
-        StartControls();
-        unsetenv("LORVANE_THEME");
-        StartThemeProvider();
-    }
-    void TearDown() override
-    {
-        StopThemeManager();
-        StopThemeProvider();
-        WithholdNothing();
-        StopControls();
-        ResetWindowSystem();
-    }
-    // Starts the binding with the provider in that state.
-    static void BindIn(TThemeProviderState state)
-    {
-        SetThemeProviderState(state);
-        StartThemeManager();
-    }
-};
+using ThemeManagerTest = ThemedTest;
 
 TEST_F(ThemeManagerTest, WhatIsAvailableInEachState)
 {
