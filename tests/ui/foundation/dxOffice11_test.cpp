@@ -7,7 +7,6 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
-#include "tests/platform/win/GdiTestSupport.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/dxOffice11.h"
@@ -99,7 +98,7 @@ TEST(Office11ColoursTest, LighteningNeverCarriesIntoTheNextComponent)
 
 TEST(Office11ColoursTest, GradientsAdvanceInUpToTwoHundredFiftySixBands)
 {
-    gditest::Canvas canvas(600, 10);
+    Surface canvas(600, 10);
     const TColor from = static_cast<TColor>(RGB(0, 0, 0)), to = static_cast<TColor>(RGB(200, 100, 50));
     FillGradientRect(canvas.dc(), TRect{0, 0, 600, 5}, from, true, to);
     EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 0));
