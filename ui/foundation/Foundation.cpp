@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -10,6 +11,9 @@ namespace {
 TStartSequence& Steps()
 {
     static TStartSequence steps{
+        // Nothing fills the localizer's lists at start; a localizer that did
+        // leaves them to be freed at the end.
+        {[] {}, FreeLocalizerLists},
         {StartThemeManager, StopThemeManager},
         {StartGraphicsUtilities, StopGraphicsUtilities},
     };
