@@ -58,12 +58,10 @@
 #include <vector>
 
 #include "platform/ole/Variant.h"
+#include "platform/rtl/ResultCodes.h"
 
-// Automation result codes the program and the stand-ins raise or test for.
-constexpr int32_t S_OK = 0;
-constexpr int32_t S_FALSE = 1;
-constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005u);
-constexpr int32_t E_INVALIDARG = static_cast<int32_t>(0x80070057u);
+// Automation result codes the program and the stand-ins raise or test for
+// (S_OK, S_FALSE, E_FAIL and E_INVALIDARG are shared with system modules).
 constexpr int32_t DISP_E_MEMBERNOTFOUND = static_cast<int32_t>(0x80020003u);
 constexpr int32_t DISP_E_TYPEMISMATCH = static_cast<int32_t>(0x80020005u);
 constexpr int32_t DISP_E_UNKNOWNNAME = static_cast<int32_t>(0x80020006u);

@@ -18,14 +18,11 @@
 
 #include <cstdint>
 
+#include "platform/rtl/ResultCodes.h"
 #include "platform/rtl/System.h"
 #include "platform/win/WinTypes.h"
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_NOTFOUND = static_cast<HRESULT>(0x80070490u);   // no such part or property
 
 struct MARGINS {

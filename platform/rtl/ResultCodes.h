@@ -1,0 +1,11 @@
+#pragma once
+// The result codes that automation objects and system modules answer with,
+// shared so that every caller tests the same values.
+
+#include <cstdint>
+
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
