@@ -86,10 +86,10 @@ TCollectionItem* TCollection::Add()
     if (!FItemClass || !FItemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
     // The item joins the collection from its base constructor; Update waits
     // until the whole item is built.
+    ++FUpdateCount;
     TCollectionItem* item = nullptr;
     {
-        ++FUpdateCount;
-        auto unlock = OnExit([&] { --FUpdateCount; });
+        auto resume = OnExit([&] { --FUpdateCount; });
         item = CreateAs<TCollectionItem>(FItemClass, this);
     }
     Changed();

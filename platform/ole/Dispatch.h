@@ -60,7 +60,8 @@
 #include "platform/ole/Variant.h"
 #include "platform/rtl/ResultCodes.h"
 
-// Automation result codes the program and the stand-ins raise or test for.
+// Automation result codes the program and the stand-ins raise or test for
+// (S_OK, S_FALSE, E_FAIL and E_INVALIDARG are shared with system modules).
 constexpr int32_t DISP_E_MEMBERNOTFOUND = static_cast<int32_t>(0x80020003u);
 constexpr int32_t DISP_E_TYPEMISMATCH = static_cast<int32_t>(0x80020005u);
 constexpr int32_t DISP_E_UNKNOWNNAME = static_cast<int32_t>(0x80020006u);

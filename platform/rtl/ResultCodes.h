@@ -1,6 +1,6 @@
 #pragma once
-// Result codes shared by the automation layer and the theme provider. They
-// live here, once, because both are reached from the same translation units.
+// The result codes that automation objects and system modules answer with,
+// shared so that every caller tests the same values.
 
 #include <cstdint>
 

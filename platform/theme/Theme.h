@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "platform/rtl/System.h"
 #include "platform/rtl/ResultCodes.h"
+#include "platform/rtl/System.h"
 #include "platform/win/WinTypes.h"
 
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
 
 int MulDiv(int a, int b, int c)
 {
@@ -49,9 +50,16 @@ struct Modules {
     std::set<Module*> Offered;
 };
 
+void OfferSystemModules();
+
 Modules& All()
 {
     static Modules m;
+    static bool offered = false;
+    if (!offered) {
+        offered = true;
+        OfferSystemModules();
+    }
     return m;
 }
 
@@ -59,6 +67,16 @@ Module* FromHandle(HMODULE module)
 {
     auto* m = reinterpret_cast<Module*>(module);
     return All().Offered.count(m) ? m : nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The system's own modules that programs bind by name.
+void OfferSystemModules()
+{
+    RegisterModule("msimg32.dll", {{"AlphaBlend", reinterpret_cast<FARPROC>(&AlphaBlend)}});
 }
 
 }  // namespace

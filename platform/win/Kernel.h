@@ -1,7 +1,8 @@
 #pragma once
 // Process services: integer scaling, the version the system reports, and
-// modules whose entry points are looked up by name at run time. The program's
-// stand-in libraries register the modules they offer at start; a test can
+// modules whose entry points are looked up by name at run time. The system
+// offers "msimg32.dll" (AlphaBlend); the program's stand-in libraries
+// register the modules they offer at start; a test can
 // withhold a module or one entry point, so that the code that binds them runs
 // its fallback.
 

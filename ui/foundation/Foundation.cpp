@@ -1,6 +1,8 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -9,7 +11,11 @@ namespace {
 TStartSequence& Steps()
 {
     static TStartSequence steps{
+        // Nothing fills the localizer's lists at start; a localizer that did
+        // leaves them to be freed at the end.
+        {[] {}, FreeLocalizerLists},
         {StartThemeManager, StopThemeManager},
+        {StartGraphicsUtilities, StopGraphicsUtilities},
     };
     return steps;
 }

@@ -9,8 +9,7 @@
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Messages.h"
-#include "tests/platform/win/WinTestFixture.h"
-#include "tests/platform/win/GdiTestSupport.h"
+#include "tests/platform/theme/ThemeTestSupport.h"
 
 using namespace ThemeProvider;
 
@@ -22,23 +21,6 @@ constexpr COLORREF BlueBorder = RGB(34, 74, 137);
 constexpr COLORREF BlueFaceTop = RGB(234, 240, 249);
 constexpr COLORREF BlueFaceMiddle = RGB(208, 221, 241);   // the fill colour: halfway top to bottom
 constexpr COLORREF Paper = RGB(255, 255, 255);
-
-class ThemeTest : public WinTest {
-protected:
-    void SetUp() override
-    {
-        WinTest::SetUp();
-        unsetenv("LORVANE_THEME");
-        StartThemeProvider();
-    }
-    void TearDown() override
-    {
-        StopThemeProvider();
-        unsetenv("LORVANE_THEME");
-        WinTest::TearDown();
-    }
-    static HTHEME Open(const wchar_t* classList) { return OpenThemeData(nullptr, classList); }
-};
 
 TEST_F(ThemeTest, EachStateOffersWhatItShows)
 {
@@ -213,7 +195,7 @@ TEST_F(ThemeTest, PartsAnswerTheirMarginsSizesRegionsAndColours)
 
 TEST_F(ThemeTest, PicturesAreDrawnPixelForPixel)
 {
-    gditest::Canvas canvas(40, 30);
+    Surface canvas(40, 30);
     HTHEME button = Open(L"Button");
     ASSERT_NE(button, nullptr);
 
@@ -238,14 +220,14 @@ TEST_F(ThemeTest, PicturesAreDrawnPixelForPixel)
     EXPECT_EQ(canvas.At(20, 0), BlueBorder);
 
     // The clip rectangle bounds the drawing.
-    canvas.Clear(Paper);
+    canvas.Clear();
     const RECT clip{0, 0, 20, 2};
     ASSERT_EQ(DrawThemeBackground(button, canvas.dc(), 1, 1, &face, &clip), S_OK);
     EXPECT_EQ(canvas.At(10, 1), RGB(228, 235, 247));
     EXPECT_EQ(canvas.At(10, 2), Paper);
 
     // An edge on two sides only, with what lies inside.
-    canvas.Clear(Paper);
+    canvas.Clear();
     HTHEME edit = Open(L"Edit");
     const RECT field{0, 0, 10, 10};
     RECT inside{};
@@ -263,7 +245,7 @@ TEST_F(ThemeTest, PicturesAreDrawnPixelForPixel)
 
 TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
 {
-    gditest::Canvas canvas(10, 10);
+    Surface canvas(10, 10);
     const RECT r{0, 0, 10, 10};
     HTHEME tree = Open(L"TreeView");
     EXPECT_EQ(DrawThemeBackground(tree, canvas.dc(), 7, 1, &r, nullptr), E_NOTFOUND);
@@ -277,11 +259,11 @@ TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
 
 TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours)
 {
-    HWND a = TopLevel({0, 0, 10, 10});
-    HWND hidden = TopLevel({0, 0, 10, 10}, WS_POPUP);
-    rec.Clear();
+    HWND a = TopLevel(WS_POPUP | WS_VISIBLE);
+    HWND hidden = TopLevel(WS_POPUP);
+    Heard.clear();
     SetThemeProviderState(tpsOlive);
-    const auto seen = rec.Seen({WM_THEMECHANGED, WM_SYSCOLORCHANGE});
+    const auto seen = Heard;
     ASSERT_EQ(seen.size(), 4u);
     const std::set<HWND> both{a, hidden};
     EXPECT_EQ((std::set<HWND>{seen[0].first, seen[1].first}), both);
@@ -292,13 +274,14 @@ TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours
     EXPECT_EQ(seen[3].second, WM_SYSCOLORCHANGE);
 
     // Nothing changes, nothing is told; classic to absent shows nothing new either.
-    rec.Clear();
+    Heard.clear();
     SetThemeProviderState(tpsOlive);
+    EXPECT_TRUE(Heard.empty());
     SetThemeProviderState(tpsClassic);
-    EXPECT_EQ(rec.Seen({WM_THEMECHANGED}).size(), 2u);   // hidden and shown window, olive -> classic
-    rec.Clear();
+    EXPECT_EQ(Heard.size(), 4u);   // olive to classic: both windows, both messages
+    Heard.clear();
     SetThemeProviderState(tpsAbsent);
-    EXPECT_TRUE(rec.Seen({WM_THEMECHANGED, WM_SYSCOLORCHANGE}).empty());
+    EXPECT_TRUE(Heard.empty());
     EXPECT_EQ(LoadLibrary("UxTheme.dll"), nullptr);
 }
 

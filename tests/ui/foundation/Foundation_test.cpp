@@ -7,6 +7,7 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -23,10 +24,12 @@ TEST(FoundationTest, StartsAfterThePlatformAndStopsBeforeIt)
     StartFoundation();   // once only
     EXPECT_TRUE(ThemeLibraryPresent());
     EXPECT_TRUE(IsThemeClassAvailable(thcScrollBar));
+    EXPECT_NE(cxHalfToneBrush(), nullptr);
 
     StopFoundation();
     EXPECT_FALSE(ThemeLibraryPresent());
     EXPECT_FALSE(AreThemeClassesAvailable({}));
+    EXPECT_EQ(cxHalfToneBrush(), nullptr);
     StopFoundation();
 
     StopThemeProvider();

@@ -11,36 +11,12 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
-#include "tests/platform/win/GdiTestSupport.h"
+#include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
 
-class ThemeManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetWindowSystem();
-        InstallVirtualClock(45000.5);
-        StartControls();
-        unsetenv("LORVANE_THEME");
-        StartThemeProvider();
-    }
-    void TearDown() override
-    {
-        StopThemeManager();
-        StopThemeProvider();
-        WithholdNothing();
-        StopControls();
-        ResetWindowSystem();
-    }
-    // Starts the binding with the provider in that state.
-    static void BindIn(TThemeProviderState state)
-    {
-        SetThemeProviderState(state);
-        StartThemeManager();
-    }
-};
+using ThemeManagerTest = ThemedTest;
 
 TEST_F(ThemeManagerTest, WhatIsAvailableInEachState)
 {
@@ -142,7 +118,7 @@ TEST_F(ThemeManagerTest, AMissingEntryPointAnswersFailureInsteadOfBeingCalled)
     BindIn(tpsBlue);
     HTHEME button = OpenThemeClass(thcButton);
     ASSERT_NE(button, nullptr);
-    gditest::Canvas canvas(10, 10);
+    Surface canvas(10, 10);
     const RECT r{0, 0, 10, 10};
     EXPECT_EQ(DrawThemeBackground(button, canvas.dc(), 1, 1, r, nullptr), E_FAIL);
     COLORREF c = 0;
@@ -156,12 +132,14 @@ TEST_F(ThemeManagerTest, AMissingEntryPointAnswersFailureInsteadOfBeingCalled)
 TEST_F(ThemeManagerTest, TheParentBackgroundLeavesTheSelectedFont)
 {
     BindIn(tpsBlue);
-    gditest::Canvas canvas(10, 10);
-    gditest::Obj font(CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma"));
-    SelectObject(canvas.dc(), static_cast<HGDIOBJ>(font));
+    Surface canvas(10, 10);
+    HFONT font = CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
     const RECT r{0, 0, 10, 10};
     EXPECT_EQ(DrawThemeParentBackground(nullptr, canvas.dc(), &r), S_OK);
-    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), static_cast<HGDIOBJ>(font));
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), font);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
     EXPECT_EQ(canvas.At(5, 5), GetSysColor(COLOR_BTNFACE));
 }
 
