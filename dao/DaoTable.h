@@ -251,6 +251,7 @@ private:
     void ShowFirstMemoLine(TField* Field);
     void ForgetTextHandlers();
     void PumpMessages();
+    void ReadTableImage(TStream* Stream, int Mode);
     void StoreQueryDefOutputs();
     // A value read from the database as the program sees it, and back.
     String Decrypted(const String& Stored);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
@@ -15,6 +16,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -170,9 +172,18 @@ private:
 };
 
 // Reads tagged values through a 16 KB buffer; an early end is "Stream read error".
+// A length the stream claims is checked against the bytes it still holds
+// before anything is allocated for it, so a damaged length cannot ask for
+// gigabytes. Release gives back the bytes read ahead, leaving the stream
+// just past the last value taken: a second image behind the first reads next.
 class TStreamReader {
 public:
-    explicit TStreamReader(TStream* S) : FStream(S) {}
+    explicit TStreamReader(TStream* S) : FStream(S)
+    {
+        const int64_t position = S->GetPosition();
+        const int64_t size = S->GetSize();
+        FUnread = size > position ? static_cast<uint64_t>(size - position) : 0;
+    }
     void Bytes(void* P, size_t N)
     {
         auto* out = static_cast<char*>(P);
@@ -222,35 +233,39 @@ public:
     {
         switch (Tag) {
         case tagString: {
-            std::string s(Byte(), '\0');
-            Bytes(s.data(), s.size());
+            std::string s = Counted(Byte(), 1);
             return Raw ? s : GbkToUtf8(s);
         }
         case tagLString: case tagUtf8: {
-            uint32_t n;
-            Bytes(&n, 4);
-            std::string s(n, '\0');
-            Bytes(s.data(), n);
+            std::string s = Counted(Length(), 1);
             if (Tag == tagUtf8) {
                 if (!Raw) return s;
                 // Older files carried blob bytes as UTF-8 converted from the code page.
                 try {
                     return Utf8ToGbk(s);
-                } catch (...) {
+                } catch (const Exception&) {
                     return s;
                 }
             }
             return Raw ? s : GbkToUtf8(s);
         }
         case tagWString: {
-            uint32_t n;
-            Bytes(&n, 4);
-            std::u16string w(n, u'\0');
-            Bytes(w.data(), static_cast<size_t>(n) * 2);
+            const std::string units = Counted(Length(), 2);
             std::u32string cps;
-            for (size_t i = 0; i < w.size(); ++i) {
-                char32_t c = w[i];
-                if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size()) c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
+            cps.reserve(units.size() / 2);
+            auto unit = [&](size_t i) {
+                return static_cast<char32_t>(static_cast<uint8_t>(units[2 * i]) |
+                                             (static_cast<uint8_t>(units[2 * i + 1]) << 8));
+            };
+            const size_t n = units.size() / 2;
+            for (size_t i = 0; i < n; ++i) {
+                char32_t c = unit(i);
+                const bool high = c >= 0xD800 && c < 0xDC00;
+                const bool low = c >= 0xDC00 && c < 0xE000;
+                if (high && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000)
+                    c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+                else if (high || low)
+                    c = 0xFFFD;   // half a pair stands for no character
                 cps.push_back(c);
             }
             String s = FromCodePoints(cps);
@@ -264,19 +279,44 @@ public:
     {
         if (Byte() != tagList) InvalidValue();
     }
+    // Steps the stream back over the bytes read ahead and not used.
+    void Release()
+    {
+        const size_t ahead = FLen - FPos;
+        if (ahead > 0) FStream->Seek(-static_cast<int64_t>(ahead), soCurrent);
+        FUnread += ahead;
+        FLen = FPos = 0;
+    }
 
 private:
+    uint32_t Length()
+    {
+        uint32_t n;
+        Bytes(&n, 4);
+        return n;
+    }
+    // Count items of Size bytes each, refused before allocating when the
+    // stream cannot hold them.
+    std::string Counted(uint64_t Count, uint64_t Size)
+    {
+        if (Count * Size > FUnread + (FLen - FPos)) throw EReadError("Stream read error");
+        std::string s(static_cast<size_t>(Count * Size), '\0');
+        Bytes(s.data(), s.size());
+        return s;
+    }
     void Fill()
     {
         int n = FStream->Read(FBuffer, BufferSize);
         if (n <= 0) throw EReadError("Stream read error");
         FLen = static_cast<size_t>(n);
         FPos = 0;
+        FUnread -= std::min<uint64_t>(FUnread, FLen);
     }
     TStream* FStream;
     char FBuffer[BufferSize];
     size_t FPos = 0;
     size_t FLen = 0;
+    uint64_t FUnread = 0;   // bytes the stream holds beyond the buffer
 };
 
 bool IsIntegerKind(TFieldType T) { return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint; }
@@ -461,7 +501,20 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
 void TDaoTable::ReadTableStream(TStream* Stream, int Mode)
 {
     if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
+    try {
+        ReadTableImage(Stream, Mode);
+    } catch (const std::bad_alloc&) {
+        // Every claimed length is bounded by the stream; what still does not
+        // fit in memory is refused as a read error, the table already put back.
+        throw EReadError("Out of memory reading the table stream");
+    }
+}
+
+void TDaoTable::ReadTableImage(TStream* Stream, int Mode)
+{
     TStreamReader r(Stream);
+    // Whatever happens, the stream is left just past the bytes that were read.
+    auto release = OnExit([&] { IgnoreFailure([&] { r.Release(); }); });
     char signature[4];
     r.Bytes(signature, 4);
     if (std::memcmp(signature, "TPF0", 4) != 0) throw EFilerError("Invalid stream format");
@@ -492,63 +545,63 @@ void TDaoTable::ReadTableStream(TStream* Stream, int Mode)
     std::vector<TFieldProps> saved;
     for (const TFieldProps& d : descriptors) saved.push_back(TFieldProps::Of(d.Field));
     DisableControls();
-    bool inTransaction = false;
-    try {
-        FDatabase->BeginTrans();
-        inTransaction = true;
-        if (Mode == 1) DeleteAllRecords();
-        for (const TFieldProps& d : descriptors) d.Apply();
-        r.ListStart();
-        int counter = 0;
-        while (r.Peek() != tagEnd) {
-            if (OnImportProgress) OnImportProgress(counter);
-            Append();
-            for (const TFieldProps& d : descriptors) {
-                TField* f = d.Field;
-                const uint8_t tag = r.Byte();
-                const TFieldType t = f->GetDataType();
-                if (tag == tagNull) {
-                    if (!f->GetReadOnly()) f->Clear();
-                    continue;
-                }
-                if (IsIntegerKind(t)) {
-                    int64_t v = r.IntegerOf(tag);
-                    if (!f->GetReadOnly()) f->SetAsInteger(static_cast<int>(v));
-                } else if (t == ftBoolean) {
-                    bool v = r.BooleanOf(tag);
-                    if (!f->GetReadOnly()) f->SetAsBoolean(v);
-                } else if (IsFloatKind(t)) {
-                    double v = r.FloatOf(tag);
-                    if (f->GetReadOnly()) continue;
-                    if (t == ftFloat) f->SetAsFloat(v);
-                    else f->SetAsDateTime(v);
-                } else if (t == ftCurrency || t == ftBCD) {
-                    // Amounts are kept to four decimals, halves to even.
-                    double v = std::nearbyint(r.FloatOf(tag) * 10000.0) / 10000.0;
-                    if (!f->GetReadOnly()) f->SetAsCurrency(v);
-                } else {
-                    String v = r.TextOf(tag, IsRawKind(t));
-                    if (!f->GetReadOnly()) f->SetAsString(v);
-                }
-            }
-            Post();
-            FDatabase->EngineIdle();
-            ++counter;
-        }
-        r.Byte();
-        FDatabase->CommitTrans();
-        inTransaction = false;
-    } catch (...) {
-        // A failed read takes back everything it did: its own transaction is
-        // rolled back and the fields get their old settings again.
-        if (GetState() == dsInsert || GetState() == dsEdit) IgnoreFailure([&] { Cancel(); });
-        if (inTransaction) IgnoreFailure([&] { FDatabase->RollbackTrans(); });
+    auto enable = OnExit([&] { EnableControls(); });
+    // A failed read takes back everything it did: its own transaction is
+    // rolled back and the fields get their old settings again.
+    auto restoreFields = OnFailure([&] {
         for (const TFieldProps& p : saved) p.Apply();
-        EnableControls();
-        throw;
+    });
+    FDatabase->BeginTrans();
+    auto rollback = OnFailure([&] {
+        if (GetState() == dsInsert || GetState() == dsEdit) IgnoreFailure([&] { Cancel(); });
+        IgnoreFailure([&] { FDatabase->RollbackTrans(); });
+    });
+    if (Mode == 1) DeleteAllRecords();
+    for (const TFieldProps& d : descriptors) d.Apply();
+    r.ListStart();
+    // A stream that describes no fields holds no records: with nothing to
+    // read per record, anything but the list's end is damage.
+    if (descriptors.empty() && r.Peek() != tagEnd) InvalidValue();
+    int counter = 0;
+    while (r.Peek() != tagEnd) {
+        if (OnImportProgress) OnImportProgress(counter);
+        Append();
+        for (const TFieldProps& d : descriptors) {
+            TField* f = d.Field;
+            const uint8_t tag = r.Byte();
+            const TFieldType t = f->GetDataType();
+            if (tag == tagNull) {
+                if (!f->GetReadOnly()) f->Clear();
+                continue;
+            }
+            if (IsIntegerKind(t)) {
+                int64_t v = r.IntegerOf(tag);
+                if (!f->GetReadOnly()) f->SetAsInteger(static_cast<int>(v));
+            } else if (t == ftBoolean) {
+                bool v = r.BooleanOf(tag);
+                if (!f->GetReadOnly()) f->SetAsBoolean(v);
+            } else if (IsFloatKind(t)) {
+                double v = r.FloatOf(tag);
+                if (f->GetReadOnly()) continue;
+                if (t == ftFloat) f->SetAsFloat(v);
+                else f->SetAsDateTime(v);
+            } else if (t == ftCurrency || t == ftBCD) {
+                // Amounts are kept to four decimals, halves to even.
+                double v = std::nearbyint(r.FloatOf(tag) * 10000.0) / 10000.0;
+                if (!f->GetReadOnly()) f->SetAsCurrency(v);
+            } else {
+                String v = r.TextOf(tag, IsRawKind(t));
+                if (!f->GetReadOnly()) f->SetAsString(v);
+            }
+        }
+        Post();
+        FDatabase->EngineIdle();
+        ++counter;
     }
+    r.Byte();
+    FDatabase->CommitTrans();
+    rollback.Dismiss();
     if (Mode == 0 && !bookmark.empty()) IgnoreFailure([&] { GotoBookmark(bookmark); });
-    EnableControls();
 }
 
 void TDaoTable::ReadTableStreamFile(const String& FileName, int Mode)

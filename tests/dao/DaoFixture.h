@@ -69,6 +69,19 @@ String MessageOf(F&& Body)
     return "<no error>";
 }
 
+// The class and message of what Body raises ("EReadError: Stream read error");
+// "<no error>" when it raises nothing.
+template <typename F>
+String ErrorOf(F&& Body)
+{
+    try {
+        Body();
+    } catch (const Exception& E) {
+        return E.ClassName() + ": " + E.Message;
+    }
+    return "<no error>";
+}
+
 // Sets an environment variable for the life of the object.
 class TEnvScope {
 public:

@@ -199,30 +199,74 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
     ASSERT_EQ(3u, before.size());
     std::string missingField = image;
     missingField.replace(missingField.find("Name"), 4, "Nome");
+    // A length in the first record's first value that the stream cannot hold.
+    auto firstValueClaims = [&](const std::string& Claim) {
+        std::string bytes = image;
+        bytes.replace(bytes.find(std::string("\x06\x03ZK1")), 2, Claim);
+        return bytes;
+    };
+    using namespace std::string_literals;
     struct Case {
         std::string Bytes;
-        const char* Message;
+        const char* Error;
     };
     const Case cases[] = {
-        {"", "Stream read error"},
-        {"XPF0\x01\x00\x01\x00", "Invalid stream format"},
-        {image.substr(0, 40), "Stream read error"},
-        {image.substr(0, image.size() - 30), "Stream read error"},
-        {image.substr(0, image.size() - 1), "Stream read error"},
-        {missingField, "Cannot load data to Table!\r\nTable has different structure!"},
-        {std::string("TPF0\x01\x02\x05", 7), "Invalid property value"},
+        {"", "EReadError: Stream read error"},
+        {"XPF0\x01\x00\x01\x00", "EFilerError: Invalid stream format"},
+        {image.substr(0, 40), "EReadError: Stream read error"},
+        {image.substr(0, image.size() - 30), "EReadError: Stream read error"},
+        {image.substr(0, image.size() - 1), "EReadError: Stream read error"},
+        {missingField, "EDatabaseError: Cannot load data to Table!\r\nTable has different structure!"},
+        {"TPF0\x01\x02\x05"s, "EReadError: Invalid property value"},
+        // No fields described, yet the record list is not empty: each record
+        // would read nothing, so the list could never end.
+        {"TPF0\x01\x00\x01\x09\x00"s, "EReadError: Invalid property value"},
+        // Lengths of 2 to 4 GB in a descriptor: long, UTF-8 and wide strings.
+        {"TPF0\x01\x0C\xFF\xFF\xFF\xFF" "abc"s, "EReadError: Stream read error"},
+        {"TPF0\x01\x14\x00\x00\x00\x80" "abc"s, "EReadError: Stream read error"},
+        {"TPF0\x01\x12\x00\x00\x00\x80" "abc"s, "EReadError: Stream read error"},
+        // The same inside a record, with the transaction open.
+        {firstValueClaims("\x0C\xFF\xFF\xFF\x7F\x03"), "EReadError: Stream read error"},
+        {firstValueClaims("\x14\xFF\xFF\xFF\xFF\x03"), "EReadError: Stream read error"},
+        {firstValueClaims("\x12\xFF\xFF\xFF\x7F\x03"), "EReadError: Stream read error"},
+        // A long string one byte longer than what is left.
+        {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, "EReadError: Stream read error"},
     };
     for (const Case& c : cases) {
         for (int mode : {0, 1}) {
-            EXPECT_EQ(c.Message, MessageOf([&] { Read(target, c.Bytes, mode); })) << c.Bytes.size() << " mode " << mode;
+            EXPECT_EQ(c.Error, ErrorOf([&] { Read(target, c.Bytes, mode); })) << c.Bytes.size() << " mode " << mode;
             EXPECT_EQ(before, Column(target, "Name")) << c.Bytes.size() << " mode " << mode;
             EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
             EXPECT_EQ(0, db->TransactionDepth());
             EXPECT_EQ(dsBrowse, target->GetState());
         }
     }
+    // Describing no fields and holding no records is a well-formed image of nothing.
+    Read(target, "TPF0\x01\x00\x01\x00\x00"s, 0);
+    EXPECT_EQ(before, Column(target, "Name"));
     std::unique_ptr<TDaoTable> closed(new TDaoTable(nullptr));
     EXPECT_EQ("Cannot load data to Table!\r\nTable is not opened!", MessageOf([&] { Read(closed.get(), image, 0); }));
+}
+
+TEST_F(DaoStreamTest, TwoImagesInOneStreamReadOneAfterTheOther)
+{
+    const std::string image = Image(kinds);
+    TDaoTable* copy = NewTable("tableCopy", "Kinds");
+    copy->Open();
+    copy->FieldByName("ID")->SetVisible(false);
+    TMemoryStream s;
+    for (int i = 0; i < 2; ++i) s.WriteBuffer(image.data(), static_cast<int>(image.size()));
+    s.WriteBuffer("tail", 4);
+    s.SetPosition(0);
+    copy->ReadTableStream(&s, 1);
+    EXPECT_EQ(static_cast<int64_t>(image.size()), s.GetPosition());
+    EXPECT_EQ(2, copy->GetRecordCount());
+    copy->ReadTableStream(&s, 0);
+    EXPECT_EQ(static_cast<int64_t>(2 * image.size()), s.GetPosition());
+    EXPECT_EQ(4, copy->GetRecordCount());
+    char tail[4];
+    s.ReadBuffer(tail, 4);
+    EXPECT_EQ("tail", std::string(tail, 4));
 }
 
 TEST_F(DaoStreamTest, IntegersTakeTheSmallestTag)
