@@ -9,6 +9,7 @@
 #include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -344,7 +345,12 @@ void TDaoTable::DeleteAllRecords()
     CheckBrowseMode();
     DisableControls();
     FBulkMode = true;
-    auto finish = [&] {
+    // Every bookmark handed out so far goes when the table is emptied; forgetting
+    // them now keeps each deletion from shifting the places of rows that are
+    // about to go too, which made emptying a table that had just been filled
+    // slower with every row.
+    ClearBookmarkMaps();
+    auto finish = OnExit([&] {
         // The cursor forgets the deleted rows at once instead of stepping over them.
         IgnoreFailure([&] { FRecordset.Call("Requery"); });
         ClearBookmarkMaps();
@@ -357,27 +363,21 @@ void TDaoTable::DeleteAllRecords()
         IgnoreFailure([&] { First(); });
         EnableControls();
         if (UseGetRecNo) IgnoreFailure([&] { GetRecNo(); });
-    };
-    try {
-        // Each record goes through the dataset's own deletion: its events run,
-        // its error event decides, and a table filtered by the program loses
-        // only the records the filter shows.
-        // A record deleted elsewhere meanwhile refreshes the table, which can
-        // leave it past records still to go: start again until none shows.
-        for (;;) {
-            FBulkDelete = false;
-            First();
-            if (GetEOF() || IsEmpty()) break;
-            while (!GetEOF() && !IsEmpty()) {
-                FBulkDelete = true;
-                Delete();
-            }
+    });
+    // Each record goes through the dataset's own deletion: its events run,
+    // its error event decides, and a table filtered by the program loses
+    // only the records the filter shows.
+    // A record deleted elsewhere meanwhile refreshes the table, which can
+    // leave it past records still to go: start again until none shows.
+    for (;;) {
+        FBulkDelete = false;
+        First();
+        if (GetEOF() || IsEmpty()) break;
+        while (!GetEOF() && !IsEmpty()) {
+            FBulkDelete = true;
+            Delete();
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
 }
 
 // ---- blob stream --------------------------------------------------------------------------------------------
