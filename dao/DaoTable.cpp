@@ -10,6 +10,7 @@
 #include "dao/DaoDatabase.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
@@ -125,9 +126,11 @@ void TDaoTable::Loaded()
 
 void TDaoTable::InternalHandleException()
 {
-    // The program has no application-wide handler in this layer: the error
-    // reaches the caller, which shows it.
-    throw;
+    // A table that cannot open while a form is being read is reported through
+    // the application's exception handler, and the form goes on loading.
+    // Without an application there is no one to report to: the caller gets it.
+    if (!Application) throw;
+    Application->HandleException(this);
 }
 
 void TDaoTable::Notification(TComponent* AComponent, TOperation Operation)

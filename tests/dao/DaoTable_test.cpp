@@ -9,6 +9,8 @@
 #include "platform/classes/Strings.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
+#include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace daotest;
@@ -473,4 +475,31 @@ TEST_F(DaoTableTest, OldValuesAreGoneOnceTheEditEnds)
         EXPECT_EQ("ZK1", t->FieldByName("ZKNumber")->GetOldValue().AsString()) << c.Name;
         EXPECT_EQ(10.0, t->FieldByName("Depth")->GetOldValue().AsDouble()) << c.Name;
     }
+}
+
+// A table that cannot open while it is being read reports the error through
+// the application's exception handler, and the reading goes on; with no
+// application the caller gets the error.
+TEST_F(DaoTableTest, AStreamedOpenThatFailsGoesToTheApplicationsHandler)
+{
+    auto loadMissingTable = [&] {
+        std::unique_ptr<TDaoTable> t(NewTable("tableGone", "NoSuchTable"));
+        t->Loading();
+        t->SetActive(true);
+        t->Loaded();
+        EXPECT_FALSE(t->GetActive());
+    };
+    const String expected = ErrorOf([&] {
+        std::unique_ptr<TDaoTable> t(NewTable("tableGone", "NoSuchTable"));
+        t->Open();
+    });
+    ASSERT_NE("<no error>", expected);
+    EXPECT_EQ(expected, ErrorOf(loadMissingTable));
+
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
+    std::vector<String> seen;
+    Application->OnException = [&](TObject*, const Exception& E) { seen.push_back(E.ClassName() + ": " + E.Message); };
+    EXPECT_EQ("<no error>", ErrorOf(loadMissingTable));
+    EXPECT_EQ(std::vector<String>{expected}, seen);
 }
