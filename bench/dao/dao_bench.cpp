@@ -119,7 +119,7 @@ TWorld& World()
 double SqliteWalk()
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(World().Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(World().Path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Points", -1, &st, nullptr);
     double sum = 0;
@@ -196,13 +196,14 @@ void BM_SqliteWalkThenFwrite(benchmark::State& state)
 BENCHMARK(BM_SqliteWalkThenFwrite)->Unit(benchmark::kMillisecond);
 
 // The floor under reading one: emptying a table and inserting the same rows
-// with one prepared statement in one transaction, in a file of its own.
+// with one prepared statement in one transaction, in a file of its own opened
+// as the engine opens its databases (no mutex, write-ahead log, normal sync).
 void BM_SqliteRefill(benchmark::State& state)
 {
     const std::string path = World().Folder + "/refill.db";
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS Points (ID INTEGER, PointType TEXT, Layer TEXT, X REAL, Y REAL, "
                      "H REAL, Dist REAL)", nullptr, nullptr, nullptr);
     for (auto _ : state) {
@@ -225,6 +226,9 @@ void BM_WriteTableStream(benchmark::State& state)
 }
 BENCHMARK(BM_WriteTableStream)->Unit(benchmark::kMillisecond);
 
+// Each read empties the rows the previous read appended through the same
+// open table, which is how the program reloads a section: the read repeats so
+// that this case is measured, not only the first read on a fresh open.
 void BM_ReadTableStream(benchmark::State& state)
 {
     TDaoTable* t = World().Table;
@@ -233,20 +237,18 @@ void BM_ReadTableStream(benchmark::State& state)
     for (auto _ : state) t->ReadTableStreamFile(file, 1);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(World().Image.size()));
 }
-BENCHMARK(BM_ReadTableStream)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadTableStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the ratios of the runs above against their baselines.
 void PrintRatios(benchsupport::TTimes& Times)
 {
     auto ratio = [&](const char* A, const char* B) { return Times[A] / Times[B]; };
-    std::printf("walk: TDaoTable / sqlite3_step = %.1fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
-    std::printf("table stream write / fwrite = %.1fx (goal 4x)\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
-    std::printf("table stream read / fwrite = %.1fx (goal 4x)\n",
-                ratio("BM_ReadTableStream/iterations:1", "BM_FwriteImage"));
-    std::printf("table stream write / (sqlite3_step walk + fwrite) = %.1fx\n",
+    std::printf("walk: TDaoTable / sqlite3_step = %.2fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
+    std::printf("table stream write / (sqlite3_step walk + fwrite) = %.2fx (goal 2x)\n",
                 ratio("BM_WriteTableStream", "BM_SqliteWalkThenFwrite"));
-    std::printf("table stream read / sqlite refill in one transaction = %.1fx\n",
-                ratio("BM_ReadTableStream/iterations:1", "BM_SqliteRefill"));
+    std::printf("table stream read / sqlite refill in one transaction = %.2fx (goal 2.5x)\n",
+                ratio("BM_ReadTableStream/iterations:3", "BM_SqliteRefill"));
+    std::printf("table stream write / fwrite alone = %.1fx\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
     std::printf("image: %zu bytes for %d rows\n", World().Image.size(), Rows);
 }
 

@@ -21,21 +21,42 @@ public:
     TRatioReporter(TClock Clock, std::function<void(TTimes&)> Print)
         : clock_(Clock), print_(std::move(Print)) {}
 
+    // Repetitions of a benchmark share its name: its time is their mean. The
+    // aggregate rows (mean, median, stddev, cv) are summaries of those same
+    // runs, and a coefficient of variation is no time at all, so they are
+    // left out; only when no single run was reported does the mean row stand in.
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
-        for (const Run& r : Runs)
-            Times[r.benchmark_name()] = clock_ == CpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+        for (const Run& r : Runs) {
+            const double time = clock_ == CpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "mean") means_[name] = time;
+                continue;
+            }
+            TSum& sum = sums_[name];
+            sum.Total += time;
+            ++sum.Count;
+            Times[name] = sum.Total / sum.Count;
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        for (const auto& [name, time] : means_) Times.emplace(name, time);
         if (print_) print_(Times);
     }
 
     TTimes Times;
 
 private:
+    struct TSum {
+        double Total = 0;
+        int Count = 0;
+    };
+    std::map<std::string, TSum> sums_;
+    TTimes means_;
     TClock clock_;
     std::function<void(TTimes&)> print_;
 };
