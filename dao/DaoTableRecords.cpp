@@ -2,6 +2,7 @@
 // cursor follows the dataset's navigation, bookmarks, record counts and
 // record numbers.
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -119,32 +120,39 @@ bool IsIntegerVariant(TVarType T)
            T == varLongWord || T == varInt64;
 }
 
+// Appends the shortest decimal form of Value; 32 characters hold that of any
+// double or 64-bit integer.
+template <typename T>
+void AppendNumber(String& Out, T Value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value);
+    assert(r.ec == std::errc());
+    Out.append(buf, r.ptr);
+}
+
 }  // namespace
 
 void TDaoValue::MakeText()
 {
-    char buf[32];
     switch (FKind) {
-    case kFloat: {
+    case kFloat:
         // Numbers are cached in their shortest exact form with '.', whatever
         // the locale: a cached text always reads back as the very same number.
-        auto r = std::to_chars(buf, buf + sizeof buf, FFloat);
-        FText.assign(buf, r.ptr);
+        FText.clear();
+        AppendNumber(FText, FFloat);
         break;
-    }
-    case kInteger: {
-        auto r = std::to_chars(buf, buf + sizeof buf, FInteger);
-        FText.assign(buf, r.ptr);
+    case kInteger:
+        FText.clear();
+        AppendNumber(FText, FInteger);
         break;
-    }
     case kBoolean: FText = FInteger != 0 ? "True" : "False"; break;
-    case kStamp: {
-        auto r = std::to_chars(buf, buf + sizeof buf, FDay);
-        *r.ptr++ = ' ';
-        r = std::to_chars(r.ptr, buf + sizeof buf, FMSecs);
-        FText.assign(buf, r.ptr);
+    case kStamp:
+        FText.clear();
+        AppendNumber(FText, FDay);
+        FText += ' ';
+        AppendNumber(FText, FMSecs);
         break;
-    }
     case kText: break;
     }
     FPending = false;
