@@ -18,13 +18,15 @@ int32_t DaoBookmarkToInt(const Variant& Bookmark);
 // A 4-element byte array made of the integer's bytes, as the engine takes it.
 Variant DaoIntToBookmark(int32_t Bookmark);
 
-// Runs Body and swallows any failure: for the engine calls whose failure the
-// components ignore on purpose (refreshes, idling, clean-up).
+// Runs Body and swallows a failure it reports: for the engine calls whose
+// failure the components ignore on purpose (refreshes, idling, clean-up).
+// Only the project's own errors are swallowed; running out of memory or a
+// broken invariant still reaches the caller.
 template <typename F>
 void IgnoreFailure(F Body)
 {
     try {
         Body();
-    } catch (...) {
+    } catch (const Exception&) {
     }
 }

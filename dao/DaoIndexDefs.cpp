@@ -18,7 +18,7 @@ void TDaoIndexDefs::ReadFromEngine()
     Clear();
     FReadNames.clear();
     TDaoDatabase* db = FTable->GetDatabase();
-    if (FTable->GetTableType() != 1 || FTable->GetTableName().empty() || !db || !db->GetConnected() ||
+    if (FTable->GetTableType() != dao::dbOpenTable || FTable->GetTableName().empty() || !db || !db->GetConnected() ||
         db->GetEngineType() != 2)
         return;
     Variant indexes;

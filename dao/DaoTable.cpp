@@ -237,7 +237,7 @@ void TDaoTable::SetQueryDefName(const String& Value)
     FQueryDefParameters->Clear();
     FMasterFields->Clear();
     ClearDefinitions();
-    if (FTableType == 1 || FTableType == 16) FTableType = 2;
+    if (FTableType == dao::dbOpenTable || FTableType == dao::dbOpenDynamic) FTableType = dao::dbOpenDynaset;
 }
 
 TStrings* TDaoTable::GetQueryDefParameters() const { return FQueryDefParameters.get(); }
@@ -285,12 +285,12 @@ void TDaoTable::SetTableType(int Value)
 {
     CheckInactiveFor("TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!");
     FTableType = Value;
-    if (Value == 1) {
+    if (Value == dao::dbOpenTable) {
         FSortedBy->Clear();
     } else {
         FIndexName.clear();
         FDaoIndexDefs->Clear();
-        if (Value == 8) FSortedBy->Clear();
+        if (Value == dao::dbOpenForwardOnly) FSortedBy->Clear();
     }
 }
 
@@ -309,7 +309,7 @@ void TDaoTable::SetOpenOptions(TOOSet Value)
 void TDaoTable::SetIndexName(const String& Value)
 {
     if (GetActive()) {
-        if (FTableType != 1) {
+        if (FTableType != dao::dbOpenTable) {
             if (!Value.empty()) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
             FIndexName = Value;
             return;
@@ -324,7 +324,7 @@ void TDaoTable::SetIndexName(const String& Value)
         return;
     }
     if (!Value.empty()) {
-        if (FTableType != 1) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
+        if (FTableType != dao::dbOpenTable) DaoError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!");
         FSortedBy->Clear();
     }
     FIndexName = Value;
@@ -332,7 +332,7 @@ void TDaoTable::SetIndexName(const String& Value)
 
 int TDaoTable::GetIndexFieldCount()
 {
-    if (FTableType != 1 || FTableName.empty() || FIndexName.empty() || !FDatabase || !FDatabase->GetConnected())
+    if (FTableType != dao::dbOpenTable || FTableName.empty() || FIndexName.empty() || !FDatabase || !FDatabase->GetConnected())
         return 0;
     try {
         return FDatabase->GetDatabaseObject()
@@ -391,7 +391,7 @@ void TDaoTable::SetReadOnly(bool Value)
 bool TDaoTable::GetLockEdits()
 {
     if (!GetActive() || !FDatabase || FDatabase->GetDatabaseType() == "ODBC" || FDatabase->GetReadOnly() ||
-        FReadOnly || (FTableType != 1 && FTableType != 2))
+        FReadOnly || (FTableType != dao::dbOpenTable && FTableType != dao::dbOpenDynaset))
         return false;
     try {
         return FRecordset.Get("LockEdits").AsBoolean();
@@ -443,7 +443,7 @@ String TDaoTable::GetTableDateCreated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == 1) return VarToStr(FRecordset.Get("DateCreated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("DateCreated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("DateCreated"));
     } catch (...) {
         return String();
@@ -454,7 +454,7 @@ String TDaoTable::GetTableLastUpdated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == 1) return VarToStr(FRecordset.Get("LastUpdated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("LastUpdated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("LastUpdated"));
     } catch (...) {
         return String();
@@ -631,11 +631,11 @@ void TDaoTable::OpenDaoRecordset()
         if (DatabaseAutoActivate) FDatabase->Connect();
         else DaoError("TDaoTable.OpenDaoRecordset: Database is NOT connected");
     }
-    if (FTableType == 16 && FDatabase->GetDatabaseType() != "ODBC")
+    if (FTableType == dao::dbOpenDynamic && FDatabase->GetDatabaseType() != "ODBC")
         DaoError("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!");
     // Read-only is forced for this opening only; a later opening as a dynaset
     // starts again from the table's own setting.
-    FReadOnly = FUserReadOnly || FDatabase->GetReadOnly() || FTableType == 8 || FTableType == 4;
+    FReadOnly = FUserReadOnly || FDatabase->GetReadOnly() || FTableType == dao::dbOpenForwardOnly || FTableType == dao::dbOpenSnapshot;
     const int options = DaoOptions();
     if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
     FQueryDef = Variant();
@@ -838,7 +838,7 @@ void TDaoTable::InternalOpen()
     }
     FCursorOpen = true;
     FClosedByDatabase = false;
-    if (FTableType == 1) IgnoreFailure([&] { GetRecordCount(); });
+    if (FTableType == dao::dbOpenTable) IgnoreFailure([&] { GetRecordCount(); });
     FPosition = -1;
     FDatabase->RegisterTable(this);
     if (FDatabase->GetTrackTransactions() && FDatabase->TransactionDepth() > 0)
@@ -894,7 +894,7 @@ void TDaoTable::InternalClose()
 {
     if (FCursorOpen && !VarIsEmpty(FRecordset))
         IgnoreFailure([&] {
-            if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
         });
     FCursorOpen = false;
     FAppliedSort.clear();

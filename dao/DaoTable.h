@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dao/DaoEngineNumbers.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/ole/Variant.h"
@@ -261,7 +262,7 @@ private:
     void ReadFieldProperties();
     void CacheFieldObjects();
     int DaoOptions() const;
-    bool IsForwardOnly() const { return FTableType == 8; }
+    bool IsForwardOnly() const { return FTableType == dao::dbOpenForwardOnly; }
     bool FilteredByEvent() const { return GetFiltered() && static_cast<bool>(GetOnFilterRecord()); }
     String SortText() const;
     void ApplyMasterDetail();
@@ -273,9 +274,9 @@ private:
 
     // ---- records ------------------------------------------------------------------------------------
     bool FetchRecord(TDaoRecord* Rec);
-    void ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167);
+    void ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone);
     std::vector<Variant> CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results);
-    String ReadFieldText(int Index, TFieldType Type, bool& Failed3167);
+    String ReadFieldText(int Index, TFieldType Type, bool& RecordGone);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
     void RememberBookmark(int32_t Bookmark, int Position);
     void ClearBookmarkMaps()
@@ -293,7 +294,6 @@ private:
     void GotoRecordsetBookmark(int32_t Bookmark);
     int32_t CurrentBookmark();
     void MoveToPosition(int Position);
-    void HandleDao3167(const std::exception_ptr& Error);
 
     // ---- editing ----------------------------------------------------------------------------------------
     void WriteChangedFields(TDaoRecord* Rec);
@@ -320,7 +320,7 @@ private:
     String FQueryDefName;
     std::unique_ptr<TStringList> FQueryDefParameters;
     std::unique_ptr<TStringList> FQueryDefSQLText;
-    int FTableType = 2;
+    int FTableType = dao::dbOpenDynaset;
     int FLockType = 3;
     TOOSet FOpenOptions;
     String FIndexName;

@@ -56,7 +56,7 @@ void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 {
     int mode = 0;
     IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
-    if (mode != 0) return;
+    if (mode != dao::dbEditNone) return;
     IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
     if (RefreshTable) IgnoreFailure([&] { DaoRefresh(); });
     else IgnoreFailure([&] { Resync({}); });
@@ -93,7 +93,7 @@ void TDaoTable::InternalEdit()
     FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -111,7 +111,7 @@ void TDaoTable::InternalEdit()
 void TDaoTable::InternalInsert()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() == 1) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get("EditMode").AsInteger() == dao::dbEditInProgress) FRecordset.Call("CancelUpdate");
     });
     FDatabase->EngineIdle();
 }
@@ -119,7 +119,7 @@ void TDaoTable::InternalInsert()
 void TDaoTable::InternalCancel()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() != 0) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
     });
     delete FEditCopy;
     FEditCopy = nullptr;
@@ -184,8 +184,8 @@ void TDaoTable::CleanUpFailedPost(bool Inserting)
     IgnoreFailure([&] {
         int mode = FRecordset.Get("EditMode").AsInteger();
         if (Inserting) {
-            if (mode == 2) FRecordset.Call("CancelUpdate");
-        } else if (mode == 1) {
+            if (mode == dao::dbEditAdd) FRecordset.Call("CancelUpdate");
+        } else if (mode == dao::dbEditInProgress) {
             if (!FRecordset.Get("LockEdits").AsBoolean()) FRecordset.Call("CancelUpdate");
         } else {
             FRecordset.Call("Move", {0});
@@ -200,7 +200,7 @@ void TDaoTable::InternalPost()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     if (!inserting) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != 1) FRecordset.Call("Edit");
+            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
         } catch (EOleException&) {
             ShowStoredAfterFailedEdit(true);
             throw;
@@ -208,7 +208,7 @@ void TDaoTable::InternalPost()
     }
     for (;;) {
         try {
-            if (inserting && FRecordset.Get("EditMode").AsInteger() != 2) FRecordset.Call("AddNew");
+            if (inserting && FRecordset.Get("EditMode").AsInteger() != dao::dbEditAdd) FRecordset.Call("AddNew");
             WriteChangedFields(rec);
             FRecordset.Call("Update");
             break;
@@ -303,7 +303,7 @@ void TDaoTable::InternalDelete()
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
             // Another user deleted it already: the table shows what is left.
-            const bool gone = err.Number == 3167;
+            const bool gone = err.Number == dao::errRecordIsDeleted;
             if (!OnDeleteError && gone) {
                 DaoRefresh();
                 return;

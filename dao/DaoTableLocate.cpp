@@ -160,7 +160,7 @@ void TDaoTable::MoveToClone(const Variant& Clone, bool Centered)
     CursorPosChanged();
     DoBeforeScroll();
     int pos = -1;
-    if (FTableType != 1) pos = Clone.Get("AbsolutePosition").AsInteger();
+    if (FTableType != dao::dbOpenTable) pos = Clone.Get("AbsolutePosition").AsInteger();
     else pos = PositionOfBookmark(bm);
     GotoRecordsetBookmark(bm);
     FPosition = pos;
@@ -192,7 +192,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
     const int remembered = FPosition;
     if (FBookmarkable) {
         String index;
-        if (FTableType == 1) {
+        if (FTableType == dao::dbOpenTable) {
             TIndexDef* exact = nullptr;
             TIndexDef* prefix = nullptr;
             for (int i = 0; i < FDaoIndexDefs->Count(); ++i) {
@@ -217,8 +217,8 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
         Variant clone = FRecordset.Call("Clone");
         bool found = false;
         try {
-            bool useFind = FTableType != 1;
-            if (FTableType == 1) {
+            bool useFind = FTableType != dao::dbOpenTable;
+            if (FTableType == dao::dbOpenTable) {
                 if (index.empty()) DaoError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables");
                 std::vector<String> fields = StoredIndexFields(index);
                 // The key fields must be the index's leading fields; with a gap a
@@ -413,7 +413,7 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
     try {
         FRecordset.Put("Filter", BuildKeySQL(KeyFields, values));
         FDatabase->EngineIdle();
-        Variant snapshot = FRecordset.Call("OpenRecordset", {4, 2});
+        Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
         try {
             if (!(snapshot.Get("BOF").AsBoolean() && snapshot.Get("EOF").AsBoolean())) {
                 snapshot.Call("MoveFirst");

@@ -307,7 +307,7 @@ int32_t TDaoTable::CurrentBookmark()
     return DaoBookmarkToInt(FRecordset.Get("Bookmark"));
 }
 
-void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& Failed3167)
+void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
 {
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
@@ -331,17 +331,17 @@ void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool&
         DaoCacheValue(v, Type, Out);
         if (FEncrypterActive && (Type == ftString || blob) && !Out.IsNull()) Out.SetText(Decrypted(Out.Text()));
     } catch (EOleException& E) {
-        if (DaoErrorNumber() == 3167) Failed3167 = true;
+        if (DaoErrorNumber() == dao::errRecordIsDeleted) RecordGone = true;
         Out.Clear();
     } catch (...) {
         Out.Clear();
     }
 }
 
-String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& Failed3167)
+String TDaoTable::ReadFieldText(int Index, TFieldType Type, bool& RecordGone)
 {
     TDaoValue value;
-    ReadFieldValue(Index, Type, value, Failed3167);
+    ReadFieldValue(Index, Type, value, RecordGone);
     return value.Text();
 }
 
@@ -386,7 +386,7 @@ bool TDaoTable::LeftEditingForFetch()
 {
     const TDataSetState state = GetState();
     if (state != dsInsert && state != dsEdit) return false;
-    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != 1) return false;
+    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) return false;
     // A record is never fetched over one being edited: what was typed is
     // posted, an untouched record is given up, and this fetch answers no record.
     if (GetModified()) Post();
@@ -465,7 +465,7 @@ void TDaoTable::InternalLast()
         const int count = FRecordset.Get("RecordCount").AsInteger();
         FRecordset.Call("MoveNext");
         FPosition = count;
-        if (FTableType == 1 && (count > FHighestPosition || count < previous)) {
+        if (FTableType == dao::dbOpenTable && (count > FHighestPosition || count < previous)) {
             // The cursor stands after the last record: after as many as
             // the snapshot really holds.
             FHighestPosition = CheckedRecordCount(count);
@@ -479,7 +479,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
     // A table-type recordset's own count can lag behind after a crash; a
     // snapshot copy counts its records one by one.
     int counted = Reported;
-    Variant snapshot = FRecordset.Call("OpenRecordset", {4});
+    Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot});
     IgnoreFailure([&] { snapshot.Call("MoveLast"); });   // an empty snapshot has no last record
     IgnoreFailure([&] { counted = snapshot.Get("RecordCount").AsInteger(); });
     IgnoreFailure([&] { snapshot.Call("Close"); });
@@ -524,7 +524,7 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
         // its first record rather than on a row it could not reach; a record
         // deleted meanwhile first has the table read again.
         const TDaoErrRec error = GetLastDaoError();
-        if (error.Number == 3167) IgnoreFailure([&] { DaoRefresh(); });
+        if (error.Number == dao::errRecordIsDeleted) IgnoreFailure([&] { DaoRefresh(); });
         InternalFirst();
         CursorPosChanged();
         IgnoreFailure([&] { Resync({}); });
@@ -590,7 +590,7 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
     } catch (Exception&) {
         // A bookmark that cannot be reached is reported, never left on
         // another row; a record deleted meanwhile refreshes the table first.
-        if (DaoErrorNumber() == 3167) {
+        if (DaoErrorNumber() == dao::errRecordIsDeleted) {
             IgnoreFailure([&] { DaoRefresh(); });
             InternalFirst();
         }
@@ -633,7 +633,7 @@ int TDaoTable::PositionOfBookmark(int32_t Bookmark)
 {
     if (!UseGetRecNo) return -1;
     // Dynasets and snapshots know their position; a table-type recordset is walked.
-    if (FTableType != 1) {
+    if (FTableType != dao::dbOpenTable) {
         GotoRecordsetBookmark(Bookmark);
         return FRecordset.Get("AbsolutePosition").AsInteger();
     }
@@ -688,7 +688,7 @@ int TDaoTable::GetRecordCount()
         RestoreState(state);
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
-    } else if (FTableType == 1) {
+    } else if (FTableType == dao::dbOpenTable) {
         IgnoreFailure([&] {
             count = FRecordset.Get("RecordCount").AsInteger();
             if (count > FHighestPosition) count = CheckedRecordCount(count);
@@ -749,7 +749,7 @@ int TDaoTable::GetRecNo()
         CursorPosChanged();
         return found;
     }
-    if (FTableType != 1) {
+    if (FTableType != dao::dbOpenTable) {
         int pos = -1;
         IgnoreFailure([&] {
             UpdateCursorPos();
@@ -763,7 +763,7 @@ int TDaoTable::GetRecNo()
     }
     if (FPositionUnknown || rec->Position < -1) {
         IgnoreFailure([&] {
-            if (FTableType == 1) rec->Position = TablePositionOf(rec);
+            if (FTableType == dao::dbOpenTable) rec->Position = TablePositionOf(rec);
             else if (FBookmarkable && rec->Bookmark != 0) rec->Position = PositionOfBookmark(rec->Bookmark);
         });
         CursorPosChanged();

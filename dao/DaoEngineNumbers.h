@@ -1,0 +1,21 @@
+#pragma once
+// The engine's numbers the components pass to it or react to, named once.
+
+namespace dao {
+
+// Recordset types, as OpenRecordset takes them and TableType holds them.
+constexpr int dbOpenTable = 1;          // the stored table itself, with its indexes
+constexpr int dbOpenDynaset = 2;        // an updatable view of rows by key
+constexpr int dbOpenSnapshot = 4;       // a read-only copy
+constexpr int dbOpenForwardOnly = 8;    // a read-only copy walked once
+constexpr int dbOpenDynamic = 16;       // ODBC connections only
+
+// A recordset's EditMode.
+constexpr int dbEditNone = 0;
+constexpr int dbEditInProgress = 1;     // Edit called, not yet updated
+constexpr int dbEditAdd = 2;            // AddNew called, not yet updated
+
+// The engine's error number for a record another recordset deleted meanwhile.
+constexpr int errRecordIsDeleted = 3167;
+
+}  // namespace dao
