@@ -155,9 +155,14 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             }
             case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
             case ftFloat: case ftCurrency: case ftBCD: {
-                // A text that does not convert is sent as 0, never as the field before's value.
+                // A text that does not convert goes to the engine as it is, which
+                // refuses it with its conversion error: never 0, never the value
+                // of the field written before.
                 native.clear();
-                cached.Native(type, false, native);
+                if (!cached.Native(type, false, native)) {
+                    value = cached.Text();
+                    break;
+                }
                 if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
                 else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);
                 else if (type == ftSmallint) value = static_cast<int>(ValueBufferAs<int16_t>(native));

@@ -220,9 +220,11 @@ bool DaoTextToNative(const String& Text, TFieldType Type, bool Guid, TValueBuffe
         if (!s.empty() && s[0] == '=') s.erase(0, 1);
         String l = LowerCase(s);
         int16_t v;
+        int n = 0;
         if (l == "false" || l == "no" || l == "off") v = 0;
         else if (l == "true" || l == "yes" || l == "on" || l == "-1") v = 1;
-        else v = static_cast<int16_t>(StrToIntDef(s, 0));
+        else if (TryStrToInt(s, n)) v = static_cast<int16_t>(n);
+        else return false;   // not a Yes/No value: the engine decides
         PutNative(Out, v);
         return true;
     }

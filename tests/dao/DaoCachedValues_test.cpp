@@ -2,6 +2,7 @@
 // the same value read back from the engine are cached as, that both read
 // back as the value itself, and how cached texts of other forms are read.
 
+#include <functional>
 #include <memory>
 
 #include "dao/DaoTableInternal.h"
@@ -134,22 +135,44 @@ TEST_F(DaoCachedValuesTest, ChangedValuesAreReadAsChanged)
     EXPECT_EQ(8, table->FieldByName("Num")->GetAsInteger());
 }
 
-// A cached number that does not convert (a default text of another form) is
-// posted as 0, never as the value of the field written before it.
-TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsNeverPostedAsAnotherFieldsValue)
+// A default text that does not convert is handed to the engine as text,
+// which refuses it: it is never posted as 0, nor as the value of the field
+// written before it. A typed text the field cannot take never reaches the table.
+TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsRefusedByTheEngine)
 {
-    table->Append();
-    table->FieldByName("Amount")->SetAsFloat(0.25);
-    TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
-    const size_t elev = static_cast<size_t>(table->FieldByName("Elev")->GetFieldNo() - 1);
-    rec->Values[elev].SetText("abc");
-    rec->Changed[elev] = 1;
-    table->Post();
-    table->Close();
-    table->Open();
-    table->Last();
-    EXPECT_EQ(0.25, table->FieldByName("Amount")->GetAsFloat());
-    EXPECT_EQ(0.0, table->FieldByName("Elev")->GetAsFloat());
+    struct Case {
+        const char* Name;
+        std::function<TField*(TDaoTable*)> Make;
+        const char* Typed;
+    };
+    const Case cases[] = {
+        {"Elev", [](TDaoTable* T) -> TField* { return new TFloatField(T); }, "floating point"},
+        {"Num", [](TDaoTable* T) -> TField* { return new TSmallintField(T); }, "integer"},
+        {"Amount", [](TDaoTable* T) -> TField* { return new TCurrencyField(T); }, "floating point"},
+        {"Flag", [](TDaoTable* T) -> TField* { return new TBooleanField(T); }, "boolean"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDaoTable* t = NewTable("", "Kinds");
+        auto* amount = new TCurrencyField(t);
+        amount->SetFieldName(std::string(c.Name) == "Amount" ? "Elev" : "Amount");
+        amount->SetDataSet(t);
+        TField* f = c.Make(t);
+        f->SetFieldName(c.Name);
+        f->DefaultExpression = "'abc'";
+        f->SetDataSet(t);
+        t->Open();
+        t->Append();
+        amount->SetAsFloat(0.25);
+        EXPECT_EQ("EOleException: Data type conversion error.", ErrorOf([&] { t->Post(); }));
+        t->Cancel();
+        EXPECT_EQ(0, t->GetRecordCount());
+        t->Append();
+        EXPECT_EQ("EDatabaseError: 'abc' is not a valid " + String(c.Typed) + " value for field '" + c.Name + "'",
+                  ErrorOf([&] { f->SetAsString("abc"); }));
+        t->Cancel();
+        delete t;
+    }
 }
 
 // Another table on the same rows reads an edit once it fetches the record
