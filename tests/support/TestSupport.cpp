@@ -48,8 +48,13 @@ std::string SourceDir()
 
 std::string ProgramDir()
 {
-    const char* v = std::getenv("LORVANE_PROGRAM_DIR");
-    return v ? v : "bin";
+    if (const char* v = std::getenv("LORVANE_PROGRAM_DIR")) return v;
+    // Run by hand from any folder: test programs are built into <build>/tests
+    // and the program's files into <build>/bin.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "bin";
+    return (self.parent_path().parent_path() / "bin").string();
 }
 
 EnvScope::EnvScope(const char* name, const std::optional<std::string>& value) : name_(name)
