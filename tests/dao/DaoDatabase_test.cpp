@@ -7,6 +7,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/classes/Registry.h"
 
 using namespace daotest;
 
@@ -273,4 +274,78 @@ TEST_F(DaoDatabaseTest, QueryDefinitionsAndLastError)
     TDaoErrRec e = db->GetLastDaoError();
     EXPECT_NE(0, e.Number);
     EXPECT_FALSE(e.Description.empty());
+}
+
+using DaoDatabaseSeededTest = DaoSeededFixture;
+
+// A table the rollback has no saved place for stays on the record it shows;
+// one with a saved place goes back to it.
+TEST_F(DaoDatabaseSeededTest, RollbackLeavesUntrackedTablesOnTheirRecord)
+{
+    enum Setup { TrackingOff, RenamedAfterBegin, Tracked };
+    struct Case {
+        const char* Name;
+        Setup How;
+        int Expected;   // RecNo after the rollback
+    };
+    const Case cases[] = {
+        {"tracking off", TrackingOff, 3},
+        {"missing from the saved places", RenamedAfterBegin, 3},
+        {"tracked", Tracked, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.How == TrackingOff) {
+            db->Disconnect();
+            db->SetTrackTransactions(false);
+            Connect();
+        }
+        TDaoTable* t = NewTable("layers", "Layer");
+        t->Open();
+        t->SetRecNo(2);
+        db->BeginTrans();
+        if (c.How == RenamedAfterBegin) t->SetName("layersRenamed");
+        t->SetRecNo(3);
+        Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK9\", 9)");
+        db->RollbackTrans();
+        EXPECT_EQ(c.Expected, t->GetRecNo());
+        EXPECT_EQ(4, t->GetRecordCount());
+        delete t;
+        if (c.How == TrackingOff) {
+            db->Disconnect();
+            db->SetTrackTransactions(true);
+            Connect();
+        }
+    }
+}
+
+// Detecting the file's version sets it as the Version property does: the
+// list of formats follows the version, and refreshing it adds "Access" and
+// "ODBC" once only.
+TEST_F(DaoDatabaseSeededTest, DetectedVersionRefreshesTheFormats)
+{
+    db->Disconnect();
+    RegisterEngineClassKey("DAO.DBEngine.120");
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.CreateKey("SOFTWARE\\Microsoft\\Office\\12.0\\Access Connectivity Engine\\ISAM Formats\\Excel 12.0");
+    }
+    const std::string file = dir.File("ace.accdb");
+    std::string head(160, '\0');
+    head.replace(13, 3, "ACE");
+    head.replace(156, 2, "4.");
+    testsupport::WriteFileBytes(file, head);
+    ASSERT_EQ("3.6", db->GetVersion());
+    db->DetectMdbVersion(file);
+    EXPECT_EQ("12.0", db->GetVersion());
+    auto types = [&] {
+        String out;
+        for (int i = 0; i < db->DatabaseTypes()->GetCount(); ++i) out += db->DatabaseTypes()->Get(i) + ";";
+        return out;
+    };
+    EXPECT_EQ("Access;ODBC;Excel 12.0;", types());
+
+    db->SetVersion("3.5");   // no formats registered for it: the list stays
+    EXPECT_EQ("Access;ODBC;Excel 12.0;", types());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "platform/daoengine/JetSchema.h"
 #include "platform/db/Fields.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 namespace daotest {
@@ -184,6 +186,37 @@ protected:
     std::string path;
     std::unique_ptr<TComponent> owner;
     TDaoDatabase* db = nullptr;
+};
+
+// The test database with a table of GUIDs beside the shared ones, four layers
+// and three kinds of record already in it.
+class DaoSeededFixture : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        // The shared schema plus a table with a GUID column.
+        jet::Schema schema = jet::ParseSchema(std::string(kSchema) + "\ntable Tagged\n  field Tag GUID\n  field Label Text 20\n");
+        schema.password = kPassword;
+        std::filesystem::remove(path);
+        jet::WriteDatabase(schema, path);
+        Connect();
+        const std::pair<const char*, double> layers[] = {{"ZK1", 1.5}, {"ZK1", 3.0}, {"ZK3", 2.0}, {"ZK1", 0.5}};
+        for (const auto& [hole, depth] : layers)
+            Exec(String("INSERT INTO Layer (ZKNumber, FCDepth, FCName) VALUES (\"") + hole + "\", " +
+                 FloatToStr(depth) + ", \"c\")");
+        const std::pair<const char*, double> kinds[] = {{"b", 20.0}, {"a", 10.0}, {"c", 30.0}};
+        for (const auto& [name, elev] : kinds)
+            Exec(String("INSERT INTO Kinds (Name, Elev) VALUES (\"") + name + "\", " + FloatToStr(elev) + ")");
+    }
+
+    TDaoTable* OpenTableType(const String& Name, const String& TableName)
+    {
+        TDaoTable* t = NewTable(Name, TableName);
+        t->SetTableType(dao::dbOpenTable);
+        t->Open();
+        return t;
+    }
 };
 
 }  // namespace daotest

@@ -7,6 +7,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/db/Params.h"
 
 using namespace daotest;
 
@@ -227,4 +228,109 @@ TEST_F(DaoLocateTest, IndexDefinitionsReadAndWritten)
     kinds->Close();
     kinds->Open();
     EXPECT_EQ(3, kinds->GetDaoIndexDefs()->Count());
+}
+
+using DaoLocateSeededTest = DaoSeededFixture;
+
+// The index named by IndexName is sought on even when the definitions do
+// not list it, whether they are empty or simply lack it.
+TEST_F(DaoLocateSeededTest, LocateSeeksOnTheNamedIndexOutsideTheDefinitions)
+{
+    struct Case {
+        const char* Table;
+        const char* Index;
+        bool ClearAll;        // else only the named index is dropped from the definitions
+        bool AutoFindIndex;
+        const char* Key;
+        Variant Value;
+        const char* Field;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Layer", "PrimaryKey", true, true, "ID", Variant(3), "FCDepth", "2"},
+        {"Layer", "PrimaryKey", true, false, "ID", Variant(2), "FCDepth", "3"},
+        {"Kinds", "PrimaryKey", false, true, "ID", Variant(2), "Name", "a"},
+        {"Kinds", "ByName", false, false, "Name", Variant("c"), "Elev", "30"},
+        {"Kinds", "ByElevDown", true, true, "Elev", Variant(20.0), "Name", "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.Table) + "/" + c.Index);
+        TDaoTable* t = OpenTableType("", c.Table);
+        t->AutoFindIndex = c.AutoFindIndex;
+        t->SetIndexName(c.Index);
+        if (c.ClearAll) t->GetDaoIndexDefs()->Clear();
+        else t->GetDaoIndexDefs()->Delete(t->GetDaoIndexDefs()->IndexOf(c.Index));
+        EXPECT_TRUE(t->Locate(c.Key, c.Value, {}));
+        EXPECT_EQ(c.Expected, t->FieldByName(c.Field)->GetAsString());
+        delete t;
+    }
+}
+
+TEST_F(DaoLocateSeededTest, LocateOnATableTypeWithoutAnyIndexIsRefused)
+{
+    TDaoTable* t = OpenTableType("", "Layer");
+    t->GetDaoIndexDefs()->Clear();
+    EXPECT_EQ("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables",
+              MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+}
+
+// Keys that are not the leading fields of the named index are searched instead of sought.
+TEST_F(DaoLocateSeededTest, LocateOnTheNamedIndexWithAKeyOutsideItSearches)
+{
+    TDaoTable* t = OpenTableType("", "Layer");
+    t->GetDaoIndexDefs()->Clear();
+    t->SetIndexName("PrimaryKey");
+    EXPECT_TRUE(t->Locate("FCDepth", Variant(0.5), {}));
+    EXPECT_EQ(4, t->FieldByName("ID")->GetAsInteger());
+}
+
+// A named index the stored table lacks is the engine's error, not a silent miss.
+TEST_F(DaoLocateSeededTest, LocateOnAMissingNamedIndexRaises)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    t->SetTableType(1);
+    t->SetIndexName("NoSuchIndex");   // opening ignores an index the recordset refuses
+    t->Open();
+    t->GetDaoIndexDefs()->Clear();
+    EXPECT_NE("<no error>", MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+}
+
+// Key and parameter texts are built for the types a recordset gives its
+// fields; a field or parameter of another text type is not quoted as text.
+TEST_F(DaoLocateSeededTest, KeyAndParameterTextsOfOtherTextTypes)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    auto* wide = new TWideStringField(t);
+    wide->SetFieldName("ZKNumber");
+    wide->SetDataSet(t);
+    t->Open();
+    std::vector<String> values{"ZK1"};
+    EXPECT_EQ("Unable to build Key SQL!", MessageOf([&] { t->BuildKeySQL("ZKNumber", values); }));
+    EXPECT_EQ("Unable to build Lookup Key SQL!", MessageOf([&] { t->BuildLookupSQL("ZKNumber", values, {}); }));
+
+    const TFieldType types[] = {ftFixedChar, ftWideString, ftFmtMemo};
+    for (TFieldType type : types) {
+        t->SetSQLText("x=:p");
+        TParam* p = t->GetParams()->ParamByName("p");
+        p->SetAsString("ab");
+        p->DataType = type;
+        EXPECT_EQ("x=ab\r\n", t->ExpandParams(t->GetSQL()->GetText())) << FieldTypeName(type);
+    }
+}
+
+// The marker pair in a date key text is dropped before the text is read.
+TEST_F(DaoLocateSeededTest, DateKeyTextDropsTheMarkerPair)
+{
+    TFormatSettings old = FormatSettings();
+    TFormatSettings dotted = old;
+    dotted.DateSeparator = '.';
+    dotted.ShortDateFormat = "yyyy.M.d";
+    SetFormatSettings(dotted);
+    TDaoTable* t = NewTable("", "Kinds");
+    t->Open();
+    std::vector<String> values{"2020\xE3\x2E.12.31"};
+    String sql = MessageOf([&] { values.front() = t->BuildKeySQL("Day", values); });
+    SetFormatSettings(old);
+    EXPECT_EQ("<no error>", sql);
+    EXPECT_EQ("([Day]  = #12/31/2020#)", values.front());
 }

@@ -9,6 +9,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/win/MessageQueue.h"
 
 using namespace daotest;
 
@@ -328,4 +330,27 @@ TEST_F(DaoStreamTest, ATableEmptiedThroughAnotherTableWritesNoHeaderWithoutRecor
     EXPECT_EQ("", Hex(image));
     kinds->WriteTableStreamFile(file);
     EXPECT_FALSE(FileExists(file));
+}
+
+using DaoStreamSeededTest = DaoSeededFixture;
+
+// With ProcessMessages the export pumps the application's queue as it goes.
+TEST_F(DaoStreamSeededTest, ExportPumpsMessagesOnlyWhenAsked)
+{
+    StartControls();
+    for (bool pump : {false, true}) {
+        SCOPED_TRACE(pump ? "pumping" : "not pumping");
+        TDaoTable* t = NewTable("", "Layer");
+        t->ProcessMessages = pump;
+        t->Open();
+        const UINT marker = WM_USER + 77;
+        PostMessage(0, marker, 0, 0);
+        TMemoryStream stream;
+        t->WriteTableStream(&stream);
+        EXPECT_GT(stream.GetSize(), 0);
+        MSG msg;
+        EXPECT_EQ(!pump, PeekMessage(&msg, reinterpret_cast<HWND>(-1), marker, marker, PM_REMOVE));
+        delete t;
+    }
+    StopControls();
 }

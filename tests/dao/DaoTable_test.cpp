@@ -1,6 +1,9 @@
-// The dataset component: opening and its refusals, navigation and counts,
-// bookmarks, editing, blob streams, sort, parameters, SQL execution.
+// The dataset component: opening and its refusals, the source properties that
+// displace one another, display rules of special fields, stored-query
+// outputs, navigation and counts, bookmarks, editing, blob streams, sort,
+// parameters, SQL execution.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -10,6 +13,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/controls/Forms.h"
+#include "platform/ole/Automation.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -502,4 +506,269 @@ TEST_F(DaoTableTest, AStreamedOpenThatFailsGoesToTheApplicationsHandler)
     Application->OnException = [&](TObject*, const Exception& E) { seen.push_back(E.ClassName() + ": " + E.Message); };
     EXPECT_EQ("<no error>", ErrorOf(loadMissingTable));
     EXPECT_EQ(std::vector<String>{expected}, seen);
+}
+
+using DaoTableSeededTest = DaoSeededFixture;
+
+// Any SQL text, even blanks only, displaces the table name, the index and
+// the stored query, whether the table is open or not.
+TEST_F(DaoTableSeededTest, SqlDisplacesTheOtherSources)
+{
+    struct Case {
+        const char* Name;
+        bool Open;
+        const char* Sql;
+    };
+    const Case cases[] = {
+        {"closed", false, "Select ZKNumber from Layer"},
+        {"open", true, "Select ZKNumber from Layer"},
+        {"closed, blanks only", false, "  "},
+        {"open, blanks only", true, " \r\n "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDaoTable* t = NewTable("", "Layer");
+        t->SetTableType(1);
+        t->SetIndexName("PrimaryKey");
+        if (c.Open) {
+            t->Open();
+            ASSERT_GE(t->GetDaoIndexDefs()->Count(), 1);
+        }
+        t->SetSQLText(c.Sql);
+        EXPECT_EQ("", t->GetTableName());
+        EXPECT_EQ("", t->GetIndexName());
+        EXPECT_EQ(0, t->GetDaoIndexDefs()->Count());
+        if (!c.Open) {
+            EXPECT_EQ(0, t->GetFieldDefs()->Count());
+        }
+        delete t;
+    }
+}
+
+// An open table keeps working on its recordset and opens next from the SQL.
+TEST_F(DaoTableSeededTest, SqlSetWhileOpenTakesEffectAtTheNextOpening)
+{
+    TDaoTable* t = NewTable("", "Layer");
+    t->Open();
+    t->SetSQLText("Select ZKNumber from Layer where FCDepth > 1");
+    EXPECT_EQ(4, t->GetRecordCount());
+    EXPECT_EQ("c", t->FieldByName("FCName")->GetAsString());
+    t->Close();
+    t->Open();
+    EXPECT_EQ(1, t->GetFieldDefs()->Count());
+    EXPECT_EQ(3, t->GetRecordCount());
+}
+
+TEST_F(DaoTableSeededTest, ShowGuidShowsAndTakesTheBracedText)
+{
+    const String guid = "{12345678-9ABC-DEF0-1234-56789ABCDEF0}";
+    TDaoTable* t = NewTable("tags", "Tagged");
+    t->SetShowGUID(true);
+    t->Open();
+    TField* tag = t->FieldByName("Tag");
+    EXPECT_GE(tag->GetDisplayWidth(), 38);
+    t->Append();
+    tag->SetText("{12345678-9abc-def0-1234-56789abcdef0}");
+    t->FieldByName("Label")->SetAsString("one");
+    t->Post();
+    EXPECT_EQ(guid, tag->GetDisplayText());
+    EXPECT_EQ(guid, tag->GetText());
+    EXPECT_EQ(16, static_cast<int>(tag->GetAsString().size()));
+
+    // Texts that are not a braced GUID are refused and change nothing.
+    t->Edit();
+    for (const char* bad : {"12345678-9ABC-DEF0-1234-56789ABCDEF0", "{12345678-9ABC-DEF0-1234-56789ABCDEFG}", "xyz"})
+        EXPECT_ANY_THROW(tag->SetText(bad)) << bad;
+    t->Cancel();
+    EXPECT_EQ(guid, tag->GetDisplayText());
+
+    // Turning it off opens the table again, showing the field as plain bytes.
+    t->Next();
+    t->SetShowGUID(false);
+    EXPECT_TRUE(t->GetActive());
+    EXPECT_FALSE(t->GetShowGUID());
+    EXPECT_NE(guid, t->FieldByName("Tag")->GetDisplayText());
+    EXPECT_EQ("one", t->FieldByName("Label")->GetAsString());
+    t->SetShowGUID(true);
+    EXPECT_EQ(guid, t->FieldByName("Tag")->GetDisplayText());
+}
+
+TEST_F(DaoTableSeededTest, CachedMemoShowsItsFirstLine)
+{
+    TDaoTable* t = NewTable("kinds", "Kinds");
+    t->Open();
+    t->Edit();
+    t->FieldByName("Note")->SetAsString("first line\r\nsecond line");
+    t->Post();
+    EXPECT_EQ("(MEMO)", t->FieldByName("Note")->GetDisplayText());
+    t->SetCacheMemos(true);
+    TField* note = t->FieldByName("Note");
+    EXPECT_EQ("first line", note->GetDisplayText());
+    EXPECT_EQ("first line\r\nsecond line", note->GetText());
+    EXPECT_GE(note->GetDisplayWidth(), 30);
+    t->SetCacheMemos(false);
+    EXPECT_EQ("(MEMO)", t->FieldByName("Note")->GetDisplayText());
+}
+
+// Naming a table or a stored query empties SQL and with it the parameters;
+// an empty stored-query name leaves no query text behind.
+TEST_F(DaoTableSeededTest, OtherSourcesEmptySqlAndItsParameters)
+{
+    db->CreateQueryDef("deepLayers", "Select * from Layer where FCDepth > 1");
+    TDaoTable* t = NewTable("", "");
+    const std::function<void()> displace[] = {
+        [&] { t->SetTableName("Layer"); },
+        [&] { t->SetQueryDefName("deepLayers"); },
+    };
+    for (const auto& setSource : displace) {
+        t->SetSQLText("Select * from Layer where ZKNumber=:ZK");
+        ASSERT_EQ(1, t->GetParams()->Count());
+        setSource();
+        EXPECT_EQ(0, t->GetSQL()->GetCount());
+        EXPECT_EQ(0, t->GetParams()->Count());
+    }
+    EXPECT_NE("", Trim(t->GetQueryDefSQLText()->GetText()));
+    t->SetQueryDefName("");
+    EXPECT_EQ("", t->GetQueryDefSQLText()->GetText());
+}
+
+namespace {
+
+// A stored query's parameter as the engine describes it.
+class TParamStandIn : public IDispatchObject {
+public:
+    TParamStandIn(int Direction, const Variant& Value) : FDirection(Direction), FValue(Value) {}
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs&, const Variant& Value) override
+    {
+        if (SameText(Name, "Direction")) return Variant(FDirection);
+        if (!SameText(Name, "Value")) throw Exception("Unknown name: " + Name);
+        if (Kind == TDispatchKind::Put) FValue = Value;
+        return FValue;
+    }
+
+private:
+    int FDirection;
+    Variant FValue;
+};
+
+using TParamList = std::vector<std::shared_ptr<TParamStandIn>>;
+
+class TParamListStandIn : public IDispatchObject {
+public:
+    explicit TParamListStandIn(std::shared_ptr<TParamList> List) : FList(std::move(List)) {}
+    Variant Invoke(const String& Name, TDispatchKind, TDispatchArgs& Args, const Variant&) override
+    {
+        if (SameText(Name, "Count")) return Variant(static_cast<int>(FList->size()));
+        if (SameText(Name, "Item")) return Variant(std::shared_ptr<IDispatchObject>(FList->at(Args[0].AsInteger())));
+        throw Exception("Unknown name: " + Name);
+    }
+
+private:
+    std::shared_ptr<TParamList> FList;
+};
+
+// The engine as it is, except that every stored query has the parameters
+// the test gives it.
+class TQueryParamsOverlay : public IDispatchObject {
+public:
+    TQueryParamsOverlay(std::shared_ptr<IDispatchObject> Inner, std::shared_ptr<TParamList> Params,
+                        std::shared_ptr<std::vector<String>> Members)
+        : FInner(std::move(Inner)), FParams(std::move(Params)), FMembers(std::move(Members))
+    {
+    }
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+    {
+        if (SameText(Name, "Parameters") && FInner->DispatchSource() == "DAO.QueryDef")
+            return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TParamListStandIn>(FParams)));
+        FMembers->push_back(Name);
+        std::vector<Variant> args;
+        for (int i = 0; i < Args.Count(); ++i) args.push_back(Inner(Args[i]));
+        Variant result = DispatchInvoke(*FInner, Name, Kind, args, Inner(Value));
+        if (VarType(result) != varDispatch) return result;
+        return Variant(std::shared_ptr<IDispatchObject>(std::make_shared<TQueryParamsOverlay>(result.AsDispatch(), FParams, FMembers)));
+    }
+    String DispatchSource() const override { return FInner->DispatchSource(); }
+
+private:
+    // Objects handed back to the engine go as the engine made them.
+    static Variant Inner(const Variant& V)
+    {
+        auto* overlay = VarType(V) == varDispatch ? dynamic_cast<TQueryParamsOverlay*>(V.AsDispatch().get()) : nullptr;
+        return overlay ? Variant(overlay->FInner) : V;
+    }
+
+    std::shared_ptr<IDispatchObject> FInner;
+    std::shared_ptr<TParamList> FParams;
+    std::shared_ptr<std::vector<String>> FMembers;   // the members asked of the engine, in order
+};
+
+class DaoEngineOverlayTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        delete db;
+        auto list = params;
+        auto log = members;
+        RegisterOleClass("DAO.DBEngine.36",
+                         [list, log] { return std::make_shared<TQueryParamsOverlay>(NewDaoEngine("3.6"), list, log); });
+        db = new TDaoDatabase(owner.get());
+        db->SetName("DB");
+        db->Loaded();
+        Connect();
+        db->CreateQueryDef("layersOf", "Select * from Layer");
+    }
+
+    std::shared_ptr<TParamList> params = std::make_shared<TParamList>();
+    std::shared_ptr<std::vector<String>> members = std::make_shared<std::vector<String>>();
+};
+
+}  // namespace
+
+// After a stored query opens, the values of its output, input-output and
+// return parameters are kept: one value alone, several as an array.
+TEST_F(DaoEngineOverlayTest, OutputParameterValuesAreKept)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, Variant>> Params;   // direction, value before opening
+        const char* Inputs;                            // the QueryDefParameters lines
+        const char* Expected;                          // the kept values, "|" between array items
+    };
+    const Case cases[] = {
+        {"inputs only", {{1, Variant()}}, "5", ""},
+        {"one output", {{1, Variant()}, {2, Variant(7)}}, "5", "7"},
+        {"several", {{1, Variant()}, {2, Variant(7)}, {3, Variant(1)}, {4, Variant(9)}}, "5\nNULL", "7|NULL|9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        params->clear();
+        for (const auto& [direction, value] : c.Params) params->push_back(std::make_shared<TParamStandIn>(direction, value));
+        TDaoTable* t = NewTable("", "");
+        t->SetQueryDefName("layersOf");
+        t->GetQueryDefParameters()->SetText(c.Inputs);
+        t->Open();
+        const Variant& kept = t->GetQueryDefOutputs();
+        auto text = [](const Variant& V) { return VarIsNull(V) ? String("NULL") : VarToStr(V); };
+        String got;
+        if (VarIsArray(kept)) {
+            for (int i = VarArrayLowBound(kept, 1); i <= VarArrayHighBound(kept, 1); ++i)
+                got += (got.empty() ? "" : "|") + text(kept[i]);
+        } else if (!VarIsEmpty(kept)) {
+            got = text(kept);
+        }
+        EXPECT_EQ(c.Expected, got);
+        delete t;
+    }
+}
+
+// A table-type table reads its record count as it opens.
+TEST_F(DaoEngineOverlayTest, TableTypeReadsItsRecordCountWhenOpening)
+{
+    Exec("INSERT INTO Layer (ZKNumber, FCDepth, FCName) VALUES (\"ZK1\", 1.5, \"c\")");
+    TDaoTable* t = NewTable("", "Layer");
+    t->SetTableType(1);
+    members->clear();
+    t->Open();
+    EXPECT_NE(members->end(), std::find(members->begin(), members->end(), String("RecordCount")));
 }

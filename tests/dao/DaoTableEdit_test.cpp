@@ -19,7 +19,7 @@ int HelpOf(int Number) { return 5000000 + Number; }
 
 // Five boreholes, ZK1 to ZK5 at depths 10 to 50, and a table of two text
 // fields of which only the first takes empty strings.
-class DaoEditGapsTest : public DaoFixture {
+class DaoTableEditTest : public DaoFixture {
 protected:
     void SetUp() override
     {
@@ -107,7 +107,7 @@ String Outcome(F&& Body)
 
 // ---- emptying a table --------------------------------------------------------------------------------------------
 
-TEST_F(DaoEditGapsTest, EmptyingATableDeletesEachRecordThroughTheDataset)
+TEST_F(DaoTableEditTest, EmptyingATableDeletesEachRecordThroughTheDataset)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
@@ -125,7 +125,7 @@ TEST_F(DaoEditGapsTest, EmptyingATableDeletesEachRecordThroughTheDataset)
 
 // A table filtered by the program loses only the records the filter shows;
 // the hidden ones stay stored.
-TEST_F(DaoEditGapsTest, EmptyingAFilteredTableKeepsTheHiddenRecords)
+TEST_F(DaoTableEditTest, EmptyingAFilteredTableKeepsTheHiddenRecords)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
     static_cast<TDataSet*>(t)->SetOnFilterRecord([](TDataSet* D, bool& Accept) { Accept = D->FieldByName("Depth")->GetAsFloat() > 25; });
@@ -137,7 +137,7 @@ TEST_F(DaoEditGapsTest, EmptyingAFilteredTableKeepsTheHiddenRecords)
 }
 
 // A record another table deleted meanwhile does not stop the emptying.
-TEST_F(DaoEditGapsTest, EmptyingStepsOverARecordDeletedElsewhere)
+TEST_F(DaoTableEditTest, EmptyingStepsOverARecordDeletedElsewhere)
 {
     TDaoTable* t = OnRecordDeletedElsewhere(3);
     t->First();
@@ -150,7 +150,7 @@ TEST_F(DaoEditGapsTest, EmptyingStepsOverARecordDeletedElsewhere)
 
 // A refused insert (a duplicate key): the event is asked once, with the
 // engine's help context; whatever it answers, no AddNew is left pending.
-TEST_F(DaoEditGapsTest, ARefusedInsertAsksThePostEventOnce)
+TEST_F(DaoTableEditTest, ARefusedInsertAsksThePostEventOnce)
 {
     struct TCase {
         bool WithEvent;
@@ -188,7 +188,7 @@ TEST_F(DaoEditGapsTest, ARefusedInsertAsksThePostEventOnce)
 }
 
 // Retry posts again what the event put right.
-TEST_F(DaoEditGapsTest, RetryPostsWhatThePostEventPutRight)
+TEST_F(DaoTableEditTest, RetryPostsWhatThePostEventPutRight)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
@@ -210,7 +210,7 @@ TEST_F(DaoEditGapsTest, RetryPostsWhatThePostEventPutRight)
 // once with the engine's help context and its fail raises the error, its
 // abort the silent abort. Either way the table stays browsing and shows what
 // is stored now, without the record.
-TEST_F(DaoEditGapsTest, DeletingOrEditingARecordDeletedElsewhere)
+TEST_F(DaoTableEditTest, DeletingOrEditingARecordDeletedElsewhere)
 {
     struct TCase {
         bool Delete;
@@ -250,7 +250,7 @@ TEST_F(DaoEditGapsTest, DeletingOrEditingARecordDeletedElsewhere)
 
 // Posting an edit the engine no longer holds, on a record another table
 // deleted: the error reaches the caller and the table shows what is stored now.
-TEST_F(DaoEditGapsTest, PostingALostEditOfARecordDeletedElsewhereRefreshes)
+TEST_F(DaoTableEditTest, PostingALostEditOfARecordDeletedElsewhereRefreshes)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
@@ -273,7 +273,7 @@ TEST_F(DaoEditGapsTest, PostingALostEditOfARecordDeletedElsewhereRefreshes)
 
 // A memo that cannot be read any more reads empty, and the table drops the
 // record that went away.
-TEST_F(DaoEditGapsTest, AMemoOfARecordDeletedElsewhereReadsEmptyAndRefreshes)
+TEST_F(DaoTableEditTest, AMemoOfARecordDeletedElsewhereReadsEmptyAndRefreshes)
 {
     Exec("INSERT INTO Kinds (Name, Note) VALUES (\"a\", \"first note\")");
     Exec("INSERT INTO Kinds (Name, Note) VALUES (\"b\", \"second note\")");
@@ -291,7 +291,7 @@ TEST_F(DaoEditGapsTest, AMemoOfARecordDeletedElsewhereReadsEmptyAndRefreshes)
 
 // A cleared text field is stored as an empty string where the field takes
 // one, else as null.
-TEST_F(DaoEditGapsTest, AClearedTextIsEmptyWhereTheFieldTakesEmptyStrings)
+TEST_F(DaoTableEditTest, AClearedTextIsEmptyWhereTheFieldTakesEmptyStrings)
 {
     TDaoTable* t = NewTable("tableN", "Notes");
     t->Open();
@@ -310,7 +310,7 @@ TEST_F(DaoEditGapsTest, AClearedTextIsEmptyWhereTheFieldTakesEmptyStrings)
 
 // The first record appended to an empty table is current after the post,
 // with the engine's bookmark of the new row.
-TEST_F(DaoEditGapsTest, AnAppendToAnEmptyTableStaysCurrentWithItsBookmark)
+TEST_F(DaoTableEditTest, AnAppendToAnEmptyTableStaysCurrentWithItsBookmark)
 {
     Exec("DELETE FROM Borehole");
     TDaoTable* t = NewTable("tableA", "Borehole");

@@ -60,7 +60,7 @@ private:
     int FOpenedAs;
 };
 
-class DaoRecordGapsTest : public DaoFixture {
+class DaoTableRecordsTest : public DaoFixture {
 protected:
     void SetUp() override
     {
@@ -106,7 +106,7 @@ protected:
 // A table-type recordset that miscounts its records: the count is taken
 // from a snapshot copy, at opening and whenever Last finds more records than
 // were known, with a warning when asked for.
-TEST_F(DaoRecordGapsTest, ATableThatMiscountsIsCountedFromASnapshot)
+TEST_F(DaoTableRecordsTest, ATableThatMiscountsIsCountedFromASnapshot)
 {
     for (bool warn : {true, false}) {
         SCOPED_TRACE(warn ? "warning" : "no warning");
@@ -133,7 +133,7 @@ TEST_F(DaoRecordGapsTest, ATableThatMiscountsIsCountedFromASnapshot)
 }
 
 // A count that agrees with the snapshot warns nobody.
-TEST_F(DaoRecordGapsTest, ACountThatAgreesIsNoWarning)
+TEST_F(DaoTableRecordsTest, ACountThatAgreesIsNoWarning)
 {
     TDaoTable* t = NewTable("", "Borehole");
     t->SetTableType(1);
@@ -147,7 +147,7 @@ TEST_F(DaoRecordGapsTest, ACountThatAgreesIsNoWarning)
 
 // The count leaves the recordset on the record the table shows, even when
 // the cursor had gone past the last record.
-TEST_F(DaoRecordGapsTest, TheCountReturnsToTheRecordShown)
+TEST_F(DaoTableRecordsTest, TheCountReturnsToTheRecordShown)
 {
     TDaoTable* t = OpenBoreholes(2);
     t->UseRecordCount = false;
@@ -161,7 +161,7 @@ TEST_F(DaoRecordGapsTest, TheCountReturnsToTheRecordShown)
 
 // A fetch asked for while a record is edited or inserted first ends that:
 // what was typed is posted, an untouched record is given up.
-TEST_F(DaoRecordGapsTest, AFetchWhileEditingEndsTheEdit)
+TEST_F(DaoTableRecordsTest, AFetchWhileEditingEndsTheEdit)
 {
     struct TCase {
         bool Insert;
@@ -197,7 +197,7 @@ TEST_F(DaoRecordGapsTest, AFetchWhileEditingEndsTheEdit)
 
 // Refresh keeps the record shown and reads it again; when that record is
 // gone the table reads its records again and stands at the same place.
-TEST_F(DaoRecordGapsTest, RefreshRereadsTheRecordShownOrReopens)
+TEST_F(DaoTableRecordsTest, RefreshRereadsTheRecordShownOrReopens)
 {
     TDaoTable* t = OpenBoreholes(2);
     t->SetRecNo(2);
@@ -216,7 +216,7 @@ TEST_F(DaoRecordGapsTest, RefreshRereadsTheRecordShownOrReopens)
 
 // A table-type recordset without bookmarks counts the place of a record it
 // has just added.
-TEST_F(DaoRecordGapsTest, ARecordNumberWithoutBookmarksIsCounted)
+TEST_F(DaoTableRecordsTest, ARecordNumberWithoutBookmarksIsCounted)
 {
     misreport->NoBookmarks = true;
     TDaoTable* t = OpenBoreholes(1);
@@ -232,7 +232,7 @@ TEST_F(DaoRecordGapsTest, ARecordNumberWithoutBookmarksIsCounted)
 }
 
 // A forward-only table has no count and numbers its records as it walks.
-TEST_F(DaoRecordGapsTest, AForwardOnlyTableNumbersRecordsAsItWalks)
+TEST_F(DaoTableRecordsTest, AForwardOnlyTableNumbersRecordsAsItWalks)
 {
     TDaoTable* t = OpenBoreholes(8);
     EXPECT_EQ(-1, t->GetRecordCount());
@@ -246,7 +246,7 @@ TEST_F(DaoRecordGapsTest, AForwardOnlyTableNumbersRecordsAsItWalks)
 
 // A count taken after records went away lowers what is known, so that Last
 // checks a count that has grown past it again.
-TEST_F(DaoRecordGapsTest, TheKnownCountFollowsEveryRecount)
+TEST_F(DaoTableRecordsTest, TheKnownCountFollowsEveryRecount)
 {
     TDaoTable* t = OpenBoreholes(1);
     t->UseRecordCount = false;
@@ -263,7 +263,7 @@ TEST_F(DaoRecordGapsTest, TheKnownCountFollowsEveryRecount)
 
 // The record shown was deleted through another table: moving from it reports
 // the engine's words and leaves the table on its first record.
-TEST_F(DaoRecordGapsTest, MovingFromARecordDeletedElsewhereGoesToTheFirstRecord)
+TEST_F(DaoTableRecordsTest, MovingFromARecordDeletedElsewhereGoesToTheFirstRecord)
 {
     TDaoTable* t = OpenBoreholes(2);
     t->SetRecNo(2);
