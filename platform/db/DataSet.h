@@ -12,6 +12,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/db/DB.h"
 #include "platform/db/FieldDefs.h"
+#include "platform/db/ValueBuffer.h"
 #include "platform/ole/Variant.h"
 
 class TStream;

@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/ValueBuffer.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace DBConsts;

@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/ValueBuffer.h"
 #include "platform/db/FieldsInternal.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/db/DB.h"
+#include "platform/db/ValueBuffer.h"
 
 namespace {
 
