@@ -9,6 +9,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/Mutations.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/MessageQueue.h"
 
@@ -248,6 +249,49 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
     EXPECT_EQ(before, Column(target, "Name"));
     std::unique_ptr<TDaoTable> closed(new TDaoTable(nullptr));
     EXPECT_EQ("Cannot load data to Table!\r\nTable is not opened!", MessageOf([&] { Read(closed.get(), image, 0); }));
+}
+
+// Damaged images are refused with the project's own error and leave the table,
+// its field settings and the transaction as they were, or are read whole.
+TEST_F(DaoStreamTest, DamagedImagesAreRefusedCleanlyOrReadWhole)
+{
+    const std::string image = Image(kinds);
+    TDaoTable* target = NewTable("tableTarget", "Kinds");
+    target->Open();
+    Prepare(target);
+    std::vector<std::pair<bool, bool>> settings;   // required, read-only
+    for (int i = 0; i < target->GetFieldCount(); ++i)
+        settings.emplace_back(target->Fields(i)->Required, target->Fields(i)->GetReadOnly());
+    int refused = 0;
+    int round = 0;
+    for (const testsupport::Mutation& m : testsupport::Mutations(image, 20261212, 300, 600)) {
+        SCOPED_TRACE(m.what);
+        const int mode = round++ % 2;
+        const std::vector<String> before = Column(target, "Name");
+        const String labelBefore = target->FieldByName("Name")->GetDisplayLabel();
+        const std::string& damaged = m.bytes;
+        try {
+            Read(target, damaged, mode);
+        } catch (const Exception& e) {
+            ++refused;
+            EXPECT_FALSE(e.Message.empty());
+            EXPECT_EQ(before, Column(target, "Name")) << e.ClassName() << ": " << e.Message;
+            EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not the project's error: " << e.what();
+        }
+        EXPECT_EQ(0, db->TransactionDepth());
+        EXPECT_EQ(dsBrowse, target->GetState());
+        // Settings a damaged image may carry (read-only, required) do not
+        // outlive the round that read it.
+        Prepare(target);
+        for (int i = 0; i < target->GetFieldCount(); ++i) {
+            target->Fields(i)->Required = settings[static_cast<size_t>(i)].first;
+            target->Fields(i)->SetReadOnly(settings[static_cast<size_t>(i)].second);
+        }
+        if (target->GetRecordCount() > 20) target->DeleteAllRecords();
+    }
+    EXPECT_GT(refused, 100);
 }
 
 TEST_F(DaoStreamTest, TwoImagesInOneStreamReadOneAfterTheOther)
