@@ -203,10 +203,6 @@ public:
     // ---- for the blob stream and the index definitions ---------------------------------------------
     const Variant& GetRecordset() const { return FRecordset; }
     bool HasBookmarks() const { return FBookmarkable; }
-    void ReopenInPlace();
-    struct TDaoRecord;
-    TDaoRecord* RecordOf(TRecordBuffer Buffer) const { return reinterpret_cast<TDaoRecord*>(Buffer); }
-    TRecordBuffer ActiveRecordBuffer() { return GetActiveRecBuf(); }
     void NotifyFieldChanged(TField* Field);
     void DaoRefresh();
 
@@ -244,6 +240,14 @@ protected:
 private:
     friend class TDaoIndexDefs;
     friend class TKBlobStream;
+    friend TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field);
+
+    // ---- record buffers (laid out in DaoTableInternal.h) ----------------------------------------------
+    struct TDaoRecord;
+    TDaoRecord* RecordOf(TRecordBuffer Buffer) const { return reinterpret_cast<TDaoRecord*>(Buffer); }
+    TRecordBuffer ActiveRecordBuffer() { return GetActiveRecBuf(); }
+    // Opens the recordset again with the current settings, keeping the record shown.
+    void ReopenInPlace();
 
     // ---- opening ----------------------------------------------------------------------------------
     void SetCacheOption(bool& Option, bool Value);

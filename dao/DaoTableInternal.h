@@ -69,6 +69,9 @@ struct TDaoTable::TDaoRecord {
     int32_t Bookmark = 0;
 };
 
+// The cached value of Field in the table's active record buffer.
+TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field);
+
 // Text forms used in conditions and parameters: dates as #mm/dd/yyyy# parts
 // whatever the locale, numbers with '.', GUIDs as {XXXXXXXX-...}.
 String DaoDateText(TDateTime Value, TFieldType Type);

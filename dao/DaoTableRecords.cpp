@@ -534,6 +534,13 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
     }
 }
 
+TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field)
+{
+    TDaoTable::TDaoRecord* rec = Table.RecordOf(Table.ActiveRecordBuffer());
+    assert(rec && Field->GetFieldNo() > 0 && static_cast<size_t>(Field->GetFieldNo()) <= rec->Values.size());
+    return rec->Values[static_cast<size_t>(Field->GetFieldNo() - 1)];
+}
+
 // ---- bookmarks -----------------------------------------------------------------------------------------
 
 void TDaoTable::RememberBookmark(int32_t Bookmark, int Position)

@@ -26,13 +26,11 @@ protected:
     // The cached text of Field in the active record buffer.
     String CachedText(const String& Field)
     {
-        TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
-        return rec->Values[static_cast<size_t>(table->FieldByName(Field)->GetFieldNo() - 1)].Text();
+        return DaoActiveValue(*table, table->FieldByName(Field)).Text();
     }
     void SetCachedText(const String& Field, const String& Text)
     {
-        TDaoTable::TDaoRecord* rec = table->RecordOf(table->ActiveRecordBuffer());
-        rec->Values[static_cast<size_t>(table->FieldByName(Field)->GetFieldNo() - 1)].SetText(Text);
+        DaoActiveValue(*table, table->FieldByName(Field)).SetText(Text);
     }
 
     TDaoTable* table = nullptr;
