@@ -905,8 +905,7 @@ void TDaoTable::InternalClose()
     if (!VarIsEmpty(FQueryDef)) IgnoreFailure([&] { FQueryDef.Call("Close"); });
     FQueryDef = Variant();
     if (FDatabase && !FClosedByDatabase && !FDatabase->ClosingTables()) FDatabase->UnregisterTable(this);
-    delete FEditCopy;
-    FEditCopy = nullptr;
+    FEditCopy.reset();
     ClearBookmarkMaps();
 }
 

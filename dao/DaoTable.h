@@ -367,7 +367,7 @@ private:
     std::unordered_map<int32_t, int> FBookmarkPositions;   // bookmark -> 0-based position
     int FMaxMappedPosition = -1;                           // highest position in the map
 
-    TDaoRecord* FEditCopy = nullptr;
+    std::unique_ptr<TDaoRecord> FEditCopy;   // the record as it was when the edit began
     bool FBulkMode = false;
     bool FBulkDelete = false;
     bool FJustPosted = false;

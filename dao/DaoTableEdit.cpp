@@ -64,9 +64,8 @@ void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 
 void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 {
-    delete FEditCopy;
-    FEditCopy = nullptr;
-    if (TRecordBuffer active = ActiveBuffer()) FEditCopy = new TDaoRecord(*RecordOf(active));
+    FEditCopy.reset();
+    if (TRecordBuffer active = ActiveBuffer()) FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(active));
     TDaoRecord* rec = RecordOf(Buffer);
     const size_t n = FFieldTypes.size();
     rec->Values.resize(n);
@@ -89,8 +88,7 @@ void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 
 void TDaoTable::InternalEdit()
 {
-    delete FEditCopy;
-    FEditCopy = new TDaoRecord(*RecordOf(ActiveBuffer()));
+    FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
             if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
@@ -121,8 +119,7 @@ void TDaoTable::InternalCancel()
     IgnoreFailure([&] {
         if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
     });
-    delete FEditCopy;
-    FEditCopy = nullptr;
+    FEditCopy.reset();
 }
 
 void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
@@ -264,8 +261,7 @@ void TDaoTable::InternalPost()
             --FPosition;
         });
     }
-    delete FEditCopy;
-    FEditCopy = nullptr;
+    FEditCopy.reset();
     FDatabase->EngineIdle();
     FJustPosted = true;
 }

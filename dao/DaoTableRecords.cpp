@@ -839,7 +839,7 @@ bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
     if (!FCursorOpen) return false;
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
     TRecordBuffer buf = GetActiveRecBuf();
-    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy);
+    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
     if (!buf) return false;
     TDaoRecord* rec = RecordOf(buf);
     int i = Field->GetFieldNo() - 1;
