@@ -1,7 +1,7 @@
 #pragma once
 // The vocabulary of datasets: field types, dataset states, data events, the
 // record-request protocol between TDataSet and its descendants, and the
-// database error helpers with the class library's English messages.
+// database error helpers with their English messages.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@ class TParam;
 class TParams;
 class Variant;
 
-// Field types in the class library's order: streams and descendants index
+// Field types in their fixed order: streams and descendants index
 // type-name tables by these numbers.
 enum TFieldType {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency,
@@ -36,7 +36,7 @@ enum TFieldType {
     ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
 };
 
-// The class library's name of a field type without the "ft" prefix
+// The name of a field type without the "ft" prefix
 // ("Integer", "String", ...).
 String FieldTypeName(TFieldType Type);
 
@@ -84,7 +84,7 @@ using TBookmark = std::vector<uint8_t>;
 // The same bytes held in a string, as the Bookmark property exchanges them.
 using TBookmarkStr = std::string;
 
-// The class library's time stamp: the day number counted so that
+// A time stamp: the day number counted so that
 // 30 December 1899 is day 693594, and the milliseconds since midnight.
 struct TTimeStamp {
     int32_t Time = 0;
@@ -103,12 +103,12 @@ using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
 // ---- errors ------------------------------------------------------------------
 // Raises EDatabaseError. With a named component the message reads
-// "<Name>: <message>", as the class library shows dataset errors.
+// "<Name>: <message>", so that the user sees which dataset failed.
 [[noreturn]] void DatabaseError(const String& Message, TComponent* Component = nullptr);
 [[noreturn]] void DatabaseErrorFmt(const String& Message, const std::vector<TVarRec>& Args,
                                    TComponent* Component = nullptr);
 
-// The class library's messages (Format patterns).
+// The dataset messages (Format patterns).
 namespace DBConsts {
 inline constexpr const char* SDataSetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* SDataSetOpen = "Cannot perform this operation on an open dataset";
