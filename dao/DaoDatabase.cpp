@@ -13,6 +13,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---- shared helpers ----------------------------------------------------------------------
@@ -148,7 +149,11 @@ TDaoDatabase::TDaoDatabase(TComponent* AOwner)
       FActiveTables(std::make_unique<TStringList>()), FTransactionPositions(std::make_unique<TStringList>())
 {
     InitCom();
-    try {
+    {
+        auto undo = OnFailure([&] {
+            FEngine = Variant();
+            DoneCom();
+        });
         ProbeDaoVersions();
         if (FDaoVersions->GetCount() == 0) DaoError(SNoDao);
         FVersion = FDaoVersions->Get(0);
@@ -160,10 +165,6 @@ TDaoDatabase::TDaoDatabase(TComponent* AOwner)
         FEngine.Put("DefaultType", FEngineType);
         FVersionDetails = FEngine.Get("Version").AsString();
         FVersionInfo = VersionInfoOf(FVersionDetails);
-    } catch (...) {
-        FEngine = Variant();
-        DoneCom();
-        throw;
     }
     FillDatabaseTypes();
     FillOdbcLists();
@@ -315,14 +316,15 @@ void TDaoDatabase::RebuildWith(T& Field, const T& Value, bool IgnoreRebuildFailu
     T old = Field;
     Field = Value;
     if (GetComponentState().Contains(csLoading)) return;
-    try {
-        CreateDaoWorkspace();
-    } catch (...) {
-        if (IgnoreRebuildFailure) return;
+    if (IgnoreRebuildFailure) {
+        IgnoreFailure([&] { CreateDaoWorkspace(); });
+        return;
+    }
+    auto undo = OnFailure([&] {
         Field = old;
         IgnoreFailure([&] { CreateDaoWorkspace(); });
-        throw;
-    }
+    });
+    CreateDaoWorkspace();
 }
 
 void TDaoDatabase::SetDatabase(const String& Value)
@@ -427,14 +429,12 @@ void TDaoDatabase::SetVersion(const String& Value)
     FVersion = v;
     FillDatabaseTypes();
     if (!GetComponentState().Contains(csLoading)) {
-        try {
-            CreateDaoWorkspace();
-        } catch (...) {
+        auto undo = OnFailure([&] {
             FVersion = oldVersion;
             FillDatabaseTypes();
             IgnoreFailure([&] { CreateDaoWorkspace(); });
-            throw;
-        }
+        });
+        CreateDaoWorkspace();
     }
     if (!VarIsEmpty(FEngine)) FVersionDetails = FEngine.Get("Version").AsString();
 }

@@ -7,6 +7,7 @@
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Strings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 TDaoIndexDefs::TDaoIndexDefs(TDaoTable* Table) : TIndexDefs(Table), FTable(Table) {}
@@ -95,7 +96,11 @@ bool TDaoIndexDefs::CreateInEngine(TIndexDef* Def)
             if (!defs->HasDef(n)) return false;
     const bool wasOpen = FTable->GetActive();
     if (wasOpen) FTable->Close();
-    try {
+    {
+        // A refused index leaves the table open as it was.
+        auto reopen = OnFailure([&] {
+            if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
+        });
         db->RefreshDefinitions();
         Variant tableDef = db->GetDatabaseObject().Get("TableDefs").Call("Item", {FTable->GetTableName()});
         Variant index = tableDef.Call("CreateIndex", {Def->Name});
@@ -111,9 +116,6 @@ bool TDaoIndexDefs::CreateInEngine(TIndexDef* Def)
         }
         tableDef.Get("Indexes").Call("Append", {index});
         db->RefreshDefinitions();
-    } catch (...) {
-        if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
-        throw;
     }
     if (wasOpen) FTable->Open();
     return true;
@@ -122,7 +124,9 @@ bool TDaoIndexDefs::CreateInEngine(TIndexDef* Def)
 void TDaoIndexDefs::SyncToEngine()
 {
     TDaoDatabase* db = FTable->GetDatabase();
-    try {
+    {
+        // Whatever went wrong, the collection shows what the engine now holds.
+        auto reread = OnFailure([&] { IgnoreFailure([&] { ReadFromEngine(); }); });
         std::vector<String> engine = EngineIndexNames();
         auto inEngine = [&](const String& n) {
             return std::any_of(engine.begin(), engine.end(), [&](const String& e) { return SameText(e, n); });
@@ -145,17 +149,14 @@ void TDaoIndexDefs::SyncToEngine()
             if (!wasRead || kept || FTable->GetTableName().empty()) continue;
             const bool wasOpen = FTable->GetActive();
             if (wasOpen) FTable->Close();
-            try {
+            {
+                auto reopen = OnFailure([&] {
+                    if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
+                });
                 db->DeleteIndex(FTable->GetTableName(), name);
-            } catch (...) {
-                if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
-                throw;
             }
             if (wasOpen) FTable->Open();
         }
-    } catch (...) {
-        IgnoreFailure([&] { ReadFromEngine(); });
-        throw;
     }
     ReadFromEngine();
 }

@@ -15,6 +15,7 @@
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -467,13 +468,11 @@ void TDaoTable::SetFiltered(bool Value)
     if (old == Value) return;
     TDataSet::SetFiltered(Value);
     if (!GetActive()) return;
-    try {
-        ReopenInPlace();
-    } catch (...) {
+    auto undo = OnFailure([&] {
         FFiltered = old;
         IgnoreFailure([&] { ReopenInPlace(); });
-        throw;
-    }
+    });
+    ReopenInPlace();
 }
 
 void TDaoTable::SetFilterText(const String& Value)
@@ -912,13 +911,8 @@ void TDaoTable::InternalClose()
 void TDaoTable::CloseByDatabase()
 {
     FClosedByDatabase = true;
-    try {
-        Close();
-    } catch (...) {
-        FClosedByDatabase = false;
-        throw;
-    }
-    FClosedByDatabase = false;
+    auto done = OnExit([&] { FClosedByDatabase = false; });
+    Close();
 }
 
 void TDaoTable::LeaveEditing()
@@ -929,15 +923,12 @@ void TDaoTable::LeaveEditing()
 void TDaoTable::ReopenInPlace()
 {
     LeaveEditing();
-    DisableControls();
-    try {
+    {
+        DisableControls();
+        auto enable = OnExit([&] { EnableControls(); });
         CloseDaoRecordset();
         OpenDaoRecordset();
         ClearBookmarkMaps();
-        EnableControls();
-    } catch (...) {
-        EnableControls();
-        throw;
     }
     First();
 }
@@ -953,7 +944,11 @@ void TDaoTable::InternalInitFieldDefs()
         OpenDaoRecordset();
         opened = true;
     }
-    try {
+    {
+        // A recordset opened only to read the definitions is closed again.
+        auto close = OnExit([&] {
+            if (opened) CloseDaoRecordset();
+        });
         Variant fields = FRecordset.Get("Fields");
         const int count = fields.Get("Count").AsInteger();
         const bool jet = FDatabase->GetEngineType() == 2;
@@ -1020,11 +1015,7 @@ void TDaoTable::InternalInitFieldDefs()
                 if (jet && type == 15 && lowerDefault.find("genguid") != String::npos) FDefaults[k].clear();
             }
         }
-    } catch (...) {
-        if (opened) CloseDaoRecordset();
-        throw;
     }
-    if (opened) CloseDaoRecordset();
     FDaoIndexDefs->ReadFromEngine();
 }
 

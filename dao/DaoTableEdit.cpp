@@ -269,14 +269,11 @@ void TDaoTable::InternalPost()
 void TDaoTable::Post()
 {
     const bool oldBulk = FBulkDelete;
-    FBulkDelete = true;
-    try {
+    {
+        FBulkDelete = true;
+        auto restore = OnExit([&] { FBulkDelete = oldBulk; });
         TDataSet::Post();
-    } catch (...) {
-        FBulkDelete = oldBulk;
-        throw;
     }
-    FBulkDelete = oldBulk;
     if (FSortedBy->GetCount() > 0 && RefreshSorted) {
         ClearBookmarkMaps();
         FRecordset.Call("Requery");

@@ -423,61 +423,53 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     }
     TBookmark bookmark = GetBookmark();
     DisableControls();
-    auto restore = [&] {
+    // The table goes back to its record and its controls wake up however the write ends.
+    auto restore = OnExit([&] {
         IgnoreFailure([&] {
             if (!bookmark.empty()) GotoBookmark(bookmark);
         });
         EnableControls();
-    };
-    try {
-        // The count above may be stale: another table on the same engine
-        // table can have emptied it. What the walk finds decides, so a table
-        // with no rows left writes nothing rather than a header without records.
-        First();
-        if (GetEOF()) {
-            restore();
-            return;
-        }
-        TStreamWriter w(Stream);
-        w.Bytes("TPF0", 4);
-        w.Byte(tagList);
-        for (TField* f : fields) {
-            PumpMessages();
-            w.Text(f->GetFieldName());
-            int type = static_cast<int>(f->GetDataType());
-            w.Text(type >= 0 && type < static_cast<int>(std::size(TypeNames)) ? TypeNames[type] : "Unknown");
-            w.Integer(f->GetSize());
-            w.Text(f->GetDisplayLabel());
-            w.Text(f->GetEditMask());
-            w.Integer(f->GetDisplayWidth());
-            w.Boolean(f->Required);
-            w.Boolean(f->GetReadOnly());
-        }
-        w.Byte(tagEnd);
-        const int total = GetRecordCount() - 1;
-        int counter = 0;
-        w.Byte(tagList);
-        // Numbers and Booleans are read once, as the native value the field
-        // holds, into one buffer for the whole walk; the rest through the field.
-        std::vector<TExportedField> exported;
-        for (TField* f : fields) exported.push_back(TExportedField::Of(f));
-        TValueBuffer native;
-        while (!GetEOF()) {
-            if (OnExportProgress) OnExportProgress(counter, total);
-            for (const TExportedField& e : exported) {
-                PumpMessages();
-                e.Write(w, native);
-            }
-            ++counter;
-            Next();
-            FDatabase->EngineIdle();
-        }
-        w.Byte(tagEnd);
-    } catch (...) {
-        restore();
-        throw;
+    });
+    // The count above may be stale: another table on the same engine
+    // table can have emptied it. What the walk finds decides, so a table
+    // with no rows left writes nothing rather than a header without records.
+    First();
+    if (GetEOF()) return;
+    TStreamWriter w(Stream);
+    w.Bytes("TPF0", 4);
+    w.Byte(tagList);
+    for (TField* f : fields) {
+        PumpMessages();
+        w.Text(f->GetFieldName());
+        int type = static_cast<int>(f->GetDataType());
+        w.Text(type >= 0 && type < static_cast<int>(std::size(TypeNames)) ? TypeNames[type] : "Unknown");
+        w.Integer(f->GetSize());
+        w.Text(f->GetDisplayLabel());
+        w.Text(f->GetEditMask());
+        w.Integer(f->GetDisplayWidth());
+        w.Boolean(f->Required);
+        w.Boolean(f->GetReadOnly());
     }
-    restore();
+    w.Byte(tagEnd);
+    const int total = GetRecordCount() - 1;
+    int counter = 0;
+    w.Byte(tagList);
+    // Numbers and Booleans are read once, as the native value the field
+    // holds, into one buffer for the whole walk; the rest through the field.
+    std::vector<TExportedField> exported;
+    for (TField* f : fields) exported.push_back(TExportedField::Of(f));
+    TValueBuffer native;
+    while (!GetEOF()) {
+        if (OnExportProgress) OnExportProgress(counter, total);
+        for (const TExportedField& e : exported) {
+            PumpMessages();
+            e.Write(w, native);
+        }
+        ++counter;
+        Next();
+        FDatabase->EngineIdle();
+    }
+    w.Byte(tagEnd);
 }
 
 void TDaoTable::WriteTableStreamFile(const String& FileName)
