@@ -7,6 +7,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace DBConsts;
@@ -359,20 +360,16 @@ void TDataSet::CalculateFields(TRecordBuffer Buffer)
     TRecordBuffer savedCalc = FCalcBuffer;
     FCalcBuffer = Buffer;
     TDataSetState save = SetTempState(dsCalcFields);
-    try {
-        ClearCalcFields(Buffer);
-        for (int i = 0; i < FFields->Count(); ++i) {
-            TField* f = FFields->Fields(i);
-            if (f->FieldKind == fkLookup) CalcLookupValue(f);
-        }
-        DoOnCalcFields();
-    } catch (...) {
+    auto restore = OnExit([&] {
         RestoreState(save);
         FCalcBuffer = savedCalc;
-        throw;
+    });
+    ClearCalcFields(Buffer);
+    for (int i = 0; i < FFields->Count(); ++i) {
+        TField* f = FFields->Fields(i);
+        if (f->FieldKind == fkLookup) CalcLookupValue(f);
     }
-    RestoreState(save);
-    FCalcBuffer = savedCalc;
+    DoOnCalcFields();
 }
 
 void TDataSet::GetCalcFields(TRecordBuffer Buffer)
@@ -405,18 +402,12 @@ bool TDataSet::WithRecordBuffer(TRecordBuffer Buffer, const std::function<bool()
     TRecordBuffer savedFilter = FFilterBuffer;
     FFilterBuffer = Buffer;
     TDataSetState save = SetTempState(dsFilter);
-    bool result = false;
-    try {
-        GetCalcFields(Buffer);
-        result = Body();
-    } catch (...) {
+    auto restore = OnExit([&] {
         RestoreState(save);
         FFilterBuffer = savedFilter;
-        throw;
-    }
-    RestoreState(save);
-    FFilterBuffer = savedFilter;
-    return result;
+    });
+    GetCalcFields(Buffer);
+    return Body();
 }
 
 bool TDataSet::FilterRecord(TRecordBuffer Buffer)
@@ -666,16 +657,12 @@ void TDataSet::Resync(TResyncMode Mode)
     FCurrentRecord = 0;
     FBOF = false;
     FEOF = false;
-    try {
-        GetCalcFields(FBuffers[0]);
-        while (before > 0 && GetPriorRecord()) --before;
-        GetNextRecords();
-        GetPriorRecords();
-    } catch (...) {
-        DataEvent(deDataSetChange, 0);
-        throw;
-    }
-    DataEvent(deDataSetChange, 0);
+    // The controls hear of the refilled buffers however far the refill got.
+    auto notify = OnExit([&] { DataEvent(deDataSetChange, 0); });
+    GetCalcFields(FBuffers[0]);
+    while (before > 0 && GetPriorRecord()) --before;
+    GetNextRecords();
+    GetPriorRecords();
 }
 
 // ---- navigation ------------------------------------------------------------------------
@@ -701,12 +688,12 @@ void TDataSet::FillFromEnd(bool Start)
 {
     DoBeforeScroll();
     ClearBuffers();
-    auto settle = [&] {
-        FBOF = Start || FRecordCount == 0;
-        FEOF = !Start || FRecordCount == 0;
-        DataEvent(deDataSetChange, 0);
-    };
-    try {
+    {
+        auto settle = OnExit([&] {
+            FBOF = Start || FRecordCount == 0;
+            FEOF = !Start || FRecordCount == 0;
+            DataEvent(deDataSetChange, 0);
+        });
         if (Start) {
             InternalFirst();
             GetNextRecords();
@@ -714,11 +701,7 @@ void TDataSet::FillFromEnd(bool Start)
             InternalLast();
             GetPriorRecords();
         }
-    } catch (...) {
-        settle();
-        throw;
     }
-    settle();
     DoAfterScroll();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 
 using namespace DBConsts;
 
@@ -249,11 +250,9 @@ void TDataSet::AddRecord(const std::vector<Variant>& Values, bool AtEnd)
 {
     if (AtEnd) Append();
     else Insert();
-    try {
-        SetFields(Values);
-        Post();
-    } catch (...) {
+    auto undo = OnFailure([&] {
         if (FState == dsInsert) Cancel();
-        throw;
-    }
+    });
+    SetFields(Values);
+    Post();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 
 using namespace DBConsts;
 
@@ -259,13 +260,8 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     FUpdating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        FUpdating = false;
-        throw;
-    }
-    FUpdating = false;
+    auto done = OnExit([&] { FUpdating = false; });
+    UpdateData();
 }
 
 int TDataLink::MoveBy(int Distance)
@@ -333,12 +329,8 @@ void TMasterDataLink::ActiveChanged()
 {
     FFields.clear();
     if (GetActive()) {
-        try {
-            GetDataSet()->GetFieldList(FFields, FFieldNames);
-        } catch (...) {
-            FFields.clear();
-            throw;
-        }
+        auto undo = OnFailure([&] { FFields.clear(); });
+        GetDataSet()->GetFieldList(FFields, FFieldNames);
     }
     if (!FDataSet || !FDataSet->GetActive() || FDataSet->GetComponentState().Contains(csDestroying)) return;
     if (GetActive() && !FFields.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/db/ValueBuffer.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace DBConsts;
@@ -231,15 +232,11 @@ void TField::Validate(const TValueBuffer* Buffer)
     bool oldNull = FValidatingNull;
     FValidating = Buffer;
     FValidatingNull = Buffer == nullptr;
-    try {
-        OnValidate(this);
-    } catch (...) {
+    auto restore = OnExit([&] {
         FValidating = oldValue;
         FValidatingNull = oldNull;
-        throw;
-    }
-    FValidating = oldValue;
-    FValidatingNull = oldNull;
+    });
+    OnValidate(this);
 }
 
 void TField::Change()
