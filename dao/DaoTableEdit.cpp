@@ -2,6 +2,7 @@
 // changed fields only, delete with the bookmark bookkeeping, emptying a
 // table, and the blob stream of memo and blob fields.
 
+#include <cassert>
 #include <algorithm>
 
 #include "dao/DaoCommon.h"
@@ -124,6 +125,8 @@ void TDaoTable::InternalCancel()
 
 void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
 {
+    // Every cached value has its changed mark beside it.
+    assert(Rec->Changed.size() == Rec->Values.size());
     TValueBuffer native;
     for (int k = 0; k < GetFields()->Count(); ++k) {
         TField* field = GetFields()->Fields(k);

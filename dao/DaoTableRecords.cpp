@@ -311,6 +311,7 @@ int32_t TDaoTable::CurrentBookmark()
 
 void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
 {
+    assert(Index >= 0 && static_cast<size_t>(Index) < FFieldObjects.size());
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
     try {

@@ -6,6 +6,7 @@
 // null; every non-null value keeps the layout older files have, and those
 // files (which hold no tag 13) read as before.
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -188,6 +189,7 @@ public:
     {
         auto* out = static_cast<char*>(P);
         while (N > 0) {
+            assert(FPos <= FLen && FLen <= static_cast<size_t>(BufferSize));
             if (FPos == FLen) Fill();
             size_t take = std::min(N, FLen - FPos);
             std::memcpy(out, FBuffer + FPos, take);

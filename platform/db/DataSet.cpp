@@ -3,6 +3,7 @@
 
 #include "platform/db/DataSet.h"
 
+#include <cassert>
 #include <algorithm>
 
 #include "platform/db/DataSource.h"
@@ -448,6 +449,8 @@ TStream* TDataSet::CreateBlobStream(TField*, TBlobStreamMode) { DatabaseError(SN
 TRecordBuffer TDataSet::ActiveBuffer() const
 {
     if (FBuffers.empty()) return nullptr;
+    // The active record is always one of the buffers the dataset holds.
+    assert(FActiveRecord >= 0 && static_cast<std::size_t>(FActiveRecord) < FBuffers.size());
     return FBuffers[static_cast<std::size_t>(FActiveRecord)];
 }
 

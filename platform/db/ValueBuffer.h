@@ -1,6 +1,7 @@
 #pragma once
 // The buffer a field value travels in between a field and its dataset.
 
+#include <cassert>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -69,8 +70,16 @@ public:
     iterator end() { return data() + FSize; }
     const_iterator begin() const { return data(); }
     const_iterator end() const { return data() + FSize; }
-    uint8_t& operator[](std::size_t I) { return data()[I]; }
-    const uint8_t& operator[](std::size_t I) const { return data()[I]; }
+    uint8_t& operator[](std::size_t I)
+    {
+        assert(I < FSize);
+        return data()[I];
+    }
+    const uint8_t& operator[](std::size_t I) const
+    {
+        assert(I < FSize);
+        return data()[I];
+    }
 
     void clear()
     {
@@ -91,6 +100,8 @@ public:
             FOnHeap = true;
         }
         FSize = Count;
+        // Inline up to 16 bytes; once on the heap, the heap holds every byte.
+        assert(FOnHeap ? FHeap.size() == FSize : FSize <= sizeof(FInline));
     }
     template <typename It>
     void assign(It First, It Last)
