@@ -11,6 +11,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Params.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -316,19 +317,13 @@ bool TDaoTable::FindByKey(const char* Method, const String& KeyFields, const Var
     UpdateCursorPos();
     String cond = BuildLookupSQL(KeyFields, values, Options);
     Variant clone = FRecordset.Call("Clone");
-    bool found = false;
-    try {
-        int32_t here = CurrentBookmark();
-        if (here != 0) clone.Put("Bookmark", DaoIntToBookmark(here));
-        else clone.Call("MoveFirst");
-        clone.Call(Method, {cond});
-        found = !clone.Get("NoMatch").AsBoolean();
-        if (found) MoveToClone(clone, true);
-    } catch (...) {
-        IgnoreFailure([&] { clone.Call("Close"); });
-        throw;
-    }
-    IgnoreFailure([&] { clone.Call("Close"); });
+    auto close = OnExit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
+    int32_t here = CurrentBookmark();
+    if (here != 0) clone.Put("Bookmark", DaoIntToBookmark(here));
+    else clone.Call("MoveFirst");
+    clone.Call(Method, {cond});
+    const bool found = !clone.Get("NoMatch").AsBoolean();
+    if (found) MoveToClone(clone, true);
     return found;
 }
 
