@@ -32,21 +32,10 @@
 #include "tests/support/TestSupport.h"
 #include "platform/win/Hook.h"
 
+#include "tests/platform/win/WakeUps.h"
+
 namespace {
 
-// Idle means no wake-ups: the messages the queue hands out while the
-// virtual clock runs on, each of them a time an idle program would have woken.
-int WakeUpsOver(DWORD ms)
-{
-    int taken = 0;
-    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
-        if (w == PM_REMOVE) ++taken;
-        return 0;
-    });
-    RunFor(ms);
-    UnhookWindowsHookEx(hook);
-    return taken;
-}
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
 

@@ -10,21 +10,10 @@
 #include "tests/platform/controls/ControlsFixture.h"
 #include "platform/win/Hook.h"
 
+#include "tests/platform/win/WakeUps.h"
+
 namespace {
 
-// Idle means no wake-ups: the messages the queue hands out while the
-// virtual clock runs on, each of them a time an idle program would have woken.
-int WakeUpsOver(DWORD ms)
-{
-    int taken = 0;
-    HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int, WPARAM w, LPARAM) -> LRESULT {
-        if (w == PM_REMOVE) ++taken;
-        return 0;
-    });
-    RunFor(ms);
-    UnhookWindowsHookEx(hook);
-    return taken;
-}
 
 using FormBase = ControlsTest;
 
