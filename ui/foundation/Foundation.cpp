@@ -3,6 +3,7 @@
 #include "platform/rtl/StartUp.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/cxLookAndFeels.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -16,6 +17,8 @@ TStartSequence& Steps()
         {[] {}, FreeLocalizerLists},
         {StartThemeManager, StopThemeManager},
         {StartGraphicsUtilities, StopGraphicsUtilities},
+        {StartLookAndFeelPainters, StopLookAndFeelPainters},
+        {StartLookAndFeels, StopLookAndFeels},
     };
     return steps;
 }
