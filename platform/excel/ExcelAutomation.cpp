@@ -76,6 +76,24 @@ public:
 
     TExcelSheet& Sheet() { return FBook->Sheet; }
 
+    // Styles a range: whole columns through their column style (and the cells
+    // they already have), anything else cell by cell.
+    template <typename F>
+    void EachStyle(F Fn)
+    {
+        if (FRange.Top == 1 && FRange.Bottom == ExcelMaxRow) {
+            Sheet().StyleColumns(FRange.Left, FRange.Right, [&](TExcelCellStyle& style) {
+                TExcelCell cell;
+                cell.Style = style;
+                Fn(cell);
+                style = cell.Style;
+            });
+            FBook->Changed();
+            return;
+        }
+        EachCell(Fn);
+    }
+
     template <typename F>
     void EachCell(F Fn)
     {
@@ -165,7 +183,7 @@ public:
                 int style = V.AsInteger();
                 if (style != xlContinuous && style != xlLineStyleNone)
                     throw EInvalidArgument("Line style " + std::to_string(style) + " is not supported");
-                B.FRange->EachCell([&](TExcelCell& c) { c.Style.Border = style == xlContinuous; });
+                B.FRange->EachStyle([&](TExcelCell& c) { c.Style.Border = style == xlContinuous; });
             });
     }
     std::shared_ptr<TXlRange> FRange;
@@ -181,20 +199,20 @@ public:
             "Name", [](TXlFont& F) { return F.First().FontName; },
             [](TXlFont& F, const Variant& V) {
                 String name = V.AsString();
-                F.FRange->EachCell([&](TExcelCell& c) { c.Style.FontName = name; });
+                F.FRange->EachStyle([&](TExcelCell& c) { c.Style.FontName = name; });
             });
         M.Property(
             "Size", [](TXlFont& F) { return F.First().FontSize > 0 ? F.First().FontSize : 11.0; },
             [](TXlFont& F, const Variant& V) {
                 double size = V.AsDouble();
                 if (!(size >= 1 && size <= 409)) throw EInvalidArgument("A font size lies between 1 and 409");
-                F.FRange->EachCell([&](TExcelCell& c) { c.Style.FontSize = size; });
+                F.FRange->EachStyle([&](TExcelCell& c) { c.Style.FontSize = size; });
             });
         M.Property(
             "Bold", [](TXlFont& F) { return F.First().Bold; },
             [](TXlFont& F, const Variant& V) {
                 bool bold = V.AsBoolean();
-                F.FRange->EachCell([&](TExcelCell& c) { c.Style.Bold = bold; });
+                F.FRange->EachStyle([&](TExcelCell& c) { c.Style.Bold = bold; });
             });
     }
     TExcelCellStyle First() const
@@ -270,7 +288,7 @@ void TXlRange::DefineMembers(TDispatchMembers<TXlRange> M)
         [](TXlRange& R, const Variant& V) {
             String f = V.AsString();
             if (f == "General") f.clear();
-            R.EachCell([&](TExcelCell& c) { c.Style.NumberFormat = f; });
+            R.EachStyle([&](TExcelCell& c) { c.Style.NumberFormat = f; });
         });
     M.Property(
         "ColumnWidth",
@@ -287,19 +305,19 @@ void TXlRange::DefineMembers(TDispatchMembers<TXlRange> M)
         "HorizontalAlignment", [](TXlRange&) { return xlGeneral; },
         [](TXlRange& R, const Variant& V) {
             TExcelAlign a = HAlignOf(V.AsInteger());
-            R.EachCell([&](TExcelCell& c) { c.Style.HAlign = a; });
+            R.EachStyle([&](TExcelCell& c) { c.Style.HAlign = a; });
         });
     M.Property(
         "VerticalAlignment", [](TXlRange&) { return xlBottom; },
         [](TXlRange& R, const Variant& V) {
             TExcelVAlign a = VAlignOf(V.AsInteger());
-            R.EachCell([&](TExcelCell& c) { c.Style.VAlign = a; });
+            R.EachStyle([&](TExcelCell& c) { c.Style.VAlign = a; });
         });
     M.Property(
         "WrapText", [](TXlRange&) { return false; },
         [](TXlRange& R, const Variant& V) {
             bool wrap = V.AsBoolean();
-            R.EachCell([&](TExcelCell& c) { c.Style.WrapText = wrap; });
+            R.EachStyle([&](TExcelCell& c) { c.Style.WrapText = wrap; });
         });
     M.Property("Row", [](TXlRange& R) { return R.FRange.Top; });
     M.Property("Column", [](TXlRange& R) { return R.FRange.Left; });

@@ -107,8 +107,14 @@ void SaveExcelXlsx(const TExcelSheet& Sheet, const String& FileName)
     lxw_worksheet* sheet = workbook_add_worksheet(book, Sheet.Name.c_str());
     if (!sheet) SaveFailed(FileName, "the sheet cannot be added");
     TFormats formats(book);
-    for (const auto& [column, width] : Sheet.ColumnWidths())
-        Check(worksheet_set_column(sheet, column - 1, column - 1, width, nullptr), FileName);
+    std::map<int, std::pair<double, lxw_format*>> columns;
+    for (const auto& [column, width] : Sheet.ColumnWidths()) columns[column] = {width, nullptr};
+    for (const auto& [column, style] : Sheet.ColumnStyles()) {
+        auto it = columns.try_emplace(column, LXW_DEF_COL_WIDTH, nullptr).first;
+        it->second.second = formats.Of(style);
+    }
+    for (const auto& [column, setting] : columns)
+        Check(worksheet_set_column(sheet, column - 1, column - 1, setting.first, setting.second), FileName);
     // Merged ranges first: the writer fills them with blanks, which the cells
     // below then replace with their own values and styles.
     for (const TExcelRange& m : Sheet.Merges()) {
@@ -158,6 +164,18 @@ String NumberText(double v)
 
 constexpr size_t TemplateLimit = 32u << 20;   // far above any template
 
+void WriteStyle(pugi::xml_node n, const TExcelCellStyle& s)
+{
+    if (!s.NumberFormat.empty()) n.append_attribute("format") = s.NumberFormat.c_str();
+    if (s.Border) n.append_attribute("border") = 1;
+    if (s.Bold) n.append_attribute("bold") = 1;
+    if (!s.FontName.empty()) n.append_attribute("font") = s.FontName.c_str();
+    if (s.FontSize > 0) n.append_attribute("size") = NumberText(s.FontSize).c_str();
+    if (s.HAlign != TExcelAlign::General) n.append_attribute("align") = static_cast<int>(s.HAlign);
+    if (s.VAlign != TExcelVAlign::Bottom) n.append_attribute("valign") = static_cast<int>(s.VAlign);
+    if (s.WrapText) n.append_attribute("wrap") = 1;
+}
+
 }  // namespace
 
 void SaveExcelTemplate(const TExcelSheet& Sheet, const String& FileName)
@@ -172,20 +190,17 @@ void SaveExcelTemplate(const TExcelSheet& Sheet, const String& FileName)
         n.append_attribute("c") = column;
         n.append_attribute("width") = NumberText(width).c_str();
     }
+    for (const auto& [column, style] : Sheet.ColumnStyles()) {
+        pugi::xml_node n = sheet.append_child("column-style");
+        n.append_attribute("c") = column;
+        WriteStyle(n, style);
+    }
     for (const auto& [at, cell] : Sheet.Cells()) {
         pugi::xml_node n = sheet.append_child("cell");
         n.append_attribute("r") = at.first;
         n.append_attribute("c") = at.second;
         n.append_attribute("kind") = KindName(cell.Kind);
-        const TExcelCellStyle& s = cell.Style;
-        if (!s.NumberFormat.empty()) n.append_attribute("format") = s.NumberFormat.c_str();
-        if (s.Border) n.append_attribute("border") = 1;
-        if (s.Bold) n.append_attribute("bold") = 1;
-        if (!s.FontName.empty()) n.append_attribute("font") = s.FontName.c_str();
-        if (s.FontSize > 0) n.append_attribute("size") = NumberText(s.FontSize).c_str();
-        if (s.HAlign != TExcelAlign::General) n.append_attribute("align") = static_cast<int>(s.HAlign);
-        if (s.VAlign != TExcelVAlign::Bottom) n.append_attribute("valign") = static_cast<int>(s.VAlign);
-        if (s.WrapText) n.append_attribute("wrap") = 1;
+        WriteStyle(n, cell.Style);
         if (cell.Kind == TExcelCellKind::Number)
             n.text() = NumberText(cell.Number).c_str();
         else if (cell.Kind != TExcelCellKind::Empty)
@@ -246,18 +261,9 @@ public:
                 } else if (kind != "empty") {
                     Fail(FAt, "unknown cell kind '" + kind + "'");
                 }
-                TExcelCellStyle& s = cell.Style;
-                s.NumberFormat = n.attribute("format").as_string();
-                s.Border = n.attribute("border").as_bool();
-                s.Bold = n.attribute("bold").as_bool();
-                s.FontName = n.attribute("font").as_string();
-                if (n.attribute("size")) {
-                    s.FontSize = Number(n, "size");
-                    if (!(s.FontSize > 0 && s.FontSize <= 409)) Fail(FAt, "a font size lies between 1 and 409");
-                }
-                s.HAlign = static_cast<TExcelAlign>(n.attribute("align") ? Int(n, "align", 0, 3) : 0);
-                s.VAlign = static_cast<TExcelVAlign>(n.attribute("valign") ? Int(n, "valign", 0, 2) : 0);
-                s.WrapText = n.attribute("wrap").as_bool();
+                cell.Style = Style(n);
+            } else if (what == "column-style") {
+                sheet.ColumnStyle(Int(n, "c", 1, ExcelMaxColumn)) = Style(n);
             } else if (what == "merge") {
                 TExcelRange range;
                 try {
@@ -278,6 +284,22 @@ public:
     }
 
 private:
+    TExcelCellStyle Style(pugi::xml_node n)
+    {
+        TExcelCellStyle s;
+        s.NumberFormat = n.attribute("format").as_string();
+        s.Border = n.attribute("border").as_bool();
+        s.Bold = n.attribute("bold").as_bool();
+        s.FontName = n.attribute("font").as_string();
+        if (n.attribute("size")) {
+            s.FontSize = Number(n, "size");
+            if (!(s.FontSize > 0 && s.FontSize <= 409)) Fail(FAt, "a font size lies between 1 and 409");
+        }
+        s.HAlign = static_cast<TExcelAlign>(n.attribute("align") ? Int(n, "align", 0, 3) : 0);
+        s.VAlign = static_cast<TExcelVAlign>(n.attribute("valign") ? Int(n, "valign", 0, 2) : 0);
+        s.WrapText = n.attribute("wrap").as_bool();
+        return s;
+    }
     [[noreturn]] void Fail(ptrdiff_t Offset, const String& Why)
     {
         throw EReadError("The workbook template " + FName + " is damaged at byte " +

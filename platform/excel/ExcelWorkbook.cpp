@@ -75,7 +75,18 @@ TExcelCell& TExcelSheet::At(int Row, int Column)
 {
     if (Row < 1 || Row > ExcelMaxRow || Column < 1 || Column > ExcelMaxColumn)
         throw ERangeError("Cell (" + std::to_string(Row) + ", " + std::to_string(Column) + ") is outside the sheet");
-    return FCells[{Row, Column}];
+    auto [it, made] = FCells.try_emplace({Row, Column});
+    if (made) {
+        auto style = FColumnStyles.find(Column);
+        if (style != FColumnStyles.end()) it->second.Style = style->second;
+    }
+    return it->second;
+}
+
+TExcelCellStyle& TExcelSheet::ColumnStyle(int Column)
+{
+    if (Column < 1 || Column > ExcelMaxColumn) throw ERangeError("Column " + std::to_string(Column) + " is outside the sheet");
+    return FColumnStyles[Column];
 }
 
 void TExcelSheet::ClearContents(const TExcelRange& R)
@@ -103,4 +114,11 @@ void TExcelSheet::SetColumnWidth(int Column, double Width)
     if (Column < 1 || Column > ExcelMaxColumn) throw ERangeError("Column " + std::to_string(Column) + " is outside the sheet");
     if (!(Width >= 0 && Width <= 255)) throw EInvalidArgument("A column width lies between 0 and 255");
     FWidths[Column] = Width;
+}
+
+void TExcelSheet::StyleColumns(int Left, int Right, const std::function<void(TExcelCellStyle&)>& Change)
+{
+    for (int c = Left; c <= Right; ++c) Change(ColumnStyle(c));
+    for (auto& [at, cell] : FCells)
+        if (at.second >= Left && at.second <= Right) Change(cell.Style);
 }

@@ -7,6 +7,7 @@
 // Formulas are kept as their text and never evaluated: the spreadsheet
 // program that opens the saved workbook computes them.
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -77,7 +78,16 @@ public:
     const std::map<int, double>& ColumnWidths() const { return FWidths; }
     void SetColumnWidth(int Column, double Width);
 
+    // The style of whole columns: a cell made later in the column starts
+    // with it, as does every blank cell of the column when the workbook is
+    // opened elsewhere.
+    const std::map<int, TExcelCellStyle>& ColumnStyles() const { return FColumnStyles; }
+    TExcelCellStyle& ColumnStyle(int Column);
+    // Changes the style of whole columns and of the cells they already have.
+    void StyleColumns(int Left, int Right, const std::function<void(TExcelCellStyle&)>& Change);
+
 private:
+    std::map<int, TExcelCellStyle> FColumnStyles;
     std::map<std::pair<int, int>, TExcelCell> FCells;   // by row, then column
     std::vector<TExcelRange> FMerges;
     std::map<int, double> FWidths;

@@ -62,12 +62,15 @@ TEST_F(ExcelTest, CellsKeepTheirKindFormatsMergesAndBordersInTheSavedWorkbook)
     sheet.Call("Range", {"C4:D5"}).Get("Borders").Put("LineStyle", 1);
     sheet.Call("Range", {"C2"}).Put("NumberFormat", "0.00");
     sheet.Call("Range", {"B:B"}).Put("ColumnWidth", 12.5);
+    // A whole column's format reaches the cells made in it later.
+    sheet.Call("Range", {"E:E"}).Put("NumberFormat", "0.000");
+    Cell(2, 5).Put("Value2", 3.14159);
     Cell(3, 1).Put("Value", "gone");
     Cell(3, 1).Call("ClearContents");
     const std::string book = dir.File("out.xlsx");
     xl.Get("ActiveWorkbook").Call("SaveAs", {book});
 
-    EXPECT_EQ(Openpyxl("for a in ['A1','B2','C2','D2','I2','J2','A3']:\n"
+    EXPECT_EQ(Openpyxl("for a in ['A1','B2','C2','D2','E2','I2','J2','A3']:\n"
                        "    c = ws[a]; print(a, c.data_type, repr(c.value), c.number_format)\n"
                        "print(sorted(str(m) for m in ws.merged_cells.ranges))\n"
                        "for a in ['C4','D5','E4']:\n"
@@ -78,6 +81,7 @@ TEST_F(ExcelTest, CellsKeepTheirKindFormatsMergesAndBordersInTheSavedWorkbook)
               "B2 s '300.5' General\n"
               "C2 n 1.25 0.00\n"
               "D2 n 7 General\n"
+              "E2 n 3.14159 0.000\n"
               "I2 f '=ROUND(AVERAGE(H4:H6),2)' General\n"
               "J2 f '=ROUND(MIN(H4:H6),2)\\n&\" ～ \"&\\nROUND(MAX(H4:H6),2)' General\n"
               "A3 n None General\n"
@@ -125,7 +129,7 @@ TEST_F(ExcelTest, BadAddressesAndCellsOutsideTheSheetAreRefused)
         {[&] { sheet.Call("Range", {"XFE1"}); }, "'XFE1' is not a cell address"},
         {[&] { sheet.Call("Range", {"A1048577"}); }, "'A1048577' is not a cell address"},
         {[&] { Cell(0, 1); }, "Cell (0, 1) is outside the sheet"},
-        {[&] { sheet.Call("Range", {"A:A"}).Get("Borders").Put("LineStyle", 1); }, "The range A1:A1048576 is too large"},
+        {[&] { sheet.Call("Range", {"A1:Z1000000"}).Get("Borders").Put("LineStyle", 1); }, "The range A1:Z1000000 is too large"},
         {[&] { Cell(1, 1).Get("Borders").Put("LineStyle", 7); }, "Line style 7 is not supported"},
     };
     for (const Case& c : cases) EXPECT_EQ(WhatThrew(c.call), (Thrown{"EOleException", c.message}));
@@ -141,6 +145,7 @@ TEST_F(ExcelTest, ATemplateStartsAWorkbookWithItsCellsAndStyles)
     Cell(3, 6).Put("Value", "=E3*2");
     sheet.Call("Range", {"A1:L1"}).Call("Merge");
     sheet.Call("Range", {"C1"}).Put("ColumnWidth", 6);
+    sheet.Call("Range", {"D:D"}).Put("NumberFormat", "0.00");
     const std::string xlt = dir.File("DongTan.xlt");
     xl.Get("ActiveWorkbook").Call("SaveAs", {xlt});
 
@@ -151,6 +156,8 @@ TEST_F(ExcelTest, ATemplateStartsAWorkbookWithItsCellsAndStyles)
     EXPECT_EQ(s.Call("Range", {"E3"}).Get("NumberFormat").AsString(), "0.000");
     EXPECT_EQ(s.Call("Range", {"F3"}).Get("Formula").AsString(), "=E3*2");
     EXPECT_EQ(s.Call("Range", {"C1"}).Get("ColumnWidth").AsDouble(), 6);
+    s.Call("Range", {"D7"}).Put("Value", 1.5);
+    EXPECT_EQ(s.Call("Range", {"D7"}).Get("NumberFormat").AsString(), "0.00");
     EXPECT_EQ(WhatThrew([&] { s.Call("Range", {"B1:B2"}).Call("Merge"); }),
               (Thrown{"EOleException", "Cannot merge B1:B2: it overlaps the merged range A1:L1"}));
 }
