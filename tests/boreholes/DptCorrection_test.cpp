@@ -1,0 +1,162 @@
+// Rod-length corrections and layer statistics of penetration readings.
+#include "boreholes/DptCorrection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/db/FieldDefs.h"
+#include "platform/ole/Variant.h"
+#include "tests/support/TestSupport.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Small tables with round numbers, so that every interpolation can be
+// followed by hand (not the shipped factors).
+TDptCorrectionTable N120Table()
+{
+    TDptCorrectionTable t;
+    t.FileName = "CZX.xml";
+    t.Lengths = {1, 3, 5};
+    //           1    3    5    7    9    10   15   20   25   30   35   40
+    t.Factors = {{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+                 {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0.0, 0.0, 0.0},
+                 {0.8, 0.6, 0.4, 0.2, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
+    return t;
+}
+
+TDptCorrectionTable N635Table()
+{
+    TDptCorrectionTable t;
+    t.FileName = "ZX.xml";
+    t.Lengths = {2, 4};
+    //           5    10   15   20   25   30   35   40   50
+    t.Factors = {{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0},
+                 {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.0}};
+    return t;
+}
+
+TEST(DptCorrection, FactorsAtTheLimitsNodesAndBetween)
+{
+    struct Case {
+        bool heavy;
+        int n;
+        double l, factor;
+        const char* why;
+    } const cases[] = {
+        {false, 10, 19.5, 0, "rod beyond 19 m"},
+        {false, 41, 3, 0, "more than 40 blows"},
+        {false, 10, 0.8, 1, "rod below 1 m"},
+        {false, 0, 3, 1, "no blows"},
+        {false, 5, 3, 0.7, "a node"},
+        {false, 40, 3, 0.0, "the last column"},
+        {false, 8, 3, 0.55, "between columns 7 and 9"},
+        {false, 12, 3, 0.36, "between columns 10 and 15"},
+        {false, 5, 4, 0.55, "between rows 3 m and 5 m"},
+        {false, 8, 4, 0.325, "between rows and columns"},
+        {false, 5, 1, 1.0, "the first row, no interpolation in L"},
+        {false, 5, 3.0005, 0.699925, "within a millimetre of a row: that row, L as it is"},
+        {false, 5, 12, 0.4, "past the last row: its factors"},
+        {true, 4, 3, 1, "at most 4 blows"},
+        {true, 51, 3, 0, "more than 50 blows"},
+        {true, 10, 20.5, 0, "rod beyond 20 m"},
+        {true, 10, 1.9, 1, "rod below 2 m"},
+        {true, 50, 4, 0.0, "the last column, 50"},
+        {true, 45, 4, 0.1, "between columns 40 and 50"},
+        {true, 12, 3, 0.88, "between rows and columns"},
+    };
+    const TDptCorrectionTable n120 = N120Table(), n635 = N635Table();
+    for (const Case& c : cases) {
+        double a = c.heavy ? CorrectionN635(n635, c.n, c.l) : CorrectionN120(n120, c.n, c.l);
+        EXPECT_NEAR(a, c.factor, 1e-12) << c.why;
+    }
+}
+
+TEST(DptCorrection, AnEmptyTableFailsNamingItsFile)
+{
+    TDptCorrectionTable empty;
+    empty.FileName = "/prog/Support/CZX.xml";
+    EXPECT_EQ(WhatThrew([&] { CorrectionN120(empty, 10, 3); }),
+              (Thrown{"EDptCorrection",
+                      "错误：动探修正系数表没有数据，无法进行校正计算！\r\r请检查文件：/prog/Support/CZX.xml"}));
+    // Cut-offs need no table.
+    EXPECT_EQ(CorrectionN120(empty, 10, 25), 0);
+}
+
+TEST(DptCorrection, TheShippedTablesLoadWithTheirColumnsAndRanges)
+{
+    struct Case {
+        const char* file;
+        int first, columns;
+        double firstLength, lastLength;
+        std::vector<String> fieldNames;
+    } const cases[] = {
+        {"CZX.xml", 1, 12, 1, 19, {"Length", "N1", "N3", "N5", "N7", "N9", "N10", "N15", "N20", "N25", "N30", "N35", "N40"}},
+        {"ZX.xml", 1, 9, 2, 20, {"N1", "N5", "N10", "N15", "N20", "N25", "N30", "N35", "N40", "N50", "Length"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TClientDataSet ds(nullptr);
+        ds.LoadFromFile(ProgramDir() + "/Support/" + c.file);
+        std::vector<String> names;
+        for (int i = 0; i < ds.GetFields()->Count(); ++i) names.push_back(ds.GetFields()->Fields(i)->GetFieldName());
+        EXPECT_EQ(names, c.fieldNames);
+        TDptCorrectionTable t = ReadDptCorrectionTable(ds, c.first, c.columns, c.file);
+        ASSERT_FALSE(t.Lengths.empty());
+        EXPECT_EQ(t.Lengths.front(), c.firstLength);
+        EXPECT_EQ(t.Lengths.back(), c.lastLength);
+        EXPECT_TRUE(std::is_sorted(t.Lengths.begin(), t.Lengths.end()));
+        for (const auto& row : t.Factors)
+            for (double f : row) EXPECT_TRUE(f > 0 && f <= 1) << f;
+    }
+}
+
+TEST(DptStatistics, ReadingsBelongToTheLayerWhoseBottomIsAtOrBelowThem)
+{
+    // Layers 0-3 and 3-6; readings at 0 (none), 3 (the first), 6 (the second)
+    // and 7 (below the last bottom: none).
+    const std::vector<TDptReading> readings{
+        {0, 50, 50}, {1, 10, 8}, {2, 14, 12}, {3, 12, 10}, {4.5, 20, 15}, {6, 30, 25}, {7, 99, 99}};
+    auto rows = DptLayerStatistics(readings, {"3", "6"});
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& a = rows[0];
+    EXPECT_EQ(a.ID, 1);
+    EXPECT_EQ(a.Degin, 0);
+    EXPECT_EQ(a.End, 3);
+    EXPECT_EQ(a.Count, 3);
+    EXPECT_EQ(*a.Min, 10);
+    EXPECT_EQ(*a.Max, 14);
+    EXPECT_EQ(*a.cMin, 8);
+    EXPECT_EQ(*a.cMax, 12);
+    EXPECT_EQ(*a.cAvg, 10);
+    EXPECT_DOUBLE_EQ(*a.Std, 2);
+    EXPECT_DOUBLE_EQ(*a.D, 0.2);
+    EXPECT_DOUBLE_EQ(*a.R, 1 - (1.704 / std::sqrt(3.0) + 4.678 / 9) * 0.2);
+    EXPECT_EQ(rows[1].Count, 2);
+    EXPECT_EQ(*rows[1].Max, 30);
+    EXPECT_EQ(rows[1].Degin, 3);
+}
+
+TEST(DptStatistics, OneReadingAnEmptyLayerAndAZeroMean)
+{
+    auto rows = DptLayerStatistics({{0.3, 7, 5.5}, {2.5, 0, 0}, {2.8, 0, 0}}, {"1", "2", "3"});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(*rows[0].Std, 0);
+    EXPECT_EQ(*rows[0].D, 0);
+    EXPECT_EQ(*rows[0].R, 1);
+    // No readings: number and limits only.
+    EXPECT_EQ(rows[1].Count, 0);
+    EXPECT_EQ(rows[1].End, 2);
+    EXPECT_FALSE(rows[1].Min || rows[1].cAvg || rows[1].Std || rows[1].D || rows[1].R);
+    // A mean of 0: D and R stay empty.
+    EXPECT_EQ(*rows[2].cAvg, 0);
+    EXPECT_FALSE(rows[2].D || rows[2].R);
+    EXPECT_EQ(WhatThrew([] { DptLayerStatistics({}, {"1", "2米"}); }),
+              (Thrown{"EConvertError", "'2米' is not a valid floating point value"}));
+}
+
+}  // namespace
