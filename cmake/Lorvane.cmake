@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+
 # lorvane_library(<target> DEPS <targets...> [LIBS <system libs...>])
 # Builds every .cpp of the calling folder into one static library.
 function(lorvane_library name)
@@ -54,8 +56,8 @@ function(lorvane_write_layers file)
 endfunction()
 
 # lorvane_tests(<library> [LIBS <more targets>])
-# One test program per folder from tests/<folder>/*_test.cpp, every test
-# registered with CTest under the folder's label (platform/rtl -> platform-rtl).
+# One test program per folder from tests/<folder>/*_test.cpp, each of its test
+# suites registered with CTest under the folder's label (platform/rtl -> platform-rtl).
 function(lorvane_tests name)
   if(NOT LORVANE_BUILD_TESTS)
     return()
@@ -69,15 +71,12 @@ function(lorvane_tests name)
   string(REPLACE "/" "-" label ${rel})
   set(exe ${name}_tests)
   add_executable(${exe} ${srcs})
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ${LORVANE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
   lorvane_layer(tests/${rel} DEPS ${name} ${T_LIBS} tests/support)
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label}
-               ENVIRONMENT "LORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LORVANE_PROGRAM_DIR=${LORVANE_BIN_DIR}")
+  lorvane_add_test_suites(${exe} LABEL ${label}
+    ENVIRONMENT "LORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LORVANE_PROGRAM_DIR=${LORVANE_BIN_DIR}")
 endfunction()
 
 # lorvane_program_file(<source relative to the calling folder> <destination relative to the program folder>)

@@ -10,11 +10,12 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/ole/Automation.h"
+#include "tests/platform/cadhost/AutomationPoints.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-Variant Pt(double x, double y, double z = 0) { return VarArrayOf({x, y, z}, varDouble); }
+using cadtest::Pt;
 
 std::vector<double> Doubles(const Variant& A)
 {

@@ -26,6 +26,7 @@
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/RemoteWire.h"
 #include "platform/ole/Automation.h"
+#include "tests/platform/cadhost/AutomationPoints.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -566,7 +567,7 @@ protected:
     }
 };
 
-Variant Pt(double x, double y, double z = 0) { return VarArrayOf({x, y, z}, varDouble); }
+using cadtest::Pt;
 
 TEST_F(RemoteCadHost, TheLinkFindsTheRunningProgramOnlyWhileItListens)
 {

@@ -5,12 +5,13 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/win/GdiTestSupport.h"
 #include "platform/graphics/Jpeg.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using gditest::White;
 
 // Four coloured quarters of an 8x6 bitmap.
 void PaintQuarters(TBitmap& b)
@@ -32,7 +33,7 @@ TEST(Bitmap, ResizingKeepsPixelsAndWhitensTheNewArea)
     b.SetSize(10, 7);
     EXPECT_EQ(b.PixelAt(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(b.PixelAt(7, 5), RGB(255, 255, 0));
-    EXPECT_EQ(b.PixelAt(9, 6), kWhite);
+    EXPECT_EQ(b.PixelAt(9, 6), White);
     // The canvas follows the new bitmap.
     b.GetCanvas()->SetPixel(9, 6, clBlack);
     EXPECT_EQ(b.PixelAt(9, 6), RGB(0, 0, 0));
@@ -90,7 +91,7 @@ TEST(Bitmap, BmpRoundTripPerPixelFormat)
         EXPECT_EQ(r.GetWidth(), 8);
         EXPECT_EQ(r.GetHeight(), 6);
         EXPECT_EQ(r.GetPixelFormat(), c.format);
-        EXPECT_EQ(r.PixelAt(0, 0), kWhite) << c.format;
+        EXPECT_EQ(r.PixelAt(0, 0), White) << c.format;
         EXPECT_EQ(r.PixelAt(7, 5), c.yellowBecomes) << c.format;
         if (c.format != pf1bit) {
             EXPECT_EQ(r.PixelAt(5, 0), RGB(0, 255, 0)) << c.format;

@@ -11,13 +11,13 @@ using namespace picturefiles;
 namespace {
 
 // What a bitmap holds, to see that a refused load changed nothing.
-struct Held {
+struct BitmapHeld {
     int width, height;
     COLORREF first, last;
-    bool operator==(const Held&) const = default;
+    bool operator==(const BitmapHeld&) const = default;
 };
 
-Held HeldBy(TBitmap& b)
+BitmapHeld HeldBy(TBitmap& b)
 {
     return {b.GetWidth(), b.GetHeight(), b.PixelAt(0, 0), b.PixelAt(b.GetWidth() - 1, b.GetHeight() - 1)};
 }
@@ -62,7 +62,7 @@ TEST(BmpFile, HeaderSizesAndClaimsAreCheckedAgainstTheBytesThereAre)
     for (const Case& k : cases) {
         TBitmap b;
         Noise(b, 3, 2);
-        Held before = HeldBy(b);
+        BitmapHeld before = HeldBy(b);
         try {
             LoadBytes(b, k.bytes);
             ADD_FAILURE() << k.name << " was read";
@@ -119,7 +119,7 @@ TEST(BmpFile, DamagedBmpAndPngFilesAreRefusedCleanlyOrReadWhole)
         for (const auto& m : testsupport::Mutations(src.bytes, src.seed, src.name == std::string("PNG") ? 300 : 120)) {
             TBitmap b;
             Noise(b, 3, 2);
-            Held before = HeldBy(b);
+            BitmapHeld before = HeldBy(b);
             try {
                 LoadBytes(b, m.bytes);
                 ++read;

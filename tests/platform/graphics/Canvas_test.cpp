@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/win/GdiTestSupport.h"
 #include "platform/win/SysColors.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct Paper {
     COLORREF at(int x, int y) { return bmp.PixelAt(x, y); }
 };
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using gditest::White;
 
 TEST(Colors, SystemColorsFollowTheScheme)
 {
@@ -72,7 +73,7 @@ TEST(Canvas, FillFrameAndRectangleTouchExactPixels)
     p.c()->FillRect(Rect(2, 2, 5, 5));
     EXPECT_EQ(p.at(2, 2), RGB(255, 0, 0));
     EXPECT_EQ(p.at(4, 4), RGB(255, 0, 0));
-    EXPECT_EQ(p.at(5, 5), kWhite);   // half-open
+    EXPECT_EQ(p.at(5, 5), White);   // half-open
 
     // Changing the pen and brush after they were selected takes effect.
     p.c()->GetPen()->SetColor(clBlue);
@@ -81,20 +82,20 @@ TEST(Canvas, FillFrameAndRectangleTouchExactPixels)
     EXPECT_EQ(p.at(10, 10), RGB(0, 0, 255));
     EXPECT_EQ(p.at(14, 14), RGB(0, 0, 255));
     EXPECT_EQ(p.at(12, 12), RGB(0, 255, 0));
-    EXPECT_EQ(p.at(15, 15), kWhite);
+    EXPECT_EQ(p.at(15, 15), White);
 
     // A clear brush leaves the inside alone.
     p.c()->GetBrush()->SetStyle(bsClear);
     p.c()->GetPen()->SetColor(clBlack);
     p.c()->Rectangle(1, 10, 6, 15);
     EXPECT_EQ(p.at(1, 10), RGB(0, 0, 0));
-    EXPECT_EQ(p.at(3, 12), kWhite);
+    EXPECT_EQ(p.at(3, 12), White);
 
     p.c()->GetBrush()->SetColor(clNavy);
     p.c()->FrameRect(Rect(16, 0, 20, 4));
     EXPECT_EQ(p.at(16, 0), RGB(0, 0, 128));
     EXPECT_EQ(p.at(19, 3), RGB(0, 0, 128));
-    EXPECT_EQ(p.at(17, 1), kWhite);
+    EXPECT_EQ(p.at(17, 1), White);
 }
 
 TEST(Canvas, LinesStopBeforeTheLastPointAndMoveThePen)
@@ -105,13 +106,13 @@ TEST(Canvas, LinesStopBeforeTheLastPointAndMoveThePen)
     p.c()->LineTo(6, 1);
     EXPECT_EQ(p.at(1, 1), RGB(255, 0, 0));
     EXPECT_EQ(p.at(5, 1), RGB(255, 0, 0));
-    EXPECT_EQ(p.at(6, 1), kWhite);
+    EXPECT_EQ(p.at(6, 1), White);
     EXPECT_EQ(p.c()->GetPenPos(), Point(6, 1));
 
     p.c()->GetPen()->SetStyle(psClear);
     p.c()->MoveTo(1, 3);
     p.c()->LineTo(6, 3);
-    EXPECT_EQ(p.at(2, 3), kWhite);
+    EXPECT_EQ(p.at(2, 3), White);
 
     p.c()->GetPen()->SetStyle(psSolid);
     p.c()->GetPen()->SetMode(pmXor);
@@ -169,13 +170,13 @@ TEST(Canvas, DrawCopyAndTransparentBitmaps)
     sprite.SetTransparent(true);
     EXPECT_EQ(sprite.GetTransparentColor(), clFuchsia);
     p.c()->Draw(10, 10, &sprite);
-    EXPECT_EQ(p.at(10, 10), kWhite);
+    EXPECT_EQ(p.at(10, 10), White);
     EXPECT_EQ(p.at(11, 11), RGB(0, 0, 255));
 
     p.c()->StretchDraw(Rect(0, 14, 6, 20), &sprite);   // twice the size
     EXPECT_EQ(p.at(2, 16), RGB(0, 0, 255));
     EXPECT_EQ(p.at(3, 17), RGB(0, 0, 255));
-    EXPECT_EQ(p.at(0, 14), kWhite);
+    EXPECT_EQ(p.at(0, 14), White);
 
     Paper q;
     q.c()->CopyRect(Rect(0, 0, 3, 3), p.c(), Rect(2, 2, 5, 5));
@@ -200,14 +201,14 @@ TEST(Canvas, TextMovesThePenAndRectTextIsClipped)
     EXPECT_EQ(p.c()->GetPenPos(), Point(2 + ext.cx, 2));
     bool inked = false;
     for (int y = 2; y < 2 + ext.cy; ++y)
-        for (int x = 2; x < 2 + ext.cx; ++x) inked = inked || p.at(x, y) != kWhite;
+        for (int x = 2; x < 2 + ext.cx; ++x) inked = inked || p.at(x, y) != White;
     EXPECT_TRUE(inked);
 
     // An opaque brush fills the rectangle; nothing lands outside it.
     p.c()->GetBrush()->SetColor(clYellow);
     p.c()->TextRect(Rect(60, 0, 70, 10), 64, 0, "WWWWWWWW");
     EXPECT_EQ(p.at(61, 5), RGB(255, 255, 0));   // before the text starts
-    for (int y = 0; y < 40; ++y) EXPECT_EQ(p.at(70, y), kWhite) << y;
+    for (int y = 0; y < 40; ++y) EXPECT_EQ(p.at(70, y), White) << y;
 }
 
 TEST(Canvas, WithoutAContextRefusesToDraw)

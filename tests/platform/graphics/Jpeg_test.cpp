@@ -12,14 +12,14 @@ using namespace picturefiles;
 namespace {
 
 // What a JPEG image holds, to see that a refused load changed nothing.
-struct Held {
+struct JpegHeld {
     int width, height;
     std::string data;
     COLORREF corner;
-    bool operator==(const Held&) const = default;
+    bool operator==(const JpegHeld&) const = default;
 };
 
-Held HeldBy(TJPEGImage& j) { return {j.GetWidth(), j.GetHeight(), j.GetData(), j.GetBitmap()->PixelAt(0, 0)}; }
+JpegHeld HeldBy(TJPEGImage& j) { return {j.GetWidth(), j.GetHeight(), j.GetData(), j.GetBitmap()->PixelAt(0, 0)}; }
 
 void LoadBytes(TJPEGImage& j, const std::string& bytes)
 {
@@ -80,7 +80,7 @@ TEST(Jpeg, ATruncatedOrCorruptScanIsRefusedAndTheImageKeepsWhatItHeld)
     for (const Case& k : cases) {
         TJPEGImage j;
         LoadBytes(j, JpegBytes(8, 8));
-        Held before = HeldBy(j);
+        JpegHeld before = HeldBy(j);
         try {
             LoadBytes(j, k.bytes);
             ADD_FAILURE() << k.name << " was read";
@@ -101,7 +101,7 @@ TEST(Jpeg, DamagedFilesAreRefusedCleanlyOrReadWhole)
     for (const auto& m : testsupport::Mutations(good, 12, 300, 200)) {
         TJPEGImage j;
         LoadBytes(j, JpegBytes(4, 4));
-        Held before = HeldBy(j);
+        JpegHeld before = HeldBy(j);
         try {
             LoadBytes(j, m.bytes);
             ++read;

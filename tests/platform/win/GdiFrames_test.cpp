@@ -9,7 +9,7 @@ using gditest::Canvas;
 
 namespace {
 
-const COLORREF White = RGB(255, 255, 255);
+using gditest::White;
 const COLORREF Face = RGB(212, 208, 200);
 const COLORREF Shadow = RGB(128, 128, 128);
 const COLORREF DkShadow = RGB(64, 64, 64);

@@ -197,7 +197,7 @@ TEST(Rects, HelpersFollowHalfOpenRules)
 
 // ---- clipping ---------------------------------------------------------------------------
 
-const COLORREF White = RGB(255, 255, 255);
+using gditest::White;
 const COLORREF Red = RGB(255, 0, 0);
 
 TEST(Clipping, ExcludeAndIntersectTouchExactlyTheExpectedPixels)

@@ -13,7 +13,7 @@ using gditest::Obj;
 
 namespace {
 
-const COLORREF White = RGB(255, 255, 255);
+using gditest::White;
 const COLORREF Yellow = RGB(255, 255, 0);
 
 HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL)
