@@ -18,6 +18,7 @@ TProgramDialogs* Current = &NoDialogs;
 int TProgramDialogs::SelectWork(String&) { Unanswered("SelectWork"); }
 int TProgramDialogs::InputSectionName(TfrmMain&) { Unanswered("InputSectionName"); }
 int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
+int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
 
 TProgramDialogs& ProgramDialogs()
 {

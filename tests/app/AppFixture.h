@@ -47,6 +47,7 @@ class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
     std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection;
+    std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
     int SelectWork(String& Folder) override
@@ -60,6 +61,10 @@ public:
     int ManageSection(TfrmMain& Main) override
     {
         return OnManageSection ? OnManageSection(Main) : TProgramDialogs::ManageSection(Main);
+    }
+    int SetJD(TfrmMain& Main, TSetJDValues& Values) override
+    {
+        return OnSetJD ? OnSetJD(Main, Values) : TProgramDialogs::SetJD(Main, Values);
     }
     void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
     void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
@@ -131,6 +136,20 @@ protected:
         dbMd->DB->Connect();
         frmMain->tableData->Open();
         WorkDir = folder;
+    }
+
+    // Opens a project of that name through the project command, the chooser
+    // answering with its folder; answers whether it opened.
+    bool OpenProjectNamed(const String& Name)
+    {
+        const String folder = program + "Data/" + Name;
+        ForceDirectories(folder);
+        dialogs.OnSelectWork = [folder](String& Folder) {
+            Folder = folder;
+            return int(mrOk);
+        };
+        frmMain->mnuChangeDirClick(frmMain);
+        return frmMain->mnuChangeDir.Tag == 1 && WorkDir == folder;
     }
 
     void Exec(const String& Sql) { frmMain->dbQuery->ExecSQL(Sql); }
