@@ -19,6 +19,8 @@ int TProgramDialogs::SelectWork(String&) { Unanswered("SelectWork"); }
 int TProgramDialogs::InputSectionName(TfrmMain&) { Unanswered("InputSectionName"); }
 int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
 int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
+int TProgramDialogs::AddPoint(TfrmMain&) { Unanswered("AddPoint"); }
+int TProgramDialogs::AddCliff(TfrmMain&) { Unanswered("AddCliff"); }
 
 TProgramDialogs& ProgramDialogs()
 {

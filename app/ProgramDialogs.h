@@ -37,6 +37,10 @@ public:
     // The precision window over Values (read from the registry): mrOk with
     // the values the user confirmed, or mrCancel.
     virtual int SetJD(TfrmMain& Main, TSetJDValues& Values);
+    // The add-point dialog over Main.edtPointDist / edtPointH, and the
+    // add-cliff dialog over Main.edtCliffPointH / edtPointCliffH.
+    virtual int AddPoint(TfrmMain& Main);
+    virtual int AddCliff(TfrmMain& Main);
 
     // The progress window: shown, repainted after a change, closed.
     virtual void ProgressShow(const TProgressState& State) { (void)State; }

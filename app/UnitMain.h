@@ -5,6 +5,7 @@
 // state under their names (labels, status texts, each command's enabled
 // state), which the window's layout reads and the handlers write.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,31 @@ public:
     // The number of rows of GetPoint (0 while it is closed).
     int PointCount();
 
+    // ==== Point-table processing =============================================================
+    void SortData();
+    // Inserts half-interval points between equal neighbours; false (after
+    // saying why) when it could not.
+    bool InterpolateContourPoints();
+    void CalcMissingElevations();
+    // The statements that fill the zero elevations, in the order they run.
+    std::vector<String> MissingElevationStatements();
+    bool ClassifyPointsByLayer();
+    void mnuDataSortClick(TObject* Sender);
+    void mnuSectionAutoInsertClick(TObject* Sender);
+    void mnuPupAutoInsertClick(TObject* Sender);
+    void mnuAutoCalcHClick(TObject* Sender);
+
+    // ==== Point-table edit commands ========================================================
+    // The add-point and add-cliff dialogs' values.
+    double edtPointDist = 0, edtPointH = 0;
+    double edtCliffPointH = 0, edtPointCliffH = 0;
+    void mnuAddPointClick(TObject* Sender);
+    void mnuAddCliffClick(TObject* Sender);
+    void mnuAutoFilterClick(TObject* Sender);
+    void mnuDeleteSelectClick(TObject* Sender);
+    void mnuDeleteZeroHPointClick(TObject* Sender);
+    void mnuDataClearClick(TObject* Sender);
+
     // ==== CAD link =========================================================================
 
     // ==== Boreholes ========================================================================
@@ -159,6 +185,12 @@ private:
     int FindSectionNumber(const String& Number, bool& Proceed);
     bool SaveUnder(const String& Number, const String& Name, bool LookUpNumber);
     void ManagerButtonsUpdate();
+    void RollbackQuietly();
+    // Opens GetPoint (again) in this order; a failure leaves it closed.
+    void ReopenPointsBy(const String& Order);
+    void CancelPointEdit();
+    // Appends one row to GetPoint in a transaction of its own; Fill sets its columns.
+    void AppendPoint(const std::function<void(TDataSet*)>& Fill);
 };
 
 extern TfrmMain* frmMain;

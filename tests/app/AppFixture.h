@@ -46,7 +46,7 @@ inline void PrintTo(const SeenBox& b, std::ostream* os)
 class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
-    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection;
+    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
@@ -66,6 +66,8 @@ public:
     {
         return OnSetJD ? OnSetJD(Main, Values) : TProgramDialogs::SetJD(Main, Values);
     }
+    int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
+    int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }
     void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
     void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
 };
