@@ -23,6 +23,7 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TDragObject;
+class TDragImageList;
 class TControl;
 namespace controlsimpl {
 struct DragDriver;   // the class library's drag, which calls the drag handlers of controls
@@ -204,6 +205,8 @@ public:
     void BeginDrag(bool Immediate, int Threshold = -1);
     void EndDrag(bool Drop);
     bool Dragging() const;
+    // The images a drag from this control shows beside the cursor; none by default.
+    virtual TDragImageList* GetDragImages() { return nullptr; }
 
     virtual void Click();
     virtual void DblClick();
@@ -251,6 +254,8 @@ protected:
     virtual void DragDrop(TObject* Source, int X, int Y);
     virtual void DoStartDrag(TDragObject*& DragObject);
     virtual void DoEndDrag(TObject* Target, int X, int Y);
+    // Told when a drag from this control ends without a drop being asked for.
+    virtual void DragCanceled() {}
     virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
     virtual bool CanResize(int& NewWidth, int& NewHeight);
     virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);

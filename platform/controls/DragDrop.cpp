@@ -177,6 +177,7 @@ void DragDriver::Finish(bool Drop)
         if (!dropped) AskTarget(d.Target, pos, dsDragLeave, ignored);
     }
     if (dropped) d.Target->DragDrop(SourceOf(d.Object), tp.x, tp.y);
+    if (!Drop) d.Source->DragCanceled();
     d.Source->DoEndDrag(dropped ? d.Target : nullptr, tp.x, tp.y);
     d.Object->Finished(dropped ? d.Target : nullptr, tp.x, tp.y, dropped);
 }

@@ -130,6 +130,9 @@ public:
 // ---- edit controls ---------------------------------------------------------------
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollBarKind { sbHorizontal, sbVertical };
+// In the order of the SB_ codes scroll messages carry.
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
 // The single- and multi-line edit control. Text, selection and caret count
 // code points; the caret moves by whole characters, never inside one.

@@ -41,6 +41,9 @@ TWinControl::~TWinControl()
 {
     Destroying();
     if (TCustomForm* form = GetParentForm(); form && form != this) form->ControlRemoved(this);
+    // The parent forgets this control as a windowed one now: by the time the
+    // control base removes it, it no longer is one.
+    if (FParent) std::erase(FParent->FTabList, this);
     if (FHandle) DestroyHandle();
     // Children go with their parent, whoever owns them.
     while (!FControls.empty()) {

@@ -108,3 +108,34 @@ TEST_F(DragDropBase, AControlFreedDuringADragIsForgotten)
 }
 
 }  // namespace
+
+namespace {
+
+class TCancelWatcher : public TPanel {
+public:
+    using TPanel::TPanel;
+    int Canceled = 0;
+
+protected:
+    void DragCanceled() override { ++Canceled; }
+};
+
+TEST_F(DragDropBase, OnlyADragEndedWithoutADropIsCanceled)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* source = new TCancelWatcher(form);
+    source->SetParent(form);
+    source->SetBounds(10, 10, 80, 40);
+    form->Show();
+    ProcessPendingMessages();
+    EXPECT_EQ(source->GetDragImages(), nullptr);
+    source->BeginDrag(true);
+    source->EndDrag(true);
+    EXPECT_EQ(source->Canceled, 0);
+    source->BeginDrag(true);
+    source->EndDrag(false);
+    EXPECT_EQ(source->Canceled, 1);
+}
+
+}  // namespace

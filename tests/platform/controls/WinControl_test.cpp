@@ -273,3 +273,20 @@ TEST_F(WinControlBase, ScaleByScalesTheChildrenAndTheirOwnFontsNotTheContainer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinControlBase, AWindowedChildFreedDirectlyLeavesTheTabOrder)
+{
+    auto* form = new TForm(Application);
+    auto* a = new TCustomControl(form);
+    a->SetParent(form);
+    auto* b = new TCustomControl(form);
+    b->SetParent(form);
+    delete a;
+    std::vector<TWinControl*> list;
+    form->GetTabOrderList(list);
+    EXPECT_EQ(list, std::vector<TWinControl*>{b});
+}
+
+}  // namespace
