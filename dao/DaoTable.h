@@ -256,7 +256,9 @@ private:
     void ShowFirstMemoLine(TField* Field);
     void ForgetTextHandlers();
     void PumpMessages();
-    void ReadTableImage(TStream* Stream, int Mode);
+    // Reads one image; At follows the stream position of the value being read.
+    void ReadTableImage(TStream* Stream, int Mode, int64_t& At);
+    void ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName);
     void StoreQueryDefOutputs();
     // A value read from the database as the program sees it, and back.
     String Decrypted(const String& Stored);

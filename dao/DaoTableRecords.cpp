@@ -16,6 +16,17 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+// The members a walk asks for at every record, named once rather than made
+// from their letters at each call.
+namespace {
+const String kBOF = "BOF";
+const String kEOF = "EOF";
+const String kMoveNext = "MoveNext";
+const String kMovePrevious = "MovePrevious";
+const String kBookmark = "Bookmark";
+const String kValue = "Value";
+}  // namespace
+
 // ---- cached text forms --------------------------------------------------------------------------
 
 String DaoStampText(TDateTime Value, TFieldType Type)
@@ -307,7 +318,7 @@ bool TDaoTable::GetCurrentRecord(TRecordBuffer Buffer)
 int32_t TDaoTable::CurrentBookmark()
 {
     if (!FBookmarkable) return 0;
-    return DaoBookmarkToInt(FRecordset.Get("Bookmark"));
+    return DaoBookmarkToInt(FRecordset.Get(kBookmark));
 }
 
 void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
@@ -326,7 +337,7 @@ void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool&
             else Out.SetText(IntToStr(size));
             return;
         }
-        Variant v = field.Get("Value");
+        Variant v = field.Get(kValue);
         if (blob && Type != ftMemo) {
             if (VarIsNull(v)) Out.Clear();
             else Out.SetText(FEncrypterActive ? Decrypted(VarArrayToBytes(v)) : VarArrayToBytes(v));
@@ -403,16 +414,16 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
     TGetResult result = grOK;
     switch (GetMode) {
     case gmCurrent:
-        if (FRecordset.Get("BOF").AsBoolean()) result = grBOF;
-        else if (FRecordset.Get("EOF").AsBoolean()) result = grEOF;
+        if (FRecordset.Get(kBOF).AsBoolean()) result = grBOF;
+        else if (FRecordset.Get(kEOF).AsBoolean()) result = grEOF;
         break;
     case gmNext:
-        if (IsForwardOnly() && FPosition == -1 && !FRecordset.Get("BOF").AsBoolean()) {
+        if (IsForwardOnly() && FPosition == -1 && !FRecordset.Get(kBOF).AsBoolean()) {
             // The forward-only cursor already stands on its first record.
-        } else if (!FRecordset.Get("EOF").AsBoolean()) {
-            FRecordset.Call("MoveNext");
+        } else if (!FRecordset.Get(kEOF).AsBoolean()) {
+            FRecordset.Call(kMoveNext);
         }
-        if (FRecordset.Get("EOF").AsBoolean()) result = grEOF;
+        if (FRecordset.Get(kEOF).AsBoolean()) result = grEOF;
         else ++FPosition;
         break;
     case gmPrior:
@@ -420,8 +431,8 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
             result = grBOF;
             break;
         }
-        if (!FRecordset.Get("BOF").AsBoolean()) FRecordset.Call("MovePrevious");
-        if (FRecordset.Get("BOF").AsBoolean()) result = grBOF;
+        if (!FRecordset.Get(kBOF).AsBoolean()) FRecordset.Call(kMovePrevious);
+        if (FRecordset.Get(kBOF).AsBoolean()) result = grBOF;
         else --FPosition;
         break;
     }
@@ -436,7 +447,7 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
 
 bool TDaoTable::RecordsetEmpty()
 {
-    return FRecordset.Get("BOF").AsBoolean() && FRecordset.Get("EOF").AsBoolean();
+    return FRecordset.Get(kBOF).AsBoolean() && FRecordset.Get(kEOF).AsBoolean();
 }
 
 void TDaoTable::InternalFirst()

@@ -177,13 +177,25 @@ private:
 // before anything is allocated for it, so a damaged length cannot ask for
 // gigabytes. Release gives back the bytes read ahead, leaving the stream
 // just past the last value taken: a second image behind the first reads next.
+// At is kept at the stream position where the value being read begins, so
+// that a refusal can say where the damage is.
 class TStreamReader {
 public:
-    explicit TStreamReader(TStream* S) : FStream(S)
+    TStreamReader(TStream* S, int64_t& At) : FStream(S), FStart(S->GetPosition()), FAt(At)
     {
-        const int64_t position = S->GetPosition();
         const int64_t size = S->GetSize();
-        FUnread = size > position ? static_cast<uint64_t>(size - position) : 0;
+        FUnread = size > FStart ? static_cast<uint64_t>(size - FStart) : 0;
+        FAt = FStart;
+    }
+    // The stream position of the next byte a value would take.
+    int64_t Offset() const { return FStart + static_cast<int64_t>(FConsumed); }
+    // A new value begins here.
+    void Mark() { FAt = Offset(); }
+    // The tag that begins a value.
+    uint8_t Tag()
+    {
+        Mark();
+        return Byte();
     }
     void Bytes(void* P, size_t N)
     {
@@ -194,6 +206,7 @@ public:
             size_t take = std::min(N, FLen - FPos);
             std::memcpy(out, FBuffer + FPos, take);
             FPos += take;
+            FConsumed += take;
             out += take;
             N -= take;
         }
@@ -204,8 +217,10 @@ public:
         Bytes(&b, 1);
         return b;
     }
+    // The tag of the value that comes next, left for it to read.
     uint8_t Peek()
     {
+        Mark();
         if (FPos == FLen) Fill();
         return static_cast<uint8_t>(FBuffer[FPos]);
     }
@@ -219,7 +234,7 @@ public:
         default: InvalidValue();
         }
     }
-    int64_t Integer() { return IntegerOf(Byte()); }
+    int64_t Integer() { return IntegerOf(Tag()); }
     bool BooleanOf(uint8_t Tag) { return Tag == tagTrue; }
     double FloatOf(uint8_t Tag)
     {
@@ -276,10 +291,11 @@ public:
         default: InvalidValue();
         }
     }
-    String Text() { return TextOf(Byte(), false); }
+    String Text() { return TextOf(Tag(), false); }
+    bool Boolean() { return BooleanOf(Tag()); }
     void ListStart()
     {
-        if (Byte() != tagList) InvalidValue();
+        if (Tag() != tagList) InvalidValue();
     }
     // Steps the stream back over the bytes read ahead and not used.
     void Release()
@@ -315,11 +331,22 @@ private:
         FUnread -= std::min<uint64_t>(FUnread, FLen);
     }
     TStream* FStream;
+    const int64_t FStart;     // where the image begins in the stream
+    uint64_t FConsumed = 0;   // bytes handed out since
+    int64_t& FAt;
     char FBuffer[BufferSize];
     size_t FPos = 0;
     size_t FLen = 0;
     uint64_t FUnread = 0;   // bytes the stream holds beyond the buffer
 };
+
+// Where a refusal happened: the file (when read from one) and the byte
+// (when the refusal is about one).
+String ReadPlace(const String& FileName, int64_t At)
+{
+    String where = FileName.empty() ? String() : " in \"" + FileName + "\"";
+    return At < 0 ? where : where + " at byte " + IntToStr(At);
+}
 
 bool IsIntegerKind(TFieldType T) { return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint; }
 bool IsFloatKind(TFieldType T) { return T == ftFloat || T == ftDate || T == ftTime || T == ftDateTime; }
@@ -492,21 +519,34 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
 
 // ---- reading -------------------------------------------------------------------------------------------------
 
-void TDaoTable::ReadTableStream(TStream* Stream, int Mode)
+void TDaoTable::ReadTableStream(TStream* Stream, int Mode) { ReadTableStreamFrom(Stream, Mode, String()); }
+
+void TDaoTable::ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName)
 {
     if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
+    int64_t at = -1;
+    // The table is already put back when these are caught. A refusal of
+    // damaged bytes (a value cut short or of the wrong kind, a text that does
+    // not convert, a number a field cannot hold) says where it is, so that
+    // the damaged file can be found and looked at.
     try {
-        ReadTableImage(Stream, Mode);
+        ReadTableImage(Stream, Mode, at);
     } catch (const std::bad_alloc&) {
         // Every claimed length is bounded by the stream; what still does not
-        // fit in memory is refused as a read error, the table already put back.
-        throw EReadError("Out of memory reading the table stream");
+        // fit in memory is refused as a read error.
+        throw EReadError("Out of memory reading the table stream" + ReadPlace(FileName, at));
+    } catch (Exception& E) {
+        // The silent abort and the engine's own errors pass as they are.
+        const bool aboutBytes = dynamic_cast<EStreamError*>(&E) || dynamic_cast<EConvertError*>(&E) ||
+                                dynamic_cast<EDatabaseError*>(&E);
+        if (aboutBytes && at >= 0) E.Message += ReadPlace(FileName, at);
+        throw;
     }
 }
 
-void TDaoTable::ReadTableImage(TStream* Stream, int Mode)
+void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
 {
-    TStreamReader r(Stream);
+    TStreamReader r(Stream, At);
     // Whatever happens, the stream is left just past the bytes that were read.
     auto release = OnExit([&] { IgnoreFailure([&] { r.Release(); }); });
     char signature[4];
@@ -525,15 +565,19 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode)
         d.Label = r.Text();
         d.Mask = r.Text();
         d.Width = static_cast<int>(r.Integer());
-        d.Required = r.BooleanOf(r.Byte());
-        d.ReadOnly = r.BooleanOf(r.Byte());
+        d.Required = r.Boolean();
+        d.ReadOnly = r.Boolean();
         if (version >= 250) r.Text();
         d.Field = FindField(name);
-        if (!GetFieldDefs()->HasDef(name) || !d.Field)
+        if (!GetFieldDefs()->HasDef(name) || !d.Field) {
+            // A table of another layout is no damage at a place: its message stays as it is.
+            At = -1;
             DaoError("Cannot load data to Table!\r\nTable has different structure!");
+        }
         descriptors.push_back(d);
     }
-    r.Byte();
+    r.Tag();
+    At = -1;
     CheckBrowseMode();
     TBookmark bookmark = GetBookmark();
     std::vector<TFieldProps> saved;
@@ -558,11 +602,12 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode)
     if (descriptors.empty() && r.Peek() != tagEnd) InvalidValue();
     int counter = 0;
     while (r.Peek() != tagEnd) {
+        At = -1;
         if (OnImportProgress) OnImportProgress(counter);
         Append();
         for (const TFieldProps& d : descriptors) {
             TField* f = d.Field;
-            const uint8_t tag = r.Byte();
+            const uint8_t tag = r.Tag();
             const TFieldType t = f->GetDataType();
             if (tag == tagNull) {
                 if (!f->GetReadOnly()) f->Clear();
@@ -588,11 +633,14 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode)
                 if (!f->GetReadOnly()) f->SetAsString(v);
             }
         }
+        // What the engine refuses on posting is about the record, not about a place in the bytes.
+        At = -1;
         Post();
         FDatabase->EngineIdle();
         ++counter;
     }
-    r.Byte();
+    r.Tag();
+    At = -1;
     FDatabase->CommitTrans();
     rollback.Dismiss();
     if (Mode == 0 && !bookmark.empty()) IgnoreFailure([&] { GotoBookmark(bookmark); });
@@ -602,5 +650,5 @@ void TDaoTable::ReadTableStreamFile(const String& FileName, int Mode)
 {
     if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    ReadTableStream(&file, Mode);
+    ReadTableStreamFrom(&file, Mode, FileName);
 }

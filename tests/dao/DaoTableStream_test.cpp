@@ -2,6 +2,7 @@
 // them back, the hexadecimal text form, and streams that must be refused with
 // the table left as it was.
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/dao/DaoFixture.h"
@@ -214,26 +215,26 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
         Thrown Error;
     };
     const Case cases[] = {
-        {"", Threw<EReadError>("Stream read error")},
-        {"XPF0\x01\x00\x01\x00", Threw<EFilerError>("Invalid stream format")},
-        {image.substr(0, 40), Threw<EReadError>("Stream read error")},
-        {image.substr(0, image.size() - 30), Threw<EReadError>("Stream read error")},
-        {image.substr(0, image.size() - 1), Threw<EReadError>("Stream read error")},
+        {"", Threw<EReadError>("Stream read error at byte 0")},
+        {"XPF0\x01\x00\x01\x00", Threw<EFilerError>("Invalid stream format at byte 0")},
+        {image.substr(0, 40), Threw<EReadError>("Stream read error at byte 38")},
+        {image.substr(0, image.size() - 30), Threw<EReadError>("Stream read error at byte 366")},
+        {image.substr(0, image.size() - 1), Threw<EReadError>("Stream read error at byte 395")},
         {missingField, Threw<EDatabaseError>("Cannot load data to Table!\r\nTable has different structure!")},
-        {"TPF0\x01\x02\x05"s, Threw<EReadError>("Invalid property value")},
+        {"TPF0\x01\x02\x05"s, Threw<EReadError>("Invalid property value at byte 5")},
         // No fields described, yet the record list is not empty: each record
         // would read nothing, so the list could never end.
-        {"TPF0\x01\x00\x01\x09\x00"s, Threw<EReadError>("Invalid property value")},
+        {"TPF0\x01\x00\x01\x09\x00"s, Threw<EReadError>("Invalid property value at byte 7")},
         // Lengths of 2 to 4 GB in a descriptor: long, UTF-8 and wide strings.
-        {"TPF0\x01\x0C\xFF\xFF\xFF\xFF" "abc"s, Threw<EReadError>("Stream read error")},
-        {"TPF0\x01\x14\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error")},
-        {"TPF0\x01\x12\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error")},
+        {"TPF0\x01\x0C\xFF\xFF\xFF\xFF" "abc"s, Threw<EReadError>("Stream read error at byte 5")},
+        {"TPF0\x01\x14\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error at byte 5")},
+        {"TPF0\x01\x12\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error at byte 5")},
         // The same inside a record, with the transaction open.
-        {firstValueClaims("\x0C\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error")},
-        {firstValueClaims("\x14\xFF\xFF\xFF\xFF\x03"), Threw<EReadError>("Stream read error")},
-        {firstValueClaims("\x12\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error")},
+        {firstValueClaims("\x0C\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error at byte 292")},
+        {firstValueClaims("\x14\xFF\xFF\xFF\xFF\x03"), Threw<EReadError>("Stream read error at byte 292")},
+        {firstValueClaims("\x12\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error at byte 292")},
         // A long string one byte longer than what is left.
-        {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, Threw<EReadError>("Stream read error")},
+        {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, Threw<EReadError>("Stream read error at byte 292")},
     };
     for (const Case& c : cases) {
         for (int mode : {0, 1}) {
@@ -293,6 +294,93 @@ TEST_F(DaoStreamTest, DamagedImagesAreRefusedCleanlyOrReadWhole)
         if (target->GetRecordCount() > 20) target->DeleteAllRecords();
     }
     EXPECT_GT(refused, 100);
+}
+
+// A damaged file is refused with an error that names the file and the byte
+// where the value that cannot be read begins; the table stays as it was. A
+// file of another table's layout is no damage at a place and keeps its text.
+TEST_F(DaoStreamTest, ADamagedFileIsRefusedNamingTheFileAndTheByte)
+{
+    const std::string image = FromHex(kFixture);
+    // The records begin at byte 292: Name (5 bytes), Num at 297, Flag at 299,
+    // Amount at 300, Elev at 311.
+    ASSERT_EQ("06 03 5A 4B 31 02 7F 09 05", Hex(image.substr(292, 9)));
+    auto with = [&](size_t At, const std::string& Bytes) {
+        std::string b = image;
+        b.replace(At, Bytes.size(), Bytes);
+        return b;
+    };
+    const String file = dir.File("layer.bin");
+    auto in = [&](const std::string& What, int Byte) { return What + " in \"" + file + "\" at byte " + IntToStr(Byte); };
+    using namespace std::string_literals;
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        Thrown Error;
+    };
+    const Case cases[] = {
+        {"another signature", with(0, "XPF0"), Threw<EFilerError>(in("Invalid stream format", 0))},
+        {"cut inside a descriptor", image.substr(0, 60), Threw<EReadError>(in("Stream read error", 60))},
+        {"cut inside Elev", image.substr(0, 316), Threw<EReadError>(in("Stream read error", 311))},
+        {"Num of an unknown kind", with(297, "\x07"), Threw<EReadError>(in("Invalid property value", 297))},
+        {"Name longer than the file", with(292, "\x0C\xFF\xFF\x00\x00"), Threw<EReadError>(in("Stream read error", 292))},
+        {"Num past what a SmallInt holds", image.substr(0, 297) + "\x04\x00\x00\x01\x00"s + image.substr(299),
+         DbError(in("65536 is not a valid value for field 'Num'. The allowed range is -32768 to 32767", 297))},
+        {"Name that is no GBK text", with(294, "\xFF\xFF\xFF"),
+         Threw<EConvertError>(in("Cannot read text in the system code page GBK: the bytes 0xFF 0xFF at offset 0 are not a "
+                                 "GBK character",
+                                 292))},
+        {"no end of the records", image.substr(0, image.size() - 1), Threw<EReadError>(in("Stream read error", 395))},
+        {"another layout", with(image.find("Name"), "Nome"),
+         DbError("Cannot load data to Table!\r\nTable has different structure!")},
+    };
+    TDaoTable* target = NewTable("tableTarget", "Kinds");
+    target->Open();
+    Prepare(target);
+    target->AppendRecord({Variant(), "keep me"});
+    const std::vector<String> before = Column(target, "Name");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        testsupport::WriteFileBytes(file, c.Bytes);
+        for (int mode : {0, 1}) {
+            EXPECT_EQ(WhatThrew([&] { target->ReadTableStreamFile(file, mode); }), c.Error) << "mode " << mode;
+            EXPECT_EQ(before, Column(target, "Name"));
+            EXPECT_EQ(0, db->TransactionDepth());
+        }
+    }
+    // The same damage in a stream of no file says only the byte.
+    EXPECT_EQ(WhatThrew([&] { Read(target, with(297, "\x07"), 1); }),
+              Threw<EReadError>("Invalid property value at byte 297"));
+}
+
+// Seeded damaged copies of a file: a refusal of what the bytes hold always
+// names the file and a byte inside it.
+TEST_F(DaoStreamTest, EveryRefusalOfADamagedFileSaysWhere)
+{
+    const std::string image = FromHex(kFixture);
+    TDaoTable* target = NewTable("tableTarget", "Kinds");
+    target->Open();
+    Prepare(target);
+    const String file = dir.File("section.sec");
+    const std::string named = " in \"" + file + "\" at byte ";
+    int placed = 0;
+    for (const testsupport::Mutation& m : testsupport::Mutations(image, 20261213, 200, 400)) {
+        SCOPED_TRACE(m.what);
+        testsupport::WriteFileBytes(file, m.bytes);
+        const Thrown got = WhatThrew([&] { target->ReadTableStreamFile(file, 0); });
+        if (target->GetRecordCount() > 20) target->DeleteAllRecords();
+        if (got.Class != testsupport::ClassOf<EReadError>() && got.Class != testsupport::ClassOf<EFilerError>() &&
+            got.Class != testsupport::ClassOf<EConvertError>())
+            continue;
+        const size_t at = got.Message.rfind(named);
+        ASSERT_NE(std::string::npos, at) << got.Class << ": " << got.Message;
+        const std::string byte = got.Message.substr(at + named.size());
+        ASSERT_FALSE(byte.empty());
+        ASSERT_TRUE(std::all_of(byte.begin(), byte.end(), [](char c) { return c >= '0' && c <= '9'; })) << byte;
+        EXPECT_LE(std::stoul(byte), m.bytes.size()) << got.Message;
+        ++placed;
+    }
+    EXPECT_GT(placed, 50);
 }
 
 TEST_F(DaoStreamTest, TwoImagesInOneStreamReadOneAfterTheOther)
