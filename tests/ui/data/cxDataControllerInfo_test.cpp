@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "tests/ui/data/cxDataControllerTestSupport.h"
+#include "ui/data/cxDataConsts.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+using cxdctest::TFixture;
+
+// ---- the row engine against naively materialised rows -------------------------------
+
+struct TModelRow {
+    bool Group;
+    int Level;
+    int Record;
+    std::vector<int> Path;   // grouping values from level 0 to the row's level
+};
+
+// Records of three integer columns (A may be null, as -1); grouped by A then
+// B with the given directions, sorted by C ascending, ties by record index.
+struct TModel {
+    std::vector<std::array<int, 3>> Records;
+    bool DescA = false, DescB = false;
+    int MinC = -1;                            // the filter: C > MinC
+    std::map<std::vector<int>, bool> Expanded;   // by group path
+
+    std::vector<int> Visible() const
+    {
+        std::vector<int> v;
+        for (int r = 0; r < static_cast<int>(Records.size()); ++r)
+            if (Records[static_cast<size_t>(r)][2] > MinC) v.push_back(r);
+        auto key = [&](int r, int col, bool desc) {
+            int x = Records[static_cast<size_t>(r)][static_cast<size_t>(col)];
+            return desc ? -x : x;
+        };
+        std::sort(v.begin(), v.end(), [&](int a, int b) {
+            for (auto [col, desc] : {std::pair{0, DescA}, std::pair{1, DescB}, std::pair{2, false}})
+                if (key(a, col, desc) != key(b, col, desc)) return key(a, col, desc) < key(b, col, desc);
+            return a < b;
+        });
+        return v;
+    }
+
+    std::vector<TModelRow> Rows() const
+    {
+        std::vector<TModelRow> rows;
+        std::vector<int> prev;
+        for (int r : Visible()) {
+            std::vector<int> path{Records[static_cast<size_t>(r)][0], Records[static_cast<size_t>(r)][1]};
+            int from = 0;
+            while (from < 2 && !prev.empty() && prev[static_cast<size_t>(from)] == path[static_cast<size_t>(from)]) ++from;
+            for (int level = from; level < 2; ++level) {
+                std::vector<int> p(path.begin(), path.begin() + level + 1);
+                if (IsShown(p)) rows.push_back({true, level, r, p});
+            }
+            if (IsShown(path) && IsExpanded(path)) rows.push_back({false, 2, r, path});
+            prev = path;
+        }
+        return rows;
+    }
+
+    bool IsExpanded(const std::vector<int>& APath) const
+    {
+        auto it = Expanded.find(APath);
+        return it != Expanded.end() && it->second;
+    }
+
+    // Every ancestor expanded.
+    bool IsShown(const std::vector<int>& APath) const
+    {
+        for (size_t n = 1; n < APath.size(); ++n)
+            if (!IsExpanded(std::vector<int>(APath.begin(), APath.begin() + static_cast<long>(n)))) return false;
+        return true;
+    }
+};
+
+void ExpectSameRows(TFixture& F, const TModel& M, const std::string& AStep)
+{
+    const std::vector<TModelRow> rows = M.Rows();
+    std::string model;
+    for (const auto& r : rows)
+        model += (r.Group ? "g" + std::to_string(r.Level) + ":" : std::string()) + std::to_string(r.Record) + " ";
+    ASSERT_EQ(F.DC.GetRowCount(), static_cast<int>(rows.size())) << AStep << "\n" << F.Rows() << "\n" << model;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const TModelRow& m = rows[static_cast<size_t>(i)];
+        TcxRowInfo info = F.DC.GetRowInfo(i);
+        ASSERT_EQ(info.Level, m.Level) << AStep << " row " << i;
+        ASSERT_EQ(info.RecordIndex, m.Record) << AStep << " row " << i;
+        if (m.Group) {
+            ASSERT_EQ(info.Expanded, M.IsExpanded(m.Path)) << AStep << " row " << i;
+        }
+    }
+    // Every record's row: its data row, or -1 when a collapsed group hides it.
+    std::vector<int> visible = M.Visible();
+    for (int r = 0; r < static_cast<int>(M.Records.size()); ++r) {
+        int expected = -1;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (!rows[static_cast<size_t>(i)].Group && rows[static_cast<size_t>(i)].Record == r) expected = i;
+        ASSERT_EQ(F.DC.GetRowIndexByRecordIndex(r, false), expected) << AStep << " record " << r;
+    }
+}
+
+class RowEngineAgainstModel : public ::testing::TestWithParam<int> {};
+
+TEST_P(RowEngineAgainstModel, RowsAndRecordRowsMatchThroughExpandCollapseAndFilter)
+{
+    const int seed = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>(),
+                cxValueTypeClass<TcxIntegerValueType>()});
+    TModel m;
+    m.DescA = seed % 2 == 1;
+    m.DescB = seed % 3 == 1;
+    const int count = 40 + seed * 7;
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < count; ++i) {
+        std::array<int, 3> rec{static_cast<int>(rng() % 4), static_cast<int>(rng() % 3), static_cast<int>(rng() % 50)};
+        m.Records.push_back(rec);
+        rows.push_back({rec[0], rec[1], rec[2]});
+    }
+    f.Fill(rows);
+    f.DC.ChangeSorting(2, soAscending);
+    if (m.DescA) f.DC.ChangeSorting(0, soDescending);
+    if (m.DescB) f.DC.ChangeSorting(1, soDescending);
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->ChangeGrouping(1, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameRows(f, m, "grouped, all collapsed"));
+
+    for (int step = 0; step < 40; ++step) {
+        const std::vector<TModelRow> before = m.Rows();
+        const int op = static_cast<int>(rng() % 10);
+        std::string name;
+        if (op == 0) {
+            f.DC.GetGroups()->FullExpand();
+            for (const auto& r : m.Visible()) {
+                m.Expanded[{m.Records[static_cast<size_t>(r)][0]}] = true;
+                m.Expanded[{m.Records[static_cast<size_t>(r)][0], m.Records[static_cast<size_t>(r)][1]}] = true;
+            }
+            name = "full expand";
+        } else if (op == 1) {
+            f.DC.GetGroups()->FullCollapse();
+            for (auto& e : m.Expanded) e.second = false;
+            name = "full collapse";
+        } else if (op == 2) {
+            // Regrouping keeps the expansion of the groups that were shown, by value.
+            std::map<std::vector<int>, bool> kept;
+            for (const TModelRow& r : before)
+                if (r.Group && m.IsExpanded(r.Path)) kept[r.Path] = true;
+            m.Expanded = kept;
+            m.MinC = static_cast<int>(rng() % 30) - 1;
+            f.DC.GetFilter()->Clear();
+            f.DC.GetFilter()->AddItem(f.DC.GetFilter()->GetRoot(), f.Columns[2].get(), ckGreater, m.MinC, "");
+            f.DC.GetFilter()->SetActive(true);
+            name = "filter C > " + std::to_string(m.MinC);
+        } else if (!before.empty()) {
+            const int row = static_cast<int>(rng() % before.size());
+            const TModelRow& target = before[static_cast<size_t>(row)];
+            const bool expand = rng() % 2 == 0;
+            const bool recursive = rng() % 3 == 0;
+            f.DC.GetGroups()->ChangeExpanding(row, expand, recursive);
+            if (target.Group) {
+                m.Expanded[target.Path] = expand;
+                if (recursive && target.Level == 0)
+                    for (auto& e : m.Expanded)
+                        if (e.first.size() == 2 && e.first[0] == target.Path[0]) e.second = expand;
+                if (recursive && target.Level == 0)
+                    for (int r : m.Visible())
+                        if (m.Records[static_cast<size_t>(r)][0] == target.Path[0])
+                            m.Expanded[{target.Path[0], m.Records[static_cast<size_t>(r)][1]}] = expand;
+            }
+            name = std::string(expand ? "expand" : "collapse") + (recursive ? " recursive" : "") + " row " +
+                   std::to_string(row);
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameRows(f, m, "seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RowEngineAgainstModel, ::testing::Range(0, 6));
+
+// ---- grouping details --------------------------------------------------------------------
+
+TEST(DataGroups, CollapsedOuterGroupHidesItsInnerGroupsAndAnswersForTheirRow)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1, 1}, {1, 2}, {2, 1}});
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->ChangeGrouping(1, 1);
+    EXPECT_EQ(f.Rows(), "g0:0 g0:2");
+    TcxDataGroups& groups = f.DC.GetInfo()->Groups;
+    ASSERT_EQ(groups.Count(), 5);   // 1, (1,1), (1,2), 2, (2,1)
+    EXPECT_EQ(groups.Groups(1).RowIndex, 0);
+    EXPECT_EQ(groups.Groups(2).RowIndex, 0);
+    EXPECT_EQ(f.DC.GetGroups()->GetDataGroupIndexByRowIndex(0), 0);
+    f.DC.GetGroups()->ChangeExpanding(0, true, false);
+    EXPECT_EQ(f.Rows(), "g0:0 g1:0 g1:1 g0:2");
+    f.DC.GetGroups()->ChangeExpanding(1, true, false);
+    EXPECT_EQ(f.Rows(), "g0:0 g1:0 0 g1:1 g0:2");
+    // The last group of level 0 ends at its last descendant, so a row of a
+    // grandchild counts as inside it.
+    f.DC.GetGroups()->FullExpand();
+    EXPECT_EQ(f.Rows(), "g0:0 g1:0 0 g1:1 1 g0:2 g1:2 2");
+    EXPECT_TRUE(f.DC.GetGroups()->IsRowInsideGroup(7, 5));
+    EXPECT_TRUE(f.DC.GetGroups()->IsRowInsideGroup(2, 0));
+    EXPECT_FALSE(f.DC.GetGroups()->IsRowInsideGroup(2, 5));
+    EXPECT_EQ(f.DC.GetGroups()->GetChildCount(-1), 2);
+    EXPECT_EQ(f.DC.GetGroups()->GetChildCount(0), 2);
+    EXPECT_EQ(f.DC.GetGroups()->GetChildDataGroupIndex(0, 1), 2);
+    EXPECT_EQ(f.DC.GetGroups()->GetChildDataGroupIndex(0, 2), -1);
+    EXPECT_EQ(f.DC.GetGroups()->GetChildRecordIndex(4, 0), 2);
+}
+
+TEST(DataGroups, EqualKeysKeepRecordOrderAlsoDescending)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{2, 0}, {1, 1}, {2, 2}, {1, 3}, {2, 4}});
+    f.DC.ChangeSorting(0, soAscending);
+    EXPECT_EQ(f.Rows(), "1 3 0 2 4");
+    f.DC.ChangeSorting(0, soDescending);
+    EXPECT_EQ(f.Rows(), "0 2 4 1 3");
+}
+
+TEST(DataGroups, GroupedFieldFollowsItsSortOrder)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1}, {3}, {2}});
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    EXPECT_EQ(f.Rows(), "g0:0 g0:2 g0:1");
+    f.DC.ChangeSorting(0, soDescending);
+    EXPECT_EQ(f.Rows(), "g0:1 g0:2 g0:0");
+    f.DC.ChangeSorting(0, soNone);
+    EXPECT_EQ(f.Rows(), "g0:0 g0:2 g0:1");
+}
+
+TEST(DataGroups, ExpandingChangesNothingWhenAlwaysExpandedOrOnDataRow)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1}, {1}, {2}});
+    f.DC.SetOptions(f.DC.GetOptions() + dcoGroupsAlwaysExpanded);
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    EXPECT_EQ(f.Rows(), "g0:0 0 1 g0:2 2");
+    f.DC.GetGroups()->ChangeExpanding(0, false, false);
+    f.DC.GetGroups()->FullCollapse();
+    EXPECT_EQ(f.Rows(), "g0:0 0 1 g0:2 2");
+    f.DC.SetOptions(f.DC.GetOptions() - dcoGroupsAlwaysExpanded);
+    f.DC.GetGroups()->ChangeExpanding(1, false, false);   // a data row
+    EXPECT_EQ(f.Rows(), "g0:0 0 1 g0:2 2");
+}
+
+TEST(DataGroups, ExpansionSurvivesReloadByGroupValue)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1}, {2}, {3}});
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->ChangeExpanding(1, true, false);   // group 2
+    EXPECT_EQ(f.Rows(), "g0:0 g0:1 1 g0:2");
+    f.DC.InsertRecord(0);
+    f.DC.SetValue(0, 0, 3);
+    EXPECT_EQ(f.Rows(), "g0:1 g0:2 2 g0:0");
+}
+
+TEST(DataGroups, RowIndexOutsideRowsIsRefused)
+{
+    TFixture f;
+    f.Fill({{1}, {2}});
+    for (int row : {-1, 2}) {
+        try {
+            f.DC.GetRowInfo(row);
+            FAIL() << row;
+        } catch (const EcxInvalidDataControllerOperation& e) {
+            EXPECT_EQ(e.Message, "行索引超出范围");
+        }
+    }
+}
+
+// ---- focus and selection ------------------------------------------------------------------
+
+TEST(DataFocus, OneBracketReportsOneChangeFromTheFirstRow)
+{
+    TFixture f;
+    f.Fill({{1}, {2}, {3}, {4}, {5}, {6}});
+    f.DC.ChangeFocusedRowIndex(1);
+    f.Events();
+    f.DC.BeginUpdate();
+    f.DC.ChangeFocusedRowIndex(3);
+    f.DC.ChangeFocusedRowIndex(5);
+    f.DC.EndUpdate();
+    EXPECT_EQ(f.Events(), "Row(1>5) Rec(1>5)");
+    f.DC.ChangeFocusedRowIndex(5);
+    EXPECT_EQ(f.Events(), "");
+    f.DC.GetInfo()->ForceFocusRow(5);
+    f.DC.GetInfo()->CheckUpdate();
+    EXPECT_EQ(f.Events(), "Row(-1>5) Rec(5>5)");
+}
+
+TEST(DataFocus, CollapsingTheGroupOfTheFocusedRowFocusesTheGroupRow)
+{
+    TFixture f;
+    f.Fill({{1}, {1}, {2}});
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->FullExpand();
+    f.DC.ChangeFocusedRecordIndex(1);
+    EXPECT_EQ(f.DC.GetFocusedRowIndex(), 2);
+    f.DC.GetGroups()->ChangeExpanding(0, false, false);
+    EXPECT_EQ(f.DC.GetFocusedRowIndex(), 0);
+    // Focusing a record under a collapsed group expands it.
+    f.DC.ChangeFocusedRecordIndex(1);
+    EXPECT_EQ(f.Rows(), "g0:0 0 1 g0:2 2");
+    EXPECT_EQ(f.DC.GetFocusedRowIndex(), 2);
+}
+
+TEST(DataSelection, GroupItemsRangesAndAnchor)
+{
+    TFixture f;
+    f.Fill({{1}, {1}, {2}, {3}});
+    f.DC.SetMultiSelect(true);
+    f.DC.SelectRows(3, 1);
+    EXPECT_EQ(f.DC.GetSelectedCount(), 3);
+    EXPECT_EQ(f.DC.GetSelectedRowIndex(0), 1);
+    f.DC.SetSelectionAnchor(2);
+    f.DC.ChangeRowSelection(2, false);
+    EXPECT_FALSE(f.DC.HasSelectionAnchor());
+    f.DC.ClearSelection();
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.ChangeRowSelection(1, true);
+    ASSERT_EQ(f.DC.GetInfo()->Selection->Count(), 1);
+    EXPECT_EQ(f.DC.GetInfo()->Selection->Items(0).ItemLevel, -1);
+    // After a re-sort the item still names the same group, at its new row.
+    f.DC.ChangeSorting(0, soDescending);
+    ASSERT_EQ(f.DC.GetSelectedCount(), 1);
+    EXPECT_EQ(f.DC.GetSelectedRowIndex(0), 1);
+    EXPECT_EQ(f.DC.GetRowInfo(1).RecordIndex, 2);
+}
+
+TEST(DataSelection, SingleSelectAnswersFromTheFocusedRow)
+{
+    TFixture f;
+    f.Fill({{1}, {2}, {3}});
+    EXPECT_EQ(f.DC.GetSelectedCount(), 0);
+    f.DC.ChangeFocusedRowIndex(2);
+    EXPECT_EQ(f.DC.GetSelectedCount(), 1);
+    EXPECT_EQ(f.DC.GetSelectedRowIndex(0), 2);
+    f.DC.SelectRows(0, 1);
+    EXPECT_FALSE(f.DC.IsRowSelected(0));
+    f.DC.SetFocusedSelected(false);
+    EXPECT_EQ(f.DC.GetSelectedCount(), 0);
+}
+
+TEST(DataSelection, ChangedInfoForRows)
+{
+    std::unique_ptr<TcxSelectionChangedInfo> same(TcxSelectionChangedInfo::CreateForRows(5, 5));
+    std::unique_ptr<TcxSelectionChangedInfo> none(TcxSelectionChangedInfo::CreateForRows(-1, -1));
+    std::unique_ptr<TcxSelectionChangedInfo> two(TcxSelectionChangedInfo::CreateForRows(2, 7));
+    EXPECT_EQ(same->GetCount(), 1);
+    EXPECT_EQ(none->GetCount(), 0);
+    ASSERT_EQ(two->GetCount(), 2);
+    EXPECT_EQ(two->GetRowIndex(1), 7);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/SysUtils.h"
+#include "tests/ui/data/cxDataControllerTestSupport.h"
+#include "ui/data/cxDataUtils.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+using cxdctest::TFixture;
+
+String Shown(const Variant& V) { return VarIsNull(V) ? String("null") : VarIsEmpty(V) ? String("unassigned") : VarToStr(V); }
+
+struct TNullCase {
+    std::vector<Variant> Column;
+    bool NullIgnore;
+    const char* Expected;   // sum min max count average
+};
+
+class SummaryNulls : public ::testing::TestWithParam<TNullCase> {};
+
+TEST_P(SummaryNulls, EachKindOverNulls)
+{
+    const TNullCase& c = GetParam();
+    TFixture f({cxValueTypeClass<TcxFloatValueType>()});
+    std::vector<std::vector<Variant>> rows;
+    for (const Variant& v : c.Column) rows.push_back({v});
+    f.Fill(rows);
+    TcxDataSummary* s = f.DC.GetSummary();
+    if (c.NullIgnore) s->SetOptions(s->GetOptions() + soNullIgnore);
+    for (TcxSummaryKind kind : {skSum, skMin, skMax, skCount, skAverage})
+        s->GetFooterSummaryItems()->Add(f.Columns[0].get(), spFooter, kind);
+    std::string got;
+    for (int i = 0; i < 5; ++i) got += (got.empty() ? "" : " ") + Shown(s->GetFooterSummaryValue(i));
+    EXPECT_EQ(got, c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryNulls,
+                         ::testing::Values(TNullCase{{Null(), 2.0, Null(), 4.0}, false, "6 2 4 4 1.5"},
+                                           TNullCase{{Null(), 2.0, Null(), 4.0}, true, "6 2 4 2 3"},
+                                           TNullCase{{Null(), Null(), Null()}, false, "0 null null 3 0"},
+                                           TNullCase{{Null(), Null(), Null()}, true, "null null null 0 null"},
+                                           TNullCase{{}, false, "null null null 0 null"}));
+
+TEST(DataSummary, DefaultFormatsByKindValueAndPlace)
+{
+    TFixture f({cxValueTypeClass<TcxFloatValueType>(), cxValueTypeClass<TcxIntegerValueType>(),
+                cxValueTypeClass<TcxDateTimeValueType>(), cxValueTypeClass<TcxCurrencyValueType>()});
+    const double day = 45000;   // 2023-03-15
+    f.Fill({{1.0, 1, VarFromDateTime(day), Variant(Currency::FromDouble(2.5))},
+            {2.0, 1, VarFromDateTime(day + 2), Variant(Currency::FromDouble(1.25))},
+            {-6.0, 2, VarFromDateTime(day + 0.5), Variant(Currency::FromDouble(1))}});
+    TcxDataSummary* s = f.DC.GetSummary();
+    TcxDataSummaryItems* footer = s->GetFooterSummaryItems();
+    footer->Add(f.Columns[0].get(), spFooter, skSum);
+    footer->Add(f.Columns[0].get(), spFooter, skAverage);
+    footer->Add(f.Columns[0].get(), spFooter, skCount);
+    footer->Add(f.Columns[2].get(), spFooter, skMin);
+    footer->Add(f.Columns[2].get(), spFooter, skAverage);
+    footer->Add(f.Columns[3].get(), spFooter, skSum);
+    footer->Add(f.Columns[0].get(), spFooter, skMax, "Max 0.0m");
+    const String money = FormatFloat(CurrencyDisplayFormat(), 4.75);
+    std::vector<String> expected{"-3.00", "AVG=-1.00", "3", "MIN=" + DateToStr(day),
+                                 "AVG=" + DateTimeToStr(day + 2.5 / 3), money, "Max 2.0m"};
+    for (int i = 0; i < footer->Count(); ++i) EXPECT_EQ(s->GetFooterSummaryDisplayText(i), expected[static_cast<size_t>(i)]) << i;
+    // Outside the values: empty text.
+    EXPECT_EQ(s->GetFooterSummaryDisplayText(9), "");
+
+    TcxDataSummaryItems* group = s->GetDefaultGroupSummaryItems();
+    group->Add(f.Columns[0].get(), spGroup, skSum);
+    group->Add(nullptr, spGroup, skCount);
+    f.DC.GetGroups()->ChangeGrouping(1, 0);
+    EXPECT_EQ(s->GetGroupSummaryDisplayText(0), "(SUM=3.00, COUNT=2)");
+    EXPECT_EQ(s->GetGroupSummaryDisplayText(1), "(SUM=-6.00, COUNT=1)");
+}
+
+TEST(DataSummary, FooterCountWithoutFieldCountsTheVisibleRecords)
+{
+    TFixture f;
+    f.Fill({{1}, {Null()}, {3}, {4}});
+    TcxDataSummary* s = f.DC.GetSummary();
+    s->SetOptions(s->GetOptions() + soNullIgnore);
+    s->GetFooterSummaryItems()->Add(nullptr, spFooter, skCount);
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "4");
+    f.DC.SetOnFilterRecord([](TcxCustomDataController*, int r, bool& accept) { accept = r != 0; });
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "3");
+}
+
+TEST(DataSummary, SelectedRecordsOnlyFollowTheSelection)
+{
+    TFixture f;
+    f.Fill({{1}, {2}, {4}, {8}});
+    TcxDataSummary* s = f.DC.GetSummary();
+    s->SetOptions(s->GetOptions() + soSelectedRecords);
+    s->GetFooterSummaryItems()->Add(f.Columns[0].get(), spFooter, skSum);
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "null");
+    f.DC.ChangeFocusedRowIndex(2);   // single selection: the focused record
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "4");
+    f.DC.SetMultiSelect(true);
+    f.DC.ChangeRowSelection(0, true);
+    f.DC.ChangeRowSelection(3, true);
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "13");
+    f.DC.ChangeRowSelection(2, false);
+    EXPECT_EQ(Shown(s->GetFooterSummaryValue(0)), "9");
+}
+
+TEST(DataSummary, FormatRedrawsKindRecalculates)
+{
+    TFixture f;
+    f.Fill({{1}, {2}});
+    TcxDataSummaryItem* item = f.DC.GetSummary()->GetFooterSummaryItems()->Add(f.Columns[0].get(), spFooter, skSum);
+    f.Events();
+    item->SetFormat("0");
+    EXPECT_EQ(f.Events(), "Layout");
+    item->SetKind(skMax);
+    EXPECT_EQ(Shown(f.DC.GetSummary()->GetFooterSummaryValue(0)), "2");
+    f.DC.GetSummary()->GetFooterSummaryItems()->SetDataItemKind(0, spFooter, skNone);
+    EXPECT_EQ(f.DC.GetSummary()->GetFooterSummaryItems()->Count(), 1);   // keeps its format
+    item->SetFormat("");
+    f.DC.GetSummary()->GetFooterSummaryItems()->SetDataItemKind(0, spFooter, skNone);
+    EXPECT_EQ(f.DC.GetSummary()->GetFooterSummaryItems()->Count(), 0);
+}
+
+}  // namespace

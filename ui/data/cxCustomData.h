@@ -1,0 +1,1157 @@
+#pragma once
+// The record model behind every data view: the data controller with its
+// fields, provider, row engine (filtered, sorted, grouped rows with focus,
+// expansion and selection), filter, summaries and incremental search. The
+// classes refer to each other in a circle, so they are declared together here;
+// each family is defined in its own source file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/ole/Variant.h"
+#include "ui/data/cxDataStorage.h"
+#include "ui/data/cxFilter.h"
+#include "ui/data/cxFilterValueList.h"
+
+class TStream;
+class TcxCustomDataController;
+class TcxCustomDataControllerInfo;
+class TcxCustomDataField;
+class TcxCustomDataFieldList;
+class TcxCustomDataProvider;
+class TcxDataControllerSearch;
+class TcxDataFilterCriteria;
+class TcxDataSelection;
+class TcxDataSummary;
+class TcxDataSummaryItem;
+
+// The editing record indexes use this to mean "no record".
+inline constexpr int cxNullEditingRecordIndex = -2147483647;
+
+enum TcxEditValueSource { evsValue = 0, evsText = 1, evsKey = 2 };
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+enum TcxDataChangeKind { ckItemValue, ckRecord, ckNewRecords, ckDeletedRecords, ckTotal };
+
+enum TcxDataControllerOption {
+    dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding,
+    dcoSortByDisplayText, dcoFocusTopRowAfterSorting, dcoGroupsAlwaysExpanded, dcoImmediatePost,
+    dcoInsertOnNewItemRowFocusing,
+};
+using TcxDataControllerOptions = Set<TcxDataControllerOption>;
+
+enum TcxDataControllerEditStateItem { esInsert, esEdit, esChanging, esModified };
+using TcxDataControllerEditState = Set<TcxDataControllerEditStateItem>;
+enum TcxDataControllerEditOperation { eoAppend, eoDelete, eoEdit, eoInsert, eoSynchronized };
+using TcxDataControllerEditOperations = Set<TcxDataControllerEditOperation>;
+
+enum TcxDataControllerChange {
+    cfLayout, cfData, cfFocus, cfSelection, cfDetails, cfRowLayout, cfSearch, cfSorting, cfGrouping,
+    cfPatternRefresh, cfBookmark, cfUpdateRecord,
+};
+using TcxDataControllerChanges = Set<TcxDataControllerChange>;
+
+enum TcxInfoChange {
+    icLoad, icGrouping, icSorting, icFocusedRow, icLayout, icExpanding, icResetFocusedRow, icSelection, icSummary,
+    icFocusedRecord,
+};
+using TcxInfoChanges = Set<TcxInfoChange>;
+
+// What the controller answers for a row; for a group row the record is the
+// group's first record.
+struct TcxRowInfo {
+    bool Expanded = false;
+    int Level = 0;
+    int RecordIndex = -1;
+};
+
+// ---- fields ---------------------------------------------------------------------------
+class TcxCustomDataField : public TObject {
+public:
+    explicit TcxCustomDataField(TcxCustomDataFieldList* AOwnerList);
+    ~TcxCustomDataField() override;
+    TcxCustomDataField(const TcxCustomDataField&) = delete;
+    TcxCustomDataField& operator=(const TcxCustomDataField&) = delete;
+
+    virtual bool CanModify(TcxEditValueSource) const;
+    virtual bool IsUnbound() const { return false; }
+    virtual bool IsSkippedOnLoad() const { return FInternal; }
+
+    TcxCustomDataController* OwnerController() const;
+    TcxCustomDataFieldList* GetOwnerList() const { return FOwnerList; }
+    int Index() const;
+    bool GetInternal() const { return FInternal; }
+    void SetInternal(bool Value);
+    TObject* GetItem() const { return FItem; }
+    void SetItem(TObject* Value) { FItem = Value; }
+    TcxValueDef* GetDefinition() const { return FDefinition; }
+    TcxValueTypeClass GetTypeClass() const { return FTypeClass; }
+    void SetTypeClass(TcxValueTypeClass Value);
+    bool GetStoreText() const { return FStoreText; }
+    void SetStoreText(bool Value);
+    // Set around sorting and grouping: -1 stored values, 1 values, 2 display texts.
+    int CompareMode = 0;
+    bool ValueComparison = false;
+    // Visit mark of the field update pass.
+    bool Visited = false;
+
+private:
+    friend class TcxCustomDataFieldList;
+    void RebuildDefinition();
+
+    TcxCustomDataFieldList* FOwnerList;
+    TObject* FItem = nullptr;
+    bool FInternal = false;
+    bool FStoreText = false;
+    TcxValueTypeClass FTypeClass = nullptr;
+    TcxValueDef* FDefinition = nullptr;
+};
+
+class TcxCustomDataFieldList : public TObject {
+public:
+    explicit TcxCustomDataFieldList(TcxCustomDataController* AController) : FController(AController) {}
+    ~TcxCustomDataFieldList() override { FreeAll(); }
+    TcxCustomDataFieldList(const TcxCustomDataFieldList&) = delete;
+    TcxCustomDataFieldList& operator=(const TcxCustomDataFieldList&) = delete;
+
+    TcxCustomDataController* GetController() const { return FController; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxCustomDataField* Fields(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+    int PublicCount() const { return Count() - FInternalCount; }
+    int IndexOf(const TcxCustomDataField* AField) const;
+    TcxCustomDataField* FieldOfItem(TObject* AItem) const;
+    void InsertField(TcxCustomDataField* AField);
+    void FieldRemoving(TcxCustomDataField* AField);
+    void Recount();
+    void FreeAll();
+    bool FieldWasDestroyed = false;
+
+private:
+    TcxCustomDataController* FController;
+    std::vector<TcxCustomDataField*> FItems;
+    int FInternalCount = 0;
+};
+
+// ---- provider ---------------------------------------------------------------------
+// A source of records that the application supplies: records are its handles,
+// the controller keeps one storage record per handle.
+class TcxCustomDataSource : public TObject {
+public:
+    using THandle = intptr_t;
+    virtual THandle AppendRecord() { return 0; }
+    virtual void DeleteRecord(THandle) {}
+    virtual Variant GetValue(THandle, int AItemIndex) = 0;
+    virtual void SetValue(THandle, int, const Variant&) {}
+    virtual String GetDisplayText(THandle AHandle, int AItemIndex) { return VarToStr(GetValue(AHandle, AItemIndex)); }
+    virtual bool IsRecordIdSupported() { return false; }
+    virtual Variant GetRecordId(THandle) { return Null(); }
+    virtual int GetRecordCount() = 0;
+    virtual THandle GetRecordHandle(int AIndex) { return static_cast<THandle>(AIndex); }
+};
+
+class TcxCustomDataProvider : public TObject {
+public:
+    explicit TcxCustomDataProvider(TcxCustomDataController* AController);
+    ~TcxCustomDataProvider() override;
+    TcxCustomDataProvider(const TcxCustomDataProvider&) = delete;
+    TcxCustomDataProvider& operator=(const TcxCustomDataProvider&) = delete;
+
+    virtual bool IsUnboundMode() const { return true; }
+    virtual bool IsGridMode() const { return false; }
+    virtual bool IsDataSetBrowsable() const { return false; }
+    virtual bool IsSyncMode() const { return false; }
+    virtual bool IsActive() const { return FDataSource != nullptr; }
+    virtual bool CanRecreateFields() const { return false; }
+    virtual bool IsBOF() const { return true; }
+    virtual bool IsEOF() const { return true; }
+    virtual bool IsChanging() const { return ValueChanging; }
+    virtual bool IsEditing() const { return EditedRecord != cxNullEditingRecordIndex; }
+    virtual bool IsInserting() const { return IsEditing() && InsertMode; }
+    virtual bool IsModified() const { return RecordModified; }
+    virtual bool IsUnboundEditing() const { return !const_cast<TcxCustomDataProvider*>(this)->CanModify(); }
+    virtual bool IsRecordIdSupported() const { return FDataSource && FDataSource->IsRecordIdSupported(); }
+    virtual void First() {}
+    virtual void Next() {}
+    virtual void SaveDataSetPosition() {}
+    virtual void RestoreDataSetPosition() {}
+    virtual bool CanAppend() { return CanModify(); }
+    virtual bool CanDelete();
+    virtual bool CanInitEditing(int ARecordIndex);
+    virtual bool CanInsert() { return CanModify(); }
+    virtual bool CanModify() { return true; }
+    virtual void Append() { RunInsert(true); }
+    virtual void Cancel();
+    virtual void UpdateData();
+    virtual void DeleteFocused();
+    virtual void DeleteRecords(const std::vector<int>& AList);
+    virtual void DeleteSelection();
+    virtual void Edit() { DoEditRecord(); }
+    virtual Variant GetEditValue(int ARecordIndex, TcxCustomDataField* AField, TcxEditValueSource ASource);
+    virtual void Insert() { RunInsert(false); }
+    virtual void Post();
+    virtual void PostEditingData();
+    virtual bool SetEditValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                              TcxEditValueSource ASource);
+    virtual void BeginDeleting();
+    virtual void EndDeleting();
+    virtual void AssignItemValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+    virtual void InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues);
+    virtual void RunEdit();
+    virtual void RunInsert(bool AAppend);
+    virtual void ClearEditing();
+    virtual void DoEditRecord() { RunEdit(); }
+    virtual void BeginLocate() { ++LocateDepth; }
+    virtual void EndLocate() { --LocateDepth; }
+    virtual void LockNotifications() { ++NotifyLockCount; }
+    virtual void UnlockNotifications() { --NotifyLockCount; }
+    virtual Variant GetValue(int ARecordIndex, TcxCustomDataField* AField);
+    virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
+    virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+    virtual void DeleteRecord(int ARecordIndex);
+    virtual int AppendRecord();
+    virtual Variant GetRecordId(int ARecordIndex);
+    virtual void ActiveChanged(bool AActive);
+    virtual void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex);
+    virtual void LayoutChanged(int AKind);
+
+    void ResetChanging() { ValueChanging = false; }
+    void SetChanging() { ValueChanging = true; }
+    void ResetModified() { RecordModified = false; }
+    void SetModified() { RecordModified = true; }
+
+    TcxCustomDataController* GetController() const { return FController; }
+    TcxCustomDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TcxCustomDataSource* ADataSource);
+    void SaveRecordCopy(int ARecordIndex);
+    void FreeSavedCopy();
+    void LoadFromDataSource();
+    intptr_t GetRecordHandle(int ARecordIndex) const;
+
+    int EditedRecord = cxNullEditingRecordIndex;
+    int PrevRowRecord = cxNullEditingRecordIndex;
+    int NextRowRecord = cxNullEditingRecordIndex;
+    int SavedCopy = 0;
+    int PostedNewRecord = -1;
+    bool ValueChanging = false;
+    bool RecordModified = false;
+    bool InsertMode = false;
+    bool UpdatingData = false;
+    bool AppendingPosted = false;
+    int LocateDepth = 0;
+    int NotifyLockCount = 0;
+    bool NeedsAllRecords = false;
+
+protected:
+    TcxCustomDataController* FController;
+
+private:
+    TcxCustomDataSource* FDataSource = nullptr;
+};
+
+// ---- sorting and grouping ------------------------------------------------------
+struct TcxSortingFieldInfo {
+    TcxCustomDataField* Field;
+    TcxDataSortOrder SortOrder;
+};
+
+class TcxSortingFieldList : public TObject {
+public:
+    virtual void ApplySortOrder(TcxCustomDataField* AField, TcxDataSortOrder ASortOrder);
+    void AddEntry(TcxCustomDataField* AField, TcxDataSortOrder ASortOrder);
+    void InsertEntry(int AIndex, TcxCustomDataField* AField, TcxDataSortOrder ASortOrder);
+    void DeleteEntry(int AIndex);
+    void RemoveAll();
+    int IndexOfField(const TcxCustomDataField* AField) const;
+    TcxDataSortOrder SortOrderOf(const TcxCustomDataField* AField) const;
+    void SetEntryOrder(int AIndex, TcxDataSortOrder ASortOrder);
+    void MoveEntry(int ACurIndex, int ANewIndex);
+    void RemoveField(TcxCustomDataField* AField);
+    void NotifyIfContains(TcxCustomDataField* AField);
+    void MergeFrom(const TcxSortingFieldList& AList);
+    void PlaceField(TcxCustomDataField* AField, int AIndex);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const TcxSortingFieldInfo& Entries(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+    std::function<void()> OnChanged;
+
+protected:
+    void Changed()
+    {
+        if (OnChanged) OnChanged();
+    }
+    std::vector<TcxSortingFieldInfo> FItems;
+};
+
+class TcxGroupingFieldList : public TcxSortingFieldList {
+public:
+    void ApplySortOrder(TcxCustomDataField* AField, TcxDataSortOrder ASortOrder) override;
+    int IndexOfGroupingField(const TcxCustomDataField* AField) const { return IndexOfField(AField); }
+    void SyncSortOrders(const TcxSortingFieldList& ASortingList);
+};
+
+struct TcxDataGroupInfo {
+    int RowIndex = 0;
+    bool Expanded = false;
+    int Level = 0;
+    int BeginIndex = 0;
+    int EndIndex = 0;
+    Variant SummaryValues;
+    // Kept by the store: the parent group (-1 at level 0) and the visible
+    // group that shows this one (itself, or its outermost collapsed ancestor).
+    int Parent = -1;
+    int Visible = 0;
+};
+
+// The groups in display order, each followed by its subtree. Rows are never
+// materialised: a row is found by binary search over the groups.
+class TcxDataGroups : public TObject {
+public:
+    int LevelCount() const { return static_cast<int>(FLevelFields.size()); }
+    int Count() const { return static_cast<int>(FGroups.size()); }
+    TcxDataGroupInfo& Groups(int AIndex) { return FGroups.at(static_cast<size_t>(AIndex)); }
+    const TcxDataGroupInfo& Groups(int AIndex) const { return FGroups.at(static_cast<size_t>(AIndex)); }
+    TcxCustomDataField* LevelFields(int ALevel) const { return FLevelFields.at(static_cast<size_t>(ALevel)); }
+    void AddField(TcxCustomDataField* AField) { FLevelFields.push_back(AField); }
+    int AddGroup();
+    void ClearGroups();
+    // Run once the groups of a pass are complete: parents, child lists, rows.
+    void Finish();
+
+    int FindByRowIndex(int ARowIndex, int& AGroup) const;
+    int VisibleGroupAt(int AIndex) const { return Groups(AIndex).Visible; }
+    bool IsGroupVisible(int AIndex) const { return VisibleGroupAt(AIndex) == AIndex; }
+    int RowCount() const { return FRowCount; }
+    // Position = a record-list position for data rows and group rows alike.
+    TcxRowInfo GetRowInfo(int ARowIndex) const;
+    int ChildCount(int AGroupIndex) const;
+    int ChildGroupIndex(int AGroupIndex, int AChildIndex) const;
+    int ChildRecordPos(int AGroupIndex, int AChildIndex) const;
+    int GroupIndexOfRow(int ARowIndex, int ALevel) const;
+    int LevelOf(int AGroupIndex) const;
+    int GroupOfRecordPos(int APos, int ALevel) const;
+    // The deepest group holding APos, -1 when none.
+    int DeepestGroupOfPos(int APos) const;
+    int FirstRecordPos(int AGroupIndex) const;
+    bool ExpandParents(int AIndex, bool AIncludeSelf);
+    void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
+    void SetAllExpanded(bool AValue);
+    void SortBySummary();
+    void UpdateRowIndexes();
+    bool IsDeepest(int AIndex) const { return Groups(AIndex).Level == LevelCount() - 1; }
+
+    int OrderSummaryIndex = -1;
+    TcxDataSortOrder OrderSummaryDirection = soAscending;
+
+private:
+    void BuildLinks();
+
+    std::vector<TcxCustomDataField*> FLevelFields;
+    std::vector<TcxDataGroupInfo> FGroups;
+    std::vector<std::vector<int>> FChildren;   // non-deepest groups only
+    std::vector<int> FRoots;
+    std::vector<int> FDeepest;                 // deepest groups in order
+    int FRowCount = 0;
+};
+
+class TcxDataControllerGroups : public TObject {
+public:
+    explicit TcxDataControllerGroups(TcxCustomDataController* AController) : FController(AController) {}
+    void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
+    void ChangeGrouping(int AItemIndex, int AGroupIndex);
+    void ClearGrouping();
+    void FullCollapse();
+    void FullExpand();
+    int GetLevelCount() const;
+    int GetGroupingItemIndex(int ALevel) const;
+    int GetItemGroupIndex(int AItemIndex) const;
+    bool IsRowInsideGroup(int ARowIndex, int AGroupRowIndex) const;
+    void CollectRecordIndexes(std::vector<int>& AList, int ADataGroupIndex) const;
+    void CollectRecordIndexesOfRow(std::vector<int>& AList, int ARowIndex) const;
+    int GetChildCount(int ADataGroupIndex) const;
+    int GetChildDataGroupIndex(int ADataGroupIndex, int AChildIndex) const;
+    int GetChildRecordIndex(int ADataGroupIndex, int AChildIndex) const;
+    int GetDataGroupIndexByRowIndex(int ARowIndex) const;
+    int GetLevelByDataGroupIndex(int ADataGroupIndex) const;
+
+private:
+    TcxDataGroups& DataGroups() const;
+    TcxCustomDataController* FController;
+};
+
+// ---- focus and selection -----------------------------------------------------------
+class TcxDataFocusingInfo : public TObject {
+public:
+    explicit TcxDataFocusingInfo(TcxCustomDataControllerInfo* AOwner) : FOwner(AOwner) {}
+    void AssignFrom(const TcxDataFocusingInfo& ASource);
+    void Reset() { FocusLevel = FocusRecord = FocusRow = -1; }
+    bool IsSameFocus(const TcxDataFocusingInfo& AOther) const;
+    void TakeCurrentRecord();
+    void Resolve();
+
+    int FocusLevel = -1;
+    int FocusRecord = -1;
+    int FocusRow = -1;
+    int LastRecord = -1;
+    bool ForceReport = false;
+
+private:
+    TcxCustomDataControllerInfo* FOwner;
+};
+
+struct TcxDataSelectionItem {
+    int ItemLevel;    // -1 for a group row
+    int ItemRecord;   // the group's index for a group row
+    int ItemRow;
+};
+
+class TcxDataSelection : public TObject {
+public:
+    explicit TcxDataSelection(TcxCustomDataController* AController) : FController(AController) {}
+    virtual void ClearAnchor() { Anchor = -1; }
+    virtual void InsertItem(int AIndex, int ARowIndex, int ALevel, int ARecordIndex);
+    virtual void ClearItems() { FItems.clear(); }
+    virtual void DeleteItem(int AIndex);
+    virtual void SetItemCount(int ACount);
+    virtual bool FindByRowIndex(int ARowIndex, int& AIndex) const;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSelectionItem& Items(int AIndex) { return FItems.at(static_cast<size_t>(AIndex)); }
+    const TcxDataSelectionItem& Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+    void RemoveAll();
+    void Reset();
+    void RemoveItem(int AIndex);
+    int FindGroupItem(int AGroupIndex) const;
+    int FindRecordItem(int ARecordIndex) const;
+    bool IsRecordSelected(int ARecordIndex) const { return FindRecordItem(ARecordIndex) >= 0; }
+    void SortByRow();
+    // Removes the record items whose record AKeep rejects, in one pass.
+    void DropRecordItems(const std::function<bool(int)>& AKeep);
+    void Changed();
+
+    int Anchor = -1;
+    std::function<void()> OnChanged;
+
+protected:
+    TcxCustomDataController* FController;
+    std::vector<TcxDataSelectionItem> FItems;
+};
+
+// What changed, handed to the bound control after each notification pass.
+class TcxUpdateControlInfo : public TObject {};
+class TcxDataChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxDataChangedInfo(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex)
+        : Kind(AKind), ItemIndex(AItemIndex), RecordIndex(ARecordIndex) {}
+    TcxDataChangeKind Kind;
+    int ItemIndex;
+    int RecordIndex;
+};
+class TcxLayoutChangedInfo : public TcxUpdateControlInfo {};
+class TcxBookmarkChangedInfo : public TcxUpdateControlInfo {};
+class TcxSearchChangedInfo : public TcxUpdateControlInfo {};
+class TcxUpdateRecordInfo : public TcxUpdateControlInfo {
+public:
+    explicit TcxUpdateRecordInfo(int ARecordIndex) : UpdatedRecord(ARecordIndex) {}
+    int UpdatedRecord;
+};
+class TcxFocusedRowChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxFocusedRowChangedInfo(int APrevRowIndex, int ARowIndex) : NewRow(ARowIndex), OldRow(APrevRowIndex) {}
+    int NewRow;
+    int OldRow;
+};
+class TcxFocusedRecordChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxFocusedRecordChangedInfo(int APrevRecordIndex, int ARecordIndex, int APrevRowIndex, int ARowIndex,
+                                bool ANewItemRowChanged)
+        : OldRecord(APrevRecordIndex), NewRecord(ARecordIndex), NewRow(ARowIndex), OldRow(APrevRowIndex),
+          NewItemRowChanged(ANewItemRowChanged) {}
+    int OldRecord, NewRecord, NewRow, OldRow;
+    bool NewItemRowChanged;
+};
+class TcxSelectionChangedInfo : public TcxUpdateControlInfo {
+public:
+    TcxSelectionChangedInfo() = default;
+    static TcxSelectionChangedInfo* CreateForRows(int ARowIndex1, int ARowIndex2);
+    int GetCount() const { return static_cast<int>(ChangedRows.size()); }
+    int GetRowIndex(int AIndex) const { return ChangedRows.at(static_cast<size_t>(AIndex)); }
+    std::vector<int> ChangedRows;
+};
+
+// ---- the row engine ---------------------------------------------------------------
+class TcxCustomDataControllerInfo : public TObject {
+public:
+    explicit TcxCustomDataControllerInfo(TcxCustomDataController* AController);
+    ~TcxCustomDataControllerInfo() override;
+    TcxCustomDataControllerInfo(const TcxCustomDataControllerInfo&) = delete;
+    TcxCustomDataControllerInfo& operator=(const TcxCustomDataControllerInfo&) = delete;
+
+    virtual void CorrectSelection(int ARecordCount);
+    virtual void Update();
+
+    TcxCustomDataController* GetController() const { return FController; }
+    // Update bracket and change marks.
+    void BeginChanges() { ++UpdateDepth; }
+    void EndChanges();
+    void CheckUpdate();
+    void AddChange(TcxInfoChange AChange) { PendingChanges += AChange; }
+    void Refresh();
+    void ResetFocusing();
+    void MarkSummaryChanged(bool ALayoutOnly);
+    void MarkExpanding();
+    void MarkFocusedRecordChanged(bool APrevChanged);
+    void ResetRecordList();
+    // Records are about to move in the storage: the expansion and selection
+    // of groups are saved by value while the values can still be read.
+    void SaveStatesBeforeRecordsMove();
+
+    // Rows.
+    void CheckRowIndex(int ARowIndex) const;
+    int GetRowCount() const;
+    int VisibleRecordCount() const { return static_cast<int>(VisibleRecords.size()); }
+    int GetRecordIndex(int APos) const { return VisibleRecords.at(static_cast<size_t>(APos)); }
+    int GetRecordPos(int ARecordIndex) const;
+    bool IsGrouped() const { return Groups.Count() > 0; }
+    bool IsGroupsAlwaysExpanded() const;
+    TcxRowInfo GetRowInfo(int ARowIndex) const;
+    int GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible);
+    int GetNearestRowIndex(int ARowIndex) const;
+
+    // Focus.
+    int GetFocusedRowIndex() const { return Focus.FocusRow; }
+    int GetFocusedRecordIndex() const;
+    int GetPrevFocusedRowIndex() const { return PrevFocus.FocusRow; }
+    int GetPrevFocusedRecordIndex() const { return PrevFocus.LastRecord; }
+    bool CanFocusRow(int ARowIndex);
+    void ChangeFocusedRow(int ARowIndex, bool ASkipCheck);
+    void ForceFocusRow(int ARowIndex);
+    void FocusRowInBracket(int ARowIndex);
+    int FindRowOfFocusedRecord(bool AExpandNothing);
+    void RefocusAfterCollapse();
+    void RestoreFocus();
+
+    // Selection.
+    void ChangeRowSelection(int ARowIndex, bool ASelect);
+    void ClearSelection();
+    int GetSelectedCount() const { return Selection->Count(); }
+    int GetSelectedRowIndex(int AIndex) const { return Selection->Items(AIndex).ItemRow; }
+    bool IsRowSelected(int ARowIndex) const;
+    void RecalculateSelectionRows();
+
+    // Sorting and grouping lists (changes through the controller).
+    void ChangeSortOrder(TcxCustomDataField* AField, TcxDataSortOrder ASortOrder);
+    void ChangeSortIndex(TcxCustomDataField* AField, int ASortIndex);
+    void ClearSorting(bool AKeepGrouped);
+    void ChangeGrouping(TcxCustomDataField* AField, int AGroupIndex);
+    void ClearGrouping();
+    void RemoveField(TcxCustomDataField* AField);
+    void FieldChanged(TcxCustomDataField* AField);
+
+    // Comparison used by the sort and the grouping pass.
+    int CompareRecords(int A, int B);
+    int CompareForGrouping(int A, int B, int ALevel);
+    void PrepareCompareModes(const TcxSortingFieldList& AList, bool APrepare);
+
+    TcxInfoChanges PendingChanges;
+    TcxDataGroups Groups;
+    bool ExpansionChanged = false;
+    bool FocusChanging = false;
+    TcxDataFocusingInfo Focus;
+    TcxDataFocusingInfo PrevFocus;
+    TcxGroupingFieldList GroupingFields;
+    TcxSortingFieldList SortingFields;
+    TcxSortingFieldList AllSortingFields;
+    bool AskingFocusChange = false;
+    bool Recalculating = false;
+    int UpdateDepth = 0;
+    std::vector<int> VisibleRecords;
+    std::unique_ptr<TcxDataSelection> Selection;
+
+private:
+    struct TSavedGroup {
+        std::vector<Variant> Path;   // grouping values from level 0 down to the group's level
+        uint8_t StateFlags;
+    };
+
+    void FilterRecords();
+    void SortRecords();
+    void BuildGroups();
+    void DecideAndSaveStates();
+    void SaveStates(int AStates);
+    void RestoreStates();
+    void ClearStates();
+    std::vector<Variant> GroupPath(int AGroupIndex);
+    int ComparePaths(const std::vector<Variant>& A, const std::vector<Variant>& B) const;
+    void NotifyControllerSortingChanging();
+    int RowOfRecordPos(int AGroup, int APos, bool AMakeVisible);
+    int RowOfGroupLevel(int AGroupIndex, int ALevel);
+    void VisibleRecordsChanged() { FPosValid = false; }
+
+    TcxCustomDataController* FController;
+    mutable std::vector<int> FPosOfRecord;
+    mutable bool FPosValid = false;
+    int FKeptStates = 0;   // 1 expansion, 2 selection
+    std::vector<TcxCustomDataField*> FSavedFields;
+    std::vector<TSavedGroup> FSavedGroups;
+    // Record items, by record, of a selection kept over a reload.
+    std::vector<int> FSavedRecordLevels;
+};
+
+// ---- filter -------------------------------------------------------------------------
+class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
+public:
+    using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+    void ReadRecordValue(intptr_t AData, Variant& AValue) override;
+    void GetFieldCaption(String& AText) override;
+    void GetFieldName(String& AText) override;
+    TObject* GetItemLink() override;
+    TcxCustomDataController* OwnerController() const;
+    TcxCustomDataField* LinkedField() const { return static_cast<TcxCustomDataField*>(ItemLink); }
+};
+
+class TcxDataFilterValueList : public TcxFilterValueList {
+public:
+    using TcxFilterValueList::TcxFilterValueList;
+    virtual void Load(int AItemIndex);
+};
+
+using TcxDataFilterGetValueListEvent =
+    std::function<void(TcxFilterCriteria* Sender, int AItemIndex, TcxDataFilterValueList* AValueList)>;
+
+class TcxDataFilterCriteria : public TcxFilterCriteria {
+public:
+    explicit TcxDataFilterCriteria(TcxCustomDataController* AController);
+    ~TcxDataFilterCriteria() override;
+
+    void Assign(TPersistent* Source) override;
+    void AssignEvents(TPersistent* ASource) override;
+    TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                   TcxFilterConditionKind AOperatorKind, const Variant& AValue,
+                                   const String& ADisplayValue) override;
+    TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink) override;
+    TcxFilterValueList* CreateValueList() override;
+    int GetIDByItemLink(TObject* AItemLink) override;
+    TObject* GetItemLinkByID(int AID) override;
+    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                      TcxFilterConditionKind AOperatorKind, const Variant& AValue,
+                                      const String& ADisplayValue) override;
+    void DoChanged() override;
+    virtual bool IsFiltering() const;
+
+    TcxCustomDataController* GetController() const { return FController; }
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    void RemoveField(TcxCustomDataField* AField) { RemoveItemByItemLink(AField); }
+    TcxDataFilterGetValueListEvent OnGetValueList;
+
+private:
+    TObject* FieldOfLink(TObject* AItemLink) const;
+    TcxCustomDataController* FController;
+    bool FActive = false;
+    bool FBeingDestroyed = false;
+};
+
+// ---- summaries ------------------------------------------------------------------------
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+enum TcxSummaryPosition { spGroup, spFooter };
+enum TcxSummaryOption { soNullIgnore, soSelectedRecords };
+using TcxSummaryOptions = Set<TcxSummaryOption>;
+
+class TcxDataSummaryItems;
+
+struct TcxSummaryEventArguments {
+    int RecordIndex;
+    TcxDataSummaryItem* SummaryItem;
+};
+struct TcxSummaryEventOutArguments {
+    Variant Value;
+    Variant SummaryValue;
+    int CountValue;
+    bool Done;
+};
+using TcxSummaryEvent = std::function<void(TcxDataSummaryItems* ASender, const TcxSummaryEventArguments& Arguments,
+                                           TcxSummaryEventOutArguments& OutArguments)>;
+using TcxDataSummaryItemGetTextEvent =
+    std::function<void(TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, String& AText)>;
+using TcxAfterSummaryEvent = std::function<void(TcxDataSummary* ASender)>;
+
+class TcxDataSummaryItem : public TObject {
+public:
+    explicit TcxDataSummaryItem(TcxDataSummaryItems* ACollection) : FCollection(ACollection) {}
+    virtual bool IsCurrencyType(TVarType AVarType) const;
+    virtual bool CanCalculate() const;
+    virtual void FormatValue(const Variant& AValue, bool AIsFooter, String& AText);
+
+    TcxDataSummaryItems* GetCollection() const { return FCollection; }
+    int Index() const;
+    TcxCustomDataField* GetField() const { return FField; }
+    void SetField(TcxCustomDataField* AField) { FField = AField; }
+    TObject* GetItemLink() const;
+    void SetItemLink(TObject* AItem);
+    const String& GetFormat() const { return FFormat; }
+    void SetFormat(const String& Value);
+    TcxSummaryKind GetKind() const { return FKind; }
+    void SetKind(TcxSummaryKind Value);
+    TcxSummaryPosition GetPosition() const;
+    void SetPosition(TcxSummaryPosition Value);
+    TcxDataSummaryItemGetTextEvent OnGetText;
+
+private:
+    TcxDataSummaryItems* FCollection;
+    TcxCustomDataField* FField = nullptr;
+    String FFormat;
+    TcxSummaryKind FKind = skNone;
+    TcxSummaryPosition FPosition = spGroup;
+};
+
+class TcxDataSummaryItems : public TObject {
+public:
+    TcxDataSummaryItems(TcxDataSummary* ASummary, bool AFooter) : FSummary(ASummary), FFooter(AFooter) {}
+    ~TcxDataSummaryItems() override;
+    TcxDataSummaryItems(const TcxDataSummaryItems&) = delete;
+    TcxDataSummaryItems& operator=(const TcxDataSummaryItems&) = delete;
+
+    virtual String GetDefaultFormat(int AValueKind, TcxSummaryKind AKind, bool AIsFooter) const;
+    virtual void GetGroupSummaryText(const Variant& AValues, String& AText);
+
+    TcxDataSummary* GetSummary() const { return FSummary; }
+    bool IsFooter() const { return FFooter; }
+    TcxDataSummaryItem* Add();
+    TcxDataSummaryItem* Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
+                            const String& AFormat = String());
+    void Delete(int AIndex);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSummaryItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int IndexOf(const TcxDataSummaryItem* AItem) const;
+    TcxDataSummaryItem* FindDataItem(int AItemIndex, TcxSummaryPosition APosition) const;
+    void SetDataItemKind(int AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AKind);
+    void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+    void Changed(bool AItemOnly);
+
+    TcxSummaryEvent OnSummary;
+    String BeginText = "(";
+    String EndText = ")";
+    String Separator = ",";
+
+private:
+    TcxDataSummary* FSummary;
+    bool FFooter;
+    std::vector<std::unique_ptr<TcxDataSummaryItem>> FItems;
+};
+
+class TcxDataSummary : public TPersistent {
+public:
+    explicit TcxDataSummary(TcxCustomDataController* AController);
+    ~TcxDataSummary() override;
+    TcxDataSummary(const TcxDataSummary&) = delete;
+    TcxDataSummary& operator=(const TcxDataSummary&) = delete;
+
+    void Assign(TPersistent* Source) override;
+    virtual void InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues);
+    virtual void AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos, std::vector<Variant>& AValues,
+                                 std::vector<int>& ACounts);
+    virtual void Changed(bool AItemOnly);
+    virtual void DoAfterSummary();
+    virtual void FinishValue(TcxDataSummaryItem* AItem, Variant& AValue, int ACount);
+    virtual void AccumulateValue(TcxDataSummaryItem* AItem, int ARecordIndex, int& ACount, Variant& AValue);
+    virtual Variant FinishValues(TcxDataSummaryItems* AItems, const std::vector<int>& ACounts,
+                                 std::vector<Variant>& AValues);
+    virtual int RecordAtPos(int APos);
+    virtual void StartCalculation() { CalculateFooterSummary(); }
+    virtual void CompleteCalculation();
+    virtual void Recalculate();
+    virtual void CalculateFooterSummary();
+    virtual void CalculateGroupSummaries();
+
+    TcxCustomDataController* GetController() const { return FController; }
+    TcxDataSummaryItems* GetDefaultGroupSummaryItems() const { return FDefaultGroupItems.get(); }
+    TcxDataSummaryItems* GetFooterSummaryItems() const { return FFooterItems.get(); }
+    TcxDataSummaryItems* GroupSummaryItemsOfLevel(int ALevel) const;
+    const Variant& GetFooterSummaryValues() const { return FFooterSummaryValues; }
+    Variant GetFooterSummaryValue(int AIndex) const;
+    String GetFooterSummaryDisplayText(int AIndex);
+    String GetGroupSummaryDisplayText(int ARowIndex);
+    TcxSummaryOptions GetOptions() const { return FOptions; }
+    void SetOptions(TcxSummaryOptions Value);
+    void UnbindField(TcxCustomDataField* AField);
+    void BeginUpdate() { ++FSummaryLock; }
+    void EndUpdate();
+    TcxAfterSummaryEvent OnAfterSummary;
+
+private:
+    TcxCustomDataController* FController;
+    std::unique_ptr<TcxDataSummaryItems> FDefaultGroupItems;
+    std::unique_ptr<TcxDataSummaryItems> FFooterItems;
+    Variant FFooterSummaryValues;
+    TcxSummaryOptions FOptions;
+    int FSummaryLock = 0;
+    bool FInAfterEvent = false;
+    bool FBeingDestroyed = false;
+};
+
+// ---- incremental search ------------------------------------------------------------
+class TcxDataControllerSearch : public TObject {
+public:
+    explicit TcxDataControllerSearch(TcxCustomDataController* AController) : FController(AController) {}
+    virtual bool Locate(int AItemIndex, const String& ASubText);
+    virtual bool LocateNext(bool AForward);
+    virtual void Lock() { FSearchLocked = true; }
+    virtual void Unlock() { FSearchLocked = false; }
+    void Cancel();
+    int GetItemIndex() const;
+    bool GetSearching() const;
+    String GetSearchText() const;
+
+protected:
+    virtual void FocusFoundRecord(int AFilteredIndex);
+    virtual int ScanRecords(int AFrom, int ATo, bool AForward, const String& AText);
+
+private:
+    TcxCustomDataController* FController;
+    bool FSearchLocked = false;
+};
+
+// ---- the controller --------------------------------------------------------------
+using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
+using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
+using TcxDataFilterRecordEvent =
+    std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& Accept)>;
+using TcxDataControllerCompareEvent =
+    std::function<void(TcxCustomDataController* ADataController, int ARecordIndex1, int ARecordIndex2,
+                       int AItemIndex, const Variant& V1, const Variant& V2, int& Compare)>;
+using TcxDataRecordChangedEvent =
+    std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
+using TcxUpdateControlEvent = std::function<void(TcxCustomDataController* ADataController, TcxUpdateControlInfo* AInfo)>;
+
+class TcxCustomDataController : public TPersistent {
+public:
+    explicit TcxCustomDataController(TComponent* AOwner);
+    ~TcxCustomDataController() override;
+    TcxCustomDataController(const TcxCustomDataController&) = delete;
+    TcxCustomDataController& operator=(const TcxCustomDataController&) = delete;
+
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() override { return FOwner; }
+    TComponent* GetOwnerComponent() const { return FOwner; }
+
+    // Classes of the parts a controller is made of.
+    virtual TcxCustomDataProvider* CreateProvider();
+    virtual TcxDataSelection* CreateSelection();
+    virtual TcxDataFilterCriteria* CreateFilterCriteria();
+    virtual TcxCustomDataField* CreateFieldObject();
+
+    // Items.
+    virtual TcxCustomDataField* AddItem(TObject* AItem);
+    void RemoveItem(TObject* AItem);
+    virtual int GetItemIndexByItem(TObject* AItem) const;
+    virtual TObject* GetItem(int AItemIndex) const;
+    int GetItemCount() const { return FFields->PublicCount(); }
+    virtual String GetItemCaption(int AItemIndex) const;
+    virtual String GetItemName(int AItemIndex) const { return GetItemCaption(AItemIndex); }
+    TcxCustomDataField* GetItemField(int AItemIndex) const;
+    TcxValueTypeClass GetItemValueTypeClass(int AItemIndex) const;
+    void ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass AValueTypeClass);
+    bool GetItemTextStored(int AItemIndex) const;
+    void ChangeTextStored(int AItemIndex, bool AValue);
+    void ChangeItemValueComparison(int AItemIndex, bool AValue);
+    TcxCustomDataFieldList* GetFields() const { return FFields.get(); }
+    TcxCustomDataField* CreateInternalField();
+    void FreeField(TcxCustomDataField* AField);
+
+    // Records.
+    int AppendRecord();
+    int InsertRecord(int ARecordIndex);
+    void DeleteRecord(int ARecordIndex);
+    int GetRecordCount() const;
+    void SetRecordCount(int ACount);
+    Variant GetValue(int ARecordIndex, int AItemIndex);
+    void SetValue(int ARecordIndex, int AItemIndex, const Variant& AValue);
+    String GetDisplayText(int ARecordIndex, int AItemIndex);
+    void SetDisplayText(int ARecordIndex, int AItemIndex, const String& AText);
+    Variant GetRecordId(int ARecordIndex);
+    virtual Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField);
+    virtual String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField);
+    virtual Variant GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField)
+    {
+        return GetInternalValue(ARecordIndex, AField);
+    }
+    virtual Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField)
+    {
+        return GetInternalValue(ARecordIndex, AField);
+    }
+    virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
+    virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
+    virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);
+    void CheckItemIndex(int AItemIndex) const;
+    void CheckRecordIndex(int ARecordIndex);
+    void CheckRecordAndItem(int ARecordIndex, int AItemIndex);
+    TcxDataStorage* GetStorage() const { return FStorage.get(); }
+    int GetNewItemRecordIndex();
+
+    // Editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void DeleteFocused();
+    void DeleteSelection();
+    void PostEditingData();
+    virtual void CheckBrowseMode() {}
+    virtual void UpdateData() {}
+    Variant GetEditValue(int AItemIndex, TcxEditValueSource ASource);
+    bool SetEditValue(int AItemIndex, const Variant& AValue, TcxEditValueSource ASource);
+    bool CanInitEditing(int AItemIndex);
+    bool IsEditing() const;
+    virtual TcxDataControllerEditState GetEditState() const;
+    virtual TcxDataControllerEditOperations GetEditOperations();
+    int GetEditingRecordIndex();
+    virtual int GetRecordIndexToEdit();
+    virtual TcxEditValueSource GetItemEditValueSource(int) { return evsText; }
+    bool IsNewItemRowFocused() const;
+    void SetNewItemRowFocused(bool AValue);
+    bool GetUseNewItemRowForEditing() const { return FUseNewItemRowForEditing; }
+    void SetUseNewItemRowForEditing(bool AValue);
+    virtual bool IsImmediatePost() const;
+    void PostBeforeSortingChange();
+    void DeleteRecordList(std::vector<int> AList);
+
+    // Hooks run by the provider and the row engine.
+    virtual bool CanFocusRecord(int ARecordIndex);
+    virtual bool CanSelectRecord(int) { return true; }
+    virtual void DoFocusedRecordChanged() {}
+    virtual void BeforeFocusedRowChange(int) {}
+    virtual void DoAfterCancel();
+    virtual void DoAfterDelete();
+    virtual void DoAfterInsert();
+    virtual void DoAfterPost();
+    virtual void DoBeforeCancel();
+    virtual void DoBeforeDelete(int ARecordIndex);
+    virtual void DoBeforeInsert();
+    virtual void DoBeforePost();
+    virtual void DoNewRecord(int ARecordIndex);
+    virtual bool DoFilterRecord(int ARecordIndex);
+    virtual bool HasFilterRecordHandler() const { return static_cast<bool>(FOnFilterRecord); }
+    virtual int GetCurrentRecordIndex() { return GetFocusedRecordIndex(); }
+    virtual void CheckEditingRecordAfterDelete(int ARecordIndex);
+    virtual void DoRecordDeleted(int ARecordIndex) { CheckEditingRecordAfterDelete(ARecordIndex); }
+    virtual bool IsDestroying() const;
+    virtual bool IsLoading() const;
+    bool IsReading() const;
+    virtual bool IsProviderMode() const;
+    virtual bool IsGridMode() const { return FProvider->IsGridMode(); }
+    virtual bool IsKeyNavigation() const;
+    virtual bool IsSmartRefresh() const { return false; }
+    virtual bool CanLoadData() const;
+    virtual bool AreSummariesFrozen() const { return false; }
+    void RefocusAfterDelete();
+    int DeletingRefocusRecord = -1;
+    bool DeletingSelection = false;
+
+    // Update batching and notification.
+    void BeginUpdate();
+    void EndUpdate();
+    int GetLockCount() const;
+    virtual void BeginFullUpdate() { BeginUpdate(); }
+    virtual void EndFullUpdate() { EndUpdate(); }
+    void BeginSaveViewState();
+    void EndSaveViewState();
+    void AddChanges(TcxDataControllerChanges AChanges);
+    void AddChange(TcxDataControllerChange AChange) { AddChanges(TcxDataControllerChanges{AChange}); }
+    virtual void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex);
+    virtual void LayoutChanged(int AKind);
+    virtual void ActiveChanged(bool AActive);
+    virtual void DataScrolled(int) { UpdateFocusing(); }
+    virtual void UpdateControl(TcxUpdateControlInfo* AInfo);
+    virtual void NotifyDataChanged();
+    virtual void Loaded();
+    virtual void LoadStorage();
+    virtual void ResetData();
+    virtual void UpdateFocusing();
+    virtual void FieldRemoved(TcxCustomDataField* AField);
+    void DoRefresh();
+    void Refresh() { DoRefresh(); }
+    void RowEngineChanged(TcxInfoChanges AChanges);
+    void SummaryChanged(bool ARedraw);
+    void CancelIncrementalSearch();
+    void AddDataChangedListener(TObject* AObject, TNotifyEvent AEvent);
+    void RemoveDataChangedListener(TObject* AObject);
+
+    // Focus, navigation, selection, bookmark.
+    bool ChangeFocusedRowIndex(int ARowIndex);
+    void ChangeFocusedRecordIndex(int ARecordIndex);
+    int GetFocusedRecordIndex() const;
+    int GetFocusedRowIndex() const;
+    void GotoFirst();
+    void GotoLast();
+    void GotoNext();
+    void GotoPrev();
+    void MoveBy(int ADistance);
+    bool IsBOF() const;
+    bool IsEOF() const;
+    int GetRowCount() const;
+    TcxRowInfo GetRowInfo(int ARowIndex) const;
+    int GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible);
+    String GetRowDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex);
+    Variant GetRowValue(const TcxRowInfo& ARowInfo, int AItemIndex);
+    int GetSelectedCount() const;
+    int GetSelectedRowIndex(int AIndex) const;
+    bool IsRowSelected(int ARowIndex) const;
+    void ChangeRowSelection(int ARowIndex, bool ASelect);
+    void ClearSelection();
+    void SelectAll();
+    void SelectRows(int AFromRow, int AToRow);
+    void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
+    void SetSelectionAnchor(int ARowIndex);
+    int GetSelectionAnchorRowIndex() const;
+    bool HasSelectionAnchor() const { return GetSelectionAnchorRowIndex() != -1; }
+    virtual void ClearSelectionAnchor();
+    void SyncSelectionWithFocus();
+    bool GetMultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool AValue);
+    bool GetFocusedSelected() const { return FFocusedSelected; }
+    void SetFocusedSelected(bool AValue);
+    bool IsSingleSelect() const { return !FMultiSelect; }
+    void RecomputeSelectionSnapshot();
+    void SaveBookmark();
+    void ClearBookmark();
+    void GotoBookmark();
+    bool IsBookmarkAvailable() const { return FBookmarkRecord != -1; }
+    bool IsBookmarkRow(int ARowIndex) const;
+    void CheckBookmarkValid(int ARecordIndex);
+
+    // Sorting, comparison, filtering, search.
+    void ChangeSorting(int AItemIndex, TcxDataSortOrder ASortOrder);
+    void ChangeItemSortingIndex(int AItemIndex, int ASortingIndex);
+    void ClearSorting(bool AKeepGrouped);
+    TcxDataSortOrder GetItemSortOrder(int AItemIndex) const;
+    int GetItemSortingIndex(int AItemIndex) const;
+    int GetSortingItemCount() const;
+    int GetSortingItemIndex(int AIndex) const;
+    virtual bool IsSortByDisplayText(int, bool) const { return false; }
+    virtual int CompareByField(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField);
+    int CompareBySortingField(int ARecordIndex1, int ARecordIndex2, const TcxSortingFieldInfo& AInfo);
+    virtual int CompareEqualRecords(int ARecordIndex1, int ARecordIndex2) { return ARecordIndex1 - ARecordIndex2; }
+    virtual Variant GetComparedValue(int ARecordIndex, TcxCustomDataField* AField);
+    virtual bool NeedsValueComparison(TcxCustomDataField* AField) const;
+    bool NeedsOptionsComparison(TcxCustomDataField* AField) const;
+    bool IsFieldSortedByDisplayText(TcxCustomDataField* AField) const;
+    bool NeedsTextComparison(int AItemIndex) const;
+    int CompareValuesByOptions(const Variant& V1, const Variant& V2) const;
+    std::vector<Variant> GetGroupValues(int ARecordIndex);
+    int FindRecordByFields(int ALocateRecord, const std::vector<TcxCustomDataField*>& AFields);
+    virtual void FilterChanged();
+    int SetIncrementalFilter(int AItemIndex, const String& AText);
+    bool ChangeIncrementalFilterText(const String& AText);
+    const String& GetIncrementalFilterText() const { return FIncrementalFilterText; }
+    bool IsIncrementalFilterActive() const { return FIncrementalFilterField && !FIncrementalFilterText.empty(); }
+    void ResetIncrementalFilter();
+    virtual bool IsRecordMatchingIncrementalFilter(int ARecordIndex);
+    int FindRecordIndexByText(int AStartPos, int AItemIndex, const String& AText, bool APartial, bool AWrapAround,
+                              bool AForward);
+
+    // Stream.
+    void SaveToStream(TStream* AStream);
+    void LoadFromStream(TStream* AStream);
+
+    // Parts.
+    TcxCustomDataProvider* GetProvider() const { return FProvider.get(); }
+    TcxCustomDataControllerInfo* GetInfo() const { return FInfo.get(); }
+    TcxDataControllerGroups* GetGroups() const { return FGroups.get(); }
+    TcxDataFilterCriteria* GetFilter() const { return FFilter.get(); }
+    TcxDataSummary* GetSummary() const { return FSummary.get(); }
+    TcxDataControllerSearch* GetSearch() const { return FSearch.get(); }
+    TcxCustomDataSource* GetCustomDataSource() const { return FProvider->GetDataSource(); }
+    void SetCustomDataSource(TcxCustomDataSource* ASource) { FProvider->SetDataSource(ASource); }
+    TcxCustomDataField* GetRecordHandleField() const { return FRecordHandleField; }
+    int AddRecordHandle(intptr_t AHandle);
+
+    TcxDataControllerOptions GetOptions() const { return FOptions; }
+    void SetOptions(TcxDataControllerOptions Value);
+
+    void SetOnFilterRecord(TcxDataFilterRecordEvent AValue);
+    TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
+    TcxDataControllerNotifyEvent OnBeforeCancel, OnBeforeInsert, OnBeforePost;
+    TcxDataControllerRecordEvent OnBeforeDelete, OnNewRecord;
+    TcxDataControllerCompareEvent OnCompare;
+    TNotifyEvent OnDataChanged, OnGroupingChanged, OnSortingChanged;
+    TcxDataRecordChangedEvent OnRecordChanged;
+    TcxUpdateControlEvent OnUpdateControl;
+
+    // Search state kept for the search object.
+    TcxCustomDataField* SearchField = nullptr;
+    bool Searching = false;
+    String SearchText;
+
+    // Marks read by the row engine.
+    bool FilterChangedByUser = false;
+    bool FocusFirstRowMark = false;
+    bool GroupingChangedMark = false;
+    bool SortingChangedMark = false;
+    bool InCancel = false;
+
+protected:
+    virtual void InitController();
+    void CheckChanges();
+    void NotifyChanges();
+    void SendInfo(TcxUpdateControlInfo* AInfo);
+    void StructureChanged(bool AForce);
+    void UpdateStructure(bool AForce);
+    void LoadData();
+
+private:
+    friend class TcxCustomDataControllerInfo;
+    friend class TcxCustomDataProvider;
+
+    TComponent* FOwner;
+    TcxDataControllerOptions FOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding};
+    std::unique_ptr<TcxDataStorage> FStorage;
+    std::unique_ptr<TcxCustomDataFieldList> FFields;
+    std::unique_ptr<TcxCustomDataProvider> FProvider;
+    std::unique_ptr<TcxDataFilterCriteria> FFilter;
+    std::unique_ptr<TcxDataSummary> FSummary;
+    std::unique_ptr<TcxDataControllerSearch> FSearch;
+    std::unique_ptr<TcxCustomDataControllerInfo> FInfo;
+    std::unique_ptr<TcxDataControllerGroups> FGroups;
+    TcxCustomDataField* FRecordHandleField = nullptr;
+    int FNewItemRecord = 0;
+    bool FUseNewItemRowForEditing = false;
+    bool FNewItemRowFocused = false;
+    bool FMultiSelect = false;
+    bool FFocusedSelected = true;
+    int FBookmarkRecord = -1;
+    TcxCustomDataField* FIncrementalFilterField = nullptr;
+    String FIncrementalFilterText;
+    TcxDataControllerChanges FChanges;
+    TcxDataChangeKind FPendingKind = ckTotal;
+    int FPendingItem = -1;
+    int FPendingRecord = -1;
+    bool FPendingSet = false;      // a change was recorded since the last report
+    bool FPendingMerged = false;   // changes of different records were merged
+    int FSnapshotCount = 0;
+    int FSnapshotRow = -1;
+    bool FStructurePending = false;
+    bool FStructureUpdating = false;
+    bool FInSortingNotification = false;
+    bool FResetRunning = false;
+    bool FNotifyPendingWhileLoading = false;
+    int FSaveViewStateDepth = 0;
+    bool FDestroying = false;
+    TcxDataFilterRecordEvent FOnFilterRecord;
+    struct TListener {
+        TObject* Owner;
+        TNotifyEvent Event;
+    };
+    std::vector<TListener> FListeners;
+};
+
+// The unbound controller: records live only in its storage; it is active
+// from birth. Its items are any objects added with AddItem.
+class TcxDataController : public TcxCustomDataController {
+public:
+    explicit TcxDataController(TComponent* AOwner);
+    // Its items sort by display text when the option asks for it.
+    bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
+};

@@ -1,0 +1,929 @@
+// The row engine: the filtered, sorted and grouped record list, focus and
+// selection, and the staged update that recalculates them once per bracket.
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataUtils.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+constexpr int KeepExpansion = 1;
+constexpr int KeepSelection = 2;
+}  // namespace
+
+// ---- focusing info -------------------------------------------------------------------
+
+void TcxDataFocusingInfo::AssignFrom(const TcxDataFocusingInfo& ASource)
+{
+    FocusLevel = ASource.FocusLevel;
+    LastRecord = ASource.LastRecord;
+    FocusRecord = ASource.FocusRecord;
+    FocusRow = ASource.FocusRow;
+    ForceReport = false;
+}
+
+bool TcxDataFocusingInfo::IsSameFocus(const TcxDataFocusingInfo& AOther) const
+{
+    if (FocusRecord != AOther.FocusRecord || FocusLevel != AOther.FocusLevel) return false;
+    return !FOwner->PendingChanges.Contains(icSorting) || FocusRow == AOther.FocusRow;
+}
+
+void TcxDataFocusingInfo::TakeCurrentRecord()
+{
+    FocusLevel = -1;
+    FocusRecord = FOwner->GetController()->GetCurrentRecordIndex();
+}
+
+void TcxDataFocusingInfo::Resolve()
+{
+    if (FocusRow >= 0 && FocusRow < FOwner->GetRowCount()) {
+        FocusLevel = FOwner->GetRowInfo(FocusRow).Level;
+        FocusRecord = FOwner->GetController()->GetCurrentRecordIndex();
+    } else {
+        FocusLevel = FocusRecord = -1;
+    }
+    LastRecord = FocusRecord;
+}
+
+// ---- selection ------------------------------------------------------------------------
+
+void TcxDataSelection::InsertItem(int AIndex, int ARowIndex, int ALevel, int ARecordIndex)
+{
+    FItems.insert(FItems.begin() + AIndex, TcxDataSelectionItem{ALevel, ARecordIndex, ARowIndex});
+}
+
+void TcxDataSelection::DeleteItem(int AIndex)
+{
+    if (Items(AIndex).ItemRow == Anchor) ClearAnchor();
+    FItems.erase(FItems.begin() + AIndex);
+}
+
+void TcxDataSelection::SetItemCount(int ACount)
+{
+    while (Count() > ACount) DeleteItem(Count() - 1);
+    while (Count() < ACount) FItems.push_back({0, Count(), Count()});
+}
+
+bool TcxDataSelection::FindByRowIndex(int ARowIndex, int& AIndex) const
+{
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), ARowIndex,
+                               [](const TcxDataSelectionItem& item, int row) { return item.ItemRow < row; });
+    AIndex = static_cast<int>(it - FItems.begin());
+    return it != FItems.end() && it->ItemRow == ARowIndex;
+}
+
+void TcxDataSelection::Changed()
+{
+    if (OnChanged) OnChanged();
+}
+
+void TcxDataSelection::RemoveAll()
+{
+    if (FItems.empty()) return;
+    ClearItems();
+    Changed();
+}
+
+void TcxDataSelection::Reset()
+{
+    ClearAnchor();
+    ClearItems();
+    Changed();
+}
+
+void TcxDataSelection::RemoveItem(int AIndex)
+{
+    DeleteItem(AIndex);
+    Changed();
+}
+
+int TcxDataSelection::FindGroupItem(int AGroupIndex) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i).ItemLevel == -1 && Items(i).ItemRecord == AGroupIndex) return i;
+    return -1;
+}
+
+int TcxDataSelection::FindRecordItem(int ARecordIndex) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i).ItemLevel != -1 && Items(i).ItemRecord == ARecordIndex) return i;
+    return -1;
+}
+
+void TcxDataSelection::SortByRow()
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const TcxDataSelectionItem& a, const TcxDataSelectionItem& b) { return a.ItemRow < b.ItemRow; });
+}
+
+void TcxDataSelection::DropRecordItems(const std::function<bool(int)>& AKeep)
+{
+    const int anchor = Anchor;
+    bool anchorDropped = false;
+    auto end = std::remove_if(FItems.begin(), FItems.end(), [&](const TcxDataSelectionItem& item) {
+        if (item.ItemLevel == -1 || AKeep(item.ItemRecord)) return false;
+        if (item.ItemRow == anchor) anchorDropped = true;
+        return true;
+    });
+    if (end == FItems.end()) return;
+    FItems.erase(end, FItems.end());
+    if (anchorDropped) ClearAnchor();
+    Changed();
+}
+
+TcxSelectionChangedInfo* TcxSelectionChangedInfo::CreateForRows(int ARowIndex1, int ARowIndex2)
+{
+    auto* info = new TcxSelectionChangedInfo;
+    if (ARowIndex1 != -1) info->ChangedRows.push_back(ARowIndex1);
+    if (ARowIndex2 != -1 && ARowIndex2 != ARowIndex1) info->ChangedRows.push_back(ARowIndex2);
+    return info;
+}
+
+// ---- the row engine ---------------------------------------------------------------
+
+TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController* AController)
+    : Focus(this), PrevFocus(this), FController(AController)
+{
+    SortingFields.OnChanged = [this] { AddChange(icSorting); };
+    GroupingFields.OnChanged = [this] {
+        AddChange(icGrouping);
+        AddChange(icSorting);
+        AddChange(icSummary);
+    };
+    Selection.reset(AController->CreateSelection());
+    Selection->OnChanged = [this] {
+        AddChange(icSelection);
+        if (FController->GetSummary()->GetOptions().Contains(soSelectedRecords)) AddChange(icSummary);
+    };
+}
+
+TcxCustomDataControllerInfo::~TcxCustomDataControllerInfo() = default;
+
+void TcxCustomDataControllerInfo::EndChanges()
+{
+    --UpdateDepth;
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::CheckUpdate()
+{
+    if (!PendingChanges.Empty() && UpdateDepth == 0 && !Recalculating) Update();
+}
+
+void TcxCustomDataControllerInfo::Refresh()
+{
+    AddChange(icLoad);
+    if (!FController->AreSummariesFrozen()) AddChange(icSummary);
+    if (SortingFields.Count() > 0) AddChange(icSorting);
+    if (GroupingFields.Count() > 0) AddChange(icGrouping);
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ResetFocusing()
+{
+    AddChange(icResetFocusedRow);
+    Focus.TakeCurrentRecord();
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::MarkSummaryChanged(bool ALayoutOnly)
+{
+    AddChange(ALayoutOnly ? icLayout : icSummary);
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::MarkExpanding()
+{
+    AddChange(icExpanding);
+    ExpansionChanged = true;
+}
+
+void TcxCustomDataControllerInfo::MarkFocusedRecordChanged(bool APrevChanged)
+{
+    AddChange(icFocusedRecord);
+    if (APrevChanged) PrevFocus.ForceReport = true;
+}
+
+void TcxCustomDataControllerInfo::ResetRecordList()
+{
+    const int count = FController->GetRecordCount();
+    VisibleRecords.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) VisibleRecords[static_cast<size_t>(i)] = i;
+    VisibleRecordsChanged();
+}
+
+// ---- rows -------------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::CheckRowIndex(int ARowIndex) const
+{
+    if (ARowIndex < 0 || ARowIndex >= GetRowCount()) cxDataRaiseError(cxSDataRowIndexError);
+}
+
+int TcxCustomDataControllerInfo::GetRowCount() const
+{
+    return IsGrouped() ? Groups.RowCount() : VisibleRecordCount();
+}
+
+int TcxCustomDataControllerInfo::GetRecordPos(int ARecordIndex) const
+{
+    // The record-to-position map is rebuilt once per change of the list, so
+    // that focusing and selecting by record stay constant time.
+    if (!FPosValid) {
+        int size = FController->GetRecordCount();
+        for (int r : VisibleRecords) size = std::max(size, r + 1);
+        FPosOfRecord.assign(static_cast<size_t>(size), -1);
+        for (size_t i = 0; i < VisibleRecords.size(); ++i)
+            if (VisibleRecords[i] >= 0) FPosOfRecord[static_cast<size_t>(VisibleRecords[i])] = static_cast<int>(i);
+        FPosValid = true;
+    }
+    if (ARecordIndex < 0 || ARecordIndex >= static_cast<int>(FPosOfRecord.size())) return -1;
+    return FPosOfRecord[static_cast<size_t>(ARecordIndex)];
+}
+
+bool TcxCustomDataControllerInfo::IsGroupsAlwaysExpanded() const
+{
+    return FController->GetOptions().Contains(dcoGroupsAlwaysExpanded);
+}
+
+TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(int ARowIndex) const
+{
+    CheckRowIndex(ARowIndex);
+    TcxRowInfo info;
+    if (IsGrouped())
+        info = Groups.GetRowInfo(ARowIndex);
+    else
+        info.RecordIndex = ARowIndex;
+    info.RecordIndex = GetRecordIndex(info.RecordIndex);
+    return info;
+}
+
+int TcxCustomDataControllerInfo::RowOfRecordPos(int AGroup, int APos, bool AMakeVisible)
+{
+    if (AGroup < 0) return -1;
+    if (AMakeVisible) {
+        if (Groups.ExpandParents(AGroup, true)) MarkExpanding();
+    } else if (!Groups.IsGroupVisible(AGroup) || !Groups.Groups(AGroup).Expanded) {
+        return -1;
+    }
+    const TcxDataGroupInfo& g = Groups.Groups(AGroup);
+    return g.RowIndex + APos - g.BeginIndex + 1;
+}
+
+int TcxCustomDataControllerInfo::RowOfGroupLevel(int AGroupIndex, int ALevel)
+{
+    int g = AGroupIndex;
+    while (Groups.Groups(g).Level != ALevel) {
+        int parent = Groups.Groups(g).Parent;
+        if (parent < 0 || Groups.Groups(parent).BeginIndex != g) break;
+        g = parent;
+    }
+    if (Groups.Groups(g).Parent >= 0 && Groups.ExpandParents(g, false)) MarkExpanding();
+    return Groups.Groups(g).RowIndex;
+}
+
+int TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible)
+{
+    int pos = GetRecordPos(ARecordIndex);
+    if (pos < 0) return -1;
+    if (!IsGrouped()) return pos;
+    int row = RowOfRecordPos(Groups.DeepestGroupOfPos(pos), pos, AMakeVisible);
+    if (ExpansionChanged) CheckUpdate();
+    return row;
+}
+
+int TcxCustomDataControllerInfo::GetNearestRowIndex(int ARowIndex) const
+{
+    CheckRowIndex(ARowIndex);
+    const int count = GetRowCount();
+    const bool hasNext = ARowIndex + 1 < count;
+    const bool hasPrev = ARowIndex > 0;
+    if (!IsGrouped()) return hasNext ? ARowIndex + 1 : (hasPrev ? ARowIndex - 1 : ARowIndex);
+    const int level = GetRowInfo(ARowIndex).Level;
+    if (hasNext && GetRowInfo(ARowIndex + 1).Level == level) return ARowIndex + 1;
+    if (hasPrev && GetRowInfo(ARowIndex - 1).Level == level) return ARowIndex - 1;
+    if (!hasNext) return hasPrev ? ARowIndex - 1 : ARowIndex;
+    return ARowIndex + 1;
+}
+
+// ---- focus ------------------------------------------------------------------------
+
+int TcxCustomDataControllerInfo::GetFocusedRecordIndex() const
+{
+    const int row = Focus.FocusRow;
+    if (row < 0 || row >= GetRowCount()) return -1;
+    return GetRowInfo(row).RecordIndex;
+}
+
+bool TcxCustomDataControllerInfo::CanFocusRow(int ARowIndex)
+{
+    AskingFocusChange = true;
+    auto done = OnExit([&] { AskingFocusChange = false; });
+    const int record = ARowIndex < 0 ? -1 : GetRowInfo(ARowIndex).RecordIndex;
+    return FController->CanFocusRecord(record);
+}
+
+void TcxCustomDataControllerInfo::ChangeFocusedRow(int ARowIndex, bool ASkipCheck)
+{
+    ARowIndex = std::clamp(ARowIndex, -1, GetRowCount() - 1);
+    if (ARowIndex == Focus.FocusRow) return;
+    FocusChanging = true;
+    if (!PendingChanges.Contains(icFocusedRow)) PrevFocus.AssignFrom(Focus);
+    bool allowed = false;
+    // The focus is settled and reported whether or not the can-focus question raised.
+    auto settle = OnExit([&] {
+        const int count = GetRowCount();
+        if (Focus.FocusRow >= count) Focus.FocusRow = -1;
+        if (PrevFocus.FocusRow >= count) PrevFocus.FocusRow = -1;
+        if (PrevFocus.FocusRow >= 0 || allowed) {
+            Focus.Resolve();
+            if (Focus.FocusRow >= 0 && GetRowInfo(Focus.FocusRow).RecordIndex != Focus.FocusRecord) {
+                Focus.FocusRow = std::clamp(FindRowOfFocusedRecord(false), -1, GetRowCount() - 1);
+                Focus.LastRecord = Focus.FocusRecord;
+            }
+        }
+        if (!Focus.IsSameFocus(PrevFocus)) {
+            AddChange(icFocusedRow);
+            AddChange(icFocusedRecord);
+            if (FController->IsSingleSelect() && FController->GetSummary()->GetOptions().Contains(soSelectedRecords))
+                AddChange(icSummary);
+            FController->DoFocusedRecordChanged();
+            if (FController->IsSingleSelect()) FController->SetFocusedSelected(true);
+        }
+        FocusChanging = false;
+    });
+    allowed = ASkipCheck || CanFocusRow(ARowIndex);
+    if (allowed) {
+        FController->BeforeFocusedRowChange(ARowIndex);
+        Focus.FocusRow = ARowIndex;
+    }
+}
+
+void TcxCustomDataControllerInfo::ForceFocusRow(int ARowIndex)
+{
+    Focus.Reset();
+    ChangeFocusedRow(ARowIndex, false);
+}
+
+void TcxCustomDataControllerInfo::FocusRowInBracket(int ARowIndex)
+{
+    BeginChanges();
+    auto done = OnExit([&] { EndChanges(); });
+    ChangeFocusedRow(ARowIndex, false);
+}
+
+int TcxCustomDataControllerInfo::FindRowOfFocusedRecord(bool AExpandNothing)
+{
+    const int record = Focus.FocusRecord;
+    if (record < 0) return -1;
+    const int pos = GetRecordPos(record);
+    if (pos < 0) return -1;
+    if (!IsGrouped()) return pos;
+    const int g = Groups.DeepestGroupOfPos(pos);
+    if (g < 0) return -1;
+    const int level = Focus.FocusLevel;
+    const int levelCount = Groups.LevelCount();
+    const TcxDataGroupInfo& group = Groups.Groups(g);
+    if (!AExpandNothing) {
+        if (level != -1 && level != levelCount) {
+            if (pos == group.BeginIndex) return RowOfGroupLevel(g, level);
+            // A focused group row stays on its group when its record is no
+            // longer the group's first: the group's row, not the record's.
+            int a = g;
+            while (a >= 0 && Groups.Groups(a).Level != level) a = Groups.Groups(a).Parent;
+            if (a >= 0) {
+                if (Groups.ExpandParents(a, false)) MarkExpanding();
+                return Groups.Groups(a).RowIndex;
+            }
+        }
+        if (level == -1 && pos == group.BeginIndex) return RowOfGroupLevel(g, -1);
+        int row = RowOfRecordPos(g, pos, true);
+        return row;
+    }
+    const bool visible = Groups.IsGroupVisible(g);
+    if (level == levelCount && visible && group.Expanded) return group.RowIndex + pos - group.BeginIndex + 1;
+    if (level == -1 && visible) return group.RowIndex;
+    const int wanted = (level == levelCount || level == -1) ? levelCount - 1 : level;
+    int a = g;
+    while (a >= 0 && Groups.Groups(a).Level != wanted) a = Groups.Groups(a).Parent;
+    return a < 0 ? -1 : Groups.Groups(a).RowIndex;
+}
+
+void TcxCustomDataControllerInfo::RefocusAfterCollapse()
+{
+    const int row = FindRowOfFocusedRecord(true);
+    if (row != Focus.FocusRow) ChangeFocusedRow(row, false);
+}
+
+void TcxCustomDataControllerInfo::RestoreFocus()
+{
+    const int row = FindRowOfFocusedRecord(false);
+    const int focused = Focus.FocusRow;
+    if (row != focused &&
+        (focused < 0 || focused >= GetRowCount() || GetRowInfo(focused).RecordIndex != Focus.FocusRecord))
+        ChangeFocusedRow(row, true);
+    if (PendingChanges.Contains(icFocusedRow) && PrevFocus.FocusRow >= GetRowCount()) PrevFocus.FocusRow = -1;
+    if (FController->FocusFirstRowMark && Focus.FocusRow == -1 && !FController->IsNewItemRowFocused()) {
+        FController->FocusFirstRowMark = false;
+        if (FController->GetProvider()->LocateDepth == 0) ForceFocusRow(0);
+    }
+}
+
+// ---- selection ------------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::ChangeRowSelection(int ARowIndex, bool ASelect)
+{
+    CheckRowIndex(ARowIndex);
+    int index;
+    const bool found = Selection->FindByRowIndex(ARowIndex, index);
+    if (found && !ASelect) {
+        Selection->RemoveItem(index);
+    } else if (!found && ASelect) {
+        const TcxRowInfo info = GetRowInfo(ARowIndex);
+        if (FController->CanSelectRecord(info.RecordIndex)) {
+            if (IsGrouped() && info.Level < Groups.LevelCount())
+                Selection->InsertItem(index, ARowIndex, -1, Groups.GroupIndexOfRow(ARowIndex, -1));
+            else
+                Selection->InsertItem(index, ARowIndex, info.Level, info.RecordIndex);
+            Selection->Changed();
+        }
+    }
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ClearSelection()
+{
+    Selection->RemoveAll();
+    CheckUpdate();
+}
+
+bool TcxCustomDataControllerInfo::IsRowSelected(int ARowIndex) const
+{
+    CheckRowIndex(ARowIndex);
+    int index;
+    return Selection->FindByRowIndex(ARowIndex, index);
+}
+
+void TcxCustomDataControllerInfo::RecalculateSelectionRows()
+{
+    for (int i = 0; i < Selection->Count(); ++i) {
+        TcxDataSelectionItem& item = Selection->Items(i);
+        if (item.ItemLevel == -1)
+            item.ItemRow = item.ItemRecord >= 0 && item.ItemRecord < Groups.Count()
+                               ? Groups.Groups(item.ItemRecord).RowIndex
+                               : -1;
+        else
+            item.ItemRow = GetRowIndexByRecordIndex(item.ItemRecord, false);
+    }
+    Selection->SortByRow();
+}
+
+void TcxCustomDataControllerInfo::CorrectSelection(int ARecordCount)
+{
+    Selection->DropRecordItems([ARecordCount](int record) { return record < ARecordCount; });
+}
+
+// ---- sorting and grouping lists -----------------------------------------------------
+
+void TcxCustomDataControllerInfo::NotifyControllerSortingChanging() { FController->PostBeforeSortingChange(); }
+
+void TcxCustomDataControllerInfo::ChangeSortOrder(TcxCustomDataField* AField, TcxDataSortOrder ASortOrder)
+{
+    NotifyControllerSortingChanging();
+    SortingFields.ApplySortOrder(AField, ASortOrder);
+    GroupingFields.SyncSortOrders(SortingFields);
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ChangeSortIndex(TcxCustomDataField* AField, int ASortIndex)
+{
+    int index = SortingFields.IndexOfField(AField);
+    if (index < 0) return;
+    ASortIndex = std::clamp(ASortIndex, 0, SortingFields.Count() - 1);
+    if (ASortIndex == index) return;
+    NotifyControllerSortingChanging();
+    FController->SortingChangedMark = true;
+    SortingFields.MoveEntry(index, ASortIndex);
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ClearSorting(bool AKeepGrouped)
+{
+    const int before = SortingFields.Count();
+    if (before == 0) return;
+    NotifyControllerSortingChanging();
+    if (AKeepGrouped) {
+        for (int i = SortingFields.Count() - 1; i >= 0; --i)
+            if (GroupingFields.IndexOfField(SortingFields.Entries(i).Field) < 0) SortingFields.DeleteEntry(i);
+    } else {
+        SortingFields.RemoveAll();
+    }
+    GroupingFields.SyncSortOrders(SortingFields);
+    if (SortingFields.Count() != before) FController->SortingChangedMark = true;
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ChangeGrouping(TcxCustomDataField* AField, int AGroupIndex)
+{
+    const int current = GroupingFields.IndexOfField(AField);
+    if (current == AGroupIndex || (current < 0 && AGroupIndex < 0)) return;
+    NotifyControllerSortingChanging();
+    FController->GroupingChangedMark = true;
+    GroupingFields.PlaceField(AField, AGroupIndex);
+    GroupingFields.SyncSortOrders(SortingFields);
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::ClearGrouping()
+{
+    if (GroupingFields.Count() == 0) return;
+    NotifyControllerSortingChanging();
+    FController->GroupingChangedMark = true;
+    GroupingFields.RemoveAll();
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField)
+{
+    SortingFields.RemoveField(AField);
+    AllSortingFields.RemoveField(AField);
+    if (GroupingFields.IndexOfField(AField) >= 0) {
+        GroupingFields.RemoveField(AField);
+        Selection->Reset();
+    }
+    GroupingFields.SyncSortOrders(SortingFields);
+    FSavedFields.clear();
+    FSavedGroups.clear();
+    FKeptStates = 0;
+    // The group store must not keep a field that is going away.
+    if (IsGrouped()) {
+        Groups.ClearGroups();
+        AddChange(icGrouping);
+    }
+}
+
+void TcxCustomDataControllerInfo::FieldChanged(TcxCustomDataField* AField)
+{
+    AddChange(icLayout);
+    SortingFields.NotifyIfContains(AField);
+    if (GroupingFields.IndexOfField(AField) >= 0) {
+        GroupingFields.NotifyIfContains(AField);
+        Selection->Reset();
+    }
+    CheckUpdate();
+}
+
+// ---- comparison ---------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::PrepareCompareModes(const TcxSortingFieldList& AList, bool APrepare)
+{
+    for (int i = 0; i < AList.Count(); ++i) {
+        TcxCustomDataField* field = AList.Entries(i).Field;
+        if (!APrepare) {
+            field->CompareMode = 0;
+            continue;
+        }
+        field->CompareMode = 0;
+        if (!FController->NeedsValueComparison(field))
+            field->CompareMode = -1;
+        else
+            field->CompareMode = FController->IsFieldSortedByDisplayText(field) ? 2 : 1;
+    }
+}
+
+int TcxCustomDataControllerInfo::CompareRecords(int A, int B)
+{
+    if (A == B) return 0;
+    TcxCustomDataProvider* p = FController->GetProvider();
+    const int edited = p->EditedRecord;
+    const bool prevKept = p->PrevRowRecord != cxNullEditingRecordIndex;
+    const bool nextKept = p->NextRowRecord != cxNullEditingRecordIndex;
+    if (edited != cxNullEditingRecordIndex && (prevKept || nextKept)) {
+        // The edited row keeps its place while its values change.
+        if (A == edited) {
+            if (prevKept) return 1;
+            if (B == p->NextRowRecord) return -1;
+            A = p->NextRowRecord;
+        } else if (B == edited) {
+            if (prevKept) return -1;
+            if (A == p->NextRowRecord) return 1;
+            B = p->NextRowRecord;
+        }
+    }
+    for (int i = 0; i < AllSortingFields.Count(); ++i) {
+        int r = FController->CompareBySortingField(A, B, AllSortingFields.Entries(i));
+        if (r != 0) return r;
+    }
+    return FController->CompareEqualRecords(A, B);
+}
+
+int TcxCustomDataControllerInfo::CompareForGrouping(int A, int B, int ALevel)
+{
+    if (A == B) return 0;
+    TcxCustomDataProvider* p = FController->GetProvider();
+    const int edited = p->EditedRecord;
+    if (edited != cxNullEditingRecordIndex) {
+        // The edited record stays in the group of its values from before the edit.
+        if (p->SavedCopy != 0) {
+            if (A == edited) A = p->SavedCopy;
+            if (B == edited) B = p->SavedCopy;
+        } else if (p->PrevRowRecord != cxNullEditingRecordIndex || p->NextRowRecord != cxNullEditingRecordIndex) {
+            if (A == edited || B == edited) {
+                const int other = A == edited ? B : A;
+                if (p->PrevRowRecord != cxNullEditingRecordIndex || other == p->NextRowRecord) return 0;
+                if (A == edited) A = p->NextRowRecord;
+                if (B == edited) B = p->NextRowRecord;
+            }
+        }
+    }
+    return FController->CompareBySortingField(A, B, AllSortingFields.Entries(ALevel));
+}
+
+// ---- the passes ---------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::FilterRecords()
+{
+    TcxCustomDataController* c = FController;
+    const bool incremental = c->IsIncrementalFilterActive();
+    const bool criteria = c->GetFilter()->IsFiltering();
+    const bool handler = !c->IsGridMode() && c->HasFilterRecordHandler();
+    if (!incremental && !criteria && !handler) return;
+    const int edited = c->GetProvider()->EditedRecord;
+    const size_t before = VisibleRecords.size();
+    // One pass that keeps records in place: the cost does not depend on which
+    // records go.
+    std::vector<int> kept;
+    kept.reserve(before);
+    for (int record : VisibleRecords) {
+        bool keep = record == edited;
+        if (!keep) {
+            keep = true;
+            if (handler && !c->DoFilterRecord(record))
+                keep = false;
+            else if (incremental && !c->IsRecordMatchingIncrementalFilter(record))
+                keep = false;
+            else if (criteria && !c->GetFilter()->MatchesData(record))
+                keep = false;
+        }
+        if (keep) kept.push_back(record);
+    }
+    VisibleRecords.swap(kept);
+    VisibleRecordsChanged();
+    if (VisibleRecords.size() != before) {
+        Selection->DropRecordItems([this](int record) { return GetRecordPos(record) >= 0; });
+        if (c->FilterChangedByUser) {
+            c->FilterChangedByUser = false;
+            c->FocusFirstRowMark = true;
+        }
+    }
+}
+
+void TcxCustomDataControllerInfo::SortRecords()
+{
+    AllSortingFields.RemoveAll();
+    AllSortingFields.MergeFrom(GroupingFields);
+    AllSortingFields.MergeFrom(SortingFields);
+    if (FController->IsGridMode() || VisibleRecords.empty() || AllSortingFields.Count() == 0) return;
+    PrepareCompareModes(AllSortingFields, true);
+    auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
+    // The comparison is a total order (ties go by record index), so any
+    // correct sort gives the one result; this one stays n log n on any input.
+    std::sort(VisibleRecords.begin(), VisibleRecords.end(), [this](int a, int b) { return CompareRecords(a, b) < 0; });
+    VisibleRecordsChanged();
+}
+
+void TcxCustomDataControllerInfo::BuildGroups()
+{
+    Groups.ClearGroups();
+    for (int i = 0; i < GroupingFields.Count(); ++i) Groups.AddField(GroupingFields.Entries(i).Field);
+    const int levels = Groups.LevelCount();
+    const int n = VisibleRecordCount();
+    if (n == 0 || levels == 0) {
+        Groups.Finish();
+        return;
+    }
+    PrepareCompareModes(AllSortingFields, true);
+    auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
+    std::vector<int> open(static_cast<size_t>(levels));
+    std::vector<int> first(static_cast<size_t>(levels), 0);
+    auto openGroup = [&](int level, int pos, int row) {
+        int g = Groups.AddGroup();
+        TcxDataGroupInfo& info = Groups.Groups(g);
+        info.RowIndex = row;
+        info.Expanded = false;
+        info.Level = level;
+        info.BeginIndex = level < levels - 1 ? Groups.Count() : pos;
+        open[static_cast<size_t>(level)] = g;
+        first[static_cast<size_t>(level)] = pos;
+    };
+    int counter = 0;
+    for (int level = 0; level < levels; ++level) openGroup(level, 0, 0);
+    for (int pos = 1; pos < n; ++pos) {
+        const int record = GetRecordIndex(pos);
+        int level = 0;
+        while (level < levels &&
+               CompareForGrouping(record, GetRecordIndex(first[static_cast<size_t>(level)]), level) == 0)
+            ++level;
+        if (level == levels) continue;
+        if (level == 0) ++counter;
+        // Close first, so that every closed group ends at its last descendant.
+        for (int l = level; l < levels; ++l) {
+            TcxDataGroupInfo& closed = Groups.Groups(open[static_cast<size_t>(l)]);
+            closed.EndIndex = l < levels - 1 ? Groups.Count() - 1 : pos - 1;
+        }
+        for (int l = level; l < levels; ++l) openGroup(l, pos, counter);
+    }
+    for (int l = 0; l < levels; ++l)
+        Groups.Groups(open[static_cast<size_t>(l)]).EndIndex = l < levels - 1 ? Groups.Count() - 1 : n - 1;
+    Groups.Finish();
+}
+
+// ---- saved states -----------------------------------------------------------------------
+
+std::vector<Variant> TcxCustomDataControllerInfo::GroupPath(int AGroupIndex)
+{
+    int record = GetRecordIndex(Groups.FirstRecordPos(AGroupIndex));
+    // An edited record still belongs to the group of its values from before the edit.
+    const TcxCustomDataProvider* p = FController->GetProvider();
+    if (record == p->EditedRecord && p->SavedCopy != 0) record = p->SavedCopy;
+    std::vector<Variant> path;
+    for (int level = 0; level <= Groups.Groups(AGroupIndex).Level; ++level) {
+        TcxCustomDataField* field = Groups.LevelFields(level);
+        if (FController->IsFieldSortedByDisplayText(field))
+            path.emplace_back(FController->GetInternalDisplayText(record, field));
+        else
+            path.push_back(FController->GetInternalValue(record, field));
+    }
+    return path;
+}
+
+int TcxCustomDataControllerInfo::ComparePaths(const std::vector<Variant>& A, const std::vector<Variant>& B) const
+{
+    const size_t n = std::min(A.size(), B.size());
+    for (size_t i = 0; i < n; ++i) {
+        int r = FController->CompareValuesByOptions(A[i], B[i]);
+        if (r != 0) return r;
+    }
+    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+void TcxCustomDataControllerInfo::DecideAndSaveStates()
+{
+    int states = 0;
+    if (FController->GetOptions().Contains(dcoSaveExpanding) &&
+        (PendingChanges.Contains(icLoad) || PendingChanges.Contains(icGrouping)))
+        states |= KeepExpansion;
+    if (Selection->Count() > 0 && (PendingChanges.Contains(icLoad) || PendingChanges.Contains(icGrouping) ||
+                                   PendingChanges.Contains(icSorting) || PendingChanges.Contains(icExpanding)))
+        states |= KeepSelection;
+    SaveStates(states);
+}
+
+void TcxCustomDataControllerInfo::SaveStatesBeforeRecordsMove()
+{
+    if (!IsGrouped() || Recalculating) return;
+    const TcxInfoChanges pending = PendingChanges;
+    PendingChanges += icLoad;
+    DecideAndSaveStates();
+    PendingChanges = pending;
+}
+
+void TcxCustomDataControllerInfo::SaveStates(int AStates)
+{
+    if (AStates == FKeptStates) return;
+    bool sameLevels = Groups.LevelCount() == GroupingFields.Count();
+    for (int i = 0; sameLevels && i < Groups.LevelCount(); ++i)
+        sameLevels = Groups.LevelFields(i) == GroupingFields.Entries(i).Field;
+    FKeptStates = AStates;
+    FSavedGroups.clear();
+    FSavedFields.clear();
+    if (AStates == 0 || !sameLevels || FController->GetRecordCount() == 0) return;
+    for (int i = 0; i < Groups.LevelCount(); ++i) FSavedFields.push_back(Groups.LevelFields(i));
+    const bool keepSelection = (AStates & KeepSelection) != 0;
+    const bool alwaysExpanded = IsGroupsAlwaysExpanded();
+    for (int g = 0; g < Groups.Count();) {
+        const TcxDataGroupInfo& group = Groups.Groups(g);
+        uint8_t flags = 0;
+        const bool selected = keepSelection && Selection->FindGroupItem(g) >= 0;
+        if (group.Expanded) {
+            if (Selection->Count() > 0 || !alwaysExpanded) flags |= 1;
+            if (selected) flags |= 2;
+        } else if (selected) {
+            flags |= 2;
+        }
+        const int pos = Groups.FirstRecordPos(g);
+        if (flags != 0 && pos >= 0 && pos < VisibleRecordCount()) FSavedGroups.push_back({GroupPath(g), flags});
+        // A collapsed group's subtree is not walked.
+        int next = g + 1;
+        if (!group.Expanded)
+            while (next < Groups.Count() && Groups.Groups(next).Level > group.Level) ++next;
+        g = next;
+    }
+    std::stable_sort(FSavedGroups.begin(), FSavedGroups.end(),
+                     [this](const TSavedGroup& a, const TSavedGroup& b) { return ComparePaths(a.Path, b.Path) < 0; });
+}
+
+void TcxCustomDataControllerInfo::RestoreStates()
+{
+    if (IsGrouped() && IsGroupsAlwaysExpanded()) Groups.SetAllExpanded(true);
+    if (FKeptStates == 0) return;
+    const bool keepExpansion = (FKeptStates & KeepExpansion) != 0;
+    const bool keepSelection = (FKeptStates & KeepSelection) != 0;
+    bool sameFields = static_cast<int>(FSavedFields.size()) == Groups.LevelCount();
+    for (int i = 0; sameFields && i < Groups.LevelCount(); ++i) sameFields = FSavedFields[static_cast<size_t>(i)] == Groups.LevelFields(i);
+    if (!sameFields) {
+        if (keepSelection) Selection->Reset();
+        return;
+    }
+    const int levels = Groups.LevelCount();
+    for (int i = Selection->Count() - 1; i >= 0; --i)
+        if (Selection->Items(i).ItemLevel == -1 || Selection->Items(i).ItemLevel != levels) Selection->DeleteItem(i);
+    if (IsGrouped()) {
+        auto finish = OnExit([&] {
+            if (keepExpansion && !IsGroupsAlwaysExpanded()) Groups.UpdateRowIndexes();
+            RecalculateSelectionRows();
+        });
+        if (!FSavedGroups.empty()) {
+            for (int g = 0; g < Groups.Count(); ++g) {
+                std::vector<Variant> path = GroupPath(g);
+                auto it = std::lower_bound(FSavedGroups.begin(), FSavedGroups.end(), path,
+                                           [this](const TSavedGroup& s, const std::vector<Variant>& p) {
+                                               return ComparePaths(s.Path, p) < 0;
+                                           });
+                if (it == FSavedGroups.end() || ComparePaths(it->Path, path) != 0) continue;
+                if ((it->StateFlags & 1) && keepExpansion) Groups.Groups(g).Expanded = true;
+                if ((it->StateFlags & 2) && keepSelection) Selection->InsertItem(Selection->Count(), -1, -1, g);
+            }
+        }
+    } else if (keepSelection) {
+        for (int i = 0; i < Selection->Count(); ++i) {
+            TcxDataSelectionItem& item = Selection->Items(i);
+            item.ItemRow = GetRecordPos(item.ItemRecord);
+        }
+        Selection->SortByRow();
+    }
+    int index;
+    if (Selection->Anchor != -1 && !Selection->FindByRowIndex(Selection->Anchor, index)) Selection->ClearAnchor();
+}
+
+void TcxCustomDataControllerInfo::ClearStates()
+{
+    FSavedGroups.clear();
+    FSavedFields.clear();
+    FKeptStates = 0;
+}
+
+// ---- the staged update ------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::Update()
+{
+    TcxCustomDataController* c = FController;
+    Recalculating = true;
+    auto failed = OnFailure([&] {
+        ClearStates();
+        Recalculating = false;
+        PendingChanges = TcxInfoChanges();
+    });
+    const bool summaryArmed = PendingChanges.Contains(icSummary) && !c->IsReading() && !c->IsDestroying();
+    const bool selectedOnly = c->GetSummary()->GetOptions().Contains(soSelectedRecords);
+    ExpansionChanged = false;
+    DecideAndSaveStates();
+    if (PendingChanges.Contains(icLoad)) {
+        ResetRecordList();
+        FilterRecords();
+    }
+    if (summaryArmed && !selectedOnly) c->GetSummary()->StartCalculation();
+    const bool regroup = PendingChanges.Contains(icGrouping);
+    const bool resort = regroup || PendingChanges.Contains(icSorting);
+    if (resort) SortRecords();
+    if (regroup) BuildGroups();
+    if (resort && c->GetOptions().Contains(dcoFocusTopRowAfterSorting) &&
+        (c->GroupingChangedMark || c->SortingChangedMark)) {
+        Focus.Reset();
+        ChangeFocusedRow(0, false);
+        if (Selection->Count() > 0) Selection->Reset();
+    }
+    RestoreStates();
+    RestoreFocus();
+    c->CheckBookmarkValid(-1);
+
+    ClearStates();
+    if (ExpansionChanged) RecalculateSelectionRows();
+    if (PendingChanges.Contains(icSorting) || PendingChanges.Contains(icExpanding)) c->RecomputeSelectionSnapshot();
+    if (summaryArmed) {
+        if (selectedOnly)
+            c->GetSummary()->Recalculate();
+        else
+            c->GetSummary()->CompleteCalculation();
+        if (Groups.OrderSummaryIndex >= 0) Groups.SortBySummary();
+    }
+    failed.Dismiss();
+    Recalculating = false;
+    TcxInfoChanges changes = PendingChanges;
+    PendingChanges = TcxInfoChanges();
+    c->RowEngineChanged(changes);
+}

@@ -1,0 +1,154 @@
+// The filter criteria of a data controller: conditions bound to its data
+// fields, the Active switch, and the drop-down value list of an item.
+
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/data/cxDataConsts.h"
+
+// ---- conditions --------------------------------------------------------------------
+
+TcxCustomDataController* TcxDataFilterCriteriaItem::OwnerController() const
+{
+    return static_cast<TcxDataFilterCriteria*>(GetCriteria())->GetController();
+}
+
+void TcxDataFilterCriteriaItem::ReadRecordValue(intptr_t AData, Variant& AValue)
+{
+    TcxCustomDataField* field = LinkedField();
+    AValue = field ? OwnerController()->GetFilterDataValue(static_cast<int>(AData), field) : Null();
+}
+
+void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)
+{
+    TcxCustomDataField* field = LinkedField();
+    AText = field && !field->GetInternal() ? OwnerController()->GetItemCaption(field->Index()) : String();
+}
+
+void TcxDataFilterCriteriaItem::GetFieldName(String& AText)
+{
+    TcxCustomDataField* field = LinkedField();
+    AText = field && !field->GetInternal() ? OwnerController()->GetItemName(field->Index()) : String();
+}
+
+TObject* TcxDataFilterCriteriaItem::GetItemLink()
+{
+    TcxCustomDataField* field = LinkedField();
+    return field ? field->GetItem() : nullptr;
+}
+
+// ---- criteria ----------------------------------------------------------------------------
+
+TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* AController) : FController(AController) {}
+
+TcxDataFilterCriteria::~TcxDataFilterCriteria() { FBeingDestroyed = true; }
+
+TObject* TcxDataFilterCriteria::FieldOfLink(TObject* AItemLink) const
+{
+    if (!AItemLink) return nullptr;
+    if (auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink)) return field;
+    return FController->GetFields()->FieldOfItem(AItemLink);
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                      TcxFilterConditionKind AOperatorKind, const Variant& AValue,
+                                                      const String& ADisplayValue)
+{
+    return TcxFilterCriteria::AddItem(AParent, FieldOfLink(AItemLink), AOperatorKind, AValue, ADisplayValue);
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::FindItemByItemLink(TObject* AItemLink)
+{
+    return TcxFilterCriteria::FindItemByItemLink(FieldOfLink(AItemLink));
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                         TcxFilterConditionKind AOperatorKind, const Variant& AValue,
+                                                         const String& ADisplayValue)
+{
+    return new TcxDataFilterCriteriaItem(AParent, AItemLink, AOperatorKind, AValue, ADisplayValue);
+}
+
+void TcxDataFilterCriteria::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TcxDataFilterCriteria*>(Source);
+    if (!source) {
+        TcxFilterCriteria::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    TcxFilterCriteria::Assign(Source);
+    SetActive(source->GetActive());
+}
+
+void TcxDataFilterCriteria::AssignEvents(TPersistent* ASource)
+{
+    TcxFilterCriteria::AssignEvents(ASource);
+    if (auto* source = dynamic_cast<TcxDataFilterCriteria*>(ASource)) OnGetValueList = source->OnGetValueList;
+}
+
+TcxFilterValueList* TcxDataFilterCriteria::CreateValueList() { return new TcxDataFilterValueList(this); }
+
+int TcxDataFilterCriteria::GetIDByItemLink(TObject* AItemLink)
+{
+    auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink);
+    return field ? field->Index() : FController->GetItemIndexByItem(AItemLink);
+}
+
+TObject* TcxDataFilterCriteria::GetItemLinkByID(int AID)
+{
+    if (AID < 0 || AID >= FController->GetItemCount()) return nullptr;
+    return FController->GetFields()->Fields(AID);
+}
+
+bool TcxDataFilterCriteria::IsFiltering() const { return FActive && !IsEmpty() && !FController->IsGridMode(); }
+
+void TcxDataFilterCriteria::SetActive(bool Value)
+{
+    if (FActive == Value) return;
+    FActive = Value;
+    Changed();
+}
+
+void TcxDataFilterCriteria::DoChanged()
+{
+    if (FBeingDestroyed || FController->IsDestroying() || FController->IsLoading()) return;
+    if (!FController->GetProvider()->IsDataSetBrowsable()) FController->Post();
+    FController->FilterChanged();
+    TcxFilterCriteria::DoChanged();
+}
+
+// ---- the value list -----------------------------------------------------------------------
+
+void TcxDataFilterValueList::Load(int AItemIndex)
+{
+    auto* criteria = static_cast<TcxDataFilterCriteria*>(GetCriteria());
+    TcxCustomDataController* controller = criteria->GetController();
+    controller->CheckItemIndex(AItemIndex);
+    Clear();
+    SortByDisplayText = controller->NeedsTextComparison(AItemIndex);
+    String text;
+    TranslateFilterText("(全部显示)", text);
+    Add(vekAll, Null(), text, false);
+    TranslateFilterText("(定制过滤...)", text);
+    Add(vekCustom, Null(), text, false);
+    bool blanks = controller->IsGridMode();
+    if (!controller->IsGridMode()) {
+        TcxCustomDataField* field = controller->GetItemField(AItemIndex);
+        for (int record = 0; record < controller->GetRecordCount(); ++record) {
+            Variant value = controller->GetFilterDataValue(record, field);
+            if (criteria->IsNullValue(value)) {
+                blanks = true;
+                continue;
+            }
+            Add(vekValue, value, controller->GetFilterDisplayText(record, AItemIndex), false);
+        }
+    }
+    if (blanks) {
+        TranslateFilterText("(空)", text);
+        Add(vekBlanks, Null(), text, false);
+        TranslateFilterText("(非空)", text);
+        Add(vekNonBlanks, Null(), text, false);
+    }
+    if (criteria->OnGetValueList) criteria->OnGetValueList(criteria, AItemIndex, this);
+}

@@ -1,0 +1,464 @@
+// Data fields and the provider: the edit, insert, post, cancel and delete
+// sequences of a controller over its own storage, or over a custom source.
+
+#include <algorithm>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/data/cxDataConsts.h"
+
+// ---- fields -----------------------------------------------------------------------
+
+TcxCustomDataField::TcxCustomDataField(TcxCustomDataFieldList* AOwnerList) : FOwnerList(AOwnerList) {}
+
+TcxCustomDataField::~TcxCustomDataField()
+{
+    if (FOwnerList) FOwnerList->FieldRemoving(this);
+    delete FDefinition;
+}
+
+bool TcxCustomDataField::CanModify(TcxEditValueSource) const
+{
+    return FDefinition != nullptr || OwnerController()->IsProviderMode();
+}
+
+TcxCustomDataController* TcxCustomDataField::OwnerController() const { return FOwnerList->GetController(); }
+
+int TcxCustomDataField::Index() const { return FOwnerList->IndexOf(this); }
+
+void TcxCustomDataField::SetInternal(bool Value)
+{
+    if (FInternal == Value) return;
+    FInternal = Value;
+    FOwnerList->Recount();
+}
+
+void TcxCustomDataField::SetTypeClass(TcxValueTypeClass Value)
+{
+    if (FTypeClass == Value) return;
+    FTypeClass = Value;
+    RebuildDefinition();
+}
+
+void TcxCustomDataField::SetStoreText(bool Value)
+{
+    if (FStoreText == Value) return;
+    FStoreText = Value;
+    RebuildDefinition();
+}
+
+void TcxCustomDataField::RebuildDefinition()
+{
+    delete FDefinition;
+    FDefinition = nullptr;
+    if (FTypeClass)
+        FDefinition = OwnerController()->GetStorage()->GetValueDefs()->Add(FTypeClass, true, FStoreText, this);
+}
+
+int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* AField) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), AField);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+TcxCustomDataField* TcxCustomDataFieldList::FieldOfItem(TObject* AItem) const
+{
+    for (TcxCustomDataField* field : FItems)
+        if (field->GetItem() == AItem) return field;
+    return nullptr;
+}
+
+void TcxCustomDataFieldList::InsertField(TcxCustomDataField* AField)
+{
+    // Internal fields stay after the item fields, so that an item's index is
+    // its field's index.
+    if (AField->GetInternal())
+        FItems.push_back(AField);
+    else
+        FItems.insert(FItems.begin() + PublicCount(), AField);
+    Recount();
+}
+
+void TcxCustomDataFieldList::FieldRemoving(TcxCustomDataField* AField)
+{
+    int index = IndexOf(AField);
+    if (index < 0) return;
+    FieldWasDestroyed = true;
+    FController->FieldRemoved(AField);
+    FItems.erase(FItems.begin() + index);
+    Recount();
+}
+
+void TcxCustomDataFieldList::Recount()
+{
+    FInternalCount = static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+                                                    [](TcxCustomDataField* f) { return f->GetInternal(); }));
+    // An internal field made public again moves in front of the internal ones.
+    std::stable_partition(FItems.begin(), FItems.end(), [](TcxCustomDataField* f) { return !f->GetInternal(); });
+}
+
+void TcxCustomDataFieldList::FreeAll()
+{
+    while (!FItems.empty()) {
+        TcxCustomDataField* field = FItems.back();
+        FItems.pop_back();
+        Recount();
+        field->FOwnerList = nullptr;
+        FController->FieldRemoved(field);
+        delete field;
+    }
+}
+
+// ---- provider ---------------------------------------------------------------------
+
+TcxCustomDataProvider::TcxCustomDataProvider(TcxCustomDataController* AController) : FController(AController) {}
+
+TcxCustomDataProvider::~TcxCustomDataProvider() = default;
+
+bool TcxCustomDataProvider::CanDelete() { return FController->GetRecordCount() > 0; }
+
+bool TcxCustomDataProvider::CanInitEditing(int ARecordIndex)
+{
+    FController->CheckRecordIndex(ARecordIndex);
+    if (!IsEditing()) DoEditRecord();
+    if (IsEditing()) SetChanging();
+    return true;
+}
+
+void TcxCustomDataProvider::SetDataSource(TcxCustomDataSource* ADataSource)
+{
+    if (!IsUnboundMode() || FDataSource == ADataSource) return;
+    FDataSource = ADataSource;
+    if (!FController->IsDestroying()) FController->ResetData();
+}
+
+void TcxCustomDataProvider::SaveRecordCopy(int ARecordIndex)
+{
+    if (SavedCopy == 0) SavedCopy = FController->GetStorage()->NewInternalRecord();
+    FController->AssignRecord(ARecordIndex, SavedCopy);
+}
+
+void TcxCustomDataProvider::FreeSavedCopy()
+{
+    if (SavedCopy == 0) return;
+    FController->GetStorage()->FreeRecordBuffer(SavedCopy);
+    SavedCopy = 0;
+}
+
+void TcxCustomDataProvider::LoadFromDataSource()
+{
+    if (!FDataSource) return;
+    int count = FDataSource->GetRecordCount();
+    for (int i = 0; i < count; ++i) FController->AddRecordHandle(FDataSource->GetRecordHandle(i));
+}
+
+intptr_t TcxCustomDataProvider::GetRecordHandle(int ARecordIndex) const
+{
+    TcxCustomDataField* field = FController->GetRecordHandleField();
+    if (!field || !field->GetDefinition()) return -1;
+    Variant v = FController->GetStorage()->RecordValue(ARecordIndex, field->GetDefinition());
+    return VarIsNull(v) ? -1 : static_cast<intptr_t>(v.AsInt64());
+}
+
+void TcxCustomDataProvider::UpdateData()
+{
+    if (UpdatingData) return;
+    UpdatingData = true;
+    auto done = OnExit([&] { UpdatingData = false; });
+    if (IsChanging()) FController->UpdateData();
+}
+
+void TcxCustomDataProvider::PostEditingData()
+{
+    UpdateData();
+    ResetChanging();
+}
+
+Variant TcxCustomDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AField, TcxEditValueSource)
+{
+    if (ARecordIndex == cxNullEditingRecordIndex) cxDataRaiseError(cxSDataRecordIndexError);
+    return FController->GetInternalValue(ARecordIndex, AField);
+}
+
+bool TcxCustomDataProvider::SetEditValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                                         TcxEditValueSource ASource)
+{
+    const bool emptyText = ASource == evsText && VarIsStr(AValue) && AValue.AsString().empty();
+    FController->SetValue(ARecordIndex, AField->Index(), emptyText ? Null() : AValue);
+    SetModified();
+    return true;
+}
+
+void TcxCustomDataProvider::AssignItemValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue)
+{
+    FController->SetValue(ARecordIndex, AField->Index(), AValue);
+}
+
+void TcxCustomDataProvider::InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues)
+{
+    TcxCustomDataControllerInfo* info = FController->GetInfo();
+    if (info->IsGrouped() && FController->GetOptions().Contains(dcoAssignGroupingValues))
+        for (int level = 0; level < info->Groups.LevelCount() && level < static_cast<int>(AGroupValues.size()); ++level)
+            AssignItemValue(ARecordIndex, info->Groups.LevelFields(level), AGroupValues[static_cast<size_t>(level)]);
+    FController->DoNewRecord(ARecordIndex);
+}
+
+void TcxCustomDataProvider::RunEdit()
+{
+    TcxCustomDataController* c = FController;
+    if (c->GetUseNewItemRowForEditing() && c->IsNewItemRowFocused() && !IsInserting()) {
+        Insert();
+        return;
+    }
+    EditedRecord = c->GetRecordIndexToEdit();
+    if (EditedRecord >= 0) {
+        PrevRowRecord = NextRowRecord = cxNullEditingRecordIndex;
+        const int row = c->GetFocusedRowIndex();
+        if (row >= 0) {
+            // The neighbour keeps the edited row where it is while its values change.
+            if (row < c->GetRowCount() - 1)
+                NextRowRecord = c->GetRowInfo(row + 1).RecordIndex;
+            else
+                PrevRowRecord = c->GetRowInfo(row == 0 ? row : row - 1).RecordIndex;
+        }
+    }
+    if (EditedRecord == cxNullEditingRecordIndex) return;
+    if ((!IsDataSetBrowsable() || c->IsSmartRefresh()) && !IsInserting()) SaveRecordCopy(EditedRecord);
+    c->AddChange(cfUpdateRecord);
+}
+
+void TcxCustomDataProvider::RunInsert(bool AAppend)
+{
+    TcxCustomDataController* c = FController;
+    if (!IsDataSetBrowsable() && IsInserting() && !IsChanging() && !IsModified()) return;
+    if (IsEditing() && (IsChanging() || IsModified()) && !IsDataSetBrowsable()) {
+        if (IsChanging()) PostEditingData();
+        Post();
+    }
+    c->DoBeforeInsert();
+    std::vector<Variant> groupValues;
+    {
+        c->BeginUpdate();
+        auto done = OnExit([&] { c->EndUpdate(); });
+        if (c->GetUseNewItemRowForEditing()) {
+            int focused = c->GetFocusedRecordIndex();
+            if (focused < 0 && c->GetRowCount() > 0) focused = c->GetRowInfo(0).RecordIndex;
+            groupValues = c->GetGroupValues(focused);
+            EditedRecord = c->GetNewItemRecordIndex();
+            c->SetNewItemRowFocused(true);
+        } else {
+            if (!AAppend) c->ClearSelection();
+            if (IsGridMode()) {
+                EditedRecord = c->GetCurrentRecordIndex();
+                groupValues = c->GetGroupValues(EditedRecord);
+            } else if (AAppend) {
+                const int rows = c->GetRowCount();
+                const int last = rows > 0 ? c->GetRowInfo(rows - 1).RecordIndex : -1;
+                groupValues = c->GetGroupValues(last);
+                EditedRecord = c->AppendRecord();
+                PrevRowRecord = last >= 0 ? last : cxNullEditingRecordIndex;
+            } else {
+                int before = c->GetFocusedRecordIndex();
+                if (before < 0) before = 0;
+                groupValues = c->GetGroupValues(before);
+                EditedRecord = c->InsertRecord(std::min(before, c->GetRecordCount()));
+                NextRowRecord = before >= EditedRecord ? before + 1 : before;
+            }
+        }
+        InitInsertingRecord(EditedRecord, groupValues);
+        ResetChanging();
+        InsertMode = true;
+    }
+    c->ChangeFocusedRecordIndex(EditedRecord);
+    c->DoAfterInsert();
+}
+
+void TcxCustomDataProvider::Post()
+{
+    TcxCustomDataController* c = FController;
+    UpdateData();
+    int posted = EditedRecord;
+    if (!IsInserting() || IsModified()) {
+        c->DoBeforePost();
+        if (IsInserting() && EditedRecord == c->GetNewItemRecordIndex() && EditedRecord < 0) {
+            const int source = EditedRecord;
+            {
+                AppendingPosted = true;
+                auto done = OnExit([&] { AppendingPosted = false; });
+                posted = c->AppendRecord();
+            }
+            PostedNewRecord = posted;
+            c->AssignRecord(source, posted);
+        }
+        c->GetInfo()->SaveStatesBeforeRecordsMove();
+        ClearEditing();
+        c->DataChanged(ckRecord, -1, posted);
+        c->DoAfterPost();
+    } else {
+        Cancel();
+        c->DataChanged(ckRecord, -1, -1);
+    }
+}
+
+void TcxCustomDataProvider::Cancel()
+{
+    TcxCustomDataController* c = FController;
+    c->DoBeforeCancel();
+    {
+        c->BeginUpdate();
+        auto done = OnExit([&] { c->EndUpdate(); });
+        const int record = EditedRecord;
+        if (record != cxNullEditingRecordIndex &&
+            (record < c->GetRecordCount() || record == c->GetNewItemRecordIndex())) {
+            if (IsInserting()) {
+                const int focused = c->GetFocusedRecordIndex();
+                if (record >= 0) {
+                    EditedRecord = cxNullEditingRecordIndex;
+                    c->DeleteRecord(record);
+                }
+                if (!c->InCancel && focused >= 0 && focused >= c->GetRecordCount() && focused - 1 >= 0)
+                    c->ChangeFocusedRecordIndex(focused - 1);
+            } else if (SavedCopy != 0) {
+                c->AssignRecord(SavedCopy, record);
+            }
+        }
+        ClearEditing();
+    }
+    c->DoAfterCancel();
+}
+
+void TcxCustomDataProvider::ClearEditing()
+{
+    if (EditedRecord < 0 && EditedRecord != cxNullEditingRecordIndex &&
+        EditedRecord == FController->FNewItemRecord)
+        FController->GetStorage()->FreeRecordBuffer(EditedRecord);
+    EditedRecord = PrevRowRecord = NextRowRecord = cxNullEditingRecordIndex;
+    InsertMode = false;
+    ResetChanging();
+    ResetModified();
+    FreeSavedCopy();
+}
+
+void TcxCustomDataProvider::BeginDeleting()
+{
+    TcxCustomDataController* c = FController;
+    if (IsGridMode()) return;
+    const int row = c->GetFocusedRowIndex();
+    if (row < 0) return;
+    if (c->IsSingleSelect() || c->IsRowSelected(row) || c->GetSelectedCount() == 0)
+        c->DeletingRefocusRecord = c->GetRowInfo(c->GetInfo()->GetNearestRowIndex(row)).RecordIndex;
+    else
+        c->DeletingRefocusRecord = c->GetFocusedRecordIndex();
+}
+
+void TcxCustomDataProvider::EndDeleting() { FController->DeletingRefocusRecord = -1; }
+
+void TcxCustomDataProvider::DeleteFocused()
+{
+    TcxCustomDataController* c = FController;
+    const int record = c->GetFocusedRecordIndex();
+    if (record < 0) return;
+    c->DoBeforeDelete(record);
+    {
+        const bool provider = c->IsProviderMode();
+        if (provider) c->BeginSaveViewState();
+        auto done = OnExit([&] {
+            if (provider) c->EndSaveViewState();
+        });
+        c->DeleteRecord(record);
+        c->RefocusAfterDelete();
+    }
+    c->DoAfterDelete();
+}
+
+void TcxCustomDataProvider::DeleteRecords(const std::vector<int>& AList)
+{
+    TcxCustomDataController* c = FController;
+    const bool provider = c->IsProviderMode();
+    if (provider) c->BeginSaveViewState();
+    auto done = OnExit([&] {
+        if (provider) c->EndSaveViewState();
+    });
+    {
+        c->BeginFullUpdate();
+        auto full = OnExit([&] { c->EndFullUpdate(); });
+        for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
+            c->DoBeforeDelete(*it);
+            c->DeleteRecord(*it);
+            c->DoAfterDelete();
+        }
+        if (c->DeletingSelection) c->ClearSelection();
+    }
+    c->RefocusAfterDelete();
+}
+
+void TcxCustomDataProvider::DeleteSelection()
+{
+    TcxCustomDataController* c = FController;
+    std::vector<int> list;
+    for (int i = 0; i < c->GetSelectedCount(); ++i) {
+        const int row = c->GetSelectedRowIndex(i);
+        if (c->GetRowInfo(row).Level < c->GetInfo()->Groups.LevelCount())
+            c->GetGroups()->CollectRecordIndexesOfRow(list, row);
+        else
+            list.push_back(c->GetRowInfo(row).RecordIndex);
+    }
+    c->DeletingSelection = true;
+    auto done = OnExit([&] { c->DeletingSelection = false; });
+    c->DeleteRecordList(std::move(list));
+}
+
+// ---- provider mode --------------------------------------------------------------------
+
+Variant TcxCustomDataProvider::GetValue(int ARecordIndex, TcxCustomDataField* AField)
+{
+    if (!FDataSource) return Null();
+    return FDataSource->GetValue(GetRecordHandle(ARecordIndex), AField->Index());
+}
+
+String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)
+{
+    if (!FDataSource) return String();
+    return FDataSource->GetDisplayText(GetRecordHandle(ARecordIndex), AField->Index());
+}
+
+void TcxCustomDataProvider::SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue)
+{
+    if (FDataSource) FDataSource->SetValue(GetRecordHandle(ARecordIndex), AField->Index(), AValue);
+}
+
+void TcxCustomDataProvider::DeleteRecord(int ARecordIndex)
+{
+    if (FDataSource) FDataSource->DeleteRecord(GetRecordHandle(ARecordIndex));
+}
+
+int TcxCustomDataProvider::AppendRecord()
+{
+    if (!FDataSource) return -1;
+    return FController->AddRecordHandle(FDataSource->AppendRecord());
+}
+
+Variant TcxCustomDataProvider::GetRecordId(int ARecordIndex)
+{
+    if (!FDataSource) return Null();
+    return FDataSource->GetRecordId(GetRecordHandle(ARecordIndex));
+}
+
+// ---- reports from the data -----------------------------------------------------------
+
+void TcxCustomDataProvider::ActiveChanged(bool AActive)
+{
+    FController->ActiveChanged(AActive);
+    ClearEditing();
+}
+
+void TcxCustomDataProvider::DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex)
+{
+    if (NotifyLockCount == 0) FController->DataChanged(AKind, AItemIndex, ARecordIndex);
+    if (AppendingPosted)
+        ResetChanging();
+    else
+        ClearEditing();
+}
+
+void TcxCustomDataProvider::LayoutChanged(int AKind) { FController->LayoutChanged(AKind); }

@@ -1,0 +1,421 @@
+// Footer and group summaries: their kinds, null handling, calculation over
+// the visible records and the groups, and their texts.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/data/cxDataUtils.h"
+#include "ui/data/cxVariants.h"
+
+// ---- items ------------------------------------------------------------------------
+
+int TcxDataSummaryItem::Index() const { return FCollection->IndexOf(this); }
+
+TObject* TcxDataSummaryItem::GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
+
+void TcxDataSummaryItem::SetItemLink(TObject* AItem)
+{
+    TcxCustomDataField* field = AItem ? FCollection->GetSummary()->GetController()->GetFields()->FieldOfItem(AItem) : nullptr;
+    if (field == FField) return;
+    FField = field;
+    FCollection->Changed(false);
+}
+
+void TcxDataSummaryItem::SetFormat(const String& Value)
+{
+    if (FFormat == Value) return;
+    FFormat = Value;
+    FCollection->Changed(true);
+}
+
+void TcxDataSummaryItem::SetKind(TcxSummaryKind Value)
+{
+    if (FKind == Value) return;
+    FKind = Value;
+    FCollection->Changed(false);
+}
+
+TcxSummaryPosition TcxDataSummaryItem::GetPosition() const { return FCollection->IsFooter() ? spFooter : FPosition; }
+
+void TcxDataSummaryItem::SetPosition(TcxSummaryPosition Value)
+{
+    if (FPosition == Value) return;
+    FPosition = Value;
+    FCollection->Changed(true);
+}
+
+bool TcxDataSummaryItem::IsCurrencyType(TVarType AVarType) const
+{
+    return AVarType == varCurrency || IsFixedPointVarType(AVarType);
+}
+
+bool TcxDataSummaryItem::CanCalculate() const
+{
+    // A count needs no field: without one it counts the records.
+    return FField != nullptr || FKind == skCount;
+}
+
+void TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, String& AText)
+{
+    AText.clear();
+    if (VarIsNull(AValue)) {
+        // nothing to show
+    } else if (FKind == skNone) {
+        AText = VarToStr(AValue);
+    } else {
+        const bool isDate = VarIsDate(AValue) && FKind != skCount;
+        const int valueKind = IsCurrencyType(VarType(AValue)) ? 1 : (isDate ? 2 : 0);
+        String pattern = FFormat.empty() ? FCollection->GetDefaultFormat(valueKind, FKind, AIsFooter) : FFormat;
+        if (!isDate) {
+            AText = FormatFloat(pattern, VarIsEmpty(AValue) ? 0.0 : AValue.AsDouble());
+        } else {
+            const TDateTime d = AValue.AsDateTime();
+            if (TimePart(d) == 0)
+                AText = pattern + DateToStr(d);
+            else if (TruncDate(d) == 0)
+                AText = pattern + TimeToStr(d);
+            else
+                AText = pattern + DateTimeToStr(d);
+        }
+    }
+    if (OnGetText) OnGetText(this, AValue, AIsFooter, AText);
+}
+
+// ---- collections ----------------------------------------------------------------------
+
+TcxDataSummaryItems::~TcxDataSummaryItems() = default;
+
+TcxDataSummaryItem* TcxDataSummaryItems::Add()
+{
+    FItems.push_back(std::make_unique<TcxDataSummaryItem>(this));
+    Changed(false);
+    return FItems.back().get();
+}
+
+TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
+                                             const String& AFormat)
+{
+    FSummary->BeginUpdate();
+    auto done = OnExit([&] { FSummary->EndUpdate(); });
+    TcxDataSummaryItem* item = Add();
+    item->SetItemLink(AItemLink);
+    item->SetPosition(APosition);
+    item->SetKind(AKind);
+    item->SetFormat(AFormat);
+    return item;
+}
+
+void TcxDataSummaryItems::Delete(int AIndex)
+{
+    FItems.erase(FItems.begin() + AIndex);
+    Changed(false);
+}
+
+void TcxDataSummaryItems::Clear()
+{
+    FItems.clear();
+    Changed(false);
+}
+
+int TcxDataSummaryItems::IndexOf(const TcxDataSummaryItem* AItem) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == AItem) return static_cast<int>(i);
+    return -1;
+}
+
+TcxDataSummaryItem* TcxDataSummaryItems::FindDataItem(int AItemIndex, TcxSummaryPosition APosition) const
+{
+    TcxCustomDataField* field = FSummary->GetController()->GetItemField(AItemIndex);
+    for (const auto& item : FItems)
+        if (item->GetField() == field && item->GetPosition() == APosition) return item.get();
+    return nullptr;
+}
+
+void TcxDataSummaryItems::SetDataItemKind(int AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AKind)
+{
+    TcxDataSummaryItem* item = FindDataItem(AItemIndex, APosition);
+    if (item) {
+        item->SetKind(AKind);
+        if (AKind == skNone && item->GetFormat().empty()) Delete(item->Index());
+    } else if (AKind != skNone) {
+        Add(FSummary->GetController()->GetItem(AItemIndex), APosition, AKind);
+    }
+}
+
+void TcxDataSummaryItems::UnbindField(TcxCustomDataField* AField, bool& AChanged)
+{
+    for (auto& item : FItems)
+        if (item->GetField() == AField) {
+            item->SetField(nullptr);
+            AChanged = true;
+        }
+}
+
+void TcxDataSummaryItems::Changed(bool AItemOnly) { FSummary->Changed(AItemOnly); }
+
+String TcxDataSummaryItems::GetDefaultFormat(int AValueKind, TcxSummaryKind AKind, bool AIsFooter) const
+{
+    if (AKind == skNone) return String();
+    if (AKind == skCount) return AIsFooter ? "0" : "COUNT=0";
+    static const char* const names[] = {"", "SUM", "MIN", "MAX", "", "AVG"};
+    const String name = names[AKind];
+    const bool bareSum = AKind == skSum && AIsFooter;
+    if (AValueKind == 2) return bareSum ? String() : name + "=";
+    if (AValueKind == 1) {
+        const String money = CurrencyDisplayFormat();
+        return bareSum ? money + ";-" + money : name + "=" + money + ";" + name + "=-" + money;
+    }
+    return bareSum ? String("0.00;-0.00") : name + "=0.00;" + name + "=-0.00";
+}
+
+void TcxDataSummaryItems::GetGroupSummaryText(const Variant& AValues, String& AText)
+{
+    AText.clear();
+    if (FFooter || !VarIsArray(AValues)) return;
+    const int high = VarArrayHighBound(AValues, 1);
+    for (int i = 0; i < Count() && i <= high; ++i) {
+        TcxDataSummaryItem* item = Items(i);
+        if (item->GetPosition() != spGroup) continue;
+        String text;
+        item->FormatValue(VarArrayGet(AValues, {i}), false, text);
+        if (!AText.empty()) AText += Separator + " ";
+        AText += text;
+    }
+    if (!AText.empty()) AText = BeginText + AText + EndText;
+}
+
+// ---- the summary ------------------------------------------------------------------------
+
+TcxDataSummary::TcxDataSummary(TcxCustomDataController* AController)
+    : FController(AController),
+      FDefaultGroupItems(std::make_unique<TcxDataSummaryItems>(this, false)),
+      FFooterItems(std::make_unique<TcxDataSummaryItems>(this, true))
+{
+}
+
+TcxDataSummary::~TcxDataSummary() { FBeingDestroyed = true; }
+
+void TcxDataSummary::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TcxDataSummary*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    auto copy = [this](TcxDataSummaryItems* from, TcxDataSummaryItems* to) {
+        to->Clear();
+        for (int i = 0; i < from->Count(); ++i) {
+            TcxDataSummaryItem* s = from->Items(i);
+            TcxDataSummaryItem* d = to->Add();
+            TcxCustomDataField* field = s->GetField();
+            if (field && field->Index() < FController->GetItemCount())
+                d->SetField(FController->GetItemField(field->Index()));
+            d->SetPosition(s->GetPosition());
+            d->SetKind(s->GetKind());
+            d->SetFormat(s->GetFormat());
+            d->OnGetText = s->OnGetText;
+        }
+        to->OnSummary = from->OnSummary;
+    };
+    copy(source->FFooterItems.get(), FFooterItems.get());
+    copy(source->FDefaultGroupItems.get(), FDefaultGroupItems.get());
+    FOptions = source->FOptions;
+    OnAfterSummary = source->OnAfterSummary;
+}
+
+void TcxDataSummary::EndUpdate()
+{
+    --FSummaryLock;
+    Changed(false);
+}
+
+void TcxDataSummary::SetOptions(TcxSummaryOptions Value)
+{
+    if (FOptions == Value) return;
+    FOptions = Value;
+    Changed(false);
+}
+
+void TcxDataSummary::Changed(bool AItemOnly)
+{
+    if (FInAfterEvent || FSummaryLock > 0 || FBeingDestroyed) return;
+    FController->SummaryChanged(AItemOnly);
+}
+
+void TcxDataSummary::UnbindField(TcxCustomDataField* AField)
+{
+    bool changed = false;
+    FFooterItems->UnbindField(AField, changed);
+    FDefaultGroupItems->UnbindField(AField, changed);
+    if (changed) Changed(false);
+}
+
+TcxDataSummaryItems* TcxDataSummary::GroupSummaryItemsOfLevel(int ALevel) const
+{
+    if (ALevel < 0 || ALevel >= FController->GetInfo()->Groups.LevelCount()) return nullptr;
+    return FDefaultGroupItems.get();
+}
+
+void TcxDataSummary::InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues)
+{
+    ACounts.assign(static_cast<size_t>(AItems->Count()), 0);
+    AValues.assign(static_cast<size_t>(AItems->Count()), Unassigned());
+}
+
+int TcxDataSummary::RecordAtPos(int APos)
+{
+    TcxCustomDataControllerInfo* info = FController->GetInfo();
+    const int record = info->GetRecordIndex(APos);
+    if (!FOptions.Contains(soSelectedRecords)) return record;
+    if (FController->GetMultiSelect()) return info->Selection->IsRecordSelected(record) ? record : -1;
+    return record == FController->GetFocusedRecordIndex() ? record : -1;
+}
+
+void TcxDataSummary::AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos,
+                                     std::vector<Variant>& AValues, std::vector<int>& ACounts)
+{
+    for (int pos = AFromPos; pos <= AToPos; ++pos) {
+        const int record = RecordAtPos(pos);
+        if (record < 0) continue;
+        for (int i = 0; i < AItems->Count(); ++i)
+            AccumulateValue(AItems->Items(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
+    }
+}
+
+void TcxDataSummary::AccumulateValue(TcxDataSummaryItem* AItem, int ARecordIndex, int& ACount, Variant& AValue)
+{
+    if (!AItem->CanCalculate()) return;
+    Variant v = AItem->GetField() ? FController->GetInternalValue(ARecordIndex, AItem->GetField()) : Null();
+    bool done = false;
+    if (AItem->GetCollection()->OnSummary) {
+        TcxSummaryEventOutArguments out{v, AValue, ACount, false};
+        AItem->GetCollection()->OnSummary(AItem->GetCollection(), {ARecordIndex, AItem}, out);
+        AValue = out.SummaryValue;
+        ACount = out.CountValue;
+        v = out.Value;
+        done = out.Done;
+    }
+    const TcxSummaryKind kind = AItem->GetKind();
+    // A count without a field counts records, whatever their values.
+    if (done || kind == skNone || (FOptions.Contains(soNullIgnore) && VarIsNull(v) && AItem->GetField())) return;
+    if (VarIsEmpty(AValue)) {
+        if (kind != skCount && !(VarIsNull(v) && (kind == skMin || kind == skMax))) {
+            AValue = v;
+            if (VarIsNull(AValue) && (kind == skSum || kind == skAverage)) AValue = Variant(0);
+        }
+    } else if (!VarIsNull(v) && !VarIsNull(AValue)) {
+        if (kind == skSum || kind == skAverage)
+            AValue = AValue + v;
+        else if (kind == skMin && CompareVariants(v, AValue) < 0)
+            AValue = v;
+        else if (kind == skMax && CompareVariants(v, AValue) > 0)
+            AValue = v;
+    }
+    ++ACount;
+}
+
+void TcxDataSummary::FinishValue(TcxDataSummaryItem* AItem, Variant& AValue, int ACount)
+{
+    if (!AItem->CanCalculate()) return;
+    if (VarIsEmpty(AValue)) AValue = Null();
+    if (AItem->GetKind() == skCount) {
+        AValue = Variant(ACount);
+    } else if (AItem->GetKind() == skAverage && ACount > 0 && !VarIsNull(AValue)) {
+        const bool date = VarType(AValue) == varDate;
+        AValue = AValue / Variant(ACount);
+        if (date) AValue = VarFromDateTime(AValue.AsDouble());
+    }
+}
+
+Variant TcxDataSummary::FinishValues(TcxDataSummaryItems* AItems, const std::vector<int>& ACounts,
+                                     std::vector<Variant>& AValues)
+{
+    if (AItems->Count() == 0) return Null();
+    for (int i = 0; i < AItems->Count(); ++i)
+        FinishValue(AItems->Items(i), AValues[static_cast<size_t>(i)], ACounts[static_cast<size_t>(i)]);
+    return VarArrayOf(AValues);
+}
+
+void TcxDataSummary::CalculateFooterSummary()
+{
+    std::vector<int> counts;
+    std::vector<Variant> values;
+    InitValues(FFooterItems.get(), counts, values);
+    if (!FController->IsGridMode())
+        AccumulateRange(FFooterItems.get(), 0, FController->GetInfo()->VisibleRecordCount() - 1, values, counts);
+    FFooterSummaryValues = FinishValues(FFooterItems.get(), counts, values);
+}
+
+void TcxDataSummary::CalculateGroupSummaries()
+{
+    TcxDataGroups& groups = FController->GetInfo()->Groups;
+    for (int level = 0; level < groups.LevelCount(); ++level) {
+        TcxDataSummaryItems* items = GroupSummaryItemsOfLevel(level);
+        std::vector<int> counts;
+        std::vector<Variant> values;
+        int current = -1;
+        for (int g = 0; g < groups.Count(); ++g) {
+            if (groups.Groups(g).Level == level) {
+                if (current >= 0) groups.Groups(current).SummaryValues = FinishValues(items, counts, values);
+                InitValues(items, counts, values);
+                current = g;
+            }
+            if (current >= 0 && groups.IsDeepest(g))
+                AccumulateRange(items, groups.Groups(g).BeginIndex, groups.Groups(g).EndIndex, values, counts);
+        }
+        if (current >= 0) groups.Groups(current).SummaryValues = FinishValues(items, counts, values);
+    }
+}
+
+void TcxDataSummary::CompleteCalculation()
+{
+    CalculateGroupSummaries();
+    DoAfterSummary();
+}
+
+void TcxDataSummary::Recalculate()
+{
+    CalculateFooterSummary();
+    CompleteCalculation();
+}
+
+void TcxDataSummary::DoAfterSummary()
+{
+    if (!OnAfterSummary || FController->IsLoading() || FController->AreSummariesFrozen()) return;
+    FInAfterEvent = true;
+    auto done = OnExit([&] { FInAfterEvent = false; });
+    OnAfterSummary(this);
+}
+
+Variant TcxDataSummary::GetFooterSummaryValue(int AIndex) const
+{
+    if (!VarIsArray(FFooterSummaryValues) || AIndex < 0 || AIndex > VarArrayHighBound(FFooterSummaryValues, 1))
+        return Null();
+    return VarArrayGet(FFooterSummaryValues, {AIndex});
+}
+
+String TcxDataSummary::GetFooterSummaryDisplayText(int AIndex)
+{
+    String text;
+    if (AIndex >= 0 && AIndex < FFooterItems->Count())
+        FFooterItems->Items(AIndex)->FormatValue(GetFooterSummaryValue(AIndex), true, text);
+    return text;
+}
+
+String TcxDataSummary::GetGroupSummaryDisplayText(int ARowIndex)
+{
+    TcxDataGroups& groups = FController->GetInfo()->Groups;
+    if (groups.Count() == 0) return String();
+    const int g = groups.GroupIndexOfRow(ARowIndex, -1);
+    if (g < 0) return String();
+    TcxDataSummaryItems* items = GroupSummaryItemsOfLevel(groups.Groups(g).Level);
+    String text;
+    if (items && VarIsArray(groups.Groups(g).SummaryValues)) items->GetGroupSummaryText(groups.Groups(g).SummaryValues, text);
+    return text;
+}
