@@ -342,6 +342,22 @@ TEST_F(PainterDrawingTest, ClassicFamiliesDrawTheirElementsPixelByPixel)
     for (const Case& c : cases) Check(c);
 }
 
+TEST_F(PainterDrawingTest, TheSameCanvasPaintsInTheNewSystemColours)
+{
+    Drawn d;
+    Button(cxbsNormal)(Standard(), d.C());
+    Standard()->PaintCheckMark(d.C(), TRect{30, 0, 43, 13}, cxbsNormal, true, clBtnShadow);
+    SysColorScheme scheme = ClassicSysColorScheme();
+    scheme[COLOR_BTNFACE] = RGB(200, 100, 50);
+    scheme[COLOR_BTNSHADOW] = RGB(50, 60, 70);
+    SetSysColorScheme(scheme);
+    Button(cxbsNormal)(Standard(), d.C());
+    Standard()->PaintCheckMark(d.C(), TRect{30, 0, 43, 13}, cxbsNormal, true, clBtnShadow);
+    EXPECT_EQ(d.At(10, 10), RGB(200, 100, 50));
+    EXPECT_EQ(d.At(18, 10), RGB(50, 60, 70));
+    EXPECT_EQ(d.At(35, 9), RGB(50, 60, 70));
+}
+
 TEST_F(PainterDrawingTest, Office2003HeadersAndExpandButtonsUnderLunaBlue)
 {
     RefreshOffice11Palette();
