@@ -304,7 +304,7 @@ void TcxCustomLookAndFeelPainter::PaintCheckMark(TcxCanvas* ACanvas, const TRect
     const int w = R.right - R.left - 2, h = R.bottom - R.top - 4;
     const int cx = (R.left + R.right) / 2 - 1;
     const int y = (R.top + R.bottom + h) / 2 - 2;
-    ACanvas->GetPen()->SetColor(AColor);
+    ACanvas->GetPen()->SetColor(static_cast<TColor>(ColorToRGB(AColor)));
     for (int down = 0; down < 3; ++down) {
         const TPoint p[3] = {TPoint{cx + 1 - w / 2, y - h / 2 + down}, TPoint{cx, y + down},
                              TPoint{cx + w / 2 + 2, y - h + down}};

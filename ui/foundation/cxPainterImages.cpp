@@ -33,7 +33,7 @@ void NewCell(TBitmap& b, int w, int h, TColor fill)
     b.SetPixelFormat(pf32bit);
     b.SetSize(w, h);
     b.GetCanvas()->GetBrush()->SetStyle(bsSolid);
-    b.GetCanvas()->GetBrush()->SetColor(fill);
+    b.GetCanvas()->GetBrush()->SetColor(static_cast<TColor>(ColorToRGB(fill)));
     b.GetCanvas()->FillRect(TRect{0, 0, w, h});
 }
 

@@ -20,7 +20,7 @@ void FillViewParams(TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AVi
 
 void Line(TcxCanvas* ACanvas, int X1, int Y1, int X2, int Y2, TColor AColor)
 {
-    ACanvas->GetPen()->SetColor(AColor);
+    ACanvas->GetPen()->SetColor(static_cast<TColor>(ColorToRGB(AColor)));
     ACanvas->MoveTo(X1, Y1);
     ACanvas->LineTo(X2, Y2);
     ACanvas->SetPixel(X2, Y2, AColor);
@@ -30,7 +30,7 @@ void FilledPolygon(TcxCanvas* ACanvas, const TPoint (&P)[3], TColor AColor)
 {
     ACanvas->GetBrush()->SetStyle(bsSolid);
     ACanvas->SetBrushColor(AColor);
-    ACanvas->GetPen()->SetColor(AColor);
+    ACanvas->GetPen()->SetColor(static_cast<TColor>(ColorToRGB(AColor)));
     ACanvas->Polygon(P, 3);
 }
 
@@ -47,7 +47,7 @@ void DrawCellText(TcxCanvas* ACanvas, const TRect& R, const String& AText, TFont
 {
     if (AText.empty()) return;
     if (AFont) ACanvas->SetFont(AFont);
-    if (ATextColor != clDefault) ACanvas->GetFont()->SetColor(ATextColor);
+    if (ATextColor != clDefault) ACanvas->GetFont()->SetColor(static_cast<TColor>(ColorToRGB(ATextColor)));
     ACanvas->GetBrush()->SetStyle(bsClear);
     ACanvas->DrawText(AText, R, AFlags);
     ACanvas->GetBrush()->SetStyle(bsSolid);

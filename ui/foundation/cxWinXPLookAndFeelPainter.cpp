@@ -536,7 +536,7 @@ void TcxWinXPLookAndFeelPainter::DrawThemedText(TcxCanvas* ACanvas, HTHEME AThem
 {
     if (AText.empty()) return;
     if (AFont) ACanvas->SetFont(AFont);
-    if (ATextColor != clDefault) ACanvas->GetFont()->SetColor(ATextColor);
+    if (ATextColor != clDefault) ACanvas->GetFont()->SetColor(static_cast<TColor>(ColorToRGB(ATextColor)));
     if (AMultiLine) {
         const int mode = AAlignmentVert == vaBottom ? 1 : AAlignmentVert == vaCenter ? 2 : 0;
         if (mode) ACanvas->AlignMultiLineTextRectVertically(ATextRect, AText, false, true, AShowPrefix, true, mode);
