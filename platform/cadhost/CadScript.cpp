@@ -55,6 +55,8 @@ constexpr double kMaxNumber = 1e15;
 constexpr size_t kMaxStrokes = 200000;
 // Block references inside blocks deeper than this are a cycle.
 constexpr int kMaxBlockDepth = 8;
+// Pieces a boundary search looks at; more in view is a drawing to zoom into first.
+constexpr size_t kMaxBoundaryPieces = 50000;
 
 struct TLine {
     String Text;
@@ -651,7 +653,7 @@ private:
                  std::vector<TCadSegment>& Out) const
     {
         const String& layer = (E.Layer == "0" && !InheritedLayer.empty()) ? InheritedLayer : E.Layer;
-        if (!Visible(layer)) return;
+        if (!Visible(layer) || Out.size() > kMaxBoundaryPieces) return;
         const auto add = [&](double x0, double y0, double x1, double y1) {
             TCadSegment s;
             A.Apply(x0, y0, s.x0, s.y0);
@@ -737,6 +739,9 @@ private:
             if (FViewWindow && !e->Bounds().OverlapsXY(*FViewWindow)) continue;
             Outline(*e, TAffine{}, String(), 0, segments);
         }
+        if (segments.size() > kMaxBoundaryPieces)
+            Fail(A.Line, "BHATCH: too many lines in view to find a boundary around " + FloatToStr(At.x) + "," +
+                             FloatToStr(At.y) + "; zoom in to the area first.");
         auto h = std::make_unique<TCadHatch>();
         h->Boundary = FindBoundary(segments, At.x, At.y);
         if (h->Boundary.empty())
