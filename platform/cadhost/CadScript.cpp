@@ -1024,6 +1024,8 @@ private:
             bytes = ReadScriptFile(path);
         } catch (const ECadScriptError& e) {
             Fail(n.Line, e.Message);
+        } catch (const std::bad_alloc&) {
+            Fail(n.Line, "SCRIPT: " + Quoted(path) + " is too large to be read as a script.");
         }
         FIn.Splice(SplitLines(bytes, std::make_shared<const String>(Quoted(path)), true));
     }
@@ -1079,12 +1081,22 @@ private:
 
 std::vector<String> RunCadScript(TAcadApplication& App, const String& FileName, const TCadScriptOptions& Options)
 {
-    std::vector<TLine> lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
+    std::vector<TLine> lines;
+    try {
+        lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
+    } catch (const std::bad_alloc&) {
+        throw ECadScriptError(Quoted(FileName) + " is too large to be read as a script.");
+    }
     return TRun(App, Options, std::move(lines), false).Run();
 }
 
 std::vector<String> RunCadCommands(TAcadApplication& App, const String& Text, const TCadScriptOptions& Options)
 {
-    std::vector<TLine> lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+    std::vector<TLine> lines;
+    try {
+        lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+    } catch (const std::bad_alloc&) {
+        throw ECadScriptError("The command text is too large to be read.");
+    }
     return TRun(App, Options, std::move(lines), true).Run();
 }
