@@ -434,7 +434,9 @@ void TAcadDocument::DefineMembers(TDispatchMembers<TAcadDocument> M)
         app->Activate(D);
         try {
             RunCadCommands(*app, A[0].AsString());
-        } catch (const ECadScriptError& e) {
+        } catch (const EOleException&) {
+            throw;
+        } catch (const Exception& e) {
             throw EOleException(e.Message, E_FAIL);
         }
     });

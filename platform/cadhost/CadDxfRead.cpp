@@ -44,6 +44,7 @@ struct TRawRecord {
     double StartWidth = 0, EndWidth = 0;             // of a VERTEX record
     int VertexFlags = 0;                             // of a VERTEX record
     std::string Handle;                              // as written: it may be longer than dxflib's number
+    std::vector<std::pair<int, std::string>> Groups; // every group of a hatch, in order
 };
 
 int AlignmentOf(int H, int V)
@@ -96,6 +97,7 @@ public:
             const int line = FPair < FLines.size() ? FLines[FPair] : 0;
             ++FPair;
             if (Code == 0) {
+                if (FCurrent.Type == kDxfHatchRecord) Hatch(FCurrent);
                 FDone = std::move(FCurrent);
                 FCurrent = TRawRecord();
                 FCurrent.Type = Value;
@@ -104,6 +106,7 @@ public:
                 return;
             }
             if (Code < 10) FCurrent.Lines[Code] = line + 1;
+            if (FCurrent.Type == kDxfHatchRecord) FCurrent.Groups.emplace_back(static_cast<int>(Code), Value);
             if (Code == 5) FCurrent.Handle = Value;
             if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
             if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
@@ -432,6 +435,55 @@ private:
         String what = "the text of group " + IntToStr(Code) + " of " + R.Type + " at line " + IntToStr(R.Line);
         if (!FTable.empty() && R.Type != "TABLE" && FTable == R.Type) what += " in the table " + FTable;
         return DecodeAt(Raw, R.Lines[Code] ? R.Lines[Code] : R.Line, what);
+    }
+
+    // A hatch from its groups: its first boundary path (a polyline, or
+    // line edges), its pattern, its pattern lines and its seed point.
+    void Hatch(TRawRecord& R)
+    {
+        R.Type = "HATCH";
+        auto h = std::make_unique<TCadHatch>();
+        h->Handle = R.Handle;
+        enum { Head, Path, Edges, Pattern, Seeds } at = Head;
+        int paths = 0;
+        bool edgeLine = false;
+        // A hatch this drawing cannot hold is passed over, as other kinds are.
+        const auto skip = [&](const char* Why) {
+            if (FNotes) FNotes->push_back(String("HATCH at line ") + IntToStr(R.Line) + " is not read: " + Why);
+        };
+        for (const auto& [code, value] : R.Groups) {
+            const double v = Number(value);
+            if (code == 8) h->Layer = Text(value, R, 8);
+            else if (code == 6) h->Linetype = Text(value, R, 6);
+            else if (code == 62) h->Color = static_cast<int>(v);
+            else if (code == 2 && at == Head) h->PatternName = Text(value, R, 2);
+            else if (code == 92) {
+                at = ++paths == 1 ? ((static_cast<long>(v) & 2) ? Path : Edges) : Head;
+            } else if (code == 97 && (at == Path || at == Edges)) {
+                at = Head;
+            } else if (code == 72 && at == Edges) {
+                edgeLine = v == 1;
+                if (!edgeLine) return skip("only straight boundary edges are read.");
+            } else if ((code == 10 || code == 20) && (at == Path || (at == Edges && edgeLine))) {
+                if (code == 10) h->Boundary.push_back({v, 0, 0});
+                else if (!h->Boundary.empty()) h->Boundary.back().y = v;
+            } else if (code == 52 && at == Head) h->PatternAngle = v * kRad;
+            else if (code == 41 && at == Head) h->PatternScale = v;
+            else if (code == 78) at = Pattern;
+            else if (at == Pattern && code == 53) h->PatternLines.push_back({v, 0, 0, 0, 0, {}});
+            else if (at == Pattern && !h->PatternLines.empty() && code >= 43 && code <= 46) {
+                TCadPatternLine& l = h->PatternLines.back();
+                (code == 43 ? l.X : code == 44 ? l.Y : code == 45 ? l.DX : l.DY) = v;
+            } else if (at == Pattern && !h->PatternLines.empty() && code == 49) {
+                h->PatternLines.back().Dashes.push_back(v);
+            } else if (code == 98) at = Seeds;
+            else if (at == Seeds && code == 10) h->Seed.x = v;
+            else if (at == Seeds && code == 20) h->Seed.y = v;
+        }
+        // Each straight edge's end is the next edge's start: the starts make the outline.
+        if (h->Boundary.size() < 3) return skip("its boundary is no closed outline.");
+        CommitPending();
+        Store(std::move(h));
     }
 
     TCadSpline* PendingSpline() { return dynamic_cast<TCadSpline*>(FPending.get()); }

@@ -344,6 +344,13 @@ private:
         if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB") Fail(Line, Type + " follows no entity it belongs to.");
 
         bool read = true;
+        if (Type == "HATCH") {
+            // dxflib would trust the hatch's counts; the reader takes its groups
+            // as they stand, under a type of record dxflib passes over.
+            std::vector<TGroup> renamed = R;
+            renamed[0].Value = kDxfHatchRecord;
+            return Feed(renamed);
+        }
         if (Type == "LWPOLYLINE") {
             CheckCount(R, 90, 10, "vertices");
         } else if (Type == "SPLINE") {

@@ -36,5 +36,8 @@ struct TDxfFeed {
 // the file is damaged or is not a DXF drawing.
 TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName);
 
+// The record type a HATCH is fed under: dxflib skips it, the reader reads its groups.
+constexpr const char* kDxfHatchRecord = "LORVANE_HATCH";
+
 // The start of every reader error about FileName: "\"map.dxf\" line 12: ".
 String DxfPlace(const String& FileName, int Line);

@@ -54,7 +54,12 @@ void TCadPatternTable::LoadFromFile(const String& FileName)
     const std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxPatternFile) throw EReadError("\"" + FileName + "\" is not a pattern file.");
     in.seekg(0);
-    std::string bytes(static_cast<size_t>(size), '\0');
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw EReadError("\"" + FileName + "\" is too large to be read.");
+    }
     if (!in.read(bytes.data(), size)) throw EReadError("Cannot read \"" + FileName + "\".");
 
     std::map<String, TCadPattern> read;

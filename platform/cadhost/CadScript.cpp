@@ -55,6 +55,8 @@ constexpr double kMaxNumber = 1e15;
 constexpr size_t kMaxStrokes = 200000;
 // Block references inside blocks deeper than this are a cycle.
 constexpr int kMaxBlockDepth = 8;
+// Pieces a boundary search looks at; more in view is a drawing to zoom into first.
+constexpr size_t kMaxBoundaryPieces = 50000;
 
 struct TLine {
     String Text;
@@ -651,7 +653,7 @@ private:
                  std::vector<TCadSegment>& Out) const
     {
         const String& layer = (E.Layer == "0" && !InheritedLayer.empty()) ? InheritedLayer : E.Layer;
-        if (!Visible(layer)) return;
+        if (!Visible(layer) || Out.size() > kMaxBoundaryPieces) return;
         const auto add = [&](double x0, double y0, double x1, double y1) {
             TCadSegment s;
             A.Apply(x0, y0, s.x0, s.y0);
@@ -737,6 +739,9 @@ private:
             if (FViewWindow && !e->Bounds().OverlapsXY(*FViewWindow)) continue;
             Outline(*e, TAffine{}, String(), 0, segments);
         }
+        if (segments.size() > kMaxBoundaryPieces)
+            Fail(A.Line, "BHATCH: too many lines in view to find a boundary around " + FloatToStr(At.x) + "," +
+                             FloatToStr(At.y) + "; zoom in to the area first.");
         auto h = std::make_unique<TCadHatch>();
         h->Boundary = FindBoundary(segments, At.x, At.y);
         if (h->Boundary.empty())
@@ -1019,6 +1024,8 @@ private:
             bytes = ReadScriptFile(path);
         } catch (const ECadScriptError& e) {
             Fail(n.Line, e.Message);
+        } catch (const std::bad_alloc&) {
+            Fail(n.Line, "SCRIPT: " + Quoted(path) + " is too large to be read as a script.");
         }
         FIn.Splice(SplitLines(bytes, std::make_shared<const String>(Quoted(path)), true));
     }
@@ -1074,12 +1081,22 @@ private:
 
 std::vector<String> RunCadScript(TAcadApplication& App, const String& FileName, const TCadScriptOptions& Options)
 {
-    std::vector<TLine> lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
+    std::vector<TLine> lines;
+    try {
+        lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
+    } catch (const std::bad_alloc&) {
+        throw ECadScriptError(Quoted(FileName) + " is too large to be read as a script.");
+    }
     return TRun(App, Options, std::move(lines), false).Run();
 }
 
 std::vector<String> RunCadCommands(TAcadApplication& App, const String& Text, const TCadScriptOptions& Options)
 {
-    std::vector<TLine> lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+    std::vector<TLine> lines;
+    try {
+        lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+    } catch (const std::bad_alloc&) {
+        throw ECadScriptError("The command text is too large to be read.");
+    }
     return TRun(App, Options, std::move(lines), true).Run();
 }

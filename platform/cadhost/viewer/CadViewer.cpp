@@ -6,8 +6,10 @@
 #include <map>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadScript.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -307,6 +309,26 @@ bool TCadViewer::Save()
     return true;
 }
 
+bool TCadViewer::RunScript(const String& FileName)
+{
+    TCadScriptOptions options;
+    options.OnCommand = [this](const String& Line) {
+        SetMessage("Command: " + Line);
+        UpdateWindow(FWnd);
+    };
+    std::vector<String> notes;
+    try {
+        notes = RunCadScript(*FApp, FileName, options);
+    } catch (const Exception& e) {
+        SetMessage(e.Message);
+        return false;
+    }
+    DrawingChanged();
+    SetMessage("Ran " + FileName + (notes.empty() ? String() : "; " + notes.front() +
+                                    (notes.size() > 1 ? " (and " + IntToStr(notes.size() - 1) + " more)" : String())));
+    return true;
+}
+
 void TCadViewer::DrawingChanged()
 {
     auto doc = FApp->ActiveDocument();
@@ -449,6 +471,27 @@ void TCadViewer::KeyDown(int vk)
         SetMessage(FPick->Prompt + " " + FPick->Typed);
         return;
     }
+    if (FScriptName) {
+        if (vk == VK_ESCAPE) {
+            FScriptName.reset();
+            SetMessage(String());
+        } else if (vk == VK_RETURN) {
+            const String name = *FScriptName;
+            FScriptName.reset();
+            if (!name.empty()) RunScript(name);
+        } else if (vk == VK_BACK && !FScriptName->empty()) {
+            size_t last = 0;
+            for (size_t i = 0; i < FScriptName->size(); i += rtl_utf8::SequenceLength(*FScriptName, i)) last = i;
+            FScriptName->resize(last);
+            SetMessage("Run script: " + *FScriptName);
+        }
+        return;
+    }
+    if (ctrl && vk == 'R' && !FPick) {
+        FScriptName = String();
+        SetMessage("Run script: ");
+        return;
+    }
     const double stepX = FView.Width() / 8.0, stepY = FView.Height() / 8.0;
     switch (vk) {
     case VK_LEFT: FView.PanBy(stepX, 0); break;
@@ -466,6 +509,11 @@ void TCadViewer::KeyDown(int vk)
 void TCadViewer::Char(char32_t c)
 {
     if (c < 0x20) return;   // control characters come with Ctrl+letter shortcuts
+    if (FScriptName) {
+        rtl_utf8::Append(*FScriptName, c);
+        SetMessage("Run script: " + *FScriptName);
+        return;
+    }
     if (FPick && FPick->Wanted == TPickAnswer::Number) {
         if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E') {
             FPick->Typed += static_cast<char>(c);

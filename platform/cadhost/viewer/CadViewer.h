@@ -7,7 +7,9 @@
 //
 // Mouse and keys: the wheel and + / - zoom at the cursor, E shows the whole
 // drawing, the middle or right button drags the drawing, the arrow keys move
-// it by an eighth of the window, Ctrl+S saves. During a pick a left click
+// it by an eighth of the window, Ctrl+S saves, Ctrl+R runs a command script
+// (its file name typed in the status line, Enter runs it, Esc drops it).
+// During a pick a left click
 // picks (the entity nearest the cursor within a few pixels, or the point),
 // typed digits and Enter give a number, Esc cancels.
 
@@ -46,6 +48,10 @@ public:
     // to a new DrawingN.dxf in the current folder; the outcome is shown in the
     // status line. False when it could not be saved.
     bool Save();
+    // Runs a command script in the active drawing, the status line showing
+    // each command as it runs, then the outcome: the error with its file and
+    // line (nothing changed), or what was done. False when it was refused.
+    bool RunScript(const String& FileName);
     // True when a drawing has entities added or erased since it was opened or
     // saved, or was made here and holds something. Closing the window then
     // warns once in the status line before it closes.
@@ -93,6 +99,7 @@ private:
     TCadView FView;
     TRemoteServer* FServer = nullptr;
     std::optional<TPickState> FPick;
+    std::optional<String> FScriptName;   // being typed after Ctrl+R
     String FMessage, FCoordinates;
     std::weak_ptr<TAcadDocument> FShown;   // the drawing the view was last fitted to
     size_t FViewsSeen = 0;

@@ -275,7 +275,8 @@ TEST(CadDxfRead, EntitiesThatCannotBeReadAreReportedNotDropped)
                                   G(40, "0") + G(40, "1") + G(10, "0") + G(20, "0");
     const std::string line = G(0, "LINE") + G(8, "0") + G(10, "0") + G(20, "0") + G(11, "5") + G(21, "5");
     const std::string hatch = G(0, "HATCH") + G(8, "0") + G(91, "2000000000");
-    testsupport::WriteFileBytes(file, Entities(line + badSpline + hatch + hatch));
+    const std::string ellipse = G(0, "ELLIPSE") + G(8, "0") + G(40, "1");
+    testsupport::WriteFileBytes(file, Entities(line + badSpline + hatch + ellipse + ellipse));
     EXPECT_EQ(Outcome(file), "EReadError: \"" + file +
                                  "\" line 17: SPLINE cannot be read: its degree, knots, control points and "
                                  "weights do not make a curve.");
@@ -284,8 +285,61 @@ TEST(CadDxfRead, EntitiesThatCannotBeReadAreReportedNotDropped)
     EXPECT_EQ(notes, (std::vector<String>{
                          "SPLINE at line 17 cannot be read: its degree, knots, control points and weights do not "
                          "make a curve.",
-                         "2 HATCH entities (the first at line 37) cannot be shown: the drawing holds no such kind."}));
+                         "HATCH at line 37 is not read: its boundary is no closed outline.",
+                         "2 ELLIPSE entities (the first at line 43) cannot be shown: the drawing holds no such kind."}));
     EXPECT_EQ(LoadDxf(file, &notes)->Count(), 1);
+}
+
+TEST(CadDxfRead, HatchesComeBackWithTheirBoundaryAndPatternLines)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("hatch.dxf");
+    TCadDrawing d;
+    d.AddLayer("充填");
+    auto h = std::make_unique<TCadHatch>();
+    h->Layer = "充填";
+    h->PatternName = "砂岩";
+    h->PatternScale = 13;
+    h->PatternAngle = M_PI / 4;
+    h->Boundary = {{0, 0, 0}, {10, 0, 0}, {10, -5, 0}, {0, -5, 0}};
+    h->PatternLines = {{45, 0, 0, -1, 2, {2, -1}}, {135, 1, 1, 0, 3, {}}};
+    h->Seed = {5, -2.5, 0};
+    d.Add(std::move(h));
+    SaveDxf(d, file);
+    const auto back = LoadDxf(file);
+    ASSERT_EQ(back->Count(), 1);
+    ASSERT_EQ(back->ModelSpace()[0]->Kind(), ekHatch);
+    const auto& r = static_cast<const TCadHatch&>(*back->ModelSpace()[0]);
+    EXPECT_EQ(r.Layer, "充填");
+    EXPECT_EQ(r.PatternName, "砂岩");
+    EXPECT_DOUBLE_EQ(r.PatternScale, 13);
+    EXPECT_DOUBLE_EQ(r.PatternAngle, M_PI / 4);
+    ASSERT_EQ(r.Boundary.size(), 4u);
+    EXPECT_DOUBLE_EQ(r.Boundary[2].x, 10);
+    EXPECT_DOUBLE_EQ(r.Boundary[2].y, -5);
+    ASSERT_EQ(r.PatternLines.size(), 2u);
+    EXPECT_EQ(r.PatternLines[0].Dashes, (std::vector<double>{2, -1}));
+    EXPECT_DOUBLE_EQ(r.PatternLines[0].DX, -1);
+    EXPECT_DOUBLE_EQ(r.PatternLines[1].Y, 1);
+    EXPECT_DOUBLE_EQ(r.Seed.y, -2.5);
+
+    // Another program's hatch bounded by straight edges; one with an arc edge is passed over.
+    const auto edges = [](const std::string& Type2) {
+        std::string s = G(0, "HATCH") + G(8, "0") + G(2, "ANSI31") + G(70, "0") + G(91, "1") + G(92, "1") + G(93, "3");
+        const double p[3][2] = {{0, 0}, {4, 0}, {0, 3}};
+        for (int i = 0; i < 3; ++i)
+            s += G(72, i == 2 ? Type2 : "1") + G(10, std::to_string(p[i][0])) + G(20, std::to_string(p[i][1])) +
+                 G(11, std::to_string(p[(i + 1) % 3][0])) + G(21, std::to_string(p[(i + 1) % 3][1]));
+        return s + G(97, "0") + G(75, "1") + G(76, "1") + G(52, "0") + G(41, "1") + G(77, "0") + G(78, "0") +
+               G(98, "0");
+    };
+    testsupport::WriteFileBytes(file, Entities(edges("1") + edges("2")));
+    std::vector<String> notes;
+    const auto other = LoadDxf(file, &notes);
+    ASSERT_EQ(other->Count(), 1);
+    EXPECT_EQ(static_cast<const TCadHatch&>(*other->ModelSpace()[0]).Boundary.size(), 3u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("is not read: only straight boundary edges are read."), String::npos) << notes[0];
 }
 
 TEST(CadDxfRead, ReleaseTwelveLayoutsAreNotBlocks)

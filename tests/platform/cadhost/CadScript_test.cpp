@@ -504,6 +504,29 @@ TEST_F(CadScript, RefusedScriptsNameTheLineAndChangeNothing)
     EXPECT_EQ(d.ActiveLayer, "墙");
 }
 
+TEST_F(CadScript, AHatchAmongTooManyLinesIsRefused)
+{
+    // 300 references to a block of 200 lines: more than a boundary search looks at.
+    TCadDrawing& d = Drawing();
+    TCadBlock& comb = d.AddBlock("梳", {0, 0, 0});
+    for (int i = 0; i < 200; ++i) {
+        auto l = std::make_unique<TCadLine>();
+        l->Start = {static_cast<double>(i), 0, 0};
+        l->End = {static_cast<double>(i), 1, 0};
+        d.AddToBlock(comb, std::move(l));
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) lines.push_back("Insert 梳 0," + std::to_string(2 * i) + " 1 1 0");
+    lines.push_back("BHATCH P ANSI31 1 0 0.5,0.5 ");
+    try {
+        Run(lines);
+        ADD_FAILURE() << "the script ran";
+    } catch (const ECadScriptError& e) {
+        EXPECT_NE(e.Message.find("line 301: BHATCH: too many lines in view"), String::npos) << e.Message;
+    }
+    EXPECT_EQ(d.Count(), 0);
+}
+
 TEST_F(CadScript, OddAnswersAreTakenAsTheDrawingProgramTakesThem)
 {
     TCadDrawing& d = Drawing();

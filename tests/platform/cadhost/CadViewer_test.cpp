@@ -473,4 +473,38 @@ TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
     viewer->AttachServer(nullptr);
 }
 
+TEST_F(CadViewer, CtrlRRunsAScriptTypedInTheStatusLine)
+{
+    const std::string script = dir.File("run.scr");
+    testsupport::WriteFileBytes(script, Utf8ToGbk("Layer S 等高线 \r\nline 0,10 100,10 \r\nZOOM E\r\n"));
+    const auto ctrlR = [] {
+        Input::HoldModifiers(false, true, false);
+        Input::KeyPress('R');
+        Input::ReleaseModifiers();
+        ProcessPendingMessages();
+    };
+    ctrlR();
+    EXPECT_EQ(viewer->StatusMessage(), "Run script: ");
+    Input::Type("nothing");
+    Input::KeyPress(VK_ESCAPE);   // dropped: nothing runs
+    ProcessPendingMessages();
+    EXPECT_EQ(viewer->StatusMessage(), "");
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 2);
+
+    ctrlR();
+    Input::Type(script + "x");
+    Input::KeyPress(VK_BACK);
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    EXPECT_EQ(viewer->StatusMessage(), "Ran " + script);
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
+    EXPECT_TRUE(Near(50, 10, kRed));   // drawn on its layer, in the layer's colour
+
+    // A refused script says where, and the drawing stays as it was.
+    testsupport::WriteFileBytes(script, "line 0,20 100,20 \r\nFOO\r\n");
+    EXPECT_FALSE(viewer->RunScript(script));
+    EXPECT_EQ(viewer->StatusMessage(), "\"" + script + "\", line 2: unknown command \"FOO\". (FOO)");
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
+}
+
 }  // namespace
