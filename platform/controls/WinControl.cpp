@@ -111,6 +111,13 @@ void TWinControl::CreateWnd()
     }
     CreateWindowHandle(params);
     if (!FHandle) throw EOutOfResources("Error creating window");
+    if (FImeMode == imDisable || FImeMode == imClose) SetWindowImeEnabled(FHandle, false);
+}
+
+void TWinControl::SetImeMode(TImeMode Value)
+{
+    FImeMode = Value;
+    if (FHandle) SetWindowImeEnabled(FHandle, Value != imDisable && Value != imClose);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params)
