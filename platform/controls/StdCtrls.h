@@ -24,6 +24,10 @@ protected:
     bool FSpaceDown = false;
 };
 
+// Push button styles: a button whose window has BS_OWNERDRAW is drawn by its
+// owner, through the parent's WM_DRAWITEM reflected to it as CN_DRAWITEM.
+constexpr DWORD BS_PUSHBUTTON = 0x0000, BS_DEFPUSHBUTTON = 0x0001, BS_OWNERDRAW = 0x000B, BS_TYPEMASK = 0x000F;
+
 // A push button. Enter presses the Default button of the form, Esc the Cancel
 // button; a ModalResult other than mrNone closes a modal form with that value.
 class TButton : public TButtonControl {
@@ -36,6 +40,13 @@ public:
     void Click() override;
 
 protected:
+    // Called when the button becomes or stops being the form's active
+    // default: the focused button, or the Default button while the focus is
+    // on a control that is no button.
+    virtual void SetButtonStyle(bool ADefault);
+    bool IsActiveDefault() const { return FActive; }
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
     void Paint() override;
     void CMDialogKey(TMessage& Message) override;
     void CMDialogChar(TMessage& Message) override;
@@ -45,7 +56,11 @@ protected:
     void KeyUp(WORD& Key, TShiftState Shift) override;
 
 private:
+    bool IsOwnerDrawn();
+    void UpdateActive(TWinControl* FocusedControl);
+
     bool FDefault = false;
+    bool FActive = false;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -667,6 +667,11 @@ void TWinControl::Dispatch(TMessage& M)
     case CN_SYSKEYDOWN: CNSysKeyDown(M); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(M); break;
     case CM_ENTER: CMEnter(M); break;
+    case CM_FOCUSCHANGED:
+        // Down to every windowed control: each may care where the focus went.
+        for (TControl* c : FControls)
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->Perform(CM_FOCUSCHANGED, M.WParam, M.LParam);
+        break;
     case CM_EXIT: CMExit(M); break;
     case CM_DIALOGKEY: CMDialogKey(M); break;
     case CM_DIALOGCHAR: CMDialogChar(M); break;
