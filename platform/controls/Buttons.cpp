@@ -78,7 +78,47 @@ void TButton::SetDefault(bool Value)
 {
     if (FDefault == Value) return;
     FDefault = Value;
+    TCustomForm* form = GetParentForm();
+    UpdateActive(form ? form->GetActiveControl() : nullptr);
     Invalidate();
+}
+
+void TButton::UpdateActive(TWinControl* FocusedControl)
+{
+    bool active = dynamic_cast<TButton*>(FocusedControl) ? FocusedControl == this : FDefault;
+    if (active != FActive) SetButtonStyle(active);
+}
+
+void TButton::SetButtonStyle(bool ADefault)
+{
+    if (FActive == ADefault) return;
+    FActive = ADefault;
+    Invalidate();
+}
+
+bool TButton::IsOwnerDrawn()
+{
+    return HandleAllocated() && (static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+void TButton::CreateWnd()
+{
+    TButtonControl::CreateWnd();
+    if (!IsOwnerDrawn()) return;
+    // The owner hears the size of what it will draw, once, as for owner-drawn lists.
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_BUTTON;
+    mis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(GetHandle()));
+    mis.itemWidth = static_cast<UINT>(GetWidth());
+    mis.itemHeight = static_cast<UINT>(GetHeight());
+    if (GetParent()) GetParent()->Perform(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+    else Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+}
+
+void TButton::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_FOCUSCHANGED) UpdateActive(reinterpret_cast<TWinControl*>(Message.LParam));
+    TButtonControl::Dispatch(Message);
 }
 
 void TButton::Click()
@@ -162,7 +202,20 @@ void TButton::Paint()
     RECT r = GetClientRect();
     HDC dc = c->GetHandle();
     bool focused = Focused();
-    if (FDefault || focused) {
+    if (IsOwnerDrawn()) {
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_BUTTON;
+        dis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(GetHandle()));
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = (FPressed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (GetEnabled() ? 0 : ODS_DISABLED);
+        dis.hwndItem = GetHandle();
+        dis.hDC = dc;
+        dis.rcItem = r;
+        if (GetParent()) GetParent()->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        else Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        return;
+    }
+    if (FActive || focused) {
         HBRUSH frame = CreateSolidBrush(ColorToRGB(clWindowFrame));
         ::FrameRect(dc, &r, frame);
         DeleteObject(frame);

@@ -348,6 +348,8 @@ struct TCreateParams {
 };
 
 enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
 
 class TWinControl : public TControl {
 public:
@@ -404,6 +406,13 @@ public:
     void PaintControls(HDC DC, TControl* First);
     TBrush* GetBrush() const { return FBrush.get(); }
     bool IsControlVisible() const override;
+
+    // imDisable and imClose keep the input method away from this control;
+    // every other mode lets it serve.
+    TImeMode GetImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode Value);
+    // The input method asked for by name; the one the desktop runs serves.
+    String ImeName;
 
     int BorderWidth = 0;
     bool Ctl3D = true;
@@ -497,6 +506,7 @@ protected:
     void UpdateChildrenShowing();
 
 private:
+    TImeMode FImeMode = imDontCare;
     static LRESULT InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

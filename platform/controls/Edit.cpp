@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kInset = 3;   // border and margin around the text
-
 struct Span {
     int start, len, brk;   // code points of the line and of its line break
 };
@@ -95,12 +93,15 @@ void TCustomEdit::StopBlink()
 void TCustomEdit::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
+    if (HandleAllocated()) CreateCaret(GetHandle(), 1, LineHeight());
+    UpdateCaret();
     RestartBlink();
 }
 
 void TCustomEdit::WMKillFocus(TMessage& Message)
 {
     StopBlink();
+    if (HandleAllocated() && GetCaretWindow() == GetHandle()) DestroyCaret();
     Invalidate();
     TCustomControl::WMKillFocus(Message);
 }
@@ -132,6 +133,7 @@ void TCustomEdit::SetSelStart(int Value)
     Value = std::clamp(Value, 0, n);
     FSelStart = FAnchor = FCaret = Value;
     FSelLength = 0;
+    UpdateCaret();
     Invalidate();
 }
 
@@ -141,6 +143,7 @@ void TCustomEdit::SetSelLength(int Value)
     FSelLength = std::clamp(Value, 0, n - FSelStart);
     FAnchor = FSelStart;
     FCaret = FSelStart + FSelLength;
+    UpdateCaret();
     Invalidate();
 }
 
@@ -150,11 +153,11 @@ void TCustomEdit::SelectAll()
     SetSelLength(static_cast<int>(Text32().size()));
 }
 
-void TCustomEdit::SetSelText(const String& Value) { ReplaceSelection(ToCodePoints(Value), false); }
+void TCustomEdit::SetSelText(const String& Value) { ReplaceSelection(ToCodePoints(Value), false, ukNone); }
 
 void TCustomEdit::ClearSelection()
 {
-    if (!FReadOnly) ReplaceSelection(std::u32string(), false);
+    if (!FReadOnly) ReplaceSelection(std::u32string(), false, ukStep);
 }
 
 void TCustomEdit::CopyToClipboard()
@@ -179,7 +182,7 @@ void TCustomEdit::PasteFromClipboard()
         auto brk = t.find_first_of(U"\r\n");
         if (brk != std::u32string::npos) t.erase(brk);
     }
-    ReplaceSelection(t, true);
+    ReplaceSelection(t, true, ukStep);
 }
 
 void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
@@ -191,7 +194,80 @@ void TCustomEdit::SetPasswordChar(char32_t Value)
     Invalidate();
 }
 
-void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
+namespace {
+
+DWORD StyleOf(TAlignment Alignment)
+{
+    return Alignment == taRightJustify ? ES_RIGHT : Alignment == taCenter ? ES_CENTER : ES_LEFT;
+}
+
+}  // namespace
+
+void TCustomEdit::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    if (HandleAllocated()) {
+        HWND h = GetHandle();
+        DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & ~(ES_CENTER | ES_RIGHT);
+        SetWindowLong(h, GWL_STYLE, static_cast<LONG>(style | StyleOf(Value)));
+    }
+    UpdateCaret();
+    Invalidate();
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.Style |= StyleOf(FAlignment);
+}
+
+// The window's own style decides, so that a descendant's window style holds.
+DWORD TCustomEdit::AlignStyle()
+{
+    if (HandleAllocated()) return static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE)) & (ES_CENTER | ES_RIGHT);
+    return StyleOf(FAlignment);
+}
+
+void TCustomEdit::SetMargins(WPARAM Which, int Left, int Right)
+{
+    if (Which == EC_USEFONTINFO) {
+        // Margins from the font: a third of its average character width.
+        TMeasureCanvas canvas(GetFont());
+        TEXTMETRIC tm;
+        GetTextMetrics(canvas.GetHandle(), &tm);
+        Left = Right = static_cast<int>(tm.tmAveCharWidth) / 3;
+        Which = EC_LEFTMARGIN | EC_RIGHTMARGIN;
+    }
+    if (Which & EC_LEFTMARGIN) FLeftMargin = std::max(0, Left);
+    if (Which & EC_RIGHTMARGIN) FRightMargin = std::max(0, Right);
+    UpdateCaret();
+    Invalidate();
+}
+
+void TCustomEdit::Undo()
+{
+    if (!FUndo.Held || FReadOnly) return;
+    TUndoStep redo;
+    redo.Held = true;
+    redo.Text = Text32();
+    redo.SelStart = FSelStart;
+    redo.SelLength = FSelLength;
+    std::u32string text = std::move(FUndo.Text);
+    int start = FUndo.SelStart, length = FUndo.SelLength;
+    FUndo = std::move(redo);
+    FChanging = true;
+    auto changed = ::OnExit([this] { FChanging = false; });
+    int n = static_cast<int>(text.size());
+    FSelStart = FAnchor = std::clamp(start, 0, n);
+    FSelLength = std::clamp(length, 0, n - FSelStart);
+    FCaret = FSelStart + FSelLength;
+    FModified = true;
+    SetText(FromCodePoints(text));
+    UpdateCaret();
+}
+
+void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind Undo)
 {
     std::u32string s = Text32();
     if (CharCase == ecUpperCase) Text = ToCodePoints(AnsiUpperCase(FromCodePoints(Text)));
@@ -204,6 +280,16 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
         }
     }
     if (Text.empty() && FSelLength == 0) return;
+    if (Undo == ukNone) {
+        FUndo.Held = false;
+    } else if (!(Undo == ukTyping && FUndo.Held && FSelLength == 0 && FUndo.TypedEnd == FSelStart)) {
+        // Typed characters that run on form one step with the typing before them.
+        FUndo.Held = true;
+        FUndo.Text = s;
+        FUndo.SelStart = FSelStart;
+        FUndo.SelLength = FSelLength;
+    }
+    FUndo.TypedEnd = Undo == ukTyping ? FSelStart + static_cast<int>(Text.size()) : -1;
     s.replace(FSelStart, FSelLength, Text);
     int caret = FSelStart + static_cast<int>(Text.size());
     FChanging = true;
@@ -214,15 +300,19 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser)
     if (ByUser) FModified = true;
     if (FBlinkTimer) RestartBlink();
     SetText(FromCodePoints(s));
+    UpdateCaret();
 }
 
 void TCustomEdit::CMTextChanged(TMessage& Message)
 {
     TCustomControl::CMTextChanged(Message);
     if (!FChanging) {
-        // Text set by the program: the caret goes to the start.
+        // Text set by the program: the caret goes to the start, and the
+        // user's last change can no longer be undone.
         FSelStart = FSelLength = FCaret = FAnchor = 0;
         FScrollX = FTopLine = 0;
+        FUndo.Held = false;
+        UpdateCaret();
     }
     Change();
 }
@@ -251,6 +341,7 @@ void TCustomEdit::MoveCaret(int Pos, bool Extend)
     if (!Extend) FAnchor = Pos;
     FSelStart = std::min(FAnchor, FCaret);
     FSelLength = std::abs(FCaret - FAnchor);
+    UpdateCaret();
     Invalidate();
 }
 
@@ -287,15 +378,72 @@ TPoint TCustomEdit::CaretPoint(int Pos)
     return Point(size.cx, line);
 }
 
+int TCustomEdit::TextWidth()
+{
+    return std::max(0, static_cast<int>(GetClientRect().right) - 2 * BorderInset() - FLeftMargin - FRightMargin);
+}
+
+int TCustomEdit::LineLeft(const std::u32string& Line)
+{
+    int left = BorderInset() + FLeftMargin - FScrollX;
+    DWORD align = AlignStyle();
+    if (align == ES_LEFT) return left;
+    TMeasureCanvas canvas(GetFont());
+    SIZE size{};
+    GetTextExtentPoint32(canvas.GetHandle(), Display(Line), &size);
+    // A line wider than the room starts at the left margin and scrolls.
+    int room = TextWidth() - static_cast<int>(size.cx);
+    if (room <= 0) return left;
+    return left + (align & ES_RIGHT ? room : room / 2);
+}
+
+TPoint TCustomEdit::ClientPointOf(int Pos)
+{
+    std::u32string s = Text32();
+    auto spans = Spans(s);
+    TPoint p = CaretPoint(Pos);
+    const Span& sp = spans[p.y];
+    return Point(LineLeft(s.substr(sp.start, sp.len)) + p.x, BorderInset() + 1 + (p.y - FTopLine) * LineHeight());
+}
+
+void TCustomEdit::ScrollCaretIntoView()
+{
+    TPoint caret = CaretPoint(FCaret);
+    if (!IsMultiLine()) {
+        int avail = TextWidth();
+        TMeasureCanvas canvas(GetFont());
+        SIZE size{};
+        GetTextExtentPoint32(canvas.GetHandle(), Display(Text32()), &size);
+        if (size.cx <= avail) FScrollX = 0;
+        else if (caret.x - FScrollX > avail) FScrollX = caret.x - avail + 1;
+        if (caret.x < FScrollX) FScrollX = caret.x;
+    } else {
+        int lh = LineHeight();
+        int rows = std::max(1, (static_cast<int>(GetClientRect().bottom) - 2 * (BorderInset() + 1)) / lh);
+        if (caret.y < FTopLine) FTopLine = caret.y;
+        if (caret.y >= FTopLine + rows) FTopLine = caret.y - rows + 1;
+    }
+}
+
+void TCustomEdit::UpdateCaret()
+{
+    ScrollCaretIntoView();
+    if (!HandleAllocated() || GetCaretWindow() != GetHandle()) return;
+    TPoint p = ClientPointOf(FCaret);
+    SetCaretPos(p.x, p.y);
+}
+
 int TCustomEdit::PosFromPoint(int X, int Y)
 {
     std::u32string s = Text32();
     auto spans = Spans(s);
     int line = 0;
-    if (IsMultiLine()) line = std::clamp(FTopLine + (Y - kInset) / LineHeight(), 0, static_cast<int>(spans.size()) - 1);
+    if (IsMultiLine())
+        line = std::clamp(FTopLine + (Y - BorderInset() - 1) / LineHeight(), 0, static_cast<int>(spans.size()) - 1);
     const Span& sp = spans[line];
-    String text = Display(s.substr(sp.start, sp.len));
-    int x = X - kInset + FScrollX;
+    std::u32string chars = s.substr(sp.start, sp.len);
+    String text = Display(chars);
+    int x = X - LineLeft(chars);
     if (sp.len == 0 || x <= 0) return sp.start;
     TMeasureCanvas canvas(GetFont());
     std::vector<int> dx(sp.len);
@@ -326,30 +474,22 @@ void TCustomEdit::Paint()
     if (!IsMultiLine()) spans.resize(1);
     bool focused = Focused();
     bool showSel = FSelLength > 0 && (focused || !HideSelection);
-    int avail = r.right - 2 * kInset;
-    // Keep the caret in view.
-    TPoint caret = CaretPoint(FCaret);
-    if (!IsMultiLine()) {
-        if (caret.x - FScrollX > avail) FScrollX = caret.x - avail + 1;
-        if (caret.x < FScrollX) FScrollX = caret.x;
-    } else {
-        int rows = std::max(1, (static_cast<int>(r.bottom) - 2 * kInset) / lh);
-        if (caret.y < FTopLine) FTopLine = caret.y;
-        if (caret.y >= FTopLine + rows) FTopLine = caret.y - rows + 1;
-    }
+    UpdateCaret();
+    TPoint caret = ClientPointOf(FCaret);
+    int border = BorderInset();
     int saved = SaveDC(dc);
-    IntersectClipRect(dc, kInset - 1, kInset - 1, r.right - kInset + 1, r.bottom - kInset + 1);
+    IntersectClipRect(dc, border, border, r.right - border, r.bottom - border);
     SetBkMode(dc, TRANSPARENT);
     COLORREF textColor = ColorToRGB(GetEnabled() ? GetFont()->GetColor() : clGrayText);
     for (int l = FTopLine; l < static_cast<int>(spans.size()); ++l) {
-        int y = kInset + (l - FTopLine) * lh;
+        int y = border + 1 + (l - FTopLine) * lh;
         if (y > r.bottom) break;
         const Span& sp = spans[l];
         int a = std::clamp(FSelStart - sp.start, 0, sp.len), b = std::clamp(FSelStart + FSelLength - sp.start, 0, sp.len);
         if (!showSel) a = b = sp.len;
         const std::u32string parts[3] = {s.substr(sp.start, a), s.substr(sp.start + a, b - a),
                                          s.substr(sp.start + b, sp.len - b)};
-        int x = kInset - FScrollX;
+        int x = LineLeft(s.substr(sp.start, sp.len));
         for (int k = 0; k < 3; ++k) {
             if (parts[k].empty()) continue;
             String text = Display(parts[k]);
@@ -369,8 +509,7 @@ void TCustomEdit::Paint()
         }
     }
     if (focused && !FReadOnly && FCaretOn) {
-        int cx = kInset + caret.x - FScrollX, cy = kInset + (caret.y - FTopLine) * lh;
-        RECT cr = Rect(cx, cy, cx + 1, cy + lh);
+        RECT cr = Rect(caret.x, caret.y, caret.x + 1, caret.y + lh);
         HBRUSH hb = CreateSolidBrush(textColor);
         FillRect(dc, &cr, hb);
         DeleteObject(hb);
@@ -422,13 +561,18 @@ void TCustomEdit::KeyDown(WORD& Key, TShiftState Shift)
     case VK_DELETE:
         if (FReadOnly) break;
         if (shift) CutToClipboard();
-        else if (FSelLength) ClearSelection();
+        else if (FSelLength) ReplaceSelection(std::u32string(), true, ukStep);
         else if (FCaret < static_cast<int>(s.size())) {
             int n = (s[FCaret] == '\r' && FCaret + 1 < static_cast<int>(s.size()) && s[FCaret + 1] == '\n') ? 2 : 1;
             FSelStart = FCaret;
             FSelLength = n;
-            ReplaceSelection(std::u32string(), true);
+            ReplaceSelection(std::u32string(), true, ukStep);
         }
+        break;
+    case VK_BACK:
+        // Alt+Backspace undoes; Backspace alone comes as a character.
+        if (Shift.Contains(ssAlt)) Undo();
+        else handled = false;
         break;
     case VK_INSERT:
         if (ctrl) CopyToClipboard();
@@ -443,6 +587,7 @@ void TCustomEdit::KeyDown(WORD& Key, TShiftState Shift)
             case 'C': CopyToClipboard(); break;
             case 'X': CutToClipboard(); break;
             case 'V': PasteFromClipboard(); break;
+            case 'Z': Undo(); break;
             default: handled = false; break;
             }
         }
@@ -458,21 +603,23 @@ void TCustomEdit::KeyPress(char32_t& Key)
     if (Key == '\b') {
         if (!FReadOnly) {
             if (FSelLength) {
-                ClearSelection();
+                ReplaceSelection(std::u32string(), true, ukStep);
             } else if (FCaret > 0) {
                 std::u32string s = Text32();
                 int n = (FCaret >= 2 && s[FCaret - 1] == '\n' && s[FCaret - 2] == '\r') ? 2 : 1;
                 FSelStart = FCaret - n;
                 FSelLength = n;
-                ReplaceSelection(std::u32string(), true);
+                ReplaceSelection(std::u32string(), true, ukStep);
             }
         }
     } else if (Key == '\r') {
-        if (IsMultiLine() && WantReturns && !FReadOnly) ReplaceSelection(U"\r\n", true);
+        // A single line has no room for a line break: the user hears so.
+        if (!IsMultiLine()) MessageBeep(0);
+        else if (WantReturns && !FReadOnly) ReplaceSelection(U"\r\n", true, ukTyping);
     } else if (Key == '\t') {
-        if (IsMultiLine() && WantTabs && !FReadOnly) ReplaceSelection(U"\t", true);
+        if (IsMultiLine() && WantTabs && !FReadOnly) ReplaceSelection(U"\t", true, ukTyping);
     } else if (Key >= 32 && Key != 127) {
-        if (!FReadOnly) ReplaceSelection(std::u32string(1, Key), true);
+        if (!FReadOnly) ReplaceSelection(std::u32string(1, Key), true, ukTyping);
     } else {
         return;   // other control characters: Ctrl+letters went through KeyDown
     }
@@ -521,7 +668,37 @@ void TCustomEdit::Dispatch(TMessage& M)
         MoveCaret(b, true);
         return;
     }
-    case EM_REPLACESEL: ReplaceSelection(ToCodePoints(reinterpret_cast<const char*>(M.LParam)), M.WParam != 0); return;
+    case EM_REPLACESEL:
+        ReplaceSelection(ToCodePoints(reinterpret_cast<const char*>(M.LParam)), M.WParam != 0,
+                         M.WParam ? ukStep : ukNone);
+        return;
+    case EM_CANUNDO: M.Result = CanUndo(); return;
+    case EM_UNDO:
+    case WM_UNDO:
+        M.Result = CanUndo() && !FReadOnly;
+        Undo();
+        return;
+    case EM_EMPTYUNDOBUFFER: ClearUndo(); return;
+    case EM_SETMARGINS: SetMargins(M.WParam, LOWORD(M.LParam), HIWORD(M.LParam)); return;
+    case EM_GETMARGINS: M.Result = MAKELPARAM(FLeftMargin, FRightMargin); return;
+    case EM_POSFROMCHAR: {
+        // Past the last character there is no place; scrolled-out characters
+        // have negative coordinates.
+        int index = static_cast<int>(M.WParam);
+        if (index < 0 || index >= static_cast<int>(Text32().size())) {
+            M.Result = -1;
+            return;
+        }
+        TPoint p = ClientPointOf(index);
+        M.Result = static_cast<LRESULT>(static_cast<DWORD>(MAKELPARAM(p.x, p.y)));
+        return;
+    }
+    case EM_CHARFROMPOS: {
+        int index = PosFromPoint(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
+        int line = IsMultiLine() ? LineOf(Spans(Text32()), index) : 0;
+        M.Result = static_cast<LRESULT>(static_cast<DWORD>(MAKELPARAM(index, line)));
+        return;
+    }
     case EM_LIMITTEXT: SetMaxLength(static_cast<int>(M.WParam)); return;
     case EM_SETREADONLY: FReadOnly = M.WParam != 0; M.Result = 1; return;
     case EM_GETMODIFY: M.Result = FModified; return;

@@ -490,6 +490,8 @@ void TCustomForm::SetFocusedControl(TWinControl* Control)
     FActiveControl = Control;
     for (TWinControl* c : exits) c->Perform(CM_EXIT);
     for (TWinControl* c : enters) c->Perform(CM_ENTER);
+    // Every control of the form hears where the focus went.
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
     if (Screen && Screen->OnActiveControlChange && Screen->GetActiveForm() == this) Screen->OnActiveControlChange(Screen);
 }
 

@@ -24,6 +24,10 @@ protected:
     bool FSpaceDown = false;
 };
 
+// Push button styles: a button whose window has BS_OWNERDRAW is drawn by its
+// owner, through the parent's WM_DRAWITEM reflected to it as CN_DRAWITEM.
+constexpr DWORD BS_PUSHBUTTON = 0x0000, BS_DEFPUSHBUTTON = 0x0001, BS_OWNERDRAW = 0x000B, BS_TYPEMASK = 0x000F;
+
 // A push button. Enter presses the Default button of the form, Esc the Cancel
 // button; a ModalResult other than mrNone closes a modal form with that value.
 class TButton : public TButtonControl {
@@ -36,6 +40,13 @@ public:
     void Click() override;
 
 protected:
+    // Called when the button becomes or stops being the form's active
+    // default: the focused button, or the Default button while the focus is
+    // on a control that is no button.
+    virtual void SetButtonStyle(bool ADefault);
+    bool IsActiveDefault() const { return FActive; }
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
     void Paint() override;
     void CMDialogKey(TMessage& Message) override;
     void CMDialogChar(TMessage& Message) override;
@@ -45,7 +56,11 @@ protected:
     void KeyUp(WORD& Key, TShiftState Shift) override;
 
 private:
+    bool IsOwnerDrawn();
+    void UpdateActive(TWinControl* FocusedControl);
+
     bool FDefault = false;
+    bool FActive = false;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -163,6 +178,14 @@ public:
     void SetMaxLength(int Value);
     char32_t GetPasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(char32_t Value);
+    // Where each line lies between the margins (the window's ES_ style).
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    // One step of undo: the last change the user made, or the undo itself
+    // (undoing twice gives the change back). Text the program sets empties it.
+    bool CanUndo() const { return FUndo.Held; }
+    void Undo();
+    void ClearUndo() { FUndo.Held = false; }
     TEditCharCase CharCase = ecNormal;
     bool AutoSelect = true;
     bool HideSelection = true;
@@ -174,6 +197,7 @@ public:
 
 protected:
     virtual void Change();
+    void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
@@ -196,12 +220,27 @@ protected:
     TScrollStyle ScrollBars = ssNone;
 
 private:
-    void ReplaceSelection(std::u32string Text, bool ByUser);
+    // How a change stands to the undo step: it empties it (the program's
+    // own text), it is a step of its own, or it runs on the typing before it.
+    enum TUndoKind { ukNone, ukStep, ukTyping };
+    void ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind Undo);
     int WordStart(const std::u32string& s, int pos, int dir) const;
     void MoveCaret(int Pos, bool Extend);
     int PosFromPoint(int X, int Y);
+    // The caret's place in its line: x from the line's start, y the line.
     TPoint CaretPoint(int Pos);
+    // The client point of the top left of the character at Pos.
+    TPoint ClientPointOf(int Pos);
+    // The client x of the first character of a line.
+    int LineLeft(const std::u32string& Line);
     int LineHeight();
+    int BorderInset() const { return BorderStyle != bsNone ? 2 : 0; }
+    int TextWidth();
+    DWORD AlignStyle();
+    void ScrollCaretIntoView();
+    // The system caret follows the edit's own while it has the focus.
+    void UpdateCaret();
+    void SetMargins(WPARAM Which, int Left, int Right);
     String Display(const std::u32string& s) const;
     std::u32string Text32() const;
     // The caret blinks while the edit has the focus, and shows at once
@@ -209,10 +248,20 @@ private:
     void RestartBlink();
     void StopBlink();
 
+    struct TUndoStep {
+        bool Held = false;
+        std::u32string Text;
+        int SelStart = 0, SelLength = 0;
+        int TypedEnd = -1;   // after typing: where the next typed character runs on
+    };
+
     int FSelStart = 0, FSelLength = 0, FCaret = 0, FAnchor = 0;
     bool FModified = false, FReadOnly = false;
     int FMaxLength = 0;
     char32_t FPasswordChar = 0;
+    TAlignment FAlignment = taLeftJustify;
+    int FLeftMargin = 1, FRightMargin = 1;
+    TUndoStep FUndo;
     int FScrollX = 0, FTopLine = 0;
     bool FChanging = false;
     bool FCaretOn = true;
@@ -265,8 +314,14 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 // Edit control messages, answered by our edit control.
 constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
-               EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5,
-               EM_SETREADONLY = 0x00CF;
+               EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
+               EM_UNDO = 0x00C7, EM_EMPTYUNDOBUFFER = 0x00CD, EM_SETREADONLY = 0x00CF, EM_SETMARGINS = 0x00D3,
+               EM_GETMARGINS = 0x00D4, EM_POSFROMCHAR = 0x00D6, EM_CHARFROMPOS = 0x00D7;
+// EM_SETMARGINS: which margins the message sets, or both from the font.
+constexpr WPARAM EC_LEFTMARGIN = 0x0001, EC_RIGHTMARGIN = 0x0002, EC_USEFONTINFO = 0xFFFF;
+// Edit styles: how the text lies between the margins.
+constexpr DWORD ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004,
+                ES_AUTOHSCROLL = 0x0080;
 
 // List box messages, answered by our list box.
 constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182,

@@ -114,6 +114,13 @@ void TWinControl::CreateWnd()
     }
     CreateWindowHandle(params);
     if (!FHandle) throw EOutOfResources("Error creating window");
+    if (FImeMode == imDisable || FImeMode == imClose) SetWindowImeEnabled(FHandle, false);
+}
+
+void TWinControl::SetImeMode(TImeMode Value)
+{
+    FImeMode = Value;
+    if (FHandle) SetWindowImeEnabled(FHandle, Value != imDisable && Value != imClose);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params)
@@ -681,6 +688,11 @@ void TWinControl::Dispatch(TMessage& M)
     case CN_SYSKEYDOWN: CNSysKeyDown(M); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(M); break;
     case CM_ENTER: CMEnter(M); break;
+    case CM_FOCUSCHANGED:
+        // Down to every windowed control: each may care where the focus went.
+        for (TControl* c : FControls)
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->Perform(CM_FOCUSCHANGED, M.WParam, M.LParam);
+        break;
     case CM_EXIT: CMExit(M); break;
     case CM_DIALOGKEY: CMDialogKey(M); break;
     case CM_DIALOGCHAR: CMDialogChar(M); break;

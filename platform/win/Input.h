@@ -91,6 +91,23 @@ bool DragDetect(HWND hwnd, POINT pt);
 void MessageBeep(UINT type);
 int GetBeepCount();   // beeps so far, for tests
 
+// ---- the caret -------------------------------------------------------------------
+// One caret for the program, owned by one window: where that window shows its
+// text cursor, in its client coordinates. A control that draws its own caret
+// keeps the position here, so that others (the input method's window) find
+// it. It goes with its window.
+bool CreateCaret(HWND hwnd, int width, int height);
+bool DestroyCaret();
+bool SetCaretPos(int x, int y);   // false when there is no caret
+bool GetCaretPos(POINT* pt);
+HWND GetCaretWindow();            // nullptr when there is no caret
+
+// ---- the input method ---------------------------------------------------------------
+// Whether the input method serves a window when it has the focus (on until
+// switched off). A window it does not serve gets no composed text, only keys.
+void SetWindowImeEnabled(HWND hwnd, bool enabled);
+bool IsWindowImeEnabled(HWND hwnd);
+
 // ---- what the user does ----------------------------------------------------------
 // A button of the mouse as Input names it (apart from TMouseButton, which
 // the controls use). X1 and X2 are the extra side buttons (back and forward).
@@ -118,7 +135,8 @@ void KeyPress(int vk);                            // down and up
 void Type(const String& text);
 void Char(char32_t codePoint);
 // Text the input method committed: WM_IME_STARTCOMPOSITION, one WM_IME_CHAR
-// per code point, WM_IME_ENDCOMPOSITION to the focus.
+// per code point, WM_IME_ENDCOMPOSITION to the focus; nothing to a focus the
+// input method does not serve.
 void ImeCommit(const String& text);
 // Holds Shift/Ctrl/Alt for the following keys and clicks (KeyDown of the
 // modifier); ReleaseModifiers lets them go.

@@ -115,6 +115,7 @@ void ForgetWindowInput(HWND hwnd)
     if (s.LastActive == hwnd) s.LastActive = nullptr;
     if (s.TrackLeave == hwnd) s.TrackLeave = nullptr;
     if (s.LastDownWindow == hwnd) s.LastDownWindow = nullptr;
+    if (s.CaretOwner == hwnd) s.CaretOwner = nullptr;
 }
 
 void ResetInput()
@@ -133,6 +134,7 @@ void ResetInput()
     s.LastWasDouble = false;
     s.TrackLeave = nullptr;
     s.Beeps = 0;
+    s.CaretOwner = nullptr;
     s.NamedCursors.clear();
     s.CursorNames.clear();
 }
@@ -335,3 +337,49 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* tme)
 
 void MessageBeep(UINT) { ++InputState().Beeps; }
 int GetBeepCount() { return InputState().Beeps; }
+
+bool CreateCaret(HWND hwnd, int width, int height)
+{
+    if (!IsWindow(hwnd)) return false;
+    TInputState& s = InputState();
+    s.CaretOwner = hwnd;
+    s.CaretPos = POINT{0, 0};
+    s.CaretSize = SIZE{width, height};
+    return true;
+}
+
+bool DestroyCaret()
+{
+    TInputState& s = InputState();
+    if (!s.CaretOwner) return false;
+    s.CaretOwner = nullptr;
+    return true;
+}
+
+bool SetCaretPos(int x, int y)
+{
+    TInputState& s = InputState();
+    if (!s.CaretOwner) return false;
+    s.CaretPos = POINT{x, y};
+    return true;
+}
+
+bool GetCaretPos(POINT* pt)
+{
+    TInputState& s = InputState();
+    if (pt) *pt = s.CaretOwner ? s.CaretPos : POINT{0, 0};
+    return s.CaretOwner != nullptr;
+}
+
+HWND GetCaretWindow() { return InputState().CaretOwner; }
+
+void SetWindowImeEnabled(HWND hwnd, bool enabled)
+{
+    if (TWindow* w = Find(hwnd)) w->ImeOff = !enabled;
+}
+
+bool IsWindowImeEnabled(HWND hwnd)
+{
+    TWindow* w = Find(hwnd);
+    return w && !w->ImeOff;
+}

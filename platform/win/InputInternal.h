@@ -52,6 +52,9 @@ struct TInputState {
     bool LastWasDouble = false;
     HWND TrackLeave = nullptr;
     int Beeps = 0;
+    HWND CaretOwner = nullptr;
+    POINT CaretPos{0, 0};
+    SIZE CaretSize{0, 0};
     std::map<String, HCURSOR> NamedCursors;
     std::map<HCURSOR, String> CursorNames;
     std::deque<TKeyText> KeyTexts;   // oldest first

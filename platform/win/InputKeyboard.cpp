@@ -80,7 +80,7 @@ void ConvertKeyEvent(const TInputEvent& e)
         return;
     }
     if (e.kind == TInputEvent::ImeStart || e.kind == TInputEvent::ImeChar || e.kind == TInputEvent::ImeEnd) {
-        if (!s.Focus) return;
+        if (!s.Focus || !IsWindowImeEnabled(s.Focus)) return;
         UINT msg = e.kind == TInputEvent::ImeStart ? WM_IME_STARTCOMPOSITION
                    : e.kind == TInputEvent::ImeChar ? WM_IME_CHAR
                                                     : WM_IME_ENDCOMPOSITION;

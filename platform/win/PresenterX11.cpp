@@ -176,7 +176,13 @@ void TX11Presenter::Pump(int timeoutMs)
     while (XPending(dpy_)) {
         XEvent e;
         XNextEvent(dpy_, &e);
-        // The input method sees every event first and keeps those it composes from.
+        // The input method sees every event first and keeps those it composes
+        // from, when it serves the window with the keyboard focus.
+        if (e.type == KeyPress) {
+            auto found = back_.find(e.xany.window);
+            auto it = found == back_.end() ? windows_.end() : windows_.find(found->second);
+            if (it != windows_.end()) ServeInputMethod(it->second, true);
+        }
         if (XFilterEvent(&e, 0)) continue;
         Handle(e);
     }
@@ -376,14 +382,14 @@ void TX11Presenter::Handle(XEvent& e)
     case FocusIn:
         if (top) {
             auto it = windows_.find(top);
-            if (it != windows_.end() && it->second.Ic) XSetICFocus(it->second.Ic);
+            if (it != windows_.end()) ServeInputMethod(it->second, true);
             if (GetActiveWindow() != top) SetActiveWindow(top);
         }
         break;
     case FocusOut:
         if (top) {
             auto it = windows_.find(top);
-            if (it != windows_.end() && it->second.Ic) XUnsetICFocus(it->second.Ic);
+            if (it != windows_.end()) ServeInputMethod(it->second, false);
         }
         break;
     case ClientMessage:

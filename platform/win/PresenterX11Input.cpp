@@ -3,6 +3,7 @@
 // the input method composes (Chinese, or accented letters from compose
 // sequences) arrives committed, as a whole.
 
+#include "platform/win/InputInternal.h"
 #include "platform/win/PresenterX11Internal.h"
 #include "platform/rtl/Utf8.h"
 
@@ -172,15 +173,31 @@ void TX11Presenter::PlaceInputMethod(HWND top, TShown& shown)
     GetWindowRect(focus, &fr);
     XPoint spot{static_cast<short>(fr.left - shown.Geometry.left),
                 static_cast<short>(std::min<LONG>(fr.bottom, fr.top + 18) - shown.Geometry.top)};
+    // Beneath the caret when the focused window shows one.
+    POINT caret;
+    if (GetCaretWindow() == focus && GetCaretPos(&caret)) {
+        ClientToScreen(focus, &caret);
+        spot.x = static_cast<short>(caret.x - shown.Geometry.left);
+        spot.y = static_cast<short>(caret.y + winimpl::InputState().CaretSize.cy - shown.Geometry.top);
+    }
     XVaNestedList attrs = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
     XSetICValues(shown.Ic, XNPreeditAttributes, attrs, nullptr);
     XFree(attrs);
 }
 
+void TX11Presenter::ServeInputMethod(TShown& shown, bool hasXFocus)
+{
+    bool serve = hasXFocus && IsWindowImeEnabled(GetFocus());
+    if (!shown.Ic || serve == shown.IcFocused) return;
+    shown.IcFocused = serve;
+    if (serve) XSetICFocus(shown.Ic);
+    else XUnsetICFocus(shown.Ic);
+}
+
 void TX11Presenter::KeyEvent(XKeyEvent& e, HWND top)
 {
     auto it = top ? windows_.find(top) : windows_.end();
-    XIC ic = it != windows_.end() && e.type == KeyPress ? it->second.Ic : nullptr;
+    XIC ic = it != windows_.end() && e.type == KeyPress && it->second.IcFocused ? it->second.Ic : nullptr;
     if (ic) PlaceInputMethod(top, it->second);
     String text;
     KeySym sym = 0;

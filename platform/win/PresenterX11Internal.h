@@ -27,6 +27,7 @@ struct TShown {
     unsigned long LastRequest = 0;   // serial of our last move or resize of it
     String Title;
     XIC Ic = nullptr;
+    bool IcFocused = false;     // the input method composes for it now
     bool Iconified = false;     // minimised on the desktop, by the program or the window manager
 };
 
@@ -74,6 +75,10 @@ private:
     void KeyEvent(XKeyEvent& e, HWND top);
     void ButtonEvent(const XButtonEvent& e);
     void PlaceInputMethod(HWND top, TShown& shown);
+    // Gives the input method the focus of a top-level window that has the X
+    // focus, while its focused window is one the method serves; takes it away
+    // otherwise.
+    void ServeInputMethod(TShown& shown, bool hasXFocus);
 
     // The CLIPBOARD selection (PresenterX11Clipboard.cpp).
     void AnswerSelectionRequest(const XSelectionRequestEvent& e);

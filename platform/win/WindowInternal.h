@@ -49,6 +49,7 @@ struct TWindow {
     HRGN Region = nullptr;
     bool Destroying = false;
     bool Created = false;         // WM_CREATE answered
+    bool ImeOff = false;          // the input method does not serve it
     // Painting.
     RectRegion Update;            // client coordinates; empty = valid
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint

@@ -152,3 +152,136 @@ TEST_F(ButtonsTest, TheCheckBoxFocusRectangleLeavesTheCaptionWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// A button its owner draws, and one that logs when it becomes the active default.
+class TOwnedButton : public TButton {
+public:
+    using TButton::TButton;
+    std::vector<UINT> States;   // itemState of each CN_DRAWITEM
+    std::vector<SIZE> Measured;
+    std::vector<bool> Styles;   // SetButtonStyle's argument, in order
+    bool OwnerDraw = true;
+    bool ActiveDefault() const { return IsActiveDefault(); }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TButton::CreateParams(Params);
+        if (OwnerDraw) Params.Style |= BS_OWNERDRAW;
+    }
+    void SetButtonStyle(bool ADefault) override
+    {
+        Styles.push_back(ADefault);
+        TButton::SetButtonStyle(ADefault);
+    }
+    void Dispatch(TMessage& M) override
+    {
+        if (M.Msg == CN_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
+            EXPECT_EQ(dis->CtlType, ODT_BUTTON);
+            EXPECT_EQ(dis->hwndItem, GetHandle());
+            States.push_back(dis->itemState);
+            HBRUSH b = CreateSolidBrush(RGB(0, 128, 0));
+            FillRect(dis->hDC, &dis->rcItem, b);
+            DeleteObject(b);
+            M.Result = 1;
+            return;
+        }
+        if (M.Msg == CN_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(M.LParam);
+            Measured.push_back(SIZE{static_cast<LONG>(mis->itemWidth), static_cast<LONG>(mis->itemHeight)});
+            M.Result = 1;
+            return;
+        }
+        TButton::Dispatch(M);
+    }
+};
+
+class ButtonDrawing : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        form = new TForm(Application);
+        form->SetBounds(100, 100, 300, 200);
+        edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, 100, 21);
+        owned = new TOwnedButton(form);
+        owned->SetParent(form);
+        owned->SetBounds(10, 50, 80, 30);
+        plain = new TOwnedButton(form);
+        plain->OwnerDraw = false;
+        plain->SetParent(form);
+        plain->SetBounds(100, 50, 80, 30);
+        form->Show();
+        ProcessPendingMessages();
+    }
+    UINT LastState()
+    {
+        ProcessPendingMessages();
+        return owned->States.empty() ? 0xFFFF : owned->States.back();
+    }
+    TForm* form = nullptr;
+    TEdit* edit = nullptr;
+    TOwnedButton* owned = nullptr;
+    TOwnedButton* plain = nullptr;
+};
+
+TEST_F(ButtonDrawing, TheOwnerDrawsTheButtonInItsStates)
+{
+    ASSERT_FALSE(owned->States.empty());
+    ASSERT_EQ(owned->Measured.size(), 1u);
+    EXPECT_EQ(owned->Measured[0].cx, 80);
+    EXPECT_EQ(owned->Measured[0].cy, 30);
+    EXPECT_TRUE(plain->States.empty());
+    EXPECT_TRUE(plain->Measured.empty());
+    EXPECT_EQ(GetScreenPixel(form->GetHandle(), 50, 65), RGB(0, 128, 0));
+
+    EXPECT_EQ(LastState(), 0u);
+    owned->SetFocus();
+    EXPECT_EQ(LastState(), ODS_FOCUS);
+    PostMessage(owned->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(LastState(), ODS_FOCUS | ODS_SELECTED);
+    PostMessage(owned->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(LastState(), ODS_FOCUS);
+    edit->SetFocus();
+    owned->SetEnabled(false);
+    EXPECT_EQ(LastState(), ODS_DISABLED);
+}
+
+// The active default is the focused button, or the Default one while the
+// focus is elsewhere; each change reaches the button through SetButtonStyle.
+TEST_F(ButtonDrawing, TheActiveDefaultFollowsTheFocus)
+{
+    owned->SetDefault(true);
+    EXPECT_TRUE(owned->ActiveDefault());
+    struct Step {
+        TWinControl* focus;
+        bool ownedActive, plainActive;
+    };
+    const Step steps[] = {
+        {plain, false, true},
+        {edit, true, false},
+        {owned, true, false},
+        {plain, false, true},
+    };
+    for (const Step& s : steps) {
+        s.focus->SetFocus();
+        ProcessPendingMessages();
+        EXPECT_EQ(owned->ActiveDefault(), s.ownedActive);
+        EXPECT_EQ(plain->ActiveDefault(), s.plainActive);
+    }
+    EXPECT_EQ(owned->Styles, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(plain->Styles, (std::vector<bool>{true, false, true}));
+    // Enter still presses the Default button while the focus is in the edit.
+    int clicks = 0;
+    owned->OnClick = [&](TObject*) { ++clicks; };
+    edit->SetFocus();
+    Key(VK_RETURN);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -236,3 +236,223 @@ TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus)
 }
 
 }  // namespace
+
+namespace {
+
+// Undo keeps one step: the last change, or the undo itself.
+TEST_F(EditTest, OneStepOfUndo)
+{
+    Type("剖面");
+    EXPECT_TRUE(edit->CanUndo());
+    Chord(false, true, 'Z');   // the typing as one step
+    EXPECT_EQ(edit->GetText(), "");
+    Chord(false, true, 'Z');   // undoing the undo gives it back
+    EXPECT_EQ(edit->GetText(), "剖面");
+    EXPECT_EQ(edit->GetSelStart(), 2);
+
+    // A caret move ends the run of typing: only what came after it goes.
+    Type("ab");
+    Key(VK_LEFT);
+    Type("c");
+    Input::HoldModifiers(false, false, true);   // Alt+Backspace
+    Input::KeyPress(VK_BACK);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetText(), "剖面ab");
+    EXPECT_EQ(edit->GetSelStart(), 3);
+
+    // A deleted selection comes back selected.
+    edit->SetText("alpha beta");
+    edit->SetSelStart(1);
+    edit->SetSelLength(4);
+    Key(VK_DELETE);
+    EXPECT_EQ(edit->GetText(), "a beta");
+    EXPECT_EQ(edit->Perform(EM_CANUNDO), 1);
+    EXPECT_EQ(edit->Perform(WM_UNDO), 1);
+    EXPECT_EQ(edit->GetText(), "alpha beta");
+    EXPECT_EQ(edit->GetSelText(), "lpha");
+    EXPECT_TRUE(edit->GetModified());
+
+    // Typing over a selection, then more typing: one step back to the selection.
+    Type("XY");
+    EXPECT_EQ(edit->GetText(), "aXY beta");
+    edit->Perform(EM_UNDO);
+    EXPECT_EQ(edit->GetText(), "alpha beta");
+}
+
+TEST_F(EditTest, WhatEmptiesTheUndoStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool canUndo;
+        const char* text;   // after an undo (EM_UNDO answers whether it did one)
+    };
+    const Case cases[] = {
+        {"text set by the program", [&] { edit->SetText("new"); }, false, "new"},
+        {"selection replaced by the program", [&] { edit->SetSelText("Q"); }, false, "Qtyped"},
+        {"the buffer emptied", [&] { edit->Perform(EM_EMPTYUNDOBUFFER); }, false, "typed"},
+        {"a replacement that may be undone",
+         [&] { edit->Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("R")); }, true, "typed"},
+        {"a paste", [&] { Clipboard()->SetAsText("P"); Chord(false, true, 'V'); }, true, "typed"},
+        {"a clear", [&] { edit->SelectAll(); edit->Perform(WM_CLEAR); }, true, "typed"},
+        {"a refused keystroke", [&] { edit->SetMaxLength(5); Type("z"); }, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit->SetMaxLength(0);
+        edit->SetText("");
+        Type("typed");
+        edit->SetSelStart(0);
+        c.act();
+        EXPECT_EQ(edit->CanUndo(), c.canUndo);
+        EXPECT_EQ(edit->Perform(EM_UNDO), c.canUndo ? 1 : 0);
+        EXPECT_EQ(edit->GetText(), c.text);
+    }
+    // A read-only edit keeps its text.
+    edit->SetMaxLength(0);
+    edit->SetText("");
+    Type("kept");
+    edit->SetReadOnly(true);
+    EXPECT_EQ(edit->Perform(EM_UNDO), 0);
+    EXPECT_EQ(edit->GetText(), "kept");
+}
+
+TEST_F(EditTest, EnterBeepsInASingleLineOnly)
+{
+    Type("ab");
+    int beeps = GetBeepCount();
+    Key(VK_RETURN);
+    EXPECT_EQ(GetBeepCount(), beeps + 1);
+    EXPECT_EQ(edit->GetText(), "ab");
+
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 80, 200, 100);
+    memo->SetFocus();
+    beeps = GetBeepCount();
+    Key(VK_RETURN);
+    EXPECT_EQ(GetBeepCount(), beeps);
+    EXPECT_EQ(memo->GetText(), "\r\n");
+}
+
+// Character places through the edit's messages: the client point of a
+// character's top left, and the character nearest a point.
+TEST_F(EditTest, CharacterPlacesFollowAlignmentMarginsAndScrolling)
+{
+    auto x = [&](int i) { return GET_X_LPARAM(edit->Perform(EM_POSFROMCHAR, i)); };
+    auto y = [&](int i) { return GET_Y_LPARAM(edit->Perform(EM_POSFROMCHAR, i)); };
+    const int client = edit->GetClientRect().right;
+    edit->SetText("剖面aa");
+    // The sunken border is two pixels, the default margins one.
+    EXPECT_EQ(x(0), 3);
+    EXPECT_EQ(y(0), 3);
+    EXPECT_EQ(edit->Perform(EM_POSFROMCHAR, 4), -1);   // past the last character
+    EXPECT_EQ(edit->Perform(EM_GETMARGINS), MAKELPARAM(1, 1));
+    const int width = x(3) - x(0) + (x(3) - x(2));   // the text: its last letter is as wide as the one before
+    edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(10, 99));
+    EXPECT_EQ(edit->Perform(EM_GETMARGINS), MAKELPARAM(10, 1));
+    EXPECT_EQ(x(0), 12);
+    edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4, 6));
+
+    struct Case {
+        TAlignment align;
+        DWORD style;
+        int left;   // of the first character
+    };
+    const int room = client - 4 - 4 - 6 - width;
+    const Case cases[] = {
+        {taLeftJustify, ES_LEFT, 2 + 4},
+        {taRightJustify, ES_RIGHT, 2 + 4 + room},
+        {taCenter, ES_CENTER, 2 + 4 + room / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        edit->SetAlignment(c.align);
+        EXPECT_EQ(GetWindowLong(edit->GetHandle(), GWL_STYLE) & (ES_CENTER | ES_RIGHT), static_cast<LONG>(c.style));
+        EXPECT_NEAR(x(0), c.left, 1);
+        // Each character is found again a pixel inside its left edge.
+        for (int i = 0; i < 4; ++i) {
+            LRESULT found = edit->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(x(i) + 1, y(i) + 1));
+            EXPECT_EQ(LOWORD(found), i);
+            EXPECT_EQ(HIWORD(found), 0);
+        }
+        // Clicked there, the caret goes there.
+        ClickAt(edit, x(1) + 1, 8);
+        EXPECT_EQ(edit->GetSelStart(), 1);
+    }
+
+    // A text wider than the edit scrolls: characters scrolled out on the left
+    // have negative places, whatever the alignment.
+    edit->SetText(String(40, 'W'));
+    edit->SetSelStart(40);
+    EXPECT_LT(x(0), 0);
+    EXPECT_GT(x(39), 0);
+    EXPECT_LT(x(39), client);
+}
+
+// The system caret stands where the edit draws its own.
+TEST_F(EditTest, TheSystemCaretFollowsTheEditsCaret)
+{
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_EQ(GetCaretWindow(), edit->GetHandle());
+    Type("剖面图");
+    Key(VK_LEFT);
+    POINT p;
+    ASSERT_TRUE(GetCaretPos(&p));
+    LRESULT at = edit->Perform(EM_POSFROMCHAR, 2);
+    EXPECT_EQ(p.x, GET_X_LPARAM(at));
+    EXPECT_EQ(p.y, GET_Y_LPARAM(at));
+    edit->SetAlignment(taRightJustify);
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, GET_X_LPARAM(edit->Perform(EM_POSFROMCHAR, 2)));
+    other->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(GetCaretWindow(), nullptr);
+}
+
+TEST_F(EditTest, MemoLinesHaveTheirOwnPlaces)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 80, 200, 100);
+    memo->SetText("ab\r\n粉土");
+    LRESULT first = memo->Perform(EM_POSFROMCHAR, 0), second = memo->Perform(EM_POSFROMCHAR, 4);
+    EXPECT_EQ(GET_X_LPARAM(first), GET_X_LPARAM(second));
+    EXPECT_GT(GET_Y_LPARAM(second), GET_Y_LPARAM(first));
+    LRESULT found = memo->Perform(EM_CHARFROMPOS, 0,
+                                  MAKELPARAM(GET_X_LPARAM(memo->Perform(EM_POSFROMCHAR, 5)) + 1,
+                                             GET_Y_LPARAM(second) + 2));
+    EXPECT_EQ(LOWORD(found), 5);
+    EXPECT_EQ(HIWORD(found), 1);
+}
+
+// An input method commits into the edit unless the edit keeps it off.
+TEST_F(EditTest, CommittedTextArrivesUnlessTheInputMethodIsKeptOff)
+{
+    struct Case {
+        TImeMode mode;
+        const char* text;
+    };
+    const Case cases[] = {{imDontCare, "粉质黏土"}, {imChinese, "粉质黏土"}, {imDisable, ""}, {imClose, ""}, {imOpen, "粉质黏土"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        edit->SetText("");
+        edit->SetImeMode(c.mode);
+        Input::ImeCommit("粉质黏土");
+        ProcessPendingMessages();
+        EXPECT_EQ(edit->GetText(), c.text);
+    }
+    // The mode holds for a window made afresh.
+    edit->SetText("");
+    edit->SetImeMode(imDisable);
+    edit->RecreateWnd();
+    ProcessPendingMessages();
+    edit->SetFocus();
+    Input::ImeCommit("粉");
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_FALSE(IsWindowImeEnabled(edit->GetHandle()));
+}
+
+}  // namespace

@@ -114,3 +114,55 @@ TEST_F(KeyboardText, CommittedTextWithNoFocusOrNoTextSendsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardText, AWindowTheInputMethodDoesNotServeGetsNoCommittedText)
+{
+    HWND h = TopLevel(RECT{0, 0, 100, 100});
+    SetFocus(h);
+    EXPECT_TRUE(IsWindowImeEnabled(h));
+    SetWindowImeEnabled(h, false);
+    EXPECT_FALSE(IsWindowImeEnabled(h));
+    Input::ImeCommit("关闭");
+    ProcessPendingMessages();
+    EXPECT_TRUE(rec.Of(WM_IME_STARTCOMPOSITION).empty());
+    EXPECT_EQ(CharsOf(rec, WM_CHAR), U"");
+    // Keys still type.
+    Input::Type("k");
+    ProcessPendingMessages();
+    EXPECT_EQ(CharsOf(rec, WM_CHAR), U"k");
+    SetWindowImeEnabled(h, true);
+    Input::ImeCommit("打开");
+    ProcessPendingMessages();
+    EXPECT_EQ(CharsOf(rec, WM_CHAR), U"k打开");
+    EXPECT_FALSE(IsWindowImeEnabled(nullptr));
+}
+
+// The caret is the program's one: a new one replaces the old, and it goes
+// with its window.
+TEST_F(KeyboardText, TheCaretBelongsToOneWindowAndGoesWithIt)
+{
+    HWND a = TopLevel(RECT{0, 0, 100, 100});
+    HWND b = TopLevel(RECT{0, 0, 100, 100});
+    POINT p{7, 7};
+    EXPECT_FALSE(SetCaretPos(1, 1));
+    EXPECT_FALSE(GetCaretPos(&p));
+    EXPECT_EQ(p.x, 0);
+    ASSERT_TRUE(CreateCaret(a, 1, 15));
+    EXPECT_TRUE(SetCaretPos(12, 30));
+    ASSERT_TRUE(GetCaretPos(&p));
+    EXPECT_EQ(p.x, 12);
+    EXPECT_EQ(p.y, 30);
+    EXPECT_EQ(GetCaretWindow(), a);
+    ASSERT_TRUE(CreateCaret(b, 1, 15));
+    EXPECT_EQ(GetCaretWindow(), b);
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 0);   // a new caret starts at the origin
+    DestroyWindow(b);
+    EXPECT_EQ(GetCaretWindow(), nullptr);
+    EXPECT_FALSE(DestroyCaret());
+    EXPECT_FALSE(CreateCaret(b, 1, 15));   // not for a dead window
+}
+
+}  // namespace

@@ -762,7 +762,9 @@ TMemoryStream* TcxRegExpr::GetSourceStream() const { return FCompiled ? FSource.
 void TcxRegExpr::FreeAutomaton()
 {
     FHistory.clear();
+    FDepth = 0;
     FCurrent.clear();
+    FNext.clear();
     FStart.reset();
     FTree.clear();
 }
@@ -819,8 +821,8 @@ void TcxRegExpr::CreateAutomaton()
     FStart = std::make_unique<TcxRegExprSimpleState>(nullptr);
     for (auto& alt : FTree) AddEntries(FStart.get(), alt, 0);
     FStart->Final = std::any_of(FTree.begin(), FTree.end(), AltMatchesEmpty);
-    FHistory.clear();
-    FCurrent = {FStart.get()};
+    FDepth = 0;
+    FCurrent.assign(1, FStart.get());
 }
 
 void TcxRegExpr::EnsureCompiled() const
@@ -835,7 +837,8 @@ void TcxRegExpr::EnsureCompiled() const
 bool TcxRegExpr::StepSet(const TcxRegExprStates& From, char32_t* Ch, TcxRegExprStates& Out)
 {
     uint64_t walk = ++FWalk;
-    std::vector<TcxRegExprState*> stack;
+    Out.clear();
+    std::vector<TcxRegExprState*>& stack = FStack;
     for (TcxRegExprSimpleState* s : From) {
         for (auto it = s->Next.rbegin(); it != s->Next.rend(); ++it) stack.push_back(*it);
         while (!stack.empty()) {
@@ -872,42 +875,45 @@ bool TcxRegExpr::GetForcedLiteral(const TcxRegExprStates& Set, char32_t& Ch) con
     return true;
 }
 
+void TcxRegExpr::Push()
+{
+    if (FDepth == FHistory.size()) FHistory.emplace_back();
+    std::swap(FHistory[FDepth++], FCurrent);
+    std::swap(FCurrent, FNext);
+}
+
+void TcxRegExpr::Pop() { std::swap(FCurrent, FHistory[--FDepth]); }
+
 void TcxRegExpr::SkipForcedLiterals()
 {
     while (!HasFinal(FCurrent)) {
-        TcxRegExprStates following;
-        StepSet(FCurrent, nullptr, following);
+        StepSet(FCurrent, nullptr, FNext);
         char32_t c = 0;
-        if (!GetForcedLiteral(following, c)) return;
+        if (!GetForcedLiteral(FNext, c)) return;
         if (OnLiteralAdded) OnLiteralAdded(c);
-        FHistory.push_back(std::move(FCurrent));
-        FCurrent = std::move(following);
+        Push();
     }
 }
 
 void TcxRegExpr::UnskipForcedLiterals()
 {
     char32_t c = 0;
-    while (GetForcedLiteral(FCurrent, c) && !FHistory.empty()) {
-        TcxRegExprStates& previous = FHistory.back();
-        TcxRegExprStates following;
-        StepSet(previous, nullptr, following);
-        if (HasFinal(previous) || !GetForcedLiteral(following, c)) return;
+    while (FDepth > 0 && GetForcedLiteral(FCurrent, c)) {
+        const TcxRegExprStates& previous = FHistory[FDepth - 1];
+        StepSet(previous, nullptr, FNext);
+        if (HasFinal(previous) || !GetForcedLiteral(FNext, c)) return;
         if (OnLiteralRemoved) OnLiteralRemoved();
-        FCurrent = std::move(previous);
-        FHistory.pop_back();
+        Pop();
     }
 }
 
 bool TcxRegExpr::Advance(char32_t& Ch)
 {
     EnsureCompiled();
-    TcxRegExprStates next;
     char32_t c = Ch;
-    if (!StepSet(FCurrent, &c, next)) return false;
+    if (!StepSet(FCurrent, &c, FNext)) return false;
     Ch = c;
-    FHistory.push_back(std::move(FCurrent));
-    FCurrent = std::move(next);
+    Push();
     if (FAutoComplete && !HasFinal(FCurrent)) SkipForcedLiterals();
     return true;
 }
@@ -916,9 +922,8 @@ bool TcxRegExpr::StepBack()
 {
     EnsureCompiled();
     if (FAutoComplete) UnskipForcedLiterals();
-    if (FHistory.empty()) return false;
-    FCurrent = std::move(FHistory.back());
-    FHistory.pop_back();
+    if (FDepth == 0) return false;
+    Pop();
     return true;
 }
 
@@ -937,8 +942,8 @@ bool TcxRegExpr::AtStart()
 void TcxRegExpr::Restart()
 {
     EnsureCompiled();
-    FHistory.clear();
-    FCurrent = {FStart.get()};
+    FDepth = 0;
+    FCurrent.assign(1, FStart.get());
 }
 
 void TcxRegExpr::FilterText(const String& Text, String& Accepted)
@@ -947,10 +952,8 @@ void TcxRegExpr::FilterText(const String& Text, String& Accepted)
     Accepted.clear();
     for (char32_t c : ToCodePoints(Text)) {
         char32_t copy = c;
-        TcxRegExprStates next;
-        if (!StepSet(FCurrent, &copy, next)) continue;
-        FHistory.push_back(std::move(FCurrent));
-        FCurrent = std::move(next);
+        if (!StepSet(FCurrent, &copy, FNext)) continue;
+        Push();
         Accepted += CodePointToString(c);
     }
 }

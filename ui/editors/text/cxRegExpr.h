@@ -176,17 +176,19 @@ public:
 
     void AddState(TcxRegExprState* State) { Next.push_back(State); }
     // The simple state this is, or nullptr for an empty-move state.
-    virtual TcxRegExprSimpleState* AsSimple() { return nullptr; }
+    TcxRegExprSimpleState* AsSimple();
 
     std::vector<TcxRegExprState*> Next;   // successors, not owned
     uint64_t Walk = 0;                    // the last walk that met this state
+
+protected:
+    bool FSimple = false;
 };
 
 // A state that consumes one character; the start state has no test.
 class TcxRegExprSimpleState : public TcxRegExprState {
 public:
-    explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> ATest) : Test(std::move(ATest)) {}
-    TcxRegExprSimpleState* AsSimple() override { return this; }
+    explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> ATest) : Test(std::move(ATest)) { FSimple = true; }
 
     std::unique_ptr<TcxRegExprItem> Test;
     bool Final = false;
@@ -194,6 +196,11 @@ public:
 
 // The entry or exit of a group: moves on without a character.
 class TcxRegExprBlockState : public TcxRegExprState {};
+
+inline TcxRegExprSimpleState* TcxRegExprState::AsSimple()
+{
+    return FSimple ? static_cast<TcxRegExprSimpleState*>(this) : nullptr;
+}
 
 using TcxRegExprStates = std::vector<TcxRegExprSimpleState*>;
 
@@ -250,6 +257,10 @@ private:
     static bool HasFinal(const TcxRegExprStates& Set);
     void SkipForcedLiterals();
     void UnskipForcedLiterals();
+    // The current set goes onto the history and FNext becomes current; Pop
+    // takes the last set of the history back. Sets keep their room for reuse.
+    void Push();
+    void Pop();
 
     std::unique_ptr<TMemoryStream> FSource;
     TcxRegExprErrors FErrors;
@@ -262,6 +273,9 @@ private:
     TcxRegExprParserAlts FTree;
     std::unique_ptr<TcxRegExprSimpleState> FStart;
     TcxRegExprStates FCurrent;
-    std::vector<TcxRegExprStates> FHistory;
-    uint64_t FWalk = 0;   // never wraps
+    TcxRegExprStates FNext;                 // a step's new set
+    std::vector<TcxRegExprStates> FHistory; // the first FDepth sets are the history
+    size_t FDepth = 0;
+    std::vector<TcxRegExprState*> FStack;   // of a walk
+    uint64_t FWalk = 0;                     // never wraps
 };
