@@ -14,7 +14,7 @@ double NumberOrZero(const String& s)
 
 }  // namespace
 
-std::vector<String> StructurePairsOf(const String& s)
+std::vector<String> SplitOnBlanks(const String& s)
 {
     std::vector<String> items;
     size_t start = 0;
@@ -69,7 +69,7 @@ TBoreholeCheck CheckBorehole(const TBoreholeLog& Log)
         c.Message = "钻孔结构数据错误：钻孔施工结构不能为空！";
         return c;
     }
-    c.Pairs = StructurePairsOf(structure);
+    c.Pairs = SplitOnBlanks(structure);
     const auto& p = c.Pairs;
     const int last = static_cast<int>(p.size()) - 1;
     for (int i = 0; i < last - 2; i += 2) {

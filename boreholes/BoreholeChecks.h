@@ -10,8 +10,9 @@
 // "1:200" 5, "1:500" 2, "1:1000" 1); false for any other text.
 bool LogScaleFactorOf(const String& Scale, double& Factor);
 
-// The hole structure split on single blanks: diameter, depth, diameter, ...
-std::vector<String> StructurePairsOf(const String& Structure);
+// A text split on single blanks: the hole structure (diameter, depth, ...),
+// the layer lists of the exchange files.
+std::vector<String> SplitOnBlanks(const String& Structure);
 
 // What the checks found: an empty Message when the borehole may be drawn.
 struct TBoreholeCheck {

@@ -314,7 +314,7 @@ const std::vector<String> DlA4 = {
 
 std::vector<String> Build(TLogLayout layout, const TBoreholeLog& b, int stretch, std::vector<String>* pairs = nullptr)
 {
-    std::vector<String> own = StructurePairsOf(b.Header.Structure);
+    std::vector<String> own = SplitOnBlanks(b.Header.Structure);
     std::vector<String>& p = pairs ? *pairs : own;
     if (!pairs) p = own;
     std::vector<String> lines;
@@ -332,7 +332,7 @@ std::vector<String> With(std::vector<String> lines, const String& from, const St
 
 TEST(LogScript, EveryStepOfBothLayoutsLineByLine)
 {
-    std::vector<String> pairs = StructurePairsOf("110 2 91 6 75 10.2");
+    std::vector<String> pairs = SplitOnBlanks("110 2 91 6 75 10.2");
     EXPECT_EQ(Build(TLogLayout::SL, Borehole(), 0, &pairs), SlA4);
     // The diameters are left as the half-widths the strata step read.
     EXPECT_EQ(pairs, (std::vector<String>{"5.5", "2", "4.55", "6", "3.75", "10.2"}));
@@ -409,7 +409,7 @@ TEST(LogScript, AFailingStepNamesItselfAndBuildsNothing)
     for (const Case& c : cases) {
         TBoreholeLog b = Borehole();
         c.spoil(b);
-        std::vector<String> pairs = StructurePairsOf(b.Header.Structure), lines{"left over"};
+        std::vector<String> pairs = SplitOnBlanks(b.Header.Structure), lines{"left over"};
         EXPECT_EQ(BuildLogScript(TLogLayout::SL, b, 0, pairs, lines), c.message);
         EXPECT_TRUE(lines.empty());
     }
