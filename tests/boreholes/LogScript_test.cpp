@@ -2,28 +2,23 @@
 // from the layouts, and the script file's bytes.
 #include "boreholes/LogScript.h"
 
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "boreholes/BoreholeChecks.h"
+#include "boreholes/DptScript.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 
 namespace {
-
-// The structure split on single blanks.
-std::vector<String> SplitPairs(const String& s)
-{
-    std::vector<String> items;
-    size_t start = 0;
-    for (size_t blank; (blank = s.find(' ', start)) != String::npos; start = blank + 1)
-        if (blank > start) items.push_back(s.substr(start, blank - start));
-    if (start < s.size()) items.push_back(s.substr(start));
-    return items;
-}
 
 bool IsNumber(const String& s)
 {
@@ -319,7 +314,7 @@ const std::vector<String> DlA4 = {
 
 std::vector<String> Build(TLogLayout layout, const TBoreholeLog& b, int stretch, std::vector<String>* pairs = nullptr)
 {
-    std::vector<String> own = SplitPairs(b.Header.Structure);
+    std::vector<String> own = SplitOnBlanks(b.Header.Structure);
     std::vector<String>& p = pairs ? *pairs : own;
     if (!pairs) p = own;
     std::vector<String> lines;
@@ -337,7 +332,7 @@ std::vector<String> With(std::vector<String> lines, const String& from, const St
 
 TEST(LogScript, EveryStepOfBothLayoutsLineByLine)
 {
-    std::vector<String> pairs = SplitPairs("110 2 91 6 75 10.2");
+    std::vector<String> pairs = SplitOnBlanks("110 2 91 6 75 10.2");
     EXPECT_EQ(Build(TLogLayout::SL, Borehole(), 0, &pairs), SlA4);
     // The diameters are left as the half-widths the strata step read.
     EXPECT_EQ(pairs, (std::vector<String>{"5.5", "2", "4.55", "6", "3.75", "10.2"}));
@@ -414,7 +409,7 @@ TEST(LogScript, AFailingStepNamesItselfAndBuildsNothing)
     for (const Case& c : cases) {
         TBoreholeLog b = Borehole();
         c.spoil(b);
-        std::vector<String> pairs = SplitPairs(b.Header.Structure), lines{"left over"};
+        std::vector<String> pairs = SplitOnBlanks(b.Header.Structure), lines{"left over"};
         EXPECT_EQ(BuildLogScript(TLogLayout::SL, b, 0, pairs, lines), c.message);
         EXPECT_TRUE(lines.empty());
     }
@@ -431,6 +426,74 @@ TEST(LogScript, TheFileIsInTheSystemCodePageWithCrLfAndLoneCrsInside)
     Thrown t = WhatThrew([&] { SaveScriptFile({"New", "text 🙂"}, file); });
     EXPECT_EQ(t.Class, "EConvertError");
     EXPECT_EQ(ReadFileBytes(file).substr(0, 5), "New\r\n");
+}
+
+// The layers, blocks and text styles a script names, each as "kind name".
+std::set<String> NamesIn(const std::vector<String>& lines)
+{
+    std::set<String> names;
+    for (const String& line : lines) {
+        std::istringstream words(line);
+        std::vector<String> w;
+        for (String x; words >> x;) w.push_back(x);
+        if (w.size() < 3) continue;
+        String command = LowerCase(w[0]);
+        if (command == "layer") {
+            // "Layer S name", "Layer On a,b", "layer off a,b,c"
+            std::istringstream list(w[2]);
+            for (String n; std::getline(list, n, ',');) names.insert("layer " + n);
+        } else if (command == "insert") {
+            names.insert("block " + w[1]);
+        } else if (command == "text" && w[1] == "S") {
+            names.insert("style " + w[2]);
+        }
+    }
+    return names;
+}
+
+// What ezdxf finds in a drawing, in the same form.
+std::set<String> NamesInDrawing(const String& file)
+{
+    TempDir dir;
+    WriteFileBytes(dir.File("read.py"),
+                   "import sys, ezdxf\n"
+                   "doc = ezdxf.readfile(sys.argv[1])\n"
+                   "for l in doc.layers: print('layer', l.dxf.name)\n"
+                   "for b in doc.blocks:\n"
+                   "    if not b.name.startswith('*'): print('block', b.name)\n"
+                   "for s in doc.styles: print('style', s.dxf.name)\n");
+    const String cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + file + "' > " + dir.File("out") + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(dir.File("out"));
+    std::set<String> names;
+    std::istringstream out(ReadFileBytes(dir.File("out")));
+    for (String line; std::getline(out, line);) names.insert(line);
+    return names;
+}
+
+TEST(LogTemplates, EveryLayerBlockAndStyleTheScriptsNameIsInTheirTemplate)
+{
+    TDptHole hole;
+    hole.Scale = "1:100";
+    hole.Groundwater = 2;
+    hole.TestType = "超重型重力触探（N120）";
+    struct Case {
+        std::vector<String> templates;
+        std::vector<String> script;
+    } const cases[] = {
+        {{"SDZHU_A4.dwt", "SDZHU_A3.dwt"}, Build(TLogLayout::SL, Borehole(), 0)},
+        {{"DL5127-2001_A4.dwt", "DL5127-2001_A3.dwt"}, Build(TLogLayout::DL, Borehole(), 0)},
+        {{"DongTan.dwt"}, DptCurveScript(hole, {{1.2, 0.3, 5, 1, 5}}, {"0.3"}, "/", "")},
+    };
+    for (const Case& c : cases) {
+        std::set<String> needed = NamesIn(c.script);
+        ASSERT_FALSE(needed.empty());
+        for (const String& t : c.templates) {
+            SCOPED_TRACE(t);
+            std::set<String> present;
+            for (const String& n : NamesInDrawing(ProgramDir() + "/dwt/" + t)) present.insert(LowerCase(n));
+            for (const String& n : needed) EXPECT_TRUE(present.count(LowerCase(n))) << n;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "boreholes/OldFiles.h"
+
+#include "boreholes/BoreholeChecks.h"
+
+#include <memory>
+
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+double NumberOrZero(const String& s)
+{
+    double v;
+    return TryStrToFloat(Trim(s), v) ? v : 0;
+}
+
+[[noreturn]] void Damaged(TCustomIniFile& Ini, const String& Where, const String& Why)
+{
+    throw EReadError("The file " + Ini.GetFileName() + " is damaged at " + Where + ": " + Why);
+}
+
+// The entry count of a numbered section, bounded by the keys it holds.
+int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
+{
+    int count = Ini.ReadInteger(Section, "Count", 0);
+    if (count <= 0) return 0;
+    TStringList keys;
+    Ini.ReadSection(Section, &keys);
+    if (static_cast<int64_t>(count) * KeysPerEntry > keys.GetCount())
+        Damaged(Ini, "[" + Section + "] Count", "it claims " + std::to_string(count) + " entries but the section holds " +
+                                                    std::to_string(keys.GetCount()) + " keys");
+    return count;
+}
+
+}  // namespace
+
+TBoreholeFile ReadZhuFile(TCustomIniFile& Ini, TDateTime Today, bool (*IsNumberText)(const String&))
+{
+    TBoreholeFile f;
+    TBoreholeHeader& h = f.Header;
+    const String b = "BASIC";
+    h.ZKNumber = Trim(Ini.ReadString(b, "Number", ""));
+    h.Altitude = Ini.ReadFloat(b, "High", 0);
+    h.Location = Ini.ReadString(b, "Position", "");
+    h.Coordinate = Ini.ReadString(b, "Coordinate", "X = ？ , Y = ？");
+    h.Angle = Ini.ReadString(b, "Angle", "");
+    h.Kinds = Ini.ReadInteger(b, "Kinds", 0) != 0 ? "金钢石钻头" : "硬质合金钻头";
+    const String water = Ini.ReadString(b, "Water", "");
+    size_t slash = water.find('/');
+    if (slash != String::npos) {
+        h.Groundwater = water.substr(0, slash);
+        TDateTime d;
+        if (!TryStrToDate(Trim(water.substr(slash + 1)), d))
+            Damaged(Ini, "[BASIC] Water", "'" + water.substr(slash + 1) + "' is not a date");
+        h.ObservationDate = d;
+    } else {
+        h.Groundwater = water;
+        h.ObservationDate = Ini.ReadDate(b, "WaterDate", Today);
+    }
+    h.BeginDate = Ini.ReadDate(b, "StartDate", Today);
+    h.FinishDate = Ini.ReadDate(b, "EndDate", Today);
+    const String rock = Ini.ReadString(b, "Rock", "");
+    h.HaveRock = IsNumberText && IsNumberText(rock);
+    h.Bedrock = h.HaveRock ? NumberOrZero(rock) : 0;
+    h.XXX = Ini.ReadFloat(b, "QFH", 0);
+    h.XX = Ini.ReadFloat(b, "RFH", 0);
+    h.X = Ini.ReadFloat(b, "WFH", 0);
+    h.Structure = Ini.ReadString(b, "ZKJG", "");
+    h.Scale = "1:100";
+    h.PlotNumber = "未指定";
+    const std::vector<String> bottoms = SplitOnBlanks(Ini.ReadString(b, "FCDeep", ""));
+    const std::vector<String> names = SplitOnBlanks(Ini.ReadString(b, "FCDM", ""));
+    for (size_t i = 0; i < bottoms.size(); ++i)
+        f.Strata.push_back({"mlQ4", NumberOrZero(bottoms[i]), names.size() == bottoms.size() ? names[i] : "未知", 0, ""});
+    h.Depth = f.Strata.empty() ? 0 : f.Strata.back().FCdepth;
+    const int runs = CountOf(Ini, "Deep", 1);
+    for (int n = 1; n <= runs; ++n) {
+        const String k = std::to_string(n);
+        f.CoreRuns.push_back({Ini.ReadFloat("Deep", "Deep" + k, 0), Ini.ReadFloat("CQ", "CQ" + k, 0),
+                              Ini.ReadFloat("RQD", "RQD" + k, 0)});
+    }
+    const int tests = CountOf(Ini, "BG", 2);
+    for (int n = 1; n <= tests; ++n) {
+        const String k = std::to_string(n);
+        f.Spt.push_back({Ini.ReadFloat("BG", "Deep" + k, 0), Ini.ReadInteger("BG", "N" + k, 0)});
+    }
+    const int samples = CountOf(Ini, "QY", 1);
+    for (int n = 1; n <= samples; ++n) {
+        const String k = std::to_string(n);
+        f.Samples.push_back({Ini.ReadFloat("QY", "Deep" + k, 0), Ini.ReadString("QY", "Kind" + k, "岩样")});
+    }
+    return f;
+}
+
+TOldDptFile ReadOldDtdFile(TCustomIniFile& Ini, TDateTime Today)
+{
+    TOldDptFile f;
+    TDptHole& h = f.Hole;
+    const String b = "BASIC";
+    h.DTNumber = Trim(Ini.ReadString(b, "Numer", ""));
+    h.Altitude = NumberOrZero(Ini.ReadString(b, "High", "0"));
+    h.Groundwater = NumberOrZero(Ini.ReadString(b, "Water", "0"));
+    h.FcInfo = Ini.ReadString(b, "DZFCDeep", "");
+    h.TestDate = Ini.ReadDate(b, "Date", Today);
+    static const char* const scales[] = {"1:50", "1:100", "1:200"};
+    static const char* const types[] = {"超重型重力触探（N120）", "重型重力触探（N63.5）", "轻型重力触探（N10）"};
+    int scale = Ini.ReadInteger(b, "Scale", 0), kind = Ini.ReadInteger(b, "Kinds", 0);
+    if (scale >= 0 && scale <= 2) f.Scale = scales[scale];
+    if (kind >= 0 && kind <= 2) f.TestType = types[kind];
+    const int n = CountOf(Ini, "Grid", 3);
+    for (int i = 1; i <= n; ++i) {
+        const String k = std::to_string(i);
+        TDptRow r;
+        r.L = Ini.ReadFloat("Grid", "L" + k, 0);
+        r.Depth = Ini.ReadFloat("Grid", "D" + k, 0);
+        r.N = Ini.ReadInteger("Grid", "N" + k, 0);
+        f.Readings.push_back(r);
+    }
+    if (n >= 1) return f;
+    const String packet = Trim(Ini.ReadString("Data", "Data", ""));
+    if (packet.empty()) return f;
+    if (packet[0] != '<')
+        Damaged(Ini, "[Data] Data", "the readings are a binary data packet; only the XML form can be read");
+    TClientDataSet ds(nullptr);
+    try {
+        ds.SetXMLData(Utf8ToGbk(packet));
+    } catch (const Exception& e) {
+        Damaged(Ini, "[Data] Data", e.Message);
+    }
+    TField* l = ds.FindField("L");
+    TField* depth = ds.FindField("Depth");
+    TField* blows = ds.FindField("N");
+    if (!l || !depth || !blows) Damaged(Ini, "[Data] Data", "the data packet lacks the columns L, Depth and N");
+    for (ds.First(); !ds.GetEOF(); ds.Next()) {
+        TDptRow r;
+        r.L = l->GetAsFloat();
+        r.Depth = depth->GetAsFloat();
+        r.N = blows->GetAsInteger();
+        f.Readings.push_back(r);
+    }
+    return f;
+}
