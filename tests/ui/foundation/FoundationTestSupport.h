@@ -17,6 +17,9 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/dxThemeManager.h"
 
+// A system colour as the pixels show it under the scheme in force.
+inline COLORREF Sys(TColor c) { return ColorToRGB(c); }
+
 class ThemedTest : public ::testing::Test {
 protected:
     void SetUp() override

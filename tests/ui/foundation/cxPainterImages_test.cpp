@@ -18,8 +18,6 @@ protected:
     }
 };
 
-COLORREF Sys(TColor c) { return ColorToRGB(c); }
-
 TEST_F(PainterImagesTest, RadioGlyphsAreOnePerKindStateAndFlag)
 {
     TcxRadioButtonImageList* list = GetRadioButtonImageList();
