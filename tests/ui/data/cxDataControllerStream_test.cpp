@@ -7,6 +7,7 @@
 
 namespace {
 
+using cxdctest::ErrorOf;
 using cxdctest::TFixture;
 
 std::string Bytes(TMemoryStream& S)
@@ -27,17 +28,6 @@ void Load(TcxCustomDataController& DC, const std::string& ABytes)
     s.WriteBuffer(ABytes.data(), static_cast<int>(ABytes.size()));
     s.SetPosition(0);
     DC.LoadFromStream(&s);
-}
-
-template <typename F>
-std::string ErrorOf(F AAction)
-{
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "no error";
 }
 
 std::vector<TcxValueTypeClass> Types()
