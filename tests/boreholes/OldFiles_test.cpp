@@ -9,16 +9,13 @@
 #include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
+#include "tests/boreholes/BoreholeTestSupport.h"
 
 using namespace testsupport;
 
 namespace {
 
-bool IsNumber(const String& s)
-{
-    double v;
-    return TryStrToFloat(Trim(s), v);
-}
+using boretest::IsNumber;
 
 const TDateTime Today = EncodeDate(2026, 12, 12);
 
