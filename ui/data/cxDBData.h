@@ -99,6 +99,7 @@ public:
     bool InCanInitEditing = false;
     bool InDataSetEvent = false;
     bool ReadingWalk = false;
+    bool ReloadPending = false;
     // Values the controller assigned during the running insert.
     std::vector<std::pair<TField*, Variant>> AssignedFields;
 

@@ -185,6 +185,10 @@ void TcxDBDataController::LoadStorage()
             if (!current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current) p->CurrentRecord = record;
             ds->Next();
         }
+        // A dataset in the middle of its own post may show no records to a
+        // walk from inside its notification; the load is then done again
+        // once the post is over.
+        p->ReloadPending = GetStorage()->GetRecordCount() == 0 && ds->GetRecordCount() > 0;
         p->RestoreDataSetPosition();
     }
     GetInfo()->ResetRecordList();
@@ -305,8 +309,16 @@ bool TcxDBDataController::GotoDataSetRecord(int ARecordIndex)
         CheckBrowseMode();
         if (!ds->Locate(FKeyFieldNames, key, TLocateOptions())) return false;
     } else {
+        // Records are loaded in the dataset's order: the record's index is
+        // its position, counted from where the dataset says it is.
         CheckBrowseMode();
-        ds->MoveBy(ARecordIndex - p->CurrentRecord);
+        const int recNo = ds->GetRecNo();
+        if (recNo > 0) {
+            ds->MoveBy(ARecordIndex - (recNo - 1));
+        } else {
+            ds->First();
+            ds->MoveBy(ARecordIndex);
+        }
     }
     p->CurrentRecord = ARecordIndex;
     return true;

@@ -155,10 +155,15 @@ void TcxDBDataProvider::RestoreDataSetPosition()
 {
     TDataSet* ds = GetDataSet();
     if (!ds || FSavedBookmark.empty()) return;
+    // Going back is best effort: a record that went away meanwhile, or a
+    // dataset that cannot go back from its end, leaves the cursor on the
+    // first record rather than past the last.
     try {
         if (ds->BookmarkValid(TBookmark(FSavedBookmark.begin(), FSavedBookmark.end()))) ds->SetBookmarkStr(FSavedBookmark);
-    } catch (const EDatabaseError&) {
-        // the record went away meanwhile: the cursor stays where it is
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        if (ds->GetEOF()) ds->First();
     }
 }
 
@@ -266,6 +271,10 @@ void TcxDBDataProvider::Post()
         return;
     }
     GetDataSet()->CheckBrowseMode();
+    if (ReloadPending) {
+        ReloadPending = false;
+        FController->DataChanged(ckTotal, -1, -1);
+    }
 }
 
 void TcxDBDataProvider::Cancel()
@@ -371,12 +380,10 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
             if (ds->Locate(c->GetKeyFieldNames(), *it, TLocateOptions())) ds->Delete();
         return;
     }
-    // Without keys the records are found by position, from the last one up.
-    c->GotoDataSetRecord(AList.back());
-    int at = AList.back();
+    // Without keys the records are found by position, from the last one up,
+    // so that the positions of the ones still to go do not move.
     for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
-        ds->MoveBy(*it - at);
-        at = *it;
+        c->GotoDataSetRecord(*it);
         ds->Delete();
     }
 }

@@ -222,3 +222,99 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 }
 
 }  // namespace
+
+// ---- end to end through the database component --------------------------------------------
+
+#include "tests/dao/DaoFixture.h"
+
+namespace {
+
+class TLayers {
+public:
+    TLayers(TDataSource* ASource, const String& AKeys)
+    {
+        for (const char* name : {"ID", "ZKNumber", "FCName", "FCDepth"}) {
+            Columns.push_back(std::make_unique<TColumn>());
+            DC.AddItem(Columns.back().get());
+            DC.ChangeFieldName(DC.GetItemCount() - 1, name);
+        }
+        DC.SetKeyFieldNames(AKeys);
+        DC.SetDataSource(ASource);
+    }
+    std::vector<std::unique_ptr<TColumn>> Columns;
+    TcxDBDataController DC{nullptr};
+};
+
+class DBDataDao : public daotest::DaoSeededFixture {
+protected:
+    std::string Shell(const std::string& ASql)
+    {
+        std::string out;
+        FILE* p = popen(("sqlite3 '" + path + "' \"" + ASql + "\"").c_str(), "r");
+        if (!p) return "<no shell>";
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+        for (char& c : out)
+            if (c == '\n') c = ' ';
+        return out;
+    }
+};
+
+TEST_F(DBDataDao, PostedValueAndDeletedSelectionReachTheFile)
+{
+    TDaoTable* table = NewTable("Layers", "Layer");
+    table->Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(table);
+    // Positioned by record number: the table's own key locate does not move
+    // its cursor here.
+    TLayers l(&source, String());
+    ASSERT_EQ(l.DC.GetRecordCount(), 4);
+    const int record = 1;   // ID 2
+    l.DC.ChangeFocusedRecordIndex(record);
+    ASSERT_TRUE(l.DC.SetEditValue(2, Variant("粉质黏土"), evsValue));
+    l.DC.Post();
+    EXPECT_EQ(Shell("SELECT FCName FROM Layer WHERE ID=2"), "粉质黏土 ");
+
+    ASSERT_EQ(l.DC.GetRowCount(), 4);
+    l.DC.SetMultiSelect(true);   // selects the focused row too
+    l.DC.ClearSelection();
+    l.DC.ChangeRowSelection(0, true);   // ID 1
+    l.DC.ChangeRowSelection(2, true);   // ID 3
+    l.DC.DeleteSelection();
+    EXPECT_EQ(Shell("SELECT ID FROM Layer ORDER BY ID"), "2 4 ");
+    EXPECT_EQ(l.DC.GetRecordCount(), 2);
+    source.SetDataSet(nullptr);
+}
+
+TEST_F(DBDataDao, BlanksAndNonBlanksThroughTheDataSetFilter)
+{
+    Exec("UPDATE Layer SET FCName = NULL WHERE ID = 1 OR ID = 4");
+    TDaoTable* table = NewTable("Layers", "Layer");
+    table->Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(table);
+    TLayers l(&source, "ID");
+    TcxDBDataFilterCriteria* filter = l.DC.DBFilter();
+    filter->SetAutoDataSetFilter(true);
+    struct TCase {
+        TcxFilterConditionKind Kind;
+        const char* Text;
+        int Rows;
+    };
+    for (const TCase& c : {TCase{ckNull, "(FCName IS NULL)", 2}, TCase{ckNotNull, "(FCName IS NOT NULL)", 2}}) {
+        filter->BeginUpdate();
+        filter->Clear();
+        filter->AddItem(filter->GetRoot(), l.Columns[2].get(), c.Kind, Null(), "");
+        filter->SetActive(true);
+        filter->EndUpdate();
+        EXPECT_EQ(table->GetFilter(), c.Text);
+        EXPECT_EQ(l.DC.GetRowCount(), c.Rows) << c.Text;
+        for (int row = 0; row < l.DC.GetRowCount(); ++row)
+            EXPECT_EQ(VarIsNull(l.DC.GetValue(l.DC.GetRowInfo(row).RecordIndex, 2)), c.Kind == ckNull) << c.Text;
+    }
+    source.SetDataSet(nullptr);
+}
+
+}  // namespace
