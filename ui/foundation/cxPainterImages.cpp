@@ -14,9 +14,6 @@ namespace {
 
 // ---- radio glyph geometry -----------------------------------------------------------------
 
-// The system's radio buttons sit in cells of this size.
-constexpr int RadioCellSize = 13;
-
 struct RadioMetrics {
     int CellWidth = 0, CellHeight = 0;
     TRect Circle{};
@@ -41,7 +38,13 @@ void NewCell(TBitmap& b, int w, int h, TColor fill)
 RadioMetrics MeasureRadioGlyph()
 {
     RadioMetrics m;
-    m.CellWidth = m.CellHeight = RadioCellSize;
+    // The cell of the system's check-box sheet: a quarter of its width, a third of its height.
+    HBITMAP sheet = LoadBitmap(nullptr, OBM_CHECKBOXES);
+    BITMAP info;
+    GetObject(sheet, sizeof(info), &info);
+    DeleteObject(sheet);
+    m.CellWidth = info.bmWidth / 4;
+    m.CellHeight = info.bmHeight / 3;
     TBitmap cell;
     NewCell(cell, m.CellWidth, m.CellHeight, clWhite);
     RECT r{0, 0, m.CellWidth, m.CellHeight};
