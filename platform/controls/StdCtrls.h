@@ -376,6 +376,7 @@ protected:
     virtual void CNDrawItem(TMessage& Message);
     virtual void CNMeasureItem(TMessage& Message);
     int VisibleRows();
+    int TopToShow(int Index);
     void ItemsChanged();
     int HeightOf(int Index);
 

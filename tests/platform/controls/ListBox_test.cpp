@@ -91,4 +91,36 @@ TEST_F(ListBoxTest, VariableHeightsComeFromMeasureItem)
     EXPECT_EQ(list->ItemAtPos(Point(5, 30), true), 2);
 }
 
+// Selecting an item out of view scrolls just far enough to show it whole.
+TEST_F(ListBoxTest, ASelectionOutOfViewScrollsItIntoView)
+{
+    struct Case {
+        bool variable;
+        int count, select, top;
+    };
+    const Case cases[] = {
+        {false, 100000, 99999, 99996},   // four rows of 20
+        {false, 100000, 50, 47},
+        {false, 6, 2, 0},                  // in view already
+        {true, 6, 5, 4},                   // heights 10 + 5i: 35 + 30 of the 80
+        {true, 6, 4, 2},                   // 30 + 25 + 20
+        {true, 6, 3, 0},                   // in view already: 10 + 15 + 20 + 25
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        list->Clear();
+        list->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 10 + 5 * index; };
+        list->SetStyle(c.variable ? lbOwnerDrawVariable : lbOwnerDrawFixed);
+        list->GetItems()->BeginUpdate();
+        for (int i = 0; i < c.count; ++i) list->GetItems()->Add("item " + std::to_string(i));
+        list->GetItems()->EndUpdate();
+        list->SetTopIndex(0);
+        list->SetItemIndex(c.select);
+        EXPECT_EQ(list->GetTopIndex(), c.top);
+        // Going back up shows the item at the top.
+        list->SetItemIndex(c.top > 0 ? c.top - 1 : 0);
+        EXPECT_EQ(list->GetTopIndex(), c.top > 0 ? c.top - 1 : 0);
+    }
+}
+
 }  // namespace
