@@ -293,7 +293,8 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (CanFocus() && !Focused()) SetFocus();
         int i = ItemAtPos(Point(X, Y), true);
         if (i >= 0) {
-            if (MultiSelect && Shift.Contains(ssCtrl)) {
+            // Without extended selection every click toggles its item alone.
+            if (MultiSelect && (Shift.Contains(ssCtrl) || !ExtendedSelect)) {
                 FSelected[i] = !FSelected[i];
                 FItemIndex = i;
                 Invalidate();

@@ -350,6 +350,9 @@ public:
     void SetStyle(TListBoxStyle Value);
     int GetCount() const;
     bool MultiSelect = false;
+    // With MultiSelect: Shift extends and Ctrl toggles (true), or every
+    // click toggles its item (false).
+    bool ExtendedSelect = true;
     bool AutoComplete = true;
     bool Sorted = false;
     bool GetSelected(int Index) const;

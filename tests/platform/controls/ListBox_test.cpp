@@ -123,4 +123,40 @@ TEST_F(ListBoxTest, ASelectionOutOfViewScrollsItIntoView)
     }
 }
 
+// Clicks with and without extended selection: rows 20 high from y 2.
+TEST_F(ListBoxTest, ClicksSelectExtendedOrOneByOne)
+{
+    struct Click {
+        int row;
+        bool shift, ctrl;
+    };
+    struct Case {
+        bool extended;
+        std::vector<Click> clicks;
+        std::vector<bool> selected;
+    };
+    const Case cases[] = {
+        {true, {{0, false, false}, {2, true, false}}, {true, true, true, false}},
+        {true, {{0, false, false}, {2, false, true}}, {true, false, true, false}},
+        {true, {{0, false, false}, {2, false, false}}, {false, false, true, false}},
+        {false, {{0, false, false}, {2, false, false}}, {true, false, true, false}},
+        {false, {{0, false, false}, {2, true, false}, {0, false, false}}, {false, false, true, false}},
+    };
+    list->MultiSelect = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extended);
+        list->ExtendedSelect = c.extended;
+        list->ClearSelection();
+        for (const Click& k : c.clicks) {
+            POINT p{20, 2 + 20 * k.row + 5};
+            ClientToScreen(list->GetHandle(), &p);
+            Input::HoldModifiers(k.shift, k.ctrl, false);
+            Input::Click(TInputButton::Left, p);
+            Input::ReleaseModifiers();
+            ProcessPendingMessages();
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetSelected(i), c.selected[i]) << i;
+    }
+}
+
 }  // namespace
