@@ -14,8 +14,8 @@
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/DptScript.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/support/TestSupport.h"
 #include "tests/boreholes/BoreholeTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 

@@ -8,8 +8,8 @@
 #include "platform/db/FieldDefs.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/support/TestSupport.h"
 #include "tests/boreholes/BoreholeTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 
