@@ -233,7 +233,7 @@ TEST(Canvas, BrushCopyPutsTheBrushWhereTheKeyColourWas)
     };
     const Case cases[] = {
         {"solid brush", bsSolid, TRect{5, 5, 9, 7}, RGB(0, 255, 0), RGB(0, 0, 255)},
-        {"clear brush", bsClear, TRect{5, 5, 9, 7}, kWhite, RGB(0, 0, 255)},
+        {"clear brush", bsClear, TRect{5, 5, 9, 7}, White, RGB(0, 0, 255)},
         {"stretched twice as wide", bsSolid, TRect{5, 5, 13, 7}, RGB(0, 0, 255), RGB(0, 0, 255)},
     };
     for (const Case& c : cases) {
@@ -243,13 +243,13 @@ TEST(Canvas, BrushCopyPutsTheBrushWhereTheKeyColourWas)
         p.c()->BrushCopy(c.Dest, &glyph, TRect{0, 0, 4, 2}, static_cast<TColor>(RGB(255, 0, 0)));
         EXPECT_EQ(p.at(6, 5), c.AtKey) << c.Name;
         EXPECT_EQ(p.at(5, 5), c.Beside) << c.Name;
-        EXPECT_EQ(p.at(5, 7), kWhite) << c.Name << ": nothing below the copy";
+        EXPECT_EQ(p.at(5, 7), White) << c.Name << ": nothing below the copy";
     }
     // A source reaching past the bitmap copies what the bitmap holds, nothing more.
     Paper p;
     p.c()->BrushCopy(TRect{0, 0, 8, 2}, &glyph, TRect{0, 0, 8, 2}, static_cast<TColor>(RGB(255, 0, 0)));
     EXPECT_EQ(p.at(2, 0), RGB(0, 0, 255));
-    EXPECT_EQ(p.at(6, 0), kWhite);
+    EXPECT_EQ(p.at(6, 0), White);
 }
 
 }  // namespace
