@@ -4,6 +4,7 @@
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/cxLookAndFeels.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -17,6 +18,8 @@ TStartSequence& Steps()
         {[] {}, FreeLocalizerLists},
         {StartThemeManager, StopThemeManager},
         {StartGraphicsUtilities, StopGraphicsUtilities},
+        {StartLookAndFeelPainters, StopLookAndFeelPainters},
+        {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
     };
     return steps;

@@ -88,6 +88,9 @@ TPoint TcxCanvas::GetDeviceOrigin()
 
 void TcxCanvas::SetBrushColor(TColor Value)
 {
+    // A system colour is taken at its value now: a brush made before the
+    // system colours changed would otherwise go on painting the old one.
+    if ((Value & clSystemColor) == clSystemColor) Value = static_cast<TColor>(ColorToRGB(Value));
     if (GetBrush()->GetColor() != Value) GetBrush()->SetColor(Value);
 }
 
@@ -111,7 +114,7 @@ void TcxCanvas::FillRect(const TRect& R, TBitmap* Bitmap, bool ExcludeRect)
 void TcxCanvas::FrameRect(const TRect& R, TColor Color, int LineWidth, TcxBorders Borders, bool ExcludeFrame)
 {
     if (RectIsEmpty(R)) return;
-    if (Color != clDefault) GetBrush()->SetColor(Color);
+    if (Color != clDefault) SetBrushColor(Color);
     if (Borders.Contains(bLeft))
         FillRect(MakeRect(R.left, R.top, std::min<int>(R.left + LineWidth, R.right), R.bottom), nullptr, ExcludeFrame);
     if (Borders.Contains(bRight))

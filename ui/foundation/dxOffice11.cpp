@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <memory>
 #include <string>
 
 #include "platform/win/Kernel.h"
@@ -150,6 +151,28 @@ void InitOffice11Palette()
     Office11GroupByBoxColor = MixColors(C(boxA[Scheme - 1]), C(boxB[Scheme - 1]), 50);
 }
 
+std::unique_ptr<TBitmap> ExpandPlus, ExpandMinus;
+
+// Our pictures: a framed square shading from white to the light expand
+// colour, with a dark plus or minus; the corners are the frame's colours so
+// that a painter can blend them with what lies beneath.
+void MakeExpandButtonBitmaps()
+{
+    for (int expanded = 0; expanded <= 1; ++expanded) {
+        auto b = std::make_unique<TBitmap>();
+        b->SetPixelFormat(pf32bit);
+        b->SetSize(11, 11);
+        HDC dc = b->GetCanvas()->GetHandle();
+        FillGradientRect(dc, TRect{1, 1, 10, 10}, clWhite, false, C(RGB(158, 174, 191)));
+        TCanvas* c = b->GetCanvas();
+        c->GetBrush()->SetColor(C(RGB(46, 70, 95)));
+        c->FrameRect(TRect{0, 0, 11, 11});
+        c->FillRect(TRect{3, 5, 8, 6});
+        if (!expanded) c->FillRect(TRect{5, 3, 6, 8});
+        (expanded ? ExpandMinus : ExpandPlus) = std::move(b);
+    }
+}
+
 int RoundHalfEven(double v)
 {
     return static_cast<int>(std::nearbyint(v));
@@ -163,16 +186,26 @@ void BuildOffice11Palette()
     InitOffice11Palette();
     Office11ExpandButtonLightColor = C(RGB(158, 174, 191));
     Office11ExpandButtonDarkColor = C(RGB(46, 70, 95));
+    MakeExpandButtonBitmaps();
 }
 
 void RefreshOffice11Palette()
 {
     InitOffice11Palette();
+    if (References > 0) MakeExpandButtonBitmaps();
 }
 
 void FreeOffice11Palette()
 {
-    if (References > 0) --References;
+    if (References > 0 && --References == 0) {
+        ExpandPlus.reset();
+        ExpandMinus.reset();
+    }
+}
+
+TBitmap* Office11ExpandButtonBitmap(bool AExpanded)
+{
+    return AExpanded ? ExpandMinus.get() : ExpandPlus.get();
 }
 
 int Office11PaletteReferences() { return References; }

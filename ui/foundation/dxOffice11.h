@@ -44,6 +44,10 @@ inline TColor& Office11SeparatorLightColor = Office11HeaderHighlightColor;
 inline TColor& Office11GroupRowTextColor = Office11GridColor2;
 inline TColor& Office11GroupRowSeparatorColor = Office11GridGroupRowColor;
 
+// The expand-button pictures (11 x 11), made with the first reference and
+// freed with the last; nullptr while the palette is not referenced.
+TBitmap* Office11ExpandButtonBitmap(bool AExpanded);
+
 void BuildOffice11Palette();
 void RefreshOffice11Palette();
 void FreeOffice11Palette();

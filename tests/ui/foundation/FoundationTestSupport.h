@@ -14,6 +14,7 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "ui/foundation/Foundation.h"
 #include "ui/foundation/dxThemeManager.h"
 
 class ThemedTest : public ::testing::Test {
@@ -41,6 +42,22 @@ protected:
         StopThemeManager();
         SetThemeProviderState(state);
         StartThemeManager();
+    }
+};
+
+// The same with the foundation's process-wide objects started (painters,
+// palette listener, root look-and-feel).
+class FoundationTest : public ThemedTest {
+protected:
+    void SetUp() override
+    {
+        ThemedTest::SetUp();
+        StartFoundation();
+    }
+    void TearDown() override
+    {
+        StopFoundation();
+        ThemedTest::TearDown();
     }
 };
 
