@@ -6,7 +6,7 @@
 
 namespace {
 
-class TMenuSource : public TComponent, public IcxPopupMenuSource {
+class TRecordingMenuSource : public TComponent, public IcxPopupMenuSource {
 public:
     using TComponent::TComponent;
     std::vector<TPoint> Shown;
@@ -118,7 +118,7 @@ TEST_F(ControlTest, AControlWiderThan32768PixelsReportsTrueMousePositions)
 TEST_F(ControlTest, AKeyboardContextMenuShowsAtTheClientOrigin)
 {
     TcxControl* c = MakeControl();
-    auto* menu = new TMenuSource(Form);
+    auto* menu = new TRecordingMenuSource(Form);
     c->SetPopupMenu(menu);
     struct Case {
         const char* Name;
@@ -389,10 +389,10 @@ TEST_F(DragAndDropTest, DragImagesOnlyWithASize)
 
 namespace {
 
-class TView : public TcxControlChildComponent {
-    LORVANE_CLASS(TView, TcxControlChildComponent)
+class TInitializedView : public TcxControlChildComponent {
+    LORVANE_CLASS(TInitializedView, TcxControlChildComponent)
 public:
-    explicit TView(TComponent* AOwner) : TcxControlChildComponent(AOwner) {}
+    explicit TInitializedView(TComponent* AOwner) : TcxControlChildComponent(AOwner) {}
     bool Initialized = false;
     void Initialize() override { Initialized = true; }
 };
@@ -400,15 +400,15 @@ public:
 TEST_F(ControlTest, ChildComponentsBelongToTheirControl)
 {
     TcxControl* c = MakeControl();
-    auto* owned = TcxControlChildComponent::CreateForControl(ClassOf<TView>(), c);
-    EXPECT_TRUE(static_cast<TView*>(owned)->Initialized);
+    auto* owned = TcxControlChildComponent::CreateForControl(ClassOf<TInitializedView>(), c);
+    EXPECT_TRUE(static_cast<TInitializedView*>(owned)->Initialized);
     EXPECT_EQ(owned->GetControl(), c);
     EXPECT_EQ(owned->GetParentComponent(), c);
     EXPECT_EQ(owned->GetOwner(), Form);
-    std::unique_ptr<TcxControlChildComponent> loose(TcxControlChildComponent::CreateForControl(ClassOf<TView>(), c, false));
+    std::unique_ptr<TcxControlChildComponent> loose(TcxControlChildComponent::CreateForControl(ClassOf<TInitializedView>(), c, false));
     EXPECT_EQ(loose->GetOwner(), nullptr);
 
-    auto* other = new TView(Form);
+    auto* other = new TInitializedView(Form);
     EXPECT_FALSE(other->HasParent());
     other->SetParentComponent(c);
     EXPECT_EQ(other->GetControl(), c);
@@ -425,13 +425,13 @@ TEST_F(ControlTest, ChildComponentsBelongToTheirControl)
         }
     };
     auto* w = new TWatch(Form);
-    auto* v = new TView(Form);
+    auto* v = new TInitializedView(Form);
     v->SetParentComponent(w);
     delete v;
     EXPECT_EQ(w->Removed, std::vector<TcxControlChildComponent*>{v});
 
     // A control that goes first leaves its children without it.
-    auto* survivor = new TView(Form);
+    auto* survivor = new TInitializedView(Form);
     survivor->SetParentComponent(w);
     delete w;
     EXPECT_EQ(survivor->GetControl(), nullptr);
