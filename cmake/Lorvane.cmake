@@ -74,6 +74,11 @@ function(lorvane_tests name)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     UNITY_BUILD ${LORVANE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
+  if(LORVANE_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its test files, so g++ takes each for a header and
+    # warns that a test derives from a fixture of a file-local namespace.
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   lorvane_layer(tests/${rel} DEPS ${name} ${T_LIBS} tests/support)
   lorvane_add_test_suites(${exe} LABEL ${label}
     ENVIRONMENT "LORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LORVANE_PROGRAM_DIR=${LORVANE_BIN_DIR}")
