@@ -1,6 +1,7 @@
 // The main window's registry options: the four switches, the folders of two
 // file dialogs, the precision command and the point grid's column menu.
 #include "app/ProgramDialogs.h"
+#include "app/SetPlot.h"
 #include "app/Settings.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -64,6 +65,19 @@ void TfrmMain::mnuOptionSetUnitClick(TObject*)
     // routine read them later.
     frmSetJD = values;
     SetJD();
+}
+
+void TfrmMain::mnuOptionSetExportClick(TObject*)
+{
+    // OK and Cancel both keep what the user changed.
+    ProgramDialogs().ExportSet(*this);
+}
+
+void TfrmMain::mnuSetPlotClick(TObject*)
+{
+    if (!frmSetPlot) return;
+    frmSetPlot->VarToDcl();
+    ProgramDialogs().SetPlot(*this);
 }
 
 void TfrmMain::BuildColumnMenu()

@@ -22,6 +22,7 @@ int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
 int TProgramDialogs::AddPoint(TfrmMain&) { Unanswered("AddPoint"); }
 int TProgramDialogs::AddCliff(TfrmMain&) { Unanswered("AddCliff"); }
 int TProgramDialogs::ExportSet(TfrmMain&) { Unanswered("ExportSet"); }
+int TProgramDialogs::SetPlot(TfrmMain&) { Unanswered("SetPlot"); }
 int TProgramDialogs::InportData(TfrmMain&) { Unanswered("InportData"); }
 int TProgramDialogs::HandKeyInput(TfrmMain&, THandKeyInput&) { Unanswered("HandKeyInput"); }
 bool TProgramDialogs::ChooseFile(const TFileDialogRequest& Request, String&) { Unanswered(Request.Title.c_str()); }

@@ -52,6 +52,9 @@ public:
     // add-cliff dialog over Main.edtCliffPointH / edtPointCliffH.
     virtual int AddPoint(TfrmMain& Main);
     virtual int AddCliff(TfrmMain& Main);
+    // The plot wizard over Main.frmSetPlot->Values; it closes with mrOk only
+    // after Main.frmSetPlot->butOKClick() answered true.
+    virtual int SetPlot(TfrmMain& Main);
     // The export settings window over Main.frmExportSet.
     virtual int ExportSet(TfrmMain& Main);
     // The survey import window: sets Main.InportDataFileName and

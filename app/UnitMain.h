@@ -132,6 +132,9 @@ public:
     std::unique_ptr<TSetPlotWizard> frmSetPlot;
     void SetJD();
     void mnuOptionSetUnitClick(TObject* Sender);
+    void mnuOptionSetExportClick(TObject* Sender);
+    // Shows the plot wizard with the current settings; its OK copies them back.
+    void mnuSetPlotClick(TObject* Sender);
     void LoadOptions();
     void SaveOptions();
     void ToggleOption(TCommandItem& Item);

@@ -48,7 +48,7 @@ class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
     std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff, OnExportSet,
-        OnInportData;
+        OnInportData, OnSetPlot;
     std::function<int(TfrmMain&, THandKeyInput&)> OnHandKeyInput;
     std::function<bool(const TFileDialogRequest&, String&)> OnChooseFile;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
@@ -72,6 +72,7 @@ public:
     }
     int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
     int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }
+    int SetPlot(TfrmMain& Main) override { return OnSetPlot ? OnSetPlot(Main) : TProgramDialogs::SetPlot(Main); }
     int ExportSet(TfrmMain& Main) override { return OnExportSet ? OnExportSet(Main) : TProgramDialogs::ExportSet(Main); }
     int InportData(TfrmMain& Main) override
     {

@@ -77,6 +77,28 @@ TEST_F(PlotWizard, OkCopiesTheControlsAndABadAttitudeKeepsItOpen)
     }
 }
 
+// The command shows the current settings; Cancel keeps them, OK takes the controls.
+TEST_F(PlotWizard, TheCommandShowsTheSettingsAgain)
+{
+    SetPlotInfo.ScaleYIndex = 6;
+    const TRecSetPlotInfo before = SetPlotInfo;
+    dialogs.OnSetPlot = [](TfrmMain& m) {
+        EXPECT_EQ(m.frmSetPlot->Values.comboxScaleY, 6);
+        m.frmSetPlot->Values.comboxScaleY = 0;
+        return int(mrCancel);
+    };
+    frmMain->mnuSetPlotClick(frmMain);
+    EXPECT_EQ(SetPlotInfo, before);
+    dialogs.OnSetPlot = [](TfrmMain& m) {
+        EXPECT_EQ(m.frmSetPlot->Values.comboxScaleY, 6);
+        m.frmSetPlot->Values.comboxScaleY = 8;
+        return m.frmSetPlot->butOKClick() ? int(mrOk) : int(mrCancel);
+    };
+    frmMain->mnuSetPlotClick(frmMain);
+    EXPECT_EQ(SetPlotInfo.ScaleY, "1:50000");
+    EXPECT_EQ(SetPlotInfo.DipDirection, 178);
+}
+
 // The stream holds exactly one image of the rows, however often it is written.
 TEST_F(PlotWizard, TheCustomTableImageIsReplacedNotAppended)
 {

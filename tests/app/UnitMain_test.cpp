@@ -1,5 +1,6 @@
 // The main window's creation, message boxes, command-state rules and the
 // reset of the working section.
+#include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
 #include "tests/app/AppFixture.h"
 
@@ -159,6 +160,34 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     // Deleting a row marks the section modified.
     main->tableData->Delete();
     EXPECT_TRUE(SectionModified);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window writes the options, empties the point table and lets
+// the database go.
+TEST_F(MainWindow, ClosingLeavesTheProjectClean)
+{
+    TfrmMain* main = CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("甲"));
+    const String database = WorkDir + "/LorvaneData.mdb";
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 0, 100)");
+    main->mnuOptionAutoInsert.Checked = true;
+    TCloseAction action = caHide;
+    main->FormClose(main, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_FALSE(main->DB()->GetConnected());
+    EXPECT_EQ(CustomTableStream, nullptr);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
+    EXPECT_TRUE(reg.ReadBool("OptionAutoInsert"));
+    main->DB()->SetDatabase(database);
+    main->DB()->SetDatabasePassword(ProjectDatabasePassword());
+    main->DB()->Connect();
+    EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
 }
 
 }  // namespace
