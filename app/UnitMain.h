@@ -18,6 +18,7 @@ class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
 class TStringList;
+enum class TLogLayout;
 
 // One menu, navigation or popup item: what the layout shows of it.
 struct TCommandItem {
@@ -204,6 +205,15 @@ public:
     // ==== CAD link =========================================================================
 
     // ==== Boreholes ========================================================================
+    TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
+    TCommandItem mnuHistogramDel, mnuHistogramEdit, mnuHistogramCalc, mnuHistogramPlot;
+    void UpdateBoreholeCommands();
+    void mnuHistogramClearAllClick(TObject* Sender);
+    void mnuHistogramCalcClick(TObject* Sender);
+    void mnuHistogramPlotClick(TObject* Sender);
+    // The log command's body for one layout: checks, the target drawing, the
+    // scale and frame, the script.
+    void PlotLog(TLogLayout Layout);
 
 private:
     void SetDatabases();

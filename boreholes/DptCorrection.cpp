@@ -5,6 +5,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 const std::vector<int>& N120Columns()
@@ -77,6 +78,32 @@ double CorrectionN635(const TDptCorrectionTable& Table, int N, double L)
     if (L > 20 || N > 50) return 0;
     if (L < 2 || N <= 4) return 1;
     return Lookup(Table, N635Columns(), N, L);
+}
+
+std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
+{
+    std::vector<TDptReading> result;
+    if (!Readings.GetActive()) return result;
+    TField* depth = Readings.FieldByName("Depth");
+    TField* n = Readings.FieldByName("N");
+    TField* corrected = Readings.FieldByName("caclN");
+    TBookmark here = Readings.GetBookmark();
+    Readings.DisableControls();
+    auto back = OnExit([&] {
+        // Back to the reading that was current; a walk that ends past the
+        // last record cannot be asked about bookmarks, so the return is tried.
+        if (!here.empty()) {
+            try {
+                Readings.GotoBookmark(here);
+            } catch (const Exception&) {
+            }
+        }
+        Readings.FreeBookmark(here);
+        Readings.EnableControls();
+    });
+    for (Readings.First(); !Readings.GetEOF(); Readings.Next())
+        result.push_back({depth->GetAsFloat(), n->GetAsInteger(), corrected->GetAsFloat()});
+    return result;
 }
 
 std::vector<TDptLayerStatistics> DptLayerStatistics(const std::vector<TDptReading>& Readings,

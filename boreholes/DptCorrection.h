@@ -47,6 +47,11 @@ struct TDptReading {
     double caclN = 0;
 };
 
+// Every reading of a readings dataset (Depth, N, caclN), whatever its hole
+// number: readings entered since the last save have none yet. The dataset's
+// controls are disabled during the walk and its current record is kept.
+std::vector<TDptReading> ReadDptReadings(TDataSet& Readings);
+
 // One row of the result: a layer without readings has only its number and
 // limits; a mean of 0 leaves D and R empty.
 struct TDptLayerStatistics {

@@ -57,7 +57,14 @@ void TLineSeries::RefreshData()
         TBookmark here = ds->GetBookmark();
         ds->DisableControls();
         auto back = OnExit([&] {
-            if (ds->BookmarkValid(here)) ds->GotoBookmark(here);
+            // A walk that ends past the last record cannot be asked about
+            // bookmarks, so the return is tried.
+            if (!here.empty()) {
+            try {
+                ds->GotoBookmark(here);
+            } catch (const Exception&) {
+            }
+        }
             ds->FreeBookmark(here);
             ds->EnableControls();
         });

@@ -160,3 +160,29 @@ TEST(DptStatistics, OneReadingAnEmptyLayerAndAZeroMean)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DptStatistics, EveryReadingIsCountedAndTheCursorStays)
+{
+    TClientDataSet ds(nullptr);
+    ds.GetFieldDefs()->Add("DTNumber", ftString, 50);
+    ds.GetFieldDefs()->Add("Depth", ftFloat);
+    ds.GetFieldDefs()->Add("N", ftInteger);
+    ds.GetFieldDefs()->Add("caclN", ftFloat);
+    ds.CreateDataSet();
+    // The last reading was entered after the save: it has no number yet.
+    ds.AppendRecord({Variant("DT1"), Variant(0.3), Variant(4), Variant(4.0)});
+    ds.AppendRecord({Variant("DT1"), Variant(0.6), Variant(6), Variant(5.5)});
+    ds.AppendRecord({Null(), Variant(0.9), Variant(8), Variant(7.0)});
+    ds.First();
+    ds.Next();
+    std::vector<TDptReading> r = ReadDptReadings(ds);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2].Depth, 0.9);
+    EXPECT_EQ(r[2].caclN, 7.0);
+    EXPECT_EQ(ds.FieldByName("Depth")->GetAsFloat(), 0.6);
+    EXPECT_EQ(DptLayerStatistics(r, {"1"})[0].Count, 3);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The main window's borehole commands: enabling, clearing all boreholes, the
+// borehole list and the borehole-log command with its two layouts.
+#include <cmath>
+#include <memory>
+
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "boreholes/BoreholeChecks.h"
+#include "boreholes/LogScript.h"
+#include "boreholes/UnitHistogramSelectPlotStyle.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The rows of a statement over the project database, walked with Row.
+template <typename F>
+void EachRow(const String& Sql, F Row)
+{
+    std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
+    q->SetDatabase(dbMd->DB);
+    q->SetSQLText(Sql);
+    q->Open();
+    for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
+}
+
+double F(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
+String S(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
+
+bool IsNumber(const String& Text) { return IsNumberText(Text); }
+
+}  // namespace
+
+void TfrmMain::UpdateBoreholeCommands()
+{
+    const bool any = dbMd->dbBasic->GetActive() && !dbMd->dbBasic->IsEmpty();
+    for (TCommandItem* item : {&nbHistogramDel, &nbHistogramEdit, &nbHistogramCalc, &nbHistogramPlotCAD, &mnuHistogramDel,
+                               &mnuHistogramEdit, &mnuHistogramCalc, &mnuHistogramPlot})
+        item->Enabled = any;
+}
+
+void TfrmMain::mnuHistogramClearAllClick(TObject*)
+{
+    if (AskYesNo("警告！\r\r确定要清除当前钻孔的所有相关数据吗？") != IDYES) return;
+    try {
+        // One transaction: a failure part-way leaves every table as it was,
+        // so no detail rows outlive their borehole for a later borehole of
+        // that number to inherit.
+        dbMd->DB->BeginTrans();
+        auto rollback = OnFailure([] { dbMd->DB->RollbackTrans(); });
+        for (const char* sql : {"Delete * from Histogram", "Delete * From dbBedInfo", "Delete * From dbHydrology",
+                                "Delete * From dbRQD", "Delete * From dbSample", "Delete * From dbSPT"}) {
+            dbQuery->Close();
+            dbQuery->ExecSQL(sql);
+        }
+        dbMd->DB->CommitTrans();
+    } catch (const Exception& e) {
+        MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
+    }
+    if (dbMd->dbBasic->GetActive()) dbMd->dbBasic->Refresh();
+    UpdateBoreholeCommands();
+}
+
+void TfrmMain::mnuHistogramCalcClick(TObject*)
+{
+    std::vector<String> lines;
+    try {
+        EachRow("Select ZKNumber, Depth From Histogram",
+                [&](TDaoTable& t) { lines.push_back(S(t, "ZKNumber") + "\t" + FloatToStr(F(t, "Depth"))); });
+        SaveScriptFile(lines, WorkDir + "/钻孔统计.Txt");
+    } catch (const Exception& e) {
+        MsgBox("错误：无法保存钻孔统计文件！\r\r描述：" + e.Message, 'E');
+    }
+}
+
+namespace {
+
+// The current borehole with its detail rows, in the orders the log reads them.
+TBoreholeLog ReadCurrentBorehole()
+{
+    TBoreholeLog log;
+    TDaoTable& b = *dbMd->dbBasic;
+    TBoreholeHeader& h = log.Header;
+    h.ZKNumber = S(b, "ZKNumber");
+    h.Altitude = F(b, "Altitude");
+    h.Depth = F(b, "Depth");
+    h.Scale = S(b, "Scale");
+    h.PlotNumber = S(b, "PlotNumber");
+    h.BeginDate = F(b, "BeginDate");
+    h.FinishDate = F(b, "FinishDate");
+    h.Structure = S(b, "Structure");
+    h.Location = S(b, "Location");
+    h.Coordinate = S(b, "Coordinate");
+    h.Kinds = S(b, "Kinds");
+    h.Angle = S(b, "Angle");
+    h.Groundwater = S(b, "Groundwater");
+    h.ObservationDate = F(b, "ObservationDate");
+    h.HaveRock = b.FieldByName("HaveRock")->GetAsBoolean();
+    h.Bedrock = F(b, "Bedrock");
+    h.XXX = F(b, "XXX");
+    h.XX = F(b, "XX");
+    h.X = F(b, "X");
+    const String where = " where ZKnumber=" + SqlText(h.ZKNumber);
+    EachRow("Select * from dbBedinfo" + where + " Order By FCdepth", [&](TDaoTable& t) {
+        log.Strata.push_back({S(t, "DHinfo"), F(t, "FCdepth"), S(t, "FCName"), F(t, "DepthSpace"), S(t, "Text")});
+    });
+    EachRow("Select * from dbRQD" + where + " Order By Depth", [&](TDaoTable& t) {
+        log.CoreRuns.push_back({F(t, "Depth"), F(t, "DrillCoreLength"), F(t, "RQDLength")});
+    });
+    EachRow("Select * from dbSPT" + where + " Order By Depth",
+            [&](TDaoTable& t) { log.Spt.push_back({F(t, "Depth"), t.FieldByName("N635")->GetAsInteger()}); });
+    EachRow("Select * from dbSample" + where, [&](TDaoTable& t) { log.Samples.push_back({F(t, "Depth"), S(t, "Kinds")}); });
+    EachRow("Select * from dbHydrology" + where, [&](TDaoTable& t) {
+        log.Hydrology.push_back({F(t, "BeginDepth"), F(t, "FinishDepth"), S(t, "K"), S(t, "Kinds")});
+    });
+    log.WorkInfo = {WorkInfo.Text1, WorkInfo.Text2, WorkInfo.Text3, WorkInfo.Text4, WorkInfo.Text5, WorkInfo.Text6};
+    if (RockSoilNames)
+        for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
+    log.AppPath = AppPath;
+    log.WorkDir = WorkDir;
+    log.IsNumberText = IsNumber;
+    return log;
+}
+
+}  // namespace
+
+void TfrmMain::PlotLog(TLogLayout Layout)
+{
+    const bool sl = Layout == TLogLayout::SL;
+    const String failure = sl ? "无法生成正确的SL73.2-95标准柱状图文件脚本，请检查数据的正确！"
+                              : "无法生成正确的DL/T 5127-2001标准柱状图文件脚本，请检查数据的正确！";
+    try {
+        TBoreholeLog log = ReadCurrentBorehole();
+        TBoreholeCheck check = CheckBorehole(log);
+        if (!check.Message.empty()) {
+            MsgBox(check.Message, 'E');
+            return;
+        }
+        const String number = log.Header.ZKNumber;
+        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dwg";
+        if (FileExists(drawing)) {
+            if (AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
+            if (std::remove(drawing.c_str()) != 0) {
+                MsgBox("钻孔:" + number + "\r\r的工程地质柱状图DWG文件正在使用中，无法覆盖!\r\r请关闭后重新绘制", 'E');
+                return;
+            }
+        }
+        LogDepth = check.LogDepth;
+        LogScaleFactor = check.ScaleFactor;
+        LogAltitude = log.Header.Altitude;
+        LogBedrockDepth = log.Header.HaveRock ? log.Header.Bedrock : -1;
+        log.ScaleFactor = check.ScaleFactor;
+        log.LogDepth = check.LogDepth;
+        const double length = log.Header.Depth * LogScaleFactor;
+        int stretch = 0;
+        if (length > (sl ? 322 : 332)) {
+            if (AskYesNo("绘制出的钻孔柱状图将超出 A3 图框，建议更改绘图比例\r\r是/否 要强制程序绘图？") != IDYES) return;
+            stretch = static_cast<int>(std::nearbyint(length));
+        }
+        std::vector<String> pairs = check.Pairs, lines;
+        String message = BuildLogScript(Layout, log, stretch, pairs, lines);
+        if (!message.empty()) {
+            MsgBox(message, 'E');
+            return;
+        }
+        SaveScriptFile(lines, AppPath + "钻孔柱状图脚本文件（Histogram）.scr");
+        String folder = AppPath;
+        if (!sl && folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        MsgBox(String(sl ? "成功生成SL73.2-95标准的柱状图脚本！" : "成功生成DL/T 5127-2001标准的柱状图脚本！") +
+                   "\r\r请在AutoCAD中运行:钻孔柱状图脚本文件（Histogram）.scr\r\r文件所在目录:" + folder,
+               'I');
+    } catch (const Exception&) {
+        MsgBox(failure, 'I');
+    }
+}
+
+void TfrmMain::mnuHistogramPlotClick(TObject*)
+{
+    if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
+        MsgBox("当前没有可供绘图的钻孔数据！", 'I');
+        return;
+    }
+    std::unique_ptr<TfrmHistogramSelectPlotStyle> chooser(new TfrmHistogramSelectPlotStyle(Application));
+    if (chooser->ShowModal() != mrOk) return;
+    switch (chooser->rdoPlotStyle) {
+    case 0: PlotLog(TLogLayout::SL); break;
+    case 1: PlotLog(TLogLayout::DL); break;
+    default:
+        MsgBox("提示：无法绘制此类格式的柱状图！\r\r此格式的柱状图正在开发之中，请留意作者网站上的新版本。", 'I');
+        break;
+    }
+}
