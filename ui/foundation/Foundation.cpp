@@ -1,6 +1,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxLookAndFeels.h"
@@ -19,6 +20,7 @@ TStartSequence& Steps()
         {StartGraphicsUtilities, StopGraphicsUtilities},
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
+        {StartControlUtilities, StopControlUtilities},
     };
     return steps;
 }
