@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/theme/Theme.h"
 #include "platform/win/MessageQueue.h"
@@ -80,13 +81,13 @@ LRESULT PaintProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// The window system with the painters started, without the control layer
-// (whose names the X headers take).
+// The window system with the controls and the painters started.
 class PainterScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetWindowSystem();
+        StartControls();
         unsetenv("LORVANE_THEME");
         StartThemeProvider();
         SetProgramFolder(testsupport::ProgramDir());
@@ -99,6 +100,7 @@ protected:
         StopFoundation();
         SetProgramFolder(String());
         StopThemeProvider();
+        StopControls();
         ResetWindowSystem();
     }
 
