@@ -130,7 +130,7 @@ TcxLookAndFeelPainterClass cxLookAndFeelPainter(TcxLookAndFeelKind AKind)
     return PainterClassOf<TcxUltraFlatLookAndFeelPainter>();
 }
 
-TcxLookAndFeel* RootLookAndFeel() { return Root; }
+TcxLookAndFeel* RootLookAndFeelObject() { return Root; }
 int cxLookAndFeelControllerCount() { return ControllerCount; }
 
 TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner)

@@ -145,7 +145,7 @@ public:
 // The painter family of each kind.
 TcxLookAndFeelPainterClass cxLookAndFeelPainter(TcxLookAndFeelKind AKind);
 // The root; nullptr before start and after the end.
-TcxLookAndFeel* RootLookAndFeel();
+TcxLookAndFeel* RootLookAndFeelObject();
 // How many controllers listen to the root.
 int cxLookAndFeelControllerCount();
 

@@ -19,6 +19,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
+#include "tests/platform/win/X11Screen.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -108,29 +109,7 @@ protected:
 
     // How many pixels of the client area differ between the screen and the
     // headless picture; -1 while the screen cannot be read.
-    int ClientPixelsDiffering(HWND h)
-    {
-        cairo_surface_t* s = GetWindowSurface(h);
-        if (!s) return -1;
-        RECT wr, cr;
-        GetWindowRect(h, &wr);
-        GetClientRect(h, &cr);
-        POINT o{0, 0};
-        ClientToScreen(h, &o);
-        XImage* shot = XGetImage(look, DefaultRootWindow(look), o.x, o.y, static_cast<unsigned>(cr.Width()),
-                                 static_cast<unsigned>(cr.Height()), AllPlanes, ZPixmap);
-        if (!shot) return -1;
-        cairo_surface_flush(s);
-        int differing = 0;
-        for (int y = 0; y < cr.Height(); ++y)
-            for (int x = 0; x < cr.Width(); ++x) {
-                const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                                    (o.y - wr.top + y) * cairo_image_surface_get_stride(s));
-                if ((row[o.x - wr.left + x] & 0xFFFFFF) != (XGetPixel(shot, x, y) & 0xFFFFFF)) ++differing;
-            }
-        XDestroyImage(shot);
-        return differing;
-    }
+    int ClientPixelsDiffering(HWND h) { return x11test::ClientPixelsDiffering(look, h); }
 
     // Paints the client area in bands, so that any misplaced pixel shows.
     void PaintBands()

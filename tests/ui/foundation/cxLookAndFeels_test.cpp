@@ -34,7 +34,7 @@ TEST_F(LookAndFeelTest, ANewLookAndFeelFollowsTheRootAndAssigningTheInheritedVal
     TcxLookAndFeel lf(nullptr);
     EXPECT_EQ(lf.GetKind(), lfUltraFlat);
     EXPECT_FALSE(lf.GetNativeStyle());
-    EXPECT_EQ(lf.GetMasterLookAndFeel(), RootLookAndFeel());
+    EXPECT_EQ(lf.GetMasterLookAndFeel(), RootLookAndFeelObject());
     EXPECT_EQ(PainterOf(lf), ClassOf<TcxUltraFlatLookAndFeelPainter>());
 
     Recorder told(lf);
@@ -118,7 +118,7 @@ TEST_F(LookAndFeelTest, AFreedMasterLeavesItsChildrenFollowingTheRoot)
     EXPECT_EQ(child.GetKind(), lfStandard);
     Recorder told(child);
     master.reset();
-    EXPECT_EQ(child.GetMasterLookAndFeel(), RootLookAndFeel());
+    EXPECT_EQ(child.GetMasterLookAndFeel(), RootLookAndFeelObject());
     EXPECT_EQ(child.GetKind(), lfUltraFlat);
     EXPECT_EQ(told.Masks, std::vector<TcxLookAndFeelValues>{TcxLookAndFeelValues{lfvKind}});
 }
@@ -141,8 +141,8 @@ TEST_F(LookAndFeelTest, TheRootReturnsToItsInitialValuesWithItsLastController)
     told.Masks.clear();
     two.reset();
     EXPECT_EQ(cxLookAndFeelControllerCount(), 0);
-    EXPECT_EQ(RootLookAndFeel()->GetKind(), lfUltraFlat);
-    EXPECT_FALSE(RootLookAndFeel()->GetNativeStyle());
+    EXPECT_EQ(RootLookAndFeelObject()->GetKind(), lfUltraFlat);
+    EXPECT_FALSE(RootLookAndFeelObject()->GetNativeStyle());
     EXPECT_EQ(told.Masks, std::vector<TcxLookAndFeelValues>{TcxLookAndFeelValues({lfvKind, lfvNativeStyle})});
 
     // A controller listens to the root alone.
