@@ -256,9 +256,9 @@ bool TextToDateEx(const String& Text, TDateTime& Date)
     try {
         String text = Trim(Text);
         if (text.empty()) return false;
-        const bool system = UseSystemFormats();
-        if (!system) NormalizeDateText(text);
-        if (!SmartTextToDate(text, Date)) Date = system ? StrToDateTime(text) : TextToDateByLocale(text);
+        // The words are read before the date separators become blanks: where the
+        // separator is a minus sign, "今天-2" would otherwise lose its offset.
+        if (!SmartTextToDate(text, Date)) Date = UseSystemFormats() ? StrToDateTime(text) : TextToDateByLocale(text);
         if (!(Date > -2147483648.0 && Date < 2147483647.0)) return false;
         int year = 0, month = 0, day = 0;
         DecodeDate(Date, year, month, day);

@@ -153,6 +153,7 @@ TEST_F(DateUtilsTest, TextToDateAcceptsWordsAndLocaleDates)
         TDateTime expected;
     } cases[] = {
         {"今天+3", true, Day(2024, 2, 16)},
+        {"今天-2", true, Day(2024, 2, 11)},   // the minus sign is also the date separator
         {"2024-3-5", true, Day(2024, 3, 5)},
         {" 2024 3 5 ", true, Day(2024, 3, 5)},
         {"2024-3-5 6:00", true, Day(2024, 3, 5) + 0.25},
@@ -160,6 +161,8 @@ TEST_F(DateUtilsTest, TextToDateAcceptsWordsAndLocaleDates)
         {"", false, 42},
         {"2024-2-30", false, cxNullDate},
         {"今天+3000000", false, Day(2024, 2, 13) + 3000000},   // beyond the year 9999
+        {"今天-800000", false, Day(2024, 2, 13) - 800000},     // before the year 1
+        {"今天-700000", true, Day(2024, 2, 13) - 700000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
