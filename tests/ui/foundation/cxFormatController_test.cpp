@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageQueue.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 
 namespace {
