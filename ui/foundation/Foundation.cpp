@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxLookAndFeels.h"
@@ -21,6 +22,9 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        // The format controller is made on first use; its hidden window goes
+        // before the window system does.
+        {[] {}, FreeFormatController},
     };
     return steps;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Locale queries by item number over the process locale (FormatSettings), for
+// code that asks for a locale value by its item.
+
+#include "platform/rtl/System.h"
+
+using LCID = unsigned;
+using LCTYPE = unsigned;
+
+constexpr LCTYPE LOCALE_SDATE = 0x001D;            // the date separator
+constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;       // the short date format
+constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;  // "0" Monday .. "6" Sunday
+
+// The one locale the program runs under.
+LCID GetThreadLocale();
+// The locale's value of LocaleType; Default for an item this locale does not
+// answer.
+String GetLocaleStr(LCID Locale, LCTYPE LocaleType, const String& Default);
