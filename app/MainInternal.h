@@ -17,3 +17,20 @@ struct TCursorScope {
     TCursorScope(const TCursorScope&) = delete;
     TCursorScope& operator=(const TCursorScope&) = delete;
 };
+
+#include "platform/rtl/SysUtils.h"
+
+// Numbers in SQL texts and scripts use '.' as the decimal separator
+// whatever the locale says.
+inline String WithDecimalPoint(String Text)
+{
+    const char sep = FormatSettings().DecimalSeparator;
+    if (sep != '.')
+        for (char& c : Text)
+            if (c == sep) c = '.';
+    return Text;
+}
+// The shortest decimal form.
+inline String DecimalText(double Value) { return WithDecimalPoint(FloatToStr(Value)); }
+// A fixed pattern ("0.00").
+inline String DecimalText(const String& Pattern, double Value) { return WithDecimalPoint(FormatFloat(Pattern, Value)); }

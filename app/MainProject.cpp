@@ -2,7 +2,13 @@
 #include <filesystem>
 
 #include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/SetPlot.h"
 #include "app/Shared.h"
+#include "app/dbMd.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Streams.h"
 #include "app/UnitMain.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -47,4 +53,75 @@ String LastFolderName(const String& Path)
     const String path = ExcludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(Path));
     const size_t slash = path.rfind('/');
     return slash == String::npos ? String() : path.substr(slash + 1);
+}
+
+void TfrmMain::mnuChangeDirClick(TObject*)
+{
+    if (!OpenProject()) return;
+    for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
+                               &mnuViewDongtan, &mnuWorkInfo, &nbWorkViewHistogram, &nbWorkViewDongtan,
+                               &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo, &nbSectionManage})
+        item->Enabled = true;
+}
+
+void TfrmMain::OpenTables(const String& Folder)
+{
+    DB()->Disconnect();
+    DB()->SetDatabase(Folder + "/LorvaneData.mdb");
+    DB()->SetDatabasePassword(ProjectDatabasePassword());
+    DB()->Connect();
+    tableData->Open();
+    tableAutoInsert->Open();
+}
+
+bool TfrmMain::OpenProject()
+{
+    String folder;
+    if (ProgramDialogs().SelectWork(folder) != mrOk) return false;
+    // The chosen project replaces the working section: it is saved first
+    // when the user wants, and Cancel keeps the open project as it is.
+    if (PointCount() > 0 && !AskSaveBeforeGoingOn()) return false;
+    if (!PrepareWorkFolder(folder)) return false;
+    const String previous = mnuChangeDir.Tag == 1 ? WorkDir : String();
+    try {
+        OpenTables(folder);
+        CadLinked = false;
+        frmSetJD = ReadSetJDValues();
+        CustomTableStream = std::make_unique<TMemoryStream>();
+        frmSetPlot = std::make_unique<TSetPlotWizard>(this, DB());
+        SetJD();
+        ResetSection();
+        LoadOptions();
+        UpdateCommandState();
+        BuildColumnMenu();
+        mnuAutoGet.Enabled = mnuHandGet.Enabled = false;
+        SectionModified = false;
+    } catch (const Exception&) {
+        MsgBox("缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！", 'E');
+        if (previous.empty()) {
+            if (Application) Application->Terminate();
+            return false;
+        }
+        // The project that was open stays open.
+        try {
+            OpenTables(previous);
+            ResetSection();
+        } catch (const Exception&) {
+            if (Application) Application->Terminate();
+        }
+        return false;
+    }
+    WorkDir = folder;
+    StatusText[1] = "当前工程项目：" + LastFolderName(WorkDir);
+    mnuChangeDir.Tag = 1;
+    SetCaption(AppTitle + " - " + LastFolderName(WorkDir));
+    if (Application) Application->Title = GetCaption();
+    UpdateCommandState();
+    mnuViewSectionClick(this);
+    return true;
+}
+
+void TfrmMain::mnuViewSectionClick(TObject*)
+{
+    ActiveView = 0;
 }

@@ -18,6 +18,9 @@ TProgramDialogs* Current = &NoDialogs;
 int TProgramDialogs::SelectWork(String&) { Unanswered("SelectWork"); }
 int TProgramDialogs::InputSectionName(TfrmMain&) { Unanswered("InputSectionName"); }
 int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
+int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
+int TProgramDialogs::AddPoint(TfrmMain&) { Unanswered("AddPoint"); }
+int TProgramDialogs::AddCliff(TfrmMain&) { Unanswered("AddCliff"); }
 
 TProgramDialogs& ProgramDialogs()
 {

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+struct TSetJDValues;
 class TfrmMain;
 
 LORVANE_DECLARE_EXCEPTION(EDialogUnanswered, Exception)
@@ -33,6 +34,13 @@ public:
     // The section manager: the user opens or deletes stored sections through
     // Main.ManagerOpen and Main.ManagerDelete; mrOk after an opening.
     virtual int ManageSection(TfrmMain& Main);
+    // The precision window over Values (read from the registry): mrOk with
+    // the values the user confirmed, or mrCancel.
+    virtual int SetJD(TfrmMain& Main, TSetJDValues& Values);
+    // The add-point dialog over Main.edtPointDist / edtPointH, and the
+    // add-cliff dialog over Main.edtCliffPointH / edtPointCliffH.
+    virtual int AddPoint(TfrmMain& Main);
+    virtual int AddCliff(TfrmMain& Main);
 
     // The progress window: shown, repainted after a change, closed.
     virtual void ProgressShow(const TProgressState& State) { (void)State; }

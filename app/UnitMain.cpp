@@ -3,11 +3,13 @@
 #include "app/UnitMain.h"
 
 #include "app/MainInternal.h"
+#include "app/SetPlot.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/IniFiles.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -50,11 +52,21 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     dbQuery = NewMainTable(this, "dbQuery", "");
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+    OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    tableData->AfterOpen = [this](TDataSet*) { ApplyDisplayFormats(); };
+    for (int i = 0; i < PointGridColumnCount; ++i) ColumnVisible[i] = PointGridColumns[i].Visible;
 }
 
 TfrmMain::~TfrmMain()
 {
+    frmSetPlot.reset();
     if (frmMain == this) frmMain = nullptr;
+}
+
+TDaoDatabase* TfrmMain::DB() const
+{
+    return dbMd->DB;
 }
 
 void TfrmMain::SetDatabases()
@@ -101,6 +113,32 @@ TStringList* TfrmMain::LoadRockSoilNames()
         // windows still work, with fewer names to pick from.
     }
     return names;
+}
+
+void TfrmMain::FormCloseQuery(TObject*, bool& CanClose)
+{
+    CanClose = true;
+    if (!SectionModified || PointCount() == 0) return;
+    CanClose = AskSaveBeforeGoingOn();
+}
+
+void TfrmMain::FormClose(TObject*, TCloseAction& Action)
+{
+    SaveOptions();
+    if (mnuChangeDir.Tag == 1) {
+        try {
+            tableData->Close();
+            dbMd->DB->BeginTrans();
+            dbQuery->ExecSQL("DELETE  * FROM GetPoint");
+            dbMd->DB->CommitTrans();
+            dbMd->DB->Disconnect();
+            frmSetPlot.reset();
+            CustomTableStream.reset();
+        } catch (const Exception&) {
+            // The program ends either way; the next opening empties the table.
+        }
+    }
+    Action = caFree;
 }
 
 void TfrmMain::mnuSectionExitClick(TObject*)

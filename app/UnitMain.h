@@ -5,11 +5,16 @@
 // state under their names (labels, status texts, each command's enabled
 // state), which the window's layout reads and the handlers write.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "app/Settings.h"
 #include "platform/controls/Forms.h"
 
+class TDaoDatabase;
 class TDaoTable;
+class TSetPlotWizard;
 class TDataSet;
 class TStringList;
 
@@ -21,6 +26,14 @@ struct TCommandItem {
     int Tag = 0;
 };
 
+// One item of the column menu: ticked while its grid column shows.
+struct TColumnMenuItem {
+    String Caption;
+    String Name;
+    int Tag = 0;
+    bool Checked = false;
+};
+
 class TfrmMain : public TForm {
 public:
     explicit TfrmMain(TComponent* AOwner);
@@ -28,6 +41,8 @@ public:
 
     // ==== Window life cycle, message boxes, command state ==================================
     void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
     void mnuSectionExitClick(TObject* Sender);
     // A box captioned with the application's title. Kind '?' Yes/No/Cancel,
     // 'E' OK with a warning, 'I' OK with information, 'Q' Yes/No with No as
@@ -83,6 +98,47 @@ public:
     bool PrepareWorkFolder(const String& Folder);
     // Switches to the section view.
     void mnuViewSectionClick(TObject* Sender);
+    // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
+    int ActiveView = 0;
+    TDaoDatabase* DB() const;
+
+    // ==== Section store ====================================================================
+    void mnuSaveClick(TObject* Sender);
+    void mnuSaveAsClick(TObject* Sender);
+    void mnuNewClick(TObject* Sender);
+    void mnuManageSectionClick(TObject* Sender);
+    bool WriteSection(bool isNew, const String& Number, const String& Name);
+    void LoadSection(int Id);
+    // When the section is modified, asks whether to save it; answers whether
+    // the caller may replace it (No, or Yes with a save that succeeded).
+    bool AskSaveBeforeGoingOn();
+    // The section-name dialog: its texts keep their last values; OK is
+    // enabled by the number's changes.
+    String edtSectionName = "工程地质剖面图", edtSectionNumber;
+    bool InputSectionNameOKEnabled = true;
+    void edtSectionNumberChange();
+    // The section manager, over tableSection while it shows.
+    bool butManagerDeleteEnabled = false, butManagerOpenEnabled = false;
+    void ManagerOpen(int Id);
+    void ManagerDelete(int Id);
+
+    // ==== Settings =========================================================================
+    TSetJDValues frmSetJD;                     // the precision values last confirmed or read
+    TSetplotLayerValues frmSetplotLayer;
+    TExportSetValues frmExportSet;
+    std::unique_ptr<TSetPlotWizard> frmSetPlot;
+    void SetJD();
+    void mnuOptionSetUnitClick(TObject* Sender);
+    void LoadOptions();
+    void SaveOptions();
+    void ToggleOption(TCommandItem& Item);
+    void BuildColumnMenu();
+    void ToggleGridColumn(TColumnMenuItem& Item);
+    bool ColumnVisible[PointGridColumnCount] = {};
+    std::vector<TColumnMenuItem> mnuListItems;
+    // The two save dialogs: the folder each starts in, and the file last chosen ("" while unused).
+    String SaveDialogSectionInitialDir, SaveDialogSectionFileName;
+    String SaveDialogTxtInitialDir, SaveDialogTxtFileName;
 
     // ==== Working point table ==============================================================
     void tableDataNewRecord(TDataSet* DataSet);
@@ -93,12 +149,48 @@ public:
     // The number of rows of GetPoint (0 while it is closed).
     int PointCount();
 
+    // ==== Point-table processing =============================================================
+    void SortData();
+    // Inserts half-interval points between equal neighbours; false (after
+    // saying why) when it could not.
+    bool InterpolateContourPoints();
+    void CalcMissingElevations();
+    // The statements that fill the zero elevations, in the order they run.
+    std::vector<String> MissingElevationStatements();
+    bool ClassifyPointsByLayer();
+    void mnuDataSortClick(TObject* Sender);
+    void mnuSectionAutoInsertClick(TObject* Sender);
+    void mnuPupAutoInsertClick(TObject* Sender);
+    void mnuAutoCalcHClick(TObject* Sender);
+
+    // ==== Point-table edit commands ========================================================
+    // The add-point and add-cliff dialogs' values.
+    double edtPointDist = 0, edtPointH = 0;
+    double edtCliffPointH = 0, edtPointCliffH = 0;
+    void mnuAddPointClick(TObject* Sender);
+    void mnuAddCliffClick(TObject* Sender);
+    void mnuAutoFilterClick(TObject* Sender);
+    void mnuDeleteSelectClick(TObject* Sender);
+    void mnuDeleteZeroHPointClick(TObject* Sender);
+    void mnuDataClearClick(TObject* Sender);
+
     // ==== CAD link =========================================================================
 
     // ==== Boreholes ========================================================================
 
 private:
     void SetDatabases();
+    void OpenTables(const String& Folder);
+    void ApplyDisplayFormats();
+    int FindSectionNumber(const String& Number, bool& Proceed);
+    bool SaveUnder(const String& Number, const String& Name, bool LookUpNumber);
+    void ManagerButtonsUpdate();
+    void RollbackQuietly();
+    // Opens GetPoint (again) in this order; a failure leaves it closed.
+    void ReopenPointsBy(const String& Order);
+    void CancelPointEdit();
+    // Appends one row to GetPoint in a transaction of its own; Fill sets its columns.
+    void AppendPoint(const std::function<void(TDataSet*)>& Fill);
 };
 
 extern TfrmMain* frmMain;

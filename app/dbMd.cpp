@@ -74,7 +74,7 @@ void TdbMd::dbBasicBeforeDelete(TDataSet* DataSet)
 
 void TdbMd::dbBasicAfterDelete(TDataSet*)
 {
-    auto rollback = OnFailure([this] {
+    auto rollback = ::OnFailure([this] {
         if (FCascadeOpen) {
             FCascadeOpen = false;
             DB->RollbackTrans();

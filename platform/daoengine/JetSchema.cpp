@@ -122,6 +122,32 @@ Schema ParseSchema(const std::string& text)
             }
             if (x.fields.empty()) fail("index wants fields");
             s.tables.back().indexes.push_back(x);
+        } else if (w[0] == "row") {
+            if (s.tables.empty()) fail("row outside a table");
+            const TableDef& t = s.tables.back();
+            std::string names, values;
+            for (size_t k = 1; k < w.size(); ++k) {
+                const size_t eq = w[k].find('=');
+                if (eq == std::string::npos) fail("row wants field=value");
+                const std::string name = w[k].substr(0, eq), value = w[k].substr(eq + 1);
+                const FieldDef* f = nullptr;
+                for (const FieldDef& d : t.fields)
+                    if (d.name == name) f = &d;
+                if (!f) fail("row names no field " + name);
+                std::string literal = value;
+                if (f->type == dbText || f->type == dbMemo) {
+                    literal = "\"";
+                    for (char c : value) literal += c == '"' ? std::string("\"\"") : std::string(1, c);
+                    literal += "\"";
+                } else if (f->type == dbBoolean) {
+                    if (value != "Yes" && value != "No") fail("a Yes/No value is Yes or No");
+                    literal = value == "Yes" ? "True" : "False";
+                }
+                names += (names.empty() ? "[" : ", [") + name + "]";
+                values += (values.empty() ? "" : ", ") + literal;
+            }
+            if (names.empty()) fail("row wants values");
+            s.inserts.push_back("INSERT INTO [" + t.name + "] (" + names + ") VALUES (" + values + ")");
         } else {
             fail("unknown item " + w[0]);
         }
@@ -136,6 +162,7 @@ void WriteDatabase(const Schema& schema, const std::string& path)
     std::shared_ptr<Database> db = Database::Create(path, schema.password, &log);
     db->BeginTrans();
     for (const auto& t : schema.tables) db->CreateTable(t);
+    for (const auto& sql : schema.inserts) db->Execute(sql, 0);
     db->CommitTrans();
     db->Close();
     // The template is copied as one file: it keeps no write-ahead log beside it.

@@ -8,6 +8,7 @@
 //     field <name> <type> [size] [required] [zero-length=no] [autonumber]
 //           [default=<text>] [format=<text>] [caption=<text>]
 //     index <name> [primary] [unique] <field>[-] ...   ("-" after a field: descending)
+//     row <field>=<value> ...          one row the table starts with (Yes/No as Yes or No)
 //
 // Values with blanks are written in double quotes, a quote doubled inside.
 // "#" starts a comment.
@@ -22,6 +23,7 @@ namespace jet {
 struct Schema {
     std::string password;
     std::vector<TableDef> tables;
+    std::vector<std::string> inserts;   // the rows of "row" lines, as statements
 };
 
 // Raises std::runtime_error naming the line when the text is not a schema.

@@ -46,7 +46,8 @@ inline void PrintTo(const SeenBox& b, std::ostream* os)
 class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
-    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection;
+    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff;
+    std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
     int SelectWork(String& Folder) override
@@ -61,6 +62,12 @@ public:
     {
         return OnManageSection ? OnManageSection(Main) : TProgramDialogs::ManageSection(Main);
     }
+    int SetJD(TfrmMain& Main, TSetJDValues& Values) override
+    {
+        return OnSetJD ? OnSetJD(Main, Values) : TProgramDialogs::SetJD(Main, Values);
+    }
+    int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
+    int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }
     void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
     void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
 };
@@ -131,6 +138,20 @@ protected:
         dbMd->DB->Connect();
         frmMain->tableData->Open();
         WorkDir = folder;
+    }
+
+    // Opens a project of that name through the project command, the chooser
+    // answering with its folder; answers whether it opened.
+    bool OpenProjectNamed(const String& Name)
+    {
+        const String folder = program + "Data/" + Name;
+        ForceDirectories(folder);
+        dialogs.OnSelectWork = [folder](String& Folder) {
+            Folder = folder;
+            return int(mrOk);
+        };
+        frmMain->mnuChangeDirClick(frmMain);
+        return frmMain->mnuChangeDir.Tag == 1 && WorkDir == folder;
     }
 
     void Exec(const String& Sql) { frmMain->dbQuery->ExecSQL(Sql); }

@@ -1,4 +1,5 @@
 // Project folders: preparing one, the last folder name, deleting a tree.
+#include "platform/classes/Streams.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -59,6 +60,105 @@ TEST_F(Project, AFailedTemplateCopyIsReported)
     EXPECT_EQ(boxes[0].Flags, 0x10u);
     EXPECT_EQ(boxes[0].Text.rfind("错误：初始化工程目录失败！\r\r描述：", 0), 0u) << boxes[0].Text;
     EXPECT_FALSE(FileExists(folder + "/LorvaneData.mdb"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Project, OpeningAProjectEnablesItsCommands)
+{
+    TfrmMain* main = CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("工程甲"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(main->mnuChangeDir.Tag, 1);
+    EXPECT_EQ(main->StatusText[1], "当前工程项目：工程甲");
+    EXPECT_EQ(main->GetCaption(), "洛凡[Lorvane]  - 2011 - 工程甲");
+    EXPECT_EQ(Application->Title, main->GetCaption());
+    EXPECT_TRUE(main->tableData->GetActive());
+    EXPECT_TRUE(main->tableAutoInsert->GetActive());
+    for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
+                               &main->mnuViewSection, &main->nbSectionLinkCAD, &main->nbSectionManage})
+        EXPECT_TRUE(item->Enabled);
+    EXPECT_FALSE(main->mnuAutoGet.Enabled);
+    EXPECT_FALSE(SectionModified);
+    ASSERT_NE(CustomTableStream, nullptr);
+    EXPECT_GT(CustomTableStream->GetSize(), 0);
+    EXPECT_EQ(SetPlotInfo.ScaleX, "1:500");
+    EXPECT_EQ(SetPlotInfo.DimTextSpaceL, 50);
+    EXPECT_EQ(main->mnuListItems.size(), 12u);
+    // A second project in the same run.
+    ASSERT_TRUE(OpenProjectNamed("工程乙"));
+    EXPECT_EQ(main->mnuListItems.size(), 12u);
+    EXPECT_EQ(main->DB()->GetDatabase(), program + "Data/工程乙/LorvaneData.mdb");
+}
+
+TEST_F(Project, ACancelledChooserKeepsTheOpenProject)
+{
+    TfrmMain* main = CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("工程甲"));
+    dialogs.OnSelectWork = [](String&) { return int(mrCancel); };
+    main->mnuChangeDirClick(main);
+    EXPECT_EQ(WorkDir, program + "Data/工程甲");
+    EXPECT_TRUE(main->DB()->GetConnected());
+    EXPECT_TRUE(main->tableData->GetActive());
+}
+
+// A modified section is saved, kept or given up when the user chooses it;
+// Cancel keeps the open project.
+TEST_F(Project, OpeningAnotherProjectAsksAboutTheModifiedSection)
+{
+    TfrmMain* main = CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("工程甲"));
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 0, 100)");
+    main->tableData->Refresh();
+    SectionModified = true;
+    answers = {IDCANCEL};
+    EXPECT_FALSE(OpenProjectNamed("工程乙"));
+    EXPECT_EQ(WorkDir, program + "Data/工程甲");
+    EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"1"});
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "警告！当前的剖面数据已被修改\r\r要保存文件吗？", 0x23}}));
+    answers = {IDNO};
+    EXPECT_TRUE(OpenProjectNamed("工程乙"));
+}
+
+TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
+{
+    TfrmMain* main = CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("工程甲"));
+    const String other = program + "Data/工程乙";
+    ForceDirectories(other);
+    CopyFile(program + "data.mdb", other + "/LorvaneData.mdb", false);
+    std::unique_ptr<TComponent> owner(new TComponent(nullptr));
+    auto* holder = new TDaoDatabase(owner.get());
+    holder->Loaded();
+    holder->SetExclusive(true);
+    holder->SetDatabase(other + "/LorvaneData.mdb");
+    holder->SetDatabasePassword(ProjectDatabasePassword());
+    holder->Connect();
+    boxes.clear();
+    EXPECT_FALSE(OpenProjectNamed("工程乙"));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
+                                            "缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！",
+                                            0x30}}));
+    EXPECT_EQ(WorkDir, program + "Data/工程甲");
+    EXPECT_EQ(main->DB()->GetDatabase(), program + "Data/工程甲/LorvaneData.mdb");
+    EXPECT_TRUE(main->tableData->GetActive());
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_EQ(main->StatusText[1], "当前工程项目：工程甲");
+}
+
+// The first opening that fails has no project to go back to: the program ends.
+TEST_F(Project, AFailedFirstOpeningEndsTheProgram)
+{
+    CreateMain();
+    const String folder = program + "Data/坏";
+    ForceDirectories(folder);
+    testsupport::WriteFileBytes(folder + "/LorvaneData.mdb", "not a database");
+    EXPECT_FALSE(OpenProjectNamed("坏"));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_EQ(WorkDir, "");
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+// The point-table edit commands: a point of known chainage and elevation, a
+// cliff after the current point, the same-point filter and the deletions.
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+
+namespace {
+
+// Fills the columns every hand-added point shares.
+void SetAddedPoint(TDataSet* T, int Id, const char* Type, double H, const String& Angle, double SectionAngle,
+                   double Dist, double Space)
+{
+    T->FieldByName("ID")->SetAsInteger(Id);
+    for (const char* empty : {"Handle", "CurrentSection", "Layer", "ObjectType"}) T->FieldByName(empty)->SetAsString("");
+    T->FieldByName("PointType")->SetAsString(Type);
+    T->FieldByName("X")->SetAsFloat(0);
+    T->FieldByName("Y")->SetAsFloat(0);
+    T->FieldByName("H")->SetAsFloat(H);
+    T->FieldByName("Angle")->SetAsString(Angle);
+    T->FieldByName("SectionAngle")->SetAsFloat(SectionAngle);
+    T->FieldByName("Dist")->SetAsFloat(Dist);
+    T->FieldByName("Space")->SetAsFloat(Space);
+}
+
+}  // namespace
+
+void TfrmMain::CancelPointEdit()
+{
+    try {
+        if (tableData->GetState() == dsInsert || tableData->GetState() == dsEdit) tableData->Cancel();
+    } catch (const Exception&) {
+    }
+}
+
+void TfrmMain::AppendPoint(const std::function<void(TDataSet*)>& Fill)
+{
+    DB()->BeginTrans();
+    auto undo = ::OnFailure([this] {
+        CancelPointEdit();
+        RollbackQuietly();
+    });
+    tableData->Append();
+    Fill(tableData);
+    tableData->Post();
+    DB()->CommitTrans();
+}
+
+void TfrmMain::mnuAddPointClick(TObject*)
+{
+    if (PointCount() > 0) {
+        edtPointDist = tableData->FieldByName("Dist")->GetAsFloat();
+        edtPointH = tableData->FieldByName("H")->GetAsFloat();
+    }
+    if (ProgramDialogs().AddPoint(*this) != mrOk) return;
+    try {
+        auto close = ::OnExit([this] {
+            try {
+                dbQuery->Close();
+            } catch (const Exception&) {
+            }
+        });
+        dbQuery->Close();
+        dbQuery->SetSQLText("Select Max(ID) From GetPoint");
+        dbQuery->Open();
+        const int maxId = dbQuery->GetFields()->Fields(0)->GetAsInteger();
+        const double d = edtPointDist;
+        if (d < 0) {
+            MsgBox("输入点的平距不能小于零！", 'I');
+            return;
+        }
+        double prevAngle = 0, prevDist = 0;
+        String prevBearing;
+        dbQuery->Close();
+        dbQuery->SetSQLText("SELECT SectionAngle,Angle,Dist From GetPoint WHERE Dist<" + DecimalText("0.00", d) +
+                            " ORDER BY Dist");
+        dbQuery->Open();
+        if (!dbQuery->GetEOF()) {
+            dbQuery->Last();
+            prevAngle = dbQuery->FieldByName("SectionAngle")->GetAsFloat();
+            prevBearing = dbQuery->FieldByName("Angle")->GetAsString();
+            prevDist = dbQuery->FieldByName("Dist")->GetAsFloat();
+        }
+        dbQuery->Close();
+        AppendPoint([&](TDataSet* T) {
+            SetAddedPoint(T, maxId + 1, "数据输入点", edtPointH, prevBearing, prevAngle, d, d - prevDist);
+        });
+        SectionModified = true;
+        UpdateCommandState();
+    } catch (const Exception& E) {
+        MsgBox("错误：无法根据平距高程手动输入点！\r\r描述：" + E.Message, 'E');
+    }
+}
+
+void TfrmMain::mnuAddCliffClick(TObject*)
+{
+    if (PointCount() == 0) return;
+    if (tableData->FieldByName("PointType")->GetAsString() == "陡崖或陡坎") {
+        MsgBox("当前点已经是陡崖或陡坎，不允许再次添加！", 'I');
+        return;
+    }
+    try {
+        dbQuery->Close();
+        dbQuery->SetSQLText("Select Max(ID),Max(Dist) From GetPoint");
+        dbQuery->Open();
+        const int maxId = dbQuery->GetFields()->Fields(0)->GetAsInteger();
+        const double maxDist = dbQuery->GetFields()->Fields(1)->GetAsFloat();
+        dbQuery->Close();
+        const double dist = tableData->FieldByName("Dist")->GetAsFloat();
+        if (!(maxDist > dist)) {
+            MsgBox("不允许在剖面的终点位置添加陡崖或陡坎！", 'I');
+            return;
+        }
+        const String bearing = tableData->FieldByName("Angle")->GetAsString();
+        const double angle = tableData->FieldByName("SectionAngle")->GetAsFloat();
+        edtCliffPointH = tableData->FieldByName("H")->GetAsFloat();
+        tableData->Next();
+        if (tableData->GetEOF()) return;
+        edtPointCliffH = tableData->FieldByName("H")->GetAsFloat();
+        if (ProgramDialogs().AddCliff(*this) == mrOk) {
+            AppendPoint([&](TDataSet* T) {
+                SetAddedPoint(T, maxId + 1, "陡崖或陡坎", edtPointCliffH, bearing, angle, dist + 0.01, 0.0001);
+                T->FieldByName("Memo")->SetAsString(edtPointCliffH < edtCliffPointH ? "↓" : "↑");
+            });
+        }
+        SectionModified = true;
+        UpdateCommandState();
+    } catch (const Exception& E) {
+        MsgBox("错误：无法添加陡崖或陡坎！\r\r描述：" + E.Message, 'E');
+    }
+}
+
+void TfrmMain::mnuAutoFilterClick(TObject*)
+{
+    if (PointCount() == 0) return;
+    tableData->DisableControls();
+    auto follow = ::OnExit([this] {
+        // The table is open again after a failure too: the window never
+        // shows a closed point table.
+        ReopenPointsBy(tableData->GetSortedBy()->GetText());
+        tableData->EnableControls();
+    });
+    bool inTransaction = false;
+    try {
+        tableData->Close();
+        DB()->BeginTrans();
+        inTransaction = true;
+        const int removed = dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and Space<=" +
+                                             DecimalText(frmSetJD.spainFilterDist));
+        DB()->CommitTrans();
+        inTransaction = false;
+        if (removed > 0) SectionModified = true;
+    } catch (const Exception& E) {
+        if (inTransaction) RollbackQuietly();
+        MsgBox("错误：无法自动过滤相同地形点！\r\r描述：" + E.Message, 'E');
+    }
+}
+
+void TfrmMain::mnuDeleteSelectClick(TObject*)
+{
+    const int n = static_cast<int>(SelectedPointIDs.size());
+    if (n == 0) return;
+    if (n > 1 && MsgBox("确实要删除所选择的 " + IntToStr(n) + " 条记录吗？", 'Q') == IDNO) return;
+    const std::vector<int> ids = SelectedPointIDs;
+    SelectedPointIDs.clear();
+    try {
+        tableData->DisableControls();
+        auto follow = ::OnExit([this] { tableData->EnableControls(); });
+        for (int id : ids)
+            if (tableData->Locate("ID", Variant(id), {})) tableData->Delete();
+        SectionModified = true;
+        UpdateCommandState();
+    } catch (const Exception&) {
+        MsgBox("数据库引用错误，无法删除所选数据！", 'E');
+    }
+}
+
+void TfrmMain::mnuDeleteZeroHPointClick(TObject*)
+{
+    if (MsgBox("确定要删除所有高程为零的地形点吗？", 'Q') != IDYES) return;
+    tableData->Close();
+    auto reopen = ::OnExit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and H=0");
+    ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    SectionModified = true;
+    UpdateCommandState();
+}
+
+void TfrmMain::mnuDataClearClick(TObject*)
+{
+    if (MsgBox("确定要清空所有的剖面数据吗？", 'Q') != IDYES) return;
+    tableData->Close();
+    auto reopen = ::OnExit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    dbQuery->ExecSQL("DELETE * FROM GetPoint");
+    ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    PointCounter = 0;
+    SectionModified = false;
+    SelectedPointIDs.clear();
+    UpdateCommandState();
+}

@@ -1,0 +1,93 @@
+// The main window's registry options: the four switches, the folders of two
+// file dialogs, the precision command and the point grid's column menu.
+#include "app/ProgramDialogs.h"
+#include "app/Settings.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "platform/classes/Registry.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TSwitch {
+    const char* Name;
+    TCommandItem TfrmMain::*Item;
+    bool Default;
+};
+const TSwitch kSwitches[] = {{"OptionAutoInsert", &TfrmMain::mnuOptionAutoInsert, false},
+                             {"OptionAutoFilter", &TfrmMain::mnuOptionAutoFilter, true},
+                             {"OptionAutoAddText", &TfrmMain::mnuOptionAutoAddText, false},
+                             {"OptionAutoCalcH", &TfrmMain::mnuOptionAutoCalcH, true}};
+
+// The folder of a dialog's last file; the folder it started in when it was not used.
+String DialogFolder(const String& FileName, const String& StartFolder)
+{
+    return FileName.empty() ? StartFolder : ExtractFileDir(FileName);
+}
+
+}  // namespace
+
+void TfrmMain::LoadOptions()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKey(OptionsKey, true)) {
+        const String program = ExcludeTrailingPathDelimiter(AppPath);
+        SaveDialogSectionInitialDir = reg.ValueExists("SaveFileDir") ? reg.ReadString("SaveFileDir") : program;
+        SaveDialogTxtInitialDir = reg.ValueExists("ExportFileDir") ? reg.ReadString("ExportFileDir") : program;
+        for (const TSwitch& s : kSwitches) (this->*s.Item).Checked = reg.ValueExists(s.Name) ? reg.ReadBool(s.Name) : s.Default;
+    }
+    SetJD();
+}
+
+void TfrmMain::SaveOptions()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(OptionsKey, true)) return;
+    for (const TSwitch& s : kSwitches) reg.WriteBool(s.Name, (this->*s.Item).Checked);
+    reg.WriteString("ExportFileDir", DialogFolder(SaveDialogTxtFileName, SaveDialogTxtInitialDir));
+    reg.WriteString("SaveFileDir", DialogFolder(SaveDialogSectionFileName, SaveDialogSectionInitialDir));
+}
+
+void TfrmMain::ToggleOption(TCommandItem& Item)
+{
+    Item.Checked = !Item.Checked;
+}
+
+void TfrmMain::mnuOptionSetUnitClick(TObject*)
+{
+    TSetJDValues values = ReadSetJDValues();
+    if (ProgramDialogs().SetJD(*this, values) != mrOk) return;
+    WriteSetJDValues(values);
+    // The confirmed values outlive the window: the filter and the precision
+    // routine read them later.
+    frmSetJD = values;
+    SetJD();
+}
+
+void TfrmMain::BuildColumnMenu()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(OptionsKey, true)) return;
+    mnuListItems.clear();
+    for (int i = 0; i < PointGridColumnCount; ++i) {
+        const String caption = PointGridColumns[i].Caption;
+        TColumnMenuItem item{caption, "MenuItem" + IntToStr(i), i, ColumnVisible[i]};
+        const String name = "Visible" + caption;
+        if (reg.ValueExists(name)) item.Checked = reg.ReadBool(name);
+        else reg.WriteBool(name, item.Checked);
+        ColumnVisible[i] = item.Checked;
+        mnuListItems.push_back(item);
+    }
+}
+
+void TfrmMain::ToggleGridColumn(TColumnMenuItem& Item)
+{
+    Item.Checked = !Item.Checked;
+    if (Item.Tag >= 0 && Item.Tag < PointGridColumnCount) ColumnVisible[Item.Tag] = Item.Checked;
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKey(OptionsKey, false)) reg.WriteBool("Visible" + Item.Caption, Item.Checked);
+}

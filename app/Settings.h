@@ -1,0 +1,94 @@
+#pragma once
+// The values of the settings windows, as records their rules work on, and
+// the registry key they live under. The windows show and edit these records.
+
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+// The registry key of the program's settings (under HKEY_LOCAL_MACHINE).
+extern const char* const OptionsKey;
+
+// The eleven display formats offered by the precision window ("0" .. ten decimals).
+extern const char* const DisplayFormats[11];
+// The nine scales offered by the plot wizard and the map-layer window.
+extern const char* const ScaleTexts[9];
+
+// The precision window: pick tolerance, same-point distance, display formats
+// (indexes into DisplayFormats).
+struct TSetJDValues {
+    int spainHandPointAngle = 1;
+    double spainFilterDist = 0.01;
+    int comboxXY = 3;
+    int comboxDist = 2;
+    int comboxAngle = 0;
+    int comboxH = 2;
+    bool operator==(const TSetJDValues&) const = default;
+};
+// The values the window starts with: the registry's, else the defaults.
+TSetJDValues ReadSetJDValues();
+// Writes confirmed values to the registry (when the key opens).
+void WriteSetJDValues(const TSetJDValues& Values);
+
+// One layer of the map-layer window's tick lists.
+struct TLayerTick {
+    String Name;
+    bool Checked = false;
+};
+
+// The map-layer window.
+struct TSetplotLayerValues {
+    String labCADInfo = "未知版本";
+    String labFileName = "未知";
+    double spinDistRevise = 1;
+    double spinHightRevise = 0;
+    int comboxSectionScale = 2;
+    double edtStepH = 1;
+    std::vector<TLayerTick> chklstSpecial, chklstSection, chklstRoad, chklstDgxLine;
+    // The window shows: the corrections come from the registry.
+    void FormActivate();
+    // The window closes: the contour interval and the corrections take effect.
+    void FormClose();
+    // The user picks a map scale: the interval shown follows it.
+    void comboxSectionScaleClick();
+    // Refuses a distance correction not above 0 ("错误的距离修正值").
+    static bool spinDistReviseValid(double Value, String& ErrorText);
+};
+
+// The export window: one tick per point-grid column, and the separator.
+struct TExportSetValues {
+    std::vector<TLayerTick> checklistExportFields;
+    int cmboxCH = 3;   // "TAB键"
+    void FormCreate();
+    // The separator the choice stands for.
+    char Separator() const;
+};
+
+// The plot wizard's controls.
+struct TSetPlotValues {
+    int comboxScaleX = 2;
+    int comboxScaleY = 2;
+    int spinAddDepth = 0;
+    int spinDimTextSpaceL = 50;
+    bool chkPlotZKRQD = true;
+    bool chkPlotZKTest = true;
+    bool chkPlotOverturn = false;
+    bool chkPlotStake = false;
+    String edtStratum = "178/20";
+    double edtLeftStartStake = 0;
+    bool edtLeftStartStakeEnabled = false;
+    int rdoPlotStyle = 1;
+    int edtAddStart = 0;
+    int edtAddEnd = 0;
+    bool chkCloseGuide = false;
+};
+
+// One column of the point grid, in the grid's order.
+struct TPointColumn {
+    const char* FieldName;
+    const char* Caption;
+    int Width;
+    bool Visible;   // in the layout
+};
+extern const TPointColumn PointGridColumns[12];
+constexpr int PointGridColumnCount = 12;

@@ -1,0 +1,171 @@
+// Processing the point table: the sort, the contour interpolation, the
+// missing-elevation fill and the layer classification, over small tables.
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadEntity.h"
+#include "platform/ole/Automation.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+struct Pt {
+    int id;
+    double dist, h;
+    const char* type = "地形点";
+    const char* layer = "";
+    double x = 0, y = 0;
+};
+
+class Processing : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CreateMain();
+        ASSERT_TRUE(OpenProjectNamed("甲"));
+        boxes.clear();
+    }
+    void Points(const std::vector<Pt>& pts)
+    {
+        Exec("DELETE * FROM GetPoint");
+        for (const Pt& p : pts)
+            Exec("INSERT INTO GetPoint (ID, Dist, H, PointType, Layer, X, Y, SectionAngle) VALUES (" + IntToStr(p.id) +
+                 ", " + FloatToStr(p.dist) + ", " + FloatToStr(p.h) + ", " + SqlText(p.type) + ", " + SqlText(p.layer) +
+                 ", " + FloatToStr(p.x) + ", " + FloatToStr(p.y) + ", 45)");
+        frmMain->tableData->Close();
+        frmMain->tableData->Open();
+    }
+    std::vector<String> Table() { return Rows("Select ID, Dist, H, Space, PointType From GetPoint ORDER BY ID"); }
+};
+
+TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
+{
+    Points({{7, 20, 101}, {3, 5, 100}, {9, 12.5, 0}, {1, 30, 99}});
+    frmMain->mnuOptionAutoAddText.Checked = true;   // no drawing linked: the sort still holds
+    frmMain->mnuDataSortClick(frmMain);
+    EXPECT_EQ(Table(), (std::vector<String>{"1|5|100|5|地形点", "2|12.5|0|7.5|地形点", "3|20|101|7.5|地形点",
+                                            "4|30|99|10|地形点"}));
+    EXPECT_EQ(PointCounter, 4);
+    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"}));
+    EXPECT_FALSE(ProgressWindow.Showing);
+    EXPECT_TRUE(frmMain->tableData->GetActive());
+    // The table shows by point number again.
+    frmMain->tableData->First();
+    EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1);
+}
+
+TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
+{
+    std::shared_ptr<TAcadApplication> app = StartCadHost();
+    CadDocument = GetActiveOleObject("AutoCAD.Application").Get("ActiveDocument");
+    CadLinked = true;
+    frmMain->mnuOptionAutoAddText.Checked = true;
+    Points({{1, 10, 100, "地形点", "", 510.5, 20.25}, {2, 0, 99, "地形点", "", 500, 10}, {3, 25, 98, "地形点", "", 530, 40}});
+    frmMain->SortData();
+    std::vector<String> texts;
+    for (const auto& e : app->ActiveDocument()->Drawing().ModelSpace())
+        if (auto* t = dynamic_cast<TCadText*>(e.get()))
+            texts.push_back(t->Text + "@" + FloatToStr(t->InsertionPoint.x) + "," + FloatToStr(t->InsertionPoint.y) +
+                            " h" + FloatToStr(t->Height));
+    EXPECT_EQ(texts, (std::vector<String>{"1@500,10 h1.5", "2@510.5,20.25 h1.5", "3@530,40 h1.5"}));
+    CadDocument = Variant();
+    app->Revoke();
+}
+
+TEST_F(Processing, InterpolationBetweenEqualNeighbours)
+{
+    struct Case {
+        std::vector<double> h;
+        std::vector<String> inserted;   // Dist|H of each inserted point
+    };
+    const Case cases[] = {
+        {{100, 101, 101, 100}, {"15|101.5"}},
+        {{102, 101, 101}, {"15|100.5"}},
+        {{100, 101, 101, 101}, {"15|101.5", "25|100.5"}},
+        {{0, 0, 5}, {}},
+        {{100, 99, 98}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pt> pts;
+        for (size_t i = 0; i < c.h.size(); ++i) pts.push_back({int(i + 1), 10.0 * double(i), c.h[i]});
+        Points(pts);
+        SectionModified = false;
+        answers = {IDYES};
+        frmMain->mnuSectionAutoInsertClick(frmMain);
+        EXPECT_EQ(Rows("Select Dist, H From GetPoint WHERE PointType=\"内插点\" ORDER BY Dist"), c.inserted);
+        EXPECT_EQ(Rows("Select Count(ID) From GetPoint"), std::vector<String>{IntToStr(int(c.h.size() + c.inserted.size()))});
+        EXPECT_TRUE(SectionModified);
+    }
+    // The inserted point carries the bearing of the point before it, cut to the column.
+    EXPECT_EQ(boxes.back().Text.rfind("若相邻点高程相同，程序将以等高距:1.0m的一半来进行等值插入", 0), 0u);
+}
+
+TEST_F(Processing, InterpolatingOnePointIsRefused)
+{
+    Points({{1, 0, 100}});
+    SectionModified = false;
+    answers = {IDYES, IDOK};
+    frmMain->mnuSectionAutoInsertClick(frmMain);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Text.rfind("错误：无法自动内插高程点！\r\r描述：", 0), 0u) << boxes[1].Text;
+    EXPECT_FALSE(SectionModified);
+    EXPECT_EQ(Table(), std::vector<String>{"1|0|100||地形点"});
+    EXPECT_TRUE(frmMain->tableData->GetActive());
+}
+
+TEST_F(Processing, MissingElevationsStatementsAndResults)
+{
+    // Ties in chainage, negative elevations (neither anchor nor filled), a
+    // zero point on a known chainage, and points before the first and after
+    // the last known point.
+    Points({{1, 0, 0}, {2, 5, 100}, {3, 10, 0}, {4, 10, 0}, {5, 15, 110}, {6, 15, 0}, {7, 17, -3},
+            {8, 20, 0}, {9, 25, 120}, {10, 30, 0}});
+    const std::vector<String> expected = {
+        "UPDATE GetPoint SET H=105.00 ,Memo=\"高程系自动计算\" WHERE ID=3",
+        "UPDATE GetPoint SET H=105.00 ,Memo=\"高程系自动计算\" WHERE ID=4",
+        "UPDATE GetPoint SET H=110.00 ,Memo=\"高程系自动计算\" WHERE ID=6",
+        "UPDATE GetPoint SET H=110.00 ,Memo=\"高程系自动计算\" WHERE ID=6",
+        "UPDATE GetPoint SET H=115.00 ,Memo=\"高程系自动计算\" WHERE ID=8",
+        "UPDATE GetPoint SET H=125.00 ,Memo=\"高程系自动计算\" WHERE ID=10",
+        "UPDATE GetPoint SET H=95.00 ,Memo=\"高程系自动计算\" WHERE ID=1",
+    };
+    EXPECT_EQ(frmMain->MissingElevationStatements(), expected);
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(Rows("Select ID, H, Memo From GetPoint WHERE Memo=\"高程系自动计算\" OR H<0 ORDER BY Dist, ID"),
+              (std::vector<String>{"1|95|高程系自动计算", "3|105|高程系自动计算", "4|105|高程系自动计算",
+                                   "6|110|高程系自动计算", "7|-3|", "8|115|高程系自动计算", "10|125|高程系自动计算"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Processing, MissingElevationsEdgeCases)
+{
+    // Known points 0.005 apart: slope 0.
+    Points({{1, 10, 50}, {2, 10.002, 0}, {3, 10.005, 60}});
+    EXPECT_EQ(frmMain->MissingElevationStatements(),
+              (std::vector<String>{"UPDATE GetPoint SET H=50.00 ,Memo=\"高程系自动计算\" WHERE ID=2"}));
+    for (const std::vector<Pt>& pts : {std::vector<Pt>{{1, 0, 0}, {2, 5, 0}}, std::vector<Pt>{{1, 0, 10}, {2, 5, 0}}}) {
+        Points(pts);
+        EXPECT_EQ(frmMain->MissingElevationStatements(), std::vector<String>{});
+    }
+}
+
+TEST_F(Processing, LayersTypeAndFlattenPoints)
+{
+    Points({{1, 0, 10, "起点", "河流"}, {2, 1, 13, "地形点", "房\"屋"}, {3, 2, 14, "地形点", "勘探线"},
+            {4, 3, 12, "地形点", "河流"}, {5, 4, 11.5, "地形点", "河流"}, {6, 5, 12.2, "地形点", "河流"},
+            {7, 6, 20, "转点", "勘探线"}, {9, 8, 8, "地形点", "河流"}, {10, 9, 9, "地形点", "河流"},
+            {12, 11, 30, "地形点", "河流"}});
+    frmMain->frmSetplotLayer.chklstSpecial = {{"房\"屋", true}, {"勘探线", false}};
+    frmMain->frmSetplotLayer.chklstSection = {{"勘探线", true}};
+    frmMain->frmSetplotLayer.chklstRoad = {{"河流", true}};
+    EXPECT_TRUE(frmMain->ClassifyPointsByLayer());
+    EXPECT_EQ(Rows("Select ID, PointType, H, Memo From GetPoint ORDER BY ID"),
+              (std::vector<String>{"1|起点|10|", "2|特殊点|13|房\"屋", "3|剖面交点|14|勘探线", "4|特殊点|11.5|河流",
+                                   "5|特殊点|11.5|河流", "6|特殊点|11.5|河流", "7|转点|20|", "9|特殊点|8|河流",
+                                   "10|特殊点|8|河流", "12|特殊点|30|河流"}));
+    // Point 1 starts the first run (1 is followed by 4, not 2): it stays alone.
+}
+
+}  // namespace
