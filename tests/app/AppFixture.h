@@ -46,7 +46,7 @@ inline void PrintTo(const SeenBox& b, std::ostream* os)
 class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
-    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff;
+    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff, OnSetplotLayer;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
@@ -65,6 +65,10 @@ public:
     int SetJD(TfrmMain& Main, TSetJDValues& Values) override
     {
         return OnSetJD ? OnSetJD(Main, Values) : TProgramDialogs::SetJD(Main, Values);
+    }
+    int SetplotLayer(TfrmMain& Main) override
+    {
+        return OnSetplotLayer ? OnSetplotLayer(Main) : TProgramDialogs::SetplotLayer(Main);
     }
     int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
     int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }
