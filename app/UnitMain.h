@@ -202,6 +202,10 @@ public:
     bool InitSectionVertices(double Elevation);
     // Appends one row to GetPoint; raises (the half-made row dropped) when it cannot.
     void AppendSectionPoint(const TSectionData& Data);
+    void mnuAutoGetClick(TObject* Sender);
+    // The crossings of one segment with the contours of the linked drawing,
+    // in the order the drawing program answers them.
+    std::vector<TSectionData> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
 
     // ==== Boreholes ========================================================================
 
