@@ -206,6 +206,10 @@ public:
     // The crossings of one segment with the contours of the linked drawing,
     // in the order the drawing program answers them.
     std::vector<TSectionData> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
+    void mnuHandGetClick(TObject* Sender);
+    void mnuPupLookupCadClick(TObject* Sender);
+    // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
+    int MatchSectionSegment(double X, double Y, double& Chainage) const;
 
     // ==== Boreholes ========================================================================
 
