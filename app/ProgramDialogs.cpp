@@ -19,6 +19,7 @@ int TProgramDialogs::SelectWork(String&) { Unanswered("SelectWork"); }
 int TProgramDialogs::InputSectionName(TfrmMain&) { Unanswered("InputSectionName"); }
 int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
 int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
+int TProgramDialogs::SetplotLayer(TfrmMain&) { Unanswered("SetplotLayer"); }
 int TProgramDialogs::AddPoint(TfrmMain&) { Unanswered("AddPoint"); }
 int TProgramDialogs::AddCliff(TfrmMain&) { Unanswered("AddCliff"); }
 int TProgramDialogs::ExportSet(TfrmMain&) { Unanswered("ExportSet"); }

@@ -48,6 +48,9 @@ public:
     // The precision window over Values (read from the registry): mrOk with
     // the values the user confirmed, or mrCancel.
     virtual int SetJD(TfrmMain& Main, TSetJDValues& Values);
+    // The map-layer window over Main.frmSetplotLayer: the user ticks the
+    // layers and sets the map scale and corrections; mrOk or mrCancel.
+    virtual int SetplotLayer(TfrmMain& Main);
     // The add-point dialog over Main.edtPointDist / edtPointH, and the
     // add-cliff dialog over Main.edtCliffPointH / edtPointCliffH.
     virtual int AddPoint(TfrmMain& Main);

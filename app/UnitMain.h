@@ -5,12 +5,15 @@
 // state under their names (labels, status texts, each command's enabled
 // state), which the window's layout reads and the handlers write.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/Settings.h"
+#include "cad/SectionTypes.h"
 #include "platform/controls/Forms.h"
+#include "platform/ole/Variant.h"
 
 class TDaoDatabase;
 class TDaoTable;
@@ -203,6 +206,38 @@ public:
     void mnuInputSectionClick(TObject* Sender);
 
     // ==== CAD link =========================================================================
+    // The link to the running drawing program and its linked drawing.
+    void mnuLinkCADClick(TObject* Sender);
+    // The link is lost: the commands that need it are disabled.
+    void AcadDocument1BeginClose(TObject* Sender);
+    // Brings the drawing program to the front; false when it cannot be found or is gone.
+    bool ActivateCad();
+    void mnuSetMapClick(TObject* Sender);
+    // The drawing program's state object, read before every CAD command, and
+    // the title of its window at link time.
+    Variant CadState;
+    String CadWindowCaption;
+    String suiPanel1Hint;
+
+    // The section line picked in the drawing: one entry per segment, in order.
+    std::vector<TSectionInfo> SectionSegments;
+    std::vector<double> SectionVertices;            // x, y pairs
+    std::array<double, 3> SectionBoxMin{}, SectionBoxMax{};
+    double SectionElevation = 0;
+    int SectionLineKind = 0;                        // 0 line, 1 polyline, 2 2D polyline, 3 arc
+    void mnuSelectPlineClick(TObject* Sender);
+    // Writes the line's vertex points into GetPoint; false when that failed.
+    bool InitSectionVertices(double Elevation);
+    // Appends one row to GetPoint; raises (the half-made row dropped) when it cannot.
+    void AppendSectionPoint(const TSectionData& Data);
+    void mnuAutoGetClick(TObject* Sender);
+    // The crossings of one segment with the contours of the linked drawing,
+    // in the order the drawing program answers them.
+    std::vector<TSectionData> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
+    void mnuHandGetClick(TObject* Sender);
+    void mnuPupLookupCadClick(TObject* Sender);
+    // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
+    int MatchSectionSegment(double X, double Y, double& Chainage) const;
 
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;

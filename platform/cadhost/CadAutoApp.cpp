@@ -70,6 +70,12 @@ private:
 
 Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
 {
+    if (FSession->FailIn > 0 && --FSession->FailIn == 0) {
+        if (FSession->FailForGood)
+            FSession->Gone = true;
+        else
+            throw EOleException("The call was rejected by the drawing program.", E_FAIL, DispatchSource());
+    }
     if (FSession->Gone)
         throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, DispatchSource());
     return TAutoObject::Invoke(Name, Kind, Args, Value);

@@ -244,13 +244,15 @@ public:
         M.Method("SelectByPolygon", [](TAcadSelectionSetImpl& S, TDispatchArgs& A) {
             S.Check();
             const int mode = A[0].AsInteger();
-            if (mode != 2) throw EOleException("Only fence selection (mode 2) is supported.", E_INVALIDARG);
+            if (mode != 2 && mode != 7)
+                throw EOleException("Only fence (mode 2) and crossing polygon (mode 7) selections are supported.",
+                                    E_INVALIDARG);
             const std::vector<double> xyz = DoublesFromVariant(A[1]);
             if (xyz.size() < 3 || xyz.size() % 3 != 0)
                 throw EOleException("Invalid argument: the fence is x, y, z of its points.", E_INVALIDARG);
             std::vector<TCadPoint> fence;
             for (size_t i = 0; i < xyz.size(); i += 3) fence.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
-            for (const auto& e : S.Drawing().SelectFence(fence))
+            for (const auto& e : mode == 2 ? S.Drawing().SelectFence(fence) : S.Drawing().SelectCrossingPolygon(fence))
                 if (std::find(S.FItems.begin(), S.FItems.end(), e) == S.FItems.end()) S.FItems.push_back(e);
         });
         M.Method("Clear", [](TAcadSelectionSetImpl& S) {

@@ -47,6 +47,10 @@ struct TAcadSession {
     // When set, picks are asked of it instead of the script (the viewer asks
     // the user): the kind of answer wanted and the prompt, "" when none.
     std::function<TPickAnswer(TPickAnswer::TKind Wanted, const String& Prompt)> Picker;
+    // Calls by member name until one fails (0: none fails); with FailForGood
+    // the drawing program is gone from that call on.
+    int FailIn = 0;
+    bool FailForGood = false;
 };
 
 class TAcadApplication;
@@ -79,6 +83,12 @@ public:
     void SetGone(bool Value) { Session().Gone = Value; }
     void SetQuiescent(bool Value) { Session().Quiescent = Value; }
     void AddPick(const TPickAnswer& Answer) { Session().Picks.push_back(Answer); }
+    // The N-th call by member name from now fails: once, or for good (the program gone).
+    void FailCall(int N, bool ForGood)
+    {
+        Session().FailIn = N;
+        Session().FailForGood = ForGood;
+    }
     const std::vector<String>& Prompts() const { return Session().Prompts; }
     const std::vector<String>& Views() const { return Session().Views; }
 

@@ -198,6 +198,32 @@ TCadBox TCadDrawing::Extents() const
 
 std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::SelectFence(const std::vector<TCadPoint>& Points)
 {
+    return Select(Points, false);
+}
+
+std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::SelectCrossingPolygon(const std::vector<TCadPoint>& Points)
+{
+    return Select(Points, true);
+}
+
+namespace {
+
+// Whether (x, y) lies inside the closed polygon (even-odd rule).
+bool InsidePolygon(double x, double y, const std::vector<TCadPoint>& Ring)
+{
+    bool inside = false;
+    for (size_t i = 0, j = Ring.size() - 1; i < Ring.size(); j = i++) {
+        const TCadPoint& a = Ring[i];
+        const TCadPoint& b = Ring[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::Select(const std::vector<TCadPoint>& Points, bool Closed)
+{
     std::vector<std::shared_ptr<TCadEntity>> result;
     if (Points.empty()) return result;
     for (const TCadPoint& p : Points)
@@ -205,14 +231,24 @@ std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::SelectFence(const std::vec
     TCadBox fenceBox;
     for (const TCadPoint& p : Points) fenceBox.Add(p.x, p.y);
     const double eps = MergeTolerance(fenceBox);
+    std::vector<TCadPoint> path = Points;
+    if (Closed && Points.size() > 2) path.push_back(Points.front());
     std::vector<int> found;
     FIndex->Begin();
-    for (size_t k = 0; k + 1 < Points.size() || (k == 0 && Points.size() == 1); ++k) {
-        const TCadPoint& a = Points[k];
-        const TCadPoint& b = Points.size() == 1 ? Points[0] : Points[k + 1];
+    for (size_t k = 0; k + 1 < path.size() || (k == 0 && path.size() == 1); ++k) {
+        const TCadPoint& a = path[k];
+        const TCadPoint& b = path.size() == 1 ? path[0] : path[k + 1];
         const TCadPiece seg = TCadPiece::Segment(a.x, a.y, b.x, b.y);
         FIndex->Query(seg, eps, [&](int Slot, int First, int Last) {
             return EntityMeetsSegment(*FSlots[Slot], First, Last, seg, eps);
+        }, found);
+    }
+    if (Closed && Points.size() > 2) {
+        // What does not meet the boundary lies wholly inside or wholly
+        // outside: one point of it tells which.
+        FIndex->QueryBox(fenceBox, eps, [&](int Slot, int First, int) {
+            const TCadPiece piece = FSlots[Slot]->Piece(First);
+            return InsidePolygon(piece.x0, piece.y0, Points);
         }, found);
     }
     std::sort(found.begin(), found.end());

@@ -90,12 +90,17 @@ public:
     // Every entity that the open polyline through Points crosses or touches,
     // in drawing order.
     std::vector<std::shared_ptr<TCadEntity>> SelectFence(const std::vector<TCadPoint>& Points);
+    // Every entity inside the closed polygon through Points or crossing or
+    // touching its boundary, in drawing order.
+    std::vector<std::shared_ptr<TCadEntity>> SelectCrossingPolygon(const std::vector<TCadPoint>& Points);
     // The whole drawing's extents (model space).
     TCadBox Extents() const;
     // Above every handle given out so far (files write their own objects from here).
     uint64_t HandleSeed() const { return FNextHandle; }
 
 private:
+    // The entities meeting the open path through Points or, Closed, the polygon.
+    std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
     String NewHandle();
     void ClaimHandle(TCadEntity& E);
 

@@ -190,3 +190,26 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
         }
     }
 }
+
+void TCadSpatialIndex::QueryBox(const TCadBox& Box, double Margin, const TTest& Test, std::vector<int>& Found)
+{
+    if (FStamp.size() < FSlots.size()) FStamp.resize(FSlots.size(), 0);
+    if (!Finite(Box)) return;
+    for (int s : FLoose) {
+        const auto& e = FSlots[s];
+        if (e && e->Bounds().OverlapsXY(Box, Margin)) Offer(s, 0, e->PieceCount() - 1, Test, Found);
+    }
+    if (FNx == 0) return;
+    if (Box.maxy + Margin < FOy || Box.miny - Margin > FOy + FNy * FCell) return;
+    if (Box.maxx + Margin < FOx || Box.minx - Margin > FOx + FNx * FCell) return;
+    const int r0 = CellOf(Box.miny - Margin, FOy, FCell, FNy), r1 = CellOf(Box.maxy + Margin, FOy, FCell, FNy);
+    const int c0 = CellOf(Box.minx - Margin, FOx, FCell, FNx), c1 = CellOf(Box.maxx + Margin, FOx, FCell, FNx);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const size_t cell = static_cast<size_t>(r) * FNx + c;
+            for (uint32_t k = FOffsets[cell]; k < FOffsets[cell + 1]; ++k) {
+                const TEntry& en = FEntries[k];
+                if (en.Slot < FInGrid.size() && FInGrid[en.Slot]) Offer(en.Slot, en.First, en.Last, Test, Found);
+            }
+        }
+}

@@ -30,6 +30,8 @@ public:
     // Offers every entity that may meet the segment (widened by Margin);
     // appends the slots for which Test answered true to Found.
     void Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found);
+    // The same for every entity that may lie in the box.
+    void QueryBox(const TCadBox& Box, double Margin, const TTest& Test, std::vector<int>& Found);
 
 private:
     struct TEntry {

@@ -48,7 +48,7 @@ class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
     std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff, OnExportSet,
-        OnInportData, OnSetPlot;
+        OnInportData, OnSetPlot, OnSetplotLayer;
     std::function<int(TfrmMain&, THandKeyInput&)> OnHandKeyInput;
     std::function<bool(const TFileDialogRequest&, String&)> OnChooseFile;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
@@ -69,6 +69,10 @@ public:
     int SetJD(TfrmMain& Main, TSetJDValues& Values) override
     {
         return OnSetJD ? OnSetJD(Main, Values) : TProgramDialogs::SetJD(Main, Values);
+    }
+    int SetplotLayer(TfrmMain& Main) override
+    {
+        return OnSetplotLayer ? OnSetplotLayer(Main) : TProgramDialogs::SetplotLayer(Main);
     }
     int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
     int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }

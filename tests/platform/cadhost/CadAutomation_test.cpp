@@ -10,6 +10,7 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/platform/cadhost/AutomationPoints.h"
 #include "tests/support/TestSupport.h"
 
@@ -296,6 +297,65 @@ TEST_F(CadHost, ViewsAreRecordedAndTheDrawingSaves)
     auto back = LoadDxf(dir.File("section.dxf"));
     ASSERT_EQ(back->Count(), 1);
     EXPECT_EQ(static_cast<const TCadText&>(*back->ModelSpace()[0]).Text, "中文");
+}
+
+}  // namespace
+
+namespace {
+
+// A crossing polygon takes what lies inside it and what crosses or touches
+// its boundary; a fence along the same points misses what lies inside or
+// leaves by the side the fence does not close.
+TEST_F(CadHost, CrossingPolygonTakesWhatIsInsideOrCrossing)
+{
+    struct Shape {
+        const char* name;
+        std::vector<TCadVertex> vertices;
+        bool closed;
+        bool byFence, byPolygon;
+    } shapes[] = {
+        {"inside", {{2, 2}, {4, 2}, {4, 4}}, false, false, true},
+        {"circle inside", {{3, 5, 1}, {7, 5, 1}}, true, false, true},
+        {"across the open side", {{-1, 5}, {1, 5}}, false, false, true},
+        {"across the bottom", {{5, -1}, {5, 1}}, false, true, true},
+        {"outside", {{20, 20}, {30, 30}}, false, false, false},
+        {"around it", {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, true, false, false},
+    };
+    std::vector<String> handles;
+    for (const Shape& s : shapes) {
+        auto p = std::make_unique<TCadPolyline>();
+        p->Vertices = s.vertices;
+        p->Closed = s.closed;
+        handles.push_back(Drawing().Add(std::move(p))->Handle);
+    }
+    // The box (0, 0) .. (10, 10): three sides as a fence, all four as a polygon.
+    const std::vector<double> corners{0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+    Variant sets = doc.Get("SelectionSets");
+    for (int mode : {2, 7}) {
+        SCOPED_TRACE(mode);
+        Variant set = sets.Call("Add", {"sel" + IntToStr(mode)});
+        set.Call("SelectByPolygon", {mode, Flat(corners)});
+        std::vector<String> got, want;
+        for (int i = 0; i < set.Get("Count").AsInteger(); ++i) got.push_back(set.Call("Item", {i}).Get("Handle").AsString());
+        for (size_t i = 0; i < std::size(shapes); ++i)
+            if (mode == 2 ? shapes[i].byFence : shapes[i].byPolygon) want.push_back(handles[i]);
+        EXPECT_EQ(got, want);
+    }
+    ExpectOleError([&] { sets.Call("Add", {"other"}).Call("SelectByPolygon", {6, Flat(corners)}); }, "window polygon");
+}
+
+TEST_F(CadHost, ACallMadeToFailFailsOnceOrForGood)
+{
+    app->FailCall(2, false);
+    EXPECT_NO_THROW(doc.Get("FullName"));
+    EXPECT_THROW(doc.Get("FullName"), EOleException);
+    EXPECT_NO_THROW(doc.Get("FullName"));
+    EXPECT_FALSE(app->Session().Gone);
+
+    app->FailCall(1, true);
+    EXPECT_THROW(acad.Get("Version"), EOleException);
+    EXPECT_TRUE(app->Session().Gone);
+    EXPECT_THROW(acad.Get("Version"), EOleException);
 }
 
 }  // namespace

@@ -1,0 +1,222 @@
+// Automatic capture: the terrain profile along the section line, from the
+// crossings of every contour-like entity with each segment, written into the
+// point table in one transaction and then processed as the options say.
+#include <cmath>
+
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "cad/SegmentGeometry.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char* const SelectionName = "Tarnwick_AutoSelect";
+const char* const CaptureFailed = "错误：无法进行自动取点操作\r\r描述：";
+
+// The elevation of an accepted crossing entity, by upper-cased object name;
+// false for an entity that is no contour.
+bool ContourElevation(const Variant& Entity, const String& UpperName, double& Z)
+{
+    if (UpperName == "ACDBPOLYLINE" || UpperName == "ACDB2DPOLYLINE" || UpperName == "ACDB3DPOLYLINE") {
+        Z = Entity.Get("Elevation").AsDouble();
+        return true;
+    }
+    if (UpperName == "ACDBSPLINE") {
+        const Variant points = Entity.Get("ControlPoints");
+        Z = points[VarArrayLowBound(points, 1) + 2].AsDouble();
+        return true;
+    }
+    if (UpperName == "ACDBLINE") {
+        Z = 0;
+        return true;
+    }
+    return false;
+}
+
+// A cleanup call to a drawing program that may be gone: its failure must not
+// replace the error the user is told of.
+template <typename F>
+void Quietly(F Call)
+{
+    try {
+        Call();
+    } catch (const Exception&) {
+    }
+}
+
+Variant Flat(const std::vector<double>& Values)
+{
+    std::vector<Variant> v(Values.begin(), Values.end());
+    return VarArrayOf(v, varDouble);
+}
+
+}  // namespace
+
+std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& ModelSpace,
+                                                   const Variant& SelectionSets)
+{
+    const TSectionInfo& seg = SectionSegments[Index];
+    std::vector<TSectionData> rows;
+    const std::vector<double> fence{seg.StartX, seg.StartY, 0, seg.EndX, seg.EndY, 0};
+    Variant temp = ModelSpace.Call("AddPolyline", {Flat(fence)});
+    bool selecting = false;
+    auto cleanup = ::OnExit([&] {
+        if (selecting) Quietly([&] { SelectionSets.Call("Item", {SelectionName}).Call("Delete"); });
+        Quietly([&] { temp.Call("Delete"); });
+    });
+    int mode = 2;
+    Variant area = Flat(fence);
+    if (seg.Bulge != 0) {
+        // The arc is selected through its box as a crossing polygon: what
+        // crosses any side of it, or lies inside it, is a candidate.
+        temp.Call("SetBulge", {0, seg.Bulge});
+        Variant lo, hi;
+        temp.Call("GetBoundingBox", {VarByRef(lo), VarByRef(hi)});
+        const double x0 = lo[VarArrayLowBound(lo, 1)].AsDouble(), y0 = lo[VarArrayLowBound(lo, 1) + 1].AsDouble();
+        const double x1 = hi[VarArrayLowBound(hi, 1)].AsDouble(), y1 = hi[VarArrayLowBound(hi, 1) + 1].AsDouble();
+        area = Flat({x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0});
+        mode = 7;
+    }
+    Variant set = SelectionSets.Call("Add", {SelectionName});
+    selecting = true;
+    set.Call("SelectByPolygon", {mode, area});
+    const int count = set.Get("Count").AsInteger();
+
+    ProgressWindow.Max = count;
+    ProgressWindow.Position = 0;
+    ProgressWindow.labTitleMain = "自动获取剖面数据";
+    ProgressWindow.labTitle = "正在读取第 " + IntToStr(Index + 1) + "/" + IntToStr(int(SectionSegments.size())) +
+                              " 段剖面线数据，" + IntToStr(count) + " 个点，请稍后...";
+    RepaintProgress();
+
+    const String tempHandle = temp.Get("Handle").AsString();
+    for (int j = 0; j < count; ++j) {
+        Variant item = set.Call("Item", {j});
+        const String handle = item.Get("Handle").AsString();
+        if (handle == labHandle) continue;
+        const String objectName = item.Get("ObjectName").AsString();
+        double z = 0;
+        if (!ContourElevation(item, UpperCase(objectName), z)) continue;
+        temp.Put("Elevation", z);
+        if (handle == tempHandle) continue;
+        const Variant points = temp.Call("IntersectWith", {item, 0});
+        const int high = VarArrayHighBound(points, 1);
+        if (high < 1) continue;
+        const int low = VarArrayLowBound(points, 1);
+        TSectionData d;
+        d.Handle = item.Get("handle").AsString();
+        d.Layer = item.Get("Layer").AsString();
+        d.ObjectType = objectName.substr(std::min<size_t>(4, objectName.size()));
+        d.PointType = "地形点";
+        d.SectionAngle = seg.SectionAngle;
+        d.Angle = seg.Angle;
+        d.H = RoundTo(z + HightRevise, -3);
+        for (int k = 0; k < (high - low + 1) / 3; ++k) {
+            const double x = points[low + 3 * k].AsDouble(), y = points[low + 3 * k + 1].AsDouble();
+            d.X = RoundTo(x, -3);
+            d.Y = RoundTo(y, -3);
+            const double along = seg.Bulge == 0 ? VarPointDistance({seg.StartX, seg.StartY}, {d.X, d.Y})
+                                                : ProjectOnSegment(seg, d.X, d.Y).Along;
+            d.Dist = RoundTo(seg.StartDist + along * DistRevise, -3);
+            rows.push_back(d);
+        }
+        ProgressWindow.Position = j + 1;
+    }
+    return rows;
+}
+
+void TfrmMain::mnuAutoGetClick(TObject*)
+{
+    try {
+        if (!CadState.Get("IsQuiescent").AsBoolean()) {
+            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            return;
+        }
+    } catch (const Exception& E) {
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        AcadDocument1BeginClose(this);
+        MsgBox(String(CaptureFailed) + E.Message + "\r\r当前没有活动的AutoCAD链接，请检查CAD是否已被关闭？", 'E');
+        return;
+    }
+    if (PointCount() > 0 && MsgBox("自动获取剖面数据将清空所有已有数据，确定要继续吗？", 'Q') != IDYES) return;
+
+    TCursorScope cursor(crSQLWait);
+    auto finish = ::OnExit([&] {
+        ProgressFinished = true;
+        CloseProgress();
+        UpdateCommandState();
+    });
+    const int counterBefore = PointCounter;
+    const int depthBefore = DB()->TransactionDepth();
+    bool ownTransaction = false;
+    // Only the capture's own transaction, and what it nests, is rolled back;
+    // GetPoint shows the restored rows again.
+    auto rollBack = [&] {
+        Quietly([&] {
+            while (DB()->TransactionDepth() > depthBefore) DB()->RollbackTrans();
+        });
+        ownTransaction = false;
+        PointCounter = counterBefore;
+        Quietly([&] {
+            tableData->Close();
+            tableData->Open();
+        });
+    };
+    try {
+        // The old points go inside the transaction, so that a failure brings them back.
+        DB()->BeginTrans();
+        ownTransaction = true;
+        if (!ClearSectionPoints()) {
+            rollBack();
+            MsgBox("初始化剖面数据失败", 'E');
+            return;
+        }
+        if (!InitSectionVertices(SectionElevation)) throw Exception("初始化剖面数据失败");
+
+        Variant application = CadDocument.Get("Application");
+        application.Call("ZoomWindow", {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
+                                        Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
+        auto restoreView = ::OnExit([&] { Quietly([&] { application.Call("ZoomPrevious"); }); });
+        tableData->DisableControls();
+        auto enable = ::OnExit([&] { tableData->EnableControls(); });
+
+        ProgressWindow.Caption = "取点进程";
+        ProgressWindow.labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";
+        ProgressWindow.labTitle = "正在分析数据...";
+        ProgressWindow.Position = 0;
+        ProgressFinished = false;
+        ShowProgress();
+
+        const Variant modelSpace = CadDocument.Get("ModelSpace");
+        const Variant selectionSets = CadDocument.Get("SelectionSets");
+        for (int i = 0; i < int(SectionSegments.size()); ++i)
+            for (const TSectionData& d : CaptureSegment(i, modelSpace, selectionSets)) AppendSectionPoint(d);
+
+        ProgressFinished = true;
+        CloseProgress();
+        if (mnuOptionAutoInsert.Checked) InterpolateContourPoints();
+        DB()->CommitTrans();
+        ownTransaction = false;
+
+        SortData();
+        if (mnuOptionAutoFilter.Checked) mnuAutoFilterClick(this);
+        if (mnuOptionAutoCalcH.Checked) CalcMissingElevations();
+        ClassifyPointsByLayer();
+        SectionModified = true;
+        mnuPlot.Enabled = true;
+    } catch (const Exception& E) {
+        if (ownTransaction) rollBack();
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        StatusText[0] = "未链接";
+        AcadDocument1BeginClose(this);
+        MsgBox(String(CaptureFailed) + E.Message, 'E');
+    }
+}

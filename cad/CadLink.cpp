@@ -1,0 +1,112 @@
+// The link to the running drawing program: linking its active drawing,
+// losing the link, bringing it to the front and the map-layer settings.
+#include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+const char* const LinkFailedHelp =
+    "\r\r可能是以下原因导致，请检查！如果还不能解决，则是AutoCAD安装错误。"
+    "\r\r1.程序是否已经和AutoCAD建立了链接？"
+    "\r\r2.AutoCAD版本是否是R2000及更高？"
+    "\r\r3.AutoCAD是否已启动？"
+    "\r\r4.AutoCAD是否已打开了一份活动的文档？"
+    "\r\r5.AutoCAD是否正在执行一个尚未结束的命令？";
+
+// The map-layer window, shown modally: it reads the corrections as it shows
+// and puts the chosen ones into effect as it closes.
+void ShowSetplotLayer(TfrmMain& Main)
+{
+    Main.frmSetplotLayer.FormActivate();
+    ProgramDialogs().SetplotLayer(Main);
+    Main.frmSetplotLayer.FormClose();
+}
+
+}  // namespace
+
+void TfrmMain::mnuLinkCADClick(TObject*)
+{
+    try {
+        Variant application = GetActiveOleObject("AutoCAD.Application");
+        Variant state = application.Call("GetAcadState");
+        // A busy drawing program is left alone, and so is the link already made.
+        if (!state.Get("IsQuiescent").AsBoolean()) {
+            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            return;
+        }
+        Variant document = application.Get("ActiveDocument");
+        const String fullName = document.Get("FullName").AsString();
+        const String version = application.Get("Version").AsString();
+        const String caption = application.Get("Caption").AsString();
+        std::vector<TLayerTick> layers;
+        Variant collection = document.Get("layers");
+        for (int i = 0, n = collection.Get("Count").AsInteger(); i < n; ++i)
+            layers.push_back({collection.Call("item", {i}).Get("name").AsString(), false});
+
+        // The new link is made: the drawing linked before lets go of it. That
+        // drawing may be gone with its program, which does not stop the new link.
+        if (CadLinked && !VarIsEmpty(CadDocument)) {
+            try {
+                CadDocument.Call("Disconnect");
+            } catch (const Exception&) {
+            }
+        }
+        CadState = state;
+        CadLinked = true;
+        CadDocument = document;
+        suiPanel1Hint = fullName;
+        const String fileName = ExtractFileName(fullName);
+
+        frmSetplotLayer.chklstSpecial = layers;
+        frmSetplotLayer.chklstDgxLine = frmSetplotLayer.chklstSection = frmSetplotLayer.chklstRoad = layers;
+        frmSetplotLayer.labCADInfo = version;
+        frmSetplotLayer.labFileName = fileName;
+        ShowSetplotLayer(*this);
+
+        nbSectionSelectLine.Enabled = mnuSelectPline.Enabled = true;
+        suiPanel1Caption = "AutoCAD图形文件：" + (fileName.empty() ? String("未命名") : fileName);
+        CadWindowCaption = caption;
+        UpdateCommandState();
+        mnuSetMap.Enabled = true;
+        StatusText[0] = "已链接至AutoCAD " + version;
+    } catch (const Exception& E) {
+        MsgBox("错误：无法建立链接\r\r描述：" + E.Message + LinkFailedHelp, 'E');
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        StatusText[0] = "未链接";
+    }
+}
+
+void TfrmMain::AcadDocument1BeginClose(TObject*)
+{
+    for (TCommandItem* item : {&mnuSelectPline, &mnuAutoGet, &mnuHandGet, &mnuPlot, &mnuSetMap}) item->Enabled = false;
+    CadLinked = false;
+    StatusText[0] = "未链接";
+}
+
+bool TfrmMain::ActivateCad()
+{
+    try {
+        CadDocument.Call("Activate");
+        if (CadWindowCaption.empty()) return false;
+        HWND window = FindWindow("", CadWindowCaption);
+        if (!window) return false;
+        if (IsIconic(window))
+            ShowWindow(window, SW_RESTORE);
+        else
+            SetForegroundWindow(window);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TfrmMain::mnuSetMapClick(TObject*)
+{
+    ShowSetplotLayer(*this);
+}

@@ -1,0 +1,133 @@
+// Manual capture: points picked on the section line with typed elevations,
+// marked in the drawing; and locating a point of the table in the drawing.
+#include <memory>
+
+#include "app/MainInternal.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "cad/SegmentGeometry.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char* const PickPrompt = "请在屏幕上指定点的位置 [ESC退出]";
+const char* const OffLinePrompt = "点在剖面线以外，请在屏幕上另取一点 [ESC退出]";
+
+Variant Point3(double X, double Y, double Z)
+{
+    return VarArrayOf({X, Y, Z}, varDouble);
+}
+
+}  // namespace
+
+int TfrmMain::MatchSectionSegment(double X, double Y, double& Chainage) const
+{
+    // The pick must lie within the tolerance of the segment itself (its arc
+    // when bulged), from its start to its end; at a vertex the earlier
+    // segment takes it.
+    for (size_t i = 0; i < SectionSegments.size(); ++i) {
+        const TSectionInfo& s = SectionSegments[i];
+        const TSegmentProjection p = ProjectOnSegment(s, X, Y);
+        if (!(p.Offset < HandPointTolerance) || p.Along < 0) continue;
+        const double chainage = s.StartDist + p.Along * DistRevise;
+        if (chainage - s.EndDist > DistResolution) continue;
+        Chainage = chainage;
+        return int(i);
+    }
+    return -1;
+}
+
+void TfrmMain::mnuHandGetClick(TObject*)
+{
+    if (!ActivateCad()) {
+        MsgBox("与 AutoCAD 失去链接！", 'E');
+        AcadDocument1BeginClose(this);
+        return;
+    }
+    {
+        TDaoTable q(nullptr);
+        q.SetDatabase(DB());
+        q.SetSQLText("Select Max(ID) from GetPoint");
+        q.Open();
+        PointCounter = q.GetFields()->Fields(0)->GetAsInteger();
+    }
+    try {
+        if (!CadState.Get("IsQuiescent").AsBoolean()) {
+            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            return;
+        }
+        Variant layer = CadDocument.Get("Layers").Call("Add", {"洛凡.手动取点层"});
+        layer.Put("Color", 4);
+        CadDocument.Put("ActiveLayer", layer);
+        const Variant utility = CadDocument.Get("Utility");
+        const Variant modelSpace = CadDocument.Get("ModelSpace");
+
+        double step = ContourInterval, defaultH = 0, lastH = 0;
+        Variant previous = Point3(0, 0, 0);
+        String prompt = PickPrompt;
+        for (;;) {
+            Variant pick;
+            try {
+                pick = utility.Call("GetPoint", {previous, prompt});
+            } catch (const Exception&) {
+                break;   // ESC
+            }
+            prompt = OffLinePrompt;
+            const int low = VarArrayLowBound(pick, 1);
+            const double x = pick[low].AsDouble(), y = pick[low + 1].AsDouble();
+            double chainage = 0;
+            const int q = MatchSectionSegment(x, y, chainage);
+            if (q < 0) continue;
+
+            defaultH += step;
+            try {
+                const double h = utility.Call("GetReal", {"请输入该点高程 [ 输入 0 退出 ] 默认值：" +
+                                                              FormatFloat("0.00", defaultH) + ">>"})
+                                     .AsDouble();
+                if (h == 0) break;
+                step = h - lastH;
+                defaultH = h;
+            } catch (const Exception&) {
+                // ESC or nothing typed: the default stands.
+            }
+            TSectionData d;
+            d.PointType = "手动取点";
+            d.X = x;
+            d.Y = y;
+            d.H = defaultH;
+            d.SectionAngle = SectionSegments[q].SectionAngle;
+            d.Angle = SectionSegments[q].Angle;
+            d.Dist = chainage;
+            AppendSectionPoint(d);
+            SectionModified = true;
+            lastH = defaultH;
+
+            const String id = tableData->FieldByName("ID")->GetAsString();
+            const String text = "点" + id + " H" + FormatFloat("0.00", tableData->FieldByName("H")->GetAsFloat());
+            modelSpace.Call("AddText", {text, pick, 2});
+            modelSpace.Call("AddPoint", {pick});
+            previous = pick;
+            prompt = PickPrompt;
+        }
+    } catch (const Exception& E) {
+        MsgBox("错误：无法进行手动取点操作\r\r描述：" + E.Message, 'E');
+    }
+    UpdateCommandState();
+}
+
+void TfrmMain::mnuPupLookupCadClick(TObject*)
+{
+    try {
+        ActivateCad();
+        const String handle = tableData->FieldByName("Handle")->GetAsString();
+        if (!handle.empty()) CadDocument.Call("HandleToObject", {handle}).Call("Highlight", {true});
+        const Variant centre = Point3(tableData->FieldByName("X")->GetAsFloat(),
+                                      tableData->FieldByName("Y")->GetAsFloat(), 0);
+        CadDocument.Get("Application").Call("ZoomCenter", {centre, 5});
+    } catch (const Exception& E) {
+        MsgBox(E.Message, 'E');
+    }
+}

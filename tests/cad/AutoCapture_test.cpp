@@ -1,0 +1,262 @@
+// Automatic capture against an analytic hill: every crossing row equals the
+// computed crossing of the section line with the hill's circular contours;
+// the other contour kinds take their own elevation; a capture broken midway
+// leaves the points, the transaction and the drawing as they were.
+#include "tests/cad/CadFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/dbMd.h"
+#include "platform/cadhost/CadSpline.h"
+
+namespace {
+
+// h = A exp(-r^2 / 2 sigma^2) around the origin: the contour of level L is
+// the circle of radius sigma sqrt(2 ln(A / L)).
+constexpr double A = 30, Sigma = 20;
+double ContourRadius(int Level) { return Sigma * std::sqrt(2 * std::log(A / Level)); }
+
+// The section line: a straight run east along y = -5, a turn into an arc
+// of bulge 2 (more than a half circle) around (3.75, 0) of radius 6.25 up to
+// (0, 5), then straight north.
+constexpr double ArcCx = 3.75, ArcR = 6.25;
+
+struct Expected {
+    double X, Y, Dist, H;
+    String Handle;
+};
+
+class AutoCapture : public cadtest::CadFixture {
+protected:
+    void SetUp() override
+    {
+        CadFixture::SetUp();
+        Prepare();
+    }
+
+    // The hill and the section line in a fresh drawing program, linked and picked.
+    void Prepare()
+    {
+        contours.clear();
+        if (viewer) DestroyWindow(viewer);
+        OnLayers = [](TfrmMain& m) {
+            m.frmSetplotLayer.spinDistRevise = 0.5;
+            m.frmSetplotLayer.spinHightRevise = 3;
+        };
+        LinkWithViewer();
+        Drawing().AddLayer("等高线");
+        for (int level = 1; level < A; ++level) {
+            const double r = ContourRadius(level);
+            // Closed, of two half-circle arcs; every other one an old-style 2D polyline.
+            auto c = std::make_unique<TCadPolyline>(level % 2 == 0);
+            c->Vertices = {{-r, 0, 1}, {r, 0, 1}};
+            c->Closed = true;
+            c->Elevation = level;
+            c->Layer = "等高线";
+            contours.push_back(AddEntity(std::move(c)));
+        }
+        section = AddPolyline({{-60, -5}, {0, -5, 2}, {0, 5}, {0, 40}});
+        main->mnuOptionAutoFilter.Checked = false;
+        main->mnuOptionAutoCalcH.Checked = false;
+        main->mnuOptionAutoAddText.Checked = false;
+        Pick(section);
+        main->mnuSelectPlineClick(main);
+        ASSERT_EQ(main->SectionSegments.size(), 3u);
+        boxes.clear();
+    }
+
+    // A capture that clears the vertex rows after its question and succeeds.
+    void Capture()
+    {
+        answers = {IDYES};
+        main->mnuAutoGetClick(main);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "自动获取剖面数据将清空所有已有数据，确定要继续吗？");
+        boxes.clear();
+    }
+
+    // The crossings the hill's contours make with the section line, by chainage.
+    std::vector<Expected> HillCrossings()
+    {
+        std::vector<Expected> out;
+        const double arcStart = 60 * 0.5;
+        const double a0 = std::atan2(-5, -ArcCx);
+        const double cStart = arcStart + ArcR * 4 * std::atan(2) * 0.5;
+        for (int level = 1; level < A; ++level) {
+            const double r = ContourRadius(level);
+            const String h = contours[level - 1];
+            if (r > 5 && std::sqrt(r * r - 25) <= 60) {
+                const double x = -std::sqrt(r * r - 25);
+                out.push_back({x, -5, (60 + x) * 0.5, level + 3.0, h});
+            }
+            // The contour's circle meets the arc's circle at x, +-y.
+            const double x = (r * r - ArcR * ArcR + ArcCx * ArcCx) / (2 * ArcCx);
+            if (r * r > x * x && r > ArcR - ArcCx && r < ArcR + ArcCx) {
+                for (double y : {-std::sqrt(r * r - x * x), std::sqrt(r * r - x * x)}) {
+                    double turn = std::atan2(y, x - ArcCx) - a0;
+                    if (turn < 0) turn += 2 * M_PI;
+                    if (turn <= 4 * std::atan(2)) out.push_back({x, y, arcStart + ArcR * turn * 0.5, level + 3.0, h});
+                }
+            }
+            if (r >= 5 && r <= 40) out.push_back({0, r, cStart + (r - 5) * 0.5, level + 3.0, h});
+        }
+        std::sort(out.begin(), out.end(), [](const Expected& a, const Expected& b) { return a.Dist < b.Dist; });
+        return out;
+    }
+
+    struct Row {
+        String PointType, Handle, Layer, ObjectType;
+        double X, Y, H, Dist;
+        int ID;
+    };
+    std::vector<Row> PointRows(const String& Where = "")
+    {
+        std::vector<Row> out;
+        for (const String& line : Rows("SELECT PointType, Handle, Layer, ObjectType, X, Y, H, Dist, ID FROM GetPoint " +
+                                       Where + " ORDER BY Dist, ID")) {
+            std::vector<String> f;
+            size_t from = 0;
+            for (size_t bar; (bar = line.find('|', from)) != String::npos; from = bar + 1) f.push_back(line.substr(from, bar - from));
+            f.push_back(line.substr(from));
+            out.push_back({f[0], f[1], f[2], f[3], StrToFloat(f[4]), StrToFloat(f[5]), StrToFloat(f[6]),
+                           StrToFloat(f[7]), StrToInt(f[8])});
+        }
+        return out;
+    }
+
+    std::vector<String> contours;
+    String section;
+};
+
+TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
+{
+    Capture();
+
+    const std::vector<Expected> want = HillCrossings();
+    const std::vector<Row> got = PointRows("WHERE PointType='地形点'");
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i << " at " << want[i].Dist);
+        EXPECT_EQ(got[i].Handle, want[i].Handle);
+        EXPECT_NEAR(got[i].X, want[i].X, 0.0005 + 1e-9);
+        EXPECT_NEAR(got[i].Y, want[i].Y, 0.0005 + 1e-9);
+        EXPECT_NEAR(got[i].X * 1000, std::round(got[i].X * 1000), 1e-6);   // rounded to 0.001
+        EXPECT_NEAR(got[i].Y * 1000, std::round(got[i].Y * 1000), 1e-6);
+        EXPECT_NEAR(got[i].Dist, want[i].Dist, 0.001);
+        EXPECT_EQ(got[i].H, want[i].H);
+        EXPECT_EQ(got[i].Layer, "等高线");
+        EXPECT_EQ(got[i].ObjectType, std::stoi(std::to_string(int(want[i].H - 3))) % 2 == 0 ? "2dPolyline" : "Polyline");
+    }
+    // The contours only the arc reaches, twice each with one handle, among them
+    // the one that enters and leaves the arc's box by the side the chord faces.
+    for (int level : {28, 29}) {
+        int n = 0;
+        for (const Row& r : got) n += r.Handle == contours[level - 1] && r.X > 0;
+        EXPECT_EQ(n, 2) << level;
+    }
+
+    // The vertex rows, the whole table sorted by chainage and numbered in that order.
+    const std::vector<Row> all = PointRows();
+    ASSERT_EQ(all.size(), got.size() + 4);
+    EXPECT_EQ(all.front().PointType, "起点");
+    EXPECT_EQ(all.back().PointType, "终点");
+    EXPECT_NEAR(all.back().Dist, 30 + ArcR * 4 * std::atan(2) * 0.5 + 17.5, 1e-3);
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
+    EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(main->mnuPlot.Enabled);
+    EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
+    EXPECT_EQ(app->Views().back(), "ZoomPrevious");
+}
+
+TEST_F(AutoCapture, OtherContourKindsTakeTheirOwnElevation)
+{
+    auto line = std::make_unique<TCadLine>();
+    line->Start = {-55, -10, 0};
+    line->End = {-55, 0, 0};
+    const String road = AddEntity(std::move(line));
+    auto p3 = std::make_unique<TCadPolyline3d>();
+    p3->Vertices = {{-57, -10, 12}, {-57, 0, 12}};
+    const String poly3d = AddEntity(std::move(p3));
+    auto s = std::make_unique<TCadSpline>();
+    s->Curve.Degree = 1;
+    s->Curve.ControlPoints = {{-58.5, -10, 7}, {-58.5, 0, 7}};
+    s->Curve.Knots = {0, 0, 1, 1};
+    const String spline = AddEntity(std::move(s));
+
+    Capture();
+    const std::vector<Row> rows = PointRows("WHERE Dist < 3");
+    struct Want {
+        String handle, type;
+        double x, dist, h;
+    } want[] = {{"", "起点", -60, 0, 0}, {spline, "Spline", -58.5, 0.75, 10},
+                {poly3d, "3dPolyline", -57, 1.5, 15}, {road, "Line", -55, 2.5, 3}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(want[i].type);
+        if (i > 0) {
+            EXPECT_EQ(rows[i].Handle, want[i].handle);
+        }
+        EXPECT_EQ(i == 0 ? rows[i].PointType : rows[i].ObjectType, want[i].type);
+        EXPECT_NEAR(rows[i].X, want[i].x, 1e-9);
+        EXPECT_NEAR(rows[i].Dist, want[i].dist, 1e-9);
+        EXPECT_EQ(rows[i].H, want[i].h);
+    }
+}
+
+TEST_F(AutoCapture, NoAtTheClearingQuestionKeepsThePoints)
+{
+    const std::vector<String> before = Rows("SELECT * FROM GetPoint ORDER BY ID");
+    answers = {IDNO};
+    main->mnuAutoGetClick(main);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "自动获取剖面数据将清空所有已有数据，确定要继续吗？");
+    EXPECT_EQ(Rows("SELECT * FROM GetPoint ORDER BY ID"), before);
+    EXPECT_TRUE(app->Views().empty());
+}
+
+// The drawing program fails midway, once or for good: the points, the
+// point counter, the transaction and the drawing are as they were.
+TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
+{
+    for (bool forGood : {false, true}) {
+        for (int failAt : {12, 40, 90}) {
+            SCOPED_TRACE(testing::Message() << "call " << failAt << (forGood ? " for good" : " once"));
+            app->Revoke();
+            app = StartCadHost();
+            CurrentSectionHandle.clear();
+            Prepare();
+            Capture();   // a capture to lose
+            const std::vector<String> before = Rows("SELECT * FROM GetPoint ORDER BY ID");
+            const int counter = PointCounter;
+            const size_t views = app->Views().size();
+            app->FailCall(failAt, forGood);
+            answers = {IDYES, IDOK};
+
+            main->mnuAutoGetClick(main);
+
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_TRUE(boxes[1].Text.starts_with("错误：无法进行自动取点操作\r\r描述：")) << boxes[1].Text;
+            EXPECT_NE(boxes[1].Text.find(forGood ? "The RPC server is unavailable." : "rejected"), String::npos)
+                << boxes[1].Text;
+            EXPECT_EQ(Rows("SELECT * FROM GetPoint ORDER BY ID"), before);
+            EXPECT_EQ(PointCounter, counter);
+            EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+            EXPECT_FALSE(CadLinked);
+            EXPECT_EQ(main->StatusText[0], "未链接");
+            EXPECT_FALSE(main->tableData->ControlsDisabled());
+            EXPECT_FALSE(ProgressWindow.Showing);
+            if (!forGood) {
+                EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
+                int temporary = 0;
+                for (const auto& e : Drawing().ModelSpace()) temporary += e->Kind() == ek2dPolyline && e->Layer == "0";
+                EXPECT_EQ(temporary, 0);
+                ASSERT_GT(app->Views().size(), views);
+                EXPECT_EQ(app->Views().back(), "ZoomPrevious");
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The program linked to a drawing program of its own: the stand-in running
+// in-process, the map-layer window answered by script, and (headless) the
+// viewer's window stood in for by a top-level window of this program titled
+// as the viewer titles its own.
+
+#include <memory>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadEntity.h"
+#include "tests/app/AppFixture.h"
+
+namespace cadtest {
+
+class CadFixture : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        main = CreateMain();
+        ASSERT_TRUE(OpenProjectNamed("剖面"));
+        boxes.clear();
+        app = StartCadHost();
+        dialogs.OnSetplotLayer = [this](TfrmMain& m) {
+            ++layerDialogs;
+            if (OnLayers) OnLayers(m);
+            return int(mrOk);
+        };
+    }
+    void TearDown() override
+    {
+        if (viewer && IsWindow(viewer)) DestroyWindow(viewer);
+        app->Revoke();
+        AppFixture::TearDown();
+    }
+
+    // The viewer's window, titled as the drawing program says it is.
+    HWND ShowViewer()
+    {
+        WNDCLASS wc;
+        wc.lpszClassName = "CadViewerStandIn";
+        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+        RegisterClass(wc);
+        viewer = CreateWindowEx(0, "CadViewerStandIn", app->Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                nullptr);
+        return viewer;
+    }
+
+    // Links the program to the active drawing, its viewer window showing.
+    void LinkWithViewer()
+    {
+        ShowViewer();
+        main->mnuLinkCADClick(main);
+        ASSERT_TRUE(CadLinked);
+        boxes.clear();
+    }
+
+    TCadDrawing& Drawing() { return app->ActiveDocument()->Drawing(); }
+
+    template <typename T>
+    String AddEntity(std::unique_ptr<T> E)
+    {
+        return Drawing().Add(std::move(E))->Handle;
+    }
+
+    // A lightweight polyline through (x, y, bulge) vertices.
+    String AddPolyline(std::vector<TCadVertex> Vertices, double Elevation = 0, bool Heavy = false)
+    {
+        auto p = std::make_unique<TCadPolyline>(Heavy);
+        p->Vertices = std::move(Vertices);
+        p->Elevation = Elevation;
+        return AddEntity(std::move(p));
+    }
+
+    void Pick(const String& Handle) { app->AddPick({TPickAnswer::Entity, Handle, {0, 0, 0}, 0}); }
+
+    TfrmMain* main = nullptr;
+    std::shared_ptr<TAcadApplication> app;
+    HWND viewer = nullptr;
+    int layerDialogs = 0;
+    std::function<void(TfrmMain&)> OnLayers;
+};
+
+}  // namespace cadtest

@@ -1,0 +1,178 @@
+// The link to the drawing program: linking, a busy or absent program, the
+// layer lists handed to the map-layer window, losing the link and bringing
+// the program to the front.
+#include "tests/cad/CadFixture.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+
+namespace {
+
+using CadLink = cadtest::CadFixture;
+
+const char* const Linked = "已链接至AutoCAD lorvane-cad 1.0";
+const char* const Busy = "AutoCAD中尚有未结束的命令！";
+
+TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
+{
+    Drawing().AddLayer("等高线");
+    Drawing().AddLayer("道路");
+    const String fullName = dir.Path() + "/地形 图.dwg";
+    app->OpenDrawing(std::make_unique<TCadDrawing>(), fullName)->Drawing().AddLayer("剖面线");
+    OnLayers = [](TfrmMain& m) { m.frmSetplotLayer.spinDistRevise = 2.5; };
+
+    main->mnuLinkCADClick(main);
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(layerDialogs, 1);
+    EXPECT_TRUE(CadLinked);
+    EXPECT_EQ(CadDocument.Get("FullName").AsString(), fullName);
+    EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形 图.dwg");
+    EXPECT_EQ(main->suiPanel1Hint, fullName);
+    EXPECT_EQ(main->StatusText[0], Linked);
+    EXPECT_EQ(main->CadWindowCaption, "lorvane-cad - 地形 图.dwg");
+    EXPECT_EQ(main->frmSetplotLayer.labCADInfo, "lorvane-cad 1.0");
+    EXPECT_EQ(main->frmSetplotLayer.labFileName, "地形 图.dwg");
+    for (const auto* list : {&main->frmSetplotLayer.chklstSpecial, &main->frmSetplotLayer.chklstDgxLine,
+                             &main->frmSetplotLayer.chklstSection, &main->frmSetplotLayer.chklstRoad}) {
+        ASSERT_EQ(list->size(), 2u);
+        EXPECT_EQ((*list)[0].Name, "0");
+        EXPECT_EQ((*list)[1].Name, "剖面线");
+    }
+    // The window's corrections take effect as it closes.
+    EXPECT_EQ(DistRevise, 2.5);
+    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuSetMap})
+        EXPECT_TRUE(item->Enabled);
+}
+
+TEST_F(CadLink, AnUnnamedDrawingIsShownAsSuch)
+{
+    main->mnuLinkCADClick(main);
+    EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：未命名");
+    EXPECT_EQ(main->suiPanel1Hint, "");
+    EXPECT_EQ(main->frmSetplotLayer.labFileName, "");
+}
+
+TEST_F(CadLink, LinkingAgainReplacesTheLayerListsAndTheirTicks)
+{
+    OnLayers = [](TfrmMain& m) {
+        for (auto& t : m.frmSetplotLayer.chklstDgxLine) t.Checked = true;
+    };
+    main->mnuLinkCADClick(main);
+    ASSERT_TRUE(main->frmSetplotLayer.chklstDgxLine.at(0).Checked);
+
+    Drawing().AddLayer("新图层");
+    OnLayers = nullptr;
+    main->mnuLinkCADClick(main);
+    ASSERT_EQ(main->frmSetplotLayer.chklstDgxLine.size(), 2u);
+    for (const TLayerTick& t : main->frmSetplotLayer.chklstDgxLine) EXPECT_FALSE(t.Checked) << t.Name;
+    EXPECT_EQ(main->frmSetplotLayer.chklstDgxLine[1].Name, "新图层");
+}
+
+// How the link command ends with the drawing program absent, busy or gone,
+// from no link and from an existing one.
+TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
+{
+    enum Trouble { Absent, BusyProgram, Gone };
+    struct Case {
+        Trouble trouble;
+        bool linkedBefore;
+        bool linkedAfter;
+        const char* status;
+        const char* panel;
+        bool failureBox;
+    } cases[] = {
+        {Absent, false, false, "未链接", "AutoCAD图形文件：未链接", true},
+        {Absent, true, false, "未链接", "AutoCAD图形文件：未命名", true},
+        {BusyProgram, false, false, "未链接", "AutoCAD图形文件：未链接", false},
+        // Busy keeps the link, its drawing and what the window shows of it.
+        {BusyProgram, true, true, Linked, "AutoCAD图形文件：未命名", false},
+        {Gone, false, false, "未链接", "AutoCAD图形文件：未链接", true},
+        {Gone, true, false, "未链接", "AutoCAD图形文件：未命名", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trouble " << c.trouble << " linked before " << c.linkedBefore);
+        app->Revoke();
+        app = StartCadHost();
+        CadLinked = false;
+        CadDocument = Variant();
+        main->suiPanel1Caption = "AutoCAD图形文件：未链接";
+        main->StatusText[0] = "未链接";
+        main->mnuSetMap.Enabled = false;
+        if (c.linkedBefore) {
+            main->mnuLinkCADClick(main);
+            // Another drawing becomes the active one after the link was made.
+            app->OpenDrawing(std::make_unique<TCadDrawing>(), "/图/乙.dwg");
+        }
+        boxes.clear();
+        if (c.trouble == Absent) app->Revoke();
+        if (c.trouble == BusyProgram) app->SetQuiescent(false);
+        if (c.trouble == Gone) app->SetGone(true);
+
+        main->mnuLinkCADClick(main);
+
+        ASSERT_EQ(boxes.size(), 1u);
+        if (c.failureBox) {
+            EXPECT_TRUE(boxes[0].Text.starts_with("错误：无法建立链接\r\r描述：")) << boxes[0].Text;
+            EXPECT_TRUE(boxes[0].Text.ends_with("\r\r5.AutoCAD是否正在执行一个尚未结束的命令？")) << boxes[0].Text;
+            EXPECT_FALSE(main->mnuSetMap.Enabled);
+        } else {
+            EXPECT_EQ(boxes[0].Text, Busy);
+            EXPECT_EQ(main->mnuSetMap.Enabled, c.linkedBefore);
+        }
+        EXPECT_EQ(CadLinked, c.linkedAfter);
+        EXPECT_EQ(main->StatusText[0], c.status);
+        EXPECT_EQ(main->suiPanel1Caption, c.panel);
+        if (c.trouble == BusyProgram && c.linkedBefore) {
+            EXPECT_EQ(CadDocument.Get("FullName").AsString(), "");
+        }
+    }
+}
+
+TEST_F(CadLink, LosingTheLinkDisablesTheCadCommands)
+{
+    main->mnuLinkCADClick(main);
+    for (TCommandItem* item : {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot})
+        item->Enabled = true;
+    main->AcadDocument1BeginClose(main);
+    EXPECT_FALSE(CadLinked);
+    EXPECT_EQ(main->StatusText[0], "未链接");
+    for (const TCommandItem* item :
+         {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot, &main->mnuSetMap})
+        EXPECT_FALSE(item->Enabled);
+}
+
+TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsTitle)
+{
+    main->mnuLinkCADClick(main);
+    EXPECT_FALSE(main->ActivateCad());   // no window carries the program's title
+
+    HWND other = CreateWindowEx(0, "CadViewerStandIn", "别的窗口", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr);
+    ShowViewer();
+    SetForegroundWindow(other);
+    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_EQ(GetForegroundWindow(), viewer);
+
+    ShowWindow(viewer, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(viewer));
+    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_FALSE(IsIconic(viewer));
+
+    app->SetGone(true);
+    EXPECT_FALSE(main->ActivateCad());
+    DestroyWindow(other);
+}
+
+TEST_F(CadLink, TheMapWindowPutsItsCorrectionsIntoEffect)
+{
+    OnLayers = [](TfrmMain& m) {
+        m.frmSetplotLayer.spinHightRevise = 3;
+        m.frmSetplotLayer.comboxSectionScale = 6;
+    };
+    main->mnuSetMapClick(main);
+    EXPECT_EQ(layerDialogs, 1);
+    EXPECT_EQ(HightRevise, 3);
+    EXPECT_EQ(ContourInterval, 10);
+}
+
+}  // namespace
