@@ -12,4 +12,7 @@ inline bool IsNumber(const String& s)
     return TryStrToFloat(Trim(s), v);
 }
 
+// The day the tests take for today, so that dated files compare exactly.
+inline const TDateTime Today = EncodeDate(2026, 12, 12);
+
 }  // namespace boretest

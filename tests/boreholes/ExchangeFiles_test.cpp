@@ -6,13 +6,14 @@
 
 #include "platform/classes/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/boreholes/BoreholeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 
 namespace {
 
-const TDateTime Today = EncodeDate(2026, 12, 12);
+using boretest::Today;
 
 TEST(ExchangeFiles, ABoreholeTravelsWithItsHeaderAndImages)
 {

@@ -17,7 +17,7 @@ namespace {
 
 using boretest::IsNumber;
 
-const TDateTime Today = EncodeDate(2026, 12, 12);
+using boretest::Today;
 
 class OldFilesTest : public ::testing::Test {
 protected:
