@@ -212,6 +212,9 @@ void TDaoTable::InternalPost()
         }
     }
     for (;;) {
+        // A failed insert never leaves its AddNew pending behind the error;
+        // a retry keeps it for the next attempt.
+        auto cleanUp = OnFailure([&] { CleanUpFailedPost(inserting); });
         try {
             if (inserting && FRecordset.Get("EditMode").AsInteger() != dao::dbEditAdd) FRecordset.Call("AddNew");
             WriteChangedFields(rec);
@@ -221,12 +224,7 @@ void TDaoTable::InternalPost()
             const TDaoErrRec err = EngineError(this);
             const TDataAction action = AskErrorEvent(this, OnPostError, E, err);
             if (action == daRetry) continue;
-            // A failed insert never leaves its AddNew pending behind the error.
-            CleanUpFailedPost(inserting);
             if (action == daAbort) Abort();
-            throw;
-        } catch (...) {
-            CleanUpFailedPost(inserting);
             throw;
         }
     }

@@ -216,51 +216,46 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             else if ((found = exact ? exact : prefix)) index = found->Name;
         }
         Variant clone = FRecordset.Call("Clone");
+        auto close = OnExit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
         bool found = false;
-        try {
-            bool useFind = FTableType != dao::dbOpenTable;
-            if (FTableType == dao::dbOpenTable) {
-                if (index.empty()) DaoError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables");
-                std::vector<String> fields = StoredIndexFields(index);
-                // The key fields must be the index's leading fields; with a gap a
-                // seek would match the wrong rows, so the engine searches instead.
-                std::vector<Variant> seekValues;
-                for (const String& f : fields) {
-                    auto it = std::find_if(names.begin(), names.end(), [&](const String& n) { return SameText(n, f); });
-                    if (it == names.end()) break;
-                    seekValues.push_back(values[static_cast<size_t>(it - names.begin())]);
-                }
-                if (seekValues.size() != names.size()) {
-                    useFind = true;
-                } else {
-                    String cmp = seekValues.size() == fields.size() && !Options.Contains(loPartialKey) ? "=" : ">=";
-                    clone.Put("Index", index);
-                    clone.Call("MoveFirst");
-                    std::vector<Variant> args{cmp};
-                    for (const Variant& v : seekValues) args.push_back(v);
-                    clone.Call("Seek", args);
-                    found = !clone.Get("NoMatch").AsBoolean();
-                    if (found && cmp == ">=") {
-                        // A ">=" seek lands on the next key when there is no match.
-                        std::vector<String> probe = values;
-                        String cond = BuildLookupSQL(KeyFields, probe, Options);
-                        clone.Call("FindFirst", {cond});
-                        found = !clone.Get("NoMatch").AsBoolean();
-                    }
-                }
+        bool useFind = FTableType != dao::dbOpenTable;
+        if (FTableType == dao::dbOpenTable) {
+            if (index.empty()) DaoError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables");
+            std::vector<String> fields = StoredIndexFields(index);
+            // The key fields must be the index's leading fields; with a gap a
+            // seek would match the wrong rows, so the engine searches instead.
+            std::vector<Variant> seekValues;
+            for (const String& f : fields) {
+                auto it = std::find_if(names.begin(), names.end(), [&](const String& n) { return SameText(n, f); });
+                if (it == names.end()) break;
+                seekValues.push_back(values[static_cast<size_t>(it - names.begin())]);
             }
-            if (useFind) {
-                String cond = BuildLookupSQL(KeyFields, values, Options);
+            if (seekValues.size() != names.size()) {
+                useFind = true;
+            } else {
+                String cmp = seekValues.size() == fields.size() && !Options.Contains(loPartialKey) ? "=" : ">=";
+                clone.Put("Index", index);
                 clone.Call("MoveFirst");
-                clone.Call("FindFirst", {cond});
+                std::vector<Variant> args{cmp};
+                for (const Variant& v : seekValues) args.push_back(v);
+                clone.Call("Seek", args);
                 found = !clone.Get("NoMatch").AsBoolean();
+                if (found && cmp == ">=") {
+                    // A ">=" seek lands on the next key when there is no match.
+                    std::vector<String> probe = values;
+                    String cond = BuildLookupSQL(KeyFields, probe, Options);
+                    clone.Call("FindFirst", {cond});
+                    found = !clone.Get("NoMatch").AsBoolean();
+                }
             }
-            if (found) MoveToClone(clone, false);
-        } catch (...) {
-            IgnoreFailure([&] { clone.Call("Close"); });
-            throw;
         }
-        IgnoreFailure([&] { clone.Call("Close"); });
+        if (useFind) {
+            String cond = BuildLookupSQL(KeyFields, values, Options);
+            clone.Call("MoveFirst");
+            clone.Call("FindFirst", {cond});
+            found = !clone.Get("NoMatch").AsBoolean();
+        }
+        if (found) MoveToClone(clone, false);
         return found;
     }
     // Without bookmarks the records are compared here, one by one.
@@ -358,33 +353,24 @@ std::vector<Variant> TDaoTable::CalculatedLookupValues(const Variant& SnapshotFi
     for (int i = 0; i < n; ++i) snapshotObjects.push_back(SnapshotFields.Call("Item", {i}));
     std::vector<Variant> got;
     TRecordBuffer scratch = AllocRecordBuffer();
-    auto release = [&] {
+    auto release = OnExit([&] {
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
-    };
-    try {
-        TDaoRecord* rec = RecordOf(scratch);
+    });
+    TDaoRecord* rec = RecordOf(scratch);
+    {
         // The values are read the way a fetch reads them, from the snapshot's fields.
         std::swap(FFieldObjects, snapshotObjects);
-        try {
-            for (size_t i = 0; i < rec->Values.size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
-                bool deleted = false;
-                ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values[i], deleted);
-            }
-        } catch (...) {
-            std::swap(FFieldObjects, snapshotObjects);
-            throw;
+        auto swapBack = OnExit([&] { std::swap(FFieldObjects, snapshotObjects); });
+        for (size_t i = 0; i < rec->Values.size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
+            bool deleted = false;
+            ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values[i], deleted);
         }
-        std::swap(FFieldObjects, snapshotObjects);
-        WithRecordBuffer(scratch, [&] {
-            for (TField* f : Results) got.push_back(f->GetValue());
-            return true;
-        });
-    } catch (...) {
-        release();
-        throw;
     }
-    release();
+    WithRecordBuffer(scratch, [&] {
+        for (TField* f : Results) got.push_back(f->GetValue());
+        return true;
+    });
     return got;
 }
 
@@ -405,34 +391,29 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
         resultFields.push_back(f);
     }
     const String oldFilter = VarToStr(FRecordset.Get("Filter"));
-    try {
-        FRecordset.Put("Filter", BuildKeySQL(KeyFields, values));
-        FDatabase->EngineIdle();
+    auto restoreFilter = OnFailure([&] { IgnoreFailure([&] { FRecordset.Put("Filter", oldFilter); }); });
+    FRecordset.Put("Filter", BuildKeySQL(KeyFields, values));
+    FDatabase->EngineIdle();
+    {
         Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
-        try {
-            if (!(snapshot.Get("BOF").AsBoolean() && snapshot.Get("EOF").AsBoolean())) {
-                snapshot.Call("MoveFirst");
-                Variant fields = snapshot.Get("Fields");
-                std::vector<Variant> got;
-                const bool calculated = std::any_of(resultFields.begin(), resultFields.end(), [](TField* f) {
-                    return f->FieldKind == fkCalculated || f->FieldKind == fkLookup;
-                });
-                if (calculated) got = CalculatedLookupValues(fields, resultFields);
-                else
-                    for (TField* f : resultFields)
-                        got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get("Value")
-                                                          : Null());
-                result = got.size() == 1 ? got[0] : VarArrayOf(got);
-            }
-        } catch (...) {
-            IgnoreFailure([&] { snapshot.Call("Close"); });
-            throw;
+        auto close = OnExit([&] { IgnoreFailure([&] { snapshot.Call("Close"); }); });
+        if (!(snapshot.Get("BOF").AsBoolean() && snapshot.Get("EOF").AsBoolean())) {
+            snapshot.Call("MoveFirst");
+            Variant fields = snapshot.Get("Fields");
+            std::vector<Variant> got;
+            const bool calculated = std::any_of(resultFields.begin(), resultFields.end(), [](TField* f) {
+                return f->FieldKind == fkCalculated || f->FieldKind == fkLookup;
+            });
+            if (calculated) got = CalculatedLookupValues(fields, resultFields);
+            else
+                for (TField* f : resultFields)
+                    got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get("Value")
+                                                      : Null());
+            result = got.size() == 1 ? got[0] : VarArrayOf(got);
         }
-        IgnoreFailure([&] { snapshot.Call("Close"); });
-    } catch (...) {
-        IgnoreFailure([&] { FRecordset.Put("Filter", oldFilter); });
-        throw;
     }
+    // Once the search is done, a filter that cannot be put back is the caller's error.
+    restoreFilter.Dismiss();
     FRecordset.Put("Filter", oldFilter);
     return result;
 }

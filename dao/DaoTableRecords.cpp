@@ -13,6 +13,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---- cached text forms --------------------------------------------------------------------------
@@ -594,18 +595,16 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
     if (!FBookmarkable || bm == 0) DaoError("Bookmarks are not supported!");
     auto it = FBookmarkPositions.find(bm);
     if (it == FBookmarkPositions.end()) DaoError("Invalid Bookmark!");
-    try {
-        GotoRecordsetBookmark(bm);
-        FPosition = it->second;
-    } catch (Exception&) {
-        // A bookmark that cannot be reached is reported, never left on
-        // another row; a record deleted meanwhile refreshes the table first.
+    // A bookmark that cannot be reached is reported, never left on
+    // another row; a record deleted meanwhile refreshes the table first.
+    auto undo = OnFailure([&] {
         if (DaoErrorNumber() == dao::errRecordIsDeleted) {
             IgnoreFailure([&] { DaoRefresh(); });
             InternalFirst();
         }
-        throw;
-    }
+    });
+    GotoRecordsetBookmark(bm);
+    FPosition = it->second;
 }
 
 bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
@@ -815,17 +814,13 @@ void TDaoTable::SetRecNo(int Value)
     DoBeforeScroll();
     if (FilteredByEvent()) {
         TRecordBuffer scratch = AllocRecordBuffer();
-        try {
-            InternalFirst();
-            for (int i = 0; i < Value; ++i)
-                if (GetRecord(scratch, gmNext, false) != grOK) break;
-        } catch (...) {
+        auto release = OnExit([&] {
             ForgetBuffer(scratch);
             FreeRecordBuffer(scratch);
-            throw;
-        }
-        ForgetBuffer(scratch);
-        FreeRecordBuffer(scratch);
+        });
+        InternalFirst();
+        for (int i = 0; i < Value; ++i)
+            if (GetRecord(scratch, gmNext, false) != grOK) break;
     } else {
         MoveToPosition(Value - 1);
     }

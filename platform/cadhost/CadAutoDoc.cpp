@@ -6,6 +6,7 @@
 #include "platform/cadhost/CadAutoInternal.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadScript.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -373,6 +374,11 @@ std::shared_ptr<TAcadApplication> TAcadDocument::App() const
 void TAcadDocument::SaveAs(const String& FileName)
 {
     SaveDxf(*FDrawing, FileName);
+    Renamed(FileName);
+}
+
+void TAcadDocument::Renamed(const String& FileName)
+{
     FFullName = FileName;
     FName = ExtractFileName(FileName);
 }
@@ -420,6 +426,18 @@ void TAcadDocument::DefineMembers(TDispatchMembers<TAcadDocument> M)
         return D.Wrap(e);
     });
     M.Method("SaveAs", [](TAcadDocument& D, TDispatchArgs& A) { D.SaveAs(A[0].AsString()); });
+    // Command-line input, "\n" for Enter; "_SCRIPT file\n" runs a script file.
+    // A failure is raised to the caller with the script's own message, and
+    // the drawing stays as it was.
+    M.Method("SendCommand", [](TAcadDocument& D, TDispatchArgs& A) {
+        auto app = D.App();
+        app->Activate(D);
+        try {
+            RunCadCommands(*app, A[0].AsString());
+        } catch (const ECadScriptError& e) {
+            throw EOleException(e.Message, E_FAIL);
+        }
+    });
     M.Method("Save", [](TAcadDocument& D) {
         if (D.FFullName.empty()) throw EOleException("The drawing has no file name yet: use SaveAs.", E_FAIL);
         D.SaveAs(D.FFullName);

@@ -347,6 +347,7 @@ Variant WrapCadEntity(const std::shared_ptr<TCadEntity>& Entity, const std::shar
     case ekPoint: return Make<TAcadPointObj>(Entity, Doc);
     case ekBlockReference: return Make<TAcadBlockRefObj>(Entity, Doc);
     case ekAlignedDimension: return Make<TAcadDimAlignedObj>(Entity, Doc);
+    case ekHatch: break;
     }
     return Make<TAcadEntity>(Entity, Doc);
 }

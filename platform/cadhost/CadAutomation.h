@@ -116,6 +116,8 @@ public:
     const String& FullName() const { return FFullName; }
     const String& Name() const { return FName; }
     void SaveAs(const String& FileName);
+    // The drawing was written to FileName by someone else (a script's save).
+    void Renamed(const String& FileName);
     // The automation object of an entity of this drawing.
     Variant Wrap(const std::shared_ptr<TCadEntity>& Entity);
     std::shared_ptr<TAcadDocument> Self() { return std::static_pointer_cast<TAcadDocument>(shared_from_this()); }

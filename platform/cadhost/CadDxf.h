@@ -7,6 +7,7 @@
 // for files of release AC1021 and later, GBK for ANSI_936, and the escapes.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -17,6 +18,11 @@ class TCadDrawing;
 // renamed over it at the end, so a failed save leaves the old file whole.
 // Raises EFCreateError when the file cannot be written.
 void SaveDxf(const TCadDrawing& Drawing, const String& FileName);
+// The text SaveDxf writes, made now and written later by SaveDxfImage (a
+// script saves the drawing as it stands at its save line, and writes the
+// file only when the whole script has run).
+std::string DxfImage(const TCadDrawing& Drawing);
+void SaveDxfImage(const std::string& Image, const String& FileName);
 
 // Reads a drawing, whole or not at all. Raises EFOpenError when the file
 // cannot be opened and EReadError, naming the file and the line, when it is

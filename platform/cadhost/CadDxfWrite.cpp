@@ -155,6 +155,7 @@ public:
         case ekPoint: return PointEntity(static_cast<const TCadPointEntity&>(E));
         case ekBlockReference: return Insert(static_cast<const TCadBlockReference&>(E));
         case ekAlignedDimension: return Dimension(static_cast<const TCadAlignedDimension&>(E));
+        case ekHatch: return Hatch(static_cast<const TCadHatch&>(E));
         }
     }
 
@@ -334,6 +335,46 @@ private:
         w.Point(14, D.ExtLine2Point);
     }
 
+    // A hatch carries its pattern lines as placed, so that a program without
+    // our pattern file shows the same strokes.
+    void Hatch(const TCadHatch& H)
+    {
+        Head("HATCH", H, "AcDbHatch");
+        w.Point(10, {0, 0, 0});
+        w.Point(210, {0, 0, 1});
+        w.Text(2, H.PatternName);
+        w.dxfInt(70, 0);   // a pattern, not a solid fill
+        w.dxfInt(71, 0);   // not associative
+        w.dxfInt(91, 1);
+        w.dxfInt(92, 2 | 1);   // one outer path, given as a polyline
+        w.dxfInt(72, 0);
+        w.dxfInt(73, 1);
+        w.dxfInt(93, static_cast<int>(H.Boundary.size()));
+        for (const TCadPoint& p : H.Boundary) {
+            w.dxfReal(10, p.x);
+            w.dxfReal(20, p.y);
+        }
+        w.dxfInt(97, 0);
+        w.dxfInt(75, 1);   // outermost area only
+        w.dxfInt(76, 2);   // a pattern of our own file
+        w.dxfReal(52, H.PatternAngle * kDeg);
+        w.dxfReal(41, H.PatternScale);
+        w.dxfInt(77, 0);
+        w.dxfInt(78, static_cast<int>(H.PatternLines.size()));
+        for (const TCadPatternLine& l : H.PatternLines) {
+            w.dxfReal(53, l.Angle);
+            w.dxfReal(43, l.X);
+            w.dxfReal(44, l.Y);
+            w.dxfReal(45, l.DX);
+            w.dxfReal(46, l.DY);
+            w.dxfInt(79, static_cast<int>(l.Dashes.size()));
+            for (double d : l.Dashes) w.dxfReal(49, d);
+        }
+        w.dxfInt(98, 1);
+        w.dxfReal(10, H.Seed.x);
+        w.dxfReal(20, H.Seed.y);
+    }
+
     const TDxfWriter& w;
     const TPictures& FPictures;
 };
@@ -464,9 +505,12 @@ void WriteFile(const std::string& Text, const String& FileName)
 
 }  // namespace
 
-void SaveDxf(const TCadDrawing& Drawing, const String& FileName)
+std::string DxfImage(const TCadDrawing& Drawing) { return DxfText(Drawing); }
+
+void SaveDxf(const TCadDrawing& Drawing, const String& FileName) { SaveDxfImage(DxfText(Drawing), FileName); }
+
+void SaveDxfImage(const std::string& text, const String& FileName)
 {
-    const std::string text = DxfText(Drawing);
     const String temp = FileName + ".saving";
     {
         auto removeTemp = OnFailure([&] { DeleteFile(temp); });

@@ -102,6 +102,7 @@ const char* TCadEntity::ObjectName() const
     case ekPoint: return "AcDbPoint";
     case ekBlockReference: return "AcDbBlockReference";
     case ekAlignedDimension: return "AcDbAlignedDimension";
+    case ekHatch: return "AcDbHatch";
     }
     return "AcDbEntity";
 }
@@ -109,7 +110,7 @@ const char* TCadEntity::ObjectName() const
 bool TCadEntity::IsCurve() const
 {
     const TCadEntityKind k = Kind();
-    return k != ekText && k != ekPoint && k != ekBlockReference && k != ekAlignedDimension;
+    return k != ekText && k != ekPoint && k != ekBlockReference && k != ekAlignedDimension && k != ekHatch;
 }
 
 double TCadEntity::ZAt(int, double) const { return 0; }

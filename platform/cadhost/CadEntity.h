@@ -37,6 +37,7 @@ enum TCadEntityKind {
     ekPoint,
     ekBlockReference,
     ekAlignedDimension,
+    ekHatch,
 };
 
 class TCadEntity {
@@ -268,4 +269,34 @@ public:
     std::vector<std::unique_ptr<TCadEntity>> Picture() const;
     TCadBox Bounds() const override;
     void Transform(const TCadTransform& T) override;
+};
+
+// One family of parallel pattern lines of a hatch, as placed in the drawing
+// (scaled and turned): the direction in degrees, a point the family passes
+// through, the step from one line to the next, and the dash lengths
+// (positive drawn, negative gaps, 0 dots; none for a solid line).
+struct TCadPatternLine {
+    double Angle = 0;
+    double X = 0, Y = 0;
+    double DX = 0, DY = 0;
+    std::vector<double> Dashes;
+};
+
+// A hatch: one closed boundary filled with a named pattern of lines.
+class TCadHatch : public TCadEntityOf<TCadHatch, ekHatch> {
+public:
+    String PatternName;
+    double PatternScale = 1;
+    double PatternAngle = 0;   // radians
+    std::vector<TCadPatternLine> PatternLines;
+    std::vector<TCadPoint> Boundary;   // closed: the last vertex joins the first
+    TCadPoint Seed;                    // the point the boundary was found around
+
+    int PieceCount() const override { return static_cast<int>(Boundary.size()); }
+    TCadPiece Piece(int Index) const override;
+    void Transform(const TCadTransform& T) override;
+
+    // The strokes of the pattern inside the boundary, at most Limit of
+    // them; false when there would be more.
+    bool Strokes(size_t Limit, std::vector<std::pair<TCadPoint, TCadPoint>>& Out) const;
 };

@@ -6,6 +6,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/Input.h"
+#include "platform/win/Kernel.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 
@@ -140,6 +141,15 @@ void TControl::SetInitialBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FWidth = AWidth;
     FHeight = AHeight;
     UpdateAnchorRules();
+}
+
+void TControl::ChangeScale(int M, int D)
+{
+    if (M == D || D == 0) return;
+    // The right and bottom edges scale too, so neighbours that touched keep touching.
+    const int left = MulDiv(FLeft, M, D), top = MulDiv(FTop, M, D);
+    SetBounds(left, top, MulDiv(FLeft + FWidth, M, D) - left, MulDiv(FTop + FHeight, M, D) - top);
+    if (!FParentFont) FFont->SetSize(MulDiv(FFont->GetSize(), M, D));
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

@@ -139,6 +139,9 @@ public:
     TAnchors GetAnchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value);
     TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+    // Scales by M / D: a control its bounds and own font, a windowed control
+    // its children (a container sizes itself as it sees fit).
+    virtual void ScaleBy(int M, int D) { ChangeScale(M, D); }
     bool GetAutoSize() const { return FAutoSize; }
     virtual void SetAutoSize(bool Value);
 
@@ -234,6 +237,8 @@ protected:
 
     virtual void Resize();
     virtual void Changed();
+    // Multiplies the bounds, and the font unless it is the parent's, by M / D.
+    virtual void ChangeScale(int M, int D);
     virtual void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void SetParentComponent(TComponent*) {}
@@ -379,6 +384,7 @@ public:
     void SelectFirst();
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void ScaleBy(int M, int D) override;
     TRect GetClientRect() override;
     TPoint GetClientOrigin() override;
     HDC GetDeviceContext(HWND& WindowHandle) override;
@@ -409,6 +415,7 @@ public:
 
 protected:
     friend class TControl;
+    void ChangeScale(int M, int D) override;
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);

@@ -321,6 +321,7 @@ int TCustomForm::ShowModal()
     Show();
     TModalLoopInfo info;
     DescribeModalLoop(info.Kind, info.Text);
+    info.Flags = ModalLoopFlags();
     info.Window = GetHandle();
     info.Caption = GetCaption();
     int answer = AnnounceModalLoop(info);

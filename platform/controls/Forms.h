@@ -107,6 +107,8 @@ protected:
     void CMDialogKey(TMessage& Message) override;
     // What the modal hook is told about this form's modal loop.
     virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }
+    // The flags the modal hook is told (a message box's MB_ values).
+    virtual UINT ModalLoopFlags() const { return 0; }
     virtual void WMActivate(TMessage& Message);
     virtual void WMClose(TMessage& Message);
     virtual void WMSysCommand(TMessage& Message);

@@ -30,7 +30,7 @@ std::vector<ButtonSpec> ButtonsFor(UINT flags)
 
 class TMessageForm : public TForm {
 public:
-    TMessageForm(const String& text) : TForm(nullptr), FMessage(text) {}
+    TMessageForm(const String& text, UINT flags) : TForm(nullptr), FMessage(text), FFlags(flags) {}
 
 protected:
     void DescribeModalLoop(String& Kind, String& Text) override
@@ -38,16 +38,18 @@ protected:
         Kind = "messagebox";
         Text = FMessage;
     }
+    UINT ModalLoopFlags() const override { return FFlags; }
 
 private:
     String FMessage;
+    UINT FFlags;
 };
 
 }  // namespace
 
 int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags)
 {
-    std::unique_ptr<TMessageForm> form(new TMessageForm(Text));
+    std::unique_ptr<TMessageForm> form(new TMessageForm(Text, Flags));
     form->SetBorderStyle(bsDialog);
     form->SetCaption(Caption);
     form->SetPosition(poScreenCenter);

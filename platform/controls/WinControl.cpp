@@ -284,6 +284,24 @@ bool TWinControl::IsControlVisible() const
 
 // ---- geometry and alignment ---------------------------------------------------
 
+void TWinControl::ScaleBy(int M, int D)
+{
+    if (M == D || D == 0) return;
+    DisableAlign();
+    std::vector<TControl*> children = FControls;
+    for (TControl* c : children) c->ChangeScale(M, D);
+    EnableAlign();
+}
+
+void TWinControl::ChangeScale(int M, int D)
+{
+    if (M == D || D == 0) return;
+    DisableAlign();
+    TWinControl::ScaleBy(M, D);
+    TControl::ChangeScale(M, D);
+    EnableAlign();
+}
+
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (!CanResize(AWidth, AHeight)) return;

@@ -142,7 +142,12 @@ void TDataSet::SetActive(bool Value)
     if (Value == GetActive()) return;
     if (Value) {
         DoBeforeOpen();
-        try {
+        {
+            // A dataset that cannot be filled stays closed.
+            auto undo = OnFailure([&] {
+                FState = dsInactive;
+                CloseCursor();
+            });
             OpenCursor(false);
             SetBufListSize(FBufferCount);
             ClearBuffers();
@@ -150,10 +155,6 @@ void TDataSet::SetActive(bool Value)
             GetNextRecords();
             FBOF = true;
             FEOF = FRecordCount == 0;
-        } catch (...) {
-            FState = dsInactive;
-            CloseCursor();
-            throw;
         }
         SetState(dsBrowse);
         DoAfterOpen();
@@ -718,45 +719,40 @@ int TDataSet::MoveBy(int Distance)
         FEOF = false;
         int oldRecordCount = FRecordCount;
         int shift = 0;
-        auto notify = [&] {
+        // The controls hear of the move however far it got.
+        auto notify = OnExit([&] {
             if (FRecordCount != oldRecordCount) DataEvent(deDataSetChange, 0);
             else DataEvent(deDataSetScroll, shift);
-        };
-        try {
-            while (Distance > 0) {
-                if (FActiveRecord < FRecordCount - 1) {
-                    ++FActiveRecord;
-                } else {
-                    int count = FRecordCount;
-                    if (!GetNextRecord()) {
-                        FEOF = true;
-                        break;
-                    }
-                    if (FRecordCount == count) --shift;
-                    FActiveRecord = FRecordCount - 1;
+        });
+        while (Distance > 0) {
+            if (FActiveRecord < FRecordCount - 1) {
+                ++FActiveRecord;
+            } else {
+                int count = FRecordCount;
+                if (!GetNextRecord()) {
+                    FEOF = true;
+                    break;
                 }
-                --Distance;
-                ++result;
+                if (FRecordCount == count) --shift;
+                FActiveRecord = FRecordCount - 1;
             }
-            while (Distance < 0) {
-                if (FActiveRecord > 0) {
-                    --FActiveRecord;
-                } else {
-                    if (!GetPriorRecord()) {
-                        FBOF = true;
-                        break;
-                    }
-                    ++shift;
-                    FActiveRecord = 0;
-                }
-                ++Distance;
-                --result;
-            }
-        } catch (...) {
-            notify();
-            throw;
+            --Distance;
+            ++result;
         }
-        notify();
+        while (Distance < 0) {
+            if (FActiveRecord > 0) {
+                --FActiveRecord;
+            } else {
+                if (!GetPriorRecord()) {
+                    FBOF = true;
+                    break;
+                }
+                ++shift;
+                FActiveRecord = 0;
+            }
+            ++Distance;
+            --result;
+        }
     }
     DoAfterScroll();
     return result;

@@ -75,15 +75,15 @@ void TDataSet::BeginInsertAppend()
 void TDataSet::EndInsertAppend()
 {
     SetState(dsInsert);
-    try {
-        DoOnNewRecord();
-    } catch (...) {
+    {
         // The new record never existed: back to the record it stood before.
-        UpdateCursorPos();
-        InternalCancel();
-        SetState(dsBrowse);
-        Resync({});
-        throw;
+        auto undo = OnFailure([&] {
+            UpdateCursorPos();
+            InternalCancel();
+            SetState(dsBrowse);
+            Resync({});
+        });
+        DoOnNewRecord();
     }
     FModified = false;
     FBOF = false;

@@ -138,23 +138,20 @@ void TField::RefreshLookupList()
     TField* result = lookup->FieldByName(LookupResultField);
     lookup->DisableControls();
     TBookmark mark = lookup->GetBookmark();
-    auto restore = [&] {
-        if (!mark.empty()) lookup->GotoBookmark(mark);
-        lookup->FreeBookmark(mark);
-        lookup->EnableControls();
-    };
-    try {
+    {
+        auto restore = OnExit([&] {
+            if (!mark.empty()) lookup->GotoBookmark(mark);
+            lookup->FreeBookmark(mark);
+            lookup->EnableControls();
+        });
+        // A list read in part is no list: the next lookup reads it again.
+        auto forget = OnFailure([&] { FLookupList.clear(); });
         lookup->First();
         while (!lookup->GetEOF()) {
             FLookupList.emplace_back(lookup->GetFieldValues(LookupKeyFields), result->GetValue());
             lookup->Next();
         }
-    } catch (...) {
-        FLookupList.clear();
-        restore();
-        throw;
     }
-    restore();
     FLookupListRead = true;
 }
 
@@ -312,14 +309,8 @@ Variant ValueInState(TField* Field, TDataSetState State)
     TDataSet* ds = Field->GetDataSet();
     if (!ds) DatabaseErrorFmt(SDataSetMissing, {Field->GetDisplayName()});
     TDataSetState old = ds->SetTempState(State);
-    try {
-        Variant v = Field->GetAsVariant();
-        ds->RestoreState(old);
-        return v;
-    } catch (...) {
-        ds->RestoreState(old);
-        throw;
-    }
+    auto restore = OnExit([&] { ds->RestoreState(old); });
+    return Field->GetAsVariant();
 }
 }  // namespace
 

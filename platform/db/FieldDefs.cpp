@@ -1,5 +1,7 @@
 #include "platform/db/FieldDefs.h"
 
+#include <memory>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -28,26 +30,23 @@ TField* TFieldDef::CreateField(TComponent* Owner, const String& FieldName)
     TFieldFactory factory = DefaultFieldFactory(DataType);
     if (!factory)
         DatabaseErrorFmt(SUnknownFieldType, {Name}, FOwner ? FOwner->GetDataSet() : nullptr);
-    TField* field = factory(Owner);
-    try {
-        if (field->GetDataType() == ftString || field->GetDataType() == ftFixedChar ||
-            field->GetDataType() == ftWideString || field->GetDataType() == ftBytes ||
-            field->GetDataType() == ftVarBytes || field->GetDataType() == ftGuid ||
-            field->IsBlob())
-            field->SetSize(Size);
-        if (auto* f = dynamic_cast<TFloatField*>(field); f && Precision > 0 && Precision <= 15)
-            f->SetPrecision(Precision);
-        field->SetFieldName(FieldName.empty() ? Name : FieldName);
-        field->Required = Attributes.Contains(faRequired);
-        if (Attributes.Contains(faReadonly)) field->SetReadOnly(true);
-        if (Attributes.Contains(faHiddenCol)) field->SetVisible(false);
-        if (InternalCalcField) field->FieldKind = fkInternalCalc;
-        if (FOwner && FOwner->GetDataSet()) field->SetDataSet(FOwner->GetDataSet());
-    } catch (...) {
-        delete field;
-        throw;
-    }
-    return field;
+    // A field that cannot be set up as described goes again.
+    std::unique_ptr<TField> made(factory(Owner));
+    TField* field = made.get();
+    if (field->GetDataType() == ftString || field->GetDataType() == ftFixedChar ||
+        field->GetDataType() == ftWideString || field->GetDataType() == ftBytes ||
+        field->GetDataType() == ftVarBytes || field->GetDataType() == ftGuid ||
+        field->IsBlob())
+        field->SetSize(Size);
+    if (auto* f = dynamic_cast<TFloatField*>(field); f && Precision > 0 && Precision <= 15)
+        f->SetPrecision(Precision);
+    field->SetFieldName(FieldName.empty() ? Name : FieldName);
+    field->Required = Attributes.Contains(faRequired);
+    if (Attributes.Contains(faReadonly)) field->SetReadOnly(true);
+    if (Attributes.Contains(faHiddenCol)) field->SetVisible(false);
+    if (InternalCalcField) field->FieldKind = fkInternalCalc;
+    if (FOwner && FOwner->GetDataSet()) field->SetDataSet(FOwner->GetDataSet());
+    return made.release();
 }
 
 // ---- TFieldDefs -------------------------------------------------------------

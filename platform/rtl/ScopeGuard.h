@@ -28,13 +28,22 @@ public:
     ScopeGuard(const ScopeGuard&) = delete;
     ScopeGuard& operator=(const ScopeGuard&) = delete;
 
-    // Undo steps must not throw while an exception is already unwinding;
-    // one that does ends the program, which is what it would do anyway.
+    // An undo step that fails while an error is already on its way is
+    // dropped: the first error is the one the caller hears of, and a second
+    // one thrown during unwinding would end the program. On a normal exit a
+    // failing step reaches the caller as any other error.
     ~ScopeGuard() noexcept(false)
     {
         if (!active_) return;
         const bool failing = std::uncaught_exceptions() > exceptions_;
-        if (kind_ == Always || failing) f_();
+        if (!failing) {
+            if (kind_ == Always) f_();
+            return;
+        }
+        try {
+            f_();
+        } catch (...) {
+        }
     }
 
     // The protected work succeeded: the undo step is no longer wanted.

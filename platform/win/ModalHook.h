@@ -15,6 +15,7 @@ struct TModalLoopInfo {
     HWND Window = nullptr;
     String Caption;
     String Text;
+    UINT Flags = 0;     // a message box's buttons, icon and default button
 };
 
 // Answers the loop: a non-zero answer is the loop's result at once (the

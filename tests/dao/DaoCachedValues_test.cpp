@@ -162,12 +162,12 @@ TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsRefusedByTheEngine)
         t->Open();
         t->Append();
         amount->SetAsFloat(0.25);
-        EXPECT_EQ("EOleException: Data type conversion error.", ErrorOf([&] { t->Post(); }));
+        EXPECT_EQ(WhatThrew([&] { t->Post(); }), Threw<EOleException>("Data type conversion error."));
         t->Cancel();
         EXPECT_EQ(0, t->GetRecordCount());
         t->Append();
-        EXPECT_EQ("EDatabaseError: 'abc' is not a valid " + String(c.Typed) + " value for field '" + c.Name + "'",
-                  ErrorOf([&] { f->SetAsString("abc"); }));
+        EXPECT_EQ(WhatThrew([&] { f->SetAsString("abc"); }),
+                  DbError("'abc' is not a valid " + String(c.Typed) + " value for field '" + c.Name + "'"));
         t->Cancel();
         delete t;
     }

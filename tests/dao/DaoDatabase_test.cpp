@@ -20,13 +20,13 @@ class DaoDatabaseTest : public DaoFixture {};
 TEST(DaoDatabaseEngine, WithoutTheClassKeyThereIsNoEngine)
 {
     testsupport::TempDir dir;
-    TEnvScope hive("LORVANE_REGISTRY_DIR", dir.File("registry"));
+    testsupport::EnvScope hive("LORVANE_REGISTRY_DIR", dir.File("registry"));
     RegisterDaoEngine();
-    EXPECT_EQ("Cannot find DAO on your system!", MessageOf([] { TDaoDatabase db(nullptr); }));
+    EXPECT_EQ(WhatThrew([] { TDaoDatabase db(nullptr); }), DbError("Cannot find DAO on your system!"));
     UnregisterDaoEngine();
     // The key alone is not enough either: the engine must be creatable.
     RegisterEngineClassKey("DAO.DBEngine.36");
-    EXPECT_EQ("Cannot find DAO on your system!", MessageOf([] { TDaoDatabase db(nullptr); }));
+    EXPECT_EQ(WhatThrew([] { TDaoDatabase db(nullptr); }), DbError("Cannot find DAO on your system!"));
 }
 
 TEST_F(DaoDatabaseTest, DefaultsAfterConstruction)
@@ -102,17 +102,19 @@ TEST_F(DaoDatabaseTest, SettersAreRefusedWhileConnected)
 
 TEST_F(DaoDatabaseTest, ConnectingAndItsRefusals)
 {
-    EXPECT_EQ("TDaoDatabase.F_Set_Active: Database property is not defined!", MessageOf([&] { db->Connect(); }));
+    EXPECT_EQ(WhatThrew([&] { db->Connect(); }),
+              DbError("TDaoDatabase.F_Set_Active: Database property is not defined!"));
     db->SetDatabase(path);
     db->SetDatabaseType("");
     EXPECT_EQ("", db->GetDatabase());   // the type's setter empties the database
     db->SetDatabase(path);
-    EXPECT_EQ("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!", MessageOf([&] { db->Connect(); }));
+    EXPECT_EQ(WhatThrew([&] { db->Connect(); }),
+              DbError("TDaoDatabase.F_Set_Active: DatabaseType property is not defined!"));
     db->SetDatabaseType("Access");
     db->SetDatabase(path);
     // A wrong password is the engine's own error, and nothing is connected.
     db->SetDatabasePassword("wrong");
-    EXPECT_NE("<no error>", MessageOf([&] { db->Connect(); }));
+    EXPECT_EQ(WhatThrew([&] { db->Connect(); }), EngineError("Not a valid password."));
     EXPECT_FALSE(db->GetConnected());
     int before = 0, after = 0;
     db->OnBeforeConnect = [&](TDaoDatabase*) { ++before; };
@@ -144,7 +146,7 @@ TEST_F(DaoDatabaseTest, SmartOpenNeverOpensAnotherFileInPlaceOfAMissingProject)
     String missing = dir.File("project/test.mdb");
     db->SetDatabase(missing);
     db->SetDatabasePassword(kPassword);
-    EXPECT_EQ("Cannot find Database:\r\n" + missing, MessageOf([&] { db->Connect(); }));
+    EXPECT_EQ(WhatThrew([&] { db->Connect(); }), DbError("Cannot find Database:\r\n" + missing));
     EXPECT_FALSE(db->GetConnected());
     // A bare file name means the copy beside the program.
     db->SetDatabase("test.mdb");
@@ -157,10 +159,10 @@ TEST_F(DaoDatabaseTest, SmartOpenNeverOpensAnotherFileInPlaceOfAMissingProject)
 
 TEST_F(DaoDatabaseTest, TransactionsNeedAConnection)
 {
-    EXPECT_EQ("TDaoDatabase.BeginTrans: Cannot start transactions while Database is NOT connected!",
-              MessageOf([&] { db->BeginTrans(); }));
-    EXPECT_EQ("TDaoDatabase.CommitTrans: Cannot commit transactions while Database is NOT connected!",
-              MessageOf([&] { db->CommitTrans(); }));
+    EXPECT_EQ(WhatThrew([&] { db->BeginTrans(); }),
+              DbError("TDaoDatabase.BeginTrans: Cannot start transactions while Database is NOT connected!"));
+    EXPECT_EQ(WhatThrew([&] { db->CommitTrans(); }),
+              DbError("TDaoDatabase.CommitTrans: Cannot commit transactions while Database is NOT connected!"));
 }
 
 TEST_F(DaoDatabaseTest, TrackedPositionEntries)
@@ -270,7 +272,7 @@ TEST_F(DaoDatabaseTest, QueryDefinitionsAndLastError)
     db->ModifyQueryDef("Deep", "SELECT * FROM Borehole");
     EXPECT_EQ("SELECT * FROM Borehole", db->GetQueryDefSQLText("Deep"));
     EXPECT_EQ("", db->GetQueryDefSQLText("Missing"));
-    EXPECT_NE("<no error>", MessageOf([&] { Exec("SELECT FROM WHERE"); }));
+    EXPECT_EQ(WhatThrew([&] { Exec("SELECT FROM WHERE"); }), EngineError("Cannot execute a select query."));
     TDaoErrRec e = db->GetLastDaoError();
     EXPECT_NE(0, e.Number);
     EXPECT_FALSE(e.Description.empty());

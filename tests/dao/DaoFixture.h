@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "dao/DaoDatabase.h"
@@ -59,49 +57,20 @@ table Counts
   field N Long
 )";
 
-// The message of what Body raises; "<no error>" when it raises nothing.
-template <typename F>
-String MessageOf(F&& Body)
-{
-    try {
-        Body();
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return "<no error>";
-}
+using testsupport::Threw;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
 
-// The class and message of what Body raises ("EReadError: Stream read error");
-// "<no error>" when it raises nothing.
-template <typename F>
-String ErrorOf(F&& Body)
-{
-    try {
-        Body();
-    } catch (const Exception& E) {
-        return E.ClassName() + ": " + E.Message;
-    }
-    return "<no error>";
-}
+// The component error a test expects, with its message.
+inline Thrown DbError(const std::string& Message) { return Threw<EDatabaseError>(Message); }
 
-// Sets an environment variable for the life of the object.
-class TEnvScope {
-public:
-    TEnvScope(const char* Name, const std::string& Value) : FName(Name)
-    {
-        if (const char* old = std::getenv(Name)) FOld = old;
-        setenv(Name, Value.c_str(), 1);
-    }
-    ~TEnvScope()
-    {
-        if (FOld) setenv(FName, FOld->c_str(), 1);
-        else unsetenv(FName);
-    }
+// The engine's error a test expects, as the component passes it on.
+inline Thrown EngineError(const std::string& Message) { return Threw<EOleException>(Message); }
 
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
+inline const char* kDuplicateValues =
+    "The changes you requested to the table were not successful because they would create duplicate values in the "
+    "index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove "
+    "the index, or redefine the index to permit duplicate entries and try again.";
 
 // Writes the class key the database component looks for before it creates the engine.
 inline void RegisterEngineClassKey(const char* ProgId)
@@ -182,7 +151,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    TEnvScope hive;
+    testsupport::EnvScope hive;
     std::string path;
     std::unique_ptr<TComponent> owner;
     TDaoDatabase* db = nullptr;

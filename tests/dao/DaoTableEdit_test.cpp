@@ -89,19 +89,8 @@ table Notes
     String message;
 };
 
-// What a call raised: "" for nothing, "abort" for the silent abort, else the message.
-template <typename F>
-String Outcome(F&& Body)
-{
-    try {
-        Body();
-    } catch (const EAbort&) {
-        return "abort";
-    } catch (const Exception& E) {
-        return E.Message;
-    }
-    return "";
-}
+// The silent abort an error event's abort answer raises.
+const Thrown kAborted = Threw<EAbort>("Operation aborted");
 
 }  // namespace
 
@@ -141,7 +130,7 @@ TEST_F(DaoTableEditTest, EmptyingStepsOverARecordDeletedElsewhere)
 {
     TDaoTable* t = OnRecordDeletedElsewhere(3);
     t->First();
-    EXPECT_EQ("", Outcome([&] { t->DeleteAllRecords(); }));
+    EXPECT_EQ(WhatThrew([&] { t->DeleteAllRecords(); }), Thrown{});
     EXPECT_TRUE(t->IsEmpty());
     EXPECT_TRUE(Stored().empty());
 }
@@ -167,17 +156,12 @@ TEST_F(DaoTableEditTest, ARefusedInsertAsksThePostEventOnce)
         if (c.WithEvent) t->OnPostError = Answer(c.Action);
         t->Append();
         t->FieldByName("ZKNumber")->SetAsString("ZK1");
-        const String outcome = Outcome([&] { t->Post(); });
-        if (c.Raises) {
-            EXPECT_NE("", outcome);
-            EXPECT_NE("abort", outcome);
-        } else {
-            EXPECT_EQ("abort", outcome);
-        }
+        const Thrown duplicate = EngineError(kDuplicateValues);
+        EXPECT_EQ(WhatThrew([&] { t->Post(); }), c.Raises ? duplicate : kAborted);
         EXPECT_EQ(c.WithEvent ? 1 : 0, asked);
         if (c.WithEvent) {
             EXPECT_EQ(HelpOf(3022), help);
-            EXPECT_EQ(outcome == "abort" ? message : outcome, message);
+            EXPECT_EQ(duplicate.Message, message);
         }
         EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
         EXPECT_EQ(dsInsert, t->GetState());
@@ -199,7 +183,7 @@ TEST_F(DaoTableEditTest, RetryPostsWhatThePostEventPutRight)
     };
     t->Append();
     t->FieldByName("ZKNumber")->SetAsString("ZK1");
-    EXPECT_EQ("", Outcome([&] { t->Post(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Post(); }), Thrown{});
     EXPECT_EQ(1, asked);
     EXPECT_EQ("ZK9", t->FieldByName("ZKNumber")->GetAsString());
     EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK3", "ZK4", "ZK5", "ZK9"}), Stored());
@@ -216,24 +200,23 @@ TEST_F(DaoTableEditTest, DeletingOrEditingARecordDeletedElsewhere)
         bool Delete;
         bool WithEvent;
         TDataAction Action;
-        const char* Outcome;   // "" quiet, "abort" silent abort, "error" the engine's error
+        Thrown Outcome;   // nothing, the silent abort or the engine's error
     };
+    const Thrown gone = EngineError("Record is deleted.");
     const TCase cases[] = {
-        {true, false, daFail, ""},       {true, true, daFail, "error"},  {true, true, daAbort, "abort"},
-        {false, false, daFail, "error"}, {false, true, daFail, "error"}, {false, true, daAbort, "abort"},
+        {true, false, daFail, Thrown{}},  {true, true, daFail, gone},  {true, true, daAbort, kAborted},
+        {false, false, daFail, gone},     {false, true, daFail, gone}, {false, true, daAbort, kAborted},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(String(c.Delete ? "delete " : "edit ") + c.Outcome);
+        SCOPED_TRACE(String(c.Delete ? "delete " : "edit ") + c.Outcome.Class);
         asked = 0;
         help = 0;
         TDaoTable* t = OnRecordDeletedElsewhere(2);
         (c.Delete ? t->OnDeleteError : t->OnEditError) = c.WithEvent ? Answer(c.Action) : TDataSetErrorEvent();
-        String outcome = Outcome([&] {
+        EXPECT_EQ(WhatThrew([&] {
             if (c.Delete) t->Delete();
             else t->Edit();
-        });
-        if (outcome != "" && outcome != "abort") outcome = "error";
-        EXPECT_EQ(c.Outcome, outcome);
+        }), c.Outcome);
         EXPECT_EQ(c.WithEvent ? 1 : 0, asked);
         if (c.WithEvent) {
             EXPECT_EQ(HelpOf(3167), help);
@@ -260,9 +243,7 @@ TEST_F(DaoTableEditTest, PostingALostEditOfARecordDeletedElsewhereRefreshes)
     t->FieldByName("Depth")->SetAsFloat(21);
     t->GetRecordset().Call("CancelUpdate");
     Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK2\"");
-    const String outcome = Outcome([&] { t->Post(); });
-    EXPECT_NE("", outcome);
-    EXPECT_NE("abort", outcome);
+    EXPECT_EQ(WhatThrew([&] { t->Post(); }), EngineError("Record is deleted."));
     EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
     t->Cancel();
     EXPECT_EQ(dsBrowse, t->GetState());

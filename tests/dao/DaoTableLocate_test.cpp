@@ -90,8 +90,8 @@ TEST_F(DaoLocateTest, LocateExactCaseInsensitiveAndPartial)
     t->First();
     t->MoveBy(recNo - 1);
     EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());   // RecNo is the record's place
-    EXPECT_EQ("Number of elements in the KeyValues array must be equal to the number of fields.",
-              MessageOf([&] { t->Locate("ZKNumber;Depth", Variant("ZK3"), {}); }));
+    EXPECT_EQ(WhatThrew([&] { t->Locate("ZKNumber;Depth", Variant("ZK3"), {}); }),
+              DbError("Number of elements in the KeyValues array must be equal to the number of fields."));
 }
 
 TEST_F(DaoLocateTest, LocateOnATableTypeUsesItsIndexes)
@@ -102,8 +102,8 @@ TEST_F(DaoLocateTest, LocateOnATableTypeUsesItsIndexes)
     ASSERT_GE(t->GetDaoIndexDefs()->Count(), 1);
     EXPECT_TRUE(t->Locate("ID", Variant(3), {}));
     EXPECT_EQ(2.0, t->FieldByName("FCDepth")->GetAsFloat());
-    EXPECT_EQ("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables",
-              MessageOf([&] { t->Locate("FCDepth", Variant(0.5), {}); }));
+    EXPECT_EQ(WhatThrew([&] { t->Locate("FCDepth", Variant(0.5), {}); }),
+              DbError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables"));
     // Key fields that are not a leading prefix of the chosen index are searched, not sought.
     t->SetIndexName("PrimaryKey");
     EXPECT_TRUE(t->Locate("FCDepth", Variant(0.5), {}));
@@ -122,8 +122,8 @@ TEST_F(DaoLocateTest, LookupAndItsRefusals)
     EXPECT_EQ(50.0, both[1].AsDouble());
     EXPECT_FALSE(t->Lookup("ZKNumber", Variant("none"), "Depth").AsBoolean());
     EXPECT_EQ(here, t->FieldByName("ZKNumber")->GetAsString());   // it did not move
-    EXPECT_EQ("ResultFields are not defined", MessageOf([&] { t->Lookup("ZKNumber", Variant("ZK3"), ""); }));
-    EXPECT_EQ("Invalid field name: Nope", MessageOf([&] { t->Lookup("ZKNumber", Variant("ZK3"), "Nope"); }));
+    EXPECT_EQ(WhatThrew([&] { t->Lookup("ZKNumber", Variant("ZK3"), ""); }), DbError("ResultFields are not defined"));
+    EXPECT_EQ(WhatThrew([&] { t->Lookup("ZKNumber", Variant("ZK3"), "Nope"); }), DbError("Invalid field name: Nope"));
     EXPECT_EQ("", VarToStr(t->GetRecordset().Get("Filter")));   // the filter is restored every time
 }
 
@@ -170,11 +170,12 @@ TEST_F(DaoLocateTest, DetailFollowsTheMastersRecord)
     master->Locate("ZKNumber", Variant("zk2"), {});
     EXPECT_EQ(1, detail->GetRecordCount());
     EXPECT_EQ("(" + detail->QuoteName("ZKNumber") + "  = \"zk2\")", detail->BuildMasterSQL());
-    EXPECT_EQ("Circular links not allowed!", MessageOf([&] {
+    EXPECT_EQ(WhatThrew([&] {
                   auto* back = new TDataSource(owner.get());
                   back->SetDataSet(detail);
                   master->SetMasterSource(back);
-              }));
+              }),
+              DbError("Circular links not allowed!"));
 }
 
 TEST_F(DaoLocateTest, MasterWithANullKey)
@@ -270,8 +271,8 @@ TEST_F(DaoLocateSeededTest, LocateOnATableTypeWithoutAnyIndexIsRefused)
 {
     TDaoTable* t = OpenTableType("", "Layer");
     t->GetDaoIndexDefs()->Clear();
-    EXPECT_EQ("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables",
-              MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+    EXPECT_EQ(WhatThrew([&] { t->Locate("ID", Variant(3), {}); }),
+              DbError("Index Property is Empty!\r\nYou must set an index before using Locate with StandardTables"));
 }
 
 // Keys that are not the leading fields of the named index are searched instead of sought.
@@ -292,7 +293,7 @@ TEST_F(DaoLocateSeededTest, LocateOnAMissingNamedIndexRaises)
     t->SetIndexName("NoSuchIndex");   // opening ignores an index the recordset refuses
     t->Open();
     t->GetDaoIndexDefs()->Clear();
-    EXPECT_NE("<no error>", MessageOf([&] { t->Locate("ID", Variant(3), {}); }));
+    EXPECT_EQ(WhatThrew([&] { t->Locate("ID", Variant(3), {}); }), EngineError("Item not found in this collection."));
 }
 
 // Key and parameter texts are built for the types a recordset gives its
@@ -305,8 +306,9 @@ TEST_F(DaoLocateSeededTest, KeyAndParameterTextsOfOtherTextTypes)
     wide->SetDataSet(t);
     t->Open();
     std::vector<String> values{"ZK1"};
-    EXPECT_EQ("Unable to build Key SQL!", MessageOf([&] { t->BuildKeySQL("ZKNumber", values); }));
-    EXPECT_EQ("Unable to build Lookup Key SQL!", MessageOf([&] { t->BuildLookupSQL("ZKNumber", values, {}); }));
+    EXPECT_EQ(WhatThrew([&] { t->BuildKeySQL("ZKNumber", values); }), DbError("Unable to build Key SQL!"));
+    EXPECT_EQ(WhatThrew([&] { t->BuildLookupSQL("ZKNumber", values, {}); }),
+              DbError("Unable to build Lookup Key SQL!"));
 
     const TFieldType types[] = {ftFixedChar, ftWideString, ftFmtMemo};
     for (TFieldType type : types) {
@@ -329,8 +331,8 @@ TEST_F(DaoLocateSeededTest, DateKeyTextDropsTheMarkerPair)
     TDaoTable* t = NewTable("", "Kinds");
     t->Open();
     std::vector<String> values{"2020\xE3\x2E.12.31"};
-    String sql = MessageOf([&] { values.front() = t->BuildKeySQL("Day", values); });
+    const Thrown thrown = WhatThrew([&] { values.front() = t->BuildKeySQL("Day", values); });
     SetFormatSettings(old);
-    EXPECT_EQ("<no error>", sql);
+    EXPECT_EQ(thrown, Thrown{});
     EXPECT_EQ("([Day]  = #12/31/2020#)", values.front());
 }

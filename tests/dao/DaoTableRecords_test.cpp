@@ -206,7 +206,7 @@ TEST_F(DaoTableRecordsTest, RefreshRereadsTheRecordShownOrReopens)
     t->Refresh();
     EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
     EXPECT_EQ(7.5, t->FieldByName("Depth")->GetAsFloat());
-    EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(before); }));
+    EXPECT_EQ(WhatThrew([&] { t->GotoBookmark(before); }), DbError("Invalid Bookmark!"));
 
     Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK2\"");
     t->Refresh();
@@ -269,7 +269,7 @@ TEST_F(DaoTableRecordsTest, MovingFromARecordDeletedElsewhereGoesToTheFirstRecor
     t->SetRecNo(2);
     Exec("DELETE FROM Borehole WHERE ZKNumber = \"ZK2\"");
     t->CursorPosChanged();
-    EXPECT_EQ("Record is deleted.", MessageOf([&] { t->Next(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Next(); }), DbError("Record is deleted."));
     EXPECT_EQ("ZK1", t->FieldByName("ZKNumber")->GetAsString());
     EXPECT_EQ((std::vector<String>{"ZK1", "ZK3"}), Column(t, "ZKNumber"));
 }

@@ -211,33 +211,33 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
     using namespace std::string_literals;
     struct Case {
         std::string Bytes;
-        const char* Error;
+        Thrown Error;
     };
     const Case cases[] = {
-        {"", "EReadError: Stream read error"},
-        {"XPF0\x01\x00\x01\x00", "EFilerError: Invalid stream format"},
-        {image.substr(0, 40), "EReadError: Stream read error"},
-        {image.substr(0, image.size() - 30), "EReadError: Stream read error"},
-        {image.substr(0, image.size() - 1), "EReadError: Stream read error"},
-        {missingField, "EDatabaseError: Cannot load data to Table!\r\nTable has different structure!"},
-        {"TPF0\x01\x02\x05"s, "EReadError: Invalid property value"},
+        {"", Threw<EReadError>("Stream read error")},
+        {"XPF0\x01\x00\x01\x00", Threw<EFilerError>("Invalid stream format")},
+        {image.substr(0, 40), Threw<EReadError>("Stream read error")},
+        {image.substr(0, image.size() - 30), Threw<EReadError>("Stream read error")},
+        {image.substr(0, image.size() - 1), Threw<EReadError>("Stream read error")},
+        {missingField, Threw<EDatabaseError>("Cannot load data to Table!\r\nTable has different structure!")},
+        {"TPF0\x01\x02\x05"s, Threw<EReadError>("Invalid property value")},
         // No fields described, yet the record list is not empty: each record
         // would read nothing, so the list could never end.
-        {"TPF0\x01\x00\x01\x09\x00"s, "EReadError: Invalid property value"},
+        {"TPF0\x01\x00\x01\x09\x00"s, Threw<EReadError>("Invalid property value")},
         // Lengths of 2 to 4 GB in a descriptor: long, UTF-8 and wide strings.
-        {"TPF0\x01\x0C\xFF\xFF\xFF\xFF" "abc"s, "EReadError: Stream read error"},
-        {"TPF0\x01\x14\x00\x00\x00\x80" "abc"s, "EReadError: Stream read error"},
-        {"TPF0\x01\x12\x00\x00\x00\x80" "abc"s, "EReadError: Stream read error"},
+        {"TPF0\x01\x0C\xFF\xFF\xFF\xFF" "abc"s, Threw<EReadError>("Stream read error")},
+        {"TPF0\x01\x14\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error")},
+        {"TPF0\x01\x12\x00\x00\x00\x80" "abc"s, Threw<EReadError>("Stream read error")},
         // The same inside a record, with the transaction open.
-        {firstValueClaims("\x0C\xFF\xFF\xFF\x7F\x03"), "EReadError: Stream read error"},
-        {firstValueClaims("\x14\xFF\xFF\xFF\xFF\x03"), "EReadError: Stream read error"},
-        {firstValueClaims("\x12\xFF\xFF\xFF\x7F\x03"), "EReadError: Stream read error"},
+        {firstValueClaims("\x0C\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error")},
+        {firstValueClaims("\x14\xFF\xFF\xFF\xFF\x03"), Threw<EReadError>("Stream read error")},
+        {firstValueClaims("\x12\xFF\xFF\xFF\x7F\x03"), Threw<EReadError>("Stream read error")},
         // A long string one byte longer than what is left.
-        {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, "EReadError: Stream read error"},
+        {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, Threw<EReadError>("Stream read error")},
     };
     for (const Case& c : cases) {
         for (int mode : {0, 1}) {
-            EXPECT_EQ(c.Error, ErrorOf([&] { Read(target, c.Bytes, mode); })) << c.Bytes.size() << " mode " << mode;
+            EXPECT_EQ(WhatThrew([&] { Read(target, c.Bytes, mode); }), c.Error) << c.Bytes.size() << " mode " << mode;
             EXPECT_EQ(before, Column(target, "Name")) << c.Bytes.size() << " mode " << mode;
             EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
             EXPECT_EQ(0, db->TransactionDepth());
@@ -248,7 +248,8 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
     Read(target, "TPF0\x01\x00\x01\x00\x00"s, 0);
     EXPECT_EQ(before, Column(target, "Name"));
     std::unique_ptr<TDaoTable> closed(new TDaoTable(nullptr));
-    EXPECT_EQ("Cannot load data to Table!\r\nTable is not opened!", MessageOf([&] { Read(closed.get(), image, 0); }));
+    EXPECT_EQ(WhatThrew([&] { Read(closed.get(), image, 0); }),
+              DbError("Cannot load data to Table!\r\nTable is not opened!"));
 }
 
 // Damaged images are refused with the project's own error and leave the table,
@@ -357,7 +358,7 @@ TEST_F(DaoStreamTest, FilesAreReplacedOnlyWhenTheWriteSucceeded)
     kinds->OnExportProgress = [](int Current, int) {
         if (Current == 1) throw EWriteError("disk full");
     };
-    EXPECT_EQ("disk full", MessageOf([&] { kinds->WriteTableStreamFile(file); }));
+    EXPECT_EQ(WhatThrew([&] { kinds->WriteTableStreamFile(file); }), Threw<EWriteError>("disk full"));
     EXPECT_EQ(Hex(FromHex(kFixture)), Hex(testsupport::ReadFileBytes(file)));
     EXPECT_EQ("钻孔2", kinds->FieldByName("Name")->GetAsString());   // back on its record
 }

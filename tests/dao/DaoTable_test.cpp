@@ -37,16 +37,17 @@ protected:
 TEST_F(DaoTableTest, RefusalsWhileActiveAndWhenOpening)
 {
     std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
-    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Missing Database Property", MessageOf([&] { t->Open(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Open(); }), DbError("TDaoTable.OpenDaoRecordset: Missing Database Property"));
     t->SetDatabase(db);
-    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!",
-              MessageOf([&] { t->Open(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Open(); }),
+              DbError("TDaoTable.OpenDaoRecordset: Missing TableName or QueryDefName, or SQL is empty!"));
     t->SetTableType(16);
     t->SetTableName("Borehole");
-    EXPECT_EQ("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!", MessageOf([&] { t->Open(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Open(); }),
+              DbError("TDaoTable.OpenDaoRecordset: DynamicTables are for ODBC connections only!"));
     t->SetTableType(2);
-    EXPECT_EQ("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!",
-              MessageOf([&] { t->SetIndexName("PrimaryKey"); }));
+    EXPECT_EQ(WhatThrew([&] { t->SetIndexName("PrimaryKey"); }),
+              DbError("TDaoTable.F_Set_IndexName: Indexes can be set only on Standard Tables!"));
     t->Open();
     struct Case {
         std::function<void()> Set;
@@ -59,14 +60,14 @@ TEST_F(DaoTableTest, RefusalsWhileActiveAndWhenOpening)
         {[&] { t->SetTableType(1); }, "TDaoTable.F_Set_TableType: Cannot set TableType while Table is active!"},
         {[&] { t->SetLockType(2); }, "TDaoTable.F_Set_LockType: Cannot set LockType while Table is active!"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.Message, MessageOf(c.Set));
+    for (const Case& c : cases) EXPECT_EQ(WhatThrew(c.Set), DbError(c.Message));
     EXPECT_EQ("Borehole", t->GetTableName());
     EXPECT_EQ(2, t->GetTableType());
     // An unnamed table got a name to be tracked by.
     EXPECT_EQ(0, t->GetName().rfind("DaoTable_", 0));
     t->Close();
     db->Disconnect();
-    EXPECT_EQ("TDaoTable.OpenDaoRecordset: Database is NOT connected", MessageOf([&] { t->Open(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Open(); }), DbError("TDaoTable.OpenDaoRecordset: Database is NOT connected"));
     t->DatabaseAutoActivate = true;
     t->Open();
     EXPECT_TRUE(db->GetConnected());
@@ -162,7 +163,7 @@ TEST_F(DaoTableTest, BookmarksGoBackCompareAndExpireOnReopen)
     t->Close();
     t->Open();
     EXPECT_FALSE(t->BookmarkValid(second));
-    EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(second); }));
+    EXPECT_EQ(WhatThrew([&] { t->GotoBookmark(second); }), DbError("Invalid Bookmark!"));
 }
 
 // A refresh reopens the recordset: bookmarks taken before it are refused,
@@ -176,7 +177,7 @@ TEST_F(DaoTableTest, BookmarksExpireWhenTheTableIsRefreshed)
     t->DaoRefresh();
     EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
     EXPECT_FALSE(t->BookmarkValid(third));
-    EXPECT_EQ("Invalid Bookmark!", MessageOf([&] { t->GotoBookmark(third); }));
+    EXPECT_EQ(WhatThrew([&] { t->GotoBookmark(third); }), DbError("Invalid Bookmark!"));
     EXPECT_EQ("ZK3", t->FieldByName("ZKNumber")->GetAsString());
     TBookmark again = t->GetBookmark();
     t->First();
@@ -251,7 +252,7 @@ TEST_F(DaoTableTest, AFailedInsertLeavesNoPendingAddition)
     t->Open();
     t->Append();
     t->FieldByName("ZKNumber")->SetAsString("ZK1");   // the primary key exists
-    EXPECT_NE("<no error>", MessageOf([&] { t->Post(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Post(); }), EngineError(kDuplicateValues));
     t->Cancel();
     EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
     t->Append();
@@ -277,7 +278,7 @@ TEST_F(DaoTableTest, DeleteAllRecordsRefusesReadOnlyTables)
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->SetTableType(4);
     t->Open();
-    EXPECT_EQ("Cannot Empty ReadOnly table!", MessageOf([&] { t->DeleteAllRecords(); }));
+    EXPECT_EQ(WhatThrew([&] { t->DeleteAllRecords(); }), DbError("Cannot Empty ReadOnly table!"));
     t->Close();
     t->SetTableType(2);
     t->Open();
@@ -324,8 +325,8 @@ TEST_F(DaoTableTest, BlobStreamsReadWriteSeekWithinTheContent)
     s->ReadBuffer(got.data(), static_cast<int>(got.size()));
     EXPECT_EQ(bytes.substr(0, 4) + "abcdefghij", got);
     t->SetReadOnly(true);
-    EXPECT_EQ("Cannot write to ReadOnly table!",
-              MessageOf([&] { std::unique_ptr<TStream> w(t->CreateBlobStream(t->FieldByName("Data"), bmWrite)); }));
+    EXPECT_EQ(WhatThrew([&] { std::unique_ptr<TStream> w(t->CreateBlobStream(t->FieldByName("Data"), bmWrite)); }),
+              DbError("Cannot write to ReadOnly table!"));
 }
 
 TEST_F(DaoTableTest, MemoTextsThroughTheField)
@@ -407,12 +408,13 @@ TEST_F(DaoTableTest, OpenFromSqlWithAParameterAndExecSQL)
     EXPECT_EQ(3, t->ExecSQL("UPDATE Borehole SET Depth = 0 WHERE Depth > 25"));
     EXPECT_EQ(3, t->RowsAffected);
     std::unique_ptr<TDaoTable> loose(new TDaoTable(nullptr));
-    EXPECT_EQ("TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!",
-              MessageOf([&] { loose->ExecSQL("DELETE FROM Borehole"); }));
-    EXPECT_EQ("TDaoTable.ExecuteSQL: Cannot execute SQL query while Database is not Assigned or Connected!",
-              MessageOf([&] { loose->ExecuteSQL(); }));
+    EXPECT_EQ(WhatThrew([&] { loose->ExecSQL("DELETE FROM Borehole"); }),
+              DbError("TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!"));
+    EXPECT_EQ(WhatThrew([&] { loose->ExecuteSQL(); }),
+              DbError("TDaoTable.ExecuteSQL: Cannot execute SQL query while Database is not Assigned or Connected!"));
     // With fail-on-error a failing statement changes nothing.
-    EXPECT_NE("<no error>", MessageOf([&] { t->ExecSQL("INSERT INTO Borehole (ZKNumber) VALUES (\"ZK1\")"); }));
+    EXPECT_EQ(WhatThrew([&] { t->ExecSQL("INSERT INTO Borehole (ZKNumber) VALUES (\"ZK1\")"); }),
+              EngineError(kDuplicateValues));
 }
 
 TEST_F(DaoTableTest, ADateThatDoesNotConvertIsRefusedOnPost)
@@ -429,7 +431,7 @@ TEST_F(DaoTableTest, ADateThatDoesNotConvertIsRefusedOnPost)
     t->Open();
     t->Append();
     name->SetAsString("x");
-    EXPECT_EQ("'31/31/2020' is not a valid date and time", MessageOf([&] { t->Post(); }));
+    EXPECT_EQ(WhatThrew([&] { t->Post(); }), Threw<EConvertError>("'31/31/2020' is not a valid date and time"));
     t->Cancel();
     EXPECT_EQ(0, t->GetRecordCount());
     EXPECT_EQ(0, t->GetRecordset().Get("EditMode").AsInteger());
@@ -451,7 +453,7 @@ TEST_F(DaoTableTest, ABookmarkThatCannotBeReachedIsReported)
     TBookmark second = t->GetBookmark();
     t->SetRecNo(4);
     Exec("DELETE * FROM Borehole WHERE ZKNumber=\"ZK2\"");
-    EXPECT_NE("<no error>", MessageOf([&] { t->GotoBookmark(second); }));
+    EXPECT_EQ(WhatThrew([&] { t->GotoBookmark(second); }), EngineError("Record is deleted."));
     EXPECT_NE("ZK2", t->FieldByName("ZKNumber")->GetAsString());
 }
 
@@ -493,19 +495,20 @@ TEST_F(DaoTableTest, AStreamedOpenThatFailsGoesToTheApplicationsHandler)
         t->Loaded();
         EXPECT_FALSE(t->GetActive());
     };
-    const String expected = ErrorOf([&] {
+    const Thrown expected = WhatThrew([&] {
         std::unique_ptr<TDaoTable> t(NewTable("tableGone", "NoSuchTable"));
         t->Open();
     });
-    ASSERT_NE("<no error>", expected);
-    EXPECT_EQ(expected, ErrorOf(loadMissingTable));
+    EXPECT_EQ(expected,
+              EngineError("The Microsoft Jet database engine cannot find the input table or query 'NoSuchTable'. Make sure it exists and that its name is spelled correctly."));
+    EXPECT_EQ(WhatThrew(loadMissingTable), expected);
 
     StartControls();
     auto stop = OnExit([] { StopControls(); });
     std::vector<String> seen;
     Application->OnException = [&](TObject*, const Exception& E) { seen.push_back(E.ClassName() + ": " + E.Message); };
-    EXPECT_EQ("<no error>", ErrorOf(loadMissingTable));
-    EXPECT_EQ(std::vector<String>{expected}, seen);
+    EXPECT_EQ(WhatThrew(loadMissingTable), Thrown{});
+    EXPECT_EQ(std::vector<String>{expected.Class + ": " + expected.Message}, seen);
 }
 
 using DaoTableSeededTest = DaoSeededFixture;

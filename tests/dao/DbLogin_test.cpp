@@ -147,7 +147,7 @@ TEST_F(DbLoginTest, ARefusedAccountIsShownAndTheDialogAskedAgain)
 TEST_F(DbLoginTest, ACancelledDialogEndsQuietlyWithoutAConnection)
 {
     AnswerWith([](const TModalLoopInfo& Info) { return Info.Kind == "messagebox" ? int(IDOK) : int(mrCancel); });
-    EXPECT_EQ(MessageOf([&] { db->Connect(); }), "<no error>");
+    EXPECT_EQ(WhatThrew([&] { db->Connect(); }), Thrown{});
     EXPECT_FALSE(db->GetConnected());
     EXPECT_EQ(asked, (std::vector<String>{"form: Database Login", String("message: ") + kCancelled}));
     EXPECT_EQ(db->GetUserName(), "");
@@ -166,7 +166,7 @@ TEST_F(DbLoginTest, RefusedCredentialsThatNobodyTypedReachTheCaller)
         db->SetLoginPrompt(c.prompt);
         db->OnLogin = [](TDaoDatabase*, TStrings* Params) { Params->SetValue("USER NAME", "guest"); };
         AnswerWith([](const TModalLoopInfo&) { return int(IDOK); });
-        EXPECT_EQ(MessageOf([&] { db->Connect(); }), kBadAccount);
+        EXPECT_EQ(WhatThrew([&] { db->Connect(); }), EngineError(kBadAccount));
         EXPECT_FALSE(db->GetConnected());
         EXPECT_TRUE(asked.empty());
     }

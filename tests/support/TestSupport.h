@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace testsupport {
 
@@ -68,9 +69,28 @@ inline void PrintTo(const Thrown& t, std::ostream* os)
 // project's Exception when it is one, else through std::exception::what().
 Thrown WhatThrew(const std::function<void()>& f);
 
+// The same, keeping a copy of the exception when it is an E, for the checks
+// its own members need (an error code, a source).
+template <typename E>
+Thrown WhatThrew(const std::function<void()>& f, E& caught)
+{
+    return WhatThrew([&] {
+        try {
+            f();
+        } catch (const E& e) {
+            caught = e;
+            throw;
+        }
+    });
+}
+
 // The name Thrown::Class reports for an exception type, e.g. ClassOf<EReadError>().
 std::string DemangledName(const std::type_info& type);
 template <typename E>
 std::string ClassOf() { return DemangledName(typeid(E)); }
+
+// What a test expects a call to throw: an E with this message.
+template <typename E>
+Thrown Threw(std::string message) { return {ClassOf<E>(), std::move(message)}; }
 
 }  // namespace testsupport

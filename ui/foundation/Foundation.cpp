@@ -1,6 +1,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/dxThemeManager.h"
@@ -16,6 +17,7 @@ TStartSequence& Steps()
         {[] {}, FreeLocalizerLists},
         {StartThemeManager, StopThemeManager},
         {StartGraphicsUtilities, StopGraphicsUtilities},
+        {StartControlUtilities, StopControlUtilities},
     };
     return steps;
 }

@@ -9,6 +9,8 @@ namespace {
 
 // Blocks may refer to themselves through other blocks; deeper than this is a cycle.
 constexpr int kMaxBlockDepth = 8;
+// A hatch denser than this shows its outline and as many strokes as fit.
+constexpr size_t kMaxHatchStrokes = 20000;
 
 }  // namespace
 
@@ -221,6 +223,13 @@ struct TWalk {
         case ekAlignedDimension:
             Dimension(Owner, color, A, static_cast<const TCadAlignedDimension&>(E));
             return;
+        case ekHatch: {
+            Pieces(E, Owner, color, A);
+            std::vector<std::pair<TCadPoint, TCadPoint>> strokes;
+            static_cast<const TCadHatch&>(E).Strokes(kMaxHatchStrokes, strokes);
+            for (const auto& [from, to] : strokes) Emit(Owner, color, A, {from, to});
+            return;
+        }
         case ekBlockReference: {
             const auto& r = static_cast<const TCadBlockReference&>(E);
             const TCadBlock* block = Drawing.FindBlock(r.Name);

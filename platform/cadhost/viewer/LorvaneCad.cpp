@@ -8,6 +8,7 @@
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadScript.h"
 #include "platform/cadhost/RemoteCadHost.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/viewer/CadViewer.h"
@@ -20,13 +21,27 @@
 int main(int argc, char** argv)
 {
     const char* const program = "lorvane-cad";
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
-        std::fprintf(stderr, "usage: %s [drawing.dxf]\n", program);
-        return argc == 2 ? 0 : 2;
+    const auto usage = [&](int Status) {
+        std::fprintf(stderr, "usage: %s [--run-script file.scr [--save out.dxf]] [drawing.dxf]\n", program);
+        return Status;
+    };
+    String drawingFile, scriptFile, saveFile;
+    for (int i = 1; i < argc; ++i) {
+        const String arg = argv[i];
+        if (arg == "-h" || arg == "--help") return usage(0);
+        if ((arg == "--run-script" || arg == "--save") && i + 1 < argc) {
+            (arg == "--save" ? saveFile : scriptFile) = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && drawingFile.empty()) {
+            drawingFile = arg;
+        } else {
+            return usage(2);
+        }
     }
+    if (!saveFile.empty() && scriptFile.empty()) return usage(2);
+
     auto app = TAcadApplication::Create();
-    if (argc == 2) {
-        const String path = argv[1];
+    if (!drawingFile.empty()) {
+        const String& path = drawingFile;
         try {
             std::vector<String> notes;
             app->OpenDrawing(LoadDxf(path, &notes), path);
@@ -38,6 +53,19 @@ int main(int argc, char** argv)
         }
     } else {
         app->NewDrawing();
+    }
+    if (!scriptFile.empty()) {
+        try {
+            for (const String& note : RunCadScript(*app, scriptFile)) std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+            // A batch run saves the drawing the script ends in, and needs no display.
+            if (!saveFile.empty()) {
+                app->ActiveDocument()->SaveAs(saveFile);
+                return 0;
+            }
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s: %s\n", program, e.Message.c_str());
+            return 1;
+        }
     }
 
     RequireDisplay(program);

@@ -13,6 +13,7 @@ TEST_F(MsgBoxBase, MessageBoxesAreAnswered)
         EXPECT_EQ(info.Kind, "messagebox");
         EXPECT_EQ(info.Caption, "提示");
         EXPECT_EQ(info.Text, "要保存文件吗？");
+        EXPECT_EQ(info.Flags, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
         return IDNO;
     });
     EXPECT_EQ(Application->MessageBox("要保存文件吗？", "提示", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);

@@ -243,3 +243,33 @@ TEST_F(WinControlBase, ExceptionsInHandlersGoToTheApplication)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinControlBase, ScaleByScalesTheChildrenAndTheirOwnFontsNotTheContainer)
+{
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 400, 300);
+    auto* panel = new TCustomControl(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 20, 100, 50);
+    auto* inner = new TCustomControl(form);
+    inner->SetParent(panel);
+    inner->SetBounds(3, 5, 10, 10);
+    inner->SetParentFont(false);
+    inner->GetFont()->SetSize(10);
+    const int formFont = form->GetFont()->GetSize();
+
+    form->ScaleBy(3, 2);
+    EXPECT_EQ(form->GetBoundsRect(), Rect(0, 0, 400, 300));
+    EXPECT_EQ(panel->GetBoundsRect(), Rect(15, 30, 165, 105));
+    // Edges scale, so 3..13 becomes 5..20 (rounded), not 5 + 15.
+    EXPECT_EQ(inner->GetBoundsRect(), Rect(5, 8, 20, 23));
+    EXPECT_EQ(inner->GetFont()->GetSize(), 15);
+    EXPECT_EQ(form->GetFont()->GetSize(), formFont);
+
+    form->ScaleBy(1, 0);   // nothing to divide by: nothing changes
+    EXPECT_EQ(panel->GetBoundsRect(), Rect(15, 30, 165, 105));
+}
+
+}  // namespace

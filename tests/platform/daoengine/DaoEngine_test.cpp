@@ -9,6 +9,9 @@
 namespace {
 
 using jettest::kPassword;
+using jettest::Threw;
+using jettest::Thrown;
+using jettest::WhatThrew;
 
 class DaoEngineTest : public ::testing::Test {
 protected:
@@ -43,17 +46,8 @@ protected:
     Variant engine, ws, db;
 };
 
-// The engine error a call raises as its automation error: number, text and source.
-template <typename F>
-EOleException OleErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const EOleException& e) {
-        return e;
-    }
-    return EOleException("none");
-}
+// The engine's error as a caller by member name sees it.
+Thrown OleError(const std::string& Message) { return Threw<EOleException>(Message); }
 
 TEST_F(DaoEngineTest, EveryProgIdMakesAnEngineOfItsVersion)
 {
@@ -76,16 +70,18 @@ TEST_F(DaoEngineTest, AWorkspaceNeedsTheWorkgroupsOneAccount)
     EXPECT_NO_THROW(engine.Call("CreateWorkspace", {"a", "admin", String(), 2}).Call("Close"));
     const std::pair<const char*, const char*> refused[] = {{"guest", ""}, {"", ""}, {"Admin", "pw"}};
     for (const auto& [user, password] : refused) {
-        EOleException e = OleErrorOf([&] { engine.Call("CreateWorkspace", {"b", user, password, 2}); });
-        EXPECT_EQ("Not a valid account name or password.", e.Message) << user << "/" << password;
+        EOleException e("");
+        EXPECT_EQ(WhatThrew([&] { engine.Call("CreateWorkspace", {"b", user, password, 2}); }, e),
+                  OleError("Not a valid account name or password."))
+            << user << "/" << password;
         EXPECT_EQ(static_cast<int32_t>(0x800A0000u | 3029), e.ErrorCode);
     }
 }
 
 TEST_F(DaoEngineTest, OpeningReportsTheEnginesErrors)
 {
-    EOleException wrong = OleErrorOf([&] { Open(";UID=Admin;PWD=nope;"); });
-    EXPECT_EQ("Not a valid password.", wrong.Message);
+    EOleException wrong("");
+    EXPECT_EQ(WhatThrew([&] { Open(";UID=Admin;PWD=nope;"); }, wrong), OleError("Not a valid password."));
     EXPECT_EQ(static_cast<int32_t>(0x800A0000u | 3031), wrong.ErrorCode);
     Variant errors = engine.Get("Errors");
     ASSERT_EQ(1, errors.Get("Count").AsInteger());
@@ -97,14 +93,12 @@ TEST_F(DaoEngineTest, OpeningReportsTheEnginesErrors)
     EXPECT_FALSE(e.Get("HelpFile").AsString().empty());
 
     const String missing = dir.File("none.mdb");
-    EOleException notFound = OleErrorOf([&] { ws.Call("OpenDatabase", {missing, false, false, String(";PWD=x")}); });
-    EXPECT_EQ("Could not find file '" + missing + "'.", notFound.Message);
+    EXPECT_EQ(WhatThrew([&] { ws.Call("OpenDatabase", {missing, false, false, String(";PWD=x")}); }),
+              OleError("Could not find file '" + missing + "'."));
 
     db = ws.Call("OpenDatabase", {path, true, false, String(";PWD=") + kPassword});
-    EOleException locked = OleErrorOf([&] { Open(); });
+    EXPECT_EQ(WhatThrew([&] { Open(); }), OleError("Could not use '" + path + "'; file already in use."));
     EXPECT_EQ(3045, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
-    EXPECT_NE(locked.Message, wrong.Message);
-    EXPECT_NE(locked.Message, notFound.Message);
 }
 
 TEST_F(DaoEngineTest, DatabaseDefinitionsAsTheComponentReadsThem)
@@ -239,11 +233,12 @@ TEST_F(DaoEngineTest, EditingThroughTheRecordset)
     EXPECT_EQ(1, rs.Get("RecordCount").AsInteger());
     EXPECT_EQ(0, rs.Get("AbsolutePosition").AsInteger());
 
-    EOleException blocked = OleErrorOf([&] { Field(rs, "Angle").Put("Value", "北偏东145度30分20秒"); });
+    EXPECT_EQ(WhatThrew([&] { Field(rs, "Angle").Put("Value", "北偏东145度30分20秒"); }),
+              OleError("Update or CancelUpdate without AddNew or Edit."));
     EXPECT_EQ(3020, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());   // no Edit yet
     rs.Call("Delete");
-    EOleException deleted = OleErrorOf([&] { Value(rs, "ID"); });
-    EXPECT_EQ("Record is deleted.", deleted.Message);
+    EOleException deleted("");
+    EXPECT_EQ(WhatThrew([&] { Value(rs, "ID"); }, deleted), OleError("Record is deleted."));
     EXPECT_EQ("DAO.Recordset", deleted.Source);
     EXPECT_EQ(5003167, deleted.HelpContext);
     EXPECT_EQ(3167, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
@@ -267,7 +262,10 @@ TEST_F(DaoEngineTest, ExecuteTransactionsAndRecordsAffected)
     rs.Call("Update");
     ws.Call("CommitTrans", {1});
     ws.Call("BeginTrans");
-    EOleException failed = OleErrorOf([&] { db.Call("Execute", {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK1\")", 128}); });
+    EOleException failed("");
+    EXPECT_EQ(WhatThrew([&] { db.Call("Execute", {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK1\")", 128}); }, failed),
+              OleError("The field 'Histogram.Altitude' cannot contain a Null value because the Required property for this "
+                       "field is set to True.  Enter a value in this field."));
     EXPECT_EQ(3314, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
     EXPECT_EQ("DAO.Database", failed.Source);
     ws.Call("Rollback");
@@ -324,8 +322,8 @@ TEST_F(DaoEngineTest, FindSeekCloneSortAndFilter)
 TEST_F(DaoEngineTest, MembersOutsideTheProgramSayNotSupported)
 {
     db = Open();
-    EOleException e = OleErrorOf([&] { ws.Call("OpenConnection", {"x", 1, false, ";"}); });
-    EXPECT_EQ("Operation is not supported for this type of object.", e.Message);
+    EXPECT_EQ(WhatThrew([&] { ws.Call("OpenConnection", {"x", 1, false, ";"}); }),
+              OleError("Operation is not supported for this type of object."));
     EXPECT_THROW(engine.Call("CompactDatabase", {path, path}), EOleException);
     EXPECT_THROW(db.Get("TableDefs").Call("Append", {1}), EOleException);
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-using jettest::ErrorOf;
+using jettest::Engine;
+using jettest::Thrown;
+using jettest::WhatThrew;
 using jettest::JetFixture;
 using jettest::kPassword;
 
@@ -154,17 +156,19 @@ TEST_F(JetDatabaseTest, ThePasswordIsKeptAsASaltedDigest)
 TEST_F(JetDatabaseTest, OpeningFailsWithItsOwnErrors)
 {
     jet::ErrorLog other;
-    struct Case { std::string path; std::string connect; int number; };
+    struct Case { std::string path; std::string connect; int number; std::string text; };
     const std::string good = std::string(";PWD=") + kPassword;
     testsupport::WriteFileBytes(dir.File("junk.mdb"), "not a database at all, not even close to one.");
     const Case cases[] = {
-        {dir.File("missing.mdb"), good, jet::errFileNotFound},
-        {path, ";PWD=wrong", jet::errNotValidPassword},
-        {path, "", jet::errNotValidPassword},
-        {dir.File("junk.mdb"), good, jet::errNotDatabase},
+        {dir.File("missing.mdb"), good, jet::errFileNotFound, "Could not find file '" + dir.File("missing.mdb") + "'."},
+        {path, ";PWD=wrong", jet::errNotValidPassword, "Not a valid password."},
+        {path, "", jet::errNotValidPassword, "Not a valid password."},
+        {dir.File("junk.mdb"), good, jet::errNotDatabase,
+         "Unrecognized database format '" + dir.File("junk.mdb") + "'."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.number, ErrorOf([&] { jet::Database::Open(c.path, false, false, c.connect, &other); })) << c.path;
+        EXPECT_EQ(WhatThrew([&] { jet::Database::Open(c.path, false, false, c.connect, &other); }),
+                  Engine(c.text)) << c.path;
         ASSERT_EQ(1u, other.Errors().size());
         EXPECT_EQ(c.number, other.Errors()[0].Number);
     }
@@ -178,7 +182,8 @@ TEST_F(JetDatabaseTest, ExclusiveOpensLockOthersOut)
 {
     db->Close();
     auto owner = jet::Database::Open(path, true, false, std::string(";PWD=") + kPassword, &log);
-    EXPECT_EQ(jet::errFileInUse, ErrorOf([&] { jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &log); }));
+    EXPECT_EQ(WhatThrew([&] { jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &log); }),
+              Engine("Could not use '" + path + "'; file already in use."));
     // Another process is refused too.
     const pid_t child = fork();
     if (child == 0) {
@@ -197,7 +202,8 @@ TEST_F(JetDatabaseTest, ExclusiveOpensLockOthersOut)
     EXPECT_EQ(7, WEXITSTATUS(status));
     owner->Close();
     auto again = jet::Database::Open(path, false, false, std::string(";PWD=") + kPassword, &log);
-    EXPECT_EQ(jet::errFileInUse, ErrorOf([&] { jet::Database::Open(path, true, false, std::string(";PWD=") + kPassword, &log); }));
+    EXPECT_EQ(WhatThrew([&] { jet::Database::Open(path, true, false, std::string(";PWD=") + kPassword, &log); }),
+              Engine("Could not use '" + path + "'; file already in use."));
 }
 
 TEST_F(JetDatabaseTest, NestedTransactions)
@@ -223,7 +229,8 @@ TEST_F(JetDatabaseTest, NestedTransactions)
     db->CommitTrans();
     db->CommitTrans();
     EXPECT_EQ((std::vector<std::string>{"1", "2"}), Column("Select ID From GetPoint Order By ID"));
-    EXPECT_EQ(jet::errNotInTransaction, ErrorOf([&] { db->CommitTrans(); }));
+    EXPECT_EQ(WhatThrew([&] { db->CommitTrans(); }),
+              Engine("You tried to commit or rollback a transaction without first beginning a transaction."));
 }
 
 TEST_F(JetDatabaseTest, AFailedStatementInABatchLeavesTheTableAsItWas)

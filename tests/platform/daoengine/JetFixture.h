@@ -71,16 +71,19 @@ protected:
     std::shared_ptr<jet::Database> db;
 };
 
-// The engine error number a call raises, 0 when it raises none.
-template <typename F>
-int ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const jet::EngineError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::Threw;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
+
+// The engine's own error a test expects, with its text.
+inline Thrown Engine(const std::string& Message) { return Threw<jet::EngineError>(Message); }
+
+inline const char* kDuplicateValues =
+    "The changes you requested to the table were not successful because they would create duplicate values in the "
+    "index, primary key, or relationship. Change the data in the field or fields that contain duplicate data, remove "
+    "the index, or redefine the index to permit duplicate entries and try again.";
+
+// What reading a row another statement deleted raises.
+inline const Thrown kRecordDeleted = Engine("Record is deleted.");
 
 }  // namespace jettest

@@ -8,7 +8,9 @@
 
 namespace {
 
-using jettest::ErrorOf;
+using jettest::Engine;
+using jettest::Thrown;
+using jettest::WhatThrew;
 using jettest::JetFixture;
 
 constexpr int kRows = 300;   // several windows' worth
@@ -34,8 +36,8 @@ protected:
         const int id = rs.FieldIndex("ID"), h = rs.FieldIndex("H");
         while (backwards ? !rs.BOF() : !rs.EOF_()) {
             std::string row;
-            const int number = ErrorOf([&] { row = Text(rs.GetValue(id)) + ":" + Text(rs.GetValue(h)); });
-            out.push_back(number == jet::errRecordDeleted ? "deleted" : row);
+            const Thrown thrown = WhatThrew([&] { row = Text(rs.GetValue(id)) + ":" + Text(rs.GetValue(h)); });
+            out.push_back(thrown == jettest::kRecordDeleted ? "deleted" : row);
             if (backwards) rs.MovePrevious(); else rs.MoveNext();
         }
         return out;
@@ -314,14 +316,14 @@ TEST_F(JetRecordsetCacheTest, KeptStatementsAcrossFailuresSchemaChangesAndClose)
     add("A");
     add("B");
     db->CreateIndex("SectionLine", jet::IndexDef{"ByNumber", false, true, {{"SectionNumber", false}}});
-    EXPECT_EQ(jet::errDuplicateKey, ErrorOf([&] { add("A"); }));
+    EXPECT_EQ(WhatThrew([&] { add("A"); }), Engine(jettest::kDuplicateValues));
     EXPECT_EQ(jet::dbEditAdd, rs->EditMode());   // the refused row stays open
     rs->SetValue(rs->FieldIndex("SectionNumber"), jet::Value::MakeText("C"));
     rs->Update();
     rs->MoveFirst();
     rs->Edit();
     rs->SetValue(rs->FieldIndex("SectionNumber"), jet::Value::MakeText("B"));
-    EXPECT_EQ(jet::errDuplicateKey, ErrorOf([&] { rs->Update(); }));
+    EXPECT_EQ(WhatThrew([&] { rs->Update(); }), Engine(jettest::kDuplicateValues));
     rs->SetValue(rs->FieldIndex("SectionNumber"), jet::Value::MakeText("Z"));
     rs->Update();
     rs->Delete();
@@ -331,7 +333,7 @@ TEST_F(JetRecordsetCacheTest, KeptStatementsAcrossFailuresSchemaChangesAndClose)
     EXPECT_LT(idle, prepared());
     rs->Close();
     EXPECT_EQ(idle, prepared());   // the closed recordset keeps none
-    EXPECT_EQ(jet::errObjectClosed, ErrorOf([&] { rs->AddNew(); }));
+    EXPECT_EQ(WhatThrew([&] { rs->AddNew(); }), Engine("Object is invalid or no longer set."));
     // Nothing of the closed recordset holds the file: it closes and opens for one user alone.
     db->Close();
     db = jet::Database::Open(path, true, false, std::string(";PWD=") + jettest::kPassword, &log);

@@ -7,7 +7,9 @@
 
 namespace {
 
-using jettest::ErrorOf;
+using jettest::Engine;
+using jettest::Thrown;
+using jettest::WhatThrew;
 using jettest::JetFixture;
 
 class JetRecordsetTest : public JetFixture {
@@ -46,14 +48,14 @@ TEST_F(JetRecordsetTest, BofAndEofAsTheEngineSetsThem)
     rs->MovePrevious();
     EXPECT_TRUE(rs->BOF());
     EXPECT_FALSE(rs->EOF_());
-    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->MovePrevious(); }));
-    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->GetValue(0); }));
+    EXPECT_EQ(WhatThrew([&] { rs->MovePrevious(); }), Engine("No current record."));
+    EXPECT_EQ(WhatThrew([&] { rs->GetValue(0); }), Engine("No current record."));
     rs->MoveLast();
     EXPECT_EQ(4, rs->AbsolutePosition());
     rs->MoveNext();
     EXPECT_TRUE(rs->EOF_());
     EXPECT_EQ(-1, rs->AbsolutePosition());
-    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { rs->MoveNext(); }));
+    EXPECT_EQ(WhatThrew([&] { rs->MoveNext(); }), Engine("No current record."));
     rs->SetAbsolutePosition(2);
     EXPECT_EQ(3, rs->GetValue(rs->FieldIndex("id")).i);
 
@@ -62,7 +64,7 @@ TEST_F(JetRecordsetTest, BofAndEofAsTheEngineSetsThem)
     EXPECT_TRUE(empty->BOF());
     EXPECT_TRUE(empty->EOF_());
     EXPECT_EQ(0, empty->RecordCount());
-    EXPECT_EQ(jet::errNoCurrentRecord, ErrorOf([&] { empty->MoveFirst(); }));
+    EXPECT_EQ(WhatThrew([&] { empty->MoveFirst(); }), Engine("No current record."));
 }
 
 TEST_F(JetRecordsetTest, AddedRowsStayAtTheEndUntilRequery)
@@ -86,7 +88,7 @@ TEST_F(JetRecordsetTest, DeletedRowsAreHoles)
     auto rs = OpenPoints();
     rs->SetAbsolutePosition(1);
     rs->Delete();
-    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->GetValue(0); }));
+    EXPECT_EQ(WhatThrew([&] { rs->GetValue(0); }), Engine("Record is deleted."));
     rs->MoveNext();
     EXPECT_EQ(3, rs->GetValue(0).i);
     EXPECT_EQ(4, rs->RecordCount());
@@ -97,10 +99,10 @@ TEST_F(JetRecordsetTest, DeletedRowsAreHoles)
     rs->MoveNext();
     const int32_t bm = rs->Bookmark();
     Exec("DELETE * FROM GetPoint WHERE ID=3");
-    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->GetValue(0); }));
-    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->Edit(); }));
+    EXPECT_EQ(WhatThrew([&] { rs->GetValue(0); }), Engine("Record is deleted."));
+    EXPECT_EQ(WhatThrew([&] { rs->Edit(); }), Engine("Record is deleted."));
     rs->MoveFirst();
-    EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { rs->SetBookmark(bm); }));
+    EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(bm); }), Engine("Record is deleted."));
     ASSERT_EQ(1u, log.Errors().size());
     EXPECT_EQ("Record is deleted.", log.Errors()[0].Description);
 }
@@ -128,18 +130,21 @@ TEST_F(JetRecordsetTest, BookmarksSurviveEditsOfOtherRowsAndAreSharedWithClones)
     EXPECT_DOUBLE_EQ(1.25, clone->GetValue(clone->FieldIndex("H")).d);   // edits show in the clone
     clone->SetAbsolutePosition(1);
     EXPECT_EQ("x", clone->GetValue(clone->FieldIndex("Memo")).s);         // and so do statements
-    EXPECT_EQ(jet::errInvalidBookmark, ErrorOf([&] { rs->SetBookmark(987654); }));
+    EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(987654); }), Engine("Not a valid bookmark."));
 }
 
 TEST_F(JetRecordsetTest, EditRulesAndErrors)
 {
     auto rs = OpenPoints();
-    EXPECT_EQ(jet::errUpdateWithoutEdit, ErrorOf([&] { rs->SetValue(1, jet::Value::MakeText("a")); }));
-    EXPECT_EQ(jet::errUpdateWithoutEdit, ErrorOf([&] { rs->Update(); }));
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(1, jet::Value::MakeText("a")); }),
+              Engine("Update or CancelUpdate without AddNew or Edit."));
+    EXPECT_EQ(WhatThrew([&] { rs->Update(); }), Engine("Update or CancelUpdate without AddNew or Edit."));
     rs->Edit();
     EXPECT_EQ(jet::dbEditInProgress, rs->EditMode());
-    EXPECT_EQ(jet::errFieldTooSmall, ErrorOf([&] { rs->SetValue(rs->FieldIndex("Angle"), jet::Value::MakeText("北偏东145度30分20秒")); }));
-    EXPECT_EQ(jet::errTypeConversion, ErrorOf([&] { rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeText("abc")); }));
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(rs->FieldIndex("Angle"), jet::Value::MakeText("北偏东145度30分20秒")); }),
+              Engine("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."));
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeText("abc")); }),
+              Engine("Data type conversion error."));
     rs->SetValue(rs->FieldIndex("H"), jet::Value::MakeText("7.5"));
     EXPECT_DOUBLE_EQ(7.5, rs->GetValue(rs->FieldIndex("H")).d);
     rs->CancelUpdate();
@@ -149,7 +154,8 @@ TEST_F(JetRecordsetTest, EditRulesAndErrors)
     hist->AddNew();
     EXPECT_EQ("X = ? , Y = ?", hist->GetValue(hist->FieldIndex("Coordinate")).s);   // defaults show at once
     hist->SetValue(hist->FieldIndex("ZKNumber"), jet::Value::MakeText("ZK1"));
-    EXPECT_EQ(jet::errRequired, ErrorOf([&] { hist->Update(); }));
+    EXPECT_EQ(WhatThrew([&] { hist->Update(); }),
+              Engine("The field 'Histogram.Altitude' cannot contain a Null value because the Required property for this field is set to True.  Enter a value in this field."));
     EXPECT_EQ(jet::dbEditAdd, hist->EditMode());   // still adding after the refusal
     for (const char* f : {"Altitude", "Depth"}) hist->SetValue(hist->FieldIndex(f), jet::Value::MakeInt(1));
     for (const char* f : {"Scale", "Structure", "Groundwater"}) hist->SetValue(hist->FieldIndex(f), jet::Value::MakeText(""));
@@ -228,8 +234,8 @@ TEST_F(JetRecordsetTest, RowIdsAreNeverGivenTwice)
         other->Delete();   // the row with the highest id
         c.add(*other);
         shown->MoveLast();
-        EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { shown->GetValue(0); })) << c.how;
-        EXPECT_EQ(jet::errRecordDeleted, ErrorOf([&] { shown->Edit(); })) << c.how;
+        EXPECT_EQ(WhatThrew([&] { shown->GetValue(0); }), Engine("Record is deleted.")) << c.how;
+        EXPECT_EQ(WhatThrew([&] { shown->Edit(); }), Engine("Record is deleted.")) << c.how;
         EXPECT_EQ("1", Scalar("Select Count(*) From GetPoint Where ID=90 And H Is Null")) << c.how;
         shown->Requery();
         EXPECT_EQ(c.rows, shown->RecordCount()) << c.how;
@@ -252,12 +258,14 @@ TEST_F(JetRecordsetTest, FindAndSeek)
     rs->FindFirst("H > 1000");
     EXPECT_TRUE(rs->NoMatch());
     EXPECT_EQ(4, rs->GetValue(0).i);
-    EXPECT_EQ(jet::errUnknownFieldName, ErrorOf([&] { rs->FindFirst("Nope = 1"); }));
+    EXPECT_EQ(WhatThrew([&] { rs->FindFirst("Nope = 1"); }),
+              Engine("The Microsoft Jet database engine does not recognize 'Nope' as a valid field name or expression."));
 
     Exec("INSERT INTO SectionLine (SectionNumber) VALUES (\"B\")");
     Exec("INSERT INTO SectionLine (SectionNumber) VALUES (\"A\")");
     auto table = jet::Recordset::Open(db, "SectionLine", jet::dbOpenTable, 0, jet::dbOptimistic);
-    EXPECT_EQ(jet::errNoCurrentIndex, ErrorOf([&] { table->Seek("=", {jet::Value::MakeInt(2)}); }));
+    EXPECT_EQ(WhatThrew([&] { table->Seek("=", {jet::Value::MakeInt(2)}); }),
+              Engine("Operation invalid without a current index."));
     table->SetIndex("PrimaryKey");
     table->Seek("=", {jet::Value::MakeInt(2)});
     ASSERT_FALSE(table->NoMatch());
@@ -266,7 +274,8 @@ TEST_F(JetRecordsetTest, FindAndSeek)
     EXPECT_TRUE(table->NoMatch());
     table->Seek("<", {jet::Value::MakeInt(3)});
     EXPECT_EQ(2, table->GetValue(0).i);
-    EXPECT_EQ(jet::errNotIndexed, ErrorOf([&] { table->SetIndex("Missing"); }));
+    EXPECT_EQ(WhatThrew([&] { table->SetIndex("Missing"); }),
+              Engine("'Missing' isn't an index in this table.  Look in the Indexes collection of the TableDef object to determine the valid index names."));
 }
 
 TEST_F(JetRecordsetTest, SortAndFilterOpenANewRecordset)
@@ -279,7 +288,7 @@ TEST_F(JetRecordsetTest, SortAndFilterOpenANewRecordset)
     auto snap = sorted->OpenRecordset(jet::dbOpenSnapshot, 0);
     EXPECT_FALSE(snap->Updatable());
     EXPECT_EQ(3, snap->RecordCount());
-    EXPECT_EQ(jet::errReadOnly, ErrorOf([&] { snap->Edit(); }));
+    EXPECT_EQ(WhatThrew([&] { snap->Edit(); }), Engine("Cannot update. Database or object is read-only."));
 }
 
 TEST_F(JetRecordsetTest, FieldsDescribeTheirColumns)
@@ -324,13 +333,13 @@ TEST_F(JetRecordsetTest, LongWalksBothWaysSeeChangesAndHoles)
     rs->MoveFirst();
     int holes = 0;
     while (!rs->EOF_()) {
-        const int number = ErrorOf([&] {
+        const Thrown thrown = WhatThrew([&] {
             const int64_t id = rs->GetValue(0).i;
             if (id == 150) {
                 EXPECT_EQ("late", rs->GetValue(rs->FieldIndex("Memo")).s);
             }
         });
-        if (number == jet::errRecordDeleted) ++holes;
+        if (thrown == jettest::kRecordDeleted) ++holes;
         rs->MoveNext();
     }
     EXPECT_EQ(1, holes);

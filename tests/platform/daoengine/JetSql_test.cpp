@@ -10,7 +10,9 @@
 
 namespace {
 
-using jettest::ErrorOf;
+using jettest::Engine;
+using jettest::Thrown;
+using jettest::WhatThrew;
 using jettest::JetFixture;
 
 class JetSqlTest : public JetFixture {
@@ -47,7 +49,8 @@ TEST_F(JetSqlTest, CorpusRunsOnTheTemplate)
     for (const char* sql : selects) {
         if (std::string(sql).find("= IS NULL") != std::string::npos) {
             // The parameter expansion of a null value leaves "= IS NULL", which the engine refuses.
-            EXPECT_NE(0, ErrorOf([&] { jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic); })) << sql;
+            EXPECT_EQ(WhatThrew([&] { jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic); }),
+                      Engine("Syntax error (missing operator) in query expression 'near \"IS\": syntax error'.")) << sql;
             continue;
         }
         EXPECT_NO_THROW(jet::Recordset::Open(db, sql, jet::dbOpenDynaset, 0, jet::dbOptimistic)) << sql;
@@ -181,41 +184,58 @@ TEST_F(JetSqlTest, RecordsAffectedCountsChangedRows)
 // Broken statements raise the engine's own errors and change nothing.
 TEST_F(JetSqlTest, ErrorsHaveTheEnginesNumbers)
 {
-    struct Case { const char* sql; int number; };
+    struct Case { const char* sql; int number; const char* text; };
     const Case cases[] = {
-        {"DELETE * FROM NoSuchTable", jet::errInputTableNotFound},
-        {"Select * From NoSuchTable", jet::errInputTableNotFound},
-        {"Select Nothing From GetPoint", jet::errTooFewParameters},
-        {"UPDATE GetPoint SET H= WHERE ID=1", jet::errSyntaxUpdate},
-        {"INSERT INTO GetPoint (ID VALUES (1)", jet::errSyntaxInsert},
-        {"Select * From GetPoint Where H=\"abc", jet::errSyntaxExpression},
-        {"Select Foo(H) From GetPoint", jet::errUndefinedFunction},
-        {"CREATE TABLE x (a int)", jet::errInvalidSqlStatement},
-        {"Select * From GetPoint; Select 1", jet::errCharactersAfterEnd},
-        {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK9\")", jet::errRequired},
-        {"INSERT INTO GetPoint (ID, Angle) VALUES (1, \"12345678901\")", jet::errFieldTooSmall},
-        {"INSERT INTO SectionLine (ID) VALUES (1);INSERT INTO SectionLine (ID) VALUES (1)", jet::errDuplicateKey},
-        {"INSERT INTO AutoInsert SELECT * FROM HandKeyInput", 0},
-        {"INSERT INTO GetPoint SELECT * FROM SectionLine", jet::errUnknownInsertField},
+        {"DELETE * FROM NoSuchTable", jet::errInputTableNotFound,
+         "The Microsoft Jet database engine cannot find the input table or query 'NoSuchTable'. Make sure it exists and that its name is spelled correctly."},
+        {"Select * From NoSuchTable", jet::errInputTableNotFound,
+         "The Microsoft Jet database engine cannot find the input table or query 'NoSuchTable'. Make sure it exists and that its name is spelled correctly."},
+        {"Select Nothing From GetPoint", jet::errTooFewParameters,
+         "Too few parameters. Expected 1."},
+        {"UPDATE GetPoint SET H= WHERE ID=1", jet::errSyntaxUpdate,
+         "Syntax error in UPDATE statement."},
+        {"INSERT INTO GetPoint (ID VALUES (1)", jet::errSyntaxInsert,
+         "Syntax error in INSERT INTO statement."},
+        {"Select * From GetPoint Where H=\"abc", jet::errSyntaxExpression,
+         "Syntax error (missing operator) in query expression '\"abc'."},
+        {"Select Foo(H) From GetPoint", jet::errUndefinedFunction,
+         "Undefined function 'Foo' in expression."},
+        {"CREATE TABLE x (a int)", jet::errInvalidSqlStatement,
+         "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
+        {"Select * From GetPoint; Select 1", jet::errCharactersAfterEnd,
+         "Characters found after end of SQL statement."},
+        {"INSERT INTO Histogram (ZKNumber) VALUES (\"ZK9\")", jet::errRequired,
+         "The field 'Histogram.Altitude' cannot contain a Null value because the Required property for this field is set to True.  Enter a value in this field."},
+        {"INSERT INTO GetPoint (ID, Angle) VALUES (1, \"12345678901\")", jet::errFieldTooSmall,
+         "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."},
+        {"INSERT INTO SectionLine (ID) VALUES (1);INSERT INTO SectionLine (ID) VALUES (1)", jet::errDuplicateKey,
+         jettest::kDuplicateValues},
+        {"INSERT INTO AutoInsert SELECT * FROM HandKeyInput", 0, ""},
+        {"INSERT INTO GetPoint SELECT * FROM SectionLine", jet::errUnknownInsertField,
+         "The INSERT INTO statement contains the following unknown field name: 'SectionName'. Make sure you have typed the name correctly, and try the operation again."},
     };
     for (const Case& c : cases) {
         Exec("DELETE * FROM SectionLine");
         std::string sql = c.sql;
         int got = 0;
+        Thrown thrown;
         size_t start = 0;
         while (start < sql.size() && !got) {
             size_t end = sql.find(";INSERT", start);
             if (end == std::string::npos) end = sql.size();
             const std::string one = sql.substr(start, end - start);
-            got = ErrorOf([&] {
+            jet::EngineError caught{jet::ErrorRecord{}};
+            thrown = WhatThrew([&] {
                 if (jet::LooksLikeSql(one) && (one[0] == 'S' || one[0] == 's'))
                     jet::Recordset::Open(db, one, jet::dbOpenDynaset, 0, jet::dbOptimistic);
                 else
                     Exec(one);
-            });
+            }, caught);
+            got = caught.Number();
             start = end + 1;
         }
         EXPECT_EQ(c.number, got) << c.sql;
+        EXPECT_EQ(thrown, c.number ? Engine(c.text) : Thrown{}) << c.sql;
         if (got) {
             ASSERT_EQ(1u, log.Errors().size());
             EXPECT_EQ(got, log.Errors()[0].Number);
@@ -233,7 +253,8 @@ TEST_F(JetSqlTest, FailOnErrorMakesAStatementAllOrNothing)
 {
     Exec("INSERT INTO dbBedInfoEdit (ZKNumber, FCdepth) VALUES (\"a\", 1)");
     Exec("INSERT INTO dbBedInfoEdit (ZKNumber, FCdepth) VALUES (\"b\", 2)");
-    EXPECT_EQ(jet::errRequired, ErrorOf([&] { Exec("UPDATE dbBedInfoEdit SET FCdepth=Null WHERE ZKNumber=\"b\" OR ZKNumber=\"a\""); }));
+    EXPECT_EQ(WhatThrew([&] { Exec("UPDATE dbBedInfoEdit SET FCdepth=Null WHERE ZKNumber=\"b\" OR ZKNumber=\"a\""); }),
+              Engine("The field 'dbBedInfoEdit.FCdepth' cannot contain a Null value because the Required property for this field is set to True.  Enter a value in this field."));
     EXPECT_EQ("1", Scalar("Select FCdepth From dbBedInfoEdit Where ZKNumber=\"a\""));
     EXPECT_EQ(0, db->Execute("UPDATE dbBedInfoEdit SET FCdepth=Null", 0));
     EXPECT_EQ("2", Scalar("Select Count(FCdepth) From dbBedInfoEdit"));

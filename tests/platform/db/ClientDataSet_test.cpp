@@ -150,8 +150,9 @@ TEST(ClientDataSetXml, BadPacketsAreRefusedAndTheDatasetStaysAsItWas)
          "Invalid data packet: rows with a change log cannot be read"},
     };
     for (const auto& c : cases) {
-        std::string message = ErrorOf([&] { ds.SetXMLData(c.packet); });
-        EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << c.name;
+        const Thrown got = WhatThrew([&] { ds.SetXMLData(c.packet); });
+        EXPECT_EQ(got.Class, testsupport::ClassOf<EDatabaseError>()) << c.name;
+        EXPECT_EQ(got.Message.substr(0, std::string(c.message).size()), c.message) << c.name;
         EXPECT_TRUE(ds.GetActive()) << c.name;
         EXPECT_EQ(ds.GetRecordCount(), 2) << c.name;
         EXPECT_EQ(ds.FieldByName("ID")->GetAsInteger(), 2) << c.name;
@@ -167,10 +168,14 @@ TEST(ClientDataSetXml, FailedSaveLeavesTheOldFile)
     MakePeople(ds, 1);
     ds.Edit();
     ds.FieldByName("Name")->SetAsString("😀");   // no GBK form
-    EXPECT_NE(ErrorOf([&] { ds.SaveToFile(file); }), "");
+    EXPECT_EQ(WhatThrew([&] { ds.SaveToFile(file); }),
+              testsupport::Threw<EConvertError>("Cannot convert \"😀\" to the system code page GBK: the character "
+                                                "\"😀\" (U+1F600) has no GBK encoding (character 1)"));
     EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
     EXPECT_EQ(ds.GetState(), dsBrowse);   // the edit was posted before writing
-    EXPECT_EQ(ErrorOf([&] { ds.LoadFromFile(dir.File("missing.xml")); }).substr(0, 13), "EFOpenError: ");
+    const std::string missing = dir.File("missing.xml");
+    EXPECT_EQ(WhatThrew([&] { ds.LoadFromFile(missing); }),
+              testsupport::Threw<EFOpenError>("Cannot open file \"" + missing + "\". No such file or directory"));
     EXPECT_EQ(ds.GetRecordCount(), 1);
 }
 
@@ -193,7 +198,7 @@ TEST(ClientDataSetBehaviour, ClosingDropsTheRecordsAndEmptyDataSetKeepsTheStruct
     ds.AppendRecord({Variant(1)});
     EXPECT_EQ(ds.GetRecordCount(), 1);
     ds.Close();
-    EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "cds: Missing data provider or data packet");
+    EXPECT_EQ(WhatThrew([&] { ds.Open(); }), DbError("cds: Missing data provider or data packet"));
     ds.CreateDataSet();
     EXPECT_EQ(ds.GetRecordCount(), 0);
 }
@@ -208,7 +213,7 @@ TEST(ClientDataSetBehaviour, PersistentFieldsMustMatchTheLoadedPacket)
     auto* f = new TStringField(nullptr);
     f->SetFieldName("ID");
     f->SetDataSet(&ds);
-    EXPECT_EQ(ErrorOf([&] { ds.SetXMLData(packet); }),
-              "t: Type mismatch for field 'ID', expecting: String actual: Integer");
+    EXPECT_EQ(WhatThrew([&] { ds.SetXMLData(packet); }),
+              DbError("t: Type mismatch for field 'ID', expecting: String actual: Integer"));
     EXPECT_FALSE(ds.GetActive());
 }

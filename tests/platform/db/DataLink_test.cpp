@@ -224,7 +224,7 @@ TEST(DataLinkNotices, CircularMasterLinksAreRefused)
     TDataSource source(nullptr);
     source.SetDataSet(&ds);
     TMasterDataLink link(&ds);
-    EXPECT_EQ(ErrorOf([&] { link.SetDataSource(&source); }), "Circular datalinks are not allowed");
+    EXPECT_EQ(WhatThrew([&] { link.SetDataSource(&source); }), DbError("Circular datalinks are not allowed"));
 }
 
 TEST(MasterDataLink, TellsTheDetailWhenTheMasterMovesOrItsKeyChanges)
@@ -253,8 +253,8 @@ TEST(MasterDataLink, TellsTheDetailWhenTheMasterMovesOrItsKeyChanges)
     master.Close();
     EXPECT_EQ(disabled, 2);
     EXPECT_TRUE(link.GetFields().empty());
-    EXPECT_EQ(ErrorOf([&] { link.SetFieldNames("Nope"); }), "");   // inactive: nothing looked up yet
-    EXPECT_EQ(ErrorOf([&] { master.CreateDataSet(); }), "cds: Field 'Nope' not found");
+    EXPECT_EQ(WhatThrew([&] { link.SetFieldNames("Nope"); }), Thrown{});   // inactive: nothing looked up yet
+    EXPECT_EQ(WhatThrew([&] { master.CreateDataSet(); }), DbError("cds: Field 'Nope' not found"));
 }
 
 TEST(FieldDataLink, ControlFollowsItsFieldAndWritesBack)

@@ -133,7 +133,7 @@ TEST(DataSetEditing, RequiredFieldIsRefusedOnPostAndNothingIsWritten)
     log.Attach(ds);
     ds.Append();
     SetName(ds, "nobody");
-    EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "Field 'ID' must have a value");
+    EXPECT_EQ(WhatThrew([&] { ds.Post(); }), DbError("Field 'ID' must have a value"));
     // Still inserting, the typed value kept, no AfterPost, nothing stored.
     EXPECT_EQ(ds.GetState(), dsInsert);
     EXPECT_EQ(ds.FieldByName("Name")->GetAsString(), "nobody");
@@ -146,7 +146,7 @@ TEST(DataSetEditing, RequiredFieldIsRefusedOnPostAndNothingIsWritten)
     ds.First();
     ds.Edit();
     ds.FieldByName("ID")->Clear();
-    EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "Field 'ID' must have a value");
+    EXPECT_EQ(WhatThrew([&] { ds.Post(); }), DbError("Field 'ID' must have a value"));
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName("ID")->GetAsInteger(), 1);
 }
@@ -205,26 +205,26 @@ TEST(DataSetEditing, ErrorsCarryTheClassLibraryTexts)
     TClientDataSet ds(nullptr);
     MakePeople(ds, 1);
     TField* id = ds.FieldByName("ID");
-    EXPECT_EQ(ErrorOf([&] { id->SetAsInteger(2); }), "cds: Dataset not in edit or insert mode");
-    EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "cds: Dataset not in edit or insert mode");
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName("Nope"); }), "cds: Field 'Nope' not found");
+    EXPECT_EQ(WhatThrew([&] { id->SetAsInteger(2); }), DbError("cds: Dataset not in edit or insert mode"));
+    EXPECT_EQ(WhatThrew([&] { ds.Post(); }), DbError("cds: Dataset not in edit or insert mode"));
+    EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Nope"); }), DbError("cds: Field 'Nope' not found"));
     EXPECT_EQ(ds.FindField("nope"), nullptr);
     EXPECT_EQ(ds.FindField("name"), ds.FieldByName("Name"));   // names without case
     ds.Edit();
-    EXPECT_EQ(ErrorOf([&] { id->SetAsString("12a"); }), "'12a' is not a valid integer value for field 'ID'");
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName("Amount")->SetAsString("1,5x"); }),
-              "'1,5x' is not a valid floating point value for field 'Amount'");
-    EXPECT_EQ(ErrorOf([&] { id->SetAsFloat(3e10); }),
-              "30000000000 is not a valid value for field 'ID'. The allowed range is -2147483648 to 2147483647");
-    EXPECT_EQ(ErrorOf([&] { id->GetAsBoolean(); }), "Cannot access field 'ID' as type Boolean");
+    EXPECT_EQ(WhatThrew([&] { id->SetAsString("12a"); }), DbError("'12a' is not a valid integer value for field 'ID'"));
+    EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Amount")->SetAsString("1,5x"); }),
+              DbError("'1,5x' is not a valid floating point value for field 'Amount'"));
+    EXPECT_EQ(WhatThrew([&] { id->SetAsFloat(3e10); }),
+              DbError("30000000000 is not a valid value for field 'ID'. The allowed range is -2147483648 to 2147483647"));
+    EXPECT_EQ(WhatThrew([&] { id->GetAsBoolean(); }), DbError("Cannot access field 'ID' as type Boolean"));
     EXPECT_EQ(id->GetAsInteger(), 1);   // refused values leave the old one
     ds.Cancel();
     ds.Delete();
-    EXPECT_EQ(ErrorOf([&] { ds.Delete(); }), "cds: Cannot perform this operation on an empty dataset");
+    EXPECT_EQ(WhatThrew([&] { ds.Delete(); }), DbError("cds: Cannot perform this operation on an empty dataset"));
     ds.SetReadOnly(true);
-    EXPECT_EQ(ErrorOf([&] { ds.Append(); }), "cds: Cannot modify a read-only dataset");
+    EXPECT_EQ(WhatThrew([&] { ds.Append(); }), DbError("cds: Cannot modify a read-only dataset"));
     ds.Close();
-    EXPECT_EQ(ErrorOf([&] { ds.Next(); }), "cds: Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(WhatThrew([&] { ds.Next(); }), DbError("cds: Cannot perform this operation on a closed dataset"));
 }
 
 TEST(DataSetEditing, ReadOnlyFieldRefusesValues)
@@ -235,7 +235,7 @@ TEST(DataSetEditing, ReadOnlyFieldRefusesValues)
     EXPECT_FALSE(ds.FieldByName("Name")->CanModify());
     EXPECT_TRUE(ds.FieldByName("ID")->CanModify());
     ds.Edit();
-    EXPECT_EQ(ErrorOf([&] { SetName(ds, "x"); }), "Field 'Name' cannot be modified");
+    EXPECT_EQ(WhatThrew([&] { SetName(ds, "x"); }), DbError("Field 'Name' cannot be modified"));
     ds.Cancel();
 }
 
@@ -266,31 +266,32 @@ protected:
     }
 };
 
+enum class Outcome { Done, Aborted, Failed };
+
 struct ErrorCase {
     const char* name;
     TDataAction action;
     int failures;
-    const char* outcome;       // "ok", "abort" or the message that passes
+    Outcome outcome;
     int handlerCalls;
 };
 
 const ErrorCase ErrorCases[] = {
-    {"Retry", daRetry, 2, "ok", 2},
-    {"Abort", daAbort, 1, "abort", 1},
-    {"Fail", daFail, 1, "cds: ", 1},
+    {"Retry", daRetry, 2, Outcome::Done, 2},
+    {"Abort", daAbort, 1, Outcome::Aborted, 1},
+    {"Fail", daFail, 1, Outcome::Failed, 1},
 };
 
-template <typename Op>
-std::string Outcome(Op&& op)
+// What the operation throws for a case: nothing, the silent abort, or the
+// dataset's own error passed on.
+Thrown Expected(Outcome o, const std::string& failure)
 {
-    try {
-        op();
-    } catch (const EAbort&) {
-        return "abort";
-    } catch (const EDatabaseError& e) {
-        return e.Message;
+    switch (o) {
+    case Outcome::Done: return Thrown{};
+    case Outcome::Aborted: return testsupport::Threw<EAbort>("Operation aborted");
+    case Outcome::Failed: break;
     }
-    return "ok";
+    return DbError("cds: " + failure);
 }
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -312,11 +313,9 @@ TEST_P(ErrorEventTest, PostErrorHandlerDecides)
     ds.PostFailures = c.failures;
     ds.Edit();
     SetName(ds, "new");
-    std::string outcome = Outcome([&] { ds.Post(); });
+    EXPECT_EQ(WhatThrew([&] { ds.Post(); }), Expected(c.outcome, "disk full"));
     EXPECT_EQ(calls, c.handlerCalls);
-    if (std::string(c.outcome) == "cds: ") EXPECT_EQ(outcome, "cds: disk full");
-    else EXPECT_EQ(outcome, c.outcome);
-    if (outcome == "ok") {
+    if (c.outcome == Outcome::Done) {
         EXPECT_EQ(ds.GetState(), dsBrowse);
         EXPECT_EQ(ds.FieldByName("Name")->GetAsString(), "new");
     } else {
@@ -337,9 +336,9 @@ TEST_P(ErrorEventTest, DeleteErrorHandlerDecides)
         action = c.action;
     };
     ds.DeleteFailures = c.failures;
-    std::string outcome = Outcome([&] { ds.Delete(); });
+    EXPECT_EQ(WhatThrew([&] { ds.Delete(); }), Expected(c.outcome, "record locked"));
     EXPECT_EQ(calls, c.handlerCalls);
-    EXPECT_EQ(ds.GetRecordCount(), outcome == "ok" ? 1 : 2);
+    EXPECT_EQ(ds.GetRecordCount(), c.outcome == Outcome::Done ? 1 : 2);
 }
 
 TEST_P(ErrorEventTest, EditErrorHandlerDecides)
@@ -353,9 +352,9 @@ TEST_P(ErrorEventTest, EditErrorHandlerDecides)
         action = c.action;
     };
     ds.EditFailures = c.failures;
-    std::string outcome = Outcome([&] { ds.Edit(); });
+    EXPECT_EQ(WhatThrew([&] { ds.Edit(); }), Expected(c.outcome, "record locked"));
     EXPECT_EQ(calls, c.handlerCalls);
-    EXPECT_EQ(ds.GetState(), outcome == "ok" ? dsEdit : dsBrowse);
+    EXPECT_EQ(ds.GetState(), c.outcome == Outcome::Done ? dsEdit : dsBrowse);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataSet, ErrorEventTest, testing::ValuesIn(ErrorCases), Named());
@@ -365,7 +364,7 @@ TEST(DataSetEditing, OnNewRecordFailureLeavesNoNewRecord)
     TClientDataSet ds(nullptr);
     MakePeople(ds, 2);
     ds.OnNewRecord = [](TDataSet*) { DatabaseError("no numbers left"); };
-    EXPECT_EQ(ErrorOf([&] { ds.Append(); }), "no numbers left");
+    EXPECT_EQ(WhatThrew([&] { ds.Append(); }), DbError("no numbers left"));
     EXPECT_EQ(ds.GetState(), dsBrowse);
     EXPECT_EQ(Ids(ds), (std::vector<int>{1, 2}));
 }
@@ -398,7 +397,7 @@ TEST(DataSetEditing, ValidateSeesTheNewValueAndCanRefuseIt)
     ds.Edit();
     SetName(ds, "good");
     EXPECT_EQ(seen, "good");
-    EXPECT_EQ(ErrorOf([&] { SetName(ds, "bad"); }), "not allowed");
+    EXPECT_EQ(WhatThrew([&] { SetName(ds, "bad"); }), DbError("not allowed"));
     EXPECT_EQ(ds.FieldByName("Name")->GetAsString(), "good");
     EXPECT_EQ(changes, 1);
     ds.Post();

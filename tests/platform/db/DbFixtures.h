@@ -10,6 +10,7 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Fields.h"
+#include "tests/support/TestSupport.h"
 
 namespace dbtest {
 
@@ -53,19 +54,11 @@ inline std::vector<int> Ids(TDataSet& ds)
     return ids;
 }
 
-// Runs F and answers the EDatabaseError message it raised ("" when none).
-template <typename F>
-std::string ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const EDatabaseError& e) {
-        return e.Message;
-    } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message;
-    }
-    return std::string();
-}
+using testsupport::Thrown;
+using testsupport::WhatThrew;
+
+// The dataset error a test expects, with its message.
+inline Thrown DbError(const std::string& Message) { return testsupport::Threw<EDatabaseError>(Message); }
 
 // Short names for parameterised cases in test output.
 struct Named {

@@ -88,10 +88,11 @@ TEST(FieldValues, RefusedTextsNameValueAndField)
     };
     for (const auto& c : cases) {
         t.F(c.field)->SetText(std::string(c.field) == "B" ? "True" : "1");
-        EXPECT_EQ(ErrorOf([&] { t.F(c.field)->SetText(c.input); }), c.message) << c.field;
+        EXPECT_EQ(WhatThrew([&] { t.F(c.field)->SetText(c.input); }), DbError(c.message)) << c.field;
         EXPECT_FALSE(t.F(c.field)->IsNull()) << c.field;   // the earlier value stays
     }
-    EXPECT_NE(ErrorOf([&] { t.F("D")->SetText("31/31/2020"); }), "");
+    EXPECT_EQ(WhatThrew([&] { t.F("D")->SetText("31/31/2020"); }),
+              testsupport::Threw<EConvertError>("'31/31/2020' is not a valid date"));
 }
 
 TEST(FieldValues, VariantsKeepTheirTypes)
@@ -211,7 +212,7 @@ TEST(CalculatedFields, PersistentFieldsHideTheOtherDefinitions)
     twice->SetDataSet(&ds);
     ds.CreateDataSet();   // data fields come from the definitions, the calculated one stays
     ASSERT_EQ(ds.GetFieldCount(), 1);
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName("ID"); }), "Field 'ID' not found");
+    EXPECT_EQ(WhatThrew([&] { ds.FieldByName("ID"); }), DbError("Field 'ID' not found"));
 }
 
 TEST(CalculatedFields, PersistentFieldsWithACalculatedOne)
@@ -245,7 +246,7 @@ TEST(CalculatedFields, PersistentFieldsWithACalculatedOne)
     ds.Edit();
     ds.FieldByName("Amount")->SetAsFloat(10);   // recalculated at once
     EXPECT_DOUBLE_EQ(ds.FieldByName("Twice")->GetAsFloat(), 20.0);
-    EXPECT_EQ(ErrorOf([&] { ds.FieldByName("Twice")->SetAsFloat(1); }), "");
+    EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Twice")->SetAsFloat(1); }), Thrown{});
     ds.Cancel();
     EXPECT_DOUBLE_EQ(ds.FieldByName("Twice")->GetAsFloat(), 8.0);
     EXPECT_FALSE(ds.FieldByName("Twice")->CanModify());
@@ -357,7 +358,7 @@ TEST(LookupFields, IncompleteInformationIsRefusedAtOpen)
     f->SetFieldName("Kind");
     f->FieldKind = fkLookup;
     f->SetDataSet(&ds);
-    EXPECT_EQ(ErrorOf([&] { ds.CreateDataSet(); }), "t: Lookup information for field 'Kind' is incomplete");
+    EXPECT_EQ(WhatThrew([&] { ds.CreateDataSet(); }), DbError("t: Lookup information for field 'Kind' is incomplete"));
     EXPECT_FALSE(ds.GetActive());
 }
 
@@ -382,8 +383,8 @@ TEST(Filtering, OnFilterRecordHidesRecords)
     ds.SetFilteredProp(false);
     EXPECT_EQ(ds.GetRecordCount(), 6);
     ds.SetFilter("ID > 2");
-    EXPECT_EQ(ErrorOf([&] { ds.SetFilteredProp(true); }),
-              "cds: Filter expressions are not supported by this dataset; use OnFilterRecord");
+    EXPECT_EQ(WhatThrew([&] { ds.SetFilteredProp(true); }),
+              DbError("cds: Filter expressions are not supported by this dataset; use OnFilterRecord"));
 }
 
 TEST(Searching, LocateAndLookup)
@@ -421,7 +422,7 @@ TEST(Searching, LocateAndLookup)
     ASSERT_TRUE(VarIsArray(both));
     EXPECT_EQ(both[0].AsInteger(), 3);
     EXPECT_DOUBLE_EQ(both[1].AsDouble(), 4.5);
-    EXPECT_EQ(ErrorOf([&] { ds.Locate("Nope", Variant(1), {}); }), "cds: Field 'Nope' not found");
+    EXPECT_EQ(WhatThrew([&] { ds.Locate("Nope", Variant(1), {}); }), DbError("cds: Field 'Nope' not found"));
 }
 
 TEST(Bookmarks, SurviveEditsOfOtherRecords)
@@ -451,7 +452,7 @@ TEST(Bookmarks, SurviveEditsOfOtherRecords)
     EXPECT_EQ(ds.CompareBookmarks(ds.GetBookmark(), second), -1);
     EXPECT_EQ(ds.CompareBookmarks(second, second), 0);
     EXPECT_EQ(ds.CompareBookmarks(TBookmark(), second), 1);
-    EXPECT_EQ(ErrorOf([&] { ds.GotoBookmark(first); }), "cds: Record not found");
+    EXPECT_EQ(WhatThrew([&] { ds.GotoBookmark(first); }), DbError("cds: Record not found"));
     ds.SetRecNo(5);
     EXPECT_EQ(ds.FieldByName("ID")->GetAsInteger(), 5);
 }
@@ -462,8 +463,8 @@ TEST(FieldDefinitions, DefinitionsAndIndexes)
     ds.SetName("d");
     TFieldDefs* defs = ds.GetFieldDefs();
     defs->Add("A", ftString, 10, true);
-    EXPECT_EQ(ErrorOf([&] { defs->Add("a", ftInteger); }), "d: Duplicate field name 'a'");
-    EXPECT_EQ(ErrorOf([&] { defs->Find("B"); }), "d: Field 'B' not found");
+    EXPECT_EQ(WhatThrew([&] { defs->Add("a", ftInteger); }), DbError("d: Duplicate field name 'a'"));
+    EXPECT_EQ(WhatThrew([&] { defs->Find("B"); }), DbError("d: Field 'B' not found"));
     EXPECT_EQ(defs->Find("a")->GetFieldNo(), 1);
     EXPECT_TRUE(defs->Items(0)->GetRequired());
 
@@ -472,10 +473,10 @@ TEST(FieldDefinitions, DefinitionsAndIndexes)
     idx->Add("ByName", "Name;Date", {});
     idx->Add("ByNameCI", "Name", {ixCaseInsensitive});
     EXPECT_EQ(idx->Find("pk")->Fields, "ID");
-    EXPECT_EQ(ErrorOf([&] { idx->Find("X"); }), "d: Index 'X' not found");
+    EXPECT_EQ(WhatThrew([&] { idx->Find("X"); }), DbError("d: Index 'X' not found"));
     EXPECT_EQ(idx->FindIndexForFields("name")->Name, "ByName");
     EXPECT_EQ(idx->GetIndexForFields("Name", true)->Name, "ByNameCI");
     EXPECT_EQ(idx->GetIndexForFields("Date", false), nullptr);
-    EXPECT_EQ(ErrorOf([&] { idx->FindIndexForFields("Date"); }), "d: No index for fields 'Date'");
-    EXPECT_EQ(ErrorOf([&] { idx->Add("pk", "X", {}); }), "d: Duplicate index name 'pk'");
+    EXPECT_EQ(WhatThrew([&] { idx->FindIndexForFields("Date"); }), DbError("d: No index for fields 'Date'"));
+    EXPECT_EQ(WhatThrew([&] { idx->Add("pk", "X", {}); }), DbError("d: Duplicate index name 'pk'"));
 }

@@ -56,7 +56,7 @@ TEST(ParamValues, TypesFollowTheValues)
     EXPECT_EQ(params.ParamByName("d")->DataType, ftDate);
     EXPECT_TRUE(params.ParamByName("n")->IsNull());
     EXPECT_EQ(params.ParamByName("n")->GetAsString(), "");
-    EXPECT_EQ(ErrorOf([&] { params.ParamByName("zz"); }), "Parameter 'zz' not found");
+    EXPECT_EQ(WhatThrew([&] { params.ParamByName("zz"); }), DbError("Parameter 'zz' not found"));
 
     // Re-parsing keeps the values of names that stay.
     TParams next;

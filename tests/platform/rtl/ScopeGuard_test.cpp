@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 TEST(ScopeGuard, OnFailureRunsOnlyWhenAnExceptionLeavesTheScope)
@@ -48,4 +49,36 @@ TEST(ScopeGuard, CountsOnlyExceptionsRaisedInsideItsScope)
         throw 1;
     } catch (int) {}
     EXPECT_EQ(undone, 0);
+}
+
+// An undo step that fails while an error unwinds leaves the first error to
+// reach the caller; on a normal exit its own error reaches the caller.
+TEST(ScopeGuard, AFailingUndoStepKeepsTheFirstErrorAndReportsItsOwnOnANormalExit)
+{
+    for (bool onFailureOnly : {true, false}) {
+        SCOPED_TRACE(onFailureOnly ? "OnFailure" : "OnExit");
+        std::vector<int> undone;
+        try {
+            auto first = OnExit([&] { undone.push_back(1); });
+            auto failing = [&] { undone.push_back(2); throw std::logic_error("undo failed"); };
+            if (onFailureOnly) {
+                auto g = OnFailure(failing);
+                throw std::runtime_error("work failed");
+            } else {
+                auto g = OnExit(failing);
+                throw std::runtime_error("work failed");
+            }
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "work failed");
+        }
+        // The later undo steps still run after one failed.
+        EXPECT_EQ(undone, (std::vector<int>{2, 1}));
+    }
+    std::string reported;
+    try {
+        auto g = OnExit([] { throw std::logic_error("undo failed"); });
+    } catch (const std::logic_error& e) {
+        reported = e.what();
+    }
+    EXPECT_EQ(reported, "undo failed");
 }

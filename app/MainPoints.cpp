@@ -1,0 +1,49 @@
+// The working point table GetPoint: numbering of new rows, what deleting and
+// editing rows mean to the section, and emptying it.
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "dao/DaoTable.h"
+#include "platform/db/Fields.h"
+
+void TfrmMain::tableDataNewRecord(TDataSet* DataSet)
+{
+    ++PointCounter;
+    DataSet->FieldByName("ID")->SetAsInteger(PointCounter);
+}
+
+void TfrmMain::tableDataAfterDelete(TDataSet*)
+{
+    SectionModified = true;
+    UpdateCommandState();
+}
+
+void TfrmMain::cxGrid1DBTableView1EditValueChanged()
+{
+    SectionModified = true;
+    UpdateCommandState();
+}
+
+void TfrmMain::cxGrid1DBTableView1SelectionChanged()
+{
+    mnuDeleteSelect.Enabled = mnupupDeleteSelect.Enabled = !SelectedPointIDs.empty();
+}
+
+bool TfrmMain::ClearSectionPoints()
+{
+    bool emptied = false;
+    try {
+        tableData->Close();
+        dbQuery->ExecSQL("Delete * From GetPoint");
+        emptied = true;
+    } catch (const Exception&) {
+    }
+    // The table is open again whatever happened, so that the window never
+    // shows a closed point table.
+    try {
+        dbQuery->Close();
+        tableData->Open();
+    } catch (const Exception&) {
+        emptied = false;
+    }
+    return emptied;
+}

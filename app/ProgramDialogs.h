@@ -1,0 +1,56 @@
+#pragma once
+// The program's own dialogs and its progress window, reached through one
+// interface: the windows implement it, tests script it. The logic behind each
+// dialog (what its buttons do to the project) lives with the main window;
+// the dialog only gathers the user's answer.
+
+#include "platform/rtl/Exceptions.h"
+
+class TfrmMain;
+
+LORVANE_DECLARE_EXCEPTION(EDialogUnanswered, Exception)
+
+// What the progress window shows while a long command runs.
+struct TProgressState {
+    String Caption = "取点进程";
+    String labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";
+    String labTitle = "正在取点，请稍后...";
+    int Max = 100;
+    int Position = 0;
+    bool Showing = false;
+};
+
+class TProgramDialogs {
+public:
+    virtual ~TProgramDialogs() = default;
+
+    // The project chooser. Answers mrOk with the chosen project folder in
+    // Folder (a folder the user picked or the chooser created), or mrCancel.
+    virtual int SelectWork(String& Folder);
+    // The section-name dialog over Main.edtSectionName / edtSectionNumber:
+    // mrOk or mrCancel; the texts stay as the user left them.
+    virtual int InputSectionName(TfrmMain& Main);
+    // The section manager: the user opens or deletes stored sections through
+    // Main.ManagerOpen and Main.ManagerDelete; mrOk after an opening.
+    virtual int ManageSection(TfrmMain& Main);
+
+    // The progress window: shown, repainted after a change, closed.
+    virtual void ProgressShow(const TProgressState& State) { (void)State; }
+    virtual void ProgressRepaint(const TProgressState& State) { (void)State; }
+    virtual void ProgressClose(const TProgressState& State) { (void)State; }
+};
+
+// The dialogs in use; a program without windows answers none of them.
+TProgramDialogs& ProgramDialogs();
+// Installs Dialogs (not owned); nullptr puts back the one that answers nothing.
+// Answers the one it replaces.
+TProgramDialogs* SetProgramDialogs(TProgramDialogs* Dialogs);
+
+// The progress window's state, shared by every long command.
+extern TProgressState ProgressWindow;
+// Shows it with its current texts and gauge.
+void ShowProgress();
+// Tells the window that texts or gauge changed (no messages run meanwhile).
+void RepaintProgress();
+// Closes it when ProgressFinished allows; answers whether it closed.
+bool CloseProgress();

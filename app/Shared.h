@@ -1,0 +1,114 @@
+#pragma once
+// The plain routines and process-wide globals every part of the program
+// shares: the project state, text-to-number and text-splitting routines, the
+// three fixed-caption message boxes, the plane geometry of section lines and
+// the nibble scrambler that derives the project database's password.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/ole/Variant.h"
+#include "platform/rtl/System.h"
+
+class TStringList;
+class TMemoryStream;
+class TdbMd;
+
+using TResultArray = std::vector<String>;
+
+// Project texts for the title blocks of logs and curves; nothing fills them.
+struct TrecWorkInfo {
+    String Text1, Text2, Text3, Text4, Text5, Text6;
+};
+
+// The plot settings of one section (the plot wizard's values).
+struct TRecSetPlotInfo {
+    int ScaleXIndex = 0;
+    int ScaleYIndex = 0;
+    String ScaleX;
+    String ScaleY;
+    int AddDepth = 0;
+    int DimTextSpaceL = 0;
+    bool PlotZKRQD = false;
+    bool PlotZKTest = false;
+    bool PlotDT = false;
+    bool PlotOverturn = false;
+    bool PlotStake = false;
+    int DipDirection = 0;
+    int DipAngle = 0;
+    double LeftStartStake = 0;
+    int PlotStyle = 0;
+    int AddStart = 0;
+    int AddEnd = 0;
+    bool operator==(const TRecSetPlotInfo&) const = default;
+};
+
+// ---- project-state globals ------------------------------------------------------------
+extern String AppPath;          // the program folder, with a trailing '/'
+extern String WorkDir;          // the open project's folder, no trailing '/'
+extern String AppTitle;
+extern std::unique_ptr<TStringList> RockSoilNames;
+extern TrecWorkInfo WorkInfo;
+extern bool CadLinked;
+// The drawing linked through automation (empty while none is linked).
+extern Variant CadDocument;
+extern std::unique_ptr<TMemoryStream> CustomTableStream;
+extern int CurrentSectionID;    // 0 or -1: the working section has no stored row
+extern double DistRevise;
+extern double HightRevise;
+extern bool SectionModified;
+extern int ContourInterval;
+extern TdbMd* dbMd;
+extern double AngleResolution, HResolution, DistResolution;
+extern double HandPointTolerance;
+extern String FormatXY, FormatH, FormatDist, FormatAngle;
+extern TRecSetPlotInfo SetPlotInfo;
+extern int PointCounter;
+extern String CurrentSectionHandle;
+extern bool ProgressFinished;
+
+// ---- borehole-log globals ---------------------------------------------------------------
+extern double LogAltitude, LogDepth, LogBedrockDepth, LogScaleFactor;
+extern String DeletedDptNumber;
+extern String LogTextHeight, LogPlineWidth, TitleRowYA4, TitleRowYA3;
+
+// Puts every global back to its value at program start (tests start clean).
+void ResetSharedGlobals();
+
+// ---- text routines ------------------------------------------------------------------------
+// True when the text's last character is a digit or '.'.
+bool IsNumberText(const String& Text);
+// The number the text holds; 0 for a text that is no number.
+double TextToFloatOrZero(const String& Text);
+// The text cut at every single blank; "0" alone for a blank text.
+TResultArray SplitBySpace(const String& Text);
+// A user text as an SQL text literal: in double quotes, each '"' doubled.
+String SqlText(const String& Text);
+
+// ---- fixed-caption message boxes ------------------------------------------------------------
+int ConfirmBox(const String& Text);
+int ConfirmBoxCancel(const String& Text);
+int NoticeBox(const String& Text, char Kind);
+
+// ---- geometry -----------------------------------------------------------------------------
+using TPointArray = std::array<double, 2>;
+double PointDistance(double a1, double a2, double b1, double b2);
+double VarPointDistance(const TPointArray& p, const TPointArray& q);
+double ArcLengthFromBulge(const TPointArray& p, const TPointArray& q, double bulge);
+double ArcRadiusFromBulge(const TPointArray& p, const TPointArray& q, double bulge);
+double ArcLengthFromRadius(const TPointArray& p, const TPointArray& q, double r);
+double PointAzimuth(double x1, double y1, double x2, double y2);
+double VarPointAzimuth(const TPointArray& p, const TPointArray& q);
+String AzimuthToBearing(double Azimuth);
+struct TApparentDip {
+    double Dip = 0;       // radians
+    bool Negative = false;
+};
+TApparentDip ApparentDip(int DipDirection, int Dip, double SectionAzimuth);
+String AttitudeText(int DipDirection, int Dip);
+
+// ---- scrambler ------------------------------------------------------------------------------
+String ScrambleText(const String& Text, const String& Key);
+// The project database's password, derived from the stored scrambled text and key.
+String ProjectDatabasePassword();

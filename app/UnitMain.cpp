@@ -1,0 +1,170 @@
+// The main window's life cycle, its message boxes, the command-state rules
+// and the reset of the working section.
+#include "app/UnitMain.h"
+
+#include "app/MainInternal.h"
+#include "app/Shared.h"
+#include "app/dbMd.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+TDaoTable* NewMainTable(TComponent* Owner, const char* Name, const char* TableName)
+{
+    auto* t = new TDaoTable(Owner);
+    t->SetName(Name);
+    if (TableName[0]) t->SetTableName(TableName);
+    return t;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName("frmMain");
+    // Disabled in the layout until code enables them.
+    for (TCommandItem* item : {&nbSectionSelectLine, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &nbSectionSaveData,
+                               &nbSectionPlotCAD, &nbSectionManage, &mnuPupLookupCad, &mnuPupHandInert, &mnuPupAddCliff,
+                               &mnuPupAddPoint, &mnupupDeleteSelect, &mnuSetMap, &mnuWorkInfo})
+        item->Enabled = false;
+    for (TCommandItem* item : {&mnuWorkInfo, &mnuViewHistogram, &mnuViewDongtan, &mnuInportOldType, &mnuExportToSec,
+                               &mnuTools1, &mnuRegSectionFile, &nbWorkViewHistogram, &nbWorkViewDongtan})
+        item->Visible = false;
+    // Items that belong to no navigation group never show.
+    nbSectionNewFile.Visible = nbSectionInput.Visible = false;
+    mnuOptionAutoCalcH.Checked = mnuOptionAutoFilter.Checked = true;
+
+    tableData = NewMainTable(this, "tableData", "GetPoint");
+    tableData->OnNewRecord = [this](TDataSet* D) { tableDataNewRecord(D); };
+    tableData->AfterDelete = [this](TDataSet* D) { tableDataAfterDelete(D); };
+    tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
+    tableSection = NewMainTable(this, "tableSection", "SectionLine");
+    dbQuery = NewMainTable(this, "dbQuery", "");
+
+    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::SetDatabases()
+{
+    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+}
+
+// ---- life cycle ----------------------------------------------------------------------------
+
+void TfrmMain::FormCreate(TObject*)
+{
+    AppTitle = Application ? Application->Title : String();
+    AppPath = ProgramFolder();
+    if (!FileExists(AppPath + "data.mdb")) {
+        MsgBox("丢失应用程序必须的数据文件data.mdb，无法启动程序！\r\r请重新安装程序", 'E');
+        if (Application) Application->Terminate();
+    }
+    if (!DirectoryExists(AppPath + "Data") && !CreateDir(AppPath + "Data")) {
+        MsgBox("无法建立应用程序必须的数据目录\r\r程序将中止运行\r\r请检查你是否有访问此计算机目录的权利！", 'E');
+        if (Application) Application->Terminate();
+    }
+    dbMd = new TdbMd(Application);
+    SetDatabases();
+    for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
+                               &mnuViewDongtan, &mnuHistogram, &mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
+                               &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo})
+        item->Enabled = false;
+    RockSoilNames.reset(LoadRockSoilNames());
+    SetWindowState(wsMaximized);
+}
+
+TStringList* TfrmMain::LoadRockSoilNames()
+{
+    auto* names = new TStringList;
+    TCursorScope hourglass(crHourGlass);
+    try {
+        TIniFile ini(AppPath + "config.ini");
+        for (const char* section : {"SOIL", "ROCK"}) {
+            const int count = ini.ReadInteger(section, "Count", 0);
+            for (int i = 1; i <= count; ++i) names->Add(ini.ReadString(section, "NAME" + IntToStr(i), ""));
+        }
+    } catch (const Exception&) {
+        // An unreadable list leaves the names read so far: the borehole
+        // windows still work, with fewer names to pick from.
+    }
+    return names;
+}
+
+void TfrmMain::mnuSectionExitClick(TObject*)
+{
+    Close();
+}
+
+// ---- message boxes ---------------------------------------------------------------------------
+
+int TfrmMain::MsgBox(const String& Text, char Kind)
+{
+    UINT flags = 0;
+    switch (Kind) {
+    case '?': flags = MB_YESNOCANCEL | MB_ICONQUESTION; break;
+    case 'E': flags = MB_OK | MB_ICONWARNING; break;
+    case 'I': flags = MB_OK | MB_ICONINFORMATION; break;
+    case 'Q': flags = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2; break;
+    default: return IDCANCEL;
+    }
+    return MessageBox(nullptr, Text, AppTitle, flags);
+}
+
+int TfrmMain::AskYesNo(const String& Text)
+{
+    return MessageBox(nullptr, Text, AppTitle, MB_YESNO | MB_ICONQUESTION);
+}
+
+int TfrmMain::AskYesNoCancel(const String& Text)
+{
+    return MessageBox(nullptr, Text, AppTitle, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+}
+
+// ---- command state ---------------------------------------------------------------------------
+
+int TfrmMain::PointCount()
+{
+    return tableData->GetActive() ? tableData->GetRecordCount() : 0;
+}
+
+void TfrmMain::UpdateCommandState()
+{
+    const int rows = PointCount();
+    const bool empty = rows == 0, many = rows > 1, linked = CadLinked;
+    const bool selected = !SelectedPointIDs.empty();
+    CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
+    nbSectionSelectLine.Enabled = mnuSelectPline.Enabled = linked;
+    nbSectionPlotCAD.Enabled = mnuPupLookupCad.Enabled = !empty && linked;
+    mnuPlot.Enabled = many && linked;
+    mnuSectionAutoInsert.Enabled = many;
+    for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText, &mnuDataSort,
+                               &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff, &mnuPupAddCliff,
+                               &mnuPupAddPoint, &mnuAutoCalcH, &mnuAutoFilter, &mnuDeleteZeroHPoint})
+        item->Enabled = !empty;
+    mnuDeleteSelect.Enabled = mnupupDeleteSelect.Enabled = selected;
+}
+
+void TfrmMain::ResetSection()
+{
+    ClearSectionPoints();
+    PointCounter = 0;
+    SectionModified = false;
+    mnuAutoGet.Enabled = mnuHandGet.Enabled = nbSectionAutoGetPoint.Enabled = nbSectionHandGetPoint.Enabled = false;
+    SelectedPointIDs.clear();
+    UpdateCommandState();
+    labSectionNumber = labSectionName = labHandle = labLayer = labType = "未知";
+    labElevation = labLength = "0.00";
+}

@@ -1,0 +1,1085 @@
+// The script runner. Prompts, in the order each command asks them:
+//
+// NEW      template file ("." or an empty answer: a drawing without one)
+// PLINE    start point; then points, W (start width, end width), C (close);
+//          an empty answer ends it
+// LINE     points; an empty answer ends it
+// TEXT     start point, or S (style name) and J (TL TC TR ML MC MR BL BC BR,
+//          C M R) first; height (not asked when the style fixes one);
+//          rotation angle; the text (the rest of the line; empty: no text)
+// INSERT   block name, insertion point, X scale, Y scale (empty: as X),
+//          rotation angle
+// BHATCH   internal points, or P (pattern name, scale, angle) first; an
+//          empty answer ends it
+// LAYER    S (name), ON (names), OFF (names; the current layer asks first);
+//          an empty answer ends it
+// STRETCH  C (two corners) for each crossing window, an empty answer ends
+//          them; base point (or D); second point (empty: the base point is
+//          the displacement)
+// ZOOM     E, W (two corners), a point (the first corner), a scale factor
+// OSNAP    the running object snaps, a list by commas (kept; typed points
+//          are never snapped)
+// DIMALIGNED  first and second extension line origins; T (the text) and
+//          the dimension line location
+// SAVEAS   file format (empty: the default), file name
+//
+// Points: "x,y" or "x,y,z"; "@dx,dy" from the last point; "d<a" and
+// "@d<a" by distance and angle in degrees; "@" the last point itself.
+
+#include "platform/cadhost/CadScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadHatch.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr double kDeg = M_PI / 180;
+// A script the program writes is a few hundred kilobytes at most.
+constexpr std::streamoff kMaxScriptFile = 64 << 20;
+// Coordinates and sizes beyond this are no drawing's.
+constexpr double kMaxNumber = 1e15;
+// Strokes one hatch may have; a denser pattern is refused.
+constexpr size_t kMaxStrokes = 200000;
+// Block references inside blocks deeper than this are a cycle.
+constexpr int kMaxBlockDepth = 8;
+
+struct TLine {
+    String Text;
+    int Number = 0;
+    std::shared_ptr<const String> Source;
+    bool FromFile = false;
+};
+
+String Quoted(const String& S) { return "\"" + S + "\""; }
+
+std::vector<TLine> SplitLines(const std::string& Bytes, const std::shared_ptr<const String>& Source, bool Gbk)
+{
+    std::vector<TLine> lines;
+    size_t at = 0;
+    int number = 0;
+    while (at < Bytes.size()) {
+        size_t end = Bytes.find('\n', at);
+        if (end == std::string::npos) end = Bytes.size();
+        std::string raw = Bytes.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        String text;
+        if (Gbk) {
+            try {
+                text = GbkToUtf8(raw);
+            } catch (const EConvertError&) {
+                throw ECadScriptError(*Source + ", line " + IntToStr(number) + ": the line is not GBK text.");
+            }
+        } else {
+            text = raw;
+        }
+        // A carriage return inside a line starts another command line.
+        size_t from = 0;
+        for (;;) {
+            const size_t cr = text.find('\r', from);
+            lines.push_back({text.substr(from, cr == String::npos ? String::npos : cr - from), number, Source, Gbk});
+            if (cr == String::npos) break;
+            from = cr + 1;
+        }
+    }
+    return lines;
+}
+
+std::string ReadScriptFile(const String& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) throw ECadScriptError("Cannot open the script file " + Quoted(FileName) + ".");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw ECadScriptError("Cannot read the script file " + Quoted(FileName) + ".");
+    if (size > kMaxScriptFile) throw ECadScriptError(Quoted(FileName) + " is too large to be a script.");
+    in.seekg(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), size)) throw ECadScriptError("Cannot read the script file " + Quoted(FileName) + ".");
+    return bytes;
+}
+
+// ---- the input -------------------------------------------------------------------------
+
+struct TAnswer {
+    String Text;
+    const TLine* Line = nullptr;
+    bool Quoted = false;
+};
+
+class TInput {
+public:
+    explicit TInput(std::vector<TLine> Lines) : FLines(std::move(Lines)) {}
+
+    bool AtEnd() const { return FIndex >= FLines.size(); }
+    const TLine* Current() const { return AtEnd() ? nullptr : &FLines[FIndex]; }
+
+    // The next answer: up to a space or the line's end.
+    TAnswer Next()
+    {
+        if (AtEnd()) throw TEndOfScript();
+        const TLine& line = FLines[FIndex];
+        const String& t = line.Text;
+        TAnswer a{String(), &line, false};
+        if (FPos < t.size() && t[FPos] == '"') {
+            const size_t close = t.find('"', FPos + 1);
+            if (close != String::npos) {
+                a.Text = t.substr(FPos + 1, close - FPos - 1);
+                a.Quoted = true;
+                FPos = close + 1;
+                if (FPos < t.size() && t[FPos] == ' ') {
+                    ++FPos;
+                } else if (FPos >= t.size()) {
+                    NextLine();
+                }
+                return a;
+            }
+        }
+        const size_t space = t.find(' ', FPos);
+        if (space == String::npos) {
+            a.Text = t.substr(std::min(FPos, t.size()));
+            NextLine();
+        } else {
+            a.Text = t.substr(FPos, space - FPos);
+            FPos = space + 1;
+        }
+        return a;
+    }
+
+    // A text prompt takes what is left of the line.
+    TAnswer RestOfLine()
+    {
+        if (AtEnd()) throw TEndOfScript();
+        const TLine& line = FLines[FIndex];
+        TAnswer a{line.Text.substr(std::min(FPos, line.Text.size())), &line, false};
+        NextLine();
+        return a;
+    }
+
+    // Lines read from a file go in after the current one.
+    void Splice(std::vector<TLine> Lines)
+    {
+        FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(FIndex), std::make_move_iterator(Lines.begin()),
+                      std::make_move_iterator(Lines.end()));
+    }
+
+    struct TEndOfScript {};
+
+private:
+    void NextLine()
+    {
+        ++FIndex;
+        FPos = 0;
+    }
+
+    std::vector<TLine> FLines;
+    size_t FIndex = 0, FPos = 0;
+};
+
+// ---- numbers and points ------------------------------------------------------------------
+
+bool ParseNumber(const String& Text, double& Value)
+{
+    if (Text.empty()) return false;
+    const char* b = Text.data();
+    const char* e = Text.data() + Text.size();
+    if (*b == '+') ++b;
+    if (b == e || *b == '+') return false;
+    const auto r = std::from_chars(b, e, Value);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(Value) && std::fabs(Value) <= kMaxNumber;
+}
+
+String Upper(const String& S) { return UpperCase(S); }
+
+// An option's name without the leading marks of the command line's
+// language-independent spelling.
+String OptionName(const String& S)
+{
+    size_t i = 0;
+    while (i < S.size() && (S[i] == '_' || S[i] == '-' || S[i] == '.' || S[i] == '\'')) ++i;
+    return Upper(S.substr(i));
+}
+
+bool IsOption(const TAnswer& A, std::initializer_list<const char*> Names)
+{
+    if (A.Quoted) return false;
+    const String n = OptionName(A.Text);
+    for (const char* name : Names)
+        if (n == name) return true;
+    return false;
+}
+
+struct TTextStyleChoice {
+    int Alignment;
+    const char* Name;
+};
+
+constexpr TTextStyleChoice kJustifications[] = {
+    {cadtext::taCenter, "C"},        {cadtext::taMiddle, "M"},        {cadtext::taRight, "R"},
+    {cadtext::taTopLeft, "TL"},      {cadtext::taTopCenter, "TC"},    {cadtext::taTopRight, "TR"},
+    {cadtext::taMiddleLeft, "ML"},   {cadtext::taMiddleCenter, "MC"}, {cadtext::taMiddleRight, "MR"},
+    {cadtext::taBottomLeft, "BL"},   {cadtext::taBottomCenter, "BC"}, {cadtext::taBottomRight, "BR"},
+    {cadtext::taCenter, "CENTER"},   {cadtext::taMiddle, "MIDDLE"},   {cadtext::taRight, "RIGHT"},
+};
+
+struct TAffine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    void Apply(double x, double y, double& X, double& Y) const
+    {
+        X = a * x + b * y + e;
+        Y = c * x + d * y + f;
+    }
+    TAffine Then(const TAffine& Inner) const
+    {
+        return {a * Inner.a + b * Inner.c, a * Inner.b + b * Inner.d, c * Inner.a + d * Inner.c,
+                c * Inner.b + d * Inner.d, a * Inner.e + b * Inner.f + e, c * Inner.e + d * Inner.f + f};
+    }
+};
+
+// Puts back the geometry an entity had, from a copy taken before a change.
+void RestoreGeometry(TCadEntity& To, const TCadEntity& From)
+{
+    switch (To.Kind()) {
+    case ekLine: {
+        auto& t = static_cast<TCadLine&>(To);
+        const auto& f = static_cast<const TCadLine&>(From);
+        t.Start = f.Start;
+        t.End = f.End;
+        break;
+    }
+    case ekPolyline:
+    case ek2dPolyline:
+        static_cast<TCadPolyline&>(To).Vertices = static_cast<const TCadPolyline&>(From).Vertices;
+        break;
+    case ek3dPolyline:
+        static_cast<TCadPolyline3d&>(To).Vertices = static_cast<const TCadPolyline3d&>(From).Vertices;
+        break;
+    case ekText: {
+        auto& t = static_cast<TCadText&>(To);
+        const auto& f = static_cast<const TCadText&>(From);
+        t.InsertionPoint = f.InsertionPoint;
+        t.AlignmentPoint = f.AlignmentPoint;
+        break;
+    }
+    case ekBlockReference:
+        static_cast<TCadBlockReference&>(To).InsertionPoint = static_cast<const TCadBlockReference&>(From).InsertionPoint;
+        break;
+    case ekPoint:
+        static_cast<TCadPointEntity&>(To).Position = static_cast<const TCadPointEntity&>(From).Position;
+        break;
+    case ekCircle:
+        static_cast<TCadCircle&>(To).Center = static_cast<const TCadCircle&>(From).Center;
+        break;
+    case ekArc:
+        static_cast<TCadArc&>(To).Center = static_cast<const TCadArc&>(From).Center;
+        break;
+    case ekAlignedDimension: {
+        auto& t = static_cast<TCadAlignedDimension&>(To);
+        const auto& f = static_cast<const TCadAlignedDimension&>(From);
+        t.ExtLine1Point = f.ExtLine1Point;
+        t.ExtLine2Point = f.ExtLine2Point;
+        t.TextPosition = f.TextPosition;
+        break;
+    }
+    case ekSpline: {
+        auto& t = static_cast<TCadSpline&>(To);
+        const auto& f = static_cast<const TCadSpline&>(From);
+        t.Curve = f.Curve;
+        t.FitPoints = f.FitPoints;
+        break;
+    }
+    case ekHatch: {
+        auto& t = static_cast<TCadHatch&>(To);
+        const auto& f = static_cast<const TCadHatch&>(From);
+        t.Boundary = f.Boundary;
+        t.Seed = f.Seed;
+        t.PatternLines = f.PatternLines;
+        break;
+    }
+    }
+}
+
+// ---- one run -----------------------------------------------------------------------------
+
+class TRun {
+public:
+    TRun(TAcadApplication& App, const TCadScriptOptions& Options, std::vector<TLine> Lines, bool Commands)
+        : FApp(App), FOptions(Options), FIn(std::move(Lines)), FCommands(Commands)
+    {
+        FPatterns = Options.Patterns;
+        if (!FPatterns) {
+            const String file = ProgramFolder() + "Support/lorvane.pat";
+            if (FileExists(file)) FOwnPatterns.LoadFromFile(file);
+            FPatterns = &FOwnPatterns;
+        }
+        FDoc = App.ActiveDocument();
+        if (FDoc) {
+            FDrawing = &FDoc->Drawing();
+        } else {
+            FNew.push_back(std::make_unique<TCadDrawing>());
+            FDrawing = FNew.back().get();
+        }
+    }
+
+    std::vector<String> Run()
+    {
+        TCadDrawing* const existing = FDoc ? &FDoc->Drawing() : nullptr;
+        const String layer = existing ? existing->ActiveLayer : String();
+        const String style = existing ? existing->ActiveTextStyle : String();
+        auto undo = OnFailure([&] {
+            for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) (*it)();
+            if (existing) {
+                existing->ActiveLayer = layer;
+                existing->ActiveTextStyle = style;
+            }
+        });
+        try {
+            Commands();
+        } catch (const TInput::TEndOfScript&) {
+            Fail(FCommandLine, "the script ends inside the command " + FCommandName + ".");
+        } catch (const ECadScriptError&) {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Fail(FCommandLine, "the drawing cannot hold what the command " + FCommandName + " makes.");
+        } catch (const Exception& e) {
+            Fail(FCommandLine, e.Message);
+        }
+        Commit();
+        return FNotes;
+    }
+
+private:
+    // ---- errors and notes ----
+    [[noreturn]] void Fail(const TLine* Line, const String& What) const
+    {
+        if (!Line) throw ECadScriptError(What);
+        throw ECadScriptError(*Line->Source + ", line " + IntToStr(Line->Number) + ": " + What + " (" +
+                              Trim(Line->Text) + ")");
+    }
+    [[noreturn]] void Refuse(const TAnswer& A, const String& Wanted) const
+    {
+        Fail(A.Line, FCommandName + ": " + Quoted(A.Text) + " is not " + Wanted + ".");
+    }
+    void Note(const TAnswer& A, const String& What)
+    {
+        FNotes.push_back(*A.Line->Source + ", line " + IntToStr(A.Line->Number) + ": " + What);
+    }
+
+    // ---- answers ----
+    TAnswer Next() { return FIn.Next(); }
+
+    double Number(const TAnswer& A, const String& Wanted)
+    {
+        double v;
+        if (A.Quoted || !ParseNumber(A.Text, v)) Refuse(A, Wanted);
+        return v;
+    }
+    double NumberOr(const TAnswer& A, double Default, const String& Wanted)
+    {
+        return A.Text.empty() && !A.Quoted ? Default : Number(A, Wanted);
+    }
+
+    std::optional<TCadPoint> TryPoint(const TAnswer& A)
+    {
+        if (A.Quoted || A.Text.empty()) return std::nullopt;
+        String t = A.Text;
+        bool relative = false;
+        if (t[0] == '@') {
+            relative = true;
+            t = t.substr(1);
+            if (t.empty()) return FLast;
+        }
+        TCadPoint p;
+        const size_t lt = t.find('<');
+        if (lt != String::npos) {
+            double dist, angle;
+            if (!ParseNumber(t.substr(0, lt), dist) || !ParseNumber(t.substr(lt + 1), angle)) return std::nullopt;
+            p = {dist * std::cos(angle * kDeg), dist * std::sin(angle * kDeg), 0};
+        } else {
+            const size_t c1 = t.find(',');
+            if (c1 == String::npos) return std::nullopt;
+            const size_t c2 = t.find(',', c1 + 1);
+            double z = 0;
+            if (!ParseNumber(t.substr(0, c1), p.x) ||
+                !ParseNumber(t.substr(c1 + 1, c2 == String::npos ? String::npos : c2 - c1 - 1), p.y) ||
+                (c2 != String::npos && !ParseNumber(t.substr(c2 + 1), z)))
+                return std::nullopt;
+            p.z = z;
+        }
+        if (relative) {
+            p.x += FLast.x;
+            p.y += FLast.y;
+            p.z += FLast.z;
+        }
+        return p;
+    }
+    TCadPoint Point(const TAnswer& A)
+    {
+        const auto p = TryPoint(A);
+        if (!p) Refuse(A, "a point");
+        FLast = *p;
+        return *p;
+    }
+
+    // ---- the drawing ----
+    bool Visible(const String& LayerName) const
+    {
+        const TCadLayer* l = FDrawing->FindLayer(LayerName);
+        return !l || (!l->Off && !l->Frozen);
+    }
+
+    std::shared_ptr<TCadEntity> Place(std::unique_ptr<TCadEntity> E)
+    {
+        E->Layer = FDrawing->ActiveLayer;
+        auto e = FDrawing->Add(std::move(E));
+        if (!FNewActive) {
+            TCadDrawing* d = FDrawing;
+            FUndo.push_back([d, e] { d->Erase(*e); });
+        }
+        return e;
+    }
+
+    void Changing(const std::shared_ptr<TCadEntity>& E)
+    {
+        if (FNewActive) return;
+        TCadDrawing* d = FDrawing;
+        std::shared_ptr<TCadEntity> copy(E->Clone());
+        FUndo.push_back([d, E, copy] {
+            RestoreGeometry(*E, *copy);
+            d->Changed(*E);
+        });
+    }
+
+    void View(const String& What) { FViews.push_back(What); }
+    static String PointText(const TCadPoint& P)
+    {
+        return FloatToStr(P.x) + "," + FloatToStr(P.y) + "," + FloatToStr(P.z);
+    }
+
+    // ---- the command loop ----
+    using THandler = void (TRun::*)();
+
+    void Commands()
+    {
+        static const std::unordered_map<String, THandler> handlers = {
+            {"NEW", &TRun::New},         {"PLINE", &TRun::Pline},       {"LINE", &TRun::Line},
+            {"TEXT", &TRun::Text},       {"DTEXT", &TRun::Text},        {"INSERT", &TRun::Insert},
+            {"BHATCH", &TRun::Hatch},    {"HATCH", &TRun::Hatch},       {"LAYER", &TRun::Layer},
+            {"STRETCH", &TRun::Stretch}, {"ZOOM", &TRun::Zoom},         {"OSNAP", &TRun::Osnap},
+            {"DIMALIGNED", &TRun::DimAligned}, {"SAVEAS", &TRun::SaveAs}, {"SCRIPT", &TRun::Script},
+        };
+        THandler last = nullptr;
+        String lastName;
+        while (!FIn.AtEnd()) {
+            const TAnswer a = FIn.Next();
+            FCommandLine = a.Line;
+            THandler h;
+            if (a.Text.empty() && !a.Quoted) {
+                // Enter at the command prompt repeats the last command.
+                if (!last) continue;
+                h = last;
+                FCommandName = lastName;
+            } else {
+                FCommandName = OptionName(a.Text);
+                const auto it = handlers.find(FCommandName);
+                if (a.Quoted || it == handlers.end() || (it->second == &TRun::Script && (!FCommands || a.Line->FromFile)))
+                    Fail(a.Line, "unknown command " + Quoted(a.Text) + ".");
+                h = it->second;
+            }
+            if (FOptions.OnCommand) FOptions.OnCommand(Trim(a.Line->Text));
+            (this->*h)();
+            last = h;
+            lastName = FCommandName;
+        }
+    }
+
+    void New()
+    {
+        const TAnswer a = Next();
+        std::unique_ptr<TCadDrawing> d;
+        if (a.Text.empty() || a.Text == ".") {
+            d = std::make_unique<TCadDrawing>();
+        } else {
+            String path = a.Text;
+            if (!FileExists(path)) path = FindFileNoCase(a.Text);
+            if (!FileExists(path)) Fail(a.Line, "NEW: the template file " + Quoted(a.Text) + " does not exist.");
+            try {
+                d = LoadDxf(path);
+            } catch (const Exception& e) {
+                Fail(a.Line, "NEW: " + e.Message);
+            }
+        }
+        FNew.push_back(std::move(d));
+        FDrawing = FNew.back().get();
+        FNewActive = true;
+        FViewWindow.reset();
+    }
+
+    void Pline()
+    {
+        auto p = std::make_unique<TCadPolyline>();
+        const TCadPoint start = Point(Next());
+        p->Elevation = start.z;
+        p->Vertices.push_back({start.x, start.y, 0, FWidth, FWidth});
+        for (;;) {
+            const TAnswer a = Next();
+            if (a.Text.empty() && !a.Quoted) break;
+            if (IsOption(a, {"W", "WIDTH"})) {
+                const double sw = NumberOr(Next(), FWidth, "a width");
+                const double ew = NumberOr(Next(), sw, "a width");
+                if (sw < 0 || ew < 0) Fail(a.Line, "PLINE: a width cannot be below 0.");
+                p->Vertices.back().StartWidth = sw;
+                p->Vertices.back().EndWidth = ew;
+                FWidth = ew;
+                continue;
+            }
+            if (IsOption(a, {"C", "CLOSE"}) && p->Vertices.size() >= 3) {
+                p->Closed = true;
+                break;
+            }
+            const TCadPoint q = Point(a);
+            p->Vertices.push_back({q.x, q.y, 0, FWidth, FWidth});
+        }
+        if (p->Vertices.size() >= 2) Place(std::move(p));
+    }
+
+    void Line()
+    {
+        TCadPoint from = Point(Next());
+        for (;;) {
+            const TAnswer a = Next();
+            if (a.Text.empty() && !a.Quoted) break;
+            const TCadPoint to = Point(a);
+            auto l = std::make_unique<TCadLine>();
+            l->Start = from;
+            l->End = to;
+            Place(std::move(l));
+            from = to;
+        }
+    }
+
+    void Text()
+    {
+        int alignment = cadtext::taLeft;
+        TCadPoint at;
+        for (;;) {
+            const TAnswer a = Next();
+            if (IsOption(a, {"S", "STYLE"})) {
+                const TAnswer s = Next();
+                if (s.Text.empty()) continue;
+                const TCadTextStyle* style = FDrawing->FindTextStyle(s.Text);
+                if (!style) Fail(s.Line, "TEXT: the text style " + Quoted(s.Text) + " does not exist.");
+                FDrawing->ActiveTextStyle = style->Name;
+                continue;
+            }
+            const bool keyword = IsOption(a, {"J", "JUSTIFY"});
+            const TAnswer j = keyword ? Next() : a;
+            const auto found = std::find_if(std::begin(kJustifications), std::end(kJustifications),
+                                            [&](const TTextStyleChoice& c) { return !j.Quoted && OptionName(j.Text) == c.Name; });
+            if (found != std::end(kJustifications)) {
+                alignment = found->Alignment;
+                continue;
+            }
+            if (keyword) Refuse(j, "a justification this program carries out (TL TC TR ML MC MR BL BC BR C M R)");
+            at = Point(a);
+            break;
+        }
+        const TCadTextStyle* style = FDrawing->FindTextStyle(FDrawing->ActiveTextStyle);
+        double height = style && style->Height > 0 ? style->Height : 0;
+        if (height == 0) {
+            const TAnswer h = Next();
+            height = NumberOr(h, FTextHeight, "a text height");
+            if (!(height > 0)) Refuse(h, "a text height above 0");
+            FTextHeight = height;
+        }
+        const double angle = NumberOr(Next(), FTextAngle, "an angle");
+        FTextAngle = angle;
+        const TAnswer body = FIn.RestOfLine();
+        // The blank that ends a script line is its Enter, not part of the text.
+        const String text = TrimRight(body.Text);
+        if (text.empty()) return;
+        auto t = std::make_unique<TCadText>();
+        t->Text = text;
+        t->Height = height;
+        t->Rotation = angle * kDeg;
+        t->StyleName = FDrawing->ActiveTextStyle;
+        if (style) t->WidthFactor = style->WidthFactor;
+        t->SetAlignment(alignment);
+        t->InsertionPoint = at;
+        t->SetAnchorPoint(at);
+        Place(std::move(t));
+    }
+
+    void Insert()
+    {
+        const TAnswer n = Next();
+        if (n.Text.empty() || n.Text.find('=') != String::npos || n.Text == "?")
+            Refuse(n, "the name of a block of the drawing");
+        const TCadBlock* block = FDrawing->FindBlock(n.Text);
+        if (!block) Fail(n.Line, "INSERT: the block " + Quoted(n.Text) + " does not exist in the drawing.");
+        auto r = std::make_unique<TCadBlockReference>();
+        r->Name = block->Name;
+        r->InsertionPoint = Point(Next());
+        const TAnswer xs = Next();
+        r->XScale = NumberOr(xs, 1, "a scale factor");
+        const TAnswer ys = Next();
+        r->YScale = NumberOr(ys, r->XScale, "a scale factor");
+        if (r->XScale == 0) Refuse(xs, "a scale factor other than 0");
+        if (r->YScale == 0) Refuse(ys, "a scale factor other than 0");
+        r->ZScale = r->XScale;
+        r->Rotation = NumberOr(Next(), 0, "an angle") * kDeg;
+        Place(std::move(r));
+    }
+
+    // The straight pieces that may bound a hatch: curves on layers that are
+    // shown, and the curves inside block references, within the view.
+    void Outline(const TCadEntity& E, const TAffine& A, const String& InheritedLayer, int Depth,
+                 std::vector<TCadSegment>& Out) const
+    {
+        const String& layer = (E.Layer == "0" && !InheritedLayer.empty()) ? InheritedLayer : E.Layer;
+        if (!Visible(layer)) return;
+        const auto add = [&](double x0, double y0, double x1, double y1) {
+            TCadSegment s;
+            A.Apply(x0, y0, s.x0, s.y0);
+            A.Apply(x1, y1, s.x1, s.y1);
+            Out.push_back(s);
+        };
+        if (E.Kind() == ekBlockReference) {
+            const auto& r = static_cast<const TCadBlockReference&>(E);
+            const TCadBlock* block = FDrawing->FindBlock(r.Name);
+            if (!block || Depth >= kMaxBlockDepth) return;
+            const double c = std::cos(r.Rotation), s = std::sin(r.Rotation);
+            TAffine ref{c * r.XScale, -s * r.YScale, s * r.XScale, c * r.YScale, 0, 0};
+            ref.e = r.InsertionPoint.x - (ref.a * block->Base.x + ref.b * block->Base.y);
+            ref.f = r.InsertionPoint.y - (ref.c * block->Base.x + ref.d * block->Base.y);
+            for (const auto& e : block->Entities) Outline(*e, A.Then(ref), layer, Depth + 1, Out);
+            return;
+        }
+        if (!E.IsCurve()) return;
+        if (const TCadSplineCurve* s = E.Spline()) {
+            if (!s->Valid()) return;
+            TCadPoint prev{};
+            bool first = true;
+            for (double u : s->SampleParams(16)) {
+                const TCadPoint p = s->Evaluate(u);
+                if (!first) add(prev.x, prev.y, p.x, p.y);
+                prev = p;
+                first = false;
+            }
+            return;
+        }
+        for (int i = 0; i < E.PieceCount(); ++i) {
+            const TCadPiece p = E.Piece(i);
+            if (!p.Arc) {
+                add(p.x0, p.y0, p.x1, p.y1);
+                continue;
+            }
+            const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(p.sweep) / (M_PI / 36)), 2.0, 144.0));
+            double px = p.x0, py = p.y0;
+            for (int k = 1; k <= n; ++k) {
+                double x, y;
+                p.PointAt(static_cast<double>(k) / n, x, y);
+                add(px, py, x, y);
+                px = x;
+                py = y;
+            }
+        }
+    }
+
+    void Hatch()
+    {
+        for (;;) {
+            const TAnswer a = Next();
+            if (a.Text.empty() && !a.Quoted) break;
+            if (IsOption(a, {"P", "PROPERTIES"})) {
+                const TAnswer n = Next();
+                if (!n.Text.empty()) {
+                    if (n.Text == "?" || IsOption(n, {"S", "SOLID", "U", "USER"}))
+                        Refuse(n, "the name of a hatch pattern");
+                    FPattern = n.Text;
+                }
+                const TAnswer s = Next();
+                const double scale = NumberOr(s, FPatternScale, "a pattern scale");
+                if (!(scale > 0)) Refuse(s, "a pattern scale above 0");
+                FPatternScale = scale;
+                FPatternAngle = NumberOr(Next(), FPatternAngle, "an angle");
+                continue;
+            }
+            double number;
+            if (!a.Quoted && ParseNumber(a.Text, number)) {
+                // A lone number where a point is picked picks nothing.
+                Note(a, "BHATCH: " + Quoted(a.Text) + " is not a point and was passed over.");
+                continue;
+            }
+            const TCadPoint at = Point(a);
+            HatchAround(a, at);
+        }
+    }
+
+    void HatchAround(const TAnswer& A, const TCadPoint& At)
+    {
+        std::vector<TCadSegment> segments;
+        for (const auto& e : FDrawing->ModelSpace()) {
+            if (FViewWindow && !e->Bounds().OverlapsXY(*FViewWindow)) continue;
+            Outline(*e, TAffine{}, String(), 0, segments);
+        }
+        auto h = std::make_unique<TCadHatch>();
+        h->Boundary = FindBoundary(segments, At.x, At.y);
+        if (h->Boundary.empty())
+            Fail(A.Line, "BHATCH: no closed boundary around " + FloatToStr(At.x) + "," + FloatToStr(At.y) + ".");
+        const TCadPattern* pattern = FPatterns->Find(FPattern);
+        if (!pattern) {
+            pattern = &TCadPatternTable::Fallback();
+            if (FMissingPatterns.insert(AnsiUpperCase(FPattern)).second)
+                Note(A, "BHATCH: no hatch pattern " + Quoted(FPattern) + "; it is drawn with plain lines.");
+        }
+        h->PatternName = FPattern;
+        h->PatternScale = FPatternScale;
+        h->PatternAngle = FPatternAngle * kDeg;
+        h->PatternLines = PlacePattern(*pattern, FPatternScale, FPatternAngle * kDeg);
+        h->Seed = At;
+        std::vector<std::pair<TCadPoint, TCadPoint>> strokes;
+        if (!h->Strokes(kMaxStrokes, strokes))
+            Fail(A.Line, "BHATCH: the pattern " + Quoted(FPattern) + " at scale " + FloatToStr(FPatternScale) +
+                             " is too dense for its area.");
+        Place(std::move(h));
+    }
+
+    std::vector<TCadLayer*> LayerList(const TAnswer& A)
+    {
+        std::vector<TCadLayer*> layers;
+        String rest = A.Text;
+        for (;;) {
+            const size_t comma = rest.find(',');
+            const String name = Trim(rest.substr(0, comma));
+            TCadLayer* l = FDrawing->FindLayer(name);
+            if (!l) Fail(A.Line, "LAYER: the layer " + Quoted(name) + " does not exist.");
+            layers.push_back(l);
+            if (comma == String::npos) break;
+            rest = rest.substr(comma + 1);
+        }
+        return layers;
+    }
+
+    void SetLayerOff(TCadLayer& L, bool Off)
+    {
+        if (L.Off == Off) return;
+        if (!FNewActive) {
+            TCadDrawing* d = FDrawing;
+            const String name = L.Name;
+            const bool was = L.Off;
+            FUndo.push_back([d, name, was] {
+                if (TCadLayer* l = d->FindLayer(name)) l->Off = was;
+            });
+        }
+        L.Off = Off;
+    }
+
+    void Layer()
+    {
+        for (;;) {
+            const TAnswer a = Next();
+            if (a.Text.empty() && !a.Quoted) break;
+            if (IsOption(a, {"S", "SET"})) {
+                const TAnswer n = Next();
+                if (n.Text.empty()) continue;
+                TCadLayer* l = FDrawing->FindLayer(n.Text);
+                if (!l) Fail(n.Line, "LAYER: the layer " + Quoted(n.Text) + " does not exist.");
+                if (l->Frozen) Fail(n.Line, "LAYER: the layer " + Quoted(n.Text) + " is frozen and cannot be current.");
+                FDrawing->ActiveLayer = l->Name;
+            } else if (IsOption(a, {"ON"})) {
+                for (TCadLayer* l : LayerList(Next())) SetLayerOff(*l, false);
+            } else if (IsOption(a, {"OFF"})) {
+                for (TCadLayer* l : LayerList(Next())) {
+                    if (SameText(l->Name, FDrawing->ActiveLayer)) {
+                        // Turning the current layer off is asked first; the default is No.
+                        const TAnswer y = Next();
+                        if (IsOption(y, {"Y", "YES"})) {
+                            SetLayerOff(*l, true);
+                        } else if (!(y.Text.empty() || IsOption(y, {"N", "NO"}))) {
+                            Refuse(y, "Yes or No");
+                        }
+                        continue;
+                    }
+                    SetLayerOff(*l, true);
+                }
+            } else {
+                Refuse(a, "a LAYER option this program carries out (S, ON, OFF)");
+            }
+        }
+    }
+
+    TCadBox Corners(const TCadPoint& A, const TCadPoint& B)
+    {
+        TCadBox box;
+        box.Add(A.x, A.y);
+        box.Add(B.x, B.y);
+        return box;
+    }
+
+    void Stretch()
+    {
+        std::optional<TCadBox> window;
+        for (;;) {
+            const TAnswer a = Next();
+            if (a.Text.empty() && !a.Quoted) break;
+            if (!IsOption(a, {"C", "CROSSING"}))
+                Refuse(a, "a selection this program carries out (C, a crossing window)");
+            const TCadPoint p1 = Point(Next());
+            const TCadPoint p2 = Point(Next());
+            window = Corners(p1, p2);
+        }
+        if (!window) return;   // nothing selected ends the command
+        TCadPoint d;
+        const TAnswer b = Next();
+        if (b.Text.empty() || IsOption(b, {"D", "DISPLACEMENT"})) {
+            d = Point(Next());
+        } else {
+            const TCadPoint base = Point(b);
+            const TAnswer s = Next();
+            if (s.Text.empty() && !s.Quoted) {
+                d = base;
+            } else {
+                const TCadPoint to = Point(s);
+                d = {to.x - base.x, to.y - base.y, to.z - base.z};
+            }
+        }
+        StretchIn(*window, d);
+    }
+
+    void StretchIn(const TCadBox& W, const TCadPoint& D)
+    {
+        const auto in = [&](double x, double y) { return x >= W.minx && x <= W.maxx && y >= W.miny && y <= W.maxy; };
+        const auto move = [&](TCadPoint& p) {
+            if (!in(p.x, p.y)) return false;
+            p.x += D.x;
+            p.y += D.y;
+            return true;
+        };
+        const TCadTransform shift = TCadTransform::Translation(D.x, D.y);
+        for (const auto& e : FDrawing->ModelSpace()) {
+            const TCadLayer* layer = FDrawing->FindLayer(e->Layer);
+            if (layer && (layer->Off || layer->Frozen || layer->Locked)) continue;
+            if (!e->Bounds().OverlapsXY(W)) continue;
+            const TCadBox bounds = e->Bounds();
+            const bool whole = in(bounds.minx, bounds.miny) && in(bounds.maxx, bounds.maxy);
+            Changing(e);
+            switch (e->Kind()) {
+            case ekLine: {
+                auto& l = static_cast<TCadLine&>(*e);
+                move(l.Start);
+                move(l.End);
+                break;
+            }
+            case ekPolyline:
+            case ek2dPolyline:
+                for (TCadVertex& v : static_cast<TCadPolyline&>(*e).Vertices)
+                    if (in(v.x, v.y)) {
+                        v.x += D.x;
+                        v.y += D.y;
+                    }
+                break;
+            case ek3dPolyline:
+                for (TCadPoint& v : static_cast<TCadPolyline3d&>(*e).Vertices) move(v);
+                break;
+            case ekText: {
+                const TCadPoint a = static_cast<TCadText&>(*e).AnchorPoint();
+                if (in(a.x, a.y)) e->Transform(shift);
+                break;
+            }
+            case ekBlockReference: {
+                const TCadPoint& a = static_cast<TCadBlockReference&>(*e).InsertionPoint;
+                if (in(a.x, a.y)) e->Transform(shift);
+                break;
+            }
+            case ekPoint: move(static_cast<TCadPointEntity&>(*e).Position); break;
+            case ekCircle: move(static_cast<TCadCircle&>(*e).Center); break;
+            case ekAlignedDimension: {
+                auto& dim = static_cast<TCadAlignedDimension&>(*e);
+                move(dim.ExtLine1Point);
+                move(dim.ExtLine2Point);
+                move(dim.TextPosition);
+                break;
+            }
+            case ekArc:
+            case ekSpline:
+            case ekHatch:
+                if (whole) e->Transform(shift);
+                break;
+            }
+            FDrawing->Changed(*e);
+        }
+    }
+
+    void Zoom()
+    {
+        const TAnswer a = Next();
+        if (IsOption(a, {"E", "EXTENTS"})) {
+            FViewWindow.reset();
+            View("ZoomExtents");
+            return;
+        }
+        std::optional<TCadPoint> first;
+        if (IsOption(a, {"W", "WINDOW"})) {
+            first = Point(Next());
+        } else if (auto p = TryPoint(a)) {
+            first = p;
+            FLast = *p;
+        }
+        if (first) {
+            const TCadPoint second = Point(Next());
+            FViewWindow = Corners(*first, second);
+            View("ZoomWindow " + PointText({FViewWindow->minx, FViewWindow->miny, 0}) + " " +
+                 PointText({FViewWindow->maxx, FViewWindow->maxy, 0}));
+            return;
+        }
+        String t = Upper(a.Text);
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, "XP") == 0) t.resize(t.size() - 2);
+        else if (!t.empty() && t.back() == 'X') t.pop_back();
+        double factor;
+        if (a.Quoted || !ParseNumber(t, factor) || !(factor > 0))
+            Refuse(a, "a ZOOM option this program carries out (E, W, a window's corner, a scale factor)");
+        // The view grows or shrinks about its centre; hatches then look at the whole drawing.
+        FViewWindow.reset();
+    }
+
+    void Osnap()
+    {
+        static const std::set<String> modes = {
+            "NONE", "NON", "OFF", "END", "ENDP", "ENDPOINT", "MID", "MIDPOINT", "CEN", "CENTER", "NOD", "NODE",
+            "QUA", "QUADRANT", "INT", "INTERSECTION", "INS", "INSERT", "INSERTION", "PER", "PERPENDICULAR", "TAN",
+            "TANGENT", "NEA", "NEAREST", "APP", "APPARENT", "EXT", "EXTENSION", "PAR", "PARALLEL"};
+        const TAnswer a = Next();
+        String rest = a.Text;
+        for (;;) {
+            const size_t comma = rest.find(',');
+            if (!modes.count(OptionName(Trim(rest.substr(0, comma))))) Refuse(a, "a list of object snap modes");
+            if (comma == String::npos) break;
+            rest = rest.substr(comma + 1);
+        }
+    }
+
+    void DimAligned()
+    {
+        auto d = std::make_unique<TCadAlignedDimension>();
+        d->ExtLine1Point = Point(Next());
+        d->ExtLine2Point = Point(Next());
+        if (!FDrawing->HasDimStyle(d->StyleName) && !FDrawing->DimStyles().empty()) d->StyleName = FDrawing->DimStyles().front();
+        for (;;) {
+            const TAnswer a = Next();
+            if (IsOption(a, {"T", "TEXT"})) {
+                d->TextOverride = TrimRight(FIn.RestOfLine().Text);
+                continue;
+            }
+            d->TextPosition = Point(a);
+            break;
+        }
+        Place(std::move(d));
+    }
+
+    void SaveAs()
+    {
+        static const std::set<String> formats = {"", "DXF", "R14", "2000", "2004", "2007", "2010", "2013", "2018"};
+        const TAnswer f = Next();
+        if (f.Quoted || !formats.count(Upper(f.Text))) Refuse(f, "a file format (empty for the default, DXF, 2000, ...)");
+        const TAnswer n = Next();
+        if (n.Text.empty()) Refuse(n, "a file name");
+        // What is saved is a DXF drawing, and it is named so.
+        String path = NativePath(n.Text);
+        const String ext = LowerCase(ExtractFileExt(path));
+        if (ext == ".dwg") path = ChangeFileExt(path, ".dxf");
+        else if (ext != ".dxf") path += ".dxf";
+        const String folder = ExtractFilePath(path);
+        if (!folder.empty() && !DirectoryExists(folder))
+            Fail(n.Line, "SAVEAS: the folder " + Quoted(folder) + " does not exist.");
+        FSaves.push_back({FDrawing, path, DxfImage(*FDrawing)});
+    }
+
+    void Script()
+    {
+        const TAnswer n = Next();
+        String path = n.Text;
+        if (!FileExists(path) && FileExists(path + ".scr")) path += ".scr";
+        std::string bytes;
+        try {
+            bytes = ReadScriptFile(path);
+        } catch (const ECadScriptError& e) {
+            Fail(n.Line, e.Message);
+        }
+        FIn.Splice(SplitLines(bytes, std::make_shared<const String>(Quoted(path)), true));
+    }
+
+    // ---- the end of a successful run ----
+    void Commit()
+    {
+        for (const TSave& s : FSaves) SaveDxfImage(s.Image, s.File);
+        // From here on nothing fails: the script has run.
+        for (auto& d : FNew) {
+            String name;
+            for (const TSave& s : FSaves)
+                if (s.Drawing == d.get()) name = s.File;
+            FApp.OpenDrawing(std::move(d), name);
+        }
+        if (FDoc) {
+            for (const TSave& s : FSaves)
+                if (s.Drawing == &FDoc->Drawing()) FDoc->Renamed(s.File);
+        }
+        for (String& v : FViews) FApp.Session().Views.push_back(std::move(v));
+    }
+
+    struct TSave {
+        const TCadDrawing* Drawing;
+        String File;
+        std::string Image;
+    };
+
+    TAcadApplication& FApp;
+    const TCadScriptOptions& FOptions;
+    TInput FIn;
+    bool FCommands;
+    const TCadPatternTable* FPatterns = nullptr;
+    TCadPatternTable FOwnPatterns;
+    std::shared_ptr<TAcadDocument> FDoc;
+    std::vector<std::unique_ptr<TCadDrawing>> FNew;
+    TCadDrawing* FDrawing = nullptr;
+    bool FNewActive = false;   // the drawing worked in is one the script made
+    std::vector<std::function<void()>> FUndo;
+    std::vector<TSave> FSaves;
+    std::vector<String> FViews, FNotes;
+    std::set<String> FMissingPatterns;
+    const TLine* FCommandLine = nullptr;
+    String FCommandName;
+    TCadPoint FLast;
+    std::optional<TCadBox> FViewWindow;
+    double FWidth = 0, FTextHeight = 2.5, FTextAngle = 0;
+    String FPattern = "ANSI31";
+    double FPatternScale = 1, FPatternAngle = 0;
+};
+
+}  // namespace
+
+std::vector<String> RunCadScript(TAcadApplication& App, const String& FileName, const TCadScriptOptions& Options)
+{
+    std::vector<TLine> lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
+    return TRun(App, Options, std::move(lines), false).Run();
+}
+
+std::vector<String> RunCadCommands(TAcadApplication& App, const String& Text, const TCadScriptOptions& Options)
+{
+    std::vector<TLine> lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+    return TRun(App, Options, std::move(lines), true).Run();
+}

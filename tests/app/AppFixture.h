@@ -1,0 +1,164 @@
+#pragma once
+// The program in a test: a private registry hive, the engine registered, a
+// program folder of its own holding the built template database and
+// config.ini, a headless window system with Application and Screen, the main
+// window created as the program creates it, and message boxes and the
+// program's dialogs answered by script.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Registry.h"
+#include "platform/controls/Forms.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+#include "tests/support/TestSupport.h"
+
+namespace apptest {
+
+// A message box as the modal hook saw it.
+struct SeenBox {
+    String Caption;
+    String Text;
+    UINT Flags = 0;
+    bool operator==(const SeenBox&) const = default;
+};
+
+inline void PrintTo(const SeenBox& b, std::ostream* os)
+{
+    *os << "{\"" << b.Caption << "\", \"" << b.Text << "\", 0x" << std::hex << b.Flags << std::dec << "}";
+}
+
+// The program's dialogs, each answered by a function a test sets.
+class ScriptedDialogs : public TProgramDialogs {
+public:
+    std::function<int(String&)> OnSelectWork;
+    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection;
+    std::vector<String> ProgressLog;
+
+    int SelectWork(String& Folder) override
+    {
+        return OnSelectWork ? OnSelectWork(Folder) : TProgramDialogs::SelectWork(Folder);
+    }
+    int InputSectionName(TfrmMain& Main) override
+    {
+        return OnInputSectionName ? OnInputSectionName(Main) : TProgramDialogs::InputSectionName(Main);
+    }
+    int ManageSection(TfrmMain& Main) override
+    {
+        return OnManageSection ? OnManageSection(Main) : TProgramDialogs::ManageSection(Main);
+    }
+    void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
+    void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    AppFixture() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}
+
+    void SetUp() override
+    {
+        ResetSharedGlobals();
+        ResetWindowSystem();
+        InstallVirtualClock(45000.5);
+        StartControls();
+        Application->Title = "洛凡[Lorvane]  - 2011";
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_CLASSES_ROOT);
+            reg.CreateKey("DAO.DBEngine.36");
+        }
+        RegisterDaoEngine();
+        program = dir.Path() + "/program/";
+        ForceDirectories(program);
+        CopyFile(testsupport::ProgramDir() + "/data.mdb", program + "data.mdb", false);
+        CopyFile(testsupport::ProgramDir() + "/config.ini", program + "config.ini", false);
+        oldProgramFolder = ProgramFolder();
+        SetProgramFolder(program);
+        SetProgramDialogs(&dialogs);
+        SetModalHook([this](const TModalLoopInfo& info) {
+            if (info.Kind != "messagebox") {
+                ADD_FAILURE() << "unexpected modal loop " << info.Kind << " " << info.Caption;
+                return int(mrCancel);
+            }
+            boxes.push_back({info.Caption, info.Text, info.Flags});
+            if (answers.empty()) return int(IDOK);
+            int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        SetProgramDialogs(nullptr);
+        StopControls();
+        ResetWindowSystem();
+        UnregisterDaoEngine();
+        SetProgramFolder(oldProgramFolder);
+        ResetSharedGlobals();
+    }
+
+    // The main window as the program makes it (its creation runs).
+    TfrmMain* CreateMain()
+    {
+        Application->CreateForm(frmMain);
+        return frmMain;
+    }
+
+    // A project folder under the program's Data folder, with a copy of the
+    // template database; the data module connected to it.
+    void ConnectProject(const String& Name = "测试工程")
+    {
+        const String folder = program + "Data/" + Name;
+        ForceDirectories(folder);
+        CopyFile(program + "data.mdb", folder + "/LorvaneData.mdb", false);
+        dbMd->DB->SetDatabase(folder + "/LorvaneData.mdb");
+        dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
+        dbMd->DB->Connect();
+        frmMain->tableData->Open();
+        WorkDir = folder;
+    }
+
+    void Exec(const String& Sql) { frmMain->dbQuery->ExecSQL(Sql); }
+
+    // Rows of a query, each row its fields' texts joined by '|'.
+    std::vector<String> Rows(const String& Sql)
+    {
+        std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
+        q->SetDatabase(dbMd->DB);
+        q->SetSQLText(Sql);
+        q->Open();
+        std::vector<String> out;
+        for (q->First(); !q->GetEOF(); q->Next()) {
+            String row;
+            for (int i = 0; i < q->GetFieldCount(); ++i)
+                row += (i ? "|" : "") + q->GetFields()->Fields(i)->GetAsString();
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::EnvScope hive;
+    String program;
+    String oldProgramFolder;
+    ScriptedDialogs dialogs;
+    std::vector<SeenBox> boxes;
+    std::deque<int> answers;
+};
+
+}  // namespace apptest
