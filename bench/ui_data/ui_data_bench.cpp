@@ -6,12 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxLike.h"
 
@@ -161,6 +164,210 @@ void BM_FindContains(benchmark::State& State)
 BENCHMARK(BM_LikeContains)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindContains)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// ---- the data controller ----------------------------------------------------------
+
+struct TItem0 : TObject {};
+
+// An unbound controller over Count records of the given columns.
+struct TBenchController {
+    TBenchController(int Count, const std::vector<TcxValueTypeClass>& Types,
+                     const std::function<Variant(int, int)>& Value)
+    {
+        for (size_t c = 0; c < Types.size(); ++c) {
+            Items.push_back(std::make_unique<TItem0>());
+            DC.AddItem(Items.back().get());
+            DC.ChangeValueTypeClass(static_cast<int>(c), Types[c]);
+        }
+        DC.BeginUpdate();
+        DC.SetRecordCount(Count);
+        for (int r = 0; r < Count; ++r)
+            for (size_t c = 0; c < Types.size(); ++c) DC.SetValue(r, static_cast<int>(c), Value(r, static_cast<int>(c)));
+        DC.EndUpdate();
+    }
+    std::vector<std::unique_ptr<TItem0>> Items;
+    TcxDataController DC{nullptr};
+};
+
+int Key(int I)
+{
+    uint32_t x = static_cast<uint32_t>(I) * 2654435761u;
+    return static_cast<int>(x >> 12);
+}
+
+void BM_ControllerSortInt(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r)); });
+    for (auto _ : State) {
+        State.PauseTiming();
+        b.DC.ChangeSorting(0, soNone);
+        State.ResumeTiming();
+        b.DC.ChangeSorting(0, soAscending);
+    }
+}
+
+void BM_StableSortInt(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<int> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) keys[static_cast<size_t>(r)] = Key(r);
+    std::vector<int> order(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+String Word(int I) { return (I % 2 ? "Row" : "row") + std::to_string(Key(I) % 100000); }
+
+void BM_ControllerSortTextCaseless(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxStringValueType>()}, [](int r, int) { return Variant(Word(r)); });
+    b.DC.SetOptions(b.DC.GetOptions() + dcoCaseInsensitive);
+    for (auto _ : State) {
+        State.PauseTiming();
+        b.DC.ChangeSorting(0, soNone);
+        State.ResumeTiming();
+        b.DC.ChangeSorting(0, soAscending);
+    }
+}
+
+void BM_StableSortTextCaseless(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<String> keys;
+    for (int r = 0; r < n; ++r) keys.push_back(Word(r));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return CompareStr(AnsiUpperCase(keys[static_cast<size_t>(a)]), AnsiUpperCase(keys[static_cast<size_t>(b)])) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+// Two levels: 100 values, then 10,000 values.
+void BM_ControllerGroupTwoLevels(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()},
+                       [](int r, int c) { return Variant(c == 0 ? Key(r) % 100 : Key(r + 7) % 10000); });
+    for (auto _ : State) {
+        State.PauseTiming();
+        b.DC.GetGroups()->ClearGrouping();
+        State.ResumeTiming();
+        b.DC.BeginUpdate();
+        b.DC.GetGroups()->ChangeGrouping(0, 0);
+        b.DC.GetGroups()->ChangeGrouping(1, 1);
+        b.DC.EndUpdate();
+    }
+}
+
+void BM_StableSortTwoKeys(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<std::pair<int, int>> keys;
+    for (int r = 0; r < n; ++r) keys.emplace_back(Key(r) % 100, Key(r + 7) % 10000);
+    std::vector<int> order(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+void BM_ControllerFilterGreater(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r) % 1000); });
+    TcxDataFilterCriteria* filter = b.DC.GetFilter();
+    filter->AddItem(filter->GetRoot(), b.Items[0].get(), ckGreater, 499, "");
+    for (auto _ : State) {
+        State.PauseTiming();
+        filter->SetActive(false);
+        State.ResumeTiming();
+        filter->SetActive(true);
+    }
+}
+
+// Growth of paths that must stay n log n or better: sorted and reversed input.
+void BM_SortOrdered(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    const bool reversed = State.range(1) != 0;
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()},
+                       [&](int r, int) { return Variant(reversed ? n - r : r); });
+    for (auto _ : State) {
+        State.PauseTiming();
+        b.DC.ChangeSorting(0, soNone);
+        State.ResumeTiming();
+        b.DC.ChangeSorting(0, soAscending);
+    }
+}
+
+// The filter keeps the first half, the last half or every other record.
+void BM_FilterKeeps(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    const int shape = static_cast<int>(State.range(1));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(r); });
+    for (auto _ : State) {
+        b.DC.SetOnFilterRecord([&](TcxCustomDataController*, int r, bool& accept) {
+            accept = shape == 0 ? r < n / 2 : shape == 1 ? r >= n / 2 : r % 2 == 0;
+        });
+        State.PauseTiming();
+        b.DC.SetOnFilterRecord(nullptr);
+        State.ResumeTiming();
+    }
+}
+
+// Focusing every record by its index, sorted descending.
+void BM_FocusEveryRecord(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(r); });
+    b.DC.ChangeSorting(0, soDescending);
+    for (auto _ : State)
+        for (int r = 0; r < n; r += 10) b.DC.ChangeFocusedRecordIndex(r);
+}
+
+// Deleting a selection of every other record.
+void BM_DeleteHalfSelected(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto b = std::make_unique<TBenchController>(n, std::vector<TcxValueTypeClass>{cxValueTypeClass<TcxIntegerValueType>()},
+                                                    [](int r, int) { return Variant(r); });
+        b->DC.SetMultiSelect(true);
+        b->DC.BeginUpdate();
+        for (int row = 0; row < n; row += 2) b->DC.ChangeRowSelection(row, true);
+        b->DC.EndUpdate();
+        State.ResumeTiming();
+        b->DC.DeleteSelection();
+        State.PauseTiming();
+        b.reset();
+        State.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ControllerSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StableSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StableSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControllerGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StableSortTwoKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControllerFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortOrdered)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeeps)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FocusEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalfSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void PrintRatios(benchsupport::TTimes& T)
 {
     auto ratio = [&](const char* A, const char* B) {
@@ -171,6 +378,16 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_FilterIn", "BM_CopyIfIn");
     ratio("BM_LikeManyWildcards/100000", "BM_LikeManyWildcards/10000");
     ratio("BM_LikeContains/10000", "BM_FindContains/10000");
+    ratio("BM_ControllerSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
+    ratio("BM_ControllerSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
+    ratio("BM_ControllerGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
+    ratio("BM_ControllerFilterGreater/1000000/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_SortOrdered/100000/0", "BM_SortOrdered/10000/0");
+    ratio("BM_SortOrdered/100000/1", "BM_SortOrdered/10000/1");
+    ratio("BM_FilterKeeps/100000/1", "BM_FilterKeeps/100000/0");
+    ratio("BM_FilterKeeps/100000/2", "BM_FilterKeeps/100000/0");
+    ratio("BM_FocusEveryRecord/100000", "BM_FocusEveryRecord/10000");
+    ratio("BM_DeleteHalfSelected/100000/iterations:2", "BM_DeleteHalfSelected/10000/iterations:2");
 }
 
 }  // namespace

@@ -576,6 +576,10 @@ private:
 
     void FilterRecords();
     void SortRecords();
+    bool SortByKeys();
+    int CompareGroupingKey(int A, int B, int ALevel);
+    struct TSortKeys;
+    std::unique_ptr<TSortKeys> FSortKeys;
     void BuildGroups();
     void DecideAndSaveStates();
     void SaveStates(int AStates);
@@ -864,6 +868,9 @@ public:
     int AppendRecord();
     int InsertRecord(int ARecordIndex);
     void DeleteRecord(int ARecordIndex);
+    // The records of an ascending list without duplicates, as DeleteRecord
+    // of each from the last one would leave them.
+    void DeleteRecordsAtOnce(const std::vector<int>& ASortedIndexes);
     int GetRecordCount() const;
     void SetRecordCount(int ACount);
     Variant GetValue(int ARecordIndex, int AItemIndex);

@@ -257,6 +257,27 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex)
     DataChanged(ckDeletedRecords, -1, -1);
 }
 
+void TcxCustomDataController::DeleteRecordsAtOnce(const std::vector<int>& ASortedIndexes)
+{
+    if (ASortedIndexes.empty()) return;
+    for (int record : ASortedIndexes) CheckRecordIndex(record);
+    const int edited = FProvider->EditedRecord;
+    if (std::binary_search(ASortedIndexes.begin(), ASortedIndexes.end(), edited))
+        FProvider->EditedRecord = cxNullEditingRecordIndex;
+    FInfo->SaveStatesBeforeRecordsMove();
+    FStorage->RemoveRecords(ASortedIndexes);
+    CheckEditingRecordAfterDelete(ASortedIndexes.front());
+    FInfo->ResetRecordList();
+    if (FBookmarkRecord >= 0) {
+        if (std::binary_search(ASortedIndexes.begin(), ASortedIndexes.end(), FBookmarkRecord))
+            CheckBookmarkValid(FBookmarkRecord);
+        else
+            FBookmarkRecord -= static_cast<int>(
+                std::lower_bound(ASortedIndexes.begin(), ASortedIndexes.end(), FBookmarkRecord) - ASortedIndexes.begin());
+    }
+    DataChanged(ckDeletedRecords, -1, -1);
+}
+
 void TcxCustomDataController::SetRecordCount(int ACount)
 {
     if (IsGridMode()) return;

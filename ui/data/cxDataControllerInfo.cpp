@@ -10,6 +10,40 @@
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxVariants.h"
 
+// The sort key of one field for every record: numbers as numbers, anything
+// else as the value the controller compares.
+struct TcxSortKey {
+    bool Numeric = false;
+    bool Descending = false;
+    std::vector<double> Numbers;
+    std::vector<uint8_t> Nulls;
+    std::vector<Variant> Values;
+};
+
+bool IsPlainNumberType(TcxValueTypeClass AType)
+{
+    return AType == cxValueTypeClass<TcxIntegerValueType>() || AType == cxValueTypeClass<TcxSmallintValueType>() ||
+           AType == cxValueTypeClass<TcxWordValueType>() || AType == cxValueTypeClass<TcxFloatValueType>() ||
+           AType == cxValueTypeClass<TcxDateTimeValueType>();
+}
+
+
+struct TcxCustomDataControllerInfo::TSortKeys {
+    std::vector<TcxSortKey> Keys;
+    // Three-way comparison of two records on one key.
+    int Compare(size_t AKey, int A, int B, TcxCustomDataController* C) const
+    {
+        const TcxSortKey& key = Keys[AKey];
+        if (key.Numeric) {
+            const bool na = key.Nulls[static_cast<size_t>(A)], nb = key.Nulls[static_cast<size_t>(B)];
+            if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+            const double x = key.Numbers[static_cast<size_t>(A)], y = key.Numbers[static_cast<size_t>(B)];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return C->CompareValuesByOptions(key.Values[static_cast<size_t>(A)], key.Values[static_cast<size_t>(B)]);
+    }
+};
+
 namespace {
 constexpr int KeepExpansion = 1;
 constexpr int KeepSelection = 2;
@@ -691,6 +725,7 @@ void TcxCustomDataControllerInfo::FilterRecords()
 
 void TcxCustomDataControllerInfo::SortRecords()
 {
+    FSortKeys.reset();
     AllSortingFields.RemoveAll();
     AllSortingFields.MergeFrom(GroupingFields);
     AllSortingFields.MergeFrom(SortingFields);
@@ -699,8 +734,68 @@ void TcxCustomDataControllerInfo::SortRecords()
     auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
     // The comparison is a total order (ties go by record index), so any
     // correct sort gives the one result; this one stays n log n on any input.
-    std::sort(VisibleRecords.begin(), VisibleRecords.end(), [this](int a, int b) { return CompareRecords(a, b) < 0; });
+    if (!SortByKeys())
+        std::sort(VisibleRecords.begin(), VisibleRecords.end(), [this](int a, int b) { return CompareRecords(a, b) < 0; });
     VisibleRecordsChanged();
+}
+
+
+bool TcxCustomDataControllerInfo::SortByKeys()
+{
+    // Keys are made once per record instead of once per comparison. They
+    // give the same order as the comparison of the records, so they are used
+    // only where that is plain: no compare event, no edited row held in place,
+    // stored numbers compared as stored, other values compared as values.
+    TcxCustomDataController* c = FController;
+    const TcxCustomDataProvider* p = c->GetProvider();
+    if (c->OnCompare || c->IsProviderMode()) return false;
+    if (p->EditedRecord != cxNullEditingRecordIndex) return false;
+    int size = 0;
+    for (int r : VisibleRecords) size = std::max(size, r + 1);
+    FSortKeys.reset();
+    auto sortKeys = std::make_unique<TSortKeys>();
+    std::vector<TcxSortKey>& keys = sortKeys->Keys;
+    keys.resize(static_cast<size_t>(AllSortingFields.Count()));
+    for (int i = 0; i < AllSortingFields.Count(); ++i) {
+        TcxCustomDataField* field = AllSortingFields.Entries(i).Field;
+        TcxSortKey& key = keys[static_cast<size_t>(i)];
+        key.Descending = AllSortingFields.Entries(i).SortOrder == soDescending;
+        if (field->CompareMode == -1) {
+            if (!field->GetDefinition() || !IsPlainNumberType(field->GetTypeClass())) return false;
+            key.Numeric = true;
+            key.Numbers.assign(static_cast<size_t>(size), 0);
+            key.Nulls.assign(static_cast<size_t>(size), 1);
+            for (int r : VisibleRecords) {
+                Variant v = c->GetInternalValue(r, field);
+                if (VarIsNull(v)) continue;
+                key.Nulls[static_cast<size_t>(r)] = 0;
+                key.Numbers[static_cast<size_t>(r)] = v.AsDouble();
+            }
+        } else {
+            key.Values.assign(static_cast<size_t>(size), Variant());
+            for (int r : VisibleRecords) key.Values[static_cast<size_t>(r)] = c->GetComparedValue(r, field);
+        }
+    }
+    const TSortKeys& made = *sortKeys;
+    auto compare = [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int r = made.Compare(k, a, b, c);
+            if (r != 0) return keys[k].Descending ? r > 0 : r < 0;
+        }
+        return c->CompareEqualRecords(a, b) < 0;
+    };
+    std::sort(VisibleRecords.begin(), VisibleRecords.end(), compare);
+    // The grouping pass that follows compares the same keys.
+    FSortKeys = std::move(sortKeys);
+    return true;
+}
+
+int TcxCustomDataControllerInfo::CompareGroupingKey(int A, int B, int ALevel)
+{
+    // Keys made by the sorting pass hold no edited row, so they serve as they are.
+    if (FSortKeys && static_cast<size_t>(ALevel) < FSortKeys->Keys.size())
+        return FSortKeys->Compare(static_cast<size_t>(ALevel), A, B, FController);
+    return CompareForGrouping(A, B, ALevel);
 }
 
 void TcxCustomDataControllerInfo::BuildGroups()
@@ -732,8 +827,7 @@ void TcxCustomDataControllerInfo::BuildGroups()
     for (int pos = 1; pos < n; ++pos) {
         const int record = GetRecordIndex(pos);
         int level = 0;
-        while (level < levels &&
-               CompareForGrouping(record, GetRecordIndex(first[static_cast<size_t>(level)]), level) == 0)
+        while (level < levels && CompareGroupingKey(record, GetRecordIndex(first[static_cast<size_t>(level)]), level) == 0)
             ++level;
         if (level == levels) continue;
         if (level == 0) ++counter;
@@ -746,6 +840,7 @@ void TcxCustomDataControllerInfo::BuildGroups()
     }
     for (int l = 0; l < levels; ++l)
         Groups.Groups(open[static_cast<size_t>(l)]).EndIndex = l < levels - 1 ? Groups.Count() - 1 : n - 1;
+    FSortKeys.reset();
     Groups.Finish();
 }
 
@@ -909,6 +1004,7 @@ void TcxCustomDataControllerInfo::Update()
     const bool resort = regroup || PendingChanges.Contains(icSorting);
     if (resort) SortRecords();
     if (regroup) BuildGroups();
+    FSortKeys.reset();
     if (resort && c->GetOptions().Contains(dcoFocusTopRowAfterSorting) &&
         (c->GroupingChangedMark || c->SortingChangedMark)) {
         Focus.Reset();

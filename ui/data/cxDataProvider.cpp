@@ -382,11 +382,15 @@ void TcxCustomDataProvider::DeleteRecords(const std::vector<int>& AList)
     {
         c->BeginFullUpdate();
         auto full = OnExit([&] { c->EndFullUpdate(); });
-        for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
-            c->DoBeforeDelete(*it);
-            c->DeleteRecord(*it);
-            c->DoAfterDelete();
-        }
+        // Nobody watches the single deletes: the records go in one pass.
+        if (!provider && !c->OnBeforeDelete && !c->OnAfterDelete)
+            c->DeleteRecordsAtOnce(AList);
+        else
+            for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
+                c->DoBeforeDelete(*it);
+                c->DeleteRecord(*it);
+                c->DoAfterDelete();
+            }
         if (c->DeletingSelection) c->ClearSelection();
     }
     c->RefocusAfterDelete();

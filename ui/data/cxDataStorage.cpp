@@ -326,6 +326,22 @@ void TcxDataStorage::RemoveRecord(int ARecordIndex)
     ResetIDCounterIfEmpty();
 }
 
+void TcxDataStorage::RemoveRecords(const std::vector<int>& ASortedIndexes)
+{
+    for (int index : ASortedIndexes) FreeRecordBuffer(index);
+    size_t next = 0;
+    size_t out = 0;
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        if (next < ASortedIndexes.size() && static_cast<size_t>(ASortedIndexes[next]) == i) {
+            ++next;
+            continue;
+        }
+        FRecords[out++] = FRecords[i];
+    }
+    FRecords.resize(out);
+    ResetIDCounterIfEmpty();
+}
+
 void TcxDataStorage::SetRecordCount(int Value)
 {
     if (Value < 0) Value = 0;

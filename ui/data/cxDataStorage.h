@@ -344,6 +344,8 @@ public:
     int AddRecord();
     void InsertEmptyRecord(int ARecordIndex);
     void RemoveRecord(int ARecordIndex);
+    // Removes the records of an ascending list without duplicates in one pass.
+    void RemoveRecords(const std::vector<int>& ASortedIndexes);
     int GetRecordCount() const { return static_cast<int>(FRecords.size()); }
     void SetRecordCount(int Value);
     int NewInternalRecord();

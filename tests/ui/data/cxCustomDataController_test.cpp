@@ -366,3 +366,28 @@ TEST(DataControllerNavigation, StepsStayInsideTheRows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataControllerEditing, DeletingWithoutWatchersLeavesTheSameRecords)
+{
+    for (bool watched : {true, false}) {
+        TFixture f({cxValueTypeClass<TcxIntegerValueType>()});
+        std::vector<std::vector<Variant>> rows;
+        for (int i = 0; i < 20; ++i) rows.push_back({i});
+        f.Fill(rows);
+        if (watched) f.WatchEditing();
+        f.DC.ChangeFocusedRowIndex(10);
+        f.DC.SaveBookmark();   // record 10
+        f.DC.SetMultiSelect(true);
+        f.DC.ClearSelection();
+        for (int row : {0, 3, 4, 9, 19}) f.DC.ChangeRowSelection(row, true);
+        f.DC.DeleteSelection();
+        EXPECT_EQ(Values(f), "1 2 5 6 7 8 10 11 12 13 14 15 16 17 18") << watched;
+        EXPECT_TRUE(f.DC.IsBookmarkAvailable()) << watched;
+        f.DC.GotoBookmark();
+        EXPECT_EQ(f.V(f.DC.GetFocusedRecordIndex()), 10) << watched;
+    }
+}
+
+}  // namespace

@@ -363,3 +363,41 @@ TEST(DataSelection, ChangedInfoForRows)
 }
 
 }  // namespace
+
+namespace {
+
+// Sorting by keys made once per record gives the order of the comparison
+// made per pair, which an assigned compare event forces.
+TEST(DataSorting, KeysMadeOnceOrderAsThePairwiseComparison)
+{
+    std::mt19937 rng(7);
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < 300; ++i) {
+        const int a = static_cast<int>(rng() % 5);
+        rows.push_back({a == 0 ? Null() : Variant(a), Variant(static_cast<double>(rng() % 7) / 2),
+                        Variant(std::string(1, static_cast<char>('a' + rng() % 3)) + (rng() % 2 ? "X" : "x"))});
+    }
+    for (bool caseless : {false, true}) {
+        std::string orders[2];
+        for (int pairwise = 0; pairwise < 2; ++pairwise) {
+            TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxFloatValueType>(),
+                        cxValueTypeClass<TcxStringValueType>()});
+            f.Fill(rows);
+            if (caseless) f.DC.SetOptions(f.DC.GetOptions() + dcoCaseInsensitive);
+            if (pairwise)
+                f.DC.OnCompare = [&](TcxCustomDataController* dc, int, int, int, const Variant& a, const Variant& b,
+                                     int& r) { r = dc->CompareValuesByOptions(a, b); };
+            f.DC.BeginUpdate();
+            // Stored texts without options compare as stored, not as values:
+            // the text column takes part only when compared caselessly.
+            if (caseless) f.DC.ChangeSorting(2, soDescending);
+            f.DC.ChangeSorting(0, soAscending);
+            f.DC.ChangeSorting(1, soDescending);
+            f.DC.EndUpdate();
+            orders[pairwise] = f.Rows();
+        }
+        EXPECT_EQ(orders[0], orders[1]) << caseless;
+    }
+}
+
+}  // namespace
