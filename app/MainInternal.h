@@ -34,3 +34,6 @@ inline String WithDecimalPoint(String Text)
 inline String DecimalText(double Value) { return WithDecimalPoint(FloatToStr(Value)); }
 // A fixed pattern ("0.00").
 inline String DecimalText(const String& Pattern, double Value) { return WithDecimalPoint(FormatFloat(Pattern, Value)); }
+
+// Writes Text as GBK; the file is replaced only once all of it is written.
+void WriteTextFile(const String& FileName, const String& Text);

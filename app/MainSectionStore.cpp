@@ -38,6 +38,18 @@ bool TfrmMain::AskSaveBeforeGoingOn()
     }
 }
 
+bool TfrmMain::AskSaveBeforeImport()
+{
+    if (!SectionModified) return true;
+    const int answer = AskYesNoCancel("当前数据已被修改，保存后再导入吗？");
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) {
+        mnuSaveClick(this);
+        return !SectionModified;   // not saved: nothing is replaced
+    }
+    return true;
+}
+
 void TfrmMain::edtSectionNumberChange()
 {
     const String name = Trim(edtSectionName), number = Trim(edtSectionNumber);

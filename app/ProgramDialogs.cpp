@@ -21,6 +21,10 @@ int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
 int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }
 int TProgramDialogs::AddPoint(TfrmMain&) { Unanswered("AddPoint"); }
 int TProgramDialogs::AddCliff(TfrmMain&) { Unanswered("AddCliff"); }
+int TProgramDialogs::ExportSet(TfrmMain&) { Unanswered("ExportSet"); }
+int TProgramDialogs::InportData(TfrmMain&) { Unanswered("InportData"); }
+int TProgramDialogs::HandKeyInput(TfrmMain&, THandKeyInput&) { Unanswered("HandKeyInput"); }
+bool TProgramDialogs::ChooseFile(const TFileDialogRequest& Request, String&) { Unanswered(Request.Title.c_str()); }
 
 TProgramDialogs& ProgramDialogs()
 {

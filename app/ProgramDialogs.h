@@ -7,6 +7,17 @@
 #include "platform/rtl/Exceptions.h"
 
 struct TSetJDValues;
+class THandKeyInput;
+
+// What a file dialog is asked for.
+struct TFileDialogRequest {
+    String Title;
+    String Filter;       // "description|pattern|..."
+    String DefaultExt;
+    String InitialDir;
+    String FileName;     // proposed
+    bool Save = false;   // a save dialog (asks before overwriting)
+};
 class TfrmMain;
 
 LORVANE_DECLARE_EXCEPTION(EDialogUnanswered, Exception)
@@ -41,6 +52,16 @@ public:
     // add-cliff dialog over Main.edtCliffPointH / edtPointCliffH.
     virtual int AddPoint(TfrmMain& Main);
     virtual int AddCliff(TfrmMain& Main);
+    // The export settings window over Main.frmExportSet.
+    virtual int ExportSet(TfrmMain& Main);
+    // The survey import window: sets Main.InportDataFileName and
+    // InportDataLayout; mrOk when the user chose OK.
+    virtual int InportData(TfrmMain& Main);
+    // The manual entry window over Entry's table; the user types rows,
+    // clears, saves and opens files through Entry.
+    virtual int HandKeyInput(TfrmMain& Main, THandKeyInput& Entry);
+    // A file dialog: true with the chosen file's name.
+    virtual bool ChooseFile(const TFileDialogRequest& Request, String& FileName);
 
     // The progress window: shown, repainted after a change, closed.
     virtual void ProgressShow(const TProgressState& State) { (void)State; }

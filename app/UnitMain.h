@@ -15,6 +15,7 @@
 class TDaoDatabase;
 class TDaoTable;
 class TSetPlotWizard;
+class THandKeyInput;
 class TDataSet;
 class TStringList;
 
@@ -112,6 +113,8 @@ public:
     // When the section is modified, asks whether to save it; answers whether
     // the caller may replace it (No, or Yes with a save that succeeded).
     bool AskSaveBeforeGoingOn();
+    // The same before an import replaces it ("保存后再导入吗？").
+    bool AskSaveBeforeImport();
     // The section-name dialog: its texts keep their last values; OK is
     // enabled by the number's changes.
     String edtSectionName = "工程地质剖面图", edtSectionNumber;
@@ -173,6 +176,27 @@ public:
     void mnuDeleteSelectClick(TObject* Sender);
     void mnuDeleteZeroHPointClick(TObject* Sender);
     void mnuDataClearClick(TObject* Sender);
+
+    // ==== Survey import, exports, legacy files, manual entry ================================
+    // The import window's choices: the file and its layout (0 azimuth,
+    // chainage, elevation; 1 azimuth, spacing, elevation; 2 X, Y, elevation).
+    String InportDataFileName, InportDataInitialDir;
+    int InportDataLayout = 0;
+    void InportDataFormCreate();
+    void mnuInportDataClick(TObject* Sender);
+    // Replaces GetPoint by the points of a survey file; false (after the
+    // message) when the file cannot be read, GetPoint then unchanged.
+    bool ReadInportData(const String& FileName, int Layout);
+    String ExportTextContent();
+    String TerrainScriptContent();
+    void mnuDataExportTextClick(TObject* Sender);
+    void mnuDataExportScrClick(TObject* Sender);
+    void ImportLegacySection(const String& FileName);
+    void ExportLegacySection(const String& FileName);
+    void mnuInportOldTypeClick(TObject* Sender);
+    void mnuExportToSecClick(TObject* Sender);
+    void mnuRegSectionFileClick(TObject* Sender);
+    void mnuInputSectionClick(TObject* Sender);
 
     // ==== CAD link =========================================================================
 

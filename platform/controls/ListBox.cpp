@@ -89,9 +89,19 @@ void TCustomListBox::SetItemIndex(int Value)
     if (Value >= 0) {
         FSelected[Value] = true;
         if (Value < FTopIndex) FTopIndex = Value;
-        while (Value >= FTopIndex + VisibleRows() && FTopIndex < Value) ++FTopIndex;
+        else if (Value >= FTopIndex + VisibleRows()) FTopIndex = TopToShow(Value);
     }
     Invalidate();
+}
+
+// The first top row that shows Index as the last whole row: found from Index
+// upwards, so that a far selection costs the rows shown, not the rows passed.
+int TCustomListBox::TopToShow(int Index)
+{
+    int avail = GetClientRect().Height() - 2 * kBorder;
+    int top = Index, used = HeightOf(Index);
+    while (top > 0 && used + HeightOf(top - 1) <= avail) used += HeightOf(--top);
+    return top;
 }
 
 void TCustomListBox::SetTopIndex(int Value)
@@ -283,7 +293,8 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (CanFocus() && !Focused()) SetFocus();
         int i = ItemAtPos(Point(X, Y), true);
         if (i >= 0) {
-            if (MultiSelect && Shift.Contains(ssCtrl)) {
+            // Without extended selection every click toggles its item alone.
+            if (MultiSelect && (Shift.Contains(ssCtrl) || !ExtendedSelect)) {
                 FSelected[i] = !FSelected[i];
                 FItemIndex = i;
                 Invalidate();

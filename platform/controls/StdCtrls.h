@@ -353,6 +353,9 @@ public:
     void SetStyle(TListBoxStyle Value);
     int GetCount() const;
     bool MultiSelect = false;
+    // With MultiSelect: Shift extends and Ctrl toggles (true), or every
+    // click toggles its item (false).
+    bool ExtendedSelect = true;
     bool AutoComplete = true;
     bool Sorted = false;
     bool GetSelected(int Index) const;
@@ -379,6 +382,7 @@ protected:
     virtual void CNDrawItem(TMessage& Message);
     virtual void CNMeasureItem(TMessage& Message);
     int VisibleRows();
+    int TopToShow(int Index);
     void ItemsChanged();
     int HeightOf(int Index);
 

@@ -231,6 +231,32 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic)
     Changed();
 }
 
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color)
+{
+    const int w = Dest.right - Dest.left, h = Dest.bottom - Dest.top;
+    const int sw = Source.right - Source.left, sh = Source.bottom - Source.top;
+    if (!Bitmap || Bitmap->GetEmpty() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+    Changing();
+    RequiredState({csHandleValid, csBrushValid});
+    const COLORREF key = ColorToRGB(Color), brush = ColorToRGB(FBrush->GetColor());
+    const bool fill = FBrush->GetStyle() != bsClear;
+    const int bw = Bitmap->GetWidth(), bh = Bitmap->GetHeight();
+    for (int y = 0; y < h; ++y) {
+        const int sy = Source.top + static_cast<int>(static_cast<int64_t>(y) * sh / h);
+        if (sy < 0 || sy >= bh) continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = Source.left + static_cast<int>(static_cast<int64_t>(x) * sw / w);
+            if (sx < 0 || sx >= bw) continue;
+            const COLORREF c = Bitmap->PixelAt(sx, sy);
+            if (c != key)
+                ::SetPixel(FHandle, Dest.left + x, Dest.top + y, c);
+            else if (fill)
+                ::SetPixel(FHandle, Dest.left + x, Dest.top + y, brush);
+        }
+    }
+    Changed();
+}
+
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source)
 {
     Changing();

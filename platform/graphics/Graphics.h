@@ -227,6 +227,10 @@ public:
     void StretchDraw(const TRect& Rect, TGraphic* Graphic);
     // Copies Source of Canvas into Dest with CopyMode, stretching as needed.
     void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source);
+    // Copies Source of Bitmap into Dest (stretched when the sizes differ); the
+    // pixels of Color take the brush's colour, or are left as they were when
+    // the brush is clear, so a glyph is put on any background.
+    void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
 
     TColor GetPixel(int X, int Y);
     void SetPixel(int X, int Y, TColor Value);

@@ -257,3 +257,27 @@ BOOL DrawFrameControl(HDC h, RECT* rect, UINT type, UINT state)
     }
     return FALSE;
 }
+
+HBITMAP LoadBitmap(HINSTANCE, int id)
+{
+    if (id != OBM_CHECKBOXES) return nullptr;
+    constexpr int cell = 13;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP sheet = CreateCompatibleBitmap(dc, 4 * cell, 3 * cell);
+    HGDIOBJ old = SelectObject(dc, sheet);
+    // Round radio buttons leave their corners alone: those stay white.
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    RECT all{0, 0, 4 * cell, 3 * cell};
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    const UINT rows[3] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+    const UINT columns[4] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            RECT r{column * cell, row * cell, (column + 1) * cell, (row + 1) * cell};
+            DrawFrameControl(dc, &r, DFC_BUTTON, rows[row] | columns[column]);
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return sheet;
+}

@@ -34,3 +34,10 @@ constexpr UINT DFCS_INACTIVE = 0x100, DFCS_PUSHED = 0x200, DFCS_CHECKED = 0x400,
 
 // DFC_BUTTON and DFC_SCROLL; other kinds answer FALSE and draw nothing.
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
+// The system's sheet of check-box pictures, 4 x 3 cells of the check-box size
+// (13 x 13), drawn as DrawFrameControl draws them: the check-box row, the
+// radio-button row and the three-state row; in each row unchecked, checked,
+// pushed unchecked, pushed checked, on white. A new bitmap the caller frees.
+constexpr int OBM_CHECKBOXES = 32759;
+HBITMAP LoadBitmap(HINSTANCE instance, int id);   // nullptr for other ids

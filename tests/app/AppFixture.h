@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/HandKeyInput.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -46,7 +47,10 @@ inline void PrintTo(const SeenBox& b, std::ostream* os)
 class ScriptedDialogs : public TProgramDialogs {
 public:
     std::function<int(String&)> OnSelectWork;
-    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff;
+    std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff, OnExportSet,
+        OnInportData;
+    std::function<int(TfrmMain&, THandKeyInput&)> OnHandKeyInput;
+    std::function<bool(const TFileDialogRequest&, String&)> OnChooseFile;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
@@ -68,6 +72,19 @@ public:
     }
     int AddPoint(TfrmMain& Main) override { return OnAddPoint ? OnAddPoint(Main) : TProgramDialogs::AddPoint(Main); }
     int AddCliff(TfrmMain& Main) override { return OnAddCliff ? OnAddCliff(Main) : TProgramDialogs::AddCliff(Main); }
+    int ExportSet(TfrmMain& Main) override { return OnExportSet ? OnExportSet(Main) : TProgramDialogs::ExportSet(Main); }
+    int InportData(TfrmMain& Main) override
+    {
+        return OnInportData ? OnInportData(Main) : TProgramDialogs::InportData(Main);
+    }
+    int HandKeyInput(TfrmMain& Main, THandKeyInput& Entry) override
+    {
+        return OnHandKeyInput ? OnHandKeyInput(Main, Entry) : TProgramDialogs::HandKeyInput(Main, Entry);
+    }
+    bool ChooseFile(const TFileDialogRequest& Request, String& FileName) override
+    {
+        return OnChooseFile ? OnChooseFile(Request, FileName) : TProgramDialogs::ChooseFile(Request, FileName);
+    }
     void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
     void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
 };
@@ -180,6 +197,18 @@ protected:
     ScriptedDialogs dialogs;
     std::vector<SeenBox> boxes;
     std::deque<int> answers;
+};
+
+// The main window with a project "甲" open, nothing asked yet.
+class OpenProjectFixture : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CreateMain();
+        ASSERT_TRUE(OpenProjectNamed("甲"));
+        boxes.clear();
+    }
 };
 
 }  // namespace apptest

@@ -5,15 +5,8 @@ namespace {
 
 using apptest::SeenBox;
 
-class EditCommands : public apptest::AppFixture {
+class EditCommands : public apptest::OpenProjectFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        CreateMain();
-        ASSERT_TRUE(OpenProjectNamed("甲"));
-        boxes.clear();
-    }
     // Rows of ID, Dist, H, Space, PointType, Angle.
     void Points(const std::vector<std::tuple<int, double, double, double, const char*>>& pts)
     {

@@ -16,15 +16,8 @@ struct Pt {
     double x = 0, y = 0;
 };
 
-class Processing : public apptest::AppFixture {
+class Processing : public apptest::OpenProjectFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        CreateMain();
-        ASSERT_TRUE(OpenProjectNamed("甲"));
-        boxes.clear();
-    }
     void Points(const std::vector<Pt>& pts)
     {
         Exec("DELETE * FROM GetPoint");

@@ -14,17 +14,14 @@
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/DptScript.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/boreholes/BoreholeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 
 namespace {
 
-bool IsNumber(const String& s)
-{
-    double v;
-    return TryStrToFloat(Trim(s), v);
-}
+using boretest::IsNumber;
 
 // A borehole that runs every step: three structure segments, hatched and
 // unhatched strata, core runs above and below the bedrock, three weathering

@@ -8,17 +8,14 @@
 #include "platform/db/FieldDefs.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/boreholes/BoreholeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
 
 namespace {
 
-bool IsOldFileNumber(const String& s)
-{
-    double v;
-    return TryStrToFloat(Trim(s), v);
-}
+using boretest::IsNumber;
 
 const TDateTime Today = EncodeDate(2026, 12, 12);
 
@@ -44,7 +41,7 @@ TEST_F(OldFilesTest, AZhuFileGivesItsHeaderStrataRunsTestsAndSamples)
                                        "FCDeep=2 5 8.5 12\nFCDM=粘土 砂土 砾石\n"
                                        "[Deep]\nCount=2\nDeep1=3\nDeep2=6\n[CQ]\nCQ1=2.5\nCQ2=2.8\n[RQD]\nRQD1=1\nRQD2=2\n"
                                        "[BG]\nCount=1\nDeep1=2.5\nN1=12\n[QY]\nCount=2\nDeep1=1.5\nKind1=土样\nDeep2=4\n"),
-                                  Today, IsOldFileNumber);
+                                  Today, IsNumber);
     const TBoreholeHeader& h = f.Header;
     EXPECT_EQ(h.ZKNumber, "ZK7");
     EXPECT_EQ(h.Altitude, 312.5);
@@ -77,7 +74,7 @@ TEST_F(OldFilesTest, AZhuFileGivesItsHeaderStrataRunsTestsAndSamples)
     EXPECT_EQ(f.Samples[0].Kinds, "土样");
     EXPECT_EQ(f.Samples[1].Kinds, "岩样");
 
-    TBoreholeFile named = ReadZhuFile(File("[BASIC]\nNumber=ZK8\nWater=干孔\nRock=无\nFCDeep=2 x\nFCDM=粘土 砂土\n"), Today, IsOldFileNumber);
+    TBoreholeFile named = ReadZhuFile(File("[BASIC]\nNumber=ZK8\nWater=干孔\nRock=无\nFCDeep=2 x\nFCDM=粘土 砂土\n"), Today, IsNumber);
     EXPECT_EQ(named.Strata[0].FCName, "粘土");
     EXPECT_EQ(named.Strata[1].FCdepth, 0) << "a bottom that is not a number counts as 0";
     EXPECT_EQ(named.Header.Groundwater, "干孔");
@@ -144,7 +141,7 @@ TEST_F(OldFilesTest, DamagedFilesAreRefusedNamingFileAndPlace)
         TMemIniFile& ini = File(c.text, "bad.file");
         Thrown t = WhatThrew([&] {
             if (c.zhu)
-                ReadZhuFile(ini, Today, IsOldFileNumber);
+                ReadZhuFile(ini, Today, IsNumber);
             else
                 ReadOldDtdFile(ini, Today);
         });

@@ -48,6 +48,20 @@ private:
     std::optional<std::string> old_;
 };
 
+// Bytes as upper-case hexadecimal pairs separated by spaces ("0A FF"), for
+// comparing written bytes in a readable failure message.
+inline std::string Hex(const std::string& Bytes)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 // What a call threw: the exception's dynamic class name ("" when nothing was
 // thrown) and its message. Error tests compare both, so that a different
 // failure with the right type, or the right text from the wrong class, fails.

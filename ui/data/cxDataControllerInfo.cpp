@@ -211,6 +211,13 @@ void TcxCustomDataControllerInfo::MarkFocusedRecordChanged(bool APrevChanged)
 
 void TcxCustomDataControllerInfo::ResetRecordList()
 {
+    // Groups name positions of the old list: they go too, after their
+    // expansion was noted, and come back with the next grouping pass.
+    if (IsGrouped()) {
+        SaveStatesBeforeRecordsMove();
+        Groups.ClearGroups();
+        AddChange(icGrouping);
+    }
     const int count = FController->GetRecordCount();
     VisibleRecords.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) VisibleRecords[static_cast<size_t>(i)] = i;
@@ -816,7 +823,8 @@ void TcxCustomDataControllerInfo::SaveStates(int AStates)
             flags |= 2;
         }
         const int pos = Groups.FirstRecordPos(g);
-        if (flags != 0 && pos >= 0 && pos < VisibleRecordCount()) FSavedGroups.push_back({GroupPath(g), flags});
+        if (flags != 0 && pos >= 0 && pos < VisibleRecordCount() && GetRecordIndex(pos) < FController->GetRecordCount())
+            FSavedGroups.push_back({GroupPath(g), flags});
         // A collapsed group's subtree is not walked.
         int next = g + 1;
         if (!group.Expanded)

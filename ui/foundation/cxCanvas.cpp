@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics/ImgList.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Region.h"
 #include "platform/win/Text.h"
@@ -391,4 +392,57 @@ TcxScreenCanvas::TcxScreenCanvas() : TcxCanvas(new TScreenCanvas) {}
 TcxScreenCanvas::~TcxScreenCanvas()
 {
     delete GetCanvas();
+}
+
+void TcxCanvas::PaintGlyph(int X, int Y, TBitmap* Glyph, bool Enabled, TColor BackgroundColor)
+{
+    if (!Glyph || Glyph->GetEmpty()) return;
+    const int w = Glyph->GetWidth(), h = Glyph->GetHeight();
+    if (Enabled) {
+        const TBrushStyle style = GetBrush()->GetStyle();
+        if (BackgroundColor == clNone)
+            GetBrush()->SetStyle(bsClear);
+        else
+            SetBrushColor(BackgroundColor);
+        FCanvas->BrushCopy(MakeBounds(X, Y, w, h), Glyph, MakeRect(0, 0, w, h), Glyph->GetTransparentColor());
+        GetBrush()->SetStyle(style);
+        return;
+    }
+    TCustomImageList images(w, h);
+    images.AddMasked(Glyph, Glyph->GetTransparentMode() == tmFixed ? Glyph->GetTransparentColor() : clDefault);
+    if (BackgroundColor == clNone) {
+        images.Draw(FCanvas, X, Y, 0, false);
+        return;
+    }
+    TBitmap back;
+    back.SetSize(w, h);
+    back.GetCanvas()->GetBrush()->SetColor(BackgroundColor);
+    back.GetCanvas()->FillRect(MakeRect(0, 0, w, h));
+    images.Draw(back.GetCanvas(), 0, 0, 0, false);
+    FCanvas->Draw(X, Y, &back);
+}
+
+void TcxCanvas::PaintImage(TCustomImageList* Images, int X, int Y, int Index, bool Enabled)
+{
+    if (!Images || Index < 0 || Index >= Images->GetCount()) return;
+    if (Enabled) {
+        Images->Draw(FCanvas, X, Y, Index, true);
+        return;
+    }
+    // The list's own disabled drawing changes the context's colours.
+    HDC dc = GetHandle();
+    const int saved = SaveDC(dc);
+    Images->Draw(FCanvas, X, Y, Index, false);
+    RestoreDC(dc, saved);
+}
+
+void TcxCanvas::SetFontAngle(int Angle)
+{
+    LOGFONT font;
+    GetObject(GetFont()->GetHandle(), sizeof(font), &font);
+    font.lfEscapement = Angle * 10;
+    if (Angle != 0) font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    HFONT handle = CreateFontIndirect(&font);
+    GetFont()->SetHandle(handle);
+    DeleteObject(handle);
 }

@@ -11,6 +11,8 @@
 #include "platform/graphics/Graphics.h"
 #include "ui/foundation/cxGeometry.h"
 
+class TCustomImageList;
+
 // The visual values styles, painters and canvases pass to one another.
 struct TcxViewParams {
     TBitmap* Bitmap = nullptr;   // a background tile, may be nullptr
@@ -89,6 +91,14 @@ public:
     int FontHeight(TFont* Font);
     void GetParams(TcxViewParams& ViewParams);
     void SetParams(const TcxViewParams& ViewParams);
+
+    // Glyph at (X, Y): its transparent colour shows BackgroundColor, or what
+    // lies beneath for clNone; disabled, the glyph is drawn embossed.
+    void PaintGlyph(int X, int Y, TBitmap* Glyph, bool Enabled = true, TColor BackgroundColor = clNone);
+    // Image Index of Images at (X, Y); nothing for an index out of range.
+    void PaintImage(TCustomImageList* Images, int X, int Y, int Index, bool Enabled = true);
+    // Text from now on runs at Angle degrees anticlockwise.
+    void SetFontAngle(int Angle);
 
     // Rotation 0 none, 1 a quarter turn anticlockwise, 2 clockwise, 3 a half
     // turn; FlipVertically mirrors the result top to bottom.

@@ -624,7 +624,8 @@ TcxLookAndFeelPainterClass PainterClassByClass(TClass AClass);
 
 // ---- shared painter images ----------------------------------------------------------
 // The indicator images (arrow, edit, insert, multi-dot, multi-arrow) of grid
-// indicators; nullptr outside the painters' life.
+// indicators, read from the program's pictures on first use; nullptr outside
+// the painters' life, EResNotFound when the program lacks them.
 TCustomImageList* cxIndicatorImages();
 // The 8 x 8 page-area tiles of scroll bars, normal and pressed.
 TBitmap* cxScrollBarPageBitmap(bool APressed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/ImgList.h"
+#include "platform/graphics/ResourceBitmaps.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
 #include "ui/foundation/cxGraphics.h"
@@ -12,9 +13,6 @@
 namespace {
 
 // ---- radio glyph geometry -----------------------------------------------------------------
-
-// The system's radio buttons sit in cells of this size.
-constexpr int RadioCellSize = 13;
 
 struct RadioMetrics {
     int CellWidth = 0, CellHeight = 0;
@@ -40,7 +38,13 @@ void NewCell(TBitmap& b, int w, int h, TColor fill)
 RadioMetrics MeasureRadioGlyph()
 {
     RadioMetrics m;
-    m.CellWidth = m.CellHeight = RadioCellSize;
+    // The cell of the system's check-box sheet: a quarter of its width, a third of its height.
+    HBITMAP sheet = LoadBitmap(nullptr, OBM_CHECKBOXES);
+    BITMAP info;
+    GetObject(sheet, sizeof(info), &info);
+    DeleteObject(sheet);
+    m.CellWidth = info.bmWidth / 4;
+    m.CellHeight = info.bmHeight / 3;
     TBitmap cell;
     NewCell(cell, m.CellWidth, m.CellHeight, clWhite);
     RECT r{0, 0, m.CellWidth, m.CellHeight};
@@ -225,41 +229,6 @@ void DrawPageTile(TBitmap& b, TColor differ, TColor agree)
             if ((x % 2) != (y % 2)) b.GetCanvas()->SetPixel(x, y, differ);
 }
 
-// The five indicator pictures, 12 x 12 on white (the transparent colour):
-// arrow, edit pencil, insert star, a dot row and arrow with dots.
-void DrawIndicatorPicture(TBitmap& b, int kind)
-{
-    NewCell(b, 12, 12, clWhite);
-    TCanvas* c = b.GetCanvas();
-    c->GetBrush()->SetColor(clBlack);
-    c->GetPen()->SetColor(clBlack);
-    auto arrow = [&](int x) {
-        const TPoint p[3] = {TPoint{x, 2}, TPoint{x, 9}, TPoint{x + 3, 5}};
-        c->Polygon(p, 3);
-    };
-    auto dots = [&](int x) {
-        for (int i = 0; i < 3; ++i) c->FillRect(TRect{x, 2 + i * 3, x + 2, 4 + i * 3});
-    };
-    switch (kind) {
-    case 0: arrow(4); break;
-    case 1:
-        c->FillRect(TRect{3, 2, 5, 10});
-        c->FillRect(TRect{7, 2, 9, 10});
-        c->FillRect(TRect{2, 2, 10, 3});
-        c->FillRect(TRect{2, 9, 10, 10});
-        break;
-    case 2:
-        c->FillRect(TRect{5, 2, 7, 10});
-        c->FillRect(TRect{2, 5, 10, 7});
-        break;
-    case 3: dots(5); break;
-    case 4:
-        arrow(2);
-        dots(8);
-        break;
-    }
-}
-
 }  // namespace
 
 // ---- the radio glyph list ------------------------------------------------------------------------
@@ -367,7 +336,24 @@ TSize TcxCustomLookAndFeelPainter::RadioButtonSize() const
 
 // ---- shared images -------------------------------------------------------------------------------
 
-TCustomImageList* cxIndicatorImages() { return Images ? Images->Indicators.get() : nullptr; }
+TCustomImageList* cxIndicatorImages()
+{
+    if (!Images) return nullptr;
+    if (!Images->Indicators) {
+        static const char* const names[5] = {"CX_ARROWBITMAP", "CX_EDITBITMAP", "CX_INSERTBITMAP",
+                                             "CX_MULTIDOTBITMAP", "CX_MULTIARROWBITMAP"};
+        std::unique_ptr<TCustomImageList> list;
+        for (const char* name : names) {
+            TBitmap picture;
+            LoadBitmapFromResourceName(&picture, name);
+            // The list takes the size of the first picture.
+            if (!list) list = std::make_unique<TCustomImageList>(picture.GetWidth(), picture.GetHeight());
+            list->AddMasked(&picture, clWhite);
+        }
+        Images->Indicators = std::move(list);
+    }
+    return Images->Indicators.get();
+}
 
 TBitmap* cxScrollBarPageBitmap(bool APressed)
 {
@@ -399,12 +385,6 @@ void StartLookAndFeelPainters()
 {
     if (Images) return;
     Images = new PainterImages;
-    Images->Indicators = std::make_unique<TCustomImageList>(12, 12);
-    for (int kind = 0; kind < 5; ++kind) {
-        TBitmap picture;
-        DrawIndicatorPicture(picture, kind);
-        Images->Indicators->AddMasked(&picture, clWhite);
-    }
     RebuildScrollBarBitmaps();
     // The glyphs are rebuilt before any control repaints after a colour change.
     Images->Notifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/ResourceBitmaps.h"
 #include "platform/win/Kernel.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/dxThemeManager.h"
@@ -153,26 +154,6 @@ void InitOffice11Palette()
 
 std::unique_ptr<TBitmap> ExpandPlus, ExpandMinus;
 
-// Our pictures: a framed square shading from white to the light expand
-// colour, with a dark plus or minus; the corners are the frame's colours so
-// that a painter can blend them with what lies beneath.
-void MakeExpandButtonBitmaps()
-{
-    for (int expanded = 0; expanded <= 1; ++expanded) {
-        auto b = std::make_unique<TBitmap>();
-        b->SetPixelFormat(pf32bit);
-        b->SetSize(11, 11);
-        HDC dc = b->GetCanvas()->GetHandle();
-        FillGradientRect(dc, TRect{1, 1, 10, 10}, clWhite, false, C(RGB(158, 174, 191)));
-        TCanvas* c = b->GetCanvas();
-        c->GetBrush()->SetColor(C(RGB(46, 70, 95)));
-        c->FrameRect(TRect{0, 0, 11, 11});
-        c->FillRect(TRect{3, 5, 8, 6});
-        if (!expanded) c->FillRect(TRect{5, 3, 6, 8});
-        (expanded ? ExpandMinus : ExpandPlus) = std::move(b);
-    }
-}
-
 int RoundHalfEven(double v)
 {
     return static_cast<int>(std::nearbyint(v));
@@ -186,13 +167,14 @@ void BuildOffice11Palette()
     InitOffice11Palette();
     Office11ExpandButtonLightColor = C(RGB(158, 174, 191));
     Office11ExpandButtonDarkColor = C(RGB(46, 70, 95));
-    MakeExpandButtonBitmaps();
 }
 
 void RefreshOffice11Palette()
 {
     InitOffice11Palette();
-    if (References > 0) MakeExpandButtonBitmaps();
+    // Read again when next asked for.
+    ExpandPlus.reset();
+    ExpandMinus.reset();
 }
 
 void FreeOffice11Palette()
@@ -205,7 +187,14 @@ void FreeOffice11Palette()
 
 TBitmap* Office11ExpandButtonBitmap(bool AExpanded)
 {
-    return AExpanded ? ExpandMinus.get() : ExpandPlus.get();
+    if (References == 0) return nullptr;
+    std::unique_ptr<TBitmap>& picture = AExpanded ? ExpandMinus : ExpandPlus;
+    if (!picture) {
+        auto loaded = std::make_unique<TBitmap>();
+        LoadBitmapFromResourceName(loaded.get(), AExpanded ? "DXEXPANDBUTTON_MINUS" : "DXEXPANDBUTTON_PLUS");
+        picture = std::move(loaded);
+    }
+    return picture.get();
 }
 
 int Office11PaletteReferences() { return References; }

@@ -44,8 +44,10 @@ inline TColor& Office11SeparatorLightColor = Office11HeaderHighlightColor;
 inline TColor& Office11GroupRowTextColor = Office11GridColor2;
 inline TColor& Office11GroupRowSeparatorColor = Office11GridGroupRowColor;
 
-// The expand-button pictures (11 x 11), made with the first reference and
-// freed with the last; nullptr while the palette is not referenced.
+// The expand-button pictures (11 x 11, "DXEXPANDBUTTON_PLUS" and "_MINUS"),
+// read when first asked for while the palette is referenced, again after a
+// rebuild, and freed with the last reference; nullptr without a reference.
+// EResNotFound when the program lacks them.
 TBitmap* Office11ExpandButtonBitmap(bool AExpanded);
 
 void BuildOffice11Palette();

@@ -91,4 +91,72 @@ TEST_F(ListBoxTest, VariableHeightsComeFromMeasureItem)
     EXPECT_EQ(list->ItemAtPos(Point(5, 30), true), 2);
 }
 
+// Selecting an item out of view scrolls just far enough to show it whole.
+TEST_F(ListBoxTest, ASelectionOutOfViewScrollsItIntoView)
+{
+    struct Case {
+        bool variable;
+        int count, select, top;
+    };
+    const Case cases[] = {
+        {false, 100000, 99999, 99996},   // four rows of 20
+        {false, 100000, 50, 47},
+        {false, 6, 2, 0},                  // in view already
+        {true, 6, 5, 4},                   // heights 10 + 5i: 35 + 30 of the 80
+        {true, 6, 4, 2},                   // 30 + 25 + 20
+        {true, 6, 3, 0},                   // in view already: 10 + 15 + 20 + 25
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        list->Clear();
+        list->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 10 + 5 * index; };
+        list->SetStyle(c.variable ? lbOwnerDrawVariable : lbOwnerDrawFixed);
+        list->GetItems()->BeginUpdate();
+        for (int i = 0; i < c.count; ++i) list->GetItems()->Add("item " + std::to_string(i));
+        list->GetItems()->EndUpdate();
+        list->SetTopIndex(0);
+        list->SetItemIndex(c.select);
+        EXPECT_EQ(list->GetTopIndex(), c.top);
+        // Going back up shows the item at the top.
+        list->SetItemIndex(c.top > 0 ? c.top - 1 : 0);
+        EXPECT_EQ(list->GetTopIndex(), c.top > 0 ? c.top - 1 : 0);
+    }
+}
+
+// Clicks with and without extended selection: rows 20 high from y 2.
+TEST_F(ListBoxTest, ClicksSelectExtendedOrOneByOne)
+{
+    struct Click {
+        int row;
+        bool shift, ctrl;
+    };
+    struct Case {
+        bool extended;
+        std::vector<Click> clicks;
+        std::vector<bool> selected;
+    };
+    const Case cases[] = {
+        {true, {{0, false, false}, {2, true, false}}, {true, true, true, false}},
+        {true, {{0, false, false}, {2, false, true}}, {true, false, true, false}},
+        {true, {{0, false, false}, {2, false, false}}, {false, false, true, false}},
+        {false, {{0, false, false}, {2, false, false}}, {true, false, true, false}},
+        {false, {{0, false, false}, {2, true, false}, {0, false, false}}, {false, false, true, false}},
+    };
+    list->MultiSelect = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extended);
+        list->ExtendedSelect = c.extended;
+        list->ClearSelection();
+        for (const Click& k : c.clicks) {
+            POINT p{20, 2 + 20 * k.row + 5};
+            ClientToScreen(list->GetHandle(), &p);
+            Input::HoldModifiers(k.shift, k.ctrl, false);
+            Input::Click(TInputButton::Left, p);
+            Input::ReleaseModifiers();
+            ProcessPendingMessages();
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetSelected(i), c.selected[i]) << i;
+    }
+}
+
 }  // namespace

@@ -217,4 +217,39 @@ TEST(Canvas, WithoutAContextRefusesToDraw)
     EXPECT_THROW(c.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
 }
 
+// A 4 x 2 glyph: blue where x is even, its key colour red elsewhere.
+TEST(Canvas, BrushCopyPutsTheBrushWhereTheKeyColourWas)
+{
+    TBitmap glyph;
+    glyph.SetSize(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) glyph.GetCanvas()->SetPixel(x, y, x % 2 == 0 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    struct Case {
+        const char* Name;
+        TBrushStyle Style;
+        TRect Dest;
+        COLORREF AtKey;   // pixel (6, 5): a key pixel of the copy
+        COLORREF Beside;  // pixel (5, 5): a glyph pixel
+    };
+    const Case cases[] = {
+        {"solid brush", bsSolid, TRect{5, 5, 9, 7}, RGB(0, 255, 0), RGB(0, 0, 255)},
+        {"clear brush", bsClear, TRect{5, 5, 9, 7}, White, RGB(0, 0, 255)},
+        {"stretched twice as wide", bsSolid, TRect{5, 5, 13, 7}, RGB(0, 0, 255), RGB(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        Paper p;
+        p.c()->GetBrush()->SetColor(RGB(0, 255, 0));
+        p.c()->GetBrush()->SetStyle(c.Style);
+        p.c()->BrushCopy(c.Dest, &glyph, TRect{0, 0, 4, 2}, static_cast<TColor>(RGB(255, 0, 0)));
+        EXPECT_EQ(p.at(6, 5), c.AtKey) << c.Name;
+        EXPECT_EQ(p.at(5, 5), c.Beside) << c.Name;
+        EXPECT_EQ(p.at(5, 7), White) << c.Name << ": nothing below the copy";
+    }
+    // A source reaching past the bitmap copies what the bitmap holds, nothing more.
+    Paper p;
+    p.c()->BrushCopy(TRect{0, 0, 8, 2}, &glyph, TRect{0, 0, 8, 2}, static_cast<TColor>(RGB(255, 0, 0)));
+    EXPECT_EQ(p.at(2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(p.at(6, 0), White);
+}
+
 }  // namespace

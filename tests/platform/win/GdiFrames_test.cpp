@@ -196,4 +196,30 @@ TEST(FrameControls, ScrollArrowsAndPushButtons)
     EXPECT_FALSE(DrawFrameControl(c.dc(), &caption, DFC_CAPTION, 0));
 }
 
+// Each cell of the check-box sheet is the frame control of its row and column.
+TEST(FrameControls, TheCheckBoxSheetHoldsTwelveFrameControls)
+{
+    EXPECT_EQ(LoadBitmap(nullptr, 1), nullptr);
+    HBITMAP sheet = LoadBitmap(nullptr, OBM_CHECKBOXES);
+    ASSERT_NE(sheet, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, sheet);
+    const UINT rows[3] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+    const UINT columns[4] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            Canvas cell(13, 13);
+            RECT r{0, 0, 13, 13};
+            DrawFrameControl(cell.dc(), &r, DFC_BUTTON, rows[row] | columns[column]);
+            int differ = 0;
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 13; ++x) differ += GetPixel(dc, column * 13 + x, row * 13 + y) != cell.At(x, y);
+            EXPECT_EQ(differ, 0) << row << "/" << column;
+        }
+    EXPECT_EQ(GetPixel(dc, 52, 0), CLR_INVALID);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(sheet);
+}
+
 }  // namespace

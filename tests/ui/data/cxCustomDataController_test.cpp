@@ -8,18 +8,8 @@
 
 namespace {
 
+using cxdctest::ErrorOf;
 using cxdctest::TFixture;
-
-template <typename F>
-std::string ErrorOf(F AAction)
-{
-    try {
-        AAction();
-    } catch (const EcxInvalidDataControllerOperation& e) {
-        return e.Message;
-    }
-    return "no error";
-}
 
 std::string EditingEvents(TFixture& F)
 {

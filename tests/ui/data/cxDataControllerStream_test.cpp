@@ -7,6 +7,7 @@
 
 namespace {
 
+using cxdctest::ErrorOf;
 using cxdctest::TFixture;
 
 std::string Bytes(TMemoryStream& S)
@@ -27,17 +28,6 @@ void Load(TcxCustomDataController& DC, const std::string& ABytes)
     s.WriteBuffer(ABytes.data(), static_cast<int>(ABytes.size()));
     s.SetPosition(0);
     DC.LoadFromStream(&s);
-}
-
-template <typename F>
-std::string StreamErrorOf(F AAction)
-{
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "no error";
 }
 
 std::vector<TcxValueTypeClass> Types()
@@ -118,7 +108,7 @@ TEST(DataControllerStream, RefusesOtherColumnsAndDamageAndKeepsTheRecords)
         TFixture b(c.Columns);
         b.Fill({{Variant(c.Columns[0] == cxValueTypeClass<TcxIntegerValueType>() ? Variant(9) : Variant("s"))}});
         const std::string before = Save(b.DC);
-        EXPECT_EQ(StreamErrorOf([&] { Load(b.DC, c.Bytes); }), c.Error) << c.Name;
+        EXPECT_EQ(ErrorOf([&] { Load(b.DC, c.Bytes); }), c.Error) << c.Name;
         EXPECT_EQ(Save(b.DC), before) << c.Name;
         EXPECT_EQ(b.DC.GetRowCount(), 1) << c.Name;
     }
@@ -134,7 +124,7 @@ TEST(DataControllerStream, RecordCountBeyondTheStreamIsRefusedBeforeAllocating)
     bytes.replace(46, 4, std::string("\xFF\xFF\xFF\x7F", 4));
     TFixture b;
     b.Fill({{5}, {6}});
-    EXPECT_EQ(StreamErrorOf([&] { Load(b.DC, bytes); }), "流读取错误");
+    EXPECT_EQ(ErrorOf([&] { Load(b.DC, bytes); }), "流读取错误");
     EXPECT_EQ(b.V(1), 6);
 }
 
@@ -151,8 +141,8 @@ TEST(DataControllerStream, ProviderModeIsRefused)
     f.DC.SetCustomDataSource(&source);
     EXPECT_EQ(f.DC.GetRecordCount(), 3);
     EXPECT_EQ(f.V(2), 20);
-    EXPECT_EQ(StreamErrorOf([&] { Save(f.DC); }), "“provider”模式下不支持该操作。");
-    EXPECT_EQ(StreamErrorOf([&] { Load(f.DC, std::string()); }), "“provider”模式下不支持该操作。");
+    EXPECT_EQ(ErrorOf([&] { Save(f.DC); }), "“provider”模式下不支持该操作。");
+    EXPECT_EQ(ErrorOf([&] { Load(f.DC, std::string()); }), "“provider”模式下不支持该操作。");
     f.DC.SetCustomDataSource(nullptr);
 }
 

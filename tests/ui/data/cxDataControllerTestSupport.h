@@ -2,9 +2,12 @@
 // An unbound controller over a few typed columns, with a log of what it
 // reports to its bound control and of its editing events.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/TestSupport.h"
 
 #include "ui/data/cxCustomData.h"
 
@@ -107,5 +110,12 @@ public:
     TcxDataController DC{nullptr};
     std::vector<std::string> Log;
 };
+
+// The message of what an action threw, "no error" when it threw nothing.
+inline std::string ErrorOf(const std::function<void()>& AAction)
+{
+    const testsupport::Thrown t = testsupport::WhatThrew(AAction);
+    return t.Class.empty() ? "no error" : t.Message;
+}
 
 }  // namespace cxdctest

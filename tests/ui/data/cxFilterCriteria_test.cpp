@@ -3,22 +3,13 @@
 #include "platform/classes/Streams.h"
 #include "tests/ui/data/cxFilterTestSupport.h"
 #include "ui/data/cxVariants.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 using cxfiltertest::TTestCriteria;
 
-std::string Hex(const std::string& Bytes)
-{
-    static const char* d = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : Bytes) {
-        if (!out.empty()) out += ' ';
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
+using testsupport::Hex;
 
 std::string FromHex(const std::string& H)
 {

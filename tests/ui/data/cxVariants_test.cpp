@@ -10,20 +10,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string Hex(const std::string& Bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : Bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testsupport::Hex;
 
 std::string Encode(const Variant& V)
 {

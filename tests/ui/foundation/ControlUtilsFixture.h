@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -13,6 +14,8 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "platform/theme/Theme.h"
+#include "ui/foundation/Foundation.h"
 #include "ui/foundation/cxControlUtils.h"
 
 class ControlUtilsTest : public ::testing::Test {
@@ -49,4 +52,24 @@ protected:
     }
 
     std::vector<String> Reported;
+};
+
+// As above, with the theme provider (blue style) and the whole foundation
+// started, for the controls that draw through the look-and-feel painters.
+class FoundationControlTest : public ControlUtilsTest {
+protected:
+    void SetUp() override
+    {
+        ControlUtilsTest::SetUp();
+        unsetenv("LORVANE_THEME");
+        StartThemeProvider();
+        StartFoundation();
+    }
+    void TearDown() override
+    {
+        SetIdleHandler(nullptr);
+        StopFoundation();
+        StopThemeProvider();
+        ControlUtilsTest::TearDown();
+    }
 };

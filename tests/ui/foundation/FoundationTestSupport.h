@@ -10,12 +10,17 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/theme/Theme.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "tests/support/TestSupport.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/dxThemeManager.h"
+
+// A system colour as the pixels show it under the scheme in force.
+inline COLORREF Sys(TColor c) { return ColorToRGB(c); }
 
 class ThemedTest : public ::testing::Test {
 protected:
@@ -47,16 +52,19 @@ protected:
 
 // The same with the foundation's process-wide objects started (painters,
 // palette listener, root look-and-feel).
+// The program folder is the build's, where the program's pictures are.
 class FoundationTest : public ThemedTest {
 protected:
     void SetUp() override
     {
         ThemedTest::SetUp();
+        SetProgramFolder(testsupport::ProgramDir());
         StartFoundation();
     }
     void TearDown() override
     {
         StopFoundation();
+        SetProgramFolder(String());
         ThemedTest::TearDown();
     }
 };

@@ -4,6 +4,7 @@
 
 #include "platform/win/Region.h"
 #include "platform/win/Text.h"
+#include "platform/graphics/ImgList.h"
 #include "ui/foundation/cxCanvas.h"
 
 namespace {
@@ -291,6 +292,69 @@ TEST_F(CanvasTest, MultiLineTextSitsAtTheBottomOrInTheMiddle)
     EXPECT_EQ(measured.right, 100);
     EXPECT_EQ(measured.bottom, 100);
     EXPECT_EQ(RectHeight(measured), 2 * line);
+}
+
+// A 4 x 4 glyph: a black 2 x 2 square in the middle on fuchsia, the
+// glyph's transparent colour.
+std::unique_ptr<TBitmap> Glyph()
+{
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->SetSize(4, 4);
+    glyph->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    glyph->GetCanvas()->FillRect(MakeRect(0, 0, 4, 4));
+    glyph->GetCanvas()->GetBrush()->SetColor(clBlack);
+    glyph->GetCanvas()->FillRect(MakeRect(1, 1, 3, 3));
+    glyph->SetTransparentColor(clFuchsia);
+    glyph->SetTransparentMode(tmFixed);
+    return glyph;
+}
+
+TEST_F(CanvasTest, GlyphsShowTheirBackgroundOrWhatLiesBeneath)
+{
+    auto glyph = Glyph();
+    struct Case {
+        const char* Name;
+        bool Enabled;
+        TColor Background;
+        COLORREF Edge, Middle;   // pixels (10, 10) and (11, 11) of a glyph at (10, 10)
+    };
+    const Case cases[] = {
+        {"transparent", true, clNone, RGB(255, 255, 255), RGB(0, 0, 0)},
+        {"on a colour", true, clRed, RGB(255, 0, 0), RGB(0, 0, 0)},
+        {"disabled, transparent", false, clNone, RGB(255, 255, 255), ColorToRGB(clBtnShadow)},
+        {"disabled on a colour", false, clRed, RGB(255, 0, 0), ColorToRGB(clBtnShadow)},
+    };
+    for (const Case& c : cases) {
+        Clear(clWhite);
+        Canvas.PaintGlyph(10, 10, glyph.get(), c.Enabled, c.Background);
+        EXPECT_EQ(At(10, 10), c.Edge) << c.Name;
+        EXPECT_EQ(At(11, 11), c.Middle) << c.Name;
+        EXPECT_EQ(At(14, 14), RGB(255, 255, 255)) << c.Name;
+    }
+    // The canvas's brush is as it was.
+    EXPECT_EQ(Canvas.GetBrush()->GetStyle(), bsSolid);
+}
+
+TEST_F(CanvasTest, ImagesOutOfRangeDrawNothingAndFontsTurn)
+{
+    auto glyph = Glyph();
+    TCustomImageList images(4, 4);
+    images.AddMasked(glyph.get(), clFuchsia);
+    for (int index : {-1, 1}) {
+        Canvas.PaintImage(&images, 0, 0, index);
+        EXPECT_EQ(At(1, 1), RGB(255, 255, 255)) << index;
+    }
+    Canvas.PaintImage(&images, 0, 0, 0);
+    EXPECT_EQ(At(1, 1), RGB(0, 0, 0));
+    Canvas.PaintImage(&images, 20, 20, 0, false);
+    EXPECT_EQ(At(21, 21), ColorToRGB(clBtnShadow));
+
+    Canvas.GetFont()->SetName("Arial");
+    Canvas.SetFontAngle(90);
+    EXPECT_EQ(Canvas.GetFont()->GetOrientation(), 900);
+    EXPECT_EQ(Canvas.GetFont()->GetName(), "Arial");
+    Canvas.SetFontAngle(0);
+    EXPECT_EQ(Canvas.GetFont()->GetOrientation(), 0);
 }
 
 }  // namespace

@@ -195,9 +195,6 @@ public:
     std::unique_ptr<TcxCanvas> Canvas;
 };
 
-
-COLORREF Sys(TColor c) { return ColorToRGB(c); }
-
 using Element = std::function<void(TcxLookAndFeelPainterClass, TcxCanvas*)>;
 
 struct Probe {

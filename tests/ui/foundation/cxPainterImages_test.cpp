@@ -18,8 +18,6 @@ protected:
     }
 };
 
-COLORREF SysRgb(TColor c) { return ColorToRGB(c); }
-
 TEST_F(PainterImagesTest, RadioGlyphsAreOnePerKindStateAndFlag)
 {
     TcxRadioButtonImageList* list = GetRadioButtonImageList();
@@ -36,17 +34,17 @@ TEST_F(PainterImagesTest, RadioGlyphsAreOnePerKindStateAndFlag)
         COLORREF Ring, Centre;
     };
     const Case cases[] = {
-        {"standard normal", lfStandard, cxbsNormal, false, false, false, SysRgb(clBtnShadow), SysRgb(clWindow)},
-        {"standard checked", lfStandard, cxbsNormal, true, false, false, SysRgb(clBtnShadow), SysRgb(clWindowText)},
-        {"flat pressed", lfFlat, cxbsPressed, false, false, false, SysRgb(clBtnShadow), SysRgb(clBtnFace)},
-        {"ultra-flat focused but disabled", lfUltraFlat, cxbsDisabled, false, true, false, SysRgb(clBtnShadow),
-         SysRgb(clBtnFace)},
-        {"ultra-flat highlighted and disabled", lfUltraFlat, cxbsDisabled, true, false, true, SysRgb(clHighlight),
-         SysRgb(clBtnShadow)},
-        {"ultra-flat hot", lfUltraFlat, cxbsHot, false, false, false, SysRgb(clHighlight), GetUltraFlatHotColor()},
-        {"office 2003 disabled checked", lfOffice11, cxbsDisabled, true, false, false, SysRgb(clGrayText),
-         SysRgb(clGrayText)},
-        {"office 2003 normal", lfOffice11, cxbsNormal, false, false, false, SysRgb(clBtnText), SysRgb(clWindow)},
+        {"standard normal", lfStandard, cxbsNormal, false, false, false, Sys(clBtnShadow), Sys(clWindow)},
+        {"standard checked", lfStandard, cxbsNormal, true, false, false, Sys(clBtnShadow), Sys(clWindowText)},
+        {"flat pressed", lfFlat, cxbsPressed, false, false, false, Sys(clBtnShadow), Sys(clBtnFace)},
+        {"ultra-flat focused but disabled", lfUltraFlat, cxbsDisabled, false, true, false, Sys(clBtnShadow),
+         Sys(clBtnFace)},
+        {"ultra-flat highlighted and disabled", lfUltraFlat, cxbsDisabled, true, false, true, Sys(clHighlight),
+         Sys(clBtnShadow)},
+        {"ultra-flat hot", lfUltraFlat, cxbsHot, false, false, false, Sys(clHighlight), GetUltraFlatHotColor()},
+        {"office 2003 disabled checked", lfOffice11, cxbsDisabled, true, false, false, Sys(clGrayText),
+         Sys(clGrayText)},
+        {"office 2003 normal", lfOffice11, cxbsNormal, false, false, false, Sys(clBtnText), Sys(clWindow)},
     };
     for (const Case& c : cases) {
         Surface s(13, 13);
@@ -62,7 +60,7 @@ TEST_F(PainterImagesTest, RadioGlyphsAreOnePerKindStateAndFlag)
     TcxCanvas canvas(s.Bitmap.GetCanvas());
     PainterClassOf<TcxFlatLookAndFeelPainter>()->DrawRadioButton(&canvas, 0, 0, cxbsNormal, false, false, clRed);
     EXPECT_EQ(s.At(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(s.At(0, 6), SysRgb(clBtnShadow));
+    EXPECT_EQ(s.At(0, 6), Sys(clBtnShadow));
 }
 
 TEST_F(PainterImagesTest, IndicatorCellsShowTheirImage)
@@ -79,7 +77,7 @@ TEST_F(PainterImagesTest, IndicatorCellsShowTheirImage)
         PainterClassOf<TcxStandardLookAndFeelPainter>()->DrawIndicatorItem(&canvas, TRect{0, 0, 20, 20}, c.Kind,
                                                                            clBtnFace);
         EXPECT_EQ(s.At(9, 6) == RGB(0, 0, 0), c.Marked) << c.Kind;
-        EXPECT_EQ(s.At(0, 10), SysRgb(clBtnHighlight)) << c.Kind;
+        EXPECT_EQ(s.At(0, 10), Sys(clBtnHighlight)) << c.Kind;
     }
 }
 
@@ -93,8 +91,8 @@ TEST_F(PainterImagesTest, PageTilesFollowTheSystemColours)
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->GetWidth(), 8);
     EXPECT_EQ(tile->PixelAt(0, 0), RGB(200, 100, 50));
-    EXPECT_EQ(tile->PixelAt(1, 0), SysRgb(clBtnHighlight));
-    EXPECT_EQ(cxScrollBarPageBitmap(true)->PixelAt(1, 0), SysRgb(cl3DDkShadow));
+    EXPECT_EQ(tile->PixelAt(1, 0), Sys(clBtnHighlight));
+    EXPECT_EQ(cxScrollBarPageBitmap(true)->PixelAt(1, 0), Sys(cl3DDkShadow));
     EXPECT_EQ(cxScrollBarPageBitmap(true)->PixelAt(1, 1), RGB(0, 0, 0));
 }
 

@@ -1,0 +1,163 @@
+// Manual point entry.
+#include "app/HandKeyInput.h"
+
+#include <memory>
+
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+
+int HandKeyNextNumber = 1;
+double HandKeyLastAzimuth = 0, HandKeyLastElevation = 0;
+
+THandKeyInput::THandKeyInput(TComponent* Owner, TDaoDatabase* Database)
+{
+    DaoTable1 = new TDaoTable(Owner);
+    DaoTable1->SetDatabase(Database);
+    DaoTable1->SetTableName("HandKeyInput");
+    DaoTable1->OnNewRecord = [this](TDataSet* D) { DaoTable1NewRecord(D); };
+    DaoTable1->AfterInsert = [this](TDataSet* D) { DaoTable1AfterInsert(D); };
+    DaoTable1->BeforePost = [this](TDataSet* D) { DaoTable1BeforePost(D); };
+    DaoTable1->AfterPost = [this](TDataSet* D) { DaoTable1AfterPost(D); };
+    DaoTable1->AfterDelete = [this](TDataSet* D) { DaoTable1AfterDelete(D); };
+    DaoTable1->OnPostError = [this](TDataSet* D, EDatabaseError& E, TDataAction& Action) {
+        DaoTable1PostError(D, E.Message);
+        Action = daAbort;
+    };
+    try {
+        DaoTable1->Open();
+        DaoTable1->Last();
+        HandKeyNextNumber = NextFree();
+    } catch (const Exception& E) {
+        GridEnabled = false;
+        NoticeBox("错误：无法添加测量断面！\r\r描述：" + E.Message, 'E');
+    }
+}
+
+THandKeyInput::~THandKeyInput()
+{
+    delete DaoTable1;
+}
+
+int THandKeyInput::NextFree()
+{
+    if (DaoTable1->IsEmpty()) return 1;
+    auto q = std::make_unique<TDaoTable>(nullptr);
+    q->SetDatabase(DaoTable1->GetDatabase());
+    q->SetSQLText("Select Max(ID) From HandKeyInput");
+    q->Open();
+    return q->GetFields()->Fields(0)->GetAsInteger() + 1;
+}
+
+void THandKeyInput::DaoTable1NewRecord(TDataSet* D)
+{
+    D->FieldByName("SectionAngle")->SetAsFloat(HandKeyLastAzimuth);
+    D->FieldByName("ID")->SetAsInteger(HandKeyNextNumber);
+    D->FieldByName("H")->SetAsFloat(HandKeyLastElevation);
+    D->FieldByName("PointType")->SetAsString("数据输入点");
+}
+
+void THandKeyInput::DaoTable1AfterInsert(TDataSet*)
+{
+    ++HandKeyNextNumber;
+}
+
+void THandKeyInput::DaoTable1BeforePost(TDataSet* D)
+{
+    D->FieldByName("Angle")->SetAsString(AzimuthToBearing(D->FieldByName("SectionAngle")->GetAsFloat()));
+}
+
+void THandKeyInput::DaoTable1AfterPost(TDataSet* D)
+{
+    HandKeyLastAzimuth = D->FieldByName("SectionAngle")->GetAsFloat();
+    HandKeyLastElevation = D->FieldByName("H")->GetAsFloat();
+}
+
+void THandKeyInput::DaoTable1AfterDelete(TDataSet* D)
+{
+    if (D->IsEmpty()) HandKeyNextNumber = 1;
+}
+
+void THandKeyInput::tbutClearClick()
+{
+    if (!DaoTable1->IsEmpty() && ConfirmBox("新建文件并清空当前的所有数据吗？\r\r当前数据不可恢复!") == IDNO) return;
+    DaoTable1->DeleteAllRecords();
+    HandKeyNextNumber = 1;
+    HandKeyLastAzimuth = 0;
+}
+
+bool THandKeyInput::SaveToFile(const String& FileName)
+{
+    try {
+        DaoTable1->WriteTableStreamFile(FileName);
+        return true;
+    } catch (const Exception&) {
+        NoticeBox("无法保存断面数据\r\r请确认你有权限访问磁盘及目录!", 'E');
+        return false;
+    }
+}
+
+bool THandKeyInput::OpenFromFile(const String& FileName)
+{
+    try {
+        DaoTable1->ReadTableStreamFile(FileName, 1);
+        // The opened rows carry their own numbers: new rows follow them.
+        HandKeyNextNumber = NextFree();
+        return true;
+    } catch (const Exception&) {
+        NoticeBox("无法打开断面数据\r\r请确认源文件的数据正确性!", 'E');
+        return false;
+    }
+}
+
+void THandKeyInput::DaoTable1PostError(TDataSet*, const String& Message)
+{
+    NoticeBox("错误：无法保存输入的数据！\r\r描述：" + Message, 'E');
+}
+
+void TfrmMain::mnuInputSectionClick(TObject*)
+{
+    auto entry = std::make_unique<THandKeyInput>(this, DB());
+    ProgramDialogs().HandKeyInput(*this, *entry);
+    if (AskYesNo("已输入有测量断面数据，现在就导入吗") != IDYES) return;
+    if (!AskSaveBeforeImport()) return;
+    TCursorScope cursor(crSQLWait);
+    tableData->DisableControls();
+    auto done = ::OnExit([this] {
+        ReopenPointsBy("ID");
+        UpdateCommandState();
+        tableData->EnableControls();
+    });
+    try {
+        ResetSection();
+        tableData->Close();
+        DB()->BeginTrans();
+        {
+            auto rollback = ::OnFailure([this] { RollbackQuietly(); });
+            dbQuery->ExecSQL("DELETE  * FROM GetPoint");
+            dbQuery->ExecSQL("INSERT Into GetPoint SELECT * FROM HandKeyInput");
+            DB()->CommitTrans();
+        }
+        entry->DaoTable1->Close();
+        tableData->Open();
+        SortData();
+        if (!tableData->IsEmpty()) {
+            for (bool first : {true, false}) {
+                if (first) tableData->First();
+                else tableData->Last();
+                tableData->Edit();
+                tableData->FieldByName("PointType")->SetAsString(first ? "起点" : "终点");
+                tableData->Post();
+            }
+        }
+        SectionModified = true;
+    } catch (const Exception& E) {
+        CancelPointEdit();
+        MsgBox("错误：无法添加测量断面数据！\r\r描述：" + E.Message, 'E');
+    }
+}

@@ -1,0 +1,185 @@
+// The survey text-file import: one point per line in one of three layouts.
+#include <cctype>
+
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/Settings.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Registry.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/ScopeGuard.h"
+
+namespace {
+
+// One line of a survey file: three numbers and the note after them (with
+// the separator in front of it).
+struct TSurveyLine {
+    double A = 0, B = 0, H = 0;
+    String Note;
+};
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the three numbers of a line; false when they are not there.
+bool ParseSurveyLine(const String& Line, TSurveyLine& Out)
+{
+    size_t i = 0;
+    double* slots[] = {&Out.A, &Out.B, &Out.H};
+    for (double* slot : slots) {
+        while (i < Line.size() && IsSeparator(Line[i])) ++i;
+        const size_t start = i;
+        while (i < Line.size() && !IsSeparator(Line[i])) ++i;
+        if (start == i) return false;
+        double v = 0;
+        if (!TryStrToFloat(WithDecimalPoint(Line.substr(start, i - start)), v) || !std::isfinite(v)) return false;
+        *slot = v;
+    }
+    Out.Note = Line.substr(i);
+    return true;
+}
+
+}  // namespace
+
+void TfrmMain::InportDataFormCreate()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKey(OptionsKey, false) && reg.ValueExists("InportDataPath")) {
+        const String folder = reg.ReadString("InportDataPath");
+        InportDataInitialDir = DirectoryExists(folder) ? folder : AppPath;
+    }
+}
+
+void TfrmMain::mnuInportDataClick(TObject*)
+{
+    if (ProgramDialogs().InportData(*this) == mrOk && !InportDataFileName.empty()) {
+        if (PointCount() == 0 || ConfirmBox("导入外部的数据文件将会删除当前的所有数据，要继续吗？\r\r请注意选择正确的数据格式！") != IDNO) {
+            ReadInportData(InportDataFileName, InportDataLayout);
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (reg.OpenKey(OptionsKey, false))
+                reg.WriteString("InportDataPath", IncludeTrailingPathDelimiter(ExtractFileDir(InportDataFileName)));
+        }
+    }
+    UpdateCommandState();
+}
+
+bool TfrmMain::ReadInportData(const String& FileName, int Layout)
+{
+    TCursorScope hourglass(crHourGlass);
+    // The whole file is read and checked first; the table changes in one
+    // transaction, so a bad file leaves the working section as it was.
+    std::vector<TSurveyLine> lines;
+    try {
+        TFileStream file(FileName, fmOpenRead);
+        std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
+        if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        const String text = GbkToUtf8(bytes);
+        size_t start = 0;
+        bool first = true;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == String::npos) end = text.size();
+            String line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const bool origin = first && Layout == 2;
+            if (Trim(line).empty() && !origin) continue;
+            first = false;
+            TSurveyLine l;
+            if (!ParseSurveyLine(line, l)) throw Exception("bad line");
+            if (!origin && l.A == 0 && l.B == 0 && l.H == 0) continue;
+            lines.push_back(l);
+        }
+    } catch (const Exception&) {
+        NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
+        return false;
+    }
+    tableData->DisableControls();
+    auto follow = ::OnExit([this] { tableData->EnableControls(); });
+    try {
+        DB()->BeginTrans();
+        auto rollback = ::OnFailure([this] {
+            CancelPointEdit();
+            RollbackQuietly();
+        });
+        tableData->Close();
+        dbQuery->ExecSQL("DELETE  * FROM GetPoint");
+        tableData->SetSortedByText("ID");
+        tableData->Open();
+        double prevDist = 0, prevAzimuth = 0, x0 = 0, y0 = 0;
+        int counter = 0;
+        for (const TSurveyLine& l : lines) {
+            ++counter;
+            tableData->Append();
+            tableData->FieldByName("ID")->SetAsInteger(counter);
+            String note = l.Note;
+            double a = l.A;
+            if (Layout == 2 && counter == 1) {
+                x0 = l.A;
+                y0 = l.B;
+                tableData->FieldByName("X")->SetAsFloat(l.A);
+                tableData->FieldByName("Y")->SetAsFloat(l.B);
+                tableData->FieldByName("Space")->SetAsFloat(0);
+                tableData->FieldByName("Dist")->SetAsFloat(0);
+                prevDist = prevAzimuth = 0;
+            } else {
+                double dist = 0, space = 0;
+                if (Layout == 0) {
+                    dist = l.B;
+                    space = dist - prevDist;
+                    if (!note.empty()) note.erase(0, 1);
+                } else if (Layout == 1) {
+                    space = l.B;
+                    dist = space + prevDist;
+                } else {
+                    dist = PointDistance(x0, l.A, y0, l.B);
+                    space = dist - prevDist;
+                    a = PointAzimuth(x0, y0, l.A, l.B);
+                    tableData->FieldByName("X")->SetAsFloat(l.A);
+                    tableData->FieldByName("Y")->SetAsFloat(l.B);
+                }
+                tableData->FieldByName("Dist")->SetAsFloat(dist);
+                tableData->FieldByName("Space")->SetAsFloat(space);
+                tableData->FieldByName("SectionAngle")->SetAsFloat(a);
+                tableData->FieldByName("Angle")->SetAsString(AzimuthToBearing(a));
+                // The first direction after the origin only sets the
+                // reference: a straight line has no turning point.
+                const bool reference = Layout == 2 && counter == 2;
+                const bool turns = !reference && CompareValue(a, prevAzimuth, AngleResolution) != 0;
+                tableData->FieldByName("PointType")->SetAsString(turns ? "转点" : "地形点");
+                prevDist = dist;
+                prevAzimuth = a;
+            }
+            tableData->FieldByName("H")->SetAsFloat(l.H);
+            tableData->FieldByName("Memo")->SetAsString(note);
+            if (!Trim(note).empty())
+                tableData->FieldByName("PointType")->SetAsString(AnsiUpperCase(note).find("ZK") != String::npos ? "钻孔位置"
+                                                                                                                : "特殊点");
+            tableData->Post();
+        }
+        if (!lines.empty()) {
+            tableData->First();
+            tableData->Edit();
+            tableData->FieldByName("PointType")->SetAsString("起点");
+            tableData->Post();
+            tableData->Last();
+            tableData->Edit();
+            tableData->FieldByName("PointType")->SetAsString("终点");
+            tableData->Post();
+        }
+        DB()->CommitTrans();
+    } catch (const Exception&) {
+        ReopenPointsBy("ID");
+        NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
+        return false;
+    }
+    SectionModified = true;
+    SortData();
+    return true;
+}

@@ -1,0 +1,146 @@
+// Section files of the earlier program: ".lvd" (INI text with the plot
+// settings and the point table as hexadecimal table stream) and ".sec" (the
+// raw table stream), and the ".lvd" file association.
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/SetPlot.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Registry.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
+
+#include <unistd.h>
+
+namespace {
+
+// The running program's file.
+String ProgramPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? String(buffer, static_cast<size_t>(n)) : ProgramFolder() + "lorvane";
+}
+
+}  // namespace
+
+void TfrmMain::ImportLegacySection(const String& FileName)
+{
+    const String ext = LowerCase(ExtractFileExt(FileName));
+    if (ext == ".sec") {
+        tableData->DisableControls();
+        auto follow = ::OnExit([this] { tableData->EnableControls(); });
+        tableData->ReadTableStreamFile(FileName, 1);
+    } else if (ext == ".lvd") {
+        // Everything is read and checked before the working section changes:
+        // a damaged file leaves it as it was.
+        TMemIniFile ini(FileName);
+        TRecSetPlotInfo plot = SetPlotInfo;
+        plot.ScaleXIndex = ini.ReadInteger("PlotSet", "XScale", 0);
+        plot.ScaleYIndex = ini.ReadInteger("PlotSet", "YScale", 0);
+        plot.AddDepth = ini.ReadInteger("PlotSet", "AddDeep", 10);
+        plot.DimTextSpaceL = ini.ReadInteger("PlotSet", "DimTextSpaceL", 50);
+        plot.PlotZKRQD = plot.PlotZKTest = plot.PlotDT = true;
+        plot.PlotOverturn = plot.PlotStake = false;
+        plot.LeftStartStake = 0;
+        plot.PlotStyle = 0;
+        // The scale texts follow the indexes they stand for.
+        if (plot.ScaleXIndex >= 0 && plot.ScaleXIndex < 9) plot.ScaleX = ScaleTexts[plot.ScaleXIndex];
+        if (plot.ScaleYIndex >= 0 && plot.ScaleYIndex < 9) plot.ScaleY = ScaleTexts[plot.ScaleYIndex];
+        const String number = ini.ReadString("PlotSet", "SectionNumber", "1");
+        TMemoryStream data;
+        ini.ReadBinaryStream("SECTION", "DATA", &data);
+        if (data.GetSize() > 0) {
+            data.SetPosition(0);
+            tableData->DisableControls();
+            auto follow = ::OnExit([this] { tableData->EnableControls(); });
+            tableData->ReadTableStream(&data, 1);
+            tableData->First();
+        }
+        SetPlotInfo = plot;
+        labSectionNumber = number;
+        labSectionName = "未知";
+        edtSectionName = "未知";
+        edtSectionNumber = number;
+    }
+    SectionModified = false;
+    UpdateCommandState();
+}
+
+void TfrmMain::mnuInportOldTypeClick(TObject*)
+{
+    if (!AskSaveBeforeImport()) return;
+    TFileDialogRequest request{"导入剖面数据文件",
+                               "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "", "", "", false};
+    String fileName;
+    if (!ProgramDialogs().ChooseFile(request, fileName) || !FileExists(fileName)) return;
+    TCursorScope hourglass(crHourGlass);
+    const bool modified = SectionModified;
+    try {
+        ImportLegacySection(fileName);
+    } catch (const Exception&) {
+        SectionModified = modified;
+        MsgBox("无法读取文件，错误的数据格式！", 'E');
+    }
+}
+
+void TfrmMain::ExportLegacySection(const String& FileName)
+{
+    TMemoryStream data;
+    tableData->WriteTableStream(&data);
+    data.SetPosition(0);
+    // Written aside and put in place whole: a failure leaves no half file.
+    TMemIniFile ini(FileName);
+    ini.Clear();
+    const TSetPlotValues& v = frmSetPlot ? frmSetPlot->Values : TSetPlotValues{};
+    ini.WriteString("PlotSet", "SectionNumber", labSectionNumber);
+    ini.WriteInteger("PlotSet", "XScale", v.comboxScaleX);
+    ini.WriteInteger("PlotSet", "YScale", v.comboxScaleY);
+    ini.WriteInteger("PlotSet", "AddDeep", v.spinAddDepth);
+    ini.WriteInteger("PlotSet", "DimTextSpaceL", v.spinDimTextSpaceL);
+    ini.WriteBool("PlotSet", "PlotSM", false);
+    ini.WriteInteger("PlotSet", "PlotSMHeight", 7);
+    ini.WriteBool("PlotSet", "checkPlotZKinfo", false);
+    ini.WriteInteger("PlotSet", "PlotSectionKinds", 0);
+    ini.WriteBinaryStream("SECTION", "DATA", &data);
+    ini.UpdateFile();
+}
+
+void TfrmMain::mnuExportToSecClick(TObject*)
+{
+    TFileDialogRequest request{"保存剖面数据", "洛凡数据文件(*.lvd)|*.lvd", "lvd", SaveDialogSectionInitialDir,
+                               labSectionNumber + " - " + labSectionNumber, true};
+    String fileName;
+    if (!ProgramDialogs().ChooseFile(request, fileName)) return;
+    SaveDialogSectionFileName = fileName;
+    try {
+        TCursorScope hourglass(crHourGlass);
+        // The working section stays as it is: the file is only written.
+        ExportLegacySection(fileName);
+    } catch (const Exception&) {
+        MsgBox("无法导出文件，错误的数据格式！", 'E');
+    }
+}
+
+void TfrmMain::mnuRegSectionFileClick(TObject*)
+{
+    const String program = ProgramPath();
+    const std::pair<const char*, String> keys[] = {
+        {".lvd", "LorvaneFileType"},
+        {"LorvaneFileType", "洛凡数据文件类型（*.lvd）"},
+        {"LorvaneFileType\\DefaultIcon", program + ",1"},
+        {"LorvaneFileType\\Shell\\Open", "&Open"},
+        {"LorvaneFileType\\Shell\\Open\\Command", "\"" + program + "\" %1"},
+    };
+    for (const auto& [key, value] : keys) {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CLASSES_ROOT);
+        if (reg.OpenKey(key, true)) {
+            reg.WriteString("", value);
+            reg.CloseKey();
+        }
+    }
+    MsgBox("*.lvd类型的文件关联到洛凡成功！", 'I');
+}

@@ -1,0 +1,59 @@
+// The text export and the terrain-line script, byte for byte against GBK
+// files made by hand.
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+class Export : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CreateMain();
+        ASSERT_TRUE(OpenProjectNamed("甲"));
+        Exec("INSERT INTO GetPoint (ID, Dist, H, PointType, Memo) VALUES (1, 0, 125.5, \"起点\", \"起点\")");
+        Exec("INSERT INTO GetPoint (ID, Dist, H, PointType, Memo) VALUES (2, 10.25, 126, \"地形点\", \"\"\"钻孔ZK1\"\"旁\")");
+        Exec("INSERT INTO GetPoint (ID, Dist, H, PointType) VALUES (3, 20, 124.75, \"终点\")");
+        frmMain->tableData->Refresh();
+        boxes.clear();
+    }
+    static String Fixture(const char* Name) { return testsupport::SourceDir() + "/tests/fixtures/app/" + Name; }
+};
+
+TEST_F(Export, CommaSeparatedColumnsAsChosen)
+{
+    dialogs.OnExportSet = [](TfrmMain& m) {
+        m.frmExportSet.FormCreate();
+        for (TLayerTick& t : m.frmExportSet.checklistExportFields)
+            t.Checked = t.Name == "点号" || t.Name == "累距" || t.Name == "H高程" || t.Name == "备注";
+        m.frmExportSet.cmboxCH = 0;
+        return int(mrOk);
+    };
+    const String out = dir.File("导出.txt");
+    frmMain->labSectionName = "剖面一";
+    dialogs.OnChooseFile = [&](const TFileDialogRequest& r, String& FileName) {
+        EXPECT_EQ(r.FileName, "洛凡导出数据 - 剖面一.txt");
+        EXPECT_TRUE(r.Save);
+        FileName = out;
+        return true;
+    };
+    frmMain->mnuDataExportTextClick(frmMain);
+    EXPECT_EQ(testsupport::ReadFileBytes(out), testsupport::ReadFileBytes(Fixture("export-comma.txt")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "数据导出完毕！\r\r文件：" + out);
+    EXPECT_EQ(frmMain->SaveDialogTxtFileName, out);
+}
+
+TEST_F(Export, TheTerrainLineScript)
+{
+    frmMain->tableData->Last();
+    frmMain->mnuDataExportScrClick(frmMain);
+    const String path = program + "洛凡 - 地表线CAD脚本.scr";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), testsupport::ReadFileBytes(Fixture("terrain.scr")));
+    EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 3);   // back on its row
+    Exec("DELETE * FROM GetPoint WHERE ID>1");
+    frmMain->tableData->Refresh();
+    EXPECT_EQ(frmMain->TerrainScriptContent(), "Pline\r\n0,125.5\r\nW 0 0\r\n\r\nZOOM E\r\n");
+}
+
+}  // namespace

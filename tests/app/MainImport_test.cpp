@@ -1,0 +1,85 @@
+// The survey text-file import over GBK fixture files.
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using apptest::SeenBox;
+
+class SurveyImport : public apptest::OpenProjectFixture {
+protected:
+    static String Fixture(const char* Name) { return testsupport::SourceDir() + "/tests/fixtures/app/" + Name; }
+    std::vector<String> Table()
+    {
+        return Rows("Select ID, Dist, Space, H, SectionAngle, PointType, Memo From GetPoint ORDER BY ID");
+    }
+};
+
+TEST_F(SurveyImport, AzimuthChainageElevation)
+{
+    EXPECT_TRUE(frmMain->ReadInportData(Fixture("survey-layout0.txt"), 0));
+    EXPECT_EQ(Table(), (std::vector<String>{"1|0|0|100|45|起点|", "2|10|10|101|45|钻孔位置|ZK1",
+                                            "3|25|15|99.5|90|终点|陡坎 边缘"}));
+    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Rows("Select Angle From GetPoint WHERE ID=2"), std::vector<String>{"N45°E"});
+}
+
+TEST_F(SurveyImport, AzimuthSpacingElevation)
+{
+    const String file = dir.File("spacing.txt");
+    testsupport::WriteFileBytes(file, "10 5 100\n10 5 100\n10 5 100 \xcc\xd8\xca\xe2\n");   // GBK "特殊"
+    EXPECT_TRUE(frmMain->ReadInportData(file, 1));
+    EXPECT_EQ(Table(), (std::vector<String>{"1|5|5|100|10|起点|", "2|10|5|100|10|地形点|",
+                                            "3|15|5|100|10|终点| 特殊"}));
+}
+
+// A straight line from the first point has no turning point.
+TEST_F(SurveyImport, CoordinatesFromTheFirstPoint)
+{
+    EXPECT_TRUE(frmMain->ReadInportData(Fixture("survey-layout2.txt"), 2));
+    const std::vector<String> rows = Rows("Select ID, Dist, Space, PointType, Memo, X, Y From GetPoint ORDER BY ID");
+    EXPECT_EQ(rows, (std::vector<String>{"1|0|0|起点||0|0", "2|5|5|地形点||3|4", "3|10|5|地形点||6|8",
+                                         "4|15|5|终点| zk-3|9|12"}));
+    EXPECT_EQ(Rows("Select SectionAngle From GetPoint WHERE ID=3"), std::vector<String>{FloatToStr(PointAzimuth(0, 0, 6, 8))});
+    EXPECT_NEAR(PointAzimuth(0, 0, 6, 8), 36.8699, 1e-4);
+}
+
+TEST_F(SurveyImport, ABadFileLeavesTheSectionAsItWas)
+{
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (9, 1, 2)");
+    frmMain->tableData->Refresh();
+    for (const String& file : {Fixture("survey-bad.txt"), dir.File("missing.txt")}) {
+        boxes.clear();
+        SectionModified = false;
+        EXPECT_FALSE(frmMain->ReadInportData(file, 0));
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", "文件读取错误，请检查数据源的正确性!", 0x40}})) << file;
+        EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"});
+        EXPECT_FALSE(SectionModified);
+        EXPECT_TRUE(frmMain->tableData->GetActive());
+    }
+}
+
+TEST_F(SurveyImport, TheCommandAsksBeforeReplacingAndKeepsTheFolder)
+{
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (9, 1, 2)");
+    frmMain->tableData->Refresh();
+    dialogs.OnInportData = [&](TfrmMain& m) {
+        m.InportDataFileName = Fixture("survey-layout0.txt");
+        m.InportDataLayout = 0;
+        return int(mrOk);
+    };
+    answers = {IDNO};
+    frmMain->mnuInportDataClick(frmMain);
+    EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"9"});
+    answers = {IDYES};
+    frmMain->mnuInportDataClick(frmMain);
+    EXPECT_EQ(Rows("Select Count(ID) From GetPoint"), std::vector<String>{"3"});
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
+    EXPECT_EQ(reg.ReadString("InportDataPath"), testsupport::SourceDir() + "/tests/fixtures/app/");
+    frmMain->InportDataFormCreate();
+    EXPECT_EQ(frmMain->InportDataInitialDir, testsupport::SourceDir() + "/tests/fixtures/app/");
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#pragma once
+// The data controller bound to a dataset: items bound to dataset fields by
+// name, records loaded from the dataset, focus following the dataset's
+// cursor (by key fields when they are set), edits carried out through the
+// dataset, and the filter handed to the dataset itself when asked.
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DataSource.h"
+#include "ui/data/cxCustomData.h"
+
+class TDataSet;
+class TField;
+class TcxDBDataController;
+class TcxDBDataProvider;
+
+class TcxDBDataField : public TcxCustomDataField {
+public:
+    using TcxCustomDataField::TcxCustomDataField;
+    bool CanModify(TcxEditValueSource ASource) const override;
+    bool IsUnbound() const override;
+    const String& GetFieldName() const { return FieldName; }
+    String FieldName;
+    TField* Field = nullptr;
+};
+
+class TcxDBDataLink : public TDataLink {
+public:
+    explicit TcxDBDataLink(TcxDBDataProvider* AProvider) : FProvider(AProvider) { SetVisualControl(true); }
+    void DataSetChanged() override;
+
+protected:
+    void ActiveChanged() override;
+    void DataSetScrolled(int ADistance) override;
+    void EditingChanged() override;
+    void LayoutChanged() override;
+    void RecordChanged(TField* AField) override;
+    void UpdateData() override;
+
+private:
+    TcxDBDataProvider* FProvider;
+};
+
+class TcxDBDataProvider : public TcxCustomDataProvider {
+public:
+    explicit TcxDBDataProvider(TcxCustomDataController* AController);
+    ~TcxDBDataProvider() override;
+
+    bool IsUnboundMode() const override { return false; }
+    bool IsDataSetBrowsable() const override;
+    bool IsSyncMode() const override;
+    bool IsActive() const override;
+    bool CanRecreateFields() const override;
+    bool IsBOF() const override;
+    bool IsEOF() const override;
+    bool IsEditing() const override;
+    bool IsInserting() const override;
+    bool IsModified() const override;
+    void First() override;
+    void Next() override;
+    void SaveDataSetPosition() override;
+    void RestoreDataSetPosition() override;
+    bool CanDelete() override;
+    bool CanInitEditing(int ARecordIndex) override;
+    bool CanModify() override;
+    void Append() override;
+    void Cancel() override;
+    void DeleteFocused() override;
+    void DeleteRecords(const std::vector<int>& AList) override;
+    void Edit() override;
+    Variant GetEditValue(int ARecordIndex, TcxCustomDataField* AField, TcxEditValueSource ASource) override;
+    void Insert() override;
+    void Post() override;
+    void PostEditingData() override;
+    bool SetEditValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                      TcxEditValueSource ASource) override;
+    void AssignItemValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
+    void InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) override;
+    void LockNotifications() override;
+    void UnlockNotifications() override;
+
+    virtual bool IsDataSetModified() const;
+
+    TDataSet* GetDataSet() const { return FDataLink->GetDataSet(); }
+    TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
+    void SetDataSource(TDataSource* AValue);
+    TcxDBDataController* DBController() const;
+    // Another provider of the same dataset is locked: this one waits for its unlock.
+    bool DeferToLockedProvider();
+    void NotifyListeners();
+    void MirrorInsert();
+
+    // The stored record at the dataset's current record.
+    int CurrentRecord = -1;
+    bool InInsert = false;
+    bool InsertAppend = false;
+    bool InMirror = false;
+    bool InCanInitEditing = false;
+    bool InDataSetEvent = false;
+    bool ReadingWalk = false;
+    bool ReloadPending = false;
+    // Values the controller assigned during the running insert.
+    std::vector<std::pair<TField*, Variant>> AssignedFields;
+
+private:
+    friend class TcxDBDataLink;
+    void RunDataSetInsert(bool AAppend);
+
+    std::unique_ptr<TcxDBDataLink> FDataLink;
+    std::vector<TcxDBDataProvider*> FListeners;
+    String FSavedBookmark;
+};
+
+// A condition whose null tests read as SQL for datasets filtered by SQL.
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+public:
+    using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+    TcxFilterOperatorClass GetFilterOperatorClass() override;
+};
+
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+public:
+    using TcxDataFilterCriteria::TcxDataFilterCriteria;
+    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                      TcxFilterConditionKind AOperatorKind, const Variant& AValue,
+                                      const String& ADisplayValue) override;
+    void DoChanged() override;
+    bool IsFiltering() const override;
+    bool IsAutoDataSetFilter() const;
+    bool GetAutoDataSetFilter() const { return FAutoDataSetFilter; }
+    void SetAutoDataSetFilter(bool Value);
+    bool IgnoreOrigin = true;
+    // The text the dataset's own filter gets.
+    String DataSetFilterText();
+
+private:
+    bool FAutoDataSetFilter = false;
+};
+
+// Whether the controller loads every record and follows the dataset.
+class TcxDBDataModeController : public TPersistent {
+public:
+    explicit TcxDBDataModeController(TcxDBDataController* AController) : FController(AController) {}
+    bool GetSmartRefresh() const { return FSmartRefresh; }
+    void SetSmartRefresh(bool Value);
+    bool GetSyncMode() const { return FSyncMode; }
+    void SetSyncMode(bool Value);
+
+private:
+    TcxDBDataController* FController;
+    bool FSmartRefresh = false;
+    bool FSyncMode = true;
+};
+
+class TcxDBDataController : public TcxCustomDataController {
+public:
+    explicit TcxDBDataController(TComponent* AOwner);
+    ~TcxDBDataController() override;
+
+    TcxCustomDataProvider* CreateProvider() override { return new TcxDBDataProvider(this); }
+    TcxDataFilterCriteria* CreateFilterCriteria() override { return new TcxDBDataFilterCriteria(this); }
+    TcxCustomDataField* CreateFieldObject() override { return new TcxDBDataField(GetFields()); }
+    bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
+
+    TcxDBDataProvider* DBProvider() const { return static_cast<TcxDBDataProvider*>(GetProvider()); }
+    TcxDBDataFilterCriteria* DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(GetFilter()); }
+    TcxDBDataModeController* GetDataModeController() { return &FDataModeController; }
+    TDataSource* GetDataSource() const { return DBProvider()->GetDataSource(); }
+    void SetDataSource(TDataSource* AValue) { DBProvider()->SetDataSource(AValue); }
+    TDataSet* GetDataSet() const { return DBProvider()->GetDataSet(); }
+    TField* GetItemTField(int AItemIndex) const;
+    String GetItemFieldName(int AItemIndex) const;
+    void ChangeFieldName(int AItemIndex, const String& AFieldName);
+    String GetItemName(int AItemIndex) const override;
+    const String& GetKeyFieldNames() const { return FKeyFieldNames; }
+    void SetKeyFieldNames(const String& AValue);
+
+    bool IsKeyNavigation() const override;
+    bool IsSmartRefresh() const override;
+    bool CanLoadData() const override { return true; }
+    int GetCurrentRecordIndex() override;
+    bool CanFocusRecord(int ARecordIndex) override;
+    void CheckBrowseMode() override;
+    void LoadStorage() override;
+    void UpdateFocusing() override;
+    void DoFocusedRecordChanged() override {}
+    void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
+
+    // Keys.
+    Variant GetRecordKey(int ARecordIndex);
+    Variant GetDataSetKeyValue();
+    int FindRecordIndexByKey(const Variant& AKeyValue);
+    bool LocateByKey(const Variant& AKeyValue);
+    bool GotoDataSetRecord(int ARecordIndex);
+    void RereadRecord(int ARecordIndex);
+    void RereadEditingRecord();
+    void RefreshExternalData();
+    void UpdateFields();
+    bool InUpdateFocusing = false;
+
+private:
+    void BindField(TcxDBDataField* AField);
+    bool IsEditingStateForLoad() const;
+    void ReadCurrentRecord(int ARecordIndex);
+    void InvalidateKeyIndex() { FKeyIndexValid = false; }
+
+    TcxDBDataModeController FDataModeController;
+    String FKeyFieldNames;
+    std::vector<TcxDBDataField*> FKeyFields;   // internal fields holding the key values
+    // Stored records by key value, for finding the dataset's record at each move.
+    std::vector<std::pair<Variant, int>> FKeyIndex;
+    bool FKeyIndexValid = false;
+};

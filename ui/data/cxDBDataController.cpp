@@ -1,0 +1,371 @@
+// The dataset-bound controller: binding items to dataset fields, loading the
+// dataset's records, keys, and moving the dataset to the focused record.
+
+#include <algorithm>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxDBData.h"
+#include "ui/data/cxDBDataUtils.h"
+#include "ui/data/cxDataConsts.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+TcxValueTypeClass ValueTypeOfField(TField* AField)
+{
+    switch (AField->GetDataType()) {
+    case ftString: return cxValueTypeClass<TcxStringValueType>();
+    case ftSmallint: return cxValueTypeClass<TcxSmallintValueType>();
+    case ftInteger:
+    case ftAutoInc: return cxValueTypeClass<TcxIntegerValueType>();
+    case ftWord: return cxValueTypeClass<TcxWordValueType>();
+    case ftBoolean: return cxValueTypeClass<TcxBooleanValueType>();
+    case ftFloat:
+    case ftCurrency: return cxValueTypeClass<TcxFloatValueType>();
+    case ftBCD: return cxValueTypeClass<TcxCurrencyValueType>();
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return cxValueTypeClass<TcxDateTimeValueType>();
+    case ftWideString: return cxValueTypeClass<TcxWideStringValueType>();
+    case ftLargeint: return cxValueTypeClass<TcxLargeIntValueType>();
+    case ftFMTBcd: return cxValueTypeClass<TcxFMTBcdValueType>();
+    default: return cxValueTypeClass<TcxVariantValueType>();
+    }
+}
+
+std::vector<String> SplitNames(const String& ANames)
+{
+    std::vector<String> names;
+    int pos = 1;
+    while (pos <= static_cast<int>(ANames.size())) {
+        String name;
+        ExtractFieldNameItem(ANames, pos, name);
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+void TcxDBDataModeController::SetSmartRefresh(bool Value)
+{
+    if (FSmartRefresh == Value) return;
+    FSmartRefresh = Value;
+    FController->UpdateFocusing();
+}
+
+void TcxDBDataModeController::SetSyncMode(bool Value)
+{
+    if (FSyncMode == Value) return;
+    FSyncMode = Value;
+    if (FController->GetProvider()->IsActive()) FController->UpdateFocusing();
+}
+
+TcxDBDataController::TcxDBDataController(TComponent* AOwner)
+    : TcxCustomDataController(AOwner), FDataModeController(this)
+{
+    InitController();
+}
+
+TcxDBDataController::~TcxDBDataController()
+{
+    // The link goes before the fields it reads.
+    if (GetProvider()) DBProvider()->SetDataSource(nullptr);
+}
+
+// ---- fields ---------------------------------------------------------------------------
+
+TField* TcxDBDataController::GetItemTField(int AItemIndex) const
+{
+    return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->Field;
+}
+
+String TcxDBDataController::GetItemFieldName(int AItemIndex) const
+{
+    return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->FieldName;
+}
+
+String TcxDBDataController::GetItemName(int AItemIndex) const
+{
+    auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
+    return field->Field ? GetFilterFieldName(field->Field, DBFilter()->IgnoreOrigin) : field->FieldName;
+}
+
+void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldName)
+{
+    auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
+    if (field->FieldName == AFieldName) return;
+    field->FieldName = AFieldName;
+    LayoutChanged(1);
+}
+
+void TcxDBDataController::SetKeyFieldNames(const String& AValue)
+{
+    if (FKeyFieldNames == AValue) return;
+    FKeyFieldNames = AValue;
+    for (TcxDBDataField* field : FKeyFields) FreeField(field);
+    FKeyFields.clear();
+    for (const String& name : SplitNames(AValue)) {
+        auto* field = static_cast<TcxDBDataField*>(CreateInternalField());
+        field->FieldName = name;
+        FKeyFields.push_back(field);
+    }
+    LayoutChanged(1);
+}
+
+void TcxDBDataController::BindField(TcxDBDataField* AField)
+{
+    TDataSet* ds = GetDataSet();
+    TField* f = ds && ds->GetActive() && !AField->FieldName.empty() ? ds->FindField(AField->FieldName) : nullptr;
+    if (f && !f->GetFieldName().empty() && AField->FieldName.empty()) f = nullptr;
+    AField->Field = f;
+    if (!f) {
+        if (!AField->GetInternal() && AField->FieldName.empty()) return;   // an unbound item keeps its own type
+        if (!AField->GetTypeClass()) AField->SetTypeClass(cxValueTypeClass<TcxStringValueType>());
+        return;
+    }
+    const bool storeText = FieldNeedsStoredText(f, false);
+    if (AField->GetStoreText() != storeText) AField->SetStoreText(storeText);
+    TcxValueTypeClass type = ValueTypeOfField(f);
+    if (AField->GetTypeClass() != type) AField->SetTypeClass(type);
+}
+
+void TcxDBDataController::UpdateFields()
+{
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        auto* field = dynamic_cast<TcxDBDataField*>(GetFields()->Fields(i));
+        if (field) BindField(field);
+    }
+}
+
+// ---- loading ---------------------------------------------------------------------------
+
+void TcxDBDataController::ReadCurrentRecord(int ARecordIndex)
+{
+    TcxDataStorage* storage = GetStorage();
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        auto* field = static_cast<TcxDBDataField*>(GetFields()->Fields(i));
+        TcxValueDef* def = field->GetDefinition();
+        if (!field->Field || !def) continue;
+        Variant value;
+        GetFieldVariant(field->Field, value);
+        storage->SetRecordValue(ARecordIndex, def, value);
+        if (def->GetKeepsText()) storage->SetRecordText(ARecordIndex, def, field->Field->GetDisplayText());
+    }
+}
+
+void TcxDBDataController::LoadStorage()
+{
+    BeginSaveViewState();
+    auto done = OnExit([&] { EndSaveViewState(); });
+    TcxDBDataProvider* p = DBProvider();
+    // The groups are noted and dropped while their records can still be read.
+    GetInfo()->ResetRecordList();
+    UpdateFields();
+    GetStorage()->SetRecordCount(0);
+    InvalidateKeyIndex();
+    TDataSet* ds = GetDataSet();
+    if (p->IsActive() && !IsEditingStateForLoad()) {
+        p->LockNotifications();
+        p->ReadingWalk = true;
+        auto unlock = OnExit([&] {
+            p->UnlockNotifications();
+            p->ReadingWalk = false;
+        });
+        p->SaveDataSetPosition();
+        const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
+        p->CurrentRecord = -1;
+        ds->First();
+        while (!ds->GetEOF()) {
+            const int record = GetStorage()->AddRecord();
+            ReadCurrentRecord(record);
+            if (!current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current) p->CurrentRecord = record;
+            ds->Next();
+        }
+        // A dataset in the middle of its own post may show no records to a
+        // walk from inside its notification; the load is then done again
+        // once the post is over.
+        p->ReloadPending = GetStorage()->GetRecordCount() == 0 && ds->GetRecordCount() > 0;
+        p->RestoreDataSetPosition();
+    }
+    GetInfo()->ResetRecordList();
+    CheckBookmarkValid(-1);
+    UpdateFocusing();
+    AddChange(cfData);
+}
+
+bool TcxDBDataController::IsEditingStateForLoad() const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
+}
+
+void TcxDBDataController::DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex)
+{
+    InvalidateKeyIndex();
+    TcxCustomDataController::DataChanged(AKind, AItemIndex, ARecordIndex);
+}
+
+void TcxDBDataController::RereadRecord(int ARecordIndex)
+{
+    if (ARecordIndex == cxNullEditingRecordIndex) return;
+    ReadCurrentRecord(ARecordIndex);
+    DataChanged(ckRecord, -1, ARecordIndex);
+}
+
+void TcxDBDataController::RereadEditingRecord() { RereadRecord(GetProvider()->EditedRecord); }
+
+void TcxDBDataController::RefreshExternalData()
+{
+    if (GetDataSet()) GetDataSet()->Refresh();
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+bool TcxDBDataController::IsKeyNavigation() const { return !FKeyFields.empty(); }
+
+bool TcxDBDataController::IsSmartRefresh() const
+{
+    return IsKeyNavigation() && const_cast<TcxDBDataController*>(this)->FDataModeController.GetSmartRefresh();
+}
+
+Variant TcxDBDataController::GetRecordKey(int ARecordIndex)
+{
+    if (FKeyFields.size() == 1) return GetInternalValue(ARecordIndex, FKeyFields[0]);
+    std::vector<Variant> values;
+    for (TcxDBDataField* field : FKeyFields) values.push_back(GetInternalValue(ARecordIndex, field));
+    return VarArrayOf(values);
+}
+
+Variant TcxDBDataController::GetDataSetKeyValue()
+{
+    std::vector<TField*> fields;
+    for (TcxDBDataField* field : FKeyFields) {
+        if (!field->Field) cxDataRaiseError(cxSDBKeyFieldNotFound);
+        fields.push_back(field->Field);
+    }
+    Variant value;
+    GetFieldListValue(GetDataSet(), fields, value);
+    return value;
+}
+
+int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue)
+{
+    // Records sorted by key once per change of the records: finding the
+    // record of the dataset's cursor at every move stays logarithmic.
+    if (!FKeyIndexValid) {
+        FKeyIndex.clear();
+        FKeyIndex.reserve(static_cast<size_t>(GetRecordCount()));
+        for (int r = 0; r < GetRecordCount(); ++r) FKeyIndex.emplace_back(GetRecordKey(r), r);
+        std::stable_sort(FKeyIndex.begin(), FKeyIndex.end(),
+                         [](const auto& a, const auto& b) { return CompareVariants(a.first, b.first) < 0; });
+        FKeyIndexValid = true;
+    }
+    if (FKeyFields.size() > 1 && !VarIsArray(AKeyValue)) return -1;
+    auto it = std::lower_bound(FKeyIndex.begin(), FKeyIndex.end(), AKeyValue,
+                               [](const auto& a, const Variant& key) { return CompareVariants(a.first, key) < 0; });
+    if (it == FKeyIndex.end() || CompareVariants(it->first, AKeyValue) != 0) return -1;
+    return it->second;
+}
+
+bool TcxDBDataController::LocateByKey(const Variant& AKeyValue)
+{
+    const int record = FindRecordIndexByKey(AKeyValue);
+    if (record < 0) return false;
+    const int row = GetRowIndexByRecordIndex(record, true);
+    if (row < 0) return false;
+    ChangeFocusedRowIndex(row);
+    return true;
+}
+
+// ---- focus and the dataset's cursor ----------------------------------------------------------
+
+int TcxDBDataController::GetCurrentRecordIndex()
+{
+    TcxDBDataProvider* p = DBProvider();
+    // While the dataset inserts, its current record is the new one.
+    if (p->IsInserting() && p->EditedRecord != cxNullEditingRecordIndex) return p->EditedRecord;
+    if (p->IsSyncMode()) {
+        const int record = p->CurrentRecord;
+        return record < GetRecordCount() ? record : -1;
+    }
+    return GetFocusedRecordIndex();
+}
+
+bool TcxDBDataController::GotoDataSetRecord(int ARecordIndex)
+{
+    TDataSet* ds = GetDataSet();
+    TcxDBDataProvider* p = DBProvider();
+    if (ARecordIndex < 0 || !ds || !ds->GetActive()) return false;
+    if (IsKeyNavigation()) {
+        const Variant key = GetRecordKey(ARecordIndex);
+        if (ARecordIndex == p->CurrentRecord && SameVariants(key, GetDataSetKeyValue())) {
+            CheckBrowseMode();
+            return true;
+        }
+        CheckBrowseMode();
+        if (!ds->Locate(FKeyFieldNames, key, TLocateOptions())) return false;
+    } else {
+        // Records are loaded in the dataset's order: the record's index is
+        // its position, counted from where the dataset says it is.
+        CheckBrowseMode();
+        const int recNo = ds->GetRecNo();
+        if (recNo > 0) {
+            ds->MoveBy(ARecordIndex - (recNo - 1));
+        } else {
+            ds->First();
+            ds->MoveBy(ARecordIndex);
+        }
+    }
+    p->CurrentRecord = ARecordIndex;
+    return true;
+}
+
+bool TcxDBDataController::CanFocusRecord(int ARecordIndex)
+{
+    TcxDBDataProvider* p = DBProvider();
+    TDataSet* ds = GetDataSet();
+    if (ds && ds->GetState() == dsInsert && ARecordIndex == p->EditedRecord) return true;
+    if (ARecordIndex < 0 && GetUseNewItemRowForEditing()) {
+        if (!p->IsInserting()) CheckBrowseMode();
+        return true;
+    }
+    if (!p->IsSyncMode()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+    p->BeginLocate();
+    auto done = OnExit([&] { p->EndLocate(); });
+    GotoDataSetRecord(ARecordIndex);
+    return true;
+}
+
+void TcxDBDataController::CheckBrowseMode()
+{
+    TDataSet* ds = GetDataSet();
+    if (!ds || !(ds->GetState() == dsEdit || ds->GetState() == dsInsert)) return;
+    ds->UpdateRecord();
+    if (DBProvider()->IsDataSetModified())
+        ds->Post();
+    else
+        Cancel();
+}
+
+void TcxDBDataController::UpdateFocusing()
+{
+    if (InUpdateFocusing) return;
+    InUpdateFocusing = true;
+    auto guard = OnExit([&] { InUpdateFocusing = false; });
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    TcxDBDataProvider* p = DBProvider();
+    TDataSet* ds = GetDataSet();
+    if (p->IsSyncMode() && ds && !ds->IsEmpty()) {
+        if (IsKeyNavigation()) {
+            p->CurrentRecord = FindRecordIndexByKey(GetDataSetKeyValue());
+        } else if (ds->GetRecNo() > 0) {
+            p->CurrentRecord = std::min(ds->GetRecNo() - 1, GetRecordCount() - 1);
+        }
+    }
+    TcxCustomDataController::UpdateFocusing();
+}

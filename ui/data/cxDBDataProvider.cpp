@@ -1,0 +1,459 @@
+// The dataset-bound provider and its data link: edits go through the
+// dataset, and what the dataset does by itself comes back to the controller.
+
+#include <algorithm>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxDBData.h"
+#include "ui/data/cxDBDataUtils.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+// Every dataset-bound provider, in order of creation: providers of one
+// dataset coordinate their reloads through it.
+std::vector<TcxDBDataProvider*>& Providers()
+{
+    static std::vector<TcxDBDataProvider*> list;
+    return list;
+}
+
+bool IsEditingState(TDataSet* ADataSet)
+{
+    if (!ADataSet) return false;
+    TDataSetState state = ADataSet->GetState();
+    return state == dsEdit || state == dsInsert || state == dsSetKey;
+}
+
+}  // namespace
+
+// ---- fields ----------------------------------------------------------------------------
+
+bool TcxDBDataField::CanModify(TcxEditValueSource ASource) const
+{
+    if (!Field) return TcxCustomDataField::CanModify(ASource);
+    return CanEditField(Field, ASource == evsValue) || static_cast<bool>(Field->OnSetText);
+}
+
+bool TcxDBDataField::IsUnbound() const { return !GetInternal() && FieldName.empty() && !Field && GetDefinition(); }
+
+// ---- provider -------------------------------------------------------------------------
+
+TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AController)
+    : TcxCustomDataProvider(AController), FDataLink(std::make_unique<TcxDBDataLink>(this))
+{
+    Providers().push_back(this);
+}
+
+TcxDBDataProvider::~TcxDBDataProvider()
+{
+    auto& list = Providers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    for (TcxDBDataProvider* p : list) p->FListeners.erase(std::remove(p->FListeners.begin(), p->FListeners.end(), this), p->FListeners.end());
+    FDataLink->SetDataSource(nullptr);
+}
+
+TcxDBDataController* TcxDBDataProvider::DBController() const { return static_cast<TcxDBDataController*>(FController); }
+
+void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
+{
+    if (FDataLink->GetDataSource() == AValue) return;
+    FDataLink->SetDataSource(AValue);
+    if (!AValue) FController->ActiveChanged(false);
+}
+
+bool TcxDBDataProvider::IsDataSetBrowsable() const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && ds->GetState() != dsInactive;
+}
+
+bool TcxDBDataProvider::IsActive() const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && ds->GetActive();
+}
+
+bool TcxDBDataProvider::IsSyncMode() const
+{
+    return IsActive() && DBController()->GetDataModeController()->GetSyncMode();
+}
+
+bool TcxDBDataProvider::CanRecreateFields() const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && ds->GetFieldCount() > 0;
+}
+
+bool TcxDBDataProvider::IsBOF() const { return !GetDataSet() || GetDataSet()->GetBOF() || !FDataLink->GetActive(); }
+bool TcxDBDataProvider::IsEOF() const { return !GetDataSet() || GetDataSet()->GetEOF() || !FDataLink->GetActive(); }
+
+bool TcxDBDataProvider::IsEditing() const
+{
+    if (IsUnboundEditing()) return TcxCustomDataProvider::IsEditing();
+    return IsEditingState(GetDataSet());
+}
+
+bool TcxDBDataProvider::IsInserting() const
+{
+    if (IsUnboundEditing()) return TcxCustomDataProvider::IsInserting();
+    return GetDataSet() && GetDataSet()->GetState() == dsInsert;
+}
+
+bool TcxDBDataProvider::IsModified() const { return RecordModified || IsDataSetModified(); }
+
+bool TcxDBDataProvider::IsDataSetModified() const
+{
+    TDataSet* ds = GetDataSet();
+    if (!ds || !ds->GetModified()) return false;
+    if (AssignedFields.empty()) return true;
+    // Values the controller filled in itself do not make a new row worth
+    // keeping; a value that differs from them does.
+    for (int i = 0; i < ds->GetFieldCount(); ++i) {
+        TField* field = ds->Fields(i);
+        auto it = std::find_if(AssignedFields.begin(), AssignedFields.end(),
+                               [field](const auto& a) { return a.first == field; });
+        Variant value;
+        GetFieldVariant(field, value);
+        if (it == AssignedFields.end()) {
+            if (!VarIsNull(value)) return true;
+        } else if (!VariantsEqual(value, it->second)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TcxDBDataProvider::CanModify()
+{
+    TDataSet* ds = GetDataSet();
+    return IsActive() && ds->GetCanModify() && IsSyncMode();
+}
+
+bool TcxDBDataProvider::CanDelete() { return CanModify() && !GetDataSet()->IsEmpty(); }
+
+void TcxDBDataProvider::First()
+{
+    TcxCustomDataProvider::First();
+    if (GetDataSet()) GetDataSet()->First();
+}
+
+void TcxDBDataProvider::Next()
+{
+    if (GetDataSet()) GetDataSet()->Next();
+}
+
+void TcxDBDataProvider::SaveDataSetPosition()
+{
+    TDataSet* ds = GetDataSet();
+    FSavedBookmark = ds && ds->GetActive() && !ds->IsEmpty() ? ds->GetBookmarkStr() : TBookmarkStr();
+}
+
+void TcxDBDataProvider::RestoreDataSetPosition()
+{
+    TDataSet* ds = GetDataSet();
+    if (!ds || FSavedBookmark.empty()) return;
+    // Going back is best effort: a record that went away meanwhile, or a
+    // dataset that cannot go back from its end, leaves the cursor on the
+    // first record rather than past the last.
+    try {
+        if (ds->BookmarkValid(TBookmark(FSavedBookmark.begin(), FSavedBookmark.end()))) ds->SetBookmarkStr(FSavedBookmark);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        if (ds->GetEOF()) ds->First();
+    }
+}
+
+void TcxDBDataProvider::LockNotifications()
+{
+    TDataSet* ds = GetDataSet();
+    // A pending edit is posted, not thrown away; when it cannot be posted the
+    // lock is refused and the edit stays.
+    if (ds && ds->GetActive() && IsEditingState(ds)) ds->Post();
+    TcxCustomDataProvider::LockNotifications();
+    if (ds) ds->DisableControls();
+}
+
+void TcxDBDataProvider::UnlockNotifications()
+{
+    if (TDataSet* ds = GetDataSet()) ds->EnableControls();
+    TcxCustomDataProvider::UnlockNotifications();
+    if (NotifyLockCount == 0) NotifyListeners();
+}
+
+bool TcxDBDataProvider::DeferToLockedProvider()
+{
+    for (TcxDBDataProvider* p : Providers()) {
+        if (p == this || p->GetDataSet() != GetDataSet() || p->NotifyLockCount == 0) continue;
+        // A provider reading the records moves the cursor and puts it back:
+        // nothing changed for the others.
+        if (p->ReadingWalk) return true;
+        if (std::find(p->FListeners.begin(), p->FListeners.end(), this) == p->FListeners.end())
+            p->FListeners.push_back(this);
+        return true;
+    }
+    return false;
+}
+
+void TcxDBDataProvider::NotifyListeners()
+{
+    std::vector<TcxDBDataProvider*> listeners;
+    listeners.swap(FListeners);
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) (*it)->FDataLink->DataSetChanged();
+}
+
+void TcxDBDataProvider::MirrorInsert()
+{
+    InMirror = true;
+    auto done = OnExit([&] { InMirror = false; });
+    // The dataset does not tell an append from an insert at the last row:
+    // a new row at the end, or with the cursor on the last record, is appended.
+    const bool atEnd = GetDataSet()->GetEOF() || CurrentRecord >= FController->GetRecordCount() - 1;
+    RunInsert(InInsert ? InsertAppend : atEnd);
+}
+
+void TcxDBDataProvider::RunDataSetInsert(bool AAppend)
+{
+    TDataSet* ds = GetDataSet();
+    if (IsEditingState(ds)) {
+        FController->CheckBrowseMode();
+        if (IsEditingState(ds)) FDataLink->UpdateRecord();
+    }
+    InInsert = true;
+    InsertAppend = AAppend;
+    auto done = OnExit([&] { InInsert = false; });
+    if (AAppend)
+        ds->Append();
+    else
+        ds->Insert();
+    if (ds->GetState() == dsInsert && !InsertMode) MirrorInsert();
+}
+
+void TcxDBDataProvider::Insert()
+{
+    if (IsUnboundEditing()) {
+        TcxCustomDataProvider::Insert();
+        return;
+    }
+    RunDataSetInsert(false);
+}
+
+void TcxDBDataProvider::Append()
+{
+    if (IsUnboundEditing()) {
+        TcxCustomDataProvider::Append();
+        return;
+    }
+    RunDataSetInsert(true);
+}
+
+void TcxDBDataProvider::Edit()
+{
+    if (IsUnboundEditing()) {
+        TcxCustomDataProvider::Edit();
+        return;
+    }
+    GetDataSet()->Edit();
+}
+
+void TcxDBDataProvider::Post()
+{
+    if (IsUnboundEditing()) {
+        TcxCustomDataProvider::Post();
+        return;
+    }
+    // A new row that holds nothing of the user's is not kept.
+    if (IsInserting() && !IsModified()) {
+        Cancel();
+        return;
+    }
+    GetDataSet()->CheckBrowseMode();
+    if (ReloadPending) {
+        ReloadPending = false;
+        FController->DataChanged(ckTotal, -1, -1);
+    }
+}
+
+void TcxDBDataProvider::Cancel()
+{
+    if (IsUnboundEditing()) {
+        TcxCustomDataProvider::Cancel();
+        return;
+    }
+    FController->DoBeforeCancel();
+    GetDataSet()->Cancel();
+    FController->DoAfterCancel();
+}
+
+void TcxDBDataProvider::PostEditingData()
+{
+    FDataLink->UpdateRecord();
+    ResetChanging();
+}
+
+bool TcxDBDataProvider::CanInitEditing(int ARecordIndex)
+{
+    if (IsUnboundEditing()) return TcxCustomDataProvider::CanInitEditing(ARecordIndex);
+    InCanInitEditing = true;
+    auto done = OnExit([&] { InCanInitEditing = false; });
+    TcxCustomDataController* c = FController;
+    if (c->GetUseNewItemRowForEditing() && c->IsNewItemRowFocused() && !IsInserting()) {
+        c->Insert();
+    } else {
+        if (ARecordIndex >= 0 && !IsEditingState(GetDataSet())) c->CanFocusRecord(ARecordIndex);
+        if (!FDataLink->Edit()) return false;
+    }
+    SetChanging();
+    return true;
+}
+
+Variant TcxDBDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AField, TcxEditValueSource ASource)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (!field->Field) return TcxCustomDataProvider::GetEditValue(ARecordIndex, AField, ASource);
+    TField* f = field->Field;
+    if (ASource == evsText) return !f->IsNull() || f->OnGetText ? Variant(f->GetText()) : Null();
+    Variant value;
+    GetFieldVariant(f, value);
+    return value;
+}
+
+bool TcxDBDataProvider::SetEditValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                                     TcxEditValueSource ASource)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (!field->Field) {
+        if (field->IsUnbound()) return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, ASource);
+        return false;
+    }
+    if (ASource == evsText || field->Field->OnSetText)
+        field->Field->SetText(VarToStr(AValue));
+    else
+        SetFieldVariant(field->Field, AValue);
+    return true;
+}
+
+void TcxDBDataProvider::AssignItemValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (!field->Field) {
+        TcxCustomDataProvider::AssignItemValue(ARecordIndex, AField, AValue);
+        return;
+    }
+    SetFieldVariant(field->Field, AValue);
+    Variant stored;
+    GetFieldVariant(field->Field, stored);
+    AssignedFields.emplace_back(field->Field, stored);
+}
+
+void TcxDBDataProvider::InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues)
+{
+    AssignedFields.clear();
+    TcxCustomDataProvider::InitInsertingRecord(ARecordIndex, AGroupValues);
+    DBController()->RereadEditingRecord();
+}
+
+void TcxDBDataProvider::DeleteFocused()
+{
+    TDataSet* ds = GetDataSet();
+    const int record = FController->GetFocusedRecordIndex();
+    if (!ds || record < 0) return;
+    DBController()->GotoDataSetRecord(record);
+    ds->Delete();
+}
+
+void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
+{
+    TDataSet* ds = GetDataSet();
+    if (!ds || AList.empty()) return;
+    TcxDBDataController* c = DBController();
+    std::vector<Variant> keys;
+    if (c->IsKeyNavigation())
+        for (int record : AList) keys.push_back(c->GetRecordKey(record));
+    ds->DisableControls();
+    auto enable = OnExit([&] { ds->EnableControls(); });
+    if (!keys.empty()) {
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            if (ds->Locate(c->GetKeyFieldNames(), *it, TLocateOptions())) ds->Delete();
+        return;
+    }
+    // Without keys the records are found by position, from the last one up,
+    // so that the positions of the ones still to go do not move.
+    for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
+        c->GotoDataSetRecord(*it);
+        ds->Delete();
+    }
+}
+
+// ---- data link ------------------------------------------------------------------------
+
+void TcxDBDataLink::ActiveChanged()
+{
+    FProvider->FController->ActiveChanged(GetActive());
+    FProvider->ClearEditing();
+}
+
+void TcxDBDataLink::DataSetChanged()
+{
+    TcxDBDataProvider* p = FProvider;
+    if (p->NotifyLockCount > 0 || p->InDataSetEvent) return;
+    if (p->DeferToLockedProvider()) return;
+    for (TcxDBDataProvider* other : Providers())
+        if (other != p && other->GetDataSet() == p->GetDataSet() && other->LocateDepth > 0) {
+            DataSetScrolled(0);
+            return;
+        }
+    p->InDataSetEvent = true;
+    auto done = OnExit([&] { p->InDataSetEvent = false; });
+    TDataSet* ds = GetDataSet();
+    if (!IsEditingState(ds)) {
+        p->AssignedFields.clear();
+        p->FController->DataChanged(ckTotal, -1, -1);
+    } else if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode()) {
+        p->MirrorInsert();
+    }
+}
+
+void TcxDBDataLink::DataSetScrolled(int ADistance)
+{
+    TcxDBDataProvider* p = FProvider;
+    if (p->NotifyLockCount > 0 || p->LocateDepth > 0 || p->InDataSetEvent) return;
+    p->FController->DataScrolled(ADistance);
+}
+
+void TcxDBDataLink::EditingChanged()
+{
+    TcxDBDataProvider* p = FProvider;
+    if (!p->IsSyncMode()) return;
+    TDataSet* ds = GetDataSet();
+    if (GetActive() && IsEditingState(ds)) {
+        if (ds->GetState() == dsEdit && p->EditedRecord == cxNullEditingRecordIndex) p->RunEdit();
+    } else {
+        p->ClearEditing();
+        p->AssignedFields.clear();
+    }
+}
+
+void TcxDBDataLink::LayoutChanged()
+{
+    if (GetDataSet() && GetDataSet()->GetState() == dsInsert) {
+        DataSetChanged();
+        return;
+    }
+    if (FProvider->NotifyLockCount == 0) FProvider->FController->LayoutChanged(3);
+}
+
+void TcxDBDataLink::RecordChanged(TField*)
+{
+    if (FProvider->IsEditing()) FProvider->DBController()->RereadEditingRecord();
+    FProvider->ResetChanging();
+}
+
+void TcxDBDataLink::UpdateData()
+{
+    FProvider->UpdateData();
+    FProvider->ResetChanging();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A scroll bar drawn by the look-and-feel painter instead of the system: the
+// class library's scroll-bar vocabulary (Kind, Min, Max, PageSize, Position,
+// SmallChange, LargeChange, OnScroll, OnChange), arrow and page clicks that
+// repeat while held, a thumb that drags with a zone beyond which it snaps
+// back, and a look that follows theme changes.
+
+#include <memory>
+
+#include "platform/controls/StdCtrls.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
+
+class TcxCanvas;
+class TcxLookAndFeel;
+class TcxTimer;
+class TdxThemeChangedNotificator;
+
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+class TcxScrollBar : public TCustomControl {
+public:
+    explicit TcxScrollBar(TComponent* AOwner);
+    ~TcxScrollBar() override;
+
+    TScrollBarKind GetKind() const { return FKind; }
+    void SetKind(TScrollBarKind Value);
+    int GetMin() const { return FMin; }
+    void SetMin(int Value) { SetScrollParams(Value, FMax, FPosition, FPageSize); }
+    int GetMax() const { return FMax; }
+    void SetMax(int Value) { SetScrollParams(FMin, Value, FPosition, FPageSize); }
+    int GetPageSize() const { return FPageSize; }
+    void SetPageSize(int Value) { SetScrollParams(FMin, FMax, FPosition, Value); }
+    int GetPosition() const { return FPosition; }
+    void SetPosition(int Value) { SetScrollParams(FMin, FMax, Value, FPageSize); }
+    short SmallChange = 1;
+    short LargeChange = 1;
+    // The dragged thumb follows the mouse however far it goes.
+    bool UnlimitedTracking = false;
+    TcxLookAndFeel* GetLookAndFeel() const { return FLookAndFeel.get(); }
+    void SetLookAndFeel(TcxLookAndFeel* Value);
+
+    TNotifyEvent OnChange;
+    TScrollEvent OnScroll;
+
+    // EInvalidOperation "Scrollbar property out of range" when Max < Min or
+    // Max < PageSize, and nothing changes; Position is clamped into the range.
+    void SetScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw = true);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // Scrolls as the code says, OnScroll deciding the position in the end.
+    void ScrollByCode(TScrollCode ScrollCode);
+
+    // The parts as laid out now (an empty thumb: none), and the press state.
+    TRect GetPartBounds(TcxScrollBarZone Part) const;
+    TcxScrollBarZone GetPressedPart() const { return FPressedPart; }
+    TcxScrollBarZone GetHotPart() const { return FHotPart; }
+    TcxScrollBarZone GetPartAt(int X, int Y);
+    int GetMinThumbSize() const { return FMinThumbSize; }
+
+protected:
+    virtual void Change();
+    virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Dispatch(TMessage& Message) override;
+    TcxLookAndFeelPainterClass Painter() const;
+
+private:
+    void CalculateRects();
+    void CalculateThumb();
+    void CalculateMinThumbSize();
+    void TrackBounds(int& Start, int& End) const;
+    int PositionFromThumb() const;
+    void DragThumb(int X, int Y);
+    void EndPress();
+    void TimerTick();
+    void ThemeChanged();
+    TcxButtonState PartState(TcxScrollBarZone Part, TcxLookAndFeelPainterClass APainter) const;
+    bool IsRepeatingPart(TcxScrollBarZone Part) const
+    {
+        return Part == szLineUp || Part == szLineDown || Part == szPageUp || Part == szPageDown;
+    }
+
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0, FMax = 100, FPageSize = 0, FPosition = 0;
+    std::unique_ptr<TBitmap> FBitmap;
+    std::unique_ptr<TcxCanvas> FBitmapCanvas;
+    std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+    std::unique_ptr<TdxThemeChangedNotificator> FThemeListener;
+    TcxTimer* FTimer = nullptr;
+    TRect FLineUp, FLineDown, FThumb, FPageUp, FPageDown;
+    int FMinThumbSize = 8;
+    TcxScrollBarZone FPressedPart = szNone;
+    TcxScrollBarZone FHotPart = szNone;
+    TPoint FDownPoint;
+    int FSavePosition = 0;
+    TPoint FSaveThumb;
+};
