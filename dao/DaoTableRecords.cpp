@@ -624,7 +624,10 @@ bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
     int32_t bm = 0;
     std::memcpy(&bm, Bookmark.data(), 4);
     if (FBookmarkPositions.find(bm) == FBookmarkPositions.end()) return false;
-    int32_t current = CurrentBookmark();
+    // A walk that ended past either end leaves the recordset on no record:
+    // there is nothing to return to, and the dataset finds its row again.
+    const bool offRecord = FRecordset.Get(kEOF).AsBoolean() || FRecordset.Get(kBOF).AsBoolean();
+    int32_t current = offRecord ? 0 : CurrentBookmark();
     bool ok = true;
     try {
         GotoRecordsetBookmark(bm);

@@ -166,6 +166,27 @@ TEST_F(DaoTableTest, BookmarksGoBackCompareAndExpireOnReopen)
     EXPECT_EQ(WhatThrew([&] { t->GotoBookmark(second); }), DbError("Invalid Bookmark!"));
 }
 
+// A walk to the end leaves the recordset past its last record: a bookmark
+// taken on the way is still valid there, and going back to it works.
+TEST_F(DaoTableTest, ABookmarkIsValidAfterAWalkPastTheEnd)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    t->SetRecNo(2);
+    TBookmark second = t->GetBookmark();
+    while (!t->GetEOF()) t->Next();
+    EXPECT_TRUE(t->BookmarkValid(second));
+    EXPECT_TRUE(t->GetEOF());
+    t->GotoBookmark(second);
+    EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+    t->Last();
+    t->Prior();
+    while (!t->GetBOF()) t->Prior();
+    EXPECT_TRUE(t->BookmarkValid(second));
+    t->GotoBookmark(second);
+    EXPECT_EQ("ZK2", t->FieldByName("ZKNumber")->GetAsString());
+}
+
 // A refresh reopens the recordset: bookmarks taken before it are refused,
 // and the table stays on the record it stood on.
 TEST_F(DaoTableTest, BookmarksExpireWhenTheTableIsRefreshed)
