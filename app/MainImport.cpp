@@ -77,6 +77,10 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
     std::vector<TSurveyLine> lines;
     try {
         TFileStream file(FileName, fmOpenRead);
+        // A survey file holds a point a line; anything near this size is not
+        // one, and is refused before its bytes are taken into memory.
+        constexpr int64_t kMaxSurveyFileBytes = 16 * 1024 * 1024;
+        if (file.GetSize() > kMaxSurveyFileBytes) throw Exception("survey file too large");
         std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
         if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
         const String text = GbkToUtf8(bytes);

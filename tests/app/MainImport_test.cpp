@@ -1,4 +1,9 @@
 // The survey text-file import over GBK fixture files.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -57,6 +62,44 @@ TEST_F(SurveyImport, ABadFileLeavesTheSectionAsItWas)
         EXPECT_FALSE(SectionModified);
         EXPECT_TRUE(frmMain->tableData->GetActive());
     }
+}
+
+// Cut, hostile and oversized files are refused whole, before the table is
+// touched; an oversized one before its bytes are read.
+TEST_F(SurveyImport, DamagedAndHugeFilesAreRefusedWhole)
+{
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (9, 1, 2)");
+    frmMain->tableData->Refresh();
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const std::vector<TCase> cases{
+        {"cut inside a line", "0 10 100\r\n5 15"},
+        {"cut inside a number", "0 10 100\r\n5 15 1e"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
+        {"NUL inside a number", std::string("0 1\0 2\r\n", 9)},
+        {"not GBK inside a number", "0 1\x81 2\r\n"},
+        {"a number beyond a double", "0 1e999 2\r\n"},
+        {"a number a megabyte long", "0 " + std::string(1 << 20, '9') + " 2\r\n"},
+        {"not a number", "0 NaN 2\r\n"},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = dir.File("survey.txt");
+        testsupport::WriteFileBytes(file, c.Bytes);
+        boxes.clear();
+        EXPECT_FALSE(frmMain->ReadInportData(file, 0)) << c.Name;
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", "文件读取错误，请检查数据源的正确性!", 0x40}})) << c.Name;
+        EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"}) << c.Name;
+    }
+    // Three gigabytes that take no disk: refused by size, never allocated.
+    const std::string huge = dir.File("huge.txt");
+    testsupport::WriteFileBytes(huge, "0 10 100\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), 3LL << 30), 0);
+    boxes.clear();
+    EXPECT_FALSE(frmMain->ReadInportData(huge, 0));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"});
 }
 
 TEST_F(SurveyImport, TheCommandAsksBeforeReplacingAndKeepsTheFolder)
