@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
+#include <new>
 #include <stdio.h>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -574,14 +576,26 @@ std::string ReadWhole(const String& FileName)
     FILE* f = std::fopen(FileName.c_str(), "rb");
     if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\".");
     auto close = OnExit([&] { std::fclose(f); });
+    // Line numbers and places are counted in int: a larger file is refused
+    // before any of it is taken into memory, and memory running out while
+    // reading is a refusal of the file, not a crash.
+    const auto tooLarge = [&] { return EReadError("\"" + FileName + "\" is too large to be read as a drawing."); };
     std::string bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) bytes.reserve(static_cast<size_t>(size));
-        std::rewind(f);
+    try {
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            const long size = std::ftell(f);
+            if (size > std::numeric_limits<int>::max()) throw tooLarge();
+            if (size > 0) bytes.reserve(static_cast<size_t>(size));
+            std::rewind(f);
+        }
+        char chunk[1 << 16];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
+            if (bytes.size() + n > static_cast<size_t>(std::numeric_limits<int>::max())) throw tooLarge();
+            bytes.append(chunk, n);
+        }
+    } catch (const std::bad_alloc&) {
+        throw tooLarge();
     }
-    char chunk[1 << 16];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
     if (std::ferror(f)) throw EReadError("\"" + FileName + "\" cannot be read.");
     return bytes;
 }

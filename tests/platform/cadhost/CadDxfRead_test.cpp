@@ -3,6 +3,7 @@
 // from dxflib lets an error through it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
@@ -86,6 +87,16 @@ TEST(CadDxfRead, ClaimedCountsAreBoundedByWhatTheRecordHolds)
              G(73, "1000000000") + G(49, "1") + G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "EOF"),
          " line 14: LTYPE claims 1000000000 dashes, more than a drawing holds."},
     });
+}
+
+// Three gigabytes that take no disk: refused by size before any is read.
+TEST(CadDxfRead, AFileTooLargeToCountIsRefusedBeforeItIsRead)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("huge.dxf");
+    testsupport::WriteFileBytes(file, Entities(""));
+    ASSERT_EQ(truncate(file.c_str(), 3LL << 30), 0);
+    EXPECT_EQ(Outcome(file), "EReadError: \"" + file + "\" is too large to be read as a drawing.");
 }
 
 TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
