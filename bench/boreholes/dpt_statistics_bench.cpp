@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench/support/BenchDatabase.h"
 #include "bench/support/RatioReporter.h"
 #include "boreholes/DptCorrection.h"
 #include "dao/DaoDatabase.h"
@@ -44,35 +45,21 @@ struct TWorld {
 
     TWorld()
     {
-        Folder = std::filesystem::temp_directory_path() / ("lorvane-dpt-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        setenv("LORVANE_REGISTRY_DIR", (Folder + "/registry").c_str(), 1);
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CLASSES_ROOT);
-        reg.CreateKey("DAO.DBEngine.36");
-        RegisterDaoEngine();
-        Path = Folder + "/bench.mdb";
-        jet::Schema s = jet::ParseSchema(Schema);
-        s.password = "pw";
-        jet::WriteDatabase(s, Path);
-        sqlite3* db = nullptr;
-        sqlite3_open(Path.c_str(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO dbDongtanDataEdit VALUES ('DT1', ?, ?, ?, ?, ?)", -1, &st, nullptr);
-        for (int i = 0; i < Readings; ++i) {
-            int n = 5 + i % 23;
-            sqlite3_bind_double(st, 1, 1.2 + i / 10);
-            sqlite3_bind_double(st, 2, 0.1 * (i + 1));
-            sqlite3_bind_int(st, 3, n);
-            sqlite3_bind_double(st, 4, 0.9);
-            sqlite3_bind_double(st, 5, 0.9 * n);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        Path = benchsupport::MakeBenchDatabase("dpt-bench", Schema, [](sqlite3* db) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO dbDongtanDataEdit VALUES ('DT1', ?, ?, ?, ?, ?)", -1, &st, nullptr);
+            for (int i = 0; i < Readings; ++i) {
+                int n = 5 + i % 23;
+                sqlite3_bind_double(st, 1, 1.2 + i / 10);
+                sqlite3_bind_double(st, 2, 0.1 * (i + 1));
+                sqlite3_bind_int(st, 3, n);
+                sqlite3_bind_double(st, 4, 0.9);
+                sqlite3_bind_double(st, 5, 0.9 * n);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }, Folder);
         for (int k = 1; k <= Layers; ++k) {
             double b = 0.1 * k * (Readings / Layers) + 0.05;
             BottomValues.push_back(b);

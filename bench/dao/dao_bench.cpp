@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabase.h"
 #include "bench/support/RatioReporter.h"
 #include <sqlite3.h>
 
@@ -71,23 +72,7 @@ struct TWorld {
 
     TWorld()
     {
-        Folder = std::filesystem::temp_directory_path() / ("lorvane-dao-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        setenv("LORVANE_REGISTRY_DIR", (Folder + "/registry").c_str(), 1);
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CLASSES_ROOT);
-        reg.CreateKey("DAO.DBEngine.36");
-        RegisterDaoEngine();
-        Path = Folder + "/bench.mdb";
-        jet::Schema s = jet::ParseSchema(Schema);
-        s.password = "pw";
-        jet::WriteDatabase(s, Path);
-        sqlite3* db = nullptr;
-        sqlite3_open(Path.c_str(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        InsertRows(db);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        Path = benchsupport::MakeBenchDatabase("dao-bench", Schema, [](sqlite3* db) { InsertRows(db); }, Folder);
         Owner = std::make_unique<TComponent>(nullptr);
         Db = new TDaoDatabase(Owner.get());
         Db->SetDatabase(Path);
