@@ -359,6 +359,60 @@ TEST_F(DragAndDropTest, TheClassLibrarysDragShowsTheCopyCursorWithCtrl)
     EXPECT_EQ(o.GetDragCursor(true, 0, 0), crDrag);
 }
 
+// A control that may refuse the class library's drag once it sees its object.
+class TGuardedDragControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool Allow = true;
+    TDragObject* Seen = nullptr;
+    int Ended = 0;
+    bool AllowStartDrag(TDragObject* DragObject) override
+    {
+        Seen = DragObject;
+        return Allow;
+    }
+    void DoEndDrag(TObject* Target, int X, int Y) override
+    {
+        ++Ended;
+        TcxControl::DoEndDrag(Target, X, Y);
+    }
+};
+
+TEST_F(DragAndDropTest, ARefusedStartCancelsTheClassLibrarysDrag)
+{
+    for (bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        Form = ShowForm();
+        auto* c = new TGuardedDragControl(Form);
+        c->SetParent(Form);
+        c->SetBounds(0, 0, 200, 100);
+        c->Allow = allow;
+        ProcessPendingMessages();
+        Screen->SetCursor(crCross);
+        c->BeginDrag(true);
+        EXPECT_NE(c->Seen, nullptr);   // asked with the object it would drag
+        EXPECT_EQ(c->Dragging(), allow);
+        EXPECT_EQ(CurrentDragObject() != nullptr, allow);
+        EXPECT_EQ(GetCaptureControl() == c, allow);
+        if (allow) {
+            EXPECT_TRUE(dynamic_cast<TcxDragControlObject*>(CurrentDragObject()));
+            CancelDrag();
+            EXPECT_FALSE(c->Dragging());
+            EXPECT_EQ(c->Ended, 1);
+        } else {
+            EXPECT_EQ(c->Ended, 0);   // nothing started, so nothing ends
+        }
+        EXPECT_EQ(Screen->GetCursor(), crCross);
+        // A refused start leaves nothing behind that the next drag would see.
+        c->Allow = true;
+        c->BeginDrag(true);
+        EXPECT_TRUE(c->Dragging());
+        CancelDrag();
+        delete Form;
+        Form = nullptr;
+    }
+}
+
 class TImageControl : public TcxControl {
 public:
     using TcxControl::TcxControl;
