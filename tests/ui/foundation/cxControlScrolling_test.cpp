@@ -5,8 +5,6 @@
 #include "platform/win/Region.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
-#include "platform/rtl/SysUtils.h"
-#include "tests/support/TestSupport.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 
 namespace {
@@ -40,17 +38,6 @@ public:
 
 class ScrollingTest : public FoundationControlTest {
 protected:
-    // The anchor of middle-button scrolling is one of the program's pictures.
-    void SetUp() override
-    {
-        FoundationControlTest::SetUp();
-        SetProgramFolder(testsupport::ProgramDir());
-    }
-    void TearDown() override
-    {
-        SetProgramFolder(String());
-        FoundationControlTest::TearDown();
-    }
     // 200 x 200 without a border in a form whose client origin is (100, 100).
     TContentControl* MakeControl(int ContentWidth, int ContentHeight)
     {
