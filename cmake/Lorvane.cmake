@@ -1,5 +1,63 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
+# The standard headers take most of the time of compiling a small source
+# file, so they are parsed once for the whole tree: one precompiled header
+# for the libraries and programs, one with the test framework for the tests,
+# each reused by every target of its kind (their flags are the same).
+set(LORVANE_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+  <set> <sstream> <stdexcept> <string> <unordered_map> <utility> <vector>)
+if(LORVANE_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/lorvane_pch_stub.cpp "// the precompiled header's own translation unit\n")
+  add_library(lorvane_pch_code OBJECT ${CMAKE_BINARY_DIR}/lorvane_pch_stub.cpp)
+  target_precompile_headers(lorvane_pch_code PRIVATE ${LORVANE_PCH_HEADERS})
+  if(LORVANE_BUILD_TESTS)
+    add_library(lorvane_pch_tests OBJECT ${CMAKE_BINARY_DIR}/lorvane_pch_stub.cpp)
+    target_link_libraries(lorvane_pch_tests PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(lorvane_pch_tests PRIVATE ${LORVANE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
+# lorvane_pch(<target> [TESTS]): the target reuses the shared precompiled header.
+function(lorvane_pch target)
+  if(NOT LORVANE_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "TESTS" "" "" ${ARGN})
+  if(P_TESTS)
+    target_precompile_headers(${target} REUSE_FROM lorvane_pch_tests)
+  else()
+    target_precompile_headers(${target} REUSE_FROM lorvane_pch_code)
+  endif()
+  set_property(TARGET ${target} PROPERTY LORVANE_HAS_PCH ON)
+endfunction()
+
+# lorvane_pch_rest(<folder>): every compiled target under the folder that has
+# no precompiled header yet takes the one of its kind.
+function(lorvane_pch_rest dir)
+  if(NOT LORVANE_PCH)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(done ${t} LORVANE_HAS_PCH)
+    if(done OR t MATCHES "^lorvane_pch_" OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(links MATCHES "GTest::")
+      lorvane_pch(${t} TESTS)
+    else()
+      lorvane_pch(${t})
+    endif()
+  endforeach()
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    lorvane_pch_rest(${child})
+  endforeach()
+endfunction()
+
 # lorvane_library(<target> DEPS <targets...> [LIBS <system libs...>])
 # Builds every .cpp of the calling folder into one static library.
 function(lorvane_library name)
@@ -8,6 +66,7 @@ function(lorvane_library name)
     file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${L_SOURCES})
+  lorvane_pch(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -74,6 +133,7 @@ function(lorvane_tests name)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     UNITY_BUILD ${LORVANE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
+  lorvane_pch(${exe} TESTS)
   if(LORVANE_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes its test files, so g++ takes each for a header and
     # warns that a test derives from a fixture of a file-local namespace.
