@@ -11,6 +11,7 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,6 +51,24 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
+
+    OpenDialogSection = new TOpenDialog(this);
+    OpenDialogSection->SetName("OpenDialogSection");
+    OpenDialogSection->Title = "导入剖面数据文件";
+    OpenDialogSection->Filter = "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec";
+    OpenDialogSection->Options.Include(ofFileMustExist);
+    SaveDialogSection = new TSaveDialog(this);
+    SaveDialogSection->SetName("SaveDialogSection");
+    SaveDialogSection->Title = "保存剖面数据";
+    SaveDialogSection->Filter = "洛凡数据文件(*.lvd)|*.lvd";
+    SaveDialogSection->DefaultExt = "lvd";
+    SaveDialogSection->Options.Include(ofOverwritePrompt);
+    SaveDialogTxt = new TSaveDialog(this);
+    SaveDialogTxt->SetName("SaveDialogTxt");
+    SaveDialogTxt->Title = "剖面数据导出...";
+    SaveDialogTxt->Filter = "文本文件(*.txt)|*.txt";
+    SaveDialogTxt->DefaultExt = "txt";
+    SaveDialogTxt->Options.Include(ofOverwritePrompt);
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };

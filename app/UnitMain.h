@@ -20,6 +20,8 @@ class TDaoTable;
 class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
+class TOpenDialog;
+class TSaveDialog;
 class TStringList;
 enum class TLogLayout;
 
@@ -146,6 +148,11 @@ public:
     void ToggleGridColumn(TColumnMenuItem& Item);
     bool ColumnVisible[PointGridColumnCount] = {};
     std::vector<TColumnMenuItem> mnuListItems;
+    // The file dialogs: old section files are opened and saved, the text
+    // export saved. Each save dialog starts in its folder of the settings.
+    TOpenDialog* OpenDialogSection = nullptr;
+    TSaveDialog* SaveDialogSection = nullptr;
+    TSaveDialog* SaveDialogTxt = nullptr;
     // The two save dialogs: the folder each starts in, and the file last chosen ("" while unused).
     String SaveDialogSectionInitialDir, SaveDialogSectionFileName;
     String SaveDialogTxtInitialDir, SaveDialogTxtFileName;

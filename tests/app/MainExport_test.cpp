@@ -31,17 +31,36 @@ TEST_F(Export, CommaSeparatedColumnsAsChosen)
     };
     const String out = dir.File("导出.txt");
     frmMain->labSectionName = "剖面一";
-    dialogs.OnChooseFile = [&](const TFileDialogRequest& r, String& FileName) {
-        EXPECT_EQ(r.FileName, "洛凡导出数据 - 剖面一.txt");
-        EXPECT_TRUE(r.Save);
-        FileName = out;
-        return true;
-    };
+    frmMain->SaveDialogTxtInitialDir = dir.Path();
+    fileAnswers = {out};
     frmMain->mnuDataExportTextClick(frmMain);
     EXPECT_EQ(testsupport::ReadFileBytes(out), testsupport::ReadFileBytes(Fixture("export-comma.txt")));
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].Caption, "剖面数据导出...");
+    EXPECT_EQ(fileDialogs[0].Proposed, "洛凡导出数据 - 剖面一.txt");
+    EXPECT_EQ(fileDialogs[0].Folder, dir.Path());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "数据导出完毕！\r\r文件：" + out);
     EXPECT_EQ(frmMain->SaveDialogTxtFileName, out);
+
+    // The same file again: not replaced unasked. No, then a new name
+    // typed without its extension.
+    boxes.clear();
+    testsupport::WriteFileBytes(out, "留着");
+    answers = {IDNO};
+    fileAnswers = {out, "另一个"};
+    frmMain->mnuDataExportTextClick(frmMain);
+    EXPECT_EQ(testsupport::ReadFileBytes(out), "留着");
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("另一个.txt")), testsupport::ReadFileBytes(Fixture("export-comma.txt")));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Text, out + " 已存在。\r\n要替换它吗？");
+    EXPECT_EQ(frmMain->SaveDialogTxtFileName, dir.File("另一个.txt"));
+
+    // Cancel writes nothing.
+    boxes.clear();
+    fileAnswers = {""};
+    frmMain->mnuDataExportTextClick(frmMain);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Export, TheTerrainLineScript)
