@@ -2,6 +2,8 @@
 // and the reset of the working section.
 #include "app/UnitMain.h"
 
+#include <type_traits>
+
 #include "app/MainInternal.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"
@@ -28,6 +30,20 @@ TDaoTable* NewMainTable(TComponent* Owner, const char* Name, const char* TableNa
     return t;
 }
 
+// An open dialog insists on an existing file; a save dialog asks before
+// it replaces one.
+template <typename Dialog>
+Dialog* NewFileDialog(TComponent* Owner, const char* Name, const char* Title, const char* Filter, const char* Ext)
+{
+    auto* d = new Dialog(Owner);
+    d->SetName(Name);
+    d->Title = Title;
+    d->Filter = Filter;
+    d->DefaultExt = Ext;
+    d->Options.Include(std::is_same_v<Dialog, TSaveDialog> ? ofOverwritePrompt : ofFileMustExist);
+    return d;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
@@ -52,23 +68,11 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
 
-    OpenDialogSection = new TOpenDialog(this);
-    OpenDialogSection->SetName("OpenDialogSection");
-    OpenDialogSection->Title = "导入剖面数据文件";
-    OpenDialogSection->Filter = "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec";
-    OpenDialogSection->Options.Include(ofFileMustExist);
-    SaveDialogSection = new TSaveDialog(this);
-    SaveDialogSection->SetName("SaveDialogSection");
-    SaveDialogSection->Title = "保存剖面数据";
-    SaveDialogSection->Filter = "洛凡数据文件(*.lvd)|*.lvd";
-    SaveDialogSection->DefaultExt = "lvd";
-    SaveDialogSection->Options.Include(ofOverwritePrompt);
-    SaveDialogTxt = new TSaveDialog(this);
-    SaveDialogTxt->SetName("SaveDialogTxt");
-    SaveDialogTxt->Title = "剖面数据导出...";
-    SaveDialogTxt->Filter = "文本文件(*.txt)|*.txt";
-    SaveDialogTxt->DefaultExt = "txt";
-    SaveDialogTxt->Options.Include(ofOverwritePrompt);
+    OpenDialogSection = NewFileDialog<TOpenDialog>(this, "OpenDialogSection", "导入剖面数据文件",
+                                                   "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "");
+    SaveDialogSection = NewFileDialog<TSaveDialog>(this, "SaveDialogSection", "保存剖面数据",
+                                                   "洛凡数据文件(*.lvd)|*.lvd", "lvd");
+    SaveDialogTxt = NewFileDialog<TSaveDialog>(this, "SaveDialogTxt", "剖面数据导出...", "文本文件(*.txt)|*.txt", "txt");
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
