@@ -1,6 +1,12 @@
 // The text export and the terrain-line script, byte for byte against GBK
-// files made by hand.
+// files made by hand; the script also run in the drawing-program stand-in.
+#include "platform/cadhost/CadAutomation.h"
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadScript.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/cadhost/DxfPython.h"
 
 namespace {
 
@@ -73,6 +79,32 @@ TEST_F(Export, TheTerrainLineScript)
     Exec("DELETE * FROM GetPoint WHERE ID>1");
     frmMain->tableData->Refresh();
     EXPECT_EQ(frmMain->TerrainScriptContent(), "Pline\r\n0,125.5\r\nW 0 0\r\n\r\nZOOM E\r\n");
+}
+
+// The script the command wrote, run in the drawing-program stand-in: one
+// polyline through the three points (chainage, elevation), the view zoomed
+// to the drawing's extents, and the same read back from a DXF file by a
+// reader nobody here wrote.
+TEST_F(Export, TheTerrainLineScriptDrawsInTheDrawingProgram)
+{
+    frmMain->mnuDataExportScrClick(frmMain);
+    auto cad = StartCadHost();
+    auto revoke = ::OnExit([&] { cad->Revoke(); });
+    EXPECT_TRUE(RunCadScript(*cad, program + "洛凡 - 地表线CAD脚本.scr").empty());
+    ASSERT_EQ(cad->Documents().size(), 1u);   // drawn in the open drawing
+    EXPECT_EQ(cad->Views().back(), "ZoomExtents");
+    const TCadDrawing& drawing = cad->ActiveDocument()->Drawing();
+    ASSERT_EQ(drawing.Count(), 1);
+    const String saved = dir.File("地表线.dxf");
+    SaveDxf(drawing, saved);
+    EXPECT_EQ(dxftest::RunPython(dir, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    print(e.dxftype(), " ".join("%g,%g" % (x, y) for x, y in e.get_points("xy")), e.dxf.const_width)
+)",
+                                 saved),
+              (std::vector<std::string>{"LWPOLYLINE 0,125.5 10.25,126 20,124.75 0"}));
 }
 
 }  // namespace
