@@ -103,6 +103,16 @@ public:
     // Makes Folder ready to be a project: copies the template database into
     // it when it has none. Answers false (after saying why) when it cannot.
     bool PrepareWorkFolder(const String& Folder);
+    // The project chooser's rules. The new-project window enables its OK for
+    // a name that is not "未命名" and not blank.
+    static bool WorkInfoNameAccepted(const String& Name);
+    // Makes the folder of a new project under the program's Data folder and
+    // answers it in Folder; false (after saying why) when the project exists
+    // or its folder cannot be made. WorkDir changes only when it opens.
+    bool CreateProjectFolder(const String& Name, String& Folder);
+    // Deletes a project folder after the user confirms; the open project is
+    // refused. Answers whether it was deleted.
+    bool DeleteProject(const String& Folder);
     // Switches to the section view.
     void mnuViewSectionClick(TObject* Sender);
     // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
