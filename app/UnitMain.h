@@ -20,6 +20,8 @@ class TDaoTable;
 class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
+class TOpenDialog;
+class TSaveDialog;
 class TStringList;
 enum class TLogLayout;
 
@@ -101,6 +103,16 @@ public:
     // Makes Folder ready to be a project: copies the template database into
     // it when it has none. Answers false (after saying why) when it cannot.
     bool PrepareWorkFolder(const String& Folder);
+    // The project chooser's rules. The new-project window enables its OK for
+    // a name that is not "未命名" and not blank.
+    static bool WorkInfoNameAccepted(const String& Name);
+    // Makes the folder of a new project under the program's Data folder and
+    // answers it in Folder; false (after saying why) when the project exists
+    // or its folder cannot be made. WorkDir changes only when it opens.
+    bool CreateProjectFolder(const String& Name, String& Folder);
+    // Deletes a project folder after the user confirms; the open project is
+    // refused. Answers whether it was deleted.
+    bool DeleteProject(const String& Folder);
     // Switches to the section view.
     void mnuViewSectionClick(TObject* Sender);
     // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
@@ -146,6 +158,11 @@ public:
     void ToggleGridColumn(TColumnMenuItem& Item);
     bool ColumnVisible[PointGridColumnCount] = {};
     std::vector<TColumnMenuItem> mnuListItems;
+    // The file dialogs: old section files are opened and saved, the text
+    // export saved. Each save dialog starts in its folder of the settings.
+    TOpenDialog* OpenDialogSection = nullptr;
+    TSaveDialog* SaveDialogSection = nullptr;
+    TSaveDialog* SaveDialogTxt = nullptr;
     // The two save dialogs: the folder each starts in, and the file last chosen ("" while unused).
     String SaveDialogSectionInitialDir, SaveDialogSectionFileName;
     String SaveDialogTxtInitialDir, SaveDialogTxtFileName;
