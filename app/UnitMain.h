@@ -239,6 +239,17 @@ public:
     // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
     int MatchSectionSegment(double X, double Y, double& Chainage) const;
 
+    // The section drawing: the current section drawn into a new drawing made
+    // from the program's template.
+    void mnuPlotClick(TObject* Sender);
+    // Drawing units per metre along and across the drawn section, from the plot scales.
+    double PlotFactorH = 10, PlotFactorV = 10;
+    void ParsePlotScales();
+    // The drawn section's own segment table, from the plot copy of the points;
+    // the section line's table stays as the captures need it.
+    std::vector<TSectionInfo> PlotSegments;
+    bool LoadPlotSegments();
+
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
     TCommandItem mnuHistogramDel, mnuHistogramEdit, mnuHistogramCalc, mnuHistogramPlot;
