@@ -21,6 +21,7 @@ class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
 class TStringList;
+class TOpenDialog;
 enum class TLogLayout;
 
 // One menu, navigation or popup item: what the layout shows of it.
@@ -249,6 +250,9 @@ public:
     // the section line's table stays as the captures need it.
     std::vector<TSectionInfo> PlotSegments;
     bool LoadPlotSegments();
+    // Boreholes marked in the linked drawing from a text file of X, Y, H and name.
+    void N26Click(TObject* Sender);
+    TOpenDialog* OpenDialog1 = nullptr;
 
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
