@@ -110,6 +110,19 @@ bool TfrmMain::LoadPlotSegments()
 
 void TfrmMain::mnuPlotClick(TObject*)
 {
+    // The drawing program must be idle; one that is gone loses the link.
+    try {
+        if (!CadState.Get("IsQuiescent").AsBoolean()) {
+            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            return;
+        }
+    } catch (const Exception& E) {
+        MsgBox(String(PlotFailed) + E.Message, 'E');
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        AcadDocument1BeginClose(this);
+        return;
+    }
     const String templateFile = AppPath + "dwt/Lorvane.dwt";
     if (!FileExists(templateFile)) {
         MsgBox("工程制图模板文件不存在，无法绘图！\r\r请重新安装程序", 'E');

@@ -254,6 +254,31 @@ TEST_F(SectionPlot, RefusalsDrawNothing)
     EXPECT_NE(NewDrawing(), nullptr);
 }
 
+// A busy drawing program is told so and keeps its link; a gone one loses it.
+TEST_F(SectionPlot, BusyOrGoneDrawingProgram)
+{
+    struct Case {
+        bool gone;
+        std::vector<String> messages;
+        bool linked;
+    } const cases[] = {
+        {false, {"AutoCAD中尚有未结束的命令！"}, true},
+        {true, {"错误：在AutoCAD中绘图失败！\r\r描述：The RPC server is unavailable."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gone);
+        app->SetQuiescent(c.gone);
+        app->SetGone(c.gone);
+        boxes.clear();
+        main->mnuPlotClick(main);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(CadLinked, c.linked);
+        EXPECT_EQ(main->StatusText[0] == "未链接", !c.linked);
+        app->SetGone(false);
+        EXPECT_EQ(app->Documents().size(), 1u);
+    }
+}
+
 TEST_F(SectionPlot, AFailureMidwayLeavesNoHalfDrawing)
 {
     const std::vector<String> before = Rows("Select * From GetPoint Order By ID");
