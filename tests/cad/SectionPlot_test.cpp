@@ -175,6 +175,10 @@ TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
     EXPECT_EQ(TextsReading(d, "X:1000.00").size(), 1u);
     EXPECT_EQ(TextsReading(d, "Y:1950.00").size(), 1u);
     EXPECT_EQ(Blocks(d, "ZK").size(), 2u);
+
+    // The next command that brings the drawing program forward finds the linked drawing again.
+    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_EQ(app->ActiveDocument(), app->Documents()[0]);
 }
 
 TEST_F(SectionPlot, PlotCopyReversedAndExtended)
