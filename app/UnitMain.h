@@ -23,6 +23,7 @@ class TDataSet;
 class TOpenDialog;
 class TSaveDialog;
 class TStringList;
+class TOpenDialog;
 enum class TLogLayout;
 
 // One menu, navigation or popup item: what the layout shows of it.
@@ -255,6 +256,20 @@ public:
     void mnuPupLookupCadClick(TObject* Sender);
     // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
     int MatchSectionSegment(double X, double Y, double& Chainage) const;
+
+    // The section drawing: the current section drawn into a new drawing made
+    // from the program's template.
+    void mnuPlotClick(TObject* Sender);
+    // Drawing units per metre along and across the drawn section, from the plot scales.
+    double PlotFactorH = 10, PlotFactorV = 10;
+    void ParsePlotScales();
+    // The drawn section's own segment table, from the plot copy of the points;
+    // the section line's table stays as the captures need it.
+    std::vector<TSectionInfo> PlotSegments;
+    bool LoadPlotSegments();
+    // Boreholes marked in the linked drawing from a text file of X, Y, H and name.
+    void N26Click(TObject* Sender);
+    TOpenDialog* OpenDialog1 = nullptr;
 
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
