@@ -25,6 +25,16 @@ Variant TDaoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs
     }
 }
 
+Variant TDaoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                               const Variant& Value)
+{
+    try {
+        return TAutoObject::InvokeName(Name, Kind, Args, Value);
+    } catch (const jet::EngineError& e) {
+        throw ToOle(e.Record());
+    }
+}
+
 void TDaoObject::Fail(int Number, const std::vector<std::string>& Names) const
 {
     jet::Raise(&State->Log, Number, Source, Names);

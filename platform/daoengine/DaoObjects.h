@@ -25,6 +25,8 @@ class TDaoObject : public TAutoObject {
 public:
     explicit TDaoObject(StatePtr S, String ASource) : State(std::move(S)), Source(std::move(ASource)) {}
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value) override;
     String DispatchSource() const override { return Source; }
 
     [[noreturn]] void Fail(int Number, const std::vector<std::string>& Names = {}) const;

@@ -14,6 +14,7 @@
 #include "platform/rtl/System.h"
 
 class IDispatchObject;
+class TDispatchName;
 struct TVarArrayData;
 
 using TVarType = uint16_t;
@@ -133,6 +134,14 @@ public:
     Variant Call(const String& Name, std::initializer_list<Variant> Args) const;
     Variant Call(const String& Name, const std::vector<Variant>& Args) const;
     Variant Call(const String& Name, std::vector<Variant>&& Args) const;
+    // The same calls by a name the caller keeps (platform/ole/Dispatch.h):
+    // for the members a caller asks for again and again, at every row of a walk.
+    Variant Get(const TDispatchName& Name) const;
+    Variant Get(const TDispatchName& Name, std::initializer_list<Variant> Args) const;
+    void Put(const TDispatchName& Name, const Variant& Value) const;
+    Variant Call(const TDispatchName& Name) const;
+    Variant Call(const TDispatchName& Name, std::initializer_list<Variant> Args) const;
+    Variant Call(const TDispatchName& Name, const std::vector<Variant>& Args) const;
     // The object is handed its own copy of the arguments (a vector passed as
     // an rvalue is taken over), so only VarByRef arguments carry values back.
 
