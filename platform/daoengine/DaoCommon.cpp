@@ -84,11 +84,16 @@ Variant FromValue(const jet::Value& V, int FieldType)
     }
 }
 
-Variant BookmarkVariant(int32_t Bookmark)
+String BookmarkBytes(int32_t Bookmark)
 {
     String bytes(4, '\0');
     for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>((static_cast<uint32_t>(Bookmark) >> (8 * k)) & 0xFF);
-    return VarArrayFromBytes(bytes);
+    return bytes;
+}
+
+Variant BookmarkVariant(int32_t Bookmark)
+{
+    return VarArrayFromBytes(BookmarkBytes(Bookmark));
 }
 
 int32_t BookmarkFrom(const Variant& V)

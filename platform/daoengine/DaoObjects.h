@@ -43,6 +43,7 @@ using TDaoClass = TAutoClass<T, Base>;
 jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
 Variant BookmarkVariant(int32_t Bookmark);
+String BookmarkBytes(int32_t Bookmark);   // the 4 bytes, lowest first
 int32_t BookmarkFrom(const Variant& V);
 // An integer argument, or Default when omitted.
 int IntArg(const TDispatchArgs& Args, int Index, int Default);

@@ -245,5 +245,8 @@ Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices);
 // bytes in one piece. VarArrayToBytes takes any one-dimensional array whose
 // elements convert to bytes.
 Variant VarArrayFromBytes(const String& Bytes);   // varArray|varByte, [0..n-1]
+// A's bytes made Bytes: in place when A is a byte array of that length that no
+// other variant shares, else A becomes a new array (VarArrayFromBytes).
+void VarArraySetBytes(Variant& A, const String& Bytes);
 String VarArrayToBytes(const Variant& A);
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices);
