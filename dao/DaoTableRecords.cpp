@@ -205,9 +205,11 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
 
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
-    if (VarIsNull(Value) || VarIsEmpty(Value)) {
+    // The type is read once: every field of every row comes through here.
+    const TVarType type = VarType(Value.Target());
+    if (type == varNull || type == varEmpty || (type == varDispatch && VarIsEmpty(Value))) {
         Out.Clear();
-    } else if (VarIsArray(Value)) {
+    } else if (type & varArray) {
         Out.SetText(VarArrayToBytes(Value));
     } else if (IsStampType(Type)) {
         CacheStamp(DateTimeToTimeStamp(Value.AsDateTime()), Type, Out);
@@ -215,7 +217,7 @@ void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
         Out.SetBoolean(Value.AsBoolean());
     } else if (IsFloatType(Type)) {
         Out.SetFloat(Value.AsDouble());
-    } else if (IsIntegerType(Type) && IsIntegerVariant(Value.VarType())) {
+    } else if (IsIntegerType(Type) && IsIntegerVariant(type)) {
         Out.SetInteger(Value.AsInt64());
     } else {
         Out.SetText(VarToStr(Value));
