@@ -18,6 +18,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+using namespace daomember;
+
 namespace {
 
 // Unnamed tables are named from one counter for the whole process, so two of
@@ -688,7 +690,7 @@ void TDaoTable::OpenDaoRecordset()
                 int dir = p.Get("Direction").AsInteger();
                 if (dir != 1 && dir != 3) continue;
                 String v = FQueryDefParameters->Get(line++);
-                p.Put("Value", SameText(v, "NULL") ? Null() : Variant(v));
+                p.Put(kValue, SameText(v, "NULL") ? Null() : Variant(v));
             }
         } catch (...) {
             DaoError("TDaoTable.OpenDaoRecordset: Invalid number of QueryDef parameters or parameter is not in valid format!");
@@ -743,7 +745,7 @@ void TDaoTable::StoreQueryDefOutputs()
     for (int i = 0; i < count; ++i) {
         Variant p = params.Call("Item", {i});
         const int dir = p.Get("Direction").AsInteger();
-        if (dir == 2 || dir == 3 || dir == 4) outputs.push_back(p.Get("Value"));
+        if (dir == 2 || dir == 3 || dir == 4) outputs.push_back(p.Get(kValue));
     }
     if (outputs.size() == 1) FQueryDefOutputs = outputs.front();
     else if (outputs.size() > 1) FQueryDefOutputs = VarArrayOf(outputs);
@@ -830,7 +832,7 @@ void TDaoTable::InternalOpen()
                 const int n = props.Get("Count").AsInteger();
                 for (int k = 0; k < n; ++k) {
                     Variant p = props.Call("Item", {k});
-                    if (SameText(VarToStr(p.Get("Name")), "Caption")) f->SetDisplayLabel(VarToStr(p.Get("Value")));
+                    if (SameText(VarToStr(p.Get("Name")), "Caption")) f->SetDisplayLabel(VarToStr(p.Get(kValue)));
                 }
             });
         }
@@ -923,7 +925,7 @@ void TDaoTable::InternalClose()
 {
     if (FCursorOpen && !VarIsEmpty(FRecordset))
         IgnoreFailure([&] {
-            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
+            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
         });
     FCursorOpen = false;
     FAppliedSort.clear();
@@ -1009,7 +1011,7 @@ void TDaoTable::InternalInitFieldDefs()
                     for (int k = 0; k < n; ++k) {
                         Variant p = props.Call("Item", {k});
                         if (!SameText(VarToStr(p.Get("Name")), "Format")) continue;
-                        String format = VarToStr(p.Get("Value"));
+                        String format = VarToStr(p.Get(kValue));
                         if (SameText(format, "Long Time") || SameText(format, "Medium Time") ||
                             SameText(format, "Short Time"))
                             ft = ftTime;

@@ -68,7 +68,7 @@ private:
 
 // ---- every object ------------------------------------------------------------------
 
-Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
+void TAcadObject::CheckReachable()
 {
     if (FSession->FailIn > 0 && --FSession->FailIn == 0) {
         if (FSession->FailForGood)
@@ -78,7 +78,19 @@ Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArg
     }
     if (FSession->Gone)
         throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, DispatchSource());
+}
+
+Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
+{
+    CheckReachable();
     return TAutoObject::Invoke(Name, Kind, Args, Value);
+}
+
+Variant TAcadObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                                const Variant& Value)
+{
+    CheckReachable();
+    return TAutoObject::InvokeName(Name, Kind, Args, Value);
 }
 
 // ---- the application ------------------------------------------------------------------
