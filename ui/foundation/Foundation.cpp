@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
@@ -22,6 +23,8 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        // The brush cache joins the palette listeners the look-and-feels brought.
+        {StartEditPaintUtilities, StopEditPaintUtilities},
         // The format controller is made on first use; its hidden window goes
         // before the window system does.
         {[] {}, FreeFormatController},
