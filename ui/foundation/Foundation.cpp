@@ -7,6 +7,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxLookAndFeels.h"
+#include "ui/foundation/cxStyles.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -23,6 +24,7 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        {StartStyles, StopStyles},
         {StartContainerUnit, StopContainerUnit},
         // The format controller is made on first use; its hidden window goes
         // before the window system does.

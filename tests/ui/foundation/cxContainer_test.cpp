@@ -452,4 +452,86 @@ TEST_F(ContainerTest, FillingAroundAnInnerRectangle)
     EXPECT_EQ(Shadow.At(12, 12), Sys(clBtnShadow));
 }
 
+TEST_F(ContainerTest, FramesArePaintedInTheirStyleInsideTheShape)
+{
+    TForm* Form = ShowForm();
+    TestContainer* C = NewContainer(Form, 40, 20);
+    C->GetStyle()->SetHotTrack(false);
+    C->GetStyle()->SetColor(clYellow);
+    C->GetStyle()->SetBorderColor(clRed);
+    struct Case {
+        TcxContainerBorderStyle Border;
+        bool Transparent;
+        // The pixel at the corner, one inside it, and the first filled one.
+        TPoint Corner;
+        COLORREF Outer, Inner;
+        TPoint Fill;
+    } Cases[] = {
+        {cbsSingle, true, Point(1, 1), Sys(clRed), Sys(clYellow), Point(2, 2)},
+        {cbsThick, false, Point(0, 0), Sys(clRed), Sys(clRed), Point(2, 2)},
+        {cbsFlat, false, Point(0, 0), Sys(clBtnShadow), Sys(clBtnFace), Point(2, 2)},
+        {cbs3D, false, Point(0, 0), Sys(clBtnShadow), Sys(cl3DDkShadow), Point(2, 2)},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Border);
+        C->GetStyle()->SetBorderStyle(K.Border);
+        C->GetStyle()->SetTransparentBorder(K.Transparent);
+        C->CalculateViewInfo(Point(-1, -1), false);
+        Surface Pic(40, 20);
+        TcxCanvas Canvas(Pic.Bitmap.GetCanvas());
+        C->GetViewInfo()->Paint(&Canvas);
+        EXPECT_EQ(Pic.At(K.Corner.x, K.Corner.y), K.Outer);
+        EXPECT_EQ(Pic.At(K.Corner.x + 1, K.Corner.y + 1), K.Inner);
+        EXPECT_EQ(Pic.At(K.Fill.x, K.Fill.y), Sys(clYellow));
+        EXPECT_EQ(Pic.At(20, 10), Sys(clYellow));
+        if (K.Transparent) {
+            EXPECT_EQ(Pic.At(0, 0), RGB(255, 255, 255)) << "the ring outside the shape stays";
+        }
+    }
+}
+
+TEST_F(ContainerTest, ContainersSharingAControllersFontScaleItOnceWhileLoading)
+{
+    TForm* Form = ShowForm();
+    auto* Shared = new TcxStyleController(Form);
+    Shared->Style()->GetFont()->SetSize(10);
+    TestContainer* First = NewContainer(Form);
+    TestContainer* Second = NewContainer(Form);
+    TestContainer* OwnFont = NewContainer(Form);
+    OwnFont->GetStyle()->GetFont()->SetSize(12);
+    for (TestContainer* C : {First, Second}) C->GetStyle()->SetStyleController(Shared);
+    for (TestContainer* C : {First, Second, OwnFont}) C->Loading();
+    Form->ScaleBy(3, 2);
+    for (TestContainer* C : {First, Second, OwnFont}) C->Loaded();
+    EXPECT_EQ(Shared->Style()->GetFont()->GetSize(), 15);
+    EXPECT_EQ(First->GetStyle()->GetFont()->GetSize(), 15);
+    EXPECT_EQ(Second->GetFont()->GetSize(), 15);
+    EXPECT_EQ(OwnFont->GetStyle()->GetFont()->GetSize(), 18);
+}
+
+TEST_F(ContainerTest, BetweenTheFrameAndTheInnerControlTheCursorIsTheArrow)
+{
+    TForm* Form = ShowForm();
+    TestContainer* C = NewContainer(Form, 100, 30);
+    auto* Inner = new TEdit(C);
+    Inner->SetParent(C);
+    C->SetInnerControl(Inner);
+    C->GetStyle()->SetBorderStyle(cbsSingle);
+    C->SetCursor(crHandPoint);
+    C->RefreshStateAtCursor(false);
+    struct {
+        TPoint At;   // client coordinates of the container
+        bool Arrow;
+    } Cases[] = {{Point(1, 15), true}, {Point(50, 1), true}, {Point(50, 15), false}};
+    for (const auto& K : Cases) {
+        TPoint Screen = C->ClientToScreen(K.At);
+        SetCursorPos(Screen.x, Screen.y);
+        SetCursor(nullptr);
+        SendMessage(C->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(C->GetHandle()),
+                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_ARROW), K.Arrow) << K.At.x << "," << K.At.y;
+    }
+    EXPECT_EQ(Inner->GetCursor(), crHandPoint);
+}
+
 }  // namespace
