@@ -2,6 +2,9 @@
 
 #include "platform/win/Paint.h"
 #include "platform/win/Region.h"
+#include "platform/win/ScrollInfo.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/controls/ExtCtrls.h"
 #include "tests/ui/foundation/ContainerFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/dxOffice11.h"
@@ -532,6 +535,52 @@ TEST_F(ContainerTest, BetweenTheFrameAndTheInnerControlTheCursorIsTheArrow)
         EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_ARROW), K.Arrow) << K.At.x << "," << K.At.y;
     }
     EXPECT_EQ(Inner->GetCursor(), crHandPoint);
+}
+
+// A container that lays its own scroll bars over its inner control's.
+class ScrolledContainer : public TestContainer {
+public:
+    using TestContainer::TestContainer;
+    bool HasScrollBars() const override { return true; }
+};
+
+TEST_F(ContainerTest, TheOwnScrollBarLiesOverTheNativeOneWithItsRangeAndPage)
+{
+    TForm* Form = ShowForm();
+    auto* C = new ScrolledContainer(Form);
+    C->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+    C->SetParent(Form);
+    C->SetBounds(10, 20, 120, 60);
+    auto* Inner = new TPanel(C);
+    Inner->SetParent(C);
+    C->SetInnerControl(Inner);
+    C->RefreshStateAtCursor(false);
+    ASSERT_EQ(Inner->GetBoundsRect(), Rect(2, 2, 118, 58));
+
+    SCROLLINFO S;
+    S.fMask = SIF_ALL;
+    S.nMax = 99;
+    S.nPage = 20;
+    S.nPos = 30;
+    SetScrollInfo(Inner->GetHandle(), SB_VERT, &S, true);
+    C->UpdateInnerScrollBars(false);
+    TcxScrollBar* Bar = C->GetVScrollBar();
+    const int V = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_TRUE(Bar->GetVisible());
+    EXPECT_EQ(Bar->GetBoundsRect(), Rect(118 - V, 2, 118, 58));
+    EXPECT_EQ(Bar->GetMax(), 99);
+    EXPECT_EQ(Bar->GetPageSize(), 20);
+    EXPECT_EQ(Bar->GetPosition(), 30);
+    EXPECT_FALSE(C->GetHScrollBar()->GetVisible());
+
+    // Without the platform's query the bars are never laid over.
+    StopFoundation();
+    WithholdProc("user32.dll", "GetScrollBarInfo", true);
+    StartFoundation();
+    EXPECT_FALSE(IsScrollBarInfoAvailable());
+    ShowScrollBar(Inner->GetHandle(), SB_VERT, false);
+    C->UpdateInnerScrollBars(false);
+    EXPECT_TRUE(Bar->GetVisible()) << "left as it was";
 }
 
 }  // namespace
