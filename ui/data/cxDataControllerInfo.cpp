@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
@@ -26,6 +27,71 @@ bool IsPlainNumberType(TcxValueTypeClass AType)
            AType == cxValueTypeClass<TcxWordValueType>() || AType == cxValueTypeClass<TcxFloatValueType>() ||
            AType == cxValueTypeClass<TcxDateTimeValueType>();
 }
+
+namespace {
+
+// The number a plain number type keeps in its value part, as the value it
+// loads would convert to a double.
+double StoredNumber(TcxValueTypeClass AType, const uint8_t* P)
+{
+    if (AType == cxValueTypeClass<TcxIntegerValueType>()) {
+        int32_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxSmallintValueType>()) {
+        int16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxWordValueType>()) {
+        uint16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    double v;
+    std::memcpy(&v, P, sizeof v);
+    return v;
+}
+
+// Records sorted on K number keys with the keys beside each record: the
+// comparison reads one contiguous entry instead of K arrays per record.
+template <size_t K>
+void SortOnPackedNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKey>& AKeys,
+                         TcxCustomDataController* AController)
+{
+    struct TEntry {
+        double Value[K];
+        uint8_t Null[K];
+        int Record;
+    };
+    std::vector<TEntry> entries(ARecords.size());
+    for (size_t i = 0; i < ARecords.size(); ++i) {
+        TEntry& e = entries[i];
+        const size_t r = static_cast<size_t>(ARecords[i]);
+        e.Record = ARecords[i];
+        for (size_t k = 0; k < K; ++k) {
+            e.Null[k] = AKeys[k].Nulls[r];
+            e.Value[k] = AKeys[k].Numbers[r];
+        }
+    }
+    bool descending[K];
+    for (size_t k = 0; k < K; ++k) descending[k] = AKeys[k].Descending;
+    std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+        for (size_t k = 0; k < K; ++k) {
+            int r;
+            if (a.Null[k] || b.Null[k])
+                r = a.Null[k] == b.Null[k] ? 0 : (a.Null[k] ? -1 : 1);
+            else
+                r = a.Value[k] < b.Value[k] ? -1 : (a.Value[k] > b.Value[k] ? 1 : 0);
+            if (r != 0) return descending[k] ? r > 0 : r < 0;
+        }
+        return AController->CompareEqualRecords(a.Record, b.Record) < 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) ARecords[i] = entries[i].Record;
+}
+
+}  // namespace
 
 
 struct TcxCustomDataControllerInfo::TSortKeys {
@@ -765,11 +831,15 @@ bool TcxCustomDataControllerInfo::SortByKeys()
             key.Numeric = true;
             key.Numbers.assign(static_cast<size_t>(size), 0);
             key.Nulls.assign(static_cast<size_t>(size), 1);
+            // Read where the storage keeps them: no value is made per record.
+            TcxDataStorage* storage = c->GetStorage();
+            TcxValueDef* def = field->GetDefinition();
+            const TcxValueTypeClass type = field->GetTypeClass();
             for (int r : VisibleRecords) {
-                Variant v = c->GetInternalValue(r, field);
-                if (VarIsNull(v)) continue;
+                const uint8_t* p;
+                if (storage->ValueLocation(r, def, p)) continue;
                 key.Nulls[static_cast<size_t>(r)] = 0;
-                key.Numbers[static_cast<size_t>(r)] = v.AsDouble();
+                key.Numbers[static_cast<size_t>(r)] = StoredNumber(type, p);
             }
         } else {
             key.Values.assign(static_cast<size_t>(size), Variant());
@@ -777,6 +847,17 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         }
     }
     const TSortKeys& made = *sortKeys;
+    const bool allNumeric = std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Numeric; });
+    if (allNumeric && keys.size() == 1) {
+        SortOnPackedNumbers<1>(VisibleRecords, keys, c);
+        FSortKeys = std::move(sortKeys);
+        return true;
+    }
+    if (allNumeric && keys.size() == 2) {
+        SortOnPackedNumbers<2>(VisibleRecords, keys, c);
+        FSortKeys = std::move(sortKeys);
+        return true;
+    }
     auto compare = [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
             const int r = made.Compare(k, a, b, c);
