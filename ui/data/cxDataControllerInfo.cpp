@@ -56,8 +56,9 @@ double StoredNumber(TcxValueTypeClass AType, const uint8_t* P)
 
 // Records sorted on K number keys with the keys beside each record: the
 // comparison reads one contiguous entry instead of K arrays per record.
-template <size_t K>
-void SortOnPackedNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKey>& AKeys,
+// ARead(Record, Key, Value) gives a record's number on a key and whether it is null.
+template <size_t K, typename TRead>
+void SortOnPackedNumbers(std::vector<int>& ARecords, const bool (&ADescending)[K], TRead ARead,
                          TcxCustomDataController* AController)
 {
     struct TEntry {
@@ -70,13 +71,8 @@ void SortOnPackedNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKe
         TEntry& e = entries[i];
         const size_t r = static_cast<size_t>(ARecords[i]);
         e.Record = ARecords[i];
-        for (size_t k = 0; k < K; ++k) {
-            e.Null[k] = AKeys[k].Nulls[r];
-            e.Value[k] = AKeys[k].Numbers[r];
-        }
+        for (size_t k = 0; k < K; ++k) e.Null[k] = ARead(r, k, e.Value[k]);
     }
-    bool descending[K];
-    for (size_t k = 0; k < K; ++k) descending[k] = AKeys[k].Descending;
     std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
         for (size_t k = 0; k < K; ++k) {
             int r;
@@ -84,11 +80,54 @@ void SortOnPackedNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKe
                 r = a.Null[k] == b.Null[k] ? 0 : (a.Null[k] ? -1 : 1);
             else
                 r = a.Value[k] < b.Value[k] ? -1 : (a.Value[k] > b.Value[k] ? 1 : 0);
-            if (r != 0) return descending[k] ? r > 0 : r < 0;
+            if (r != 0) return ADescending[k] ? r > 0 : r < 0;
         }
         return AController->CompareEqualRecords(a.Record, b.Record) < 0;
     });
     for (size_t i = 0; i < entries.size(); ++i) ARecords[i] = entries[i].Record;
+}
+
+template <size_t K>
+void SortOnMadeNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKey>& AKeys, TcxCustomDataController* C)
+{
+    bool descending[K];
+    for (size_t k = 0; k < K; ++k) descending[k] = AKeys[k].Descending;
+    SortOnPackedNumbers<K>(
+        ARecords, descending,
+        [&](size_t r, size_t k, double& v) -> uint8_t {
+            v = AKeys[k].Numbers[r];
+            return AKeys[k].Nulls[r];
+        },
+        C);
+}
+
+// Without grouping nothing compares the keys after the sort: they are read
+// straight into the sorted entries.
+template <size_t K>
+void SortOnStoredNumbers(std::vector<int>& ARecords, const TcxSortingFieldList& AFields, TcxCustomDataController* C)
+{
+    bool descending[K];
+    TcxValueDef* defs[K];
+    TcxValueTypeClass types[K];
+    for (size_t k = 0; k < K; ++k) {
+        const TcxSortingFieldInfo& info = AFields.Entries(static_cast<int>(k));
+        descending[k] = info.SortOrder == soDescending;
+        defs[k] = info.Field->GetDefinition();
+        types[k] = info.Field->GetTypeClass();
+    }
+    TcxDataStorage* storage = C->GetStorage();
+    SortOnPackedNumbers<K>(
+        ARecords, descending,
+        [&](size_t r, size_t k, double& v) -> uint8_t {
+            const uint8_t* p;
+            if (storage->ValueLocation(static_cast<int>(r), defs[k], p)) {
+                v = 0;
+                return 1;
+            }
+            v = StoredNumber(types[k], p);
+            return 0;
+        },
+        C);
 }
 
 }  // namespace
@@ -816,9 +855,20 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     const TcxCustomDataProvider* p = c->GetProvider();
     if (c->OnCompare || c->IsProviderMode()) return false;
     if (p->EditedRecord != cxNullEditingRecordIndex) return false;
+    FSortKeys.reset();
+    const int count = AllSortingFields.Count();
+    if (GroupingFields.Count() == 0 && count <= 2) {
+        bool stored = true;
+        for (int i = 0; i < count && stored; ++i) {
+            TcxCustomDataField* field = AllSortingFields.Entries(i).Field;
+            stored = field->CompareMode == -1 && field->GetDefinition() && IsPlainNumberType(field->GetTypeClass());
+        }
+        if (stored && count == 1) SortOnStoredNumbers<1>(VisibleRecords, AllSortingFields, c);
+        if (stored && count == 2) SortOnStoredNumbers<2>(VisibleRecords, AllSortingFields, c);
+        if (stored) return true;
+    }
     int size = 0;
     for (int r : VisibleRecords) size = std::max(size, r + 1);
-    FSortKeys.reset();
     auto sortKeys = std::make_unique<TSortKeys>();
     std::vector<TcxSortKey>& keys = sortKeys->Keys;
     keys.resize(static_cast<size_t>(AllSortingFields.Count()));
@@ -849,12 +899,12 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     const TSortKeys& made = *sortKeys;
     const bool allNumeric = std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Numeric; });
     if (allNumeric && keys.size() == 1) {
-        SortOnPackedNumbers<1>(VisibleRecords, keys, c);
+        SortOnMadeNumbers<1>(VisibleRecords, keys, c);
         FSortKeys = std::move(sortKeys);
         return true;
     }
     if (allNumeric && keys.size() == 2) {
-        SortOnPackedNumbers<2>(VisibleRecords, keys, c);
+        SortOnMadeNumbers<2>(VisibleRecords, keys, c);
         FSortKeys = std::move(sortKeys);
         return true;
     }
