@@ -50,6 +50,11 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
+    dbDongtan = NewMainTable(this, "dbDongtan", "Dongtan");
+    dbDongtan->BeforeDelete = [this](TDataSet* D) { dbDongtanBeforeDelete(D); };
+    dbDongtan->AfterDelete = [this](TDataSet* D) { dbDongtanAfterDelete(D); };
+    dbDongtan->OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction&) { dbDongtanDeleteFailed(); };
+    dbDPTTest = NewMainTable(this, "dbDPTTest", "dbDongtanData");
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -71,7 +76,8 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery, dbDongtan, dbDPTTest})
+        t->SetDatabase(dbMd->DB);
 }
 
 // ---- life cycle ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
+#include "boreholes/BoreholeData.h"
 #include "boreholes/LogScript.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
 #include "dao/DaoDatabase.h"
@@ -17,17 +18,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// The rows of a statement over the project database, walked with Row.
-template <typename F>
-void EachRow(const String& Sql, F Row)
-{
-    std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-    q->SetDatabase(dbMd->DB);
-    q->SetSQLText(Sql);
-    q->Open();
-    for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
-}
 
 double F(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
 String S(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
@@ -85,26 +75,8 @@ TBoreholeLog ReadCurrentBorehole()
 {
     TBoreholeLog log;
     TDaoTable& b = *dbMd->dbBasic;
-    TBoreholeHeader& h = log.Header;
-    h.ZKNumber = S(b, "ZKNumber");
-    h.Altitude = F(b, "Altitude");
-    h.Depth = F(b, "Depth");
-    h.Scale = S(b, "Scale");
-    h.PlotNumber = S(b, "PlotNumber");
-    h.BeginDate = F(b, "BeginDate");
-    h.FinishDate = F(b, "FinishDate");
-    h.Structure = S(b, "Structure");
-    h.Location = S(b, "Location");
-    h.Coordinate = S(b, "Coordinate");
-    h.Kinds = S(b, "Kinds");
-    h.Angle = S(b, "Angle");
-    h.Groundwater = S(b, "Groundwater");
-    h.ObservationDate = F(b, "ObservationDate");
-    h.HaveRock = b.FieldByName("HaveRock")->GetAsBoolean();
-    h.Bedrock = F(b, "Bedrock");
-    h.XXX = F(b, "XXX");
-    h.XX = F(b, "XX");
-    h.X = F(b, "X");
+    log.Header = ReadBoreholeHeader(b);
+    const TBoreholeHeader& h = log.Header;
     const String where = " where ZKnumber=" + SqlText(h.ZKNumber);
     EachRow("Select * from dbBedinfo" + where + " Order By FCdepth", [&](TDaoTable& t) {
         log.Strata.push_back({S(t, "DHinfo"), F(t, "FCdepth"), S(t, "FCName"), F(t, "DepthSpace"), S(t, "Text")});
