@@ -33,6 +33,16 @@ void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls)
     }
 }
 
+void DeleteBoreholeDetails(TDaoTable& Query, const String& Number)
+{
+    const String n = SqlText(Number);
+    ExecStatements(Query, {"Delete * From dbBedInfo Where dbBedInfo.ZKNumber=" + n,
+                           "Delete * From dbHydrology Where dbHydrology.ZKNumber=" + n,
+                           "Delete * From dbRQD Where dbRQD.ZKNumber=" + n,
+                           "Delete * From dbSample Where dbSample.ZKNumber=" + n,
+                           "Delete * From dbSPT Where dbSPT.ZKNumber=" + n});
+}
+
 void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row)
 {
     auto q = NewQuery(Sql);

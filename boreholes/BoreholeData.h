@@ -16,6 +16,8 @@ class TDataSet;
 
 // Runs each statement in order on Query (closed first).
 void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls);
+// Deletes a borehole's rows from the five detail tables.
+void DeleteBoreholeDetails(TDaoTable& Query, const String& Number);
 // Hands each row of a statement over the project database to Row.
 void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row);
 // The number of rows a statement over the project database gives.

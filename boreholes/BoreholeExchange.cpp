@@ -48,17 +48,6 @@ const TDetailTable kDetails[] = {{"dbBedInfo", "ZKNumber", "BedInfo"},
                                  {"dbSample", "ZKnumber", "Sample"},
                                  {"dbHydrology", "ZKNumber", "Hydrology"}};
 
-// Deletes a borehole's detail rows.
-void DeleteDetails(TDaoTable& Query, const String& Number)
-{
-    const String n = SqlText(Number);
-    ExecStatements(Query, {"Delete * From dbBedInfo Where dbBedInfo.ZKNumber=" + n,
-                           "Delete * From dbHydrology Where dbHydrology.ZKNumber=" + n,
-                           "Delete * From dbRQD Where dbRQD.ZKNumber=" + n,
-                           "Delete * From dbSample Where dbSample.ZKNumber=" + n,
-                           "Delete * From dbSPT Where dbSPT.ZKNumber=" + n});
-}
-
 // Puts the header row in edit: the stored borehole of that number when
 // replacing (the number becoming its stored spelling), else a new row.
 void OpenHeaderRow(TDataSet& Table, const char* Field, String& Number, bool Replace, const String& What)
@@ -191,7 +180,7 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
             auto cancel = ::OnFailure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, h);
             dbMd->dbBasic->Post();
-            DeleteDetails(*dbQuery, number);
+            DeleteBoreholeDetails(*dbQuery, number);
             if (packets) AppendRows(rows, number);
             else
                 for (const TDetailTable& d : kDetails) AppendImage(d.Table, d.NumberField, number, images[d.Section]);
@@ -213,7 +202,7 @@ bool TfrmMain::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
             auto cancel = ::OnFailure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, f.Header);
             dbMd->dbBasic->Post();
-            DeleteDetails(*dbQuery, number);
+            DeleteBoreholeDetails(*dbQuery, number);
             AppendRows(f, number);
         });
         return true;
