@@ -52,7 +52,7 @@ void TfrmMain::mnuHistogramClearAllClick(TObject*)
     } catch (const Exception& e) {
         MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
-    if (dbMd->dbBasic->GetActive()) dbMd->dbBasic->Refresh();
+    Quietly([] { Reread(*dbMd->dbBasic); });
     UpdateBoreholeCommands();
 }
 

@@ -65,8 +65,17 @@ void InTransaction(const std::function<void()>& Work)
     dbMd->DB->CommitTrans();
 }
 
+void Reread(TDataSet& Table)
+{
+    if (!Table.GetActive()) return;
+    Table.Close();
+    Table.Open();
+}
+
 bool LocateNumber(TDataSet& Table, const String& Field, String& Number)
 {
+    // Rows written by statements since the table was read count too.
+    Reread(Table);
     if (!Table.Locate(Field, Variant(Number), TLocateOptions{loCaseInsensitive})) return false;
     Number = Table.FieldByName(Field)->GetAsString();
     return true;

@@ -34,6 +34,10 @@ void Quietly(F Body)
     }
 }
 
+// Reads an open table again, with the rows statements wrote since it was
+// opened (a refresh shows only the rows it already had).
+void Reread(TDataSet& Table);
+
 // Runs Work in one transaction of the project database: committed when Work
 // returns, rolled back (and the error passed on) when it raises.
 void InTransaction(const std::function<void()>& Work);

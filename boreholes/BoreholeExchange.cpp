@@ -224,7 +224,7 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
     dbMd->QueryBedInfo->Close();
     auto finally = ::OnExit([this] {
         Quietly([] { dbMd->QueryBedInfo->Open(); });
-        Quietly([] { dbMd->dbBasic->Refresh(); });
+        Quietly([] { Reread(*dbMd->dbBasic); });
         UpdateBoreholeCommands();
     });
     TStrings* files = dialog->GetFiles();
@@ -393,11 +393,11 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
         });
     } catch (const Exception& e) {
         MsgBox("错误的文件格式，请确认你所选择的文件！\r\r错误描述:" + e.Message, 'E');
-        Quietly([this] { dbDongtan->Refresh(); });
+        Quietly([this] { Reread(*dbDongtan); });
         UpdateDptCommands();
         return false;
     }
-    Quietly([this] { dbDongtan->Refresh(); });
+    Quietly([this] { Reread(*dbDongtan); });
     // New holes can be edited and deleted at once.
     UpdateDptCommands();
     return true;

@@ -53,7 +53,7 @@ void TfrmMain::dbDongtanDeleteFailed()
     if (!DptDeleteOpen) return;
     DptDeleteOpen = false;
     Quietly([] { dbMd->DB->RollbackTrans(); });
-    Quietly([this] { dbDongtan->Refresh(); });
+    Quietly([this] { Reread(*dbDongtan); });
 }
 
 void TfrmMain::mnuDongtanClearClick(TObject*)
@@ -64,7 +64,7 @@ void TfrmMain::mnuDongtanClearClick(TObject*)
     } catch (const Exception& e) {
         MsgBox("错误：无法清除探孔数据！\r\r描述：" + e.Message, 'E');
     }
-    if (dbDongtan->GetActive()) Quietly([this] { dbDongtan->Refresh(); });
+    Quietly([this] { Reread(*dbDongtan); });
     UpdateDptCommands();
 }
 

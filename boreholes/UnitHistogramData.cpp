@@ -186,12 +186,12 @@ bool TfrmHistogramData::SaveBorehole()
                             "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth"});
         });
     } catch (const Exception& e) {
-        Quietly([] { dbMd->dbBasic->Refresh(); });
+        Quietly([] { Reread(*dbMd->dbBasic); });
         NoticeBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
         return false;
     }
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
-        if (t->GetActive()) Quietly([t] { t->Refresh(); });
+        Quietly([t] { Reread(*t); });
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
     tbutSaveEnabled = false;
     if (frmMain) frmMain->UpdateBoreholeCommands();

@@ -1,5 +1,6 @@
 // The exchange commands over two projects: what one project exports the
 // other imports whole, and a file that cannot be read changes nothing.
+#include "boreholes/BoreholeData.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/FieldDefs.h"
 #include "tests/boreholes/BoreholeProject.h"
@@ -44,8 +45,8 @@ protected:
              "\"重型重力触探（N63.5）\", \"0.6 1.2\")");
         for (const char* r : {"1.2, 0.3, 5, 1, 5", "1.2, 0.6, 7, 1, 7", "2.2, 0.9, 12, 0.95, 11.4", "2.2, 1.2, 9, 0.95, 8.55"})
             Exec(String("Insert Into dbDongtanData Values (\"DT1\", ") + r + ")");
-        dbMd->dbBasic->Refresh();
-        frmMain->dbDongtan->Refresh();
+        Reread(*dbMd->dbBasic);
+        Reread(*frmMain->dbDongtan);
     }
     // An exchange file written into the project folder.
     String File(const String& Name, const String& Text)

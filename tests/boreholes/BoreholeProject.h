@@ -130,7 +130,9 @@ protected:
              "Values (" + n + ", 300, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
         Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + n + ", \"mlQ4\", 4, \"粘土\")");
         Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + n + ", \"mlQ4\", 10.2, \"砂土\")");
-        dbMd->dbBasic->Refresh();
+        // Read again: a refresh shows only the rows the table already had.
+        dbMd->dbBasic->Close();
+        dbMd->dbBasic->Open();
     }
 
     testsupport::TempDir dir;
