@@ -7,7 +7,9 @@
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
+#include "platform/ole/Automation.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -125,6 +127,30 @@ std::string ImageOf(TDaoTable& Query, const String& Sql)
     TMemoryStream m;
     Query.WriteTableStream(&m);
     return std::string(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
+}
+
+bool AttachSpreadsheet(Variant& Excel)
+{
+    try {
+        try {
+            Excel = GetActiveOleObject("Excel.Application");
+        } catch (const Exception&) {
+            Excel = CreateOleObject("Excel.Application");
+        }
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save)
+{
+    if (!Modified) return true;
+    switch (ConfirmBoxCancel("当前钻孔数据已被修改，要保存吗？")) {
+    case IDCANCEL: return false;
+    case IDYES: return Save();
+    default: return true;
+    }
 }
 
 TBoreholeHeader ReadBoreholeHeader(TDataSet& b)

@@ -13,6 +13,7 @@
 
 class TDaoTable;
 class TDataSet;
+class Variant;
 
 // Runs each statement in order on Query (closed first).
 void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls);
@@ -59,6 +60,13 @@ void AppendDetailRows(const String& Table, const String& NumberField, const Stri
 void AppendImage(const String& Table, const String& NumberField, const String& Number, const std::string& Image);
 // The table-stream image of a statement's rows; empty when it has none.
 std::string ImageOf(TDaoTable& Query, const String& Sql);
+
+// The running spreadsheet program, else a new one; false when there is none.
+bool AttachSpreadsheet(Variant& Excel);
+
+// Whether an edit window may close: with unsaved changes it asks; Cancel
+// keeps it open, No lets it go, Yes lets it go only once Save succeeded.
+bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save);
 
 // A header row and its record: every column the windows and files carry.
 TBoreholeHeader ReadBoreholeHeader(TDataSet& Histogram);

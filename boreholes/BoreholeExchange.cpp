@@ -255,13 +255,7 @@ void TfrmMain::mnuHistogramExportTestClick(TObject*)
         return;
     }
     Variant excel;
-    try {
-        try {
-            excel = GetActiveOleObject("Excel.Application");
-        } catch (const Exception&) {
-            excel = CreateOleObject("Excel.Application");
-        }
-    } catch (const Exception&) {
+    if (!AttachSpreadsheet(excel)) {
         MsgBox("错误，当前系统未安装Excel程序！", 'E');
         return;
     }

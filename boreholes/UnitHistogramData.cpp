@@ -237,13 +237,7 @@ void TfrmHistogramData::gridBeginDateEditPropertiesEditValueChanged(TObject*)
 // keeps the window, and its rows, open.
 void TfrmHistogramData::FormCloseQuery(TObject*, bool& CanClose)
 {
-    CanClose = true;
-    if (!tbutSaveEnabled) return;
-    switch (ConfirmBoxCancel("当前钻孔数据已被修改，要保存吗？")) {
-    case IDCANCEL: CanClose = false; break;
-    case IDYES: CanClose = SaveBorehole(); break;
-    default: break;
-    }
+    CanClose = MayCloseEditWindow(tbutSaveEnabled, [this] { return SaveBorehole(); });
 }
 
 void TfrmHistogramData::FormClose(TObject*, TCloseAction&)
