@@ -254,6 +254,8 @@ public:
     void mnuHistogramAddClick(TObject* Sender);
     void mnuHistogramEditClick(TObject* Sender);
     void mnuHistogramDelClick(TObject* Sender);
+    // The point grid's Memo button: a borehole picked for the current point.
+    void PickBoreholeForPoint();
     // Exchange files and the hydrological-test sheet.
     bool ImportReplaceExisting = false;
     void mnuHistogramExportClick(TObject* Sender);
