@@ -3,6 +3,7 @@
 #include "boreholes/BoreholeData.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/FieldDefs.h"
+#include "platform/excel/ExcelApplication.h"
 #include "tests/boreholes/BoreholeProject.h"
 
 using namespace testsupport;
@@ -220,6 +221,29 @@ TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind(c.boxes[i], 0), 0u) << boxes[i];
         EXPECT_EQ(ShellRows(kAllRows), before);
     }
+}
+
+TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
+{
+    FillFirstProject();
+    frmMain->mnuHistogramExportTestClick(nullptr);
+    RegisterExcelApplication();
+    const String out = dir.File("out");
+    ForceDirectories(out);
+    SetExcelOutputFolder(out);
+    frmMain->mnuHistogramExportTestClick(nullptr);
+    UnregisterExcelApplication();
+    SetExcelOutputFolder("");
+    EXPECT_EQ(boxes, (std::vector<String>{"错误，当前系统未安装Excel程序！", "操作完成！所有数据均已导出"}));
+    // Shown, the workbook is saved into the output folder: title, then the test.
+    WriteFileBytes(dir.File("read.py"), "import sys, glob, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(glob.glob(sys.argv[1] + '/*.xlsx')[0]).active\n"
+                                        "for row in ws.iter_rows(values_only=True): print(row)\n");
+    const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + out + "' > " + dir.File("o") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(dir.File("o"));
+    EXPECT_EQ(ReadFileBytes(dir.File("o")),
+              "('压水试验成果汇总表', None, None, None, None, None, None, None)\n"
+              "('ZK1', '312.25', 5, 8, 307.25, 304.25, '2.3', '压水试验')\n");
 }
 
 }  // namespace
