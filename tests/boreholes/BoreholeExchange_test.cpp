@@ -1,5 +1,7 @@
 // The exchange commands over two projects: what one project exports the
 // other imports whole, and a file that cannot be read changes nothing.
+#include <unistd.h>
+
 #include "boreholes/BoreholeData.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/FieldDefs.h"
@@ -141,6 +143,17 @@ TEST_F(BoreholeExchangeTest, AFileThatCannotBeReadChangesNothing)
         EXPECT_EQ(ShellRows(kAllRows), before);
     }
     EXPECT_NE(boxes[1].find("binary data packet"), String::npos) << boxes[1];
+    // A file far larger than any exchange file is refused before it is read.
+    const String huge = dir.File("huge.hdb");
+    WriteFileBytes(huge, "[BASIC]\r\nNumber=ZK1\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), int64_t(3) << 30), 0);
+    boxes.clear();
+    Import(huge);
+    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：The file " + huge + " is too large to be an exchange file"});
+    EXPECT_FALSE(frmMain->ImportDtdFile(huge));
+    EXPECT_EQ(boxes.back(), "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file " + huge +
+                                " is too large to be an exchange file");
+    EXPECT_EQ(ShellRows(kAllRows), before);
     // The quoted number of a borehole is only its own.
     answers = {IDYES};
     Import(File("quote.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=X\" OR \"1\"=\"1\r\nGroundwater=干孔\r\n"));
