@@ -164,4 +164,8 @@ bool TfrmMain::OpenProject()
 void TfrmMain::mnuViewSectionClick(TObject*)
 {
     ActiveView = 0;
+    bgSection.Visible = true;
+    mnuSection.Enabled = mnuData.Enabled = true;
+    bgHistogram.Visible = bgDongTan.Visible = false;
+    mnuHistogram.Enabled = mnuDongTan.Enabled = false;
 }

@@ -67,6 +67,11 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
+    dbDongtan = NewMainTable(this, "dbDongtan", "Dongtan");
+    dbDongtan->BeforeDelete = [this](TDataSet* D) { dbDongtanBeforeDelete(D); };
+    dbDongtan->AfterDelete = [this](TDataSet* D) { dbDongtanAfterDelete(D); };
+    dbDongtan->OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction&) { dbDongtanDeleteFailed(); };
+    dbDPTTest = NewMainTable(this, "dbDPTTest", "dbDongtanData");
 
     OpenDialogSection = NewFileDialog<TOpenDialog>(this, "OpenDialogSection", "导入剖面数据文件",
                                                    "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "");
@@ -94,7 +99,8 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery, dbDongtan, dbDPTTest})
+        t->SetDatabase(dbMd->DB);
 }
 
 // ---- life cycle ----------------------------------------------------------------------------

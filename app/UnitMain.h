@@ -23,7 +23,7 @@ class TDataSet;
 class TOpenDialog;
 class TSaveDialog;
 class TStringList;
-class TOpenDialog;
+class TCustomIniFile;
 enum class TLogLayout;
 
 // One menu, navigation or popup item: what the layout shows of it.
@@ -281,6 +281,48 @@ public:
     // The log command's body for one layout: checks, the target drawing, the
     // scale and frame, the script.
     void PlotLog(TLogLayout Layout);
+    // The edit window for a new borehole, and for the current one.
+    void mnuHistogramAddClick(TObject* Sender);
+    void mnuHistogramEditClick(TObject* Sender);
+    void mnuHistogramDelClick(TObject* Sender);
+    // The point grid's Memo button: a borehole picked for the current point.
+    void PickBoreholeForPoint();
+    // Exchange files and the hydrological-test sheet.
+    bool ImportReplaceExisting = false;
+    void mnuHistogramExportClick(TObject* Sender);
+    void mnuHistogramInportClick(TObject* Sender);
+    void mnuHistogramExportTestClick(TObject* Sender);
+    // 1 go on, 0 skip, 2 failed.
+    int ConfirmBoreholeImport(const String& Number);
+    // One file each, in one transaction: true on success.
+    bool ImportHdbFile(TCustomIniFile& Ini, const String& Number);
+    bool ImportZhuFile(TCustomIniFile& Ini, const String& Number);
+
+    // ==== Penetration tests ================================================================
+    TDaoTable* dbDongtan = nullptr;      // Dongtan, the test holes
+    TDaoTable* dbDPTTest = nullptr;      // every reading
+    TCommandItem nbDongtanAdd, nbDongtanDel, nbDongtanEdit, nbDongtanInport;
+    TCommandItem mnuDongtanDel, mnuDongtanEdit, mnuDongtanClear;
+    String DeletedDptNumber;
+    bool DptDeleteOpen = false;          // the delete's transaction is open
+    void UpdateDptCommands();
+    void mnuDongtanAddClick(TObject* Sender);
+    void mnuDongtanEditClick(TObject* Sender);
+    void mnuDongtanDelClick(TObject* Sender);
+    void mnuDongtanClearClick(TObject* Sender);
+    void dbDongtanBeforeDelete(TDataSet* DataSet);
+    void dbDongtanAfterDelete(TDataSet* DataSet);
+    void dbDongtanDeleteFailed();
+    void mnuDPTExportClick(TObject* Sender);
+    void mnuDPTInportClick(TObject* Sender);
+    // 0 new, 1 replace (agreed), 2 failed, 3 the replacement declined.
+    int ConfirmDptImport(const String& Number);
+    bool ImportDtdFile(const String& FileName);
+
+    // ==== Data views =======================================================================
+    TCommandItem bgSection, bgHistogram, bgDongTan;
+    void mnuViewHistogramClick(TObject* Sender);
+    void mnuViewDongtanClick(TObject* Sender);
 
 private:
     void SetDatabases();

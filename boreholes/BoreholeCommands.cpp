@@ -7,6 +7,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
+#include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeRecord.h"
 #include "boreholes/LogScript.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
@@ -18,17 +19,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// The rows of a statement over the project database, walked with Row.
-template <typename F>
-void EachRow(const String& Sql, F Row)
-{
-    std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-    q->SetDatabase(dbMd->DB);
-    q->SetSQLText(Sql);
-    q->Open();
-    for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
-}
 
 double F(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
 String S(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
@@ -63,7 +53,7 @@ void TfrmMain::mnuHistogramClearAllClick(TObject*)
     } catch (const Exception& e) {
         MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
-    if (dbMd->dbBasic->GetActive()) dbMd->dbBasic->Refresh();
+    Quietly([] { Reread(*dbMd->dbBasic); });
     UpdateBoreholeCommands();
 }
 
