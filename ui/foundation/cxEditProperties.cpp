@@ -4,7 +4,11 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/win/Input.h"
+#include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxEditRepository.h"
 #include "ui/foundation/cxEditUtils.h"
 #include "ui/foundation/cxLocalizer.h"
 
@@ -549,9 +553,25 @@ TcxEditAlignment* TcxCustomEditProperties::GetAlignment()
 
 // ---- start and end -----------------------------------------------------------------------
 
-void StartEditPropertiesUnit() {}
+namespace {
+
+// The data layer's texts pass through the program's localizer too.
+void TranslateDataText(const String& Text, String& Result)
+{
+    Result = GetLocalizedString(Text);
+}
+
+}  // namespace
+
+void StartEditPropertiesUnit()
+{
+    if (Screen) Screen->SetCursors(crcxEditMouseWheel, LoadCursorByName("CXEDIT_MOUSEWHEEL"));
+    DataTextTranslationHook = TranslateDataText;
+}
 
 void StopEditPropertiesUnit()
 {
     Registry().reset();
+    FreeDefaultEditRepository();
+    if (DataTextTranslationHook == TranslateDataText) DataTextTranslationHook = nullptr;
 }

@@ -349,7 +349,10 @@ const std::vector<TcxCustomEditProperties*>& LiveEditProperties();
 // The registry of editor properties classes, made on first use.
 TcxRegisteredClasses* RegisteredEditPropertiesList();
 
-// The editor unit's start-up steps: the live list and the default edit
-// style controller; the end frees the registries too.
+// The cursor editors show while the wheel scrolls them.
+constexpr int crcxEditMouseWheel = 4101;
+
+// The editor unit's start-up: the wheel cursor and the data layer's texts
+// through the localizer; the end frees the registry and the default repository.
 void StartEditPropertiesUnit();
 void StopEditPropertiesUnit();

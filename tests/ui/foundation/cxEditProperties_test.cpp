@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/Input.h"
+#include "tests/ui/foundation/FoundationTestSupport.h"
+#include "ui/data/cxDataConsts.h"
+#include "ui/foundation/cxEditRepository.h"
+
 #include <memory>
 
 
@@ -371,6 +376,19 @@ TEST(EditButtonsTest, CaptionsGlyphsAndAssign)
     EXPECT_FALSE(copy->GetEnabled());
     EXPECT_EQ(copy->GetTextColor(), clRed);
     EXPECT_EQ(copy->GetWidth(), 30);
+}
+
+class EditUnitTest : public FoundationTest {};
+
+TEST_F(EditUnitTest, StartUpBringsTheWheelCursorAndTheDataTextHook)
+{
+    EXPECT_EQ(GetCursorName(Screen->GetCursors(crcxEditMouseWheel)), "CXEDIT_MOUSEWHEEL");
+    ASSERT_NE(DataTextTranslationHook, nullptr);
+    EXPECT_EQ(cxDataText("(空)"), GetLocalizedString("(空)"));
+    GetDefaultEditRepository()->AddNewItem(ClassOf<TcxEditRepositoryItem>());
+    StopFoundation();
+    EXPECT_EQ(DataTextTranslationHook, nullptr);
+    StartFoundation();   // the fixture stops it again
 }
 
 }  // namespace editprops_test
