@@ -1,6 +1,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxEditProperties.h"
@@ -24,6 +25,7 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        {StartContainerUnit, StopContainerUnit},
         // The brush cache joins the palette listeners the look-and-feels brought.
         {StartEditPaintUtilities, StopEditPaintUtilities},
         {StartEditPropertiesUnit, StopEditPropertiesUnit},
