@@ -390,11 +390,6 @@ bool TcxCustomEditProperties::HasProviderDisplayFormat(bool Ignore)
     return FDefaultValuesProvider->IsDisplayFormatDefined(!(Options & 2));
 }
 
-TClass TcxCustomEditProperties::GetEditClass() const
-{
-    return nullptr;
-}
-
 void TcxCustomEditProperties::Changed()
 {
     if (IsLocked()) return;

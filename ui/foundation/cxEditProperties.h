@@ -16,9 +16,20 @@
 #include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 
+class TcxCanvas;
 class TcxCustomEdit;
 class TcxCustomEditProperties;
-class TcxCanvas;
+class TcxCustomEditStyle;
+class TcxCustomEditViewData;
+struct TcxEditSizeProperties;
+
+// An editor class makes an editor of that kind.
+using TcxCustomEditClass = TcxCustomEdit* (*)(TComponent* AOwner);
+template <typename T>
+TcxCustomEdit* NewEditOf(TComponent* AOwner)
+{
+    return new T(AOwner);
+}
 
 enum TcxEditVertAlignment { taTopJustify = 0, taBottomJustify = 1, taVCenter = 2 };
 constexpr TAlignment cxEditDefaultHorzAlignment = taLeftJustify;
@@ -257,7 +268,9 @@ public:
     virtual bool WantsTabKey() { return false; }
     virtual bool CanCompareEditValue() { return false; }
     // The class of editor these settings belong to.
-    virtual TClass GetEditClass() const;
+    virtual TcxCustomEditClass GetEditClass() const;
+    // The class of view info its editors paint with.
+    virtual TClass GetViewInfoClass() const;
     virtual void Changed();
     virtual bool CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2);
     // A new object of the same class, without owner.
@@ -274,11 +287,15 @@ public:
     virtual void CopyEditingStateTo(TcxCustomEditProperties*) {}
     virtual void ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error, IcxEditValidation* Edit);
     virtual bool CanUseDataDisplayText(int) { return false; }
+    // The view data that lays out an editor of these settings (the caller frees it).
+    virtual TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false);
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate(bool Invoke = true);
     void LockUpdate(bool Lock) { FChangeLocked = Lock; }
     bool IsLocked() const { return FChangeLocked || FUpdateCount > 0; }
+    void GetEditSize(TcxCanvas* Canvas, TcxCustomEditStyle* Style, bool InPlaceMode, const Variant& Value,
+                     const TcxEditSizeProperties& SizeProperties, TSize& Size);
     void SetDefaultValuesProvider(IcxEditDefaultValuesProvider* Provider);
     IcxEditDefaultValuesProvider* GetDefaultValuesProvider() const { return FDefaultValuesProvider; }
     bool CanModify();
