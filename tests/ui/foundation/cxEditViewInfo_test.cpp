@@ -182,6 +182,42 @@ TEST_F(EditViewInfoTest, UltraFlatHotButtonsLineOnlyTheSidesAwayFromTheFrame)
     EXPECT_EQ(S2.At(50, 18), H);
 }
 
+// With the theme provider active, a stand-alone editor's frame is the
+// theme's edit background and the content inside it is filled; classic, the
+// same view info draws its own frame.
+TEST_F(EditViewInfoTest, ThemedAndClassicFrames)
+{
+    HTHEME Theme = OpenThemeClass(thcEdit);
+    ASSERT_NE(Theme, nullptr);
+    TcxCustomEditViewInfo V;
+    V.ControlBounds = TRect{0, 0, 40, 16};
+    V.FrameInnerRect = V.InnerControlRect = TRect{2, 2, 38, 14};
+    V.BorderStyle = ebsSingle;
+    V.FrameColor = clRed;
+    V.FillColor = clYellow;
+    V.UseTheme = true;
+    V.ThemeState = 1;
+    Surface Themed(40, 16), Expected(40, 16);
+    TcxCanvas C1(Themed.Bitmap.GetCanvas());
+    DrawEditBackground(&C1, &V, true, 0);
+    TRect Content = V.ControlBounds;
+    GetThemeBackgroundContentRect(Theme, Expected.dc(), 1, 1, V.ControlBounds, Content);
+    DrawThemeBackground(Theme, Expected.dc(), 1, 1, V.ControlBounds, nullptr);
+    TcxCanvas C2(Expected.Bitmap.GetCanvas());
+    FillSolidRect(&C2, Content, clYellow);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(Themed.At(x, y), Expected.At(x, y)) << x << "," << y;
+    EXPECT_NE(Themed.At(0, 0), ColorToRGB(clRed)) << "the theme's frame, not the classic one";
+
+    V.UseTheme = false;
+    Surface Classic(40, 16);
+    TcxCanvas C3(Classic.Bitmap.GetCanvas());
+    DrawEditBackground(&C3, &V, true, 0);
+    EXPECT_EQ(Classic.At(1, 1), ColorToRGB(clRed)) << "a single frame around the inner rectangle";
+    EXPECT_EQ(Classic.At(2, 2), ColorToRGB(clYellow));
+    EXPECT_EQ(Classic.At(0, 0), ColorToRGB(clWhite)) << "the transparent ring stays";
+}
+
 class EditRepaintTest : public EditTest {};
 
 // Moving the mouse from one button to the next repaints those two buttons,

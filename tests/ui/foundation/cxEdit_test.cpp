@@ -34,6 +34,37 @@ TEST_F(EditTest, TypingMarksTheEditorModifiedAndFiresOnChange)
     EXPECT_EQ(Changes, 3);
 }
 
+// Settings that compare edit values report a value set twice once; others on
+// every set (through OnChange). Values set by the program click nothing.
+class ComparingProperties : public TestEditProperties {
+    LORVANE_CLASS(ComparingProperties, TestEditProperties)
+public:
+    explicit ComparingProperties(TPersistent* AOwner) : TestEditProperties(AOwner) {}
+    bool CanCompareEditValue() override { return true; }
+};
+
+TEST_F(EditTest, ValuesSetByTheProgram)
+{
+    TForm* Form = ShowForm();
+    for (bool Compares : {true, false}) {
+        TestEdit* E = NewEdit(Form);
+        if (Compares) {
+            auto* Repository = new TcxEditRepository(Form);
+            E->SetRepositoryItem(Repository->AddNewItem(ClassOf<TcxEditRepositoryItemOf<ComparingProperties>>()));
+        }
+        int ValueChanges = 0, Clicks = 0;
+        E->GetProperties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+        E->OnClick = [&](TObject*) { ++Clicks; };
+        E->SetEditValue(Variant(String("a")));
+        E->SetEditValue(Variant(String("a")));
+        EXPECT_EQ(ValueChanges, Compares ? 1 : 0) << Compares;
+        EXPECT_EQ(Clicks, 0);
+        EXPECT_FALSE(E->GetEditModified());
+        E->SetEditValue(Variant(int32_t(5)));
+        EXPECT_EQ(ValueChanges, Compares ? 2 : 0) << "another type is another value";
+    }
+}
+
 TEST_F(EditTest, EscRevertsAndSwallowsItsCharacterOnlyWhenModified)
 {
     TForm* Form = ShowForm();
@@ -369,6 +400,35 @@ TEST_F(EditTest, TheInPlaceListKeepsOneEditorPerSettingsAndCopiesThemQuietly)
     List.DropItem(&Column1);
     EXPECT_EQ(List.GetCount(), 1);
     EXPECT_EQ(List.FindItem(&Column2), 0);
+}
+
+// A grid's activation: shown and focused, the typed key arriving as text.
+class NoForwardEdit : public TestEdit {
+public:
+    using TestEdit::TestEdit;
+    bool ForwardsActivationKey(char32_t) override { return false; }
+};
+
+TEST_F(EditTest, ActivationByAKeyTypesItUnlessTheEditorDeclines)
+{
+    TForm* Form = ShowForm();
+    for (bool Forward : {true, false}) {
+        auto* E = static_cast<TestEdit*>(
+            CreateInplaceEdit(Forward ? &NewEditOf<TestEdit> : &NewEditOf<NoForwardEdit>, Form));
+        E->SetAutoSize(false);
+        E->SetVisible(false);
+        E->SetParent(Form);
+        E->SetBounds(10, 10, 100, 20);
+        ProcessPendingMessages();
+        TcxCustomEditData* Data = nullptr;
+        E->ActivateByKey(U'z', Data);
+        ProcessPendingMessages();
+        EXPECT_TRUE(E->GetVisible());
+        EXPECT_TRUE(E->Focused());
+        EXPECT_EQ(E->Text(), Forward ? "z" : "") << Forward;
+        EXPECT_EQ(Data, nullptr) << "the base kind keeps no edit data";
+        delete E;
+    }
 }
 
 TEST_F(EditTest, EditDataOutlivesItsEditor)
