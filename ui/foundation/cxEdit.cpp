@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -1288,6 +1289,23 @@ void TcxCustomEdit::Dispatch(TMessage& Message)
     default:
         TcxContainer::Dispatch(Message);
     }
+}
+
+void TcxCustomEdit::CMDialogChar(TMessage& Message)
+{
+    char32_t Key = static_cast<char32_t>(Message.WParam);
+    if (Key >= 'a' && Key <= 'z') Key -= 32;
+    TcxCustomEditViewInfo* V = GetViewInfo();
+    TcxEditButtons* Buttons = InternalGetActiveProperties()->GetButtons();
+    for (int i = 0; Key != 0 && i < V->GetButtonCount(); ++i) {
+        TcxEditButton* Button = Buttons->GetItem(V->GetButton(i)->ButtonIndex);
+        if (Button->GetEnabled() && GetHotkey(Button->GetCaption()) == Key) {
+            DoButtonClick(i);
+            Message.Result = 1;
+            return;
+        }
+    }
+    TcxContainer::CMDialogChar(Message);
 }
 
 // ---- edit data and the in-place edit list ----------------------------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/data/cxDataUtils.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxEditProperties.h"
 #include "ui/foundation/cxEditRepository.h"
@@ -347,7 +348,10 @@ private:
 };
 
 // Declared for containers of lists; adds nothing to the data layer's binding.
-class TcxDataBinding;
+class TcxDataBinding : public TcxCustomDataBinding {
+public:
+    using TcxCustomDataBinding::TcxCustomDataBinding;
+};
 
 // ---- the editor control ------------------------------------------------------------------
 
@@ -552,6 +556,8 @@ protected:
     bool CanResize(int& NewWidth, int& NewHeight) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
+    // An enabled button whose caption has the pressed accelerator clicks.
+    void CMDialogChar(TMessage& Message) override;
     void HandleExit(bool CallInherited);
 
     bool FUserAction = false;

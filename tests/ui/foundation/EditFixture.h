@@ -118,6 +118,13 @@ public:
     bool IsInnerEditShown() override { return true; }
     bool IsEditChar(char32_t Key) override { return Key >= 32; }
     bool CanEdit() override { return Editable; }
+    void PropertiesChanged(TObject* Sender) override
+    {
+        ++PropertiesChanges;
+        TcxCustomEdit::PropertiesChanged(Sender);
+    }
+    using TcxCustomEdit::PropertiesChanged;
+    int PropertiesChanges = 0;
     int Copies = 0, Cuts = 0;
     bool Editable = true;
 };

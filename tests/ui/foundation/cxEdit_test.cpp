@@ -1,5 +1,6 @@
 #include "ui/foundation/cxEdit.h"
 
+#include "platform/controls/Messages.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/foundation/cxGraphics.h"
 #include "tests/ui/foundation/EditFixture.h"
@@ -156,6 +157,25 @@ TEST_F(EditTest, CtrlEnterClicksTheDefaultButtonWithoutOnKeyDown)
     EXPECT_EQ(E->Text(), "") << "no character of the key reached the text";
 }
 
+TEST_F(EditTest, AButtonsAcceleratorClicksIt)
+{
+    TForm* Form = ShowForm();
+    TestEdit* E = NewEdit(Form);
+    TcxEditButton* Go = E->GetProperties()->GetButtons()->Add();
+    Go->SetKind(bkText);
+    Go->SetCaption("&Go");
+    TcxEditButton* Off = E->GetProperties()->GetButtons()->Add();
+    Off->SetKind(bkText);
+    Off->SetCaption("&Stop");
+    Off->SetEnabled(false);
+    std::vector<int> Clicks;
+    E->GetProperties()->OnButtonClick = [&](TObject*, int Index) { Clicks.push_back(Index); };
+    ProcessPendingMessages();
+    EXPECT_EQ(E->Perform(CM_DIALOGCHAR, 'g'), 1);
+    EXPECT_EQ(E->Perform(CM_DIALOGCHAR, 's'), 0) << "a disabled button takes no accelerator";
+    EXPECT_EQ(Clicks, std::vector<int>{0});
+}
+
 TEST_F(EditTest, TabMovesTheFocusOn)
 {
     TForm* Form = ShowForm();
@@ -296,6 +316,29 @@ TEST_F(EditTest, RepositoryItemsOfAnotherKindAreRefusedAndFreedItemsFallBack)
     delete Item;
     EXPECT_EQ(E->GetRepositoryItem(), nullptr);
     EXPECT_EQ(E->CurrentProperties(), E->GetProperties());
+}
+
+TEST_F(EditTest, NewDefaultsReachOnlyTheEditorWhoseDataChanged)
+{
+    TForm* Form = ShowForm();
+    TestEdit* E1 = NewEdit(Form);
+    TestEdit* E2 = NewEdit(Form, 50);
+    auto* Repository = new TcxEditRepository(Form);
+    auto* Item = Repository->AddNewItem(ClassOf<TestEditRepositoryItem>());
+    E1->SetRepositoryItem(Item);
+    E2->SetRepositoryItem(Item);
+    E1->PropertiesChanges = E2->PropertiesChanges = 0;
+    E1->GetDataBinding()->DefaultValuesChanged();
+    EXPECT_EQ(E1->PropertiesChanges, 1);
+    EXPECT_EQ(E2->PropertiesChanges, 0) << "the other user of the item is not told";
+    Item->GetProperties()->SetAutoSelect(false);
+    EXPECT_EQ(E1->PropertiesChanges, 2);
+    EXPECT_EQ(E2->PropertiesChanges, 1);
+
+    TestEdit* Own = NewEdit(Form, 90);
+    Own->PropertiesChanges = 0;
+    Own->GetDataBinding()->DefaultValuesChanged();
+    EXPECT_EQ(Own->PropertiesChanges, 1);
 }
 
 TEST_F(EditTest, ButtonsAreLaidOutByAlignmentInCollectionOrder)
