@@ -4,6 +4,8 @@
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/cxEditProperties.h"
+#include "ui/foundation/cxEditStyle.h"
 #include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
@@ -29,6 +31,9 @@ TStartSequence& Steps()
         {StartContainerUnit, StopContainerUnit},
         // The brush cache joins the palette listeners the look-and-feels brought.
         {StartEditPaintUtilities, StopEditPaintUtilities},
+        {StartEditPropertiesUnit, StopEditPropertiesUnit},
+        // The default controller of editor styles, the containers' default.
+        {StartEditStyleUnit, StopEditStyleUnit},
         // The format controller is made on first use; its hidden window goes
         // before the window system does.
         {[] {}, FreeFormatController},
