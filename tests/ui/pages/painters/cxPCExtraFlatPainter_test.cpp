@@ -25,18 +25,6 @@ protected:
         c->Invalidate();
         return c;
     }
-    struct Named {
-        const char* What;
-        int X, Y;
-        COLORREF Color;
-    };
-    void ExpectPixels(const std::vector<Named>& Points)
-    {
-        for (const Named& p : Points) {
-            SCOPED_TRACE(testing::Message() << p.What << " at (" << p.X << ", " << p.Y << ")");
-            EXPECT_EQ(Pixel(p.X, p.Y), p.Color);
-        }
-    }
     static COLORREF White() { return RGB(255, 255, 255); }
     static COLORREF Black() { return RGB(0, 0, 0); }
     static COLORREF Light() { return static_cast<COLORREF>(LightBtnFaceColor); }
