@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PlainText.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/theme/Theme.h"
@@ -138,24 +139,7 @@ void Painter(benchmark::State& state)
 
 // ---- plain cairo and pango --------------------------------------------------------------
 
-PangoContext* PlainContext()
-{
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcConfigCreate();
-        const std::string conf = LORVANE_FONTS_CONF;
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue);
-        FcConfigBuildFonts(config);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);
-        PangoContext* ctx = pango_font_map_create_context(map);
-        pango_cairo_context_set_resolution(ctx, 96);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        pango_context_set_round_glyph_positions(ctx, TRUE);
-        return ctx;
-    }();
-    return context;
-}
+PangoContext* PlainContext() { return benchsupport::PlainPangoContext(LORVANE_FONTS_CONF); }
 
 void Rect(cairo_t* cr, const TRect& r, double g)
 {
@@ -310,9 +294,7 @@ void ProviderDirect(benchmark::State& state)
 // ran); the runs report microseconds.
 double FrameSeconds(const benchsupport::TTimes& times, const std::string& name)
 {
-    for (const auto& [run, us] : times)
-        if (run == name || run.rfind(name + "/", 0) == 0) return us / 1e6;
-    return 0;
+    return benchsupport::RunTime(times, name) / 1e6;
 }
 
 void PrintRatios(benchsupport::TTimes& times)

@@ -9,15 +9,14 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/PlainText.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -93,24 +92,7 @@ void SingleLineScrolled(benchmark::State& state) { LayOutAndPaint(state, SingleS
 
 // ---- plain cairo and pango ----------------------------------------------------------------
 
-PangoContext* PlainContext()
-{
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcConfigCreate();
-        const std::string conf = LORVANE_FONTS_CONF;
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue);
-        FcConfigBuildFonts(config);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);
-        PangoContext* ctx = pango_font_map_create_context(map);
-        pango_cairo_context_set_resolution(ctx, 96);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        pango_context_set_round_glyph_positions(ctx, TRUE);
-        return ctx;
-    }();
-    return context;
-}
+PangoContext* PlainContext() { return benchsupport::PlainPangoContext(LORVANE_FONTS_CONF); }
 
 // The captions where the control's layout put them, drawn on a cleared surface.
 void PlainCaptions(benchmark::State& state, Config Which)
@@ -214,11 +196,10 @@ void HitSlanted(benchmark::State& state) { HitTest(state, MultiSlanted); }
 void HitPlainUltraFlat(benchmark::State& state) { HitTestPlain(state, MultiUltraFlat); }
 void HitPlainSlanted(benchmark::State& state) { HitTestPlain(state, MultiSlanted); }
 
+// The runs report microseconds.
 double Seconds(const benchsupport::TTimes& times, const std::string& name)
 {
-    for (const auto& [run, us] : times)
-        if (run == name || run.rfind(name + "/", 0) == 0) return us / 1e6;
-    return 0;
+    return benchsupport::RunTime(times, name) / 1e6;
 }
 
 void PrintRatios(benchsupport::TTimes& times)
