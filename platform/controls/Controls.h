@@ -627,6 +627,9 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TControl* FindVCLWindow(const TPoint& Pos);
 // The drag that runs now, or nullptr.
 TDragObject* CurrentDragObject();
+// Ends the running drag as cancelled; called from a start-drag handler, it
+// gives up the drag being started.
+void CancelDrag();
 
 // The control that holds the mouse (graphic controls hold it through their parent).
 TControl* GetCaptureControl();

@@ -28,6 +28,9 @@ struct TDragRun {
     TCursor SavedCursor = crDefault;
 };
 TDragRun gDrag;
+// Set by CancelDrag while a control's start-drag handler runs: the drag
+// being started is given up before it captures the mouse.
+bool gStartCancelled = false;
 }  // namespace
 
 namespace controlsimpl {
@@ -56,6 +59,12 @@ struct DragDriver {
 }  // namespace controlsimpl
 
 TDragObject* CurrentDragObject() { return gDrag.Object; }
+
+void CancelDrag()
+{
+    if (gDrag.Object) controlsimpl::DragFinish(false);
+    else gStartCancelled = true;
+}
 
 bool TControl::Dragging() const { return gDrag.Object && gDrag.Source == this; }
 
@@ -115,7 +124,13 @@ void DragForget(TControl* Control) { DragDriver::Forget(Control); }
 void DragDriver::Start(TControl* Control, bool Immediate, int Threshold)
 {
     TDragObject* obj = nullptr;
+    gStartCancelled = false;
     Control->DoStartDrag(obj);
+    if (gStartCancelled) {
+        gStartCancelled = false;
+        if (obj && obj->AutoRelease) delete obj;
+        return;
+    }
     if (!obj) {
         obj = new TDragControlObject(Control);
         obj->AutoRelease = true;

@@ -5,6 +5,7 @@
 // through it) makes reaches the window as a move or size of its own. Pop-ups
 // and drop-downs place themselves.
 
+#include "platform/win/CursorFile.h"
 #include "platform/win/PresenterX11Internal.h"
 #include "platform/win/WindowInternal.h"
 
@@ -79,6 +80,7 @@ TX11Presenter::~TX11Presenter()
     }
     CloseInputMethod();
     for (auto& [id, c] : cursors_) XFreeCursor(dpy_, c);
+    for (auto& [name, c] : namedCursors_) XFreeCursor(dpy_, c);
     XDestroyWindow(dpy_, hidden_);
     XCloseDisplay(dpy_);
     if (wake_[0] >= 0) close(wake_[0]);
@@ -153,12 +155,60 @@ void TX11Presenter::WindowChanged(HWND top)
 
 void TX11Presenter::PixelsChanged(HWND top, const RECT& area) { Push(top, &area); }
 
+// The X cursor of one of the program's own pictures. X cursors have no
+// inverting pixels; those show black.
+Cursor TX11Presenter::PictureCursor(const TCursorPicture& picture)
+{
+    const int rowBytes = (picture.Width + 7) / 8;
+    std::vector<char> source(static_cast<size_t>(rowBytes) * picture.Height), mask(source.size());
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x) {
+            const TCursorPixel p = picture.At(x, y);
+            const size_t at = static_cast<size_t>(y) * rowBytes + x / 8;
+            const char bit = static_cast<char>(1 << (x % 8));   // leftmost pixel in the lowest bit
+            if (p != TCursorPixel::Transparent) mask[at] = static_cast<char>(mask[at] | bit);
+            if (p == TCursorPixel::Black || p == TCursorPixel::Inverted) source[at] = static_cast<char>(source[at] | bit);
+        }
+    const ::Window root = RootWindow(dpy_, screen_);
+    Pixmap src = XCreateBitmapFromData(dpy_, root, source.data(), static_cast<unsigned>(picture.Width),
+                                       static_cast<unsigned>(picture.Height));
+    Pixmap msk = XCreateBitmapFromData(dpy_, root, mask.data(), static_cast<unsigned>(picture.Width),
+                                       static_cast<unsigned>(picture.Height));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    white.flags = black.flags = DoRed | DoGreen | DoBlue;
+    Cursor c = XCreatePixmapCursor(dpy_, src, msk, &black, &white, static_cast<unsigned>(picture.HotSpot.x),
+                                   static_cast<unsigned>(picture.HotSpot.y));
+    XFreePixmap(dpy_, src);
+    XFreePixmap(dpy_, msk);
+    return c;
+}
+
 void TX11Presenter::CursorChanged(HCURSOR cursor)
 {
-    int id = GetCursorId(cursor);
-    auto it = cursors_.find(id);
-    if (it == cursors_.end()) it = cursors_.emplace(id, XCreateFontCursor(dpy_, XCursorShape(id))).first;
-    for (auto& [hwnd, shown] : windows_) XDefineCursor(dpy_, shown.Win, it->second);
+    Cursor shape = 0;
+    const int id = GetCursorId(cursor);
+    const String name = id ? String() : GetCursorName(cursor);
+    if (!name.empty()) {
+        auto it = namedCursors_.find(name);
+        if (it == namedCursors_.end()) {
+            Cursor made = 0;
+            try {
+                made = PictureCursor(ReadCursorFile(CursorFileName(name)));
+            } catch (const Exception& e) {
+                // A missing or damaged picture costs the user only its look.
+                std::fprintf(stderr, "%s\n", e.Message.c_str());
+            }
+            if (!made) made = XCreateFontCursor(dpy_, XC_left_ptr);
+            it = namedCursors_.emplace(name, made).first;
+        }
+        shape = it->second;
+    } else {
+        auto it = cursors_.find(id);
+        if (it == cursors_.end()) it = cursors_.emplace(id, XCreateFontCursor(dpy_, XCursorShape(id))).first;
+        shape = it->second;
+    }
+    for (auto& [hwnd, shown] : windows_) XDefineCursor(dpy_, shown.Win, shape);
     XFlush(dpy_);
 }
 

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+struct TCursorPicture;
+
 namespace x11impl {
 
 // What the presenter keeps for each top-level window it shows.
@@ -40,6 +42,7 @@ public:
     void WindowChanged(HWND topLevel) override;
     void PixelsChanged(HWND topLevel, const RECT& area) override;
     void CursorChanged(HCURSOR cursor) override;
+    Cursor PictureCursor(const TCursorPicture& picture);
     bool SetClipboardText(const String& text) override;
     std::optional<std::optional<String>> GetClipboardText() override;
     bool EmptyClipboard() override;
@@ -94,6 +97,7 @@ private:
     std::map<HWND, TShown> windows_;
     std::map<::Window, HWND> back_;
     std::map<int, Cursor> cursors_;
+    std::map<String, Cursor> namedCursors_;   // the program's own pictures
     XIM im_ = nullptr;
     XIMStyle imStyle_ = 0;
     Time lastEventTime_ = CurrentTime;

@@ -1,6 +1,7 @@
 #include "ui/foundation/Foundation.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxGraphics.h"
@@ -22,6 +23,7 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        {StartContainerUnit, StopContainerUnit},
         // The format controller is made on first use; its hidden window goes
         // before the window system does.
         {[] {}, FreeFormatController},

@@ -714,6 +714,11 @@ void TcxControl::DoStartDrag(TDragObject*& DragObject)
         DragObject = new TcxDragControlObject(this);
         DragObject->AutoRelease = true;
     }
+    if (!AllowStartDrag(DragObject)) {
+        if (DragObject->AutoRelease) delete DragObject;
+        DragObject = nullptr;
+        CancelDrag();
+    }
 }
 
 void TcxControl::DoEndDrag(TObject* Target, int X, int Y)

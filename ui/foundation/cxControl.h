@@ -263,7 +263,7 @@ public:
     virtual void DragAndDrop(const TPoint& P, bool& Accepted);
     virtual void EndDragAndDrop(bool Accepted);
     virtual bool StartDragAndDrop(const TPoint&) { return false; }
-    virtual bool AllowStartDrag() { return true; }
+    virtual bool AllowStartDrag(TDragObject*) { return true; }
     virtual void BeginDragAndDrop();
 
     void WndProc(TMessage& Message) override;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/ResourceBitmaps.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -269,34 +271,24 @@ bool TcxControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
 
 namespace {
 
-constexpr int kAnchorSize = 24;
-
-// The picture under the anchor point: a ring with the arrows of the
-// directions that scroll.
-TBitmap* MakeAnchorBitmap(bool Horizontal, bool Vertical)
+// The picture under the anchor point shows the directions that scroll.
+const char* AnchorBitmapName(bool Horizontal, bool Vertical)
 {
-    auto* b = new TBitmap;
-    b->SetSize(kAnchorSize, kAnchorSize);
-    TCanvas* c = b->GetCanvas();
-    c->GetBrush()->SetColor(clWindow);
-    c->FillRect(Rect(0, 0, kAnchorSize, kAnchorSize));
-    c->GetPen()->SetColor(clWindowText);
-    c->GetBrush()->SetColor(clWindowText);
-    const int m = kAnchorSize / 2;
-    c->FillRect(Rect(m - 1, m - 1, m + 1, m + 1));
-    auto arrow = [c](TPoint a, TPoint b2, TPoint d) {
-        const TPoint pts[] = {a, b2, d};
-        c->Polygon(pts, 3);
-    };
-    if (Vertical) {
-        arrow(Point(m, 3), Point(m - 4, 7), Point(m + 4, 7));
-        arrow(Point(m, kAnchorSize - 4), Point(m - 4, kAnchorSize - 8), Point(m + 4, kAnchorSize - 8));
-    }
-    if (Horizontal) {
-        arrow(Point(3, m), Point(7, m - 4), Point(7, m + 4));
-        arrow(Point(kAnchorSize - 4, m), Point(kAnchorSize - 8, m - 4), Point(kAnchorSize - 8, m + 4));
-    }
-    return b;
+    if (Horizontal && Vertical) return "CX_FULLSCROLLBITMAP";
+    return Horizontal ? "CX_HORSCROLLBITMAP" : "CX_VERSCROLLBITMAP";
+}
+
+// The anchor picture with its round outline: copied into the window and
+// framed with a one-pixel ring of the window-text colour.
+void PaintAnchor(HDC DC, TBitmap* Picture)
+{
+    const int w = Picture->GetWidth(), h = Picture->GetHeight();
+    BitBlt(DC, 0, 0, w, h, Picture->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
+    HRGN ring = CreateEllipticRgn(0, 0, w + 1, h + 1);
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(clWindowText));
+    FrameRgn(DC, ring, brush, 1, 1);
+    DeleteObject(brush);
+    DeleteObject(ring);
 }
 
 }  // namespace
@@ -307,12 +299,15 @@ void TcxControl::MiddleButtonScroll()
     const HWND wnd = GetHandle();
     FIsScrollingContent = true;
     const TPoint anchor = GetCursorScreenPos();
-    std::unique_ptr<TBitmap> picture(MakeAnchorBitmap(hVisible, vVisible));
+    auto picture = std::make_unique<TBitmap>();
+    LoadBitmapFromResourceName(picture.get(), AnchorBitmapName(hVisible, vVisible));
     const int anchorSize = picture->GetWidth();
     HWND anchorWnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP,
                                     anchor.x - anchorSize / 2, anchor.y - picture->GetHeight() / 2, anchorSize,
                                     picture->GetHeight(), wnd);
     if (anchorWnd) {
+        // The window takes the region; the ring round the picture is its edge.
+        SetWindowRgn(anchorWnd, CreateEllipticRgn(0, 0, anchorSize + 1, picture->GetHeight() + 1), false);
         ShowWindow(anchorWnd, SW_SHOWNOACTIVATE);
     }
     const TCursor savedCursor = Screen->GetCursor();
@@ -344,7 +339,7 @@ void TcxControl::MiddleButtonScroll()
         if (m == WM_PAINT && anchorWnd && msg.hwnd == anchorWnd) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(anchorWnd, &ps);
-            BitBlt(dc, 0, 0, anchorSize, picture->GetHeight(), picture->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
+            PaintAnchor(dc, picture.get());
             EndPaint(anchorWnd, &ps);
             continue;
         }

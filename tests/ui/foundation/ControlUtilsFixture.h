@@ -14,7 +14,9 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/theme/Theme.h"
+#include "tests/support/TestSupport.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/cxControlUtils.h"
 
@@ -55,13 +57,15 @@ protected:
 };
 
 // As above, with the theme provider (blue style) and the whole foundation
-// started, for the controls that draw through the look-and-feel painters.
+// started, for the controls that draw through the look-and-feel painters
+// (with the program's pictures beside the test program).
 class FoundationControlTest : public ControlUtilsTest {
 protected:
     void SetUp() override
     {
         ControlUtilsTest::SetUp();
         unsetenv("LORVANE_THEME");
+        SetProgramFolder(testsupport::ProgramDir());
         StartThemeProvider();
         StartFoundation();
     }
@@ -70,6 +74,7 @@ protected:
         SetIdleHandler(nullptr);
         StopFoundation();
         StopThemeProvider();
+        SetProgramFolder(String());
         ControlUtilsTest::TearDown();
     }
 };

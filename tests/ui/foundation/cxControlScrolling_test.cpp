@@ -1,6 +1,10 @@
 #include "ui/foundation/cxControl.h"
 
+#include "platform/graphics/ResourceBitmaps.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Region.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 
 namespace {
@@ -83,7 +87,7 @@ TEST_F(ScrollingTest, BarsThatNeedEachOtherSettle)
             EXPECT_EQ(c->GetVScrollBar()->GetMax(), k.H - 1);
             EXPECT_EQ(c->GetVScrollBar()->GetPageSize(), client.Height());
         }
-        delete c;
+        delete c->GetParent();
     }
 }
 
@@ -153,17 +157,17 @@ TEST_F(ScrollingTest, MiddleButtonAtSpeed3ScrollsEvery200ms)
     const DWORD start = GetTickCount();
     int calls = 0;
     bool sawScrolling = false;
-    // The user moves 10 pixels beyond the 24-pixel anchor's neutral zone
+    // The user moves 10 pixels beyond the 28-pixel anchor's neutral zone
     // and holds still; after a second, a left click ends it.
     SetIdleHandler([&] {
         sawScrolling = sawScrolling || c->IsScrollingContent();
         if (calls > 500) return false;   // never ended: fail instead of hanging
         if (calls++ == 0) {
-            Input::MouseMove(Point(anchor.x, anchor.y + 12 + 10));
+            Input::MouseMove(Point(anchor.x, anchor.y + 14 + 10));
             return true;
         }
         if (GetTickCount() - start >= 1010) {
-            if (GetTickCount() - start < 2000) Input::MouseDown(TInputButton::Left, Point(anchor.x, anchor.y + 22));
+            if (GetTickCount() - start < 2000) Input::MouseDown(TInputButton::Left, Point(anchor.x, anchor.y + 24));
             AdvanceClock(1000);
             return true;
         }
@@ -183,9 +187,63 @@ TEST_F(ScrollingTest, MiddleButtonAtSpeed3ScrollsEvery200ms)
             EXPECT_EQ(c->Scrolls[i].Tick - c->Scrolls[i - 1].Tick, 200u);
         }
     }
-    Input::MouseUp(TInputButton::Left, Point(anchor.x, anchor.y + 22));
+    Input::MouseUp(TInputButton::Left, Point(anchor.x, anchor.y + 24));
     Input::MouseUp(TInputButton::Middle, anchor);
     ProcessPendingMessages();
+}
+
+// The anchor shows the program's picture for the bars that scroll, centred
+// on the point, round, and goes away with the scrolling.
+TEST_F(ScrollingTest, TheAnchorIsTheBarsPictureClippedToARing)
+{
+    struct Case {
+        int W, H;
+        const char* Picture;
+    } cases[] = {{100, 1000, "CX_VERSCROLLBITMAP"}, {1000, 100, "CX_HORSCROLLBITMAP"}, {1000, 1000, "CX_FULLSCROLLBITMAP"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Picture);
+        TContentControl* c = MakeControl(k.W, k.H);
+        TBitmap expected;
+        LoadBitmapFromResourceName(&expected, k.Picture);
+        const int w = expected.GetWidth(), h = expected.GetHeight();
+        const TPoint anchor = Point(150, 150);
+        MoveMouse(anchor.x, anchor.y);
+        HWND anchorWnd = nullptr;
+        TRect bounds{};
+        bool roundRegion = false;
+        bool checked = false;
+        SetIdleHandler([&] {
+            if (checked) return false;
+            checked = true;
+            EnumWindows([&](HWND wnd) {
+                if (GetClassName(wnd) == "STATIC" && IsWindowVisible(wnd)) anchorWnd = wnd;
+                return true;
+            });
+            if (anchorWnd) {
+                GetWindowRect(anchorWnd, &bounds);
+                HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+                // Round: the middle of each edge is in, the corners are out.
+                roundRegion = GetWindowRgn(anchorWnd, rgn) != RGN_ERROR && PtInRegion(rgn, w / 2, 0) &&
+                              PtInRegion(rgn, 0, h / 2) && PtInRegion(rgn, w - 1, h / 2) &&
+                              PtInRegion(rgn, w / 2, h - 1) && !PtInRegion(rgn, 0, 0) &&
+                              !PtInRegion(rgn, w - 1, h - 1);
+                DeleteObject(rgn);
+            }
+            Input::MouseDown(TInputButton::Left, anchor);
+            return true;
+        });
+        Input::MouseDown(TInputButton::Middle, anchor);
+        ProcessPendingMessages();
+        SetIdleHandler(nullptr);
+        ASSERT_NE(anchorWnd, nullptr);
+        EXPECT_EQ(bounds, Rect(anchor.x - w / 2, anchor.y - h / 2, anchor.x - w / 2 + w, anchor.y - h / 2 + h));
+        EXPECT_TRUE(roundRegion);
+        EXPECT_FALSE(IsWindow(anchorWnd));
+        Input::MouseUp(TInputButton::Left, anchor);
+        Input::MouseUp(TInputButton::Middle, anchor);
+        ProcessPendingMessages();
+        delete c->GetParent();
+    }
 }
 
 TEST_F(ScrollingTest, AMiddleClickWithoutMovingStaysOnUntilTheNextClickWhichGoesNoFurther)

@@ -1,8 +1,13 @@
 #include "ui/foundation/cxControl.h"
 
+#include <cairo.h>
+
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
 
 namespace {
 
@@ -357,6 +362,152 @@ TEST_F(DragAndDropTest, TheClassLibrarysDragShowsTheCopyCursorWithCtrl)
     Input::ReleaseModifiers();
     ProcessPendingMessages();
     EXPECT_EQ(o.GetDragCursor(true, 0, 0), crDrag);
+}
+
+// Buttons in each state, check boxes, scroll-bar parts, a header and expand
+// buttons, all inside the client area of a 300 x 120 control with a border.
+void PaintStandardElements(TcxLookAndFeelPainterClass p, TcxCanvas* c)
+{
+    c->SetBrushColor(clBtnFace);
+    c->FillRect(TRect{2, 2, 298, 118});
+    const TcxButtonState states[5] = {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled};
+    for (int i = 0; i < 5; ++i) {
+        p->PaintButton(c, TRect{5 + i * 55, 5, 55 + i * 55, 27}, "OK", states[i]);
+        p->DrawCheckButton(c, TRect{5 + i * 20, 35, 18 + i * 20, 48}, states[i], i % 2 == 0);
+        p->PaintScrollBarPart(c, i % 2 == 0, TRect{110 + i * 30, 35, 136 + i * 30, 51},
+                              static_cast<TcxScrollBarZone>(1 + i), states[1 + i % 3]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        TcxAdjacentSides neighbours;
+        if (i > 0) neighbours.Include(nbLeft);
+        if (i < 2) neighbours.Include(nbRight);
+        const TRect r{5 + i * 80, 60, 85 + i * 80, 80};
+        p->DrawHeader(c, r, RectInflate(r, -3, -1), neighbours, cxBordersAll, i == 1 ? cxbsHot : cxbsNormal,
+                      taLeftJustify, vaCenter, false, false, "剖面", nullptr, clBtnText, clBtnFace, {}, i == 2);
+    }
+    p->PaintExpandButton(c, TRect{5, 90, 16, 101}, false);
+    p->PaintExpandButton(c, TRect{25, 90, 36, 101}, true);
+}
+
+class TElementsControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+
+protected:
+    void Paint() override
+    {
+        TcxControl::Paint();   // the border, then the client area only
+        PaintStandardElements(GetPainter(), GetCxCanvas());
+    }
+};
+
+// The control takes its painter from its look-and-feel and draws through it
+// exactly what that painter draws on a plain canvas.
+TEST_F(ControlTest, AControlPaintsWithThePainterOfItsLookAndFeel)
+{
+    struct Case {
+        const char* Name;
+        TcxLookAndFeelKind Kind;
+        bool Native;
+        TcxLookAndFeelPainterClass Painter;
+    } cases[] = {
+        {"standard", lfStandard, false, PainterClassOf<TcxStandardLookAndFeelPainter>()},
+        {"flat", lfFlat, false, PainterClassOf<TcxFlatLookAndFeelPainter>()},
+        {"ultra-flat", lfUltraFlat, false, PainterClassOf<TcxUltraFlatLookAndFeelPainter>()},
+        {"office 2003", lfOffice11, false, PainterClassOf<TcxOffice11LookAndFeelPainter>()},
+        {"themed", lfStandard, true, PainterClassOf<TcxWinXPLookAndFeelPainter>()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Form = ShowForm();
+        Form->SetBounds(100, 100, 300, 120);
+        auto* c = new TElementsControl(Form);
+        c->GetLookAndFeel()->SetKind(k.Kind);
+        c->GetLookAndFeel()->SetNativeStyle(k.Native);
+        c->SetParent(Form);
+        c->SetBounds(0, 0, 300, 120);
+        ProcessPendingMessages();
+        ASSERT_EQ(c->GetPainter(), k.Painter);
+        UpdateWindow(Form->GetHandle());
+
+        TBitmap expected;
+        expected.SetPixelFormat(pf32bit);
+        expected.SetSize(300, 120);
+        {
+            TcxCanvas canvas(expected.GetCanvas());
+            k.Painter->PaintControlBorder(&canvas, TRect{0, 0, 300, 120});
+            canvas.IntersectClipRect(TRect{k.Painter->BorderThickness(), k.Painter->BorderThickness(),
+                                           300 - k.Painter->BorderThickness(), 120 - k.Painter->BorderThickness()});
+            PaintStandardElements(k.Painter, &canvas);
+        }
+        cairo_surface_t* shown = GetWindowSurface(Form->GetHandle());
+        cairo_surface_flush(shown);
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 120; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                                y * cairo_image_surface_get_stride(shown));
+            const auto* want = reinterpret_cast<const uint32_t*>(expected.ScanLine(y));
+            for (int x = 0; x < 300; ++x)
+                if ((row[x] & 0xFFFFFF) != (want[x] & 0xFFFFFF) && differing++ == 0) firstX = x, firstY = y;
+        }
+        EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << ")";
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+// A control that may refuse the class library's drag once it sees its object.
+class TGuardedDragControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool Allow = true;
+    TDragObject* Seen = nullptr;
+    int Ended = 0;
+    bool AllowStartDrag(TDragObject* DragObject) override
+    {
+        Seen = DragObject;
+        return Allow;
+    }
+    void DoEndDrag(TObject* Target, int X, int Y) override
+    {
+        ++Ended;
+        TcxControl::DoEndDrag(Target, X, Y);
+    }
+};
+
+TEST_F(DragAndDropTest, ARefusedStartCancelsTheClassLibrarysDrag)
+{
+    for (bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        Form = ShowForm();
+        auto* c = new TGuardedDragControl(Form);
+        c->SetParent(Form);
+        c->SetBounds(0, 0, 200, 100);
+        c->Allow = allow;
+        ProcessPendingMessages();
+        Screen->SetCursor(crCross);
+        c->BeginDrag(true);
+        EXPECT_NE(c->Seen, nullptr);   // asked with the object it would drag
+        EXPECT_EQ(c->Dragging(), allow);
+        EXPECT_EQ(CurrentDragObject() != nullptr, allow);
+        EXPECT_EQ(GetCaptureControl() == c, allow);
+        if (allow) {
+            EXPECT_TRUE(dynamic_cast<TcxDragControlObject*>(CurrentDragObject()));
+            CancelDrag();
+            EXPECT_FALSE(c->Dragging());
+            EXPECT_EQ(c->Ended, 1);
+        } else {
+            EXPECT_EQ(c->Ended, 0);   // nothing started, so nothing ends
+        }
+        EXPECT_EQ(Screen->GetCursor(), crCross);
+        // A refused start leaves nothing behind that the next drag would see.
+        c->Allow = true;
+        c->BeginDrag(true);
+        EXPECT_TRUE(c->Dragging());
+        CancelDrag();
+        delete Form;
+        Form = nullptr;
+    }
 }
 
 class TImageControl : public TcxControl {
