@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/PlainPango.h"
+#include "bench/support/PlainText.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/theme/Theme.h"
@@ -290,9 +290,7 @@ void ProviderDirect(benchmark::State& state)
 // ran); the runs report microseconds.
 double FrameSeconds(const benchsupport::TTimes& times, const std::string& name)
 {
-    for (const auto& [run, us] : times)
-        if (run == name || run.rfind(name + "/", 0) == 0) return us / 1e6;
-    return 0;
+    return benchsupport::RunTime(times, name) / 1e6;
 }
 
 void PrintRatios(benchsupport::TTimes& times)

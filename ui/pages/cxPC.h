@@ -278,6 +278,7 @@ public:
     TcxPCCustomPainter* GetTabPainter() const { return FPainter.get(); }
     TcxVisibleTabList* GetVisibleTabs() const { return FVisibleTabs.get(); }
     TcxPCGoDialog* GetGoDialog() const { return FGoDialog; }
+    TcxPCImageList* GetImageList() const { return FImageList.get(); }
     TcxTimer* GetScrollTimer() const { return FScrollTimer; }
 
     // ---- layout state (read by the painters) ----

@@ -333,7 +333,6 @@ void TcxPCImageList::Draw(TcxCanvas* Canvas, int X, int Y, int Index, bool Enabl
     TcxPCCustomPainter* painter = FTabControl->GetTabPainter();
     const TSize size = GetImageSize();
     auto prepare = [&](TBitmap* Bitmap) {
-        TcxCanvas canvas(Bitmap->GetCanvas());
         painter->PrepareTabBitmap(Bitmap, painter->DrawnImageRect, painter->DrawnTabIndex);
         FBaseImages->Draw(Bitmap->GetCanvas(), 0, 0, Index, Enabled);
     };

@@ -4,6 +4,8 @@
 #include "ui/pages/cxPCPainter.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -77,7 +79,20 @@ bool IsHorizontalTabPosition(TcxTabPosition Position) { return Position == tpTop
 
 namespace {
 TcxScreenCanvas* GPainterScreenCanvas = nullptr;
+
+// Captions are measured again at every layout and paint; shaping text is the
+// dearest part of that, so the extents are kept by font and text.
+std::unordered_map<std::string, TSize>* GTextExtents = nullptr;
+
+std::string ExtentKey(TFont* Font, const String& Text)
+{
+    std::string key = Font->GetName();
+    key += '\x1f' + std::to_string(Font->GetHeight()) + '\x1f' + std::to_string(Font->GetStyle().ToInt()) + '\x1f' +
+           std::to_string(Font->GetOrientation()) + '\x1f';
+    key += Text;
+    return key;
 }
+}  // namespace
 
 TcxCanvas* PainterScreenCanvas()
 {
@@ -89,16 +104,27 @@ void FreePainterScreenCanvas()
 {
     delete GPainterScreenCanvas;
     GPainterScreenCanvas = nullptr;
+    delete GTextExtents;
+    GTextExtents = nullptr;
 }
 
-TSize GetTextSize(const String& Text, TcxCanvas* Canvas)
+TSize MeasureCaption(TFont* Font, const String& Text)
 {
+    if (!GTextExtents) GTextExtents = new std::unordered_map<std::string, TSize>;
+    std::string key = ExtentKey(Font, Text);
+    auto found = GTextExtents->find(key);
+    if (found != GTextExtents->end()) return found->second;
     TcxCanvas* screen = PainterScreenCanvas();
-    screen->GetFont()->Assign(Canvas->GetFont());
+    screen->GetFont()->Assign(Font);
     RECT r{0, 0, 0, 0};
     DrawText(screen->GetHandle(), Text, &r, DT_SINGLELINE | DT_CALCRECT);
-    return TSize{r.right - r.left, r.bottom - r.top};
+    TSize size{r.right - r.left, r.bottom - r.top};
+    if (GTextExtents->size() >= 8192) GTextExtents->clear();
+    GTextExtents->emplace(std::move(key), size);
+    return size;
 }
+
+TSize GetTextSize(const String& Text, TcxCanvas* Canvas) { return MeasureCaption(Canvas->GetFont(), Text); }
 
 void FillBitmap(TBitmap* Bitmap, TcxCanvas* Canvas, const TSize& Size, TColor Color)
 {
@@ -436,13 +462,9 @@ void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
 namespace {
 
 // The caption cut with "..." to fit Width: the text itself when it fits.
-String ShortenedCaption(HDC DC, const String& Text, int Width, int& TextWidth)
+String ShortenedCaption(TFont* Font, const String& Text, int Width, int& TextWidth)
 {
-    auto measure = [&](const String& S) {
-        RECT r{0, 0, 0, 0};
-        DrawText(DC, S, &r, DT_SINGLELINE | DT_CALCRECT);
-        return static_cast<int>(r.right - r.left);
-    };
+    auto measure = [&](const String& S) { return static_cast<int>(MeasureCaption(Font, S).cx); };
     TextWidth = measure(Text);
     if (TextWidth <= Width) return Text;
     std::vector<size_t> starts;
@@ -537,9 +559,7 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(int VisibleIndex)
     }
     int textWidth = 0, textHeight = textSize.cy;
     {
-        TcxCanvas* screen = PainterScreenCanvas();
-        screen->GetFont()->Assign(canvas->GetFont());
-        String shortened = ShortenedCaption(screen->GetHandle(), caption, std::max(a - imageBlock, 0), textWidth);
+        String shortened = ShortenedCaption(canvas->GetFont(), caption, std::max(a - imageBlock, 0), textWidth);
         if (textWidth > a - imageBlock || shortened == "&...") textWidth = 0;
         if (textHeight > across) textHeight = 0;
         if (caption.empty()) textWidth = 0;

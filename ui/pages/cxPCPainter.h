@@ -199,6 +199,8 @@ bool IsButtonOneOf(TcxPCNavigatorButton Button1, TcxPCNavigatorButton Button2, T
 bool ImageListHasImages(TCustomImageList* Images);
 // The single-line extent of Text in Canvas's font, measured on the painters' screen canvas.
 TSize GetTextSize(const String& Text, TcxCanvas* Canvas);
+// The same for a font (the painters' measurements are kept by font and text).
+TSize MeasureCaption(TFont* Font, const String& Text);
 void FillBitmap(TBitmap* Bitmap, TcxCanvas* Canvas, const TSize& Size, TColor Color);
 bool IsHorizontalTabPosition(TcxTabPosition Position);
 // The style code of the look-and-feel's painter for tabs (0 flat, 1 standard,

@@ -337,7 +337,10 @@ int TcxCustomTabControl::GetTabAtPoint(int X, int Y)
     int first, last;
     FPainter->GetDisplayedRange(first, last);
     for (int i = first; i <= last; ++i) {
-        TRect r = FVisibleTabs->GetTab(i)->GetVisibleRect();
+        TcxTab* tab = FVisibleTabs->GetTab(i);
+        // No style grows a tab by more than 2 pixels: points farther off are not on it.
+        if (!RectContainsXY(RectInflate(tab->GetNormalRect(), 3, 3), X, Y)) continue;
+        TRect r = tab->GetVisibleRect();
         if (RectContainsXY(r, X, Y) && FPainter->IsPointOverTab(i, X, Y)) return i;
     }
     return -1;

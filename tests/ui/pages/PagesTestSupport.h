@@ -92,6 +92,20 @@ protected:
         return GetScreenPixel(Form->GetHandle(), X, Y);
     }
 
+    // A pixel with what it shows, for tables of expected pixels.
+    struct Named {
+        const char* What;
+        int X, Y;
+        COLORREF Color;
+    };
+    void ExpectPixels(const std::vector<Named>& Points)
+    {
+        for (const Named& p : Points) {
+            SCOPED_TRACE(testing::Message() << p.What << " at (" << p.X << ", " << p.Y << ")");
+            EXPECT_EQ(Pixel(p.X, p.Y), p.Color);
+        }
+    }
+
     TForm* Form = nullptr;
     std::vector<String> Reported;
 };

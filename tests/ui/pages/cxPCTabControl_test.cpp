@@ -138,3 +138,42 @@ TEST_F(TabControlTest, KeysStepThroughEnabledTabs)
 }
 
 }  // namespace
+
+namespace {
+
+// Styles with a pressed look keep a keyboard mark apart from the active tab,
+// and activate a pressed tab only when the mouse comes up on it.
+TEST_F(TabControlTest, ButtonStylesMoveAMarkAndActivateOnReturnOrRelease)
+{
+    TcxTabControl* c = MakeControl();
+    c->SetStyle(2);
+    WORD key = VK_RIGHT;
+    EXPECT_TRUE(c->ProcessKey(key, TShiftState{}));
+    EXPECT_EQ(c->GetFocusedTab(), 1);
+    EXPECT_EQ(c->GetTabIndex(), 0);
+    key = VK_RIGHT;
+    c->ProcessKey(key, TShiftState{});
+    EXPECT_EQ(c->GetFocusedTab(), 2);
+    key = VK_RETURN;
+    EXPECT_TRUE(c->ProcessKey(key, TShiftState{}));
+    EXPECT_EQ(c->GetTabIndex(), 2);
+    EXPECT_EQ(c->GetFocusedTab(), -1);
+    key = VK_TAB;
+    EXPECT_TRUE(c->ProcessKey(key, TShiftState{ssCtrl}));
+    EXPECT_EQ(c->GetTabIndex(), 0);
+
+    ProcessPendingMessages();
+    TRect r = c->GetVisibleTabs()->GetTab(1)->GetVisibleRect();
+    TPoint p = c->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Input::MouseDown(TInputButton::Left, p);
+    ProcessPendingMessages();
+    EXPECT_EQ(c->GetPressedTab(), 1);
+    EXPECT_EQ(c->GetTabIndex(), 0);
+    EXPECT_TRUE(c->GetTabPainter()->IsTabPressed(1));
+    Input::MouseUp(TInputButton::Left, p);
+    ProcessPendingMessages();
+    EXPECT_EQ(c->GetPressedTab(), -1);
+    EXPECT_EQ(c->GetTabIndex(), 1);
+}
+
+}  // namespace

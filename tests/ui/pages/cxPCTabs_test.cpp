@@ -1,4 +1,5 @@
 #include "tests/ui/pages/PagesTestSupport.h"
+#include "platform/graphics/ImgList.h"
 #include "ui/pages/cxPCPainter.h"
 
 namespace {
@@ -27,6 +28,13 @@ TEST_F(TabsTest, EveryMessageOfAFailingCall)
 {
     TcxTabControl* c = MakeTabControl({"a", "b", "c"});
     auto* empty = Place<TcxTabControl>(100, 100);
+    auto* images = new TImageList(Form);
+    auto* withImages = Place<TcxTabControl>(100, 100);
+    TBitmap picture;
+    picture.SetSize(16, 16);
+    images->Add(&picture, nullptr);
+    images->Add(&picture, nullptr);
+    withImages->SetImages(images);
     struct Case {
         const char* Name;
         std::function<void()> Call;
@@ -48,6 +56,13 @@ TEST_F(TabsTest, EveryMessageOfAFailingCall)
          Threw<Exception>("TcxVisibleTabList.GetTab: 没有可见标签")},
         {"a painter of no class", [&] { TcxPCPaintersFactory::GetPainterInstance(nullptr, c); },
          Threw<Exception>("TcxPCPaintersFactory.GetPainterInstance: PCPainterClass为空")},
+        {"an image without images", [&] { c->GetImageList()->Draw(c->GetCxCanvas(), 0, 0, 0, true, clWhite); },
+         Threw<Exception>("TcxPCImageList.Draw: BaseImages未分配值")},
+        {"an image past the last",
+         [&] { withImages->GetImageList()->Draw(withImages->GetCxCanvas(), 0, 0, 5, true, clWhite); },
+         Threw<Exception>("TcxPCImageList.Draw: 索引（5）必须在0与1之间")},
+        {"rotating a style that cannot", [&] { c->SetStyle(10); c->SetRotate(true); },
+         Threw<Exception>("样式OneNote不支持标签页旋转。")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);

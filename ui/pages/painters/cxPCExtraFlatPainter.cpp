@@ -687,24 +687,11 @@ void TcxPCOffice11Painter::PaintRowEdge(TRect& R, int) { PaintRowEdgeLines(R, {G
 void TcxPCOffice11Painter::PrepareTabBitmap(TBitmap* Bitmap, const TRect& TextRect, int VisibleIndex)
 {
     if (VisibleIndex < 0) return;
-    TRect g;
-    GetTabBandRect(VisibleIndex, false, g);
-    g = DeflateByRotatedMargins(g, TRect{0, 0, 0, GetRowEdgeWidth()}, GetInfo()->GetTabPosition());
-    TPoint p{TextRect.left, TextRect.top};
-    const bool vertical = IsTabTextVertical();
-    if (vertical) {
-        g = TRect{g.top, g.left, g.bottom, g.right};
-        p = TPoint{p.y, p.x};
-    }
-    const bool rotate = GetInfo()->GetRotate();
-    const int orientation = GetTextOrientation();
-    if (rotate && orientation == 1)
-        g = RectOffset(g, Bitmap->GetWidth() + p.x - g.left - g.right, -p.y);
-    else if (!rotate && orientation == 2)
-        g = RectOffset(g, -p.x, p.y + Bitmap->GetHeight() - g.top - g.bottom);
-    else
-        g = RectOffset(g, -p.x, -p.y);
+    TRect band;
+    GetTabBandRect(VisibleIndex, false, band);
+    band = DeflateByRotatedMargins(band, TRect{0, 0, 0, GetRowEdgeWidth()}, GetInfo()->GetTabPosition());
+    bool reversed;
+    TRect g = CaptionBitmapArea(band, TextRect, Bitmap, reversed);
     TcxCanvas canvas(Bitmap->GetCanvas());
-    bool reversed = (!rotate && orientation == 2) || (rotate && orientation == 1);
-    PaintOffice11Gradient(&canvas, g, reversed, rotate, VisibleIndex);
+    PaintOffice11Gradient(&canvas, g, reversed, GetInfo()->GetRotate(), VisibleIndex);
 }

@@ -50,8 +50,11 @@ void ComputeSchemeColors()
 // a control's default style.
 static TClass const* PainterClasses(int& Count)
 {
-    static const TClass classes[] = {ClassOf<TcxPCExtraFlatPainter>(), ClassOf<TcxPCUltraFlatPainter>(),
-                                     ClassOf<TcxPCOffice11Painter>()};
+    static const TClass classes[] = {ClassOf<TcxPCTabsPainter>(),        ClassOf<TcxPCButtonsPainter>(),
+                                     ClassOf<TcxPCFlatButtonsPainter>(), ClassOf<TcxPCExtraFlatPainter>(),
+                                     ClassOf<TcxPCUltraFlatPainter>(),   ClassOf<TcxPCFlatPainter>(),
+                                     ClassOf<TcxPCOffice11Painter>(),    ClassOf<TcxPCSlantedPainter>(),
+                                     ClassOf<TcxPCOneNotePainter>()};
     Count = static_cast<int>(std::size(classes));
     return classes;
 }

@@ -132,6 +132,10 @@ public:
     void PaintNavigatorGlyph(TcxPCNavigatorButton Button, const TcxPCNavigatorGlyphInfo& Info, const TPoint& P);
     void PaintButtonFrame(const TRect& R, bool Sunken, bool Flat);
     void PaintTabFocusRect(int VisibleIndex, const TRect& R);
+    // The part G of the tab's background that lies under a caption at TextRect,
+    // moved into the caption bitmap's coordinates; Reversed tells whether its
+    // gradient runs the other way there.
+    TRect CaptionBitmapArea(TRect G, const TRect& TextRect, TBitmap* Bitmap, bool& Reversed);
     TSize GetImagePart();
 
     TRect NavigatorArea{};
@@ -270,4 +274,206 @@ public:
 
 private:
     bool DrawsOppositeLine();
+};
+
+// ---- Tabs and Flat --------------------------------------------------------------------------
+
+class TcxPCTabsPainter : public TcxPCStandardPainter {
+    LORVANE_CLASS(TcxPCTabsPainter, TcxPCStandardPainter)
+public:
+    explicit TcxPCTabsPainter(TcxCustomTabControl* AParent) : TcxPCStandardPainter(AParent) {}
+
+    int GetStyleID() const override { return 1; }
+    String GetStyleName() const override { return "Tabs"; }
+    bool IsDefaultForLookAndFeel(TcxLookAndFeel* LookAndFeel) const override;
+    bool AcceptsLookAndFeel(TcxLookAndFeel* LookAndFeel) const override;
+
+    bool HasFrame() override { return true; }
+    TColor GetTabColor(int VisibleIndex) override;
+    TcxRegion* GetTabClipRegion(int VisibleIndex) override;
+    TcxRegionCombineMode GetTabClipOperation(int VisibleIndex) override;
+    void GetTabExpansion(int VisibleIndex, TRect& R) override;
+    void GetTabImageIndents(int VisibleIndex, TRect& R) override;
+    void GetTabTextIndents(int VisibleIndex, TRect& R) override;
+    void GetTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTruncatedTabContentPadding(int VisibleIndex, TPoint& P) override;
+    int GetTabContentHeight() override;
+    TcxPCNavigatorButtonState GetNavigatorGlyphOffset(TcxPCNavigatorButton Button, TPoint& Offset) override;
+    void GetPageFrameRect(TRect& R) override;
+    void CalculateTabsArea(TcxPCNavigatorButtons NavigatorButtons, TcxPCTabsArea& Area) override;
+    void PaintTabs() override;
+    void PaintTabFrame(int VisibleIndex) override;
+    void RepaintTab(int VisibleIndex, TcxPCTabChangeKind ChangeKind) override;
+
+    virtual TColor GetTabCornerColor() { return clBtnFace; }
+    virtual void PaintTabCorners(int VisibleIndex);
+    virtual void PaintTabEdges(int VisibleIndex);
+
+protected:
+    // Repaints the page frame's line under the active tab so that tab and page merge.
+    void MergeWithPage(int VisibleIndex);
+};
+
+class TcxPCFlatPainter : public TcxPCTabsPainter {
+    LORVANE_CLASS(TcxPCFlatPainter, TcxPCTabsPainter)
+public:
+    explicit TcxPCFlatPainter(TcxCustomTabControl* AParent) : TcxPCTabsPainter(AParent) {}
+
+    int GetStyleID() const override { return 7; }
+    String GetStyleName() const override { return "Flat"; }
+    bool IsDefaultForLookAndFeel(TcxLookAndFeel* LookAndFeel) const override;
+
+    int GetFrameWidth() override { return 1; }
+    TcxRegion* GetTabClipRegion(int VisibleIndex) override;
+    TcxRegionCombineMode GetTabClipOperation(int) override { return rcmIntersect; }
+    TColor GetTabCornerColor() override;
+    TcxPCNavigatorButtonState GetNavigatorGlyphOffset(TcxPCNavigatorButton Button, TPoint& Offset) override;
+    int GetNavigatorButtonHeight() override { return TcxPCTabsPainter::GetNavigatorButtonHeight() - 2; }
+    int GetNavigatorButtonWidth(TcxPCNavigatorButton Button) override
+    {
+        return TcxPCTabsPainter::GetNavigatorButtonWidth(Button) - 2;
+    }
+    void PaintFrame() override;
+    void PaintNavigatorButtonFrame(TRect& R, TcxPCNavigatorButtonState State) override;
+    void PaintTabEdges(int VisibleIndex) override;
+};
+
+// ---- Buttons and FlatButtons -----------------------------------------------------------------
+
+class TcxPCButtonedPainter : public TcxPCStandardPainter {
+    LORVANE_CLASS(TcxPCButtonedPainter, TcxPCStandardPainter)
+public:
+    explicit TcxPCButtonedPainter(TcxCustomTabControl* AParent) : TcxPCStandardPainter(AParent) {}
+
+    void GetPageFrameRect(TRect& R) override;
+    TColor GetTabColor(int VisibleIndex) override;
+    bool IsTabPressed(int VisibleIndex) override;
+    TcxPCNavigatorButtonState GetNavigatorGlyphOffset(TcxPCNavigatorButton Button, TPoint& Offset) override;
+};
+
+class TcxPCButtonsPainter : public TcxPCButtonedPainter {
+    LORVANE_CLASS(TcxPCButtonsPainter, TcxPCButtonedPainter)
+public:
+    explicit TcxPCButtonsPainter(TcxCustomTabControl* AParent) : TcxPCButtonedPainter(AParent) {}
+
+    TTabStyle GetStandardStyle() const override { return tsButtons; }
+    int GetStyleID() const override { return 2; }
+    String GetStyleName() const override { return "Buttons"; }
+
+    bool IsTabPressed(int VisibleIndex) override;
+    void GetTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTruncatedTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void PaintTabFrame(int VisibleIndex) override;
+};
+
+class TcxPCFlatButtonsPainter : public TcxPCButtonedPainter {
+    LORVANE_CLASS(TcxPCFlatButtonsPainter, TcxPCButtonedPainter)
+public:
+    explicit TcxPCFlatButtonsPainter(TcxCustomTabControl* AParent) : TcxPCButtonedPainter(AParent) {}
+
+    TTabStyle GetStandardStyle() const override { return tsFlatButtons; }
+    int GetStyleID() const override { return 3; }
+    String GetStyleName() const override { return "FlatButtons"; }
+
+    void GetTabContentPadding(int, TPoint& P) override { P = TPoint{2, 3}; }
+    void GetTruncatedTabContentPadding(int, TPoint& P) override { P = TPoint{2, 3}; }
+    void PaintTab(int VisibleIndex) override;
+    void PaintTabFrame(int VisibleIndex) override;
+
+private:
+    void PaintSeparatorAfter(int VisibleIndex);
+};
+
+// ---- Slanted and OneNote ---------------------------------------------------------------------
+
+class TcxPCSlantedPainter : public TcxPCStandardPainter {
+    LORVANE_CLASS(TcxPCSlantedPainter, TcxPCStandardPainter)
+public:
+    explicit TcxPCSlantedPainter(TcxCustomTabControl* AParent) : TcxPCStandardPainter(AParent) {}
+
+    int GetStyleID() const override { return 9; }
+    String GetStyleName() const override { return "Slanted"; }
+
+    int GetFrameWidth() override { return 1; }
+    int GetImageTextDistance() override { return 3; }
+    int GetMinTabNormalHeight() override { return 0; }
+    TColor GetTabColor(int VisibleIndex) override;
+    bool IsTabPressed(int) override { return false; }
+    void GetTabImageIndents(int VisibleIndex, TRect& R) override;
+    void GetTabTextIndents(int VisibleIndex, TRect& R) override;
+    void GetTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTruncatedTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTabsDistance(TPoint& P) override;
+    void GetTabsAreaIndents(TRect& R) override;
+    int GetNavigatorButtonHeight() override { return 17; }
+    int GetNavigatorButtonWidth(TcxPCNavigatorButton Button) override;
+    int GetNavigatorButtonsSpacing(TcxPCNavigatorButton B1, TcxPCNavigatorButton B2) override;
+    int GetNavigatorAreaTabsGap() override { return 1; }
+    int GetNavigatorAreaEdgeOffset() override { return 1; }
+    TColor GetNavigatorButtonColor(TcxPCNavigatorButtonState State) override;
+    TColor GetNavigatorGlyphColor(TcxPCNavigatorButtonState State) override;
+    void GetNavigatorGlyphInfo(TcxPCNavigatorButton Button, TcxPCNavigatorGlyphInfo& Info) override;
+    void PaintNavigatorButtonFrame(TRect& R, TcxPCNavigatorButtonState State) override;
+    void PaintFrame() override;
+    void GetPageClientRect(TRect& R) override;
+    int CalculateTabNormalWidth(TcxTab* Tab) override;
+    int GetMinTabNormalWidth() override { return GetMinTabSlantedWidth(); }
+    int GetTabContentHeight() override;
+    TcxRegion* GetTabClipRegion(int VisibleIndex) override;
+    bool IsPointOverTab(int VisibleIndex, int X, int Y) override;
+    void PaintTabs() override;
+    void PaintTabFrame(int VisibleIndex) override;
+    void PrepareTabBitmap(TBitmap* Bitmap, const TRect& TextRect, int VisibleIndex) override;
+
+    virtual bool HasHotActiveTab() { return false; }
+    virtual void PaintTabBackground(TcxCanvas* Canvas, const TRect& R, bool Reversed, bool Horizontal,
+                                    int VisibleIndex);
+    virtual void PaintTabBaseLine(int VisibleIndex);
+    virtual void GetTabGradientColors(int VisibleIndex, TColor& Color1, TColor& Color2);
+    virtual int GetSlantWidth();
+    virtual int GetMinTabSlantedWidth();
+    virtual TColor GetTabFrameColor() { return clBtnShadow; }
+    virtual int GetTabMinContentWidth(int VisibleIndex);
+    virtual TcxTabSlantPositions GetSlantedSides();
+    virtual void GetImageAreaSize(TPoint& P);
+    virtual TcxRegion* GetTabRegion(int VisibleIndex, bool ForPainting);
+    virtual void PaintTabOutline(int VisibleIndex, const TRect& R);
+    virtual void PaintHotMark(int VisibleIndex);
+
+protected:
+    void BuildTabOutline(int VisibleIndex, TPoints& Points, TLinePositions& Positions);
+    // Before and after the content along the caption, for a tab on Side.
+    TPoint ContentPadding(TcxTabPosition Side);
+    void PaintRowBaseLine(int Row, int First, int Last);
+};
+
+class TcxPCOneNotePainter : public TcxPCSlantedPainter {
+    LORVANE_CLASS(TcxPCOneNotePainter, TcxPCSlantedPainter)
+public:
+    explicit TcxPCOneNotePainter(TcxCustomTabControl* AParent) : TcxPCSlantedPainter(AParent) {}
+
+    bool CanRotate() const override { return false; }
+    int GetStyleID() const override { return 10; }
+    String GetStyleName() const override { return "OneNote"; }
+
+    bool HasHotActiveTab() override { return true; }
+    TcxTabSlantPositions GetSlantedSides() override { return TcxTabSlantPositions{spLeft}; }
+    int GetSlantWidth() override { return CalculateTabNormalHeight() + 2; }
+    int GetMinTabSlantedWidth() override { return GetSlantWidth() + 4; }
+    TColor GetTabFrameColor() override { return SchemeColors[0]; }
+    void GetTabImageIndents(int, TRect& R) override { R = TRect{0, 3, 0, 1}; }
+    void GetTabTextIndents(int, TRect& R) override { R = TRect{0, 4, 0, 1}; }
+    void GetTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTruncatedTabContentPadding(int VisibleIndex, TPoint& P) override;
+    void GetTabsDistance(TPoint& P) override { P = TPoint{5 - GetSlantWidth(), -3}; }
+    void GetTabsAreaIndents(TRect& R) override;
+    int GetNavigatorAreaEdgeOffset() override { return 0; }
+    void PaintHotMark(int) override {}
+    TcxRegion* GetTabRegion(int VisibleIndex, bool ForPainting) override;
+    void PaintTabOutline(int VisibleIndex, const TRect& R) override;
+    void PaintTabBaseLine(int VisibleIndex) override;
+
+private:
+    // The colour outside the tab at a point (the page colour of the tab found there).
+    TColor ColorOutside(const TPoint& P);
 };

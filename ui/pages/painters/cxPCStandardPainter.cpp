@@ -532,6 +532,21 @@ void TcxPCStandardPainter::PaintTabFocusRect(int VisibleIndex, const TRect& R)
     }
 }
 
+TRect TcxPCStandardPainter::CaptionBitmapArea(TRect G, const TRect& TextRect, TBitmap* Bitmap, bool& Reversed)
+{
+    TPoint p{TextRect.left, TextRect.top};
+    if (IsTabTextVertical()) {
+        G = TRect{G.top, G.left, G.bottom, G.right};
+        p = TPoint{p.y, p.x};
+    }
+    const bool rotate = GetInfo()->GetRotate();
+    const int orientation = GetTextOrientation();
+    Reversed = (!rotate && orientation == 2) || (rotate && orientation == 1);
+    if (rotate && orientation == 1) return RectOffset(G, Bitmap->GetWidth() + p.x - G.left - G.right, -p.y);
+    if (!rotate && orientation == 2) return RectOffset(G, -p.x, p.y + Bitmap->GetHeight() - G.top - G.bottom);
+    return RectOffset(G, -p.x, -p.y);
+}
+
 void TcxPCStandardPainter::RepaintTab(int VisibleIndex, TcxPCTabChangeKind)
 {
     if (IsTabTextVertical()) GetInfo()->GetTab(VisibleIndex)->FreeCaptionBitmap();

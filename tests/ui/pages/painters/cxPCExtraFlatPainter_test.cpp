@@ -1,4 +1,6 @@
 #include "tests/ui/pages/PagesTestSupport.h"
+#include "ui/foundation/dxOffice11.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/cxPCPainter.h"
 
 namespace {
@@ -24,18 +26,6 @@ protected:
         for (const char* caption : {"one", "two", "three"}) c->GetTabs()->Add(caption);
         c->Invalidate();
         return c;
-    }
-    struct Named {
-        const char* What;
-        int X, Y;
-        COLORREF Color;
-    };
-    void ExpectPixels(const std::vector<Named>& Points)
-    {
-        for (const Named& p : Points) {
-            SCOPED_TRACE(testing::Message() << p.What << " at (" << p.X << ", " << p.Y << ")");
-            EXPECT_EQ(Pixel(p.X, p.Y), p.Color);
-        }
     }
     static COLORREF White() { return RGB(255, 255, 255); }
     static COLORREF Black() { return RGB(0, 0, 0); }
@@ -142,6 +132,53 @@ TEST_F(FlatStylesTest, TabSizesFollowTabWidthAndTabHeight)
     c->GetTabs()->Add("");
     // A tab without caption and images is 12 wide.
     EXPECT_EQ(c->GetVisibleTabs()->GetTab(3)->Width, 12);
+}
+
+}  // namespace
+
+namespace {
+
+class Office11StyleTest : public FlatStylesTest {
+protected:
+    static COLORREF Rgb(TColor c) { return ColorToRGB(c); }
+    static COLORREF Mix(TColor a, TColor b) { return ColorToRGB(MixColors(a, b, 50)); }
+};
+
+// The same geometry as ExtraFlat, with a one-line row edge and 2-pixel separators.
+TEST_F(Office11StyleTest, GradientsAndTheirMixesInBothSchemeStates)
+{
+    for (TThemeProviderState state : {tpsAbsent, tpsBlue}) {
+        StopThemeManager();
+        SetThemeProviderState(state);
+        StartThemeManager();
+        RefreshOffice11Palette();
+        const COLORREF frame = state == tpsAbsent ? Sys(clHighlight) : Rgb(Office11FrameColor);
+        for (bool gradient : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (state == tpsAbsent ? "no scheme" : "blue")
+                                            << (gradient ? ", gradients" : ", mixed"));
+            TcxTabControl* c = MakeStyled(8, tpTop);
+            if (!gradient) c->SetOptions(c->GetOptions() - TcxPCOptions{pcoGradient});
+            auto ends = [&](TColor a, TColor b, bool first) { return gradient ? Rgb(first ? a : b) : Mix(a, b); };
+            ExpectPixels({
+                {"active: frame-coloured left", 5, 10, frame},
+                {"active: frame-coloured top", 20, 2, frame},
+                {"active: frame-coloured right", 66, 10, frame},
+                {"active face: first gradient end", 8, 3, ends(Office11ActiveColor1, Office11ActiveColor2, true)},
+                {"active face: last gradient end", 8, 29, ends(Office11ActiveColor1, Office11ActiveColor2, false)},
+                {"band: first gradient end", 250, 0, ends(Office11BackgroundColor1, Office11BackgroundColor2, true)},
+                {"row edge", 250, 29, frame},
+                {"separator: dark", 128, 10, Rgb(Office11SeparatorDarkColor)},
+                {"separator: light", 129, 10, Rgb(Office11SeparatorLightColor)},
+                {"strip", 150, 30, ends(Office11ActiveColor1, Office11ActiveColor2, false)},
+                {"page: first gradient end", 150, 32,
+                 ends(Office11BackgroundColor1, Office11BackgroundColor2, true)},
+                {"page: last gradient end", 150, 199,
+                 ends(Office11BackgroundColor1, Office11BackgroundColor2, false)},
+            });
+            delete Form;
+            Form = nullptr;
+        }
+    }
 }
 
 }  // namespace
