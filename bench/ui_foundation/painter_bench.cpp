@@ -9,16 +9,14 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/support/PlainText.h"
+#include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/theme/Theme.h"
@@ -139,8 +137,6 @@ void Painter(benchmark::State& state)
 
 // ---- plain cairo and pango --------------------------------------------------------------
 
-PangoContext* PlainContext() { return benchsupport::PlainPangoContext(LORVANE_FONTS_CONF); }
-
 void Rect(cairo_t* cr, const TRect& r, double g)
 {
     cairo_set_source_rgb(cr, g, g, g);
@@ -172,7 +168,7 @@ void Plain(benchmark::State& state)
     for (const Element& e : Elements()) {
         PangoLayout* l = nullptr;
         if (!e.Caption.empty()) {
-            l = pango_layout_new(PlainContext());
+            l = pango_layout_new(benchsupport::PlainPangoContext());
             pango_layout_set_font_description(l, desc);
             pango_layout_set_text(l, e.Caption.data(), static_cast<int>(e.Caption.size()));
         }
@@ -294,7 +290,9 @@ void ProviderDirect(benchmark::State& state)
 // ran); the runs report microseconds.
 double FrameSeconds(const benchsupport::TTimes& times, const std::string& name)
 {
-    return benchsupport::RunTime(times, name) / 1e6;
+    for (const auto& [run, us] : times)
+        if (run == name || run.rfind(name + "/", 0) == 0) return us / 1e6;
+    return 0;
 }
 
 void PrintRatios(benchsupport::TTimes& times)

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/PlainText.h"
+#include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -92,7 +92,7 @@ void SingleLineScrolled(benchmark::State& state) { LayOutAndPaint(state, SingleS
 
 // ---- plain cairo and pango ----------------------------------------------------------------
 
-PangoContext* PlainContext() { return benchsupport::PlainPangoContext(LORVANE_FONTS_CONF); }
+PangoContext* PlainContext() { return benchsupport::PlainPangoContext(); }
 
 // The captions where the control's layout put them, drawn on a cleared surface.
 void PlainCaptions(benchmark::State& state, Config Which)
