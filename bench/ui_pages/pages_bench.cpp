@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/PlainText.h"
+#include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"

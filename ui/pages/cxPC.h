@@ -395,6 +395,7 @@ protected:
     void SetPressedTab(int VisibleIndex);
     // The tab index set without events, the main tab and the layout following.
     void SetTabIndexDirectly(int Value);
+    void InvalidateHitRects() { FHitRectsValid = false; }
 
 private:
     friend class TcxPCCustomPainter;
@@ -470,6 +471,11 @@ private:
     int FFocusedTab = -1;
     bool FInLayout = false;
     std::unique_ptr<TcxVisibleTabList> FVisibleTabs;
+    // The visible rectangles of the displayed tabs for hit tests, kept until
+    // the layout or the active tab changes.
+    std::vector<TRect> FHitRects;
+    int FHitFirst = 0;
+    bool FHitRectsValid = false;
 };
 
 // The tab control as a component of its own (tabs without pages).

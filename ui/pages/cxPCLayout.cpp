@@ -102,6 +102,7 @@ void TcxCustomTabControl::CalculateTabsArea(TcxPCNavigatorButtons Buttons)
 
 void TcxCustomTabControl::PositionRow(int First, int Last, bool StopAtEnd)
 {
+    InvalidateHitRects();
     const bool isY = !IsHorizontalTabPosition(FTabPosition);
     const int start = isY ? FTabsArea.RowsRect.top : FTabsArea.RowsRect.left;
     const int gap = GapAlongLine();
@@ -308,6 +309,7 @@ void TcxCustomTabControl::OrderRows()
 
 void TcxCustomTabControl::ArrangeRows()
 {
+    InvalidateHitRects();
     const bool isY = IsHorizontalTabPosition(FTabPosition);   // the across axis
     const int g = GapAcrossRows();
     const int r = FRowHeight;
@@ -342,6 +344,7 @@ void TcxCustomTabControl::ArrangeRows()
 
 void TcxCustomTabControl::Calculate()
 {
+    InvalidateHitRects();
     const int count = FVisibleTabs->GetCount();
     FTopLeftRowsArea = TRect{};
     FBottomRightRowsArea = TRect{};

@@ -47,6 +47,7 @@ TcxCustomTabControl::~TcxCustomTabControl()
 void TcxCustomTabControl::CreatePainter(TcxPCStyleID StyleID)
 {
     TClass painterClass = TcxPCPaintersFactory::GetPainterClass(StyleID);
+    InvalidateHitRects();
     FPainter.reset();
     FPainter.reset(TcxPCPaintersFactory::GetPainterInstance(painterClass, this));
 }
@@ -297,6 +298,7 @@ void TcxCustomTabControl::SetTabIndex(int Value)
 void TcxCustomTabControl::SetTabIndexDirectly(int Value)
 {
     FTabIndex = Value;
+    InvalidateHitRects();
     if (IsLoading() || IsBeingDestroyed()) return;
     SetMainTabVisibleIndex();
     RequestLayout();
@@ -336,13 +338,15 @@ int TcxCustomTabControl::GetTabAtPoint(int X, int Y)
 {
     int first, last;
     FPainter->GetDisplayedRange(first, last);
-    for (int i = first; i <= last; ++i) {
-        TcxTab* tab = FVisibleTabs->GetTab(i);
-        // No style grows a tab by more than 2 pixels: points farther off are not on it.
-        if (!RectContainsXY(RectInflate(tab->GetNormalRect(), 3, 3), X, Y)) continue;
-        TRect r = tab->GetVisibleRect();
-        if (RectContainsXY(r, X, Y) && FPainter->IsPointOverTab(i, X, Y)) return i;
+    const int count = last >= first ? last - first + 1 : 0;
+    if (!FHitRectsValid || FHitFirst != first || static_cast<int>(FHitRects.size()) != count) {
+        FHitRects.clear();
+        for (int i = first; i <= last; ++i) FHitRects.push_back(FVisibleTabs->GetTab(i)->GetVisibleRect());
+        FHitFirst = first;
+        FHitRectsValid = true;
     }
+    for (int k = 0; k < count; ++k)
+        if (RectContainsXY(FHitRects[k], X, Y) && FPainter->IsPointOverTab(first + k, X, Y)) return first + k;
     return -1;
 }
 

@@ -439,6 +439,7 @@ void TcxTabs::TabDestroying(int Index)
 
 void TcxTabs::TabChanged(int VisibleIndex, TcxPCTabChangeKind Kind)
 {
+    FControl->InvalidateHitRects();
     if (FControl->IsLoading() || FControl->IsBeingDestroyed()) return;
     if (VisibleIndex == -1 || Kind == tckSize)
         FControl->RequestLayout();
@@ -485,6 +486,7 @@ void TcxTabs::UpdateMainTab()
         value = std::min(position, VisibleCount() - 1);
     }
     FControl->FMainTabVisibleIndex = value;
+    FControl->InvalidateHitRects();   // the active tab's rectangle grows in some styles
     if (old == value) return;
     if (old != -1 && old < VisibleCount()) TabChanged(old, tckMain);
     if (value != -1) TabChanged(value, tckMain);
