@@ -35,6 +35,34 @@ bool IsTextType(TFieldType T) { return T == ftString || T == ftMemo || T == ftBl
 
 // True when the place at Pos of Text is on the right-hand side of an
 // assignment (the SET list of an UPDATE) rather than a comparison.
+// Whether Pos lies inside a quoted text or a bracketed name of Text: a
+// parameter mark there is part of the text, as the parameter list reads it.
+bool InsideQuotes(const String& Text, size_t Pos)
+{
+    for (size_t i = 0; i < Pos;) {
+        const char c = Text[i];
+        if (c != '\'' && c != '"' && c != '[') {
+            ++i;
+            continue;
+        }
+        const char close = c == '[' ? ']' : c;
+        size_t j = i + 1;
+        while (j < Text.size()) {
+            if (Text[j] == close) {
+                if (close != ']' && j + 1 < Text.size() && Text[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        if (Pos <= j) return true;
+        i = j + 1;
+    }
+    return false;
+}
+
 bool InSetClause(const String& Text, size_t Pos)
 {
     String upper = UpperCase(Text.substr(0, Pos));
@@ -530,7 +558,9 @@ String TDaoTable::ExpandParams(const String& Text)
             size_t end = at + place.size();
             bool before = at == 0 || !IsIdentChar(static_cast<unsigned char>(result[at - 1]));
             bool after = end >= result.size() || !IsIdentChar(static_cast<unsigned char>(result[end]));
-            if (!before || !after) {
+            // Not a place either: a mark inside a quoted text, including the
+            // value put in for an earlier parameter.
+            if (!before || !after || InsideQuotes(result, at)) {
                 from = at + 1;
                 continue;
             }

@@ -273,7 +273,10 @@ void TDaoTable::Post()
 {
     const bool oldBulk = FBulkDelete;
     {
-        FBulkDelete = true;
+        // Only a bulk run skips refilling the buffers after the post: a view
+        // that walks the table from the post's notification, with controls
+        // disabled, must still see every record.
+        if (FBulkMode) FBulkDelete = true;
         auto restore = OnExit([&] { FBulkDelete = oldBulk; });
         TDataSet::Post();
     }

@@ -131,6 +131,15 @@ void TAcadApplication::CloseAll()
     FActive.reset();
 }
 
+void TAcadApplication::Close(TAcadDocument& Doc)
+{
+    std::erase_if(FDocuments, [&](const std::shared_ptr<TAcadDocument>& d) { return d.get() == &Doc; });
+    if (FActive.expired() || FActive.lock().get() == &Doc) {
+        FActive.reset();
+        if (!FDocuments.empty()) FActive = FDocuments.back();
+    }
+}
+
 std::shared_ptr<TAcadDocument> TAcadApplication::ActiveDocument() const { return FActive.lock(); }
 
 void TAcadApplication::Activate(TAcadDocument& Doc) { FActive = Doc.Self(); }

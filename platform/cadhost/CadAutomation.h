@@ -100,6 +100,8 @@ public:
     std::shared_ptr<TAcadDocument> OpenDrawing(std::unique_ptr<TCadDrawing> Drawing, const String& FullName);
     std::shared_ptr<TAcadDocument> NewDrawing();
     void CloseAll();
+    // Closes one drawing without saving it; the last one left becomes active.
+    void Close(TAcadDocument& Doc);
     std::shared_ptr<TAcadDocument> ActiveDocument() const;
     const std::vector<std::shared_ptr<TAcadDocument>>& Documents() const { return FDocuments; }
     void Activate(TAcadDocument& Doc);
