@@ -879,21 +879,17 @@ void TcxCustomEdit::PostEditValue(bool ValidateFirst)
         auto Restore = ::OnExit([&] { FUserAction = Saved; });
         if (!ValidateEdit(true)) return;
     }
-    try {
-        BeginPosting();
-        auto End = ::OnExit([this] { EndPosting(); });
-        if (FInPlace) {
-            if (OnPost) OnPost(this);
-            SetEditModified(false);
-        } else {
-            FDataBinding->StoreValue(GetEditValue());
-        }
-    } catch (...) {
-        // A value the data refused must not look saved, in a grid as much as
-        // on a form: the editor shows it focused and selected, stays
-        // modified, and the error goes on to whoever handles it.
-        HandleValidationError(String());
-        throw;
+    // A value the data refused must not look saved, in a grid as much as on
+    // a form: the editor shows it focused and selected, stays modified, and
+    // the error goes on to whoever handles it.
+    auto Refused = OnFailure([this] { HandleValidationError(String()); });
+    BeginPosting();
+    auto End = ::OnExit([this] { EndPosting(); });
+    if (FInPlace) {
+        if (OnPost) OnPost(this);
+        SetEditModified(false);
+    } else {
+        FDataBinding->StoreValue(GetEditValue());
     }
 }
 
