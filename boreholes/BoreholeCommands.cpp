@@ -8,6 +8,7 @@
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeRecord.h"
 #include "boreholes/LogScript.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
 #include "dao/DaoDatabase.h"
@@ -74,22 +75,8 @@ namespace {
 TBoreholeLog ReadCurrentBorehole()
 {
     TBoreholeLog log;
-    TDaoTable& b = *dbMd->dbBasic;
-    log.Header = ReadBoreholeHeader(b);
-    const TBoreholeHeader& h = log.Header;
-    const String where = " where ZKnumber=" + SqlText(h.ZKNumber);
-    EachRow("Select * from dbBedinfo" + where + " Order By FCdepth", [&](TDaoTable& t) {
-        log.Strata.push_back({S(t, "DHinfo"), F(t, "FCdepth"), S(t, "FCName"), F(t, "DepthSpace"), S(t, "Text")});
-    });
-    EachRow("Select * from dbRQD" + where + " Order By Depth", [&](TDaoTable& t) {
-        log.CoreRuns.push_back({F(t, "Depth"), F(t, "DrillCoreLength"), F(t, "RQDLength")});
-    });
-    EachRow("Select * from dbSPT" + where + " Order By Depth",
-            [&](TDaoTable& t) { log.Spt.push_back({F(t, "Depth"), t.FieldByName("N635")->GetAsInteger()}); });
-    EachRow("Select * from dbSample" + where, [&](TDaoTable& t) { log.Samples.push_back({F(t, "Depth"), S(t, "Kinds")}); });
-    EachRow("Select * from dbHydrology" + where, [&](TDaoTable& t) {
-        log.Hydrology.push_back({F(t, "BeginDepth"), F(t, "FinishDepth"), S(t, "K"), S(t, "Kinds")});
-    });
+    log.Header = ReadBoreholeHeader(*dbMd->dbBasic);
+    ReadBoreholeDetails(dbMd->DB, log);
     log.WorkInfo = {WorkInfo.Text1, WorkInfo.Text2, WorkInfo.Text3, WorkInfo.Text4, WorkInfo.Text5, WorkInfo.Text6};
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
@@ -114,7 +101,9 @@ void TfrmMain::PlotLog(TLogLayout Layout)
             return;
         }
         const String number = log.Header.ZKNumber;
-        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dwg";
+        // The script asks for a .dwg, but the drawing program writes the
+        // drawing as DXF under the .dxf name: that is the file already there.
+        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dxf";
         if (FileExists(drawing)) {
             if (AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
             if (std::remove(drawing.c_str()) != 0) {

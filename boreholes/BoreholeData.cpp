@@ -153,31 +153,6 @@ bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save)
     }
 }
 
-TBoreholeHeader ReadBoreholeHeader(TDataSet& b)
-{
-    TBoreholeHeader h;
-    h.ZKNumber = S(b, "ZKNumber");
-    h.Altitude = F(b, "Altitude");
-    h.Depth = F(b, "Depth");
-    h.Scale = S(b, "Scale");
-    h.PlotNumber = S(b, "PlotNumber");
-    h.BeginDate = F(b, "BeginDate");
-    h.FinishDate = F(b, "FinishDate");
-    h.Structure = S(b, "Structure");
-    h.Location = S(b, "Location");
-    h.Coordinate = S(b, "Coordinate");
-    h.Kinds = S(b, "Kinds");
-    h.Angle = S(b, "Angle");
-    h.Groundwater = S(b, "Groundwater");
-    h.ObservationDate = F(b, "ObservationDate");
-    h.HaveRock = b.FieldByName("HaveRock")->GetAsBoolean();
-    h.Bedrock = F(b, "Bedrock");
-    h.XXX = F(b, "XXX");
-    h.XX = F(b, "XX");
-    h.X = F(b, "X");
-    return h;
-}
-
 void WriteBoreholeHeader(TDataSet& b, const TBoreholeHeader& h)
 {
     b.FieldByName("Altitude")->SetAsFloat(h.Altitude);

@@ -53,6 +53,39 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
     }
 }
 
+// The drawing program saves the log's drawing as DXF under the .dxf name even
+// though the script names a .dwg: the question about a drawing already there
+// is asked about that file, and Yes removes it before the new script.
+TEST_F(BoreholeCommandsTest, TheLogAlreadyDrawnIsTheDxfTheDrawingProgramWrote)
+{
+    AddBorehole();
+    const String script = program + "钻孔柱状图脚本文件（Histogram）.scr";
+    const String dxf = WorkDir + "/ZK1工程地质柱状图.dxf", dwg = WorkDir + "/ZK1工程地质柱状图.dwg";
+    const String question = "钻孔:ZK1\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？";
+
+    WriteFileBytes(dwg, "not what the drawing program writes");
+    frmMain->mnuHistogramPlotClick(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("成功生成SL73.2-95标准的柱状图脚本！", 0), 0u) << boxes[0];
+
+    WriteFileBytes(dxf, "0\nEOF\n");
+    std::remove(script.c_str());
+    boxes.clear();
+    answers = {IDNO};
+    frmMain->mnuHistogramPlotClick(nullptr);
+    EXPECT_EQ(boxes, std::vector<String>{question});
+    EXPECT_EQ(access(dxf.c_str(), F_OK), 0);
+    EXPECT_NE(access(script.c_str(), F_OK), 0);
+
+    boxes.clear();
+    answers = {IDYES};
+    frmMain->mnuHistogramPlotClick(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], question);
+    EXPECT_NE(access(dxf.c_str(), F_OK), 0);
+    EXPECT_EQ(access(script.c_str(), F_OK), 0);
+}
+
 TEST_F(BoreholeCommandsTest, DataErrorsAndAnUnknownScaleWriteNoScript)
 {
     AddBorehole();

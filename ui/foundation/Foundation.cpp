@@ -3,6 +3,7 @@
 #include "platform/rtl/StartUp.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
@@ -24,6 +25,8 @@ TStartSequence& Steps()
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
         {StartContainerUnit, StopContainerUnit},
+        // The brush cache joins the palette listeners the look-and-feels brought.
+        {StartEditPaintUtilities, StopEditPaintUtilities},
         // The format controller is made on first use; its hidden window goes
         // before the window system does.
         {[] {}, FreeFormatController},

@@ -429,8 +429,12 @@ public:
     virtual void UpdateInnerScrollBars(bool ScrollParamsOnly);
 
     virtual void EnabledChanged();
+    void FocusChanged() override;
 
 protected:
+    // The inner list box hands the container its mouse, key and drag events.
+    friend class TcxCustomInnerListBox;
+
     // Descendants name the classes of their styles and view info here: a
     // constructor cannot ask its own virtual operations for them.
     TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesClass, TcxContainerStyleClass AStyleClass,
@@ -455,7 +459,6 @@ protected:
     void MouseLeave(TControl* AControl) override;
     void HandleColorChange() override;
     void CursorChanged() override;
-    void FocusChanged() override;
     void DoContextPopup(TPoint MousePos, bool& Handled) override;
     void DragCanceled() override;
     void Dispatch(TMessage& Message) override;
@@ -530,7 +533,7 @@ bool IsScrollBarInfoAvailable();
 bool CallGetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
 bool IsThemePaintingActive(bool NativeStyle, TdxThemeClass AThemeClass);
 
-// The container unit's process-wide objects: the scroll-bar binding and the
-// screen canvas.
+// The container unit's process-wide objects: the scroll-bar binding, the
+// visible-popup list with its hooks, and the screen canvas.
 void StartContainerUnit();
 void StopContainerUnit();

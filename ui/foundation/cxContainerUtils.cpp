@@ -13,6 +13,7 @@
 #include "platform/win/Region.h"
 #include "platform/win/Window.h"
 #include "ui/foundation/cxContainer.h"
+#include "ui/foundation/cxCustomPopupWindow.h"
 
 namespace {
 
@@ -266,12 +267,14 @@ void StartContainerUnit()
         Unit.GetScrollInfo = GetProc<TGetScrollInfoFunc>(User, "GetScrollInfo");
         FreeLibrary(User);
     }
+    StartPopupHooks();
     Unit.ScreenCanvas = std::make_unique<TcxScreenCanvas>();
 }
 
 void StopContainerUnit()
 {
     Unit.ScreenCanvas.reset();
+    StopPopupHooks();
     Unit.GetScrollBarInfo = nullptr;
     Unit.GetScrollInfo = nullptr;
 }
