@@ -5,11 +5,11 @@
 // as plain records.
 
 #include <functional>
-#include <exception>
 #include <initializer_list>
 
 #include "boreholes/DptScript.h"
 #include "boreholes/LogScript.h"
+#include "cad/Quietly.h"
 
 class TDaoTable;
 class TDataSet;
@@ -23,17 +23,6 @@ void DeleteBoreholeDetails(TDaoTable& Query, const String& Number);
 void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row);
 // The number of rows a statement over the project database gives.
 int RowCount(const String& Sql);
-
-// Runs Body; a failure in it is passed over (clean-up that must not hide
-// the error being reported, or that may find nothing to clean).
-template <typename F>
-void Quietly(F Body)
-{
-    try {
-        Body();
-    } catch (const std::exception&) {
-    }
-}
 
 // Reads an open table again, with the rows statements wrote since it was
 // opened (a refresh shows only the rows it already had).
