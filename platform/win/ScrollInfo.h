@@ -43,3 +43,17 @@ struct SCROLLBARINFO {
 using TScrollBarInfo = SCROLLBARINFO;
 
 using TGetScrollBarInfoFunc = BOOL (*)(HWND hwnd, LONG idObject, SCROLLBARINFO* info);
+
+// The range and position of a window's own bar (SB_HORZ, SB_VERT) as the
+// mask says; answers the new position. Unless SIF_DISABLENOSCROLL, a bar
+// shows exactly while its range is larger than its page, taking room from
+// the client area.
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw);
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+int GetScrollPos(HWND hwnd, int bar);
+int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw);
+// SB_HORZ, SB_VERT or SB_BOTH.
+BOOL ShowScrollBar(HWND hwnd, int bar, bool show);
+// Where a bar lies on the screen and its state bits (invisible, off screen,
+// unavailable). idObject: OBJID_HSCROLL or OBJID_VSCROLL.
+BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info);

@@ -932,6 +932,31 @@ private:
     long long FNextId = 1;
 };
 
+// ---- view state kept by key -----------------------------------------------------------
+class TcxSaveObject;
+
+struct TcxDetailKeyInfo {
+    Variant KeyValue;
+    int RelationIndex = -1;
+    std::unique_ptr<TcxSaveObject> SubState;   // the state of the record's detail
+};
+
+// Which master records have their details open, with which relation and,
+// down through the details, found again by key after the records changed.
+class TcxSaveObject {
+public:
+    TcxSaveObject() = default;
+    ~TcxSaveObject();
+    TcxSaveObject(const TcxSaveObject&) = delete;
+    TcxSaveObject& operator=(const TcxSaveObject&) = delete;
+    void SaveState(TcxCustomDataController* AController);
+    void RestoreState(TcxCustomDataController* AController);
+
+private:
+    // Sorted by key; among equal keys in record order.
+    std::vector<TcxDetailKeyInfo> FExpandedDetails;
+};
+
 // ---- the controller --------------------------------------------------------------
 using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
 using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
@@ -1177,6 +1202,8 @@ public:
                               bool AForward);
 
     int FindRecordByValues(int ALocateRecord, int AKeyCount);
+    // The value a record is found again by after its index changed: its id.
+    virtual Variant GetKeyValue(int ARecordIndex) { return GetRecordId(ARecordIndex); }
 
     // Master-detail: the master side.
     TcxCustomDataRelationList* GetRelations();
@@ -1276,6 +1303,7 @@ private:
     friend class TcxCustomDataControllerInfo;
     friend class TcxCustomDataProvider;
     friend class TcxCustomDataRelationList;
+    friend class TcxSaveObject;
 
     TComponent* FOwner;
     TcxDataControllerOptions FOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding};
@@ -1321,6 +1349,7 @@ private:
     bool FCreatingLinkObject = false;
     bool FLinkObjectRetry = false;
     bool FChangingDetailExpanding = false;
+    std::unique_ptr<TcxSaveObject> FSaveObject;
     TcxDataFilterRecordEvent FOnFilterRecord;
     struct TListener {
         TObject* Owner;

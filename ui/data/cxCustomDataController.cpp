@@ -658,13 +658,25 @@ int TcxCustomDataController::GetLockCount() const { return FInfo->UpdateDepth; }
 
 void TcxCustomDataController::BeginSaveViewState()
 {
-    if (FSaveViewStateDepth++ == 0) BeginUpdate();
+    if (FSaveViewStateDepth++ > 0) return;
+    BeginUpdate();
+    auto undo = OnFailure([&] {
+        FSaveObject.reset();
+        --FSaveViewStateDepth;
+        EndUpdate();
+    });
+    FSaveObject = std::make_unique<TcxSaveObject>();
+    FSaveObject->SaveState(this);
 }
 
 void TcxCustomDataController::EndSaveViewState()
 {
     if (--FSaveViewStateDepth > 0) return;
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = OnExit([&] {
+        FSaveObject.reset();
+        EndUpdate();
+    });
+    if (FSaveObject) FSaveObject->RestoreState(this);
     // Without keys the view state cannot be found again; only the selection
     // is kept within the records that remain.
     FInfo->CorrectSelection(GetRecordCount());

@@ -230,6 +230,7 @@ public:
     void AssignMasterKeys(std::vector<std::pair<TField*, Variant>>& AAssigned);
 
     // Keys.
+    Variant GetKeyValue(int ARecordIndex) override { return GetRecordKey(ARecordIndex); }
     Variant GetRecordKey(int ARecordIndex);
     Variant GetDataSetKeyValue();
     int FindRecordIndexByKey(const Variant& AKeyValue);

@@ -8,6 +8,7 @@
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxLookAndFeels.h"
+#include "ui/foundation/cxStyles.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -24,6 +25,7 @@ TStartSequence& Steps()
         {StartLookAndFeelPainters, StopLookAndFeelPainters},
         {StartLookAndFeels, StopLookAndFeels},
         {StartControlUtilities, StopControlUtilities},
+        {StartStyles, StopStyles},
         {StartContainerUnit, StopContainerUnit},
         // The brush cache joins the palette listeners the look-and-feels brought.
         {StartEditPaintUtilities, StopEditPaintUtilities},

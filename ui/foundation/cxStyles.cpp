@@ -508,3 +508,13 @@ TcxStyleValues ApplyStyleValues(TcxStyle* AStyle, TcxStyleValues ATaken, TcxView
     if (Take(svBitmap)) AParams.Bitmap = AStyle->GetBitmap();
     return ATaken;
 }
+
+void StartStyles()
+{
+    RegisterClass(ClassOf<TcxStyle>());
+}
+
+void StopStyles()
+{
+    UnRegisterClass(ClassOf<TcxStyle>());
+}

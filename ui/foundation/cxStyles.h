@@ -227,3 +227,7 @@ private:
 // Copies into AParams what AStyle sets and ATaken lacks, in the order colour,
 // font, text colour, bitmap; answers the values taken now.
 TcxStyleValues ApplyStyleValues(TcxStyle* AStyle, TcxStyleValues ATaken, TcxViewParams& AParams);
+
+// Makes the style class known by its name to readers of stored layouts.
+void StartStyles();
+void StopStyles();

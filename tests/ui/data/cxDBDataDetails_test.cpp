@@ -195,4 +195,46 @@ TEST_F(BoreholeStrata, ANewStratumTakesItsBoreholesNumber)
     EXPECT_EQ(Depths(zk3, "ZK3"), "4");
 }
 
+// Which boreholes have their strata open survives the borehole table being
+// read again, found by the borehole number; without a key nothing can be.
+TEST_F(BoreholeStrata, OpenBoreholesStayOpenByKeyAcrossARefresh)
+{
+    struct TCase {
+        const char* Keys;
+        const char* OpenAfterInsert;
+        const char* OpenAfterDelete;
+    };
+    for (const TCase& c : {TCase{"ZKNumber", "ZK2 ZK3", "ZK2"}, TCase{"", "", ""}}) {
+        master.SetKeyFieldNames(c.Keys);
+        master.CollapseDetails();
+        for (const char* hole : {"ZK2", "ZK3"}) ASSERT_NE(Strata(hole), nullptr);
+        // Through the table itself, which the master view reads again.
+        auto addHole = [&](const char* AHole) {
+            holes->Append();
+            holes->FieldByName("ZKNumber")->SetAsString(AHole);
+            for (const char* name : {"Altitude", "Depth"}) holes->FieldByName(name)->SetAsFloat(1);
+            for (const char* name : {"Scale", "Structure", "Groundwater"}) holes->FieldByName(name)->SetAsString("1");
+            holes->Post();
+        };
+        auto open = [&] {
+            std::string s;
+            for (int r = 0; r < master.GetRecordCount(); ++r)
+                if (master.GetDetailExpanding(r)) s += (s.empty() ? "" : " ") + master.GetValue(r, 0).AsString();
+            return s;
+        };
+        addHole("ZK0");
+        EXPECT_EQ(master.GetRecordCount(), 5) << c.Keys;
+        EXPECT_EQ(open(), c.OpenAfterInsert) << c.Keys;
+        if (*c.Keys) {
+            EXPECT_EQ(Depths(master.GetDetailDataController(HoleRecord("ZK2"), 0), "ZK2"), "1 3");
+        }
+        for (const char* hole : {"ZK3", "ZK0"}) {
+            ASSERT_TRUE(holes->Locate("ZKNumber", Variant(hole), TLocateOptions()));
+            holes->Delete();
+        }
+        EXPECT_EQ(open(), c.OpenAfterDelete) << c.Keys;
+        addHole("ZK3");
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 class TestContainer : public TcxContainer {
 public:
     explicit TestContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
+    using TcxContainer::Loaded;
     using TcxContainer::SetInnerControl;
     bool Owns = false;
     bool OwnsPopupWindow() const override { return Owns; }

@@ -2,6 +2,9 @@
 
 #include "platform/win/Paint.h"
 #include "platform/win/Region.h"
+#include "platform/win/ScrollInfo.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/controls/ExtCtrls.h"
 #include "tests/ui/foundation/ContainerFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/dxOffice11.h"
@@ -450,6 +453,134 @@ TEST_F(ContainerTest, FillingAroundAnInnerRectangle)
     EXPECT_EQ(Shadow.At(2, 10), RGB(255, 255, 255));
     EXPECT_EQ(Shadow.At(3, 10), Sys(clBtnShadow));
     EXPECT_EQ(Shadow.At(12, 12), Sys(clBtnShadow));
+}
+
+TEST_F(ContainerTest, FramesArePaintedInTheirStyleInsideTheShape)
+{
+    TForm* Form = ShowForm();
+    TestContainer* C = NewContainer(Form, 40, 20);
+    C->GetStyle()->SetHotTrack(false);
+    C->GetStyle()->SetColor(clYellow);
+    C->GetStyle()->SetBorderColor(clRed);
+    struct Case {
+        TcxContainerBorderStyle Border;
+        bool Transparent;
+        // The pixel at the corner, one inside it, and the first filled one.
+        TPoint Corner;
+        COLORREF Outer, Inner;
+        TPoint Fill;
+    } Cases[] = {
+        {cbsSingle, true, Point(1, 1), Sys(clRed), Sys(clYellow), Point(2, 2)},
+        {cbsThick, false, Point(0, 0), Sys(clRed), Sys(clRed), Point(2, 2)},
+        {cbsFlat, false, Point(0, 0), Sys(clBtnShadow), Sys(clBtnFace), Point(2, 2)},
+        {cbs3D, false, Point(0, 0), Sys(clBtnShadow), Sys(cl3DDkShadow), Point(2, 2)},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Border);
+        C->GetStyle()->SetBorderStyle(K.Border);
+        C->GetStyle()->SetTransparentBorder(K.Transparent);
+        C->CalculateViewInfo(Point(-1, -1), false);
+        Surface Pic(40, 20);
+        TcxCanvas Canvas(Pic.Bitmap.GetCanvas());
+        C->GetViewInfo()->Paint(&Canvas);
+        EXPECT_EQ(Pic.At(K.Corner.x, K.Corner.y), K.Outer);
+        EXPECT_EQ(Pic.At(K.Corner.x + 1, K.Corner.y + 1), K.Inner);
+        EXPECT_EQ(Pic.At(K.Fill.x, K.Fill.y), Sys(clYellow));
+        EXPECT_EQ(Pic.At(20, 10), Sys(clYellow));
+        if (K.Transparent) {
+            EXPECT_EQ(Pic.At(0, 0), RGB(255, 255, 255)) << "the ring outside the shape stays";
+        }
+    }
+}
+
+TEST_F(ContainerTest, ContainersSharingAControllersFontScaleItOnceWhileLoading)
+{
+    TForm* Form = ShowForm();
+    auto* Shared = new TcxStyleController(Form);
+    Shared->Style()->GetFont()->SetSize(10);
+    TestContainer* First = NewContainer(Form);
+    TestContainer* Second = NewContainer(Form);
+    TestContainer* OwnFont = NewContainer(Form);
+    OwnFont->GetStyle()->GetFont()->SetSize(12);
+    for (TestContainer* C : {First, Second}) C->GetStyle()->SetStyleController(Shared);
+    for (TestContainer* C : {First, Second, OwnFont}) C->Loading();
+    Form->ScaleBy(3, 2);
+    for (TestContainer* C : {First, Second, OwnFont}) C->Loaded();
+    EXPECT_EQ(Shared->Style()->GetFont()->GetSize(), 15);
+    EXPECT_EQ(First->GetStyle()->GetFont()->GetSize(), 15);
+    EXPECT_EQ(Second->GetFont()->GetSize(), 15);
+    EXPECT_EQ(OwnFont->GetStyle()->GetFont()->GetSize(), 18);
+}
+
+TEST_F(ContainerTest, BetweenTheFrameAndTheInnerControlTheCursorIsTheArrow)
+{
+    TForm* Form = ShowForm();
+    TestContainer* C = NewContainer(Form, 100, 30);
+    auto* Inner = new TEdit(C);
+    Inner->SetParent(C);
+    C->SetInnerControl(Inner);
+    C->GetStyle()->SetBorderStyle(cbsSingle);
+    C->SetCursor(crHandPoint);
+    C->RefreshStateAtCursor(false);
+    struct {
+        TPoint At;   // client coordinates of the container
+        bool Arrow;
+    } Cases[] = {{Point(1, 15), true}, {Point(50, 1), true}, {Point(50, 15), false}};
+    for (const auto& K : Cases) {
+        TPoint Screen = C->ClientToScreen(K.At);
+        SetCursorPos(Screen.x, Screen.y);
+        SetCursor(nullptr);
+        SendMessage(C->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(C->GetHandle()),
+                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_ARROW), K.Arrow) << K.At.x << "," << K.At.y;
+    }
+    EXPECT_EQ(Inner->GetCursor(), crHandPoint);
+}
+
+// A container that lays its own scroll bars over its inner control's.
+class ScrolledContainer : public TestContainer {
+public:
+    using TestContainer::TestContainer;
+    bool HasScrollBars() const override { return true; }
+};
+
+TEST_F(ContainerTest, TheOwnScrollBarLiesOverTheNativeOneWithItsRangeAndPage)
+{
+    TForm* Form = ShowForm();
+    auto* C = new ScrolledContainer(Form);
+    C->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+    C->SetParent(Form);
+    C->SetBounds(10, 20, 120, 60);
+    auto* Inner = new TPanel(C);
+    Inner->SetParent(C);
+    C->SetInnerControl(Inner);
+    C->RefreshStateAtCursor(false);
+    ASSERT_EQ(Inner->GetBoundsRect(), Rect(2, 2, 118, 58));
+
+    SCROLLINFO S;
+    S.fMask = SIF_ALL;
+    S.nMax = 99;
+    S.nPage = 20;
+    S.nPos = 30;
+    SetScrollInfo(Inner->GetHandle(), SB_VERT, &S, true);
+    C->UpdateInnerScrollBars(false);
+    TcxScrollBar* Bar = C->GetVScrollBar();
+    const int V = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_TRUE(Bar->GetVisible());
+    EXPECT_EQ(Bar->GetBoundsRect(), Rect(118 - V, 2, 118, 58));
+    EXPECT_EQ(Bar->GetMax(), 99);
+    EXPECT_EQ(Bar->GetPageSize(), 20);
+    EXPECT_EQ(Bar->GetPosition(), 30);
+    EXPECT_FALSE(C->GetHScrollBar()->GetVisible());
+
+    // Without the platform's query the bars are never laid over.
+    StopFoundation();
+    WithholdProc("user32.dll", "GetScrollBarInfo", true);
+    StartFoundation();
+    EXPECT_FALSE(IsScrollBarInfoAvailable());
+    ShowScrollBar(Inner->GetHandle(), SB_VERT, false);
+    C->UpdateInnerScrollBars(false);
+    EXPECT_TRUE(Bar->GetVisible()) << "left as it was";
 }
 
 }  // namespace

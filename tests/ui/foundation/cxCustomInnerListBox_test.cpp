@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/Timer.h"
 #include "tests/ui/foundation/ContainerFixture.h"
 
@@ -99,12 +101,41 @@ TEST_F(InnerListBoxTest, TheListBelongsToItsContainer)
     EXPECT_EQ(List->GetControlContainer(), Host);
     EXPECT_EQ(Host->GetInnerControl(), List);
     EXPECT_EQ(List->GetBoundsRect(), Host->GetViewInfo()->InnerControlRect);
-    // Without the platform's scroll-bar query the own bars stay hidden.
+    // With every item in sight the own bars stay hidden.
     List->UpdateOwnScrollBars();
     EXPECT_FALSE(List->GetVScrollBar()->GetVisible());
     TRect Grip;
     List->GetSizeGripRect(Grip);
     EXPECT_EQ(Grip, TRect{});
+}
+
+TEST_F(InnerListBoxTest, TheOwnVerticalBarLiesOverTheNativeOneAndScrollsTheList)
+{
+    TcxScrollBar* Bar = List->GetVScrollBar();
+    EXPECT_FALSE(Bar->GetVisible());
+    for (int I = 0; I < 20; ++I) {
+        String Text = "item " + IntToStr(I);
+        List->Perform(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+    }
+    ProcessPendingMessages();
+    ASSERT_TRUE(Bar->GetVisible());
+    EXPECT_EQ(Bar->GetParent(), Host);
+    SCROLLBARINFO Native;
+    ASSERT_TRUE(GetScrollBarInfo(List->GetHandle(), OBJID_VSCROLL, &Native));
+    TPoint TopLeft = Host->ScreenToClient(Point(Native.rcScrollBar.left, Native.rcScrollBar.top));
+    EXPECT_EQ(Bar->GetBoundsRect(), Bounds(TopLeft.x, TopLeft.y, Native.rcScrollBar.right - Native.rcScrollBar.left,
+                                           Native.rcScrollBar.bottom - Native.rcScrollBar.top));
+    const int Rows = (List->GetClientHeight() - 4) / List->GetItemHeight();
+    EXPECT_EQ(Bar->GetMax(), 26);
+    EXPECT_EQ(Bar->GetPageSize(), Rows);
+
+    Bar->ScrollByCode(scPageDown);
+    EXPECT_EQ(List->GetTopIndex(), Rows);
+    EXPECT_EQ(Bar->GetPosition(), Rows);
+    Bar->ScrollByCode(scLineDown);
+    EXPECT_EQ(List->GetTopIndex(), Rows + 1);
+    Bar->ScrollByCode(scTop);
+    EXPECT_EQ(List->GetTopIndex(), 0);
 }
 
 }  // namespace

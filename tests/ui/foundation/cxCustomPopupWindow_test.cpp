@@ -271,4 +271,50 @@ TEST_F(CustomPopupTest, OwningContainersReportTheirPopups)
     EXPECT_EQ(GetOwningContainer(Other), nullptr);
 }
 
+// A popup that may be shrunk to fit the work area.
+class ShrinkingPopup : public TcxCustomPopupWindow {
+public:
+    using TcxCustomPopupWindow::TcxCustomPopupWindow;
+    bool Shrinks = true;
+    bool CanShrinkToFit() override { return Shrinks; }
+};
+
+TEST_F(CustomPopupTest, APopupOutsideTheWorkAreaIsMovedAndShrunkOnlyWhenItMayBe)
+{
+    SetMonitors({{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040)}});
+    struct Case {
+        const char* Name;
+        bool Shrinks;
+        TPoint At;
+        TPoint Placed;
+        int Width, Height;
+    } Cases[] = {
+        {"left of and below the area", true, Point(-20, 1000), Point(0, 1000), 80, 40},
+        {"above the area", true, Point(100, -30), Point(100, 0), 100, 70},
+        {"inside", true, Point(100, 100), Point(100, 100), 100, 100},
+        {"not allowed", false, Point(-20, 1000), Point(-20, 1000), 100, 100},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        ShrinkingPopup P(Owner);
+        P.Shrinks = K.Shrinks;
+        P.SetBounds(0, 0, 100, 100);
+        TPoint At = K.At;
+        P.FitIntoWorkArea(At);
+        EXPECT_EQ(At, K.Placed);
+        EXPECT_EQ(P.GetWidth(), K.Width);
+        EXPECT_EQ(P.GetHeight(), K.Height);
+    }
+}
+
+TEST_F(CustomPopupTest, AControlIsUnderTheMouseOnlyWhereTheMouseIs)
+{
+    MoveMouse(150, 135);
+    EXPECT_TRUE(IsControlUnderMouse(Owner));
+    EXPECT_FALSE(IsControlUnderMouse(Other));
+    MoveMouse(260, 255);
+    EXPECT_FALSE(IsControlUnderMouse(Owner));
+    EXPECT_TRUE(IsControlUnderMouse(Other));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "tests/ui/foundation/FoundationTestSupport.h"
+
 namespace {
 
 // A slot collection that counts the changes of each slot and supplies fixed
@@ -262,6 +264,16 @@ TEST_F(StylesTest, ARepositoryFreesItsStylesAndSheets)
     Repository = nullptr;
     EXPECT_EQ(Grid.GetCount(), 0);
     EXPECT_EQ(Grid.GetStyleSheet(), nullptr);
+}
+
+class StyleClassTest : public FoundationTest {};
+
+TEST_F(StyleClassTest, TheStyleClassIsKnownByNameWhileTheFoundationRuns)
+{
+    EXPECT_EQ(GetClass("TcxStyle"), ClassOf<TcxStyle>());
+    StopFoundation();
+    EXPECT_EQ(GetClass("TcxStyle"), nullptr);
+    StartFoundation();
 }
 
 }  // namespace
