@@ -58,8 +58,7 @@ bool AttachSpreadsheet(Variant& Excel);
 // keeps it open, No lets it go, Yes lets it go only once Save succeeded.
 bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save);
 
-// A header row and its record: every column the windows and files carry
-// (ReadBoreholeHeader, shared with the drawings, is in BoreholeRecord.h).
+// A header row written from its record (boreholes/BoreholeRecord.h reads one).
 void WriteBoreholeHeader(TDataSet& Histogram, const TBoreholeHeader& Header);
 TDptHole ReadDptHeader(TDataSet& Dongtan);
 // Scale and TestType are written only when given (older files may lack them).

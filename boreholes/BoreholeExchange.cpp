@@ -11,6 +11,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeRecord.h"
 #include "boreholes/ExchangeFiles.h"
 #include "boreholes/HydrologySheet.h"
 #include "boreholes/OldFiles.h"

@@ -6,6 +6,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeRecord.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Strings.h"

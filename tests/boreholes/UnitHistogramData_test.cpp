@@ -209,4 +209,22 @@ TEST_F(HistogramWindowTest, TheWindowsOtherButtons)
     EXPECT_EQ(boxes, (std::vector<String>(2, "确定要清除所有钻孔的附加数据吗？")));
 }
 
+TEST_F(HistogramWindowTest, DeletingABoreholeTakesOnlyItsOwnRows)
+{
+    AddBorehole("X\" OR \"1\"=\"1");
+    AddBorehole("ZK2");
+    frmMain->UpdateBoreholeCommands();
+    dbMd->dbBasic->First();
+    frmMain->mnuHistogramDelClick(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select ZKNumber, count(*) from dbBedInfo group by ZKNumber"),
+              "ZK2\nZK2|2\n");
+    EXPECT_TRUE(frmMain->mnuHistogramDel.Enabled);
+    frmMain->mnuHistogramDelClick(nullptr);
+    EXPECT_EQ(Count("Histogram") + Count("dbBedInfo"), 0);
+    EXPECT_FALSE(frmMain->mnuHistogramDel.Enabled);
+    frmMain->mnuHistogramDelClick(nullptr);   // nothing left: nothing asked, nothing said
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
