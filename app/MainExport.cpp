@@ -6,6 +6,7 @@
 #include "app/UnitMain.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -62,10 +63,10 @@ String TfrmMain::ExportTextContent()
 void TfrmMain::mnuDataExportTextClick(TObject*)
 {
     if (ProgramDialogs().ExportSet(*this) != mrOk) return;
-    TFileDialogRequest request{"剖面数据导出...", "文本文件(*.txt)|*.txt", "txt", SaveDialogTxtInitialDir,
-                               "洛凡导出数据 - " + labSectionName + ".txt", true};
-    String fileName;
-    if (!ProgramDialogs().ChooseFile(request, fileName)) return;
+    SaveDialogTxt->InitialDir = SaveDialogTxtInitialDir;
+    SaveDialogTxt->FileName = "洛凡导出数据 - " + labSectionName + ".txt";
+    if (!SaveDialogTxt->Execute()) return;
+    const String fileName = SaveDialogTxt->FileName;
     SaveDialogTxtFileName = fileName;
     TCursorScope hourglass(crHourGlass);
     WriteTextFile(fileName, ExportTextContent());

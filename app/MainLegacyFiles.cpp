@@ -10,6 +10,7 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <unistd.h>
@@ -72,10 +73,8 @@ void TfrmMain::ImportLegacySection(const String& FileName)
 void TfrmMain::mnuInportOldTypeClick(TObject*)
 {
     if (!AskSaveBeforeImport()) return;
-    TFileDialogRequest request{"导入剖面数据文件",
-                               "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "", "", "", false};
-    String fileName;
-    if (!ProgramDialogs().ChooseFile(request, fileName) || !FileExists(fileName)) return;
+    if (!OpenDialogSection->Execute() || !FileExists(OpenDialogSection->FileName)) return;
+    const String fileName = OpenDialogSection->FileName;
     TCursorScope hourglass(crHourGlass);
     const bool modified = SectionModified;
     try {
@@ -110,10 +109,10 @@ void TfrmMain::ExportLegacySection(const String& FileName)
 
 void TfrmMain::mnuExportToSecClick(TObject*)
 {
-    TFileDialogRequest request{"保存剖面数据", "洛凡数据文件(*.lvd)|*.lvd", "lvd", SaveDialogSectionInitialDir,
-                               labSectionNumber + " - " + labSectionNumber, true};
-    String fileName;
-    if (!ProgramDialogs().ChooseFile(request, fileName)) return;
+    SaveDialogSection->InitialDir = SaveDialogSectionInitialDir;
+    SaveDialogSection->FileName = labSectionNumber + " - " + labSectionNumber;
+    if (!SaveDialogSection->Execute()) return;
+    const String fileName = SaveDialogSection->FileName;
     SaveDialogSectionFileName = fileName;
     try {
         TCursorScope hourglass(crHourGlass);

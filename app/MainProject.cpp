@@ -29,6 +29,46 @@ bool TfrmMain::PrepareWorkFolder(const String& Folder)
     }
 }
 
+bool TfrmMain::WorkInfoNameAccepted(const String& Name)
+{
+    return Name != "未命名" && !Trim(Name).empty();
+}
+
+bool TfrmMain::CreateProjectFolder(const String& Name, String& Folder)
+{
+    const String folder = AppPath + "Data/" + Name;
+    if (DirectoryExists(folder) || FileExists(folder)) {
+        NoticeBox("工程项目已存在，请重新输入新的项目名称", 'I');
+        return false;
+    }
+    // A name is one folder under Data: a path, "." or ".." would make or
+    // reach a folder elsewhere.
+    const bool oneFolder = Name.find('/') == String::npos && Name != "." && Name != "..";
+    if (!oneFolder || !CreateDir(folder)) {
+        NoticeBox("无法建立工程项目目录，请检查项目名称是否正确！", 'I');
+        return false;
+    }
+    Folder = folder;
+    return true;
+}
+
+bool TfrmMain::DeleteProject(const String& Folder)
+{
+    if (!DirectoryExists(Folder)) return false;
+    std::error_code ec;
+    const bool open = !WorkDir.empty() && (ExcludeTrailingPathDelimiter(Folder) == WorkDir ||
+                                           std::filesystem::equivalent(Folder, WorkDir, ec));
+    if (open) {
+        NoticeBox("不能删除一个正在使用中的工程项目？", 'E');
+        return false;
+    }
+    if (ConfirmBox("是否真的要从程序中删除这个工程项目？\r\r项目名称：" + LastFolderName(Folder) + "\r" + "\r" +
+                   "删除后数据将不可恢复！") != IDYES)
+        return false;
+    TCursorScope hourglass(crHourGlass);
+    return DeleteFolderTree(Folder);
+}
+
 bool DeleteFolderTree(const String& Folder)
 {
     std::error_code ec;
@@ -124,4 +164,8 @@ bool TfrmMain::OpenProject()
 void TfrmMain::mnuViewSectionClick(TObject*)
 {
     ActiveView = 0;
+    bgSection.Visible = true;
+    mnuSection.Enabled = mnuData.Enabled = true;
+    bgHistogram.Visible = bgDongTan.Visible = false;
+    mnuHistogram.Enabled = mnuDongTan.Enabled = false;
 }

@@ -26,7 +26,6 @@ int TProgramDialogs::ExportSet(TfrmMain&) { Unanswered("ExportSet"); }
 int TProgramDialogs::SetPlot(TfrmMain&) { Unanswered("SetPlot"); }
 int TProgramDialogs::InportData(TfrmMain&) { Unanswered("InportData"); }
 int TProgramDialogs::HandKeyInput(TfrmMain&, THandKeyInput&) { Unanswered("HandKeyInput"); }
-bool TProgramDialogs::ChooseFile(const TFileDialogRequest& Request, String&) { Unanswered(Request.Title.c_str()); }
 
 TProgramDialogs& ProgramDialogs()
 {

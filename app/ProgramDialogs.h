@@ -1,6 +1,7 @@
 #pragma once
 // The program's own dialogs and its progress window, reached through one
-// interface: the windows implement it, tests script it. The logic behind each
+// interface: the windows implement it, tests script it. Files are chosen
+// through the main window's open and save dialogs. The logic behind each
 // dialog (what its buttons do to the project) lives with the main window;
 // the dialog only gathers the user's answer.
 
@@ -9,15 +10,6 @@
 struct TSetJDValues;
 class THandKeyInput;
 
-// What a file dialog is asked for.
-struct TFileDialogRequest {
-    String Title;
-    String Filter;       // "description|pattern|..."
-    String DefaultExt;
-    String InitialDir;
-    String FileName;     // proposed
-    bool Save = false;   // a save dialog (asks before overwriting)
-};
 class TfrmMain;
 
 LORVANE_DECLARE_EXCEPTION(EDialogUnanswered, Exception)
@@ -66,8 +58,6 @@ public:
     // The manual entry window over Entry's table; the user types rows,
     // clears, saves and opens files through Entry.
     virtual int HandKeyInput(TfrmMain& Main, THandKeyInput& Entry);
-    // A file dialog: true with the chosen file's name.
-    virtual bool ChooseFile(const TFileDialogRequest& Request, String& FileName);
 
     // The progress window: shown, repainted after a change, closed.
     virtual void ProgressShow(const TProgressState& State) { (void)State; }

@@ -93,6 +93,7 @@ int NoticeBox(const String& Text, char Kind);
 
 // ---- geometry -----------------------------------------------------------------------------
 using TPointArray = std::array<double, 2>;
+// The distance of (a1, b1) and (a2, b2): both x first, then both y.
 double PointDistance(double a1, double a2, double b1, double b2);
 double VarPointDistance(const TPointArray& p, const TPointArray& q);
 double ArcLengthFromBulge(const TPointArray& p, const TPointArray& q, double bulge);

@@ -2,6 +2,8 @@
 // and the reset of the working section.
 #include "app/UnitMain.h"
 
+#include <type_traits>
+
 #include "app/MainInternal.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"
@@ -11,6 +13,7 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,6 +28,20 @@ TDaoTable* NewMainTable(TComponent* Owner, const char* Name, const char* TableNa
     t->SetName(Name);
     if (TableName[0]) t->SetTableName(TableName);
     return t;
+}
+
+// An open dialog insists on an existing file; a save dialog asks before
+// it replaces one.
+template <typename Dialog>
+Dialog* NewFileDialog(TComponent* Owner, const char* Name, const char* Title, const char* Filter, const char* Ext)
+{
+    auto* d = new Dialog(Owner);
+    d->SetName(Name);
+    d->Title = Title;
+    d->Filter = Filter;
+    d->DefaultExt = Ext;
+    d->Options.Include(std::is_same_v<Dialog, TSaveDialog> ? ofOverwritePrompt : ofFileMustExist);
+    return d;
 }
 
 }  // namespace
@@ -50,6 +67,17 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
+    dbDongtan = NewMainTable(this, "dbDongtan", "Dongtan");
+    dbDongtan->BeforeDelete = [this](TDataSet* D) { dbDongtanBeforeDelete(D); };
+    dbDongtan->AfterDelete = [this](TDataSet* D) { dbDongtanAfterDelete(D); };
+    dbDongtan->OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction&) { dbDongtanDeleteFailed(); };
+    dbDPTTest = NewMainTable(this, "dbDPTTest", "dbDongtanData");
+
+    OpenDialogSection = NewFileDialog<TOpenDialog>(this, "OpenDialogSection", "导入剖面数据文件",
+                                                   "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "");
+    SaveDialogSection = NewFileDialog<TSaveDialog>(this, "SaveDialogSection", "保存剖面数据",
+                                                   "洛凡数据文件(*.lvd)|*.lvd", "lvd");
+    SaveDialogTxt = NewFileDialog<TSaveDialog>(this, "SaveDialogTxt", "剖面数据导出...", "文本文件(*.txt)|*.txt", "txt");
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -71,7 +99,8 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery, dbDongtan, dbDPTTest})
+        t->SetDatabase(dbMd->DB);
 }
 
 // ---- life cycle ----------------------------------------------------------------------------

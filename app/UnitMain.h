@@ -20,7 +20,10 @@ class TDaoTable;
 class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
+class TOpenDialog;
+class TSaveDialog;
 class TStringList;
+class TCustomIniFile;
 enum class TLogLayout;
 
 // One menu, navigation or popup item: what the layout shows of it.
@@ -101,6 +104,16 @@ public:
     // Makes Folder ready to be a project: copies the template database into
     // it when it has none. Answers false (after saying why) when it cannot.
     bool PrepareWorkFolder(const String& Folder);
+    // The project chooser's rules. The new-project window enables its OK for
+    // a name that is not "未命名" and not blank.
+    static bool WorkInfoNameAccepted(const String& Name);
+    // Makes the folder of a new project under the program's Data folder and
+    // answers it in Folder; false (after saying why) when the project exists
+    // or its folder cannot be made. WorkDir changes only when it opens.
+    bool CreateProjectFolder(const String& Name, String& Folder);
+    // Deletes a project folder after the user confirms; the open project is
+    // refused. Answers whether it was deleted.
+    bool DeleteProject(const String& Folder);
     // Switches to the section view.
     void mnuViewSectionClick(TObject* Sender);
     // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
@@ -146,6 +159,11 @@ public:
     void ToggleGridColumn(TColumnMenuItem& Item);
     bool ColumnVisible[PointGridColumnCount] = {};
     std::vector<TColumnMenuItem> mnuListItems;
+    // The file dialogs: old section files are opened and saved, the text
+    // export saved. Each save dialog starts in its folder of the settings.
+    TOpenDialog* OpenDialogSection = nullptr;
+    TSaveDialog* SaveDialogSection = nullptr;
+    TSaveDialog* SaveDialogTxt = nullptr;
     // The two save dialogs: the folder each starts in, and the file last chosen ("" while unused).
     String SaveDialogSectionInitialDir, SaveDialogSectionFileName;
     String SaveDialogTxtInitialDir, SaveDialogTxtFileName;
@@ -239,6 +257,20 @@ public:
     // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
     int MatchSectionSegment(double X, double Y, double& Chainage) const;
 
+    // The section drawing: the current section drawn into a new drawing made
+    // from the program's template.
+    void mnuPlotClick(TObject* Sender);
+    // Drawing units per metre along and across the drawn section, from the plot scales.
+    double PlotFactorH = 10, PlotFactorV = 10;
+    void ParsePlotScales();
+    // The drawn section's own segment table, from the plot copy of the points;
+    // the section line's table stays as the captures need it.
+    std::vector<TSectionInfo> PlotSegments;
+    bool LoadPlotSegments();
+    // Boreholes marked in the linked drawing from a text file of X, Y, H and name.
+    void N26Click(TObject* Sender);
+    TOpenDialog* OpenDialog1 = nullptr;
+
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
     TCommandItem mnuHistogramDel, mnuHistogramEdit, mnuHistogramCalc, mnuHistogramPlot;
@@ -249,6 +281,48 @@ public:
     // The log command's body for one layout: checks, the target drawing, the
     // scale and frame, the script.
     void PlotLog(TLogLayout Layout);
+    // The edit window for a new borehole, and for the current one.
+    void mnuHistogramAddClick(TObject* Sender);
+    void mnuHistogramEditClick(TObject* Sender);
+    void mnuHistogramDelClick(TObject* Sender);
+    // The point grid's Memo button: a borehole picked for the current point.
+    void PickBoreholeForPoint();
+    // Exchange files and the hydrological-test sheet.
+    bool ImportReplaceExisting = false;
+    void mnuHistogramExportClick(TObject* Sender);
+    void mnuHistogramInportClick(TObject* Sender);
+    void mnuHistogramExportTestClick(TObject* Sender);
+    // 1 go on, 0 skip, 2 failed.
+    int ConfirmBoreholeImport(const String& Number);
+    // One file each, in one transaction: true on success.
+    bool ImportHdbFile(TCustomIniFile& Ini, const String& Number);
+    bool ImportZhuFile(TCustomIniFile& Ini, const String& Number);
+
+    // ==== Penetration tests ================================================================
+    TDaoTable* dbDongtan = nullptr;      // Dongtan, the test holes
+    TDaoTable* dbDPTTest = nullptr;      // every reading
+    TCommandItem nbDongtanAdd, nbDongtanDel, nbDongtanEdit, nbDongtanInport;
+    TCommandItem mnuDongtanDel, mnuDongtanEdit, mnuDongtanClear;
+    String DeletedDptNumber;
+    bool DptDeleteOpen = false;          // the delete's transaction is open
+    void UpdateDptCommands();
+    void mnuDongtanAddClick(TObject* Sender);
+    void mnuDongtanEditClick(TObject* Sender);
+    void mnuDongtanDelClick(TObject* Sender);
+    void mnuDongtanClearClick(TObject* Sender);
+    void dbDongtanBeforeDelete(TDataSet* DataSet);
+    void dbDongtanAfterDelete(TDataSet* DataSet);
+    void dbDongtanDeleteFailed();
+    void mnuDPTExportClick(TObject* Sender);
+    void mnuDPTInportClick(TObject* Sender);
+    // 0 new, 1 replace (agreed), 2 failed, 3 the replacement declined.
+    int ConfirmDptImport(const String& Number);
+    bool ImportDtdFile(const String& FileName);
+
+    // ==== Data views =======================================================================
+    TCommandItem bgSection, bgHistogram, bgDongTan;
+    void mnuViewHistogramClick(TObject* Sender);
+    void mnuViewDongtanClick(TObject* Sender);
 
 private:
     void SetDatabases();

@@ -81,6 +81,9 @@ void TdbMd::dbBasicAfterDelete(TDataSet*)
         }
     });
     QueryBedInfo->Close();
+    // Every stratum of every borehole is shown again whether or not the
+    // cascade went through.
+    auto reopen = ::OnExit([this] { QueryBedInfo->Open(); });
     const String number = SqlText(DeletingNumber);
     for (const char* table : {"dbBedInfo", "dbHydrology", "dbRQD", "dbSample", "dbSPT"}) {
         dbQuery->Close();
@@ -90,5 +93,4 @@ void TdbMd::dbBasicAfterDelete(TDataSet*)
         FCascadeOpen = false;
         DB->CommitTrans();
     }
-    QueryBedInfo->Open();
 }

@@ -7,6 +7,8 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
+#include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeRecord.h"
 #include "boreholes/LogScript.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
 #include "dao/DaoDatabase.h"
@@ -17,17 +19,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// The rows of a statement over the project database, walked with Row.
-template <typename F>
-void EachRow(const String& Sql, F Row)
-{
-    std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-    q->SetDatabase(dbMd->DB);
-    q->SetSQLText(Sql);
-    q->Open();
-    for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
-}
 
 double F(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
 String S(TDaoTable& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
@@ -62,7 +53,7 @@ void TfrmMain::mnuHistogramClearAllClick(TObject*)
     } catch (const Exception& e) {
         MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
-    if (dbMd->dbBasic->GetActive()) dbMd->dbBasic->Refresh();
+    Quietly([] { Reread(*dbMd->dbBasic); });
     UpdateBoreholeCommands();
 }
 
@@ -84,40 +75,8 @@ namespace {
 TBoreholeLog ReadCurrentBorehole()
 {
     TBoreholeLog log;
-    TDaoTable& b = *dbMd->dbBasic;
-    TBoreholeHeader& h = log.Header;
-    h.ZKNumber = S(b, "ZKNumber");
-    h.Altitude = F(b, "Altitude");
-    h.Depth = F(b, "Depth");
-    h.Scale = S(b, "Scale");
-    h.PlotNumber = S(b, "PlotNumber");
-    h.BeginDate = F(b, "BeginDate");
-    h.FinishDate = F(b, "FinishDate");
-    h.Structure = S(b, "Structure");
-    h.Location = S(b, "Location");
-    h.Coordinate = S(b, "Coordinate");
-    h.Kinds = S(b, "Kinds");
-    h.Angle = S(b, "Angle");
-    h.Groundwater = S(b, "Groundwater");
-    h.ObservationDate = F(b, "ObservationDate");
-    h.HaveRock = b.FieldByName("HaveRock")->GetAsBoolean();
-    h.Bedrock = F(b, "Bedrock");
-    h.XXX = F(b, "XXX");
-    h.XX = F(b, "XX");
-    h.X = F(b, "X");
-    const String where = " where ZKnumber=" + SqlText(h.ZKNumber);
-    EachRow("Select * from dbBedinfo" + where + " Order By FCdepth", [&](TDaoTable& t) {
-        log.Strata.push_back({S(t, "DHinfo"), F(t, "FCdepth"), S(t, "FCName"), F(t, "DepthSpace"), S(t, "Text")});
-    });
-    EachRow("Select * from dbRQD" + where + " Order By Depth", [&](TDaoTable& t) {
-        log.CoreRuns.push_back({F(t, "Depth"), F(t, "DrillCoreLength"), F(t, "RQDLength")});
-    });
-    EachRow("Select * from dbSPT" + where + " Order By Depth",
-            [&](TDaoTable& t) { log.Spt.push_back({F(t, "Depth"), t.FieldByName("N635")->GetAsInteger()}); });
-    EachRow("Select * from dbSample" + where, [&](TDaoTable& t) { log.Samples.push_back({F(t, "Depth"), S(t, "Kinds")}); });
-    EachRow("Select * from dbHydrology" + where, [&](TDaoTable& t) {
-        log.Hydrology.push_back({F(t, "BeginDepth"), F(t, "FinishDepth"), S(t, "K"), S(t, "Kinds")});
-    });
+    log.Header = ReadBoreholeHeader(*dbMd->dbBasic);
+    ReadBoreholeDetails(dbMd->DB, log);
     log.WorkInfo = {WorkInfo.Text1, WorkInfo.Text2, WorkInfo.Text3, WorkInfo.Text4, WorkInfo.Text5, WorkInfo.Text6};
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
@@ -142,7 +101,9 @@ void TfrmMain::PlotLog(TLogLayout Layout)
             return;
         }
         const String number = log.Header.ZKNumber;
-        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dwg";
+        // The script asks for a .dwg, but the drawing program writes the
+        // drawing as DXF under the .dxf name: that is the file already there.
+        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dxf";
         if (FileExists(drawing)) {
             if (AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
             if (std::remove(drawing.c_str()) != 0) {

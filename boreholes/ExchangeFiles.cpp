@@ -46,7 +46,8 @@ void SaveHdbFile(const String& FileName, const TBoreholeHeader& h, const std::ma
     ini->WriteFloat(b, "Depth", h.Depth);
     ini->WriteString(b, "Scale", h.Scale);
     ini->WriteDate(b, "BeginDate", h.BeginDate);
-    ini->WriteDate(b, "FinishDate", h.FinishDate);
+    // The end of drilling keeps its time of day: a round trip gives the row as stored.
+    ini->WriteDateTime(b, "FinishDate", h.FinishDate);
     ini->WriteString(b, "Structure", h.Structure);
     ini->WriteString(b, "Location", h.Location);
     ini->WriteString(b, "Coordinate", h.Coordinate);
@@ -96,7 +97,7 @@ TBoreholeHeader ReadHdbHeader(TCustomIniFile& Ini, TDateTime Today)
     h.Depth = Ini.ReadFloat(b, "Depth", 0);
     h.Scale = Ini.ReadString(b, "Scale", "1:100");
     h.BeginDate = Ini.ReadDate(b, "BeginDate", Today);
-    h.FinishDate = Ini.ReadDate(b, "FinishDate", Today);
+    h.FinishDate = Ini.ReadDateTime(b, "FinishDate", Today);
     h.Structure = Ini.ReadString(b, "Structure", "91 " + FormatFloat("0.00", h.Depth));
     h.Location = Ini.ReadString(b, "Location", "");
     h.Coordinate = Ini.ReadString(b, "Coordinate", "X = ? , Y = ?");

@@ -1,7 +1,9 @@
 #include "boreholes/OldFiles.h"
 
 #include "boreholes/BoreholeChecks.h"
+#include "boreholes/ExchangeFiles.h"
 
+#include <functional>
 #include <memory>
 
 #include "platform/classes/IniFiles.h"
@@ -37,7 +39,66 @@ int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
     return count;
 }
 
+// Loads the client-dataset data packet of [Section] Data into Ds: its XML
+// as text, or as hexadecimal bytes as the INI wrapper writes a stream. False
+// when the section holds none. What names the rows in the refusal of a
+// binary packet.
+bool LoadPacket(TCustomIniFile& Ini, const String& Section, const String& What, TClientDataSet& Ds)
+{
+    const String raw = Trim(Ini.ReadString(Section, "Data", ""));
+    if (raw.empty()) return false;
+    const String where = "[" + Section + "] Data";
+    const std::string bytes = raw[0] == '<' ? Utf8ToGbk(raw) : ReadImage(Ini, Section);
+    const size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || bytes[start] != '<')
+        Damaged(Ini, where, "the " + What + " are a binary data packet; only the XML form can be read");
+    try {
+        Ds.SetXMLData(bytes);
+    } catch (const Exception& e) {
+        Damaged(Ini, where, e.Message);
+    }
+    return true;
+}
+
+// The packet's field at a position counted from 1.
+TField* Column(TCustomIniFile& Ini, const String& Section, TClientDataSet& Ds, int Position)
+{
+    if (Position > Ds.GetFieldCount())
+        Damaged(Ini, "[" + Section + "] Data", "the data packet has " + std::to_string(Ds.GetFieldCount()) +
+                                                   " columns, fewer than " + std::to_string(Position));
+    return Ds.Fields(Position - 1);
+}
+
 }  // namespace
+
+void ReadHdbPackets(TCustomIniFile& Ini, TBoreholeFile& File)
+{
+    // Each section's rows, read by position: the strata packet has no number
+    // column, the others start with one.
+    auto each = [&](const char* Section, const std::function<void(TClientDataSet&)>& Row) {
+        TClientDataSet ds(nullptr);
+        if (!LoadPacket(Ini, Section, "rows", ds)) return;
+        for (ds.First(); !ds.GetEOF(); ds.Next()) Row(ds);
+    };
+    each("BedInfo", [&](TClientDataSet& d) {
+        File.Strata.push_back({Column(Ini, "BedInfo", d, 1)->GetAsString(), Column(Ini, "BedInfo", d, 2)->GetAsFloat(),
+                               Column(Ini, "BedInfo", d, 3)->GetAsString(), 0, Column(Ini, "BedInfo", d, 4)->GetAsString()});
+    });
+    each("RQD", [&](TClientDataSet& d) {
+        File.CoreRuns.push_back({Column(Ini, "RQD", d, 2)->GetAsFloat(), Column(Ini, "RQD", d, 3)->GetAsFloat(),
+                                 Column(Ini, "RQD", d, 4)->GetAsFloat()});
+    });
+    each("SPT", [&](TClientDataSet& d) {
+        File.Spt.push_back({Column(Ini, "SPT", d, 2)->GetAsFloat(), Column(Ini, "SPT", d, 3)->GetAsInteger()});
+    });
+    each("Sample", [&](TClientDataSet& d) {
+        File.Samples.push_back({Column(Ini, "Sample", d, 2)->GetAsFloat(), Column(Ini, "Sample", d, 3)->GetAsString()});
+    });
+    each("Hydrology", [&](TClientDataSet& d) {
+        File.Hydrology.push_back({Column(Ini, "Hydrology", d, 2)->GetAsFloat(), Column(Ini, "Hydrology", d, 3)->GetAsFloat(),
+                                  Column(Ini, "Hydrology", d, 4)->GetAsString(), ""});
+    });
+}
 
 TBoreholeFile ReadZhuFile(TCustomIniFile& Ini, TDateTime Today, bool (*IsNumberText)(const String&))
 {
@@ -122,16 +183,8 @@ TOldDptFile ReadOldDtdFile(TCustomIniFile& Ini, TDateTime Today)
         f.Readings.push_back(r);
     }
     if (n >= 1) return f;
-    const String packet = Trim(Ini.ReadString("Data", "Data", ""));
-    if (packet.empty()) return f;
-    if (packet[0] != '<')
-        Damaged(Ini, "[Data] Data", "the readings are a binary data packet; only the XML form can be read");
     TClientDataSet ds(nullptr);
-    try {
-        ds.SetXMLData(Utf8ToGbk(packet));
-    } catch (const Exception& e) {
-        Damaged(Ini, "[Data] Data", e.Message);
-    }
+    if (!LoadPacket(Ini, "Data", "readings", ds)) return f;
     TField* l = ds.FindField("L");
     TField* depth = ds.FindField("Depth");
     TField* blows = ds.FindField("N");

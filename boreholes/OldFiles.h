@@ -19,7 +19,12 @@ struct TBoreholeFile {
     std::vector<TCoreRunRow> CoreRuns;
     std::vector<TSptRow> Spt;
     std::vector<TSampleRow> Samples;
+    std::vector<THydrologyRow> Hydrology;
 };
+
+// The detail rows of an older ".hdb" file, whose sections hold data packets
+// (as XML) rather than table-stream images; their columns by position.
+void ReadHdbPackets(TCustomIniFile& Ini, TBoreholeFile& File);
 
 // A ".zhu" file: dates it lacks are Today; strata named "未知" unless the
 // list of names is as long as the list of bottoms.

@@ -8,6 +8,7 @@
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
+#include "cad/Quietly.h"
 #include "cad/SegmentGeometry.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
@@ -37,17 +38,6 @@ bool ContourElevation(const Variant& Entity, const String& UpperName, double& Z)
         return true;
     }
     return false;
-}
-
-// A cleanup call to a drawing program that may be gone: its failure must not
-// replace the error the user is told of.
-template <typename F>
-void Quietly(F Call)
-{
-    try {
-        Call();
-    } catch (const Exception&) {
-    }
 }
 
 Variant Flat(const std::vector<double>& Values)

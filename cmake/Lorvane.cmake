@@ -128,6 +128,14 @@ function(lorvane_tests name)
     return()
   endif()
   string(REPLACE "/" "-" label ${rel})
+  # The X11 headers define plain words (KeyPress, None, Status) as macros, so a
+  # test that reads them compiles alone, outside the batches.
+  foreach(src ${srcs})
+    file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|tests/platform/win/X11Screen)")
+    if(x11)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set(exe ${name}_tests)
   add_executable(${exe} ${srcs})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests

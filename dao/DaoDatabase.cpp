@@ -13,6 +13,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/ole/Automation.h"
+#include "platform/ole/Dispatch.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -678,7 +679,7 @@ void TDaoDatabase::EngineIdle()
     if (VarIsEmpty(FEngine)) return;
     // Called before every fetch and after every posted record: the name and
     // the arguments are made once.
-    static const String idle = "Idle";
+    static const TDispatchName idle("Idle");
     static const std::vector<Variant> freeLocks{Variant(1)};
     static const std::vector<Variant> refreshCache{Variant(8)};
     IgnoreFailure([&] {

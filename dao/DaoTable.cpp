@@ -18,6 +18,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+using namespace daomember;
+
 namespace {
 
 // Unnamed tables are named from one counter for the whole process, so two of
@@ -33,6 +35,34 @@ bool IsTextType(TFieldType T) { return T == ftString || T == ftMemo || T == ftBl
 
 // True when the place at Pos of Text is on the right-hand side of an
 // assignment (the SET list of an UPDATE) rather than a comparison.
+// Whether Pos lies inside a quoted text or a bracketed name of Text: a
+// parameter mark there is part of the text, as the parameter list reads it.
+bool InsideQuotes(const String& Text, size_t Pos)
+{
+    for (size_t i = 0; i < Pos;) {
+        const char c = Text[i];
+        if (c != '\'' && c != '"' && c != '[') {
+            ++i;
+            continue;
+        }
+        const char close = c == '[' ? ']' : c;
+        size_t j = i + 1;
+        while (j < Text.size()) {
+            if (Text[j] == close) {
+                if (close != ']' && j + 1 < Text.size() && Text[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        if (Pos <= j) return true;
+        i = j + 1;
+    }
+    return false;
+}
+
 bool InSetClause(const String& Text, size_t Pos)
 {
     String upper = UpperCase(Text.substr(0, Pos));
@@ -528,7 +558,9 @@ String TDaoTable::ExpandParams(const String& Text)
             size_t end = at + place.size();
             bool before = at == 0 || !IsIdentChar(static_cast<unsigned char>(result[at - 1]));
             bool after = end >= result.size() || !IsIdentChar(static_cast<unsigned char>(result[end]));
-            if (!before || !after) {
+            // Not a place either: a mark inside a quoted text, including the
+            // value put in for an earlier parameter.
+            if (!before || !after || InsideQuotes(result, at)) {
                 from = at + 1;
                 continue;
             }
@@ -658,7 +690,7 @@ void TDaoTable::OpenDaoRecordset()
                 int dir = p.Get("Direction").AsInteger();
                 if (dir != 1 && dir != 3) continue;
                 String v = FQueryDefParameters->Get(line++);
-                p.Put("Value", SameText(v, "NULL") ? Null() : Variant(v));
+                p.Put(kValue, SameText(v, "NULL") ? Null() : Variant(v));
             }
         } catch (...) {
             DaoError("TDaoTable.OpenDaoRecordset: Invalid number of QueryDef parameters or parameter is not in valid format!");
@@ -713,7 +745,7 @@ void TDaoTable::StoreQueryDefOutputs()
     for (int i = 0; i < count; ++i) {
         Variant p = params.Call("Item", {i});
         const int dir = p.Get("Direction").AsInteger();
-        if (dir == 2 || dir == 3 || dir == 4) outputs.push_back(p.Get("Value"));
+        if (dir == 2 || dir == 3 || dir == 4) outputs.push_back(p.Get(kValue));
     }
     if (outputs.size() == 1) FQueryDefOutputs = outputs.front();
     else if (outputs.size() > 1) FQueryDefOutputs = VarArrayOf(outputs);
@@ -800,7 +832,7 @@ void TDaoTable::InternalOpen()
                 const int n = props.Get("Count").AsInteger();
                 for (int k = 0; k < n; ++k) {
                     Variant p = props.Call("Item", {k});
-                    if (SameText(VarToStr(p.Get("Name")), "Caption")) f->SetDisplayLabel(VarToStr(p.Get("Value")));
+                    if (SameText(VarToStr(p.Get("Name")), "Caption")) f->SetDisplayLabel(VarToStr(p.Get(kValue)));
                 }
             });
         }
@@ -893,7 +925,7 @@ void TDaoTable::InternalClose()
 {
     if (FCursorOpen && !VarIsEmpty(FRecordset))
         IgnoreFailure([&] {
-            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
+            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
         });
     FCursorOpen = false;
     FAppliedSort.clear();
@@ -979,7 +1011,7 @@ void TDaoTable::InternalInitFieldDefs()
                     for (int k = 0; k < n; ++k) {
                         Variant p = props.Call("Item", {k});
                         if (!SameText(VarToStr(p.Get("Name")), "Format")) continue;
-                        String format = VarToStr(p.Get("Value"));
+                        String format = VarToStr(p.Get(kValue));
                         if (SameText(format, "Long Time") || SameText(format, "Medium Time") ||
                             SameText(format, "Short Time"))
                             ft = ftTime;

@@ -13,6 +13,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+using namespace daomember;
+
 namespace {
 
 bool IsBlobType(TFieldType T) { return T == ftBlob || T == ftGraphic || T == ftTypedBinary; }
@@ -56,7 +58,7 @@ int TDaoTable::DaoErrorNumber() { return EngineError(this).Number; }
 void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 {
     int mode = 0;
-    IgnoreFailure([&] { mode = FRecordset.Get("EditMode").AsInteger(); });
+    IgnoreFailure([&] { mode = FRecordset.Get(kEditMode).AsInteger(); });
     if (mode != dao::dbEditNone) return;
     IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
     if (RefreshTable) IgnoreFailure([&] { DaoRefresh(); });
@@ -92,7 +94,7 @@ void TDaoTable::InternalEdit()
     FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
+            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -110,7 +112,7 @@ void TDaoTable::InternalEdit()
 void TDaoTable::InternalInsert()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() == dao::dbEditInProgress) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get(kEditMode).AsInteger() == dao::dbEditInProgress) FRecordset.Call("CancelUpdate");
     });
     FDatabase->EngineIdle();
 }
@@ -118,7 +120,7 @@ void TDaoTable::InternalInsert()
 void TDaoTable::InternalCancel()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
+        if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
     });
     FEditCopy.reset();
 }
@@ -180,14 +182,14 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
             }
             }
         }
-        daoField.Put("Value", value);
+        daoField.Put(kValue, value);
     }
 }
 
 void TDaoTable::CleanUpFailedPost(bool Inserting)
 {
     IgnoreFailure([&] {
-        int mode = FRecordset.Get("EditMode").AsInteger();
+        int mode = FRecordset.Get(kEditMode).AsInteger();
         if (Inserting) {
             if (mode == dao::dbEditAdd) FRecordset.Call("CancelUpdate");
         } else if (mode == dao::dbEditInProgress) {
@@ -205,7 +207,7 @@ void TDaoTable::InternalPost()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     if (!inserting) {
         try {
-            if (FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
+            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
         } catch (EOleException&) {
             ShowStoredAfterFailedEdit(true);
             throw;
@@ -216,9 +218,9 @@ void TDaoTable::InternalPost()
         // a retry keeps it for the next attempt.
         auto cleanUp = OnFailure([&] { CleanUpFailedPost(inserting); });
         try {
-            if (inserting && FRecordset.Get("EditMode").AsInteger() != dao::dbEditAdd) FRecordset.Call("AddNew");
+            if (inserting && FRecordset.Get(kEditMode).AsInteger() != dao::dbEditAdd) FRecordset.Call(kAddNew);
             WriteChangedFields(rec);
-            FRecordset.Call("Update");
+            FRecordset.Call(kUpdate);
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -235,10 +237,10 @@ void TDaoTable::InternalPost()
     if (FBookmarkable) {
         // A new record is looked for from the end of the table, where the engine puts it.
         if (inserting) IgnoreFailure([&] { InternalLast(); });
-        int32_t bm = DaoBookmarkToInt(FRecordset.Get("LastModified"));
+        int32_t bm = DaoBookmarkToInt(FRecordset.Get(kLastModified));
         GotoRecordsetBookmark(bm);
         int pos = -1;
-        IgnoreFailure([&] { pos = FRecordset.Get("AbsolutePosition").AsInteger(); });
+        IgnoreFailure([&] { pos = FRecordset.Get(kAbsolutePosition).AsInteger(); });
         // Records after an inserted one move down a place; an append, the
         // usual case, moves none and costs nothing.
         if (inserting && pos >= 0 && pos <= FMaxMappedPosition) {
@@ -258,7 +260,7 @@ void TDaoTable::InternalPost()
     } else if (inserting) {
         IgnoreFailure([&] {
             InternalLast();
-            FRecordset.Call("MovePrevious");
+            FRecordset.Call(kMovePrevious);
             --FPosition;
         });
     }
@@ -271,7 +273,10 @@ void TDaoTable::Post()
 {
     const bool oldBulk = FBulkDelete;
     {
-        FBulkDelete = true;
+        // Only a bulk run skips refilling the buffers after the post: a view
+        // that walks the table from the post's notification, with controls
+        // disabled, must still see every record.
+        if (FBulkMode) FBulkDelete = true;
         auto restore = OnExit([&] { FBulkDelete = oldBulk; });
         TDataSet::Post();
     }
@@ -297,7 +302,7 @@ void TDaoTable::InternalDelete()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     for (;;) {
         try {
-            FRecordset.Call("Delete");
+            FRecordset.Call(kDelete);
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -323,11 +328,11 @@ void TDaoTable::InternalDelete()
         if (entry.second > rec->Position) --entry.second;
     FDatabase->EngineIdle();
     FCountStale = true;
-    FRecordset.Call("MoveNext");
-    if (FRecordset.Get("EOF").AsBoolean()) {
+    FRecordset.Call(kMoveNext);
+    if (FRecordset.Get(kEOF).AsBoolean()) {
         IgnoreFailure([&] {
             if (!RecordsetEmpty()) {
-                FRecordset.Call("MoveLast");
+                FRecordset.Call(kMoveLast);
                 --FPosition;
             } else {
                 FPosition = -1;
@@ -419,7 +424,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
             before = FTable->CurrentBookmark();
             FTable->GotoRecordsetBookmark(FRecord->Bookmark);
         }
-        Variant value = FTable->FFieldObjects[i].Get("Value");
+        Variant value = FTable->FFieldObjects[i].Get(kValue);
         if (!VarIsNull(value)) FContent = VarIsArray(value) ? VarArrayToBytes(value) : VarToStr(value);
         if (FTable->FEncrypterActive && !FContent.empty()) FContent = FTable->Decrypted(FContent);
         if (move && before != 0) FTable->GotoRecordsetBookmark(before);

@@ -6,6 +6,14 @@
 
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
+#include "platform/ole/Dispatch.h"
+
+// The recordset and field members the table calls at every record, kept so
+// that each call reaches its member without looking the name up again.
+namespace daomember {
+extern const TDispatchName kBOF, kEOF, kMoveNext, kMovePrevious, kMoveFirst, kMoveLast, kBookmark, kValue,
+    kEditMode, kAddNew, kUpdate, kLastModified, kAbsolutePosition, kRecordCount, kDelete;
+}
 
 // One cached value of a record buffer. Its text (empty = null) is the cached
 // form; a number, Boolean or date that came from the engine or from a field is

@@ -14,6 +14,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+using namespace daomember;
+
 namespace {
 
 // A text inside a condition: always in double quotes, every double quote doubled.
@@ -156,12 +158,12 @@ String TDaoTable::BuildCondition(const String& KeyFields, std::vector<String>& K
 
 void TDaoTable::MoveToClone(const Variant& Clone, bool Centered)
 {
-    int32_t bm = DaoBookmarkToInt(Clone.Get("Bookmark"));
+    int32_t bm = DaoBookmarkToInt(Clone.Get(kBookmark));
     CheckBrowseMode();
     CursorPosChanged();
     DoBeforeScroll();
     int pos = -1;
-    if (FTableType != dao::dbOpenTable) pos = Clone.Get("AbsolutePosition").AsInteger();
+    if (FTableType != dao::dbOpenTable) pos = Clone.Get(kAbsolutePosition).AsInteger();
     else pos = PositionOfBookmark(bm);
     GotoRecordsetBookmark(bm);
     FPosition = pos;
@@ -235,7 +237,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             } else {
                 String cmp = seekValues.size() == fields.size() && !Options.Contains(loPartialKey) ? "=" : ">=";
                 clone.Put("Index", index);
-                clone.Call("MoveFirst");
+                clone.Call(kMoveFirst);
                 std::vector<Variant> args{cmp};
                 for (const Variant& v : seekValues) args.push_back(v);
                 clone.Call("Seek", args);
@@ -251,7 +253,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
         }
         if (useFind) {
             String cond = BuildLookupSQL(KeyFields, values, Options);
-            clone.Call("MoveFirst");
+            clone.Call(kMoveFirst);
             clone.Call("FindFirst", {cond});
             found = !clone.Get("NoMatch").AsBoolean();
         }
@@ -272,10 +274,10 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
     }
     std::vector<TField*> fields;
     for (const String& n : names) fields.push_back(FieldByName(n));
-    FRecordset.Call("MoveFirst");
+    FRecordset.Call(kMoveFirst);
     int pos = 0;
     bool found = false;
-    while (!FRecordset.Get("EOF").AsBoolean()) {
+    while (!FRecordset.Get(kEOF).AsBoolean()) {
         bool match = true;
         for (size_t i = 0; i < fields.size() && match; ++i) {
             size_t no = static_cast<size_t>(fields[i]->GetFieldNo() - 1);
@@ -288,7 +290,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             found = true;
             break;
         }
-        FRecordset.Call("MoveNext");
+        FRecordset.Call(kMoveNext);
         ++pos;
     }
     if (found) {
@@ -314,8 +316,8 @@ bool TDaoTable::FindByKey(const char* Method, const String& KeyFields, const Var
     Variant clone = FRecordset.Call("Clone");
     auto close = OnExit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
     int32_t here = CurrentBookmark();
-    if (here != 0) clone.Put("Bookmark", DaoIntToBookmark(here));
-    else clone.Call("MoveFirst");
+    if (here != 0) clone.Put(kBookmark, DaoIntToBookmark(here));
+    else clone.Call(kMoveFirst);
     clone.Call(Method, {cond});
     const bool found = !clone.Get("NoMatch").AsBoolean();
     if (found) MoveToClone(clone, true);
@@ -397,8 +399,8 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
     {
         Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
         auto close = OnExit([&] { IgnoreFailure([&] { snapshot.Call("Close"); }); });
-        if (!(snapshot.Get("BOF").AsBoolean() && snapshot.Get("EOF").AsBoolean())) {
-            snapshot.Call("MoveFirst");
+        if (!(snapshot.Get(kBOF).AsBoolean() && snapshot.Get(kEOF).AsBoolean())) {
+            snapshot.Call(kMoveFirst);
             Variant fields = snapshot.Get("Fields");
             std::vector<Variant> got;
             const bool calculated = std::any_of(resultFields.begin(), resultFields.end(), [](TField* f) {
@@ -407,7 +409,7 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
             if (calculated) got = CalculatedLookupValues(fields, resultFields);
             else
                 for (TField* f : resultFields)
-                    got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get("Value")
+                    got.push_back(f->GetFieldNo() > 0 ? fields.Call("Item", {f->GetFieldNo() - 1}).Get(kValue)
                                                       : Null());
             result = got.size() == 1 ? got[0] : VarArrayOf(got);
         }

@@ -16,16 +16,25 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
-// The members a walk asks for at every record, named once rather than made
-// from their letters at each call.
-namespace {
-const String kBOF = "BOF";
-const String kEOF = "EOF";
-const String kMoveNext = "MoveNext";
-const String kMovePrevious = "MovePrevious";
-const String kBookmark = "Bookmark";
-const String kValue = "Value";
-}  // namespace
+namespace daomember {
+const TDispatchName kBOF("BOF");
+const TDispatchName kEOF("EOF");
+const TDispatchName kMoveNext("MoveNext");
+const TDispatchName kMovePrevious("MovePrevious");
+const TDispatchName kMoveFirst("MoveFirst");
+const TDispatchName kMoveLast("MoveLast");
+const TDispatchName kBookmark("Bookmark");
+const TDispatchName kValue("Value");
+const TDispatchName kEditMode("EditMode");
+const TDispatchName kAddNew("AddNew");
+const TDispatchName kUpdate("Update");
+const TDispatchName kLastModified("LastModified");
+const TDispatchName kAbsolutePosition("AbsolutePosition");
+const TDispatchName kRecordCount("RecordCount");
+const TDispatchName kDelete("Delete");
+}  // namespace daomember
+
+using namespace daomember;
 
 // ---- cached text forms --------------------------------------------------------------------------
 
@@ -196,9 +205,11 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
 
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
-    if (VarIsNull(Value) || VarIsEmpty(Value)) {
+    // The type is read once: every field of every row comes through here.
+    const TVarType type = VarType(Value.Target());
+    if (type == varNull || type == varEmpty || (type == varDispatch && VarIsEmpty(Value))) {
         Out.Clear();
-    } else if (VarIsArray(Value)) {
+    } else if (type & varArray) {
         Out.SetText(VarArrayToBytes(Value));
     } else if (IsStampType(Type)) {
         CacheStamp(DateTimeToTimeStamp(Value.AsDateTime()), Type, Out);
@@ -206,7 +217,7 @@ void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
         Out.SetBoolean(Value.AsBoolean());
     } else if (IsFloatType(Type)) {
         Out.SetFloat(Value.AsDouble());
-    } else if (IsIntegerType(Type) && IsIntegerVariant(Value.VarType())) {
+    } else if (IsIntegerType(Type) && IsIntegerVariant(type)) {
         Out.SetInteger(Value.AsInt64());
     } else {
         Out.SetText(VarToStr(Value));
@@ -401,7 +412,7 @@ bool TDaoTable::LeftEditingForFetch()
 {
     const TDataSetState state = GetState();
     if (state != dsInsert && state != dsEdit) return false;
-    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get("EditMode").AsInteger() != dao::dbEditInProgress) return false;
+    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) return false;
     // A record is never fetched over one being edited: what was typed is
     // posted, an untouched record is given up, and this fetch answers no record.
     if (GetModified()) Post();
@@ -456,8 +467,8 @@ void TDaoTable::InternalFirst()
     if (IsForwardOnly()) return;
     IgnoreFailure([&] {
         if (RecordsetEmpty()) return;
-        FRecordset.Call("MoveFirst");
-        FRecordset.Call("MovePrevious");
+        FRecordset.Call(kMoveFirst);
+        FRecordset.Call(kMovePrevious);
     });
 }
 
@@ -468,17 +479,17 @@ void TDaoTable::InternalLast()
         return;
     }
     if (IsForwardOnly()) {
-        while (!FRecordset.Get("EOF").AsBoolean()) {
-            FRecordset.Call("MoveNext");
+        while (!FRecordset.Get(kEOF).AsBoolean()) {
+            FRecordset.Call(kMoveNext);
             ++FPosition;
         }
         return;
     }
     IgnoreFailure([&] {
-        FRecordset.Call("MoveLast");
+        FRecordset.Call(kMoveLast);
         const int previous = FPosition;
-        const int count = FRecordset.Get("RecordCount").AsInteger();
-        FRecordset.Call("MoveNext");
+        const int count = FRecordset.Get(kRecordCount).AsInteger();
+        FRecordset.Call(kMoveNext);
         FPosition = count;
         if (FTableType == dao::dbOpenTable && (count > FHighestPosition || count < previous)) {
             // The cursor stands after the last record: after as many as
@@ -495,8 +506,8 @@ int TDaoTable::CheckedRecordCount(int Reported)
     // snapshot copy counts its records one by one.
     int counted = Reported;
     Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot});
-    IgnoreFailure([&] { snapshot.Call("MoveLast"); });   // an empty snapshot has no last record
-    IgnoreFailure([&] { counted = snapshot.Get("RecordCount").AsInteger(); });
+    IgnoreFailure([&] { snapshot.Call(kMoveLast); });   // an empty snapshot has no last record
+    IgnoreFailure([&] { counted = snapshot.Get(kRecordCount).AsInteger(); });
     IgnoreFailure([&] { snapshot.Call("Close"); });
     if (counted != Reported && WarnOnBadDatabase) {
         String text = Format("Database %s needs to be repaired and compacted!", {FDatabase->GetDatabase()});
@@ -507,7 +518,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
 
 void TDaoTable::GotoRecordsetBookmark(int32_t Bookmark)
 {
-    FRecordset.Put("Bookmark", DaoIntToBookmark(Bookmark));
+    FRecordset.Put(kBookmark, DaoIntToBookmark(Bookmark));
 }
 
 void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
@@ -525,7 +536,7 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
             if (FilteredByEvent()) throw 0;
             FRecordset.Call("Move", {rec->Position - old});
         } catch (...) {
-            FRecordset.Call("MoveFirst");
+            FRecordset.Call(kMoveFirst);
             FRecordset.Call("Move", {rec->Position});
         }
         return;
@@ -658,24 +669,24 @@ int TDaoTable::PositionOfBookmark(int32_t Bookmark)
     // Dynasets and snapshots know their position; a table-type recordset is walked.
     if (FTableType != dao::dbOpenTable) {
         GotoRecordsetBookmark(Bookmark);
-        return FRecordset.Get("AbsolutePosition").AsInteger();
+        return FRecordset.Get(kAbsolutePosition).AsInteger();
     }
-    int count = FRecordset.Get("RecordCount").AsInteger();
+    int count = FRecordset.Get(kRecordCount).AsInteger();
     double percent = FRecordset.Get("PercentPosition").AsDouble();
     if (percent < 0) percent = 0;
     int pos = static_cast<int>(Round(count * (percent - 2) / 100.0));
     if (pos < 0) pos = 0;
-    FRecordset.Call("MoveFirst");
+    FRecordset.Call(kMoveFirst);
     FRecordset.Call("Move", {pos});
-    while (!FRecordset.Get("EOF").AsBoolean() && CurrentBookmark() != Bookmark) {
-        FRecordset.Call("MoveNext");
+    while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
+        FRecordset.Call(kMoveNext);
         ++pos;
     }
-    if (FRecordset.Get("EOF").AsBoolean()) {
+    if (FRecordset.Get(kEOF).AsBoolean()) {
         pos = 0;
-        FRecordset.Call("MoveFirst");
-        while (!FRecordset.Get("EOF").AsBoolean() && CurrentBookmark() != Bookmark) {
-            FRecordset.Call("MoveNext");
+        FRecordset.Call(kMoveFirst);
+        while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
+            FRecordset.Call(kMoveNext);
             ++pos;
         }
     }
@@ -713,14 +724,14 @@ int TDaoTable::GetRecordCount()
         FreeRecordBuffer(scratch);
     } else if (FTableType == dao::dbOpenTable) {
         IgnoreFailure([&] {
-            count = FRecordset.Get("RecordCount").AsInteger();
+            count = FRecordset.Get(kRecordCount).AsInteger();
             if (count > FHighestPosition) count = CheckedRecordCount(count);
         });
     } else {
         IgnoreFailure([&] {
-            FRecordset.Call("MoveFirst");
-            FRecordset.Call("MoveLast");
-            count = FRecordset.Get("RecordCount").AsInteger();
+            FRecordset.Call(kMoveFirst);
+            FRecordset.Call(kMoveLast);
+            count = FRecordset.Get(kRecordCount).AsInteger();
         });
     }
     IgnoreFailure([&] {
@@ -728,11 +739,11 @@ int TDaoTable::GetRecordCount()
             GotoRecordsetBookmark(bookmark);
             position = RecordOf(active)->Position;
         } else {
-            FRecordset.Call("MoveFirst");
+            FRecordset.Call(kMoveFirst);
             if (position >= 0 && position < count) {
                 FRecordset.Call("Move", {position});
             } else {
-                FRecordset.Call("MovePrevious");
+                FRecordset.Call(kMovePrevious);
                 position = -1;
             }
         }
@@ -776,7 +787,7 @@ int TDaoTable::GetRecNo()
         int pos = -1;
         IgnoreFailure([&] {
             UpdateCursorPos();
-            pos = FRecordset.Get("AbsolutePosition").AsInteger();
+            pos = FRecordset.Get(kAbsolutePosition).AsInteger();
         });
         if (pos >= 0) {
             rec->Position = pos;
@@ -799,25 +810,25 @@ int TDaoTable::TablePositionOf(TDaoRecord* Rec)
 {
     UpdateCursorPos();
     // The last record is known by its place; any other is searched or counted.
-    FRecordset.Call("MoveNext");
-    const bool last = FRecordset.Get("EOF").AsBoolean();
-    const int count = last ? FRecordset.Get("RecordCount").AsInteger() : 0;
-    FRecordset.Call("MovePrevious");
+    FRecordset.Call(kMoveNext);
+    const bool last = FRecordset.Get(kEOF).AsBoolean();
+    const int count = last ? FRecordset.Get(kRecordCount).AsInteger() : 0;
+    FRecordset.Call(kMovePrevious);
     if (last) return count - 1;
     if (FBookmarkable && Rec->Bookmark != 0) return PositionOfBookmark(Rec->Bookmark);
     int pos = -1;
-    while (!FRecordset.Get("BOF").AsBoolean()) {
-        FRecordset.Call("MovePrevious");
+    while (!FRecordset.Get(kBOF).AsBoolean()) {
+        FRecordset.Call(kMovePrevious);
         ++pos;
     }
-    FRecordset.Call("MoveFirst");
+    FRecordset.Call(kMoveFirst);
     if (pos > 0) FRecordset.Call("Move", {pos});
     return pos;
 }
 
 void TDaoTable::MoveToPosition(int Position)
 {
-    FRecordset.Call("MoveFirst");
+    FRecordset.Call(kMoveFirst);
     if (Position > 0) FRecordset.Call("Move", {Position});
     FPosition = Position;
 }
@@ -959,9 +970,9 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
                 MoveToPosition(value - 1);
             } else {
                 GotoRecordsetBookmark(value);
-                FPosition = FRecordset.Get("AbsolutePosition").AsInteger();
+                FPosition = FRecordset.Get(kAbsolutePosition).AsInteger();
             }
-            moved = !FRecordset.Get("EOF").AsBoolean() && !FRecordset.Get("BOF").AsBoolean();
+            moved = !FRecordset.Get(kEOF).AsBoolean() && !FRecordset.Get(kBOF).AsBoolean();
         } catch (...) {
             moved = false;
         }

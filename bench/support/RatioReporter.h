@@ -61,6 +61,15 @@ private:
     std::function<void(TTimes&)> print_;
 };
 
+// The time of the run whose name is `Name` or starts with it and a '/' (the
+// run's settings), in the unit the runs report; 0 when none ran.
+inline double RunTime(const TTimes& Times, const std::string& Name)
+{
+    for (const auto& [run, time] : Times)
+        if (run == Name || run.rfind(Name + "/", 0) == 0) return time;
+    return 0;
+}
+
 // Runs the benchmarks the command line selects through the reporter.
 inline void RunBenchmarks(int& argc, char** argv, TRatioReporter& Reporter)
 {

@@ -9,15 +9,14 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/theme/Theme.h"
@@ -138,25 +137,6 @@ void Painter(benchmark::State& state)
 
 // ---- plain cairo and pango --------------------------------------------------------------
 
-PangoContext* PlainContext()
-{
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcConfigCreate();
-        const std::string conf = LORVANE_FONTS_CONF;
-        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue);
-        FcConfigBuildFonts(config);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);
-        PangoContext* ctx = pango_font_map_create_context(map);
-        pango_cairo_context_set_resolution(ctx, 96);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        pango_context_set_round_glyph_positions(ctx, TRUE);
-        return ctx;
-    }();
-    return context;
-}
-
 void Rect(cairo_t* cr, const TRect& r, double g)
 {
     cairo_set_source_rgb(cr, g, g, g);
@@ -188,7 +168,7 @@ void Plain(benchmark::State& state)
     for (const Element& e : Elements()) {
         PangoLayout* l = nullptr;
         if (!e.Caption.empty()) {
-            l = pango_layout_new(PlainContext());
+            l = pango_layout_new(benchsupport::PlainPangoContext());
             pango_layout_set_font_description(l, desc);
             pango_layout_set_text(l, e.Caption.data(), static_cast<int>(e.Caption.size()));
         }
@@ -310,9 +290,7 @@ void ProviderDirect(benchmark::State& state)
 // ran); the runs report microseconds.
 double FrameSeconds(const benchsupport::TTimes& times, const std::string& name)
 {
-    for (const auto& [run, us] : times)
-        if (run == name || run.rfind(name + "/", 0) == 0) return us / 1e6;
-    return 0;
+    return benchsupport::RunTime(times, name) / 1e6;
 }
 
 void PrintRatios(benchsupport::TTimes& times)

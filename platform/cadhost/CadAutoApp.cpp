@@ -68,7 +68,7 @@ private:
 
 // ---- every object ------------------------------------------------------------------
 
-Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
+void TAcadObject::CheckReachable()
 {
     if (FSession->FailIn > 0 && --FSession->FailIn == 0) {
         if (FSession->FailForGood)
@@ -78,7 +78,19 @@ Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArg
     }
     if (FSession->Gone)
         throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, DispatchSource());
+}
+
+Variant TAcadObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
+{
+    CheckReachable();
     return TAutoObject::Invoke(Name, Kind, Args, Value);
+}
+
+Variant TAcadObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                                const Variant& Value)
+{
+    CheckReachable();
+    return TAutoObject::InvokeName(Name, Kind, Args, Value);
 }
 
 // ---- the application ------------------------------------------------------------------
@@ -117,6 +129,15 @@ void TAcadApplication::CloseAll()
 {
     FDocuments.clear();
     FActive.reset();
+}
+
+void TAcadApplication::Close(TAcadDocument& Doc)
+{
+    std::erase_if(FDocuments, [&](const std::shared_ptr<TAcadDocument>& d) { return d.get() == &Doc; });
+    if (FActive.expired() || FActive.lock().get() == &Doc) {
+        FActive.reset();
+        if (!FDocuments.empty()) FActive = FDocuments.back();
+    }
 }
 
 std::shared_ptr<TAcadDocument> TAcadApplication::ActiveDocument() const { return FActive.lock(); }

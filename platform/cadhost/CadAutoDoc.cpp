@@ -428,6 +428,8 @@ void TAcadDocument::DefineMembers(TDispatchMembers<TAcadDocument> M)
         return D.Wrap(e);
     });
     M.Method("SaveAs", [](TAcadDocument& D, TDispatchArgs& A) { D.SaveAs(A[0].AsString()); });
+    // Closes the drawing, its changes unsaved.
+    M.Method("Close", [](TAcadDocument& D) { D.App()->Close(D); });
     // Command-line input, "\n" for Enter; "_SCRIPT file\n" runs a script file.
     // A failure is raised to the caller with the script's own message, and
     // the drawing stays as it was.

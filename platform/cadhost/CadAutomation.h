@@ -61,11 +61,15 @@ class TAcadObject : public TAutoObject {
 public:
     explicit TAcadObject(std::shared_ptr<TAcadSession> Session) : FSession(std::move(Session)) {}
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value) override;
     String DispatchSource() const override { return "AutoCAD.Application"; }
     TAcadSession& Session() const { return *FSession; }
     const std::shared_ptr<TAcadSession>& SessionPtr() const { return FSession; }
 
 private:
+    // Counts the call against a planned failure; raises once the program is gone.
+    void CheckReachable();
     std::shared_ptr<TAcadSession> FSession;
 };
 
@@ -96,6 +100,8 @@ public:
     std::shared_ptr<TAcadDocument> OpenDrawing(std::unique_ptr<TCadDrawing> Drawing, const String& FullName);
     std::shared_ptr<TAcadDocument> NewDrawing();
     void CloseAll();
+    // Closes one drawing without saving it; the last one left becomes active.
+    void Close(TAcadDocument& Doc);
     std::shared_ptr<TAcadDocument> ActiveDocument() const;
     const std::vector<std::shared_ptr<TAcadDocument>>& Documents() const { return FDocuments; }
     void Activate(TAcadDocument& Doc);

@@ -16,6 +16,9 @@ public:
 protected:
     void ActiveChanged() override { FSeries->RefreshData(); }
     void DataSetChanged() override { FSeries->RefreshData(); }
+    // Moving to another record changes no point; reading them all again
+    // at each move would make every walk over the dataset start anew.
+    void DataSetScrolled(int) override {}
     void LayoutChanged() override { FSeries->RefreshData(); }
     void RecordChanged(TField*) override
     {

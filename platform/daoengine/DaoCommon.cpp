@@ -25,6 +25,16 @@ Variant TDaoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs
     }
 }
 
+Variant TDaoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                               const Variant& Value)
+{
+    try {
+        return TAutoObject::InvokeName(Name, Kind, Args, Value);
+    } catch (const jet::EngineError& e) {
+        throw ToOle(e.Record());
+    }
+}
+
 void TDaoObject::Fail(int Number, const std::vector<std::string>& Names) const
 {
     jet::Raise(&State->Log, Number, Source, Names);
@@ -74,11 +84,16 @@ Variant FromValue(const jet::Value& V, int FieldType)
     }
 }
 
-Variant BookmarkVariant(int32_t Bookmark)
+String BookmarkBytes(int32_t Bookmark)
 {
     String bytes(4, '\0');
     for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>((static_cast<uint32_t>(Bookmark) >> (8 * k)) & 0xFF);
-    return VarArrayFromBytes(bytes);
+    return bytes;
+}
+
+Variant BookmarkVariant(int32_t Bookmark)
+{
+    return VarArrayFromBytes(BookmarkBytes(Bookmark));
 }
 
 int32_t BookmarkFrom(const Variant& V)

@@ -25,6 +25,8 @@ class TDaoObject : public TAutoObject {
 public:
     explicit TDaoObject(StatePtr S, String ASource) : State(std::move(S)), Source(std::move(ASource)) {}
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value) override;
     String DispatchSource() const override { return Source; }
 
     [[noreturn]] void Fail(int Number, const std::vector<std::string>& Names = {}) const;
@@ -41,6 +43,7 @@ using TDaoClass = TAutoClass<T, Base>;
 jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
 Variant BookmarkVariant(int32_t Bookmark);
+String BookmarkBytes(int32_t Bookmark);   // the 4 bytes, lowest first
 int32_t BookmarkFrom(const Variant& V);
 // An integer argument, or Default when omitted.
 int IntArg(const TDispatchArgs& Args, int Index, int Default);

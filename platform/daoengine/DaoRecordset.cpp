@@ -98,12 +98,15 @@ public:
 
     // The record just added is asked for by LastModified and then by
     // Bookmark: the same bookmark is handed out again rather than made anew.
-    // An array value is shared only until a holder writes to it, so no
-    // holder can tell.
+    // An array value is shared only until a holder writes to it, and is
+    // changed in place only when no holder is left, so no holder can tell.
     Variant BookmarkOf(int32_t Bookmark)
     {
         if (VarIsEmpty(LastBookmark) || LastBookmarkValue != Bookmark) {
-            LastBookmark = BookmarkVariant(Bookmark);
+            // A walk asks at every row: once the caller has let go of the
+            // last one, its array takes the new bytes rather than a new array
+            // being made.
+            VarArraySetBytes(LastBookmark, BookmarkBytes(Bookmark));
             LastBookmarkValue = Bookmark;
         }
         return LastBookmark;

@@ -151,9 +151,11 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
         for (const Entry& e : keys->rows) highest = std::max(highest, e.key);
         db_->NoteRowId(table_, highest);
     }
+    keys->version = keys_ ? keys_->version + 1 : 0;
     if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
     else keys_ = keys;
     window_.generation = 0;
+    lastRow_ = nullptr;
     // Expressions take their type from the values they give.
     for (size_t f = 0; f < fields_.size(); ++f) {
         FieldInfo& fi = fields_[f];
@@ -333,6 +335,7 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
         // Move 0 reads the current record again.
         RequireCurrent();
         window_.generation = 0;
+        lastRow_ = nullptr;
         if (!RowOf(CurrentEntry())) Fail(errRecordDeleted);
         return;
     }
@@ -460,7 +463,15 @@ const Value& Recordset::ValueRef(int index)
     const size_t i = static_cast<size_t>(index);
     if (editMode_ != dbEditNone && pending_[i]) return *pending_[i];
     if (editMode_ == dbEditAdd) return scratch_ = DefaultFor(fields_[i]);
-    return CurrentRow()[i];
+    if (lastRow_ && cur_ == lastRowPlace_ && !bof_ && !eof_ && keys_->version == lastRowVersion_
+        && db_->Generation() == lastRowGeneration_)
+        return (*lastRow_)[i];
+    const Row& row = CurrentRow();
+    lastRow_ = &row;
+    lastRowPlace_ = cur_;
+    lastRowVersion_ = keys_->version;
+    lastRowGeneration_ = db_->Generation();
+    return row[i];
 }
 
 int64_t Recordset::FieldSize(int index)
@@ -606,6 +617,7 @@ void Recordset::Update()
         }
         keys_->place[e.key] = keys_->rows.size();
         keys_->rows.push_back(std::move(e));
+        ++keys_->version;
         KeepWindowAfterOwnWrite(before, nullptr);
         lastModified_ = keys_->rows.back().key;
         if (atEnd) cur_ = static_cast<int64_t>(keys_->rows.size());
@@ -640,6 +652,7 @@ void Recordset::Delete()
     e.removed = true;
     e.removedDepth = db_->TransactionDepth();
     ++keys_->removedCount;
+    ++keys_->version;
 }
 
 // ---- requery, clones, filters -------------------------------------------------------------
@@ -832,6 +845,7 @@ double Recordset::LastUpdated() const
 void Recordset::Reindex()
 {
     auto& k = *keys_;
+    ++k.version;
     k.place.clear();
     k.removedCount = 0;
     for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) ++k.removedCount;
@@ -864,6 +878,7 @@ void Recordset::TransactionRolledBack(int oldDepth)
         e.hole = false;
     }
     window_.generation = 0;   // rows are read again on the next access
+    lastRow_ = nullptr;
     Reindex();
     if (lastModified_) {
         const auto it = keys_->place.find(lastModified_);

@@ -121,6 +121,7 @@ private:
         std::vector<Entry> rows;
         std::unordered_map<int64_t, size_t> place;   // key -> index
         size_t removedCount = 0;
+        uint64_t version = 0;   // raised whenever rows are added, removed or read anew
     };
 
     Recordset() = default;
@@ -204,6 +205,14 @@ private:
     uint64_t schemaGeneration_ = 0;
     RowWindow window_;
     Value scratch_;                     // ValueRef's answer for a value made on the spot
+    // The row ValueRef found last: the fields of a row are read one after
+    // another, and the row is looked for once for all of them. It stands
+    // while the cursor, the keyset and the database are as they were, and
+    // goes whenever the window's rows change.
+    const Row* lastRow_ = nullptr;
+    int64_t lastRowPlace_ = -1;
+    uint64_t lastRowVersion_ = 0;
+    uint64_t lastRowGeneration_ = 0;
 };
 
 }  // namespace jet

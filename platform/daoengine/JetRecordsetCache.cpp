@@ -71,6 +71,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
     CheckSchema();
     const auto& rows = keys_->rows;
     window_.generation = 0;   // until the window is complete
+    lastRow_ = nullptr;
     // The window runs on from this row in the direction of the walk.
     auto bounds = [&](size_t size, size_t& first, size_t& count) {
         first = !backwards ? place : place + 1 >= size ? place + 1 - size : 0;
@@ -142,6 +143,7 @@ Statement& Recordset::RangeStatement()
 
 void Recordset::RefetchSlot(size_t slot)
 {
+    lastRow_ = nullptr;
     CheckSchema();
     Statement& st = RangeStatement();
     auto reset = OnExit([&] { sqlite3_reset(st.get()); });
@@ -172,6 +174,7 @@ void Recordset::TakeRow(const Statement& st, size_t slot)
 
 void Recordset::KeepWindowAfterOwnWrite(uint64_t before, const Entry* written)
 {
+    lastRow_ = nullptr;
     if (window_.generation != before) return;   // stale already: read again anyway
     window_.generation = db_->Generation();
     if (!written) return;

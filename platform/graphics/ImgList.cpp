@@ -292,7 +292,34 @@ TCustomImageList::TCustomImageList(int AWidth, int AHeight) : TComponent(nullptr
 
 TCustomImageList::~TCustomImageList()
 {
+    for (TChangeLink* link : FChangeLinks) link->FSender = nullptr;
     if (FHandle) ImageList_Destroy(FHandle);
+}
+
+TChangeLink::~TChangeLink()
+{
+    if (FSender) FSender->UnRegisterChanges(this);
+}
+
+void TChangeLink::Change()
+{
+    if (OnChange) OnChange(FSender);
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* Link)
+{
+    if (!Link || Link->FSender == this) return;
+    if (Link->FSender) Link->FSender->UnRegisterChanges(Link);
+    Link->FSender = this;
+    FChangeLinks.push_back(Link);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* Link)
+{
+    auto it = std::find(FChangeLinks.begin(), FChangeLinks.end(), Link);
+    if (it == FChangeLinks.end()) return;
+    FChangeLinks.erase(it);
+    Link->FSender = nullptr;
 }
 
 void TCustomImageList::Recreate()
@@ -304,6 +331,10 @@ void TCustomImageList::Recreate()
 
 void TCustomImageList::Change()
 {
+    // A watcher may unregister itself (or another) while it hears the change.
+    std::vector<TChangeLink*> links = FChangeLinks;
+    for (TChangeLink* link : links)
+        if (std::find(FChangeLinks.begin(), FChangeLinks.end(), link) != FChangeLinks.end()) link->Change();
     if (OnChange) OnChange(this);
 }
 

@@ -3,6 +3,8 @@
 // through the window system's blits. The ImageList_* calls work on the handle;
 // TCustomImageList is the component over one handle.
 
+#include <vector>
+
 #include "platform/graphics/Cursors.h"
 #include "platform/graphics/Graphics.h"
 
@@ -47,6 +49,26 @@ BOOL ImageList_GetImageBitmaps(HIMAGELIST list, int index, HBITMAP* image, HBITM
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 
+class TCustomImageList;
+
+// One watcher of an image list's changes; several watchers each hold their own
+// link. The list forgets the link when the link goes, and the link forgets
+// the list when the list goes.
+class TChangeLink : public TObject {
+public:
+    TChangeLink() = default;
+    ~TChangeLink() override;
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+    TCustomImageList* GetSender() const { return FSender; }
+    virtual void Change();
+    TNotifyEvent OnChange;
+
+private:
+    friend class TCustomImageList;
+    TCustomImageList* FSender = nullptr;
+};
+
 class TCustomImageList : public TComponent {
 public:
     explicit TCustomImageList(TComponent* AOwner);
@@ -90,6 +112,9 @@ public:
               bool Enabled = true);
 
     TNotifyEvent OnChange;
+    // Link hears every later change until it is unregistered or freed.
+    void RegisterChanges(TChangeLink* Link);
+    void UnRegisterChanges(TChangeLink* Link);
 
 protected:
     virtual void Change();
@@ -98,6 +123,7 @@ protected:
 
 private:
     void Recreate();
+    std::vector<TChangeLink*> FChangeLinks;
     HIMAGELIST FHandle = nullptr;
     int FWidth = 16, FHeight = 16;
     bool FMasked = true;

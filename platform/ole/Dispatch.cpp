@@ -118,13 +118,13 @@ const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
     throw EVariantError("Variant does not reference an automation object");
 }
 
-// Runs the member and turns what the object throws into EOleException.
-Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                  const Variant& Value)
+// Runs the member (Call calls it on Obj) and turns what the object throws
+// into EOleException.
+template <typename F>
+Variant Guarded(IDispatchObject& Obj, F Call)
 {
     try {
-        // The assigned value goes in by value: an object may keep it.
-        return Obj.Invoke(Name, Kind, Args, Value.Target());
+        return Call();
     } catch (const EOleException&) {
         throw;
     } catch (const EVariantError& e) {
@@ -137,12 +137,27 @@ Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, 
     }
 }
 
+Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                  const Variant& Value)
+{
+    // The assigned value goes in by value: an object may keep it.
+    return Guarded(Obj, [&] { return Obj.Invoke(Name, Kind, Args, Value.Target()); });
+}
+
+Variant RunMember(IDispatchObject& Obj, const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                  const Variant& Value)
+{
+    return Guarded(Obj, [&] { return Obj.InvokeName(Name, Kind, Args, Value.Target()); });
+}
+
 // The value of a read or a call, which assign none. Made before any code
 // runs, so that no call pays for making or guarding it.
 constinit const Variant kNoValue;
 
 // Calls member Name of the object Self holds on Count arguments from Args on.
-Variant CallOn(const Variant& Self, const String& Name, TDispatchKind Kind, Variant* Args, size_t Count,
+// TName is a plain name or a kept one.
+template <typename TName>
+Variant CallOn(const Variant& Self, const TName& Name, TDispatchKind Kind, Variant* Args, size_t Count,
                const Variant& Value = kNoValue)
 {
     // Keep the object alive for the call even if the member drops the last
@@ -187,7 +202,8 @@ private:
     std::vector<Variant> FHeap;
 };
 
-Variant CallOnCopy(const Variant& Self, const String& Name, TDispatchKind Kind, const Variant* Args, size_t Count,
+template <typename TName>
+Variant CallOnCopy(const Variant& Self, const TName& Name, TDispatchKind Kind, const Variant* Args, size_t Count,
                    const Variant& Value = kNoValue)
 {
     TArgCopy args(Args, Count);
@@ -290,6 +306,36 @@ Variant Variant::Call(const String& Name, std::vector<Variant>&& Args) const
     return CallOn(*this, Name, TDispatchKind::Call, args.data(), args.size());
 }
 
+Variant Variant::Get(const TDispatchName& Name) const
+{
+    return CallOn(*this, Name, TDispatchKind::Get, nullptr, 0);
+}
+
+Variant Variant::Get(const TDispatchName& Name, std::initializer_list<Variant> Args) const
+{
+    return CallOnCopy(*this, Name, TDispatchKind::Get, Args.begin(), Args.size());
+}
+
+void Variant::Put(const TDispatchName& Name, const Variant& Value) const
+{
+    CallOn(*this, Name, TDispatchKind::Put, nullptr, 0, Value);
+}
+
+Variant Variant::Call(const TDispatchName& Name) const
+{
+    return CallOn(*this, Name, TDispatchKind::Call, nullptr, 0);
+}
+
+Variant Variant::Call(const TDispatchName& Name, std::initializer_list<Variant> Args) const
+{
+    return CallOnCopy(*this, Name, TDispatchKind::Call, Args.begin(), Args.size());
+}
+
+Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Args) const
+{
+    return CallOnCopy(*this, Name, TDispatchKind::Call, Args.data(), Args.size());
+}
+
 // ---- member tables ----------------------------------------------------------------
 
 void TDispatchTable::AddProperty(const String& Name, THandler Getter, TSetter Setter)
@@ -386,6 +432,18 @@ const TDispatchTable::TMember* TDispatchTable::Find(const String& Name) const
     return s.Member < 0 ? nullptr : &FMembers[static_cast<size_t>(s.Member)];
 }
 
+const TDispatchTable::TMember* TDispatchTable::Find(const TDispatchName& Name) const
+{
+    // The member remembered is this table's when it lies among this table's
+    // members: the name found it here before.
+    const auto* m = static_cast<const TMember*>(Name.FFound.load(std::memory_order_relaxed));
+    const auto first = reinterpret_cast<uintptr_t>(FMembers.data());
+    if (m && reinterpret_cast<uintptr_t>(m) - first < FMembers.size() * sizeof(TMember)) return m;
+    m = Find(Name.FText);
+    if (m) Name.FFound.store(m, std::memory_order_relaxed);
+    return m;
+}
+
 bool TDispatchTable::HasMember(const String& Name) const
 {
     return Find(Name) != nullptr;
@@ -394,7 +452,18 @@ bool TDispatchTable::HasMember(const String& Name) const
 Variant TDispatchTable::Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind,
                                TDispatchArgs& Args, const Variant& Value) const
 {
-    const TMember* m = Find(Name);
+    return Run(Find(Name), Self, Name, Kind, Args, Value);
+}
+
+Variant TDispatchTable::Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind,
+                               TDispatchArgs& Args, const Variant& Value) const
+{
+    return Run(Find(Name), Self, Name.Text(), Kind, Args, Value);
+}
+
+Variant TDispatchTable::Run(const TMember* m, IDispatchObject& Self, const String& Name, TDispatchKind Kind,
+                            TDispatchArgs& Args, const Variant& Value) const
+{
     if (!m)
         throw EOleException("Method '" + Name + "' not supported by automation object", DISP_E_UNKNOWNNAME,
                             Self.DispatchSource());
@@ -408,6 +477,12 @@ Variant TDispatchTable::Invoke(IDispatchObject& Self, const String& Name, TDispa
 }
 
 Variant TAutoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
+{
+    return Members().Invoke(*this, Name, Kind, Args, Value);
+}
+
+Variant TAutoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                                const Variant& Value)
 {
     return Members().Invoke(*this, Name, Kind, Args, Value);
 }

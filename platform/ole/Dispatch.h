@@ -52,6 +52,7 @@
 // needs its parent keeps a weak_ptr or a plain pointer, never a shared_ptr,
 // or the two would keep each other alive for ever.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -112,6 +113,31 @@ private:
     int FCount;
 };
 
+// A member name that a caller keeps and uses again and again (a walk asks
+// for the same few members at every row): the first call finds the member in
+// the table of the object's class, and later calls on objects of that class
+// go to it without looking it up. A call by a kept name does, answers and
+// raises exactly what a call by the plain name does.
+//     static const TDispatchName kEOF("EOF");
+//     while (!rs.Get(kEOF).AsBoolean()) ...
+class TDispatchName {
+public:
+    explicit TDispatchName(const char* Name) : FText(Name) {}
+    explicit TDispatchName(String Name) : FText(std::move(Name)) {}
+    TDispatchName(const TDispatchName& Other) : FText(Other.FText) {}
+    TDispatchName& operator=(const TDispatchName&) = delete;
+
+    const String& Text() const { return FText; }
+
+private:
+    friend class TDispatchTable;
+    String FText;
+    // The member found last, in whichever table it was found: one word,
+    // written whole, so a name shared between threads never pairs a table
+    // with another table's member.
+    mutable std::atomic<const void*> FFound{nullptr};
+};
+
 // An automation object. Shared ownership: a Variant that holds it keeps it alive.
 class IDispatchObject : public std::enable_shared_from_this<IDispatchObject> {
 public:
@@ -123,6 +149,15 @@ public:
     // one by the caller's side.
     virtual Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
                            const Variant& Value) = 0;
+    // Invoke for a caller that keeps its name. An object that finds its
+    // members faster by a kept name answers here; any other is called by the
+    // plain name. A class that overrides Invoke to do more than run the
+    // member overrides this as well, so that both ways do the same.
+    virtual Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                               const Variant& Value)
+    {
+        return Invoke(Name.Text(), Kind, Args, Value);
+    }
 
     // The Source of the errors this object raises ("AutoCAD.Application",
     // "DAO.Database", ...).
@@ -147,6 +182,11 @@ public:
 
     Variant Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
                    const Variant& Value) const;
+    // The same through a kept name, which remembers the member it found.
+    // Tables live as long as the program (each class builds its own once),
+    // so a member remembered from one stays valid.
+    Variant Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                   const Variant& Value) const;
 
 private:
     struct TMember {
@@ -170,6 +210,9 @@ private:
     struct TKey;   // a name as one lookup reads it
     void Add(const String& Name, TMember Member);
     const TMember* Find(const String& Name) const;
+    const TMember* Find(const TDispatchName& Name) const;
+    Variant Run(const TMember* Member, IDispatchObject& Self, const String& Name, TDispatchKind Kind,
+                TDispatchArgs& Args, const Variant& Value) const;
     // The slot holding the member named Key, or the free one where it would go.
     size_t SlotOf(const TKey& Key) const;
 
@@ -272,6 +315,8 @@ private:
 class TAutoObject : public IDispatchObject {
 public:
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
+    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value) override;
 
 protected:
     virtual const TDispatchTable& Members() const = 0;

@@ -418,6 +418,19 @@ Variant VarArrayFromBytes(const String& Bytes)
     return a;
 }
 
+void VarArraySetBytes(Variant& A, const String& Bytes)
+{
+    std::shared_ptr<TVarArrayData>& data = VA::Array(A);
+    // Only a holder that alone keeps the bytes may change them: a copy handed
+    // out earlier and still held keeps its own value.
+    if (A.VarType() == (varArray | varByte) && data.use_count() == 1 && data->Low.size() == 1 &&
+        data->Low[0] == 0 && data->Bytes.size() == Bytes.size()) {
+        data->Bytes.assign(Bytes);
+        return;
+    }
+    A = VarArrayFromBytes(Bytes);
+}
+
 String VarArrayToBytes(const Variant& A)
 {
     const TVarArrayData& d = ArrayOf(A);

@@ -14,6 +14,7 @@
 #include "platform/rtl/System.h"
 
 class IDispatchObject;
+class TDispatchName;
 struct TVarArrayData;
 
 using TVarType = uint16_t;
@@ -133,6 +134,14 @@ public:
     Variant Call(const String& Name, std::initializer_list<Variant> Args) const;
     Variant Call(const String& Name, const std::vector<Variant>& Args) const;
     Variant Call(const String& Name, std::vector<Variant>&& Args) const;
+    // The same calls by a name the caller keeps (platform/ole/Dispatch.h):
+    // for the members a caller asks for again and again, at every row of a walk.
+    Variant Get(const TDispatchName& Name) const;
+    Variant Get(const TDispatchName& Name, std::initializer_list<Variant> Args) const;
+    void Put(const TDispatchName& Name, const Variant& Value) const;
+    Variant Call(const TDispatchName& Name) const;
+    Variant Call(const TDispatchName& Name, std::initializer_list<Variant> Args) const;
+    Variant Call(const TDispatchName& Name, const std::vector<Variant>& Args) const;
     // The object is handed its own copy of the arguments (a vector passed as
     // an rvalue is taken over), so only VarByRef arguments carry values back.
 
@@ -236,5 +245,8 @@ Variant VarArrayGet(const Variant& A, const std::vector<int>& Indices);
 // bytes in one piece. VarArrayToBytes takes any one-dimensional array whose
 // elements convert to bytes.
 Variant VarArrayFromBytes(const String& Bytes);   // varArray|varByte, [0..n-1]
+// A's bytes made Bytes: in place when A is a byte array of that length that no
+// other variant shares, else A becomes a new array (VarArrayFromBytes).
+void VarArraySetBytes(Variant& A, const String& Bytes);
 String VarArrayToBytes(const Variant& A);
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices);

@@ -202,7 +202,14 @@ Variant ScalarAsType(const Variant& V, TVarType T)
 
 }  // namespace
 
-bool Variant::AsBoolean() const { return ToBoolean(Target()); }
+// The value already of the type asked for is answered at once: a walk reads
+// a flag or a number from every row.
+bool Variant::AsBoolean() const
+{
+    const Variant& v = Target();
+    if (v.FType == varBoolean) return v.FInt != 0;
+    return ToBoolean(v);
+}
 
 int Variant::AsInteger() const
 {
@@ -216,7 +223,12 @@ int64_t Variant::AsInt64() const
                      std::numeric_limits<int64_t>::max());
 }
 
-double Variant::AsDouble() const { return ToDouble(Target(), varDouble); }
+double Variant::AsDouble() const
+{
+    const Variant& v = Target();
+    if (v.FType == varDouble) return v.FDouble;
+    return ToDouble(v, varDouble);
+}
 Currency Variant::AsCurrency() const { return ToCurrency(Target()); }
 TDateTime Variant::AsDateTime() const { return ToDateTime(Target()); }
 String Variant::AsString() const { return ToString(Target()); }

@@ -24,3 +24,5 @@ String GetLocaleStr(LCID /*Locale*/, LCTYPE LocaleType, const String& Default)
         return Default;
     }
 }
+
+TSysLocale SysLocale;

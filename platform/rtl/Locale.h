@@ -16,3 +16,11 @@ LCID GetThreadLocale();
 // The locale's value of LocaleType; Default for an item this locale does not
 // answer.
 String GetLocaleStr(LCID Locale, LCTYPE LocaleType, const String& Default);
+
+// The system locale's character set is double-byte (far-east): text may break
+// between any two characters. True under the program's code page; tests clear
+// it to see words kept whole.
+struct TSysLocale {
+    bool FarEast = true;
+};
+extern TSysLocale SysLocale;

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/Window.h"
 
 int MulDiv(int a, int b, int c)
@@ -79,7 +80,9 @@ void OfferSystemModules()
 {
     RegisterModule("msimg32.dll", {{"AlphaBlend", reinterpret_cast<FARPROC>(&AlphaBlend)}});
     RegisterModule("user32.dll", {{"MonitorFromPoint", reinterpret_cast<FARPROC>(&MonitorFromPoint)},
-                                  {"GetMonitorInfoA", reinterpret_cast<FARPROC>(&GetMonitorInfo)}});
+                                  {"GetMonitorInfoA", reinterpret_cast<FARPROC>(&GetMonitorInfo)},
+                                  {"GetScrollBarInfo", reinterpret_cast<FARPROC>(&GetScrollBarInfo)},
+                                  {"GetScrollInfo", reinterpret_cast<FARPROC>(&GetScrollInfo)}});
 }
 
 }  // namespace

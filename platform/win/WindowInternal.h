@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/Region.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/Window.h"
 
 namespace winimpl {
@@ -55,6 +56,10 @@ struct TWindow {
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint
     bool NcPaint = false;
     bool InPaint = false;
+    // The window's own scroll bars (SB_HORZ, SB_VERT): range, page, position,
+    // and whether a bar kept shown by SIF_DISABLENOSCROLL is disabled.
+    SCROLLINFO Scroll[2];
+    bool ScrollDisabled[2] = {false, false};
 };
 
 struct TState {

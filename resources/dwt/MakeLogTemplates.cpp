@@ -85,6 +85,7 @@ struct TLogFrame {
     std::vector<double> Columns;      // column boundaries, left to right
     std::vector<std::pair<double, const char*>> Headings;   // centre and text of each column
     double Bottom;                    // where the column ends
+    double HoleLeft, HoleRight;       // the hole-structure column
 };
 
 void LogTemplate(const TLogFrame& F, const std::string& Folder)
@@ -131,6 +132,11 @@ void LogTemplate(const TLogFrame& F, const std::string& Folder)
     for (double x : {65.0, 120.0, 230.0}) s.Line("柱状图框", x, F.Bottom, x, F.Bottom - 10.6);
     // The lower edge that a stretch of the frame moves.
     s.Line("辅助线", left, F.Bottom + 5, right, F.Bottom + 5);
+    // The hole-structure column's top and sides once more on the helper
+    // layer: the log hatches each stratum beside the hole with the frame's
+    // own layer turned off, and these lines close those areas.
+    s.Line("辅助线", F.HoleLeft, 0, F.HoleRight, 0);
+    for (double x : {F.HoleLeft, F.HoleRight}) s.Line("辅助线", x, 0, x, F.Bottom);
     s.D.ActiveLayer = "0";
     SaveDxf(s.D, Folder + "/" + F.File);
 }
@@ -174,12 +180,13 @@ int main(int argc, char** argv)
         {7.5, "地层"},   {20, "层底深度"},    {32.5, "层底高程"}, {45.75, "分层厚度"}, {57.5, "地下水位"},
         {80, "钻孔结构"}, {100, "风化"},      {130, "岩芯采取率"}, {150, "RQD"},      {167.5, "水文试验"},
         {213.5, "工程地质说明"}, {264.5, "取样标贯"}};
-    const std::vector<double> dlColumns{0, 15, 25, 40, 51.5, 65, 95, 105, 140, 160, 175, 252, 277};
+    // The core-recovery column runs from 0 % at x = 120 to 100 % at x = 140.
+    const std::vector<double> dlColumns{0, 15, 25, 40, 51.5, 65, 95, 105, 120, 140, 160, 175, 252, 277};
     try {
-        LogTemplate({"SDZHU_A4.dwt", slColumns, sl, -112}, argv[1]);
-        LogTemplate({"SDZHU_A3.dwt", slColumns, sl, -322}, argv[1]);
-        LogTemplate({"DL5127-2001_A4.dwt", dlColumns, dl, -112}, argv[1]);
-        LogTemplate({"DL5127-2001_A3.dwt", dlColumns, dl, -322}, argv[1]);
+        LogTemplate({"SDZHU_A4.dwt", slColumns, sl, -112, 50.5, 80.5}, argv[1]);
+        LogTemplate({"SDZHU_A3.dwt", slColumns, sl, -322, 50.5, 80.5}, argv[1]);
+        LogTemplate({"DL5127-2001_A4.dwt", dlColumns, dl, -112, 65, 95}, argv[1]);
+        LogTemplate({"DL5127-2001_A3.dwt", dlColumns, dl, -322, 65, 95}, argv[1]);
         CurveTemplate(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -77,6 +77,12 @@ int main(int argc, char** argv)
     std::vector<String> lines;
     {
         std::ifstream in(argv[1], std::ios::binary);
+        // Without the names the file would ship only the standard patterns
+        // and every soil and rock would be hatched plainly.
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 1;
+        }
         std::stringstream all;
         all << in.rdbuf();
         std::istringstream text(all.str());

@@ -19,7 +19,9 @@
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,6 +31,14 @@
 #include "tests/support/TestSupport.h"
 
 namespace apptest {
+
+// A file dialog as the modal hook saw it: its caption, the name it
+// proposed and the folder it opened in.
+struct SeenFileDialog {
+    String Caption;
+    String Proposed;
+    String Folder;
+};
 
 // A message box as the modal hook saw it.
 struct SeenBox {
@@ -50,7 +60,6 @@ public:
     std::function<int(TfrmMain&)> OnInputSectionName, OnManageSection, OnAddPoint, OnAddCliff, OnExportSet,
         OnInportData, OnSetPlot, OnSetplotLayer;
     std::function<int(TfrmMain&, THandKeyInput&)> OnHandKeyInput;
-    std::function<bool(const TFileDialogRequest&, String&)> OnChooseFile;
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
@@ -86,10 +95,6 @@ public:
     {
         return OnHandKeyInput ? OnHandKeyInput(Main, Entry) : TProgramDialogs::HandKeyInput(Main, Entry);
     }
-    bool ChooseFile(const TFileDialogRequest& Request, String& FileName) override
-    {
-        return OnChooseFile ? OnChooseFile(Request, FileName) : TProgramDialogs::ChooseFile(Request, FileName);
-    }
     void ProgressShow(const TProgressState& S) override { ProgressLog.push_back("show " + S.Caption); }
     void ProgressClose(const TProgressState& S) override { ProgressLog.push_back("close " + S.Caption); }
 };
@@ -119,6 +124,7 @@ protected:
         SetProgramFolder(program);
         SetProgramDialogs(&dialogs);
         SetModalHook([this](const TModalLoopInfo& info) {
+            if (info.Kind == "dialog") return AnswerFileDialog(info);
             if (info.Kind != "messagebox") {
                 ADD_FAILURE() << "unexpected modal loop " << info.Kind << " " << info.Caption;
                 return int(mrCancel);
@@ -176,6 +182,29 @@ protected:
         return frmMain->mnuChangeDir.Tag == 1 && WorkDir == folder;
     }
 
+    // Answers a file dialog as a user would: types the next of fileAnswers
+    // and presses OK (Cancel for an empty text); a name the dialog refuses
+    // (with a box on the way) is followed by the next one.
+    int AnswerFileDialog(const TModalLoopInfo& Info)
+    {
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(Info.Window));
+        if (!form) return int(mrCancel);
+        fileDialogs.push_back({Info.Caption, form->FileNameEdit->GetText(), form->Folder});
+        while (!fileAnswers.empty()) {
+            const String typed = fileAnswers.front();
+            fileAnswers.pop_front();
+            if (typed.empty()) {
+                form->CancelButton->Click();
+                return 0;
+            }
+            form->FileNameEdit->SetText(typed);
+            form->OKButton->Click();
+            if (form->ModalResult != mrNone) return 0;
+        }
+        ADD_FAILURE() << "no answer left for the file dialog " << Info.Caption;
+        return int(mrCancel);
+    }
+
     void Exec(const String& Sql) { frmMain->dbQuery->ExecSQL(Sql); }
 
     // Rows of a query, each row its fields' texts joined by '|'.
@@ -202,6 +231,8 @@ protected:
     ScriptedDialogs dialogs;
     std::vector<SeenBox> boxes;
     std::deque<int> answers;
+    std::deque<String> fileAnswers;
+    std::vector<SeenFileDialog> fileDialogs;
 };
 
 // The main window with a project "甲" open, nothing asked yet.

@@ -26,10 +26,7 @@ protected:
     // Imports through the command, the open dialog answering FileName.
     void Import(const String& FileName)
     {
-        dialogs.OnChooseFile = [FileName](const TFileDialogRequest&, String& F) {
-            F = FileName;
-            return true;
-        };
+        fileAnswers.push_back(FileName);
         frmMain->mnuInportOldTypeClick(frmMain);
     }
 };
@@ -45,13 +42,16 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     SetPlotInfo.PlotOverturn = true;
     SetPlotInfo.LeftStartStake = 100;
     const TRecSetPlotInfo before = SetPlotInfo;
-    dialogs.OnChooseFile = [&](const TFileDialogRequest& r, String& F) {
-        EXPECT_EQ(r.FileName, "3-3 - 3-3");
-        F = file;
-        return true;
-    };
+    frmMain->SaveDialogSectionInitialDir = dir.Path();
+    // The name typed without its extension gets ".lvd".
+    fileAnswers = {dir.File("剖面")};
     SectionModified = true;
     frmMain->mnuExportToSecClick(frmMain);
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].Caption, "保存剖面数据");
+    EXPECT_EQ(fileDialogs[0].Proposed, "3-3 - 3-3");
+    EXPECT_EQ(fileDialogs[0].Folder, dir.Path());
+    EXPECT_EQ(frmMain->SaveDialogSectionFileName, file);
     // Exporting leaves the working section as it was.
     EXPECT_EQ(SetPlotInfo, before);
     EXPECT_EQ(frmMain->labSectionName, "三号");
@@ -125,6 +125,19 @@ TEST_F(LegacyFiles, DamagedFilesAreRefusedAndNothingChanges)
         EXPECT_EQ(SetPlotInfo, before);
         EXPECT_EQ(frmMain->labSectionNumber, "未知");
     }
+}
+
+TEST_F(LegacyFiles, AMissingFileIsNotOpened)
+{
+    const String missing = dir.File("无此文件.lvd");
+    fileAnswers = {missing, ""};   // refused by the dialog, then Cancel
+    frmMain->mnuInportOldTypeClick(frmMain);
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    EXPECT_EQ(fileDialogs[0].Caption, "导入剖面数据文件");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, missing + "\r\n找不到文件。\r\n请检查文件名是否正确。");
+    EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
+    EXPECT_EQ(frmMain->labSectionNumber, "未知");
 }
 
 TEST_F(LegacyFiles, SecFilesLoadTheirPoints)

@@ -48,6 +48,76 @@ TEST_F(Project, TheTemplateIsCopiedOnlyWhenMissing)
     EXPECT_EQ(WorkDir, "");   // only a successful opening sets it
 }
 
+TEST_F(Project, NewProjectNames)
+{
+    struct Case {
+        const char* Name;
+        bool Accepted;
+    } const cases[] = {{"工程一", true}, {" a ", true}, {"未命名", false}, {"", false}, {"  \t", false}};
+    for (const Case& c : cases) EXPECT_EQ(TfrmMain::WorkInfoNameAccepted(c.Name), c.Accepted) << c.Name;
+
+    TfrmMain* main = CreateMain();
+    String folder;
+    ASSERT_TRUE(main->CreateProjectFolder("工程一", folder));
+    EXPECT_EQ(folder, program + "Data/工程一");
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(WorkDir, "");   // set once the project opens
+
+    // An existing project, and names that are no single folder under Data:
+    // each refused with its message, nothing made, Folder as it was.
+    struct Refusal {
+        const char* Name;
+        const char* Text;
+    } const refusals[] = {
+        {"工程一", "工程项目已存在，请重新输入新的项目名称"},
+        {"甲/乙", "无法建立工程项目目录，请检查项目名称是否正确！"},
+        {"../外面", "无法建立工程项目目录，请检查项目名称是否正确！"},
+        {"..", "工程项目已存在，请重新输入新的项目名称"},
+    };
+    for (const Refusal& r : refusals) {
+        boxes.clear();
+        String unchanged = "原样";
+        EXPECT_FALSE(main->CreateProjectFolder(r.Name, unchanged)) << r.Name;
+        EXPECT_EQ(unchanged, "原样");
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", r.Text, 0x40}})) << r.Name;
+    }
+    EXPECT_FALSE(DirectoryExists(program + "Data/甲"));
+    EXPECT_FALSE(DirectoryExists(program + "外面"));
+}
+
+TEST_F(Project, DeletingAProjectAsksAndNeverTakesTheOpenOne)
+{
+    CreateMain();
+    ASSERT_TRUE(OpenProjectNamed("甲"));
+    const String other = program + "Data/乙";
+    ForceDirectories(other);
+    testsupport::WriteFileBytes(other + "/LorvaneData.mdb", "x");
+    boxes.clear();
+
+    // The open project, named as the chooser lists it or with a trailing '/'.
+    for (const String& open : {WorkDir, WorkDir + "/"}) {
+        boxes.clear();
+        EXPECT_FALSE(frmMain->DeleteProject(open));
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"警告", "不能删除一个正在使用中的工程项目？", 0x10}}));
+    }
+    EXPECT_TRUE(FileExists(WorkDir + "/LorvaneData.mdb"));
+
+    const SeenBox question{"提示", "是否真的要从程序中删除这个工程项目？\r\r项目名称：乙\r\r删除后数据将不可恢复！", 0x124};
+    boxes.clear();
+    answers = {IDNO};
+    EXPECT_FALSE(frmMain->DeleteProject(other));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{question}));
+    EXPECT_TRUE(FileExists(other + "/LorvaneData.mdb"));
+    boxes.clear();
+    answers = {IDYES};
+    EXPECT_TRUE(frmMain->DeleteProject(other));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{question}));
+    EXPECT_FALSE(DirectoryExists(other));
+    EXPECT_FALSE(frmMain->DeleteProject(other));   // gone: nothing asked
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(Project, AFailedTemplateCopyIsReported)
 {
     TfrmMain* main = CreateMain();

@@ -1,9 +1,22 @@
 // The data module's cascade: deleting a borehole takes its detail rows along.
+#include <sqlite3.h>
+
 #include "tests/app/AppFixture.h"
 
 namespace {
 
-using DataModule = apptest::AppFixture;
+class DataModule : public apptest::AppFixture {
+protected:
+    // A borehole with one row in each of its detail tables.
+    void AddBorehole(const String& Hole)
+    {
+        Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (" +
+             SqlText(Hole) + ", 100, 20, \"1:100\", \"110 20\", \"干孔\")");
+        Exec("INSERT INTO dbBedInfo (ZKNumber, FCdepth) VALUES (" + SqlText(Hole) + ", 2)");
+        for (const char* table : {"dbHydrology", "dbRQD", "dbSample", "dbSPT"})
+            Exec(String("INSERT INTO ") + table + " (ZKNumber) VALUES (" + SqlText(Hole) + ")");
+    }
+};
 
 TEST_F(DataModule, DeletingABoreholeDeletesItsDetailRowsOnly)
 {
@@ -11,13 +24,7 @@ TEST_F(DataModule, DeletingABoreholeDeletesItsDetailRowsOnly)
     ConnectProject();
     // One number holds a double quote; another is the same text without it.
     const String holes[] = {"ZK\"1", "ZK1", "zk\"1x"};
-    for (const String& hole : holes) {
-        Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) VALUES (" +
-             SqlText(hole) + ", 100, 20, \"1:100\", \"110 20\", \"干孔\")");
-        Exec("INSERT INTO dbBedInfo (ZKNumber, FCdepth) VALUES (" + SqlText(hole) + ", 2)");
-        for (const char* table : {"dbHydrology", "dbRQD", "dbSample", "dbSPT"})
-            Exec(String("INSERT INTO ") + table + " (ZKNumber) VALUES (" + SqlText(hole) + ")");
-    }
+    for (const String& hole : holes) AddBorehole(hole);
     dbMd->dbBasic->Open();
     ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK\"1")), {}));
     dbMd->dbBasic->Delete();
@@ -32,3 +39,38 @@ TEST_F(DataModule, DeletingABoreholeDeletesItsDetailRowsOnly)
 }
 
 }  // namespace
+
+// A detail table that cannot be emptied halfway through the cascade: the
+// borehole and every one of its detail rows stay, and the caller hears why.
+TEST_F(DataModule, ACascadeFailingHalfwayDeletesNothing)
+{
+    CreateMain();
+    ConnectProject();
+    for (const char* hole : {"ZK1", "ZK2"}) AddBorehole(hole);
+    // The last table of the cascade refuses deletes, so its statement fails
+    // after four tables have been emptied.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbMd->DB->GetDatabase().c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "CREATE TRIGGER KeepTests BEFORE DELETE ON dbSPT "
+                                        "BEGIN SELECT RAISE(ABORT, 'test rows are kept'); END",
+                                    nullptr, nullptr, nullptr);
+        EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    dbMd->dbBasic->Open();
+    ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK1")), {}));
+    // The engine's own words for a statement the database refused.
+    EXPECT_EQ(testsupport::WhatThrew([&] { dbMd->dbBasic->Delete(); }),
+              testsupport::Threw<EOleException>("Data type conversion error."));
+    EXPECT_EQ(Rows("Select ZKNumber From Histogram ORDER BY ZKNumber"), (std::vector<String>{"ZK1", "ZK2"}));
+    for (const char* table : {"dbBedInfo", "dbHydrology", "dbRQD", "dbSample"})
+        EXPECT_EQ(Rows(String("Select ZKNumber From ") + table + " ORDER BY ZKNumber"),
+                  (std::vector<String>{"ZK1", "ZK2"}))
+            << table;
+    EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+    // The table still shows the borehole, and the module is ready for the next delete.
+    dbMd->dbBasic->Refresh();
+    EXPECT_EQ(dbMd->dbBasic->GetRecordCount(), 2);
+    EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
+}

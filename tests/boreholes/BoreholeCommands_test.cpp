@@ -1,113 +1,24 @@
 // The main window's borehole commands over a project database.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <deque>
-
-#include "app/Shared.h"
-#include "app/UnitMain.h"
-#include "app/dbMd.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
-#include "dao/DaoDatabase.h"
-#include "dao/DaoTable.h"
-#include "platform/classes/Registry.h"
-#include "platform/controls/Forms.h"
-#include "platform/daoengine/DaoEngine.h"
-#include "platform/db/Fields.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/win/ModalHook.h"
-#include "platform/win/Timer.h"
-#include "platform/win/Window.h"
-#include "tests/support/TestSupport.h"
+#include "tests/boreholes/BoreholeProject.h"
 
 using namespace testsupport;
 
 namespace {
 
-// The program with a project open; message boxes answered from Answers, the
-// log chooser with Style.
-class BoreholeCommandsTest : public ::testing::Test {
+// The log chooser answered with Style.
+class BoreholeCommandsTest : public boretest::ProjectTest {
 protected:
-    BoreholeCommandsTest() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}
     void SetUp() override
     {
-        ResetSharedGlobals();
-        ResetWindowSystem();
-        InstallVirtualClock(45000.5);
-        StartControls();
-        {
-            TRegistry reg;
-            reg.SetRootKey(HKEY_CLASSES_ROOT);
-            reg.CreateKey("DAO.DBEngine.36");
-        }
-        RegisterDaoEngine();
-        program = dir.Path() + "/program/";
-        ForceDirectories(program + "Data/工程");
-        CopyFile(ProgramDir() + "/data.mdb", program + "data.mdb", false);
-        CopyFile(ProgramDir() + "/config.ini", program + "config.ini", false);
-        oldProgram = ProgramFolder();
-        SetProgramFolder(program);
-        SetModalHook([this](const TModalLoopInfo& info) {
-            if (info.Kind == "form") {
-                auto* chooser = dynamic_cast<TfrmHistogramSelectPlotStyle*>(TWinControl::FindControl(info.Window));
-                if (!chooser) return int(mrCancel);
-                chooser->rdoPlotStyle = style;
-                return int(mrOk);
-            }
-            boxes.push_back(info.Text);
-            if (answers.empty()) return int(IDOK);
-            int a = answers.front();
-            answers.pop_front();
-            return a;
-        });
-        Application->CreateForm(frmMain);
-        const String folder = program + "Data/工程";
-        CopyFile(program + "data.mdb", folder + "/LorvaneData.mdb", false);
-        dbMd->DB->SetDatabase(folder + "/LorvaneData.mdb");
-        dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
-        dbMd->DB->Connect();
-        dbMd->dbBasic->Open();
-        WorkDir = folder;
+        ProjectTest::SetUp();
+        onForm = [this](const TModalLoopInfo& info) {
+            auto* chooser = dynamic_cast<TfrmHistogramSelectPlotStyle*>(TWinControl::FindControl(info.Window));
+            if (!chooser) return int(mrCancel);
+            chooser->rdoPlotStyle = style;
+            return int(mrOk);
+        };
     }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        StopControls();
-        ResetWindowSystem();
-        UnregisterDaoEngine();
-        SetProgramFolder(oldProgram);
-        ResetSharedGlobals();
-    }
-    void Exec(const String& Sql) { frmMain->dbQuery->ExecSQL(Sql); }
-    // A statement run on the project file by the sqlite3 shell, behind the engine's back.
-    void Shell(const String& Sql)
-    {
-        const String cmd = "sqlite3 '" + WorkDir + "/LorvaneData.mdb' '" + Sql + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << Sql;
-    }
-    int Count(const String& Table)
-    {
-        std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-        q->SetDatabase(dbMd->DB);
-        q->SetSQLText("Select Count(*) as C From " + Table);
-        q->Open();
-        return q->Fields(0)->GetAsInteger();
-    }
-    // Borehole ZK1 of the log fixtures: fits the A4 frame at 1:100.
-    void AddBorehole(const String& Number = "ZK1")
-    {
-        Exec("Insert Into Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
-             "Values (\"" + Number + "\", 300, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
-        Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"" + Number + "\", \"mlQ4\", 4, \"粘土\")");
-        Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"" + Number + "\", \"mlQ4\", 10.2, \"砂土\")");
-        dbMd->dbBasic->Refresh();
-    }
-
-    TempDir dir;
-    EnvScope hive;
-    String program, oldProgram;
-    std::vector<String> boxes;
-    std::deque<int> answers;
     int style = 0;
 };
 
@@ -140,6 +51,39 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         EXPECT_EQ(bytes.find("New\r\n\"" + program + c.template_ + "\"\r\n"), 0u);
         EXPECT_NE(bytes.find(Utf8ToGbk("SAVEAS  \"" + WorkDir + "/ZK1工程地质柱状图.dwg\"")), std::string::npos);
     }
+}
+
+// The drawing program saves the log's drawing as DXF under the .dxf name even
+// though the script names a .dwg: the question about a drawing already there
+// is asked about that file, and Yes removes it before the new script.
+TEST_F(BoreholeCommandsTest, TheLogAlreadyDrawnIsTheDxfTheDrawingProgramWrote)
+{
+    AddBorehole();
+    const String script = program + "钻孔柱状图脚本文件（Histogram）.scr";
+    const String dxf = WorkDir + "/ZK1工程地质柱状图.dxf", dwg = WorkDir + "/ZK1工程地质柱状图.dwg";
+    const String question = "钻孔:ZK1\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？";
+
+    WriteFileBytes(dwg, "not what the drawing program writes");
+    frmMain->mnuHistogramPlotClick(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("成功生成SL73.2-95标准的柱状图脚本！", 0), 0u) << boxes[0];
+
+    WriteFileBytes(dxf, "0\nEOF\n");
+    std::remove(script.c_str());
+    boxes.clear();
+    answers = {IDNO};
+    frmMain->mnuHistogramPlotClick(nullptr);
+    EXPECT_EQ(boxes, std::vector<String>{question});
+    EXPECT_EQ(access(dxf.c_str(), F_OK), 0);
+    EXPECT_NE(access(script.c_str(), F_OK), 0);
+
+    boxes.clear();
+    answers = {IDYES};
+    frmMain->mnuHistogramPlotClick(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], question);
+    EXPECT_NE(access(dxf.c_str(), F_OK), 0);
+    EXPECT_EQ(access(script.c_str(), F_OK), 0);
 }
 
 TEST_F(BoreholeCommandsTest, DataErrorsAndAnUnknownScaleWriteNoScript)

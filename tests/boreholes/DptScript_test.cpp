@@ -10,6 +10,9 @@
 #include "platform/ole/Automation.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/cadhost/CadDxf.h"
+#include "tests/boreholes/BoreholeTestSupport.h"
+#include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
@@ -153,6 +156,52 @@ TEST(DptWorkbook, RodLengthRunsLayersFormulasAndTemplateReadByOpenpyxl)
               "L9 thin thin None thin\n"
               "A4 None None None None\n"
               "M4 None None None None\n");
+}
+
+// The curve sheet the program writes, run in the drawing-program stand-in
+// on the program's own template, saved and read back by a reader nobody here
+// wrote: the step curve, the labels, the water level and the layer lines at
+// the places the script's text gives them.
+TEST(DptScriptRun, TheCurveSheetIsDrawnOnItsTemplate)
+{
+    TempDir dir;
+    const std::vector<TDptRow> readings{{1.2, 0.5, 6, 1, 6}, {1.2, 1.0, 10, 0.9, 9}, {2.2, 3.0, 14, 0.893, 12.5}};
+    boretest::ScriptRun run(DptCurveScript(Hole(), readings, {"1", "3"}, ProgramDir() + "/", "坝址工程"),
+                            dir.File("动探曲线脚本.scr"));
+    EXPECT_TRUE(run.Notes.empty());
+    // The script draws in the new drawing made from the template, which the stand-in then shows.
+    ASSERT_EQ(run.App->Documents().size(), 2u);
+    const TCadDrawing& drawing = run.App->ActiveDocument()->Drawing();
+    EXPECT_EQ(drawing.ActiveLayer, "填充");
+    const String saved = dir.File("动探曲线.dxf");
+    SaveDxf(drawing, saved);
+    const auto out = dxftest::RunPython(dir, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+for p in msp.query("LWPOLYLINE[layer=='动探曲线']"):
+    print("curve", " ".join("%g,%g" % (x, y) for x, y in p.get_points("xy")))
+for i in msp.query("INSERT"):
+    print("insert", i.dxf.name, i.dxf.layer, "%g,%g" % (i.dxf.insert[0], i.dxf.insert[1]))
+for l in msp.query("LINE[layer=='柱状图']"):
+    print("layer line", "%g,%g %g,%g" % (l.dxf.start[0], l.dxf.start[1], l.dxf.end[0], l.dxf.end[1]))
+for t in msp.query("TEXT"):
+    if t.dxf.text.startswith(("DT1", "1.00", "动探孔深度", "22.00")):
+        print("text", t.dxf.text, t.dxf.layer, t.dxf.style, "%g,%g" % (t.dxf.align_point[0], t.dxf.align_point[1]))
+print("audit", len(doc.audit().errors))
+)",
+                                        saved);
+    EXPECT_EQ(out, (std::vector<std::string>{
+                       "curve 71,242 83,242 83,241 83,241 83,236 89,236 89,216 96,216 96,215 71,215",
+                       "insert Water A-图框 56,231",
+                       "layer line 26,236 56,236",
+                       "layer line 26,216 56,216",
+                       "text 22.00 0 Standard 72,26",
+                       "text DT1重型重力触探（N63.5）曲线图 0 HT 108.5,267",
+                       "text 动探孔深度:3.00 A-图框 HT 105,257",
+                       "text 1.00 柱状图 FS 25,236",
+                       "audit 0",
+                   }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "boreholes/LogScript.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "boreholes/DptScript.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/boreholes/BoreholeTestSupport.h"
+#include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
@@ -490,6 +492,87 @@ TEST(LogTemplates, EveryLayerBlockAndStyleTheScriptsNameIsInTheirTemplate)
             for (const String& n : NamesInDrawing(ProgramDir() + "/dwt/" + t)) present.insert(LowerCase(n));
             for (const String& n : needed) EXPECT_TRUE(present.count(LowerCase(n))) << n;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The logs the program writes, run in the drawing-program stand-in on the
+// program's own frame templates and hatch patterns, and read back from the
+// file the script saved by a reader nobody here wrote. The hatch areas are
+// worked out from the script's lines: the column's helper lines on the
+// left and top (x = 50.5 or 65, y = 0), the stratum lines, the hole wall.
+TEST(LogScriptRun, BothLayoutsDrawAndSaveTheLog)
+{
+    struct Case {
+        TLogLayout Layout;
+        int PassedOverLine;   // the core hatch's stray "0"
+        std::vector<std::string> Wanted;
+    } const cases[] = {
+        {TLogLayout::SL, 66, {"hatch 杂填土 1 4 50.5 -15.0 60.0 0.0", "hatch 杂填土 1 4 71.0 -15.0 80.5 0.0",
+                              "hatch 砂岩 1 6 50.5 -102.0 61.75 -40.0", "hatch 砂岩 1 6 69.25 -102.0 80.5 -40.0",
+                              // Left of the core curve (x = 80.5 + 20 x recovery), under the RQD curve.
+                              "hatch PLAST 1 8 80.5 -102.0 99.548 0.0", "hatch PLAST 1 6 100.5 -102.0 120.5 -40.0",
+                              "text ZK1 工程地质柱状图 黑体 148.5 64.0", "text 砂岩 仿宋 135.5 -71.0"}},
+        {TLogLayout::DL, 67, {"hatch 杂填土 1 4 65.0 -15.0 74.5 0.0", "hatch 杂填土 1 4 85.5 -15.0 95.0 0.0",
+                              "hatch 砂岩 1 6 65.0 -102.0 76.25 -40.0", "hatch 砂岩 1 6 83.75 -102.0 95.0 -40.0",
+                              "hatch PLAST 1 8 120.0 -102.0 139.048 0.0", "hatch PLAST 1 6 140.0 -102.0 160.0 -40.0",
+                              "text 砂岩 仿宋 180.0 -71.0"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        TBoreholeLog log = Borehole();
+        log.AppPath = ProgramDir() + "/";
+        log.WorkDir = dir.Path();
+        // Hatched strata are those with a pattern of the program's own list.
+        log.Strata[2].FCName = "砂岩";
+        log.RockSoilNames = {"杂填土", "砂岩"};
+        const String script = dir.File("钻孔柱状图脚本文件（Histogram）.scr");
+        const std::vector<String> lines = Build(c.Layout, log, 0);
+        boretest::ScriptRun run(lines, script);
+        EXPECT_EQ(run.Notes, (std::vector<String>{"\"" + script + "\", line " + std::to_string(c.PassedOverLine) +
+                                                   ": BHATCH: \"0\" is not a point and was passed over."}));
+        const String saved = dir.File("ZK1工程地质柱状图.dxf");
+        ASSERT_EQ(run.App->ActiveDocument()->FullName(), saved);
+        const TCadDrawing& drawing = run.App->ActiveDocument()->Drawing();
+
+        std::map<String, int> perLayer;
+        for (const auto& e : drawing.ModelSpace()) ++perLayer[e->Layer];
+        std::vector<std::string> wanted{"codepage ANSI_936"};
+        for (const auto& [layer, n] : perLayer) wanted.push_back("layer " + layer + " " + std::to_string(n));
+        // Every block the script inserts, as it names them.
+        std::vector<String> inserts;
+        for (const String& l : lines)
+            if (l.rfind("Insert ", 0) == 0) inserts.push_back(l.substr(7, l.find(' ', 7) - 7));
+        std::sort(inserts.begin(), inserts.end());
+        String list = "inserts";
+        for (const String& b : inserts) list += " " + b;
+        wanted.push_back(list);
+        wanted.insert(wanted.end(), c.Wanted.begin(), c.Wanted.end());
+        wanted.push_back("audit 0");
+
+        const auto out = dxftest::RunPython(dir, R"(
+import sys, ezdxf
+from collections import Counter
+doc = ezdxf.readfile(sys.argv[1])
+print("codepage", doc.header.get("$DWGCODEPAGE"))
+msp = doc.modelspace()
+for layer, n in sorted(Counter(e.dxf.layer for e in msp).items()):
+    print("layer", layer, n)
+print(" ".join(["inserts"] + sorted(i.dxf.name for i in msp.query("INSERT"))))
+for h in msp.query("HATCH"):
+    v = h.paths[0].vertices
+    xs, ys = [p[0] for p in v], [p[1] for p in v]
+    print("hatch", h.dxf.pattern_name, h.paths[0].is_closed, len(v), round(min(xs), 3), round(min(ys), 3), round(max(xs), 3), round(max(ys), 3))
+for t in msp.query("TEXT"):
+    if t.dxf.text in ("ZK1 工程地质柱状图", "砂岩"):
+        print("text", t.dxf.text, t.dxf.style, round(t.dxf.align_point[0], 3), round(t.dxf.align_point[1], 3))
+print("audit", len(doc.audit().errors))
+)",
+                                            saved);
+        EXPECT_EQ(out, wanted);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "app/dbMd.h"
+#include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadSpline.h"
+#include "tests/platform/cadhost/DxfPython.h"
 
 namespace {
 
@@ -256,6 +258,73 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
                 EXPECT_EQ(app->Views().back(), "ZoomPrevious");
             }
         }
+    }
+}
+
+// A terrain written by ezdxf, a writer nobody here wrote, opened by the
+// drawing program and captured as any map: circular contours (closed
+// lightweight polylines of two half-circle arcs), an old-style 2D polyline,
+// a 3D polyline and a line, against their analytic crossings.
+class TerrainDxfCapture : public cadtest::CadFixture {};
+
+TEST_F(TerrainDxfCapture, CaptureOverATerrainWrittenByEzdxf)
+{
+    const std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+for name in ["等高线", "道路", "剖面线"]: doc.layers.add(name)
+for k in range(10):
+    r = 10 * k + 15
+    msp.add_lwpolyline([(500 - r, 500, 0, 0, 1), (500 + r, 500, 0, 0, 1)], format="xyseb", close=True,
+                       dxfattribs={"layer": "等高线", "elevation": 200 - 10 * k})
+msp.add_polyline2d([(470, 300), (470, 700)], dxfattribs={"layer": "等高线", "elevation": (0, 0, 77)})
+msp.add_polyline3d([(590, 300, 55), (590, 700, 65)], dxfattribs={"layer": "等高线"})
+msp.add_line((600, 300), (600, 700), dxfattribs={"layer": "道路"})
+msp.add_lwpolyline([(380, 480), (620, 480)], dxfattribs={"layer": "剖面线"})
+doc.saveas(sys.argv[1])
+)";
+    const String file = dir.File("terrain.dxf");
+    dxftest::RunPython(dir, script, file);
+    app->CloseAll();
+    app->OpenDrawing(LoadDxf(file), file);
+    OnLayers = [](TfrmMain& m) { m.frmSetplotLayer.spinHightRevise = 3; };
+    LinkWithViewer();
+    // The layer lists are the file's.
+    std::vector<String> layers;
+    for (const TLayerTick& t : main->frmSetplotLayer.chklstDgxLine) layers.push_back(t.Name);
+    for (const char* name : {"0", "等高线", "道路", "剖面线"})
+        EXPECT_NE(std::find(layers.begin(), layers.end(), name), layers.end()) << name;
+    EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：terrain.dxf");
+
+    String section;
+    for (const auto& e : Drawing().ModelSpace())
+        if (e->Layer == "剖面线") section = e->Handle;
+    main->mnuOptionAutoFilter.Checked = main->mnuOptionAutoCalcH.Checked = main->mnuOptionAutoAddText.Checked = false;
+    Pick(section);
+    main->mnuSelectPlineClick(main);
+    boxes.clear();
+    answers = {IDYES};
+    main->mnuAutoGetClick(main);
+    ASSERT_EQ(boxes.size(), 1u);
+
+    std::vector<std::pair<double, double>> want;   // chainage, elevation
+    for (int k = 0; k < 10; ++k) {
+        const double r = 10 * k + 15;
+        if (r <= 20) continue;
+        for (double side : {-1.0, 1.0}) want.push_back({500 + side * std::sqrt(r * r - 400) - 380, 200 - 10 * k + 3});
+    }
+    want.insert(want.end(), {{90, 80}, {210, 58}, {220, 3}});
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<double, double>> got;
+    for (const String& row : Rows("SELECT Dist, H FROM GetPoint WHERE PointType='地形点' ORDER BY Dist")) {
+        const size_t bar = row.find('|');
+        got.push_back({StrToFloat(row.substr(0, bar)), StrToFloat(row.substr(bar + 1))});
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, 0.001) << i;
+        EXPECT_DOUBLE_EQ(got[i].second, want[i].second) << i;
     }
 }
 

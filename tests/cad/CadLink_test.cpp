@@ -3,8 +3,20 @@
 // the program to the front.
 #include "tests/cad/CadFixture.h"
 
+#include <signal.h>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/RemoteCadHost.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
+#include "tests/support/XServer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -173,6 +185,132 @@ TEST_F(CadLink, TheMapWindowPutsItsCorrectionsIntoEffect)
     EXPECT_EQ(layerDialogs, 1);
     EXPECT_EQ(HightRevise, 3);
     EXPECT_EQ(ContourInterval, 10);
+}
+
+// The program on a private X server reaches a lorvane-cad of its own over
+// its socket: the link shows the file's layers, and bringing the drawing
+// program forward raises the viewer's window above the program's; with
+// none running, or once it is gone, there is nothing to bring forward.
+class SocketCadLink : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        main = CreateMain();
+        ASSERT_TRUE(OpenProjectNamed("剖面"));
+        dialogs.OnSetplotLayer = [](TfrmMain&) { return int(mrOk); };
+        server = std::make_unique<testsupport::XServer>();
+        display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
+        socket = std::make_unique<testsupport::ScopedEnv>("LORVANE_CAD_SOCKET", dir.File("cad.sock").c_str());
+        String error;
+        ASSERT_TRUE(StartX11Presenter(&error)) << error;
+        InstallCadHostResolver();
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        StopViewer();
+        RemoveCadHostResolver();
+        StopX11Presenter();
+        socket.reset();
+        display.reset();
+        server.reset();
+        AppFixture::TearDown();
+    }
+    void StartViewer(const String& Map)
+    {
+        const std::string exe = testsupport::ProgramDir() + "/lorvane-cad";
+        std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(Map.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&viewerPid, exe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    }
+    void StopViewer()
+    {
+        if (viewerPid <= 0) return;
+        kill(viewerPid, SIGTERM);
+        waitpid(viewerPid, nullptr, 0);
+        viewerPid = 0;
+    }
+    bool Until(const std::function<bool()>& Done)
+    {
+        return testsupport::WaitUntil(Done, 20000, [] { ProcessPendingMessages(); });
+    }
+
+    TfrmMain* main = nullptr;
+    std::unique_ptr<testsupport::XServer> server;
+    std::unique_ptr<testsupport::ScopedEnv> display, socket;
+    pid_t viewerPid = 0;
+};
+
+TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
+{
+    main->mnuLinkCADClick(main);
+    EXPECT_FALSE(CadLinked);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("错误：无法建立链接", 0), 0u) << boxes[0].Text;
+    EXPECT_FALSE(main->ActivateCad());
+
+    TCadDrawing map;
+    map.AddLayer("等高线");
+    map.AddLayer("剖面线");
+    const String file = dir.File("地形图.dxf");
+    SaveDxf(map, file);
+    StartViewer(file);
+    ASSERT_TRUE(Until([] { return !VarIsEmpty(ConnectRunningCadHost()); }));
+    boxes.clear();
+    main->mnuLinkCADClick(main);
+    ASSERT_TRUE(CadLinked);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形图.dxf");
+    std::vector<String> layers;
+    for (const TLayerTick& t : main->frmSetplotLayer.chklstDgxLine) layers.push_back(t.Name);
+    EXPECT_EQ(layers, (std::vector<String>{"0", "等高线", "剖面线"}));
+    EXPECT_EQ(main->CadWindowCaption, "lorvane-cad - 地形图.dxf");
+
+    // The viewer's window, then one of the program's own over it.
+    std::string id;
+    ASSERT_TRUE(Until([&] {
+        try {
+            id = server->Run({"xdotool", "search", "--name", "^lorvane-cad - "});
+        } catch (const std::exception&) {
+            id.clear();
+        }
+        return !id.empty() && FindWindow("", main->CadWindowCaption) != nullptr;
+    }));
+    const unsigned long viewerWindow = std::stoul(id);
+    HWND mine = CreateWindowEx(0, "STATIC", "洛凡主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr);
+    ASSERT_NE(mine, nullptr);
+    unsigned long mineWindow = 0;
+    ASSERT_TRUE(Until([&] {
+        try {
+            mineWindow = std::stoul(server->Run({"xdotool", "search", "--name", "^洛凡主窗口$"}));
+        } catch (const std::exception&) {
+            mineWindow = 0;
+        }
+        return mineWindow != 0;
+    }));
+    // Whether the viewer's window stands above the program's: xwininfo lists
+    // the root's children from the top of the stacking order down.
+    auto viewerAbove = [&] {
+        const std::string tree = server->Run({"xwininfo", "-root", "-children"});
+        size_t viewerAt = std::string::npos, mineAt = std::string::npos;
+        std::istringstream lines(tree);
+        size_t n = 0;
+        for (std::string line; std::getline(lines, line); ++n) {
+            const size_t hex = line.find("0x");
+            if (hex == std::string::npos || line.find("children") != std::string::npos) continue;
+            const unsigned long w = std::stoul(line.substr(hex), nullptr, 16);
+            if (w == viewerWindow) viewerAt = n;
+            if (w == mineWindow) mineAt = n;
+        }
+        return viewerAt != std::string::npos && mineAt != std::string::npos && viewerAt < mineAt;
+    };
+    EXPECT_TRUE(Until([&] { return !viewerAbove(); }));
+    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(Until(viewerAbove));
+    DestroyWindow(mine);
+
+    StopViewer();
+    EXPECT_FALSE(main->ActivateCad());
 }
 
 }  // namespace

@@ -402,6 +402,14 @@ TEST_F(DaoTableTest, ParametersExpand)
     t->SetSQLText("UPDATE T SET a = :v WHERE b <> :v");
     t->GetParams()->ParamByName("v")->Clear();
     EXPECT_EQ("UPDATE T SET a = NULL WHERE b IS NOT NULL\r\n", t->ExpandParams(t->GetSQL()->GetText()));
+    // A mark inside a quoted text or a bracketed name is part of it, and so
+    // is one inside the value put in for an earlier parameter.
+    t->SetSQLText("UPDATE T SET Memo = :a, [:b] = 'at :b', N = \"x\"\":b\" WHERE ID = :b");
+    ASSERT_EQ(2, t->GetParams()->Count());
+    t->GetParams()->ParamByName("a")->SetAsString("是 :b");
+    t->GetParams()->ParamByName("b")->SetAsInteger(3);
+    EXPECT_EQ("UPDATE T SET Memo = \"是 :b\", [:b] = 'at :b', N = \"x\"\":b\" WHERE ID = 3\r\n",
+              t->ExpandParams(t->GetSQL()->GetText()));
 
     TFormatSettings fs = FormatSettings();
     TFormatSettings comma = fs;

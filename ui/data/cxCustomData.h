@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -149,6 +150,7 @@ public:
     virtual Variant GetRecordId(THandle) { return Null(); }
     virtual int GetRecordCount() = 0;
     virtual THandle GetRecordHandle(int AIndex) { return static_cast<THandle>(AIndex); }
+    virtual bool GetDetailHasChildren(int, int) { return false; }
 };
 
 class TcxCustomDataProvider : public TObject {
@@ -212,6 +214,10 @@ public:
     virtual void DeleteRecord(int ARecordIndex);
     virtual int AppendRecord();
     virtual Variant GetRecordId(int ARecordIndex);
+    virtual bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex)
+    {
+        return FDataSource && FDataSource->GetDetailHasChildren(ARecordIndex, ARelationIndex);
+    }
     virtual void ActiveChanged(bool AActive);
     virtual void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex);
     virtual void LayoutChanged(int AKind);
@@ -817,6 +823,140 @@ private:
     bool FSearchLocked = false;
 };
 
+// ---- master-detail -------------------------------------------------------------------
+class TcxCustomDataRelationList;
+
+enum TcxDataControllerDetailMode { dmNone, dmPattern, dmClone };
+
+// What a master record knows of one relation: the object that shows its
+// detail (owned) and a cached answer whether the detail has records.
+class TcxDetailInfoObject : public TObject {
+public:
+    TcxDetailInfoObject() = default;
+    ~TcxDetailInfoObject() override;
+    TcxDetailInfoObject(const TcxDetailInfoObject&) = delete;
+    TcxDetailInfoObject& operator=(const TcxDetailInfoObject&) = delete;
+    TObject* DetailLink = nullptr;
+    bool HasChildRecords = false;
+    bool ChildrenKnown = false;
+};
+
+// The detail state of one master record.
+class TcxDetailObject : public TObject {
+public:
+    void ClearInfos() { RelationInfos.clear(); }
+    void FreeInfo(int AIndex);
+    TcxDetailInfoObject* InfoAt(int AIndex) const;
+    int InfoCount() const { return static_cast<int>(RelationInfos.size()); }
+    TObject* LinkAt(int AIndex) const;
+    bool HasNoLinks() const;
+    void SetInfo(int AIndex, TcxDetailInfoObject* AInfo);
+    void SetLink(int AIndex, TObject* ALink);
+    // True when any info had a cached answer; every cache is dropped.
+    bool ResetHasChildren();
+    void AdjustToRelations(TcxCustomDataRelationList* AList);
+
+    int ActiveRelationPos = -1;
+    bool Expanded = false;
+    std::vector<std::unique_ptr<TcxDetailInfoObject>> RelationInfos;
+};
+
+class TcxCustomDataRelation : public TObject {
+public:
+    TcxCustomDataRelation(TcxCustomDataRelationList* AOwnerList, TObject* ADetailItem);
+    ~TcxCustomDataRelation() override;
+    TcxCustomDataRelation(const TcxCustomDataRelation&) = delete;
+    TcxCustomDataRelation& operator=(const TcxCustomDataRelation&) = delete;
+
+    virtual void DataFieldRemoved(TcxCustomDataField*) {}
+    virtual void CopyFrom(TcxCustomDataRelation*) {}
+    void Changed();
+    TcxCustomDataController* GetDataController() const;
+    TcxCustomDataRelationList* GetOwnerList() const { return FOwnerList; }
+    int GetIndex() const;
+    TObject* GetDetailItem() const { return FDetailItem; }
+    TcxCustomDataController* GetPatternController() const { return FPatternController; }
+    void SetPatternController(TcxCustomDataController* Value) { FPatternController = Value; }
+
+private:
+    friend class TcxCustomDataRelationList;
+    TcxCustomDataRelationList* FOwnerList;
+    TObject* FDetailItem;
+    TcxCustomDataController* FPatternController = nullptr;
+};
+
+// The relations a controller is master of, and the detail objects of its
+// records. A record keeps the id of its detail object in an internal field,
+// so the object follows its record through inserts and deletes.
+class TcxCustomDataRelationList : public TObject {
+public:
+    explicit TcxCustomDataRelationList(TcxCustomDataController* AController) : FController(AController) {}
+    ~TcxCustomDataRelationList() override;
+    TcxCustomDataRelationList(const TcxCustomDataRelationList&) = delete;
+    TcxCustomDataRelationList& operator=(const TcxCustomDataRelationList&) = delete;
+
+    TcxCustomDataController* GetController() const { return FController; }
+    TcxCustomDataRelation* Add(TObject* ADetailItem);
+    void Remove(TcxCustomDataRelation* ARelation);
+    void Clear();
+    void BeginUpdate() { ++FUpdateLock; }
+    void EndUpdate();
+    void Move(int ACurIndex, int ANewIndex);
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TcxCustomDataRelation* Relations(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+    TcxCustomDataRelation* RelationOfItem(TObject* ADetailItem) const;
+    int IndexOf(const TcxCustomDataRelation* ARelation) const;
+    void DataFieldRemoved(TcxCustomDataField* AField);
+    TcxDetailObject* GetDetailObject(int ARecordIndex);
+    // The stored detail object of a record, never creating one.
+    TcxDetailObject* FindDetailObject(int ARecordIndex) const;
+    bool ClearDetailInfo(int ARecordIndex, int ARelationIndex);
+    bool HasLinkObject(int ARecordIndex, int ARelationIndex) const;
+    TcxCustomDataField* GetDetailObjectField() const { return FDetailObjectField; }
+    // Frees the detail objects of the records AFrom .. ATo - 1 (ATo -1: to the
+    // end); from 0 to the end every object goes, also those of no record.
+    void ReleaseDetailObjects(int AFrom, int ATo = -1);
+    void ForEachDetailObject(const std::function<void(int, TcxDetailObject*)>& AProc) const;
+    void Changed();
+
+private:
+    friend class TcxCustomDataRelation;
+    void Removing(TcxCustomDataRelation* ARelation);
+    void FreeDetailObject(TcxDetailObject* AObject);
+
+    TcxCustomDataController* FController;
+    std::vector<TcxCustomDataRelation*> FItems;
+    int FUpdateLock = 0;
+    TcxCustomDataField* FDetailObjectField = nullptr;
+    std::unordered_map<long long, std::unique_ptr<TcxDetailObject>> FObjects;
+    long long FNextId = 1;
+};
+
+// ---- view state kept by key -----------------------------------------------------------
+class TcxSaveObject;
+
+struct TcxDetailKeyInfo {
+    Variant KeyValue;
+    int RelationIndex = -1;
+    std::unique_ptr<TcxSaveObject> SubState;   // the state of the record's detail
+};
+
+// Which master records have their details open, with which relation and,
+// down through the details, found again by key after the records changed.
+class TcxSaveObject {
+public:
+    TcxSaveObject() = default;
+    ~TcxSaveObject();
+    TcxSaveObject(const TcxSaveObject&) = delete;
+    TcxSaveObject& operator=(const TcxSaveObject&) = delete;
+    void SaveState(TcxCustomDataController* AController);
+    void RestoreState(TcxCustomDataController* AController);
+
+private:
+    // Sorted by key; among equal keys in record order.
+    std::vector<TcxDetailKeyInfo> FExpandedDetails;
+};
+
 // ---- the controller --------------------------------------------------------------
 using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
 using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
@@ -828,6 +968,8 @@ using TcxDataControllerCompareEvent =
 using TcxDataRecordChangedEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
 using TcxUpdateControlEvent = std::function<void(TcxCustomDataController* ADataController, TcxUpdateControlInfo* AInfo)>;
+using TcxDataDetailExpandingEvent =
+    std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& AAllow)>;
 
 class TcxCustomDataController : public TPersistent {
 public:
@@ -1059,6 +1201,53 @@ public:
     int FindRecordIndexByText(int AStartPos, int AItemIndex, const String& AText, bool APartial, bool AWrapAround,
                               bool AForward);
 
+    int FindRecordByValues(int ALocateRecord, int AKeyCount);
+    // The value a record is found again by after its index changed: its id.
+    virtual Variant GetKeyValue(int ARecordIndex) { return GetRecordId(ARecordIndex); }
+
+    // Master-detail: the master side.
+    TcxCustomDataRelationList* GetRelations();
+    virtual TcxCustomDataRelation* CreateRelation(TObject* ADetailItem);
+    int GetDetailActiveRelationIndex(int ARecordIndex);
+    void ChangeDetailActiveRelationIndex(int ARecordIndex, int ARelationIndex);
+    bool GetDetailExpanding(int ARecordIndex);
+    bool ChangeDetailExpanding(int ARecordIndex, bool AExpanded);
+    void CollapseDetails();
+    void ClearDetailLinkObjects();
+    void FreeDetailLinkObject(int ARecordIndex, int ARelationIndex);
+    TObject* GetDetailLinkObject(int ARecordIndex, int ARelationIndex);
+    bool HasDetailLinkObject(int ARecordIndex, int ARelationIndex);
+    TcxCustomDataController* GetDetailDataController(int ARecordIndex, int ARelationIndex);
+    bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex);
+    void RefreshDetailHasChildren();
+    virtual void ResetDetailLinkObjects(TObject* ARelationItem);
+    // AProc runs for every existing detail controller of ARelation, at any depth.
+    void ForEachDetail(TcxCustomDataRelation* ARelation, const std::function<void(TcxCustomDataController*)>& AProc);
+    void SyncDetailsFocus(int ARecordIndex);
+    void CheckDetailsBrowseMode();
+    // What the views answer: the object showing a record's detail, and its controller.
+    virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation*, int) { return nullptr; }
+    virtual TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject*) { return nullptr; }
+    virtual int GetDefaultActiveRelationIndex() { return 0; }
+    virtual bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded);
+    // Master-detail: the detail side.
+    TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
+    int GetMasterRecordIndex() const { return FMasterRecordIndex; }
+    TcxCustomDataController* GetMasterDataController() const;
+    virtual bool IsDetailMode() const { return FMasterRelation != nullptr; }
+    bool IsPattern() const { return GetDetailMode() == dmPattern; }
+    TcxDataControllerDetailMode GetDetailMode() const;
+    virtual void SetMasterMode(TcxCustomDataRelation* ARelation, int AMasterRecordIndex);
+    void SetMasterRelation(TcxCustomDataRelation* ARelation, bool ADetailMode);
+    void SetDetailMode(bool AValue);
+    TcxCustomDataController* GetPatternDataController();
+    TcxCustomDataController* GetRootDataController();
+    virtual void UpdateRelations();
+    // A relation of the master went away: this clone is no longer its detail.
+    void DetachFromMaster();
+    TcxDataDetailExpandingEvent OnDetailCollapsing, OnDetailExpanding;
+    TcxDataControllerRecordEvent OnDetailCollapsed, OnDetailExpanded;
+
     // Stream.
     void SaveToStream(TStream* AStream);
     void LoadFromStream(TStream* AStream);
@@ -1100,6 +1289,8 @@ public:
     bool InCancel = false;
 
 protected:
+    // Frees the detail state of the records from AFrom on, before they go.
+    void ReleaseDetailObjects(int AFrom);
     virtual void InitController();
     void CheckChanges();
     void NotifyChanges();
@@ -1111,6 +1302,8 @@ protected:
 private:
     friend class TcxCustomDataControllerInfo;
     friend class TcxCustomDataProvider;
+    friend class TcxCustomDataRelationList;
+    friend class TcxSaveObject;
 
     TComponent* FOwner;
     TcxDataControllerOptions FOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding};
@@ -1146,6 +1339,17 @@ private:
     bool FNotifyPendingWhileLoading = false;
     int FSaveViewStateDepth = 0;
     bool FDestroying = false;
+    void RenumberDetails();
+    std::unique_ptr<TcxCustomDataRelationList> FRelations;
+    TcxCustomDataRelation* FMasterRelation = nullptr;
+    int FMasterRecordIndex = -1;
+    bool FDetailMode = false;
+    bool FIsPattern = false;
+    TcxCustomDataController* FCurrentClone = nullptr;
+    bool FCreatingLinkObject = false;
+    bool FLinkObjectRetry = false;
+    bool FChangingDetailExpanding = false;
+    std::unique_ptr<TcxSaveObject> FSaveObject;
     TcxDataFilterRecordEvent FOnFilterRecord;
     struct TListener {
         TObject* Owner;

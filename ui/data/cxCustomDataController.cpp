@@ -31,6 +31,12 @@ TcxCustomDataController::~TcxCustomDataController()
     FDestroying = true;
     if (!FInfo) return;
     FStorage->OnInternalRecordsCleared = nullptr;
+    // Detail clones and relations go while the fields they read still exist.
+    FRelations.reset();
+    if (FMasterRelation) {
+        if (FMasterRelation->GetPatternController() == this) FMasterRelation->SetPatternController(nullptr);
+        DetachFromMaster();
+    }
     // Fields go first, while every part they are removed from still exists.
     FFields->FreeAll();
     FInfo.reset();
@@ -59,6 +65,10 @@ void TcxCustomDataController::Assign(TPersistent* Source)
     FSummary->Assign(source->FSummary.get());
     OnCompare = source->OnCompare;
     OnDataChanged = source->OnDataChanged;
+    OnDetailCollapsing = source->OnDetailCollapsing;
+    OnDetailCollapsed = source->OnDetailCollapsed;
+    OnDetailExpanding = source->OnDetailExpanding;
+    OnDetailExpanded = source->OnDetailExpanded;
     OnGroupingChanged = source->OnGroupingChanged;
     OnRecordChanged = source->OnRecordChanged;
     OnSortingChanged = source->OnSortingChanged;
@@ -224,6 +234,7 @@ int TcxCustomDataController::InsertRecord(int ARecordIndex)
     if (IsProviderMode()) return FProvider->AppendRecord();
     FInfo->SaveStatesBeforeRecordsMove();
     FStorage->InsertEmptyRecord(ARecordIndex);
+    RenumberDetails();
     if (FBookmarkRecord >= ARecordIndex) ++FBookmarkRecord;
     DataChanged(ckNewRecords, -1, -1);
     return ARecordIndex;
@@ -246,8 +257,10 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex)
         return;
     }
     FInfo->SaveStatesBeforeRecordsMove();
+    if (FRelations) FRelations->ReleaseDetailObjects(ARecordIndex, ARecordIndex + 1);
     FStorage->RemoveRecord(ARecordIndex);
     DoRecordDeleted(ARecordIndex);
+    RenumberDetails();
     FInfo->ResetRecordList();
     // The bookmark follows its record; deleting that record loses it.
     if (FBookmarkRecord > ARecordIndex)
@@ -265,7 +278,10 @@ void TcxCustomDataController::DeleteRecordsAtOnce(const std::vector<int>& ASorte
     if (std::binary_search(ASortedIndexes.begin(), ASortedIndexes.end(), edited))
         FProvider->EditedRecord = cxNullEditingRecordIndex;
     FInfo->SaveStatesBeforeRecordsMove();
+    if (FRelations)
+        for (int record : ASortedIndexes) FRelations->ReleaseDetailObjects(record, record + 1);
     FStorage->RemoveRecords(ASortedIndexes);
+    RenumberDetails();
     CheckEditingRecordAfterDelete(ASortedIndexes.front());
     FInfo->ResetRecordList();
     if (FBookmarkRecord >= 0) {
@@ -284,6 +300,7 @@ void TcxCustomDataController::SetRecordCount(int ACount)
     ACount = std::max(ACount, 0);
     const int old = GetRecordCount();
     if (ACount == old) return;
+    ReleaseDetailObjects(ACount);
     FStorage->SetRecordCount(ACount);
     FInfo->ResetRecordList();
     FInfo->CorrectSelection(ACount);
@@ -641,13 +658,25 @@ int TcxCustomDataController::GetLockCount() const { return FInfo->UpdateDepth; }
 
 void TcxCustomDataController::BeginSaveViewState()
 {
-    if (FSaveViewStateDepth++ == 0) BeginUpdate();
+    if (FSaveViewStateDepth++ > 0) return;
+    BeginUpdate();
+    auto undo = OnFailure([&] {
+        FSaveObject.reset();
+        --FSaveViewStateDepth;
+        EndUpdate();
+    });
+    FSaveObject = std::make_unique<TcxSaveObject>();
+    FSaveObject->SaveState(this);
 }
 
 void TcxCustomDataController::EndSaveViewState()
 {
     if (--FSaveViewStateDepth > 0) return;
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = OnExit([&] {
+        FSaveObject.reset();
+        EndUpdate();
+    });
+    if (FSaveObject) FSaveObject->RestoreState(this);
     // Without keys the view state cannot be found again; only the selection
     // is kept within the records that remain.
     FInfo->CorrectSelection(GetRecordCount());
@@ -856,6 +885,7 @@ void TcxCustomDataController::UpdateStructure(bool AForce)
 
 void TcxCustomDataController::LoadStorage()
 {
+    ReleaseDetailObjects(0);
     FStorage->SetRecordCount(0);
     if (FProvider->IsActive()) {
         LoadData();
@@ -884,7 +914,10 @@ void TcxCustomDataController::ResetData()
     BeginUpdate();
     auto done = OnExit([&] { EndUpdate(); });
     FProvider->ClearEditing();
-    if (!FProvider->IsUnboundMode() || IsProviderMode()) FStorage->SetRecordCount(0);
+    if (!FProvider->IsUnboundMode() || IsProviderMode()) {
+        ReleaseDetailObjects(0);
+        FStorage->SetRecordCount(0);
+    }
     FBookmarkRecord = -1;
     FInfo->ResetRecordList();
     CheckBookmarkValid(-1);
@@ -906,6 +939,7 @@ void TcxCustomDataController::ResetData()
 void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField)
 {
     if (AField == FRecordHandleField) FRecordHandleField = nullptr;
+    if (FRelations) FRelations->DataFieldRemoved(AField);
     if (!FInfo) return;
     FInfo->RemoveField(AField);
     if (FFilter) FFilter->RemoveField(AField);

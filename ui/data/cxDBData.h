@@ -79,6 +79,7 @@ public:
     void InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) override;
     void LockNotifications() override;
     void UnlockNotifications() override;
+    bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex) override;
 
     virtual bool IsDataSetModified() const;
 
@@ -138,6 +139,28 @@ private:
     bool FAutoDataSetFilter = false;
 };
 
+// A detail view's link to its master by key fields: the master keeps an
+// internal field per master key name, holding each master record's key.
+class TcxDBDataRelation : public TcxCustomDataRelation {
+public:
+    using TcxCustomDataRelation::TcxCustomDataRelation;
+    ~TcxDBDataRelation() override;
+    void DataFieldRemoved(TcxCustomDataField* AField) override;
+    // Unassigned without a key link; one field: its value; several: an array.
+    Variant GetMasterKeyValue(int AMasterRecordIndex);
+    bool HasKeyLink() const;
+    String GetDetailKeyNames() const;
+    String GetMasterKeyNames() const;
+    void KeyFieldNamesChanged();
+    // The master's key fields follow the detail's master key names.
+    void BindMasterKeyFields();
+
+private:
+    void FreeMasterKeyFields();
+    std::vector<TcxDBDataField*> FMasterKeyFields;
+    String FBoundNames;
+};
+
 // Whether the controller loads every record and follows the dataset.
 class TcxDBDataModeController : public TPersistent {
 public:
@@ -146,6 +169,9 @@ public:
     void SetSmartRefresh(bool Value);
     bool GetSyncMode() const { return FSyncMode; }
     void SetSyncMode(bool Value);
+    // A detail reopens its dataset with the master key as parameters instead
+    // of reading the rows of its master out of the whole dataset.
+    bool DetailInSQLMode = false;
 
 private:
     TcxDBDataController* FController;
@@ -187,7 +213,24 @@ public:
     void DoFocusedRecordChanged() override {}
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
 
+    // Master-detail by key fields.
+    TcxCustomDataRelation* CreateRelation(TObject* ADetailItem) override;
+    void SetMasterMode(TcxCustomDataRelation* ARelation, int AMasterRecordIndex) override;
+    void UpdateRelations() override;
+    const String& GetMasterKeyFieldNames() const { return FMasterKeyFieldNames; }
+    void SetMasterKeyFieldNames(const String& AValue);
+    // Counts only while master key names are set.
+    String GetDetailKeyFieldNames() const { return FMasterKeyFieldNames.empty() ? String() : FDetailKeyFieldNames; }
+    void SetDetailKeyFieldNames(const String& AValue);
+    const Variant& GetMasterKeyValues() const { return FMasterKeyValues; }
+    // Whether the dataset's current row belongs to this clone's master record.
+    bool IsDetailRowOfMaster();
+    // A clone reads its master's rows; the master key values of a new row.
+    bool IsKeyedClone() const;
+    void AssignMasterKeys(std::vector<std::pair<TField*, Variant>>& AAssigned);
+
     // Keys.
+    Variant GetKeyValue(int ARecordIndex) override { return GetRecordKey(ARecordIndex); }
     Variant GetRecordKey(int ARecordIndex);
     Variant GetDataSetKeyValue();
     int FindRecordIndexByKey(const Variant& AKeyValue);
@@ -205,7 +248,15 @@ private:
     void ReadCurrentRecord(int ARecordIndex);
     void InvalidateKeyIndex() { FKeyIndexValid = false; }
 
+    std::vector<TField*> DetailKeyFields();
+    int RecordOfDataSetPosition(int APosition) const;
+
     TcxDBDataModeController FDataModeController;
+    String FMasterKeyFieldNames;
+    String FDetailKeyFieldNames;
+    Variant FMasterKeyValues;
+    // A clone's records by their position in the dataset, ascending.
+    std::vector<int> FRecordPositions;
     String FKeyFieldNames;
     std::vector<TcxDBDataField*> FKeyFields;   // internal fields holding the key values
     // Stored records by key value, for finding the dataset's record at each move.

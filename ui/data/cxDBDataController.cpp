@@ -36,18 +36,6 @@ TcxValueTypeClass ValueTypeOfField(TField* AField)
     }
 }
 
-std::vector<String> SplitNames(const String& ANames)
-{
-    std::vector<String> names;
-    int pos = 1;
-    while (pos <= static_cast<int>(ANames.size())) {
-        String name;
-        ExtractFieldNameItem(ANames, pos, name);
-        if (!name.empty()) names.push_back(name);
-    }
-    return names;
-}
-
 }  // namespace
 
 void TcxDBDataModeController::SetSmartRefresh(bool Value)
@@ -108,7 +96,7 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue)
     FKeyFieldNames = AValue;
     for (TcxDBDataField* field : FKeyFields) FreeField(field);
     FKeyFields.clear();
-    for (const String& name : SplitNames(AValue)) {
+    for (const String& name : SplitFieldNameList(AValue)) {
         auto* field = static_cast<TcxDBDataField*>(CreateInternalField());
         field->FieldName = name;
         FKeyFields.push_back(field);
@@ -165,10 +153,17 @@ void TcxDBDataController::LoadStorage()
     // The groups are noted and dropped while their records can still be read.
     GetInfo()->ResetRecordList();
     UpdateFields();
+    ReleaseDetailObjects(0);
     GetStorage()->SetRecordCount(0);
+    FRecordPositions.clear();
     InvalidateKeyIndex();
     TDataSet* ds = GetDataSet();
-    if (p->IsActive() && !IsEditingStateForLoad()) {
+    // A pattern is never shown; a clone shows the rows of its master
+    // record, wherever they stand in the dataset, and none without a key.
+    const TcxDataControllerDetailMode mode = GetDetailMode();
+    const std::vector<TField*> keyFields = mode == dmClone && IsKeyedClone() ? DetailKeyFields() : std::vector<TField*>();
+    const bool loads = mode == dmNone || !keyFields.empty();
+    if (loads && p->IsActive() && !IsEditingStateForLoad()) {
         p->LockNotifications();
         p->ReadingWalk = true;
         auto unlock = OnExit([&] {
@@ -179,16 +174,22 @@ void TcxDBDataController::LoadStorage()
         const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
         p->CurrentRecord = -1;
         ds->First();
-        while (!ds->GetEOF()) {
+        int position = 0;
+        for (; !ds->GetEOF(); ds->Next(), ++position) {
+            if (!keyFields.empty()) {
+                Variant key;
+                GetFieldListValue(ds, keyFields, key);
+                if (!SameKeyValues(key, FMasterKeyValues)) continue;
+                FRecordPositions.push_back(position);
+            }
             const int record = GetStorage()->AddRecord();
             ReadCurrentRecord(record);
             if (!current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current) p->CurrentRecord = record;
-            ds->Next();
         }
         // A dataset in the middle of its own post may show no records to a
         // walk from inside its notification; the load is then done again
         // once the post is over.
-        p->ReloadPending = GetStorage()->GetRecordCount() == 0 && ds->GetRecordCount() > 0;
+        p->ReloadPending = position == 0 && ds->GetRecordCount() > 0;
         p->RestoreDataSetPosition();
     }
     GetInfo()->ResetRecordList();
@@ -312,12 +313,15 @@ bool TcxDBDataController::GotoDataSetRecord(int ARecordIndex)
         // Records are loaded in the dataset's order: the record's index is
         // its position, counted from where the dataset says it is.
         CheckBrowseMode();
+        const bool clone = GetDetailMode() == dmClone;
+        if (clone && ARecordIndex >= static_cast<int>(FRecordPositions.size())) return false;
+        const int position = clone ? FRecordPositions[static_cast<size_t>(ARecordIndex)] : ARecordIndex;
         const int recNo = ds->GetRecNo();
         if (recNo > 0) {
-            ds->MoveBy(ARecordIndex - (recNo - 1));
+            ds->MoveBy(position - (recNo - 1));
         } else {
             ds->First();
-            ds->MoveBy(ARecordIndex);
+            ds->MoveBy(position);
         }
     }
     p->CurrentRecord = ARecordIndex;
@@ -363,6 +367,8 @@ void TcxDBDataController::UpdateFocusing()
     if (p->IsSyncMode() && ds && !ds->IsEmpty()) {
         if (IsKeyNavigation()) {
             p->CurrentRecord = FindRecordIndexByKey(GetDataSetKeyValue());
+        } else if (GetDetailMode() == dmClone) {
+            p->CurrentRecord = ds->GetRecNo() > 0 ? RecordOfDataSetPosition(ds->GetRecNo() - 1) : -1;
         } else if (ds->GetRecNo() > 0) {
             p->CurrentRecord = std::min(ds->GetRecNo() - 1, GetRecordCount() - 1);
         }

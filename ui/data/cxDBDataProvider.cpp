@@ -353,6 +353,8 @@ void TcxDBDataProvider::InitInsertingRecord(int ARecordIndex, const std::vector<
 {
     AssignedFields.clear();
     TcxCustomDataProvider::InitInsertingRecord(ARecordIndex, AGroupValues);
+    // A new row of a detail belongs to its master record.
+    if (FController->GetOptions().Contains(dcoAssignMasterDetailKeys)) DBController()->AssignMasterKeys(AssignedFields);
     DBController()->RereadEditingRecord();
 }
 
@@ -412,7 +414,10 @@ void TcxDBDataLink::DataSetChanged()
     if (!IsEditingState(ds)) {
         p->AssignedFields.clear();
         p->FController->DataChanged(ckTotal, -1, -1);
-    } else if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode()) {
+    } else if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode() &&
+               p->FController->GetDetailMode() == dmNone) {
+        // The views of a detail share its dataset: a new row belongs to the
+        // one that made it, and reaches the others once posted.
         p->MirrorInsert();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
+#include "ui/data/cxVariants.h"
 
 namespace {
 
@@ -169,4 +170,28 @@ void cxPrepareSQLNullOperatorClass(TDataSet* ADataSet, TcxFilterOperatorClass& A
         AOperatorClass = cxCreateFilterOperator<TcxFilterSQLNotNullOperator>;
     else if (dynamic_cast<TcxFilterNullOperator*>(probe.get()))
         AOperatorClass = cxCreateFilterOperator<TcxFilterSQLNullOperator>;
+}
+
+std::vector<String> SplitFieldNameList(const String& AFieldNames)
+{
+    std::vector<String> names;
+    int pos = 1;
+    while (pos <= static_cast<int>(AFieldNames.size())) {
+        String name;
+        ExtractFieldNameItem(AFieldNames, pos, name);
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+bool SameKeyValues(const Variant& A, const Variant& B)
+{
+    if (VarIsArray(A) != VarIsArray(B)) return false;
+    if (!VarIsArray(A)) return !VarIsNull(A) && !VarIsEmpty(A) && VariantsEqual(A, B);
+    const int low = VarArrayLowBound(A, 1);
+    const int high = VarArrayHighBound(A, 1);
+    if (low != VarArrayLowBound(B, 1) || high != VarArrayHighBound(B, 1)) return false;
+    for (int i = low; i <= high; ++i)
+        if (!SameKeyValues(A[i], B[i])) return false;
+    return true;
 }

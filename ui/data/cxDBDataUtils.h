@@ -23,10 +23,15 @@ bool SameFieldName(const String& AName1, const String& AName2);
 bool IsMultipleFieldNames(const String& AFieldNames);
 int FieldNameCount(const String& AFieldNames);
 void SplitFieldNames(const String& AFieldNames, TStringList* AList);
+// The names of a ';'-separated list, blanks left out.
+std::vector<String> SplitFieldNameList(const String& AFieldNames);
 // None: Null; one field: its value; several: an array [0..n-1] of their values.
 void GetFieldListValue(TDataSet* ADataSet, const std::vector<TField*>& AFields, Variant& AValue);
 // Several fields take the elements of an array; anything else raises the variant error.
 void SetFieldListValue(TDataSet* ADataSet, const std::vector<TField*>& AFields, const Variant& AValue);
+// Equal keys of one or several fields (arrays element by element); an empty
+// or null key equals nothing.
+bool SameKeyValues(const Variant& A, const Variant& B);
 void GetFieldVariant(TField* AField, Variant& AValue);
 void SetFieldVariant(TField* AField, const Variant& AValue);
 bool CanEditField(TField* AField, bool AAnyKind);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
@@ -26,6 +27,110 @@ bool IsPlainNumberType(TcxValueTypeClass AType)
            AType == cxValueTypeClass<TcxWordValueType>() || AType == cxValueTypeClass<TcxFloatValueType>() ||
            AType == cxValueTypeClass<TcxDateTimeValueType>();
 }
+
+namespace {
+
+// The number a plain number type keeps in its value part, as the value it
+// loads would convert to a double.
+double StoredNumber(TcxValueTypeClass AType, const uint8_t* P)
+{
+    if (AType == cxValueTypeClass<TcxIntegerValueType>()) {
+        int32_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxSmallintValueType>()) {
+        int16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxWordValueType>()) {
+        uint16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    double v;
+    std::memcpy(&v, P, sizeof v);
+    return v;
+}
+
+// Records sorted on K number keys with the keys beside each record: the
+// comparison reads one contiguous entry instead of K arrays per record.
+// ARead(Record, Key, Value) gives a record's number on a key and whether it is null.
+template <size_t K, typename TRead>
+void SortOnPackedNumbers(std::vector<int>& ARecords, const bool (&ADescending)[K], TRead ARead,
+                         TcxCustomDataController* AController)
+{
+    struct TEntry {
+        double Value[K];
+        uint8_t Null[K];
+        int Record;
+    };
+    std::vector<TEntry> entries(ARecords.size());
+    for (size_t i = 0; i < ARecords.size(); ++i) {
+        TEntry& e = entries[i];
+        const size_t r = static_cast<size_t>(ARecords[i]);
+        e.Record = ARecords[i];
+        for (size_t k = 0; k < K; ++k) e.Null[k] = ARead(r, k, e.Value[k]);
+    }
+    std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+        for (size_t k = 0; k < K; ++k) {
+            int r;
+            if (a.Null[k] || b.Null[k])
+                r = a.Null[k] == b.Null[k] ? 0 : (a.Null[k] ? -1 : 1);
+            else
+                r = a.Value[k] < b.Value[k] ? -1 : (a.Value[k] > b.Value[k] ? 1 : 0);
+            if (r != 0) return ADescending[k] ? r > 0 : r < 0;
+        }
+        return AController->CompareEqualRecords(a.Record, b.Record) < 0;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) ARecords[i] = entries[i].Record;
+}
+
+template <size_t K>
+void SortOnMadeNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKey>& AKeys, TcxCustomDataController* C)
+{
+    bool descending[K];
+    for (size_t k = 0; k < K; ++k) descending[k] = AKeys[k].Descending;
+    SortOnPackedNumbers<K>(
+        ARecords, descending,
+        [&](size_t r, size_t k, double& v) -> uint8_t {
+            v = AKeys[k].Numbers[r];
+            return AKeys[k].Nulls[r];
+        },
+        C);
+}
+
+// Without grouping nothing compares the keys after the sort: they are read
+// straight into the sorted entries.
+template <size_t K>
+void SortOnStoredNumbers(std::vector<int>& ARecords, const TcxSortingFieldList& AFields, TcxCustomDataController* C)
+{
+    bool descending[K];
+    TcxValueDef* defs[K];
+    TcxValueTypeClass types[K];
+    for (size_t k = 0; k < K; ++k) {
+        const TcxSortingFieldInfo& info = AFields.Entries(static_cast<int>(k));
+        descending[k] = info.SortOrder == soDescending;
+        defs[k] = info.Field->GetDefinition();
+        types[k] = info.Field->GetTypeClass();
+    }
+    TcxDataStorage* storage = C->GetStorage();
+    SortOnPackedNumbers<K>(
+        ARecords, descending,
+        [&](size_t r, size_t k, double& v) -> uint8_t {
+            const uint8_t* p;
+            if (storage->ValueLocation(static_cast<int>(r), defs[k], p)) {
+                v = 0;
+                return 1;
+            }
+            v = StoredNumber(types[k], p);
+            return 0;
+        },
+        C);
+}
+
+}  // namespace
 
 
 struct TcxCustomDataControllerInfo::TSortKeys {
@@ -750,9 +855,20 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     const TcxCustomDataProvider* p = c->GetProvider();
     if (c->OnCompare || c->IsProviderMode()) return false;
     if (p->EditedRecord != cxNullEditingRecordIndex) return false;
+    FSortKeys.reset();
+    const int count = AllSortingFields.Count();
+    if (GroupingFields.Count() == 0 && count <= 2) {
+        bool stored = true;
+        for (int i = 0; i < count && stored; ++i) {
+            TcxCustomDataField* field = AllSortingFields.Entries(i).Field;
+            stored = field->CompareMode == -1 && field->GetDefinition() && IsPlainNumberType(field->GetTypeClass());
+        }
+        if (stored && count == 1) SortOnStoredNumbers<1>(VisibleRecords, AllSortingFields, c);
+        if (stored && count == 2) SortOnStoredNumbers<2>(VisibleRecords, AllSortingFields, c);
+        if (stored) return true;
+    }
     int size = 0;
     for (int r : VisibleRecords) size = std::max(size, r + 1);
-    FSortKeys.reset();
     auto sortKeys = std::make_unique<TSortKeys>();
     std::vector<TcxSortKey>& keys = sortKeys->Keys;
     keys.resize(static_cast<size_t>(AllSortingFields.Count()));
@@ -765,11 +881,15 @@ bool TcxCustomDataControllerInfo::SortByKeys()
             key.Numeric = true;
             key.Numbers.assign(static_cast<size_t>(size), 0);
             key.Nulls.assign(static_cast<size_t>(size), 1);
+            // Read where the storage keeps them: no value is made per record.
+            TcxDataStorage* storage = c->GetStorage();
+            TcxValueDef* def = field->GetDefinition();
+            const TcxValueTypeClass type = field->GetTypeClass();
             for (int r : VisibleRecords) {
-                Variant v = c->GetInternalValue(r, field);
-                if (VarIsNull(v)) continue;
+                const uint8_t* p;
+                if (storage->ValueLocation(r, def, p)) continue;
                 key.Nulls[static_cast<size_t>(r)] = 0;
-                key.Numbers[static_cast<size_t>(r)] = v.AsDouble();
+                key.Numbers[static_cast<size_t>(r)] = StoredNumber(type, p);
             }
         } else {
             key.Values.assign(static_cast<size_t>(size), Variant());
@@ -777,6 +897,17 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         }
     }
     const TSortKeys& made = *sortKeys;
+    const bool allNumeric = std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Numeric; });
+    if (allNumeric && keys.size() == 1) {
+        SortOnMadeNumbers<1>(VisibleRecords, keys, c);
+        FSortKeys = std::move(sortKeys);
+        return true;
+    }
+    if (allNumeric && keys.size() == 2) {
+        SortOnMadeNumbers<2>(VisibleRecords, keys, c);
+        FSortKeys = std::move(sortKeys);
+        return true;
+    }
     auto compare = [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
             const int r = made.Compare(k, a, b, c);

@@ -167,6 +167,32 @@ int TcxCustomDataController::FindRecordByFields(int ALocateRecord, const std::ve
     return -1;
 }
 
+int TcxCustomDataController::FindRecordByValues(int ALocateRecord, int AKeyCount)
+{
+    // The records are in sorting order, descending fields included: each
+    // field is compared in its own direction, as the sort placed them.
+    TcxCustomDataControllerInfo* info = FInfo.get();
+    const TcxSortingFieldList& fields = info->AllSortingFields;
+    const int keys = std::min(AKeyCount, fields.Count());
+    if (keys <= 0) return -1;
+    info->PrepareCompareModes(fields, true);
+    auto clear = OnExit([&] { info->PrepareCompareModes(fields, false); });
+    int low = 0;
+    int high = info->VisibleRecordCount() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const int record = info->GetRecordIndex(middle);
+        int r = 0;
+        for (int i = 0; i < keys && r == 0; ++i) r = CompareBySortingField(ALocateRecord, record, fields.Entries(i));
+        if (r == 0) return record;
+        if (r < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return -1;
+}
+
 // ---- filtering ---------------------------------------------------------------------------
 
 void TcxCustomDataController::FilterChanged()

@@ -84,6 +84,7 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream)
         FInfo->Refresh();
     });
     FInfo->ClearSelection();
+    ReleaseDetailObjects(0);
     FStorage->SetRecordCount(records);
     FInfo->ResetRecordList();
     for (int record = 0; record < records; ++record) FStorage->LoadRecord(record, AStream);

@@ -8,6 +8,8 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadScript.h"
 #include "platform/cadhost/RemoteDispatch.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
@@ -168,6 +170,17 @@ TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(A
     FViewsSeen = FApp->Views().size();
     UpdateTitle();
     FApp->Session().Picker = [this](TPickAnswer::TKind Wanted, const String& Prompt) { return Pick(Wanted, Prompt); };
+
+    FFileMenu = std::make_unique<TPopupMenu>(nullptr);
+    auto item = [this](const char* Caption, WORD Key, std::function<void()> Run) {
+        auto* i = new TMenuItem(FFileMenu.get());
+        i->SetCaption(Caption);
+        i->ShortCut = ShortCut(Key, TShiftState{ssCtrl});
+        i->OnClick = [Run](TObject*) { Run(); };
+        FFileMenu->GetItems()->Add(i);
+    };
+    item("&Run script...", 'R', [this] { ChooseAndRunScript(); });
+    item("&Save", 'S', [this] { Save(); });
 }
 
 TCadViewer::~TCadViewer()
@@ -199,7 +212,7 @@ void TCadViewer::Layout()
 {
     RECT r;
     GetClientRect(FWnd, &r);
-    FView.SetViewport(r.Width(), std::max<int>(1, r.Height() - kStatusHeight));
+    FView.SetViewport(r.Width(), std::max<int>(1, r.Height() - kStatusHeight - kMenuHeight));
 }
 
 void TCadViewer::ZoomExtents()
@@ -249,13 +262,15 @@ void TCadViewer::Paint()
     HDC dc = BeginPaint(FWnd, &ps);
     RECT client;
     GetClientRect(FWnd, &client);
-    RECT area{0, 0, client.right, client.bottom - kStatusHeight};
+    RECT area{0, kMenuHeight, client.right, client.bottom - kStatusHeight};
     HBRUSH screen = CreateSolidBrush(kScreen);
     FillRect(dc, &area, screen);
     DeleteObject(screen);
 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    // The view's pixels count from the top of the drawing area.
+    OffsetViewportOrgEx(dc, 0, kMenuHeight, nullptr);
     if (auto doc = FApp->ActiveDocument()) {
         TPaintSink sink(dc, FView);
         WalkDrawing(doc->Drawing(), FView.Visible(), 1 / FView.Scale(), sink);
@@ -263,13 +278,17 @@ void TCadViewer::Paint()
     RestoreDC(dc, saved);
 
     RECT status{0, area.bottom, client.right, client.bottom};
+    RECT bar{0, 0, client.right, kMenuHeight};
     HBRUSH face = CreateSolidBrush(kStatusFace);
     FillRect(dc, &status, face);
+    FillRect(dc, &bar, face);
     DeleteObject(face);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kStatusText);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
+    RECT title{0, 0, kFileTitleWidth, kMenuHeight};
+    DrawText(dc, "&File", &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     RECT text = status;
     text.left += 6;
     text.right -= 6;
@@ -307,6 +326,27 @@ bool TCadViewer::Save()
     SetMessage("Saved " + path);
     UpdateTitle();
     return true;
+}
+
+bool TCadViewer::ChooseAndRunScript()
+{
+    if (FPick) return false;
+    TOpenDialog dialog(nullptr);
+    dialog.Title = "Run script";
+    dialog.Filter = "Command scripts (*.scr)|*.scr|All files|*";
+    dialog.Options.Include(ofFileMustExist);
+    dialog.InitialDir = FScriptFolder;
+    if (!dialog.Execute()) return false;
+    FScriptFolder = ExtractFileDir(dialog.FileName);
+    return RunScript(dialog.FileName);
+}
+
+void TCadViewer::OpenFileMenu()
+{
+    if (FPick || FScriptName) return;
+    POINT below{0, kMenuHeight};
+    ClientToScreen(FWnd, &below);
+    FFileMenu->Popup(below.x, below.y);
 }
 
 bool TCadViewer::RunScript(const String& FileName)
@@ -423,7 +463,7 @@ TPickAnswer TCadViewer::Pick(TPickAnswer::TKind Wanted, const String& Prompt)
 
 void TCadViewer::Click(int x, int y)
 {
-    if (!FPick || FPick->Answer || y >= FView.Height()) return;
+    if (!FPick || FPick->Answer || y < 0 || y >= FView.Height()) return;
     const TCadPoint p = FView.ToDrawing(x, y);
     TPickAnswer a;
     a.Where = p;
@@ -554,13 +594,16 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             FPanFrom = POINT{x, y};
             InvalidateRect(hwnd, nullptr, false);
         }
-        ShowCursorAt(x, y);
+        if (y >= kMenuHeight) ShowCursorAt(x, y - kMenuHeight);
         return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
-        Click(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        if (y >= kMenuHeight) Click(x, y - kMenuHeight);
+        else if (x < kFileTitleWidth) OpenFileMenu();
         return 0;
+    }
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
         FPanning = true;
@@ -580,9 +623,17 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(hwnd, &p);
-        Zoom(std::pow(1.25, GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA)), p.x, p.y);
+        Zoom(std::pow(1.25, GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA)), p.x,
+             p.y - kMenuHeight);
         return 0;
     }
+    case WM_SYSKEYDOWN:
+        // Alt+F opens the File menu.
+        if (wParam == 'F') {
+            OpenFileMenu();
+            return 0;
+        }
+        break;
     case WM_KEYDOWN:
         KeyDown(static_cast<int>(wParam));
         return 0;

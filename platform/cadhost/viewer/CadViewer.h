@@ -9,6 +9,8 @@
 // drawing, the middle or right button drags the drawing, the arrow keys move
 // it by an eighth of the window, Ctrl+S saves, Ctrl+R runs a command script
 // (its file name typed in the status line, Enter runs it, Esc drops it).
+// The menu bar's File menu (Alt+F or a click) runs a script chosen in the
+// open dialog, or saves.
 // During a pick a left click
 // picks (the entity nearest the cursor within a few pixels, or the point),
 // typed digits and Enter give a number, Esc cancels.
@@ -22,6 +24,7 @@
 #include "platform/win/Messages.h"
 
 class TRemoteServer;
+class TPopupMenu;
 
 class TCadViewer {
 public:
@@ -52,6 +55,11 @@ public:
     // each command as it runs, then the outcome: the error with its file and
     // line (nothing changed), or what was done. False when it was refused.
     bool RunScript(const String& FileName);
+    // File > Run script...: the script is chosen in the open dialog, in the
+    // folder of the last one; false when none was chosen or it was refused.
+    bool ChooseAndRunScript();
+    // Opens the menu bar's File menu under its title.
+    void OpenFileMenu();
     // True when a drawing has entities added or erased since it was opened or
     // saved, or was made here and holds something. Closing the window then
     // warns once in the status line before it closes.
@@ -69,6 +77,9 @@ public:
 
     // The height of the status line at the bottom of the window, in pixels.
     static constexpr int kStatusHeight = 24;
+    // The menu bar above the drawing; the drawing's pixels start below it.
+    static constexpr int kMenuHeight = 20;
+    static constexpr int kFileTitleWidth = 44;
     // How near to the cursor an entity must be to be picked, in pixels.
     static constexpr int kPickPixels = 5;
 
@@ -100,6 +111,8 @@ private:
     TRemoteServer* FServer = nullptr;
     std::optional<TPickState> FPick;
     std::optional<String> FScriptName;   // being typed after Ctrl+R
+    std::unique_ptr<TPopupMenu> FFileMenu;
+    String FScriptFolder;                  // where the open dialog starts
     String FMessage, FCoordinates;
     std::weak_ptr<TAcadDocument> FShown;   // the drawing the view was last fitted to
     size_t FViewsSeen = 0;

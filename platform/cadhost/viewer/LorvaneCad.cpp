@@ -12,6 +12,7 @@
 #include "platform/cadhost/RemoteCadHost.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/viewer/CadViewer.h"
+#include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
 
     RequireDisplay(program);
     LoadFontConfiguration();
+    // The menus and the open dialog are controls.
+    StartControls();
     int status = 0;
     {
         TCadViewer viewer(app);
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
         status = static_cast<int>(msg.wParam);
         viewer.AttachServer(nullptr);
     }
+    StopControls();
     StopX11Presenter();
     ResetWindowSystem();
     return status;

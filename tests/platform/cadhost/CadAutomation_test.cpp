@@ -358,4 +358,25 @@ TEST_F(CadHost, ACallMadeToFailFailsOnceOrForGood)
     EXPECT_THROW(acad.Get("Version"), EOleException);
 }
 
+// A caller that keeps its member names counts against a planned failure and
+// meets a gone program exactly as one calling by plain names.
+TEST_F(CadHost, ACallByAKeptNameFailsAsOneByThePlainName)
+{
+    const TDispatchName fullName("FullName");
+    app->FailCall(2, false);
+    EXPECT_NO_THROW(doc.Get(fullName));
+    EXPECT_THROW(doc.Get(fullName), EOleException);
+    EXPECT_NO_THROW(doc.Get(fullName));
+
+    app->FailCall(1, true);
+    try {
+        doc.Get(fullName);
+        ADD_FAILURE() << "the gone program answered";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message, "The RPC server is unavailable.");
+        EXPECT_EQ(e.Source, "AutoCAD.Application");
+    }
+    EXPECT_TRUE(app->Session().Gone);
+}
+
 }  // namespace

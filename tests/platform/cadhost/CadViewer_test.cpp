@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <filesystem>
 #include <functional>
 
 #include <atomic>
@@ -20,6 +22,10 @@
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/viewer/CadViewer.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -71,12 +77,17 @@ public:
         ResetWindowSystem();
     }
 
-    // The window pixel of a drawing point, and the screen point of it.
+    // The window pixel of a drawing point (the drawing lies below the menu
+    // bar), the drawing point of a window pixel, and the screen point of it.
     POINT Client(double x, double y) const
     {
         double sx, sy;
         viewer->View().ToScreen(x, y, sx, sy);
-        return POINT{static_cast<LONG>(std::lround(sx)), static_cast<LONG>(std::lround(sy))};
+        return POINT{static_cast<LONG>(std::lround(sx)), static_cast<LONG>(std::lround(sy)) + TCadViewer::kMenuHeight};
+    }
+    TCadPoint AtPixel(POINT client) const
+    {
+        return viewer->View().ToDrawing(client.x, client.y - TCadViewer::kMenuHeight);
     }
     POINT Screen(POINT client) const
     {
@@ -172,7 +183,7 @@ TEST_F(CadViewer, PicksAreAnsweredByClicksAndKeysWithThePromptShown)
         {"point", [](Variant& U, Variant&, Variant&) { return U.Call("GetPoint", {EmptyParam(), "起点:"}); },
          click(20, 40),
          [](CadViewer& T, const Variant& R, const Variant&, const Variant&) {
-             const TCadPoint want = T.viewer->View().ToDrawing(T.Client(20, 40).x, T.Client(20, 40).y);
+             const TCadPoint want = T.AtPixel(T.Client(20, 40));
              EXPECT_DOUBLE_EQ(R[0].AsDouble(), want.x);
              EXPECT_DOUBLE_EQ(R[1].AsDouble(), want.y);
          }},
@@ -242,24 +253,24 @@ TEST_F(CadViewer, EscCancelsAPickAsTheUsersEscDoes)
 TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
 {
     const POINT at = Client(20, 10);
-    const TCadPoint before = viewer->View().ToDrawing(at.x, at.y);
+    const TCadPoint before = AtPixel(at);
     const double scale = viewer->View().Scale();
     Input::Wheel(WHEEL_DELTA, Screen(at));
     ProcessPendingMessages();
     EXPECT_DOUBLE_EQ(viewer->View().Scale(), scale * 1.25);
-    const TCadPoint after = viewer->View().ToDrawing(at.x, at.y);
+    const TCadPoint after = AtPixel(at);
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
     EXPECT_EQ(PixelAt(50, 0), kWhite);   // painted again at the new scale
 
     for (TInputButton b : {TInputButton::Middle, TInputButton::Right}) {
         const POINT from = Client(50, 30);
-        const TCadPoint under = viewer->View().ToDrawing(from.x, from.y);
+        const TCadPoint under = AtPixel(from);
         Input::MouseDown(b, Screen(from));
         Input::MouseMove(Screen(POINT{from.x + 40, from.y + 10}));
         Input::MouseUp(b, Screen(POINT{from.x + 40, from.y + 10}));
         ProcessPendingMessages();
-        const TCadPoint moved = viewer->View().ToDrawing(from.x + 40, from.y + 10);
+        const TCadPoint moved = AtPixel(POINT{from.x + 40, from.y + 10});
         EXPECT_NEAR(moved.x, under.x, 1e-9);   // the drawing went with the mouse
         EXPECT_NEAR(moved.y, under.y, 1e-9);
     }
@@ -279,7 +290,7 @@ TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
     // The status line follows the cursor in drawing coordinates.
     Input::MouseMove(Screen(Client(25, 30)));
     ProcessPendingMessages();
-    const TCadPoint c = viewer->View().ToDrawing(Client(25, 30).x, Client(25, 30).y);
+    const TCadPoint c = AtPixel(Client(25, 30));
     EXPECT_EQ(viewer->StatusCoordinates(), FormatFloat("0.000", c.x) + ", " + FormatFloat("0.000", c.y));
 }
 
@@ -401,7 +412,7 @@ TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWai
     PollUntil(server, done, "the pick");
     link.join();
     ASSERT_EQ(error, "");
-    const TCadPoint want = viewer->View().ToDrawing(Client(20, 40).x, Client(20, 40).y);
+    const TCadPoint want = AtPixel(Client(20, 40));
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_DOUBLE_EQ(picked[0], want.x);
     EXPECT_DOUBLE_EQ(picked[1], want.y);
@@ -505,6 +516,58 @@ TEST_F(CadViewer, CtrlRRunsAScriptTypedInTheStatusLine)
     EXPECT_FALSE(viewer->RunScript(script));
     EXPECT_EQ(viewer->StatusMessage(), "\"" + script + "\", line 2: unknown command \"FOO\". (FOO)");
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
+}
+
+// File > Run script...: the menu bar opens with Alt+F or a click on its
+// title, and the script is chosen in the open dialog, which starts the next
+// time in the folder of the last script.
+TEST_F(CadViewer, TheFileMenuRunsAScriptChosenInTheOpenDialog)
+{
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
+    const std::string script = dir.File("菜单.scr");
+    testsupport::WriteFileBytes(script, Utf8ToGbk("line 0,10 100,10 \r\n"));
+    std::vector<String> seen;
+    std::deque<String> typed;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (info.Kind == "menu") {
+            seen.push_back("menu " + StringReplace(info.Text, "\n", "|", {rfReplaceAll}));
+            Input::Type(typed.front());   // the item's letter
+            typed.pop_front();
+            return 0;
+        }
+        if (info.Kind == "messagebox") {
+            seen.push_back("box " + info.Text);
+            return IDOK;
+        }
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (info.Kind != "dialog" || !form) return int(mrCancel);
+        seen.push_back("dialog " + info.Caption + " in " + form->Folder);
+        form->FileNameEdit->SetText(typed.front());
+        typed.pop_front();
+        form->OKButton->Click();
+        if (form->ModalResult == mrNone) form->CancelButton->Click();   // refused: the user gives up
+        return 0;
+    });
+
+    // Alt+F, R, the script's name, OK.
+    typed = {"R", script};
+    Input::HoldModifiers(false, false, true);
+    Input::KeyPress('F');
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(viewer->StatusMessage(), "Ran " + script);
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
+    EXPECT_TRUE(Near(50, 10, kWhite));
+
+    // A click on the menu's title; the dialog opens where the last script was.
+    typed = {"R", "菜单"};
+    Input::Click(TInputButton::Left, Screen(POINT{TCadViewer::kFileTitleWidth / 2, TCadViewer::kMenuHeight / 2}));
+    ProcessPendingMessages();
+    EXPECT_EQ(seen, (std::vector<String>{"menu Run script...|Save", "dialog Run script in " + std::filesystem::current_path().string(),
+                                         "menu Run script...|Save", "dialog Run script in " + dir.Path(),
+                                         "box " + dir.File("菜单") + "\r\n找不到文件。\r\n请检查文件名是否正确。"}));
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);   // "菜单" is no file: nothing ran
 }
 
 }  // namespace

@@ -101,4 +101,19 @@ TEST_F(ChartTest, ASeriesIsReadAgainWhenItsDatasetChangesAndTheCursorStays)
     EXPECT_TRUE(chart->Series(0)->Points().empty());
 }
 
+TEST_F(ChartTest, AWalkThatEditsEachRecordEndsAndEveryEditIsDrawn)
+{
+    // Moving reads nothing again: a walk posting as it goes ends after the last record.
+    int steps = 0;
+    for (ds->First(); !ds->GetEOF() && steps < 10; ds->Next(), ++steps) {
+        ds->Edit();
+        ds->FieldByName("N")->SetAsInteger(ds->FieldByName("N")->GetAsInteger() + 1);
+        ds->Post();
+    }
+    EXPECT_EQ(steps, 4);
+    std::vector<double> ys;
+    for (const auto& p : chart->Series(0)->Points()) ys.push_back(p.Y);
+    EXPECT_EQ(ys, (std::vector<double>{6, 21, 13, 9}));
+}
+
 }  // namespace

@@ -202,6 +202,18 @@ TEST_F(DaoEngineTest, BookmarksAreValuesOfTheirOwn)
     rs.Call("Edit");
     rs.Call("Update");
     EXPECT_EQ(bytes, VarArrayToBytes(rs.Get("LastModified")));
+
+    // A walk asks for every row's bookmark: one still held keeps the bytes
+    // of its row when the walk moves on, and one let go of is no loss.
+    rs.Call("MoveFirst");
+    Variant held = rs.Get("Bookmark");
+    const String heldBytes = VarArrayToBytes(held);
+    rs.Get("Bookmark");
+    rs.Call("MoveNext");
+    EXPECT_EQ(bytes, VarArrayToBytes(rs.Get("Bookmark")));
+    EXPECT_EQ(heldBytes, VarArrayToBytes(held));
+    rs.Put("Bookmark", held);
+    EXPECT_EQ(1, Value(rs, "ID").AsInteger());
 }
 
 TEST_F(DaoEngineTest, EditingThroughTheRecordset)

@@ -125,6 +125,82 @@ TEST_F(JetRecordsetCacheTest, ChangesMadeElsewhereShowAtTheNextRead)
     }
 }
 
+// The fields of one row are read one after another: whatever happens between
+// two of those reads, the next one gives the row as it is then.
+TEST_F(JetRecordsetCacheTest, EachFieldReadSeesTheRowAsItIsNow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(jet::Recordset& rs)> change;
+        std::string after;   // "ID:H" of the row read next, or "deleted"
+    };
+    const Case cases[] = {
+        {"nothing", [](jet::Recordset&) {}, "10:10"},
+        {"an edit of the row through the recordset", [](jet::Recordset& rs) {
+             rs.Edit();
+             rs.SetValue(rs.FieldIndex("H"), jet::Value::MakeInt(-10));
+             rs.Update();
+         }, "10:-10"},
+        {"an edit by a statement", [this](jet::Recordset&) { Exec("UPDATE GetPoint SET H = 99 WHERE ID = 10"); },
+         "10:99"},
+        {"an edit through a clone", [](jet::Recordset& rs) {
+             auto clone = rs.Clone();
+             clone->SetBookmark(rs.Bookmark());
+             clone->Edit();
+             clone->SetValue(clone->FieldIndex("H"), jet::Value::MakeInt(7));
+             clone->Update();
+         }, "10:7"},
+        {"a delete through a clone", [](jet::Recordset& rs) {
+             auto clone = rs.Clone();
+             clone->SetBookmark(rs.Bookmark());
+             clone->Delete();
+         }, "deleted"},
+        {"a move away and back", [](jet::Recordset& rs) {
+             rs.MoveNext();
+             rs.MovePrevious();
+         }, "10:10"},
+        {"a move to the next row", [](jet::Recordset& rs) { rs.MoveNext(); }, "11:11"},
+        {"a requery", [](jet::Recordset& rs) {
+             rs.Requery();
+             rs.SetAbsolutePosition(9);
+         }, "10:10"},
+        {"an edit rolled back", [this](jet::Recordset& rs) {
+             db->BeginTrans();
+             rs.Edit();
+             rs.SetValue(rs.FieldIndex("H"), jet::Value::MakeInt(-1));
+             rs.Update();
+             db->Rollback();
+         }, "10:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = Open();
+        rs->SetAbsolutePosition(9);
+        EXPECT_EQ("10", Text(rs->GetValue(rs->FieldIndex("ID"))));
+        c.change(*rs);
+        std::string row;
+        const Thrown thrown = WhatThrew([&] {
+            row = Text(rs->GetValue(rs->FieldIndex("ID"))) + ":" + Text(rs->GetValue(rs->FieldIndex("H")));
+        });
+        EXPECT_EQ(c.after, thrown == jettest::kRecordDeleted ? "deleted" : row);
+        // Put the table back for the next case.
+        Exec("DELETE * FROM GetPoint");
+        db->BeginTrans();
+        for (int i = 1; i <= kRows; ++i)
+            Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");
+        db->CommitTrans();
+    }
+    // A snapshot keeps its rows in the keyset it shares with its clones: a
+    // clone that reads them anew leaves the snapshot reading its own row.
+    auto snapshot = jet::Recordset::Open(db, "SELECT * FROM GetPoint ORDER BY ID", jet::dbOpenSnapshot, 0,
+                                         jet::dbOptimistic);
+    snapshot->SetAbsolutePosition(4);
+    EXPECT_EQ("5", Text(snapshot->GetValue(snapshot->FieldIndex("H"))));
+    auto clone = snapshot->Clone();
+    clone->Requery();
+    EXPECT_EQ("5", Text(snapshot->GetValue(snapshot->FieldIndex("H"))));
+}
+
 // Keysets in another order than the table's (a sort, a filter that leaves
 // most rows out) read their rows by their ids and show them in their order.
 TEST_F(JetRecordsetCacheTest, SortedAndSparseKeysetsReadTheRightRows)

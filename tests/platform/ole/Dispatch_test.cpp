@@ -325,12 +325,16 @@ TEST(DispatchLookupTest, UnknownNamesAreRefusedAsSpelled)
                               "AbsolutePositio", "AbsolutePositionX", "ValidationRuleTex", "LastModifiedTimeStamq",
                               "Top]", "At ", "A\x5f\x5f", "L\xc3\xa5nge", "It", String("Item\0", 5)};
     for (const String& name : unknown) {
-        try {
-            obj.Call(name);
-            ADD_FAILURE() << name << " answered";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message, "Method '" + name + "' not supported by automation object");
-            EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+        const TDispatchName kept(name);
+        for (int byKept = 0; byKept < 2; ++byKept) {
+            try {
+                if (byKept) obj.Call(kept);
+                else obj.Call(name);
+                ADD_FAILURE() << name << " answered";
+            } catch (const EOleException& e) {
+                EXPECT_EQ(e.Message, "Method '" + name + "' not supported by automation object");
+                EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+            }
         }
     }
 }
@@ -387,6 +391,58 @@ TEST(DispatchLookupTest, DerivedClassesReplaceBaseMembersWhateverTheirSpelling)
     plain.Put("color", 3);
     EXPECT_EQ(plain.Get("Name").AsString(), "DIM");
     EXPECT_EQ(plain.Get("Color").AsInteger(), 3);
+}
+
+// A name kept by one caller reaches, on each object, the member of that
+// object's own class: the member remembered from one class is never run on
+// an object of another, whatever order the calls come in.
+TEST(DispatchLookupTest, AKeptNameReachesTheMemberOfEachObjectsOwnClass)
+{
+    const TDispatchName name("NAME"), color("color"), isBlock("IsBlock");
+    Variant plain = Variant(std::make_shared<TTestLayer>("0"));
+    Variant frozen = Variant(std::make_shared<TTestFrozenLayer>());
+    Variant block = Variant(std::make_shared<TTestBlockLayer>());
+    Variant named = Variant(std::make_shared<TTestNamed>());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(plain.Get(name).AsString(), "0");
+        EXPECT_EQ(frozen.Get(name).AsString(), "[FROZEN]");
+        EXPECT_EQ(block.Get(name).AsString(), "BLOCKS");
+        EXPECT_EQ(plain.Get(color).AsInteger(), 7);
+        EXPECT_EQ(frozen.Call(color).AsInteger(), 0);
+        EXPECT_EQ(block.Get(color).AsInteger(), 256);
+        EXPECT_TRUE(block.Get(isBlock).AsBoolean());
+        EXPECT_THROW(plain.Get(isBlock), EOleException);
+        EXPECT_EQ(named.Get(name).AsString(), "Name");
+    }
+    // What a member allows is the member's own: frozen's Name is read-only.
+    plain.Put(name, "DIM");
+    EXPECT_EQ(plain.Get(TDispatchName("Name")).AsString(), "DIM");
+    try {
+        frozen.Put(name, "x");
+        ADD_FAILURE() << "a read-only member took a value";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message, "Member not found.");
+        EXPECT_EQ(e.ErrorCode, DISP_E_MEMBERNOTFOUND);
+    }
+}
+
+// An object that answers by name alone hears a kept name as its plain text.
+class TTestEcho : public IDispatchObject {
+public:
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+    {
+        return Name + (Kind == TDispatchKind::Put ? "=" + VarToStr(Value) : "") + "/" + std::to_string(Args.Count());
+    }
+};
+
+TEST(DispatchLookupTest, ObjectsWithoutAMemberTableHearAKeptNameAsItsText)
+{
+    Variant echo = Variant(std::make_shared<TTestEcho>());
+    const TDispatchName kept("Anything");
+    EXPECT_EQ(echo.Get(kept).AsString(), "Anything/0");
+    EXPECT_EQ(echo.Call(kept, {1, 2}).AsString(), "Anything/2");
+    EXPECT_EQ(echo.Call(kept, std::vector<Variant>{1}).AsString(), "Anything/1");
+    EXPECT_NO_THROW(echo.Put(kept, 5));
 }
 
 // ---- arguments --------------------------------------------------------------------
@@ -485,6 +541,9 @@ public:
     String DispatchSource() const override { return "Test.Failing"; }
 };
 
+const TDispatchName kBrokenKept("broken");
+const TDispatchName kTypedKept("Typed");
+
 TEST(DispatchArgumentsTest, FailuresAreTheSameInEveryCallingForm)
 {
     Variant obj = Variant(std::make_shared<TTestFailing>());
@@ -514,6 +573,14 @@ TEST(DispatchArgumentsTest, FailuresAreTheSameInEveryCallingForm)
              DispatchInvoke(*obj.AsDispatch(), "broken", TDispatchKind::Get, none);
          },
          "图层不存在", E_FAIL},
+        {"Get by a kept name", [&] { obj.Get(kBrokenKept); }, "图层不存在", E_FAIL},
+        {"Get({}) by a kept name", [&] { obj.Get(kBrokenKept, {1}); }, "图层不存在", E_FAIL},
+        {"Put by a kept name", [&] { obj.Put(kBrokenKept, 1); }, "图层不存在", E_FAIL},
+        {"Call by a kept name", [&] { obj.Call(kBrokenKept); }, "图层不存在", E_FAIL},
+        {"Call(vector) of a text by a kept name", [&] { obj.Call(kTypedKept, text); },
+         "Could not convert variant of type (String) into type (Integer)", DISP_E_TYPEMISMATCH},
+        {"Call({}) by a kept name without its argument", [&] { obj.Call(kTypedKept, {}); },
+         "Invalid number of parameters.", DISP_E_BADPARAMCOUNT},
     };
     for (const Case& c : cases) {
         try {
@@ -568,6 +635,10 @@ TEST(DispatchKeepAliveTest, AnObjectOutlivesAMemberThatDropsTheLastReferenceToIt
         {"Get", [](TTestTree& T) { T.Nodes[0].Get("Removed"); }},
         {"Put", [](TTestTree& T) { T.Nodes[0].Put("Removed", 1); }},
         {"Put with arguments", [](TTestTree& T) { T.Nodes[0].Put("Removed", std::vector<Variant>{1}, 1); }},
+        {"Call by a kept name", [](TTestTree& T) { T.Nodes[0].Call(TDispatchName("Remove")); }},
+        {"Call by a kept name with arguments", [](TTestTree& T) { T.Nodes[0].Call(TDispatchName("Remove"), {1}); }},
+        {"Get by a kept name", [](TTestTree& T) { T.Nodes[0].Get(TDispatchName("Removed")); }},
+        {"Put by a kept name", [](TTestTree& T) { T.Nodes[0].Put(TDispatchName("Removed"), 1); }},
         {"DispatchInvoke",
          [](TTestTree& T) {
              IDispatchObject& node = *T.Nodes[0].AsDispatch();   // the tree's is the only reference

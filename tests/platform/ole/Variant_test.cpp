@@ -442,4 +442,36 @@ TEST(VariantArrayTest, ByteArraysCarryBlobsWhole)
     EXPECT_THROW(VarArrayToBytes(Variant("AB")), EVariantError);
 }
 
+// New bytes for a byte array change no copy handed out before, and the
+// result is always a plain byte array [0..n-1] of those bytes.
+TEST(VariantArrayTest, SettingBytesLeavesEveryCopyItsOwnValue)
+{
+    Variant a = VarArrayFromBytes("ABCD");
+    Variant held = a;
+    VarArraySetBytes(a, "WXYZ");
+    EXPECT_EQ(VarArrayToBytes(held), "ABCD");
+    EXPECT_EQ(VarArrayToBytes(a), "WXYZ");
+    VarArraySetBytes(a, "wxyz");   // a alone holds it now
+    EXPECT_EQ(VarArrayToBytes(a), "wxyz");
+    EXPECT_EQ(VarArrayToBytes(held), "ABCD");
+    struct Case {
+        const char* Was;
+        Variant From;
+    } cases[] = {
+        {"empty", Variant()},
+        {"a number", Variant(4)},
+        {"a shorter byte array", VarArrayFromBytes("AB")},
+        {"an array of integers", VarArrayOf({1, 2, 3, 4}, varInteger)},
+        {"a byte array from 1", VarArrayCreate({1, 4}, varByte)},
+        {"two dimensions", VarArrayCreate({0, 1, 0, 1}, varByte)},
+    };
+    for (Case& c : cases) {
+        VarArraySetBytes(c.From, "1234");
+        EXPECT_EQ(VarType(c.From), varArray | varByte) << c.Was;
+        EXPECT_EQ(VarArrayDimCount(c.From), 1) << c.Was;
+        EXPECT_EQ(VarArrayLowBound(c.From, 1), 0) << c.Was;
+        EXPECT_EQ(VarArrayToBytes(c.From), "1234") << c.Was;
+    }
+}
+
 }  // namespace

@@ -226,6 +226,7 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 // ---- end to end through the database component --------------------------------------------
 
 #include "tests/dao/DaoFixture.h"
+#include "tests/ui/data/cxDBDataTestSupport.h"
 
 namespace {
 
@@ -247,18 +248,7 @@ public:
 
 class DBDataDao : public daotest::DaoSeededFixture {
 protected:
-    std::string Shell(const std::string& ASql)
-    {
-        std::string out;
-        FILE* p = popen(("sqlite3 '" + path + "' \"" + ASql + "\"").c_str(), "r");
-        if (!p) return "<no shell>";
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-        for (char& c : out)
-            if (c == '\n') c = ' ';
-        return out;
-    }
+    std::string Shell(const std::string& ASql) { return cxdbtest::ShellQuery(path, ASql); }
 };
 
 TEST_F(DBDataDao, PostedValueAndDeletedSelectionReachTheFile)
@@ -313,6 +303,33 @@ TEST_F(DBDataDao, BlanksAndNonBlanksThroughTheDataSetFilter)
         EXPECT_EQ(l.DC.GetRowCount(), c.Rows) << c.Text;
         for (int row = 0; row < l.DC.GetRowCount(); ++row)
             EXPECT_EQ(VarIsNull(l.DC.GetValue(l.DC.GetRowInfo(row).RecordIndex, 2)), c.Kind == ckNull) << c.Text;
+    }
+    source.SetDataSet(nullptr);
+}
+
+// Focus by key moves the table, and the table moved by key moves the focus,
+// also after a post the controller read the table from.
+TEST_F(DBDataDao, KeyNavigationFollowsTheTableAcrossAPost)
+{
+    TDaoTable* table = NewTable("Layers", "Layer");
+    table->Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(table);
+    TLayers l(&source, "ID");
+    for (int id : {2, 4, 1, 3}) {
+        l.DC.ChangeFocusedRecordIndex(id - 1);
+        EXPECT_EQ(table->FieldByName("ID")->GetAsInteger(), id);
+        EXPECT_EQ(l.DC.GetFocusedRecordIndex(), id - 1);
+    }
+    l.DC.ChangeFocusedRecordIndex(1);
+    ASSERT_TRUE(l.DC.SetEditValue(2, Variant("粉质黏土"), evsValue));
+    l.DC.Post();
+    EXPECT_EQ(table->FieldByName("ID")->GetAsInteger(), 2);
+    EXPECT_EQ(l.DC.GetRecordCount(), 4);
+    for (int id : {2, 4, 1, 3}) {
+        EXPECT_TRUE(table->Locate("ID", Variant(id), TLocateOptions())) << id;
+        EXPECT_EQ(table->FieldByName("ID")->GetAsInteger(), id);
+        EXPECT_EQ(l.DC.GetFocusedRecordIndex(), id - 1);
     }
     source.SetDataSet(nullptr);
 }

@@ -27,6 +27,10 @@
 #define Time X11Time
 #define Screen X11Screen
 #include "tests/platform/win/X11Screen.h"
+// The X event names are macros; test files compiled after this one in the
+// same batch have operations of those names.
+#undef KeyPress
+#undef KeyRelease
 #undef Time
 #undef Screen
 

@@ -1,0 +1,203 @@
+#include "boreholes/BoreholeData.h"
+
+#include <memory>
+
+#include "app/Shared.h"
+#include "app/dbMd.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
+#include "platform/db/Fields.h"
+#include "platform/ole/Automation.h"
+#include "platform/rtl/ScopeGuard.h"
+
+namespace {
+
+std::unique_ptr<TDaoTable> NewQuery(const String& Sql)
+{
+    std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
+    q->SetDatabase(dbMd->DB);
+    q->SetSQLText(Sql);
+    return q;
+}
+
+double F(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
+String S(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
+
+}  // namespace
+
+void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls)
+{
+    for (const String& sql : Sqls) {
+        Query.Close();
+        Query.ExecSQL(sql);
+    }
+}
+
+void DeleteBoreholeDetails(TDaoTable& Query, const String& Number)
+{
+    const String n = SqlText(Number);
+    ExecStatements(Query, {"Delete * From dbBedInfo Where dbBedInfo.ZKNumber=" + n,
+                           "Delete * From dbHydrology Where dbHydrology.ZKNumber=" + n,
+                           "Delete * From dbRQD Where dbRQD.ZKNumber=" + n,
+                           "Delete * From dbSample Where dbSample.ZKNumber=" + n,
+                           "Delete * From dbSPT Where dbSPT.ZKNumber=" + n});
+}
+
+void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row)
+{
+    auto q = NewQuery(Sql);
+    q->Open();
+    for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
+}
+
+int RowCount(const String& Sql)
+{
+    int n = 0;
+    EachRow(Sql, [&](TDaoTable&) { ++n; });
+    return n;
+}
+
+void InTransaction(const std::function<void()>& Work)
+{
+    dbMd->DB->BeginTrans();
+    auto rollback = ::OnFailure([] { Quietly([] { dbMd->DB->RollbackTrans(); }); });
+    Work();
+    dbMd->DB->CommitTrans();
+}
+
+void Reread(TDataSet& Table)
+{
+    if (!Table.GetActive()) return;
+    Table.Close();
+    Table.Open();
+}
+
+bool LocateNumber(TDataSet& Table, const String& Field, String& Number)
+{
+    // Rows written by statements since the table was read count too.
+    Reread(Table);
+    if (!Table.Locate(Field, Variant(Number), TLocateOptions{loCaseInsensitive})) return false;
+    Number = Table.FieldByName(Field)->GetAsString();
+    return true;
+}
+
+String StoredNumber(const String& Table, const String& Field, const String& Number)
+{
+    String stored;
+    EachRow("Select " + Field + " From " + Table + " WHERE " + Field + "=" + SqlText(Number), [&](TDaoTable& t) {
+        if (stored.empty()) stored = t.Fields(0)->GetAsString();
+    });
+    return stored;
+}
+
+void AppendDetailRows(const String& Table, const String& NumberField, const String& Number,
+                      const std::function<void(TDaoTable&)>& Fill)
+{
+    std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
+    t->SetDatabase(dbMd->DB);
+    t->SetTableName(Table);
+    t->BeforePost = [&](TDataSet* D) { D->FieldByName(NumberField)->SetAsString(Number); };
+    t->Open();
+    Fill(*t);
+}
+
+void AppendImage(const String& Table, const String& NumberField, const String& Number, const std::string& Image)
+{
+    if (Image.empty()) return;
+    AppendDetailRows(Table, NumberField, Number, [&](TDaoTable& t) {
+        TMemoryStream m;
+        m.Write(Image.data(), static_cast<int>(Image.size()));
+        m.SetPosition(0);
+        t.ReadTableStream(&m, 0);
+    });
+}
+
+std::string ImageOf(TDaoTable& Query, const String& Sql)
+{
+    Query.Close();
+    Query.SetSQLText(Sql);
+    Query.Open();
+    auto close = ::OnExit([&] {
+        Query.Close();
+        Query.SetSQLText("");
+    });
+    if (Query.IsEmpty()) return {};
+    TMemoryStream m;
+    Query.WriteTableStream(&m);
+    return std::string(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
+}
+
+bool AttachSpreadsheet(Variant& Excel)
+{
+    try {
+        try {
+            Excel = GetActiveOleObject("Excel.Application");
+        } catch (const Exception&) {
+            Excel = CreateOleObject("Excel.Application");
+        }
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save)
+{
+    if (!Modified) return true;
+    switch (ConfirmBoxCancel("当前钻孔数据已被修改，要保存吗？")) {
+    case IDCANCEL: return false;
+    case IDYES: return Save();
+    default: return true;
+    }
+}
+
+void WriteBoreholeHeader(TDataSet& b, const TBoreholeHeader& h)
+{
+    b.FieldByName("Altitude")->SetAsFloat(h.Altitude);
+    b.FieldByName("Depth")->SetAsFloat(h.Depth);
+    b.FieldByName("Scale")->SetAsString(h.Scale);
+    b.FieldByName("PlotNumber")->SetAsString(h.PlotNumber);
+    b.FieldByName("BeginDate")->SetAsDateTime(static_cast<int>(h.BeginDate));
+    b.FieldByName("FinishDate")->SetAsDateTime(h.FinishDate);
+    b.FieldByName("Structure")->SetAsString(h.Structure);
+    b.FieldByName("Location")->SetAsString(h.Location);
+    b.FieldByName("Coordinate")->SetAsString(h.Coordinate);
+    b.FieldByName("Kinds")->SetAsString(h.Kinds);
+    b.FieldByName("Angle")->SetAsString(h.Angle);
+    b.FieldByName("Groundwater")->SetAsString(h.Groundwater);
+    b.FieldByName("ObservationDate")->SetAsDateTime(static_cast<int>(h.ObservationDate));
+    b.FieldByName("HaveRock")->SetAsBoolean(h.HaveRock);
+    b.FieldByName("Bedrock")->SetAsFloat(h.Bedrock);
+    b.FieldByName("XXX")->SetAsFloat(h.XXX);
+    b.FieldByName("XX")->SetAsFloat(h.XX);
+    b.FieldByName("X")->SetAsFloat(h.X);
+}
+
+TDptHole ReadDptHeader(TDataSet& d)
+{
+    TDptHole h;
+    h.DTNumber = S(d, "DTNumber");
+    h.Altitude = F(d, "Altitude");
+    h.Depth = F(d, "Depth");
+    h.Scale = S(d, "Scale");
+    h.TestDate = F(d, "TestDate");
+    h.Coordinate = S(d, "Coordinate");
+    h.Groundwater = F(d, "Groundwater");
+    h.TestType = S(d, "TestType");
+    h.FcInfo = S(d, "FcInfo");
+    return h;
+}
+
+void WriteDptHeader(TDataSet& d, const TDptHole& h, bool WithScale, bool WithTestType)
+{
+    d.FieldByName("Altitude")->SetAsFloat(h.Altitude);
+    d.FieldByName("Depth")->SetAsFloat(h.Depth);
+    if (WithScale) d.FieldByName("Scale")->SetAsString(h.Scale);
+    d.FieldByName("TestDate")->SetAsDateTime(static_cast<int>(h.TestDate));
+    d.FieldByName("Coordinate")->SetAsString(h.Coordinate);
+    if (WithTestType) d.FieldByName("TestType")->SetAsString(h.TestType);
+    d.FieldByName("Groundwater")->SetAsFloat(h.Groundwater);
+    d.FieldByName("FcInfo")->SetAsString(h.FcInfo);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the borehole and test-hole commands share: statements over the
+// project database, the one transaction a command's writes go into, finding
+// a row by its number whatever the case it was typed in, and the header rows
+// as plain records.
+
+#include <functional>
+#include <initializer_list>
+
+#include "boreholes/BoreholeRecord.h"
+#include "boreholes/DptScript.h"
+#include "boreholes/LogScript.h"
+#include "cad/Quietly.h"
+
+class TDaoTable;
+class TDataSet;
+class Variant;
+
+// Runs each statement in order on Query (closed first).
+void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls);
+// Deletes a borehole's rows from the five detail tables.
+void DeleteBoreholeDetails(TDaoTable& Query, const String& Number);
+// Hands each row of a statement over the project database to Row.
+void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row);
+// The number of rows a statement over the project database gives.
+int RowCount(const String& Sql);
+
+// Reads an open table again, with the rows statements wrote since it was
+// opened (a refresh shows only the rows it already had).
+void Reread(TDataSet& Table);
+
+// Runs Work in one transaction of the project database: committed when Work
+// returns, rolled back (and the error passed on) when it raises.
+void InTransaction(const std::function<void()>& Work);
+
+// Moves Table to the first row whose Field equals Number without regard to
+// case (the database compares numbers that way, so a number typed in another
+// case names the same borehole) and makes Number the stored spelling. False,
+// with the cursor where it was, when there is none.
+bool LocateNumber(TDataSet& Table, const String& Field, String& Number);
+// The stored spelling of Number in Table's Field by a statement; empty when
+// no row has it.
+String StoredNumber(const String& Table, const String& Field, const String& Number);
+
+// Appends rows to one detail table: Fill appends and posts; every row posted
+// gets Number in NumberField, whatever Fill put there.
+void AppendDetailRows(const String& Table, const String& NumberField, const String& Number,
+                      const std::function<void(TDaoTable&)>& Fill);
+// Appends the rows of a table-stream image to a detail table, each with Number.
+void AppendImage(const String& Table, const String& NumberField, const String& Number, const std::string& Image);
+// The table-stream image of a statement's rows; empty when it has none.
+std::string ImageOf(TDaoTable& Query, const String& Sql);
+
+// The running spreadsheet program, else a new one; false when there is none.
+bool AttachSpreadsheet(Variant& Excel);
+
+// Whether an edit window may close: with unsaved changes it asks; Cancel
+// keeps it open, No lets it go, Yes lets it go only once Save succeeded.
+bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save);
+
+// A header row written from its record (boreholes/BoreholeRecord.h reads one).
+void WriteBoreholeHeader(TDataSet& Histogram, const TBoreholeHeader& Header);
+TDptHole ReadDptHeader(TDataSet& Dongtan);
+// Scale and TestType are written only when given (older files may lack them).
+void WriteDptHeader(TDataSet& Dongtan, const TDptHole& Hole, bool WithScale = true, bool WithTestType = true);

@@ -1,0 +1,323 @@
+#include "boreholes/UnitHistogramData.h"
+
+#include <memory>
+
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeRecord.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Strings.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+
+String EditBoreholeNumber, EditBoreholeKey;
+TfrmHistogramData* frmHistogramData = nullptr;
+
+TfrmHistogramData::TfrmHistogramData(TComponent* AOwner) : TForm(AOwner)
+{
+    SetCaption("编辑钻孔数据");
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    SetBounds(0, 0, 822, 520);
+    dbBedInfoEdit = Scratch("dbBedInfoEdit", "dbBedInfoEdit");
+    dbRQDEdit = Scratch("dbRQDEdit", "dbRQDEdit");
+    dbSPTEdit = Scratch("dbSPTEdit", "dbSPTEdit");
+    dbSampleEdit = Scratch("dbSampleEdit", "dbSampleEdit");
+    dbHydrologyEdit = Scratch("dbHydrologyEdit", "dbHydrologyEdit");
+    dbBedInfoEdit->OnNewRecord = [this](TDataSet* D) { dbBedInfoNewRecord(D); };
+    OnActivate = [this](TObject* S) { FormActivate(S); };
+    OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
+    OnClose = [this](TObject* S, TCloseAction& Action) { FormClose(S, Action); };
+    FormCreate(this);
+}
+
+TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
+{
+    auto* t = new TDaoTable(this);
+    t->SetName(Name);
+    t->SetDatabase(dbMd->DB);
+    t->SetTableName(Table);
+    // Every change through a grid may be saved.
+    t->AfterPost = [this](TDataSet*) { tbutSaveEnabled = true; };
+    t->AfterDelete = [this](TDataSet*) { tbutSaveEnabled = true; };
+    return t;
+}
+
+TBoreholeHeader TfrmHistogramData::Header() const
+{
+    TBoreholeHeader h;
+    h.ZKNumber = Trim(gridZKNumber);
+    h.Altitude = gridAltitude;
+    h.Depth = gridDepth;
+    h.Scale = gridScale;
+    h.PlotNumber = gridPlotNumber;
+    h.BeginDate = gridBeginDate;
+    h.FinishDate = gridFinishDate;
+    h.Structure = gridStructure;
+    h.Location = gridLocation;
+    h.Coordinate = gridCoordinate;
+    h.Kinds = gridKinds;
+    h.Angle = gridAngle;
+    h.Groundwater = gridGroundwater;
+    h.ObservationDate = gridObservationDate;
+    h.HaveRock = gridFlagHaveRock;
+    h.Bedrock = gridBedrock;
+    h.XXX = gridXXX;
+    h.XX = gridXX;
+    h.X = gridX;
+    return h;
+}
+
+void TfrmHistogramData::ShowHeader(const TBoreholeHeader& h)
+{
+    gridZKNumber = h.ZKNumber;
+    gridAltitude = h.Altitude;
+    gridDepth = h.Depth;
+    gridScale = h.Scale;
+    gridPlotNumber = h.PlotNumber;
+    gridBeginDate = h.BeginDate;
+    gridFinishDate = h.FinishDate;
+    gridStructure = h.Structure;
+    gridLocation = h.Location;
+    gridCoordinate = h.Coordinate;
+    gridKinds = h.Kinds;
+    gridAngle = h.Angle;
+    gridGroundwater = h.Groundwater;
+    gridObservationDate = h.ObservationDate;
+    gridFlagHaveRock = h.HaveRock;
+    gridBedrock = h.Bedrock;
+    gridXXX = h.XXX;
+    gridXX = h.XX;
+    gridX = h.X;
+}
+
+void TfrmHistogramData::FormCreate(TObject*)
+{
+    FCNameItems.clear();
+    if (RockSoilNames)
+        for (int i = 0; i < RockSoilNames->GetCount(); ++i) FCNameItems.push_back(RockSoilNames->Get(i));
+    tbutSaveEnabled = false;
+}
+
+void TfrmHistogramData::FormActivate(TObject*)
+{
+    EditBoreholeKey = UpperCase(Trim(gridZKNumber));
+    dbMd->QueryBedInfo->Close();
+    for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
+        if (!t->GetActive()) t->Open();
+}
+
+// Each stratum's thickness: its bottom less the bottom above it.
+void TfrmHistogramData::SetLayerThicknesses()
+{
+    TDaoTable& t = *dbBedInfoEdit;
+    if (!t.GetActive()) return;
+    t.CheckBrowseMode();
+    std::unique_ptr<TDaoTable> layers(new TDaoTable(nullptr));
+    layers->SetDatabase(dbMd->DB);
+    layers->SetSQLText("Select * From dbBedInfoEdit Order By FCdepth");
+    layers->Open();
+    double previous = 0;
+    for (layers->First(); !layers->GetEOF(); layers->Next()) {
+        const double bottom = layers->FieldByName("FCdepth")->GetAsFloat();
+        layers->Edit();
+        layers->FieldByName("DepthSpace")->SetAsFloat(bottom - previous);
+        layers->Post();
+        previous = bottom;
+    }
+}
+
+bool TfrmHistogramData::SaveBorehole()
+{
+    EditBoreholeNumber = Trim(gridZKNumber);
+    if (EditBoreholeNumber.empty()) {
+        NoticeBox("错误：无法保存钻孔数据！\r\r必须填写钻孔编号！", 'E');
+        return false;
+    }
+    bool isNew = false;
+    if (UpperCase(EditBoreholeNumber) != EditBoreholeKey) {
+        try {
+            const String stored = StoredNumber("Histogram", "ZKNumber", EditBoreholeNumber);
+            isNew = stored.empty();
+            if (!isNew) {
+                EditBoreholeNumber = stored;
+                if (ConfirmBox("注意：编号为 " + EditBoreholeNumber + " 的钻孔已存在！\r\r是/否覆盖替换为当前输入的数据！") !=
+                    IDYES)
+                    return false;
+            }
+        } catch (const Exception& e) {
+            NoticeBox("错误：无法保存钻孔！\r\r描述：" + e.Message, 'E');
+            return false;
+        }
+    }
+    try {
+        for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
+            if (t->GetActive()) t->CheckBrowseMode();
+        InTransaction([&] {
+            TDaoTable& b = *dbMd->dbBasic;
+            if (!b.GetActive()) b.Open();
+            if (isNew) {
+                b.Append();
+                b.FieldByName("ZKNumber")->SetAsString(EditBoreholeNumber);
+            } else {
+                b.First();
+                if (!LocateNumber(b, "ZKNumber", EditBoreholeNumber))
+                    throw Exception("找不到编号为 " + EditBoreholeNumber + " 的钻孔！");
+                b.Edit();
+            }
+            auto cancel = ::OnFailure([&b] { Quietly([&b] { b.Cancel(); }); });
+            WriteBoreholeHeader(b, Header());
+            b.Post();
+            // The thicknesses go into the scratch rows before they are copied,
+            // so the stored strata and the files made from them hold them.
+            SetLayerThicknesses();
+            const String n = SqlText(EditBoreholeNumber);
+            DeleteBoreholeDetails(*frmMain->dbQuery, EditBoreholeNumber);
+            ExecStatements(*frmMain->dbQuery,
+                           {"Update dbBedInfoEdit Set ZKNumber=" + n,
+                            "Update dbHydrologyEdit Set ZKNumber=" + n, "Update dbRQDEdit Set ZKNumber=" + n,
+                            "Update dbSampleEdit Set ZKnumber=" + n, "Update dbSPTEdit Set ZKNumber=" + n,
+                            "Insert INTO dbBedInfo SELECT * FROM dbBedInfoEdit Order By FCdepth",
+                            "Insert INTO dbHydrology SELECT * FROM dbHydrologyEdit Order By BeginDepth",
+                            "Insert INTO dbRQD SELECT * FROM dbRQDEdit Order By Depth",
+                            "Insert INTO dbSample SELECT * FROM dbSampleEdit Order By Depth",
+                            "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth"});
+        });
+    } catch (const Exception& e) {
+        Quietly([] { Reread(*dbMd->dbBasic); });
+        NoticeBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
+        return false;
+    }
+    for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
+        Quietly([t] { Reread(*t); });
+    EditBoreholeKey = UpperCase(EditBoreholeNumber);
+    tbutSaveEnabled = false;
+    if (frmMain) frmMain->UpdateBoreholeCommands();
+    return true;
+}
+
+void TfrmHistogramData::tbutSaveClick(TObject*) { SaveBorehole(); }
+
+void TfrmHistogramData::tbutClearClick(TObject*)
+{
+    if (ConfirmBox("确定要清除所有钻孔的附加数据吗？") != IDYES) return;
+    try {
+        for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit}) {
+            if (!t->GetActive()) t->Open();
+            t->DeleteAllRecords();
+        }
+    } catch (const Exception& e) {
+        NoticeBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
+    }
+    tbutSaveEnabled = true;
+}
+
+void TfrmHistogramData::tbutCancelClick(TObject*) { Close(); }
+
+void TfrmHistogramData::tbutPlotClick(TObject*)
+{
+    if (frmMain) frmMain->mnuHistogramPlotClick(this);
+}
+
+void TfrmHistogramData::tbutShowRQDClick(TObject*) { RQDLengthVisible = tbutShowRQDDown; }
+
+void TfrmHistogramData::dbBedInfoNewRecord(TDataSet* DataSet) { DataSet->FieldByName("DHinfo")->SetAsString("mlQ4"); }
+
+void TfrmHistogramData::gridZKNumberEditPropertiesEditValueChanged(TObject*) { tbutSaveEnabled = true; }
+
+void TfrmHistogramData::gridBeginDateEditPropertiesEditValueChanged(TObject*)
+{
+    gridFinishDate = gridBeginDate;
+    tbutSaveEnabled = true;
+}
+
+// Closes only once the changes are saved or given up: a save that fails
+// keeps the window, and its rows, open.
+void TfrmHistogramData::FormCloseQuery(TObject*, bool& CanClose)
+{
+    CanClose = MayCloseEditWindow(tbutSaveEnabled, [this] { return SaveBorehole(); });
+}
+
+void TfrmHistogramData::FormClose(TObject*, TCloseAction&)
+{
+    for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit}) Quietly([t] { t->Close(); });
+    Quietly([] { dbMd->QueryBedInfo->Open(); });
+}
+
+// ---- the main window's commands ----------------------------------------------------------------
+
+namespace {
+
+// Shows the edit window modally, then frees it.
+void ShowBoreholeWindow(const std::function<void(TfrmHistogramData&)>& Fill)
+{
+    std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application));
+    frmHistogramData = w.get();
+    auto forget = ::OnExit([] { frmHistogramData = nullptr; });
+    Fill(*w);
+    w->ShowModal();
+}
+
+}  // namespace
+
+void TfrmMain::mnuHistogramAddClick(TObject*)
+{
+    try {
+        ExecStatements(*dbQuery, {"Delete * From dbBedInfoEdit", "Delete * From dbHydrologyEdit", "Delete * From dbRQDEdit",
+                                  "Delete * From dbSampleEdit", "Delete * From dbSPTEdit"});
+    } catch (const Exception& e) {
+        // The scratch tables still hold another borehole's rows: a window
+        // opened on them would save those under the new number.
+        MsgBox("错误：无法新建钻孔！\r\r描述：" + e.Message, 'E');
+        return;
+    }
+    ShowBoreholeWindow([](TfrmHistogramData& w) {
+        w.gridObservationDate = w.gridBeginDate = w.gridFinishDate = Date();
+    });
+}
+
+void TfrmMain::mnuHistogramEditClick(TObject*)
+{
+    TDaoTable& b = *dbMd->dbBasic;
+    if (!b.GetActive() || b.IsEmpty()) {
+        MsgBox("当前没有可供修改的钻孔数据！", 'I');
+        return;
+    }
+    TBoreholeHeader header;
+    try {
+        header = ReadBoreholeHeader(b);
+        const String n = SqlText(header.ZKNumber);
+        ExecStatements(
+            *dbQuery,
+            {"Delete * From dbBedInfoedit", "Delete * From dbHydrologyEdit", "Delete * From dbRQDEdit",
+             "Delete * From dbSampleEdit", "Delete * From dbSPTEdit",
+             "Insert INTO dbBedInfoEdit Select * FROM dbBedInfo Where dbBedInfo.ZKNumber=" + n + " Order By FCdepth",
+             "Insert INTO dbHydrologyEdit Select * FROM dbHydrology Where dbHydrology.ZKNumber=" + n +
+                 " Order By BeginDepth",
+             "Insert INTO dbRQDEdit Select * FROM dbRQD Where dbRQD.ZKNumber=" + n + " Order By Depth",
+             "Insert INTO dbSampleEdit Select * FROM dbSample Where dbSample.ZKNumber=" + n + " Order By Depth",
+             "Insert INTO dbSPTEdit Select * FROM dbSPT Where dbSPT.ZKNumber=" + n + " Order By Depth"});
+    } catch (const Exception& e) {
+        MsgBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
+        return;
+    }
+    ShowBoreholeWindow([&](TfrmHistogramData& w) {
+        w.ShowHeader(header);
+        w.tbutSaveEnabled = false;
+    });
+}
+
+void TfrmMain::mnuHistogramDelClick(TObject*)
+{
+    TDaoTable& b = *dbMd->dbBasic;
+    if (!b.GetActive() || b.IsEmpty()) return;
+    try {
+        b.Delete();
+    } catch (const Exception& e) {
+        MsgBox("错误：无法删除钻孔！\r\r描述：" + e.Message, 'E');
+    }
+    UpdateBoreholeCommands();
+}

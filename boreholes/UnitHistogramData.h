@@ -1,0 +1,73 @@
+#pragma once
+// The borehole edit window. Its rows and toolbar are plain members that the
+// window's layout binds to its controls; the five detail grids show the
+// scratch tables, which hold the rows of the one borehole being edited until
+// a save copies them back in one transaction.
+
+#include <vector>
+
+#include "boreholes/LogScript.h"
+#include "platform/controls/Forms.h"
+
+class TDaoTable;
+class TDataSet;
+
+class TfrmHistogramData : public TForm {
+public:
+    explicit TfrmHistogramData(TComponent* AOwner);
+
+    // ---- the rows of the basic-data grid ----
+    String gridZKNumber;
+    double gridAltitude = 300.0;
+    String gridStructure;
+    double gridDepth = 0;
+    String gridScale = "1:100";
+    String gridPlotNumber;
+    TDateTime gridBeginDate = 0, gridFinishDate = 0;
+    String gridLocation, gridCoordinate = "X = ? , Y = ?";
+    String gridKinds = "硬质合金钻头", gridAngle = "垂直地面", gridGroundwater;
+    TDateTime gridObservationDate = 0;
+    bool gridFlagHaveRock = true;
+    double gridBedrock = 0, gridXXX = 0, gridXX = 0, gridX = 0;
+    // The rows as a header record, and the other way round.
+    TBoreholeHeader Header() const;
+    void ShowHeader(const TBoreholeHeader& Header);
+
+    // ---- toolbar and grids ----
+    bool tbutSaveEnabled = true;    // also the window's modified flag
+    bool tbutShowRQDDown = true;
+    bool RQDLengthVisible = true;   // the core-run grid's RQD column
+    std::vector<String> FCNameItems;   // the strata grid's name list
+
+    // The scratch tables the grids show.
+    TDaoTable* dbBedInfoEdit = nullptr;
+    TDaoTable* dbRQDEdit = nullptr;
+    TDaoTable* dbSPTEdit = nullptr;
+    TDaoTable* dbSampleEdit = nullptr;
+    TDaoTable* dbHydrologyEdit = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void tbutSaveClick(TObject* Sender);
+    // The save: true when the borehole was stored.
+    bool SaveBorehole();
+    void tbutClearClick(TObject* Sender);
+    void tbutCancelClick(TObject* Sender);
+    void tbutPlotClick(TObject* Sender);
+    void tbutShowRQDClick(TObject* Sender);
+    void dbBedInfoNewRecord(TDataSet* DataSet);
+    // Any row's value changed (the structure row has none).
+    void gridZKNumberEditPropertiesEditValueChanged(TObject* Sender);
+    void gridBeginDateEditPropertiesEditValueChanged(TObject* Sender);
+
+private:
+    TDaoTable* Scratch(const char* Name, const char* Table);
+    void SetLayerThicknesses();
+};
+
+// The trimmed number being saved (the stored spelling once found), and the
+// upper-case number of the borehole the window shows as saved.
+extern String EditBoreholeNumber, EditBoreholeKey;
+extern TfrmHistogramData* frmHistogramData;

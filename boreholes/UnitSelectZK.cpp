@@ -1,0 +1,44 @@
+#include "boreholes/UnitSelectZK.h"
+
+#include <memory>
+
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "boreholes/BoreholeData.h"
+#include "dao/DaoTable.h"
+#include "platform/db/Fields.h"
+
+TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
+{
+    SetCaption("选择一个钻孔");
+    SetBorderStyle(bsDialog);
+    // The grid shows the header dataset as it is, controls enabled.
+    if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
+    dbMd->dbBasic->EnableControls();
+}
+
+void TfrmSelectZK::cxGrid1DBTableView1DblClick(TObject*) { ModalResult = mrOk; }
+
+// The Memo cell of a borehole, test-hole or pit point names the borehole
+// picked for it, and takes its collar elevation when it has one.
+void TfrmMain::PickBoreholeForPoint()
+{
+    if (!tableData->GetActive() || tableData->IsEmpty()) return;
+    const String type = tableData->FieldByName("PointType")->GetAsString();
+    if (type != "钻孔位置" && type != "触探位置" && type != "探坑位置") return;
+    std::unique_ptr<TfrmSelectZK> picker(new TfrmSelectZK(Application));
+    if (picker->ShowModal() != mrOk) return;
+    TDaoTable& b = *dbMd->dbBasic;
+    if (b.IsEmpty()) return;
+    const double altitude = b.FieldByName("Altitude")->GetAsFloat();
+    try {
+        tableData->Edit();
+        tableData->FieldByName("Memo")->SetAsString(b.FieldByName("ZKNumber")->GetAsString());
+        if (altitude > 0) tableData->FieldByName("H")->SetAsFloat(altitude);
+        tableData->Post();
+    } catch (const Exception& e) {
+        Quietly([this] { tableData->Cancel(); });
+        MsgBox("错误：无法修改数据点！\r\r描述：" + e.Message, 'E');
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The borehole picker: the boreholes of the project in a read-only grid
+// over the header dataset; the row left current is the one picked.
+
+#include "platform/controls/Forms.h"
+
+class TfrmSelectZK : public TForm {
+public:
+    explicit TfrmSelectZK(TComponent* AOwner);
+
+    // A double click on a row picks it.
+    void cxGrid1DBTableView1DblClick(TObject* Sender);
+};

@@ -1,0 +1,117 @@
+// Boreholes marked in the linked drawing from a text file: a circle at each
+// position, its name and elevation beside it and a leader line. The whole
+// file is read first; a file that cannot be read draws nothing, and a
+// drawing call that fails takes back what the command drew.
+#include <memory>
+
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "cad/Quietly.h"
+#include "cad/SectionSheet.h"
+#include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TBoreholeMark {
+    double X = 0, Y = 0, H = 0;
+    String Name;
+};
+
+// Records of three numbers and a name: numbers stand apart by blanks or line
+// breaks; the name is the rest of the line after the third number, less
+// the one separator before it. Blank lines at the end add no record.
+std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
+{
+    std::string bytes;
+    {
+        TFileStream file(FileName, fmOpenRead);
+        // A line a borehole: anything near this size is no such file.
+        constexpr int64_t kMaxBytes = 16 * 1024 * 1024;
+        if (file.GetSize() > kMaxBytes)
+            throw Exception("The borehole file \"" + FileName + "\" is too large to be one");
+        bytes.resize(static_cast<size_t>(file.GetSize()));
+        if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    String text;
+    try {
+        text = GbkToUtf8(bytes);
+    } catch (const Exception& E) {
+        throw Exception("The borehole file \"" + FileName + "\" is not GBK text: " + E.Message);
+    }
+    std::vector<TBoreholeMark> marks;
+    size_t at = 0;
+    int line = 1;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    auto skipBlanks = [&] {
+        while (at < text.size() && isBlank(text[at])) {
+            if (text[at] == '\n') ++line;
+            ++at;
+        }
+    };
+    auto number = [&]() {
+        skipBlanks();
+        const size_t start = at;
+        while (at < text.size() && !isBlank(text[at])) ++at;
+        const String token = text.substr(start, at - start);
+        double value = 0;
+        if (token.empty() || !TryStrToFloat(token, value))
+            throw Exception("The borehole file \"" + FileName + "\" holds \"" + token +
+                            "\" where a number is due, at line " + IntToStr(line));
+        return value;
+    };
+    for (;;) {
+        skipBlanks();
+        if (at >= text.size()) break;
+        TBoreholeMark m;
+        m.X = number();
+        m.Y = number();
+        m.H = number();
+        size_t end = text.find('\n', at);
+        if (end == String::npos) end = text.size();
+        String rest = text.substr(at, end - at);
+        if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+        m.Name = rest.empty() ? rest : rest.substr(1);
+        at = end;
+        marks.push_back(std::move(m));
+    }
+    return marks;
+}
+
+}  // namespace
+
+void TfrmMain::N26Click(TObject*)
+{
+    if (!CadLinked || VarIsEmpty(CadDocument)) {
+        MsgBox("与 AutoCAD 失去链接！", 'E');
+        return;
+    }
+    MsgBox("文件格式：CAD坐标系的X，Y，H，编号", 'I');
+    if (!OpenDialog1) {
+        OpenDialog1 = new TOpenDialog(this);
+        OpenDialog1->Title = "打开文本文件";
+        OpenDialog1->Filter = "纯文本格式(*.txt)|*.txt";
+        OpenDialog1->DefaultExt = "txt";
+    }
+    if (!OpenDialog1->Execute()) return;
+    try {
+        const std::vector<TBoreholeMark> marks = ReadBoreholeMarks(OpenDialog1->FileName);
+        TSectionSheet sheet(CadDocument);
+        std::vector<Variant> drawn;
+        auto takeBack = ::OnFailure([&] {
+            for (Variant& e : drawn) Quietly([&] { e.Call("Delete"); });
+        });
+        for (const TBoreholeMark& m : marks) {
+            drawn.push_back(sheet.ModelSpace.Call("AddCircle", {TSectionSheet::Point(m.X, m.Y), 1.0}));
+            drawn.push_back(sheet.Text(m.Name, m.X + 7, m.Y + 1.5, 2, txMiddleCenter));
+            drawn.push_back(sheet.Text(FormatFloat("0.00", m.H), m.X + 7, m.Y - 1.5, 2, txMiddleCenter));
+            drawn.push_back(sheet.Line(m.X + 2, m.Y, m.X + 12, m.Y));
+        }
+    } catch (const Exception& E) {
+        Application->ShowException(E);
+        return;
+    }
+    MsgBox("绘图完成！", 'I');
+}

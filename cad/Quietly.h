@@ -1,0 +1,14 @@
+#pragma once
+// A cleanup call to a drawing program that may be gone: its failure must not
+// replace the error the user is told of.
+
+#include "platform/rtl/Exceptions.h"
+
+template <typename F>
+void Quietly(F Call)
+{
+    try {
+        Call();
+    } catch (const Exception&) {
+    }
+}

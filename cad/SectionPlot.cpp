@@ -1,0 +1,312 @@
+// The section drawing command: its checks and dialogs, the plot scales, the
+// base elevation, the plot copy of the points with reversal and extensions,
+// the drawn section's segments, and the new drawing the steps draw into. A
+// drawing that fails midway is closed again: no half drawing stays behind.
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "app/MainInternal.h"
+#include "app/ProgramDialogs.h"
+#include "app/SetPlot.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "boreholes/BoreholeRecord.h"
+#include "cad/Quietly.h"
+#include "cad/SectionSheet.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+const char* const PlotFailed = "错误：在AutoCAD中绘图失败！\r\r描述：";
+
+std::unique_ptr<TDaoTable> PlotQuery(TDaoDatabase* Db, const String& Sql)
+{
+    auto q = std::make_unique<TDaoTable>(nullptr);
+    q->SetDatabase(Db);
+    q->SetSQLText(Sql);
+    q->Open();
+    return q;
+}
+
+double Float(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
+String Text(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
+
+// The point a plot row lies from another along the section's direction,
+// Metres further on (drawing units are metres over the distance factor).
+void MoveAlong(TDataSet& Row, double X, double Y, double Azimuth, double Metres)
+{
+    const double units = DistRevise > 0 ? Metres / DistRevise : Metres;
+    Row.FieldByName("X")->SetAsFloat(X + units * std::sin(Azimuth * M_PI / 180));
+    Row.FieldByName("Y")->SetAsFloat(Y + units * std::cos(Azimuth * M_PI / 180));
+}
+
+}  // namespace
+
+int RoundDownTick(int Value)
+{
+    if (Value >= 100) return (Value - 1) / 10 * 10;
+    const int floor5 = Value >= 0 ? Value / 5 : -((-Value + 4) / 5);
+    return floor5 * 5;
+}
+
+void TfrmMain::ParsePlotScales()
+{
+    auto factor = [](const String& Scale) {
+        double n = TextToFloatOrZero(Scale.size() > 2 ? Scale.substr(2) : String());
+        if (n < 0.0001) n = 100;
+        return 1000 / n;
+    };
+    PlotFactorH = factor(SetPlotInfo.ScaleX);
+    PlotFactorV = factor(SetPlotInfo.ScaleY);
+}
+
+bool TfrmMain::LoadPlotSegments()
+{
+    try {
+        auto q = PlotQuery(DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot");
+        std::vector<TSectionInfo> segments;
+        String previous;
+        bool first = true;
+        for (q->First(); !q->GetEOF(); q->Next()) {
+            const String angle = Text(*q, "SectionAngle");
+            if (first || angle != previous) {
+                if (!segments.empty()) {
+                    segments.back().EndX = Float(*q, "X");
+                    segments.back().EndY = Float(*q, "Y");
+                    segments.back().EndDist = Float(*q, "Dist");
+                }
+                TSectionInfo s;
+                s.StartX = Float(*q, "X");
+                s.StartY = Float(*q, "Y");
+                s.SectionAngle = Float(*q, "SectionAngle");
+                s.Angle = AzimuthToBearing(s.SectionAngle);
+                s.StartDist = Float(*q, "Dist");
+                segments.push_back(s);
+            }
+            first = false;
+            previous = angle;
+        }
+        if (segments.empty()) {
+            MsgBox("错误的剖面数据！请检查剖面的起点、转点及终点", 'E');
+            return false;
+        }
+        q->Last();
+        segments.back().EndX = Float(*q, "X");
+        segments.back().EndY = Float(*q, "Y");
+        segments.back().EndDist = Float(*q, "Dist");
+        PlotSegments = std::move(segments);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TfrmMain::mnuPlotClick(TObject*)
+{
+    // The drawing program must be idle; one that is gone loses the link.
+    try {
+        if (!CadState.Get("IsQuiescent").AsBoolean()) {
+            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            return;
+        }
+    } catch (const Exception& E) {
+        MsgBox(String(PlotFailed) + E.Message, 'E');
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        AcadDocument1BeginClose(this);
+        return;
+    }
+    const String templateFile = AppPath + "dwt/Lorvane.dwt";
+    if (!FileExists(templateFile)) {
+        MsgBox("工程制图模板文件不存在，无法绘图！\r\r请重新安装程序", 'E');
+        return;
+    }
+    if ((labSectionName == "未知" || labSectionNumber == "未知") && ProgramDialogs().InputSectionName(*this) != mrOk) {
+        MsgBox("必须要指定剖面名称和编号，绘图中止！", 'I');
+        return;
+    }
+    if (frmSetPlot && !frmSetPlot->Values.chkCloseGuide) {
+        frmSetPlot->VarToDcl();
+        if (ProgramDialogs().SetPlot(*this) != mrOk) return;
+    }
+    ParsePlotScales();
+    TCursorScope cursor(crHourGlass);
+    dbMd->dbBasic->DisableControls();
+    Variant drawing;
+    try {
+        auto cleanup = ::OnExit([&] {
+            ProgressFinished = true;
+            CloseProgress();
+            dbMd->dbBasic->EnableControls();
+        });
+        TPlotData data;
+        data.Settings = SetPlotInfo;
+        data.SectionName = edtSectionName;
+        data.SectionNumber = edtSectionNumber;
+        data.FactorH = PlotFactorH;
+        data.FactorV = PlotFactorV;
+
+        auto range = PlotQuery(DB(), "Select Max(H) as MaxH,Min(H) as MinH From GetPoint");
+        const double maxH = Float(*range, "MaxH"), minH = Float(*range, "MinH");
+        if (maxH - minH > 500 &&
+            MsgBox("剖面最大高差：" + FormatFloat("0.00", maxH - minH) + ">500m，确定要继续吗？", 'Q') != IDYES)
+            return;
+
+        // Every borehole by number; their detail rows are read only for those on the section.
+        {
+            auto holes = PlotQuery(DB(), "Select * From Histogram");
+            for (holes->First(); !holes->GetEOF(); holes->Next()) {
+                TBoreholeLog log;
+                log.Header = ReadBoreholeHeader(*holes);
+                data.Boreholes.emplace(UpperCase(log.Header.ZKNumber), std::move(log));
+            }
+        }
+        // A borehole reaches below the profile: its bottom lowers the base.
+        // Without a collar elevation it stands on its profile point.
+        double lowest = minH;
+        {
+            auto marks = PlotQuery(DB(), "Select Memo, H From GetPoint Where PointType=\"钻孔位置\"");
+            for (marks->First(); !marks->GetEOF(); marks->Next()) {
+                const TBoreholeLog* hole = data.Borehole(Text(*marks, "Memo"));
+                if (!hole) continue;
+                const double top = hole->Header.Altitude > 0 ? hole->Header.Altitude : Float(*marks, "H");
+                lowest = std::min(lowest, top - hole->Header.Depth);
+            }
+        }
+        data.Base = RoundDownTick(int(std::trunc(lowest - SetPlotInfo.AddDepth)));
+
+        auto exec = [&](const String& Sql) {
+            dbQuery->Close();
+            dbQuery->ExecSQL(Sql);
+        };
+        exec("DELETE  * FROM SectionDataPlot");
+        if (!SetPlotInfo.PlotOverturn) {
+            exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist");
+        } else {
+            exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC");
+            auto q = PlotQuery(DB(), "SELECT Max(Dist) AS MaxDist FROM SectionDataPlot");
+            const String maxDist = DecimalText(Float(*q, "MaxDist"));
+            exec("UPDATE SectionDataPlot SET Dist=" + maxDist + "-Dist");
+            exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180");
+            exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360");
+        }
+        if (SetPlotInfo.AddStart > 0 || SetPlotInfo.AddEnd > 0) {
+            int nextID = 0;
+            {
+                auto q = PlotQuery(DB(), "Select Max(ID) as MaxID From SectionDataPlot");
+                nextID = q->FieldByName("MaxID")->GetAsInteger() + 1;
+            }
+            TDaoTable plot(nullptr);
+            plot.SetDatabase(DB());
+            plot.SetTableName("SectionDataPlot");
+            plot.Open();
+            if (plot.IsEmpty()) throw Exception("错误的剖面数据！请检查剖面的起点、转点及终点");
+            // The new end rows carry the elevation and direction of the rows
+            // they extend, which become plain elevation points.
+            auto extend = [&](bool AtStart, double Metres, const char* Type) {
+                if (AtStart) plot.First(); else plot.Last();
+                const double h = Float(plot, "H"), angle = Float(plot, "SectionAngle"), dist = Float(plot, "Dist");
+                const double x = Float(plot, "X"), y = Float(plot, "Y");
+                const String bearing = Text(plot, "Angle");
+                plot.Edit();
+                plot.FieldByName("PointType")->SetAsString("高程点");
+                plot.Post();
+                plot.Append();
+                plot.FieldByName("ID")->SetAsInteger(nextID++);
+                plot.FieldByName("PointType")->SetAsString(Type);
+                plot.FieldByName("H")->SetAsFloat(h);
+                plot.FieldByName("SectionAngle")->SetAsFloat(angle);
+                plot.FieldByName("Angle")->SetAsString(bearing);
+                plot.FieldByName("Dist")->SetAsFloat(AtStart ? -Metres : dist + Metres);
+                MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres);
+                plot.Post();
+            };
+            // New rows go to the end of the table: the end is extended while
+            // the last row is still the section's end.
+            if (SetPlotInfo.AddEnd > 0) extend(false, SetPlotInfo.AddEnd, "终点");
+            if (SetPlotInfo.AddStart > 0) extend(true, SetPlotInfo.AddStart, "起点");
+            plot.Close();
+            if (SetPlotInfo.AddStart > 0) exec("Update SectionDataPlot Set Dist=Dist+" + IntToStr(SetPlotInfo.AddStart));
+            exec("DELETE * FROM AutoInsert");
+            exec("INSERT Into AutoInsert SELECT * FROM SectionDataPlot ORDER BY Dist");
+            exec("DELETE * FROM SectionDataPlot");
+            exec("INSERT Into SectionDataPlot SELECT * FROM AutoInsert ORDER BY Dist");
+            exec("DELETE * FROM AutoInsert");
+        }
+        if (!LoadPlotSegments()) return;
+        data.Segments = PlotSegments;
+
+        ProgressWindow.Caption = "绘图进程";
+        ProgressWindow.labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";
+        ProgressWindow.labTitle = "正在分析数据...";
+        ProgressWindow.Max = 100;
+        ProgressWindow.Position = 0;
+        ProgressFinished = false;
+        ShowProgress();
+
+        data.Range = int(std::nearbyint(maxH)) - data.Base;
+        {
+            auto rows = PlotQuery(DB(), "Select * From SectionDataPlot Order By Dist,ID");
+            for (rows->First(); !rows->GetEOF(); rows->Next()) {
+                TPlotRow r;
+                r.ID = rows->FieldByName("ID")->GetAsInteger();
+                r.PointType = Text(*rows, "PointType");
+                r.Memo = Text(*rows, "Memo");
+                r.X = Float(*rows, "X");
+                r.Y = Float(*rows, "Y");
+                r.H = Float(*rows, "H");
+                r.Dist = Float(*rows, "Dist");
+                r.SectionAngle = Float(*rows, "SectionAngle");
+                r.Angle = Text(*rows, "Angle");
+                if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", AppTitle, MB_OK);
+                data.Rows.push_back(std::move(r));
+            }
+        }
+        data.Total = data.Rows.back().Dist;
+        std::set<String> read;
+        for (const TPlotRow& r : data.Rows) {
+            if (!data.IsExploration(r)) continue;
+            const auto it = data.Boreholes.find(UpperCase(r.Memo));
+            if (it != data.Boreholes.end() && read.insert(it->first).second) ReadBoreholeDetails(DB(), it->second);
+        }
+        {
+            auto custom = PlotQuery(DB(), "Select Name, Hight, flagPlot From CustomTable");
+            for (custom->First(); !custom->GetEOF(); custom->Next())
+                data.CustomRows.push_back(
+                    {Text(*custom, "Name"), Float(*custom, "Hight"), custom->FieldByName("flagPlot")->GetAsBoolean()});
+        }
+
+        ProgressWindow.Position = 100;
+        ProgressWindow.labTitle = "开始绘制地表线...";
+        ProgressWindow.Position = 0;
+        RepaintProgress();
+
+        Variant application = CadDocument.Get("Application");
+        application.Get("Documents").Call("Add", {templateFile});
+        drawing = application.Get("ActiveDocument");
+        TSectionSheet sheet(drawing);
+        DrawSection(sheet, data);
+
+        ProgressWindow.labTitle = "程序绘图完毕！";
+        ProgressWindow.Position = 100;
+        RepaintProgress();
+        ActivateCad();
+        drawing.Call("Activate");
+        drawing.Put("ActiveLayer", drawing.Get("Layers").Call("Item", {"分层"}));
+        application.Call("ZoomExtents");
+    } catch (const Exception& E) {
+        if (!VarIsEmpty(drawing)) Quietly([&] { drawing.Call("Close"); });
+        MsgBox(String(PlotFailed) + E.Message, 'E');
+        CadLinked = false;
+        mnuSetMap.Enabled = false;
+        StatusText[0] = "未链接";
+        AcadDocument1BeginClose(this);
+    }
+}

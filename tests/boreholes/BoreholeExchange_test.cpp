@@ -1,0 +1,262 @@
+// The exchange commands over two projects: what one project exports the
+// other imports whole, and a file that cannot be read changes nothing.
+#include <unistd.h>
+
+#include "boreholes/BoreholeData.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/FieldDefs.h"
+#include "platform/excel/ExcelApplication.h"
+#include "tests/boreholes/BoreholeProject.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Every borehole and test-hole row of the open project, as the sqlite3 shell prints them.
+const char* const kAllRows =
+    "select ZKNumber,Altitude,Depth,Scale,PlotNumber,BeginDate,FinishDate,Structure,Location,Coordinate,Kinds,"
+    "Angle,Groundwater,ObservationDate,HaveRock,Bedrock,XXX,XX,X from Histogram order by ZKNumber;"
+    "select ZKNumber,DHinfo,FCdepth,FCName,DepthSpace,Text from dbBedInfo order by ZKNumber,FCdepth;"
+    "select * from dbRQD order by ZKNumber,Depth; select * from dbSPT order by ZKNumber,Depth;"
+    "select * from dbSample order by ZKnumber,Depth; select * from dbHydrology order by ZKNumber,BeginDepth;"
+    "select * from Dongtan order by DTNumber; select * from dbDongtanData order by DTNumber,Depth;";
+
+String HexOf(const std::string& Bytes)
+{
+    String h = Hex(Bytes);
+    h.erase(std::remove(h.begin(), h.end(), ' '), h.end());
+    return h;
+}
+
+class BoreholeExchangeTest : public boretest::ProjectTest {
+protected:
+    // Borehole ZK1 with rows in every detail table, and test hole DT1.
+    void FillFirstProject()
+    {
+        Exec("Insert Into Histogram (ZKNumber, Altitude, Depth, Scale, PlotNumber, BeginDate, FinishDate, Structure, "
+             "Location, Coordinate, Kinds, Angle, Groundwater, ObservationDate, HaveRock, Bedrock, XXX, XX, X) Values "
+             "(\"ZK1\", 312.25, 10.2, \"1:200\", \"图-3\", #2006-04-07#, #2006-04-09 13:30:00#, \"91 3.5 75 10.2\", "
+             "\"坝址\", \"X = 1, Y = 2\", \"金钢石钻头\", \"垂直地面\", \"3.5\", #2006-04-10#, True, 4.5, 5, 6.5, 8)");
+        Exec("Insert Into dbBedInfo Values (\"ZK1\", \"mlQ4\", 4, \"粘土\", 4, \"灰黄色，可塑\")");
+        Exec("Insert Into dbBedInfo Values (\"ZK1\", \"T1\", 10.2, \"砂岩\", 6.2, \"\")");
+        Exec("Insert Into dbRQD Values (\"ZK1\", 6, 1.5, 1.1)");
+        Exec("Insert Into dbRQD Values (\"ZK1\", 10.2, 3.9, 2.5)");
+        Exec("Insert Into dbSPT Values (\"ZK1\", 2.5, 13)");
+        Exec("Insert Into dbSample Values (\"ZK1\", 3, \"土样\")");
+        Exec("Insert Into dbHydrology Values (\"ZK1\", 5, 8, \"2.3\", \"压水试验\")");
+        Exec("Insert Into Dongtan Values (\"DT1\", 301.5, 1.2, \"1:100\", #2006-04-07#, \"桩号 K1\", 0.8, "
+             "\"重型重力触探（N63.5）\", \"0.6 1.2\")");
+        for (const char* r : {"1.2, 0.3, 5, 1, 5", "1.2, 0.6, 7, 1, 7", "2.2, 0.9, 12, 0.95, 11.4", "2.2, 1.2, 9, 0.95, 8.55"})
+            Exec(String("Insert Into dbDongtanData Values (\"DT1\", ") + r + ")");
+        Reread(*dbMd->dbBasic);
+        Reread(*frmMain->dbDongtan);
+    }
+    // An exchange file written into the project folder.
+    String File(const String& Name, const String& Text)
+    {
+        const String f = WorkDir + "/" + Name;
+        WriteFileBytes(f, Utf8ToGbk(Text));
+        return f;
+    }
+    void Import(const String& File)
+    {
+        files = {File};
+        frmMain->mnuHistogramInportClick(nullptr);
+    }
+};
+
+TEST_F(BoreholeExchangeTest, AnExportedBoreholeAndTestHoleImportIntoAnotherProjectWhole)
+{
+    FillFirstProject();
+    const String rows = ShellRows(kAllRows);
+    const String hdb = dir.File("ZK1.hdb"), dtd = dir.File("DT1.dtd");
+    files = {hdb};
+    frmMain->mnuHistogramExportClick(nullptr);
+    files = {dtd};
+    frmMain->mnuDPTExportClick(nullptr);
+    EXPECT_EQ(boxes, (std::vector<String>{"ZK1钻孔数据导出完毕！", "DT1触探孔数据导出完毕！"}));
+
+    OpenProject(program + "Data/第二");
+    frmMain->UpdateDptCommands();
+    EXPECT_FALSE(frmMain->mnuDongtanEdit.Enabled);
+    boxes.clear();
+    Import(hdb);
+    EXPECT_TRUE(frmMain->ImportDtdFile(dtd));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows(kAllRows), rows);
+    // The new hole can be edited and deleted at once; so can the borehole.
+    EXPECT_TRUE(frmMain->mnuDongtanEdit.Enabled);
+    EXPECT_TRUE(frmMain->mnuDongtanDel.Enabled);
+    EXPECT_TRUE(frmMain->mnuHistogramEdit.Enabled);
+}
+
+TEST_F(BoreholeExchangeTest, ReplacingAskesFirstAndKeepsTheStoredSpelling)
+{
+    FillFirstProject();
+    AddBorehole("ZK2");
+    const String before = ShellRows(kAllRows);
+    const String file = File("zk1.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=zk1\r\nDepth=7\r\nGroundwater=干孔\r\n");
+    answers = {IDNO};
+    Import(file);
+    EXPECT_EQ(boxes, std::vector<String>{"注意：编号为 zk1 的钻孔已存在！\r\r是/否替换为当前输入的数据！"});
+    EXPECT_EQ(ShellRows(kAllRows), before);
+
+    answers = {IDYES};
+    Import(file);
+    // One borehole of that number, under its stored spelling, without the old
+    // details; the other borehole keeps its rows.
+    EXPECT_EQ(ShellRows("select ZKNumber, Depth, Structure from Histogram order by ZKNumber"),
+              "ZK1|7.0|91 7.00\nZK2|10.2|91 3.5 75 10.2\n");
+    EXPECT_EQ(ShellRows("select ZKNumber, count(*) from dbBedInfo group by ZKNumber"), "ZK2|2\n");
+    EXPECT_EQ(Count("dbRQD"), 0);
+}
+
+TEST_F(BoreholeExchangeTest, AFileThatCannotBeReadChangesNothing)
+{
+    FillFirstProject();
+    AddBorehole("X\" OR \"1\"=\"1");
+    // A whole export to take apart: its strata image cut short, or made of bytes that are not hexadecimal.
+    files = {dir.File("whole.hdb")};
+    frmMain->mnuHistogramExportClick(nullptr);
+    const String whole = GbkToUtf8(ReadFileBytes(dir.File("whole.hdb")));
+    const size_t at = whole.find("[BedInfo]\r\nData=") + 16;
+    const String cut = whole.substr(0, at + 40) + whole.substr(whole.find("\r\n", at));
+    const String notHex = whole.substr(0, at) + "ZZ" + whole.substr(at + 2);
+    const String before = ShellRows(kAllRows);
+    struct Case {
+        const char* name;
+        String text;
+        String box;
+    } const cases[] = {
+        {"cut.hdb", cut, "错误：无法导入钻孔！ZK1\r\r描述："},
+        {"nothex.hdb", notHex, "错误：无法导入钻孔！ZK1\r\r描述：The file "},
+        {"binary.hdb", "[BASIC]\r\nNumber=ZK1\r\n[RQD]\r\nData=96FF18000000DE01\r\n",
+         "错误：无法导入钻孔！ZK1\r\r描述：The file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        answers = {IDYES};
+        Import(File(c.name, c.text));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].rfind(c.box, 0), 0u) << boxes[1];
+        EXPECT_EQ(ShellRows(kAllRows), before);
+    }
+    EXPECT_NE(boxes[1].find("binary data packet"), String::npos) << boxes[1];
+    // A file far larger than any exchange file is refused before it is read.
+    const String huge = dir.File("huge.hdb");
+    WriteFileBytes(huge, "[BASIC]\r\nNumber=ZK1\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), int64_t(3) << 30), 0);
+    boxes.clear();
+    Import(huge);
+    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：The file " + huge + " is too large to be an exchange file"});
+    EXPECT_FALSE(frmMain->ImportDtdFile(huge));
+    EXPECT_EQ(boxes.back(), "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file " + huge +
+                                " is too large to be an exchange file");
+    EXPECT_EQ(ShellRows(kAllRows), before);
+    // The quoted number of a borehole is only its own.
+    answers = {IDYES};
+    Import(File("quote.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=X\" OR \"1\"=\"1\r\nGroundwater=干孔\r\n"));
+    EXPECT_EQ(ShellRows("select ZKNumber, count(*) from dbBedInfo group by ZKNumber"), "ZK1|2\n");
+}
+
+TEST_F(BoreholeExchangeTest, OlderFilesGiveTheirRows)
+{
+    // An older ".hdb" file: XML data packets, columns by position.
+    auto packet = [](std::vector<std::pair<const char*, TFieldType>> Fields, std::vector<std::vector<Variant>> Rows) {
+        TClientDataSet ds(nullptr);
+        for (auto& f : Fields) ds.GetFieldDefs()->Add(f.first, f.second, f.second == ftString ? 50 : 0);
+        ds.CreateDataSet();
+        for (auto& r : Rows) {
+            ds.Append();
+            for (size_t i = 0; i < r.size(); ++i) ds.Fields(static_cast<int>(i))->SetValue(r[i]);
+            ds.Post();
+        }
+        return HexOf(ds.GetXMLData());
+    };
+    const String strata = packet({{"DH", ftString}, {"Bottom", ftFloat}, {"Name", ftString}, {"Note", ftString}},
+                                 {{"mlQ4", 2.5, "粘土", "软"}, {"T1", 8.0, "砂岩", ""}});
+    const String runs = packet({{"No", ftString}, {"D", ftFloat}, {"C", ftFloat}, {"R", ftFloat}}, {{"old", 8.0, 6.0, 5.0}});
+    const String tests = packet({{"No", ftString}, {"D", ftFloat}, {"K", ftString}, {"S", ftString}},
+                                {{"old", 3.0, "9", "?"}, {"old", 4.0, "10", "?"}});
+    const String hydro = packet({{"No", ftString}, {"B", ftFloat}, {"F", ftFloat}, {"K", ftString}, {"T", ftString}},
+                                {{"old", 4.0, 6.0, "1.5", "抽水试验"}});
+    Import(File("old.hdb", "[BASIC]\r\nNumber=ZK9\r\nDepth=8\r\nGroundwater=2\r\n[bedinfo]\r\nData=" + strata + "\r\n[RQD]\r\nData=" +
+                               runs + "\r\n[Sample]\r\nData=" + tests + "\r\n[Hydrology]\r\nData=" + hydro + "\r\n"));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows("select * from dbBedInfo; select * from dbRQD; select * from dbSample; select * from dbHydrology"),
+              "ZK9|mlQ4|2.5|粘土||软\nZK9|T1|8.0|砂岩||\nZK9|8.0|6.0|5.0\nZK9|3.0|9\nZK9|4.0|10\nZK9|4.0|6.0|1.5|\n");
+
+    // A ".zhu" file: four bottoms and three names give four unnamed strata.
+    Import(File("old.zhu", "[BASIC]\r\nNumber=ZK8\r\nHigh=100\r\nZKJG=91 4\r\nWater=3.2/2006-5-1\r\nFCDeep=1 2 3 4\r\nFCDM=a b c\r\n"
+                           "[Deep]\r\nCount=1\r\nDeep1=4\r\n[CQ]\r\nCQ1=3\r\n[RQD]\r\nRQD1=2\r\n"));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows("select ZKNumber, Depth, Groundwater, ObservationDate from Histogram where ZKNumber=\"ZK8\";"
+                        "select FCdepth, FCName from dbBedInfo where ZKNumber=\"ZK8\" order by FCdepth;"
+                        "select * from dbRQD where ZKNumber=\"ZK8\""),
+              "ZK8|4.0|3.2|38838.0\n1.0|未知\n2.0|未知\n3.0|未知\n4.0|未知\nZK8|4.0|3.0|2.0\n");
+
+    // An older ".dtd" file with numbered readings.
+    EXPECT_TRUE(frmMain->ImportDtdFile(File("old.dtd", "[BASIC]\r\nNumer=DT7\r\nScale=1\r\nKinds=2\r\nWater=1.5\r\n"
+                                                       "[Grid]\r\nCount=3\r\nL1=1\r\nD1=0.1\r\nN1=3\r\nL2=1\r\nD2=0.2\r\n"
+                                                       "N2=4\r\nL3=1\r\nD3=0.3\r\nN3=5\r\n")));
+    EXPECT_EQ(ShellRows("select DTNumber, Depth, Scale, Groundwater, TestType from Dongtan;"
+                        "select DTNumber, L, Depth, N from dbDongtanData"),
+              "DT7|0.0|1:100|1.5|轻型重力触探（N10）\nDT7|1.0|0.1|3\nDT7|1.0|0.2|4\nDT7|1.0|0.3|5\n");
+}
+
+TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
+{
+    FillFirstProject();
+    const String before = ShellRows(kAllRows);
+    struct Case {
+        const char* name;
+        String text;
+        int answer;
+        std::vector<String> boxes;
+    } const cases[] = {
+        {"none.dtd", "[BASIC]\r\nAltitude=1\r\n", IDOK, {"错误：无法导入数据\r\r描述：文件无触探孔编号！"}},
+        {"no.dtd", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumer=dt1\r\n", IDNO,
+         {"注意：编号为 dt1 的触探孔已存在！\r\r是/否替换为当前输入的数据！"}},
+        {"bad.dtd", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumer=dt1\r\n[TestData]\r\nData=0102ZZ\r\n", IDYES,
+         {"注意：编号为 dt1 的触探孔已存在！\r\r是/否替换为当前输入的数据！",
+          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file "}},
+        {"binary.dtd", "[BASIC]\r\nNumer=DT1\r\n[Data]\r\nData=96FF18000000DE01\r\n", IDYES,
+         {"注意：编号为 DT1 的触探孔已存在！\r\r是/否替换为当前输入的数据！",
+          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        answers = {c.answer};
+        EXPECT_FALSE(frmMain->ImportDtdFile(File(c.name, c.text)));
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind(c.boxes[i], 0), 0u) << boxes[i];
+        EXPECT_EQ(ShellRows(kAllRows), before);
+    }
+}
+
+TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
+{
+    FillFirstProject();
+    frmMain->mnuHistogramExportTestClick(nullptr);
+    RegisterExcelApplication();
+    const String out = dir.File("out");
+    ForceDirectories(out);
+    SetExcelOutputFolder(out);
+    frmMain->mnuHistogramExportTestClick(nullptr);
+    UnregisterExcelApplication();
+    SetExcelOutputFolder("");
+    EXPECT_EQ(boxes, (std::vector<String>{"错误，当前系统未安装Excel程序！", "操作完成！所有数据均已导出"}));
+    // Shown, the workbook is saved into the output folder: title, then the test.
+    WriteFileBytes(dir.File("read.py"), "import sys, glob, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(glob.glob(sys.argv[1] + '/*.xlsx')[0]).active\n"
+                                        "for row in ws.iter_rows(values_only=True): print(row)\n");
+    const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + out + "' > " + dir.File("o") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(dir.File("o"));
+    EXPECT_EQ(ReadFileBytes(dir.File("o")),
+              "('压水试验成果汇总表', None, None, None, None, None, None, None)\n"
+              "('ZK1', '312.25', 5, 8, 307.25, 304.25, '2.3', '压水试验')\n");
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The test-hole window driven headless, and the main window's test-hole
+// commands, over a project database.
+#include "boreholes/UnitDongTan.h"
+
+#include <dirent.h>
+
+#include "boreholes/BoreholeData.h"
+#include "boreholes/UnitTJDT.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/excel/ExcelApplication.h"
+#include "tests/boreholes/BoreholeProject.h"
+
+using namespace testsupport;
+
+namespace {
+
+class DongTanWindowTest : public boretest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        ForceDirectories(program + "Support");
+        for (const char* f : {"Support/CZX.xml", "Support/ZX.xml", "DongTan.xlt"})
+            CopyFile(ProgramDir() + "/" + f, program + f, false);
+        onForm = [this](const TModalLoopInfo& info) {
+            TWinControl* c = TWinControl::FindControl(info.Window);
+            if (auto* w = dynamic_cast<TfrmDongTan*>(c)) {
+                ++shown;
+                if (drive) drive(*w);
+            }
+            if (auto* t = dynamic_cast<TfrmTJDT*>(c)) statistics.push_back(t->clientDs->GetRecordCount());
+            return int(mrCancel);
+        };
+    }
+    // A window over an emptied scratch table, as the add command leaves it.
+    std::unique_ptr<TfrmDongTan> NewWindow(const String& Number, const String& Type)
+    {
+        Exec("Delete * From dbDongtanDataEdit");
+        std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application));
+        w->FormActivate(w.get());
+        w->gridZKNumber = Number;
+        w->gridKinds = Type;
+        return w;
+    }
+    // Appends a reading with the window's proposed rod length and depth.
+    static void Reading(TfrmDongTan& w, int N, double L = 0)
+    {
+        w.dbTest->Append();
+        if (L) w.dbTest->FieldByName("L")->SetAsFloat(L);
+        w.dbTest->FieldByName("N")->SetAsInteger(N);
+        w.dbTest->Post();
+    }
+    static String Column(TfrmDongTan& w, const char* Field)
+    {
+        String all;
+        for (w.dbTest->First(); !w.dbTest->GetEOF(); w.dbTest->Next())
+            all += w.dbTest->FieldByName(Field)->GetAsString() + " ";
+        return all;
+    }
+    std::function<void(TfrmDongTan&)> drive;
+    int shown = 0;
+    std::vector<int> statistics;   // rows the result window showed, each time
+};
+
+TEST_F(DongTanWindowTest, NewReadingsStepByTheHolesTypeAndRepeatTheRodLength)
+{
+    struct Case {
+        int type;
+        String depths, lengths;
+    } const cases[] = {
+        {0, "0.3 0.6 0.9 ", "1.2 1.5 1.5 "},
+        {1, "0.3 0.6 0.9 ", "1.2 1.5 1.5 "},
+        {2, "0.1 0.2 0.3 ", "1.2 1.5 1.5 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto w = NewWindow("DT1", DptTestTypes()[c.type]);
+        Reading(*w, 5);
+        Reading(*w, 7, 1.5);
+        Reading(*w, 9);
+        EXPECT_EQ(Column(*w, "Depth"), c.depths);
+        EXPECT_EQ(Column(*w, "L"), c.lengths);
+    }
+    // Heavy to super-heavy: 9 → 5.625, 12 → 6.66, 10 → 5.55, halves to even.
+    auto w = NewWindow("DT1", DptTestTypes()[1]);
+    for (int n : {9, 12, 10, 4}) Reading(*w, n);
+    answers = {IDYES};
+    w->tbutConvertClick(nullptr);
+    EXPECT_EQ(Column(*w, "N"), "6 7 6 2 ");
+}
+
+TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands)
+{
+    frmMain->UpdateDptCommands();
+    EXPECT_FALSE(frmMain->mnuDongtanEdit.Enabled);
+    drive = [&](TfrmDongTan& w) {
+        w.gridZKNumber = "DT1";
+        w.gridDepth = 0.6;
+        w.gridFcInfo = "0.3 0.6";
+        w.gridGroundwater = 1.5;
+        Reading(w, 5);
+        Reading(w, 7);
+        w.tbutSaveClick(nullptr);
+        EXPECT_FALSE(w.tbutSaveEnabled);
+        // The same number in another case is the same hole: asked once, under its stored spelling.
+        w.gridZKNumber = "dt1";
+        w.tbutSaveClick(nullptr);
+        answers = {IDYES};
+        w.gridZKNumber = "dt2";
+        Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT2\", 1, 1, \"1:100\")");
+        w.tbutSaveClick(nullptr);
+        w.tbutSaveClick(nullptr);
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, std::vector<String>{"注意：编号为 DT2 的探孔已存在！\r\r是/否覆盖替换为当前输入的数据！"});
+    EXPECT_EQ(ShellRows("select DTNumber, Depth, Groundwater, FcInfo from Dongtan order by DTNumber;"
+                        "select * from dbDongtanData order by DTNumber, Depth"),
+              "DT1|0.6|1.5|0.3 0.6\nDT2|0.6|1.5|0.3 0.6\n"
+              "DT1|1.2|0.3|5||\nDT1|1.2|0.6|7||\nDT2|1.2|0.3|5||\nDT2|1.2|0.6|7||\n");
+    EXPECT_TRUE(frmMain->mnuDongtanEdit.Enabled);
+    EXPECT_TRUE(frmMain->mnuDongtanDel.Enabled);
+}
+
+TEST_F(DongTanWindowTest, ClosingWithUnsavedReadingsAsksAndWaitsForASaveThatSucceeded)
+{
+    Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT1\", 1, 1, \"1:100\")");
+    Reread(*frmMain->dbDongtan);
+    std::vector<bool> closes;
+    drive = [&](TfrmDongTan& w) {
+        Reading(w, 5);
+        Shell("ALTER TABLE dbDongtanData RENAME TO dbDongtanDataAside");
+        answers = {IDCANCEL, IDYES};
+        for (int i = 0; i < 2; ++i) {
+            bool canClose = true;
+            w.FormCloseQuery(nullptr, canClose);
+            closes.push_back(canClose);
+        }
+        Shell("ALTER TABLE dbDongtanDataAside RENAME TO dbDongtanData");
+        answers = {IDNO};
+    };
+    frmMain->mnuDongtanEditClick(nullptr);
+    EXPECT_EQ(closes, (std::vector<bool>{false, false}));
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0], "当前钻孔数据已被修改，要保存吗？");
+    EXPECT_EQ(boxes[2].rfind("错误：无法修改钻孔！\r\r描述：", 0), 0u) << boxes[2];
+    EXPECT_EQ(boxes[3], "当前钻孔数据已被修改，要保存吗？");
+    EXPECT_EQ(ShellRows("select DTNumber, Depth from Dongtan; select count(*) from dbDongtanData"), "DT1|1.0\n0\n");
+}
+
+TEST_F(DongTanWindowTest, CorrectionsByTypeAtTheTablesReach)
+{
+    struct Case {
+        int type;
+        int n;
+        double l;
+        String a;
+    } const cases[] = {
+        {0, 10, 19.5, "0"}, {0, 10, 0.8, "1"}, {0, 41, 5, "0"},
+        {1, 4, 5, "1"},     {1, 51, 5, "0"},   {1, 10, 1.5, "1"},
+        {2, 30, 15, "1"},   {-1, 30, 15, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        auto w = NewWindow("DT1", c.type < 0 ? String("另一种") : DptTestTypes()[c.type]);
+        Reading(*w, c.n, c.l);
+        EXPECT_TRUE(w->ApplyDptCorrection());
+        EXPECT_EQ(Column(*w, "A"), c.a + " ");
+        EXPECT_EQ(Column(*w, "caclN"), (c.a == "0" ? String("0") : std::to_string(c.n)) + " ");
+    }
+    // A missing table fails the pass with its own message naming the file.
+    std::remove((program + "Support/ZX.xml").c_str());
+    auto w = NewWindow("DT1", DptTestTypes()[1]);
+    Reading(*w, 10, 5);
+    EXPECT_FALSE(w->ApplyDptCorrection());
+    EXPECT_EQ(boxes, std::vector<String>{"错误：动探修正系数表没有数据，无法进行校正计算！\r\r请检查文件：" + program +
+                                         "Support/ZX.xml"});
+}
+
+TEST_F(DongTanWindowTest, StatisticsCountUnsavedReadingsAndShowNothingAfterAFailure)
+{
+    auto w = NewWindow("DT1", DptTestTypes()[2]);
+    w->gridDepth = 0.3;
+    w->gridFcInfo = "0.2 0.3";
+    struct Step {
+        int readings;   // light readings at 0.1 m steps
+        std::vector<String> boxes;
+        std::vector<int> shownRows;
+    } const steps[] = {
+        {0, {"当前没有可用于统计的动探数据！"}, {}},
+        {1, {"一个动探数据无法参与统计分析！"}, {}},
+        {2, {"数据错误\r\r地质分层中的最大深度与触探深度表格中的最大深度不相等！"}, {}},
+        {3, {}, {2}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.readings);
+        while (w->dbTest->GetRecordCount() < s.readings) Reading(*w, 10);
+        boxes.clear();
+        statistics.clear();
+        w->tbutStatClick(nullptr);
+        EXPECT_EQ(boxes, s.boxes);
+        EXPECT_EQ(statistics, s.shownRows);
+    }
+    // The readings have no number yet; all three count, in their layers.
+    TClientDataSet& r = *frmTJDT->clientDs;
+    r.First();
+    EXPECT_EQ(r.FieldByName("cAvg")->GetAsFloat(), 10);
+    EXPECT_EQ(r.FieldByName("Std")->GetAsFloat(), 0);
+    r.Last();
+    EXPECT_EQ(r.FieldByName("R")->GetAsFloat(), 1);   // one reading: Std 0, D 0, R 1
+    // A failed pass leaves no old results showing as current.
+    w->gridKinds = DptTestTypes()[1];
+    Exec("Update dbDongtanDataEdit Set L=5");
+    Reread(*w->dbTest);
+    std::remove((program + "Support/ZX.xml").c_str());
+    delete w->frmZXXZB;
+    w->frmZXXZB = new TfrmZXXZB(w.get(), program);
+    statistics.clear();
+    boxes.clear();
+    w->tbutStatClick(nullptr);
+    EXPECT_EQ(statistics, std::vector<int>{0});
+    EXPECT_EQ(boxes, std::vector<String>{"错误：动探修正系数表没有数据，无法进行校正计算！\r\r请检查文件：" + program +
+                                         "Support/ZX.xml"});
+}
+
+TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
+{
+    RegisterExcelApplication();
+    SetExcelOutputFolder(dir.File("out"));
+    ForceDirectories(dir.File("out"));
+    {
+        auto w = NewWindow("DT1", DptTestTypes()[2]);
+        w->tbutPlotClick(nullptr);
+        w->butToExcelClick(nullptr);
+        EXPECT_EQ(boxes, (std::vector<String>{"当前没有可以绘制的动探数据！", "当前没有可以导出的动探数据！"}));
+        boxes.clear();
+        w->gridFcInfo = "0.2 0.3";
+        for (int n : {5, 6, 7}) Reading(*w, n);
+        w->tbutPlotClick(nullptr);
+        w->butToExcelClick(nullptr);
+        EXPECT_EQ(boxes, (std::vector<String>{"动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + program +
+                                                  "\r\r下的脚本程序：动探曲线脚本.scr",
+                                              "操作完成！所有数据均已导出"}));
+        EXPECT_EQ(ReadFileBytes(program + "动探曲线脚本.scr").rfind("New\r\n", 0), 0u);
+    }
+    UnregisterExcelApplication();
+    SetExcelOutputFolder("");
+    String book;
+    if (DIR* d = opendir(dir.File("out").c_str())) {
+        while (dirent* e = readdir(d))
+            if (String(e->d_name).find(".xlsx") != String::npos) book = dir.File("out") + "/" + e->d_name;
+        closedir(d);
+    }
+    ASSERT_FALSE(book.empty());
+    WriteFileBytes(dir.File("read.py"), "import sys, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                        "print(ws['A1'].value, ws['C4'].value, ws['H6'].value, ws['I4'].value)\n"
+                                        "print(sorted(str(m) for m in ws.merged_cells.ranges))\n");
+    const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + book + "' > " + dir.File("o") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(dir.File("o"));
+    EXPECT_EQ(ReadFileBytes(dir.File("o")),
+              "DT1轻型重力触探（N10）试验成果表 1.2 7 =ROUND(AVERAGE(H4:H5),2)\n"
+              "['A1:L1', 'A2:A3', 'A9:L9', 'B2:B3', 'B4:B5', 'C2:C3', 'C4:C6', 'D2:E2', 'F2:F3', 'G2:G3', 'H2:H3', 'I2:L2', "
+              "'I4:I5', 'J4:J5', 'K4:K5', 'L4:L5']\n");
+}
+
+TEST_F(DongTanWindowTest, DeletingAHoleAsksAndTakesItsReadingsAlongInOneTransaction)
+{
+    for (const char* n : {"DT1", "DT2"}) {
+        Exec(String("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"") + n + "\", 1, 1, \"1:100\")");
+        Exec(String("Insert Into dbDongtanData (DTNumber, L, Depth, N) Values (\"") + n + "\", 1, 0.3, 5)");
+    }
+    Reread(*frmMain->dbDongtan);
+    const String both = ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData");
+    answers = {IDNO};
+    frmMain->mnuDongtanDelClick(nullptr);
+    EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData"), both);
+    // The readings cannot be deleted: the hole stays too.
+    Shell("ALTER TABLE dbDongtanData RENAME TO dbDongtanDataAside");
+    answers = {IDYES};
+    frmMain->mnuDongtanDelClick(nullptr);
+    Shell("ALTER TABLE dbDongtanDataAside RENAME TO dbDongtanData");
+    EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData"), both);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0], "请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？");
+    EXPECT_EQ(boxes[2].rfind("错误：无法删除探孔！\r\r描述：", 0), 0u) << boxes[2];
+    answers = {IDYES};
+    frmMain->dbDongtan->First();
+    frmMain->mnuDongtanDelClick(nullptr);
+    EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData"), "DT2\nDT2\n");
+    answers = {IDYES};
+    frmMain->mnuDongtanClearClick(nullptr);
+    EXPECT_EQ(ShellRows("select count(*) from Dongtan; select count(*) from dbDongtanData"), "0\n0\n");
+    EXPECT_FALSE(frmMain->mnuDongtanClear.Enabled);
+}
+
+TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
+{
+    AddBorehole("ZK1");
+    AddBorehole("ZK2");
+    dbMd->dbBasic->Last();
+    ASSERT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    frmMain->mnuViewHistogramClick(nullptr);
+    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    frmMain->mnuViewHistogramClick(nullptr);
+    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    EXPECT_EQ(frmMain->ActiveView, 1);
+    EXPECT_TRUE(frmMain->bgHistogram.Visible);
+    EXPECT_TRUE(frmMain->mnuHistogram.Enabled);
+    frmMain->mnuViewDongtanClick(nullptr);
+    EXPECT_EQ(frmMain->ActiveView, 2);
+    EXPECT_FALSE(frmMain->mnuSection.Enabled);
+    EXPECT_FALSE(frmMain->mnuData.Enabled);
+    EXPECT_FALSE(frmMain->mnuHistogram.Enabled);
+    EXPECT_TRUE(frmMain->bgDongTan.Visible);
+    frmMain->mnuViewSectionClick(nullptr);
+    EXPECT_TRUE(frmMain->mnuSection.Enabled);
+    EXPECT_TRUE(frmMain->mnuData.Enabled);
+    EXPECT_FALSE(frmMain->mnuDongTan.Enabled);
+    EXPECT_FALSE(frmMain->bgDongTan.Visible);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "ui/foundation/cxStyles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "tests/ui/foundation/FoundationTestSupport.h"
+
+namespace {
+
+// A slot collection that counts the changes of each slot and supplies fixed
+// defaults, as a grid's collection does.
+class RecordingStyles : public TcxStyles {
+    LORVANE_CLASS(RecordingStyles, TcxStyles)
+public:
+    explicit RecordingStyles(TPersistent* AOwner) : TcxStyles(AOwner) {}
+    std::map<int, int> Changes;
+    TFont DefaultFont;
+    void Changed(int Index) override { ++Changes[Index]; }
+    using TcxStyles::Changed;
+    void GetDefaultViewParams(int Index, void* AData, TcxViewParams& AParams) override
+    {
+        TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+        AParams.Color = clBtnFace;
+        AParams.Font = &DefaultFont;
+        AParams.TextColor = clBtnText;
+    }
+};
+
+class RecordingSheet : public TcxCustomStyleSheet {
+    LORVANE_CLASS(RecordingSheet, TcxCustomStyleSheet)
+public:
+    explicit RecordingSheet(TComponent* AOwner) : TcxCustomStyleSheet(AOwner) { CreateStyles(); }
+    TClass StylesClassOf() const override { return ClassOf<RecordingStyles>(); }
+};
+
+class StylesTest : public ::testing::Test {
+protected:
+    TComponent Owner{nullptr};
+    TcxStyleRepository* Repository = new TcxStyleRepository(&Owner);
+    TcxStyle* NewStyle(TColor Color)
+    {
+        auto* S = static_cast<TcxStyle*>(Repository->NewStyle(ClassOf<TcxStyle>()));
+        if (Color != clDefault) S->SetColor(Color);
+        return S;
+    }
+    RecordingSheet* NewSheet()
+    {
+        return static_cast<RecordingSheet*>(Repository->NewStyleSheet(ClassOf<RecordingSheet>()));
+    }
+};
+
+TEST_F(StylesTest, AStyleSetsOnlyTheValuesItIsGiven)
+{
+    TcxStyle* S = NewStyle(clRed);
+    EXPECT_EQ(S->GetAssignedValues(), (TcxStyleValues{svColor}));
+    S->SetTextColor(clBlue);
+    S->SetColor(clDefault);
+    EXPECT_EQ(S->GetAssignedValues(), (TcxStyleValues{svTextColor}));
+    S->GetFont()->SetSize(14);
+    EXPECT_TRUE(S->GetAssignedValues().Contains(svFont));
+    S->GetBitmap()->SetSize(4, 4);
+    EXPECT_TRUE(S->GetAssignedValues().Contains(svBitmap));
+    S->GetBitmap()->SetSize(0, 0);
+    EXPECT_FALSE(S->GetAssignedValues().Contains(svBitmap));
+
+    TcxStyle* Copy = NewStyle(clDefault);
+    Copy->Assign(S);
+    EXPECT_EQ(Copy->GetAssignedValues(), S->GetAssignedValues());
+    EXPECT_EQ(Copy->GetTextColor(), clBlue);
+    EXPECT_EQ(Copy->GetFont()->GetSize(), 14);
+
+    S->RestoreDefaults();
+    EXPECT_TRUE(S->GetAssignedValues().Empty());
+    EXPECT_EQ(S->GetTextColor(), clDefault);
+    EXPECT_EQ(S->GetFont()->GetSize(), 14);   // the font keeps its attributes
+}
+
+TEST_F(StylesTest, SlotsFallBackThroughTheSheetAndOwnSlotsWin)
+{
+    RecordingSheet* Sheet = NewSheet();
+    TcxStyle* SheetStyle = NewStyle(clYellow);
+    TcxStyle* Own = NewStyle(clGreen);
+    Sheet->GetStyles()->StoreStyle(3, SheetStyle);
+
+    RecordingStyles Grid(nullptr);
+    Grid.SetStyleSheet(Sheet);
+    EXPECT_EQ(Grid.Changes[3], 1);   // the sheet's slots count as changed
+    EXPECT_EQ(Grid.FindStyle(3), SheetStyle);
+    EXPECT_EQ(Grid.FindStyle(4), nullptr);
+
+    // The style the sheet already supplies is not stored as an own slot.
+    Grid.StoreStyle(3, SheetStyle);
+    EXPECT_EQ(Grid.GetCount(), 0);
+    EXPECT_EQ(Grid.Changes[3], 1);
+
+    // A later change of the sheet's slot shows through.
+    TcxStyle* Other = NewStyle(clAqua);
+    Sheet->GetStyles()->StoreStyle(3, Other);
+    EXPECT_EQ(Grid.FindStyle(3), Other);
+    EXPECT_EQ(Grid.Changes[3], 2);
+    Other->SetColor(clNavy);
+    EXPECT_EQ(Grid.Changes[3], 3);
+
+    Grid.StoreStyle(3, Own);
+    EXPECT_EQ(Grid.FindStyle(3), Own);
+    Grid.StoreStyle(3, nullptr);
+    EXPECT_EQ(Grid.FindStyle(3), Other);
+    EXPECT_EQ(Grid.GetCount(), 0);
+}
+
+TEST_F(StylesTest, SlotsStaySortedAndUnique)
+{
+    RecordingStyles Grid(nullptr);
+    TcxStyle* S = NewStyle(clRed);
+    for (int Index : {7, 2, 9, 2, 0, 7}) Grid.StoreStyle(Index, S);
+    std::vector<int> Indices;
+    for (int I = 0; I < Grid.GetCount(); ++I) Indices.push_back(Grid.GetItem(I).SlotIndex);
+    EXPECT_EQ(Indices, (std::vector<int>{0, 2, 7, 9}));
+}
+
+TEST_F(StylesTest, SheetsThatWouldLoopOrDoNotFitAreRefused)
+{
+    RecordingSheet* A = NewSheet();
+    RecordingSheet* B = NewSheet();
+    RecordingSheet* C = NewSheet();
+    B->GetStyles()->SetStyleSheet(A);
+    C->GetStyles()->SetStyleSheet(B);
+
+    A->GetStyles()->SetStyleSheet(C);   // A -> C -> B -> A
+    EXPECT_EQ(A->GetStyles()->GetStyleSheet(), nullptr);
+    A->GetStyles()->SetStyleSheet(A);
+    EXPECT_EQ(A->GetStyles()->GetStyleSheet(), nullptr);
+
+    auto* Plain = static_cast<TcxCustomStyleSheet*>(Repository->NewStyleSheet(ClassOf<TcxCustomStyleSheet>()));
+    RecordingStyles Grid(nullptr);
+    Grid.SetStyleSheet(Plain);   // a sheet of another collection class
+    EXPECT_EQ(Grid.GetStyleSheet(), nullptr);
+    Grid.SetStyleSheet(C);
+    EXPECT_EQ(Grid.GetStyleSheet(), C);
+
+    // A freed sheet lets its users go.
+    delete C;
+    EXPECT_EQ(Grid.GetStyleSheet(), nullptr);
+}
+
+TEST_F(StylesTest, AStyleFreedFromTwoCollectionsLeavesBothWithOneChangeEach)
+{
+    TcxStyle* S = NewStyle(clRed);
+    RecordingStyles First(nullptr), Second(nullptr);
+    First.StoreStyle(5, S);
+    Second.StoreStyle(5, S);
+    First.Changes.clear();
+    Second.Changes.clear();
+
+    delete S;
+    EXPECT_EQ(First.GetCount(), 0);
+    EXPECT_EQ(Second.GetCount(), 0);
+    EXPECT_EQ(First.Changes, (std::map<int, int>{{5, 1}}));
+    EXPECT_EQ(Second.Changes, (std::map<int, int>{{5, 1}}));
+    EXPECT_EQ(Repository->StyleCount(), 0);
+}
+
+TEST_F(StylesTest, ViewParamsTakeTheGivenStyleThenTheSlotThenTheDefaults)
+{
+    RecordingStyles Grid(nullptr);
+    Grid.UseBitmapInViewParams = true;
+    TcxStyle* Slot = NewStyle(clRed);
+    Slot->SetTextColor(clBlue);
+    Grid.StoreStyle(1, Slot);
+    TcxStyle* Given = NewStyle(clYellow);
+
+    struct Case {
+        const char* Name;
+        int Index;
+        TcxStyle* Style;
+        TColor Color, TextColor;
+        bool DefaultFont;
+    } Cases[] = {
+        {"slot only", 1, nullptr, clRed, clBlue, true},
+        {"given wins value by value", 1, Given, clYellow, clBlue, true},
+        {"empty slot: defaults", 2, nullptr, clBtnFace, clBtnText, true},
+        {"given over defaults", 2, Given, clYellow, clBtnText, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TcxViewParams P;
+        Grid.GetViewParams(C.Index, nullptr, C.Style, P);
+        EXPECT_EQ(P.Color, C.Color);
+        EXPECT_EQ(P.TextColor, C.TextColor);
+        EXPECT_EQ(P.Font == &Grid.DefaultFont, C.DefaultFont);
+        EXPECT_EQ(P.Bitmap, nullptr);
+    }
+    EXPECT_EQ(Grid.GetMaxDefaultIndex(), 2);
+
+    Slot->GetBitmap()->SetSize(2, 2);
+    TcxViewParams P;
+    Grid.GetViewParams(1, nullptr, nullptr, P);
+    EXPECT_EQ(P.Bitmap, Slot->GetBitmap());
+    EXPECT_EQ(Grid.GetBitmap(1), Slot->GetBitmap());
+    EXPECT_EQ(Grid.GetBitmap(2), nullptr);
+}
+
+TEST_F(StylesTest, TheControlsFontChangesOnlySlotsUsingTheDefaultFont)
+{
+    RecordingStyles Grid(nullptr);
+    TcxStyle* WithFont = NewStyle(clDefault);
+    WithFont->GetFont()->SetSize(20);
+    Grid.StoreStyle(0, WithFont);
+    TcxViewParams P;
+    for (int I = 0; I <= 2; ++I) Grid.GetViewParams(I, nullptr, nullptr, P);
+    Grid.Changes.clear();
+
+    Grid.Changed(nullptr, &Grid.DefaultFont);
+    EXPECT_EQ(Grid.Changes, (std::map<int, int>{{1, 1}, {2, 1}}));
+    TFont Other;
+    Grid.Changes.clear();
+    Grid.Changed(nullptr, &Other);
+    EXPECT_TRUE(Grid.Changes.empty());
+}
+
+TEST_F(StylesTest, ApplyStyleValuesTakesOnlyWhatIsNotYetTaken)
+{
+    TcxStyle* S = NewStyle(clRed);
+    S->SetTextColor(clBlue);
+    TcxViewParams P;
+    P.Color = clWhite;
+    TcxStyleValues Taken = ApplyStyleValues(S, TcxStyleValues{svColor}, P);
+    EXPECT_EQ(Taken, (TcxStyleValues{svColor, svTextColor}));
+    EXPECT_EQ(P.Color, clWhite);
+    EXPECT_EQ(P.TextColor, clBlue);
+    EXPECT_EQ(ApplyStyleValues(nullptr, TcxStyleValues(), P), TcxStyleValues());
+}
+
+TEST_F(StylesTest, ACaptionEqualToTheNameInAnyCaseIsNotKept)
+{
+    RecordingSheet* Sheet = NewSheet();
+    Sheet->SetName("GridSheet");
+    struct {
+        const char* Typed;
+        const char* Read;
+        bool Stored;
+    } Cases[] = {{"gridSHEET", "GridSheet", false}, {"Blue rows", "Blue rows", true}, {"", "GridSheet", false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        Sheet->SetCaption(C.Typed);
+        EXPECT_EQ(Sheet->GetCaption(), C.Read);
+        EXPECT_EQ(Sheet->IsCaptionStored(), C.Stored);
+    }
+}
+
+TEST_F(StylesTest, ARepositoryFreesItsStylesAndSheets)
+{
+    TcxStyle* S = NewStyle(clRed);
+    RecordingSheet* Sheet = NewSheet();
+    Sheet->GetStyles()->StoreStyle(0, S);
+    RecordingStyles Grid(nullptr);
+    Grid.StoreStyle(1, S);
+    Grid.SetStyleSheet(Sheet);
+    EXPECT_EQ(Repository->StyleCount(), 1);
+    EXPECT_EQ(Repository->SheetCount(), 1);
+    delete Repository;
+    Repository = nullptr;
+    EXPECT_EQ(Grid.GetCount(), 0);
+    EXPECT_EQ(Grid.GetStyleSheet(), nullptr);
+}
+
+class StyleClassTest : public FoundationTest {};
+
+TEST_F(StyleClassTest, TheStyleClassIsKnownByNameWhileTheFoundationRuns)
+{
+    EXPECT_EQ(GetClass("TcxStyle"), ClassOf<TcxStyle>());
+    StopFoundation();
+    EXPECT_EQ(GetClass("TcxStyle"), nullptr);
+    StartFoundation();
+}
+
+}  // namespace

@@ -1,0 +1,572 @@
+#include "ui/foundation/cxEditProperties.h"
+
+#include <algorithm>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/win/Input.h"
+#include "ui/data/cxDataConsts.h"
+#include "ui/data/cxVariants.h"
+#include "ui/foundation/cxEditRepository.h"
+#include "ui/foundation/cxEditUtils.h"
+#include "ui/foundation/cxLocalizer.h"
+
+namespace {
+
+std::vector<TcxCustomEditProperties*>& LiveList()
+{
+    static std::vector<TcxCustomEditProperties*> List;
+    return List;
+}
+
+std::unique_ptr<TcxRegisteredClasses>& Registry()
+{
+    static std::unique_ptr<TcxRegisteredClasses> Classes;
+    return Classes;
+}
+
+}  // namespace
+
+const std::vector<TcxCustomEditProperties*>& LiveEditProperties()
+{
+    return LiveList();
+}
+
+TcxRegisteredClasses* RegisteredEditPropertiesList()
+{
+    if (!Registry()) {
+        Registry() = std::make_unique<TcxRegisteredClasses>(false);
+        Registry()->SetSorted(true);
+    }
+    return Registry().get();
+}
+
+// ---- the default values provider --------------------------------------------------------
+
+TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider(TPersistent* AOwner)
+    : TcxInterfacedPersistent(AOwner)
+{
+}
+
+TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider()
+{
+    ReleaseUsers();
+}
+
+void TcxCustomEditDefaultValuesProvider::ReleaseUsers()
+{
+    // A copy: a user may go away while it lets go.
+    const std::vector<TcxCustomEditProperties*> Users = LiveList();
+    for (TcxCustomEditProperties* Properties : Users) {
+        IcxEditDefaultValuesProvider* Provider = Properties->GetDefaultValuesProvider();
+        if (Provider && Provider->GetInstance() == this) Properties->DefaultValuesProviderDestroyed();
+    }
+}
+
+// ---- buttons ----------------------------------------------------------------------------
+
+TcxEditButton::TcxEditButton(TCollection* Collection) : TCollectionItem(Collection)
+{
+    if (Collection && Collection->GetCount() == 1) {
+        TComponent* Owner = FindOwnerComponent(Collection);
+        if (Owner && Owner->GetComponentState().Contains(csDesigning) &&
+            !Owner->GetComponentState().Contains(csLoading))
+            FDefault = true;
+    }
+}
+
+TcxEditButton::~TcxEditButton() = default;
+
+void TcxEditButton::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxEditButton*>(Source);
+    if (!Other) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    TCollection* Owner = GetCollection();
+    if (Owner) Owner->BeginUpdate();
+    auto End = OnExit([&] {
+        if (Owner) Owner->EndUpdate();
+    });
+    SetCaption(Other->FCaption);
+    FVisibleCaption = Other->FVisibleCaption;
+    SetDefault(Other->FDefault);
+    SetEnabled(Other->FEnabled);
+    SetGlyph(Other->FGlyph.get());
+    SetKind(Other->FKind);
+    SetLeftAlignment(Other->FLeftAlignment);
+    SetStretchable(Other->FStretchable);
+    SetTextColor(Other->FTextColor);
+    SetVisible(Other->FVisible);
+    SetWidth(Other->FWidth);
+}
+
+void TcxEditButton::SetCaption(const String& Value)
+{
+    if (FCaption == Value) return;
+    FCaption = Value;
+    FVisibleCaption = StripAccelerators(Value);
+    Changed();
+}
+
+void TcxEditButton::SetDefault(bool Value)
+{
+    if (FDefault == Value) return;
+    if (Value) {
+        if (auto* Buttons = dynamic_cast<TcxEditButtons*>(GetCollection()))
+            for (int i = 0; i < Buttons->GetCount(); ++i) Buttons->GetItem(i)->FDefault = false;
+    }
+    FDefault = Value;
+    TCollectionItem::Changed(true);
+}
+
+void TcxEditButton::SetEnabled(bool Value)
+{
+    if (FEnabled == Value) return;
+    FEnabled = Value;
+    Changed();
+}
+
+TBitmap* TcxEditButton::GetGlyph()
+{
+    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
+    FGlyph->OnChange = [this](TObject*) { Changed(); };
+    return FGlyph.get();
+}
+
+void TcxEditButton::SetGlyph(TBitmap* Value)
+{
+    if (Value)
+        GetGlyph()->Assign(Value);
+    else
+        FGlyph.reset();
+    Changed();
+}
+
+void TcxEditButton::SetKind(TcxEditButtonKind Value)
+{
+    if (FKind == Value) return;
+    FKind = Value;
+    Changed();
+}
+
+void TcxEditButton::SetLeftAlignment(bool Value)
+{
+    if (FLeftAlignment == Value) return;
+    FLeftAlignment = Value;
+    Changed();
+}
+
+void TcxEditButton::SetStretchable(bool Value)
+{
+    if (FStretchable == Value) return;
+    FStretchable = Value;
+    Changed();
+}
+
+void TcxEditButton::SetVisible(bool Value)
+{
+    if (FVisible == Value) return;
+    FVisible = Value;
+    Changed();
+}
+
+void TcxEditButton::SetWidth(int Value)
+{
+    if (Value < 0 || FWidth == Value) return;
+    FWidth = Value;
+    Changed();
+}
+
+void TcxEditButton::SetTextColor(TColor Value)
+{
+    if (FTextColor == Value) return;
+    FTextColor = Value;
+    Changed();
+}
+
+TcxEditButtons::TcxEditButtons(TPersistent* AOwner) : TCollection(ItemClassOf<TcxEditButton>()), FOwner(AOwner) {}
+
+TcxEditButtons::~TcxEditButtons()
+{
+    OnChange = nullptr;
+    Clear();
+}
+
+int TcxEditButtons::GetVisibleCount() const
+{
+    int Count = 0;
+    for (int i = 0; i < GetCount(); ++i) Count += GetItem(i)->GetVisible() ? 1 : 0;
+    return Count;
+}
+
+void TcxEditButtons::Update(TCollectionItem*)
+{
+    if (OnChange) OnChange(this);
+}
+
+// ---- alignment and assigned values ------------------------------------------------------
+
+void TcxEditAlignment::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxEditAlignment*>(Source);
+    if (!Other) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FVert = Other->FVert;
+    FHorz = Other->FHorz;
+    FIsHorzAssigned = Other->FIsHorzAssigned;
+    DoChanged();
+}
+
+void TcxEditAlignment::SetHorz(TAlignment Value)
+{
+    if (FIsHorzAssigned && FHorz == Value) return;
+    FIsHorzAssigned = true;
+    FHorz = Value;
+    DoChanged();
+}
+
+void TcxEditAlignment::SetVert(TcxEditVertAlignment Value)
+{
+    if (FVert == Value) return;
+    FVert = Value;
+    DoChanged();
+}
+
+void TcxEditAlignment::ResetToDefaults()
+{
+    FIsHorzAssigned = false;
+    DoChanged();
+}
+
+void TcxEditAlignment::DoChanged()
+{
+    if (OnChanged) OnChanged(this);
+}
+
+void TcxCustomEditPropertiesValues::Assign(TPersistent* Source)
+{
+    if (auto* Other = dynamic_cast<TcxCustomEditPropertiesValues*>(Source))
+        FReadOnly = Other->FReadOnly;
+    else
+        TPersistent::Assign(Source);
+}
+
+void TcxCustomEditPropertiesValues::RestoreDefaults()
+{
+    SetReadOnly(false);
+}
+
+void TcxCustomEditPropertiesValues::SetReadOnly(bool Value)
+{
+    if (FReadOnly == Value) return;
+    FReadOnly = Value;
+    Changed();
+}
+
+TcxCustomEditProperties* TcxCustomEditPropertiesValues::GetProperties() const
+{
+    return dynamic_cast<TcxCustomEditProperties*>(FOwner);
+}
+
+void TcxCustomEditPropertiesValues::BeginUpdate()
+{
+    if (auto* P = GetProperties()) P->BeginUpdate();
+}
+
+void TcxCustomEditPropertiesValues::EndUpdate()
+{
+    if (auto* P = GetProperties()) P->EndUpdate(true);
+}
+
+void TcxCustomEditPropertiesValues::Changed()
+{
+    if (auto* P = GetProperties()) P->Changed();
+}
+
+bool TcxCustomEditPropertiesValues::IsPropertyPublished(const String& Name)
+{
+    // The settings a properties class offers to streams; the base offers these.
+    static const char* const Published[] = {"Alignment", "AutoSelect", "BeepOnError", "Buttons", "ClearKey",
+                                            "ClickKey", "ImmediatePost", "ReadOnly", "Transparent",
+                                            "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"};
+    return std::any_of(std::begin(Published), std::end(Published),
+                       [&](const char* P) { return SameText(Name, P); });
+}
+
+// ---- the properties ---------------------------------------------------------------------
+
+TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner), FOwner(AOwner)
+{
+    LiveList().push_back(this);
+    FFreeNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
+    FFreeNotificator->OnFreeNotification = [this](TComponent* Sender) { FreeNotification(Sender); };
+    FAlignment = std::make_unique<TcxEditAlignment>(this);
+    FAlignment->OnChanged = [this](TObject* Sender) { AlignmentChanged(Sender); };
+    FAssignedValues.reset(CreateAs<TcxCustomEditPropertiesValues>(GetAssignedValuesClass(), this));
+    FButtons = std::make_unique<TcxEditButtons>(this);
+    FButtons->OnChange = [this](TObject* Sender) { ButtonsChanged(Sender); };
+    FUseLeftAlignmentOnEditing = DefaultUseLeftAlignmentOnEditing();
+    FInnerAlignment = std::make_unique<TcxEditAlignment>(this);
+}
+
+TcxCustomEditProperties::~TcxCustomEditProperties()
+{
+    FDefaultValuesProvider = nullptr;
+    FButtons.reset();
+    FInnerAlignment.reset();
+    FAssignedValues.reset();
+    FAlignment.reset();
+    FFreeNotificator.reset();
+    auto& List = LiveList();
+    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+}
+
+void TcxCustomEditProperties::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxCustomEditProperties*>(Source);
+    if (!Other) {
+        TcxInterfacedPersistent::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto End = OnExit([&] { EndUpdate(true); });
+    SetAutoSelect(Other->FAutoSelect);
+    FButtons->Assign(Other->FButtons.get());
+    SetButtonsViewStyle(Other->FButtonsViewStyle);
+    BeepOnError = Other->BeepOnError;
+    ClearKey = Other->ClearKey;
+    ClickKey = Other->ClickKey;
+    SetUseLeftAlignmentOnEditing(Other->FUseLeftAlignmentOnEditing);
+    FDefaultValuesProvider = Other->FDefaultValuesProvider;
+    SetAlignment(Other->GetAlignment());
+    FAssignedValues->SetReadOnly(false);
+    if (Other->FAssignedValues->GetReadOnly()) SetReadOnly(Other->FReadOnly);
+    ImmediatePost = Other->ImmediatePost;
+    SetTransparent(Other->FTransparent);
+    UseMouseWheel = Other->UseMouseWheel;
+    ValidateOnEnter = Other->ValidateOnEnter;
+    OnButtonClick = Other->OnButtonClick;
+    OnChange = Other->OnChange;
+    OnEditValueChanged = Other->OnEditValueChanged;
+    OnValidate = Other->OnValidate;
+}
+
+void TcxCustomEditProperties::AlignmentChanged(TObject*)
+{
+    FInnerAlignment->Assign(FAlignment.get());
+    Changed();
+}
+
+void TcxCustomEditProperties::SetAlignment(TcxEditAlignment* Value)
+{
+    FInnerAlignment->Assign(Value);
+    Changed();
+}
+
+void TcxCustomEditProperties::ButtonsChanged(TObject*)
+{
+    Changed();
+}
+
+TAlignment TcxCustomEditProperties::GetDefaultHorzAlignment()
+{
+    return FDefaultValuesProvider ? FDefaultValuesProvider->DefaultAlignment() : FAlignment->GetHorz();
+}
+
+void TcxCustomEditProperties::GetValidateErrorText(TcxEditErrorKind, String& Text)
+{
+    Text = GetLocalizedString("无效的输入值。 使用ESC键放弃改变");
+}
+
+bool TcxCustomEditProperties::HasProviderDisplayFormat(bool Ignore)
+{
+    const TcxEditDisplayFormatOptions Options = GetDisplayFormatOptions();
+    if (Ignore || !(Options & 1) || !FDefaultValuesProvider) return false;
+    return FDefaultValuesProvider->IsDisplayFormatDefined(!(Options & 2));
+}
+
+void TcxCustomEditProperties::Changed()
+{
+    if (IsLocked()) return;
+    if (auto* Component = dynamic_cast<TComponent*>(FOwner))
+        if (Component->GetComponentState().Contains(csDestroying)) return;
+    if (OnPropertiesChanged) OnPropertiesChanged(this);
+}
+
+bool TcxCustomEditProperties::CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2)
+{
+    Variant D1, D2;
+    EditValueToDisplayValue(EditValue1, D1, false);
+    EditValueToDisplayValue(EditValue2, D2, false);
+    return VariantsEqual(D1, D2);
+}
+
+TcxCustomEditProperties* TcxCustomEditProperties::CreatePreviewProperties()
+{
+    return CreateAs<TcxCustomEditProperties>(ClassType(), nullptr);
+}
+
+void TcxCustomEditProperties::FormatDisplayText(const Variant&, String& Text)
+{
+    Text.clear();
+}
+
+uint16_t TcxCustomEditProperties::GetSupportedOperations()
+{
+    return FButtons->GetCount() > 0 ? uint16_t(1u << 5) : uint16_t(0);
+}
+
+void TcxCustomEditProperties::EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool)
+{
+    DisplayValue = EditValue;
+}
+
+void TcxCustomEditProperties::RestoreDefaults()
+{
+    FInnerAlignment->ResetToDefaults();
+    BeginUpdate();
+    auto End = OnExit([&] { EndUpdate(true); });
+    FAssignedValues->RestoreDefaults();
+}
+
+void TcxCustomEditProperties::ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,
+                                                   IcxEditValidation* Edit)
+{
+    if (!CanValidate()) return;
+    if (ErrorText.empty()) GetValidateErrorText(0, ErrorText);
+    bool Changed = false;
+    DoValidate(DisplayValue, ErrorText, Error, Edit, Changed);
+}
+
+void TcxCustomEditProperties::EndUpdate(bool Invoke)
+{
+    if (FUpdateCount > 0) {
+        --FUpdateCount;
+        if (FUpdateCount == 0 && Invoke) Changed();
+    }
+}
+
+void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvider* Provider)
+{
+    FDefaultValuesProvider = Provider;
+    // An editor's own settings tell it at once; shared ones wait for their users.
+    if (dynamic_cast<IcxEditValidation*>(FOwner)) Changed();
+}
+
+bool TcxCustomEditProperties::CanModify()
+{
+    if (FAssignedValues->GetReadOnly() && !FReadOnly) return true;
+    if (GetReadOnly()) return false;
+    return FDefaultValuesProvider ? FDefaultValuesProvider->CanSetEditValue() : true;
+}
+
+bool TcxCustomEditProperties::UseProviderDisplayFormat()
+{
+    return (GetDisplayFormatOptions() & 1) && !CanUseDataDisplayText(1) && CanUseDataDisplayText(0) &&
+           FDefaultValuesProvider && FDefaultValuesProvider->IsDisplayFormatDefined(!(GetDisplayFormatOptions() & 2));
+}
+
+void TcxCustomEditProperties::DoValidate(Variant& DisplayValue, String& ErrorText, bool& Error,
+                                         IcxEditValidation* Edit, bool& DisplayValueChanged)
+{
+    DisplayValueChanged = false;
+    if (!Edit || !Edit->HasValidateHandler()) return;
+    const Variant Old = DisplayValue;
+    Edit->FireValidate(DisplayValue, ErrorText, Error);
+    if (!Error) return;
+    DisplayValueChanged = VarToStr(Old) != VarToStr(DisplayValue);
+    if (!DisplayValueChanged) DisplayValue = Variant(Edit->GetValidationDisplayText());
+}
+
+void TcxCustomEditProperties::SetAutoSelect(bool Value)
+{
+    if (FAutoSelect == Value) return;
+    FAutoSelect = Value;
+    Changed();
+}
+
+void TcxCustomEditProperties::SetButtonsViewStyle(int Value)
+{
+    if (FButtonsViewStyle == Value) return;
+    FButtonsViewStyle = Value;
+    Changed();
+}
+
+bool TcxCustomEditProperties::GetReadOnly()
+{
+    if (FAssignedValues->GetReadOnly()) return FReadOnly;
+    return FDefaultValuesProvider ? FDefaultValuesProvider->DefaultReadOnly() : false;
+}
+
+void TcxCustomEditProperties::SetReadOnly(bool Value)
+{
+    if (FAssignedValues->GetReadOnly() && FReadOnly == Value) return;
+    // Marking it assigned must not report a change of its own: one
+    // notification for the whole setting.
+    LockUpdate(true);
+    {
+        auto Unlock = OnExit([&] { LockUpdate(false); });
+        FAssignedValues->SetReadOnly(true);
+    }
+    FReadOnly = Value;
+    Changed();
+}
+
+void TcxCustomEditProperties::SetTransparent(bool Value)
+{
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    Changed();
+}
+
+void TcxCustomEditProperties::SetUseLeftAlignmentOnEditing(bool Value)
+{
+    if (FUseLeftAlignmentOnEditing == Value) return;
+    FUseLeftAlignmentOnEditing = Value;
+    Changed();
+}
+
+TcxEditAlignment* TcxCustomEditProperties::GetAlignment()
+{
+    FAlignment->OnChanged = nullptr;
+    FAlignment->Assign(FInnerAlignment.get());
+    auto* Component = FindOwnerComponent(this);
+    const bool Writing = Component && Component->GetComponentState().Contains(csWriting);
+    if (!(AlignmentIsStored() && Writing) && !FInnerAlignment->IsHorzAssigned()) {
+        FAlignment->SetHorz(GetDefaultHorzAlignment());
+        // Filled in for readers, not assigned: a stream keeps only what was set.
+        FAlignment->ResetToDefaults();
+    }
+    FAlignment->OnChanged = [this](TObject* Sender) { AlignmentChanged(Sender); };
+    return FAlignment.get();
+}
+
+// ---- start and end -----------------------------------------------------------------------
+
+namespace {
+
+// The data layer's texts pass through the program's localizer too.
+void TranslateDataText(const String& Text, String& Result)
+{
+    Result = GetLocalizedString(Text);
+}
+
+}  // namespace
+
+void StartEditPropertiesUnit()
+{
+    if (Screen) Screen->SetCursors(crcxEditMouseWheel, LoadCursorByName("CXEDIT_MOUSEWHEEL"));
+    DataTextTranslationHook = TranslateDataText;
+}
+
+void StopEditPropertiesUnit()
+{
+    Registry().reset();
+    FreeDefaultEditRepository();
+    if (DataTextTranslationHook == TranslateDataText) DataTextTranslationHook = nullptr;
+}
