@@ -19,6 +19,7 @@
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
+#include "tests/ui/foundation/PainterElements.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
 
@@ -42,31 +43,13 @@ using testsupport::XServer;
 
 TcxLookAndFeelPainterClass Shown = nullptr;
 
-// Buttons in each state, check boxes, scroll-bar parts, a header row, expand
-// buttons and a border.
+// The standard elements, and a control border below them.
 void PaintElements(TcxCanvas* c)
 {
-    TcxLookAndFeelPainterClass p = Shown;
     c->SetBrushColor(clBtnFace);
     c->FillRect(TRect{0, 0, 400, 200});
-    const TcxButtonState states[5] = {cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled};
-    for (int i = 0; i < 5; ++i) {
-        p->PaintButton(c, TRect{10 + i * 70, 10, 70 + i * 70, 32}, "OK", states[i]);
-        p->DrawCheckButton(c, TRect{10 + i * 20, 40, 23 + i * 20, 53}, states[i], i % 2 == 0);
-        p->PaintScrollBarPart(c, i % 2 == 0, TRect{120 + i * 30, 40, 146 + i * 30, 56},
-                              static_cast<TcxScrollBarZone>(1 + i), states[1 + i % 3]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        TcxAdjacentSides neighbours;
-        if (i > 0) neighbours.Include(nbLeft);
-        if (i < 3) neighbours.Include(nbRight);
-        const TRect r{10 + i * 80, 70, 90 + i * 80, 90};
-        p->DrawHeader(c, r, RectInflate(r, -3, -1), neighbours, cxBordersAll, i == 1 ? cxbsHot : cxbsNormal,
-                      taLeftJustify, vaCenter, false, false, "剖面", nullptr, clBtnText, clBtnFace, {}, i == 3);
-    }
-    p->PaintExpandButton(c, TRect{10, 100, 21, 111}, false);
-    p->PaintExpandButton(c, TRect{30, 100, 41, 111}, true);
-    p->PaintControlBorder(c, TRect{60, 100, 200, 180});
+    PaintStandardElements(Shown, c);
+    Shown->PaintControlBorder(c, TRect{60, 120, 200, 190});
 }
 
 LRESULT PaintProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
