@@ -613,6 +613,7 @@ class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
 public:
     using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
     void ReadRecordValue(intptr_t AData, Variant& AValue) override;
+    bool ReadRecordNumber(intptr_t AData, double& AValue) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
@@ -1030,6 +1031,10 @@ public:
     {
         return GetInternalValue(ARecordIndex, AField);
     }
+    // GetFilterDataValue of a stored whole or floating number that is not
+    // null, read without making a value; False otherwise. An override of
+    // GetFilterDataValue overrides this too.
+    virtual bool GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -131,6 +132,21 @@ void SortOnStoredNumbers(std::vector<int>& ARecords, const TcxSortingFieldList& 
 }
 
 }  // namespace
+
+// Whole numbers of up to 32 bits and doubles order as their values do; a
+// date, a currency or a 64-bit number keeps to the general comparison.
+bool TcxCustomDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber)
+{
+    TcxValueDef* def = AField->GetDefinition();
+    const TcxValueTypeClass type = AField->GetTypeClass();
+    if (IsProviderMode() || !def || ARecordIndex < 0 || type == cxValueTypeClass<TcxDateTimeValueType>() ||
+        !IsPlainNumberType(type))
+        return false;
+    const uint8_t* p;
+    if (FStorage->ValueLocation(ARecordIndex, def, p)) return false;
+    ANumber = StoredNumber(type, p);
+    return !std::isnan(ANumber);
+}
 
 
 struct TcxCustomDataControllerInfo::TSortKeys {

@@ -18,6 +18,12 @@ void TcxDataFilterCriteriaItem::ReadRecordValue(intptr_t AData, Variant& AValue)
     AValue = field ? OwnerController()->GetFilterDataValue(static_cast<int>(AData), field) : Null();
 }
 
+bool TcxDataFilterCriteriaItem::ReadRecordNumber(intptr_t AData, double& AValue)
+{
+    TcxCustomDataField* field = LinkedField();
+    return field && OwnerController()->GetFilterDataNumber(static_cast<int>(AData), field, AValue);
+}
+
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)
 {
     TcxCustomDataField* field = LinkedField();

@@ -61,6 +61,11 @@ public:
     virtual bool TakesListValue() { return false; }
     virtual bool UsesExpandedText() { return false; }
     virtual bool IsNullTest() { return false; }
+    // An operator that only orders the record's value against the condition's
+    // names the orders it accepts (bit 0 less, bit 1 equal, bit 2 greater), so
+    // that plain numbers are compared without making values; 0 for the others.
+    // An override of IsMatch overrides this too.
+    virtual unsigned AcceptedOrders() { return 0; }
 
     TcxFilterCriteriaItem* GetCriteriaItem() const { return FCriteriaItem; }
     TcxFilterCriteria* GetCriteria() const;
@@ -87,6 +92,7 @@ public:
     using TcxFilterOperator::TcxFilterOperator;
     void ExpandFilterText(const Variant& AValue, String& AText) override;
     bool IsMatch(const Variant& R, const Variant& V) override;
+    unsigned AcceptedOrders() override { return 2; }
     void GetCaption(String& AText) override { AText = Translated("等于"); }
     void GetKeyword(String& AText) override { AText = "="; }
     bool UsesExpandedText() override;
@@ -97,22 +103,24 @@ public:
     using TcxFilterEqualOperator::TcxFilterEqualOperator;
     void ExpandFilterText(const Variant& AValue, String& AText) override;
     bool IsMatch(const Variant& R, const Variant& V) override { return !TcxFilterEqualOperator::IsMatch(R, V); }
+    unsigned AcceptedOrders() override { return 5; }
     void GetCaption(String& AText) override { AText = Translated("不等于"); }
     void GetKeyword(String& AText) override { AText = "<>"; }
 };
 
-#define CX_COMPARE_OPERATOR(Name, Caption, Keyword)                                        \
+#define CX_COMPARE_OPERATOR(Name, Caption, Keyword, Orders)                                \
     class Name : public TcxFilterOperator {                                                \
     public:                                                                                \
         using TcxFilterOperator::TcxFilterOperator;                                        \
         bool IsMatch(const Variant& R, const Variant& V) override;                        \
+        unsigned AcceptedOrders() override { return Orders; }                             \
         void GetCaption(String& AText) override { AText = Translated(Caption); }          \
         void GetKeyword(String& AText) override { AText = Keyword; }                      \
     };
-CX_COMPARE_OPERATOR(TcxFilterLessOperator, "小于", "<")
-CX_COMPARE_OPERATOR(TcxFilterLessEqualOperator, "小于等于", "<=")
-CX_COMPARE_OPERATOR(TcxFilterGreaterOperator, "大于", ">")
-CX_COMPARE_OPERATOR(TcxFilterGreaterEqualOperator, "大于等于", ">=")
+CX_COMPARE_OPERATOR(TcxFilterLessOperator, "小于", "<", 1)
+CX_COMPARE_OPERATOR(TcxFilterLessEqualOperator, "小于等于", "<=", 3)
+CX_COMPARE_OPERATOR(TcxFilterGreaterOperator, "大于", ">", 4)
+CX_COMPARE_OPERATOR(TcxFilterGreaterEqualOperator, "大于等于", ">=", 6)
 #undef CX_COMPARE_OPERATOR
 
 class TcxFilterLikeOperator : public TcxFilterOperator {
@@ -303,6 +311,9 @@ public:
 
     // The value to test for the record AData.
     virtual void ReadRecordValue(intptr_t AData, Variant& AValue) = 0;
+    // The same value when it is a plain number that is not null: True with
+    // the number; False sends the record through ReadRecordValue.
+    virtual bool ReadRecordNumber(intptr_t, double&) { return false; }
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -332,6 +343,10 @@ private:
     // The value as the criteria prepare it, kept until the criteria change.
     Variant FPreparedValue;
     uint64_t FPreparedGeneration = 0;
+    // The prepared value as a number, when it is one that orders against a
+    // stored number exactly as the two values would.
+    double FPreparedNumber = 0;
+    bool FPreparedIsNumber = false;
 };
 
 class TcxFilterCriteria : public TPersistent {

@@ -1,6 +1,7 @@
 // The criteria tree: nodes, change notification, texts, evaluation and the
 // binary form.
 
+#include <cmath>
 #include <memory>
 
 #include "platform/classes/Streams.h"
@@ -515,18 +516,51 @@ bool TcxFilterCriteria::MatchesList(TcxFilterCriteriaItemList* AList, intptr_t A
     return result;
 }
 
+namespace {
+
+// A condition value that compares with a stored number as a double does:
+// whole numbers of at most 32 bits and finite doubles.
+bool PreparedNumber(const Variant& AValue, double& ANumber)
+{
+    const Variant& v = AValue.Target();
+    switch (v.VarType()) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+        ANumber = static_cast<double>(v.AsInt64());
+        return true;
+    case varDouble:
+        ANumber = v.AsDouble();
+        return std::isfinite(ANumber);
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData)
 {
+    // The condition's value is prepared once per change, not per record.
+    if (AItem->FPreparedGeneration != FGeneration) {
+        PrepareValue(AItem->GetValue(), AItem->FPreparedValue);
+        AItem->FPreparedIsNumber = PreparedNumber(AItem->FPreparedValue, AItem->FPreparedNumber);
+        AItem->FPreparedGeneration = FGeneration;
+    }
+    TcxFilterOperator* op = AItem->GetOperator();
+    // A number against a number: ordered directly. A null record value, or
+    // anything else, takes the general path below with its own rules.
+    if (AItem->FPreparedIsNumber)
+        if (const unsigned orders = op->AcceptedOrders()) {
+            double number;
+            if (AItem->ReadRecordNumber(AData, number)) {
+                const double c = AItem->FPreparedNumber;
+                const unsigned order = number < c ? 1u : number > c ? 4u : 2u;
+                return (orders & order) != 0;
+            }
+        }
     try {
         Variant v, r;
         AItem->ReadRecordValue(AData, v);
         PrepareValue(v, r);
-        // The condition's value is prepared once per change, not per record.
-        if (AItem->FPreparedGeneration != FGeneration) {
-            PrepareValue(AItem->GetValue(), AItem->FPreparedValue);
-            AItem->FPreparedGeneration = FGeneration;
-        }
-        TcxFilterOperator* op = AItem->GetOperator();
         if (FOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(r)) return false;
         return op->IsMatch(r, AItem->FPreparedValue);
     } catch (const EVariantError&) {

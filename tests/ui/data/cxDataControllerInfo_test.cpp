@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -398,6 +399,68 @@ TEST(DataSorting, KeysMadeOnceOrderAsThePairwiseComparison)
         }
         EXPECT_EQ(orders[0], orders[1]) << caseless;
     }
+}
+
+// ---- filtering stored numbers -------------------------------------------------------------
+
+// A controller that gives the filter no stored numbers: every record takes
+// the general path of made values.
+class TValuesOnlyController : public TcxDataController {
+public:
+    using TcxDataController::TcxDataController;
+    bool GetFilterDataNumber(int, TcxCustomDataField*, double&) override { return false; }
+};
+
+// Stored numbers are ordered against the condition directly; the rows must be
+// those the general comparison of values gives, nulls and mixed kinds included.
+TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
+{
+    const std::vector<TcxValueTypeClass> types = {
+        cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxFloatValueType>(),
+        cxValueTypeClass<TcxSmallintValueType>(), cxValueTypeClass<TcxWordValueType>(),
+        cxValueTypeClass<TcxCurrencyValueType>(), cxValueTypeClass<TcxDateTimeValueType>()};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<Variant>> rows = {
+        {Null(), Null(), Null(), Null(), Null(), Null()},
+        {-5, -0.5, -5, 0, VarAsType(-5, varCurrency), VarFromDateTime(-5)},
+        {0, -0.0, 0, 1, VarAsType(0, varCurrency), VarFromDateTime(0)},
+        {499, 499.5, 499, 499, VarAsType(499.5, varCurrency), VarFromDateTime(499.5)},
+        {500, 500.0, 500, 500, VarAsType(500, varCurrency), VarFromDateTime(500)},
+        {2147483647, 1e300, 32767, 65535, VarAsType(1e9, varCurrency), VarFromDateTime(1e5)},
+        {-2147483647 - 1, nan, -32768, 2, VarAsType(-1e9, varCurrency), VarFromDateTime(1)},
+    };
+    const TcxFilterConditionKind kinds[] = {ckEqual, ckNotEqual, ckLess, ckLessEqual, ckGreater, ckGreaterEqual};
+    const std::vector<Variant> values = {Variant(499),   Variant(499.5), Variant(0),
+                                         Variant(-0.0),  Variant(500.0), Variant("500"),
+                                         Variant(int64_t(1) << 40), VarAsType(499.5, varCurrency), Variant(-1e308)};
+    const TcxFilterCriteriaOptions options[] = {{}, {fcoIgnoreNull}, {fcoSoftNull}};
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.Fill(rows);
+    general.Fill(rows);
+    auto filter = [&](auto& AFixture, int AColumn, TcxFilterConditionKind AKind, const Variant& AValue,
+                      TcxFilterCriteriaOptions AOptions) {
+        TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
+        f->BeginUpdate();
+        f->Clear();
+        f->SetOptions(AOptions);
+        f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");
+        f->SetActive(true);
+        f->EndUpdate();
+        return AFixture.Rows();
+    };
+    for (int column = 0; column < static_cast<int>(types.size()); ++column)
+        for (TcxFilterConditionKind kind : kinds)
+            for (const Variant& value : values)
+                for (TcxFilterCriteriaOptions o : options)
+                    EXPECT_EQ(filter(fast, column, kind, value, o), filter(general, column, kind, value, o))
+                        << "column " << column << " kind " << kind << " value " << VarToStr(value);
+    // The null rules by hand: a null orders first, unless nulls are ignored.
+    EXPECT_EQ(filter(fast, 0, ckLess, Variant(0), {}), "0 1 6");
+    EXPECT_EQ(filter(fast, 0, ckLess, Variant(0), {fcoIgnoreNull}), "1 6");
+    EXPECT_EQ(filter(fast, 0, ckGreater, Variant(499), {}), "4 5");
+    EXPECT_EQ(filter(fast, 1, ckLessEqual, Variant(499.5), {}), "0 1 2 3");
+    EXPECT_EQ(filter(fast, 0, ckNotEqual, Variant(500.0), {fcoIgnoreNull}), "1 2 3 5 6");
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ namespace cxdctest {
 
 struct TColumn : TObject {};
 
-class TFixture {
+template <typename TController>
+class TFixtureOf {
 public:
-    explicit TFixture(const std::vector<TcxValueTypeClass>& ATypes = {cxValueTypeClass<TcxIntegerValueType>()})
+    explicit TFixtureOf(const std::vector<TcxValueTypeClass>& ATypes = {cxValueTypeClass<TcxIntegerValueType>()})
     {
         for (TcxValueTypeClass type : ATypes) AddColumn(type);
         DC.OnUpdateControl = [this](TcxCustomDataController*, TcxUpdateControlInfo* AInfo) { LogInfo(AInfo); };
@@ -107,9 +108,11 @@ public:
     int V(int ARecord, int AItem = 0) { return DC.GetValue(ARecord, AItem).AsInteger(); }
 
     std::vector<std::unique_ptr<TColumn>> Columns;
-    TcxDataController DC{nullptr};
+    TController DC{nullptr};
     std::vector<std::string> Log;
 };
+
+using TFixture = TFixtureOf<TcxDataController>;
 
 // The message of what an action threw, "no error" when it threw nothing.
 inline std::string ErrorOf(const std::function<void()>& AAction)
