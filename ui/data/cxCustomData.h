@@ -176,6 +176,11 @@ public:
     virtual bool IsRecordIdSupported() const { return FDataSource && FDataSource->IsRecordIdSupported(); }
     virtual void First() {}
     virtual void Next() {}
+    // Steps of a controller that shows a window of its data (grid mode).
+    virtual void Prior() {}
+    virtual void Last() {}
+    virtual void MoveBy(int) {}
+    virtual void Scroll(int) {}
     virtual void SaveDataSetPosition() {}
     virtual void RestoreDataSetPosition() {}
     virtual bool CanAppend() { return CanModify(); }
@@ -808,6 +813,7 @@ public:
     explicit TcxDataControllerSearch(TcxCustomDataController* AController) : FController(AController) {}
     virtual bool Locate(int AItemIndex, const String& ASubText);
     virtual bool LocateNext(bool AForward);
+    bool SearchInDataSet(const String& AText, bool AForward, bool ANext);
     virtual void Lock() { FSearchLocked = true; }
     virtual void Unlock() { FSearchLocked = false; }
     void Cancel();
@@ -1096,6 +1102,11 @@ public:
     bool IsReading() const;
     virtual bool IsProviderMode() const;
     virtual bool IsGridMode() const { return FProvider->IsGridMode(); }
+    // A grouped view needs every record: grouping leaves grid mode.
+    // True when the mode changed and the data was loaded again.
+    bool CheckGridModeNeed();
+    // Incremental search through the data itself, in grid mode.
+    virtual bool IncrementalSearchInDataSet(const String&, bool, bool) { return false; }
     virtual bool IsKeyNavigation() const;
     virtual bool IsSmartRefresh() const { return false; }
     virtual bool CanLoadData() const;
@@ -1143,6 +1154,7 @@ public:
     void GotoNext();
     void GotoPrev();
     void MoveBy(int ADistance);
+    void Scroll(int ADistance);
     bool IsBOF() const;
     bool IsEOF() const;
     int GetRowCount() const;

@@ -909,6 +909,15 @@ void TcxCustomDataController::UpdateFocusing()
     FInfo->ResetFocusing();
 }
 
+bool TcxCustomDataController::CheckGridModeNeed()
+{
+    const bool was = IsGridMode();
+    FProvider->NeedsAllRecords = FInfo->GroupingFields.Count() > 0;
+    if (IsGridMode() == was) return false;
+    ResetData();
+    return true;
+}
+
 void TcxCustomDataController::ResetData()
 {
     BeginUpdate();

@@ -48,6 +48,7 @@ public:
     ~TcxDBDataProvider() override;
 
     bool IsUnboundMode() const override { return false; }
+    bool IsGridMode() const override;
     bool IsDataSetBrowsable() const override;
     bool IsSyncMode() const override;
     bool IsActive() const override;
@@ -59,6 +60,10 @@ public:
     bool IsModified() const override;
     void First() override;
     void Next() override;
+    void Prior() override;
+    void Last() override;
+    void MoveBy(int ADistance) override;
+    void Scroll(int ADistance) override;
     void SaveDataSetPosition() override;
     void RestoreDataSetPosition() override;
     bool CanDelete() override;
@@ -82,6 +87,22 @@ public:
     bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex) override;
 
     virtual bool IsDataSetModified() const;
+
+    // Grid mode: the controller's records are the rows of the link's window
+    // of dataset buffers, and their values are read from those buffers.
+    int GetGridModeBufferCount() const;
+    void LoadGridModeBuffer();
+    void UpdateGridModeBuffer();
+    Variant GetGridModeValue(int ARecordIndex, TcxDBDataField* AField);
+    String GetGridModeDisplayText(int ARecordIndex, TcxDBDataField* AField);
+    // The window row of the dataset's current record.
+    int GetActiveBufferRow() const { return FDataLink->GetActiveRecord(); }
+    int GetBufferRowCount() const { return FDataLink->GetRecordCount(); }
+    void SetBufferCountOutsideGridMode() { FDataLink->SetBufferCount(1); }
+    TBookmarkStr GetBufferRowBookmark(int ARow);
+    // Prefix search through the dataset, from the current record on.
+    bool SearchDataSet(const String& AText, bool AForward, bool ANext);
+    bool IncrementalSearching = false;
 
     TDataSet* GetDataSet() const { return FDataLink->GetDataSet(); }
     TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
@@ -169,6 +190,12 @@ public:
     void SetSmartRefresh(bool Value);
     bool GetSyncMode() const { return FSyncMode; }
     void SetSyncMode(bool Value);
+    // Only a window of records is read, straight from the dataset.
+    bool GetGridMode() const { return FGridMode; }
+    void SetGridMode(bool Value);
+    // Records in the window; 0 takes the controller's default.
+    int GetGridModeBufferCount() const { return FGridModeBufferCount; }
+    void SetGridModeBufferCount(int Value);
     // A detail reopens its dataset with the master key as parameters instead
     // of reading the rows of its master out of the whole dataset.
     bool DetailInSQLMode = false;
@@ -177,6 +204,8 @@ private:
     TcxDBDataController* FController;
     bool FSmartRefresh = false;
     bool FSyncMode = true;
+    bool FGridMode = false;
+    int FGridModeBufferCount = 0;
 };
 
 class TcxDBDataController : public TcxCustomDataController {
@@ -212,6 +241,15 @@ public:
     void UpdateFocusing() override;
     void DoFocusedRecordChanged() override {}
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
+    Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) override;
+    String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) override;
+    void DataScrolled(int ADistance) override;
+    void ResetData() override;
+    bool IncrementalSearchInDataSet(const String& AText, bool AForward, bool ANext) override;
+    // The window's size when the mode controller leaves it open.
+    virtual int GetDefaultGridModeBufferCount() { return 100; }
+    // The window slid over the dataset: the rows show other records.
+    virtual void GridModeScrolled() { AddChange(cfLayout); }
 
     // Master-detail by key fields.
     TcxCustomDataRelation* CreateRelation(TObject* ADetailItem) override;
@@ -233,6 +271,8 @@ public:
     Variant GetKeyValue(int ARecordIndex) override { return GetRecordKey(ARecordIndex); }
     Variant GetRecordKey(int ARecordIndex);
     Variant GetDataSetKeyValue();
+    // The dataset fields of the key; a missing one raises.
+    void GetKeyTFields(std::vector<TField*>& AList) const;
     int FindRecordIndexByKey(const Variant& AKeyValue);
     bool LocateByKey(const Variant& AKeyValue);
     bool GotoDataSetRecord(int ARecordIndex);

@@ -45,6 +45,25 @@ void TcxDBDataModeController::SetSmartRefresh(bool Value)
     FController->UpdateFocusing();
 }
 
+void TcxDBDataModeController::SetGridMode(bool Value)
+{
+    if (FGridMode == Value) return;
+    const bool was = FController->IsGridMode();
+    FGridMode = Value;
+    if (FController->IsGridMode() != was) FController->ResetData();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(int Value)
+{
+    Value = std::max(Value, 0);
+    if (FGridModeBufferCount == Value) return;
+    FGridModeBufferCount = Value;
+    if (!FController->IsGridMode()) return;
+    FController->BeginUpdate();
+    auto end = OnExit([&] { FController->EndUpdate(); });
+    FController->DBProvider()->UpdateGridModeBuffer();
+}
+
 void TcxDBDataModeController::SetSyncMode(bool Value)
 {
     if (FSyncMode == Value) return;
@@ -158,6 +177,14 @@ void TcxDBDataController::LoadStorage()
     FRecordPositions.clear();
     InvalidateKeyIndex();
     TDataSet* ds = GetDataSet();
+    if (IsGridMode()) {
+        p->LoadGridModeBuffer();
+        GetInfo()->ResetRecordList();
+        CheckBookmarkValid(-1);
+        UpdateFocusing();
+        AddChange(cfData);
+        return;
+    }
     // A pattern is never shown; a clone shows the rows of its master
     // record, wherever they stand in the dataset, and none without a key.
     const TcxDataControllerDetailMode mode = GetDetailMode();
@@ -226,7 +253,9 @@ void TcxDBDataController::RefreshExternalData()
 
 // ---- keys --------------------------------------------------------------------------------
 
-bool TcxDBDataController::IsKeyNavigation() const { return !FKeyFields.empty(); }
+// The window of grid mode changes with every scroll: records are not found
+// again by key there.
+bool TcxDBDataController::IsKeyNavigation() const { return !FKeyFields.empty() && !IsGridMode(); }
 
 bool TcxDBDataController::IsSmartRefresh() const
 {
@@ -241,13 +270,19 @@ Variant TcxDBDataController::GetRecordKey(int ARecordIndex)
     return VarArrayOf(values);
 }
 
+void TcxDBDataController::GetKeyTFields(std::vector<TField*>& AList) const
+{
+    AList.clear();
+    for (TcxDBDataField* field : FKeyFields) {
+        if (!field->Field) cxDataRaiseError(cxSDBKeyFieldNotFound);
+        AList.push_back(field->Field);
+    }
+}
+
 Variant TcxDBDataController::GetDataSetKeyValue()
 {
     std::vector<TField*> fields;
-    for (TcxDBDataField* field : FKeyFields) {
-        if (!field->Field) cxDataRaiseError(cxSDBKeyFieldNotFound);
-        fields.push_back(field->Field);
-    }
+    GetKeyTFields(fields);
     Variant value;
     GetFieldListValue(GetDataSet(), fields, value);
     return value;
@@ -255,6 +290,11 @@ Variant TcxDBDataController::GetDataSetKeyValue()
 
 int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue)
 {
+    if (IsGridMode()) {
+        for (int r = 0; r < GetRecordCount(); ++r)
+            if (SameVariants(GetRecordKey(r), AKeyValue)) return r;
+        return -1;
+    }
     // Records sorted by key once per change of the records: finding the
     // record of the dataset's cursor at every move stays logarithmic.
     if (!FKeyIndexValid) {
@@ -275,6 +315,26 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue)
 bool TcxDBDataController::LocateByKey(const Variant& AKeyValue)
 {
     const int record = FindRecordIndexByKey(AKeyValue);
+    if (record < 0 && IsGridMode()) {
+        // Not in the window: the dataset is asked once, and the window
+        // moves to what it found.
+        TDataSet* ds = GetDataSet();
+        if (!ds || !ds->GetActive() || FKeyFields.empty()) return false;
+        TcxDBDataProvider* p = DBProvider();
+        bool found;
+        {
+            p->BeginLocate();
+            auto done = OnExit([&] { p->EndLocate(); });
+            found = ds->Locate(FKeyFieldNames, AKeyValue, TLocateOptions());
+        }
+        if (found) {
+            // The window moved under the locate: its rows are read again.
+            BeginUpdate();
+            auto end = OnExit([&] { EndUpdate(); });
+            p->UpdateGridModeBuffer();
+        }
+        return found;
+    }
     if (record < 0) return false;
     const int row = GetRowIndexByRecordIndex(record, true);
     if (row < 0) return false;
@@ -287,6 +347,10 @@ bool TcxDBDataController::LocateByKey(const Variant& AKeyValue)
 int TcxDBDataController::GetCurrentRecordIndex()
 {
     TcxDBDataProvider* p = DBProvider();
+    if (IsGridMode()) {
+        const int row = p->GetActiveBufferRow();
+        return row < GetRecordCount() ? row : -1;
+    }
     // While the dataset inserts, its current record is the new one.
     if (p->IsInserting() && p->EditedRecord != cxNullEditingRecordIndex) return p->EditedRecord;
     if (p->IsSyncMode()) {
@@ -301,7 +365,12 @@ bool TcxDBDataController::GotoDataSetRecord(int ARecordIndex)
     TDataSet* ds = GetDataSet();
     TcxDBDataProvider* p = DBProvider();
     if (ARecordIndex < 0 || !ds || !ds->GetActive()) return false;
-    if (IsKeyNavigation()) {
+    if (IsGridMode()) {
+        // A record is a row of the window: the dataset moves by rows.
+        CheckBrowseMode();
+        if (ARecordIndex >= p->GetBufferRowCount()) return false;
+        ds->MoveBy(ARecordIndex - p->GetActiveBufferRow());
+    } else if (IsKeyNavigation()) {
         const Variant key = GetRecordKey(ARecordIndex);
         if (ARecordIndex == p->CurrentRecord && SameVariants(key, GetDataSetKeyValue())) {
             CheckBrowseMode();
@@ -365,7 +434,9 @@ void TcxDBDataController::UpdateFocusing()
     TcxDBDataProvider* p = DBProvider();
     TDataSet* ds = GetDataSet();
     if (p->IsSyncMode() && ds && !ds->IsEmpty()) {
-        if (IsKeyNavigation()) {
+        if (IsGridMode()) {
+            p->CurrentRecord = p->GetActiveBufferRow();
+        } else if (IsKeyNavigation()) {
             p->CurrentRecord = FindRecordIndexByKey(GetDataSetKeyValue());
         } else if (GetDetailMode() == dmClone) {
             p->CurrentRecord = ds->GetRecNo() > 0 ? RecordOfDataSetPosition(ds->GetRecNo() - 1) : -1;
@@ -374,4 +445,50 @@ void TcxDBDataController::UpdateFocusing()
         }
     }
     TcxCustomDataController::UpdateFocusing();
+}
+
+// ---- grid mode -----------------------------------------------------------------------------
+
+Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataField* AField)
+{
+    if (IsGridMode())
+        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
+            return DBProvider()->GetGridModeValue(ARecordIndex, field);
+    return TcxCustomDataController::GetInternalValue(ARecordIndex, AField);
+}
+
+String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
+{
+    if (IsGridMode())
+        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
+            return DBProvider()->GetGridModeDisplayText(ARecordIndex, field);
+    return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
+}
+
+void TcxDBDataController::DataScrolled(int ADistance)
+{
+    if (!IsGridMode()) {
+        TcxCustomDataController::DataScrolled(ADistance);
+        return;
+    }
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    DBProvider()->CurrentRecord = DBProvider()->GetActiveBufferRow();
+    if (ADistance != 0) {
+        GridModeScrolled();
+        // The rows now stand for other records: their open details go.
+        CollapseDetails();
+    }
+    TcxCustomDataController::DataScrolled(ADistance);
+}
+
+void TcxDBDataController::ResetData()
+{
+    if (!IsGridMode() && GetProvider()) DBProvider()->SetBufferCountOutsideGridMode();
+    TcxCustomDataController::ResetData();
+}
+
+bool TcxDBDataController::IncrementalSearchInDataSet(const String& AText, bool AForward, bool ANext)
+{
+    return DBProvider()->SearchDataSet(AText, AForward, ANext);
 }

@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBDataUtils.h"
+#include "ui/data/cxDataUtils.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -62,6 +63,14 @@ void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
     if (FDataLink->GetDataSource() == AValue) return;
     FDataLink->SetDataSource(AValue);
     if (!AValue) FController->ActiveChanged(false);
+}
+
+bool TcxDBDataProvider::IsGridMode() const
+{
+    TDataSet* ds = GetDataSet();
+    // A grouped view needs every record, and a pattern shows none.
+    return DBController()->GetDataModeController()->GetGridMode() && !(ds && ds->IsUniDirectional()) &&
+           !NeedsAllRecords && !FController->IsPattern();
 }
 
 bool TcxDBDataProvider::IsDataSetBrowsable() const
@@ -143,6 +152,164 @@ void TcxDBDataProvider::First()
 void TcxDBDataProvider::Next()
 {
     if (GetDataSet()) GetDataSet()->Next();
+}
+
+void TcxDBDataProvider::Prior()
+{
+    if (GetDataSet()) GetDataSet()->Prior();
+}
+
+void TcxDBDataProvider::Last()
+{
+    if (GetDataSet()) GetDataSet()->Last();
+}
+
+void TcxDBDataProvider::MoveBy(int ADistance)
+{
+    if (GetDataSet()) GetDataSet()->MoveBy(ADistance);
+}
+
+void TcxDBDataProvider::Scroll(int ADistance)
+{
+    TDataSet* ds = GetDataSet();
+    if (!IsGridMode() || ADistance == 0 || !IsActive()) return;
+    // A page up starts from the window's first row, a page down from its last.
+    const int active = FDataLink->GetActiveRecord();
+    ds->MoveBy(ADistance < 0 ? ADistance - active : ADistance + FDataLink->GetRecordCount() - active - 1);
+}
+
+// ---- grid mode ----------------------------------------------------------------------------
+
+int TcxDBDataProvider::GetGridModeBufferCount() const
+{
+    const int count = DBController()->GetDataModeController()->GetGridModeBufferCount();
+    return count != 0 ? count : DBController()->GetDefaultGridModeBufferCount();
+}
+
+void TcxDBDataProvider::LoadGridModeBuffer()
+{
+    if (!FDataLink->GetActive() || !IsGridMode()) return;
+    FDataLink->SetBufferCount(GetGridModeBufferCount());
+    TcxDataStorage* storage = FController->GetStorage();
+    storage->SetRecordCount(0);
+    storage->SetRecordCount(FDataLink->GetRecordCount());
+    CurrentRecord = FDataLink->GetActiveRecord();
+}
+
+void TcxDBDataProvider::UpdateGridModeBuffer()
+{
+    if (!FDataLink->GetActive() || !IsGridMode()) return;
+    FDataLink->SetBufferCount(GetGridModeBufferCount());
+    CurrentRecord = FDataLink->GetActiveRecord();
+    // The same number of rows: only the values under them changed.
+    if (FController->GetRecordCount() == FDataLink->GetRecordCount() && !InInsert) {
+        if (!IsInserting()) FController->DataChanged(ckRecord, -1, -1);
+        FController->UpdateFocusing();
+    } else {
+        FController->DataChanged(ckTotal, -1, -1);
+    }
+}
+
+namespace {
+
+// Reads from buffer row ARow of the link's window, the current row afterwards.
+template <typename F>
+auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead)
+{
+    const int active = ALink->GetActiveRecord();
+    ALink->SetActiveRecord(ARow);
+    auto restore = OnExit([&] { ALink->SetActiveRecord(active); });
+    return ARead();
+}
+
+}  // namespace
+
+Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxDBDataField* AField)
+{
+    Variant value;
+    auto read = [&] {
+        GetFieldVariant(AField->Field, value);
+        return 0;
+    };
+    if (ARecordIndex >= 0 && ARecordIndex < FDataLink->GetRecordCount())
+        ReadBufferRow(FDataLink.get(), ARecordIndex, read);
+    else if (IsInserting() || IncrementalSearching)
+        read();
+    else
+        value = Null();
+    return value;
+}
+
+String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxDBDataField* AField)
+{
+    TField* field = AField->Field;
+    if (ARecordIndex >= 0 && ARecordIndex < FDataLink->GetRecordCount())
+        return ReadBufferRow(FDataLink.get(), ARecordIndex, [&] { return field->GetDisplayText(); });
+    if (IsInserting() || IncrementalSearching) return field->GetDisplayText();
+    return String();
+}
+
+TBookmarkStr TcxDBDataProvider::GetBufferRowBookmark(int ARow)
+{
+    TDataSet* ds = GetDataSet();
+    if (!ds || ARow < 0 || ARow >= FDataLink->GetRecordCount()) return TBookmarkStr();
+    return ReadBufferRow(FDataLink.get(), ARow, [&] { return ds->GetBookmarkStr(); });
+}
+
+bool TcxDBDataProvider::SearchDataSet(const String& AText, bool AForward, bool ANext)
+{
+    TDataSet* ds = GetDataSet();
+    TcxCustomDataController* c = FController;
+    auto* field = static_cast<TcxDBDataField*>(c->SearchField);
+    if (IsEditing() || !ds || !ds->GetActive() || ds->IsEmpty() || !field || !field->Field) return false;
+    auto matches = [&] {
+        IncrementalSearching = true;
+        auto done = OnExit([&] { IncrementalSearching = false; });
+        return DataCompareText(GetGridModeDisplayText(-1, field), AText, true);
+    };
+    if (!ANext && matches()) {
+        c->UpdateFocusing();
+        return true;
+    }
+    bool found = false;
+    {
+        LockNotifications();
+        auto unlock = OnExit([&] { UnlockNotifications(); });
+        SaveDataSetPosition();
+        const TBookmarkStr start = FSavedBookmark;
+        auto step = [&] {
+            if (AForward)
+                ds->Next();
+            else
+                ds->Prior();
+        };
+        // A first search goes round once, back to where it started; a search
+        // for the next match ends at the last record in its direction.
+        bool wrapped = false;
+        step();
+        for (;;) {
+            if (AForward ? ds->GetEOF() : ds->GetBOF()) {
+                if (ANext || wrapped) break;
+                wrapped = true;
+                if (AForward)
+                    ds->First();
+                else
+                    ds->Last();
+            }
+            if (wrapped && ds->GetBookmarkStr() == start) break;
+            if (matches()) {
+                found = true;
+                break;
+            }
+            step();
+        }
+        if (!found) RestoreDataSetPosition();
+    }
+    // The cursor walked while the notifications were held, and the window
+    // with it (also when it went back): the rows and the focus follow now.
+    FDataLink->DataSetChanged();
+    if (found) c->AddChange(cfLayout);
+    return found;
 }
 
 void TcxDBDataProvider::SaveDataSetPosition()
@@ -382,6 +549,18 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
             if (ds->Locate(c->GetKeyFieldNames(), *it, TLocateOptions())) ds->Delete();
         return;
     }
+    if (IsGridMode()) {
+        // Every delete moves the window: the rows are named by their
+        // bookmarks before the first one goes.
+        std::vector<TBookmarkStr> marks;
+        for (int record : AList) marks.push_back(GetBufferRowBookmark(record));
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+            if (it->empty() || !ds->BookmarkValid(TBookmark(it->begin(), it->end()))) continue;
+            ds->SetBookmarkStr(*it);
+            ds->Delete();
+        }
+        return;
+    }
     // Without keys the records are found by position, from the last one up,
     // so that the positions of the ones still to go do not move.
     for (auto it = AList.rbegin(); it != AList.rend(); ++it) {
@@ -411,9 +590,18 @@ void TcxDBDataLink::DataSetChanged()
     p->InDataSetEvent = true;
     auto done = OnExit([&] { p->InDataSetEvent = false; });
     TDataSet* ds = GetDataSet();
+    TcxCustomDataController* c = p->FController;
+    if (p->IsGridMode()) {
+        c->BeginUpdate();
+        auto end = OnExit([&] { c->EndUpdate(); });
+        p->UpdateGridModeBuffer();
+        c->CheckBookmarkValid(-1);
+        if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode()) p->MirrorInsert();
+        return;
+    }
     if (!IsEditingState(ds)) {
         p->AssignedFields.clear();
-        p->FController->DataChanged(ckTotal, -1, -1);
+        c->DataChanged(ckTotal, -1, -1);
     } else if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode() &&
                p->FController->GetDetailMode() == dmNone) {
         // The views of a detail share its dataset: a new row belongs to the

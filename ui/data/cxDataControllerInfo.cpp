@@ -1132,6 +1132,8 @@ void TcxCustomDataControllerInfo::ClearStates()
 void TcxCustomDataControllerInfo::Update()
 {
     TcxCustomDataController* c = FController;
+    // A mode switch loads the data again, and that load ran its own update.
+    if (c->CheckGridModeNeed() && PendingChanges.Empty()) return;
     Recalculating = true;
     auto failed = OnFailure([&] {
         ClearStates();

@@ -27,14 +27,64 @@ void TcxCustomDataController::ChangeFocusedRecordIndex(int ARecordIndex)
 int TcxCustomDataController::GetFocusedRecordIndex() const { return FInfo->GetFocusedRecordIndex(); }
 int TcxCustomDataController::GetFocusedRowIndex() const { return FInfo->GetFocusedRowIndex(); }
 
-void TcxCustomDataController::GotoFirst() { ChangeFocusedRowIndex(0); }
-void TcxCustomDataController::GotoLast() { ChangeFocusedRowIndex(GetRowCount() - 1); }
-void TcxCustomDataController::GotoNext() { ChangeFocusedRowIndex(GetFocusedRowIndex() + 1); }
-void TcxCustomDataController::GotoPrev() { ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() - 1, 0)); }
-void TcxCustomDataController::MoveBy(int ADistance) { ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() + ADistance, 0)); }
+// In grid mode the rows are a window of the data: every step moves the data
+// itself and the window follows.
+void TcxCustomDataController::GotoFirst()
+{
+    if (IsGridMode())
+        FProvider->First();
+    else
+        ChangeFocusedRowIndex(0);
+}
 
-bool TcxCustomDataController::IsBOF() const { return GetRowCount() == 0 || GetFocusedRowIndex() == 0; }
-bool TcxCustomDataController::IsEOF() const { return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1; }
+void TcxCustomDataController::GotoLast()
+{
+    if (IsGridMode())
+        FProvider->Last();
+    else
+        ChangeFocusedRowIndex(GetRowCount() - 1);
+}
+
+void TcxCustomDataController::GotoNext()
+{
+    if (IsGridMode())
+        FProvider->Next();
+    else
+        ChangeFocusedRowIndex(GetFocusedRowIndex() + 1);
+}
+
+void TcxCustomDataController::GotoPrev()
+{
+    if (IsGridMode())
+        FProvider->Prior();
+    else
+        ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() - 1, 0));
+}
+
+void TcxCustomDataController::MoveBy(int ADistance)
+{
+    if (IsGridMode())
+        FProvider->MoveBy(ADistance);
+    else
+        ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() + ADistance, 0));
+}
+
+void TcxCustomDataController::Scroll(int ADistance)
+{
+    if (IsGridMode()) FProvider->Scroll(ADistance);
+}
+
+bool TcxCustomDataController::IsBOF() const
+{
+    if (IsGridMode()) return FProvider->IsBOF();
+    return GetRowCount() == 0 || GetFocusedRowIndex() == 0;
+}
+
+bool TcxCustomDataController::IsEOF() const
+{
+    if (IsGridMode()) return FProvider->IsEOF();
+    return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
+}
 
 int TcxCustomDataController::GetRowCount() const { return FInfo->GetRowCount(); }
 TcxRowInfo TcxCustomDataController::GetRowInfo(int ARowIndex) const { return FInfo->GetRowInfo(ARowIndex); }

@@ -44,9 +44,27 @@ void TcxDataControllerSearch::FocusFoundRecord(int AFilteredIndex)
     if (FController->GetMultiSelect()) FController->SyncSelectionWithFocus();
 }
 
+bool TcxDataControllerSearch::SearchInDataSet(const String& AText, bool AForward, bool ANext)
+{
+    Lock();
+    auto done = OnExit([&] { Unlock(); });
+    return FController->IncrementalSearchInDataSet(AText, AForward, ANext);
+}
+
 bool TcxDataControllerSearch::Locate(int AItemIndex, const String& ASubText)
 {
     TcxCustomDataControllerInfo* info = FController->GetInfo();
+    if (FController->IsGridMode()) {
+        // Only a window of the records is held: the data itself is searched.
+        if (ASubText.empty()) return false;
+        FController->CheckItemIndex(AItemIndex);
+        FController->SearchField = FController->GetItemField(AItemIndex);
+        if (!SearchInDataSet(ASubText, true, false)) return false;
+        FController->Searching = true;
+        FController->SearchText = ASubText;
+        FController->AddChange(cfSearch);
+        return true;
+    }
     if (ASubText.empty() || info->VisibleRecordCount() == 0) return false;
     FController->CheckItemIndex(AItemIndex);
     FController->SearchField = FController->GetItemField(AItemIndex);
@@ -66,6 +84,8 @@ bool TcxDataControllerSearch::Locate(int AItemIndex, const String& ASubText)
 bool TcxDataControllerSearch::LocateNext(bool AForward)
 {
     TcxCustomDataControllerInfo* info = FController->GetInfo();
+    if (FController->IsGridMode() && FController->Searching && FController->SearchField)
+        return SearchInDataSet(FController->SearchText, AForward, true);
     if (!FController->Searching || FController->SearchText.empty() || !FController->SearchField ||
         info->VisibleRecordCount() == 0)
         return false;

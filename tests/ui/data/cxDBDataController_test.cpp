@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
@@ -56,16 +58,23 @@ public:
     TcxDBDataController DC{nullptr};
 };
 
+// Records ID = 10 i, Name = "n" i, Value = AValue(i) for i = 1 .. ACount.
+void MakeTable(TClientDataSet& ADS, int ACount, double (*AValue)(int))
+{
+    ADS.GetFieldDefs()->Add("ID", ftInteger);
+    ADS.GetFieldDefs()->Add("Name", ftString, 20);
+    ADS.GetFieldDefs()->Add("Value", ftFloat);
+    ADS.CreateDataSet();
+    for (int i = 1; i <= ACount; ++i)
+        ADS.AppendRecord({Variant(i * 10), Variant("n" + std::to_string(i)), Variant(AValue(i))});
+    ADS.First();
+}
+
 class DBData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DS.GetFieldDefs()->Add("ID", ftInteger);
-        DS.GetFieldDefs()->Add("Name", ftString, 20);
-        DS.GetFieldDefs()->Add("Value", ftFloat);
-        DS.CreateDataSet();
-        for (int i = 1; i <= 5; ++i) DS.AppendRecord({Variant(i * 10), Variant("n" + std::to_string(i)), Variant(i * 1.5)});
-        DS.First();
+        MakeTable(DS, 5, [](int i) { return i * 1.5; });
         Source.SetDataSet(&DS);
     }
     int CurrentId() { return DS.FieldByName("ID")->GetAsInteger(); }
@@ -219,6 +228,177 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
     EXPECT_EQ(DS.FilterSets, sets);
     filter->SetActive(false);
     EXPECT_FALSE(DS.GetFiltered());
+}
+
+
+// ---- grid mode --------------------------------------------------------------------------------
+
+class DBGridMode : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeTable(DS, 20, [](int i) { return i % 3 == 0 ? 1.0 : 2.0; });
+        Source.SetDataSet(&DS);
+    }
+    void GridMode(TBound& AB, int ABufferCount)
+    {
+        AB.DC.GetDataModeController()->SetGridModeBufferCount(ABufferCount);
+        AB.DC.GetDataModeController()->SetGridMode(true);
+    }
+    int CurrentId() { return DS.FieldByName("ID")->GetAsInteger(); }
+
+    TClientDataSet DS{nullptr};
+    TDataSource Source{nullptr};
+};
+
+// Every step moves the dataset; the rows are the window over it and the
+// focus is the dataset's current record.
+TEST_F(DBGridMode, NavigationMovesTheDataSetAndTheWindowFollows)
+{
+    TBound b(&Source, "ID");
+    GridMode(b, 5);
+    ASSERT_TRUE(b.DC.IsGridMode());
+    EXPECT_FALSE(b.DC.IsKeyNavigation());
+    struct TStep {
+        const char* Name;
+        std::function<void(TcxDBDataController&)> Run;
+        int Current;
+        int Row;
+        const char* Window;
+        bool Bof, Eof;
+    };
+    const TStep steps[] = {
+        {"start", [](auto&) {}, 10, 0, "10 20 30 40 50", false, false},
+        {"MoveBy 3", [](auto& c) { c.MoveBy(3); }, 40, 3, "10 20 30 40 50", false, false},
+        {"Next", [](auto& c) { c.GotoNext(); }, 50, 4, "10 20 30 40 50", false, false},
+        {"Next past the window", [](auto& c) { c.GotoNext(); }, 60, 4, "20 30 40 50 60", false, false},
+        {"page down", [](auto& c) { c.Scroll(5); }, 110, 4, "70 80 90 100 110", false, false},
+        {"page up", [](auto& c) { c.Scroll(-5); }, 20, 0, "20 30 40 50 60", false, false},
+        {"Prior", [](auto& c) { c.GotoPrev(); }, 10, 0, "10 20 30 40 50", false, false},
+        {"Last", [](auto& c) { c.GotoLast(); }, 200, 4, "160 170 180 190 200", false, true},
+        {"focus a row", [](auto& c) { c.ChangeFocusedRowIndex(1); }, 170, 1, "160 170 180 190 200", false, false},
+        {"First", [](auto& c) { c.GotoFirst(); }, 10, 0, "10 20 30 40 50", true, false},
+    };
+    for (const TStep& s : steps) {
+        s.Run(b.DC);
+        EXPECT_EQ(CurrentId(), s.Current) << s.Name;
+        EXPECT_EQ(b.DC.GetFocusedRowIndex(), s.Row) << s.Name;
+        EXPECT_EQ(b.Ids(), s.Window) << s.Name;
+        EXPECT_EQ(b.DC.GetRecordCount(), 5) << s.Name;
+        EXPECT_EQ(b.DC.IsBOF(), s.Bof) << s.Name;
+        EXPECT_EQ(b.DC.IsEOF(), s.Eof) << s.Name;
+    }
+    // Values are the dataset's: the controller keeps no copy to change.
+    b.DC.SetValue(0, 1, Variant("kept?"));
+    EXPECT_EQ(b.DC.GetValue(0, 1).AsString(), "n1");
+    EXPECT_EQ(b.DC.GetDisplayText(2, 0), "30");
+}
+
+TEST_F(DBGridMode, TheWindowSizeAndGroupingDecideWhatIsLoaded)
+{
+    TBound b(&Source);
+    struct TCase {
+        int Set, Stored, Records;
+    };
+    // 0 takes the default window of 100 rows, more than the dataset holds.
+    for (const TCase& c : {TCase{5, 5, 5}, TCase{-5, 0, 20}, TCase{7, 7, 7}, TCase{0, 0, 20}}) {
+        GridMode(b, c.Set);
+        EXPECT_EQ(b.DC.GetDataModeController()->GetGridModeBufferCount(), c.Stored) << c.Set;
+        EXPECT_EQ(b.DC.GetRecordCount(), c.Records) << c.Set;
+    }
+    GridMode(b, 5);
+    // A grouped view needs every record.
+    b.DC.GetGroups()->ChangeGrouping(2, 0);
+    EXPECT_FALSE(b.DC.IsGridMode());
+    EXPECT_EQ(b.DC.GetRecordCount(), 20);
+    b.DC.GetGroups()->FullExpand();
+    EXPECT_EQ(b.DC.GetRowCount(), 22);
+    b.DC.GetGroups()->ClearGrouping();
+    EXPECT_TRUE(b.DC.IsGridMode());
+    EXPECT_EQ(b.DC.GetRecordCount(), 5);
+    b.DC.GetDataModeController()->SetGridMode(false);
+    EXPECT_EQ(b.DC.GetRecordCount(), 20);
+    EXPECT_EQ(b.DC.GetValue(19, 0).AsInteger(), 200);
+}
+
+TEST_F(DBGridMode, EditsInsertsAndDeletesGoThroughTheDataSet)
+{
+    TBound b(&Source);
+    GridMode(b, 5);
+    b.DC.GotoLast();
+    b.DC.ChangeFocusedRowIndex(2);   // ID 180
+    ASSERT_TRUE(b.DC.SetEditValue(1, Variant("changed"), evsValue));
+    b.DC.Post();
+    ASSERT_TRUE(DS.Locate("ID", 180, TLocateOptions()));
+    EXPECT_EQ(DS.FieldByName("Name")->GetAsString(), "changed");
+    EXPECT_EQ(b.DC.GetValue(b.DC.GetFocusedRecordIndex(), 1).AsString(), "changed");
+
+    b.DC.GotoFirst();
+    b.DC.GotoNext();   // ID 20
+    b.DC.Insert();
+    EXPECT_TRUE(b.DC.GetEditState().Contains(esInsert));
+    EXPECT_EQ(b.DC.GetFocusedRowIndex(), 1);
+    ASSERT_TRUE(b.DC.SetEditValue(0, Variant(15), evsValue));
+    b.DC.Post();
+    EXPECT_EQ(DS.GetRecordCount(), 21);
+    EXPECT_EQ(b.Ids(), "10 15 20 30 40");
+    EXPECT_EQ(CurrentId(), 15);
+
+    // Rows 1 and 3 go, whichever way the window moves meanwhile.
+    b.DC.SetMultiSelect(true);
+    b.DC.ClearSelection();
+    b.DC.ChangeRowSelection(1, true);
+    b.DC.ChangeRowSelection(3, true);
+    b.DC.DeleteSelection();
+    EXPECT_EQ(DS.GetRecordCount(), 19);
+    EXPECT_FALSE(DS.Locate("ID", 15, TLocateOptions()));
+    EXPECT_FALSE(DS.Locate("ID", 30, TLocateOptions()));
+    EXPECT_TRUE(DS.Locate("ID", 20, TLocateOptions()));
+    DS.First();
+    EXPECT_EQ(b.Ids(), "10 20 40 50 60");
+}
+
+TEST_F(DBGridMode, ALocateByKeyOutsideTheWindowAsksTheDataSet)
+{
+    TBound b(&Source, "ID");
+    GridMode(b, 5);
+    EXPECT_TRUE(b.DC.LocateByKey(30));   // inside the window
+    EXPECT_EQ(b.DC.GetFocusedRowIndex(), 2);
+    EXPECT_TRUE(b.DC.LocateByKey(150));
+    EXPECT_EQ(CurrentId(), 150);
+    EXPECT_EQ(b.FocusedId(), 150);
+    EXPECT_EQ(b.DC.FindRecordIndexByKey(150), b.DC.GetFocusedRecordIndex());
+    EXPECT_FALSE(b.DC.LocateByKey(155));
+    EXPECT_EQ(CurrentId(), 150);
+}
+
+// The incremental search runs through the dataset: a first search goes
+// round once from where it starts; the next match stops at the end.
+TEST_F(DBGridMode, IncrementalSearchRunsThroughTheDataSet)
+{
+    TBound b(&Source);
+    GridMode(b, 5);
+    TcxDataControllerSearch* search = b.DC.GetSearch();
+    struct TStep {
+        const char* Name;
+        std::function<bool()> Run;
+        bool Found;
+        int Current;
+    };
+    const TStep steps[] = {
+        {"n2 from n1", [&] { return search->Locate(1, "n2"); }, true, 20},
+        {"next n2", [&] { return search->LocateNext(true); }, true, 200},
+        {"next stops at the end", [&] { return search->LocateNext(true); }, false, 200},
+        {"back", [&] { return search->LocateNext(false); }, true, 20},
+        {"n12 goes round", [&] { DS.Locate("ID", 150, TLocateOptions()); return search->Locate(1, "n12"); }, true, 120},
+        {"current matches", [&] { return search->Locate(1, "N1"); }, true, 120},
+        {"nothing", [&] { return search->Locate(1, "x"); }, false, 120},
+    };
+    for (const TStep& s : steps) {
+        EXPECT_EQ(s.Run(), s.Found) << s.Name;
+        EXPECT_EQ(CurrentId(), s.Current) << s.Name;
+        EXPECT_EQ(b.FocusedId(), s.Current) << s.Name;
+    }
 }
 
 }  // namespace
