@@ -104,6 +104,12 @@ public:
     bool SearchDataSet(const String& AText, bool AForward, bool ANext);
     bool IncrementalSearching = false;
 
+    // Smart refresh: the record the dataset just posted or cancelled is
+    // brought in line with the dataset instead of reloading everything.
+    bool SyncAfterPost();
+    int UpdatingRecord = cxNullEditingRecordIndex;
+    bool UpdatingInserting = false;
+
     TDataSet* GetDataSet() const { return FDataLink->GetDataSet(); }
     TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
     void SetDataSource(TDataSource* AValue);

@@ -176,6 +176,7 @@ void TcxDBDataController::LoadStorage()
     GetStorage()->SetRecordCount(0);
     FRecordPositions.clear();
     InvalidateKeyIndex();
+    p->UpdatingRecord = cxNullEditingRecordIndex;
     TDataSet* ds = GetDataSet();
     if (IsGridMode()) {
         p->LoadGridModeBuffer();

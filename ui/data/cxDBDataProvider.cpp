@@ -312,6 +312,45 @@ bool TcxDBDataProvider::SearchDataSet(const String& AText, bool AForward, bool A
     return found;
 }
 
+// ---- smart refresh ------------------------------------------------------------------------
+
+bool TcxDBDataProvider::SyncAfterPost()
+{
+    TcxDBDataController* c = DBController();
+    int record = UpdatingRecord;
+    const bool inserting = UpdatingInserting;
+    UpdatingRecord = cxNullEditingRecordIndex;
+    UpdatingInserting = false;
+    TDataSet* ds = GetDataSet();
+    if (record == cxNullEditingRecordIndex || record >= c->GetRecordCount() || !ds || ds->IsEmpty()) return false;
+    c->BeginUpdate();
+    auto done = OnExit([&] { c->EndUpdate(); });
+    if (record < 0) {
+        // A row typed into the new-item row becomes a record of its own.
+        const int source = record;
+        record = c->AppendRecord();
+        c->AssignRecord(source, record);
+    }
+    const Variant key = c->GetRecordKey(record);
+    const Variant dataSetKey = c->GetDataSetKeyValue();
+    std::vector<TField*> keyFields;
+    c->GetKeyTFields(keyFields);
+    // A key the database fills in on post (an autoincrement) is the new
+    // record's own, as long as no other stored record has it.
+    const bool assignedKey = inserting && VarIsNull(key) && keyFields.size() == 1 &&
+                             keyFields[0]->GetDataType() == ftAutoInc && c->FindRecordIndexByKey(dataSetKey) < 0;
+    if (SameVariants(key, dataSetKey) || assignedKey) {
+        c->RereadRecord(record);
+    } else {
+        // The dataset moved off the record (it left the dataset, or a new
+        // row was given up): the stored record goes.
+        const int holder = c->FindRecordIndexByKey(key);
+        if (holder < 0 || holder == record) c->DeleteRecord(record);
+        c->UpdateFocusing();
+    }
+    return true;
+}
+
 void TcxDBDataProvider::SaveDataSetPosition()
 {
     TDataSet* ds = GetDataSet();
@@ -582,8 +621,10 @@ void TcxDBDataLink::DataSetChanged()
     TcxDBDataProvider* p = FProvider;
     if (p->NotifyLockCount > 0 || p->InDataSetEvent) return;
     if (p->DeferToLockedProvider()) return;
+    // A locate moves the cursor and resyncs the dataset, its own included:
+    // nothing changed but the position.
     for (TcxDBDataProvider* other : Providers())
-        if (other != p && other->GetDataSet() == p->GetDataSet() && other->LocateDepth > 0) {
+        if (other->GetDataSet() == p->GetDataSet() && other->LocateDepth > 0) {
             DataSetScrolled(0);
             return;
         }
@@ -601,7 +642,10 @@ void TcxDBDataLink::DataSetChanged()
     }
     if (!IsEditingState(ds)) {
         p->AssignedFields.clear();
-        c->DataChanged(ckTotal, -1, -1);
+        if (c->IsSmartRefresh() && p->SyncAfterPost())
+            c->DataScrolled(0);
+        else
+            c->DataChanged(ckTotal, -1, -1);
     } else if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode() &&
                p->FController->GetDetailMode() == dmNone) {
         // The views of a detail share its dataset: a new row belongs to the
@@ -625,6 +669,10 @@ void TcxDBDataLink::EditingChanged()
     if (GetActive() && IsEditingState(ds)) {
         if (ds->GetState() == dsEdit && p->EditedRecord == cxNullEditingRecordIndex) p->RunEdit();
     } else {
+        if (p->EditedRecord != cxNullEditingRecordIndex && p->DBController()->IsSmartRefresh()) {
+            p->UpdatingRecord = p->EditedRecord;
+            p->UpdatingInserting = p->InsertMode;
+        }
         p->ClearEditing();
         p->AssignedFields.clear();
     }

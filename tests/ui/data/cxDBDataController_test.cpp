@@ -401,6 +401,62 @@ TEST_F(DBGridMode, IncrementalSearchRunsThroughTheDataSet)
     }
 }
 
+// ---- smart refresh ---------------------------------------------------------------------------
+
+// The posted or cancelled row is brought in line with the dataset; the other
+// records are not read again, so what only the controller holds (an unbound
+// column) stays. Without smart refresh the whole dataset is read again.
+TEST(DBSmartRefresh, APostKeepsTheRecordsInPlace)
+{
+    TClientDataSet ds(nullptr);
+    ds.GetFieldDefs()->Add("ID", ftAutoInc);
+    ds.GetFieldDefs()->Add("Name", ftString, 20);
+    ds.GetFieldDefs()->Add("Value", ftFloat);
+    ds.CreateDataSet();
+    for (int i = 1; i <= 5; ++i) ds.AppendRecord({Null(), Variant("n" + std::to_string(i)), Variant(1.0 * i)});
+    ds.First();
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    for (bool smart : {true, false}) {
+        TBound b(&source, "ID");
+        b.Columns.push_back(std::make_unique<TColumn>());
+        b.DC.AddItem(b.Columns.back().get());
+        b.DC.ChangeValueTypeClass(3, cxValueTypeClass<TcxStringValueType>());
+        b.DC.GetDataModeController()->SetSmartRefresh(smart);
+        ASSERT_EQ(b.DC.IsSmartRefresh(), smart);
+        b.DC.SetValue(1, 3, Variant("mark"));
+        const std::string kept = smart ? "mark" : "";
+        const int before = b.DC.GetRecordCount();
+
+        b.DC.ChangeFocusedRecordIndex(2);
+        ASSERT_TRUE(b.DC.SetEditValue(1, Variant(smart ? "edited" : "edited2"), evsValue));
+        b.DC.Post();
+        EXPECT_EQ(b.DC.GetValue(2, 1).AsString(), smart ? "edited" : "edited2") << smart;
+        EXPECT_EQ(VarToStr(b.DC.GetValue(1, 3)), kept) << smart;
+
+        b.DC.SetValue(1, 3, Variant("mark"));
+        b.DC.Append();
+        ASSERT_TRUE(b.DC.SetEditValue(1, Variant("new"), evsValue));
+        b.DC.Post();
+        ASSERT_EQ(b.DC.GetRecordCount(), before + 1) << smart;
+        const int record = b.DC.GetFocusedRecordIndex();
+        ASSERT_GE(record, 0);
+        // The number the dataset gave the row on post.
+        EXPECT_EQ(b.DC.GetValue(record, 0).AsInteger(), ds.FieldByName("ID")->GetAsInteger()) << smart;
+        EXPECT_EQ(b.DC.GetValue(record, 1).AsString(), "new") << smart;
+        EXPECT_EQ(VarToStr(b.DC.GetValue(1, 3)), kept) << smart;
+        EXPECT_EQ(b.DC.FindRecordIndexByKey(ds.FieldByName("ID")->GetAsInteger()), record) << smart;
+
+        b.DC.SetValue(1, 3, Variant("mark"));
+        b.DC.Append();
+        b.DC.Cancel();
+        EXPECT_EQ(b.DC.GetRecordCount(), before + 1) << smart;
+        EXPECT_EQ(VarToStr(b.DC.GetValue(1, 3)), kept) << smart;
+        EXPECT_EQ(ds.GetRecordCount(), before + 1) << smart;
+    }
+    source.SetDataSet(nullptr);
+}
+
 }  // namespace
 
 // ---- end to end through the database component --------------------------------------------
