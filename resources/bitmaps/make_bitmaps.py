@@ -114,7 +114,80 @@ def scroll_anchors():
         write_bmp(name, p)
 
 
+# The sixteen colours of a 4-bit picture, in their usual order.
+PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+             (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+             (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+OLIVE, NAVY = (128, 128, 0), (0, 0, 128)
+
+
+def write_bmp4(name, pixels):
+    h, w = len(pixels), len(pixels[0])
+    stride = ((w * 4 + 31) // 32) * 4
+    body = bytearray()
+    for row in reversed(pixels):
+        idx = [PALETTE16.index(c) for c in row] + [0]
+        line = bytearray((idx[x] << 4) | (idx[x + 1] if x + 1 < w else 0) for x in range(0, w, 2))
+        line += b"\0" * (stride - len(line))
+        body += line
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
+    offset = 54 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(body), 2835, 2835, 16, 0)
+    with open(os.path.join(HERE, name + ".bmp"), "wb") as f:
+        f.write(header + info + palette + body)
+
+
+def navigator_buttons():
+    # Glyphs of 12 x 11 side by side on olive, the colour drawn as see-through.
+    # Cells 15 to 20 stay empty: the strip keeps room for glyphs nothing draws.
+    w, h = 12, 11
+    strip = canvas(21 * w, h, OLIVE)
+
+    def cell(i):
+        return [[OLIVE] * w for _ in range(h)]
+
+    def arrow(p, x, pointing_right):
+        # A filled triangle 7 high whose flat side is column x.
+        for d in range(4):
+            xx = x + d if pointing_right else x - d
+            fill(p, xx, 2 + d, xx + 1, 9 - d, BLACK)
+
+    g = [cell(i) for i in range(21)]
+    fill(g[0], 3, 2, 5, 9, BLACK); arrow(g[0], 8, False)
+    arrow(g[1], 6, False); arrow(g[1], 10, False)
+    arrow(g[2], 7, False)
+    arrow(g[3], 4, True)
+    arrow(g[4], 1, True); arrow(g[4], 5, True)
+    arrow(g[5], 3, True); fill(g[5], 7, 2, 9, 9, BLACK)
+    fill(g[6], 5, 2, 7, 9, BLACK); fill(g[6], 2, 5, 10, 7, BLACK)
+    fill(g[7], 2, 5, 10, 7, BLACK)
+    for d in range(4):                                   # edit: an arrow pointing up
+        fill(g[8], 5 - d, 2 + d, 7 + d, 3 + d, BLACK)
+    fill(g[8], 5, 6, 7, 9, BLACK)
+    for x, y in ((2, 5), (3, 6), (4, 7), (5, 6), (6, 5), (7, 4), (8, 3), (9, 2)):   # post: a tick
+        fill(g[9], x, y, x + 1, y + 2, BLACK)
+    for d in range(7):                                   # cancel: a cross
+        fill(g[10], 2 + d, 2 + d, 4 + d, 3 + d, BLACK)
+        fill(g[10], 8 - d, 2 + d, 10 - d, 3 + d, BLACK)
+    fill(g[11], 3, 2, 9, 3, NAVY); fill(g[11], 2, 3, 3, 8, NAVY); fill(g[11], 3, 8, 9, 9, NAVY)
+    fill(g[11], 9, 5, 10, 8, NAVY); fill(g[11], 7, 4, 11, 5, NAVY)     # refresh: a ring with its arrow head
+    for i in (12, 13):                                   # bookmarks: a tag with a notch
+        fill(g[i], 3, 1, 9, 8, NAVY)
+        fill(g[i], 3, 8, 5, 10, NAVY); fill(g[i], 7, 8, 9, 10, NAVY)
+    fill(g[12], 5, 2, 7, 7, WHITE); fill(g[12], 4, 4, 8, 5, WHITE)
+    arrow(g[13], 5, True)
+    for d in range(5):                                   # filter: a funnel
+        fill(g[14], 1 + d, 2 + d, 11 - d, 3 + d, BLACK)
+    fill(g[14], 5, 7, 7, 10, BLACK)
+    for i in range(21):
+        for y in range(h):
+            strip[y][i * w:(i + 1) * w] = g[i][y]
+    write_bmp4("CXNAVIGATORBUTTONS", strip)
+
+
 if __name__ == "__main__":
     indicators()
+    navigator_buttons()
     expand_buttons()
     scroll_anchors()

@@ -1,15 +1,19 @@
 #include "ui/editors/text/TextEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/text/cxNavigator.h"
 
 namespace {
 
 // In dependency order: each step may use every step above it. The masks and
 // their engine keep nothing process-wide; the editors' registrations join
-// here as they come.
+// here as they come. The navigator's glyphs are made on first use and freed
+// at the end.
+void NoStart() {}
+
 TStartSequence& Steps()
 {
-    static TStartSequence steps{};
+    static TStartSequence steps{{NoStart, FreeNavigatorImages}};
     return steps;
 }
 
