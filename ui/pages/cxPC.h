@@ -502,7 +502,7 @@ public:
     bool CanFocus() override;
     TcxTabSheet* FindNextPage(TcxTabSheet* CurrentPage, bool GoForward, bool CheckTabVisible);
     void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
-    void ShowControl(TControl* AControl);
+    void ShowControl(TControl* AControl) override;
 
     TcxPageChangingEvent OnPageChanging;
 
@@ -540,6 +540,8 @@ private:
     TcxTabSheet* FActivePage = nullptr;
     bool FFocusable = true;
     bool FInsertingPage = false;
+    // While the active page changes: focus moved by the change brings no page forward.
+    bool FChangingPage = false;
     std::vector<TcxTabSheet*> FPages;
 };
 

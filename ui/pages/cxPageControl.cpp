@@ -123,6 +123,8 @@ void TcxPageControl::SetActivePage(TcxTabSheet* Page)
 void TcxPageControl::ChangeActivePage(TcxTabSheet* Page)
 {
     if (Page == FActivePage || !CanChangePage(Page)) return;
+    FChangingPage = true;
+    auto changed = ::OnExit([this] { FChangingPage = false; });
     TCustomForm* form = GetParentForm();
     TcxTabSheet* old = FActivePage;
     if (form && old && form->GetActiveControl() && Contains(old, form->GetActiveControl())) {
@@ -176,8 +178,9 @@ void TcxPageControl::SelectNextPage(bool GoForward, bool CheckTabVisible)
 
 void TcxPageControl::ShowControl(TControl* AControl)
 {
-    if (auto* page = dynamic_cast<TcxTabSheet*>(AControl); page && page->GetPageControl() == this)
-        SetActivePage(page);
+    auto* page = dynamic_cast<TcxTabSheet*>(AControl);
+    if (page && page->GetPageControl() == this && !FChangingPage) SetActivePage(page);
+    TcxCustomTabControl::ShowControl(AControl);
 }
 
 bool TcxPageControl::CanFocus() { return TcxCustomTabControl::CanFocus() && FFocusable; }
