@@ -111,6 +111,11 @@ public:
     TBitmap* GetCaptionBitmap() const { return FCaptionBitmap.get(); }
     TBitmap* CreateCaptionBitmap();
     void FreeCaptionBitmap() { FCaptionBitmap.reset(); }
+    // The 32-bit bitmap a themed painter draws the whole tab into, made (or
+    // emptied) on request and freed when the tab is on screen.
+    TBitmap* GetNativeBitmap() const { return FNativeBitmap.get(); }
+    TBitmap* PrepareNativeBitmap();
+    void FreeNativeBitmap() { FNativeBitmap.reset(); }
 
     // Layout state (the layout and the painters write these).
     int Row = 0;
@@ -132,6 +137,7 @@ private:
     bool FSelected = false;
     bool FVisible = true;
     std::unique_ptr<TBitmap> FCaptionBitmap;
+    std::unique_ptr<TBitmap> FNativeBitmap;
 };
 
 // The indexes of the visible tabs, ascending; a position here is a visible index.

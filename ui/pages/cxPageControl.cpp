@@ -7,7 +7,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/cxPC.h"
 #include "ui/pages/cxPCConsts.h"
 #include "ui/pages/cxPCPainter.h"
@@ -436,6 +438,15 @@ void TcxTabSheet::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
 void TcxTabSheet::Paint()
 {
     TCanvas* canvas = GetCanvas();
+    TcxPCCustomPainter* painter = FPageControl ? FPageControl->GetTabPainter() : nullptr;
+    if (painter && painter->IsNativePainting()) {
+        // The style's pane of the page control, as if seen through the page.
+        TRect pane = RectInflate(painter->GetPageFrameRectInControl(), 2, 2);
+        pane = RectOffset(pane, -GetLeft(), -GetTop());
+        DrawThemeBackground(OpenThemeClass(thcTab), canvas->GetHandle(), 9, 0,
+                            RECT{pane.left, pane.top, pane.right, pane.bottom}, nullptr);
+        return;
+    }
     TColor color = GetColor();
     if (FPageControl && FPageControl->GetTabPainter() && FPageControl->GetActivePage() == this)
         color = FPageControl->GetTabPainter()->GetPageColor();

@@ -304,14 +304,34 @@ public:
     void PaintTabs() override;
     void PaintTabFrame(int VisibleIndex) override;
     void RepaintTab(int VisibleIndex, TcxPCTabChangeKind ChangeKind) override;
+    // ---- drawn through the visual style's Tab parts ----
+    bool IsNativePainting() override;
+    void GetPageClientRect(TRect& R) override;
+    void GetTabNativePartAndState(int VisibleIndex, int& PartId, int& StateId) override;
+    void SetTabImageAndTextRects(int VisibleIndex, const TRect& ImageRect, const TRect& TextRect) override;
+    int GetNavigatorButtonHeight() override;
+    int GetNavigatorButtonWidth(TcxPCNavigatorButton Button) override;
+    void Paint() override;
+    void PaintPage() override;
+    void PaintNavigatorButton(TcxPCNavigatorButton Button, const TRect& R) override;
+    void PaintNativeTabBackground(int VisibleIndex) override;
 
     virtual TColor GetTabCornerColor() { return clBtnFace; }
     virtual void PaintTabCorners(int VisibleIndex);
     virtual void PaintTabEdges(int VisibleIndex);
+    // The style's page pane over the page frame; on the control's own canvas
+    // the pane is then kept out of the clip region.
+    void PaintNativePane(TcxCanvas* Canvas);
 
 protected:
     // Repaints the page frame's line under the active tab so that tab and page merge.
     void MergeWithPage(int VisibleIndex);
+
+private:
+    // While a themed paint runs: the parent background and the pane, drawn
+    // once for the whole control, that tabs on top copy their background from.
+    HDC FParentBackgroundDC = nullptr;
+    HGDIOBJ FParentBackgroundBitmap = nullptr;
 };
 
 class TcxPCFlatPainter : public TcxPCTabsPainter {
