@@ -26,6 +26,7 @@
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/cxPC.h"
 #include "ui/pages/cxPCPainter.h"
+#include "ui/pages/painters/Pages.h"
 #include "ui/pages/painters/cxPCPainters.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct Environment {
         StartControls();
         StartThemeProvider();
         StartFoundation();
-        StartPagePainters();
+        StartPages();
         Form = new TForm(Application);
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(0, 0, Width, Height);

@@ -43,6 +43,8 @@ public:
     int IndexOfTabAt(int X, int Y);
     TRect TabRect(int Index);
     void SelectNextPage(bool GoForward);
+    // One of its pages becomes the active page.
+    void ShowControl(TControl* AControl) override;
 
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;

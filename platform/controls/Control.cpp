@@ -279,6 +279,12 @@ void TControl::SetVisible(bool Value)
     RequestAlign();
 }
 
+void TControl::Show()
+{
+    if (FParent) FParent->ShowControl(this);
+    SetVisible(true);
+}
+
 void TControl::SetEnabled(bool Value)
 {
     if (FEnabled == Value) return;

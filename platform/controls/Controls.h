@@ -149,7 +149,9 @@ public:
     // ---- appearance ---------------------------------------------------------------
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value);
-    void Show() { SetVisible(true); }
+    // Makes the control visible; its parents first bring it forward (a page
+    // control activates the page that holds it).
+    void Show();
     void Hide() { SetVisible(false); }
     virtual bool GetEnabled() const { return FEnabled; }
     virtual void SetEnabled(bool Value);
@@ -384,7 +386,11 @@ public:
     void SetTabStop(bool Value);
     virtual bool CanFocus();
     virtual bool Focused();
+    // Brings the control forward first (a control on a hidden page shows that page).
     virtual void SetFocus();
+    // Brings AControl, a child, into view: a container that shows one child at
+    // a time shows this one; every container then asks its own parent.
+    virtual void ShowControl(TControl* AControl);
     void GetTabOrderList(std::vector<TWinControl*>& List);
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);

@@ -464,6 +464,7 @@ void TCustomForm::SetActiveControl(TWinControl* Control)
 
 void TCustomForm::FocusControl(TWinControl* Control)
 {
+    if (TWinControl* parent = Control->GetParent()) parent->ShowControl(Control);
     if (!Control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     if (!GetShowing()) {
         FActiveControl = Control;

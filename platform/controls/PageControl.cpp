@@ -91,6 +91,12 @@ void TPageControl::SetActivePage(TTabSheet* Value)
     ChangeActivePage(Value, false);
 }
 
+void TPageControl::ShowControl(TControl* AControl)
+{
+    if (auto* page = dynamic_cast<TTabSheet*>(AControl); page && page->FPageControl == this) SetActivePage(page);
+    TCustomControl::ShowControl(AControl);
+}
+
 bool TPageControl::ChangeActivePage(TTabSheet* Page, bool ByUser)
 {
     if (Page == FActivePage) return false;

@@ -838,12 +838,19 @@ bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
 
 void TWinControl::SetFocus()
 {
+    // The form brings the control forward before it focuses it.
     if (TCustomForm* form = GetParentForm(); form && form != this) {
         form->FocusControl(this);
         return;
     }
+    if (FParent) FParent->ShowControl(this);
     if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     ::SetFocus(GetHandle());
+}
+
+void TWinControl::ShowControl(TControl*)
+{
+    if (FParent) FParent->ShowControl(this);
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List)

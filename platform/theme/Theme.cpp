@@ -72,7 +72,19 @@ const PartInfo Parts[] = {
     {"ScrollBar", 7, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
     {"ScrollBar", 8, {0, 0, 0, 0}, {8, 8}, {8, 8}, 0, sRounded, gGripH, false},
     {"ScrollBar", 9, {0, 0, 0, 0}, {8, 8}, {8, 8}, 0, sRounded, gGripV, false},
+    {"Spin", 1, {0, 0, 0, 0}, {15, 10}, {7, 5}, 2, sRounded, gArrow},
+    {"Spin", 2, {0, 0, 0, 0}, {15, 10}, {7, 5}, 2, sRounded, gArrow},
+    {"Spin", 3, {0, 0, 0, 0}, {10, 15}, {5, 7}, 2, sRounded, gArrow},
+    {"Spin", 4, {0, 0, 0, 0}, {10, 15}, {5, 7}, 2, sRounded, gArrow},
+    // Tab items: 1 plain, 2 and 3 at the left and right end of a row, 4 alone
+    // in one; 5 to 7 the same for the selected tab, which stands taller.
     {"Tab", 1, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 2, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 3, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 4, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 5, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 6, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
+    {"Tab", 7, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
     {"Tab", 9, {1, 3, 1, 3}, {0, 0}, {4, 4}, 0, sRounded, gNone},
     {"ToolBar", 1, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
     {"TrackBar", 1, {2, 2, 2, 2}, {0, 0}, {4, 4}, 0, sRounded, gNone},
@@ -81,8 +93,8 @@ const PartInfo Parts[] = {
 };
 
 // The classes the styles define, in the order of the table.
-const char* const ClassNames[] = {"Button", "ComboBox", "Edit", "ExplorerBar", "Header", "ListView",
-                                  "ScrollBar", "Tab", "ToolBar", "TrackBar", "TreeView", "Window"};
+const char* const ClassNames[] = {"Button",    "ComboBox", "Edit", "ExplorerBar", "Header",   "ListView", "ScrollBar",
+                                  "Spin",      "Tab",      "ToolBar", "TrackBar", "TreeView", "Window"};
 
 struct Theme {
     String Class;
@@ -139,7 +151,7 @@ constexpr COLORREF Black = RGB(0, 0, 0);
 constexpr COLORREF Grey = RGB(128, 128, 128);
 constexpr COLORREF Hot = RGB(248, 179, 48);
 
-enum Look { lNormal, lHot, lPressed, lDisabled, lDefault };
+enum Look { lNormal, lHot, lPressed, lDisabled, lDefault, lSelected };
 
 // How a state number looks; the numbering differs per part.
 Look LookOf(const PartInfo& p, int state)
@@ -147,6 +159,8 @@ Look LookOf(const PartInfo& p, int state)
     int s = state;
     if (p.Mark == gArrow && p.Class == String("ScrollBar")) s = (state - 1) % 4 + 1;
     if (p.Mark == gCheck || p.Mark == gRadio) s = (state - 1) % 4 + 1;
+    // A tab item's third state is the selected tab, not a pressed one.
+    if (p.Class == String("Tab") && p.Part != 9 && s == 3) return lSelected;
     switch (s) {
     case 2: return lHot;
     case 3: return lPressed;
@@ -181,6 +195,10 @@ Colors ColorsOf(const PartInfo& p, int state)
         break;
     case lDefault:
         c.Border = a;
+        break;
+    case lSelected:
+        c.Top = White;
+        c.Bottom = Mix(White, a, 10);
         break;
     case lNormal:
         break;
@@ -277,7 +295,11 @@ void DrawGlyph(HDC dc, const RECT& r, const PartInfo& p, int state, const Colors
         if (state >= 5) Fill(dc, cx - 2, cy - 2, cx + 3, cy + 3, c.Text);
         break;
     case gArrow: {
-        const int dir = p.Class == String("ScrollBar") ? std::clamp((state - 1) / 4, 0, 3) : 1;
+        // Spin parts point up, down, right and left.
+        static const int spinDirections[] = {0, 1, 3, 2};
+        const int dir = p.Class == String("ScrollBar") ? std::clamp((state - 1) / 4, 0, 3)
+                        : p.Class == String("Spin")    ? spinDirections[p.Part - 1]
+                                                       : 1;
         Triangle(dc, cx, cy, dir, c.Text);
         break;
     }

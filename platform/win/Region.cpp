@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/win/GdiInternal.h"
+#include "platform/win/PolygonHit.h"
 
 // ---- rectangle helpers -------------------------------------------------------
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom)
@@ -378,6 +379,42 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh
 }
 
 namespace gdi {
+namespace {
+// The spans of row y whose pixel centres lie inside the figures; xs is room
+// for the crossings, kept by the caller across rows.
+void PolygonRowSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, int y,
+                     std::vector<std::pair<double, int>>& xs, Spans& spans)
+{
+    const double yc = y + 0.5;
+    xs.clear();
+    spans.clear();
+    for (auto& f : figures) {
+        size_t n = f.size();
+        if (n < 3) continue;
+        for (size_t i = 0; i < n; ++i) {
+            POINT a = f[i], b = f[(i + 1) % n];
+            if (a.y == b.y) continue;
+            int dir = a.y < b.y ? 1 : -1;
+            if (a.y > b.y) std::swap(a, b);
+            if (yc < a.y || yc >= b.y) continue;
+            xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / double(b.y - a.y), dir});
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        wind += xs[i].second;
+        bool inside = fillMode == WINDING ? wind != 0 : (i % 2) == 0;
+        if (!inside) continue;
+        int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
+        int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+        if (x0 >= x1) continue;
+        if (!spans.empty() && spans.back().second >= x0) spans.back().second = std::max(spans.back().second, x1);
+        else spans.emplace_back(x0, x1);
+    }
+}
+}  // namespace
+
 // Pixels whose centres lie inside the figures (each one closed), row by row.
 RectRegion PolyPolygonRegion(const std::vector<std::vector<POINT>>& figures, int fillMode)
 {
@@ -392,34 +429,9 @@ RectRegion PolyPolygonRegion(const std::vector<std::vector<POINT>>& figures, int
         }
     if (!any) return out.Take();
     std::vector<std::pair<double, int>> xs;   // crossing x, winding direction
+    Spans spans;
     for (int y = minY; y < maxY; ++y) {
-        double yc = y + 0.5;
-        xs.clear();
-        for (auto& f : figures) {
-            size_t n = f.size();
-            if (n < 3) continue;
-            for (size_t i = 0; i < n; ++i) {
-                POINT a = f[i], b = f[(i + 1) % n];
-                if (a.y == b.y) continue;
-                int dir = a.y < b.y ? 1 : -1;
-                if (a.y > b.y) std::swap(a, b);
-                if (yc < a.y || yc >= b.y) continue;
-                xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / double(b.y - a.y), dir});
-            }
-        }
-        std::sort(xs.begin(), xs.end());
-        Spans spans;
-        int wind = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            wind += xs[i].second;
-            bool inside = fillMode == WINDING ? wind != 0 : (i % 2) == 0;
-            if (!inside) continue;
-            int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
-            int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
-            if (x0 >= x1) continue;
-            if (!spans.empty() && spans.back().second >= x0) spans.back().second = std::max(spans.back().second, x1);
-            else spans.emplace_back(x0, x1);
-        }
+        PolygonRowSpans(figures, fillMode, y, xs, spans);
         out.AddBand(y, y + 1, spans);
     }
     return out.Take();
@@ -436,6 +448,18 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
 {
     if (!points || count < 0) return nullptr;
     return CreateRgnFromRegion(gdi::PolygonRegion(points, count, fillMode));
+}
+
+BOOL PtInPolygon(const POINT* points, int count, int fillMode, int x, int y)
+{
+    if (!points || count < 3) return FALSE;
+    std::vector<std::vector<POINT>> figure{std::vector<POINT>(points, points + count)};
+    std::vector<std::pair<double, int>> xs;
+    Spans spans;
+    gdi::PolygonRowSpans(figure, fillMode, y, xs, spans);
+    for (const auto& [x0, x1] : spans)
+        if (x0 <= x && x < x1) return TRUE;
+    return FALSE;
 }
 
 int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode)

@@ -111,6 +111,11 @@ public:
     TBitmap* GetCaptionBitmap() const { return FCaptionBitmap.get(); }
     TBitmap* CreateCaptionBitmap();
     void FreeCaptionBitmap() { FCaptionBitmap.reset(); }
+    // The 32-bit bitmap a themed painter draws the whole tab into, made (or
+    // emptied) on request and freed when the tab is on screen.
+    TBitmap* GetNativeBitmap() const { return FNativeBitmap.get(); }
+    TBitmap* PrepareNativeBitmap();
+    void FreeNativeBitmap() { FNativeBitmap.reset(); }
 
     // Layout state (the layout and the painters write these).
     int Row = 0;
@@ -132,6 +137,7 @@ private:
     bool FSelected = false;
     bool FVisible = true;
     std::unique_ptr<TBitmap> FCaptionBitmap;
+    std::unique_ptr<TBitmap> FNativeBitmap;
 };
 
 // The indexes of the visible tabs, ascending; a position here is a visible index.
@@ -502,7 +508,7 @@ public:
     bool CanFocus() override;
     TcxTabSheet* FindNextPage(TcxTabSheet* CurrentPage, bool GoForward, bool CheckTabVisible);
     void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
-    void ShowControl(TControl* AControl);
+    void ShowControl(TControl* AControl) override;
 
     TcxPageChangingEvent OnPageChanging;
 
@@ -540,6 +546,8 @@ private:
     TcxTabSheet* FActivePage = nullptr;
     bool FFocusable = true;
     bool FInsertingPage = false;
+    // While the active page changes: focus moved by the change brings no page forward.
+    bool FChangingPage = false;
     std::vector<TcxTabSheet*> FPages;
 };
 

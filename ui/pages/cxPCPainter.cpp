@@ -15,6 +15,7 @@
 #include "platform/win/Text.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/cxPCConsts.h"
 
 // ---- free routines -----------------------------------------------------------------------------
@@ -447,7 +448,16 @@ bool TcxPCCustomPainter::HasTabImage(int VisibleIndex)
     return GetImageSize().cx >= 1 && FInfo->GetTab(VisibleIndex)->GetImageIndex() >= 0;
 }
 
-TColor TcxPCCustomPainter::GetHighlightedTextColor(int) { return clHighlightText; }
+TColor TcxPCCustomPainter::GetHighlightedTextColor(int VisibleIndex)
+{
+    if (!IsNativePainting()) return clHighlightText;
+    int part, state;
+    GetTabNativePartAndState(VisibleIndex, part, state);
+    COLORREF color = 0;
+    if (GetThemeColor(OpenThemeClass(thcTab), part, state, TMT_TEXTCOLOR, color) == S_OK)
+        return static_cast<TColor>(color);
+    return GetCanvas()->GetFont()->GetColor();
+}
 
 void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
 {
@@ -516,8 +526,9 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(int VisibleIndex)
     const bool vertical = orientation != 0;
     TRect content = tab->GetFullRect();
     if (native) {
+        // Laid out along and across the caption, in the tab's upright picture.
         int w = RectWidth(content), h = RectHeight(content);
-        if (!IsHorizontalTabPosition(FTabControl->GetTabPosition())) std::swap(w, h);
+        if (IsTabTextVertical()) std::swap(w, h);
         content = TRect{0, 0, w, h};
     }
     int available = vertical ? RectHeight(content) : RectWidth(content);
@@ -601,15 +612,26 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(int VisibleIndex)
 }
 
 void TcxPCCustomPainter::DrawCaption(TcxCanvas* ACanvas, TBitmap* Bitmap, TRect R, const String& Caption,
-                                     TColor Background, bool Enabled)
+                                     TColor Background, bool Enabled, bool Native)
 {
-    TcxCanvas bitmapCanvas(Bitmap->GetCanvas());
-    FillBitmap(Bitmap, ACanvas, TSize{RectWidth(R), RectHeight(R)}, Background);
-    R = TRect{0, 0, RectWidth(R), RectHeight(R)};
+    if (Native) {
+        // Straight into the tab's picture, in the canvas font.
+        Bitmap->GetCanvas()->GetFont()->Assign(ACanvas->GetFont());
+    } else {
+        FillBitmap(Bitmap, ACanvas, TSize{RectWidth(R), RectHeight(R)}, Background);
+        R = TRect{0, 0, RectWidth(R), RectHeight(R)};
+    }
     PrepareTabBitmap(Bitmap, DrawnTextRect, DrawnTabIndex);
     TCanvas* target = Bitmap->GetCanvas();
     target->GetBrush()->SetStyle(bsClear);
     const UINT flags = DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP;
+    if (Native && Enabled) {
+        int part, state;
+        GetTabNativePartAndState(DrawnTabIndex, part, state);
+        DrawThemeTextAnsi(OpenThemeClass(thcTab), target->GetHandle(), part, state, Caption, -1, flags, 0,
+                          RECT{R.left, R.top, R.right, R.bottom});
+        return;
+    }
     if (!Enabled) {
         // Embossed: a light copy one pixel right and down, the shadow in place.
         RECT light{R.left + 1, R.top + 1, R.right + 1, R.bottom + 1};
@@ -637,13 +659,18 @@ void TcxPCCustomPainter::PaintTabImageAndText(int VisibleIndex)
     CalculateTabImageAndTextRects(VisibleIndex);
     const TColor background = GetTabColor(VisibleIndex);
     const bool enabled = tab->IsEnabled();
+    // A themed tab's image and caption go into its picture.
+    TBitmap* picture = IsNativePainting() ? tab->GetNativeBitmap() : nullptr;
+    std::unique_ptr<TcxCanvas> pictureCanvas(picture ? new TcxCanvas(picture->GetCanvas()) : nullptr);
     if (tab->GetImageIndex() != -1 && !RectIsEmpty(DrawnImageRect))
-        FTabControl->FImageList->Draw(canvas, DrawnImageRect.left, DrawnImageRect.top, tab->GetImageIndex(), enabled,
-                                      background);
+        FTabControl->FImageList->Draw(picture ? pictureCanvas.get() : canvas, DrawnImageRect.left,
+                                      DrawnImageRect.top, tab->GetImageIndex(), enabled, background);
     const String caption = tab->GetCaption();
     if (!caption.empty() && !RectIsEmpty(DrawnTextRect)) {
         const int orientation = GetEffectiveTextOrientation();
-        if (orientation != 0) {
+        if (picture) {
+            DrawCaption(canvas, picture, DrawnTextRect, caption, background, enabled, true);
+        } else if (orientation != 0) {
             TBitmap* bitmap = tab->GetCaptionBitmap();
             if (!bitmap) {
                 bitmap = tab->CreateCaptionBitmap();

@@ -175,8 +175,9 @@ public:
     int DrawnTabIndex = -1;
 
 private:
+    // Native: into a themed tab's picture at R, through the style's text routine when enabled.
     void DrawCaption(TcxCanvas* ACanvas, TBitmap* Bitmap, TRect R, const String& Caption, TColor Background,
-                     bool Enabled);
+                     bool Enabled, bool Native = false);
     std::unique_ptr<TcxPCPainterParentInfo> FInfo;
     TcxCustomTabControl* FTabControl;
     // nullptr stands for "no clip region".

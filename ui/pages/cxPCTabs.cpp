@@ -26,6 +26,7 @@ TcxTab::~TcxTab()
 {
     FTabs->TabDestroying(FIndex);
     FCaptionBitmap.reset();
+    FNativeBitmap.reset();
     TcxCustomTabControl* control = GetControl();
     if (control->FFocusedTab != -1 && control->FFocusedTab < FTabs->VisibleCount() &&
         control->GetVisibleTabs()->GetItem(control->FFocusedTab) == FIndex)
@@ -121,6 +122,13 @@ TBitmap* TcxTab::CreateCaptionBitmap()
     FCaptionBitmap = std::make_unique<TBitmap>();
     FCaptionBitmap->SetPixelFormat(pf32bit);
     return FCaptionBitmap.get();
+}
+
+TBitmap* TcxTab::PrepareNativeBitmap()
+{
+    FNativeBitmap = std::make_unique<TBitmap>();
+    FNativeBitmap->SetPixelFormat(pf32bit);
+    return FNativeBitmap.get();
 }
 
 void TcxTab::Changed(TcxPCTabChangeKind Kind, bool WasShown)

@@ -7,7 +7,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/cxPC.h"
 #include "ui/pages/cxPCConsts.h"
 #include "ui/pages/cxPCPainter.h"
@@ -123,6 +125,8 @@ void TcxPageControl::SetActivePage(TcxTabSheet* Page)
 void TcxPageControl::ChangeActivePage(TcxTabSheet* Page)
 {
     if (Page == FActivePage || !CanChangePage(Page)) return;
+    FChangingPage = true;
+    auto changed = ::OnExit([this] { FChangingPage = false; });
     TCustomForm* form = GetParentForm();
     TcxTabSheet* old = FActivePage;
     if (form && old && form->GetActiveControl() && Contains(old, form->GetActiveControl())) {
@@ -176,8 +180,9 @@ void TcxPageControl::SelectNextPage(bool GoForward, bool CheckTabVisible)
 
 void TcxPageControl::ShowControl(TControl* AControl)
 {
-    if (auto* page = dynamic_cast<TcxTabSheet*>(AControl); page && page->GetPageControl() == this)
-        SetActivePage(page);
+    auto* page = dynamic_cast<TcxTabSheet*>(AControl);
+    if (page && page->GetPageControl() == this && !FChangingPage) SetActivePage(page);
+    TcxCustomTabControl::ShowControl(AControl);
 }
 
 bool TcxPageControl::CanFocus() { return TcxCustomTabControl::CanFocus() && FFocusable; }
@@ -433,6 +438,15 @@ void TcxTabSheet::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
 void TcxTabSheet::Paint()
 {
     TCanvas* canvas = GetCanvas();
+    TcxPCCustomPainter* painter = FPageControl ? FPageControl->GetTabPainter() : nullptr;
+    if (painter && painter->IsNativePainting()) {
+        // The style's pane of the page control, as if seen through the page.
+        TRect pane = RectInflate(painter->GetPageFrameRectInControl(), 2, 2);
+        pane = RectOffset(pane, -GetLeft(), -GetTop());
+        DrawThemeBackground(OpenThemeClass(thcTab), canvas->GetHandle(), 9, 0,
+                            RECT{pane.left, pane.top, pane.right, pane.bottom}, nullptr);
+        return;
+    }
     TColor color = GetColor();
     if (FPageControl && FPageControl->GetTabPainter() && FPageControl->GetActivePage() == this)
         color = FPageControl->GetTabPainter()->GetPageColor();

@@ -108,4 +108,58 @@ TEST_F(Pages, TheFocusShowsOnTheActiveTab)
     EXPECT_EQ(picture(), unfocused);
 }
 
+// Focusing or showing a control on a page that is not active brings its page
+// forward, through every page control it sits in.
+TEST_F(Pages, AControlOnAHiddenPageShowsItsPageWhenFocusedOrShown)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(0, 0, 400, 300);
+    auto* outer = new TPageControl(form);
+    outer->SetParent(form);
+    outer->SetBounds(0, 0, 400, 300);
+    std::vector<TTabSheet*> outerPages, innerPages;
+    for (const char* caption : {"钻孔", "剖面"}) {
+        auto* s = new TTabSheet(form);
+        s->SetCaption(caption);
+        s->SetPageControl(outer);
+        outerPages.push_back(s);
+    }
+    auto* inner = new TPageControl(form);
+    inner->SetParent(outerPages[1]);
+    inner->SetBounds(0, 0, 300, 200);
+    for (const char* caption : {"图例", "数据"}) {
+        auto* s = new TTabSheet(form);
+        s->SetCaption(caption);
+        s->SetPageControl(inner);
+        innerPages.push_back(s);
+    }
+    auto* edit = new TEdit(form);
+    edit->SetParent(innerPages[1]);
+    edit->SetBounds(5, 5, 100, 21);
+    auto* hidden = new TEdit(form);
+    hidden->SetVisible(false);
+    hidden->SetParent(innerPages[0]);
+    hidden->SetBounds(5, 40, 100, 21);
+    int changes = 0;
+    outer->OnChange = [&](TObject*) { ++changes; };
+    form->Show();
+    ProcessPendingMessages();
+    ASSERT_EQ(outer->GetActivePage(), outerPages[0]);
+    ASSERT_EQ(inner->GetActivePage(), innerPages[0]);
+
+    edit->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(outer->GetActivePage(), outerPages[1]);
+    EXPECT_EQ(inner->GetActivePage(), innerPages[1]);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(changes, 0);   // not the user's choice
+
+    outer->SetActivePage(outerPages[0]);
+    hidden->Show();
+    EXPECT_EQ(outer->GetActivePage(), outerPages[1]);
+    EXPECT_EQ(inner->GetActivePage(), innerPages[0]);
+    EXPECT_TRUE(hidden->GetVisible());
+    EXPECT_TRUE(hidden->GetShowing());
+}
+
 }  // namespace

@@ -243,6 +243,76 @@ TEST_F(ThemeTest, PicturesAreDrawnPixelForPixel)
     CloseThemeData(button);
 }
 
+// Tab items in every position of a row and the spin buttons, each in its
+// states. A 20 x 10 tab item: (0, 0) is outside the rounded corner, the top
+// row is border and row 1 lies 11% of the way from the top colour to the
+// bottom one. A spin button shows its arrow in the text colour: the arrow's
+// 7-pixel base lies on one side of the centre, its tip on the other.
+TEST_F(ThemeTest, TabItemsAndSpinButtonsShowTheirStates)
+{
+    constexpr COLORREF HotBorder = RGB(198, 143, 38);       // the hot orange * 80%
+    constexpr COLORREF GreyBorder = RGB(191, 191, 191);     // 50% grey over white
+    constexpr COLORREF GreyText = RGB(166, 166, 166);       // 70% grey over white
+    constexpr COLORREF Black = RGB(0, 0, 0);
+    struct TabCase {
+        int Part, State;
+        COLORREF Row1, Border;
+    } tabs[] = {
+        {1, 1, RGB(228, 235, 247), BlueBorder},
+        {2, 1, RGB(228, 235, 247), BlueBorder},
+        {3, 2, RGB(252, 240, 216), HotBorder},
+        {4, 4, RGB(235, 235, 235), GreyBorder},
+        // Selected: white at the top to 10% accent at the bottom.
+        {5, 3, RGB(252, 253, 254), BlueBorder},
+        {6, 3, RGB(252, 253, 254), BlueBorder},
+        {7, 2, RGB(252, 240, 216), HotBorder},
+    };
+    HTHEME tab = Open(L"Tab");
+    ASSERT_NE(tab, nullptr);
+    for (const TabCase& c : tabs) {
+        SCOPED_TRACE(testing::Message() << "tab part " << c.Part << " state " << c.State);
+        Surface canvas(20, 10);
+        const RECT r{0, 0, 20, 10};
+        ASSERT_EQ(DrawThemeBackground(tab, canvas.dc(), c.Part, c.State, &r, nullptr), S_OK);
+        EXPECT_EQ(canvas.At(0, 0), Paper);
+        EXPECT_EQ(canvas.At(10, 0), c.Border);
+        EXPECT_EQ(canvas.At(10, 1), c.Row1);
+        RECT content{};
+        ASSERT_EQ(GetThemeBackgroundContentRect(tab, nullptr, c.Part, c.State, &r, &content), S_OK);
+        EXPECT_EQ(content.left, 2);
+        EXPECT_EQ(content.bottom, 8);
+    }
+    CloseThemeData(tab);
+
+    struct SpinCase {
+        int Part, State;
+        RECT Box;
+        POINT Base, Tip, Beside;   // Beside: level with the base, on the tip's side
+        COLORREF Border, Arrow;
+    } spins[] = {
+        {1, 1, {0, 0, 15, 10}, {4, 3}, {7, 6}, {4, 6}, BlueBorder, Black},   // up
+        {2, 2, {0, 0, 15, 10}, {4, 6}, {7, 3}, {4, 3}, HotBorder, Black},    // down
+        {3, 3, {0, 0, 10, 15}, {6, 4}, {3, 7}, {3, 4}, BlueBorder, Black},   // right
+        {4, 4, {0, 0, 10, 15}, {3, 4}, {6, 7}, {6, 4}, GreyBorder, GreyText},   // left
+    };
+    HTHEME spin = Open(L"Spin");
+    ASSERT_NE(spin, nullptr);
+    for (const SpinCase& c : spins) {
+        SCOPED_TRACE(testing::Message() << "spin part " << c.Part << " state " << c.State);
+        Surface canvas(15, 15);
+        ASSERT_EQ(DrawThemeBackground(spin, canvas.dc(), c.Part, c.State, &c.Box, nullptr), S_OK);
+        EXPECT_EQ(canvas.At(c.Base.x, c.Base.y), c.Arrow);
+        EXPECT_EQ(canvas.At(c.Tip.x, c.Tip.y), c.Arrow);
+        EXPECT_NE(canvas.At(c.Beside.x, c.Beside.y), c.Arrow);
+        EXPECT_EQ(canvas.At(c.Box.right / 2, 0), c.Border);
+    }
+    SIZE down{};
+    ASSERT_EQ(GetThemePartSize(spin, nullptr, 2, 1, nullptr, TS_TRUE, &down), S_OK);
+    EXPECT_EQ(down.cx, 15);
+    EXPECT_EQ(down.cy, 10);
+    CloseThemeData(spin);
+}
+
 TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
 {
     Surface canvas(10, 10);

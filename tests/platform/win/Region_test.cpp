@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/PolygonHit.h"
 #include "platform/win/Region.h"
 #include "tests/platform/win/GdiTestSupport.h"
 
@@ -140,6 +142,45 @@ TEST(Regions, PolygonRegionCoversPixelCentresInside)
     EXPECT_FALSE(PtInRegion(p, 10, 0));
     EXPECT_TRUE(PtInRegion(p, 0, 8));
     EXPECT_FALSE(PtInRegion(p, 0, 9));   // its centre lies on the edge
+}
+
+// Asking one pixel of a polygon gives what its region gives, pixel for
+// pixel, for convex and slanted figures, crossed ones in both fill modes,
+// points given in either turn, and figures too small to have any inside.
+TEST(Regions, APixelOfAPolygonAnswersAsItsRegionDoes)
+{
+    struct Case {
+        const char* Name;
+        std::vector<POINT> Points;
+    } cases[] = {
+        {"triangle", {{2, 1}, {17, 6}, {5, 15}}},
+        {"slanted tab", {{0, 20}, {19, 1}, {60, 1}, {79, 20}}},
+        {"slanted tab, the other turn", {{79, 20}, {60, 1}, {19, 1}, {0, 20}}},
+        {"crossed star", {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}}},
+        {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
+        {"flat line", {{0, 5}, {10, 5}, {20, 5}}},
+        {"two points", {{0, 0}, {9, 9}}},
+    };
+    for (const Case& k : cases) {
+        for (int mode : {ALTERNATE, WINDING}) {
+            SCOPED_TRACE(testing::Message() << k.Name << (mode == WINDING ? ", winding" : ", alternate"));
+            const int n = static_cast<int>(k.Points.size());
+            HRGN region = CreatePolygonRgn(k.Points.data(), n, mode);
+            ASSERT_NE(region, nullptr);
+            int inside = 0;
+            for (int y = -2; y < 24; ++y)
+                for (int x = -2; x < 84; ++x) {
+                    const bool expected = PtInRegion(region, x, y) != FALSE;
+                    inside += expected;
+                    ASSERT_EQ(PtInPolygon(k.Points.data(), n, mode, x, y) != FALSE, expected) << x << ", " << y;
+                }
+            if (n >= 3 && std::string(k.Name) != "flat line") {
+                EXPECT_GT(inside, 0);
+            }
+            DeleteObject(region);
+        }
+    }
+    EXPECT_FALSE(PtInPolygon(nullptr, 3, WINDING, 0, 0));
 }
 
 TEST(Paths, OutlinesBecomeARegionInsteadOfDrawing)

@@ -22,6 +22,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/pages/cxPC.h"
+#include "ui/pages/painters/Pages.h"
 #include "ui/pages/painters/cxPCPainters.h"
 
 // UltraFlat, but every tab is as wide as the number in its caption.
@@ -48,7 +49,7 @@ protected:
         StartThemeProvider();
         SetProgramFolder(testsupport::ProgramDir());
         StartFoundation();
-        StartPagePainters();
+        StartPages();
         TcxPCPaintersFactory::AddPainterClass(ClassOf<TPagesTestPainter>());
     }
     void TearDown() override
@@ -56,7 +57,7 @@ protected:
         delete Form;
         Form = nullptr;
         TcxPCPaintersFactory::RemovePainterClass(ClassOf<TPagesTestPainter>());
-        StopPagePainters();
+        StopPages();
         StopFoundation();
         SetProgramFolder(String());
         StopThemeProvider();

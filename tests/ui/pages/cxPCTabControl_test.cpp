@@ -68,13 +68,13 @@ TEST_F(TabControlTest, FactoryFindsClassesByStyleAndKeepsOneEntryPerClass)
 
 TEST_F(TabControlTest, AnEmptyFactoryHasNoDefaultStyle)
 {
-    StopPagePainters();
+    StopPages();
     TcxPCPaintersFactory::RemovePainterClass(ClassOf<TPagesTestPainter>());
     EXPECT_FALSE(TcxPCPaintersFactory::Exists());
     TcxLookAndFeel lookAndFeel(nullptr);
     EXPECT_EQ(testsupport::WhatThrew([&] { TcxPCPaintersFactory::GetDefaultStyleID(&lookAndFeel); }),
               testsupport::Threw<Exception>("TcxPCPaintersFactory.GetDefaultStyleID: 没有已登记的风格"));
-    StartPagePainters();
+    StartPages();
     TcxPCPaintersFactory::AddPainterClass(ClassOf<TPagesTestPainter>());
     EXPECT_TRUE(TcxPCPaintersFactory::Exists());
 }

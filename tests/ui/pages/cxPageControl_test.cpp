@@ -169,6 +169,44 @@ TEST_F(PageControlTest, APageWithoutATabCanBeShownByCode)
     EXPECT_TRUE(pc->GetPage(2)->GetVisible());
 }
 
+// Focusing an edit on a page that is not shown activates that page, as
+// choosing it would, and a refusing handler keeps the page and the focus.
+TEST_F(PageControlTest, FocusingAControlOnAHiddenPageShowsThatPage)
+{
+    TcxPageControl* pc = MakePages();
+    auto* edit = new TEdit(Form);
+    edit->SetParent(pc->GetPage(2));
+    edit->SetBounds(10, 10, 80, 20);
+    auto* label = new TLabel(Form);
+    label->SetVisible(false);
+    label->SetParent(pc->GetPage(1));
+    Log.clear();
+    edit->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(Log, (Events{"changing Gamma", "hide Alpha", "show Gamma", "change"}));
+    EXPECT_EQ(pc->GetActivePage(), pc->GetPage(2));
+    EXPECT_EQ(pc->GetTabIndex(), 2);
+    EXPECT_TRUE(edit->Focused());
+
+    Log.clear();
+    label->Show();
+    EXPECT_EQ(Log, (Events{"changing Beta", "hide Gamma", "show Beta", "change"}));
+    EXPECT_EQ(pc->GetActivePage(), pc->GetPage(1));
+    EXPECT_TRUE(label->GetVisible());
+
+    // Refused: the page stays and the edit cannot take the focus.
+    AllowChange = false;
+    Log.clear();
+    try {
+        edit->SetFocus();
+        ADD_FAILURE() << "an edit on a page that stays hidden took the focus";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(String(e.what()), "Cannot focus a disabled or invisible window");
+    }
+    EXPECT_EQ(Log, (Events{"changing Gamma"}));
+    EXPECT_EQ(pc->GetActivePage(), pc->GetPage(1));
+}
+
 TEST_F(PageControlTest, AnExitHandlerKeepingTheFocusMakesATabClickSnapBack)
 {
     TcxPageControl* pc = MakePages();

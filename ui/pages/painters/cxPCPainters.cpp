@@ -124,7 +124,7 @@ bool HasLinePosition(TLinePosition Position, const TLinePositions& Positions)
     return std::find(Positions.begin(), Positions.end(), Position) != Positions.end();
 }
 
-TcxRegion* BuildFigureRegion(TPoints Points, const TLinePositions& Positions, bool ForPainting)
+TPoints BuildFigurePoints(TPoints Points, const TLinePositions& Positions, bool ForPainting)
 {
     auto has = [&](TLinePosition p) { return HasLinePosition(p, Positions); };
     const int edges = std::min(static_cast<int>(Points.size()) - 1, static_cast<int>(Positions.size()));
@@ -182,7 +182,13 @@ TcxRegion* BuildFigureRegion(TPoints Points, const TLinePositions& Positions, bo
             }
         }
     }
-    std::vector<POINT> poly(Points.begin(), Points.end());
+    return Points;
+}
+
+TcxRegion* BuildFigureRegion(TPoints Points, const TLinePositions& Positions, bool ForPainting)
+{
+    const TPoints figure = BuildFigurePoints(std::move(Points), Positions, ForPainting);
+    std::vector<POINT> poly(figure.begin(), figure.end());
     return new TcxRegion(CreatePolygonRgn(poly.data(), static_cast<int>(poly.size()), WINDING));
 }
 

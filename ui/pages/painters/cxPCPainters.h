@@ -30,9 +30,10 @@ using TPoints = std::vector<TPoint>;
 // from the clip region.
 void DrawRectSides(TcxCanvas* Canvas, TRect& R, const std::vector<int>& Sides, const std::vector<TColor>& Colours,
                    bool Exclude = false);
-// A region (the caller frees it) of the outline Points whose edges, named by
-// Positions, are nudged inward on the left and top (ForPainting) or outward
-// on the right and bottom.
+// The outline Points with their edges, named by Positions, nudged inward on
+// the left and top (ForPainting) or outward on the right and bottom.
+TPoints BuildFigurePoints(TPoints Points, const TLinePositions& Positions, bool ForPainting);
+// A region (the caller frees it) of those points, filled by winding.
 TcxRegion* BuildFigureRegion(TPoints Points, const TLinePositions& Positions, bool ForPainting);
 bool HasLinePosition(TLinePosition Position, const TLinePositions& Positions);
 void GetOrientedSize(const TRect& R, bool Horizontal, int& Width, int& Height);
@@ -304,14 +305,34 @@ public:
     void PaintTabs() override;
     void PaintTabFrame(int VisibleIndex) override;
     void RepaintTab(int VisibleIndex, TcxPCTabChangeKind ChangeKind) override;
+    // ---- drawn through the visual style's Tab parts ----
+    bool IsNativePainting() override;
+    void GetPageClientRect(TRect& R) override;
+    void GetTabNativePartAndState(int VisibleIndex, int& PartId, int& StateId) override;
+    void SetTabImageAndTextRects(int VisibleIndex, const TRect& ImageRect, const TRect& TextRect) override;
+    int GetNavigatorButtonHeight() override;
+    int GetNavigatorButtonWidth(TcxPCNavigatorButton Button) override;
+    void Paint() override;
+    void PaintPage() override;
+    void PaintNavigatorButton(TcxPCNavigatorButton Button, const TRect& R) override;
+    void PaintNativeTabBackground(int VisibleIndex) override;
 
     virtual TColor GetTabCornerColor() { return clBtnFace; }
     virtual void PaintTabCorners(int VisibleIndex);
     virtual void PaintTabEdges(int VisibleIndex);
+    // The style's page pane over the page frame; on the control's own canvas
+    // the pane is then kept out of the clip region.
+    void PaintNativePane(TcxCanvas* Canvas);
 
 protected:
     // Repaints the page frame's line under the active tab so that tab and page merge.
     void MergeWithPage(int VisibleIndex);
+
+private:
+    // While a themed paint runs: the parent background and the pane, drawn
+    // once for the whole control, that tabs on top copy their background from.
+    HDC FParentBackgroundDC = nullptr;
+    HGDIOBJ FParentBackgroundBitmap = nullptr;
 };
 
 class TcxPCFlatPainter : public TcxPCTabsPainter {
@@ -437,11 +458,16 @@ public:
     virtual TcxTabSlantPositions GetSlantedSides();
     virtual void GetImageAreaSize(TPoint& P);
     virtual TcxRegion* GetTabRegion(int VisibleIndex, bool ForPainting);
+    // The tab's shape as the polygon its region is made of, and the fill mode.
+    virtual void GetTabPolygon(int VisibleIndex, bool ForPainting, std::vector<POINT>& Points, int& FillMode);
     virtual void PaintTabOutline(int VisibleIndex, const TRect& R);
     virtual void PaintHotMark(int VisibleIndex);
 
 protected:
     void BuildTabOutline(int VisibleIndex, TPoints& Points, TLinePositions& Positions);
+    // Whether a point lies in the tab's clip region, asked of its polygon
+    // without making the region.
+    bool IsPointInTabClipRegion(int VisibleIndex, int X, int Y);
     // Before and after the content along the caption, for a tab on Side.
     TPoint ContentPadding(TcxTabPosition Side);
     void PaintRowBaseLine(int Row, int First, int Last);
@@ -469,7 +495,7 @@ public:
     void GetTabsAreaIndents(TRect& R) override;
     int GetNavigatorAreaEdgeOffset() override { return 0; }
     void PaintHotMark(int) override {}
-    TcxRegion* GetTabRegion(int VisibleIndex, bool ForPainting) override;
+    void GetTabPolygon(int VisibleIndex, bool ForPainting, std::vector<POINT>& Points, int& FillMode) override;
     void PaintTabOutline(int VisibleIndex, const TRect& R) override;
     void PaintTabBaseLine(int VisibleIndex) override;
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/PolygonHit.h"
 #include "platform/win/Region.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/dxOffice11.h"
@@ -335,6 +336,15 @@ void TcxPCSlantedPainter::BuildTabOutline(int VisibleIndex, TPoints& Points, TLi
 
 TcxRegion* TcxPCSlantedPainter::GetTabRegion(int VisibleIndex, bool ForPainting)
 {
+    std::vector<POINT> points;
+    int fillMode = WINDING;
+    GetTabPolygon(VisibleIndex, ForPainting, points, fillMode);
+    return new TcxRegion(CreatePolygonRgn(points.data(), static_cast<int>(points.size()), fillMode));
+}
+
+void TcxPCSlantedPainter::GetTabPolygon(int VisibleIndex, bool ForPainting, std::vector<POINT>& Points,
+                                        int& FillMode)
+{
     TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
     const TcxTabPosition side = tab->GetEffectivePosition();
     TPoints points;
@@ -355,7 +365,9 @@ TcxRegion* TcxPCSlantedPainter::GetTabRegion(int VisibleIndex, bool ForPainting)
             points.front().y += 1;
         }
     }
-    return BuildFigureRegion(points, positions, ForPainting);
+    const TPoints figure = BuildFigurePoints(points, positions, ForPainting);
+    Points.assign(figure.begin(), figure.end());
+    FillMode = WINDING;
 }
 
 TcxRegion* TcxPCSlantedPainter::GetTabClipRegion(int VisibleIndex)
@@ -368,17 +380,28 @@ TcxRegion* TcxPCSlantedPainter::GetTabClipRegion(int VisibleIndex)
     return region;
 }
 
+// The clip region's test without the region: (shape and visible rectangle),
+// or the strip toward the page of the active tab.
+bool TcxPCSlantedPainter::IsPointInTabClipRegion(int VisibleIndex, int X, int Y)
+{
+    TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
+    const TRect visible = tab->GetVisibleRect();
+    if (tab->IsMain() && RectContainsXY(StripTowardPage(visible, tab->GetEffectivePosition()), X, Y)) return true;
+    if (!RectContainsXY(visible, X, Y)) return false;
+    std::vector<POINT> points;
+    int fillMode = WINDING;
+    GetTabPolygon(VisibleIndex, false, points, fillMode);
+    return PtInPolygon(points.data(), static_cast<int>(points.size()), fillMode, X, Y);
+}
+
 bool TcxPCSlantedPainter::IsPointOverTab(int VisibleIndex, int X, int Y)
 {
-    std::unique_ptr<TcxRegion> region(GetTabClipRegion(VisibleIndex));
-    if (!region->PtInRegion(X, Y)) return false;
+    if (!IsPointInTabClipRegion(VisibleIndex, X, Y)) return false;
     int first, last;
     GetDisplayedRange(first, last);
-    if (VisibleIndex + 1 <= last && GetInfo()->GetTab(VisibleIndex + 1)->IsMain()) {
-        // The overlapping active tab wins.
-        std::unique_ptr<TcxRegion> next(GetTabClipRegion(VisibleIndex + 1));
-        if (next->PtInRegion(X, Y)) return false;
-    }
+    // The overlapping active tab wins.
+    if (VisibleIndex + 1 <= last && GetInfo()->GetTab(VisibleIndex + 1)->IsMain())
+        return !IsPointInTabClipRegion(VisibleIndex + 1, X, Y);
     return true;
 }
 
@@ -582,7 +605,8 @@ void TcxPCOneNotePainter::GetTabsAreaIndents(TRect& R)
     R = IsHorizontalTabs(GetTabControl()) ? TRect{4, 0, 4, 0} : TRect{0, 4, 0, 4};
 }
 
-TcxRegion* TcxPCOneNotePainter::GetTabRegion(int VisibleIndex, bool ForPainting)
+void TcxPCOneNotePainter::GetTabPolygon(int VisibleIndex, bool ForPainting, std::vector<POINT>& Points,
+                                        int& FillMode)
 {
     TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
     const TcxTabPosition side = tab->GetEffectivePosition();
@@ -627,8 +651,8 @@ TcxRegion* TcxPCOneNotePainter::GetTabRegion(int VisibleIndex, bool ForPainting)
         }
     }
     TransformPoints(r, points, side);
-    std::vector<POINT> poly(points.begin(), points.end());
-    return new TcxRegion(CreatePolygonRgn(poly.data(), static_cast<int>(poly.size()), ALTERNATE));
+    Points.assign(points.begin(), points.end());
+    FillMode = ALTERNATE;
 }
 
 TColor TcxPCOneNotePainter::ColorOutside(const TPoint& P)

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/painters/cxPCPainters.h"
 
 namespace {
@@ -477,6 +478,12 @@ void TcxPCStandardPainter::Paint()
 {
     TcxPCCustomPainter::Paint();
     TcxCanvas* canvas = GetCanvas();
+    if (IsNativePainting()) {
+        const TRect b = GetControlBounds(GetTabControl());
+        const RECT r{b.left, b.top, b.right, b.bottom};
+        DrawThemeParentBackground(GetTabControl()->GetHandle(), canvas->GetHandle(), &r);
+        return;
+    }
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->SetBrushColor(GetBackgroundColor());
     canvas->FillRect(GetControlBounds(GetTabControl()));

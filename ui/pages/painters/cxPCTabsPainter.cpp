@@ -1,14 +1,20 @@
 // The notebook styles: the active tab larger and merged with a framed page,
 // inactive tabs standing on the frame, the two corners away from the page cut
 // by one pixel; Flat with a single-line frame and a brightened inner line.
-// The tabs are drawn the classic way in every theme state.
+// With the look-and-feel's native style and a visual style present, tabs,
+// page and navigator buttons are drawn through the style's Tab, Spin and
+// Window parts instead; otherwise the classic way in every theme state.
 
 #include <algorithm>
 #include <memory>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxLookAndFeels.h"
+#include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/painters/cxPCPainters.h"
 
 namespace {
@@ -21,6 +27,62 @@ bool IsHorizontalTabs(TcxCustomTabControl* Control) { return IsHorizontalTabPosi
 TRect GrowTowardPage(const TRect& R, TcxTabPosition Position, int N)
 {
     return DeflateByRotatedMargins(R, TRect{0, 0, 0, -N}, Position);
+}
+
+// The style's tab pane and the parts a tab item is drawn with.
+constexpr int TabPanePart = 9;
+
+RECT ToRECT(const TRect& R) { return RECT{R.left, R.top, R.right, R.bottom}; }
+
+// Margins measured on screen, given again as if the tabs were on top.
+TRect MarginsForTabsOnTop(const TRect& M, TcxTabPosition Position)
+{
+    switch (Position) {
+    case tpBottom: return TRect{M.right, M.bottom, M.left, M.top};
+    case tpLeft: return TRect{M.bottom, M.left, M.top, M.right};
+    case tpRight: return TRect{M.top, M.right, M.bottom, M.left};
+    default: return M;
+    }
+}
+
+// How a tab's picture, drawn upright for a tab on top, is turned to the tab's
+// draw kind: the rotation and whether it is mirrored.
+struct Turn {
+    int Rotation;
+    bool Mirrored;
+};
+
+Turn TurnForDrawKind(int Kind)
+{
+    switch (Kind) {
+    case 2:
+    case 9: return {2, false};
+    case 3: return {1, false};
+    case 4: return {3, true};
+    case 5:
+    case 10: return {0, true};
+    case 6:
+    case 11: return {1, true};
+    case 7: return {3, false};
+    case 12: return {2, true};
+    default: return {0, false};
+    }
+}
+
+// The quarter turn that brings a vertical caption's bitmap back upright, 0 for none.
+int TurnBackForDrawKind(int Kind)
+{
+    switch (Kind) {
+    case 2:
+    case 4:
+    case 7:
+    case 11: return 1;
+    case 3:
+    case 5:
+    case 8:
+    case 12: return 2;
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -164,6 +226,17 @@ void TcxPCTabsPainter::PaintTabFrame(int VisibleIndex)
     TcxCanvas* canvas = GetCanvas();
     const TcxTabPosition side = tab->GetEffectivePosition();
     TRect full = tab->GetFullRect();
+    if (IsNativePainting()) {
+        // The picture the tab's parts, image and caption went into.
+        auto release = ::OnExit([tab] { tab->FreeNativeBitmap(); });
+        TRect d = tab->IsMain() ? GrowTowardPage(full, side, 1) : full;
+        TBitmap* bitmap = tab->GetNativeBitmap();
+        if (!bitmap) return;
+        if (int back = TurnBackForDrawKind(tab->GetDrawKind())) canvas->RotateBitmap(bitmap, back);
+        canvas->Draw(d.left, d.top, bitmap);
+        PaintTabFocusRect(VisibleIndex, RectInflate(d, -2, -2));
+        return;
+    }
     TRect r = RectInflate(full, -2, -2);
     if (tab->IsMain()) r = GrowTowardPage(r, side, 2);
     canvas->GetBrush()->SetStyle(bsSolid);
@@ -328,6 +401,181 @@ void TcxPCTabsPainter::RepaintTab(int VisibleIndex, TcxPCTabChangeKind ChangeKin
     } else {
         InvalidateTabRowArea(VisibleIndex);
     }
+}
+
+// ---- drawn through the visual style ---------------------------------------------------------------
+
+bool TcxPCTabsPainter::IsNativePainting()
+{
+    TcxCustomTabControl* control = GetTabControl();
+    if (!control || control->GetComponentState().Contains(csDestroying)) return false;
+    return control->GetLookAndFeel()->GetNativeStyle() && AreThemeClassesAvailable(TdxThemeClasses{}) &&
+           OpenThemeClass(thcTab) != nullptr;
+}
+
+void TcxPCTabsPainter::GetPageClientRect(TRect& R)
+{
+    TcxPCStandardPainter::GetPageClientRect(R);
+    if (!IsNativePainting()) return;
+    // The pane's own border takes the place of the frame.
+    const RECT huge{0, 0, 2147483647, 2147483647};
+    RECT content{};
+    // Measured on the control's window, or the screen before it has one.
+    TcxCustomTabControl* control = GetTabControl();
+    HWND window = control->HandleAllocated() ? control->GetHandle() : nullptr;
+    HDC dc = GetDC(window);
+    auto release = ::OnExit([&] { ReleaseDC(window, dc); });
+    if (GetThemeBackgroundContentRect(OpenThemeClass(thcTab), dc, TabPanePart, 0, huge, content) != S_OK) return;
+    const TRect measured{content.left, content.top, huge.right - content.right, huge.bottom - content.bottom};
+    const TRect m = MarginsForTabsOnTop(measured, GetInfo()->GetTabPosition());
+    R = TRect{R.left - 2 + m.left, R.top - 2 + m.top, R.right - 2 + m.right, R.bottom - 2 + m.bottom};
+}
+
+void TcxPCTabsPainter::GetTabNativePartAndState(int VisibleIndex, int& PartId, int& StateId)
+{
+    TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
+    int first = VisibleIndex, last = VisibleIndex;
+    for (const auto& range : GetRowsTabRanges())
+        if (range.first <= VisibleIndex && VisibleIndex <= range.second) {
+            first = range.first;
+            last = range.second;
+        }
+    // Where the tab stands in its row: 0 first, 1 between, 2 last.
+    int place;
+    if (GetInfo()->GetMultiLine() && !GetInfo()->GetRaggedRight())
+        place = VisibleIndex == last ? 2 : VisibleIndex == first ? 0 : 1;
+    else
+        place = VisibleIndex == first                                                      ? 0
+                : VisibleIndex == GetTabControl()->GetVisibleTabs()->GetCount() - 1 ? 2
+                                                                                    : 1;
+    if (tab->IsMain() && place == 2) place = 1;
+    static const int inactiveParts[] = {2, 1, 3}, activeParts[] = {6, 5, 7};
+    PartId = tab->IsMain() ? activeParts[place] : inactiveParts[place];
+    StateId = tab->IsMain() ? 3 : tab->IsHot() ? 2 : 1;
+}
+
+void TcxPCTabsPainter::SetTabImageAndTextRects(int VisibleIndex, const TRect& ImageRect, const TRect& TextRect)
+{
+    TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
+    const int kind = tab->GetDrawKind();
+    if (IsNativePainting() && tab->IsMain() && (kind == 5 || kind == 7 || kind == 10)) {
+        TcxPCStandardPainter::SetTabImageAndTextRects(VisibleIndex, RectOffset(ImageRect, 0, 1),
+                                                      RectOffset(TextRect, 0, 1));
+        return;
+    }
+    TcxPCStandardPainter::SetTabImageAndTextRects(VisibleIndex, ImageRect, TextRect);
+}
+
+int TcxPCTabsPainter::GetNavigatorButtonHeight() { return IsNativePainting() ? 17 : 20; }
+
+int TcxPCTabsPainter::GetNavigatorButtonWidth(TcxPCNavigatorButton Button)
+{
+    if (!IsNativePainting()) return TcxPCStandardPainter::GetNavigatorButtonWidth(Button);
+    if (Button != nbGoDialog) return 17;
+    SIZE size{};
+    HTHEME spin = OpenThemeClass(thcSpin);
+    if (!spin || GetThemePartSizeNoRect(spin, nullptr, 2, 1, TS_TRUE, size) != S_OK) return 17;
+    return size.cx;
+}
+
+void TcxPCTabsPainter::Paint()
+{
+    if (!IsNativePainting()) {
+        TcxPCStandardPainter::Paint();
+        return;
+    }
+    TcxCustomTabControl* control = GetTabControl();
+    const TRect bounds = GetControlBounds(control);
+    HDC dc = CreateCompatibleDC(GetCanvas()->GetHandle());
+    HBITMAP picture = CreateCompatibleBitmap(GetCanvas()->GetHandle(), RectWidth(bounds), RectHeight(bounds));
+    FParentBackgroundDC = dc;
+    FParentBackgroundBitmap = SelectObject(dc, picture);
+    auto release = ::OnExit([&] {
+        SelectObject(dc, FParentBackgroundBitmap);
+        DeleteObject(picture);
+        DeleteDC(dc);
+        FParentBackgroundDC = nullptr;
+        FParentBackgroundBitmap = nullptr;
+    });
+    const RECT r = ToRECT(bounds);
+    DrawThemeParentBackground(control->GetHandle(), dc, &r);
+    {
+        TCanvas plain;
+        plain.SetHandle(dc);
+        auto detach = ::OnExit([&] { plain.SetHandle(nullptr); });
+        TcxCanvas canvas(&plain);
+        PaintNativePane(&canvas);
+    }
+    TcxPCStandardPainter::Paint();
+}
+
+void TcxPCTabsPainter::PaintPage()
+{
+    if (IsNativePainting())
+        PaintNativePane(GetCanvas());
+    else
+        TcxPCStandardPainter::PaintPage();
+}
+
+void TcxPCTabsPainter::PaintNativePane(TcxCanvas* Canvas)
+{
+    const TRect r = GetPageFrameRectInControl();
+    if (RectIsEmpty(r)) return;
+    HTHEME theme = OpenThemeClass(thcTab);
+    const bool onControl = Canvas == GetCanvas();
+    const RECT rc = ToRECT(r);
+    if (onControl && IsThemeBackgroundPartiallyTransparent(theme, TabPanePart, 0))
+        DrawThemeParentBackground(GetTabControl()->GetHandle(), Canvas->GetHandle(), &rc);
+    DrawThemeBackground(theme, Canvas->GetHandle(), TabPanePart, 0, rc, nullptr);
+    if (onControl) Canvas->ExcludeClipRect(r);
+}
+
+void TcxPCTabsPainter::PaintNavigatorButton(TcxPCNavigatorButton Button, const TRect& R)
+{
+    if (!IsNativePainting()) {
+        TcxPCStandardPainter::PaintNavigatorButton(Button, R);
+        return;
+    }
+    static const int states[] = {1, 3, 2, 4};   // normal, pressed, hot, disabled
+    static const int spinParts[] = {1, 2, 4, 3};   // up, down, left, right
+    const int state = states[GetInfo()->GetNavigatorButtonState(Button)];
+    HTHEME theme = Button == nbClose ? OpenThemeClass(thcWindow) : OpenThemeClass(thcSpin);
+    const int part = Button == nbClose ? 19 : spinParts[GetArrowDirection(Button)];
+    const RECT rc = ToRECT(R);
+    HDC dc = GetCanvas()->GetHandle();
+    if (IsThemeBackgroundPartiallyTransparent(theme, part, state))
+        DrawThemeParentBackground(GetTabControl()->GetHandle(), dc, &rc);
+    DrawThemeBackground(theme, dc, part, state, rc, nullptr);
+}
+
+void TcxPCTabsPainter::PaintNativeTabBackground(int VisibleIndex)
+{
+    TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
+    const TcxTabPosition side = tab->GetEffectivePosition();
+    TRect r = tab->GetFullRect();
+    if (tab->IsMain()) r = GrowTowardPage(r, side, 1);
+    int w = RectWidth(r), h = RectHeight(r);
+    if (!IsHorizontalTabPosition(side)) std::swap(w, h);
+    TBitmap* bitmap = tab->PrepareNativeBitmap();
+    bitmap->SetSize(w, h);
+    TCanvas* target = bitmap->GetCanvas();
+    // Tabs on top copy what lies behind them; elsewhere the pane is not
+    // behind them and the parent's colour shows.
+    if (GetInfo()->GetTabPosition() != tpTop || (GetInfo()->GetMultiLine() && GetInfo()->GetScrollOpposite()) ||
+        !FParentBackgroundDC) {
+        TWinControl* parent = GetTabControl()->GetParent();
+        target->GetBrush()->SetStyle(bsSolid);
+        target->GetBrush()->SetColor(parent ? parent->GetColor() : GetInfo()->GetColor());
+        target->FillRect(TRect{0, 0, w, h});
+    } else {
+        BitBlt(target->GetHandle(), 0, 0, w, h, FParentBackgroundDC, r.left, r.top, SRCCOPY);
+    }
+    int part, state;
+    GetTabNativePartAndState(VisibleIndex, part, state);
+    const RECT whole{0, 0, w, h};
+    DrawThemeBackground(OpenThemeClass(thcTab), target->GetHandle(), part, state, whole, nullptr);
+    const Turn turn = TurnForDrawKind(tab->GetDrawKind());
+    if (turn.Rotation != 0 || turn.Mirrored) GetCanvas()->RotateBitmap(bitmap, turn.Rotation, turn.Mirrored);
 }
 
 // ---- Flat -----------------------------------------------------------------------------------------

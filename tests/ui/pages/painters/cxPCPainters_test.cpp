@@ -40,8 +40,8 @@ TEST_F(PainterHelpersTest, LightBtnFaceColorIsTakenWhenThePaintersStart)
         SCOPED_TRACE(k.Face);
         int index = COLOR_BTNFACE;
         SetSysColors(1, &index, &k.Face);
-        StopPagePainters();
-        StartPagePainters();
+        StopPages();
+        StartPages();
         EXPECT_EQ(LightBtnFaceColor, k.Expected);
     }
     // A later colour change leaves it as it was.
