@@ -15,6 +15,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowScrollBars.h"
 
 namespace winimpl {
 
@@ -215,6 +216,7 @@ void PaintFrame(HWND hwnd)
         SelectObject(dc, oldFont);
         DeleteObject(font);
     }
+    PaintScrollBars(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 
@@ -313,6 +315,7 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 }
 
 HDC GetDC(HWND hwnd) { return MakeDC(hwnd, true, nullptr); }
+
 HDC GetWindowDC(HWND hwnd) { return MakeDC(hwnd, false, nullptr); }
 
 int ReleaseDC(HWND, HDC dc)
