@@ -1,6 +1,7 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxCheckBox.h"
 
 namespace {
 
@@ -8,7 +9,9 @@ namespace {
 // registrations join here as they come.
 TStartSequence& Steps()
 {
-    static TStartSequence steps{};
+    static TStartSequence steps{
+        {InitCheckMarkMask, FreeCheckMarkMask},
+    };
     return steps;
 }
 
