@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/editors/value/ValueEditors.h"
 #include "ui/foundation/cxLookAndFeels.h"
 
@@ -75,6 +77,27 @@ TEST_F(CheckListBoxTest, StartsEmptyWithTheIntegerZero)
     EXPECT_EQ(VarType(List->GetEditValue()), varInt64);
     EXPECT_EQ(List->GetEditValue(), Variant(0LL));
     EXPECT_EQ(List->GetInnerCheckListBox()->GetStyle(), lbOwnerDrawFixed);
+    auto* Fresh = new TcxCheckListBox(Form);
+    EXPECT_EQ(Fresh->GetWidth(), 121);
+    EXPECT_EQ(Fresh->GetHeight(), 97);
+    delete Fresh;
+}
+
+TEST_F(CheckListBoxTest, ListBoxMessagesToTheControlReachTheInnerList)
+{
+    Add({"ab", "c", "d"});
+    EXPECT_EQ(List->Perform(LB_GETCOUNT, 0, 0), 3);
+    List->Perform(LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(List->GetItemIndex(), 1);
+    EXPECT_EQ(List->Perform(LB_GETCURSEL, 0, 0), 1);
+    // The inner strings follow the item texts.
+    List->GetItems()->GetItem(2)->SetText("黏土");
+    EXPECT_EQ(List->GetInnerCheckListBox()->GetItems()->Get(2), "黏土");
+    List->GetItems()->Delete(0);
+    EXPECT_EQ(List->Perform(LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(List->GetItems()->IndexOfCaption("黏土"), 1);
+    EXPECT_EQ(List->GetItems()->IndexOfCaption("C"), 0);
+    EXPECT_EQ(List->GetItems()->IndexOfCaption("ab"), -1);
 }
 
 TEST_F(CheckListBoxTest, TheStatesAreTheValueInEachForm)
@@ -410,6 +433,63 @@ TEST_F(CheckListBoxTest, RowsAreAsHighAsTheTallestPart)
     EXPECT_EQ(List->GetRowsHeight(4), 4 * Text + Borders.top + Borders.bottom);
     const int TextWidth = TMeasureCanvas(List->GetStyle()->GetFont()).TextWidth("ab");
     EXPECT_EQ(List->GetItemWidth(0), Borders.left + Borders.right + TextWidth + 3);
+}
+
+TEST_F(CheckListBoxTest, RowsShowTheirChecksAndTheSelection)
+{
+    Add({"ab", "c", "d"});
+    List->GetItems()->GetItem(0)->SetChecked(true);
+    List->SetItemIndex(2);
+    Run();
+    TcxCustomInnerCheckListBox* Inner = List->GetInnerCheckListBox();
+    // Ultra-flat: the 11-pixel check is drawn with its ring, 13 pixels from
+    // one to the left of and above the laid-out check.
+    ASSERT_EQ(List->GetCheckBorderStyle(), cbsUltraFlat);
+    auto Cell = [&](int Row) {
+        const TRect R = Inner->GetCheckRect(Inner->ItemRect(Row));
+        return Point(R.left - 1, R.top - 1);
+    };
+    TBitmap* Mask = CheckMarkMask();
+    int MarkX = -1, MarkY = -1, EmptyX = -1, EmptyY = -1;
+    for (int Y = 2; Y < 11; ++Y)
+        for (int X = 2; X < 11; ++X) {
+            if (Mask->PixelAt(X, Y) == 0 && MarkX < 0) MarkX = X, MarkY = Y;
+            if (Mask->PixelAt(X, Y) != 0 && EmptyX < 0) EmptyX = X, EmptyY = Y;
+        }
+    ASSERT_GE(MarkX, 0);
+    EXPECT_EQ(ShownPixel(Inner, Cell(0).x + MarkX, Cell(0).y + MarkY), Sys(clBtnText));
+    EXPECT_EQ(ShownPixel(Inner, Cell(0).x + EmptyX, Cell(0).y + EmptyY), Sys(clWindow));
+    EXPECT_EQ(ShownPixel(Inner, Cell(1).x + MarkX, Cell(1).y + MarkY), Sys(clWindow));
+    EXPECT_EQ(ShownPixel(Inner, Cell(1).x + 1, Cell(1).y + 1), Sys(clBtnShadow));   // the frame
+    // The selected row is filled with the selection colour around its check.
+    const TRect Selected = Inner->ItemRect(2);
+    EXPECT_EQ(ShownPixel(Inner, Selected.right - 2, Selected.top + 1), Sys(clHighlight));
+    EXPECT_EQ(ShownPixel(Inner, Cell(2).x, Cell(2).y), Sys(clHighlight));   // the ring
+    EXPECT_EQ(ShownPixel(Inner, Inner->ItemRect(1).right - 2, Inner->ItemRect(1).top + 1), Sys(clWindow));
+    // A hot check takes the hot fill.
+    Input::MouseMove(CheckPoint(1));
+    Run();
+    EXPECT_EQ(ShownPixel(Inner, Cell(1).x + MarkX, Cell(1).y + MarkY), Sys(GetUltraFlatButtonColor(false, false)));
+}
+
+TEST_F(CheckListBoxTest, AnIntegralHeightShowsWholeRowsOnly)
+{
+    for (int I = 0; I < 20; ++I) List->GetItems()->Add()->SetText(IntToStr(I));
+    Run();
+    TRect Borders{};
+    List->GetBorderExtent(Borders);
+    const int Row = List->GetInnerCheckListBox()->GetItemHeight();
+    const int Base = Borders.top + Borders.bottom;
+    List->SetHeight(Base + 5 * Row + Row / 2);
+    List->SetIntegralHeight(true);
+    EXPECT_EQ(List->GetHeight(), Base + 5 * Row);
+    List->SetHeight(Base + 7 * Row + Row - 1);
+    EXPECT_EQ(List->GetHeight(), Base + 7 * Row);
+    List->SetHeight(3);   // at least one row
+    EXPECT_EQ(List->GetHeight(), Base + Row);
+    // Aligned to fill its parent, the height is the parent's.
+    List->SetAlign(alClient);
+    EXPECT_EQ(List->GetHeight(), Form->GetClientHeight());
 }
 
 TEST_F(CheckListBoxTest, ValuesThatAreNumbersAreValid)
