@@ -509,7 +509,12 @@ void TcxCustomCheckListBox::KeyDown(WORD& Key, TShiftState Shift)
 void TcxCustomCheckListBox::Notification(TComponent* AComponent, TOperation Operation)
 {
     TcxContainer::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+    if (Operation == opRemove && AComponent == FImages) {
+        // The list is being freed and lets go of its change links itself:
+        // nothing may be asked of it any more.
+        FImages = nullptr;
+        FInner->UpdateItemHeight();
+    }
 }
 
 void TcxCustomCheckListBox::ContainerStyleChanged(TObject* Sender)

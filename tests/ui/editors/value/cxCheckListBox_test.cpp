@@ -10,6 +10,7 @@
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
+#include "platform/graphics/ImgList.h"
 #include "ui/editors/value/ValueEditors.h"
 #include "ui/foundation/cxLookAndFeels.h"
 
@@ -470,6 +471,40 @@ TEST_F(CheckListBoxTest, RowsShowTheirChecksAndTheSelection)
     Input::MouseMove(CheckPoint(1));
     Run();
     EXPECT_EQ(ShownPixel(Inner, Cell(1).x + MarkX, Cell(1).y + MarkY), Sys(GetUltraFlatButtonColor(false, false)));
+}
+
+TEST_F(CheckListBoxTest, ImagesSitBeforeOrAfterTheChecks)
+{
+    auto* Images = new TImageList(Form);
+    Images->SetWidth(20);
+    Images->SetHeight(24);
+    TBitmap Picture;
+    Picture.SetPixelFormat(pf32bit);
+    Picture.SetSize(20, 24);
+    Picture.GetCanvas()->GetBrush()->SetColor(clRed);
+    Picture.GetCanvas()->FillRect(TRect{0, 0, 20, 24});
+    Images->Add(&Picture, nullptr);
+    Add({"ab", "c"});
+    List->GetStyle()->GetLookAndFeel()->SetKind(lfStandard);
+    List->GetItems()->GetItem(0)->SetImageIndex(0);
+    List->SetImages(Images);
+    Run();
+    TcxCustomInnerCheckListBox* Inner = List->GetInnerCheckListBox();
+    EXPECT_EQ(Inner->GetItemHeight(), 24 + 2);
+    // Image margin, image, image margin, check margin, check, check margin, gap.
+    EXPECT_EQ(Inner->GetCheckAreaWidth(), 1 + 20 + 1 + 1 + 13 + 1 + 1);
+    const TRect Row = Inner->ItemRect(0);
+    EXPECT_EQ(Inner->GetCheckRect(Row), Bounds(Row.left + 1 + 20 + 1 + 1, Row.top + (26 - 13) / 2, 13, 13));
+    EXPECT_EQ(ShownPixel(Inner, Row.left + 1 + 10, Row.top + 13), Sys(clRed));
+    EXPECT_NE(ShownPixel(Inner, Row.left + 1 + 10, Inner->ItemRect(1).top + 13), Sys(clRed));   // no image
+    List->SetImageLayout(ilAfterChecks);
+    Run();
+    EXPECT_EQ(Inner->GetCheckRect(Row), Bounds(Row.left + 1, Row.top + (26 - 13) / 2, 13, 13));
+    EXPECT_EQ(ShownPixel(Inner, Row.left + 1 + 13 + 1 + 1 + 10, Row.top + 13), Sys(clRed));
+    // Freeing the image list takes it from the control.
+    delete Images;
+    EXPECT_EQ(List->GetImages(), nullptr);
+    EXPECT_EQ(Inner->GetCheckAreaWidth(), 1 + 13 + 1 + 1);
 }
 
 TEST_F(CheckListBoxTest, AnIntegralHeightShowsWholeRowsOnly)
