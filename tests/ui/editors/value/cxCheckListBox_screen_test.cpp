@@ -1,0 +1,103 @@
+// A check list box of seventy layer names on a real screen: clicks made on
+// the X server toggle the checks they land on, the items read back checked,
+// and the screen shows exactly what the headless surface holds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/editors/value/ValueEditors.h"
+#include "ui/editors/value/cxCheckListBox.h"
+#include "ui/foundation/cxLookAndFeels.h"
+
+// Last: the X headers define names the rest would clash with, and two of
+// their types take other names here.
+#define Time X11Time
+#define Screen X11Screen
+#include "tests/platform/win/X11Screen.h"
+#undef Time
+#undef Screen
+
+namespace {
+
+class CheckListBoxScreenTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        StartValueEditors();
+    }
+    void TearDown() override
+    {
+        delete Form;
+        ProcessPendingMessages();
+        if (look) XCloseDisplay(look);
+        StopX11Presenter();
+        StopValueEditors();
+        FoundationControlTest::TearDown();
+    }
+    bool Until(const std::function<bool()>& Done)
+    {
+        return testsupport::WaitUntil(Done, 20000, [] { ProcessPendingMessages(); });
+    }
+    // A left click of the X server's pointer at a screen point.
+    void ClickOnScreen(const TPoint& P)
+    {
+        const auto Pump = [] { ProcessPendingMessages(); };
+        server->Run({"xdotool", "mousemove", "--sync", std::to_string(P.x), std::to_string(P.y)}, Pump);
+        server->Run({"xdotool", "click", "1"}, Pump);
+    }
+
+    // Destroyed after TearDown: the presenter lets go of the server first.
+    std::unique_ptr<testsupport::XServer> server;
+    std::unique_ptr<testsupport::ScopedEnv> display;
+    Display* look = nullptr;
+    TForm* Form = nullptr;
+};
+
+TEST_F(CheckListBoxScreenTest, ClickedChecksReadBackAndTheScreenShowsTheHeadlessPicture)
+{
+    server = std::make_unique<testsupport::XServer>();
+    display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
+    String Error;
+    ASSERT_TRUE(StartX11Presenter(&Error)) << Error;
+    look = XOpenDisplay(server->Name().c_str());
+    ASSERT_NE(look, nullptr);
+
+    Form = ShowForm();
+    auto* List = new TcxCheckListBox(Form);
+    List->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+    List->SetParent(Form);
+    List->SetBounds(10, 10, 280, 180);
+    const char* Soils[] = {"杂填土", "粉质黏土", "淤泥质土", "中砂", "圆砾", "强风化泥岩", "中风化砂岩"};
+    for (int I = 0; I < 70; ++I)
+        List->GetItems()->Add()->SetText("第" + IntToStr(I + 1) + "层 " + Soils[I % 7]);
+    ProcessPendingMessages();
+
+    TcxCustomInnerCheckListBox* Inner = List->GetInnerCheckListBox();
+    auto CheckOnScreen = [Inner](int Index) {
+        const TRect R = Inner->GetCheckRect(Inner->ItemRect(Index));
+        return Inner->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+    };
+    for (int Index : {0, 2, 5, 2}) {
+        SCOPED_TRACE(Index);
+        const bool Was = List->GetItems()->GetItem(Index)->GetChecked();
+        ClickOnScreen(CheckOnScreen(Index));
+        EXPECT_TRUE(Until([&] { return List->GetItems()->GetItem(Index)->GetChecked() != Was; }));
+    }
+    for (int I = 0; I < 70; ++I) EXPECT_EQ(List->GetItems()->GetItem(I)->GetChecked(), I == 0 || I == 5) << I;
+    EXPECT_EQ(List->GetEditValue(), Variant(33LL));
+
+    const HWND Window = Form->GetHandle();
+    UpdateWindow(Window);
+    EXPECT_TRUE(Until([&] { return x11test::ClientPixelsDiffering(look, Window) == 0; }))
+        << x11test::ClientPixelsDiffering(look, Window) << " pixels differ";
+}
+
+}  // namespace
