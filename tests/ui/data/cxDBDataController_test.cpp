@@ -231,6 +231,48 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 }
 
 
+// Selected records are found again by key when the dataset changed under
+// them; without keys only the items past the last record go.
+TEST_F(DBData, SelectedRowsAreFoundAgainByKeyAfterAReload)
+{
+    for (bool keyed : {true, false}) {
+        TBound b(&Source, keyed ? "ID" : "");
+        b.DC.SetMultiSelect(true);
+        b.DC.ClearSelection();
+        b.DC.ChangeRowSelection(1, true);   // ID 20
+        b.DC.ChangeRowSelection(3, true);   // ID 40
+        b.DC.ChangeRowSelection(4, true);   // ID 50
+        auto selected = [&] {
+            std::string s;
+            for (int i = 0; i < b.DC.GetSelectedCount(); ++i)
+                s += (s.empty() ? "" : " ") +
+                     VarToStr(b.DC.GetValue(b.DC.GetRowInfo(b.DC.GetSelectedRowIndex(i)).RecordIndex, 0));
+            return s;
+        };
+        ASSERT_EQ(selected(), "20 40 50");
+        // Another control adds a row in front while this one waits.
+        TBound other(&Source, "ID");
+        other.DC.DBProvider()->LockNotifications();
+        DS.First();
+        DS.Insert();
+        DS.FieldByName("ID")->SetAsInteger(keyed ? 5 : 6);
+        DS.Post();
+        other.DC.DBProvider()->UnlockNotifications();
+        ASSERT_EQ(b.DC.GetRecordCount(), 6);
+        EXPECT_EQ(selected(), keyed ? "20 40 50" : "10 30 40") << keyed;
+        // A selected record deleted by another control leaves the selection.
+        ASSERT_TRUE(DS.Locate("ID", 40, TLocateOptions()));
+        DS.Delete();
+        EXPECT_EQ(selected(), keyed ? "20 50" : "10 30 50") << keyed;
+        ASSERT_TRUE(DS.Locate("ID", keyed ? 5 : 6, TLocateOptions()));
+        DS.Delete();
+        ASSERT_TRUE(DS.Locate("ID", 50, TLocateOptions()));
+        DS.Insert();
+        DS.FieldByName("ID")->SetAsInteger(40);
+        DS.Post();
+    }
+}
+
 // ---- grid mode --------------------------------------------------------------------------------
 
 class DBGridMode : public ::testing::Test {
