@@ -169,8 +169,9 @@ BENCHMARK(BM_FindContains)->Arg(10000)->Unit(benchmark::kMicrosecond);
 struct TItem0 : TObject {};
 
 // An unbound controller over Count records of the given columns.
-struct TBenchController {
-    TBenchController(int Count, const std::vector<TcxValueTypeClass>& Types,
+template <typename TController>
+struct TBenchControllerOf {
+    TBenchControllerOf(int Count, const std::vector<TcxValueTypeClass>& Types,
                      const std::function<Variant(int, int)>& Value)
     {
         for (size_t c = 0; c < Types.size(); ++c) {
@@ -185,7 +186,17 @@ struct TBenchController {
         DC.EndUpdate();
     }
     std::vector<std::unique_ptr<TItem0>> Items;
-    TcxDataController DC{nullptr};
+    TController DC{nullptr};
+};
+using TBenchController = TBenchControllerOf<TcxDataController>;
+
+// A controller that hands the filter no stored numbers: every record takes
+// the general path of made values, as every record did before numbers were
+// read straight from the storage.
+class TValueFilterController : public TcxDataController {
+public:
+    using TcxDataController::TcxDataController;
+    bool GetFilterDataNumber(int, TcxCustomDataField*, double&) override { return false; }
 };
 
 int Key(int I)
@@ -281,10 +292,12 @@ void BM_StableSortTwoKeys(benchmark::State& State)
     }
 }
 
+template <typename TController>
 void BM_ControllerFilterGreater(benchmark::State& State)
 {
     const int n = static_cast<int>(State.range(0));
-    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r) % 1000); });
+    TBenchControllerOf<TController> b(n, {cxValueTypeClass<TcxIntegerValueType>()},
+                                      [](int r, int) { return Variant(Key(r) % 1000); });
     TcxDataFilterCriteria* filter = b.DC.GetFilter();
     filter->AddItem(filter->GetRoot(), b.Items[0].get(), ckGreater, 499, "");
     for (auto _ : State) {
@@ -362,7 +375,8 @@ BENCHMARK(BM_ControllerSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_StableSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ControllerGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableSortTwoKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ControllerFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerFilterGreater<TcxDataController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerFilterGreater<TValueFilterController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortOrdered)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterKeeps)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FocusEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -381,7 +395,8 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ControllerSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
     ratio("BM_ControllerSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ControllerGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
-    ratio("BM_ControllerFilterGreater/1000000/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_ControllerFilterGreater<TcxDataController>/1000000/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_ControllerFilterGreater<TValueFilterController>/1000000/iterations:2", "BM_CopyIfGreater");
     ratio("BM_SortOrdered/100000/0", "BM_SortOrdered/10000/0");
     ratio("BM_SortOrdered/100000/1", "BM_SortOrdered/10000/1");
     ratio("BM_FilterKeeps/100000/1", "BM_FilterKeeps/100000/0");

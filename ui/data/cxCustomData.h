@@ -516,6 +516,8 @@ public:
     // Records are about to move in the storage: the expansion and selection
     // of groups are saved by value while the values can still be read.
     void SaveStatesBeforeRecordsMove();
+    // The same for the coming update, whatever it changes.
+    void KeepStatesOverUpdate();
 
     // Rows.
     void CheckRowIndex(int ARowIndex) const;
@@ -948,8 +950,16 @@ struct TcxDetailKeyInfo {
     std::unique_ptr<TcxSaveObject> SubState;   // the state of the record's detail
 };
 
+// A selected record by key, and where it stood in the selection.
+struct TcxSelectedKeyInfo {
+    Variant KeyValue;
+    int SelectionPos = 0;
+    bool Used = false;
+};
+
 // Which master records have their details open, with which relation and,
-// down through the details, found again by key after the records changed.
+// down through the details, and which records are selected, found again by
+// key after the records changed.
 class TcxSaveObject {
 public:
     TcxSaveObject() = default;
@@ -960,8 +970,12 @@ public:
     void RestoreState(TcxCustomDataController* AController);
 
 private:
+    void SaveSelectedRows(TcxCustomDataController* AController);
+    void RestoreSelectedRows(TcxCustomDataController* AController);
     // Sorted by key; among equal keys in record order.
     std::vector<TcxDetailKeyInfo> FExpandedDetails;
+    // Sorted by key; among equal keys in selection order.
+    std::vector<TcxSelectedKeyInfo> FSelectedRows;
 };
 
 // ---- the controller --------------------------------------------------------------

@@ -21,8 +21,14 @@ public:
     bool CanModify(TcxEditValueSource ASource) const override;
     bool IsUnbound() const override;
     const String& GetFieldName() const { return FieldName; }
+    // Bound to a lookup field: its value stands for the key fields' values.
+    bool IsLookup() const;
     String FieldName;
     TField* Field = nullptr;
+    // A lookup field's key fields, one internal field per name, and the
+    // lookup field a key field belongs to.
+    std::vector<TcxDBDataField*> KeySubFields;
+    TcxDBDataField* KeyParent = nullptr;
 };
 
 class TcxDBDataLink : public TDataLink {
@@ -87,6 +93,8 @@ public:
     bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex) override;
 
     virtual bool IsDataSetModified() const;
+    // The dataset fields holding a lookup field's key.
+    std::vector<TField*> LookupKeyTFields(TcxDBDataField* AField) const;
 
     // Grid mode: the controller's records are the rows of the link's window
     // of dataset buffers, and their values are read from those buffers.
@@ -248,6 +256,11 @@ public:
     void DoFocusedRecordChanged() override {}
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
     Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) override;
+    // A lookup field groups and filters by its key value(s).
+    Variant GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField) override;
+    Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
+    bool GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber) override;
+    void FieldRemoved(TcxCustomDataField* AField) override;
     String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) override;
     void DataScrolled(int ADistance) override;
     void ResetData() override;
@@ -290,6 +303,11 @@ public:
 
 private:
     void BindField(TcxDBDataField* AField);
+    void BindLookupKeys(TcxDBDataField* AField, const std::vector<String>& ANames);
+    void FreeLookupKeys(TcxDBDataField* AField);
+    Variant LookupKeyValue(int ARecordIndex, TcxDBDataField* AField);
+    // Key fields whose lookup field went: freed at the next binding pass.
+    std::vector<TcxDBDataField*> FOrphanKeyFields;
     bool IsEditingStateForLoad() const;
     void ReadCurrentRecord(int ARecordIndex);
     void InvalidateKeyIndex() { FKeyIndexValid = false; }

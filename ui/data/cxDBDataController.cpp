@@ -134,6 +134,10 @@ void TcxDBDataController::BindField(TcxDBDataField* AField)
         if (!AField->GetTypeClass()) AField->SetTypeClass(cxValueTypeClass<TcxStringValueType>());
         return;
     }
+    if (f->GetLookup() && !f->KeyFields.empty())
+        BindLookupKeys(AField, SplitFieldNameList(f->KeyFields));
+    else if (!AField->KeySubFields.empty())
+        FreeLookupKeys(AField);
     const bool storeText = FieldNeedsStoredText(f, false);
     if (AField->GetStoreText() != storeText) AField->SetStoreText(storeText);
     TcxValueTypeClass type = ValueTypeOfField(f);
@@ -142,10 +146,95 @@ void TcxDBDataController::BindField(TcxDBDataField* AField)
 
 void TcxDBDataController::UpdateFields()
 {
-    for (int i = 0; i < GetFields()->Count(); ++i) {
-        auto* field = dynamic_cast<TcxDBDataField*>(GetFields()->Fields(i));
-        if (field) BindField(field);
+    std::vector<TcxDBDataField*> orphans;
+    orphans.swap(FOrphanKeyFields);
+    for (TcxDBDataField* field : orphans) FreeField(field);
+    // Binding makes and frees the key fields of lookup fields: the fields
+    // are listed first, and each is bound while it still exists.
+    std::vector<TcxDBDataField*> fields;
+    for (int i = 0; i < GetFields()->Count(); ++i)
+        if (auto* field = dynamic_cast<TcxDBDataField*>(GetFields()->Fields(i))) fields.push_back(field);
+    for (TcxDBDataField* field : fields)
+        if (GetFields()->IndexOf(field) >= 0 && !field->KeyParent) BindField(field);
+}
+
+void TcxDBDataController::BindLookupKeys(TcxDBDataField* AField, const std::vector<String>& ANames)
+{
+    bool same = AField->KeySubFields.size() == ANames.size();
+    for (size_t i = 0; same && i < ANames.size(); ++i) same = AField->KeySubFields[i]->FieldName == ANames[i];
+    if (!same) {
+        FreeLookupKeys(AField);
+        for (const String& name : ANames) {
+            auto* key = static_cast<TcxDBDataField*>(CreateInternalField());
+            key->FieldName = name;
+            key->KeyParent = AField;
+            AField->KeySubFields.push_back(key);
+        }
     }
+    for (TcxDBDataField* key : AField->KeySubFields) BindField(key);
+}
+
+void TcxDBDataController::FreeLookupKeys(TcxDBDataField* AField)
+{
+    std::vector<TcxDBDataField*> keys;
+    keys.swap(AField->KeySubFields);
+    for (TcxDBDataField* key : keys) {
+        key->KeyParent = nullptr;
+        FreeField(key);
+    }
+}
+
+void TcxDBDataController::FieldRemoved(TcxCustomDataField* AField)
+{
+    TcxCustomDataController::FieldRemoved(AField);
+    auto* field = dynamic_cast<TcxDBDataField*>(AField);
+    if (!field) return;
+    FOrphanKeyFields.erase(std::remove(FOrphanKeyFields.begin(), FOrphanKeyFields.end(), field), FOrphanKeyFields.end());
+    if (TcxDBDataField* parent = field->KeyParent) {
+        auto& keys = parent->KeySubFields;
+        keys.erase(std::remove(keys.begin(), keys.end(), field), keys.end());
+    }
+    // The field list is in the middle of removing this field: its key
+    // fields go at the next binding pass.
+    for (TcxDBDataField* key : field->KeySubFields) {
+        key->KeyParent = nullptr;
+        FOrphanKeyFields.push_back(key);
+    }
+    field->KeySubFields.clear();
+}
+
+Variant TcxDBDataController::LookupKeyValue(int ARecordIndex, TcxDBDataField* AField)
+{
+    const auto& keys = AField->KeySubFields;
+    if (keys.empty()) return Null();
+    if (keys.size() == 1) return GetInternalValue(ARecordIndex, keys[0]);
+    std::vector<Variant> values;
+    for (TcxDBDataField* key : keys) values.push_back(GetInternalValue(ARecordIndex, key));
+    return VarArrayOf(values);
+}
+
+Variant TcxDBDataController::GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (field->IsLookup() && !field->KeySubFields.empty()) return LookupKeyValue(ARecordIndex, field);
+    return TcxCustomDataController::GetRecordFieldValue(ARecordIndex, AField);
+}
+
+Variant TcxDBDataController::GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (field->IsLookup()) return LookupKeyValue(ARecordIndex, field);
+    return TcxCustomDataController::GetFilterDataValue(ARecordIndex, AField);
+}
+
+bool TcxDBDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber)
+{
+    auto* field = static_cast<TcxDBDataField*>(AField);
+    if (IsGridMode()) return false;
+    if (field->IsLookup())
+        return field->KeySubFields.size() == 1 &&
+               TcxCustomDataController::GetFilterDataNumber(ARecordIndex, field->KeySubFields[0], ANumber);
+    return TcxCustomDataController::GetFilterDataNumber(ARecordIndex, AField, ANumber);
 }
 
 // ---- loading ---------------------------------------------------------------------------

@@ -32,9 +32,15 @@ bool IsEditingState(TDataSet* ADataSet)
 
 // ---- fields ----------------------------------------------------------------------------
 
+bool TcxDBDataField::IsLookup() const { return Field && Field->GetLookup(); }
+
 bool TcxDBDataField::CanModify(TcxEditValueSource ASource) const
 {
     if (!Field) return TcxCustomDataField::CanModify(ASource);
+    // A lookup field is changed through its key fields only.
+    if (IsLookup())
+        return ASource == evsKey && !KeySubFields.empty() &&
+               std::all_of(KeySubFields.begin(), KeySubFields.end(), [](const TcxDBDataField* f) { return f->CanModify(evsValue); });
     return CanEditField(Field, ASource == evsValue) || static_cast<bool>(Field->OnSetText);
 }
 
@@ -522,6 +528,11 @@ Variant TcxDBDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AF
     if (!field->Field) return TcxCustomDataProvider::GetEditValue(ARecordIndex, AField, ASource);
     TField* f = field->Field;
     if (ASource == evsText) return !f->IsNull() || f->OnGetText ? Variant(f->GetText()) : Null();
+    if (ASource == evsKey && field->IsLookup()) {
+        Variant key;
+        GetFieldListValue(GetDataSet(), LookupKeyTFields(field), key);
+        return key;
+    }
     Variant value;
     GetFieldVariant(f, value);
     return value;
@@ -535,7 +546,9 @@ bool TcxDBDataProvider::SetEditValue(int ARecordIndex, TcxCustomDataField* AFiel
         if (field->IsUnbound()) return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, ASource);
         return false;
     }
-    if (ASource == evsText || field->Field->OnSetText)
+    if (ASource == evsKey && field->IsLookup())
+        SetFieldListValue(GetDataSet(), LookupKeyTFields(field), AValue);
+    else if (ASource == evsText || field->Field->OnSetText)
         field->Field->SetText(VarToStr(AValue));
     else
         SetFieldVariant(field->Field, AValue);
@@ -549,10 +562,28 @@ void TcxDBDataProvider::AssignItemValue(int ARecordIndex, TcxCustomDataField* AF
         TcxCustomDataProvider::AssignItemValue(ARecordIndex, AField, AValue);
         return;
     }
-    SetFieldVariant(field->Field, AValue);
-    Variant stored;
-    GetFieldVariant(field->Field, stored);
-    AssignedFields.emplace_back(field->Field, stored);
+    // A lookup field takes the value as its key, in its key fields.
+    std::vector<TField*> fields{field->Field};
+    if (field->IsLookup() && !field->KeySubFields.empty()) {
+        fields = LookupKeyTFields(field);
+        SetFieldListValue(GetDataSet(), fields, AValue);
+    } else {
+        SetFieldVariant(field->Field, AValue);
+    }
+    for (TField* f : fields) {
+        Variant stored;
+        GetFieldVariant(f, stored);
+        AssignedFields.emplace_back(f, stored);
+    }
+}
+
+std::vector<TField*> TcxDBDataProvider::LookupKeyTFields(TcxDBDataField* AField) const
+{
+    std::vector<TField*> fields;
+    TDataSet* ds = GetDataSet();
+    for (const String& name : SplitFieldNameList(AField->Field->KeyFields))
+        if (TField* f = ds ? ds->FindField(name) : nullptr) fields.push_back(f);
+    return fields;
 }
 
 void TcxDBDataProvider::InitInsertingRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues)

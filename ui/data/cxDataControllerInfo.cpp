@@ -1041,6 +1041,8 @@ void TcxCustomDataControllerInfo::SaveStatesBeforeRecordsMove()
     PendingChanges = pending;
 }
 
+void TcxCustomDataControllerInfo::KeepStatesOverUpdate() { SaveStates(KeepExpansion | KeepSelection); }
+
 void TcxCustomDataControllerInfo::SaveStates(int AStates)
 {
     if (AStates == FKeptStates) return;

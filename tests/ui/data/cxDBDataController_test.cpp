@@ -231,6 +231,130 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 }
 
 
+// Selected records are found again by key when the dataset changed under
+// them; without keys only the items past the last record go.
+TEST_F(DBData, SelectedRowsAreFoundAgainByKeyAfterAReload)
+{
+    for (bool keyed : {true, false}) {
+        TBound b(&Source, keyed ? "ID" : "");
+        b.DC.SetMultiSelect(true);
+        b.DC.ClearSelection();
+        b.DC.ChangeRowSelection(1, true);   // ID 20
+        b.DC.ChangeRowSelection(3, true);   // ID 40
+        b.DC.ChangeRowSelection(4, true);   // ID 50
+        auto selected = [&] {
+            std::string s;
+            for (int i = 0; i < b.DC.GetSelectedCount(); ++i)
+                s += (s.empty() ? "" : " ") +
+                     VarToStr(b.DC.GetValue(b.DC.GetRowInfo(b.DC.GetSelectedRowIndex(i)).RecordIndex, 0));
+            return s;
+        };
+        ASSERT_EQ(selected(), "20 40 50");
+        // Another control adds a row in front while this one waits.
+        TBound other(&Source, "ID");
+        other.DC.DBProvider()->LockNotifications();
+        DS.First();
+        DS.Insert();
+        DS.FieldByName("ID")->SetAsInteger(keyed ? 5 : 6);
+        DS.Post();
+        other.DC.DBProvider()->UnlockNotifications();
+        ASSERT_EQ(b.DC.GetRecordCount(), 6);
+        EXPECT_EQ(selected(), keyed ? "20 40 50" : "10 30 40") << keyed;
+        // A selected record deleted by another control leaves the selection.
+        ASSERT_TRUE(DS.Locate("ID", 40, TLocateOptions()));
+        DS.Delete();
+        EXPECT_EQ(selected(), keyed ? "20 50" : "10 30 50") << keyed;
+        ASSERT_TRUE(DS.Locate("ID", keyed ? 5 : 6, TLocateOptions()));
+        DS.Delete();
+        ASSERT_TRUE(DS.Locate("ID", 50, TLocateOptions()));
+        DS.Insert();
+        DS.FieldByName("ID")->SetAsInteger(40);
+        DS.Post();
+    }
+}
+
+// ---- lookup fields ---------------------------------------------------------------------------
+
+// The editor of column 1 edits keys, as a lookup editor does.
+class TLookupEditController : public TcxDBDataController {
+public:
+    using TcxDBDataController::TcxDBDataController;
+    TcxEditValueSource GetItemEditValueSource(int AItemIndex) override { return AItemIndex == 1 ? evsKey : evsText; }
+};
+
+// A column bound to a lookup field shows the looked-up text, but filters and
+// is edited by the key it looks up with.
+TEST(DBLookupField, FiltersAndEditsByTheKey)
+{
+    TClientDataSet soils(nullptr);
+    soils.GetFieldDefs()->Add("Code", ftInteger);
+    soils.GetFieldDefs()->Add("Name", ftString, 20);
+    soils.CreateDataSet();
+    for (int code : {1, 2, 3}) soils.AppendRecord({Variant(code), Variant("土" + std::to_string(code))});
+    soils.First();
+    TClientDataSet strata(nullptr);
+    for (const char* name : {"ID", "SoilCode"}) {
+        auto* f = new TIntegerField(nullptr);
+        f->SetFieldName(name);
+        f->SetDataSet(&strata);
+    }
+    auto* soil = new TStringField(nullptr);
+    soil->SetFieldName("Soil");
+    soil->FieldKind = fkLookup;
+    soil->KeyFields = "SoilCode";
+    soil->SetLookupDataSet(&soils);
+    soil->LookupKeyFields = "Code";
+    soil->LookupResultField = "Name";
+    soil->SetDataSet(&strata);
+    strata.CreateDataSet();
+    for (int i = 1; i <= 5; ++i) strata.AppendRecord({Variant(i), Variant(i % 2 ? 1 : 2)});
+    strata.First();
+    TDataSource source(nullptr);
+    source.SetDataSet(&strata);
+
+    TLookupEditController dc(nullptr);
+    std::vector<std::unique_ptr<TColumn>> columns;
+    for (const char* name : {"ID", "Soil"}) {
+        columns.push_back(std::make_unique<TColumn>());
+        dc.AddItem(columns.back().get());
+        dc.ChangeFieldName(dc.GetItemCount() - 1, name);
+    }
+    dc.SetKeyFieldNames("ID");
+    dc.SetDataSource(&source);
+    ASSERT_EQ(dc.GetRecordCount(), 5);
+    EXPECT_EQ(dc.GetDisplayText(1, 1), "土2");
+    EXPECT_EQ(dc.GetFilterDataValue(1, dc.GetItemField(1)).AsInteger(), 2);
+
+    TcxDataFilterCriteria* filter = dc.GetFilter();
+    filter->AddItem(filter->GetRoot(), columns[1].get(), ckEqual, 2, "土2");
+    filter->SetActive(true);
+    std::string ids;
+    for (int row = 0; row < dc.GetRowCount(); ++row)
+        ids += (ids.empty() ? "" : " ") + VarToStr(dc.GetValue(dc.GetRowInfo(row).RecordIndex, 0));
+    EXPECT_EQ(ids, "2 4");
+    filter->SetActive(false);
+
+    TcxCustomDataField* field = dc.GetItemField(1);
+    EXPECT_FALSE(field->CanModify(evsValue));
+    EXPECT_FALSE(field->CanModify(evsText));
+    EXPECT_TRUE(field->CanModify(evsKey));
+    dc.ChangeFocusedRecordIndex(2);   // ID 3, soil 1
+    EXPECT_EQ(dc.GetEditValue(1, evsKey).AsInteger(), 1);
+    ASSERT_TRUE(dc.SetEditValue(1, Variant(3), evsKey));
+    dc.Post();
+    ASSERT_TRUE(strata.Locate("ID", 3, TLocateOptions()));
+    EXPECT_EQ(strata.FieldByName("SoilCode")->GetAsInteger(), 3);
+    EXPECT_EQ(dc.GetDisplayText(2, 1), "土3");
+    EXPECT_EQ(dc.GetFilterDataValue(2, field).AsInteger(), 3);
+
+    // A column moved to another field gives its key fields up.
+    const int fields = dc.GetFields()->Count();
+    dc.ChangeFieldName(1, "SoilCode");
+    EXPECT_EQ(dc.GetFields()->Count(), fields - 1);
+    EXPECT_EQ(dc.GetFilterDataValue(2, dc.GetItemField(1)).AsInteger(), 3);
+    dc.SetDataSource(nullptr);
+}
+
 // ---- grid mode --------------------------------------------------------------------------------
 
 class DBGridMode : public ::testing::Test {
