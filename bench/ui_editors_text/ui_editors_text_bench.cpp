@@ -1,6 +1,7 @@
 // The mask engine checking typed texts against std::regex_match with the same
 // pattern built once, in the same run: 10,000 date-time texts and 10,000
-// mail-like texts, each fed one character at a time as typing feeds it. The
+// mail-like texts, each fed one character at a time as typing feeds it, and
+// the same texts judged as whole values by the regular-expression mask mode. The
 // patterns whose state sets could loop or double are timed per character at
 // 10, 100 and 1,000 characters to show that the cost does not grow.
 
@@ -13,6 +14,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/editors/text/cxMaskEditModes.h"
 #include "ui/editors/text/cxRegExpr.h"
 
 namespace {
@@ -97,6 +99,24 @@ void BM_MaskDateTime(benchmark::State& State) { RunMask(State, DateMask, Data().
 void BM_RegexDateTime(benchmark::State& State) { RunRegex(State, DateRegex, Data().Dates); }
 void BM_MaskMail(benchmark::State& State) { RunMask(State, MailMask, Data().Mails32); }
 void BM_RegexMail(benchmark::State& State) { RunRegex(State, MailRegex, Data().Mails); }
+// The mode judges a value as the editor's validation does: the pattern is
+// compiled when the mask is applied, not for each value.
+void RunMode(benchmark::State& State, const char* Pattern, const std::vector<String>& Items)
+{
+    TcxMaskEditRegExprMode mode(nullptr, TcxMaskEditModeOptions{});
+    mode.ApplyMask(Pattern);
+    for (auto _ : State) {
+        int n = 0;
+        for (const auto& t : Items) n += mode.IsTextValid(t);
+        if (n != Texts) State.SkipWithError("a text was refused");
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_ModeDateTime(benchmark::State& State) { RunMode(State, DateMask, Data().Dates); }
+void BM_ModeMail(benchmark::State& State) { RunMode(State, MailMask, Data().Mails); }
+BENCHMARK(BM_ModeDateTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModeMail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskDateTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexDateTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskMail)->Unit(benchmark::kMillisecond);
@@ -123,6 +143,8 @@ void PrintRatios(benchsupport::TTimes& T)
     };
     ratio("BM_MaskDateTime", "BM_RegexDateTime");
     ratio("BM_MaskMail", "BM_RegexMail");
+    ratio("BM_ModeDateTime", "BM_RegexDateTime");
+    ratio("BM_ModeMail", "BM_RegexMail");
     for (const char* name : {"BM_LoopOfEmptyMoves", "BM_AmbiguousStar"}) {
         for (int n : {10, 100, 1000}) {
             std::string key = std::string(name) + "/" + std::to_string(n);
