@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,26 @@ std::string XServer::Run(const std::vector<std::string>& argv, const std::functi
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(argv[0] + " failed (status " + std::to_string(status) + ")");
     return text;
+}
+
+void XServer::BindKeySyms(const std::vector<unsigned long>& syms)
+{
+    Display* d = XOpenDisplay(name_.c_str());
+    if (!d) throw std::runtime_error("cannot open display " + name_);
+    int first = 0, last = 0, per = 0;
+    XDisplayKeycodes(d, &first, &last);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(first), last - first + 1, &per);
+    size_t next = 0;
+    for (int code = last; code >= first && next < syms.size(); --code) {
+        const KeySym* row = map + static_cast<size_t>(code - first) * per;
+        if (std::any_of(row, row + per, [](KeySym k) { return k != NoSymbol; })) continue;
+        KeySym sym = syms[next++];
+        XChangeKeyboardMapping(d, code, 1, &sym, 1);
+    }
+    XFree(map);
+    XSync(d, False);
+    XCloseDisplay(d);
+    if (next < syms.size()) throw std::runtime_error("too few free keys on display " + name_);
 }
 
 void XServer::Start(const std::vector<std::string>& argv, const std::string& input)

@@ -55,6 +55,11 @@ public:
     // Starts a program against this server that goes on by itself (a
     // clipboard owner); it is ended with the server.
     void Start(const std::vector<std::string>& argv, const std::string& input = std::string());
+    // Gives each key symbol a key of its own on the keyboard (keys that had
+    // none), so that a key press of it needs no remapping in between (which
+    // a client reading its events late would miss). Throws std::runtime_error
+    // when the keyboard has too few free keys.
+    void BindKeySyms(const std::vector<unsigned long>& syms);
 
 private:
     int Spawn(const std::vector<std::string>& argv, int in, int out);

@@ -9,13 +9,6 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 
-namespace {
-
-// The list draws a sunken edge of this width inside its client area.
-constexpr int ListBorderWidth = 2;
-
-}  // namespace
-
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
     FCxCanvas = std::make_unique<TcxCanvas>(GetCanvas());
@@ -214,9 +207,6 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message)
             !(Container->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Container->GetHandle()))
             Container->FocusChanged();
         return;
-    case WM_VSCROLL:
-        WMVScroll(Message);
-        return;
     case WM_KILLFOCUS:
         TCustomListBox::Dispatch(Message);
         if (Container && !Container->IsDestroying()) Container->FocusChanged();
@@ -325,46 +315,6 @@ void TcxCustomInnerListBox::PlaceOwnScrollBar(TcxScrollBar* Bar, LONG ObjectId)
     }
 }
 
-void TcxCustomInnerListBox::SyncNativeScrollBar()
-{
-    // The list's window keeps its vertical bar in step with its items and
-    // its top item; the own bar lies over it.
-    if (!HandleAllocated()) return;
-    const int Rows = std::max(1, (GetClientRect().Height() - 2 * ListBorderWidth) / std::max(1, GetItemHeight()));
-    SCROLLINFO SI;
-    SI.fMask = SIF_ALL;
-    SI.nMin = 0;
-    SI.nMax = std::max(GetCount() - 1, 0);
-    SI.nPage = static_cast<UINT>(Rows);
-    SI.nPos = GetTopIndex();
-    SetScrollInfo(GetHandle(), SB_VERT, &SI, false);
-}
-
-int TcxCustomInnerListBox::PageRows()
-{
-    SCROLLINFO SI;
-    SI.fMask = SIF_PAGE;
-    return HandleAllocated() && CallGetScrollInfo(GetHandle(), SB_VERT, SI) ? std::max(1, static_cast<int>(SI.nPage)) : 1;
-}
-
-void TcxCustomInnerListBox::WMVScroll(TMessage& Message)
-{
-    int Top = GetTopIndex();
-    switch (LOWORD(Message.WParam)) {
-    case SB_LINEUP: --Top; break;
-    case SB_LINEDOWN: ++Top; break;
-    case SB_PAGEUP: Top -= PageRows(); break;
-    case SB_PAGEDOWN: Top += PageRows(); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: Top = static_cast<int16_t>(HIWORD(Message.WParam)); break;
-    case SB_TOP: Top = 0; break;
-    case SB_BOTTOM: Top = GetCount() - 1; break;
-    default: return;
-    }
-    SetTopIndex(std::clamp(Top, 0, std::max(GetCount() - PageRows(), 0)));
-    SyncNativeScrollBar();
-}
-
 void TcxCustomInnerListBox::UpdateOwnScrollBars()
 {
     if (GetComponentState().Contains(csDestroying) || FScrollBarsLockCount > 0 || FUpdatingScrollBars ||
@@ -372,7 +322,7 @@ void TcxCustomInnerListBox::UpdateOwnScrollBars()
         return;
     FUpdatingScrollBars = true;
     auto Done = ::OnExit([this] { FUpdatingScrollBars = false; });
-    SyncNativeScrollBar();
+    UpdateScrollBars();
     if (FHScrollBar) PlaceOwnScrollBar(FHScrollBar, OBJID_HSCROLL);
     if (FVScrollBar) PlaceOwnScrollBar(FVScrollBar, OBJID_VSCROLL);
 }

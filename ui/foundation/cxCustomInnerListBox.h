@@ -62,9 +62,6 @@ protected:
 private:
     void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
     void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
-    void SyncNativeScrollBar();
-    int PageRows();
-    void WMVScroll(TMessage& Message);
     void ScrollNatively(UINT Msg, TcxScrollBar* Bar, TScrollCode ScrollCode, int& ScrollPos);
     void PlaceOwnScrollBar(TcxScrollBar* Bar, LONG ObjectId);
     void AutomaticDrag(TMessage& Message);

@@ -201,6 +201,60 @@ TEST_F(EditOnDisplay, PastesWhatAnotherProgramCopiedAndCopiesForOthers)
               "剖面 12° 北");
 }
 
+// Without an input method server the display's own lookup turns a key of a
+// Chinese character into that character: it reaches the edit once, as one
+// WM_CHAR per code point (a committed input method text would come as
+// WM_IME_CHAR, each followed by its WM_CHAR).
+TEST_F(EditOnDisplay, AKeyOfAChineseCharacterTypesItOnceWithoutAnInputMethodServer)
+{
+    StopX11Presenter();
+    testsupport::ScopedEnv noServer("XMODIFIERS", "@im=lorvane-test-none");
+    String error;
+    ASSERT_TRUE(StartX11Presenter(&error)) << error;
+    form->SetCaption("typing without a server");
+    ProcessPendingMessages();
+    std::string id;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        try {
+            id = server->Run({"xdotool", "search", "--name", "typing without a server"});
+        } catch (const std::runtime_error&) {
+            id.clear();
+        }
+        ProcessPendingMessages();
+        return !id.empty();
+    }));
+    id = id.substr(0, id.find('\n'));
+    ASSERT_TRUE(edit->Focused());
+    const HWND h = edit->GetHandle();
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    const WNDPROC own = GetWindowProc(h);
+    SetWindowProc(h, [&seen, own](HWND w, UINT m, WPARAM a, LPARAM b) -> LRESULT {
+        if (m == WM_CHAR || m == WM_IME_CHAR) seen.emplace_back(m, a);
+        return CallWindowProc(own, w, m, a, b);
+    });
+    server->Run({"xdotool", "windowfocus", "--sync", id}, [] { ProcessPendingMessages(); });
+    // Keys of their own for the two characters, as a Chinese keyboard map
+    // would have them; the display's own lookup turns them into characters.
+    server->BindKeySyms({0x1007C89, 0x100571F});
+    for (int i = 0; i < 5; ++i) ProcessPendingMessages();
+    server->Run({"xdotool", "key", "--delay", "0", "U7C89", "U571F"}, [] { ProcessPendingMessages(); });
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        ProcessPendingMessages();
+        return edit->GetText() == "粉土";
+    })) << edit->GetText();
+    ProcessPendingMessages();
+    SetWindowProc(h, own);
+    EXPECT_EQ(edit->GetText(), "粉土");
+    // Each code point once, and any WM_IME_CHAR followed by its WM_CHAR.
+    std::vector<std::pair<UINT, WPARAM>> chars;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].first == WM_CHAR) chars.push_back(seen[i]);
+        else
+            EXPECT_TRUE(i + 1 < seen.size() && seen[i + 1] == std::make_pair(UINT(WM_CHAR), seen[i].second)) << i;
+    }
+    EXPECT_EQ(chars, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, U'粉'}, {WM_CHAR, U'土'}}));
+}
+
 // The caret of the focused edit blinks on the clock; a key shows it at once,
 // and an edit without the focus shows none.
 TEST_F(EditTest, TheCaretBlinksWhileTheEditHasTheFocus)

@@ -214,6 +214,33 @@ TEST_F(ListBoxTest, TheVerticalBarFollowsTheItemsAndMovesTheList)
     EXPECT_EQ(list->ItemRect(0).Width(), 116);
 }
 
+// The user works the list's own bar with the mouse: its arrow and its thumb
+// move the list.
+TEST_F(ListBoxTest, TheMouseOnTheListsBarMovesTheList)
+{
+    list->GetItems()->BeginUpdate();
+    for (int i = 6; i < 100; ++i) list->GetItems()->Add("item " + std::to_string(i));
+    list->GetItems()->EndUpdate();
+    const TRect client = list->GetClientRect();
+    auto onBar = [&](int y) {
+        POINT p{client.right + 8, y};
+        ClientToScreen(list->GetHandle(), &p);
+        return p;
+    };
+    Input::Click(TInputButton::Left, onBar(client.bottom - 8));   // the down arrow
+    ProcessPendingMessages();
+    EXPECT_EQ(list->GetTopIndex(), 1);
+    // The thumb, at the track's top below the 16-pixel arrow, dragged to the
+    // bottom shows the last page.
+    Input::MouseDown(TInputButton::Left, onBar(16 + 1));
+    Input::MouseMove(onBar(client.bottom + 50));
+    Input::MouseUp(TInputButton::Left, onBar(client.bottom + 50));
+    ProcessPendingMessages();
+    EXPECT_EQ(list->GetTopIndex(), 96);
+    EXPECT_EQ(BarOf(list, SB_VERT).nPos, 96);
+    EXPECT_EQ(clicks, 0) << "working the bar selects nothing";
+}
+
 // Items wider than the list scroll sideways under the horizontal bar.
 TEST_F(ListBoxTest, AScrollWidthBeyondTheListScrollsItSideways)
 {
