@@ -700,6 +700,9 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& Message)
         // the closed editor arrives in the popup as it was typed.
         if (GetVisible()) ForwardChar(static_cast<char32_t>(Message.WParam));
         return;
+    case CM_SHOWPOPUPWINDOW:
+        Popup(ShowFocusedControl);
+        return;
     case CM_MOUSELEAVE:
         TcxCustomPopupWindow::Dispatch(Message);
         if (!Message.LParam) MouseLeft();

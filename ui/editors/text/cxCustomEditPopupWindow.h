@@ -104,6 +104,8 @@ public:
 
     bool AutoSize = false;
     bool DynamicResize = false;
+    // The control a queued show focuses.
+    TWinControl* ShowFocusedControl = nullptr;
     int MinHeight = 0;
     int MinWidth = 0;
     int PopupHeight = 0;
@@ -135,6 +137,8 @@ public:
     void ModalCloseUp() override;
     void Popup(TWinControl* AFocusedControl) override;
 
+    // The window goes with its editor's window; the next opening makes it again.
+    void DestroyPopupHandle() { DestroyHandle(); }
     // Places the content afresh in the frame worked out for the bounds.
     void Realign();
     // The window region of the frame (shadow strips, the editor's side).
