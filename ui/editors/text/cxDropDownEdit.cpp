@@ -353,6 +353,7 @@ void TcxCustomDropDownEdit::CloseUp(PopupCloseReason Reason)
 
 void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
 {
+    if (!(GetKeyState(VK_LBUTTON) < 0)) FHotAndPopup = false;
     TcxCustomDropDownEditProperties* p = GetActiveProperties();
     if (p->GetPopupSizeable() && FSizedThisTime) {
         if (InPlaceMode()) {
@@ -480,10 +481,25 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key)
 void TcxCustomDropDownEdit::DoButtonDown(int ButtonIndex)
 {
     TcxCustomEdit::DoButtonDown(ButtonIndex);
-    if (ButtonIndex == GetActiveProperties()->GetDropDownButtonIndex()) {
-        if (OwnsPopupWindow()) CloseUp(pcrUnknown);
-        else SetDroppedDown(true);
-    }
+    if (ButtonIndex != GetActiveProperties()->GetDropDownButtonIndex()) return;
+    // A press on the drop-down button while the pointer came over the editor
+    // with the popup open only closes the popup (a press elsewhere may have
+    // closed it already); it never opens it again.
+    if (FHotAndPopup || OwnsPopupWindow()) CloseUp(pcrUnknown);
+    else SetDroppedDown(true);
+}
+
+void TcxCustomDropDownEdit::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TcxCustomEdit::MouseMove(Shift, X, Y);
+    if (!Shift.Contains(ssLeft)) UpdateHotAndPopup(X, Y);
+}
+
+void TcxCustomDropDownEdit::UpdateHotAndPopup(int X, int Y)
+{
+    const TRect client{0, 0, GetWidth(), GetHeight()};
+    const TPoint p{X, Y};
+    FHotAndPopup = OwnsPopupWindow() && PtInRect(&client, p);
 }
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

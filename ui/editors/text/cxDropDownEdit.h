@@ -173,6 +173,9 @@ protected:
     void HandleTabKey(TShiftState Shift) override;
     void DoButtonDown(int ButtonIndex) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    // Whether the pointer is over the editor while its popup is open.
+    void UpdateHotAndPopup(int X, int Y);
     void Activate(TcxCustomEditData*& EditData) override;
     void ActivateByKey(char32_t Key, TcxCustomEditData*& EditData) override;
     bool ForwardsActivationKey(char32_t Key) override;

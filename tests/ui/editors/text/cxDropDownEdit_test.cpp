@@ -159,6 +159,29 @@ TEST_F(DropDownEditTest, KeysOpenAndCloseThePopupWithTheirReasons)
     EXPECT_EQ(inits, dones);
 }
 
+// A press on the drop-down button opens the popup; on the button of an
+// open popup it closes it, the popup's item not taken.
+TEST_F(DropDownEditTest, TheDropDownButtonOpensAndClosesThePopup)
+{
+    ASSERT_FALSE(edit->GetViewInfo()->ButtonsInfo.empty());
+    const TRect b = edit->GetViewInfo()->ButtonsInfo[0]->Bounds;
+    const TPoint at = edit->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    Input::MouseMove(at);
+    Input::Click(TInputButton::Left, at);
+    ProcessPendingMessages();
+    EXPECT_TRUE(edit->GetDroppedDown());
+    Input::MouseMove(TPoint{at.x - 1, at.y});
+    Input::Click(TInputButton::Left, at);
+    ProcessPendingMessages();
+    EXPECT_FALSE(edit->GetDroppedDown());
+    EXPECT_EQ(reasons, (std::vector<PopupCloseReason>{pcrUnknown}));
+    // The next press opens it again.
+    Input::MouseMove(TPoint{at.x + 1, at.y});
+    Input::Click(TInputButton::Left, at);
+    ProcessPendingMessages();
+    EXPECT_TRUE(edit->GetDroppedDown());
+}
+
 // Two requests before the show runs make one opening.
 TEST_F(DropDownEditTest, DroppedDownTwiceQueuesOneShow)
 {
