@@ -85,6 +85,34 @@ TEST_F(PopupEditTest, TheLentControlGoesBackAsItWas)
     }
 }
 
+// The popup runs its own message loop; a button of the lent control that
+// gives the popup a modal result closes it with that result's reason.
+TEST_F(PopupEditTest, AModalResultInTheLentControlClosesWithItsReason)
+{
+    std::vector<PopupCloseReason> reasons;
+    auto* p = static_cast<TcxPopupEditProperties*>(edit->GetProperties());
+    p->OnClosePopup = [&](TObject*, int reason) { reasons.push_back(static_cast<PopupCloseReason>(reason)); };
+    p->SetPopupControl(lent);
+    auto* ok = new TButton(lent);
+    ok->SetParent(lent);
+    ok->SetBounds(5, 5, 60, 24);
+    ok->ModalResult = mrOk;
+    auto* cancel = new TButton(lent);
+    cancel->SetParent(lent);
+    cancel->SetBounds(70, 5, 60, 24);
+    cancel->ModalResult = mrCancel;
+    edit->GetPopupWindow()->OwnMessageLoop = true;
+    for (TButton* button : {ok, cancel}) {
+        edit->SetDroppedDown(true);
+        // The popup is placed before it shows: the click waits in the queue.
+        Input::Click(TInputButton::Left, button->ClientToScreen(TPoint{10, 10}));
+        ProcessPendingMessages();
+        EXPECT_FALSE(edit->GetDroppedDown());
+        ExpectHome();
+    }
+    EXPECT_EQ(reasons, (std::vector<PopupCloseReason>{pcrAccept, pcrCancel}));
+}
+
 TEST_F(PopupEditTest, ALoanThatWouldHoldTheEditorIsRefused)
 {
     auto* p = static_cast<TcxPopupEditProperties*>(edit->GetProperties());
