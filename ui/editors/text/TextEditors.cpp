@@ -1,15 +1,24 @@
 #include "ui/editors/text/TextEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/text/cxPopupEdit.h"
 
 namespace {
+
+// Each editor kind is offered by its description; the entry stays for the
+// program's life.
+void RegisterEditorKinds()
+{
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxPopupEditProperties>(),
+                                             "PopupEdit|Represents an edit control with a dropdown list");
+}
 
 // In dependency order: each step may use every step above it. The masks and
 // their engine keep nothing process-wide; the editors' registrations join
 // here as they come.
 TStartSequence& Steps()
 {
-    static TStartSequence steps{};
+    static TStartSequence steps{{RegisterEditorKinds, nullptr}};
     return steps;
 }
 
