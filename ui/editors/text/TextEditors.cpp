@@ -2,8 +2,17 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/text/cxNavigator.h"
+#include "ui/editors/text/cxPopupEdit.h"
 
 namespace {
+
+// Each editor kind is offered by its description; the entry stays for the
+// program's life.
+void RegisterEditorKinds()
+{
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxPopupEditProperties>(),
+                                             "PopupEdit|Represents an edit control with a dropdown list");
+}
 
 // In dependency order: each step may use every step above it. The masks and
 // their engine keep nothing process-wide; the editors' registrations join
@@ -13,7 +22,7 @@ void NoStart() {}
 
 TStartSequence& Steps()
 {
-    static TStartSequence steps{{NoStart, FreeNavigatorImages}};
+    static TStartSequence steps{{NoStart, FreeNavigatorImages}, {RegisterEditorKinds, nullptr}};
     return steps;
 }
 

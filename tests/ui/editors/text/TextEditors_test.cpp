@@ -1,0 +1,27 @@
+// The text editors' start: each editor kind is offered by its description.
+#include <gtest/gtest.h>
+
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/editors/text/TextEditors.h"
+#include "ui/editors/text/cxPopupEdit.h"
+
+namespace {
+
+class TextEditorsStartTest : public FoundationControlTest {};
+
+TEST_F(TextEditorsStartTest, EditorKindsAreOfferedByTheirDescriptions)
+{
+    StartTextEditors();
+    TcxRegisteredClasses* list = RegisteredEditPropertiesList();
+    const int index = list->GetIndexByClass(ClassOf<TcxPopupEditProperties>());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(list->GetDescription(index), "PopupEdit");
+    // A second start offers nothing twice.
+    const int count = list->GetCount();
+    StopTextEditors();
+    StartTextEditors();
+    EXPECT_EQ(list->GetCount(), count);
+    StopTextEditors();
+}
+
+}  // namespace

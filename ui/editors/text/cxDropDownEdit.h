@@ -1,0 +1,204 @@
+#pragma once
+// The drop-down protocol every editor with a popup shares: when the popup
+// opens and closes, the keys and the mouse that do it, why it closed, the
+// user's popup size kept for the next opening, and the hooks through which
+// an editor kind supplies its popup content.
+
+#include <memory>
+
+#include "ui/editors/text/cxCustomEditPopupWindow.h"
+#include "ui/foundation/cxEdit.h"
+#include "ui/foundation/cxEditProperties.h"
+#include "ui/foundation/cxLookAndFeels.h"
+
+class TcxCustomDropDownEdit;
+
+// Makes the popup window of an editor.
+using TcxEditPopupWindowClass = TcxCustomEditPopupWindow* (*)(TWinControl* AOwnerControl);
+template <typename T>
+TcxCustomEditPopupWindow* NewEditPopupWindowOf(TWinControl* AOwnerControl)
+{
+    return new T(AOwnerControl);
+}
+
+enum TcxPopupPlacementAxis { ppaHorizontal = 0, ppaVertical = 1 };
+
+class TcxCustomDropDownEditProperties : public TcxCustomEditProperties {
+    LORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomEditProperties)
+public:
+    explicit TcxCustomDropDownEditProperties(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+    void Changed() override;
+
+    virtual int GetDropDownButtonIndex() { return 0; }
+    virtual bool DropsDownOnClick() { return false; }
+    virtual bool PostsOnCloseUp() { return false; }
+    virtual TcxEditPopupWindowClass GetPopupWindowClass() const
+    {
+        return &NewEditPopupWindowOf<TcxCustomEditPopupWindow>;
+    }
+    virtual bool PopupShrinksToFit() { return true; }
+    virtual bool PopupWindowCapturesFocus() { return false; }
+
+    bool ImmediateDropDown = true;
+    bool ImmediatePopup = false;
+    bool PostPopupValueOnTab = false;
+    int PopupPlacementAxis = ppaVertical;
+    TcxPopupHorzAlignment PopupHorzPlacement = phaLeft;
+    TcxPopupVertAlignment PopupVertPlacement = pvaBottom;
+    bool GetArrowPressedWhileOpen() const { return FArrowPressedWhileOpen; }
+    void SetArrowPressedWhileOpen(bool Value);
+    bool PopupAutoSize = true;
+    bool GetPopupClientEdge() const { return FPopupClientEdge; }
+    void SetPopupClientEdge(bool Value);
+    bool GetPopupSizeable() const { return FPopupSizeable; }
+    void SetPopupSizeable(bool Value);
+    bool GetPopupSysPanelStyle() const { return FPopupSysPanelStyle; }
+    void SetPopupSysPanelStyle(bool Value);
+    // Negative widths are 0; a positive width or any height is at least its minimum.
+    int GetPopupWidth() const { return FPopupWidth; }
+    void SetPopupWidth(int Value);
+    int GetPopupHeight() const { return FPopupHeight; }
+    void SetPopupHeight(int Value);
+    int GetPopupMinWidth() const { return FPopupMinWidth; }
+    void SetPopupMinWidth(int Value);
+    int GetPopupMinHeight() const { return FPopupMinHeight; }
+    void SetPopupMinHeight(int Value);
+    TAlignment GetPopupAlignment() const;
+    void SetPopupAlignment(TAlignment Value);
+    int GetDropDownGlyphButtonIndex() const { return FDropDownGlyphButtonIndex; }
+
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnCloseUp;
+    TNotifyEvent OnDonePopup;
+    TNotifyEvent OnInitPopup;
+    TNotifyEvent OnPopup;
+
+private:
+    bool FArrowPressedWhileOpen = false;
+    bool FPopupClientEdge = false;
+    bool FPopupSizeable = false;
+    bool FPopupSysPanelStyle = false;
+    int FPopupWidth = 0;
+    int FPopupHeight = 0;
+    int FPopupMinWidth = 0;
+    int FPopupMinHeight = 0;
+    int FDropDownGlyphButtonIndex = 0;
+    bool FChanging = false;
+};
+
+// An in-place editor's memory of the size the user gave its popup.
+class TcxCustomDropDownEditData : public TcxCustomEditData {
+    LORVANE_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
+public:
+    using TcxCustomEditData::TcxCustomEditData;
+    bool PopupSizeChanged = false;
+    int PopupWidth = 0;
+    int PopupHeight = 0;
+};
+
+// The look of the controls inside an editor's popup, taken from the editor.
+class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
+    LORVANE_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+public:
+    explicit TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* AEdit);
+    // Tells the listeners what the editor's look changed since last time.
+    void Refresh();
+
+protected:
+    TcxLookAndFeelKind GetEffectiveKind() const override;
+    bool GetEffectiveNativeStyle() const override;
+
+private:
+    TcxCustomDropDownEdit* FEdit;
+    TcxLookAndFeelKind FStoredKind;
+    bool FStoredNativeStyle;
+};
+
+class TcxCustomDropDownEdit : public TcxCustomEdit, public IcxEditPopupWindowOwner {
+public:
+    ~TcxCustomDropDownEdit() override;
+
+    TcxCustomDropDownEditProperties* GetProperties() const;
+    TcxCustomDropDownEditProperties* GetActiveProperties();
+    bool GetDroppedDown() { return OwnsPopupWindow(); }
+    void SetDroppedDown(bool Value);
+    TcxCustomEditPopupWindow* GetPopupWindow() const { return FPopupWindow.get(); }
+    TcxEditPopupControlLookAndFeel* GetPopupLookAndFeel() const { return FPopupLookAndFeel.get(); }
+    PopupCloseReason GetCloseReason() const { return FCloseReason; }
+    bool IsPopupInitialized() const { return FPopupInitialized; }
+    bool IsUserSizeRemembered() const { return FUserSizeRemembered; }
+    bool IsHotAndPopup() const { return FHotAndPopup; }
+
+    virtual bool CanDropDown() { return false; }
+    void CloseUp(PopupCloseReason Reason) override;
+    virtual void CreatePopupWindow();
+    void DoFinalizePopup() override;
+    virtual void DoInitPopup();
+    virtual void DoPopup();
+    virtual void DropDown();
+    virtual TWinControl* GetPopupFocusedControl();
+    virtual void SetupPopupWindow();
+    virtual void PreparePopupWindow();
+
+    // What the popup window asks.
+    void GetPopupAnchorBounds(TRect& R) override;
+    void PositionPopupWindowChilds(const TRect&) override {}
+    bool PopupShrinksToFit() override { return GetActiveProperties()->PopupShrinksToFit(); }
+    TcxLookAndFeelKind GetPopupLookAndFeelKind() override { return FPopupLookAndFeel->GetKind(); }
+    void PopupUserSized() override;
+    bool UsesVisualLookupList() override { return false; }
+    bool CanResizeVisualArea(TSize&, int) override { return true; }
+
+    bool OwnsPopupWindow() const override;
+    bool Deactivate() override;
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomEdit::PropertiesChanged;
+
+protected:
+    TcxCustomDropDownEdit(TComponent* AOwner, const TcxEditClasses& Classes);
+
+    virtual void PopupWindowClosed(TObject* Sender);
+    virtual void PopupWindowCloseQuery(TObject* Sender, bool& CanClose);
+    virtual void PopupWindowClosing(TObject*) {}
+    virtual void PopupWindowShowing(TObject*) {}
+    virtual void PopupWindowShowed(TObject* Sender);
+    virtual void DoCloseUp();
+    // Removes a show still waiting in the queue; the popup counts as closed.
+    void RemovePendingPopupShow();
+    bool IsPopupShowPending();
+
+    void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
+    void DoEditKeyPress(char32_t& Key) override;
+    void HandleTabKey(TShiftState Shift) override;
+    void DoButtonDown(int ButtonIndex) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    // Whether the pointer is over the editor while its popup is open.
+    void UpdateHotAndPopup(int X, int Y);
+    void Activate(TcxCustomEditData*& EditData) override;
+    void ActivateByKey(char32_t Key, TcxCustomEditData*& EditData) override;
+    bool ForwardsActivationKey(char32_t Key) override;
+    void ResetEditData() override;
+    TClass GetEditDataClass() const override { return ClassOf<TcxCustomDropDownEditData>(); }
+    void DoExit() override;
+    void FocusChanged() override;
+    void DestroyWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+    // Posts a character to the popup's focused control when the popup
+    // takes the focus; answers whether it did.
+    bool ForwardCharToPopup(char32_t Key);
+
+    bool FUserSizeRemembered = false;
+    bool FSizedThisTime = false;
+    PopupCloseReason FCloseReason = pcrUnknown;
+
+private:
+    TcxCustomDropDownEditData* DropDownEditData();
+    std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
+    std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
+    bool FPopupInitialized = false;
+    bool FHotAndPopup = false;
+    bool FDestroyingEdit = false;
+};
