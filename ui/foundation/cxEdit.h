@@ -420,6 +420,8 @@ public:
     bool GetModifiedAfterEnter() const { return FModifiedAfterEnter; }
     bool IsValidated() const { return FValidated; }
     bool IsPosting() const { return FPosting; }
+    // The editor is asking whether it may change its value.
+    bool IsInDoEditing() const { return FInDoEditing; }
     void SaveModified();
     void RestoreModified();
     bool IsFocusedForDisplay();
@@ -550,6 +552,8 @@ protected:
     TcxCustomEdit(TComponent* AOwner, const TcxEditClasses& Classes);
     // The value as last set, before any typing.
     const Variant& StoredValue() const { return FEditValue; }
+    // Editors whose value follows their typed text keep it here.
+    void SetStoredValue(const Variant& Value) { FEditValue = Value; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;

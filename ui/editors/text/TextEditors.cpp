@@ -3,6 +3,7 @@
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/text/cxPopupEdit.h"
+#include "ui/editors/text/cxTextEdit.h"
 
 namespace {
 
@@ -15,14 +16,19 @@ void RegisterEditorKinds()
 }
 
 // In dependency order: each step may use every step above it. The masks and
-// their engine keep nothing process-wide; the editors' registrations join
-// here as they come. The navigator's glyphs are made on first use and freed
-// at the end.
+// their engine keep nothing process-wide. Each editor's settings class is
+// registered with its description and stays registered; the registry itself
+// goes with the foundation. The navigator's glyphs are made on first use and
+// freed at the end.
 void NoStart() {}
 
 TStartSequence& Steps()
 {
-    static TStartSequence steps{{NoStart, FreeNavigatorImages}, {RegisterEditorKinds, nullptr}};
+    static TStartSequence steps{
+        {&RegisterTextEditProperties, nullptr},
+        {NoStart, FreeNavigatorImages},
+        {RegisterEditorKinds, nullptr},
+    };
     return steps;
 }
 
