@@ -233,6 +233,57 @@ RectRegion Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, Op op
     return out.Take();
 }
 
+// The region cut to one rectangle: each band's rows and spans clipped. Bands
+// that end up with the same spans are merged as they are added, so the
+// result is canonical, as Combine's is.
+RectRegion IntersectWithRect(const std::vector<RECT>& rects, const RECT& q)
+{
+    RectRegion::Builder out;
+    Spans spans;
+    for (size_t i = 0; i < rects.size();) {
+        const int top = rects[i].top, bottom = rects[i].bottom;
+        if (top >= q.bottom) break;
+        spans.clear();
+        for (; i < rects.size() && rects[i].top == top; ++i) {
+            const int l = std::max(rects[i].left, q.left), r = std::min(rects[i].right, q.right);
+            if (l < r) spans.emplace_back(l, r);
+        }
+        out.AddBand(std::max(top, q.top), std::min(bottom, q.bottom), spans);
+    }
+    return out.Take();
+}
+
+// The region less one rectangle: a band that meets it splits into the rows
+// above, beside and below it.
+RectRegion SubtractRect(const std::vector<RECT>& rects, const RECT& q)
+{
+    RectRegion::Builder out;
+    Spans band, cut;
+    for (size_t i = 0; i < rects.size();) {
+        const int top = rects[i].top, bottom = rects[i].bottom;
+        band.clear();
+        for (; i < rects.size() && rects[i].top == top; ++i) band.emplace_back(rects[i].left, rects[i].right);
+        const int cutTop = std::max(top, q.top), cutBottom = std::min(bottom, q.bottom);
+        if (cutTop >= cutBottom) {
+            out.AddBand(top, bottom, band);
+            continue;
+        }
+        cut.clear();
+        for (const auto& [l, r] : band) {
+            if (r <= q.left || l >= q.right) {
+                cut.emplace_back(l, r);
+                continue;
+            }
+            if (l < q.left) cut.emplace_back(l, q.left);
+            if (r > q.right) cut.emplace_back(q.right, r);
+        }
+        out.AddBand(top, cutTop, band);
+        out.AddBand(cutTop, cutBottom, cut);
+        out.AddBand(cutBottom, bottom, band);
+    }
+    return out.Take();
+}
+
 }  // namespace
 
 RectRegion RectRegion::FromRects(const std::vector<RECT>& rects)
@@ -254,6 +305,10 @@ RectRegion RectRegion::FromRects(const std::vector<RECT>& rects)
 
 RectRegion RectRegion::Intersect(const RectRegion& o) const
 {
+    // Clipping to one rectangle, the usual case, needs no sweep.
+    if (Empty() || o.Empty()) return RectRegion();
+    if (o.rects_.size() == 1) return IntersectWithRect(rects_, o.rects_.front());
+    if (rects_.size() == 1) return IntersectWithRect(o.rects_, rects_.front());
     return Combine(rects_, o.rects_, [](bool a, bool b) { return a && b; });
 }
 RectRegion RectRegion::Union(const RectRegion& o) const
@@ -265,6 +320,7 @@ RectRegion RectRegion::Union(const RectRegion& o) const
 RectRegion RectRegion::Subtract(const RectRegion& o) const
 {
     if (o.Empty() || Empty()) return *this;
+    if (o.rects_.size() == 1) return SubtractRect(rects_, o.rects_.front());
     return Combine(rects_, o.rects_, [](bool a, bool b) { return a && !b; });
 }
 RectRegion RectRegion::Xor(const RectRegion& o) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,39 @@ TEST(Regions, APixelOfAPolygonAnswersAsItsRegionDoes)
         }
     }
     EXPECT_FALSE(PtInPolygon(nullptr, 3, WINDING, 0, 0));
+}
+
+// Clipping a region to a rectangle, or cutting a rectangle out of it, keeps
+// exactly the pixels it should and gives the canonical rectangle list, on
+// either side of the operation, for random regions and rectangles that miss,
+// touch, cut or cover them.
+TEST(Regions, CombiningWithOneRectangleKeepsTheRightPixelsInCanonicalForm)
+{
+    std::mt19937 random(20261213);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto randomRect = [&] {
+        const int l = any(-4, 36), t = any(-4, 36);
+        return RECT{l, t, l + any(0, 14), t + any(0, 14)};
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<RECT> parts(static_cast<size_t>(any(0, 7)));
+        for (RECT& r : parts) r = randomRect();
+        const RectRegion a = RectRegion::FromRects(parts);
+        const RECT q = randomRect();
+        const RectRegion box(q);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", rectangle (" << q.left << ", " << q.top << ", "
+                                        << q.right << ", " << q.bottom << ")");
+        const RectRegion inside = a.Intersect(box), inside2 = box.Intersect(a), outside = a.Subtract(box);
+        for (const RectRegion* r : {&inside, &inside2, &outside})
+            EXPECT_EQ(r->Rects(), RectRegion::FromRects(r->Rects()).Rects()) << "not canonical";
+        EXPECT_EQ(inside, inside2);
+        for (int y = -6; y < 54; ++y)
+            for (int x = -6; x < 54; ++x) {
+                const bool inA = a.Contains(x, y), inQ = x >= q.left && x < q.right && y >= q.top && y < q.bottom;
+                ASSERT_EQ(inside.Contains(x, y), inA && inQ) << x << ", " << y;
+                ASSERT_EQ(outside.Contains(x, y), inA && !inQ) << x << ", " << y;
+            }
+    }
 }
 
 TEST(Paths, OutlinesBecomeARegionInsteadOfDrawing)
