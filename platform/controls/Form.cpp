@@ -204,7 +204,7 @@ void TCustomForm::CMShowingChanged(TMessage&)
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
                                                                                               : SW_SHOW;
         ShowWindow(GetHandle(), cmd);
-        SetActiveWindow(GetHandle());
+        if (MayActivate()) SetActiveWindow(GetHandle());
     } else {
         DoHide();
         if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
@@ -226,8 +226,15 @@ void TCustomForm::Show()
     SetVisible(true);
     if (HandleAllocated()) {
         BringWindowToTop(GetHandle());
-        SetActiveWindow(GetHandle());
+        if (MayActivate()) SetActiveWindow(GetHandle());
     }
+}
+
+// A window marked never to activate is shown and raised, but the active
+// window stays where it is, so a drop-down leaves its owner's form active.
+bool TCustomForm::MayActivate()
+{
+    return HandleAllocated() && !(GetWindowLong(GetHandle(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
 }
 
 // ---- closing -------------------------------------------------------------------------

@@ -116,6 +116,7 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    bool MayActivate();
     void MenuBarChanged();
     bool CloseModal();
 

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "platform/controls/StdCtrls.h"
-#include "platform/win/Input.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/Input.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/Text.h"
 
 namespace {
-constexpr int kBorder = 2;
+// How far one step of the horizontal bar moves items wider than the list.
+constexpr int kScrollStep = 8;
 }
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner)
@@ -29,16 +32,124 @@ TCustomListBox::~TCustomListBox() { static_cast<TStringList*>(FItems.get())->OnC
 
 TStrings* TCustomListBox::GetItems() const { return FItems.get(); }
 void TCustomListBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
-int TCustomListBox::GetCount() const { return FItems->GetCount(); }
+int TCustomListBox::GetCount() const { return IsVirtual() ? FCount : FItems->GetCount(); }
+
+void TCustomListBox::SetCount(int Value)
+{
+    if (!IsVirtual()) throw EListError("Count can be set only in a virtual style");
+    if (Value < 0) throw EListError("List count out of bounds (" + std::to_string(Value) + ")");
+    if (FCount == Value) return;
+    FCount = Value;
+    ItemsChanged();
+}
+
+String TCustomListBox::DoGetData(int Index)
+{
+    String Data;
+    if (OnData) OnData(this, Index, Data);
+    return Data;
+}
+
+TObject* TCustomListBox::DoGetDataObject(int Index)
+{
+    TObject* Object = nullptr;
+    if (OnDataObject) OnDataObject(this, Index, Object);
+    return Object;
+}
+
+int TCustomListBox::DoFindData(const String& Data) { return OnDataFind ? OnDataFind(this, Data) : -1; }
+
+String TCustomListBox::ItemText(int Index) { return IsVirtual() ? DoGetData(Index) : FItems->Get(Index); }
+
+TObject* TCustomListBox::ItemObject(int Index) { return IsVirtual() ? DoGetDataObject(Index) : FItems->GetObject(Index); }
+
+void TCustomListBox::SetColumns(int Value)
+{
+    Value = std::max(0, Value);
+    if (FColumns == Value) return;
+    FColumns = Value;
+    FScrollX = 0;
+    SetTopIndex(FTopIndex);
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomListBox::SetTabWidth(int Value)
+{
+    Value = std::max(0, Value);
+    if (FTabWidth == Value) return;
+    FTabWidth = Value;
+    Invalidate();
+}
+
+void TCustomListBox::SetScrollWidth(int Value)
+{
+    Value = std::max(0, Value);
+    if (FScrollWidth == Value) return;
+    FScrollWidth = Value;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+int TCustomListBox::GetCaretIndex() const { return MultiSelect ? FCaretIndex : FItemIndex; }
+
+void TCustomListBox::SetCaretIndex(int Value)
+{
+    if (Value < 0 || Value >= GetCount()) return;
+    if (MultiSelect)
+        FCaretIndex = Value;
+    else
+        FItemIndex = Value;
+    if (Value < FTopIndex || Value >= FTopIndex + ItemsShown()) SetTopIndex(TopToShow(Value));
+    Invalidate();
+}
+
+bool TCustomListBox::IsSelectedItem(int Index) const
+{
+    return MultiSelect ? Index < static_cast<int>(FSelected.size()) && FSelected[Index] : Index == FItemIndex;
+}
+
+int TCustomListBox::RowsPerColumn()
+{
+    return std::max(1, (GetClientRect().Height() - 2 * Border()) / std::max(1, FItemHeight));
+}
+
+int TCustomListBox::ColumnWidth()
+{
+    return std::max(1, (GetClientRect().Width() - 2 * Border()) / std::max(1, FColumns));
+}
+
+// How many items, from the top one, show whole.
+int TCustomListBox::ItemsShown() { return FColumns > 0 ? RowsPerColumn() * FColumns : VisibleRows(); }
+
+// The rows a page holds: what the client fits of rows of equal height, or,
+// for heights of their own, what shows from the top item.
+int TCustomListBox::PageRows()
+{
+    if (FStyle == lbOwnerDrawVariable) return VisibleRows();
+    return std::max(1, (GetClientRect().Height() - 2 * Border()) / std::max(1, FItemHeight));
+}
 
 void TCustomListBox::ItemsChanged()
 {
-    auto* list = static_cast<TStringList*>(FItems.get());
-    if (list->GetSorted() != Sorted) list->SetSorted(Sorted);
+    if (!IsVirtual()) {
+        auto* list = static_cast<TStringList*>(FItems.get());
+        if (list->GetSorted() != Sorted) list->SetSorted(Sorted);
+    }
     int n = GetCount();
-    FSelected.resize(n, false);
+    if (MultiSelect || !FSelected.empty()) FSelected.resize(n, false);
     if (FItemIndex >= n) FItemIndex = n - 1;
+    if (FCaretIndex >= n) FCaretIndex = n - 1;
     if (FTopIndex >= n) FTopIndex = std::max(0, n - 1);
+    if (FColumns == 0 && FStyle != lbOwnerDrawVariable) FTopIndex = std::min(FTopIndex, std::max(0, n - PageRows()));
     if (FStyle == lbOwnerDrawVariable) {
         FHeights.assign(n, FItemHeight);
         for (int i = 0; i < n; ++i) {
@@ -50,6 +161,7 @@ void TCustomListBox::ItemsChanged()
             FHeights[i] = static_cast<int>(mis.itemHeight);
         }
     }
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -75,30 +187,39 @@ int TCustomListBox::HeightOf(int Index)
 
 int TCustomListBox::VisibleRows()
 {
-    int avail = GetClientRect().Height() - 2 * kBorder, rows = 0;
+    int avail = GetClientRect().Height() - 2 * Border(), rows = 0;
     for (int i = FTopIndex; i < GetCount() && avail >= HeightOf(i); ++i, ++rows) avail -= HeightOf(i);
     return std::max(1, rows);
 }
 
+// Selecting costs the rows shown, never the items: a single selection is
+// ItemIndex alone, and bringing it into view counts rows from it upwards.
 void TCustomListBox::SetItemIndex(int Value)
 {
     if (Value < -1 || Value >= GetCount()) Value = -1;
-    if (FItemIndex == Value && (Value < 0 || FSelected[Value])) return;
+    if (FItemIndex == Value && (Value < 0 || IsSelectedItem(Value)) && (!MultiSelect || FCaretIndex == Value))
+        return;
     FItemIndex = Value;
-    if (!MultiSelect) std::fill(FSelected.begin(), FSelected.end(), false);
-    if (Value >= 0) {
-        FSelected[Value] = true;
-        if (Value < FTopIndex) FTopIndex = Value;
-        else if (Value >= FTopIndex + VisibleRows()) FTopIndex = TopToShow(Value);
+    if (MultiSelect) {
+        FCaretIndex = Value;
+        FSelected.assign(GetCount(), false);
+        if (Value >= 0) FSelected[Value] = true;
     }
+    if (Value >= 0 && (Value < FTopIndex || Value >= FTopIndex + ItemsShown())) SetTopIndex(TopToShow(Value));
     Invalidate();
 }
 
-// The first top row that shows Index as the last whole row: found from Index
-// upwards, so that a far selection costs the rows shown, not the rows passed.
+// The top item that shows Index: before the top, Index starts the view;
+// after it, Index is the last whole row, found from Index upwards, so that a
+// far selection costs the rows shown, not the rows passed.
 int TCustomListBox::TopToShow(int Index)
 {
-    int avail = GetClientRect().Height() - 2 * kBorder;
+    if (Index <= FTopIndex) return Index;
+    if (FColumns > 0) {
+        int rows = RowsPerColumn();
+        return std::max(0, Index / rows - (FColumns - 1)) * rows;
+    }
+    int avail = GetClientRect().Height() - 2 * Border();
     int top = Index, used = HeightOf(Index);
     while (top > 0 && used + HeightOf(top - 1) <= avail) used += HeightOf(--top);
     return top;
@@ -106,16 +227,21 @@ int TCustomListBox::TopToShow(int Index)
 
 void TCustomListBox::SetTopIndex(int Value)
 {
-    Value = std::clamp(Value, 0, std::max(0, GetCount() - 1));
+    // No room is left empty below the last item; columns scroll whole, the
+    // top item starting a column.
+    const bool fixed = FColumns == 0 && FStyle != lbOwnerDrawVariable;
+    Value = std::clamp(Value, 0, std::max(0, GetCount() - (fixed ? PageRows() : 1)));
+    if (FColumns > 0) Value -= Value % RowsPerColumn();
     if (FTopIndex == Value) return;
     FTopIndex = Value;
+    UpdateScrollBars();
     Invalidate();
 }
 
 bool TCustomListBox::GetSelected(int Index) const
 {
     if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FSelected[Index];
+    return IsSelectedItem(Index);
 }
 
 void TCustomListBox::SetSelected(int Index, bool Value)
@@ -125,6 +251,7 @@ void TCustomListBox::SetSelected(int Index, bool Value)
         SetItemIndex(Value ? Index : (FItemIndex == Index ? -1 : FItemIndex));
         return;
     }
+    FSelected.resize(GetCount(), false);
     FSelected[Index] = Value;
     Invalidate();
 }
@@ -146,25 +273,50 @@ void TCustomListBox::Clear() { FItems->Clear(); }
 
 TRect TCustomListBox::ItemRect(int Index)
 {
-    int w = GetClientRect().Width() - 2 * kBorder;
-    int y = kBorder;
+    const int b = Border();
+    if (FColumns > 0) {
+        int rows = RowsPerColumn(), k = Index - FTopIndex;
+        int col = k >= 0 ? k / rows : -((-k + rows - 1) / rows);
+        int row = k - col * rows;
+        return Bounds(b + col * ColumnWidth(), b + row * FItemHeight, ColumnWidth(), FItemHeight);
+    }
+    int w = std::max(GetClientRect().Width() - 2 * b, FScrollWidth);
+    int x = b - FScrollX;
+    if (FStyle != lbOwnerDrawVariable) return Bounds(x, b + (Index - FTopIndex) * FItemHeight, w, FItemHeight);
+    int y = b;
     if (Index < FTopIndex) {
         for (int i = Index; i < FTopIndex; ++i) y -= HeightOf(i);
     } else {
         for (int i = FTopIndex; i < Index; ++i) y += HeightOf(i);
     }
-    return Bounds(kBorder, y, w, HeightOf(Index));
+    return Bounds(x, y, w, HeightOf(Index));
 }
 
+// Looks only at the rows shown, so that following the mouse costs them alone.
 int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing)
 {
-    int y = kBorder;
-    for (int i = FTopIndex; i < GetCount(); ++i) {
-        int h = HeightOf(i);
-        if (Pos.y >= y && Pos.y < y + h) return i;
-        y += h;
+    const int b = Border(), n = GetCount();
+    const TRect client = GetClientRect();
+    int found = -1;
+    if (FColumns > 0) {
+        int rows = RowsPerColumn();
+        if (Pos.x >= b && Pos.y >= b) {
+            int col = (Pos.x - b) / ColumnWidth(), row = (Pos.y - b) / std::max(1, FItemHeight);
+            if (row < rows) found = FTopIndex + col * rows + row;
+        }
+    } else {
+        int y = b;
+        for (int i = FTopIndex; i < n && y < client.bottom; ++i) {
+            int h = HeightOf(i);
+            if (Pos.y >= y && Pos.y < y + h) {
+                found = i;
+                break;
+            }
+            y += h;
+        }
     }
-    return Existing ? -1 : GetCount();
+    if (found >= 0 && found < n) return found;
+    return Existing ? -1 : n;
 }
 
 void TCustomListBox::MeasureItem(int Index, int& Height)
@@ -180,7 +332,20 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
     }
     TCanvas* c = GetCanvas();
     c->FillRect(Rect);
-    if (Index < GetCount()) c->TextOut(Rect.left + 2, Rect.top, FItems->Get(Index));
+    if (Index < GetCount()) DrawItemText(c, Rect, ItemText(Index));
+}
+
+void TCustomListBox::DrawItemText(TCanvas* Canvas, const TRect& Rect, const String& Text)
+{
+    if (FTabWidth <= 0 || Text.find('\t') == String::npos) {
+        Canvas->TextOut(Rect.left + 2, Rect.top, Text);
+        return;
+    }
+    HDC dc = Canvas->GetHandle();
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    const int stop = std::max(1, FTabWidth * static_cast<int>(tm.tmAveCharWidth) / 4);
+    TabbedTextOut(dc, Rect.left + 2, Rect.top, Text.data(), static_cast<int>(Text.size()), 1, &stop, Rect.left + 2);
 }
 
 void TCustomListBox::CNMeasureItem(TMessage& Message)
@@ -219,25 +384,30 @@ void TCustomListBox::Paint()
     RECT r = GetClientRect();
     c->GetBrush()->SetColor(GetColor());
     c->FillRect(r);
-    DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
+    const int b = Border();
+    if (b) DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
     HDC dc = c->GetHandle();
     int saved = SaveDC(dc);
-    IntersectClipRect(dc, kBorder, kBorder, r.right - kBorder, r.bottom - kBorder);
+    IntersectClipRect(dc, b, b, r.right - b, r.bottom - b);
     bool focused = Focused();
-    for (int i = FTopIndex; i < GetCount(); ++i) {
+    const int caret = std::max(GetCaretIndex(), 0);
+    // Whole items shown, and the one cut by the bottom edge or the next column.
+    const int last = FColumns > 0 ? FTopIndex + RowsPerColumn() * (FColumns + 1) : GetCount();
+    for (int i = FTopIndex; i < std::min(GetCount(), last); ++i) {
         TRect ir = ItemRect(i);
-        if (ir.top >= r.bottom) break;
+        if (FColumns == 0 && ir.top >= r.bottom) break;
+        const bool selected = IsSelectedItem(i);
         UINT st = 0;
-        if (FSelected[i]) st |= ODS_SELECTED;
-        if (focused && i == std::max(FItemIndex, 0)) st |= ODS_FOCUS;
+        if (selected) st |= ODS_SELECTED;
+        if (focused && i == caret) st |= ODS_FOCUS;
         if (!GetEnabled()) st |= ODS_DISABLED;
         if (FStyle == lbStandard || FStyle == lbVirtual) {
             c->SetFont(GetFont());
-            c->GetBrush()->SetColor(FSelected[i] ? clHighlight : GetColor());
-            c->GetFont()->SetColor(FSelected[i] ? clHighlightText : GetFont()->GetColor());
+            c->GetBrush()->SetColor(selected ? clHighlight : GetColor());
+            c->GetFont()->SetColor(selected ? clHighlightText : GetFont()->GetColor());
             c->FillRect(ir);
             c->GetBrush()->SetStyle(bsClear);
-            c->TextOut(ir.left + 2, ir.top, FItems->Get(i));
+            DrawItemText(c, ir, ItemText(i));
             if (st & ODS_FOCUS) ::DrawFocusRect(c->GetHandle(), &static_cast<const RECT&>(ir));
             continue;
         }
@@ -251,7 +421,7 @@ void TCustomListBox::Paint()
         dis.hwndItem = GetHandle();
         dis.hDC = c->GetHandle();
         dis.rcItem = ir;
-        dis.itemData = reinterpret_cast<uintptr_t>(FItems->GetObject(i));
+        dis.itemData = reinterpret_cast<uintptr_t>(ItemObject(i));
         if (GetParent()) GetParent()->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
         else Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     }
@@ -273,11 +443,16 @@ void TCustomListBox::KeyDown(WORD& Key, TShiftState Shift)
     TCustomControl::KeyDown(Key, Shift);
     int n = GetCount();
     if (Key == 0 || n == 0) return;
-    int page = std::max(1, VisibleRows() - 1);
-    int cur = FItemIndex;
+    int page = FColumns > 0 ? ItemsShown() : std::max(1, VisibleRows() - 1);
+    int cur = GetCaretIndex();
     switch (Key) {
     case VK_UP: SelectByUser(std::max(0, cur - 1)); break;
     case VK_DOWN: SelectByUser(std::min(n - 1, cur + 1)); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (FColumns == 0) return;
+        SelectByUser(std::clamp(cur + (Key == VK_LEFT ? -1 : 1) * RowsPerColumn(), 0, n - 1));
+        break;
     case VK_PRIOR: SelectByUser(std::max(0, cur - page)); break;
     case VK_NEXT: SelectByUser(std::min(n - 1, cur + page)); break;
     case VK_HOME: SelectByUser(0); break;
@@ -294,9 +469,10 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         int i = ItemAtPos(Point(X, Y), true);
         if (i >= 0) {
             // Without extended selection every click toggles its item alone.
+            if (MultiSelect) FSelected.resize(GetCount(), false);
             if (MultiSelect && (Shift.Contains(ssCtrl) || !ExtendedSelect)) {
                 FSelected[i] = !FSelected[i];
-                FItemIndex = i;
+                FItemIndex = FCaretIndex = i;
                 Invalidate();
                 Click();
             } else if (MultiSelect && Shift.Contains(ssShift) && FItemIndex >= 0) {
@@ -308,7 +484,7 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             } else {
                 if (MultiSelect) std::fill(FSelected.begin(), FSelected.end(), false);
                 SelectByUser(i);
-                FSelected[i] = true;
+                if (MultiSelect) FSelected[i] = true;
             }
         }
     }
@@ -321,6 +497,11 @@ void TCustomListBox::Dispatch(TMessage& M)
 {
     auto text = [&M] { return String(reinterpret_cast<const char*>(M.LParam)); };
     auto find = [this](const String& s, int after, bool exact) -> LRESULT {
+        // A virtual list knows its items' texts only through its owner.
+        if (IsVirtual()) {
+            int i = DoFindData(s);
+            return i >= 0 && i < GetCount() ? i : LB_ERR;
+        }
         int n = GetCount();
         for (int k = 1; k <= n; ++k) {
             int i = (after + k + n) % n;
@@ -344,9 +525,14 @@ void TCustomListBox::Dispatch(TMessage& M)
     case LB_GETITEMHEIGHT: M.Result = HeightOf(static_cast<int>(M.WParam)); return;
     case LB_SETITEMHEIGHT: SetItemHeight(static_cast<int>(M.LParam)); return;
     case LB_GETSEL:
-        M.Result = static_cast<int>(M.WParam) < GetCount() ? FSelected[M.WParam] : LB_ERR;
+        M.Result = static_cast<int>(M.WParam) < GetCount() ? IsSelectedItem(static_cast<int>(M.WParam)) : LB_ERR;
         return;
     case LB_SETSEL: {
+        if (!MultiSelect) {
+            M.Result = LB_ERR;
+            return;
+        }
+        FSelected.resize(GetCount(), false);
         int i = static_cast<int>(M.LParam);
         if (i == -1)
             for (int k = 0; k < GetCount(); ++k) FSelected[k] = M.WParam != 0;
@@ -356,6 +542,11 @@ void TCustomListBox::Dispatch(TMessage& M)
         return;
     }
     case LB_SELITEMRANGE: {
+        if (!MultiSelect) {
+            M.Result = LB_ERR;
+            return;
+        }
+        FSelected.resize(GetCount(), false);
         int a = LOWORD(M.LParam), b = HIWORD(M.LParam);
         for (int k = std::min(a, b); k <= std::max(a, b) && k < GetCount(); ++k) FSelected[k] = M.WParam != 0;
         Invalidate();
@@ -388,7 +579,31 @@ void TCustomListBox::Dispatch(TMessage& M)
         return;
     case LB_RESETCONTENT: FItems->Clear(); return;
     case LB_GETTEXTLEN:
-        M.Result = static_cast<int>(M.WParam) < GetCount() ? static_cast<LRESULT>(FItems->Get(M.WParam).size()) : LB_ERR;
+        M.Result = static_cast<int>(M.WParam) < GetCount() ? static_cast<LRESULT>(ItemText(static_cast<int>(M.WParam)).size()) : LB_ERR;
+        return;
+    case LB_SETCOUNT:
+        if (!IsVirtual()) {
+            M.Result = LB_ERR;
+            return;
+        }
+        SetCount(static_cast<int>(M.WParam));
+        M.Result = 0;
+        return;
+    case LB_SETCARETINDEX:
+        if (static_cast<int>(M.WParam) < 0 || static_cast<int>(M.WParam) >= GetCount()) {
+            M.Result = LB_ERR;
+            return;
+        }
+        SetCaretIndex(static_cast<int>(M.WParam));
+        M.Result = 0;
+        return;
+    case LB_GETCARETINDEX: M.Result = GetCaretIndex(); return;
+    case LB_SETHORIZONTALEXTENT: SetScrollWidth(static_cast<int>(M.WParam)); return;
+    case LB_GETHORIZONTALEXTENT: M.Result = FScrollWidth; return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(M.Msg, LOWORD(M.WParam), HIWORD(M.WParam));
+        M.Result = 0;
         return;
     case LB_GETITEMRECT:
         if (M.LParam) *reinterpret_cast<RECT*>(M.LParam) = ItemRect(static_cast<int>(M.WParam));
@@ -401,7 +616,8 @@ void TCustomListBox::Dispatch(TMessage& M)
     }
     case WM_MOUSEWHEEL: {
         int delta = GET_WHEEL_DELTA_WPARAM(M.WParam);
-        SetTopIndex(FTopIndex - delta / WHEEL_DELTA * 3);
+        int step = FColumns > 0 ? RowsPerColumn() : 3;
+        SetTopIndex(FTopIndex - delta / WHEEL_DELTA * step);
         M.Result = 1;
         return;
     }
@@ -411,5 +627,88 @@ void TCustomListBox::Dispatch(TMessage& M)
         Invalidate();
         return;
     default: TCustomControl::Dispatch(M);
+    }
+}
+
+void TCustomListBox::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    UpdateScrollBars();
+}
+
+void TCustomListBox::Resize()
+{
+    TCustomControl::Resize();
+    UpdateScrollBars();
+}
+
+void TCustomListBox::UpdateScrollBars()
+{
+    if (!HandleAllocated() || FUpdatingBars) return;
+    FUpdatingBars = true;
+    auto done = ::OnExit([this] { FUpdatingBars = false; });
+    const HWND h = GetHandle();
+    // A bar that comes or goes changes the room for the other: settle twice.
+    for (int pass = 0; pass < 2; ++pass) {
+        const TRect client = GetClientRect();
+        SCROLLINFO v, hz;
+        v.fMask = hz.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (FColumns > 0) {
+            const int rows = RowsPerColumn();
+            hz.nMax = std::max(0, (GetCount() + rows - 1) / rows - 1);
+            hz.nPage = static_cast<UINT>(FColumns);
+            hz.nPos = FTopIndex / rows;
+        } else {
+            v.nMax = std::max(0, GetCount() - 1);
+            v.nPage = static_cast<UINT>(PageRows());
+            v.nPos = FTopIndex;
+            const int width = client.Width() - 2 * Border();
+            if (FScrollWidth > width) {
+                hz.nMax = FScrollWidth - 1;
+                hz.nPage = static_cast<UINT>(std::max(width, 1));
+                FScrollX = std::clamp(FScrollX, 0, FScrollWidth - width);
+            } else {
+                FScrollX = 0;
+            }
+            hz.nPos = FScrollX;
+        }
+        SetScrollInfo(h, SB_VERT, &v, true);
+        SetScrollInfo(h, SB_HORZ, &hz, true);
+        if (GetClientRect() == client) break;
+    }
+}
+
+// The bars' codes move the top item (by rows, or by columns when the items
+// flow into columns) or the items' horizontal offset.
+void TCustomListBox::Scroll(UINT Msg, int Code, int Track)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(GetHandle(), Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, &si);
+    const int page = std::max(1, static_cast<int>(si.nPage));
+    int pos = si.nPos;
+    switch (Code) {
+    case SB_LINEUP: --pos; break;
+    case SB_LINEDOWN: ++pos; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = Track; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+    }
+    if (Msg == WM_VSCROLL) {
+        SetTopIndex(std::clamp(pos, 0, std::max(0, si.nMax - page + 1)));
+    } else if (FColumns > 0) {
+        SetTopIndex(std::clamp(pos, 0, std::max(0, si.nMax - page + 1)) * RowsPerColumn());
+    } else {
+        const int width = GetClientRect().Width() - 2 * Border();
+        int x = Code == SB_LINEUP || Code == SB_LINEDOWN ? FScrollX + (pos - si.nPos) * kScrollStep : pos;
+        x = std::clamp(x, 0, std::max(0, FScrollWidth - width));
+        if (x == FScrollX) return;
+        FScrollX = x;
+        UpdateScrollBars();
+        Invalidate();
     }
 }

@@ -311,6 +311,11 @@ using TOwnerDrawState = Set<TOwnerDrawStateItem>;
 using TDrawItemEvent =
     std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+// The virtual styles ask for each item's text and object, and for the item
+// a typed text finds (-1 for none), instead of keeping them.
+using TLBGetDataEvent = std::function<void(TWinControl* Control, int Index, String& Data)>;
+using TLBGetDataObjectEvent = std::function<void(TWinControl* Control, int Index, TObject*& DataObject)>;
+using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& FindString)>;
 
 // Edit control messages, answered by our edit control.
 constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
@@ -331,7 +336,8 @@ constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING 
                LB_GETSELCOUNT = 0x0190, LB_SETTOPINDEX = 0x0197, LB_GETITEMRECT = 0x0198,
                LB_SELITEMRANGE = 0x019B, LB_SETCARETINDEX = 0x019E, LB_GETCARETINDEX = 0x019F,
                LB_SETITEMHEIGHT = 0x01A0, LB_GETITEMHEIGHT = 0x01A1, LB_FINDSTRINGEXACT = 0x01A2,
-               LB_ITEMFROMPOINT = 0x01A9, LB_SETHORIZONTALEXTENT = 0x0194;
+               LB_ITEMFROMPOINT = 0x01A9, LB_SETHORIZONTALEXTENT = 0x0194, LB_GETHORIZONTALEXTENT = 0x0193,
+               LB_SETCOUNT = 0x01A7;
 constexpr LRESULT LB_ERR = -1;
 constexpr UINT LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
 
@@ -343,6 +349,26 @@ public:
 
     TStrings* GetItems() const;
     void SetItems(TStrings* Value);
+    // The number of items of a virtual style; the other styles count Items.
+    void SetCount(int Value);
+    // Items flow down the rows and on into the next column: this many
+    // columns show at once (0: one column and no flowing).
+    int GetColumns() const { return FColumns; }
+    void SetColumns(int Value);
+    // Tab characters jump to multiples of TabWidth dialog units (a quarter
+    // of the average character width each); 0 leaves tabs unexpanded.
+    int GetTabWidth() const { return FTabWidth; }
+    void SetTabWidth(int Value);
+    // How wide the items are, in pixels: wider than the list, they scroll
+    // sideways under the horizontal bar.
+    int GetScrollWidth() const { return FScrollWidth; }
+    void SetScrollWidth(int Value);
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    // The item with the focus rectangle; in a single-selection list, the
+    // selected one.
+    int GetCaretIndex() const;
+    void SetCaretIndex(int Value);
     int GetItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Value);
     int GetTopIndex() const { return FTopIndex; }
@@ -369,8 +395,23 @@ public:
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
+    TLBGetDataEvent OnData;
+    TLBGetDataObjectEvent OnDataObject;
+    TLBFindDataEvent OnDataFind;
 
 protected:
+    virtual String DoGetData(int Index);
+    virtual TObject* DoGetDataObject(int Index);
+    virtual int DoFindData(const String& Data);
+    bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
+    // An item's text and object, from Items or, in a virtual style, asked for.
+    String ItemText(int Index);
+    TObject* ItemObject(int Index);
+    // Keeps the window's own bars in step with the items, the top item and
+    // the scroll width.
+    void UpdateScrollBars();
+    void CreateWnd() override;
+    void Resize() override;
     virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int& Height);
     void Paint() override;
@@ -389,12 +430,29 @@ protected:
 private:
     friend class TListBoxStrings;
     void SelectByUser(int Index);
+    int Border() const { return FBorderStyle == bsNone ? 0 : 2; }
+    // With Columns: the rows of one column and the width of a column.
+    int RowsPerColumn();
+    int ColumnWidth();
+    int ItemsShown();
+    int PageRows();
+    void Scroll(UINT Msg, int Code, int Track);
+    void DrawItemText(TCanvas* Canvas, const TRect& Rect, const String& Text);
+    bool IsSelectedItem(int Index) const;
     std::unique_ptr<TStrings> FItems;
-    std::vector<bool> FSelected;
-    std::vector<int> FHeights;   // lbOwnerDrawVariable only
+    std::vector<bool> FSelected;   // MultiSelect only; one selection is ItemIndex
+    std::vector<int> FHeights;     // lbOwnerDrawVariable only
     int FItemIndex = -1;
+    int FCaretIndex = -1;          // MultiSelect only
     int FTopIndex = 0;
     int FItemHeight = 16;
+    int FCount = 0;                // virtual styles
+    int FColumns = 0;
+    int FTabWidth = 0;
+    int FScrollWidth = 0;
+    int FScrollX = 0;
+    bool FUpdatingBars = false;
+    TBorderStyle FBorderStyle = bsSingle;
     TListBoxStyle FStyle = lbStandard;
 };
 

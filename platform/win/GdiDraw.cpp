@@ -339,10 +339,22 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush)
     return 1;
 }
 
+// A rectangle of the screen DC in the coordinates of a window at origin.
+static RECT OnWindow(DC* screen, const RECT& r, POINT origin)
+{
+    RECT s = ToSurface(screen, r);
+    return RECT{s.left - origin.x, s.top - origin.y, s.right - origin.x, s.bottom - origin.y};
+}
+
 BOOL InvertRect(HDC h, const RECT* r)
 {
     DC* dc = DCOf(h);
     if (!dc || !r) return FALSE;
+    if (DrawOnScreenWindows(h, [&](HDC w, POINT origin) {
+            RECT on = OnWindow(dc, *r, origin);
+            InvertRect(w, &on);
+        }))
+        return TRUE;
     Paint p;
     p.mode = Paint::Solid;
     p.rop2 = R2_NOT;
@@ -547,6 +559,13 @@ BOOL DrawFocusRect(HDC h, const RECT* r)
     DC* dc = DCOf(h);
     if (!dc || !r) return FALSE;
     if (IsRectEmpty(r)) return TRUE;
+    if (DrawOnScreenWindows(h, [&](HDC w, POINT origin) {
+            RECT on = OnWindow(dc, *r, origin);
+            SetBkColor(w, dc->s.bkColor);
+            SetTextColor(w, dc->s.textColor);
+            DrawFocusRect(w, &on);
+        }))
+        return TRUE;
     RECT s = ToSurface(dc, *r);
     RectRegion ring = RectRegion(s).Subtract(RectRegion(RECT{s.left + 1, s.top + 1, s.right - 1, s.bottom - 1}));
     // A checkerboard XOR: every other pixel of the frame is XORed with the

@@ -185,4 +185,9 @@ void PathFigure(DC* dc, const POINT* logical, int n, bool closed);
 RectRegion Erode(const RectRegion& shape, int width);   // peels `width` pixel layers off
 COLORREF BrushColor(DC* dc, Brush* b);
 
+// The screen's DC (GetDC(0)) has no surface of its own: an XOR drawing on it
+// goes onto every shown top-level window beneath, each given a DC of the
+// whole window and its top left on the screen. False for any other DC.
+bool DrawOnScreenWindows(HDC dc, const std::function<void(HDC windowDC, POINT origin)>& draw);
+
 }  // namespace gdi

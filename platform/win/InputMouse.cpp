@@ -10,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Timer.h"
+#include "platform/win/WindowScrollBars.h"
 
 namespace winimpl {
 
@@ -116,6 +117,7 @@ void ConvertMouseEvent(const TInputEvent& e)
     TInputState& s = InputState();
     if (e.kind == TInputEvent::Down) s.SyncKeys[VkOfButton(e.button)] |= 0x80;
     if (e.kind == TInputEvent::Up) s.SyncKeys[VkOfButton(e.button)] &= static_cast<BYTE>(~0x80);
+    if (ScrollTrackMouse(e)) return;
 
     int hit = HTNOWHERE;
     HWND under = HitTestWindow(e.pt, &hit);

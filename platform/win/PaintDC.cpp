@@ -15,6 +15,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowScrollBars.h"
 
 namespace winimpl {
 
@@ -215,6 +216,7 @@ void PaintFrame(HWND hwnd)
         SelectObject(dc, oldFont);
         DeleteObject(font);
     }
+    PaintScrollBars(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 
@@ -313,6 +315,26 @@ bool EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 }
 
 HDC GetDC(HWND hwnd) { return MakeDC(hwnd, true, nullptr); }
+
+namespace gdi {
+
+bool DrawOnScreenWindows(HDC dc, const std::function<void(HDC windowDC, POINT origin)>& draw)
+{
+    TSurfaces& s = Surfaces();
+    auto it = s.OpenDCs.find(dc);
+    if (it == s.OpenDCs.end() || it->second.Window) return false;
+    for (HWND top : GetChildWindows(nullptr)) {
+        if (!IsWindowVisible(top)) continue;
+        RECT wr;
+        GetWindowRect(top, &wr);
+        HDC w = GetWindowDC(top);
+        draw(w, POINT{wr.left, wr.top});
+        ReleaseDC(top, w);
+    }
+    return true;
+}
+
+}  // namespace gdi
 HDC GetWindowDC(HWND hwnd) { return MakeDC(hwnd, false, nullptr); }
 
 int ReleaseDC(HWND, HDC dc)

@@ -5,6 +5,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowScrollBars.h"
 
 using namespace winimpl;
 
@@ -70,7 +71,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info)
     }
     if (info->fMask & SIF_PAGE) info->nPage = S.nPage;
     if (info->fMask & SIF_POS) info->nPos = S.nPos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = S.nPos;
+    if ((info->fMask & SIF_TRACKPOS) && !ScrollTrackPosition(hwnd, bar, &info->nTrackPos)) info->nTrackPos = S.nPos;
     return TRUE;
 }
 

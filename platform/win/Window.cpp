@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/win/WindowScrollBars.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
@@ -851,6 +852,7 @@ void ResetWindowSystem()
     ResetHooks();
     ResetTimers();
     ResetInput();
+    ForgetScrollTrack();
     ResetQueue();
     ResetMetrics();
     SetMonitors({});

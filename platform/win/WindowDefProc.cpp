@@ -7,6 +7,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowScrollBars.h"
 
 using namespace winimpl;
 
@@ -124,6 +125,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            StartScrollTrack(hwnd, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_NCHITTEST:
         return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETTEXT:

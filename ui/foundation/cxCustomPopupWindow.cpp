@@ -407,10 +407,7 @@ void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl)
     VisiblePopups().push_back(this);
     if (OnShowing) OnShowing(this);
     SetBounds(P.x, P.y, GetWidth(), GetHeight());
-    if (FCaptureFocus)
-        Show();
-    else
-        SetVisible(true);
+    Show();
 
     if (FCaptureFocus) {
         TWinControl* F = AFocusedControl;

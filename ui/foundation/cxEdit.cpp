@@ -201,6 +201,7 @@ void TcxCustomEdit::Initialize(const TcxEditClasses& Classes)
 
 TcxCustomEdit::~TcxCustomEdit()
 {
+    TcxCustomEdit::UnhookInnerEditWndProc();
     FActivationClickTimer.reset();
     if (FRepositoryItem) {
         FRepositoryItem->RemoveListener(this);
@@ -1226,8 +1227,44 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& EditData)
 
 void TcxCustomEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& EditData)
 {
+    HookInnerEditWndProc();
+    auto Unhook = ::OnExit([this] { UnhookInnerEditWndProc(); });
     Activate(EditData);
     if (ForwardsActivationKey(Key) && HandleAllocated()) SendMessage(GetHandle(), WM_CHAR, Key, 0);
+}
+
+void TcxCustomEdit::InnerEditWndProc(TMessage& Message)
+{
+    if (FHookedInnerWnd)
+        Message.Result =
+            CallWindowProc(FInnerEditSavedProc, FHookedInnerWnd, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TcxCustomEdit::HookInnerEditWndProc()
+{
+    if (!FInnerEdit || FHookedInnerWnd) return;
+    TWinControl* Inner = FInnerEdit->GetControl();
+    if (!Inner) return;
+    HWND Wnd = Inner->GetHandle();
+    FHookedInnerWnd = Wnd;
+    FInnerEditSavedProc = SetWindowProc(Wnd, [this](HWND, UINT Msg, WPARAM W, LPARAM L) -> LRESULT {
+        TMessage M;
+        M.Msg = Msg;
+        M.WParam = W;
+        M.LParam = L;
+        InnerEditWndProc(M);
+        return M.Result;
+    });
+}
+
+void TcxCustomEdit::UnhookInnerEditWndProc()
+{
+    if (!FHookedInnerWnd) return;
+    HWND Wnd = FHookedInnerWnd;
+    FHookedInnerWnd = nullptr;
+    // A window destroyed during the activation took its procedure with it.
+    if (IsWindow(Wnd)) SetWindowProc(Wnd, FInnerEditSavedProc);
+    FInnerEditSavedProc = nullptr;
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData)

@@ -452,6 +452,12 @@ public:
     virtual void Activate(TcxCustomEditData*& EditData);
     virtual void ActivateByKey(char32_t Key, TcxCustomEditData*& EditData);
     virtual void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData);
+    // While an activation by key runs, the inner window's messages pass
+    // through InnerEditWndProc first, so that an editor can treat the focus
+    // and the first typed character apart from ordinary editing.
+    virtual void InnerEditWndProc(TMessage& Message);
+    virtual void HookInnerEditWndProc();
+    virtual void UnhookInnerEditWndProc();
     virtual void CopyToClipboard() {}
     virtual void CutToClipboard() {}
     virtual bool HasWindow(HWND Wnd);
@@ -575,6 +581,9 @@ private:
     TcxEditRepositoryItem* FRepositoryItem = nullptr;
     std::unique_ptr<TcxEditDataBinding> FDataBinding;
     IcxCustomInnerEdit* FInnerEdit = nullptr;
+    // The inner window and its own procedure while the hook is in place.
+    HWND FHookedInnerWnd = nullptr;
+    WNDPROC FInnerEditSavedProc;
     bool FAutoSize = true;
     bool FTransparent = false;
     TcxEditContentParams FContentParams;

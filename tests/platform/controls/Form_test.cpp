@@ -108,6 +108,51 @@ TEST_F(FormBase, CloseActions)
     EXPECT_FALSE(main->GetVisible());
 }
 
+// A form whose window is marked never to activate, as drop-downs are.
+class TNeverActiveForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TForm::CreateParams(Params);
+        Params.ExStyle |= WS_EX_NOACTIVATE;
+    }
+};
+
+TEST_F(FormBase, AFormMarkedNeverToActivateIsShownAndRaisedButLeavesTheActiveForm)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TForm*)> ShowIt;
+    };
+    const TCase cases[] = {
+        {"Show", [](TForm* f) { f->Show(); }},
+        {"Visible", [](TForm* f) { f->SetVisible(true); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* main = new TForm(Application);
+        main->SetBounds(0, 0, 300, 200);
+        main->Show();
+        ASSERT_EQ(GetActiveWindow(), main->GetHandle());
+        int activations = 0;
+        TForm* popup = new TNeverActiveForm(Application);
+        popup->SetBounds(20, 20, 100, 80);
+        popup->OnActivate = [&](TObject*) { ++activations; };
+        c.ShowIt(popup);
+        ProcessPendingMessages();
+        EXPECT_TRUE(IsWindowVisible(popup->GetHandle()));
+        EXPECT_EQ(GetActiveWindow(), main->GetHandle());
+        EXPECT_EQ(activations, 0);
+        // It lies above the form that stays active.
+        EXPECT_EQ(WindowFromPoint(POINT{50, 50}), popup->GetHandle());
+        delete popup;
+        delete main;
+    }
+}
+
 using FormIdle = ControlsTest;
 
 TEST_F(FormIdle, AShownFormThatNobodyUsesMakesNoWakeUps)

@@ -1,6 +1,9 @@
 // The list box driven by keys and mouse, and drawn by its owner.
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/ScrollInfo.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Text.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -44,7 +47,8 @@ TEST_F(ListBoxTest, OwnerDrawnRowsThroughTheReflection)
     EXPECT_EQ(GetScreenPixel(h, 20, 15), RGB(0, 255, 255));   // row 0
     EXPECT_EQ(GetScreenPixel(h, 20, 35), RGB(0, 255, 0));     // row 1
     EXPECT_EQ(list->ItemAtPos(Point(20, 45), true), 2);
-    EXPECT_EQ(list->ItemRect(1), Bounds(2, 22, 116, 20));
+    // Six rows of which four show: the vertical bar takes its room.
+    EXPECT_EQ(list->ItemRect(1), Bounds(2, 22, 116 - GetSystemMetrics(SM_CXVSCROLL), 20));
 }
 
 TEST_F(ListBoxTest, KeysAndClicksSelect)
@@ -86,8 +90,9 @@ TEST_F(ListBoxTest, VariableHeightsComeFromMeasureItem)
 {
     list->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 10 + 5 * index; };
     list->SetStyle(lbOwnerDrawVariable);
-    EXPECT_EQ(list->ItemRect(0), Bounds(2, 2, 116, 10));
-    EXPECT_EQ(list->ItemRect(2), Bounds(2, 2 + 10 + 15, 116, 20));
+    const int w = 116 - GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(list->ItemRect(0), Bounds(2, 2, w, 10));
+    EXPECT_EQ(list->ItemRect(2), Bounds(2, 2 + 10 + 15, w, 20));
     EXPECT_EQ(list->ItemAtPos(Point(5, 30), true), 2);
 }
 
@@ -157,6 +162,278 @@ TEST_F(ListBoxTest, ClicksSelectExtendedOrOneByOne)
         }
         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->GetSelected(i), c.selected[i]) << i;
     }
+}
+
+SCROLLINFO BarOf(TWinControl* c, int bar)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(c->GetHandle(), bar, &si);
+    return si;
+}
+
+bool HasBar(TWinControl* c, DWORD bit) { return GetWindowLong(c->GetHandle(), GWL_STYLE) & bit; }
+
+// The window's own vertical bar follows the items and the top item, and
+// working it moves the list.
+TEST_F(ListBoxTest, TheVerticalBarFollowsTheItemsAndMovesTheList)
+{
+    list->GetItems()->BeginUpdate();
+    for (int i = 6; i < 100; ++i) list->GetItems()->Add("item " + std::to_string(i));
+    list->GetItems()->EndUpdate();
+    ASSERT_TRUE(HasBar(list, WS_VSCROLL));
+    EXPECT_FALSE(HasBar(list, WS_HSCROLL));
+    SCROLLINFO si = BarOf(list, SB_VERT);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 99);
+    EXPECT_EQ(si.nPage, 4u);
+    EXPECT_EQ(si.nPos, 0);
+
+    struct Step {
+        const char* name;
+        int code, track, top;
+    };
+    const Step steps[] = {
+        {"line down", SB_LINEDOWN, 0, 1},  {"page down", SB_PAGEDOWN, 0, 5}, {"line up", SB_LINEUP, 0, 4},
+        {"page up", SB_PAGEUP, 0, 0},      {"line up at the top", SB_LINEUP, 0, 0},
+        {"thumb", SB_THUMBTRACK, 40, 40},  {"bottom", SB_BOTTOM, 0, 96},  {"top", SB_TOP, 0, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        SendMessage(list->GetHandle(), WM_VSCROLL, static_cast<WPARAM>(MAKELPARAM(st.code, st.track)), 0);
+        EXPECT_EQ(list->GetTopIndex(), st.top);
+        EXPECT_EQ(BarOf(list, SB_VERT).nPos, st.top);
+    }
+    list->SetItemIndex(60);
+    EXPECT_EQ(BarOf(list, SB_VERT).nPos, list->GetTopIndex());
+    // Few enough items to show whole: the bar goes and gives its room back.
+    list->GetItems()->BeginUpdate();
+    while (list->GetCount() > 3) list->GetItems()->Delete(list->GetCount() - 1);
+    list->GetItems()->EndUpdate();
+    EXPECT_FALSE(HasBar(list, WS_VSCROLL));
+    EXPECT_EQ(list->ItemRect(0).Width(), 116);
+}
+
+// Items wider than the list scroll sideways under the horizontal bar.
+TEST_F(ListBoxTest, AScrollWidthBeyondTheListScrollsItSideways)
+{
+    list->GetItems()->Clear();
+    list->GetItems()->Add("wide");
+    SendMessage(list->GetHandle(), LB_SETHORIZONTALEXTENT, 400, 0);
+    EXPECT_EQ(SendMessage(list->GetHandle(), LB_GETHORIZONTALEXTENT, 0, 0), 400);
+    ASSERT_TRUE(HasBar(list, WS_HSCROLL));
+    SCROLLINFO si = BarOf(list, SB_HORZ);
+    EXPECT_EQ(si.nMax, 399);
+    EXPECT_EQ(static_cast<int>(si.nPage), list->GetClientRect().Width() - 4);
+    struct Step {
+        int code, track, left;
+    };
+    const Step steps[] = {
+        {SB_LINEDOWN, 0, 2 - 8}, {SB_LINEDOWN, 0, 2 - 16}, {SB_LINEUP, 0, 2 - 8},
+        {SB_THUMBTRACK, 100, 2 - 100}, {SB_BOTTOM, 0, 2 - (400 - 116)}, {SB_TOP, 0, 2},
+    };
+    for (const Step& st : steps) {
+        SendMessage(list->GetHandle(), WM_HSCROLL, static_cast<WPARAM>(MAKELPARAM(st.code, st.track)), 0);
+        EXPECT_EQ(list->ItemRect(0).left, st.left) << st.code;
+        EXPECT_EQ(list->ItemRect(0).Width(), 400);
+    }
+    SendMessage(list->GetHandle(), LB_SETHORIZONTALEXTENT, 0, 0);
+    EXPECT_FALSE(HasBar(list, WS_HSCROLL));
+    EXPECT_EQ(list->ItemRect(0), Bounds(2, 2, 116, 20));
+}
+
+// Items flow down a column and on into the next; the columns scroll whole
+// under the horizontal bar.
+TEST_F(ListBoxTest, ColumnsFlowTheItemsAndScrollWhole)
+{
+    list->SetBounds(10, 10, 124, 104);   // five rows of 20; 120 wide inside the border
+    list->GetItems()->BeginUpdate();
+    for (int i = 6; i < 23; ++i) list->GetItems()->Add("item " + std::to_string(i));
+    list->GetItems()->EndUpdate();
+    list->SetColumns(2);
+    EXPECT_FALSE(HasBar(list, WS_VSCROLL));
+    ASSERT_TRUE(HasBar(list, WS_HSCROLL));
+    const int rows = (list->GetClientRect().Height() - 4) / 20;
+    ASSERT_EQ(rows, 4);   // the horizontal bar takes the fifth row
+    SCROLLINFO si = BarOf(list, SB_HORZ);
+    EXPECT_EQ(si.nMax, 5);   // 23 items in six columns of four
+    EXPECT_EQ(si.nPage, 2u);
+
+    struct Where {
+        int x, y, item;
+    };
+    const Where at[] = {{5, 5, 0}, {5, 25, 1}, {5, 65, 3}, {65, 5, 4}, {65, 65, 7}, {5, 85, -1}};
+    for (const Where& w : at) EXPECT_EQ(list->ItemAtPos(Point(w.x, w.y), true), w.item) << w.x << "," << w.y;
+    EXPECT_EQ(list->ItemRect(5), Bounds(62, 22, 60, 20));
+
+    // Right moves a row's width across; a selection past the last column
+    // shown brings its column in at the right.
+    list->SetItemIndex(1);
+    list->SetFocus();
+    Key(VK_RIGHT);
+    EXPECT_EQ(list->GetItemIndex(), 5);
+    Key(VK_RIGHT);
+    EXPECT_EQ(list->GetItemIndex(), 9);
+    EXPECT_EQ(list->GetTopIndex(), 4);
+    EXPECT_EQ(BarOf(list, SB_HORZ).nPos, 1);
+    Key(VK_LEFT);
+    EXPECT_EQ(list->GetTopIndex(), 4);
+    SendMessage(list->GetHandle(), WM_HSCROLL, static_cast<WPARAM>(MAKELPARAM(SB_LINEDOWN, 0)), 0);
+    EXPECT_EQ(list->GetTopIndex(), 8);
+    SendMessage(list->GetHandle(), WM_HSCROLL, static_cast<WPARAM>(MAKELPARAM(SB_BOTTOM, 0)), 0);
+    EXPECT_EQ(list->GetTopIndex(), 16);
+    list->SetTopIndex(13);   // a top item inside a column starts that column
+    EXPECT_EQ(list->GetTopIndex(), 12);
+}
+
+// A virtual list asks for the texts and objects of the rows it shows, and
+// for the item a typed text finds; it keeps no items itself.
+TEST_F(ListBoxTest, AVirtualListAsksForTheRowsItShowsOnly)
+{
+    std::vector<int> asked;
+    std::vector<String> finds;
+    list->SetStyle(lbVirtual);
+    list->OnData = [&](TWinControl*, int index, String& data) {
+        asked.push_back(index);
+        data = "row " + std::to_string(index);
+    };
+    list->OnDataFind = [&](TWinControl*, const String& text) {
+        finds.push_back(text);
+        return text == "row 7" ? 7 : -1;
+    };
+    list->SetCount(1000000);
+    EXPECT_EQ(list->GetCount(), 1000000);
+    EXPECT_EQ(BarOf(list, SB_VERT).nMax, 999999);
+    list->SetItemIndex(999999);
+    asked.clear();
+    list->Repaint();
+    ProcessPendingMessages();
+    ASSERT_FALSE(asked.empty());
+    for (int i : asked) EXPECT_GE(i, 999996);
+    EXPECT_EQ(list->GetTopIndex(), 999996);
+    EXPECT_EQ(SendMessage(list->GetHandle(), LB_GETTEXTLEN, 12345, 0), 9);
+
+    const char* row7 = "row 7";
+    EXPECT_EQ(SendMessage(list->GetHandle(), LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(row7)), 7);
+    const char* none = "nothing";
+    EXPECT_EQ(SendMessage(list->GetHandle(), LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(none)),
+              LB_ERR);
+    EXPECT_EQ(finds, (std::vector<String>{"row 7", "nothing"}));
+    EXPECT_EQ(list->GetItemIndex(), 999999);
+
+    // Only a virtual list takes a count.
+    TListBox* plain = new TListBox(form);
+    plain->SetParent(form);
+    try {
+        plain->SetCount(3);
+        ADD_FAILURE() << "a count was taken";
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), "Count can be set only in a virtual style");
+    }
+    EXPECT_EQ(SendMessage(plain->GetHandle(), LB_SETCOUNT, 3, 0), LB_ERR);
+}
+
+// Owner drawing of a virtual list hands each row the object OnDataObject gives.
+class DataSeeingListBox : public TListBox {
+public:
+    using TListBox::TListBox;
+    std::vector<std::pair<int, uintptr_t>> Seen;
+
+protected:
+    void CNDrawItem(TMessage& Message) override
+    {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+        Seen.emplace_back(static_cast<int>(dis->itemID), dis->itemData);
+        TListBox::CNDrawItem(Message);
+    }
+};
+
+TEST_F(ListBoxTest, AVirtualOwnerDrawnListHandsEachRowItsObject)
+{
+    auto* v = new DataSeeingListBox(form);
+    v->SetParent(form);
+    v->SetBounds(140, 10, 120, 84);
+    v->SetStyle(lbVirtualOwnerDraw);
+    v->SetItemHeight(20);
+    TObject marker;
+    v->OnDataObject = [&](TWinControl*, int index, TObject*& object) { object = index == 2 ? &marker : nullptr; };
+    v->SetCount(50);
+    v->Repaint();
+    ProcessPendingMessages();
+    std::vector<std::pair<int, uintptr_t>> expected;
+    // Four whole rows and the top line of the fifth.
+    for (int i = 0; i < 5; ++i) expected.emplace_back(i, i == 2 ? reinterpret_cast<uintptr_t>(&marker) : 0);
+    EXPECT_EQ(v->Seen, expected);
+}
+
+// Tabs jump to multiples of TabWidth dialog units, a quarter of the average
+// character width each; without a TabWidth they are not expanded.
+TEST_F(ListBoxTest, TabsJumpToMultiplesOfTheTabWidth)
+{
+    TListBox* t = new TListBox(form);
+    t->SetParent(form);
+    t->SetBounds(140, 100, 150, 24);
+    t->GetItems()->Add("\tX");
+    TMeasureCanvas m(t->GetFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(m.GetHandle(), &tm);
+    // The leftmost dark pixel of the row: where the X starts.
+    auto firstInk = [&] {
+        t->Repaint();
+        ProcessPendingMessages();
+        for (int x = 2; x < 140; ++x)
+            for (int y = 2; y < 20; ++y)
+                if (GetRValue(GetScreenPixel(form->GetHandle(), 140 + x, 100 + y)) < 128) return x;
+        return -1;
+    };
+    const int plain = firstInk();
+    for (int width : {40, 60}) {
+        SCOPED_TRACE(width);
+        t->SetTabWidth(width);
+        const int stop = 2 + 2 + width * static_cast<int>(tm.tmAveCharWidth) / 4;
+        const int x = firstInk();
+        EXPECT_GE(x, stop);
+        EXPECT_LT(x, stop + static_cast<int>(tm.tmAveCharWidth) + 2);
+    }
+    EXPECT_LT(plain, 2 + 2 + 40 * static_cast<int>(tm.tmAveCharWidth) / 4);
+}
+
+// The caret item carries the focus rectangle apart from the selection, and
+// is brought into view; without a border the items start at the corner.
+TEST_F(ListBoxTest, TheCaretItemMovesApartFromTheSelection)
+{
+    list->GetItems()->BeginUpdate();
+    for (int i = 6; i < 20; ++i) list->GetItems()->Add("item " + std::to_string(i));
+    list->GetItems()->EndUpdate();
+    struct Case {
+        bool multi;
+        int caret;
+        LRESULT result;
+        int itemIndex, top;
+    };
+    const Case cases[] = {
+        {true, 12, 0, 1, 9},    // multi: selection kept, caret shown
+        {true, 25, LB_ERR, 1, 0},
+        {false, 12, 0, 12, 9},  // one selection: the caret is the selection
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caret);
+        list->MultiSelect = c.multi;
+        list->SetTopIndex(0);
+        list->SetItemIndex(1);
+        EXPECT_EQ(SendMessage(list->GetHandle(), LB_SETCARETINDEX, static_cast<WPARAM>(c.caret), 0), c.result);
+        EXPECT_EQ(list->GetItemIndex(), c.itemIndex);
+        EXPECT_EQ(list->GetTopIndex(), c.top);
+        EXPECT_EQ(SendMessage(list->GetHandle(), LB_GETCARETINDEX, 0, 0), c.result == 0 ? c.caret : 1);
+        if (c.multi) {
+            EXPECT_TRUE(list->GetSelected(1));
+            EXPECT_FALSE(list->GetSelected(12));
+        }
+    }
+    list->SetBorderStyle(bsNone);
+    list->SetTopIndex(0);
+    EXPECT_EQ(list->ItemRect(0), Bounds(0, 0, 120 - GetSystemMetrics(SM_CXVSCROLL), 20));
+    EXPECT_EQ(list->ItemAtPos(Point(1, 1), true), 0);
 }
 
 }  // namespace

@@ -261,4 +261,73 @@ TEST_F(Painting, AWindowLargerThanASurfaceKeepsThePartThatFits)
     DestroyWindow(h);
 }
 
+// The screen's DC draws XOR frames onto the top-level windows beneath, in
+// screen coordinates: drawn twice, each window is as it was.
+TEST_F(Painting, AFocusFrameOnTheScreenDCShowsOnTheWindowsBeneathAndErasesItself)
+{
+    HWND left = TopLevel(RECT{100, 100, 200, 200});
+    HWND right = TopLevel(RECT{200, 100, 300, 200});
+    HWND hidden = TopLevel(RECT{100, 100, 300, 200}, WS_POPUP);
+    for (HWND h : {left, right, hidden}) PaintIn(h, kRed);
+    ProcessPendingMessages();
+    // A frame from (150, 120) to (250, 180) crosses from one window into the other.
+    const RECT frame{150, 120, 250, 180};
+    struct Where {
+        HWND hwnd;
+        int x, y;
+        bool onFrame;
+    };
+    const Where where[] = {
+        {left, 50, 20, true},    // its top left, on the screen (150, 120)
+        {left, 99, 20, true},    // the top edge runs on into the right window
+        {right, 0, 20, true},
+        {right, 49, 79, true},   // the bottom right corner (249, 179)
+        {right, 49, 50, true},   // the right edge
+        {left, 50, 50, true},    // the left edge
+        {left, 60, 50, false},   // inside the frame
+        {right, 50, 20, false},  // just past its right edge
+        {left, 49, 20, false},   // just before its left edge
+    };
+    auto pixels = [&] {
+        std::vector<COLORREF> r;
+        for (const Where& w : where) r.push_back(GetScreenPixel(w.hwnd, w.x, w.y));
+        return r;
+    };
+    const std::vector<COLORREF> before = pixels();
+    for (COLORREF c : before) {
+        ASSERT_EQ(c, kRed);
+    }
+    HDC screen = GetDC(nullptr);
+    SetBkColor(screen, RGB(255, 255, 255));
+    SetTextColor(screen, RGB(0, 0, 0));
+    DrawFocusRect(screen, &frame);
+    // The dotted frame turns every other pixel of its edge; these lie on the
+    // even dots or not, but the edge as a whole changes and the rest stays.
+    const std::vector<COLORREF> drawn = pixels();
+    int changed = 0;
+    for (size_t i = 0; i < std::size(where); ++i) {
+        if (!where[i].onFrame) {
+            EXPECT_EQ(drawn[i], kRed) << i;
+        }
+        if (drawn[i] != kRed) ++changed;
+    }
+    EXPECT_GT(changed, 0);
+    for (HWND h : {left, right}) {
+        int inked = 0;
+        for (int x = 0; x < 100; ++x)
+            if (GetScreenPixel(h, x, 20) != kRed) ++inked;
+        EXPECT_GT(inked, 0) << "the top edge shows on both windows";
+    }
+    // An inverted rectangle goes the same way.
+    const RECT block{190, 150, 210, 160};
+    InvertRect(screen, &block);
+    EXPECT_EQ(GetScreenPixel(left, 95, 55), RGB(0, 255, 255));
+    EXPECT_EQ(GetScreenPixel(right, 5, 55), RGB(0, 255, 255));
+    InvertRect(screen, &block);
+    DrawFocusRect(screen, &frame);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(pixels(), before);
+    for (int x = 0; x < 200; x += 7) EXPECT_EQ(GetScreenPixel(hidden, x, 20), GetScreenPixel(hidden, 0, 0)) << x;
+}
+
 }  // namespace

@@ -452,17 +452,25 @@ public:
     bool ForwardsActivationKey(char32_t) override { return false; }
 };
 
+// An in-place editor on the form at (10, 10), hidden until activated, as a
+// grid keeps it.
+TcxCustomEdit* HiddenInplaceEdit(TcxCustomEditClass Make, TForm* Form)
+{
+    TcxCustomEdit* E = CreateInplaceEdit(Make, Form);
+    E->SetAutoSize(false);
+    E->SetVisible(false);
+    E->SetParent(Form);
+    E->SetBounds(10, 10, 100, 20);
+    ProcessPendingMessages();
+    return E;
+}
+
 TEST_F(EditTest, ActivationByAKeyTypesItUnlessTheEditorDeclines)
 {
     TForm* Form = ShowForm();
     for (bool Forward : {true, false}) {
         auto* E = static_cast<TestEdit*>(
-            CreateInplaceEdit(Forward ? &NewEditOf<TestEdit> : &NewEditOf<NoForwardEdit>, Form));
-        E->SetAutoSize(false);
-        E->SetVisible(false);
-        E->SetParent(Form);
-        E->SetBounds(10, 10, 100, 20);
-        ProcessPendingMessages();
+            HiddenInplaceEdit(Forward ? &NewEditOf<TestEdit> : &NewEditOf<NoForwardEdit>, Form));
         TcxCustomEditData* Data = nullptr;
         E->ActivateByKey(U'z', Data);
         ProcessPendingMessages();
@@ -472,6 +480,43 @@ TEST_F(EditTest, ActivationByAKeyTypesItUnlessTheEditorDeclines)
         EXPECT_EQ(Data, nullptr) << "the base kind keeps no edit data";
         delete E;
     }
+}
+
+// An editor that watches what reaches its inner window's procedure while
+// the activation by key has hooked it.
+class HookWatchEdit : public TestEdit {
+public:
+    using TestEdit::TestEdit;
+    std::vector<UINT> Seen;
+
+protected:
+    void InnerEditWndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Seen.push_back(Message.Msg);
+        TestEdit::InnerEditWndProc(Message);
+    }
+};
+
+TEST_F(EditTest, ActivationByAKeyHooksTheInnerWindowForItsLengthOnly)
+{
+    TForm* Form = ShowForm();
+    auto* Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 60, 100, 20);
+    auto* E = static_cast<HookWatchEdit*>(HiddenInplaceEdit(&NewEditOf<HookWatchEdit>, Form));
+    TcxCustomEditData* Data = nullptr;
+    E->ActivateByKey(U'z', Data);
+    // The focus coming with the activation passed through the hook; the
+    // typed key still arrives.
+    EXPECT_EQ(E->Seen, (std::vector<UINT>{WM_SETFOCUS}));
+    EXPECT_EQ(E->Text(), "z");
+    // Afterwards the inner window has its own procedure back.
+    Other->SetFocus();
+    E->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(E->Seen, (std::vector<UINT>{WM_SETFOCUS}));
+    EXPECT_TRUE(E->Focused());
+    delete E;
 }
 
 TEST_F(EditTest, EditDataOutlivesItsEditor)

@@ -1,0 +1,316 @@
+// A window's own scroll bars (WS_HSCROLL, WS_VSCROLL): drawn in the classic
+// look in the non-client area, and worked with the mouse. A press on an
+// arrow or a page area scrolls once, then again after a pause and on at a
+// steady rate while the button is held over that part; the thumb follows the
+// pointer. The window learns each step through WM_HSCROLL/WM_VSCROLL.
+
+#include "platform/win/WindowScrollBars.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/InputInternal.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
+#include "platform/win/SysColors.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Timer.h"
+#include "platform/win/WindowInternal.h"
+
+namespace winimpl {
+
+namespace {
+
+// The pause before a held arrow or page area repeats, and the repeat rate.
+constexpr UINT kFirstRepeatMs = 200;
+constexpr UINT kRepeatMs = 50;
+// The smallest thumb that still can be taken with the mouse.
+constexpr int kMinThumb = 8;
+constexpr UINT_PTR kRepeatTimer = 0xFFFE5C01;
+
+// The part of a bar under a point.
+enum TBarPart { bpNone, bpArrowUp, bpPageUp, bpThumb, bpPageDown, bpArrowDown };
+
+struct TBarLayout {
+    bool vertical = true;
+    RECT bar{};                     // window coordinates
+    RECT arrowUp{}, arrowDown{}, track{};
+    RECT thumb{};
+    bool thumbShown = false;
+    bool enabled = true;
+    int trackStart = 0, trackLen = 0, thumbLen = 0;
+    int span = 0;                   // positions the thumb can take, less one
+};
+
+// What the mouse is doing to a bar while its button is held.
+struct TTrack {
+    HWND hwnd = nullptr;
+    int bar = SB_VERT;
+    TBarPart part = bpNone;
+    bool over = false;              // the pointer is over the pressed part
+    int grab = 0;                   // thumb: pointer offset from the thumb's start
+    int trackPos = 0;
+};
+
+TTrack gTrack;
+
+SCROLLINFO InfoOf(const TWindow& w, int bar)
+{
+    SCROLLINFO S = w.Scroll[bar];
+    if (gTrack.hwnd && gTrack.part == bpThumb && gTrack.bar == bar && Find(gTrack.hwnd) == &w)
+        S.nPos = gTrack.trackPos;
+    return S;
+}
+
+TBarLayout Layout(const TWindow& w, int bar)
+{
+    TBarLayout L;
+    L.vertical = bar == SB_VERT;
+    const RECT client = ClientInWindow(w);
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    L.bar = L.vertical ? RECT{client.right, client.top, client.right + cx, client.bottom}
+                       : RECT{client.left, client.bottom, client.right, client.bottom + cy};
+    const int length = L.vertical ? L.bar.Height() : L.bar.Width();
+    const int arrow = std::min(L.vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
+    if (L.vertical) {
+        L.arrowUp = RECT{L.bar.left, L.bar.top, L.bar.right, L.bar.top + arrow};
+        L.arrowDown = RECT{L.bar.left, L.bar.bottom - arrow, L.bar.right, L.bar.bottom};
+        L.track = RECT{L.bar.left, L.arrowUp.bottom, L.bar.right, L.arrowDown.top};
+    } else {
+        L.arrowUp = RECT{L.bar.left, L.bar.top, L.bar.left + arrow, L.bar.bottom};
+        L.arrowDown = RECT{L.bar.right - arrow, L.bar.top, L.bar.right, L.bar.bottom};
+        L.track = RECT{L.arrowUp.right, L.bar.top, L.arrowDown.left, L.bar.bottom};
+    }
+    L.trackStart = L.vertical ? L.track.top : L.track.left;
+    L.trackLen = std::max(0, length - 2 * arrow);
+    const SCROLLINFO S = InfoOf(w, bar);
+    const long long range = static_cast<long long>(S.nMax) - S.nMin + 1;
+    L.span = static_cast<int>(std::max<long long>(0, range - std::max<long long>(S.nPage, 1)));
+    L.enabled = !w.ScrollDisabled[bar] && !(w.Style & WS_DISABLED) && L.span > 0;
+    L.thumbLen = S.nPage == 0 ? arrow
+                              : static_cast<int>(std::max<long long>(kMinThumb, L.trackLen * static_cast<long long>(S.nPage) / range));
+    L.thumbShown = L.enabled && L.thumbLen <= L.trackLen;
+    if (L.thumbShown) {
+        const int start =
+            L.trackStart + static_cast<int>(static_cast<long long>(L.trackLen - L.thumbLen) * (S.nPos - S.nMin) / L.span);
+        L.thumb = L.vertical ? RECT{L.bar.left, start, L.bar.right, start + L.thumbLen}
+                             : RECT{start, L.bar.top, start + L.thumbLen, L.bar.bottom};
+    }
+    return L;
+}
+
+TBarPart PartAt(const TBarLayout& L, POINT p)
+{
+    if (!InRect(L.bar, p)) return bpNone;
+    if (InRect(L.arrowUp, p)) return bpArrowUp;
+    if (InRect(L.arrowDown, p)) return bpArrowDown;
+    if (!L.thumbShown) return bpNone;
+    if (InRect(L.thumb, p)) return bpThumb;
+    const int along = L.vertical ? p.y : p.x;
+    return along < (L.vertical ? L.thumb.top : L.thumb.left) ? bpPageUp : bpPageDown;
+}
+
+// A screen point in the window's own coordinates.
+POINT InWindow(HWND hwnd, POINT screen)
+{
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    return POINT{screen.x - wr.left, screen.y - wr.top};
+}
+
+int CodeOf(TBarPart part)
+{
+    switch (part) {
+    case bpArrowUp: return SB_LINEUP;
+    case bpArrowDown: return SB_LINEDOWN;
+    case bpPageUp: return SB_PAGEUP;
+    case bpPageDown: return SB_PAGEDOWN;
+    default: return SB_ENDSCROLL;
+    }
+}
+
+void Tell(HWND hwnd, int bar, int code, int pos)
+{
+    SendMessage(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+                static_cast<WPARAM>(static_cast<uint32_t>(MAKELPARAM(code, pos))), 0);
+}
+
+void RedrawBar(HWND hwnd)
+{
+    if (IsWindowVisible(hwnd)) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+}
+
+void Repeat(HWND hwnd, UINT, UINT_PTR, DWORD)
+{
+    if (gTrack.hwnd != hwnd || !Find(hwnd)) {
+        KillTimer(hwnd, kRepeatTimer);
+        return;
+    }
+    SetTimer(hwnd, kRepeatTimer, kRepeatMs, Repeat);
+    if (!gTrack.over) return;
+    // A page area stops repeating once the thumb has come under the pointer.
+    TWindow* w = Find(hwnd);
+    if (gTrack.part == bpPageUp || gTrack.part == bpPageDown) {
+        POINT p = InWindow(hwnd, InputState().Cursor);
+        if (PartAt(Layout(*w, gTrack.bar), p) != gTrack.part) return;
+    }
+    Tell(hwnd, gTrack.bar, CodeOf(gTrack.part), 0);
+    RedrawBar(hwnd);
+}
+
+void EndTrack()
+{
+    const TTrack t = gTrack;
+    gTrack = TTrack();
+    if (!Find(t.hwnd)) return;
+    KillTimer(t.hwnd, kRepeatTimer);
+    if (t.part == bpThumb) Tell(t.hwnd, t.bar, SB_THUMBPOSITION, t.trackPos);
+    if (Find(t.hwnd)) Tell(t.hwnd, t.bar, SB_ENDSCROLL, 0);
+    if (Find(t.hwnd)) RedrawBar(t.hwnd);
+}
+
+// The track in the scroll-bar colour; where that is the face colour, in a
+// fine check of face and highlight so that the track stands apart from the
+// thumb.
+void FillTrack(HDC dc, RECT r)
+{
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    if (GetSysColor(COLOR_SCROLLBAR) != face) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
+        return;
+    }
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT);
+    auto bgra = [](COLORREF c) { return std::array<BYTE, 4>{GetBValue(c), GetGValue(c), GetRValue(c), 0}; };
+    const auto a = bgra(light), b = bgra(face);
+    BYTE bits[16];
+    std::copy(a.begin(), a.end(), bits);
+    std::copy(b.begin(), b.end(), bits + 4);
+    std::copy(b.begin(), b.end(), bits + 8);
+    std::copy(a.begin(), a.end(), bits + 12);
+    HBITMAP check = CreateBitmap(2, 2, 1, 32, bits);
+    HBRUSH brush = CreatePatternBrush(check);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    DeleteObject(check);
+}
+
+void PaintBar(HDC dc, const TBarLayout& L, int bar, HWND hwnd)
+{
+    const bool tracking = gTrack.hwnd == hwnd && gTrack.bar == bar && gTrack.over;
+    const UINT inactive = L.enabled ? 0 : DFCS_INACTIVE;
+    auto arrow = [&](RECT r, UINT kind, TBarPart part) {
+        const UINT pushed = tracking && gTrack.part == part ? DFCS_PUSHED | DFCS_FLAT : 0;
+        DrawFrameControl(dc, &r, DFC_SCROLL, kind | inactive | pushed);
+    };
+    arrow(L.arrowUp, L.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, bpArrowUp);
+    arrow(L.arrowDown, L.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, bpArrowDown);
+    RECT track = L.track;
+    FillTrack(dc, track);
+    if (!L.thumbShown) return;
+    // The page area being held shows dark, from the thumb to the track's end.
+    if (tracking && (gTrack.part == bpPageUp || gTrack.part == bpPageDown)) {
+        RECT held = track;
+        if (gTrack.part == bpPageUp)
+            (L.vertical ? held.bottom : held.right) = L.vertical ? L.thumb.top : L.thumb.left;
+        else
+            (L.vertical ? held.top : held.left) = L.vertical ? L.thumb.bottom : L.thumb.right;
+        FillRect(dc, &held, GetSysColorBrush(COLOR_3DDKSHADOW));
+    }
+    RECT thumb = L.thumb;
+    FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+}
+
+}  // namespace
+
+void PaintScrollBars(HWND hwnd, HDC windowDC)
+{
+    TWindow* w = Find(hwnd);
+    if (!w) return;
+    for (int bar : {SB_HORZ, SB_VERT})
+        if (w->Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) PaintBar(windowDC, Layout(*w, bar), bar, hwnd);
+    if ((w->Style & WS_VSCROLL) && (w->Style & WS_HSCROLL)) {
+        const RECT client = ClientInWindow(*w);
+        RECT box{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
+                 client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        FillRect(windowDC, &box, GetSysColorBrush(COLOR_BTNFACE));
+    }
+}
+
+void StartScrollTrack(HWND hwnd, int hit, POINT screen)
+{
+    TWindow* w = Find(hwnd);
+    if (!w || gTrack.hwnd) return;
+    const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+    const TBarLayout L = Layout(*w, bar);
+    const POINT p = InWindow(hwnd, screen);
+    const TBarPart part = PartAt(L, p);
+    if (part == bpNone || !L.enabled) return;
+    gTrack.hwnd = hwnd;
+    gTrack.bar = bar;
+    gTrack.part = part;
+    gTrack.over = true;
+    gTrack.trackPos = w->Scroll[bar].nPos;
+    if (part == bpThumb) {
+        gTrack.grab = (L.vertical ? p.y - L.thumb.top : p.x - L.thumb.left);
+        RedrawBar(hwnd);
+        return;
+    }
+    Tell(hwnd, bar, CodeOf(part), 0);
+    if (gTrack.hwnd != hwnd || !Find(hwnd)) return;
+    RedrawBar(hwnd);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, Repeat);
+}
+
+bool ScrollTrackMouse(const TInputEvent& e)
+{
+    if (!gTrack.hwnd) return false;
+    if (!Find(gTrack.hwnd)) {
+        gTrack = TTrack();
+        return false;
+    }
+    InputState().Cursor = e.pt;
+    if (e.kind == TInputEvent::Up && e.button == TInputButton::Left) {
+        EndTrack();
+        return true;
+    }
+    if (e.kind != TInputEvent::Move) return true;
+    TWindow* w = Find(gTrack.hwnd);
+    const TBarLayout L = Layout(*w, gTrack.bar);
+    const POINT p = InWindow(gTrack.hwnd, e.pt);
+    if (gTrack.part != bpThumb) {
+        const bool over = gTrack.part == bpArrowUp     ? InRect(L.arrowUp, p)
+                          : gTrack.part == bpArrowDown ? InRect(L.arrowDown, p)
+                                                       : InRect(L.track, p);
+        if (over != gTrack.over) {
+            gTrack.over = over;
+            RedrawBar(gTrack.hwnd);
+        }
+        return true;
+    }
+    // The thumb follows the pointer along the track.
+    const int room = L.trackLen - L.thumbLen;
+    const int along = (L.vertical ? p.y : p.x) - gTrack.grab - L.trackStart;
+    const SCROLLINFO& S = w->Scroll[gTrack.bar];
+    const int pos = room > 0 ? S.nMin + static_cast<int>(static_cast<long long>(std::clamp(along, 0, room)) * L.span / room)
+                             : S.nMin;
+    if (pos == gTrack.trackPos) return true;
+    gTrack.trackPos = pos;
+    HWND hwnd = gTrack.hwnd;
+    Tell(hwnd, gTrack.bar, SB_THUMBTRACK, pos);
+    if (Find(hwnd)) RedrawBar(hwnd);
+    return true;
+}
+
+bool ScrollTrackPosition(HWND hwnd, int bar, int* pos)
+{
+    if (gTrack.hwnd != hwnd || gTrack.bar != bar || gTrack.part != bpThumb) return false;
+    *pos = gTrack.trackPos;
+    return true;
+}
+
+void ForgetScrollTrack() { gTrack = TTrack(); }
+
+}  // namespace winimpl
