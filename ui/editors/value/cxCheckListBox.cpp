@@ -630,7 +630,7 @@ void TcxCustomCheckListBox::ApplyIntegralHeight()
     for (int Rows = 1;; ++Rows) {
         int Width = GetWidth() - Borders.left - Borders.right;
         if (Rows < GetItems()->GetCount()) Width -= VBar;
-        const int ScrollWidth = 0;
+        const int ScrollWidth = GetScrollWidth();
         int Height = Base + Rows * Row;
         if (Width < ScrollWidth + 4 && (ScrollWidth != 0 || Width < 0)) Height += HBar;
         if (Height > Requested) break;

@@ -207,6 +207,12 @@ public:
     void SetAutoComplete(bool Value) { FInner->AutoComplete = Value; }
     int GetAutoCompleteDelay() const { return FInner->AutoCompleteDelay; }
     void SetAutoCompleteDelay(int Value) { FInner->AutoCompleteDelay = Value; }
+    // Items flow on into further columns, this many shown at once (0: one
+    // column that does not flow).
+    int GetColumns() const { return FInner->GetColumns(); }
+    void SetColumns(int Value) { FInner->SetColumns(Value); }
+    int GetScrollWidth() const { return FInner->GetScrollWidth(); }
+    void SetScrollWidth(int Value) { FInner->SetScrollWidth(Value); }
     int GetTabWidth() const { return FTabWidth; }
     void SetTabWidth(int Value);
     TcxClickCheckEvent& OnClickCheck() { return FInner->OnClickCheck; }
