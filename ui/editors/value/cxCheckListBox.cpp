@@ -272,6 +272,11 @@ void TcxCustomInnerCheckListBox::SetPressedCheck(int Index)
 void TcxCustomInnerCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TcxCustomCheckListBox* Owner = CheckListBox();
+    if (ChoiceRefused()) {
+        // A read-only choice only takes the focus.
+        if (CanFocus() && !Focused()) SetFocus();
+        return;
+    }
     if (Button == mbLeft && Owner) {
         // Asked before the list selects the row: selecting a row that is
         // only partly in sight scrolls it, and the release would then meet
@@ -337,11 +342,40 @@ bool TcxCustomInnerCheckListBox::DoMouseWheel(TShiftState Shift, int WheelDelta,
     return Handled;
 }
 
+bool TcxCustomInnerCheckListBox::ChoiceRefused()
+{
+    TcxCustomCheckListBox* Owner = CheckListBox();
+    return Owner && !Owner->GetShowChecks() && !Owner->GetDataBinding()->BeginEdit();
+}
+
 void TcxCustomInnerCheckListBox::KeyPress(char32_t& Key)
 {
+    if (Key != U'\t' && Key != U'\r' && Key != 27 && ChoiceRefused()) {
+        Key = 0;
+        return;
+    }
     if (Key == U' ')
         if (TcxCustomCheckListBox* Owner = CheckListBox()) Owner->ToggleItemState(GetItemIndex());
     TcxCustomInnerListBox::KeyPress(Key);
+}
+
+void TcxCustomInnerCheckListBox::KeyDown(WORD& Key, TShiftState Shift)
+{
+    switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        if (ChoiceRefused()) Key = 0;
+        break;
+    default:
+        break;
+    }
+    if (Key != 0) TcxCustomInnerListBox::KeyDown(Key, Shift);
 }
 
 void TcxCustomInnerCheckListBox::WndProc(TMessage& Message)
@@ -596,7 +630,7 @@ void TcxCustomCheckListBox::ApplyIntegralHeight()
     for (int Rows = 1;; ++Rows) {
         int Width = GetWidth() - Borders.left - Borders.right;
         if (Rows < GetItems()->GetCount()) Width -= VBar;
-        const int ScrollWidth = 0;
+        const int ScrollWidth = GetScrollWidth();
         int Height = Base + Rows * Row;
         if (Width < ScrollWidth + 4 && (ScrollWidth != 0 || Width < 0)) Height += HBar;
         if (Height > Requested) break;

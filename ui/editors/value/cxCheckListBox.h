@@ -134,6 +134,7 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyPress(char32_t& Key) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     void DblClick() override;
     void CNDrawItem(TMessage& Message) override;
     void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
@@ -141,6 +142,9 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
+    // Without checks the list is a plain choice bound to its data: while
+    // editing is refused, nothing the user does may move its selection.
+    bool ChoiceRefused();
     void SetHotCheck(int Index);
     void SetPressedCheck(int Index);
     void DrawCheckOfRow(int Index, const TRect& RowRect, TColor Background);
@@ -199,6 +203,16 @@ public:
     void SetGlyph(TBitmap* Value) { FInner->SetGlyph(Value); }
     int GetGlyphCount() const { return FInner->GetGlyphCount(); }
     void SetGlyphCount(int Value) { FInner->SetGlyphCount(Value); }
+    bool GetAutoComplete() const { return FInner->AutoComplete; }
+    void SetAutoComplete(bool Value) { FInner->AutoComplete = Value; }
+    int GetAutoCompleteDelay() const { return FInner->AutoCompleteDelay; }
+    void SetAutoCompleteDelay(int Value) { FInner->AutoCompleteDelay = Value; }
+    // Items flow on into further columns, this many shown at once (0: one
+    // column that does not flow).
+    int GetColumns() const { return FInner->GetColumns(); }
+    void SetColumns(int Value) { FInner->SetColumns(Value); }
+    int GetScrollWidth() const { return FInner->GetScrollWidth(); }
+    void SetScrollWidth(int Value) { FInner->SetScrollWidth(Value); }
     int GetTabWidth() const { return FTabWidth; }
     void SetTabWidth(int Value);
     TcxClickCheckEvent& OnClickCheck() { return FInner->OnClickCheck; }

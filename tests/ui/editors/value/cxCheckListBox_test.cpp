@@ -346,6 +346,32 @@ TEST_F(CheckListBoxTest, SpaceAndADoubleClickOnTheTextToggleTheFocusedItem)
     EXPECT_EQ(States(), (TcxCheckStates{Un, Ch, Ch}));
 }
 
+TEST_F(CheckListBoxTest, WithoutChecksAReadOnlyListKeepsItsChoice)
+{
+    Add({"ab", "c", "d"});
+    List->SetShowChecks(false);
+    List->SetItemIndex(0);
+    List->SetReadOnly(true);
+    int ListClicks = 0;
+    List->OnClick = [&](TObject*) { ++ListClicks; };
+    Input::Click(TInputButton::Left, TextPoint(2));
+    Run();
+    EXPECT_TRUE(List->Focused());
+    EXPECT_EQ(List->GetItemIndex(), 0);
+    for (int Key : {VK_DOWN, VK_NEXT, VK_END}) Input::KeyPress(Key);
+    Input::Type("d ");
+    Run();
+    EXPECT_EQ(List->GetItemIndex(), 0);
+    EXPECT_EQ(ListClicks, 0);
+    EXPECT_EQ(States(), TcxCheckStates(3, Un));
+    // Editable again, the keys move the choice.
+    List->SetReadOnly(false);
+    Input::KeyPress(VK_DOWN);
+    Run();
+    EXPECT_EQ(List->GetItemIndex(), 1);
+    EXPECT_EQ(ListClicks, 1);
+}
+
 TEST_F(CheckListBoxTest, TheValueChangedEventFiresOnlyForAnotherValue)
 {
     Add({"ab", "c"});
