@@ -684,6 +684,7 @@ public:
     }
     bool IsUserAction() const { return FUserAction; }
     bool IsActiveControl() { return IsFocusedOrActive(); }
+    void KeyPress(char32_t& Key) override;
 
     bool BeepOnEnter = true;
 
@@ -691,7 +692,6 @@ protected:
     TcxCustomTextEdit(TComponent* AOwner, const TcxEditClasses& Classes);
     void DoExit() override;
     void Loaded() override;
-    void KeyPress(char32_t& Key) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Dispatch(TMessage& Message) override;
 

@@ -389,7 +389,7 @@ bool TcxCustomTextEditViewInfo::NeedShowHintEx(TcxCanvas* Canvas, const TPoint& 
         const TcxEditTextRow& Row = Rows[i];
         String RowText(Row.Start, static_cast<size_t>(Row.ByteCount));
         RowText = TrimRight(RowText);
-        const int Width = RowText.empty() ? 0 : Canvas->TextWidth(RowText);
+        const int Width = std::max(Row.Width, RowText.empty() ? 0 : Canvas->TextWidth(RowText));
         Bottom += RowText.empty() ? LineHeight : std::max(Row.Height, LineHeight);
         if (Width > TextRect.Width() || TextRect.left + Width > Area.right) Truncated = true;
     }

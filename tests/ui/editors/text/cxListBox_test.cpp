@@ -1,0 +1,140 @@
+// The look-and-feel list box: whole-row heights (also with rows measured as
+// 0 or less), the binding's selection, read-only keys, typing to find.
+#include <gtest/gtest.h>
+
+#include "platform/controls/StdCtrls.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Timer.h"
+#include "tests/ui/editors/text/TextEditFixture.h"
+#include "ui/editors/text/cxListBox.h"
+
+namespace list_box_test {
+
+class ListBoxTest : public TextEditTest {
+protected:
+    TcxListBox* NewListBox(TForm* Form)
+    {
+        auto* L = new TcxListBox(Form);
+        L->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+        L->SetParent(Form);
+        L->SetBounds(10, 10, 150, 120);
+        ProcessPendingMessages();
+        return L;
+    }
+    static void AddItems(TcxListBox* L, int Count)
+    {
+        for (int i = 0; i < Count; ++i) L->GetItems()->Add("第" + std::to_string(i) + "层");
+    }
+    static int BorderHeight(TcxListBox* L)
+    {
+        return L->GetHeight() - L->GetInnerListBox()->GetHeight();
+    }
+};
+
+TEST_F(ListBoxTest, IntegralHeightKeepsWholeRows)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    AddItems(L, 20);
+    L->SetListStyle(lbOwnerDrawFixed);
+    L->SetItemHeight(13);
+    L->SetIntegralHeight(true);
+    const int Border = BorderHeight(L);
+    struct Case {
+        int Wanted, Got;
+    };
+    // Five rows of 13 in 70 with a border of 2 + 2 give 69; a height that
+    // holds whole rows stays; at least one row; rows beyond the items count
+    // at the row height too.
+    const Case Cases[] = {
+        {Border + 66, Border + 65}, {Border + 65, Border + 65}, {Border + 56, Border + 52},
+        {5, Border + 13},           {Border + 13, Border + 13}, {300, Border + (300 - Border) / 13 * 13},
+    };
+    for (const Case& C : Cases) {
+        L->SetHeight(C.Wanted);
+        EXPECT_EQ(L->GetHeight(), C.Got) << C.Wanted;
+    }
+    // Rows wider than the list take a horizontal bar's height more.
+    L->SetScrollWidth(400);
+    L->SetHeight(Border + 66 + GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(L->GetHeight(), Border + 65 + GetSystemMetrics(SM_CYHSCROLL));
+    // Filling the client area, whole rows do not matter.
+    L->SetScrollWidth(0);
+    L->SetAlign(alClient);
+    EXPECT_EQ(L->GetHeight(), Form->GetClientHeight());
+}
+
+// Rows measured as 0 or less count as one pixel each: the height is still found.
+TEST_F(ListBoxTest, RowsMeasuredAsNothingStillGiveAHeight)
+{
+    TForm* Form = ShowForm();
+    for (int Measured : {0, -5, 1}) {
+        auto* L = NewListBox(Form);
+        AddItems(L, 6);
+        L->SetListStyle(lbOwnerDrawVariable);
+        L->SetOnMeasureItem([&](TcxListBox*, int, int& Height) { Height = Measured; });
+        const int Border = BorderHeight(L);
+        L->SetIntegralHeight(true);
+        // Six one-pixel rows and the border, then rows as high as the list's own.
+        const int Row = L->GetItemHeight();
+        EXPECT_EQ(L->IntegralHeightFor(Border + 6 + Row + Row / 2), Border + 6 + Row) << Measured;
+        EXPECT_EQ(L->IntegralHeightFor(Border + 4), Border + 4) << Measured;
+        EXPECT_EQ(L->IntegralHeightFor(Border + 6 + 2 * Row), Border + 6 + 2 * Row) << Measured;
+        delete L;
+    }
+}
+
+TEST_F(ListBoxTest, TheStandAloneBindingSelectsTheFirstEmptyItem)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    std::unique_ptr<TStringList> Items(new TStringList);
+    for (const char* S : {"粉土", "", "砂岩"}) Items->Add(S);
+    L->SetItems(Items.get());
+    EXPECT_EQ(L->GetItemIndex(), 1);
+    Items->Delete(1);
+    L->SetItems(Items.get());
+    EXPECT_EQ(L->GetItemIndex(), -1);
+}
+
+TEST_F(ListBoxTest, AReadOnlyListIgnoresTheArrowKeys)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    AddItems(L, 5);
+    L->SetItemIndex(1);
+    L->SetReadOnly(true);
+    L->SetFocus();
+    ProcessPendingMessages();
+    Press(VK_DOWN);
+    EXPECT_EQ(L->GetItemIndex(), 1);
+    L->SetReadOnly(false);
+    Press(VK_DOWN);
+    EXPECT_EQ(L->GetItemIndex(), 2);
+}
+
+TEST_F(ListBoxTest, TypedCharactersFindAnItemWithinTheDelay)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    for (const char* S : {"粉土", "粉质黏土", "砂岩", "砂质泥岩"}) L->GetItems()->Add(S);
+    L->SetFocus();
+    ProcessPendingMessages();
+    Type("砂质");
+    EXPECT_EQ(L->GetItemIndex(), 3);
+    AdvanceClock(600);
+    Type("粉");
+    EXPECT_EQ(L->GetItemIndex(), 0);
+}
+
+TEST_F(ListBoxTest, ListMessagesReachTheInnerList)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    AddItems(L, 3);
+    EXPECT_EQ(SendMessage(L->GetHandle(), LB_GETCOUNT, 0, 0), 3);
+    SendMessage(L->GetHandle(), LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(L->GetItemIndex(), 2);
+}
+
+}  // namespace list_box_test

@@ -1,0 +1,92 @@
+#pragma once
+// The look-and-feel list box: a container with border, styles and states
+// around a list box, its selected item tied to a data binding, a height that
+// can hold whole rows only, and owner-draw and measure events in its terms.
+
+#include <memory>
+
+#include "ui/foundation/cxCustomInnerListBox.h"
+#include "ui/foundation/cxEdit.h"
+
+class TcxListBox;
+
+// The list box inside; it asks the binding before the selection may change.
+class TcxInnerListBox : public TcxCustomInnerListBox {
+public:
+    explicit TcxInnerListBox(TComponent* AOwner);
+    TcxListBox* GetListBox() const;
+    void Click() override;
+    void WndProc(TMessage& Message) override;
+
+protected:
+    void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+    void CreateWnd() override;
+};
+
+using TcxListBoxDrawItemEvent =
+    std::function<void(TcxListBox* AControl, TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState)>;
+using TcxListBoxMeasureItemEvent = std::function<void(TcxListBox* AControl, int AIndex, int& Height)>;
+
+class TcxListBox : public TcxContainer {
+public:
+    // Makes the inner list box of a list box (owned by it).
+    using TInnerListBoxClass = TcxInnerListBox* (*)(TComponent* AOwner);
+    explicit TcxListBox(TComponent* AOwner);
+    ~TcxListBox() override;
+
+    virtual bool DoDrawItem(TcxCanvas* Canvas, int Index, const TRect& Rect, TOwnerDrawState State);
+
+    TcxInnerListBox* GetInnerListBox() const { return FInnerListBox; }
+    TcxDataBinding* GetDataBinding() const { return FDataBinding.get(); }
+    TStrings* GetItems() const { return FInnerListBox->GetItems(); }
+    void SetItems(TStrings* Value);
+    int GetItemIndex() const { return FInnerListBox->GetItemIndex(); }
+    void SetItemIndex(int Value) { FInnerListBox->SetItemIndex(Value); }
+    int GetCount() const { return FInnerListBox->GetItems()->GetCount(); }
+    int GetItemHeight() const { return FInnerListBox->GetItemHeight(); }
+    void SetItemHeight(int Value);
+    TListBoxStyle GetListStyle() const { return FInnerListBox->GetStyle(); }
+    void SetListStyle(TListBoxStyle Value);
+    bool GetIntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool Value);
+    bool GetReadOnly() const { return FDataBinding->GetReadOnly(); }
+    void SetReadOnly(bool Value) { FDataBinding->SetReadOnly(Value); }
+    // Width of the widest row in pixels; wider than the client area, a
+    // horizontal bar shows.
+    int GetScrollWidth() const { return FScrollWidth; }
+    void SetScrollWidth(int Value);
+    // P in the list box's coordinates.
+    int ItemAtPos(const TPoint& P, bool Existing);
+    TRect ItemRect(int Index);
+    void Clear() { FInnerListBox->Clear(); }
+    const TcxListBoxMeasureItemEvent& GetOnMeasureItem() const { return FOnMeasureItem; }
+    void SetOnMeasureItem(const TcxListBoxMeasureItemEvent& Value);
+    // The height the list box takes for a wanted height H with whole rows.
+    int IntegralHeightFor(int H);
+
+    TcxListBoxDrawItemEvent OnDrawItem;
+
+    bool IsInternalControl(TControl* Control) const override;
+
+protected:
+    TcxListBox(TComponent* AOwner, TInnerListBoxClass InnerClass);
+    bool CanResize(int& NewWidth, int& NewHeight) override;
+    void AdjustInnerControl() override;
+    void DataChange() override;
+    virtual void UpdateData();
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    bool AdjustsHeight() const;
+    int ItemHeightOf(int Index);
+
+    TcxInnerListBox* FInnerListBox = nullptr;
+    std::unique_ptr<TcxDataBinding> FDataBinding;
+    bool FIntegralHeight = false;
+    int FScrollWidth = 0;
+    TcxListBoxMeasureItemEvent FOnMeasureItem;
+    bool FInDoExit = false;
+};
