@@ -46,21 +46,6 @@ bool IsWordChar(char32_t c) { return c > ' ' && c != '.' && c != ',' && c != ';'
 
 }  // namespace
 
-String TClipboard::GetAsText() const
-{
-    String text;
-    GetClipboardText(&text);
-    return text;
-}
-void TClipboard::SetAsText(const String& Value) { SetClipboardText(Value); }
-bool TClipboard::HasText() const { return ClipboardHasText(); }
-void TClipboard::Clear() { EmptyClipboard(); }
-TClipboard* Clipboard()
-{
-    static TClipboard clipboard;
-    return &clipboard;
-}
-
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetInitialBounds(0, 0, 121, 21);

@@ -403,13 +403,28 @@ public:
     using TCustomListBox::TCustomListBox;
 };
 
-// The clipboard for text: the display's, shared with other programs, when
-// windows are shown on one; the program's own without a display.
-class TClipboard {
+// The clipboard: text, shared with other programs when windows are shown on
+// a display, and pictures, pasted within the program.
+class TClipboard : public TPersistent {
 public:
     String GetAsText() const;
     void SetAsText(const String& Value);
     bool HasText() const;
     void Clear();
+    // Whether the clipboard holds the format (CF_TEXT, CF_BITMAP,
+    // CF_METAFILEPICT, CF_PICTURE, ...).
+    bool HasFormat(UINT Format) const;
+    // Puts a picture's graphic (or a graphic) on the clipboard in place of
+    // what it held: each graphic as CF_PICTURE, a bitmap, a JPEG image or an
+    // icon also as CF_BITMAP, a metafile also as CF_METAFILEPICT. An empty
+    // picture empties the clipboard.
+    void Assign(TPersistent* Source) override;
+
+protected:
+    // Into a picture: the CF_PICTURE graphic as it was copied, else the
+    // CF_BITMAP bitmap, else the CF_METAFILEPICT metafile; into a bitmap the
+    // CF_BITMAP bitmap. EInvalidGraphic "The clipboard holds no picture" when
+    // it holds none of them.
+    void AssignTo(TPersistent* Dest) override;
 };
 TClipboard* Clipboard();
