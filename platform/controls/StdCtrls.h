@@ -27,6 +27,13 @@ protected:
 // Push button styles: a button whose window has BS_OWNERDRAW is drawn by its
 // owner, through the parent's WM_DRAWITEM reflected to it as CN_DRAWITEM.
 constexpr DWORD BS_PUSHBUTTON = 0x0000, BS_DEFPUSHBUTTON = 0x0001, BS_OWNERDRAW = 0x000B, BS_TYPEMASK = 0x000F;
+// A check box's or radio button's state: asked with BM_GETCHECK, set with
+// BM_SETCHECK (which reports no click).
+constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1;
+constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
+// What an owner-drawn button tells its parent (WM_COMMAND, reflected to the
+// button as CN_COMMAND).
+constexpr WORD BN_CLICKED = 0, BN_DOUBLECLICKED = 5;
 
 // A push button. Enter presses the Default button of the form, Esc the Cancel
 // button; a ModalResult other than mrNone closes a modal form with that value.
@@ -81,6 +88,7 @@ public:
 protected:
     void Paint() override;
     virtual void Toggle();
+    void Dispatch(TMessage& Message) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
     TCheckBoxState FState = cbUnchecked;
     bool FRadio = false;
@@ -95,6 +103,12 @@ public:
 };
 
 // A radio button: checking it unchecks the other radio buttons of its parent.
+// One whose window has BS_OWNERDRAW is drawn by its owner (CN_DRAWITEM, with
+// ODS_SELECTED while pressed; the owner asks BM_GETCHECK for the check) and
+// reports a click or a double click to its parent as BN_CLICKED or
+// BN_DOUBLECLICKED, which come back to it as CN_COMMAND: there a click
+// checks the button and a double click fires OnDblClick, unless a
+// descendant decides otherwise.
 class TRadioButton : public TCustomCheckBox {
 public:
     explicit TRadioButton(TComponent* AOwner);
@@ -105,6 +119,14 @@ protected:
     // The arrow keys move to the next radio button of the group and check it.
     void WMGetDlgCode(TMessage& Message) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
+    bool IsOwnerDrawn();
+
+private:
+    void Notify(WORD Code);
 };
 
 // ---- labels ------------------------------------------------------------------------
