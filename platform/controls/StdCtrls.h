@@ -215,11 +215,19 @@ public:
     // Where the caret is: its character index (code points).
     int GetCaretPos() const { return FCaret; }
 
+    // One line as laid out: its first character, its length, and the length
+    // of the line break after it (0 for a line wrapped at the right edge and
+    // for the last line).
+    struct TLineSpan {
+        int start, len, brk;
+    };
+
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
     void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
@@ -233,8 +241,11 @@ protected:
     void CMTextChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
 
-    // The edit's lines (one for a single-line edit).
+    // The edit's lines (one for a single-line edit), as the text breaks them.
     std::vector<std::u32string> Lines() const;
+    // The lines as shown: a memo with WordWrap also breaks each line after
+    // the last space that fits the width (or inside a word longer than it).
+    std::vector<TLineSpan> LineSpans(const std::u32string& Text);
     virtual bool IsMultiLine() const { return false; }
     bool WantReturns = true;
     bool WantTabs = false;
@@ -260,6 +271,12 @@ private:
     int TextWidth();
     DWORD AlignStyle();
     void ScrollCaretIntoView();
+    int VisibleRows();
+    // Moves the view (clamped to the text); when it moved, the window's
+    // scroll bars follow and the parent hears EN_VSCROLL or EN_HSCROLL.
+    void ScrollView(int TopLine, int ScrollX);
+    void UpdateScrollBars();
+    void WMScroll(TMessage& Message, int Bar);
     // The system caret follows the edit's own while it has the focus.
     void UpdateCaret();
     void SetMargins(WPARAM Which, int Left, int Right);
@@ -335,10 +352,14 @@ using TDrawItemEvent =
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 // Edit control messages, answered by our edit control.
-constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
-               EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
+constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_LINESCROLL = 0x00B6, EM_GETMODIFY = 0x00B8,
+               EM_SETMODIFY = 0x00B9, EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB, EM_LINEFROMCHAR = 0x00C9,
+               EM_GETFIRSTVISIBLELINE = 0x00CE, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
                EM_UNDO = 0x00C7, EM_EMPTYUNDOBUFFER = 0x00CD, EM_SETREADONLY = 0x00CF, EM_SETMARGINS = 0x00D3,
                EM_GETMARGINS = 0x00D4, EM_POSFROMCHAR = 0x00D6, EM_CHARFROMPOS = 0x00D7;
+// What an edit tells its parent (WM_COMMAND, reflected to the edit as
+// CN_COMMAND): its view scrolled across or up and down.
+constexpr WORD EN_HSCROLL = 0x0601, EN_VSCROLL = 0x0602;
 // EM_SETMARGINS: which margins the message sets, or both from the font.
 constexpr WPARAM EC_LEFTMARGIN = 0x0001, EC_RIGHTMARGIN = 0x0002, EC_USEFONTINFO = 0xFFFF;
 // Edit styles: how the text lies between the margins.
