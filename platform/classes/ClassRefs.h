@@ -33,12 +33,14 @@ template <>
 TClass ClassOf<TObject>();
 
 // Declares Self as a class with its own descriptor whose parent is Parent.
-// Leaves the access at private, as a class body starts.
+// Leaves the access at private, as a class body starts. The descriptor is
+// named from the global namespace: another ClassOf in scope where a class is
+// declared (a test's, through a using-directive) must not make it ambiguous.
 #define LORVANE_CLASS(Self, Parent)                                                \
 public:                                                                            \
     using inherited = Parent;                                                      \
     using ThisClass = Self;                                                        \
-    virtual TClass ClassType() const { return ClassRefCheck(ClassOf<Self>(), typeid(*this)); } \
+    virtual TClass ClassType() const { return ClassRefCheck(::ClassOf<Self>(), typeid(*this)); } \
                                                                                    \
 private:
 

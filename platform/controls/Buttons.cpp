@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -22,6 +23,40 @@ void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabl
         SetTextColor(dc, ColorToRGB(clBtnShadow));
     }
     ::DrawText(dc, text, &r, flags);
+}
+
+// Owner drawing of buttons: the window's style says whether its owner draws it.
+bool HasOwnerDrawStyle(TWinControl* c)
+{
+    return c->HandleAllocated() &&
+           (static_cast<DWORD>(GetWindowLong(c->GetHandle(), GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+// The owner hears the size of what it will draw, once, as for owner-drawn lists.
+void MeasureOwnerDrawn(TWinControl* c)
+{
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_BUTTON;
+    mis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(c->GetHandle()));
+    mis.itemWidth = static_cast<UINT>(c->GetWidth());
+    mis.itemHeight = static_cast<UINT>(c->GetHeight());
+    if (c->GetParent()) c->GetParent()->Perform(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+    else c->Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+}
+
+// Asks the owner to draw the whole button in the state (ODS_ bits).
+void DrawOwnerDrawn(TWinControl* c, HDC dc, const RECT& r, UINT state)
+{
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(c->GetHandle()));
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = c->GetHandle();
+    dis.hDC = dc;
+    dis.rcItem = r;
+    if (c->GetParent()) c->GetParent()->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+    else c->Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 }  // namespace
 
@@ -96,23 +131,12 @@ void TButton::SetButtonStyle(bool ADefault)
     Invalidate();
 }
 
-bool TButton::IsOwnerDrawn()
-{
-    return HandleAllocated() && (static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
-}
+bool TButton::IsOwnerDrawn() { return HasOwnerDrawStyle(this); }
 
 void TButton::CreateWnd()
 {
     TButtonControl::CreateWnd();
-    if (!IsOwnerDrawn()) return;
-    // The owner hears the size of what it will draw, once, as for owner-drawn lists.
-    MEASUREITEMSTRUCT mis;
-    mis.CtlType = ODT_BUTTON;
-    mis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(GetHandle()));
-    mis.itemWidth = static_cast<UINT>(GetWidth());
-    mis.itemHeight = static_cast<UINT>(GetHeight());
-    if (GetParent()) GetParent()->Perform(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-    else Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+    if (IsOwnerDrawn()) MeasureOwnerDrawn(this);
 }
 
 void TButton::Dispatch(TMessage& Message)
@@ -203,16 +227,8 @@ void TButton::Paint()
     HDC dc = c->GetHandle();
     bool focused = Focused();
     if (IsOwnerDrawn()) {
-        DRAWITEMSTRUCT dis;
-        dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(reinterpret_cast<uintptr_t>(GetHandle()));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (FPressed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (GetEnabled() ? 0 : ODS_DISABLED);
-        dis.hwndItem = GetHandle();
-        dis.hDC = dc;
-        dis.rcItem = r;
-        if (GetParent()) GetParent()->Perform(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-        else Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        DrawOwnerDrawn(this, dc, r,
+                       (FPressed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (GetEnabled() ? 0 : ODS_DISABLED));
         return;
     }
     if (FActive || focused) {
@@ -284,6 +300,25 @@ void TCustomCheckBox::Click()
     Toggle();
 }
 
+void TCustomCheckBox::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case BM_GETCHECK: Message.Result = FState; return;
+    case BM_SETCHECK: {
+        // Set as the program says: no click, and the neighbours are left as they are.
+        TCheckBoxState state = Message.WParam == BST_CHECKED         ? cbChecked
+                               : Message.WParam == BST_INDETERMINATE ? cbGrayed
+                                                                     : cbUnchecked;
+        if (state == FState) return;
+        FState = state;
+        Invalidate();
+        if (FRadio) UpdateGroupTabStops();
+        return;
+    }
+    default: TButtonControl::Dispatch(Message);
+    }
+}
+
 void TCustomCheckBox::KeyUp(WORD& Key, TShiftState Shift)
 {
     if (Key == VK_SPACE) Click();
@@ -324,6 +359,77 @@ void TRadioButton::Toggle()
 {
     if (FState == cbChecked) return;   // a radio button is unchecked by its neighbours
     SetState(cbChecked);
+}
+
+bool TRadioButton::IsOwnerDrawn() { return HasOwnerDrawStyle(this); }
+
+void TRadioButton::CreateWnd()
+{
+    TCustomCheckBox::CreateWnd();
+    // An owner-drawn button tells its parent of clicks instead of acting on them.
+    if (IsOwnerDrawn()) {
+        ControlStyle -= csClickEvents;
+        MeasureOwnerDrawn(this);
+    } else {
+        ControlStyle += csClickEvents;
+    }
+}
+
+void TRadioButton::Notify(WORD Code) { controlsimpl::NotifyParent(this, Code); }
+
+void TRadioButton::Dispatch(TMessage& Message)
+{
+    if (!IsOwnerDrawn()) {
+        TCustomCheckBox::Dispatch(Message);
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        if (CanFocus() && !Focused()) SetFocus();
+        FPressed = true;
+        Invalidate();
+        TCustomCheckBox::Dispatch(Message);
+        return;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click is not a click of its own.
+        TCustomCheckBox::Dispatch(Message);
+        Notify(BN_DOUBLECLICKED);
+        return;
+    case WM_LBUTTONUP: {
+        bool click = FPressed && Message.XPos() >= 0 && Message.YPos() >= 0 && Message.XPos() < GetWidth() &&
+                     Message.YPos() < GetHeight();
+        if (FPressed) Invalidate();
+        FPressed = false;
+        TCustomCheckBox::Dispatch(Message);
+        if (click) Notify(BN_CLICKED);
+        return;
+    }
+    case CN_COMMAND:
+        if (HIWORD(Message.WParam) == BN_CLICKED) Click();
+        else if (HIWORD(Message.WParam) == BN_DOUBLECLICKED) DblClick();
+        return;
+    default: TCustomCheckBox::Dispatch(Message);
+    }
+}
+
+void TRadioButton::KeyUp(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE && IsOwnerDrawn()) {
+        Notify(BN_CLICKED);
+        TButtonControl::KeyUp(Key, Shift);
+        return;
+    }
+    TCustomCheckBox::KeyUp(Key, Shift);
+}
+
+void TRadioButton::Paint()
+{
+    if (!IsOwnerDrawn()) {
+        TCustomCheckBox::Paint();
+        return;
+    }
+    DrawOwnerDrawn(this, GetCanvas()->GetHandle(), GetClientRect(),
+                   (FPressed ? ODS_SELECTED : 0) | (Focused() ? ODS_FOCUS : 0) | (GetEnabled() ? 0 : ODS_DISABLED));
 }
 
 void TRadioButton::WMGetDlgCode(TMessage& Message)

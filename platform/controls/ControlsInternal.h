@@ -10,6 +10,11 @@ class TMainMenu;
 
 namespace controlsimpl {
 
+// Tells the parent of a control's window what happened to it (WM_COMMAND
+// with the code in the high word), which the parent reflects back to the
+// control as CN_COMMAND; a control without a parent hears it directly.
+void NotifyParent(TWinControl* Control, WORD Code);
+
 // The class library's drag: DragMoveTo follows the mouse (screen point),
 // DragFinish ends it with or without a drop.
 void DragMoveTo(const TPoint& Screen);

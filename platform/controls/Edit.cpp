@@ -1,6 +1,7 @@
 // The edit and memo controls: text, selection and caret in code points.
 #include <algorithm>
 
+#include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
@@ -8,15 +9,14 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"
 
 namespace {
 
-struct Span {
-    int start, len, brk;   // code points of the line and of its line break
-};
+using Span = TCustomEdit::TLineSpan;   // code points of the line and of its line break
 
 // The lines of a text: CR LF, CR or LF end a line.
 std::vector<Span> Spans(const std::u32string& s)
@@ -35,31 +35,19 @@ std::vector<Span> Spans(const std::u32string& s)
     return out;
 }
 
+// The end of a line wrapped at the edge is the start of the next one.
 int LineOf(const std::vector<Span>& spans, int pos)
 {
-    for (size_t l = 0; l < spans.size(); ++l)
-        if (pos <= spans[l].start + spans[l].len) return static_cast<int>(l);
+    for (size_t l = 0; l < spans.size(); ++l) {
+        int end = spans[l].start + spans[l].len;
+        if (pos < end || (pos == end && (spans[l].brk != 0 || l + 1 == spans.size()))) return static_cast<int>(l);
+    }
     return static_cast<int>(spans.size()) - 1;
 }
 
 bool IsWordChar(char32_t c) { return c > ' ' && c != '.' && c != ',' && c != ';' && c != ':'; }
 
 }  // namespace
-
-String TClipboard::GetAsText() const
-{
-    String text;
-    GetClipboardText(&text);
-    return text;
-}
-void TClipboard::SetAsText(const String& Value) { SetClipboardText(Value); }
-bool TClipboard::HasText() const { return ClipboardHasText(); }
-void TClipboard::Clear() { EmptyClipboard(); }
-TClipboard* Clipboard()
-{
-    static TClipboard clipboard;
-    return &clipboard;
-}
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -216,6 +204,12 @@ void TCustomEdit::SetAlignment(TAlignment Value)
     Invalidate();
 }
 
+void TCustomEdit::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    UpdateScrollBars();
+}
+
 void TCustomEdit::CreateParams(TCreateParams& Params)
 {
     TCustomControl::CreateParams(Params);
@@ -310,9 +304,10 @@ void TCustomEdit::CMTextChanged(TMessage& Message)
         // Text set by the program: the caret goes to the start, and the
         // user's last change can no longer be undone.
         FSelStart = FSelLength = FCaret = FAnchor = 0;
-        FScrollX = FTopLine = 0;
         FUndo.Held = false;
+        ScrollView(0, 0);
         UpdateCaret();
+        UpdateScrollBars();
     }
     Change();
 }
@@ -366,10 +361,49 @@ int TCustomEdit::LineHeight()
     return std::max<int>(1, tm.tmHeight);
 }
 
+std::vector<Span> TCustomEdit::LineSpans(const std::u32string& Text)
+{
+    std::vector<Span> lines = Spans(Text);
+    int width = TextWidth();
+    if (!IsMultiLine() || !WordWrap || width <= 0) return lines;
+    TMeasureCanvas canvas(GetFont());
+    std::vector<Span> out;
+    for (const Span& line : lines) {
+        int start = line.start, end = line.start + line.len;
+        for (;;) {
+            String text = FromCodePoints(Text.substr(start, end - start));
+            int fit = 0;
+            SIZE size{};
+            GetTextExtentExPoint(canvas.GetHandle(), text.c_str(), static_cast<int>(text.size()), width, &fit, nullptr,
+                                 &size);
+            if (fit >= end - start) {
+                out.push_back({start, end - start, line.brk});
+                break;
+            }
+            // After the last space that fits, so that words stay whole; a
+            // word wider than the line is cut where the line ends.
+            int cut = std::max(1, fit);
+            for (int i = fit; i > 0; --i)
+                if (Text[start + i - 1] == ' ') {
+                    cut = i;
+                    break;
+                }
+            while (start + cut < end && Text[start + cut] == ' ') ++cut;   // spaces stay at the line's end
+            out.push_back({start, cut, 0});
+            start += cut;
+            if (start >= end) {
+                out.back().brk = line.brk;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 TPoint TCustomEdit::CaretPoint(int Pos)
 {
     std::u32string s = Text32();
-    auto spans = Spans(s);
+    auto spans = LineSpans(s);
     int line = IsMultiLine() ? LineOf(spans, Pos) : 0;
     TMeasureCanvas canvas(GetFont());
     SIZE size{};
@@ -400,7 +434,7 @@ int TCustomEdit::LineLeft(const std::u32string& Line)
 TPoint TCustomEdit::ClientPointOf(int Pos)
 {
     std::u32string s = Text32();
-    auto spans = Spans(s);
+    auto spans = LineSpans(s);
     TPoint p = CaretPoint(Pos);
     const Span& sp = spans[p.y];
     return Point(LineLeft(s.substr(sp.start, sp.len)) + p.x, BorderInset() + 1 + (p.y - FTopLine) * LineHeight());
@@ -409,20 +443,97 @@ TPoint TCustomEdit::ClientPointOf(int Pos)
 void TCustomEdit::ScrollCaretIntoView()
 {
     TPoint caret = CaretPoint(FCaret);
+    int top = FTopLine, x = FScrollX;
     if (!IsMultiLine()) {
         int avail = TextWidth();
         TMeasureCanvas canvas(GetFont());
         SIZE size{};
         GetTextExtentPoint32(canvas.GetHandle(), Display(Text32()), &size);
-        if (size.cx <= avail) FScrollX = 0;
-        else if (caret.x - FScrollX > avail) FScrollX = caret.x - avail + 1;
-        if (caret.x < FScrollX) FScrollX = caret.x;
+        if (size.cx <= avail) x = 0;
+        else if (caret.x - x > avail) x = caret.x - avail + 1;
+        if (caret.x < x) x = caret.x;
     } else {
-        int lh = LineHeight();
-        int rows = std::max(1, (static_cast<int>(GetClientRect().bottom) - 2 * (BorderInset() + 1)) / lh);
-        if (caret.y < FTopLine) FTopLine = caret.y;
-        if (caret.y >= FTopLine + rows) FTopLine = caret.y - rows + 1;
+        int rows = VisibleRows();
+        if (caret.y < top) top = caret.y;
+        if (caret.y >= top + rows) top = caret.y - rows + 1;
     }
+    ScrollView(top, x);
+}
+
+int TCustomEdit::VisibleRows()
+{
+    return std::max(1, (static_cast<int>(GetClientRect().bottom) - 2 * (BorderInset() + 1)) / LineHeight());
+}
+
+void TCustomEdit::ScrollView(int TopLine, int ScrollX)
+{
+    int lines = static_cast<int>(LineSpans(Text32()).size());
+    // The view stops where the last line shows at the bottom.
+    TopLine = IsMultiLine() ? std::clamp(TopLine, 0, std::max(0, lines - VisibleRows())) : 0;
+    ScrollX = std::max(0, ScrollX);
+    bool vertical = TopLine != FTopLine, horizontal = ScrollX != FScrollX;
+    if (!vertical && !horizontal) return;
+    FTopLine = TopLine;
+    FScrollX = ScrollX;
+    Invalidate();
+    UpdateScrollBars();
+    if (!HandleAllocated()) return;
+    if (vertical) controlsimpl::NotifyParent(this, EN_VSCROLL);
+    if (horizontal) controlsimpl::NotifyParent(this, EN_HSCROLL);
+}
+
+// A memo's scroll bars, as ScrollBars asks for them, show the lines and the
+// widths it can scroll through and where the view stands.
+void TCustomEdit::UpdateScrollBars()
+{
+    if (!IsMultiLine() || !HandleAllocated()) return;
+    std::u32string s = Text32();
+    auto spans = LineSpans(s);
+    if (ScrollBars == ssVertical || ScrollBars == ssBoth) {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        si.nMax = static_cast<int>(spans.size()) - 1;
+        si.nPage = static_cast<UINT>(VisibleRows());
+        si.nPos = FTopLine;
+        SetScrollInfo(GetHandle(), SB_VERT, &si, true);
+    }
+    if ((ScrollBars == ssHorizontal || ScrollBars == ssBoth) && !WordWrap) {
+        TMeasureCanvas canvas(GetFont());
+        int widest = 0;
+        for (const Span& sp : spans) {
+            SIZE size{};
+            GetTextExtentPoint32(canvas.GetHandle(), Display(s.substr(sp.start, sp.len)), &size);
+            widest = std::max<int>(widest, size.cx);
+        }
+        SCROLLINFO si;
+        si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        si.nMax = widest;
+        si.nPage = static_cast<UINT>(TextWidth());
+        si.nPos = FScrollX;
+        SetScrollInfo(GetHandle(), SB_HORZ, &si, true);
+    }
+}
+
+void TCustomEdit::WMScroll(TMessage& Message, int Bar)
+{
+    bool vertical = Bar == SB_VERT;
+    int pos = vertical ? FTopLine : FScrollX;
+    int line = vertical ? 1 : std::max(1, LineHeight() / 2);
+    int page = vertical ? std::max(1, VisibleRows() - 1) : std::max(1, TextWidth() - line);
+    int count = vertical ? static_cast<int>(LineSpans(Text32()).size()) : 0x3FFF;
+    switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = static_cast<short>(HIWORD(Message.WParam)); break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = count; break;
+    default: return;
+    }
+    if (vertical) ScrollView(pos, FScrollX);
+    else ScrollView(FTopLine, pos);
 }
 
 void TCustomEdit::UpdateCaret()
@@ -436,7 +547,7 @@ void TCustomEdit::UpdateCaret()
 int TCustomEdit::PosFromPoint(int X, int Y)
 {
     std::u32string s = Text32();
-    auto spans = Spans(s);
+    auto spans = LineSpans(s);
     int line = 0;
     if (IsMultiLine())
         line = std::clamp(FTopLine + (Y - BorderInset() - 1) / LineHeight(), 0, static_cast<int>(spans.size()) - 1);
@@ -470,7 +581,7 @@ void TCustomEdit::Paint()
     HDC dc = c->GetHandle();
     int lh = LineHeight();
     std::u32string s = Text32();
-    auto spans = Spans(s);
+    auto spans = LineSpans(s);
     if (!IsMultiLine()) spans.resize(1);
     bool focused = Focused();
     bool showSel = FSelLength > 0 && (focused || !HideSelection);
@@ -539,7 +650,7 @@ void TCustomEdit::KeyDown(WORD& Key, TShiftState Shift)
     if (Key == 0) return;
     bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
     std::u32string s = Text32();
-    auto spans = Spans(s);
+    auto spans = LineSpans(s);
     int line = LineOf(spans, FCaret);
     bool handled = true;
     switch (Key) {
@@ -695,7 +806,7 @@ void TCustomEdit::Dispatch(TMessage& M)
     }
     case EM_CHARFROMPOS: {
         int index = PosFromPoint(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
-        int line = IsMultiLine() ? LineOf(Spans(Text32()), index) : 0;
+        int line = IsMultiLine() ? LineOf(LineSpans(Text32()), index) : 0;
         M.Result = static_cast<LRESULT>(static_cast<DWORD>(MAKELPARAM(index, line)));
         return;
     }
@@ -703,7 +814,39 @@ void TCustomEdit::Dispatch(TMessage& M)
     case EM_SETREADONLY: FReadOnly = M.WParam != 0; M.Result = 1; return;
     case EM_GETMODIFY: M.Result = FModified; return;
     case EM_SETMODIFY: FModified = M.WParam != 0; return;
-    case EM_GETLINECOUNT: M.Result = static_cast<LRESULT>(Lines().size()); return;
+    case EM_GETLINECOUNT: M.Result = static_cast<LRESULT>(LineSpans(Text32()).size()); return;
+    case EM_LINEINDEX: {
+        // -1: the caret's line; a line past the last has no first character.
+        auto spans = LineSpans(Text32());
+        int line = static_cast<int>(static_cast<intptr_t>(M.WParam));
+        if (line < 0) line = LineOf(spans, FCaret);
+        M.Result = line < static_cast<int>(spans.size()) ? spans[line].start : -1;
+        return;
+    }
+    case EM_LINEFROMCHAR: {
+        // -1: the line of the selection's start, or of the caret.
+        int index = static_cast<int>(static_cast<intptr_t>(M.WParam));
+        if (index < 0) index = FSelLength ? FSelStart : FCaret;
+        M.Result = IsMultiLine() ? LineOf(LineSpans(Text32()), index) : 0;
+        return;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        // A single-line edit answers its first visible character.
+        M.Result = IsMultiLine() ? FTopLine : FScrollX ? PosFromPoint(BorderInset() + FLeftMargin, 1) : 0;
+        return;
+    case EM_LINESCROLL: {
+        // Characters across (a memo without word wrap) and lines down.
+        if (!IsMultiLine()) return;
+        int across = WordWrap ? 0 : static_cast<int>(static_cast<intptr_t>(M.WParam));
+        TMeasureCanvas canvas(GetFont());
+        TEXTMETRIC tm;
+        GetTextMetrics(canvas.GetHandle(), &tm);
+        ScrollView(FTopLine + static_cast<int>(M.LParam), FScrollX + across * tm.tmAveCharWidth);
+        M.Result = 1;
+        return;
+    }
+    case WM_VSCROLL: WMScroll(M, SB_VERT); return;
+    case WM_HSCROLL: WMScroll(M, SB_HORZ); return;
     case WM_COPY: CopyToClipboard(); return;
     case WM_CUT: CutToClipboard(); return;
     case WM_PASTE: PasteFromClipboard(); return;

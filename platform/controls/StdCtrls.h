@@ -27,6 +27,13 @@ protected:
 // Push button styles: a button whose window has BS_OWNERDRAW is drawn by its
 // owner, through the parent's WM_DRAWITEM reflected to it as CN_DRAWITEM.
 constexpr DWORD BS_PUSHBUTTON = 0x0000, BS_DEFPUSHBUTTON = 0x0001, BS_OWNERDRAW = 0x000B, BS_TYPEMASK = 0x000F;
+// A check box's or radio button's state: asked with BM_GETCHECK, set with
+// BM_SETCHECK (which reports no click).
+constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1;
+constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
+// What an owner-drawn button tells its parent (WM_COMMAND, reflected to the
+// button as CN_COMMAND).
+constexpr WORD BN_CLICKED = 0, BN_DOUBLECLICKED = 5;
 
 // A push button. Enter presses the Default button of the form, Esc the Cancel
 // button; a ModalResult other than mrNone closes a modal form with that value.
@@ -81,6 +88,7 @@ public:
 protected:
     void Paint() override;
     virtual void Toggle();
+    void Dispatch(TMessage& Message) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
     TCheckBoxState FState = cbUnchecked;
     bool FRadio = false;
@@ -95,6 +103,12 @@ public:
 };
 
 // A radio button: checking it unchecks the other radio buttons of its parent.
+// One whose window has BS_OWNERDRAW is drawn by its owner (CN_DRAWITEM, with
+// ODS_SELECTED while pressed; the owner asks BM_GETCHECK for the check) and
+// reports a click or a double click to its parent as BN_CLICKED or
+// BN_DOUBLECLICKED, which come back to it as CN_COMMAND: there a click
+// checks the button and a double click fires OnDblClick, unless a
+// descendant decides otherwise.
 class TRadioButton : public TCustomCheckBox {
 public:
     explicit TRadioButton(TComponent* AOwner);
@@ -105,6 +119,14 @@ protected:
     // The arrow keys move to the next radio button of the group and check it.
     void WMGetDlgCode(TMessage& Message) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+    void Paint() override;
+    bool IsOwnerDrawn();
+
+private:
+    void Notify(WORD Code);
 };
 
 // ---- labels ------------------------------------------------------------------------
@@ -193,11 +215,19 @@ public:
     // Where the caret is: its character index (code points).
     int GetCaretPos() const { return FCaret; }
 
+    // One line as laid out: its first character, its length, and the length
+    // of the line break after it (0 for a line wrapped at the right edge and
+    // for the last line).
+    struct TLineSpan {
+        int start, len, brk;
+    };
+
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
     void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
@@ -211,8 +241,11 @@ protected:
     void CMTextChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
 
-    // The edit's lines (one for a single-line edit).
+    // The edit's lines (one for a single-line edit), as the text breaks them.
     std::vector<std::u32string> Lines() const;
+    // The lines as shown: a memo with WordWrap also breaks each line after
+    // the last space that fits the width (or inside a word longer than it).
+    std::vector<TLineSpan> LineSpans(const std::u32string& Text);
     virtual bool IsMultiLine() const { return false; }
     bool WantReturns = true;
     bool WantTabs = false;
@@ -238,6 +271,12 @@ private:
     int TextWidth();
     DWORD AlignStyle();
     void ScrollCaretIntoView();
+    int VisibleRows();
+    // Moves the view (clamped to the text); when it moved, the window's
+    // scroll bars follow and the parent hears EN_VSCROLL or EN_HSCROLL.
+    void ScrollView(int TopLine, int ScrollX);
+    void UpdateScrollBars();
+    void WMScroll(TMessage& Message, int Bar);
     // The system caret follows the edit's own while it has the focus.
     void UpdateCaret();
     void SetMargins(WPARAM Which, int Left, int Right);
@@ -318,10 +357,14 @@ using TLBGetDataObjectEvent = std::function<void(TWinControl* Control, int Index
 using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& FindString)>;
 
 // Edit control messages, answered by our edit control.
-constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9,
-               EM_GETLINECOUNT = 0x00BA, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
+constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_LINESCROLL = 0x00B6, EM_GETMODIFY = 0x00B8,
+               EM_SETMODIFY = 0x00B9, EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB, EM_LINEFROMCHAR = 0x00C9,
+               EM_GETFIRSTVISIBLELINE = 0x00CE, EM_REPLACESEL = 0x00C2, EM_LIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6,
                EM_UNDO = 0x00C7, EM_EMPTYUNDOBUFFER = 0x00CD, EM_SETREADONLY = 0x00CF, EM_SETMARGINS = 0x00D3,
                EM_GETMARGINS = 0x00D4, EM_POSFROMCHAR = 0x00D6, EM_CHARFROMPOS = 0x00D7;
+// What an edit tells its parent (WM_COMMAND, reflected to the edit as
+// CN_COMMAND): its view scrolled across or up and down.
+constexpr WORD EN_HSCROLL = 0x0601, EN_VSCROLL = 0x0602;
 // EM_SETMARGINS: which margins the message sets, or both from the font.
 constexpr WPARAM EC_LEFTMARGIN = 0x0001, EC_RIGHTMARGIN = 0x0002, EC_USEFONTINFO = 0xFFFF;
 // Edit styles: how the text lies between the margins.
@@ -461,13 +504,28 @@ public:
     using TCustomListBox::TCustomListBox;
 };
 
-// The clipboard for text: the display's, shared with other programs, when
-// windows are shown on one; the program's own without a display.
-class TClipboard {
+// The clipboard: text, shared with other programs when windows are shown on
+// a display, and pictures, pasted within the program.
+class TClipboard : public TPersistent {
 public:
     String GetAsText() const;
     void SetAsText(const String& Value);
     bool HasText() const;
     void Clear();
+    // Whether the clipboard holds the format (CF_TEXT, CF_BITMAP,
+    // CF_METAFILEPICT, CF_PICTURE, ...).
+    bool HasFormat(UINT Format) const;
+    // Puts a picture's graphic (or a graphic) on the clipboard in place of
+    // what it held: each graphic as CF_PICTURE, a bitmap, a JPEG image or an
+    // icon also as CF_BITMAP, a metafile also as CF_METAFILEPICT. An empty
+    // picture empties the clipboard.
+    void Assign(TPersistent* Source) override;
+
+protected:
+    // Into a picture: the CF_PICTURE graphic as it was copied, else the
+    // CF_BITMAP bitmap, else the CF_METAFILEPICT metafile; into a bitmap the
+    // CF_BITMAP bitmap. EInvalidGraphic "The clipboard holds no picture" when
+    // it holds none of them.
+    void AssignTo(TPersistent* Dest) override;
 };
 TClipboard* Clipboard();

@@ -740,6 +740,16 @@ void TWinControl::UpdateBoundsFromWindow()
     if (sized) Resize();
 }
 
+namespace controlsimpl {
+void NotifyParent(TWinControl* Control, WORD Code)
+{
+    HWND h = Control->GetHandle();
+    auto w = static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(reinterpret_cast<uintptr_t>(h)), Code)));
+    if (Control->GetParent()) Control->GetParent()->Perform(WM_COMMAND, w, reinterpret_cast<LPARAM>(h));
+    else Control->Perform(CN_COMMAND, w, reinterpret_cast<LPARAM>(h));
+}
+}  // namespace controlsimpl
+
 void TWinControl::WMCommand(TMessage& Message)
 {
     // Notifications of child windows come back to the child as CN_COMMAND.

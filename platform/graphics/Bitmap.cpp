@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "platform/classes/Streams.h"
 #include "platform/graphics/BitmapPixels.h"
@@ -36,6 +38,20 @@ std::string PictureSizeFault(int64_t Width, int64_t Height)
         return "an image of " + size + " is larger than a picture may be (32767 pixels a side, " +
                std::to_string(kMaxPicturePixels) + " pixels in all)";
     return std::string();
+}
+
+std::string ReadGraphicBytes(TStream* Stream, const std::string& Kind)
+{
+    int64_t size = Stream->GetSize() - Stream->GetPosition();
+    if (size <= 0 || size >= (int64_t{1} << 31))
+        throw EInvalidGraphic(Kind + " is not valid: a stream of " + std::to_string(size) + " bytes");
+    try {
+        std::string bytes(static_cast<size_t>(size), '\0');
+        Stream->ReadBuffer(bytes.data(), static_cast<int>(size));
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources("Not enough memory to read a picture of " + std::to_string(size) + " bytes");
+    }
 }
 
 // ---- TGraphic -----------------------------------------------------------------------

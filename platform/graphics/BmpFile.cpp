@@ -25,18 +25,6 @@ void CheckSize(int64_t width, int64_t height)
     if (!fault.empty()) Invalid(fault);
 }
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void Put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void Put16(std::string& s, uint16_t v)
-{
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-
 // The position of the lowest set bit and the width of a colour mask.
 struct MaskField {
     int shift = 0, bits = 0;
@@ -66,8 +54,8 @@ Decoded DecodeBmp(const std::string& bytes)
     const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
     if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') Invalid("no bitmap file header");
-    uint32_t offBits = U32(d + 10);
-    uint32_t hdr = U32(d + 14);
+    uint32_t offBits = PictureU32(d + 10);
+    uint32_t hdr = PictureU32(d + 14);
     // In 64 bits: a header size near 4 GB must not wrap round to a small one.
     if (hdr < 12 || uint64_t{14} + hdr > n)
         Invalid("the header at byte 14 claims " + std::to_string(hdr) + " bytes, the file holds " + std::to_string(n));
@@ -78,17 +66,17 @@ Decoded DecodeBmp(const std::string& bytes)
     uint32_t compression = 0, clrUsed = 0;
     int paletteEntry = 4;
     if (hdr == 12) {   // the old core header
-        width = U16(h + 4);
-        height = static_cast<int16_t>(U16(h + 6));
-        bitCount = U16(h + 10);
+        width = PictureU16(h + 4);
+        height = static_cast<int16_t>(PictureU16(h + 6));
+        bitCount = PictureU16(h + 10);
         paletteEntry = 3;
     } else {
         if (hdr < 40) Invalid("a header of " + std::to_string(hdr) + " bytes at byte 14");
-        width = static_cast<int32_t>(U32(h + 4));
-        height = static_cast<int32_t>(U32(h + 8));
-        bitCount = U16(h + 14);
-        compression = U32(h + 16);
-        clrUsed = U32(h + 32);
+        width = static_cast<int32_t>(PictureU32(h + 4));
+        height = static_cast<int32_t>(PictureU32(h + 8));
+        bitCount = PictureU16(h + 14);
+        compression = PictureU32(h + 16);
+        clrUsed = PictureU32(h + 32);
     }
     bool topDown = height < 0;
     if (topDown) height = -height;
@@ -101,10 +89,10 @@ Decoded DecodeBmp(const std::string& bytes)
     if (compression == 3) {
         if (bitCount != 16 && bitCount != 32) Invalid("colour masks with " + std::to_string(bitCount) + " bits per pixel");
         if (hdr >= 52) {
-            rm = U32(h + 40), gm = U32(h + 44), bm = U32(h + 48);
+            rm = PictureU32(h + 40), gm = PictureU32(h + 44), bm = PictureU32(h + 48);
         } else {
             if (after + 12 > n) Invalid("the colour masks at byte " + std::to_string(after) + " are cut short");
-            rm = U32(d + after), gm = U32(d + after + 4), bm = U32(d + after + 8);
+            rm = PictureU32(d + after), gm = PictureU32(d + after + 4), bm = PictureU32(d + after + 8);
             after += 12;
         }
     } else if (compression != 0) {
@@ -147,7 +135,7 @@ Decoded DecodeBmp(const std::string& bytes)
                 const uint8_t* p = row + x * 4;
                 c = (p[2] << 16) | (p[1] << 8) | p[0];
             } else {
-                uint32_t v = bitCount == 16 ? U16(row + x * 2) : U32(row + x * 4);
+                uint32_t v = bitCount == 16 ? PictureU16(row + x * 2) : PictureU32(row + x * 4);
                 c = (rf.Get(v) << 16) | (gf.Get(v) << 8) | bf.Get(v);
             }
             dst[x] = kOpaque | c;
@@ -271,7 +259,7 @@ void TBitmap::LoadFromStream(TStream* Stream)
         } else {
             Decoded img = DecodeBmp(bytes);
             // A stream may hold more after the bitmap: leave it unread.
-            uint32_t fileSize = U32(reinterpret_cast<const uint8_t*>(bytes.data()) + 2);
+            uint32_t fileSize = PictureU32(reinterpret_cast<const uint8_t*>(bytes.data()) + 2);
             if (fileSize >= 14 && fileSize <= bytes.size()) Stream->SetPosition(start + fileSize);
             NewImage(img.width, img.height, false);
             TPixelRows to = PixelRows(FHandle);
@@ -323,21 +311,21 @@ void TBitmap::SaveToStream(TStream* Stream)
     std::string out;
     out.reserve(offBits + rowBytes * h);
     out += "BM";
-    Put32(out, static_cast<uint32_t>(offBits + rowBytes * h));
-    Put32(out, 0);
-    Put32(out, offBits);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(w));
-    Put32(out, static_cast<uint32_t>(h));
-    Put16(out, 1);
-    Put16(out, static_cast<uint16_t>(bitCount));
-    Put32(out, 0);
-    Put32(out, static_cast<uint32_t>(rowBytes * h));
-    Put32(out, 3780);   // 96 dots per inch
-    Put32(out, 3780);
-    Put32(out, static_cast<uint32_t>(palette.size()));
-    Put32(out, 0);
-    for (uint32_t c : palette) Put32(out, c);
+    PicturePut32(out, static_cast<uint32_t>(offBits + rowBytes * h));
+    PicturePut32(out, 0);
+    PicturePut32(out, offBits);
+    PicturePut32(out, 40);
+    PicturePut32(out, static_cast<uint32_t>(w));
+    PicturePut32(out, static_cast<uint32_t>(h));
+    PicturePut16(out, 1);
+    PicturePut16(out, static_cast<uint16_t>(bitCount));
+    PicturePut32(out, 0);
+    PicturePut32(out, static_cast<uint32_t>(rowBytes * h));
+    PicturePut32(out, 3780);   // 96 dots per inch
+    PicturePut32(out, 3780);
+    PicturePut32(out, static_cast<uint32_t>(palette.size()));
+    PicturePut32(out, 0);
+    for (uint32_t c : palette) PicturePut32(out, c);
     std::string row(rowBytes, '\0');
     for (int y = h - 1; y >= 0; --y) {
         std::fill(row.begin(), row.end(), '\0');
@@ -361,5 +349,40 @@ void TBitmap::SaveToStream(TStream* Stream)
         }
         out += row;
     }
+    Stream->WriteBuffer(out.data(), static_cast<int>(out.size()));
+}
+
+void SaveBitmapAsPng(TBitmap& Bitmap, TStream* Stream)
+{
+    int w = Bitmap.GetWidth(), h = Bitmap.GetHeight();
+    if (w == 0 || h == 0) throw EInvalidGraphic("An empty bitmap cannot be written as PNG");
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    auto release = OnExit([&] { cairo_surface_destroy(s); });
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+        throw EOutOfResources("Not enough memory to write a PNG of " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels");
+    bool masked = Bitmap.GetTransparent();
+    uint32_t clear = masked ? ColorToRGB(Bitmap.GetTransparentColor()) : 0xFFFFFFFFu;
+    clear = (clear & 0xFF) << 16 | (clear & 0xFF00) | ((clear >> 16) & 0xFF);   // COLORREF to 0xRRGGBB
+    uint8_t* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(Bitmap.ScanLine(y));
+        auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<long>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = src[x] & 0xFFFFFF;
+            dst[x] = masked && c == clear ? 0 : 0xFF000000u | c;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    std::string out;
+    cairo_status_t status = cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* bytes, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    if (status != CAIRO_STATUS_SUCCESS) throw EInvalidGraphic("The bitmap could not be written as PNG");
     Stream->WriteBuffer(out.data(), static_cast<int>(out.size()));
 }

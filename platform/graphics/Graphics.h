@@ -6,6 +6,7 @@
 // behave alike, pixel for pixel.
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "platform/classes/Classes.h"
@@ -277,6 +278,7 @@ enum TTransparentMode { tmAuto, tmFixed };
 
 // A picture that can draw itself and move through streams and files.
 class TGraphic : public TInterfacedPersistent {
+    LORVANE_CLASS(TGraphic, TInterfacedPersistent)
 public:
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
@@ -318,6 +320,7 @@ enum TBitmapHandleType { bmDIB, bmDDB };
 // how colours are reduced (pf1bit: black and white, pf8bit: 256 colours) and
 // how the bitmap is written to BMP files.
 class TBitmap : public TGraphic {
+    LORVANE_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
     ~TBitmap() override;
@@ -385,8 +388,30 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// Holds one graphic of any class and reads the right class from a file by
-// its extension (".bmp", ".png" as bitmaps; ".jpg", ".jpeg" as JPEG images).
+// A class of graphics (TBitmap, TIcon, ...); nullptr for none.
+using TGraphicClass = TClass;
+
+// The picture file formats, each an extension (without the dot, compared
+// without regard to case) read and written by one graphic class: "bmp" and
+// "png" by TBitmap, "ico" by TIcon, "emf" and "wmf" by TMetafile, "jpg" and
+// "jpeg" by TJPEGImage, then whatever RegisterFileFormat adds.
+//
+// The filter of an open or save dialog for the formats of GraphicClass and
+// its descendants (TGraphic: all of them), "All" first when there is more
+// than one: "All (*.bmp;*.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|...".
+String GraphicFilter(TGraphicClass GraphicClass);
+// The first extension of the formats of GraphicClass ("bmp" for TBitmap),
+// "" when it has none.
+String GraphicExtension(TGraphicClass GraphicClass);
+// The graphic classes of the formats, each once, in the order of their
+// first format: TBitmap, TIcon, TMetafile, TJPEGImage, ...
+std::vector<TGraphicClass> GraphicClasses();
+// The graphic class of that name among GraphicClasses (without regard to
+// case), nullptr when there is none.
+TGraphicClass FindGraphicClass(const String& ClassName);
+
+// Holds one graphic of any class and reads and writes the right class of
+// file by its extension (see GraphicFilter).
 class TPicture : public TInterfacedPersistent {
 public:
     TPicture();
@@ -403,16 +428,21 @@ public:
     int GetWidth() { return FGraphic ? FGraphic->GetWidth() : 0; }
     int GetHeight() { return FGraphic ? FGraphic->GetHeight() : 0; }
 
-    // EInvalidGraphic "Unknown picture file extension (.xyz)" for other files.
+    // EInvalidGraphic "Unknown picture file extension (.xyz)" for an
+    // extension of no format.
     void LoadFromFile(const String& FileName);
+    // Writes the format the extension names: the graphic is first turned
+    // into the class of that format when it is of another (a bitmap saved as
+    // ".jpg" is written as a JPEG; EConvertError when it cannot be turned).
+    // An empty picture writes nothing.
     void SaveToFile(const String& FileName);
 
     TNotifyEvent OnChange;
 
-    // Makes another graphic class known by file extension (without the dot).
-    using TGraphicFactory = std::function<TGraphic*()>;
-    static void RegisterFileFormat(const String& Extension, const String& Description, TGraphicFactory Factory);
-    static TGraphicFactory FactoryForExtension(const String& Extension);
+    // Makes another format known (or gives an extension another class).
+    static void RegisterFileFormat(const String& Extension, const String& Description, TGraphicClass GraphicClass);
+    // The class of the format of Extension (without the dot), nullptr for none.
+    static TGraphicClass GraphicClassForExtension(const String& Extension);
 
 protected:
     void AssignTo(TPersistent* Dest) override;

@@ -10,6 +10,7 @@
 using TJPEGQualityRange = int;   // 1..100
 
 class TJPEGImage : public TGraphic {
+    LORVANE_CLASS(TJPEGImage, TGraphic)
 public:
     TJPEGImage();
     ~TJPEGImage() override;

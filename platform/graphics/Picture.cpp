@@ -1,23 +1,33 @@
-#include <map>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "platform/classes/Streams.h"
+#include "platform/graphics/BitmapPixels.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 struct TFileFormat {
+    String Extension;   // lower case, without the dot
     String Description;
-    TPicture::TGraphicFactory Factory;
+    TGraphicClass GraphicClass;
 };
 
-// Filled on first use; keys are lower-case extensions without the dot.
-std::map<String, TFileFormat>& FileFormats()
+// In the order the formats were made known: the dialogs list them so.
+std::vector<TFileFormat>& FileFormats()
 {
-    static std::map<String, TFileFormat> formats = {
-        {"bmp", {"Bitmaps", [] { return static_cast<TGraphic*>(new TBitmap); }}},
-        {"png", {"Portable network graphics", [] { return static_cast<TGraphic*>(new TBitmap); }}},
-        {"jpg", {"JPEG image file", [] { return static_cast<TGraphic*>(new TJPEGImage); }}},
-        {"jpeg", {"JPEG image file", [] { return static_cast<TGraphic*>(new TJPEGImage); }}},
+    static std::vector<TFileFormat> formats = {
+        {"bmp", "Bitmaps", ClassOf<TBitmap>()},
+        {"png", "Portable network graphics", ClassOf<TBitmap>()},
+        {"ico", "Icons", ClassOf<TIcon>()},
+        {"emf", "Enhanced Metafiles", ClassOf<TMetafile>()},
+        {"wmf", "Metafiles", ClassOf<TMetafile>()},
+        {"jpg", "JPEG Image File", ClassOf<TJPEGImage>()},
+        {"jpeg", "JPEG Image File", ClassOf<TJPEGImage>()},
     };
     return formats;
 }
@@ -28,17 +38,70 @@ String ExtensionKey(const String& FileName)
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     return LowerCase(ext);
 }
+
+// The formats a class reads: its own and its descendants'.
+std::vector<const TFileFormat*> FormatsOf(TGraphicClass GraphicClass)
+{
+    std::vector<const TFileFormat*> out;
+    if (!GraphicClass) return out;
+    for (const TFileFormat& f : FileFormats())
+        if (f.GraphicClass->InheritsFrom(GraphicClass)) out.push_back(&f);
+    return out;
+}
 }  // namespace
 
-void TPicture::RegisterFileFormat(const String& Extension, const String& Description, TGraphicFactory Factory)
+String GraphicFilter(TGraphicClass GraphicClass)
 {
-    FileFormats()[LowerCase(Extension)] = {Description, std::move(Factory)};
+    std::vector<const TFileFormat*> formats = FormatsOf(GraphicClass);
+    String masks, items;
+    for (const TFileFormat* f : formats) {
+        String mask = "*." + f->Extension;
+        masks += (masks.empty() ? "" : ";") + mask;
+        items += "|" + f->Description + " (" + mask + ")|" + mask;
+    }
+    if (formats.size() > 1) return "All (" + masks + ")|" + masks + items;
+    return items.empty() ? String() : items.substr(1);
 }
 
-TPicture::TGraphicFactory TPicture::FactoryForExtension(const String& Extension)
+String GraphicExtension(TGraphicClass GraphicClass)
 {
-    auto it = FileFormats().find(LowerCase(Extension));
-    return it == FileFormats().end() ? TGraphicFactory() : it->second.Factory;
+    for (const TFileFormat& f : FileFormats())
+        if (f.GraphicClass == GraphicClass) return f.Extension;
+    return String();
+}
+
+std::vector<TGraphicClass> GraphicClasses()
+{
+    std::vector<TGraphicClass> out;
+    for (const TFileFormat& f : FileFormats())
+        if (std::find(out.begin(), out.end(), f.GraphicClass) == out.end()) out.push_back(f.GraphicClass);
+    return out;
+}
+
+TGraphicClass FindGraphicClass(const String& ClassName)
+{
+    for (TGraphicClass c : GraphicClasses())
+        if (c->ClassNameIs(ClassName)) return c;
+    return nullptr;
+}
+
+void TPicture::RegisterFileFormat(const String& Extension, const String& Description, TGraphicClass GraphicClass)
+{
+    String key = LowerCase(Extension);
+    for (TFileFormat& f : FileFormats())
+        if (f.Extension == key) {
+            f = {key, Description, GraphicClass};
+            return;
+        }
+    FileFormats().push_back({key, Description, GraphicClass});
+}
+
+TGraphicClass TPicture::GraphicClassForExtension(const String& Extension)
+{
+    String key = LowerCase(Extension);
+    for (const TFileFormat& f : FileFormats())
+        if (f.Extension == key) return f.GraphicClass;
+    return nullptr;
 }
 
 TPicture::TPicture() = default;
@@ -90,16 +153,34 @@ void TPicture::AssignTo(TPersistent* Dest)
 void TPicture::LoadFromFile(const String& FileName)
 {
     String ext = ExtensionKey(FileName);
-    TGraphicFactory factory = FactoryForExtension(ext);
-    if (!factory) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    TGraphicClass cls = GraphicClassForExtension(ext);
+    if (!cls) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     // Read into a new graphic first: a file that fails to load leaves the
     // picture as it was.
-    std::unique_ptr<TGraphic> graphic(factory());
+    std::unique_ptr<TGraphic> graphic(CreateAs<TGraphic>(cls));
     graphic->LoadFromFile(FileName);
     Adopt(std::move(graphic));
 }
 
 void TPicture::SaveToFile(const String& FileName)
 {
-    if (FGraphic) FGraphic->SaveToFile(FileName);
+    if (!FGraphic) return;
+    String ext = ExtensionKey(FileName);
+    TGraphicClass cls = GraphicClassForExtension(ext);
+    if (!cls) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    TGraphic* source = FGraphic.get();
+    std::unique_ptr<TGraphic> converted;
+    if (!source->ClassType()->InheritsFrom(cls)) {
+        converted.reset(CreateAs<TGraphic>(cls));
+        converted->Assign(source);
+        source = converted.get();
+    }
+    auto* bitmap = dynamic_cast<TBitmap*>(source);
+    if (ext != "png" || !bitmap) {
+        source->SaveToFile(FileName);
+        return;
+    }
+    TFileStream stream(FileName, fmCreate);
+    SaveBitmapAsPng(*bitmap, &stream);
+    stream.Commit();
 }

@@ -3,6 +3,10 @@
 
 #include "platform/win/Clipboard.h"
 
+#include <map>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Presenter.h"
 
 namespace {
@@ -10,6 +14,7 @@ namespace {
 struct TLocalClipboard {
     String Text;
     bool HasText = false;
+    std::map<UINT, String> Data;   // formats other than text
 };
 
 TLocalClipboard& Local()
@@ -22,6 +27,8 @@ TLocalClipboard& Local()
 
 void SetClipboardText(const String& text)
 {
+    // Text copied replaces everything the clipboard held.
+    Local().Data.clear();
     if (TPresenter* p = GetPresenter(); p && p->SetClipboardText(text)) return;
     Local().Text = text;
     Local().HasText = true;
@@ -50,7 +57,33 @@ bool ClipboardHasText()
 
 void EmptyClipboard()
 {
+    Local().Data.clear();
     if (TPresenter* p = GetPresenter(); p && p->EmptyClipboard()) return;
     Local().Text.clear();
     Local().HasText = false;
+}
+
+UINT RegisterClipboardFormat(const String& Name)
+{
+    static std::vector<String> names = {"Picture"};
+    for (size_t i = 0; i < names.size(); ++i)
+        if (SameText(names[i], Name)) return CF_PICTURE + static_cast<UINT>(i);
+    names.push_back(Name);
+    return CF_PICTURE + static_cast<UINT>(names.size() - 1);
+}
+
+bool IsClipboardFormatAvailable(UINT Format)
+{
+    if (Format == CF_TEXT || Format == CF_UNICODETEXT) return ClipboardHasText();
+    return Local().Data.count(Format) != 0;
+}
+
+void SetClipboardData(UINT Format, const String& Data) { Local().Data[Format] = Data; }
+
+bool GetClipboardData(UINT Format, String* Data)
+{
+    auto it = Local().Data.find(Format);
+    if (it == Local().Data.end()) return false;
+    if (Data) *Data = it->second;
+    return true;
 }

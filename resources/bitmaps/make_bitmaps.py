@@ -29,6 +29,30 @@ def write_bmp(name, pixels):
         f.write(header + info + body)
 
 
+# The 16 colours of a 4-bit bitmap, in palette order.
+PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+             (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+             (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+
+
+def write_bmp16(name, pixels):
+    # A 4-bit bitmap; every colour must be one of PALETTE16.
+    h, w = len(pixels), len(pixels[0])
+    stride = ((w * 4 + 31) // 32) * 4
+    body = bytearray()
+    for row in reversed(pixels):
+        line = bytearray(stride)
+        for x, c in enumerate(row):
+            line[x // 2] |= PALETTE16.index(c) << (0 if x % 2 else 4)
+        body += line
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
+    offset = 54 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(body), 2835, 2835, 16, 0)
+    with open(os.path.join(HERE, name + ".bmp"), "wb") as f:
+        f.write(header + info + palette + body)
+
+
 def canvas(w, h, colour=WHITE):
     return [[colour] * w for _ in range(h)]
 
@@ -114,28 +138,7 @@ def scroll_anchors():
         write_bmp(name, p)
 
 
-# The sixteen colours of a 4-bit picture, in their usual order.
-PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
-             (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
-             (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-OLIVE, NAVY = (128, 128, 0), (0, 0, 128)
-
-
-def write_bmp4(name, pixels):
-    h, w = len(pixels), len(pixels[0])
-    stride = ((w * 4 + 31) // 32) * 4
-    body = bytearray()
-    for row in reversed(pixels):
-        idx = [PALETTE16.index(c) for c in row] + [0]
-        line = bytearray((idx[x] << 4) | (idx[x + 1] if x + 1 < w else 0) for x in range(0, w, 2))
-        line += b"\0" * (stride - len(line))
-        body += line
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
-    offset = 54 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(body), 2835, 2835, 16, 0)
-    with open(os.path.join(HERE, name + ".bmp"), "wb") as f:
-        f.write(header + info + palette + body)
+NAVY = (0, 0, 128)
 
 
 def navigator_buttons():
@@ -183,7 +186,125 @@ def navigator_buttons():
     for i in range(21):
         for y in range(h):
             strip[y][i * w:(i + 1) * w] = g[i][y]
-    write_bmp4("CXNAVIGATORBUTTONS", strip)
+    write_bmp16("CXNAVIGATORBUTTONS", strip)
+
+
+def glyph(p, x, y, rows, colour):
+    # Small letters drawn from rows of '#' and '.'.
+    for j, row in enumerate(rows):
+        for i, ch in enumerate(row):
+            if ch == "#":
+                p[y + j][x + i] = colour
+
+
+def page(p, left, top, right, bottom, ink=BLACK):
+    # A white page with its top-right corner folded.
+    fill(p, left, top, right, bottom, WHITE)
+    fold = 4
+    for x in range(left, right):
+        p[top][x] = ink
+        p[bottom - 1][x] = ink
+    for y in range(top, bottom):
+        p[y][left] = ink
+        p[y][right - 1] = ink
+    for i in range(fold):
+        for j in range(fold - i):
+            p[top + i][right - 1 - j] = OLIVE
+        p[top + i][right - fold + i] = ink
+    for i in range(fold):
+        p[top + fold - 1][right - fold + i] = ink
+
+
+OLIVE, GREY, SILVER = (128, 128, 0), (128, 128, 128), (192, 192, 192)
+
+
+def blob_icons():
+    # 18 x 16 pages on olive (the mask colour): grey marks for an empty
+    # value, black or coloured ones for a value that is there.
+    letter_a = ["..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"]
+    small_a = [".###.", "....#", ".####", "#...#", ".####"]
+    ole = [".#..#...###", "#.#.#...#..", "#.#.#...##.", "#.#.#...#..", ".#..###.###"]
+    for name, draw in (
+        ("CXBMBLOB_BLOB_NULL", lambda p: None),
+        ("CXBMBLOB_BLOB", lambda p: [fill(p, 5 + (i % 3) * 3, 5 + (i // 3) * 3, 7 + (i % 3) * 3, 6 + (i // 3) * 3, BLACK)
+                                     for i in range(9) if i % 2 == 0 or i == 3]),
+        ("CXBMBLOB_MEMO_NULL", lambda p: glyph(p, 6, 6, small_a, GREY)),
+        ("CXBMBLOB_MEMO", lambda p: glyph(p, 6, 5, letter_a, BLACK)),
+        ("CXBMBLOB_PICT_NULL", lambda p: landscape(p, GREY, SILVER, GREY)),
+        ("CXBMBLOB_PICT", lambda p: landscape(p, (0, 0, 255), (0, 255, 255), (0, 128, 0))),
+        ("CXBMBLOB_OLE_NULL", lambda p: glyph(p, 4, 7, ole, GREY)),
+        ("CXBMBLOB_OLE", lambda p: glyph(p, 4, 7, ole, BLACK)),
+    ):
+        p = canvas(18, 16, OLIVE)
+        page(p, 2, 1, 16, 15)
+        draw(p)
+        write_bmp16(name, p)
+
+
+def landscape(p, sun, sky, hill):
+    fill(p, 4, 4, 13, 12, sky)
+    fill(p, 10, 5, 12, 7, sun)
+    for x in range(4, 13):
+        top = 9 - min(abs(x - 7), 3) + 1
+        fill(p, x, top, x + 1, 12, hill)
+
+
+def menu_images():
+    # 16 x 16 pictures on fuchsia, the colour of their bottom-left pixel,
+    # which the menu's image list leaves clear.
+    back, red, blue, yellow = (255, 0, 255), (192, 0, 0), (0, 0, 160), (224, 192, 64)
+    cut = canvas(16, 16, back)
+    for i in range(7):
+        cut[1 + i][4 + i // 2] = BLACK
+        cut[1 + i][11 - i // 2] = BLACK
+    for cx in (5, 10):
+        for y in range(9, 15):
+            for x in range(cx - 3, cx + 3):
+                d = ((x - cx + 0.5) ** 2 + (y - 11.5) ** 2) ** 0.5
+                if 1.5 <= d <= 2.8:
+                    cut[y][x] = blue
+    copy = canvas(16, 16, back)
+    page_plain(copy, 1, 1, 10, 12)
+    page_plain(copy, 6, 4, 15, 15)
+    paste = canvas(16, 16, back)
+    fill(paste, 1, 2, 12, 15, yellow)
+    frame(paste, 1, 2, 12, 15, BLACK)
+    fill(paste, 4, 1, 9, 4, GREY)
+    page_plain(paste, 7, 6, 15, 15)
+    delete = canvas(16, 16, back)
+    for i in range(10):
+        for w in range(2):
+            delete[3 + i][3 + i + w] = red
+            delete[3 + i][12 - i - w] = red
+    load = canvas(16, 16, back)
+    fill(load, 1, 4, 12, 14, yellow)
+    frame(load, 1, 4, 12, 14, BLACK)
+    fill(load, 1, 3, 6, 4, BLACK)
+    for i in range(4):
+        fill(load, 12 - i, 6 + i, 15 - i, 7 + i, BLACK)
+    save = canvas(16, 16, back)
+    fill(save, 1, 1, 15, 15, blue)
+    fill(save, 4, 1, 12, 7, WHITE)
+    fill(save, 4, 10, 12, 15, SILVER)
+    fill(save, 9, 11, 11, 14, BLACK)
+    frame(save, 1, 1, 15, 15, BLACK)
+    for name, p in (("CXMENUIMAGE_CUT", cut), ("CXMENUIMAGE_COPY", copy), ("CXMENUIMAGE_PASTE", paste),
+                    ("CXMENUIMAGE_DELETE", delete), ("CXMENUIMAGE_LOAD", load), ("CXMENUIMAGE_SAVE", save)):
+        write_bmp(name, p)
+
+
+def frame(p, left, top, right, bottom, colour):
+    fill(p, left, top, right, top + 1, colour)
+    fill(p, left, bottom - 1, right, bottom, colour)
+    fill(p, left, top, left + 1, bottom, colour)
+    fill(p, right - 1, top, right, bottom, colour)
+
+
+def page_plain(p, left, top, right, bottom):
+    fill(p, left, top, right, bottom, WHITE)
+    frame(p, left, top, right, bottom, BLACK)
+    for y in range(top + 2, bottom - 1, 2):
+        fill(p, left + 2, y, right - 2, y + 1, GREY)
 
 
 if __name__ == "__main__":
@@ -191,3 +312,5 @@ if __name__ == "__main__":
     navigator_buttons()
     expand_buttons()
     scroll_anchors()
+    menu_images()
+    blob_icons()

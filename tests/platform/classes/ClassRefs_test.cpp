@@ -200,3 +200,27 @@ TEST(ClassRefsTest, RegisteredClassesAreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(GetClass("TSquare"), ClassOf<other::TSquare>());
     UnRegisterClass(ClassOf<other::TSquare>());
 }
+
+// A ClassOf of another namespace in scope where a class declares itself
+// leaves its descriptor as it is.
+namespace classrefsclash {
+namespace elsewhere {
+template <typename T>
+const char* ClassOf()
+{
+    return "elsewhere";
+}
+}  // namespace elsewhere
+using namespace elsewhere;
+
+class TClashing : public TPersistent {
+    LORVANE_CLASS(TClashing, TPersistent)
+};
+
+TEST(ClassRefsTest, AnotherClassOfInScopeDoesNotHideTheDescriptor)
+{
+    TClashing c;
+    EXPECT_EQ(c.ClassType(), ::ClassOf<TClashing>());
+    EXPECT_EQ(c.ClassType()->ClassParent(), ::ClassOf<TPersistent>());
+}
+}  // namespace classrefsclash

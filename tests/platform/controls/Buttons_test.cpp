@@ -285,3 +285,151 @@ TEST_F(ButtonDrawing, TheActiveDefaultFollowsTheFocus)
 }
 
 }  // namespace
+
+namespace {
+
+// A radio button its owner draws; it logs what it is asked to draw and the
+// notifications that come back to it, and may refuse clicks.
+class TOwnedRadio : public TRadioButton {
+public:
+    using TRadioButton::TRadioButton;
+    std::vector<UINT> States;
+    std::vector<WORD> Commands;
+    int Measured = 0;
+    bool RefuseClicks = false;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TRadioButton::CreateParams(Params);
+        Params.Style |= BS_OWNERDRAW;
+    }
+    void Dispatch(TMessage& M) override
+    {
+        if (M.Msg == CN_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
+            States.push_back(dis->itemState);
+            bool checked = Perform(BM_GETCHECK, 0, 0) == BST_CHECKED;
+            HBRUSH b = CreateSolidBrush(checked ? RGB(0, 128, 0) : RGB(128, 0, 0));
+            FillRect(dis->hDC, &dis->rcItem, b);
+            DeleteObject(b);
+            return;
+        }
+        if (M.Msg == CN_MEASUREITEM) {
+            ++Measured;
+            return;
+        }
+        if (M.Msg == CN_COMMAND) {
+            Commands.push_back(HIWORD(M.WParam));
+            if (RefuseClicks) return;
+        }
+        TRadioButton::Dispatch(M);
+    }
+};
+
+class RadioDrawing : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        form = new TForm(Application);
+        form->SetBounds(100, 100, 300, 200);
+        for (int i = 0; i < 2; ++i) {
+            clicks[i] = doubleClicks[i] = 0;
+            radios[i] = new TOwnedRadio(form);
+            radios[i]->SetParent(form);
+            radios[i]->SetBounds(10, 10 + 30 * i, 100, 20);
+            radios[i]->OnClick = [this, i](TObject*) { ++clicks[i]; };
+            radios[i]->OnDblClick = [this, i](TObject*) { ++doubleClicks[i]; };
+        }
+        form->Show();
+        ProcessPendingMessages();
+    }
+    void Post(TOwnedRadio* r, UINT msg, int x, int y)
+    {
+        PostMessage(r->GetHandle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+        ProcessPendingMessages();
+    }
+    TForm* form = nullptr;
+    TOwnedRadio* radios[2] = {};
+    int clicks[2] = {}, doubleClicks[2] = {};
+};
+
+TEST_F(RadioDrawing, TheOwnerDrawsItAndTheCheckIsAskedOfTheButton)
+{
+    TOwnedRadio* r = radios[0];
+    EXPECT_EQ(r->Measured, 1);
+    ASSERT_FALSE(r->States.empty());
+    EXPECT_EQ(GetScreenPixel(form->GetHandle(), 50, 20), RGB(128, 0, 0));
+    Post(r, WM_LBUTTONDOWN, 5, 5);
+    EXPECT_EQ(r->States.back(), ODS_SELECTED | ODS_FOCUS);
+    Post(r, WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(r->States.back(), ODS_FOCUS);
+    EXPECT_EQ(GetScreenPixel(form->GetHandle(), 50, 20), RGB(0, 128, 0));
+    r->SetEnabled(false);
+    ProcessPendingMessages();
+    EXPECT_EQ(r->States.back(), ODS_DISABLED);
+}
+
+TEST_F(RadioDrawing, ClicksComeBackAsNotificationsThatCheckTheButton)
+{
+    struct Step {
+        UINT msg;
+        int x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool refuse;
+        std::vector<WORD> commands;
+        bool checked;
+        int clicks, doubleClicks;
+    } cases[] = {
+        {"a click", {{WM_LBUTTONDOWN, 5, 5}, {WM_LBUTTONUP, 5, 5}}, false, {BN_CLICKED}, true, 1, 0},
+        {"released outside", {{WM_LBUTTONDOWN, 5, 5}, {WM_LBUTTONUP, 150, 5}}, false, {}, false, 0, 0},
+        {"a double click",
+         {{WM_LBUTTONDOWN, 5, 5}, {WM_LBUTTONUP, 5, 5}, {WM_LBUTTONDBLCLK, 5, 5}, {WM_LBUTTONUP, 5, 5}},
+         false,
+         {BN_CLICKED, BN_DOUBLECLICKED},
+         true,
+         1,
+         1},
+        {"a click its class refuses", {{WM_LBUTTONDOWN, 5, 5}, {WM_LBUTTONUP, 5, 5}}, true, {BN_CLICKED}, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        if (&k != cases) {   // each case on a form of its own
+            TearDown();
+            SetUp();
+        }
+        TOwnedRadio* r = radios[1];
+        radios[0]->Perform(BM_SETCHECK, BST_CHECKED, 0);
+        r->RefuseClicks = k.refuse;
+        for (const Step& s : k.steps) Post(r, s.msg, s.x, s.y);
+        EXPECT_EQ(r->Commands, k.commands) << k.name;
+        EXPECT_EQ(r->GetChecked(), k.checked) << k.name;
+        EXPECT_EQ(radios[0]->GetChecked(), !k.checked) << k.name;   // checking one unchecks the other
+        EXPECT_EQ(clicks[1], k.clicks) << k.name;
+        EXPECT_EQ(doubleClicks[1], k.doubleClicks) << k.name;
+    }
+}
+
+TEST_F(RadioDrawing, TheProgramSetsTheCheckWithoutAClickAndSpaceNotifies)
+{
+    TOwnedRadio* r = radios[0];
+    r->Perform(BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(r->Perform(BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+    EXPECT_TRUE(r->GetChecked());
+    EXPECT_EQ(clicks[0], 0);
+    EXPECT_TRUE(r->Commands.empty());
+    radios[1]->Perform(BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_TRUE(r->GetChecked());   // the program's check leaves the neighbours alone
+    radios[1]->Perform(BM_SETCHECK, BST_UNCHECKED, 0);
+
+    radios[1]->SetFocus();
+    Key(VK_SPACE);
+    EXPECT_EQ(radios[1]->Commands, std::vector<WORD>{BN_CLICKED});
+    EXPECT_TRUE(radios[1]->GetChecked());
+    EXPECT_FALSE(r->GetChecked());
+}
+
+}  // namespace

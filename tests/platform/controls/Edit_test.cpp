@@ -2,6 +2,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/ScrollInfo.h"
+#include "platform/win/Text.h"
 #include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/XServer.h"
@@ -507,6 +509,160 @@ TEST_F(EditTest, CommittedTextArrivesUnlessTheInputMethodIsKeptOff)
     ProcessPendingMessages();
     EXPECT_EQ(edit->GetText(), "");
     EXPECT_FALSE(IsWindowImeEnabled(edit->GetHandle()));
+}
+
+}  // namespace
+
+namespace {
+
+// A memo that logs the scroll notifications its parent reflects back to it.
+class TScrollLoggingMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    std::vector<WORD> Notified;
+    using TCustomEdit::Lines;
+
+protected:
+    void Dispatch(TMessage& M) override
+    {
+        if (M.Msg == CN_COMMAND) Notified.push_back(HIWORD(M.WParam));
+        TMemo::Dispatch(M);
+    }
+};
+
+class MemoLayout : public EditTest {
+protected:
+    TScrollLoggingMemo* Memo(int textWidth, int height = 100)
+    {
+        auto* memo = new TScrollLoggingMemo(form);
+        memo->SetParent(form);
+        // The text width is the client width less the sunken border and the margins.
+        memo->SetBounds(10, 40, textWidth + 2 * 2 + 2, height);
+        return memo;
+    }
+    int Extent(const String& s)
+    {
+        TMeasureCanvas canvas(form->GetFont());
+        SIZE size{};
+        GetTextExtentPoint32(canvas.GetHandle(), s, &size);
+        return size.cx;
+    }
+    static std::vector<int> LineStarts(TMemo* memo)
+    {
+        std::vector<int> starts;
+        for (int line = 0;; ++line) {
+            LRESULT start = memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(line));
+            if (start < 0) break;
+            starts.push_back(static_cast<int>(start));
+        }
+        EXPECT_EQ(memo->Perform(EM_GETLINECOUNT, 0), static_cast<LRESULT>(starts.size()));
+        return starts;
+    }
+};
+
+TEST_F(MemoLayout, WordWrapBreaksAfterTheLastSpaceThatFitsAndInsideLongWords)
+{
+    struct Case {
+        const char* name;
+        String text;
+        String fits;   // what one line just holds
+        bool wrap;
+        std::vector<int> starts;
+    } cases[] = {
+        {"words", "abcd abcd abcd abcd abcd", "abcd abcd ", true, {0, 10, 20}},
+        {"a word longer than the line", "abcdefghijkl", "abcd", true, {0, 4, 8}},
+        {"line breaks stay", "ab\r\nabcd abcd abcd", "abcd abcd ", true, {0, 4, 14}},
+        {"no wrap", "abcd abcd abcd abcd abcd", "abcd abcd ", false, {0}},
+        {"spaces stay at the end of a line", "abcd      abcd", "abcd ", true, {0, 10}},
+    };
+    for (const Case& k : cases) {
+        TScrollLoggingMemo* memo = Memo(Extent(k.fits) + 1);
+        memo->SetWordWrap(k.wrap);
+        memo->SetText(k.text);
+        EXPECT_EQ(LineStarts(memo), k.starts) << k.name;
+        EXPECT_EQ(memo->Lines().size(), k.name == std::string("line breaks stay") ? 2u : 1u) << k.name;
+        delete memo;
+    }
+}
+
+TEST_F(MemoLayout, LinesAndCharactersAnswerEachOther)
+{
+    TScrollLoggingMemo* memo = Memo(Extent("abcd abcd ") + 1);
+    memo->SetText("abcd abcd abcd abcd\r\nxy");
+    struct Case {
+        int index, line;
+    } cases[] = {{0, 0}, {9, 0}, {10, 1}, {18, 1}, {19, 1}, {21, 2}, {23, 2}, {500, 2}};
+    for (const Case& k : cases)
+        EXPECT_EQ(memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(k.index)), k.line) << k.index;
+    EXPECT_EQ(memo->Perform(EM_LINEINDEX, 3), -1);
+    memo->SetSelStart(12);
+    EXPECT_EQ(memo->Perform(EM_LINEINDEX, static_cast<WPARAM>(-1)), 10);     // the caret's line
+    EXPECT_EQ(memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 1);
+}
+
+TEST_F(MemoLayout, ScrollingMovesTheViewTellsTheParentAndKeepsTheScrollBar)
+{
+    TScrollLoggingMemo* memo = Memo(150, 60);
+    memo->SetScrollBars(ssVertical);
+    String text;
+    for (int i = 1; i <= 20; ++i) text += (i > 1 ? "\r\n" : "") + std::to_string(i);
+    memo->SetText(text);
+    ProcessPendingMessages();
+    memo->Notified.clear();
+    struct Step {
+        const char* name;
+        UINT msg;
+        WPARAM wparam;
+        LPARAM lparam;
+        int top;   // -1: the last page
+        bool notified;
+    } steps[] = {
+        {"three lines down", EM_LINESCROLL, 0, 3, 3, true},
+        {"no move", EM_LINESCROLL, 0, 0, 3, false},
+        {"past the end", EM_LINESCROLL, 0, 100, -1, true},
+        {"past the start", EM_LINESCROLL, 0, -100, 0, true},
+        {"the bar's line down", WM_VSCROLL, SB_LINEDOWN, 0, 1, true},
+        {"the bar's thumb", WM_VSCROLL, static_cast<WPARAM>(MAKELPARAM(SB_THUMBTRACK, 7)), 0, 7, true},
+        {"the bar's top", WM_VSCROLL, SB_TOP, 0, 0, true},
+    };
+    for (const Step& s : steps) {
+        memo->Notified.clear();
+        memo->Perform(s.msg, s.wparam, s.lparam);
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(memo->GetHandle(), SB_VERT, &si);
+        ASSERT_GT(si.nPage, 1u);
+        int top = s.top >= 0 ? s.top : 20 - static_cast<int>(si.nPage);   // the view stops at the last line
+        EXPECT_EQ(memo->Perform(EM_GETFIRSTVISIBLELINE, 0), top) << s.name;
+        EXPECT_EQ(memo->Notified, s.notified ? std::vector<WORD>{EN_VSCROLL} : std::vector<WORD>{}) << s.name;
+        EXPECT_EQ(si.nPos, top) << s.name;
+        EXPECT_EQ(si.nMax, 19) << s.name;
+    }
+    // The caret moved below the view scrolls it, and the parent hears of it.
+    memo->SetFocus();
+    memo->Notified.clear();
+    Chord(false, true, VK_END);
+    EXPECT_GT(memo->Perform(EM_GETFIRSTVISIBLELINE, 0), 10);
+    EXPECT_EQ(memo->Perform(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)), 19);
+    EXPECT_EQ(memo->Notified, std::vector<WORD>{EN_VSCROLL});
+}
+
+TEST_F(MemoLayout, ALongLineScrollsAcrossWithoutWordWrap)
+{
+    TScrollLoggingMemo* memo = Memo(60);
+    memo->SetWordWrap(false);
+    memo->SetText("0123456789012345678901234567890123456789");
+    int before = GET_X_LPARAM(memo->Perform(EM_POSFROMCHAR, 0));
+    memo->Notified.clear();
+    EXPECT_EQ(memo->Perform(EM_LINESCROLL, 5, 0), 1);
+    EXPECT_EQ(memo->Notified, std::vector<WORD>{EN_HSCROLL});
+    EXPECT_LT(GET_X_LPARAM(memo->Perform(EM_POSFROMCHAR, 0)), before);
+    EXPECT_EQ(memo->Perform(EM_GETFIRSTVISIBLELINE, 0), 0);
+    // A single-line edit answers its first visible character.
+    edit->SetText("0123456789012345678901234567890123456789");
+    edit->SetFocus();
+    Key(VK_END);
+    EXPECT_GT(edit->Perform(EM_GETFIRSTVISIBLELINE, 0), 0);
 }
 
 }  // namespace
