@@ -172,6 +172,13 @@ void TPicture::SaveToFile(const String& FileName)
     std::unique_ptr<TGraphic> converted;
     if (!source->ClassType()->InheritsFrom(cls)) {
         converted.reset(CreateAs<TGraphic>(cls));
+        // Between two classes other than a bitmap the pixels pass through one.
+        TBitmap pixels;
+        if (!dynamic_cast<TBitmap*>(source) && !dynamic_cast<TBitmap*>(converted.get()) &&
+            !dynamic_cast<TMetafile*>(source)) {
+            pixels.Assign(source);
+            source = &pixels;
+        }
         converted->Assign(source);
         source = converted.get();
     }

@@ -23,6 +23,15 @@ TLocalClipboard& Local()
     return c;
 }
 
+// Pictures are copied onto an emptied shared clipboard: text on it since
+// then was copied by another program, and that copy replaced the pictures.
+void DropReplacedData()
+{
+    if (Local().Data.empty()) return;
+    if (TPresenter* p = GetPresenter())
+        if (std::optional<bool> shared = p->ClipboardHasText(); shared && *shared) Local().Data.clear();
+}
+
 }  // namespace
 
 void SetClipboardText(const String& text)
@@ -75,6 +84,7 @@ UINT RegisterClipboardFormat(const String& Name)
 bool IsClipboardFormatAvailable(UINT Format)
 {
     if (Format == CF_TEXT || Format == CF_UNICODETEXT) return ClipboardHasText();
+    DropReplacedData();
     return Local().Data.count(Format) != 0;
 }
 
@@ -82,6 +92,7 @@ void SetClipboardData(UINT Format, const String& Data) { Local().Data[Format] = 
 
 bool GetClipboardData(UINT Format, String* Data)
 {
+    DropReplacedData();
     auto it = Local().Data.find(Format);
     if (it == Local().Data.end()) return false;
     if (Data) *Data = it->second;

@@ -10,6 +10,9 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Presenter.h"
+#include "tests/platform/controls/ControlsFixture.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -159,6 +162,49 @@ TEST_F(ClipboardPictures, FormatsOfTheProgramsOwnAreNumberedByName)
     EXPECT_GT(layers, CF_PICTURE);
     EXPECT_EQ(RegisterClipboardFormat("LORVANE LAYERS"), layers);
     EXPECT_NE(RegisterClipboardFormat("Lorvane sections"), layers);
+}
+
+// On a display the text is shared with other programs: a text another
+// program copies after a picture replaces the picture here too.
+class ClipboardOnDisplay : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        server = std::make_unique<testsupport::XServer>();
+        display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
+        String error;
+        ASSERT_TRUE(StartX11Presenter(&error)) << error;
+    }
+    void TearDown() override
+    {
+        Clipboard()->Clear();
+        StopX11Presenter();
+        ControlsTest::TearDown();
+    }
+    std::unique_ptr<testsupport::XServer> server;
+    std::unique_ptr<testsupport::ScopedEnv> display;
+};
+
+TEST_F(ClipboardOnDisplay, AnotherProgramsTextReplacesACopiedPicture)
+{
+    TBitmap b;
+    b.SetSize(3, 2);
+    Clipboard()->SetAsText("before");
+    Clipboard()->Assign(&b);
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+    EXPECT_FALSE(Clipboard()->HasText());
+    server->Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "钻孔 ZK1");
+    ASSERT_TRUE(testsupport::WaitUntil([] { return Clipboard()->HasText(); }));
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_PICTURE));
+    TPicture kept;
+    try {
+        kept.Assign(Clipboard());
+        ADD_FAILURE() << "the replaced picture was pasted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message, "The clipboard holds no picture");
+    }
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ TEST(PictureFormats, APictureIsSavedInTheFormatItsExtensionNames)
         EXPECT_EQ(read.GetWidth(), 6) << k.file;
         EXPECT_EQ(read.GetHeight(), 4) << k.file;
     }
+    // An icon becomes a JPEG through its pixels.
+    TPicture icon;
+    icon.LoadFromFile(dir.File("a.ico"));
+    icon.SaveToFile(dir.File("from-icon.jpg"));
+    TPicture jpeg;
+    jpeg.LoadFromFile(dir.File("from-icon.jpg"));
+    EXPECT_EQ(jpeg.GetGraphic()->ClassType(), ClassOf<TJPEGImage>());
+    EXPECT_EQ(jpeg.GetWidth(), 6);
     // The clear pixel stays clear through PNG and icon files.
     for (const char* file : {"a.PNG", "a.ico"}) {
         TPicture read;
