@@ -57,8 +57,9 @@ void TcxInnerListBox::WndProc(TMessage& Message)
     if (Message.Msg == WM_LBUTTONDOWN && ListBox && !ListBox->GetDataBinding()->BeginEdit()) {
         // A list box that may not change only takes the focus: the selection stays.
         if (CanFocus()) SetFocus();
-        MouseDown(mbLeft, KeysToShiftState(static_cast<WORD>(Message.WParam)), GET_X_LPARAM(Message.LParam),
-                  GET_Y_LPARAM(Message.LParam));
+        if (OnMouseDown)
+            OnMouseDown(this, mbLeft, KeysToShiftState(static_cast<WORD>(Message.WParam)),
+                        GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
         return;
     }
     TcxCustomInnerListBox::WndProc(Message);

@@ -1,5 +1,5 @@
 // The look-and-feel list box: whole-row heights (also with rows measured as
-// 0 or less), the binding's selection, read-only keys, typing to find.
+// 0 or less), the binding's selection, a read-only list, typing to find.
 #include <gtest/gtest.h>
 
 #include "platform/controls/StdCtrls.h"
@@ -97,20 +97,31 @@ TEST_F(ListBoxTest, TheStandAloneBindingSelectsTheFirstEmptyItem)
     EXPECT_EQ(L->GetItemIndex(), -1);
 }
 
-TEST_F(ListBoxTest, AReadOnlyListIgnoresTheArrowKeys)
+TEST_F(ListBoxTest, AReadOnlyListOnlyTakesTheFocus)
 {
     TForm* Form = ShowForm();
     auto* L = NewListBox(Form);
     AddItems(L, 5);
     L->SetItemIndex(1);
     L->SetReadOnly(true);
-    L->SetFocus();
+    int Downs = 0;
+    L->GetInnerListBox()->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+    const TRect R = L->ItemRect(3);
+    const TPoint Screen = L->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    Input::Click(TInputButton::Left, Screen);
     ProcessPendingMessages();
+    EXPECT_EQ(L->GetItemIndex(), 1);
+    EXPECT_TRUE(L->Focused());
+    EXPECT_EQ(Downs, 1);
     Press(VK_DOWN);
     EXPECT_EQ(L->GetItemIndex(), 1);
+
     L->SetReadOnly(false);
     Press(VK_DOWN);
     EXPECT_EQ(L->GetItemIndex(), 2);
+    Input::Click(TInputButton::Left, Screen);
+    ProcessPendingMessages();
+    EXPECT_EQ(L->GetItemIndex(), 3);
 }
 
 TEST_F(ListBoxTest, TypedCharactersFindAnItemWithinTheDelay)
