@@ -232,7 +232,10 @@ void TcxCustomTextEdit::InnerEditChanged(TObject* Sender)
         else
             SynchronizeEditValue();
     }
-    if (!TextViewInfo()->InnerEditShowsText || !IsInnerEditShown()) UpdateDrawValue();
+    if (!TextViewInfo()->InnerEditShowsText || !IsInnerEditShown())
+        UpdateDrawValue();
+    else
+        UpdateDrawnText();
     if (Focused() && ActiveProperties()->IsEditValueNumeric() &&
         ActiveProperties()->IsThousandSeparatorUsed(FSynchronizingDisplay))
         ApplyThousandSeparators();
@@ -262,12 +265,16 @@ void TcxCustomTextEdit::ApplyThousandSeparators()
     }
 }
 
-void TcxCustomTextEdit::UpdateDrawValue()
+void TcxCustomTextEdit::UpdateDrawnText()
 {
     std::unique_ptr<TcxCustomEditViewData> ViewData(CreateViewData());
     if (auto* Text = dynamic_cast<TcxCustomTextEditViewData*>(ViewData.get()))
         Text->DisplayValueToDrawValue(Variant(GetDisplayText()), TextViewInfo());
-    ViewData.reset();
+}
+
+void TcxCustomTextEdit::UpdateDrawValue()
+{
+    UpdateDrawnText();
     if (!HandleAllocated()) return;
     CalculateViewInfoAtCursor();
     SetFindSelectionInDrawnText();

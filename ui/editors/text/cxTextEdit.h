@@ -635,6 +635,10 @@ public:
     void SetInnerEditDisplayValue(const Variant& Value) override;
     void SynchronizeDisplayValue() override;
     void UpdateDrawValue() override;
+    // The view info's text follows the display text even while the inner edit
+    // shows it, so that whatever reads it (the hint for a cut text) sees the
+    // text the user sees; nothing is repainted.
+    void UpdateDrawnText();
     bool HandlesNavigationKeys() override { return true; }
     void Activate(TcxCustomEditData*& EditData) override;
     void CopyToClipboard() override;

@@ -128,4 +128,69 @@ TEST_F(TextEditTest, AListOnlyEditorDrawsItsFindSelection)
     EXPECT_EQ(V->SelBkColor, clHighlight);
 }
 
+// A hint with the whole text shows only where the editor cuts the text: a
+// text wider than the editor needs one, a text that fits does not, and a
+// text that fits the editor but not the part of it that shows needs one too.
+// The plain editor shows its text through its inner edit, focused or not, so
+// the hint has to see the text typed or set there.
+TEST_F(TextEditTest, OnlyACutTextNeedsAHint)
+{
+    struct Case {
+        const char* Name;
+        String Text;
+        bool Focused;
+        int VisibleWidth;   // 0: the whole editor shows
+        bool Needed;
+    };
+    const String Long = "粉质黏土夹薄层粉砂，稍湿，可塑至硬塑，含少量铁锰质结核";
+    const Case Cases[] = {
+        {"short", "粉土", false, 0, false},
+        {"longer than the editor", Long, false, 0, true},
+        {"long in ASCII", "silty clay with thin sand layers, slightly moist", false, 0, true},
+        {"short, editor partly hidden", "粉质黏土", false, 20, true},
+        {"focused, long", Long, true, 0, true},
+        {"focused, short", "粉土", true, 0, false},
+        {"empty", "", false, 0, false},
+    };
+    TForm* Form = ShowForm();
+    auto* E = NewTextEdit(Form);
+    auto* Other = NewTextEdit(Form, 60);
+    for (const Case& C : Cases) {
+        Focus(C.Focused ? E : Other);
+        E->SetText(C.Text);
+        E->CalculateViewInfoAtCursor();
+        TcxCustomTextEditViewInfo* V = E->TextViewInfo();
+        const TRect& Bounds = V->ControlBounds;
+        const TRect T = V->TextRect;
+        const TPoint P{T.left + 5 - Bounds.left, (T.top + T.bottom) / 2 - Bounds.top};
+        const TRect Visible = C.VisibleWidth ? TRect{0, 0, C.VisibleWidth, E->GetHeight()} : TRect{};
+        String Hint = "stale";
+        bool IsMultiLine = true;
+        TRect HintRect;
+        EXPECT_EQ(V->NeedShowHintEx(GetScreenCanvas(), P, Visible, Hint, IsMultiLine, HintRect), C.Needed) << C.Name;
+        if (C.Needed) {
+            EXPECT_EQ(Hint, C.Text) << C.Name;
+            EXPECT_FALSE(IsMultiLine) << C.Name;
+            EXPECT_EQ(HintRect, RectOffset(T, -Bounds.left, -Bounds.top)) << C.Name;
+        } else {
+            EXPECT_EQ(Hint, "") << C.Name;
+        }
+    }
+    // Typed text counts as much as text the program sets.
+    Focus(E);
+    E->SetText("");
+    Type(Long);
+    E->CalculateViewInfoAtCursor();
+    String Hint;
+    bool IsMultiLine = false;
+    TRect HintRect;
+    const TRect T = E->TextViewInfo()->TextRect;
+    EXPECT_TRUE(E->TextViewInfo()->NeedShowHintEx(GetScreenCanvas(), TPoint{T.left + 5, T.top + 2}, TRect{}, Hint,
+                                                  IsMultiLine, HintRect));
+    EXPECT_EQ(Hint, Long);
+    // A point beside the text asks for no hint, however long the text.
+    EXPECT_FALSE(E->TextViewInfo()->NeedShowHintEx(GetScreenCanvas(), TPoint{-5, -5}, TRect{}, Hint, IsMultiLine,
+                                                   HintRect));
+}
+
 }  // namespace text_edit_view_info_test
