@@ -138,6 +138,14 @@ void TcxListBox::SetScrollWidth(int Value)
     AdjustInnerControl();
 }
 
+void TcxListBox::SetColumns(int Value)
+{
+    FInnerListBox->SetColumns(Value);
+    // Flowing into columns trades the vertical bar for a horizontal one; the
+    // bars follow straight away.
+    FInnerListBox->UpdateOwnScrollBars();
+}
+
 int TcxListBox::ItemAtPos(const TPoint& P, bool Existing)
 {
     return FInnerListBox->ItemAtPos(TPoint{P.x - FInnerListBox->GetLeft(), P.y - FInnerListBox->GetTop()}, Existing);

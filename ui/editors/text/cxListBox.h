@@ -55,6 +55,14 @@ public:
     // horizontal bar shows.
     int GetScrollWidth() const { return FScrollWidth; }
     void SetScrollWidth(int Value);
+    // Items flow down and on into the next column, this many columns at
+    // once (0: one column); the bars follow at once.
+    int GetColumns() const { return FInnerListBox->GetColumns(); }
+    void SetColumns(int Value);
+    // Tab characters in items stop at multiples of this many dialog units
+    // (0: unexpanded).
+    int GetTabWidth() const { return FInnerListBox->GetTabWidth(); }
+    void SetTabWidth(int Value) { FInnerListBox->SetTabWidth(Value); }
     // P in the list box's coordinates.
     int ItemAtPos(const TPoint& P, bool Existing);
     TRect ItemRect(int Index);

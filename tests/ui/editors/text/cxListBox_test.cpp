@@ -148,4 +148,54 @@ TEST_F(ListBoxTest, ListMessagesReachTheInnerList)
     EXPECT_EQ(L->GetItemIndex(), 2);
 }
 
+// With columns the items flow on into the next column and the list scrolls
+// sideways instead of down; back to no columns, it scrolls down again.
+TEST_F(ListBoxTest, ColumnsFlowTheItemsSideways)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    AddItems(L, 30);
+    TcxInnerListBox* Inner = L->GetInnerListBox();
+    struct Case {
+        int Set, Got;
+        bool Flows;   // the first item past a column's rows sits beside the first
+    };
+    const Case Cases[] = {{2, 2, true}, {0, 0, false}, {3, 3, true}, {-1, 0, false}};
+    for (const Case& C : Cases) {
+        L->SetColumns(C.Set);
+        ProcessPendingMessages();
+        EXPECT_EQ(L->GetColumns(), C.Got) << C.Set;
+        EXPECT_EQ(Inner->GetColumns(), C.Got) << C.Set;
+        const TRect First = L->ItemRect(0);
+        int K = 1;   // the first item of the second column, if any
+        while (K < 30 && L->ItemRect(K).left == First.left) ++K;
+        if (C.Flows) {
+            ASSERT_LT(K, 30) << C.Set;
+            EXPECT_GT(K, 1) << C.Set;
+            const TRect Next = L->ItemRect(K);
+            EXPECT_EQ(Next.top, First.top) << C.Set;
+            EXPECT_GE(Next.left, First.right) << C.Set;
+            // A column's last row shows whole above the horizontal bar.
+            EXPECT_LE(L->ItemRect(K - 1).bottom, Inner->GetTop() + Inner->GetClientHeight()) << C.Set;
+            EXPECT_EQ(L->ItemAtPos(TPoint{Next.left + 2, Next.top + 2}, true), K) << C.Set;
+        } else {
+            EXPECT_EQ(K, 30) << C.Set;
+            EXPECT_EQ(L->ItemRect(29).top, First.top + 29 * L->GetItemHeight()) << C.Set;
+        }
+        EXPECT_EQ(Inner->GetHScrollBar()->GetVisible(), C.Flows) << C.Set;
+        EXPECT_EQ(Inner->GetVScrollBar()->GetVisible(), !C.Flows) << C.Set;
+    }
+}
+
+TEST_F(ListBoxTest, TabWidthReachesTheList)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    for (auto [Set, Got] : {std::pair{8, 8}, std::pair{0, 0}, std::pair{-3, 0}}) {
+        L->SetTabWidth(Set);
+        EXPECT_EQ(L->GetTabWidth(), Got) << Set;
+        EXPECT_EQ(L->GetInnerListBox()->GetTabWidth(), Got) << Set;
+    }
+}
+
 }  // namespace list_box_test
