@@ -297,8 +297,35 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind U
     UpdateCaret();
 }
 
+TStrings* TCustomEdit::GetLines()
+{
+    if (!FLines) {
+        FLines = std::make_unique<TStringList>();
+        FLinesSyncing = true;
+        for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+        if (GetText().empty()) FLines->Clear();
+        FLinesSyncing = false;
+        FLines->OnChange = [this](TObject*) {
+            if (FLinesSyncing) return;
+            FLinesSyncing = true;
+            auto Done = ::OnExit([this] { FLinesSyncing = false; });
+            String text;
+            for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
+            SetText(text);
+        };
+    }
+    return FLines.get();
+}
+
 void TCustomEdit::CMTextChanged(TMessage& Message)
 {
+    if (FLines && !FLinesSyncing) {
+        FLinesSyncing = true;
+        auto Done = ::OnExit([this] { FLinesSyncing = false; });
+        FLines->Clear();
+        if (!GetText().empty())
+            for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+    }
     TCustomControl::CMTextChanged(Message);
     if (!FChanging) {
         // Text set by the program: the caret goes to the start, and the
@@ -870,34 +897,3 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner)
 
 TCustomMemo::~TCustomMemo() = default;
 
-TStrings* TCustomMemo::GetLines()
-{
-    if (!FLines) {
-        FLines = std::make_unique<TStringList>();
-        FSyncing = true;
-        for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
-        if (GetText().empty()) FLines->Clear();
-        FSyncing = false;
-        FLines->OnChange = [this](TObject*) {
-            if (FSyncing) return;
-            FSyncing = true;
-            String text;
-            for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
-            SetText(text);
-            FSyncing = false;
-        };
-    }
-    return FLines.get();
-}
-
-void TCustomMemo::CMTextChanged(TMessage& Message)
-{
-    if (FLines && !FSyncing) {
-        FSyncing = true;
-        FLines->Clear();
-        if (!GetText().empty())
-            for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
-        FSyncing = false;
-    }
-    TCustomEdit::CMTextChanged(Message);
-}
