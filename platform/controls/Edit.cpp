@@ -754,6 +754,9 @@ void TCustomEdit::KeyPress(char32_t& Key)
         // A single line has no room for a line break: the user hears so.
         if (!IsMultiLine()) MessageBeep(0);
         else if (WantReturns && !FReadOnly) ReplaceSelection(U"\r\n", true, ukTyping);
+    } else if (Key == '\n' && IsMultiLine()) {
+        // Ctrl+Enter: a line break even where Enter belongs to the dialog.
+        if (!FReadOnly) ReplaceSelection(U"\r\n", true, ukTyping);
     } else if (Key == '\t') {
         if (IsMultiLine() && WantTabs && !FReadOnly) ReplaceSelection(U"\t", true, ukTyping);
     } else if (Key >= 32 && Key != 127) {
