@@ -11,6 +11,8 @@ namespace {
 // program's life.
 void RegisterValueEditorKinds()
 {
+    RegisteredEditPropertiesList()->Register(
+        ClassOf<TcxCheckBoxProperties>(), "CheckBox|Represents a check box control that allows selecting an option");
     RegisteredEditPropertiesList()->Register(ClassOf<TcxCurrencyEditProperties>(),
                                              "CurrencyEdit|Represents an editor enabling editing currency data");
     RegisteredEditPropertiesList()->Register(ClassOf<TcxHyperLinkEditProperties>(),
