@@ -10,9 +10,27 @@
 
 extern char** environ;
 
+namespace {
+
+TShellOpener& InstalledOpener()
+{
+    static TShellOpener Opener;
+    return Opener;
+}
+
+}  // namespace
+
+TShellOpener SetShellOpener(TShellOpener Opener)
+{
+    TShellOpener Previous = std::move(InstalledOpener());
+    InstalledOpener() = std::move(Opener);
+    return Previous;
+}
+
 bool ShellOpen(const String& Target)
 {
     if (Target.empty()) return false;
+    if (InstalledOpener()) return InstalledOpener()(Target);
     String argument = Target;
     if (argument[0] == '-') argument = "./" + argument;
     String program = "xdg-open";

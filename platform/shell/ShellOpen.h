@@ -4,6 +4,8 @@
 // a help file with its viewer). The one place the program hands a file to
 // the desktop, so that every command opens things the same way.
 
+#include <functional>
+
 #include "platform/rtl/System.h"
 
 // Starts the desktop's opener ("xdg-open") for Target, a file path or a URL,
@@ -13,3 +15,9 @@
 // cannot be read as an option. Answers false when the opener cannot be
 // started (not installed) or Target is empty.
 bool ShellOpen(const String& Target);
+
+// What ShellOpen hands its target to. Tests install one that records the
+// targets instead of starting anything; an empty opener restores the
+// desktop's. Answers the opener that was in force.
+using TShellOpener = std::function<bool(const String& Target)>;
+TShellOpener SetShellOpener(TShellOpener Opener);

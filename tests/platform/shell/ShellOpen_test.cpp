@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
@@ -61,6 +63,21 @@ TEST_F(ShellOpenTest, NoOpenerOrNoTargetAnswersFalse)
     EXPECT_FALSE(ShellOpen(""));
     EnvScope none("PATH", dir.File("nothing-here"));
     EXPECT_FALSE(ShellOpen("/tmp/a.xlsx"));
+}
+
+TEST_F(ShellOpenTest, AnInstalledOpenerTakesTheTargetsUntilItIsRemoved)
+{
+    std::vector<String> Opened;
+    EXPECT_FALSE(SetShellOpener([&](const String& Target) {
+        Opened.push_back(Target);
+        return true;
+    }));
+    EXPECT_TRUE(ShellOpen("http://example.org/a b"));
+    EXPECT_FALSE(ShellOpen(""));
+    EXPECT_EQ(Opened, (std::vector<String>{"http://example.org/a b"}));
+    EXPECT_TRUE(SetShellOpener(nullptr));
+    ASSERT_TRUE(ShellOpen("/tmp/b.xlsx"));
+    EXPECT_EQ(Received(), "/tmp/b.xlsx\nend\n");
 }
 
 }  // namespace

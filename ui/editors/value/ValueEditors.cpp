@@ -3,8 +3,22 @@
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxMemo.h"
+#include "ui/editors/value/cxCurrencyEdit.h"
+#include "ui/editors/value/cxHyperLinkEdit.h"
 
 namespace {
+
+// Each editor kind is offered by its description; the entry stays for the
+// program's life.
+void RegisterValueEditorKinds()
+{
+    RegisteredEditPropertiesList()->Register(
+        ClassOf<TcxCheckBoxProperties>(), "CheckBox|Represents a check box control that allows selecting an option");
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxCurrencyEditProperties>(),
+                                             "CurrencyEdit|Represents an editor enabling editing currency data");
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxHyperLinkEditProperties>(),
+                                             "HyperLink|Represents a text editor with hyperlink functionality");
+}
 
 // In dependency order: each step may use every step above it. The editors'
 // registrations join here as they come.
@@ -13,6 +27,7 @@ TStartSequence& Steps()
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
         {RegisterMemoProperties, nullptr},
+        {RegisterValueEditorKinds, nullptr},
     };
     return steps;
 }

@@ -8,6 +8,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/Input.h"
+#include "platform/win/Paint.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxVariants.h"
+#include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/dxThemeManager.h"
 
@@ -436,4 +441,585 @@ void InitCheckMarkMask()
 void FreeCheckMarkMask()
 {
     Mask().reset();
+}
+
+// ---- the check box editor: settings ---------------------------------------------------------------
+
+TcxCustomCheckBoxProperties::TcxCustomCheckBoxProperties(TPersistent* AOwner)
+    : TcxCustomEditProperties(AOwner),
+      FDisplayChecked(GetLocalizedString("True")),
+      FDisplayUnchecked(GetLocalizedString("False")),
+      FValueChecked(true),
+      FValueGrayed(Null()),
+      FValueUnchecked(false)
+{
+}
+
+TcxCustomCheckBoxProperties::~TcxCustomCheckBoxProperties() = default;
+
+template <typename T>
+void TcxCustomCheckBoxProperties::Store(T& Field, const T& Value)
+{
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+}
+
+void TcxCustomCheckBoxProperties::SetAllowGrayed(bool Value) { Store(FAllowGrayed, Value); }
+void TcxCustomCheckBoxProperties::SetCheckAlignment(TAlignment Value) { Store(FAlignment, Value); }
+void TcxCustomCheckBoxProperties::SetDisplayChecked(const String& Value) { Store(FDisplayChecked, Value); }
+void TcxCustomCheckBoxProperties::SetDisplayGrayed(const String& Value) { Store(FDisplayGrayed, Value); }
+void TcxCustomCheckBoxProperties::SetDisplayUnchecked(const String& Value) { Store(FDisplayUnchecked, Value); }
+void TcxCustomCheckBoxProperties::SetFullFocusRect(bool Value) { Store(FFullFocusRect, Value); }
+void TcxCustomCheckBoxProperties::SetMultiLine(bool Value) { Store(FMultiLine, Value); }
+void TcxCustomCheckBoxProperties::SetNullStyle(TcxCheckBoxNullValueShowingStyle Value) { Store(FNullStyle, Value); }
+void TcxCustomCheckBoxProperties::SetUseAlignmentWhenInplace(bool Value) { Store(FUseAlignmentWhenInplace, Value); }
+
+void TcxCustomCheckBoxProperties::SetCaption(const String& Value)
+{
+    FCaptionAssigned = true;
+    FCaption = Value;
+    Changed();
+}
+
+TBitmap* TcxCustomCheckBoxProperties::GetGlyph()
+{
+    if (!FGlyph) {
+        FGlyph = std::make_unique<TBitmap>();
+        FGlyph->OnChange = [this](TObject*) { Changed(); };
+    }
+    return FGlyph.get();
+}
+
+void TcxCustomCheckBoxProperties::SetGlyph(TBitmap* Value)
+{
+    if (!Value) {
+        FGlyph.reset();
+        Changed();
+        return;
+    }
+    GetGlyph()->Assign(Value);
+}
+
+void TcxCustomCheckBoxProperties::SetGlyphCount(int Value)
+{
+    if (FGlyphCount == Value) return;
+    FGlyphCount = Value;
+    if (FGlyph) Changed();
+}
+
+namespace {
+
+bool ExactlyEqual(const Variant& A, const Variant& B) { return VarType(A) == VarType(B) && VariantsEqual(A, B); }
+
+}  // namespace
+
+bool TcxCustomCheckBoxProperties::EqualsOneOfTheValues(const Variant& Value) const
+{
+    return ExactlyEqual(Value, FValueChecked) || ExactlyEqual(Value, FValueUnchecked) ||
+           ExactlyEqual(Value, FValueGrayed);
+}
+
+void TcxCustomCheckBoxProperties::SetValueChecked(const Variant& Value)
+{
+    // Two states with one value could never be told apart again.
+    if (VarIsNull(Value) || EqualsOneOfTheValues(Value)) return;
+    FValueChecked = Value;
+    Changed();
+}
+
+void TcxCustomCheckBoxProperties::SetValueUnchecked(const Variant& Value)
+{
+    if (VarIsNull(Value) || EqualsOneOfTheValues(Value)) return;
+    FValueUnchecked = Value;
+    Changed();
+}
+
+void TcxCustomCheckBoxProperties::SetValueGrayed(const Variant& Value)
+{
+    if (EqualsOneOfTheValues(Value)) return;
+    FValueGrayed = Value;
+    Changed();
+}
+
+void TcxCustomCheckBoxProperties::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxCustomCheckBoxProperties*>(Source);
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(); });
+    TcxCustomEditProperties::Assign(Source);
+    if (!Other) return;
+    FAllowGrayed = Other->FAllowGrayed;
+    FAlignment = Other->FAlignment;
+    FCaption = Other->FCaption;
+    FCaptionAssigned = Other->FCaptionAssigned;
+    FDisplayChecked = Other->FDisplayChecked;
+    FDisplayGrayed = Other->FDisplayGrayed;
+    FDisplayUnchecked = Other->FDisplayUnchecked;
+    FFullFocusRect = Other->FFullFocusRect;
+    SetGlyph(Other->FGlyph.get());
+    FGlyphCount = Other->FGlyphCount;
+    FMultiLine = Other->FMultiLine;
+    FNullStyle = Other->FNullStyle;
+    FUseAlignmentWhenInplace = Other->FUseAlignmentWhenInplace;
+    FValueChecked = Other->FValueChecked;
+    FValueGrayed = Other->FValueGrayed;
+    FValueUnchecked = Other->FValueUnchecked;
+    Changed();
+}
+
+TcxCheckBoxState TcxCustomCheckBoxProperties::EditValueToState(const Variant& Value)
+{
+    if (VariantsEqual(Value, FValueChecked)) return cbsChecked;
+    if (VariantsEqual(Value, FValueUnchecked)) return cbsUnchecked;
+    return cbsGrayed;
+}
+
+Variant TcxCustomCheckBoxProperties::StateToEditValue(TcxCheckBoxState State) const
+{
+    switch (State) {
+    case cbsChecked: return FValueChecked;
+    case cbsUnchecked: return FValueUnchecked;
+    default: return FValueGrayed;
+    }
+}
+
+String TcxCustomCheckBoxProperties::StateToDisplayText(TcxCheckBoxState State) const
+{
+    switch (State) {
+    case cbsChecked: return FDisplayChecked;
+    case cbsUnchecked: return FDisplayUnchecked;
+    default: return FDisplayGrayed;
+    }
+}
+
+bool TcxCustomCheckBoxProperties::CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2)
+{
+    return EditValueToState(EditValue1) == EditValueToState(EditValue2);
+}
+
+bool TcxCustomCheckBoxProperties::IsEditValueValid(Variant& EditValue, bool EditFocused)
+{
+    return TcxCustomEditProperties::IsEditValueValid(EditValue, EditFocused) && EqualsOneOfTheValues(EditValue);
+}
+
+void TcxCustomCheckBoxProperties::EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool)
+{
+    DisplayValue = Variant(int32_t(EditValueToState(EditValue)));
+}
+
+void TcxCustomCheckBoxProperties::FormatDisplayText(const Variant& EditValue, String& Text)
+{
+    Text = StateToDisplayText(EditValueToState(EditValue));
+}
+
+TcxCustomEditClass TcxCustomCheckBoxProperties::GetEditClass() const { return &NewEditOf<TcxCheckBox>; }
+
+TClass TcxCustomCheckBoxProperties::GetViewInfoClass() const { return ClassOf<TcxCustomCheckBoxViewInfo>(); }
+
+TcxCustomEditViewData* TcxCustomCheckBoxProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                   bool Flag)
+{
+    auto* ViewData = new TcxCustomCheckBoxViewData(this, Style, InPlaceMode);
+    ViewData->DrawValueFlag = Flag;
+    return ViewData;
+}
+
+// ---- the check box editor: layout and painting ------------------------------------------------------
+
+String TcxCustomCheckBoxViewData::CaptionShown() const
+{
+    if (GetInPlace()) return String();
+    return Edit ? Edit->GetText() : String();
+}
+
+void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* Canvas, const TRect& ABounds, const TPoint& MousePos,
+                                          TcxContainerMouseButton Button, TShiftState Shift,
+                                          TcxCustomEditViewInfo* AViewInfo, bool IsMouseEvent)
+{
+    TcxCustomEditViewData::Calculate(Canvas, ABounds, MousePos, Button, Shift, AViewInfo, IsMouseEvent);
+    auto* V = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
+    TcxCustomCheckBoxProperties* P = CheckProperties();
+    const bool InPlace = GetInPlace();
+    const bool Themed = UsesNativeStyle(GetStyle()->GetLookAndFeel());
+    V->Caption = CaptionShown();
+    V->MultiLine = P->GetMultiLine() && !InPlace;
+    V->NullStyle = P->GetNullStyle();
+    V->Glyph = P->HasGlyph() ? P->GetGlyph() : nullptr;
+    V->GlyphCount = P->GetGlyphCount();
+    V->Native = Themed;
+    V->CheckBorderStyle = static_cast<TcxEditBorderStyle>(GetStyle()->GetBorderStyle());
+    if (Edit) V->CheckState = static_cast<TcxCustomCheckBox*>(Edit)->GetState();
+
+    const TAlignment A = P->GetCheckAlignment();
+    if (InPlace && V->Caption.empty() && !P->GetUseAlignmentWhenInplace())
+        V->Alignment = 2;
+    else
+        V->Alignment = A == taLeftJustify ? 0 : A == taRightJustify ? 1 : 2;
+
+    TRect R = V->InnerControlRect;
+    TRect Text = R, Check = R;
+    if (InPlace) {
+        if (V->Alignment == 0) {
+            Text.right -= 2;
+            Check.left += 2;
+        } else if (V->Alignment == 1) {
+            Text.left += 2;
+            Check.right -= 2;
+        }
+    } else {
+        InflateRect(&Text, -2, -2);
+        Text.top -= 1;
+        if (!Themed) InflateRect(&Check, -2, -2);
+    }
+    TSize Size{};
+    GetCheckSize(Canvas, Themed, V->Glyph, Size, V->GlyphCount);
+    if (Check.Height() > Size.cy) {
+        Check.top += (Check.Height() - Size.cy) / 2;
+        Check.bottom = Check.top + Size.cy;
+    }
+    if (Check.Width() > Size.cx) {
+        if (V->Alignment == 2) {
+            Check.left += (Check.Width() - Size.cx) / 2;
+            Check.right = Check.left + Size.cx;
+        } else if (V->Alignment == 1) {
+            Check.left = Check.right - Size.cx;
+            Text.right = Check.left - 3;
+        } else {
+            Check.right = Check.left + Size.cx;
+            Text.left = Check.right + 3;
+        }
+    } else {
+        Text = TRect{};
+    }
+    if (!Enabled && !Themed) {
+        Text.right += 1;
+        Text.bottom += 1;
+    }
+    V->CheckRect = Check;
+    V->TextRect = Text;
+
+    // The check follows the mouse only outside design time: hot under the
+    // pointer, pressed while the left button pressed on the control is held
+    // over it.
+    auto* Box = dynamic_cast<TcxCustomCheckBox*>(Edit);
+    const bool Over = PtInRect(&ABounds, MousePos);
+    if (!Enabled)
+        V->CheckButtonState = ecsDisabled;
+    else if (Box && Box->IsSpacePressed())
+        V->CheckButtonState = ecsPressed;
+    else if (Designing || !Over)
+        V->CheckButtonState = ecsNormal;
+    else if (!Shift.Contains(ssLeft) && !Shift.Contains(ssRight) && !Shift.Contains(ssMiddle))
+        V->CheckButtonState = ecsHot;
+    else if (Shift.Contains(ssLeft) && !Shift.Contains(ssRight) && !Shift.Contains(ssMiddle))
+        V->CheckButtonState = Box && Box->IsPressedOnControl() ? ecsPressed : ecsNormal;
+    else
+        V->CheckButtonState = ecsNormal;
+
+    V->FocusRect = TRect{};
+    if (Focused) {
+        if (V->Alignment == 2) {
+            V->FocusRect = ABounds;
+            InflateRect(&V->FocusRect, -1, -1);
+        } else if (!V->Caption.empty() && !RectIsEmpty(Text)) {
+            TRect Extent = Text;
+            if (!P->GetFullFocusRect() && Canvas) {
+                Canvas->SetFont(V->Font);
+                const TSize T = Canvas->TextExtent(V->Caption);
+                Extent.right = std::min<LONG>(Extent.right, Extent.left + T.cx);
+                Extent.top = Text.top + (Text.Height() - T.cy) / 2;
+                Extent.bottom = Extent.top + T.cy;
+            }
+            InflateRect(&Extent, 1, 1);
+            V->FocusRect = Extent;
+        }
+    }
+}
+
+void TcxCustomCheckBoxViewData::EditValueToDrawValue(TcxCanvas*, const Variant& EditValue,
+                                                     TcxCustomEditViewInfo* ViewInfo)
+{
+    static_cast<TcxCustomCheckBoxViewInfo*>(ViewInfo)->CheckState = CheckProperties()->EditValueToState(EditValue);
+}
+
+void TcxCustomCheckBoxViewData::GetEditContentSize(TcxCanvas* Canvas, const Variant&, const TcxEditSizeProperties&,
+                                                   TSize& Size)
+{
+    TcxCustomCheckBoxProperties* P = CheckProperties();
+    const bool Themed = UsesNativeStyle(GetStyle()->GetLookAndFeel());
+    TSize Check{};
+    GetCheckSize(Canvas, Themed, P->HasGlyph() ? P->GetGlyph() : nullptr, Check, P->GetGlyphCount());
+    const String Caption = CaptionShown();
+    int TextHeight = 0, TextWidth = 0;
+    if (Canvas) {
+        Canvas->SetFont(GetStyle()->GetVisibleFont());
+        const TSize T = Canvas->TextExtent(Caption.empty() ? String("Gg") : Caption);
+        TextHeight = T.cy;
+        TextWidth = Caption.empty() ? 0 : T.cx;
+    }
+    Size.cx = Check.cx + (TextWidth > 0 ? TextWidth + 3 : 0) + 4;
+    Size.cy = std::max<LONG>(Check.cy + (GetInPlace() || Themed ? 0 : 4), TextHeight);
+}
+
+void TcxCustomCheckBoxViewInfo::Assign(TObject* Source)
+{
+    if (auto* Other = dynamic_cast<TcxCustomCheckBoxViewInfo*>(Source)) {
+        Alignment = Other->Alignment;
+        CheckRect = Other->CheckRect;
+        TextRect = Other->TextRect;
+        FocusRect = Other->FocusRect;
+        CheckButtonState = Other->CheckButtonState;
+        CheckState = Other->CheckState;
+        CheckBorderStyle = Other->CheckBorderStyle;
+        Glyph = Other->Glyph;
+        GlyphCount = Other->GlyphCount;
+        NullStyle = Other->NullStyle;
+        Caption = Other->Caption;
+        MultiLine = Other->MultiLine;
+        Native = Other->Native;
+    }
+    TcxCustomEditViewInfo::Assign(Source);
+}
+
+bool TcxCustomCheckBoxViewInfo::InvalidateChanges(TWinControl* Control, const TRect& AInnerEditRect,
+                                                  TcxCustomEditViewInfo* Prev)
+{
+    bool Result = TcxCustomEditViewInfo::InvalidateChanges(Control, AInnerEditRect, Prev);
+    auto* Old = dynamic_cast<TcxCustomCheckBoxViewInfo*>(Prev);
+    if (!Old || !Control || !Control->HandleAllocated()) return Result;
+    if (Old->CheckButtonState != CheckButtonState || Old->CheckState != CheckState || !(Old->CheckRect == CheckRect)) {
+        RECT R = CheckRect;
+        InvalidateRect(Control->GetHandle(), &R, false);
+        Result = true;
+    }
+    if (!(Old->FocusRect == FocusRect) || Old->Caption != Caption) {
+        Control->Invalidate();
+        Result = true;
+    }
+    return Result;
+}
+
+bool TcxCustomCheckBoxViewInfo::IsHotTrackPoint(const TPoint& P) const { return PtInRect(&ControlBounds, P); }
+
+void TcxCustomCheckBoxViewInfo::InternalPaint(TcxCanvas* ACanvas)
+{
+    DrawEditBackground(ACanvas, this, true, 0);
+    DrawCheck(ACanvas, CheckRect, CheckState, CheckButtonState, Glyph, GlyphCount, CheckBorderStyle, Native,
+              FrameColor, FillColor, true, Designing, Focused, true, NullStyle);
+    if (Alignment != 2 && !Caption.empty() && !RectIsEmpty(TextRect)) {
+        ACanvas->SetFont(Font);
+        ACanvas->GetFont()->SetColor(TextColor);
+        ACanvas->GetBrush()->SetStyle(bsClear);
+        unsigned Flags = ctfShowPrefix | ctfAlignLeft;
+        Flags |= MultiLine ? (ctfWordBreak | ctfAlignTop) : (ctfSingleLine | ctfAlignVCenter);
+        ACanvas->DrawText(Caption, TextRect, Flags, Enabled);
+    }
+    if (Focused && !RectIsEmpty(FocusRect)) {
+        ACanvas->GetFont()->SetColor(clBtnText);
+        ACanvas->SetBrushColor(FillColor);
+        ACanvas->DrawFocusRect(FocusRect);
+    }
+}
+
+// ---- the check box editor: the control ---------------------------------------------------------------
+
+TcxCustomCheckBox::TcxCustomCheckBox(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomEdit(AOwner, Classes)
+{
+    ControlStyle -= csDoubleClicks;
+    SetStoredValue(ActiveCheckProperties()->GetValueUnchecked());
+}
+
+TcxCheckBox::TcxCheckBox(TComponent* AOwner)
+    : TcxCustomCheckBox(AOwner, TcxEditClasses{ClassOf<TcxCheckBoxProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
+                                               &NewContainerStyleOf<TcxCheckBoxStyle>,
+                                               ClassOf<TcxCustomCheckBoxViewInfo>()})
+{
+}
+
+TcxCheckBoxState TcxCustomCheckBox::GetState() { return ActiveCheckProperties()->EditValueToState(GetEditValue()); }
+
+void TcxCustomCheckBox::SetState(TcxCheckBoxState Value)
+{
+    if (GetComponentState().Contains(csLoading)) {
+        FStateSetWhileLoading = true;
+        FLoadedState = Value;
+        return;
+    }
+    if (GetState() == Value) return;
+    InternalSetEditValue(ActiveCheckProperties()->StateToEditValue(Value), false);
+}
+
+void TcxCustomCheckBox::Toggle()
+{
+    TcxCustomCheckBoxProperties* P = ActiveCheckProperties();
+    TcxCheckBoxState Next = cbsChecked;
+    switch (GetState()) {
+    case cbsUnchecked: Next = P->GetAllowGrayed() ? cbsGrayed : cbsChecked; break;
+    case cbsChecked: Next = cbsUnchecked; break;
+    case cbsGrayed: Next = cbsChecked; break;
+    }
+    LockChangeEvents(true);
+    {
+        auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+        const bool Saved = FUserAction;
+        FUserAction = true;
+        auto Restore = ::OnExit([this, Saved] { FUserAction = Saved; });
+        InternalSetEditValue(P->StateToEditValue(Next), true);
+    }
+    if (P->ImmediatePost && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
+}
+
+void TcxCustomCheckBox::InternalSetEditValue(const Variant& Value, bool ValidateEditValue)
+{
+    const TcxCheckBoxState Before = GetState();
+    TcxCustomEdit::InternalSetEditValue(Value, ValidateEditValue);
+    const TcxCheckBoxState After = GetState();
+    if (After != Before) {
+        CheckViewInfo()->CheckState = After;
+        InvalidateCheck();
+        Click();
+        DoOnChange();
+    }
+    if (HandleAllocated()) CalculateViewInfoAtCursor();
+}
+
+void TcxCustomCheckBox::PropertiesChanged(TObject* Sender)
+{
+    TcxCustomCheckBoxProperties* P = ActiveCheckProperties();
+    if (P->IsCaptionAssigned()) {
+        P->ClearCaptionAssigned();
+        SetText(P->GetCaption());
+    }
+    const TcxCheckBoxState Now = GetState();
+    if (CheckViewInfo()->CheckState != Now) {
+        CheckViewInfo()->CheckState = Now;
+        InvalidateCheck();
+        Click();
+        DoOnChange();
+    }
+    TcxCustomEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomCheckBox::Loaded()
+{
+    LockChangeEvents(true);
+    LockClick(true);
+    auto Unlock = ::OnExit([this] {
+        LockClick(false);
+        LockChangeEvents(false, false);
+    });
+    TcxCustomEdit::Loaded();
+    if (FStateSetWhileLoading) {
+        FStateSetWhileLoading = false;
+        SetState(FLoadedState);
+    } else if (!IsDataBound()) {
+        SetState(cbsUnchecked);
+    }
+}
+
+void TcxCustomCheckBox::ProcessViewInfoChanges(TcxCustomEditViewInfo* OldViewInfo, bool IsMouseEvent)
+{
+    TcxCustomEdit::ProcessViewInfoChanges(OldViewInfo, IsMouseEvent);
+    // The left button came up over the control it went down on.
+    auto* Old = static_cast<TcxCustomCheckBoxViewInfo*>(OldViewInfo);
+    if (Old->CheckButtonState == ecsPressed && CheckViewInfo()->CheckButtonState == ecsHot && !FSpacePressed)
+        Toggle();
+}
+
+void TcxCustomCheckBox::InvalidateCheck()
+{
+    if (!HandleAllocated()) return;
+    RECT R = CheckViewInfo()->CheckRect;
+    ::InvalidateRect(GetHandle(), &R, false);
+}
+
+void TcxCustomCheckBox::SetCheckButtonState(TcxEditCheckState Value)
+{
+    if (CheckViewInfo()->CheckButtonState == Value) return;
+    CheckViewInfo()->CheckButtonState = Value;
+    InvalidateCheck();
+}
+
+void TcxCustomCheckBox::DoEditKeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE) {
+        const TcxEditCheckState S = CheckViewInfo()->CheckButtonState;
+        if (S != ecsPressed && S != ecsDisabled) {
+            FSpacePressed = true;
+            SetCheckButtonState(ecsPressed);
+        }
+        Key = 0;
+        return;
+    }
+    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+}
+
+void TcxCustomCheckBox::DoEditKeyPress(char32_t& Key)
+{
+    if (Key == U' ' && InPlaceMode() && CheckViewInfo()->CheckButtonState == ecsNormal) {
+        Toggle();
+        Key = 0;
+        return;
+    }
+    if (Key == U' ') {
+        Key = 0;
+        return;
+    }
+    TcxCustomEdit::DoEditKeyPress(Key);
+}
+
+void TcxCustomCheckBox::DoEditKeyUp(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE && FSpacePressed) {
+        FSpacePressed = false;
+        SetCheckButtonState(ecsNormal);
+        Toggle();
+        Key = 0;
+        return;
+    }
+    TcxCustomEdit::DoEditKeyUp(Key, Shift);
+}
+
+void TcxCustomCheckBox::DoExit()
+{
+    // Leaving with the space held lets the check go without a toggle.
+    if (FSpacePressed) {
+        FSpacePressed = false;
+        SetCheckButtonState(ecsNormal);
+    }
+    TcxCustomEdit::DoExit();
+}
+
+void TcxCustomCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft) FPressedOnControl = X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight();
+    TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TcxCustomEdit::MouseUp(Button, Shift, X, Y);
+    if (Button == mbLeft) FPressedOnControl = false;
+}
+
+void TcxCustomCheckBox::Dispatch(TMessage& Message)
+{
+    // The click event comes from the change of state, not from the mouse.
+    if (Message.Msg == WM_LBUTTONUP) ControlState -= csClicked;
+    TcxCustomEdit::Dispatch(Message);
+}
+
+void TcxCustomCheckBox::CMDialogChar(TMessage& Message)
+{
+    char32_t Key = static_cast<char32_t>(Message.WParam);
+    if (Key >= 'a' && Key <= 'z') Key -= 32;
+    if (Key != 0 && GetHotkey(GetText()) == Key && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+        return;
+    }
+    TcxCustomEdit::CMDialogChar(Message);
 }

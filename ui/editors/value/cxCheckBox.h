@@ -1,12 +1,15 @@
 #pragma once
 // The check states of a list of items and the one value that holds them all
-// (four text and number forms, both ways), and the drawing of one check
-// glyph: themed, as the system's check button, flat with the check-mark
-// mask, or cut from a user bitmap.
+// (four text and number forms, both ways), the drawing of one check glyph:
+// themed, as the system's check button, flat with the check-mark mask, or cut
+// from a user bitmap; and the check box editor built on them.
 
+#include <memory>
 #include <vector>
 
+#include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/cxEditStyle.h"
 #include "platform/ole/Variant.h"
 
 class TBitmap;
@@ -54,3 +57,201 @@ int GetCheckBorderWidthOfKind(TcxLookAndFeelKind Kind, bool NativeStyle, bool Us
 TBitmap* CheckMarkMask();
 void InitCheckMarkMask();
 void FreeCheckMarkMask();
+
+// ---- the check box editor ---------------------------------------------------------------------
+
+
+// The three edit values a check box maps its states to, its captions and look.
+class TcxCustomCheckBoxProperties : public TcxCustomEditProperties {
+    LORVANE_CLASS(TcxCustomCheckBoxProperties, TcxCustomEditProperties)
+public:
+    explicit TcxCustomCheckBoxProperties(TPersistent* AOwner);
+    ~TcxCustomCheckBoxProperties() override;
+    void Assign(TPersistent* Source) override;
+
+    // Checked for ValueChecked, unchecked for ValueUnchecked, grayed for
+    // anything else (Null and unknown values included).
+    TcxCheckBoxState EditValueToState(const Variant& Value);
+    Variant StateToEditValue(TcxCheckBoxState State) const;
+    String StateToDisplayText(TcxCheckBoxState State) const;
+
+    virtual TBitmap* GetGlyph();
+    virtual bool IsCaptionShownInplace() { return false; }
+
+    bool CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2) override;
+    bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
+    bool IsActivationChar(char32_t Key) override { return Key == U' '; }
+    uint8_t GetSpecialFeatures() override { return TcxCustomEditProperties::GetSpecialFeatures() | 4; }
+    uint16_t GetSupportedOperations() override { return 0x05AD; }
+    bool CanCompareEditValue() override { return true; }
+    bool FiresOwnChangeEvent() override { return true; }
+    void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    void FormatDisplayText(const Variant& EditValue, String& Text) override;
+    TcxCustomEditClass GetEditClass() const override;
+    TClass GetViewInfoClass() const override;
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+
+    bool GetAllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value);
+    TAlignment GetCheckAlignment() const { return FAlignment; }
+    void SetCheckAlignment(TAlignment Value);
+    const String& GetCaption() const { return FCaption; }
+    void SetCaption(const String& Value);
+    bool IsCaptionAssigned() const { return FCaptionAssigned; }
+    void ClearCaptionAssigned() { FCaptionAssigned = false; }
+    const String& GetDisplayChecked() const { return FDisplayChecked; }
+    void SetDisplayChecked(const String& Value);
+    const String& GetDisplayGrayed() const { return FDisplayGrayed; }
+    void SetDisplayGrayed(const String& Value);
+    const String& GetDisplayUnchecked() const { return FDisplayUnchecked; }
+    void SetDisplayUnchecked(const String& Value);
+    bool GetFullFocusRect() const { return FFullFocusRect; }
+    void SetFullFocusRect(bool Value);
+    void SetGlyph(TBitmap* Value);
+    bool HasGlyph() const { return FGlyph != nullptr; }
+    int GetGlyphCount() const { return FGlyphCount; }
+    void SetGlyphCount(int Value);
+    bool GetMultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value);
+    TcxCheckBoxNullValueShowingStyle GetNullStyle() const { return FNullStyle; }
+    void SetNullStyle(TcxCheckBoxNullValueShowingStyle Value);
+    bool GetUseAlignmentWhenInplace() const { return FUseAlignmentWhenInplace; }
+    void SetUseAlignmentWhenInplace(bool Value);
+    const Variant& GetValueChecked() const { return FValueChecked; }
+    // Refused (kept as it was): Null, or a value equal to one of the three.
+    void SetValueChecked(const Variant& Value);
+    const Variant& GetValueUnchecked() const { return FValueUnchecked; }
+    void SetValueUnchecked(const Variant& Value);
+    const Variant& GetValueGrayed() const { return FValueGrayed; }
+    // Refused when equal to one of the three; Null is allowed.
+    void SetValueGrayed(const Variant& Value);
+
+private:
+    bool EqualsOneOfTheValues(const Variant& Value) const;
+    template <typename T>
+    void Store(T& Field, const T& Value);
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taLeftJustify;
+    String FCaption;
+    bool FCaptionAssigned = false;
+    String FDisplayChecked, FDisplayGrayed, FDisplayUnchecked;
+    bool FFullFocusRect = false;
+    std::unique_ptr<TBitmap> FGlyph;
+    int FGlyphCount = 6;
+    bool FMultiLine = false;
+    TcxCheckBoxNullValueShowingStyle FNullStyle = nssGrayedChecked;
+    bool FUseAlignmentWhenInplace = false;
+    Variant FValueChecked, FValueGrayed, FValueUnchecked;
+};
+
+class TcxCheckBoxProperties : public TcxCustomCheckBoxProperties {
+    LORVANE_CLASS(TcxCheckBoxProperties, TcxCustomCheckBoxProperties)
+public:
+    explicit TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomCheckBoxProperties(AOwner) {}
+};
+
+// A check box has no frame of its own.
+class TcxCheckBoxStyle : public TcxEditStyle {
+    LORVANE_CLASS(TcxCheckBoxStyle, TcxEditStyle)
+public:
+    using TcxEditStyle::TcxEditStyle;
+    bool HasBorder() const override { return false; }
+};
+
+// Where the check and its caption are, and how they show.
+class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
+    LORVANE_CLASS(TcxCustomCheckBoxViewInfo, TcxCustomEditViewInfo)
+public:
+    void InternalPaint(TcxCanvas* ACanvas) override;
+    void Assign(TObject* Source) override;
+    bool InvalidateChanges(TWinControl* Control, const TRect& InnerEditRect, TcxCustomEditViewInfo* Prev) override;
+    bool IsHotTrackPoint(const TPoint& P) const override;
+
+    int Alignment = 0;   // 0 left, 1 right, 2 centred
+    TRect CheckRect{}, TextRect{}, FocusRect{};
+    TcxEditCheckState CheckButtonState = ecsNormal;
+    TcxCheckBoxState CheckState = cbsUnchecked;
+    TcxEditBorderStyle CheckBorderStyle = ebsFlat;
+    TBitmap* Glyph = nullptr;
+    int GlyphCount = 6;
+    TcxCheckBoxNullValueShowingStyle NullStyle = nssGrayedChecked;
+    String Caption;
+    bool MultiLine = false;
+    bool Native = false;
+};
+
+class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {
+    LORVANE_CLASS(TcxCustomCheckBoxViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    void EditValueToDrawValue(TcxCanvas* Canvas, const Variant& EditValue, TcxCustomEditViewInfo* ViewInfo) override;
+    void GetEditContentSize(TcxCanvas* Canvas, const Variant& EditValue, const TcxEditSizeProperties& SizeProperties,
+                            TSize& Size) override;
+
+private:
+    TcxCustomCheckBoxProperties* CheckProperties() const
+    {
+        return static_cast<TcxCustomCheckBoxProperties*>(GetProperties());
+    }
+    String CaptionShown() const;
+};
+
+class TcxCustomCheckBox : public TcxCustomEdit {
+public:
+    TcxCustomCheckBoxProperties* ActiveCheckProperties()
+    {
+        return static_cast<TcxCustomCheckBoxProperties*>(GetActiveProperties());
+    }
+    TcxCustomCheckBoxViewInfo* CheckViewInfo() const
+    {
+        return static_cast<TcxCustomCheckBoxViewInfo*>(GetViewInfo());
+    }
+
+    TcxCheckBoxState GetState();
+    void SetState(TcxCheckBoxState Value);
+    bool GetChecked() { return GetState() == cbsChecked; }
+    void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
+    void Clear() override { SetState(cbsUnchecked); }
+    // The user's toggle: unchecked, (grayed,) checked, unchecked again.
+    virtual void Toggle();
+    bool IsSpacePressed() const { return FSpacePressed; }
+    // The left button went down on the control and has not come up.
+    bool IsPressedOnControl() const { return FPressedOnControl; }
+
+    void InternalSetEditValue(const Variant& Value, bool ValidateEditValue) override;
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomEdit::PropertiesChanged;
+    void ProcessViewInfoChanges(TcxCustomEditViewInfo* OldViewInfo, bool IsMouseEvent) override;
+    bool CanClickWhileLoading() override { return IsDataBound(); }
+    void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
+    void DoEditKeyPress(char32_t& Key) override;
+    void DoEditKeyUp(WORD& Key, TShiftState Shift) override;
+
+protected:
+    TcxCustomCheckBox(TComponent* AOwner, const TcxEditClasses& Classes);
+    void Loaded() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMDialogChar(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void SetCheckButtonState(TcxEditCheckState Value);
+    void InvalidateCheck();
+    bool FSpacePressed = false;
+    bool FPressedOnControl = false;
+    bool FStateSetWhileLoading = false;
+    TcxCheckBoxState FLoadedState = cbsUnchecked;
+};
+
+class TcxCheckBox : public TcxCustomCheckBox {
+public:
+    explicit TcxCheckBox(TComponent* AOwner);
+    TcxCheckBoxProperties* GetProperties() const
+    {
+        return static_cast<TcxCheckBoxProperties*>(TcxCustomEdit::GetProperties());
+    }
+};

@@ -1,0 +1,191 @@
+// The check box editor: its three values and states, the user's toggles by
+// mouse and space bar, and what a press that leaves the box does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/ui/editors/value/ShownPixels.h"
+#include "tests/ui/editors/value/ValueEditFixture.h"
+#include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxCheckBox.h"
+
+namespace {
+
+bool SameKindAndValue(const Variant& A, const Variant& B) { return VarType(A) == VarType(B) && VariantsEqual(A, B); }
+
+class CheckBoxEditTest : public ValueEditTest {
+protected:
+    TcxCheckBox* NewCheckBox(const String& Caption = "夹层")
+    {
+        auto* E = NewValueEdit<TcxCheckBox>();
+        E->SetText(Caption);
+        E->OnClick = [this](TObject*) { ++Clicks; };
+        E->GetProperties()->OnChange = [this](TObject*) { ++Changes; };
+        ProcessPendingMessages();
+        return E;
+    }
+    void ClickAt(TcxCheckBox* E, int X = 8, int Y = 10)
+    {
+        Input::Click(TInputButton::Left, OnScreen(E, X, Y));
+        ProcessPendingMessages();
+        AdvanceClock(1000);
+    }
+    int Clicks = 0, Changes = 0;
+};
+
+TEST_F(CheckBoxEditTest, TheThreeValuesMapToTheStatesBothWays)
+{
+    auto* E = NewCheckBox();
+    EXPECT_EQ(E->GetState(), cbsUnchecked);
+    EXPECT_TRUE(SameKindAndValue(E->GetEditValue(), Variant(false)));
+    auto* P = E->GetProperties();
+    P->SetValueChecked(Variant(String("Y")));
+    P->SetValueUnchecked(Variant(String("N")));
+    struct Case {
+        Variant Value;
+        TcxCheckBoxState State;
+        const char* Text;
+    };
+    const Case Cases[] = {
+        {Variant(String("Y")), cbsChecked, "True"}, {Variant(String("N")), cbsUnchecked, "False"},
+        {Variant(String("X")), cbsGrayed, ""},      {Null(), cbsGrayed, ""},
+        {Variant(true), cbsGrayed, ""},
+    };
+    for (const Case& C : Cases) {
+        E->SetEditValue(C.Value);
+        EXPECT_EQ(E->GetState(), C.State) << VarToStr(C.Value);
+        String Text;
+        P->FormatDisplayText(C.Value, Text);
+        EXPECT_EQ(Text, C.Text) << VarToStr(C.Value);
+    }
+    E->SetChecked(true);
+    EXPECT_EQ(VarToStr(E->GetEditValue()), "Y");
+    E->SetState(cbsGrayed);
+    EXPECT_TRUE(VarIsNull(E->GetEditValue()));
+    E->Clear();
+    EXPECT_EQ(VarToStr(E->GetEditValue()), "N");
+}
+
+TEST_F(CheckBoxEditTest, AValueThatWouldMakeTwoStatesAlikeIsRefused)
+{
+    TcxCheckBoxProperties P(nullptr);
+    P.SetValueUnchecked(Variant(true));   // the checked value
+    EXPECT_TRUE(SameKindAndValue(P.GetValueUnchecked(), Variant(false)));
+    P.SetValueChecked(Null());
+    EXPECT_TRUE(SameKindAndValue(P.GetValueChecked(), Variant(true)));
+    P.SetValueGrayed(Variant(false));
+    EXPECT_TRUE(VarIsNull(P.GetValueGrayed()));
+    P.SetValueGrayed(Variant(int32_t(2)));
+    EXPECT_TRUE(SameKindAndValue(P.GetValueGrayed(), Variant(int32_t(2))));
+    P.SetValueChecked(Variant(int32_t(1)));
+    EXPECT_TRUE(SameKindAndValue(P.GetValueChecked(), Variant(int32_t(1))));
+    Variant Unknown(int32_t(7)), Known(int32_t(2));
+    EXPECT_FALSE(P.IsEditValueValid(Unknown, false));
+    EXPECT_TRUE(P.IsEditValueValid(Known, false));
+}
+
+TEST_F(CheckBoxEditTest, ClicksCycleThroughTheStatesTheSettingsAllow)
+{
+    struct Case {
+        bool AllowGrayed;
+        TcxCheckBoxState Start;
+        std::vector<TcxCheckBoxState> After;
+    };
+    const Case Cases[] = {
+        {true, cbsUnchecked, {cbsGrayed, cbsChecked, cbsUnchecked, cbsGrayed}},
+        {false, cbsUnchecked, {cbsChecked, cbsUnchecked, cbsChecked}},
+        {false, cbsGrayed, {cbsChecked, cbsUnchecked}},
+    };
+    for (const Case& C : Cases) {
+        auto* E = NewCheckBox();
+        E->GetProperties()->SetAllowGrayed(C.AllowGrayed);
+        E->SetState(C.Start);
+        Clicks = Changes = 0;
+        for (size_t i = 0; i < C.After.size(); ++i) {
+            ClickAt(E);
+            EXPECT_EQ(E->GetState(), C.After[i]) << C.AllowGrayed << " click " << i + 1;
+        }
+        // One click event and one change per toggle, none from the mouse itself.
+        EXPECT_EQ(Clicks, static_cast<int>(C.After.size()));
+        EXPECT_EQ(Changes, static_cast<int>(C.After.size()));
+        delete E;
+    }
+}
+
+TEST_F(CheckBoxEditTest, APressThatLeavesTheBoxTogglesOnlyWhenReleasedOverIt)
+{
+    auto* E = NewCheckBox();
+    Input::MouseDown(TInputButton::Left, OnScreen(E, 8, 10));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->CheckViewInfo()->CheckButtonState, ecsPressed);
+    Input::MouseMove(OnScreen(E, 200, 60));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->CheckViewInfo()->CheckButtonState, ecsNormal);
+    Input::MouseUp(TInputButton::Left, OnScreen(E, 200, 60));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->GetState(), cbsUnchecked) << "released outside";
+    Input::MouseMove(OnScreen(E, 8, 10));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->CheckViewInfo()->CheckButtonState, ecsHot);
+    EXPECT_EQ(E->GetState(), cbsUnchecked) << "coming back without the button";
+    AdvanceClock(1000);
+
+    Input::MouseDown(TInputButton::Left, OnScreen(E, 8, 10));
+    Input::MouseMove(OnScreen(E, 200, 60));
+    Input::MouseMove(OnScreen(E, 30, 10));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->CheckViewInfo()->CheckButtonState, ecsPressed) << "back over the box, still held";
+    Input::MouseUp(TInputButton::Left, OnScreen(E, 30, 10));
+    ProcessPendingMessages();
+    EXPECT_EQ(E->GetState(), cbsChecked);
+    EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(CheckBoxEditTest, TheSpaceBarTogglesOnReleaseAndLeavingWhileHeldDoesNot)
+{
+    auto* E = NewCheckBox();
+    auto* Other = NewValueEdit<TcxCheckBox>(40);
+    Focus(E);
+    Input::KeyDown(VK_SPACE, " ");
+    ProcessPendingMessages();
+    EXPECT_TRUE(E->IsSpacePressed());
+    EXPECT_EQ(E->CheckViewInfo()->CheckButtonState, ecsPressed);
+    EXPECT_EQ(E->GetState(), cbsUnchecked) << "the press alone";
+    Input::KeyUp(VK_SPACE);
+    ProcessPendingMessages();
+    EXPECT_EQ(E->GetState(), cbsChecked);
+    EXPECT_EQ(Clicks, 1);
+
+    Input::KeyDown(VK_SPACE, " ");
+    ProcessPendingMessages();
+    Focus(Other);
+    EXPECT_FALSE(E->IsSpacePressed());
+    EXPECT_NE(E->CheckViewInfo()->CheckButtonState, ecsPressed);
+    Input::KeyUp(VK_SPACE);
+    ProcessPendingMessages();
+    EXPECT_EQ(E->GetState(), cbsChecked) << "left while held";
+    EXPECT_EQ(Other->GetState(), cbsUnchecked);
+}
+
+TEST_F(CheckBoxEditTest, ACheckedBoxIsDrawnWithItsMark)
+{
+    auto* E = NewCheckBox("");
+    E->GetProperties()->SetCheckAlignment(taCenter);
+    ProcessPendingMessages();
+    const TRect Check = E->CheckViewInfo()->CheckRect;
+    ASSERT_FALSE(RectIsEmpty(Check));
+    EXPECT_LE(std::abs(Check.left + Check.right - E->GetWidth()), 1) << "centred";
+    auto DarkPixels = [&] {
+        int Dark = 0;
+        for (int Y = Check.top + 3; Y < Check.bottom - 3; ++Y)
+            for (int X = Check.left + 3; X < Check.right - 3; ++X)
+                if (ShownPixel(E, X, Y) == RGB(0, 0, 0)) ++Dark;
+        return Dark;
+    };
+    EXPECT_EQ(DarkPixels(), 0);
+    E->SetChecked(true);
+    ProcessPendingMessages();
+    EXPECT_GT(DarkPixels(), 5);
+}
+
+}  // namespace

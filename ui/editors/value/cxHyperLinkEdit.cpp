@@ -1,0 +1,227 @@
+#include "ui/editors/value/cxHyperLinkEdit.h"
+
+#include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/win/Input.h"
+#include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxLocalizer.h"
+
+// ---- properties ------------------------------------------------------------------------------------
+
+TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* AOwner)
+    : TcxCustomTextEditProperties(AOwner), Prefix(GetLocalizedString("http://"))
+{
+    SetAutoSelect(false);
+}
+
+void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Source);
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(); });
+    TcxCustomTextEditProperties::Assign(Source);
+    if (!Other) return;
+    AutoComplete = Other->AutoComplete;
+    SetLinkColor(Other->FLinkColor);
+    Prefix = Other->Prefix;
+    SetSingleClick(Other->FSingleClick);
+    StartKey = Other->StartKey;
+    OnStartClick = Other->OnStartClick;
+}
+
+void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor Value)
+{
+    if (FLinkColor == Value) return;
+    FLinkColor = Value;
+    Changed();
+}
+
+void TcxCustomHyperLinkEditProperties::SetSingleClick(bool Value)
+{
+    if (FSingleClick == Value) return;
+    FSingleClick = Value;
+    Changed();
+}
+
+void TcxCustomHyperLinkEditProperties::AddPrefix(const String& Text, String& Link)
+{
+    Link = Text;
+    const String Trimmed = Trim(Text);
+    if (!Prefix.empty() && !Trimmed.empty() && Trimmed.compare(0, Prefix.size(), Prefix) != 0)
+        Link = Prefix + Trimmed;
+}
+
+bool TcxCustomHyperLinkEditProperties::DoStartClick(TcxCustomHyperLinkEdit* Edit)
+{
+    bool Handled = false;
+    if (auto* Own = Edit->OwnLinkProperties(); Own && Own->OnStartClick) {
+        Own->OnStartClick(Edit);
+        Handled = true;
+    }
+    if (Edit->GetRepositoryItem()) {
+        auto* Active = Edit->ActiveLinkProperties();
+        if (Active->OnStartClick) {
+            Active->OnStartClick(Edit);
+            Handled = true;
+        }
+    }
+    return Handled;
+}
+
+void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,
+                                                            IcxEditValidation* Edit)
+{
+    if (AutoComplete) {
+        String Link;
+        AddPrefix(VarToStr(DisplayValue), Link);
+        DisplayValue = Variant(Link);
+    }
+    TcxCustomTextEditProperties::ValidateDisplayValue(DisplayValue, ErrorText, Error, Edit);
+}
+
+uint16_t TcxCustomHyperLinkEditProperties::GetSupportedOperations()
+{
+    return TcxCustomTextEditProperties::GetSupportedOperations() | (FSingleClick ? 1 : 0);
+}
+
+TcxCustomEditClass TcxCustomHyperLinkEditProperties::GetEditClass() const { return &NewEditOf<TcxHyperLinkEdit>; }
+
+// ---- style -------------------------------------------------------------------------------------------
+
+TColor TcxHyperLinkStyle::GetTextColor() const
+{
+    if (GetValueHolderMode()) return TcxEditStyle::GetTextColor();
+    if (auto* Edit = dynamic_cast<TcxCustomHyperLinkEdit*>(GetContainer()))
+        return Edit->ActiveLinkProperties()->GetLinkColor();
+    return clBlue;
+}
+
+TFontStyles TcxHyperLinkStyle::GetTextStyle() const
+{
+    TFontStyles Style = TcxEditStyle::GetTextStyle();
+    Style += fsUnderline;
+    return Style;
+}
+
+// ---- opening -----------------------------------------------------------------------------------------
+
+bool IsOpenableLink(const String& Link)
+{
+    const String Lower = LowerCase(Trim(Link));
+    for (const char* Scheme : {"http://", "https://", "ftp://", "mailto:"}) {
+        const String S(Scheme);
+        if (Lower.size() > S.size() && Lower.compare(0, S.size(), S) == 0) return true;
+    }
+    return false;
+}
+
+// ---- the editor -----------------------------------------------------------------------------------
+
+TcxCustomHyperLinkEdit::TcxCustomHyperLinkEdit(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomTextEdit(AOwner, Classes)
+{
+}
+
+TcxHyperLinkEdit::TcxHyperLinkEdit(TComponent* AOwner)
+    : TcxCustomHyperLinkEdit(AOwner, TcxEditClasses{ClassOf<TcxHyperLinkEditProperties>(),
+                                                    TextEditClasses(nullptr).InnerEdit, ClassOf<TcxEditDataBinding>(),
+                                                    &NewContainerStyleOf<TcxHyperLinkStyle>,
+                                                    TextEditClasses(nullptr).ViewInfo})
+{
+}
+
+void TcxCustomHyperLinkEdit::OpenLink()
+{
+    if (ActiveLinkProperties()->DoStartClick(this)) return;
+    const String Text = GetDisplayText();
+    if (Trim(Text).empty()) return;
+    // The prefix in force is that of the settings the editor shows with, a
+    // repository item's included; only a web or mail link reaches the
+    // desktop, so that a typed path or program name never runs.
+    String Link;
+    ActiveLinkProperties()->AddPrefix(Text, Link);
+    if (IsOpenableLink(Link))
+        ShellOpen(Trim(Link));
+    else
+        MessageBeep(0);
+}
+
+void TcxCustomHyperLinkEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    const TShortCut Pressed = ShortCut(Key, Shift);
+    if (Pressed != 0 && Pressed == ActiveLinkProperties()->StartKey) {
+        OpenLink();
+        Key = 0;
+        return;
+    }
+    TcxCustomTextEdit::KeyDown(Key, Shift);
+}
+
+bool TcxCustomHyperLinkEdit::InTextArea(int X, int Y) const
+{
+    const TPoint P = Point(X, Y);
+    return PtInRect(&GetViewInfo()->InnerEditRect, P);
+}
+
+void TcxCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && InTextArea(X, Y) && !ActiveLinkProperties()->GetSingleClick() &&
+        Shift.Contains(ssDouble))
+        OpenLink();
+}
+
+void TcxCustomHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
+    // A selection dragged over the link is the user's, not a click on it.
+    if (Button == mbLeft && InTextArea(X, Y) && ActiveLinkProperties()->GetSingleClick() && GetSelLength() == 0)
+        OpenLink();
+}
+
+void TcxCustomHyperLinkEdit::SetLinkCursor(TCursor Value)
+{
+    if (IcxCustomInnerEdit* Inner = GetInnerEdit()) Inner->GetControl()->SetCursor(Value);
+    SetCursor(Value);
+    ::SetCursor(Screen->GetCursors(Value));
+}
+
+void TcxCustomHyperLinkEdit::MouseEnter(TControl* AControl)
+{
+    TcxCustomTextEdit::MouseEnter(AControl);
+    if (ActiveLinkProperties()->GetSingleClick() && GetCursor() == crDefault) {
+        FSavedCursor = GetCursor();
+        SetLinkCursor(crcxHandPoint);
+    }
+}
+
+void TcxCustomHyperLinkEdit::MouseLeave(TControl* AControl)
+{
+    TcxCustomTextEdit::MouseLeave(AControl);
+    if (ActiveLinkProperties()->GetSingleClick()) SetLinkCursor(FSavedCursor);
+}
+
+void TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData)
+{
+    if (ActiveLinkProperties()->GetSingleClick()) {
+        FSavedCursor = GetCursor();
+        SetLinkCursor(crcxHandPoint);
+    }
+    TcxCustomTextEdit::ActivateByMouse(Shift, X, Y, EditData);
+}
+
+void TcxCustomHyperLinkEdit::SelectAll()
+{
+    // Clicking a link cell opens it rather than selecting it.
+    if (InPlaceMode() && ActiveLinkProperties()->GetSingleClick()) return;
+    TcxCustomTextEdit::SelectAll();
+}
+
+void TcxCustomHyperLinkEdit::PropertiesChanged(TObject* Sender)
+{
+    TcxCustomTextEdit::PropertiesChanged(Sender);
+    // The link colour and underline follow the settings.
+    ContainerStyleChanged(GetStyle());
+}
