@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
 
 namespace {
@@ -13,6 +14,7 @@ TStartSequence& Steps()
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
         {RegisterMemoProperties, nullptr},
+        {InitImageEditor, FreeImageEditor},
     };
     return steps;
 }
