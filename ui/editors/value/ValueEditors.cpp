@@ -1,9 +1,8 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
-#include "ui/editors/value/cxImage.h"
-#include "ui/editors/value/cxMemo.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
-        {RegisterMemoProperties, nullptr},
-        {InitImageEditor, FreeImageEditor},
+        {StartContentEditors, StopContentEditors},
     };
     return steps;
 }
