@@ -1,8 +1,8 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
-#include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
 
@@ -26,7 +26,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
-        {RegisterMemoProperties, nullptr},
+        {StartContentEditors, StopContentEditors},
         {RegisterValueEditorKinds, nullptr},
     };
     return steps;
