@@ -1,6 +1,7 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxSpinEdit.h"
 
@@ -13,6 +14,7 @@ TStartSequence& Steps()
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
         {RegisterSpinEditProperties, nullptr},
+        {RegisterButtonEditProperties, nullptr},
     };
     return steps;
 }

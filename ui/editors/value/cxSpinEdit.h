@@ -157,6 +157,8 @@ public:
     void PasteFromClipboard() override;
     bool RefreshContainer(const TPoint& P, TcxContainerMouseButton Button, TShiftState Shift,
                           bool IsMouseEvent) override;
+    // The popup border is the one style value a spin edit has no use for.
+    TcxContainerStyleValues GetHiddenStyleValues() const override { return TcxContainerStyleValues{svPopupBorderStyle}; }
     // The last accepted value, of the value type.
     const Variant& GetStoredSpinValue() const { return FStoredValue; }
     bool IsTextChangedByUser() const { return FTextChangedByUser; }
