@@ -5,6 +5,8 @@
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/value/cxButtonEdit.h"
+#include "ui/editors/value/cxSpinEdit.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ TStartSequence& Steps()
         {InitCheckMarkMask, FreeCheckMarkMask},
         {StartContentEditors, StopContentEditors},
         {RegisterValueEditorKinds, nullptr},
+        {RegisterSpinEditProperties, nullptr},
+        {RegisterButtonEditProperties, nullptr},
     };
     return steps;
 }
