@@ -1,0 +1,25 @@
+#pragma once
+// The numeric editor with a drop-down calculator: the rules of its text. A
+// value shows as the plain number while the editor is focused (or when no
+// display format is set) and through the display format otherwise; typing
+// keeps the text a number the stored fields take.
+
+#include "platform/ole/Variant.h"
+
+struct TcxCalcEditTextSettings {
+    bool ScientificFormat = false;
+    bool UseThousandSeparator = false;
+    int Precision = 15;
+    String DisplayFormat;   // empty for none
+};
+
+// The text of an edit value: empty for Null; the number to Precision digits
+// (in exponent form with the mantissa's trailing zeros cut, or grouped by
+// thousands) when focused or without a display format; else the display
+// format applied. EConvertError for a value that is no number.
+String CalcEditValueToText(const Variant& EditValue, bool Focused, const TcxCalcEditTextSettings& Settings);
+// The edit value of a text: Null for an empty or unreadable text.
+Variant CalcTextToEditValue(const String& Text, const TcxCalcEditTextSettings& Settings);
+// Whether Key typed over the selection of Text (code points) leaves a number
+// the editor takes; a lone minus sign may open a number.
+bool CalcEditAcceptsChar(char32_t Key, const String& Text, int SelStart, int SelLength);
