@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/Input.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxCustomEditPopupWindow.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxNumberText.h"
 #include "ui/foundation/cxControlUtils.h"
@@ -69,4 +71,61 @@ bool CalcEditAcceptsChar(char32_t Key, const String& Text, int SelStart, int Sel
     if (Key == U'-' && Before.empty() && After.empty()) return true;
     double Value = 0;
     return TextToStorableNumber(FromCodePoints(Before + Key + After), Value);
+}
+
+// ---- the drop-down calculator -------------------------------------------------------------------
+
+TcxPopupCalculator::TcxPopupCalculator(TComponent* AOwner) : TcxCustomCalculator(AOwner) { IsPopup = true; }
+
+TcxLookAndFeelPainterClass TcxPopupCalculator::GetCalcPainter() const
+{
+    if (!Edit) return TcxCustomCalculator::GetCalcPainter();
+    return Edit->GetStyle()->GetLookAndFeel()->GetPainterForThemeClass(thcButton);
+}
+
+String TcxPopupCalculator::GetDisplayText() { return Edit ? Edit->GetText() : String(); }
+
+void TcxPopupCalculator::SetDisplayText(const String& Text)
+{
+    if (!Edit || !Edit->DoEditing()) return;
+    if (IcxCustomInnerEdit* Inner = Edit->GetInnerEdit()) Inner->SetEditValue(Variant(Text));
+    Edit->SetModifiedAfterEnter(true);
+}
+
+void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift)
+{
+    TcxCustomCalculator::KeyDown(Key, Shift);
+    const bool AltOnly = Shift == TShiftState{ssAlt};
+    switch (Key) {
+    case VK_TAB:
+        if (Edit) Edit->DoEditKeyDown(Key, Shift);
+        break;
+    case VK_RETURN:
+        HidePopup(this, pcrAccept);
+        break;
+    case VK_ESCAPE:
+        HidePopup(this, pcrCancel);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (AltOnly) HidePopup(this, pcrToggle);
+        break;
+    case VK_F4:
+        if (!Shift.Contains(ssAlt)) HidePopup(this, pcrToggle);
+        break;
+    case VK_INSERT:
+        if (Shift == TShiftState{ssShift})
+            PasteFromClipboard();
+        else if (Shift == TShiftState{ssCtrl})
+            CopyToClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void TcxPopupCalculator::KeyPress(char32_t& Key)
+{
+    TcxCustomCalculator::KeyPress(Key);
+    if (Key == U'=' && QuickClose) HidePopup(this, pcrAccept);
 }

@@ -5,6 +5,9 @@
 // keeps the text a number the stored fields take.
 
 #include "platform/ole/Variant.h"
+#include "ui/editors/value/cxCalc.h"
+
+class TcxCustomTextEdit;
 
 struct TcxCalcEditTextSettings {
     bool ScientificFormat = false;
@@ -23,3 +26,24 @@ Variant CalcTextToEditValue(const String& Text, const TcxCalcEditTextSettings& S
 // Whether Key typed over the selection of Text (code points) leaves a number
 // the editor takes; a lone minus sign may open a number.
 bool CalcEditAcceptsChar(char32_t Key, const String& Text, int SelStart, int SelLength);
+
+// The calculator of a calc edit's drop-down: the edit's text is its display,
+// written only while the edit may be edited, as the user's own change.
+class TcxPopupCalculator : public TcxCustomCalculator {
+public:
+    explicit TcxPopupCalculator(TComponent* AOwner);
+
+    void ResetKeyButton() { ForgetKeyButton(); }
+    TcxLookAndFeelPainterClass GetCalcPainter() const override;
+    String GetDisplayText() override;
+    void SetDisplayText(const String& Text) override;
+
+    // Not owned: the edit owns its calculator.
+    TcxCustomTextEdit* Edit = nullptr;
+    // "=" also closes the drop-down.
+    bool QuickClose = false;
+
+protected:
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+};
