@@ -92,6 +92,23 @@ void TcxPopupCalculator::SetDisplayText(const String& Text)
     Edit->SetModifiedAfterEnter(true);
 }
 
+void TcxPopupCalculator::RememberEditValue()
+{
+    if (!Edit) return;
+    FSavedValue = Edit->GetEditValue();
+    FSavedModifiedAfterEnter = Edit->GetModifiedAfterEnter();
+    FSavedEditModified = Edit->GetEditModified();
+}
+
+bool TcxPopupCalculator::RestoreAfterError()
+{
+    if (!Edit || Edit->GetText() != GetLocalizedString("错误")) return false;
+    Edit->InternalSetEditValue(FSavedValue, false);
+    Edit->SetEditModified(FSavedEditModified);
+    Edit->SetModifiedAfterEnter(FSavedModifiedAfterEnter);
+    return true;
+}
+
 void TcxPopupCalculator::KeyDown(WORD& Key, TShiftState Shift)
 {
     TcxCustomCalculator::KeyDown(Key, Shift);

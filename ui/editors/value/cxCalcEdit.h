@@ -34,6 +34,12 @@ public:
     explicit TcxPopupCalculator(TComponent* AOwner);
 
     void ResetKeyButton() { ForgetKeyButton(); }
+    // The edit's value and whether it was changed, as the drop-down opens.
+    void RememberEditValue();
+    // Closing on the error text puts back the value remembered and leaves the
+    // edit as changed as it was then, so that the error never becomes a value
+    // that is posted. Answers whether it did.
+    bool RestoreAfterError();
     TcxLookAndFeelPainterClass GetCalcPainter() const override;
     String GetDisplayText() override;
     void SetDisplayText(const String& Text) override;
@@ -42,6 +48,11 @@ public:
     TcxCustomTextEdit* Edit = nullptr;
     // "=" also closes the drop-down.
     bool QuickClose = false;
+
+private:
+    Variant FSavedValue;
+    bool FSavedModifiedAfterEnter = false;
+    bool FSavedEditModified = false;
 
 protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;

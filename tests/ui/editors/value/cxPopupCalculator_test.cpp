@@ -124,4 +124,41 @@ TEST_F(PopupCalculatorTest, AnEditThatMayNotChangeKeepsItsText)
     EXPECT_FALSE(Edit->GetModifiedAfterEnter());
 }
 
+TEST_F(PopupCalculatorTest, ClosingOnAnErrorPutsBackTheValueFromBeforeTheOpening)
+{
+    struct Case {
+        const char* Typed;
+        bool Restored;
+        const char* Text;
+        bool Modified;
+    };
+    const Case Cases[] = {
+        {"/0=", true, "12.5", false},       // division by zero
+        {"-", false, "12.5", false},        // nothing but a pressed button
+        {"*2=", false, "25", true},         // a result is the user's change
+        {"2@", true, "12.5", false},        // square root of a negative: "-2"
+    };
+    for (const Case& C : Cases) {
+        Edit->SetEditValue(Variant(String("12.5")));
+        ASSERT_FALSE(Edit->GetModifiedAfterEnter());
+        Calc->ButtonClick(ckClearAll);
+        Edit->SetEditValue(Variant(String("12.5")));
+        Calc->RememberEditValue();
+        Calc->ResetKeyButton();
+        Calc->SetFocus();
+        ProcessPendingMessages();
+        if (String(C.Typed) == "2@") {
+            Type("2");
+            Calc->ButtonClick(ckSign);
+            Type("@");
+        } else {
+            Type(C.Typed);
+        }
+        EXPECT_EQ(Calc->RestoreAfterError(), C.Restored) << C.Typed;
+        EXPECT_EQ(Edit->GetText(), C.Text) << C.Typed;
+        EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Text) << C.Typed;
+        EXPECT_EQ(Edit->GetModifiedAfterEnter(), C.Modified) << C.Typed;
+    }
+}
+
 }  // namespace
