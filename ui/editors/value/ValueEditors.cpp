@@ -7,6 +7,7 @@
 #include "ui/editors/value/cxHyperLinkEdit.h"
 #include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxSpinEdit.h"
+#include "ui/editors/value/cxTimeEdit.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ TStartSequence& Steps()
         {RegisterValueEditorKinds, nullptr},
         {RegisterSpinEditProperties, nullptr},
         {RegisterButtonEditProperties, nullptr},
+        {StartTimeEditFormats, StopTimeEditFormats},
     };
     return steps;
 }

@@ -346,15 +346,20 @@ void TcxCustomCalculator::CopyToClipboard()
 void TcxCustomCalculator::PasteFromClipboard()
 {
     if (!Clipboard()->HasText()) return;
+    const String Pasted = Clipboard()->GetAsText();
+    const String Currency = FormatSettings().CurrencyString;
+    const String Text = Trim(StringReplace(Pasted, Currency, "", TReplaceFlags{rfReplaceAll}));
+    double Value = 0;
     try {
-        const String Pasted = Clipboard()->GetAsText();
-        const String Currency = FormatSettings().CurrencyString;
-        const String Text = Trim(StringReplace(Pasted, Currency, "", TReplaceFlags{rfReplaceAll}));
-        SetDisplayValue(LocaleStrToFloat(Text));
-        FEntryState = cesTyping;
+        Value = LocaleStrToFloat(Text);
     } catch (const Exception&) {
-        SetDisplayValue(0);
+        // A text that is no number leaves the number shown as it was: taking
+        // it as 0 would lose the user's number without a word.
+        if (BeepOnError) MessageBeep(0);
+        return;
     }
+    SetDisplayValue(Value);
+    FEntryState = cesTyping;
 }
 
 // ---- geometry -------------------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     virtual void HidePopup(TObject* Sender, int Reason);
 
 protected:
+    // The key that pressed a button is forgotten, so that the next key press
+    // presses its button again.
+    void ForgetKeyButton() { FKeyButton = ckNone; }
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -225,6 +225,13 @@ public:
     using TcxCustomEdit::PropertiesChanged;
     void ProcessViewInfoChanges(TcxCustomEditViewInfo* OldViewInfo, bool IsMouseEvent) override;
     bool CanClickWhileLoading() override { return IsDataBound(); }
+    // A check box draws no frame: its style's edges are neither used nor kept.
+    TcxContainerStyleValues GetHiddenStyleValues() const override
+    {
+        TcxContainerStyleValues Values = TcxCustomEdit::GetHiddenStyleValues();
+        Values.Include(csvEdges);
+        return Values;
+    }
     void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
     void DoEditKeyPress(char32_t& Key) override;
     void DoEditKeyUp(WORD& Key, TShiftState Shift) override;

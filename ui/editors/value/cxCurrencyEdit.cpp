@@ -1,11 +1,10 @@
 #include "ui/editors/value/cxCurrencyEdit.h"
 
-#include <cmath>
-
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxNumberText.h"
 #include "ui/foundation/cxControlUtils.h"
 
 // ---- properties ------------------------------------------------------------------------------------
@@ -52,20 +51,7 @@ void TcxCustomCurrencyEditProperties::SetUseThousandSeparator(bool Value)
 
 bool TcxCustomCurrencyEditProperties::CurrencyTextToValue(const String& Text, double& Value)
 {
-    String Digits = Text;
-    RemoveThousandSeparators(Digits);
-    double Number = 0;
-    // The bound is the largest amount the stored field takes, below the
-    // largest double, so that nothing typed overflows on the way to the data.
-    // A tiny amount read as 0 is refused too: the field would store 0 for it.
-    bool Valid = TextToFloat(Digits, Number) && std::isfinite(Number) &&
-                 (Number == 0 || (std::fabs(Number) >= 4.94E-324 && std::fabs(Number) <= 1.7E308));
-    if (Valid && Number == 0) {
-        const size_t Exponent = Digits.find_first_of("Ee");
-        Valid = Digits.substr(0, Exponent).find_first_of("123456789") == String::npos;
-    }
-    Value = Valid ? Number : 0;
-    return Valid;
+    return TextToStorableNumber(Text, Value);
 }
 
 void TcxCustomCurrencyEditProperties::GetDefaultDisplayFormat(String& Format)

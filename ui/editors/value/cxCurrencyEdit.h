@@ -12,9 +12,7 @@ public:
     explicit TcxCustomCurrencyEditProperties(TPersistent* AOwner);
     void Assign(TPersistent* Source) override;
 
-    // The number a typed text stands for: thousand separators dropped, the
-    // rest read whole, and only 0 or magnitudes from the smallest double up to
-    // 1.7E308. Value is 0 when the answer is False.
+    // The number a typed amount stands for (TextToStorableNumber).
     static bool CurrencyTextToValue(const String& Text, double& Value);
 
     void GetDefaultDisplayFormat(String& Format) override;

@@ -354,7 +354,7 @@ TEST_F(CalculatorTest, TheHostHearsOfButtonsResultsAndDisplayChanges)
     EXPECT_GE(Changes, 1);
 }
 
-TEST_F(CalculatorTest, PastedNumbersShowAndOtherTextsShowZero)
+TEST_F(CalculatorTest, PastedNumbersShowAndOtherTextsAreRefusedWithABeep)
 {
     Clipboard()->SetAsText(" ￥12.5 ");
     Calc->PasteFromClipboard();
@@ -362,9 +362,18 @@ TEST_F(CalculatorTest, PastedNumbersShowAndOtherTextsShowZero)
     EXPECT_EQ(Calc->GetEntryState(), cesTyping);
     Press("* 2 =");
     EXPECT_EQ(Calc->Display, "25");
-    Clipboard()->SetAsText("十二");
+    for (const char* Text : {"十二", "12abc", "-"}) {
+        Clipboard()->SetAsText(Text);
+        const int Beeps = GetBeepCount();
+        Calc->PasteFromClipboard();
+        EXPECT_EQ(Calc->Display, "25") << Text;
+        EXPECT_EQ(GetBeepCount() - Beeps, 1) << Text;
+    }
+    EXPECT_EQ(Calc->GetEntryState(), cesResult);
+    Calc->BeepOnError = false;
+    const int Beeps = GetBeepCount();
     Calc->PasteFromClipboard();
-    EXPECT_EQ(Calc->Display, "0");
+    EXPECT_EQ(GetBeepCount(), Beeps);
     Calc->Display = "42";
     Calc->CopyToClipboard();
     EXPECT_EQ(Clipboard()->GetAsText(), "42");

@@ -188,4 +188,39 @@ TEST_F(CheckBoxEditTest, ACheckedBoxIsDrawnWithItsMark)
     EXPECT_GT(DarkPixels(), 5);
 }
 
+TEST_F(CheckBoxEditTest, AGridCellCentresTheCheckAndShowsNoCaption)
+{
+    struct Case {
+        TAlignment Alignment;
+        bool UseAlignment;
+        int Placed;   // 0 left, 1 right, 2 centred
+    };
+    const Case Cases[] = {
+        {taLeftJustify, false, 2}, {taRightJustify, false, 2}, {taLeftJustify, true, 0},
+        {taRightJustify, true, 1}, {taCenter, true, 2},
+    };
+    auto* Style = static_cast<TcxCustomEditStyle*>(NewContainerStyleOf<TcxCheckBoxStyle>(nullptr, true, nullptr, cssNormal));
+    std::unique_ptr<TcxCustomEditStyle> OwnedStyle(Style);
+    TcxCheckBoxProperties P(nullptr);
+    const TRect Cell{0, 0, 80, 18};
+    for (const Case& C : Cases) {
+        P.SetCheckAlignment(C.Alignment);
+        P.SetUseAlignmentWhenInplace(C.UseAlignment);
+        std::unique_ptr<TcxCustomEditViewData> Data(P.CreateViewData(Style, true));
+        TcxCustomCheckBoxViewInfo V;
+        Data->Calculate(nullptr, Cell, TPoint{-1, -1}, cmbNone, TShiftState(), &V, false);
+        EXPECT_EQ(V.Alignment, C.Placed) << C.Alignment << C.UseAlignment;
+        EXPECT_TRUE(V.Caption.empty());
+        const int Width = V.CheckRect.right - V.CheckRect.left;
+        ASSERT_GT(Width, 0);
+        switch (C.Placed) {
+        case 0: EXPECT_EQ(V.CheckRect.left, 2); break;
+        case 1: EXPECT_EQ(V.CheckRect.right, Cell.right - 2); break;
+        default: EXPECT_LE(std::abs(V.CheckRect.left + V.CheckRect.right - Cell.right), 1); break;
+        }
+    }
+    auto* E = NewCheckBox();
+    EXPECT_TRUE(E->GetHiddenStyleValues().Contains(csvEdges));
+}
+
 }  // namespace

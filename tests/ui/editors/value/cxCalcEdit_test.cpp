@@ -1,0 +1,108 @@
+// The calc edit's text: a value shown focused and unfocused, a text read
+// back, and which typed characters keep it a number the fields take.
+#include "ui/editors/value/cxCalcEdit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+TEST(CalcEditText, AValueShowsThroughTheSettingsInForce)
+{
+    struct Case {
+        Variant Value;
+        bool Focused;
+        bool Scientific;
+        bool Thousands;
+        int Precision;
+        const char* Format;
+        const char* Text;
+    };
+    const Case Cases[] = {
+        {Variant(3.5), false, false, false, 15, "0.00 米", "3.50 米"},
+        {Variant(3.5), true, false, false, 15, "0.00 米", "3.5"},
+        {Variant(String("2.5")), false, false, false, 15, "0.00", "2.50"},
+        {Null(), false, false, false, 15, "0.00 米", ""},
+        {Null(), true, false, false, 15, "", ""},
+        {Variant(1050.0), true, true, false, 15, "", "1.05E+3"},
+        {Variant(1050.0), false, true, true, 15, "", "1.05E+3"},   // no thousands in exponent form
+        {Variant(0.0), true, true, false, 15, "", "0E+0"},
+        {Variant(-2.0), true, true, false, 15, "", "-2E+0"},
+        {Variant(1234567.5), true, false, true, 15, "", "1,234,567.5"},
+        {Variant(3.14159), true, false, false, 3, "", "3.14"},
+        {Variant(int32_t(12)), false, false, false, 15, "0.0", "12.0"},
+    };
+    for (const Case& C : Cases) {
+        TcxCalcEditTextSettings S;
+        S.ScientificFormat = C.Scientific;
+        S.UseThousandSeparator = C.Thousands;
+        S.Precision = C.Precision;
+        S.DisplayFormat = C.Format;
+        EXPECT_EQ(CalcEditValueToText(C.Value, C.Focused, S), C.Text) << VarToStr(C.Value) << " " << C.Format;
+    }
+    try {
+        CalcEditValueToText(Variant(true), true, TcxCalcEditTextSettings{});
+        ADD_FAILURE() << "a Boolean shown as a number";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(String(E.what()), "不能转换为数字");
+    }
+}
+
+TEST(CalcEditText, ATextReadsAsItsNumberOrAsNull)
+{
+    struct Case {
+        const char* Text;
+        bool Thousands;
+        Variant Value;
+    };
+    const Case Cases[] = {
+        {"", false, Null()},          {"   ", false, Null()},         {"abc", false, Null()},
+        {"-", false, Null()},         {"12.5", false, Variant(12.5)}, {" 1e3 ", false, Variant(1000.0)},
+        {"1,234.5", true, Variant(1234.5)}, {"1,234.5", false, Null()},
+    };
+    for (const Case& C : Cases) {
+        TcxCalcEditTextSettings S;
+        S.UseThousandSeparator = C.Thousands;
+        const Variant Got = CalcTextToEditValue(C.Text, S);
+        EXPECT_EQ(VarType(Got), VarType(C.Value)) << C.Text;
+        EXPECT_TRUE(VariantsEqual(Got, C.Value)) << C.Text;
+    }
+}
+
+TEST(CalcEditText, TypingStopsAtTheLargestNumberTheFieldsTake)
+{
+    struct Case {
+        const char* Text;
+        int SelStart, SelLength;
+        char32_t Key;
+        bool Accepted;
+    };
+    const Case Cases[] = {
+        {"1.7", 3, 0, U'E', false},      // 1.7E is no number yet
+        {"1.7308", 3, 0, U'E', true},    // 1.7E308
+        {"1.8308", 3, 0, U'E', false},   // above 1.7E308
+        {"1.7308", 3, 0, U'e', true},
+        {"17308", 1, 0, U'E', false},    // 1E7308
+        {"1E30", 4, 0, U'8', true},
+        {"1E30", 4, 0, U'9', false},
+        {"-1.7E30", 7, 0, U'8', true},
+        {"-1.7E30", 7, 0, U'9', false},
+        {"1E-32", 5, 0, U'3', true},     // 1E-323, the smallest there is
+        {"1E-32", 5, 0, U'5', false},    // 1E-325 would be stored as 0
+        {"", 0, 0, U'-', true},          // a lone minus sign opens a number
+        {"-", 1, 0, U'-', false},
+        {"12", 0, 2, U'-', true},        // over the whole text
+        {"12", 2, 0, U'a', false},
+        {"12", 2, 0, U'.', true},
+        {"1.2", 3, 0, U'.', false},
+        {"5", 0, 0, U'.', true},
+        {"0", 1, 0, U'0', true},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(CalcEditAcceptsChar(C.Key, C.Text, C.SelStart, C.SelLength), C.Accepted)
+            << C.Text << " @" << C.SelStart << " + " << static_cast<char>(C.Key);
+}
+
+}  // namespace

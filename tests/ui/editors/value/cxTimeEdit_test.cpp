@@ -1,0 +1,306 @@
+// The time editor's sections, its masks on a 12-hour clock, and the rule
+// that corrects a typed character section by section.
+#include "ui/editors/value/cxTimeEdit.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxVariants.h"
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/editors/value/ValueEditors.h"
+#include "ui/foundation/cxFormatController.h"
+
+namespace {
+
+class TimeEditRulesTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        SavedSettings = FormatSettings();
+        StartValueEditors();
+    }
+    void TearDown() override
+    {
+        StopValueEditors();
+        SetFormatSettings(SavedSettings);
+        FoundationControlTest::TearDown();
+    }
+    TFormatSettings SavedSettings;
+};
+
+// Text after Key was typed at Pos the way the mask puts a taken key: at the
+// position the rule answers, the caret after it.
+struct TypedTime {
+    bool Taken;
+    String Text;
+    int Caret;
+};
+
+TypedTime TypeTimeChar(const String& Start, int Pos, char32_t Key, const TcxTimeEditPartInfo& Info)
+{
+    std::u32string Text = ToCodePoints(Start);
+    int Caret = Pos - 1;
+    const bool Taken = ValidateTimeChar(Text, Caret, Key, Pos, Info);
+    if (Taken && Key != 0) {
+        Text[Pos - 1] = Key;
+        Caret = Pos;
+    }
+    return TypedTime{Taken, FromCodePoints(Text), Caret};
+}
+
+TEST_F(TimeEditRulesTest, ATypedDigitIsCorrectedToFitItsSection)
+{
+    struct Case {
+        bool Use24;
+        const char* Start;
+        int Pos;
+        char32_t Key;
+        bool Taken;
+        const char* Text;
+        int Caret;
+    };
+    const Case Cases[] = {
+        {true, "12:34:56", 1, U'7', true, "07:34:56", 2},    // cannot start an hour: its second digit
+        {true, "12:34:56", 1, U'3', true, "03:34:56", 2},
+        {true, "05:34:56", 1, U'1', true, "15:34:56", 1},    // 15 is an hour
+        {true, "05:34:56", 1, U'2', true, "20:34:56", 1},    // 25 is not: 20, the caret on
+        {true, "12:34:56", 1, U'0', true, "02:34:56", 1},
+        {true, "12:34:56", 2, U'9', true, "19:34:56", 2},    // 19 is an hour
+        {true, "22:34:56", 2, U'9', true, "09:34:56", 2},    // 29 is not: 09
+        {true, "12:60:56", 5, U'6', true, "12:06:56", 5},
+        {true, "12:60:56", 5, U'0', false, "12:60:56", 4},
+        {true, "12:34:56", 4, U'6', true, "12:06:56", 5},
+        {true, "12:34:56", 7, U'9', true, "12:34:09", 8},
+        {true, "12:34:56", 1, U'x', false, "12:34:56", 0},
+        {true, "12:34:56", 8, U'-', false, "12:34:56", 7},
+        {false, "10:30:00 AM", 1, U'0', true, "01:30:00 AM", 1},   // 00 is no hour on this clock
+        {false, "10:30:00 AM", 1, U'2', true, "02:30:00 AM", 2},
+        {false, "01:30:00 AM", 2, U'3', true, "03:30:00 AM", 2},
+        {false, "11:30:00 AM", 2, U'3', true, "03:30:00 AM", 2},
+    };
+    for (const Case& C : Cases) {
+        const TcxTimeEditPartInfo Info = GetTimePartInfo(tfHourMinSec, C.Use24, 0, C.Pos);
+        const TypedTime Got = TypeTimeChar(C.Start, C.Pos, C.Key, Info);
+        const std::string Label = std::string(C.Start) + " @" + std::to_string(C.Pos);
+        EXPECT_EQ(Got.Taken, C.Taken) << Label;
+        EXPECT_EQ(Got.Text, C.Text) << Label;
+        if (C.Taken) {
+            EXPECT_EQ(Got.Caret, C.Caret) << Label;
+        }
+    }
+}
+
+TEST_F(TimeEditRulesTest, TheDesignatorIsChosenByTheLetterWhereAMAndPMDiffer)
+{
+    struct Case {
+        int Style;
+        const char* Start;
+        int Pos;
+        char32_t Key;
+        bool Taken;
+        const char* Text;
+        int Caret;
+    };
+    const Case Cases[] = {
+        {1, "10:30:00 AM", 10, U'p', true, "10:30:00 PM", 11},
+        {1, "10:30:00 PM", 10, U'A', true, "10:30:00 AM", 11},
+        {1, "10:30:00 AM", 10, U'x', false, "10:30:00 AM", 9},
+        {1, "10:30:00 AM", 11, U'm', true, "10:30:00 AM", 11},   // the shown letter
+        {1, "10:30:00 AM", 11, U'p', false, "10:30:00 AM", 10},
+        {0, "10:30:00 A", 10, U'p', true, "10:30:00 P", 11},
+        {2, "10:30:00 上午", 10, U'下', true, "10:30:00 下午", 11},
+        {2, "10:30:00 下午", 10, U'上', true, "10:30:00 上午", 11},
+        {2, "10:30:00 下午", 11, U'午', true, "10:30:00 下午", 11},
+        {2, "10:30:00 下午", 10, U'中', false, "10:30:00 下午", 9},
+    };
+    for (const Case& C : Cases) {
+        TcxTimeEditPartInfo Info = GetTimePartInfo(tfHourMinSec, false, 0, C.Pos);
+        ASSERT_EQ(Info.Section, tsAMPM);
+        Info.AMPMStyle = C.Style;
+        const TypedTime Got = TypeTimeChar(C.Start, C.Pos, C.Key, Info);
+        const std::string Label = std::string(C.Start) + " @" + std::to_string(C.Pos);
+        EXPECT_EQ(Got.Taken, C.Taken) << Label;
+        EXPECT_EQ(Got.Text, C.Text) << Label;
+        if (C.Taken) {
+            EXPECT_EQ(Got.Caret, C.Caret) << Label;
+        }
+    }
+    // Designators that share their first letters part at the first letter that differs.
+    TFormatSettings Settings = FormatSettings();
+    Settings.TimeAMString = "AM";
+    Settings.TimePMString = "AMX";
+    SetFormatSettings(Settings);
+    TcxTimeEditPartInfo Info = GetTimePartInfo(tfHourMinSec, false, 0, 10);
+    EXPECT_EQ(TypeTimeChar("10:30:00 AM", 10, U'q', Info).Taken, false);
+    EXPECT_EQ(TypeTimeChar("10:30:00 AM", 10, U'a', Info).Text, "10:30:00 AM");
+}
+
+TEST_F(TimeEditRulesTest, ThePositionNamesItsSection)
+{
+    struct Case {
+        TcxTimeEditTimeFormat Format;
+        bool Use24;
+        int Pos;
+        TcxTimeSection Section;
+        int Start;
+    };
+    const Case Cases[] = {
+        {tfHourMinSec, true, 1, tsHour, 1}, {tfHourMinSec, true, 2, tsHour, 1}, {tfHourMinSec, true, 3, tsMin, 4},
+        {tfHourMinSec, true, 5, tsMin, 4},  {tfHourMinSec, true, 6, tsSec, 7},  {tfHourMinSec, true, 8, tsSec, 7},
+        {tfHourMinSec, true, 9, tsSec, 7},  {tfHourMinSec, false, 8, tsSec, 7}, {tfHourMinSec, false, 9, tsAMPM, 10},
+        {tfHourMin, false, 5, tsMin, 4},    {tfHourMin, false, 6, tsAMPM, 7},   {tfHour, false, 3, tsAMPM, 4},
+        {tfHour, true, 3, tsHour, 1},       {tfHourMin, true, 6, tsMin, 4},
+    };
+    for (const Case& C : Cases) {
+        const TcxTimeEditPartInfo Info = GetTimePartInfo(C.Format, C.Use24, 0, C.Pos);
+        EXPECT_EQ(Info.Section, C.Section) << C.Format << C.Use24 << " @" << C.Pos;
+        EXPECT_EQ(Info.Start, C.Start) << C.Format << C.Use24 << " @" << C.Pos;
+    }
+    EXPECT_EQ(GetTimePartInfo(tfHourMinSec, false, 5, 10).Section, tsMin) << "limited to MaxLength";
+}
+
+TEST_F(TimeEditRulesTest, TheTwelveHourMasksFollowTheLocalesDesignator)
+{
+    EXPECT_EQ(GetTimeEditMask(tfHourMinSec, true), "00:00:00;1;0");
+    EXPECT_EQ(GetTimeEditMask(tfHour, true), "00;1;0");
+    EXPECT_EQ(GetTimeEditMask(tfHourMinSec, false), "00:00:00 cc;1;0");   // 下午
+    EXPECT_EQ(GetTimeEditMask(tfHourMin, false), "00:00 cc;1;0");
+    EXPECT_EQ(GetTimeEditMask(tfHour, false), "00 cc;1;0");
+    EXPECT_EQ(GetTimeEditFormat(tfHourMin, false), "hh:nn ampm");
+    EXPECT_EQ(GetTimeEditFormat(tfHourMin, true), "hh:nn");
+
+    struct Case {
+        const char* PM;
+        const char* Mask;
+    };
+    for (const Case& C : {Case{"PM", "00:00:00 cc;1;0"}, Case{"P.M.", "00:00:00 cccc;1;0"},
+                          Case{"P M", "00:00:00 c c;1;0"}, Case{"下 午 ", "00:00:00 c c;1;0"}}) {
+        TFormatSettings Settings = FormatSettings();
+        Settings.TimePMString = C.PM;
+        SetFormatSettings(Settings);
+        GetFormatController()->NotifyFormatListeners();
+        EXPECT_EQ(GetTimeEditMask(tfHourMinSec, false), C.Mask) << C.PM;
+    }
+    StopValueEditors();
+    EXPECT_EQ(GetTimeEditMask(tfHourMinSec, false), "00:00:00 LL;1;0");
+    GetFormatController()->NotifyFormatListeners();
+    EXPECT_EQ(GetTimeEditMask(tfHourMinSec, false), "00:00:00 LL;1;0") << "no listener after the stop";
+    StartValueEditors();
+}
+
+TEST_F(TimeEditRulesTest, AValueShowsAsItsTimeAndAnUnreadableOneAsItsOwnText)
+{
+    // A clock far from every value below: nothing may show it.
+    SetClock([] { return EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0); });
+    const TDateTime Afternoon = EncodeDate(2024, 1, 5) + EncodeTime(14, 0, 0, 0);
+    struct Case {
+        Variant Value;
+        bool Focused;
+        TcxTimeEditTextSettings Settings;
+        String Text;
+    };
+    const TcxTimeEditTextSettings Plain;
+    TcxTimeEditTextSettings WithDate, Hour12, LongTime;
+    WithDate.ShowDate = true;
+    Hour12.TimeFormat = tfHour;
+    Hour12.Use24HourFormat = false;
+    LongTime.UseTimeFormatWhenUnfocused = false;
+    const Case Cases[] = {
+        {Null(), true, Plain, "00:00:00"},
+        {Null(), false, Plain, ""},
+        {Variant(EncodeTime(14, 30, 0, 0)), true, Plain, "14:30:00"},
+        {Variant(String("14:30:00")), true, Plain, "14:30:00"},
+        {Variant(String("abc")), true, Plain, "abc"},
+        {Variant(String("abc")), false, Plain, "abc"},
+        {Variant(String("25:61")), false, Plain, "25:61"},
+        {Variant(Afternoon), false, WithDate, DateTimeToStr(Afternoon)},
+        {Variant(Afternoon), true, WithDate, "14:00:00"},
+        {Variant(Afternoon), false, Plain, "14:00:00"},
+        {Variant(EncodeTime(21, 0, 0, 0)), false, Hour12, "09 下午"},
+        {Variant(EncodeTime(9, 5, 7, 0)), false, LongTime, TimeToStr(EncodeTime(9, 5, 7, 0))},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(TimeEditValueToText(C.Value, C.Focused, C.Settings), C.Text) << VarToStr(C.Value);
+    try {
+        TimeEditValueToText(Variant(true), true, Plain);
+        ADD_FAILURE() << "a Boolean shown as a time";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(String(E.what()), "不能转换为时间");
+    }
+    SetClock(nullptr);
+}
+
+TEST_F(TimeEditRulesTest, AShownTextReadsAsItsTimeOrNotAtAll)
+{
+    TcxTimeEditTextSettings Plain, Hour12, HourOnly;
+    Hour12.Use24HourFormat = false;
+    HourOnly.TimeFormat = tfHour;
+    HourOnly.Use24HourFormat = false;
+    struct Case {
+        String Text;
+        TcxTimeEditTextSettings Settings;
+        bool Readable;
+        TDateTime Time;
+    };
+    const Case Cases[] = {
+        {"14:30:00", Plain, true, EncodeTime(14, 30, 0, 0)},
+        {"00:00:00", Plain, true, 0},
+        {"10:30:00 上午", Hour12, true, EncodeTime(10, 30, 0, 0)},
+        {"10:30:00 下午", Hour12, true, EncodeTime(22, 30, 0, 0)},
+        {"09 下午", HourOnly, true, EncodeTime(21, 0, 0, 0)},
+        {"ab:cd:ef", Plain, false, 0},   // never read as midnight
+        {"25:00:00", Plain, false, 0},
+        {"  :  :  ", Plain, false, 0},
+    };
+    for (const Case& C : Cases) {
+        TDateTime Time = -1;
+        EXPECT_EQ(TimeTextToTime(C.Text, C.Settings, Time), C.Readable) << C.Text;
+        if (C.Readable) {
+            EXPECT_NEAR(Time, C.Time, 1e-9) << C.Text;
+        }
+    }
+}
+
+TEST_F(TimeEditRulesTest, ASpinStepMovesTheSectionUnderTheCaret)
+{
+    TcxTimeEditTextSettings Plain, Hour12;
+    Hour12.Use24HourFormat = false;
+    struct Case {
+        const char* Text;
+        int Caret;
+        int Button;
+        bool Circular;
+        bool Twelve;
+        bool Stepped;
+        const char* After;
+    };
+    const Case Cases[] = {
+        {"10:30:00", 4, 1, false, false, true, "10:31:00"},   // the minutes, forward
+        {"10:30:00", 4, 3, false, false, true, "10:40:00"},   // ten at a time
+        {"10:30:00", 2, 0, false, false, true, "10:29:00"},   // on the separator: the minutes
+        {"10:30:00", 1, 1, false, false, true, "11:30:00"},
+        {"10:30:00", 1, 3, false, false, true, "11:30:00"},   // hours one at a time
+        {"10:30:00", 7, 2, false, false, true, "10:29:50"},
+        {"23:59:59", 7, 1, false, false, false, "23:59:59"},  // past midnight: refused
+        {"23:59:59", 7, 1, true, false, true, "00:00:00"},    // wrapped
+        {"00:00:00", 1, 0, false, false, false, "00:00:00"},
+        {"00:00:00", 1, 0, true, false, true, "23:00:00"},
+        {"10:30:00 上午", 9, 1, false, true, true, "10:30:00 下午"},
+        {"10:30:00 下午", 10, 1, false, true, true, "10:30:00 上午"},
+        {"10:30:00 上午", 9, 0, false, true, true, "10:30:00 下午"},   // either button
+        {"10:30:00 下午", 9, 0, false, true, true, "10:30:00 上午"},
+        {"12:00:00 上午", 1, 1, false, true, true, "01:00:00 上午"},
+    };
+    for (const Case& C : Cases) {
+        bool Stepped = !C.Stepped;
+        EXPECT_EQ(StepTimeText(C.Text, C.Caret, C.Button, C.Circular, C.Twelve ? Hour12 : Plain, Stepped), C.After)
+            << C.Text << " @" << C.Caret << " button " << C.Button;
+        EXPECT_EQ(Stepped, C.Stepped) << C.Text << " @" << C.Caret;
+    }
+    EXPECT_EQ(TimeTextToSeconds("12:30:05 下午", Hour12), 12 * 3600 + 30 * 60 + 5);
+    EXPECT_EQ(TimeTextToSeconds("12:30:05 上午", Hour12), 30 * 60 + 5);
+}
+
+}  // namespace

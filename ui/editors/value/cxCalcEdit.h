@@ -1,0 +1,60 @@
+#pragma once
+// The numeric editor with a drop-down calculator: the rules of its text. A
+// value shows as the plain number while the editor is focused (or when no
+// display format is set) and through the display format otherwise; typing
+// keeps the text a number the stored fields take.
+
+#include "platform/ole/Variant.h"
+#include "ui/editors/value/cxCalc.h"
+
+class TcxCustomTextEdit;
+
+struct TcxCalcEditTextSettings {
+    bool ScientificFormat = false;
+    bool UseThousandSeparator = false;
+    int Precision = 15;
+    String DisplayFormat;   // empty for none
+};
+
+// The text of an edit value: empty for Null; the number to Precision digits
+// (in exponent form with the mantissa's trailing zeros cut, or grouped by
+// thousands) when focused or without a display format; else the display
+// format applied. EConvertError for a value that is no number.
+String CalcEditValueToText(const Variant& EditValue, bool Focused, const TcxCalcEditTextSettings& Settings);
+// The edit value of a text: Null for an empty or unreadable text.
+Variant CalcTextToEditValue(const String& Text, const TcxCalcEditTextSettings& Settings);
+// Whether Key typed over the selection of Text (code points) leaves a number
+// the editor takes; a lone minus sign may open a number.
+bool CalcEditAcceptsChar(char32_t Key, const String& Text, int SelStart, int SelLength);
+
+// The calculator of a calc edit's drop-down: the edit's text is its display,
+// written only while the edit may be edited, as the user's own change.
+class TcxPopupCalculator : public TcxCustomCalculator {
+public:
+    explicit TcxPopupCalculator(TComponent* AOwner);
+
+    void ResetKeyButton() { ForgetKeyButton(); }
+    // The edit's value and whether it was changed, as the drop-down opens.
+    void RememberEditValue();
+    // Closing on the error text puts back the value remembered and leaves the
+    // edit as changed as it was then, so that the error never becomes a value
+    // that is posted. Answers whether it did.
+    bool RestoreAfterError();
+    TcxLookAndFeelPainterClass GetCalcPainter() const override;
+    String GetDisplayText() override;
+    void SetDisplayText(const String& Text) override;
+
+    // Not owned: the edit owns its calculator.
+    TcxCustomTextEdit* Edit = nullptr;
+    // "=" also closes the drop-down.
+    bool QuickClose = false;
+
+private:
+    Variant FSavedValue;
+    bool FSavedModifiedAfterEnter = false;
+    bool FSavedEditModified = false;
+
+protected:
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+};

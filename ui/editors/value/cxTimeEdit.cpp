@@ -1,0 +1,293 @@
+#include "ui/editors/value/cxTimeEdit.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/data/cxVariants.h"
+#include "ui/foundation/cxLocalizer.h"
+#include "ui/foundation/cxFormatController.h"
+
+namespace {
+
+const char* const Formats12[] = {"hh:nn:ss ampm", "hh:nn ampm", "hh ampm"};
+const char* const Formats24[] = {"hh:nn:ss", "hh:nn", "hh"};
+const char* const Masks24[] = {"00:00:00;1;0", "00:00;1;0", "00;1;0"};
+const char* const Masks12Initial[] = {"00:00:00 LL;1;0", "00:00 LL;1;0", "00 LL;1;0"};
+
+String* Masks12()
+{
+    static String Masks[] = {Masks12Initial[0], Masks12Initial[1], Masks12Initial[2]};
+    return Masks;
+}
+
+// Rebuilds the masks whenever the locale's formats change.
+class TimeEditFormatListener : public IcxFormatControllerListener {
+public:
+    TimeEditFormatListener()
+    {
+        GetFormatController()->AttachListener(this);
+        BuildTimeEditMasks();
+    }
+    ~TimeEditFormatListener() { GetFormatController()->DetachListener(this); }
+    TimeEditFormatListener(const TimeEditFormatListener&) = delete;
+    TimeEditFormatListener& operator=(const TimeEditFormatListener&) = delete;
+    void FormatChanged() override { BuildTimeEditMasks(); }
+};
+
+std::unique_ptr<TimeEditFormatListener>& Listener()
+{
+    static std::unique_ptr<TimeEditFormatListener> L;
+    return L;
+}
+
+char32_t UpperOf(char32_t C)
+{
+    const std::u32string Upper = ToCodePoints(AnsiUpperCase(FromCodePoints(std::u32string(1, C))));
+    return Upper.empty() ? C : Upper[0];
+}
+
+bool SameLetter(char32_t A, char32_t B) { return UpperOf(A) == UpperOf(B); }
+
+bool IsDigit(char32_t C) { return C >= U'0' && C <= U'9'; }
+
+}  // namespace
+
+String GetTimeEditFormat(TcxTimeEditTimeFormat TimeFormat, bool Use24HourFormat)
+{
+    return Use24HourFormat ? Formats24[TimeFormat] : Formats12[TimeFormat];
+}
+
+String GetTimeEditMask(TcxTimeEditTimeFormat TimeFormat, bool Use24HourFormat)
+{
+    return Use24HourFormat ? String(Masks24[TimeFormat]) : Masks12()[TimeFormat];
+}
+
+void BuildTimeEditMasks()
+{
+    const std::u32string Sample = ToCodePoints(FormatDateTime("hh:mm:ss AMPM", 1.5));
+    String Suffix;
+    for (size_t i = 8; i < Sample.size(); ++i) Suffix += Sample[i] == U' ' ? ' ' : 'c';
+    while (!Suffix.empty() && Suffix.back() == ' ') Suffix.pop_back();
+    for (int i = 0; i < 3; ++i) Masks12()[i] = String(Masks24[0]).substr(0, 8 - 3 * i) + Suffix + ";1;0";
+}
+
+void GetAMPMStrings(int Style, String& AM, String& PM)
+{
+    switch (Style) {
+    case 0:
+        AM = "A";
+        PM = "P";
+        break;
+    case 1:
+        AM = "AM";
+        PM = "PM";
+        break;
+    default:
+        AM = FormatSettings().TimeAMString;
+        PM = FormatSettings().TimePMString;
+    }
+}
+
+TcxTimeEditPartInfo GetTimePartInfo(TcxTimeEditTimeFormat TimeFormat, bool Use24HourFormat, int MaxLength, int Pos)
+{
+    if (MaxLength > 0) Pos = std::min(Pos, MaxLength);
+    TcxTimeEditPartInfo Info;
+    Info.Use24HourFormat = Use24HourFormat;
+    if (!Use24HourFormat && Pos > 8 - 3 * TimeFormat) {
+        Info.Section = tsAMPM;
+        Info.Start = 10 - 3 * TimeFormat;
+        return Info;
+    }
+    const String Format = UpperCase(GetTimeEditFormat(TimeFormat, Use24HourFormat));
+    const int Length = static_cast<int>(Format.size());
+    int At = std::clamp(Pos, 1, Length);
+    const char C0 = Format[At - 1];
+    if (C0 != 'H' && C0 != 'N' && C0 != 'S') At = std::min(At + 1, Length);
+    const char C = Format[At - 1];
+    Info.Section = C == 'H' ? tsHour : C == 'N' ? tsMin : tsSec;
+    Info.Start = 3 * Info.Section + 1;
+    return Info;
+}
+
+void GetTimeSectionValueRange(TcxTimeSection Section, bool Use24HourFormat, int& Min, int& Max)
+{
+    if (Section == tsHour) {
+        Min = Use24HourFormat ? 0 : 1;
+        Max = Use24HourFormat ? 23 : 12;
+    } else {
+        Min = 0;
+        Max = 59;
+    }
+}
+
+bool ValidateTimeChar(std::u32string& Text, int& Caret, char32_t& Key, int& Pos, const TcxTimeEditPartInfo& Info)
+{
+    const int S = Info.Start;   // 1-based
+    if (static_cast<int>(Text.size()) < S + 1) Text.resize(S + 1, U' ');
+    if (Info.Section != tsAMPM) {
+        int Min = 0, Max = 0;
+        GetTimeSectionValueRange(Info.Section, Info.Use24HourFormat, Min, Max);
+        std::u32string Section = Text.substr(S - 1, 2);
+        Section[Pos - S] = Key;
+        if (IsDigit(Section[0]) && IsDigit(Section[1])) {
+            const int N = (Section[0] - U'0') * 10 + (Section[1] - U'0');
+            if (N >= Min && N <= Max) return true;
+        }
+        if (!IsDigit(Key)) return false;
+        if (Pos == S) {
+            const char32_t Highest = U'0' + Max / 10;
+            if (Key == U'0') {
+                // 0 first: the digit shown first moves to the second place.
+                Text[S] = Text[S - 1];
+                Text[S - 1] = U'0';
+                Caret = Pos;
+                Key = 0;
+            } else if (Key > Highest) {
+                // A digit that cannot start the section is its second digit.
+                Text[S - 1] = U'0';
+                Caret = Pos;
+                ++Pos;
+            } else {
+                Text[S - 1] = Key;
+                Text[S] = U'0';
+                Caret = Pos;
+                Key = 0;
+            }
+            return true;
+        }
+        if (Key == U'0') return false;
+        Text[S - 1] = U'0';
+        return true;
+    }
+    String AMText, PMText;
+    GetAMPMStrings(Info.AMPMStyle, AMText, PMText);
+    const std::u32string AM = ToCodePoints(AMText), PM = ToCodePoints(PMText);
+    if (Pos < S) Pos = S;
+    size_t N = 0;   // 0-based place where the designators part
+    while (N < AM.size() && N < PM.size() && SameLetter(AM[N], PM[N])) ++N;
+    const size_t At = static_cast<size_t>(Pos - S);
+    if (At < N) {
+        if (!SameLetter(Key, AM[At])) return false;
+        Key = AM[At];
+        return true;
+    }
+    if (At > N) {
+        const char32_t Shown = static_cast<size_t>(Pos - 1) < Text.size() ? Text[Pos - 1] : 0;
+        if (!SameLetter(Key, Shown)) return false;
+        Key = Shown;
+        return true;
+    }
+    const std::u32string* Designator = nullptr;
+    if (N < AM.size() && SameLetter(Key, AM[N]))
+        Designator = &AM;
+    else if (N < PM.size() && SameLetter(Key, PM[N]))
+        Designator = &PM;
+    if (!Designator) return false;
+    Text = Text.substr(0, S - 1) + *Designator;
+    Caret = S + 1;
+    Key = 0;
+    return true;
+}
+
+String FormatTimeValue(TDateTime Value, bool Focused, const TcxTimeEditTextSettings& Settings)
+{
+    const String Format = GetTimeEditFormat(Settings.TimeFormat, Settings.Use24HourFormat);
+    String Text;
+    if (Focused)
+        Text = FormatDateTime(Format, Value);
+    else if (Value != 0 && Settings.ShowDate && Int(Value) != 0)
+        Text = DateTimeToStr(Value);
+    else if (Settings.UseTimeFormatWhenUnfocused)
+        Text = FormatDateTime(Format, Value);
+    else
+        Text = TimeToStr(Value);
+    return TrimRight(Text);
+}
+
+String TimeEditValueToText(const Variant& EditValue, bool Focused, const TcxTimeEditTextSettings& Settings)
+{
+    if (VarIsNullOrEmpty(EditValue)) return Focused ? FormatTimeValue(0, true, Settings) : String();
+    if (VarIsStr(EditValue)) {
+        const String Text = VarToStr(EditValue);
+        TDateTime Value = 0;
+        if (!TryStrToDateTime(Text, Value)) return Text;
+        return FormatTimeValue(Value, Focused, Settings);
+    }
+    if (!VarIsDate(EditValue) && (!VarIsNumber(EditValue) || VarType(EditValue) == varBoolean))
+        throw EConvertError(GetLocalizedString("不能转换为时间"));
+    return FormatTimeValue(EditValue.AsDouble(), Focused, Settings);
+}
+
+bool TimeTextToTime(const String& Text, const TcxTimeEditTextSettings& Settings, TDateTime& Time)
+{
+    const std::u32string Shown = ToCodePoints(Text);
+    std::u32string Digits = Shown;
+    const int TimeLength = 8 - 3 * Settings.TimeFormat;
+    if (!Settings.Use24HourFormat) Digits = Digits.substr(0, TimeLength);
+    if (Digits.size() == 2) Digits += U":00";
+    String Clock = FromCodePoints(Digits);
+    if (!Settings.Use24HourFormat) {
+        const String Rest = FromCodePoints(Shown.substr(std::min<size_t>(TimeLength, Shown.size())));
+        const String& AM = FormatSettings().TimeAMString;
+        Clock += " " + (!AM.empty() && Rest.find(AM) != String::npos ? AM : FormatSettings().TimePMString);
+    }
+    Time = 0;
+    return TryStrToTime(Clock, Time);
+}
+
+int TimeTextToSeconds(const String& Text, const TcxTimeEditTextSettings& Settings)
+{
+    const std::u32string Chars = ToCodePoints(Text);
+    auto Pair = [&](size_t At) {
+        int N = 0;
+        for (size_t i = At; i < At + 2 && i < Chars.size(); ++i)
+            if (IsDigit(Chars[i])) N = N * 10 + (Chars[i] - U'0');
+        return N;
+    };
+    int Hours = Pair(0);
+    if (!Settings.Use24HourFormat) Hours %= 12;
+    int Seconds = Hours * 3600;
+    if (Settings.TimeFormat != tfHour) Seconds += Pair(3) * 60;
+    if (Settings.TimeFormat == tfHourMinSec) Seconds += Pair(6);
+    const String& PM = FormatSettings().TimePMString;
+    if (!Settings.Use24HourFormat && !PM.empty() && Text.size() >= PM.size() &&
+        Text.compare(Text.size() - PM.size(), PM.size(), PM) == 0)
+        Seconds += 43200;
+    return Seconds;
+}
+
+int TimeSectionIncrement(TcxTimeSection Section, int Button, int Seconds)
+{
+    if (Section == tsAMPM) return Seconds < 43200 ? 43200 : -43200;
+    int Step = cxTimeSectionIncrements[Section];
+    if (Button >= 2 && Section != tsHour) Step *= 10;
+    return Button % 2 == 0 ? -Step : Step;
+}
+
+String StepTimeText(const String& Text, int Caret, int Button, bool Circular,
+                    const TcxTimeEditTextSettings& Settings, bool& Stepped)
+{
+    const TcxTimeSection Section =
+        GetTimePartInfo(Settings.TimeFormat, Settings.Use24HourFormat, 0, Caret + 1).Section;
+    const int Seconds = TimeTextToSeconds(Text, Settings);
+    int Next = Seconds + TimeSectionIncrement(Section, Button, Seconds);
+    Stepped = true;
+    if (Next < 0 || Next > 86399) {
+        if (!Circular) {
+            Stepped = false;
+            return Text;
+        }
+        Next = (Next % 86400 + 86400) % 86400;
+    }
+    return FormatTimeValue(Next / 86400.0, true, Settings);
+}
+
+void StartTimeEditFormats() { Listener() = std::make_unique<TimeEditFormatListener>(); }
+
+void StopTimeEditFormats()
+{
+    Listener().reset();
+    for (int i = 0; i < 3; ++i) Masks12()[i] = Masks12Initial[i];
+}
