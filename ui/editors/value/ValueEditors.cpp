@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxDateEdit.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
+        {RegisterDateEditProperties, nullptr},
     };
     return steps;
 }
