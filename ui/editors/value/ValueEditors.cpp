@@ -3,6 +3,8 @@
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
+#include "ui/editors/value/cxEditRepositoryItems.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ TStartSequence& Steps()
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
         {RegisterDateEditProperties, nullptr},
+        {RegisterEditRepositoryItemClasses, nullptr},
+        {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;
 }
