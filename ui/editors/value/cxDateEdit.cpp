@@ -61,6 +61,9 @@ void TcxPopupCalendar::KeyDown(WORD& Key, TShiftState Shift)
     case VK_TAB:
         if (GetKind() != ckDate) break;
         if (FEdit->GetActiveProperties()->PostPopupValueOnTab) DoDateTimeChanged();
+        // The focus is in the popup, not in the editor: the calendar closes
+        // itself for the Tab, and the editor then takes the key as its own.
+        HidePopup(this, pcrTab);
         static_cast<TcxCustomEdit*>(FEdit)->DoEditKeyDown(Key, Shift);
         break;
     case VK_RETURN:

@@ -161,6 +161,43 @@ TEST_F(DateEditTest, KeysInTheCalendarPickCancelAndToggle)
     }
 }
 
+// Esc over the twelve-month list closes the list alone; over the years
+// list, the popup too. Tab hands the key to the editor, posting the
+// picked day first when the settings ask for it.
+TEST_F(DateEditTest, EscClosesTheMonthListFirstAndTabPostsWhenAsked)
+{
+    Edit->SetDate(EncodeDate(2024, 1, 31));
+    Props->SetYearsInMonthList(false);
+    Open();
+    const TRect Month = Calendar()->GetMonthTextRect();
+    const TPoint OnMonth = Calendar()->ClientToScreen(Point((Month.left + Month.right) / 2, (Month.top + Month.bottom) / 2));
+    Input::Click(TInputButton::Left, OnMonth);
+    ProcessPendingMessages();
+    ASSERT_TRUE(Calendar()->GetMonthList()->GetVisible());
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_FALSE(Calendar()->GetMonthList()->GetVisible());
+    EXPECT_TRUE(Edit->GetDroppedDown());
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_FALSE(Edit->GetDroppedDown());
+    EXPECT_EQ(Reasons, std::vector<PopupCloseReason>{pcrCancel});
+
+    for (bool Post : {false, true}) {
+        SCOPED_TRACE(Post);
+        Props->PostPopupValueOnTab = Post;
+        Edit->SetDate(EncodeDate(2024, 1, 31));
+        Reasons.clear();
+        Open();
+        Input::KeyPress(VK_RIGHT);
+        Input::KeyPress(VK_TAB);
+        ProcessPendingMessages();
+        EXPECT_FALSE(Edit->GetDroppedDown());
+        EXPECT_EQ(Reasons, std::vector<PopupCloseReason>{pcrTab});
+        EXPECT_EQ(Edit->GetDate(), Post ? EncodeDate(2024, 2, 1) : EncodeDate(2024, 1, 31));
+    }
+}
+
 TEST_F(DateEditTest, ATextThatIsNoDateFollowsDateOnError)
 {
     struct Case {
