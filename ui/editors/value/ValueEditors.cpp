@@ -8,6 +8,9 @@
 #include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
+#include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
+#include "ui/editors/value/cxEditRepositoryItems.h"
 
 namespace {
 
@@ -34,6 +37,9 @@ TStartSequence& Steps()
         {RegisterSpinEditProperties, nullptr},
         {RegisterButtonEditProperties, nullptr},
         {StartTimeEditFormats, StopTimeEditFormats},
+        {RegisterDateEditProperties, nullptr},
+        {RegisterEditRepositoryItemClasses, nullptr},
+        {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;
 }
