@@ -5,6 +5,7 @@
 // eight icons, and the rules by which its popup closes and stores a change.
 
 #include "platform/controls/StdCtrls.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
@@ -170,6 +171,11 @@ public:
     void DoInitPopup() override;
     TWinControl* GetPopupFocusedControl() override;
     void GetPopupContentSize(TSize& Size) override;
+    void PreparePopupWindow() override;
+    // The popup's buttons: Cancel (Close when nothing may change) and OK
+    // (none then); nullptr before the first opening.
+    TcxButton* GetCancelButton() const { return FCancelButton.get(); }
+    TcxButton* GetOkButton() const { return FOkButton.get(); }
 
     TcxImageEditGraphicClassEvent GraphicClassEvent;
 
@@ -184,8 +190,16 @@ private:
     T* CreatePopupControl();
     void SavePopupValue();
     void AssignPictureFromPopup();
+    void CreatePopupButtons();
+    void PreparePopupButton(std::unique_ptr<TcxButton>& Button, const String& Caption, int Result);
+    // The content changed: now there is something to keep.
+    void PopupContentChanged();
+    // Ends the popup with Result, as a closing key does.
+    void ClosePopupWith(int Result);
 
     std::unique_ptr<TcxCustomEdit> FPopupContent;
+    std::unique_ptr<TcxButton> FCancelButton, FOkButton;
+    int FButtonWidth = 0, FButtonHeight = 0;
 };
 
 class TcxBlobEdit : public TcxCustomBlobEdit {
