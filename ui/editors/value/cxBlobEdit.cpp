@@ -362,6 +362,25 @@ TClass TcxCustomBlobEditProperties::GetViewInfoClass() const
     return ClassOf<TcxBlobEditViewInfo>();
 }
 
+TcxEditPopupWindowClass TcxCustomBlobEditProperties::GetPopupWindowClass() const
+{
+    return &NewEditPopupWindowOf<TcxBlobEditPopupWindow>;
+}
+
+void TcxBlobEditPopupWindow::ForwardChar(char32_t Key)
+{
+    auto* Blob = dynamic_cast<TcxCustomBlobEdit*>(GetEdit());
+    auto* Memo = Blob ? dynamic_cast<TcxPopupMemo*>(Blob->GetPopupContent()) : nullptr;
+    if (!Memo || Memo->GetProperties()->GetReadOnly()) return;
+    if (!Blob->BlobProperties()->MemoAutoReplace) {
+        TcxPopupEditPopupWindow::ForwardChar(Key);
+        return;
+    }
+    Memo->GetInnerEdit()->SetEditValue(Variant(FromCodePoints(std::u32string(1, Key))));
+    Memo->SetSelStart(1);
+    Memo->SetModifiedAfterEnter(true);
+}
+
 void TcxPopupMemo::KeyDown(WORD& Key, TShiftState Shift)
 {
     if (BlobEdit) BlobEdit->PopupContentKeyDown(Key, Shift, !GetProperties()->GetWantReturns());

@@ -52,6 +52,7 @@ public:
     bool DropsDownOnClick() override { return true; }
     TcxCustomEditClass GetEditClass() const override;
     TClass GetViewInfoClass() const override;
+    TcxEditPopupWindowClass GetPopupWindowClass() const override;
     TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
 
     TcxBlobEditKind GetBlobEditKind() const { return FBlobEditKind; }
@@ -148,6 +149,15 @@ public:
     explicit TcxPopupImage(TComponent* AOwner) : TcxImage(AOwner) {}
     void KeyDown(WORD& Key, TShiftState Shift) override;
     TcxCustomBlobEdit* BlobEdit = nullptr;
+};
+
+// The blob editor's popup: a character typed into the closed editor reaches
+// its memo (replacing the text with MemoAutoReplace); a picture or a text
+// that may not change drops it.
+class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
+public:
+    explicit TcxBlobEditPopupWindow(TWinControl* AOwnerControl) : TcxPopupEditPopupWindow(AOwnerControl) {}
+    void ForwardChar(char32_t Key) override;
 };
 
 // A text or a picture edited in a popup (a memo or a picture editor made at

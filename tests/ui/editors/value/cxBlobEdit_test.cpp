@@ -434,3 +434,44 @@ TEST_F(BlobPopupTest, ThePopupsButtonsKeepOrDropTheChange)
 }
 
 }  // namespace
+
+namespace {
+
+// A character typed into the closed editor opens the popup and arrives in
+// its memo: in place of the text with MemoAutoReplace, else at the caret.
+TEST_F(BlobPopupTest, ACharacterTypedIntoTheClosedEditorReachesThePopupMemo)
+{
+    struct Case {
+        const char* Name;
+        bool AutoReplace;
+        bool ReadOnly;
+        const char* Shown;
+        const char* Stored;
+    };
+    const Case Cases[] = {
+        {"replacing", true, false, "粉", "粉"},
+        {"inserted", false, false, "粉ab", "粉ab"},
+        {"read-only", true, true, "ab", "ab"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->GetProperties()->MemoAutoReplace = C.AutoReplace;
+        Edit->GetProperties()->SetReadOnly(C.ReadOnly);
+        Edit->SetEditValue(Variant(String("ab")));
+        Edit->SetFocus();
+        ProcessPendingMessages();
+        Input::Type("粉");
+        ProcessPendingMessages();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        auto* Memo = dynamic_cast<TcxPopupMemo*>(Edit->GetPopupContent());
+        ASSERT_NE(Memo, nullptr);
+        EXPECT_EQ(Memo->GetText(), C.Shown);
+        if (C.AutoReplace && !C.ReadOnly) {
+            EXPECT_EQ(Memo->GetSelStart(), 1);
+        }
+        Press(VK_RETURN, true);
+        EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Stored);
+    }
+}
+
+}  // namespace
