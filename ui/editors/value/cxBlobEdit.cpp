@@ -8,9 +8,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/SysMetrics.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxEditTextLayout.h"
 #include "ui/foundation/cxLocalizer.h"
@@ -359,6 +362,25 @@ TClass TcxCustomBlobEditProperties::GetViewInfoClass() const
     return ClassOf<TcxBlobEditViewInfo>();
 }
 
+TcxEditPopupWindowClass TcxCustomBlobEditProperties::GetPopupWindowClass() const
+{
+    return &NewEditPopupWindowOf<TcxBlobEditPopupWindow>;
+}
+
+void TcxBlobEditPopupWindow::ForwardChar(char32_t Key)
+{
+    auto* Blob = dynamic_cast<TcxCustomBlobEdit*>(GetEdit());
+    auto* Memo = Blob ? dynamic_cast<TcxPopupMemo*>(Blob->GetPopupContent()) : nullptr;
+    if (!Memo || Memo->GetProperties()->GetReadOnly()) return;
+    if (!Blob->BlobProperties()->MemoAutoReplace) {
+        TcxPopupEditPopupWindow::ForwardChar(Key);
+        return;
+    }
+    Memo->GetInnerEdit()->SetEditValue(Variant(FromCodePoints(std::u32string(1, Key))));
+    Memo->SetSelStart(1);
+    Memo->SetModifiedAfterEnter(true);
+}
+
 void TcxPopupMemo::KeyDown(WORD& Key, TShiftState Shift)
 {
     if (BlobEdit) BlobEdit->PopupContentKeyDown(Key, Shift, !GetProperties()->GetWantReturns());
@@ -399,6 +421,8 @@ void TcxCustomBlobEdit::DestroyPopupControls()
 {
     if (TcxCustomEditProperties* P = GetProperties())
         static_cast<TcxCustomBlobEditProperties*>(P)->SetPopupControl(nullptr);
+    FCancelButton.reset();
+    FOkButton.reset();
     FPopupContent.reset();
 }
 
@@ -420,6 +444,7 @@ T* TcxCustomBlobEdit::CreatePopupControl()
         Content->OnEditing = [this](TObject*, bool& CanEdit) { CanEdit = CanModify(); };
         Content->GetStyle()->SetBorderStyle(cbsNone);
         Content->BlobEdit = this;
+        Content->GetProperties()->OnChange = [this](TObject*) { PopupContentChanged(); };
         FPopupContent = std::move(Content);
     }
     TcxCustomBlobEditProperties* P = BlobProperties();
@@ -446,6 +471,7 @@ void TcxCustomBlobEdit::InitializePopupContent()
         M->SetWordWrap(P->MemoWordWrap);
         P->PopupAutoSize = false;
         Memo->SetEditValue(GetEditValue());
+        CreatePopupButtons();
         break;
     }
     case bekPict: {
@@ -466,6 +492,7 @@ void TcxCustomBlobEdit::InitializePopupContent()
         Image->SetEditValue(GetEditValue());
         Image->SetEditModified(false);
         P->PopupAutoSize = P->PictureAutoSize;
+        CreatePopupButtons();
         break;
     }
     default: break;
@@ -495,12 +522,85 @@ void TcxCustomBlobEdit::GetPopupContentSize(TSize& Size)
 
 void TcxCustomBlobEdit::PopupContentKeyDown(WORD& Key, TShiftState Shift, bool EnterCloses)
 {
+    if (!GetPopupWindow()) return;
+    ClosePopupWith(GetBlobPopupCloseResult(Key, Shift, EnterCloses, BlobProperties()->AlwaysSaveData));
+}
+
+void TcxCustomBlobEdit::ClosePopupWith(int Result)
+{
     TcxCustomEditPopupWindow* Window = GetPopupWindow();
-    if (!Window) return;
-    const int Result = GetBlobPopupCloseResult(Key, Shift, EnterCloses, BlobProperties()->AlwaysSaveData);
     Window->ModalResult = Result;
     // A popup without a loop of its own hears of the result as a close.
     if (Result != 0 && !Window->OwnMessageLoop) PostCloseUp(this, Result == mrOk ? pcrAccept : pcrCancel);
+}
+
+void TcxCustomBlobEdit::PopupContentChanged()
+{
+    if (!FOkButton) return;
+    FOkButton->SetEnabled(true);
+    FOkButton->SetDefault(true);
+}
+
+void TcxCustomBlobEdit::PreparePopupButton(std::unique_ptr<TcxButton>& Button, const String& Caption, int Result)
+{
+    if (!Button) {
+        Button = std::make_unique<TcxButton>(nullptr);
+        Button->UseSystemPaint = false;
+        Button->OnClick = [this, Result](TObject*) { ClosePopupWith(Result); };
+    }
+    Button->SetCaption(Caption);
+    Button->GetFont()->Assign(GetStyle()->GetVisibleFont());
+    Button->SetBounds(Button->GetLeft(), Button->GetTop(), FButtonWidth, FButtonHeight);
+    Button->ModalResult = Result;
+    Button->SetParent(GetPopupWindow());
+}
+
+void TcxCustomBlobEdit::CreatePopupButtons()
+{
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    const bool ReadOnly = P->GetReadOnly() || !GetDataBinding()->IsDataAvailable();
+    const String First = GetLocalizedString(ReadOnly ? "关闭(&C)" : "取消(&C)");
+    const String Ok = GetLocalizedString("确定(&O)");
+    TcxCanvas* Canvas = GetScreenCanvas();
+    Canvas->SetFont(GetStyle()->GetVisibleFont());
+    FButtonWidth = std::max(Canvas->TextWidth(Ok + "00"), Canvas->TextWidth(First + "00"));
+    FButtonHeight = MulDiv(Canvas->TextHeight("Wg"), 20, 13);
+    PreparePopupButton(FCancelButton, First, mrCancel);
+    FCancelButton->Cancel = true;
+    if (ReadOnly) {
+        FOkButton.reset();
+    } else {
+        PreparePopupButton(FOkButton, Ok, mrOk);
+        FOkButton->SetEnabled(FPopupContent && FPopupContent->GetEditModified());
+    }
+    const int H = FButtonHeight;
+    GetPopupWindow()->GetEditViewInfo()->MinSysPanelHeight = H + H / 3;
+    const int Buttons = FOkButton ? 2 * (H / 3 + FButtonWidth) : H / 3 + FButtonWidth;
+    P->SetPopupMinWidth(GetSystemMetrics(SM_CXVSCROLL) + Buttons + H / 2);
+}
+
+void TcxCustomBlobEdit::PreparePopupWindow()
+{
+    if (!FCancelButton) {
+        TcxCustomPopupEdit::PreparePopupWindow();
+        return;
+    }
+    GetStyle()->SetPopupCloseButton(false);
+    TcxCustomPopupEdit::PreparePopupWindow();
+    // The buttons stand in the sys panel, clear of the size grip.
+    TcxCustomEditPopupWindowViewInfo* V = GetPopupWindow()->GetEditViewInfo();
+    const int H = FButtonHeight, G = H / 6, W = GetPopupWindow()->GetWidth();
+    const TRect& SR = V->SizeGripRect;
+    const int M = V->GripAtRight() ? FButtonWidth + G + (W - SR.left) : FButtonWidth + std::max<int>(2 * G, SR.left);
+    const int Top = V->GripAtBottom() ? SR.bottom - H - (V->MinSysPanelHeight - H) / 2 + 2
+                                      : SR.top + (V->MinSysPanelHeight - H) / 2 - 2;
+    const TAnchors Anchors = V->GripAtBottom() ? TAnchors{akRight, akBottom} : TAnchors{akTop, akRight};
+    FCancelButton->SetBounds(W - M, Top, FButtonWidth, H);
+    FCancelButton->SetAnchors(Anchors);
+    if (FOkButton) {
+        FOkButton->SetBounds(FCancelButton->GetLeft() - (H / 3 + FButtonWidth), Top, FButtonWidth, H);
+        FOkButton->SetAnchors(Anchors);
+    }
 }
 
 void TcxCustomBlobEdit::SavePopupValue()

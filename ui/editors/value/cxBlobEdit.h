@@ -5,6 +5,7 @@
 // eight icons, and the rules by which its popup closes and stores a change.
 
 #include "platform/controls/StdCtrls.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
@@ -51,6 +52,7 @@ public:
     bool DropsDownOnClick() override { return true; }
     TcxCustomEditClass GetEditClass() const override;
     TClass GetViewInfoClass() const override;
+    TcxEditPopupWindowClass GetPopupWindowClass() const override;
     TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
 
     TcxBlobEditKind GetBlobEditKind() const { return FBlobEditKind; }
@@ -149,6 +151,15 @@ public:
     TcxCustomBlobEdit* BlobEdit = nullptr;
 };
 
+// The blob editor's popup: a character typed into the closed editor reaches
+// its memo (replacing the text with MemoAutoReplace); a picture or a text
+// that may not change drops it.
+class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
+public:
+    explicit TcxBlobEditPopupWindow(TWinControl* AOwnerControl) : TcxPopupEditPopupWindow(AOwnerControl) {}
+    void ForwardChar(char32_t Key) override;
+};
+
 // A text or a picture edited in a popup (a memo or a picture editor made at
 // the first opening and kept); OLE objects and raw data open no popup.
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {
@@ -170,6 +181,11 @@ public:
     void DoInitPopup() override;
     TWinControl* GetPopupFocusedControl() override;
     void GetPopupContentSize(TSize& Size) override;
+    void PreparePopupWindow() override;
+    // The popup's buttons: Cancel (Close when nothing may change) and OK
+    // (none then); nullptr before the first opening.
+    TcxButton* GetCancelButton() const { return FCancelButton.get(); }
+    TcxButton* GetOkButton() const { return FOkButton.get(); }
 
     TcxImageEditGraphicClassEvent GraphicClassEvent;
 
@@ -184,8 +200,16 @@ private:
     T* CreatePopupControl();
     void SavePopupValue();
     void AssignPictureFromPopup();
+    void CreatePopupButtons();
+    void PreparePopupButton(std::unique_ptr<TcxButton>& Button, const String& Caption, int Result);
+    // The content changed: now there is something to keep.
+    void PopupContentChanged();
+    // Ends the popup with Result, as a closing key does.
+    void ClosePopupWith(int Result);
 
     std::unique_ptr<TcxCustomEdit> FPopupContent;
+    std::unique_ptr<TcxButton> FCancelButton, FOkButton;
+    int FButtonWidth = 0, FButtonHeight = 0;
 };
 
 class TcxBlobEdit : public TcxCustomBlobEdit {

@@ -3,7 +3,9 @@
 // paint style, the kind resolved from the data, and the class by name.
 #include "ui/editors/value/cxBlobEdit.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Input.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
@@ -318,6 +320,158 @@ TEST_F(BlobPopupTest, AnUnchangedTextIsNotStoredAgain)
     EXPECT_FALSE(Edit->GetDroppedDown());
     EXPECT_EQ(VarToStr(Edit->GetEditValue()), "粉土");
     EXPECT_FALSE(Edit->GetModifiedAfterEnter());
+}
+
+}  // namespace
+
+namespace {
+
+// A BMP stream of a Width x Height picture.
+String BlobBmpBytes(int Width, int Height)
+{
+    TBitmap Bitmap;
+    Bitmap.SetSize(Width, Height);
+    TStringStream Stream;
+    Bitmap.SaveToStream(&Stream);
+    return Stream.GetDataString();
+}
+
+// The picture kind: the popup's picture editor takes a paste, and the keys
+// decide whether it is stored; bytes that are no picture survive a look.
+TEST_F(BlobPopupTest, APictureChangedInThePopupIsStoredOnlyWhenKept)
+{
+    Edit->GetProperties()->SetBlobEditKind(bekPict);
+    struct Case {
+        const char* Name;
+        int Key;
+        int StoredWidth;
+    };
+    const Case Cases[] = {
+        {"Enter", VK_RETURN, 7},
+        {"Esc", VK_ESCAPE, 3},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->SetEditValue(Variant(BlobBmpBytes(3, 2)));
+        Open();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        auto* Image = dynamic_cast<TcxPopupImage*>(Edit->GetPopupContent());
+        ASSERT_NE(Image, nullptr);
+        EXPECT_EQ(Image->GetPicture()->GetWidth(), 3);
+        TBitmap Pasted;
+        Pasted.SetSize(7, 5);
+        Clipboard()->Assign(&Pasted);
+        Press('V', true);
+        EXPECT_EQ(Image->GetPicture()->GetWidth(), 7);
+        Press(C.Key);
+        EXPECT_FALSE(Edit->GetDroppedDown());
+        TPicture Stored;
+        ASSERT_TRUE(LoadPictureFromValue(&Stored, ClassOf<TBitmap>(), Edit->GetEditValue()));
+        EXPECT_EQ(Stored.GetWidth(), C.StoredWidth);
+    }
+
+    const String NoPicture("粉质黏土, not a picture");
+    Edit->SetEditValue(Variant(NoPicture));
+    Open();
+    Press(VK_RETURN, true);
+    EXPECT_FALSE(Edit->GetDroppedDown());
+    EXPECT_EQ(VarToStr(Edit->GetEditValue()), NoPicture);
+    EXPECT_FALSE(Edit->GetModifiedAfterEnter());
+}
+
+}  // namespace
+
+namespace {
+
+void ClickButton(TcxButton* Button)
+{
+    const TPoint P = Button->ClientToScreen(TPoint{Button->GetWidth() / 2, Button->GetHeight() / 2});
+    Input::Click(TInputButton::Left, POINT{P.x, P.y});
+    ProcessPendingMessages();
+}
+
+// The popup's buttons: OK waits for a change, then keeps it; Cancel drops
+// it; a read-only editor offers Close alone.
+TEST_F(BlobPopupTest, ThePopupsButtonsKeepOrDropTheChange)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly;
+        bool ClickOk;
+        const char* Value;
+    };
+    const Case Cases[] = {
+        {"OK", false, true, "xab"},
+        {"Cancel", false, false, "ab"},
+        {"Close", true, false, "ab"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->GetProperties()->SetReadOnly(C.ReadOnly);
+        Edit->SetEditValue(Variant(String("ab")));
+        Open();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        ASSERT_NE(Edit->GetCancelButton(), nullptr);
+        EXPECT_EQ(Edit->GetCancelButton()->GetCaption(), C.ReadOnly ? "关闭(&C)" : "取消(&C)");
+        EXPECT_EQ(Edit->GetOkButton() == nullptr, C.ReadOnly);
+        if (Edit->GetOkButton()) {
+            EXPECT_EQ(Edit->GetOkButton()->GetCaption(), "确定(&O)");
+            EXPECT_FALSE(Edit->GetOkButton()->GetEnabled());
+            // OK stands left of Cancel, both inside the popup.
+            EXPECT_LT(Edit->GetOkButton()->GetLeft(), Edit->GetCancelButton()->GetLeft());
+            EXPECT_LE(Edit->GetCancelButton()->GetLeft() + Edit->GetCancelButton()->GetWidth(),
+                      Edit->GetPopupWindow()->GetWidth());
+        }
+        Input::Type("x");
+        ProcessPendingMessages();
+        if (Edit->GetOkButton()) {
+            EXPECT_TRUE(Edit->GetOkButton()->GetEnabled());
+        }
+        ClickButton(C.ClickOk ? Edit->GetOkButton() : Edit->GetCancelButton());
+        EXPECT_FALSE(Edit->GetDroppedDown());
+        EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Value);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A character typed into the closed editor opens the popup and arrives in
+// its memo: in place of the text with MemoAutoReplace, else at the caret.
+TEST_F(BlobPopupTest, ACharacterTypedIntoTheClosedEditorReachesThePopupMemo)
+{
+    struct Case {
+        const char* Name;
+        bool AutoReplace;
+        bool ReadOnly;
+        const char* Shown;
+        const char* Stored;
+    };
+    const Case Cases[] = {
+        {"replacing", true, false, "粉", "粉"},
+        {"inserted", false, false, "粉ab", "粉ab"},
+        {"read-only", true, true, "ab", "ab"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->GetProperties()->MemoAutoReplace = C.AutoReplace;
+        Edit->GetProperties()->SetReadOnly(C.ReadOnly);
+        Edit->SetEditValue(Variant(String("ab")));
+        Edit->SetFocus();
+        ProcessPendingMessages();
+        Input::Type("粉");
+        ProcessPendingMessages();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        auto* Memo = dynamic_cast<TcxPopupMemo*>(Edit->GetPopupContent());
+        ASSERT_NE(Memo, nullptr);
+        EXPECT_EQ(Memo->GetText(), C.Shown);
+        if (C.AutoReplace && !C.ReadOnly) {
+            EXPECT_EQ(Memo->GetSelStart(), 1);
+        }
+        Press(VK_RETURN, true);
+        EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Stored);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
@@ -373,6 +374,58 @@ TEST_F(ImageTest, TheImageEditorIsOfferedByItsDescription)
     EXPECT_EQ(Props()->GetGraphicClassName(), "TBitmap");
     EXPECT_TRUE(Props()->GetCenter());
     EXPECT_TRUE(Props()->GetShowFocusRect());
+}
+
+}  // namespace
+
+namespace {
+
+// Load and Save of the menu go through the picture dialogs: a loaded JPEG
+// becomes the value as the user's change; a saved picture is a file that
+// another program reads.
+TEST_F(ImageTest, TheMenuLoadsAndSavesThroughThePictureDialogs)
+{
+    testsupport::TempDir Dir;
+    TJPEGImage Jpeg;
+    Jpeg.GetBitmap()->SetSize(12, 9);
+    Jpeg.JPEGNeeded();
+    Jpeg.SaveToFile(Dir.File("剖面.jpg"));
+
+    String Typed;
+    std::vector<String> Kinds;
+    // Right-clicks, chooses the menu item at Index and answers the dialog
+    // with Typed.
+    auto Choose = [&](int Index) {
+        SetModalHook([&, Index](const TModalLoopInfo& Info) -> int {
+            Kinds.push_back(Info.Kind);
+            if (Info.Kind == "menu")
+                return static_cast<int>(Image->GetImagePopupMenu()->GetItems()->GetItem(Index)->GetCommand());
+            auto* Form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(Info.Window));
+            if (!Form) return static_cast<int>(mrCancel);
+            Form->FileNameEdit->SetText(Typed);
+            Form->OKButton->Click();
+            return 0;
+        });
+        const TPoint P = Image->ClientToScreen(TPoint{30, 30});
+        Input::Click(TInputButton::Right, POINT{P.x, P.y});
+        ProcessPendingMessages();
+    };
+
+    Props()->SetGraphicClassName("TJPEGImage");
+    Focus(Image);
+    Typed = Dir.File("剖面.jpg");
+    Choose(5);   // load
+    EXPECT_EQ(Kinds, (std::vector<String>{"menu", "dialog"}));
+    EXPECT_EQ(Image->GetPicture()->GetWidth(), 12);
+    EXPECT_TRUE(Image->GetModifiedAfterEnter());
+    ASSERT_EQ(VarType(Image->GetEditValue()), varString);
+    EXPECT_EQ(Image->GetEditValue().AsString(), Jpeg.GetData());
+
+    Props()->SetGraphicClassName("TBitmap");
+    Image->SetEditValue(Variant(BmpBytes(6, 4)));
+    Typed = Dir.File("保存");
+    Choose(6);   // save
+    EXPECT_EQ(Identify(Dir.File("保存.bmp")), "BMP3 6 4");
 }
 
 }  // namespace
