@@ -832,6 +832,97 @@ private:
     bool FSearchLocked = false;
 };
 
+// ---- locate objects and value readers -----------------------------------------------
+// Whether a definition's values are left alone when records are filled: the
+// definition of a field that is not loaded.
+bool IsValueDefSkippedOnLoad(TcxValueDef* ADef);
+
+// Values handed in one by one, a definition each; a definition without a
+// value reads as null.
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+public:
+    Variant ValueFor(TcxValueDef* ADef) override;
+    bool IsSkipped(TcxValueDef* ADef) override { return IsValueDefSkippedOnLoad(ADef); }
+    void SetValue(TcxValueDef* ADef, const Variant& AValue);
+    // Drops the values from the end down to ACount; the definitions stay.
+    void Truncate(int ACount);
+    void ClearValues() { Truncate(0); }
+    int DefinitionCount() const { return static_cast<int>(FDefinitions.size()); }
+
+private:
+    std::vector<TcxValueDef*> FDefinitions;
+    std::vector<std::unique_ptr<Variant>> FStoredValues;
+};
+
+// The values and texts of a record the controller already holds.
+class TcxValueDefRecordReader : public TcxValueDefReader {
+public:
+    TcxValueDefRecordReader(TcxCustomDataController* AController, int ASourceRecord)
+        : FController(AController), FSourceRecord(ASourceRecord) {}
+    String TextFor(TcxValueDef* ADef) override;
+    Variant ValueFor(TcxValueDef* ADef) override;
+    bool IsSkipped(TcxValueDef* ADef) override { return IsValueDefSkippedOnLoad(ADef); }
+
+private:
+    TcxCustomDataController* FController;
+    int FSourceRecord;
+};
+
+// Finds the record that matches a probe record of values held in the
+// controller's storage. The probe is an internal record made on first read;
+// it goes with the object, or earlier when the storage drops its internal
+// records (the next read makes it again).
+class TcxDataControllerLocateObject : public TObject {
+public:
+    explicit TcxDataControllerLocateObject(TcxCustomDataController* AController);
+    ~TcxDataControllerLocateObject() override;
+    TcxDataControllerLocateObject(const TcxDataControllerLocateObject&) = delete;
+    TcxDataControllerLocateObject& operator=(const TcxDataControllerLocateObject&) = delete;
+
+    void ReadValues(TcxValueDefReader* AReader);
+    virtual void ReleaseProbe();
+    // -1 without a probe or without a match.
+    virtual int FindRecordIndex() = 0;
+    TcxCustomDataController* GetController() const { return FController; }
+    int GetProbeRecord() const { return FProbeRecord; }
+
+protected:
+    TcxCustomDataController* FController;
+    int FProbeRecord = 0;
+
+private:
+    friend class TcxCustomDataController;
+    // The controller went or dropped its internal records.
+    void ProbeLost(bool AControllerGone);
+};
+
+// The first record whose key fields all compare equal to the probe's.
+class TcxDataControllerKeyLocateObject : public TcxDataControllerLocateObject {
+public:
+    using TcxDataControllerLocateObject::TcxDataControllerLocateObject;
+    int FindRecordIndex() override;
+    std::vector<TcxCustomDataField*> KeyFields;
+};
+
+// A record of the group whose grouping values down to the locate level are
+// the probe's: by binary search over the sorted records, or linearly when a
+// grouping field sorts by display text (the texts' order is not the values').
+class TcxDataControllerGroupLocateObject : public TcxDataControllerLocateObject {
+public:
+    explicit TcxDataControllerGroupLocateObject(TcxCustomDataController* AController);
+    int FindRecordIndex() override;
+    int GetLocateLevel() const { return FLocateLevel; }
+    void SetLocateLevel(int ALevel);
+    bool IsBinarySearch() const { return FBinarySearch; }
+    const std::vector<TcxCustomDataField*>& GetGroupFields() const { return FGroupFields; }
+
+private:
+    std::vector<TcxCustomDataField*> FGroupFields;
+    std::vector<TcxCustomDataField*> FSearchFields;
+    int FLocateLevel = 0;
+    bool FBinarySearch = true;
+};
+
 // ---- master-detail -------------------------------------------------------------------
 class TcxCustomDataRelationList;
 
@@ -1233,6 +1324,13 @@ public:
                               bool AForward);
 
     int FindRecordByValues(int ALocateRecord, int AKeyCount);
+    // Around filling a locate object's probe record.
+    virtual void BeginReadLocateRecord() {}
+    virtual void EndReadLocateRecord() {}
+    // Whether a record is the probe of a live locate object.
+    bool IsLocateProbe(int ARecordIndex) const;
+    // Raised while a search must compare values, not display texts.
+    bool SortByDisplayTextOff = false;
     // The value a record is found again by after its index changed: its id.
     virtual Variant GetKeyValue(int ARecordIndex) { return GetRecordId(ARecordIndex); }
 
@@ -1387,6 +1485,8 @@ private:
         TNotifyEvent Event;
     };
     std::vector<TListener> FListeners;
+    friend class TcxDataControllerLocateObject;
+    std::vector<TcxDataControllerLocateObject*> FLocateObjects;
 };
 
 // The unbound controller: records live only in its storage; it is active

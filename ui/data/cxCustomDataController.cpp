@@ -23,6 +23,7 @@ void TcxCustomDataController::InitController()
     FStorage->OnInternalRecordsCleared = [this](TObject*) {
         FProvider->SavedCopy = 0;
         FNewItemRecord = 0;
+        for (TcxDataControllerLocateObject* object : FLocateObjects) object->ProbeLost(false);
     };
 }
 
@@ -31,6 +32,7 @@ TcxCustomDataController::~TcxCustomDataController()
     FDestroying = true;
     if (!FInfo) return;
     FStorage->OnInternalRecordsCleared = nullptr;
+    for (TcxDataControllerLocateObject* object : FLocateObjects) object->ProbeLost(true);
     // Detail clones and relations go while the fields they read still exist.
     FRelations.reset();
     if (FMasterRelation) {

@@ -541,7 +541,8 @@ void TcxDBDataController::UpdateFocusing()
 
 Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataField* AField)
 {
-    if (IsGridMode())
+    // A locate object's probe lives in the storage, not in the window.
+    if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
             return DBProvider()->GetGridModeValue(ARecordIndex, field);
     return TcxCustomDataController::GetInternalValue(ARecordIndex, AField);
@@ -549,7 +550,7 @@ Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataFie
 
 String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
-    if (IsGridMode())
+    if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
             return DBProvider()->GetGridModeDisplayText(ARecordIndex, field);
     return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
