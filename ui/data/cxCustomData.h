@@ -435,9 +435,11 @@ public:
     int FindGroupItem(int AGroupIndex) const;
     int FindRecordItem(int ARecordIndex) const;
     bool IsRecordSelected(int ARecordIndex) const { return FindRecordItem(ARecordIndex) >= 0; }
-    void SortByRow();
+    virtual void SortByRow();
     // Removes the record items whose record AKeep rejects, in one pass.
-    void DropRecordItems(const std::function<bool(int)>& AKeep);
+    virtual void DropRecordItems(const std::function<bool(int)>& AKeep);
+    // The row of the AIndex-th item; -1 when it has none.
+    virtual int SelectedRowIndex(int AIndex) const { return Items(AIndex).ItemRow; }
     void Changed();
 
     int Anchor = -1;
@@ -548,7 +550,7 @@ public:
     void ChangeRowSelection(int ARowIndex, bool ASelect);
     void ClearSelection();
     int GetSelectedCount() const { return Selection->Count(); }
-    int GetSelectedRowIndex(int AIndex) const { return Selection->Items(AIndex).ItemRow; }
+    int GetSelectedRowIndex(int AIndex) const { return Selection->SelectedRowIndex(AIndex); }
     bool IsRowSelected(int ARowIndex) const;
     void RecalculateSelectionRows();
 
@@ -1080,6 +1082,7 @@ using TcxDataControllerCompareEvent =
 using TcxDataRecordChangedEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
 using TcxUpdateControlEvent = std::function<void(TcxCustomDataController* ADataController, TcxUpdateControlInfo* AInfo)>;
+using TcxDataControllerEachRowProc = std::function<void(int ARowIndex, const TcxRowInfo& ARowInfo)>;
 using TcxDataDetailExpandingEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& AAllow)>;
 
@@ -1272,12 +1275,12 @@ public:
     bool IsRowSelected(int ARowIndex) const;
     void ChangeRowSelection(int ARowIndex, bool ASelect);
     void ClearSelection();
-    void SelectAll();
+    virtual void SelectAll();
     void SelectRows(int AFromRow, int AToRow);
-    void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
-    void SetSelectionAnchor(int ARowIndex);
-    int GetSelectionAnchorRowIndex() const;
-    bool HasSelectionAnchor() const { return GetSelectionAnchorRowIndex() != -1; }
+    virtual void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
+    virtual void SetSelectionAnchor(int ARowIndex);
+    virtual int GetSelectionAnchorRowIndex() const;
+    virtual bool HasSelectionAnchor() const { return GetSelectionAnchorRowIndex() != -1; }
     virtual void ClearSelectionAnchor();
     void SyncSelectionWithFocus();
     bool GetMultiSelect() const { return FMultiSelect; }
@@ -1286,12 +1289,24 @@ public:
     void SetFocusedSelected(bool AValue);
     bool IsSingleSelect() const { return !FMultiSelect; }
     void RecomputeSelectionSnapshot();
+    // Focuses the AIndex-th selected row; True when it is now focused.
+    virtual bool FocusSelectedRow(int AIndex);
+    // AProc sees the selected rows in selection order, or every row.
+    virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+    // What names a row for as long as it shows its record: its index here.
+    virtual Variant GetRowId(int ARowIndex);
     void SaveBookmark();
     void ClearBookmark();
     void GotoBookmark();
-    bool IsBookmarkAvailable() const { return FBookmarkRecord != -1; }
-    bool IsBookmarkRow(int ARowIndex) const;
+    virtual bool IsBookmarkAvailable() const { return FBookmarkRecord != -1; }
+    virtual bool IsBookmarkRow(int ARowIndex) const;
     void CheckBookmarkValid(int ARecordIndex);
+    // The steps of the bookmark: storing the focused record (True when the
+    // bookmark changed), forgetting it, going to it, and whether it is lost.
+    virtual bool StoreBookmark();
+    virtual void ClearBookmarkRecord() { FBookmarkRecord = -1; }
+    virtual void GotoBookmarkRecord() { ChangeFocusedRecordIndex(FBookmarkRecord); }
+    virtual bool IsBookmarkLost(int ARecordIndex);
 
     // Sorting, comparison, filtering, search.
     void ChangeSorting(int AItemIndex, TcxDataSortOrder ASortOrder);
