@@ -1071,6 +1071,23 @@ private:
     std::vector<TcxSelectedKeyInfo> FSelectedRows;
 };
 
+// Held by code that calls out of the controller (events, the dataset) and
+// must learn whether the controller was destroyed meanwhile: the controller
+// clears every link made for it when it goes.
+class TcxDataListenerLink {
+public:
+    explicit TcxDataListenerLink(TcxCustomDataController* AController);
+    ~TcxDataListenerLink();
+    TcxDataListenerLink(const TcxDataListenerLink&) = delete;
+    TcxDataListenerLink& operator=(const TcxDataListenerLink&) = delete;
+    // nullptr once the controller is destroyed.
+    TcxCustomDataController* GetController() const { return FController; }
+
+private:
+    friend class TcxCustomDataController;
+    TcxCustomDataController* FController;
+};
+
 // ---- the controller --------------------------------------------------------------
 using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
 using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
@@ -1502,6 +1519,8 @@ private:
     std::vector<TListener> FListeners;
     friend class TcxDataControllerLocateObject;
     std::vector<TcxDataControllerLocateObject*> FLocateObjects;
+    friend class TcxDataListenerLink;
+    std::vector<TcxDataListenerLink*> FListenerLinks;
 };
 
 // The unbound controller: records live only in its storage; it is active
