@@ -761,6 +761,95 @@ private:
     std::vector<std::unique_ptr<TcxDataSummaryItem>> FItems;
 };
 
+class TcxDataSummaryGroup;
+class TcxDataSummaryGroupItemLinks;
+class TcxDataSummaryGroups;
+
+// Binds a view item to a summary group: the groups made by that item's field
+// show the summary group's items. An item is linked to one summary group at most.
+class TcxDataSummaryGroupItemLink : public TObject {
+public:
+    explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) : FCollection(ACollection) {}
+    TcxDataSummaryGroupItemLinks* GetCollection() const { return FCollection; }
+    int Index() const;
+    TcxCustomDataField* GetField() const { return FField; }
+    void SetField(TcxCustomDataField* AField) { FField = AField; }
+    TObject* GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
+    // Links of other summary groups to the same item are unbound first.
+    void SetItemLink(TObject* AItem);
+
+private:
+    TcxDataSummaryGroupItemLinks* FCollection;
+    TcxCustomDataField* FField = nullptr;
+};
+
+class TcxDataSummaryGroupItemLinks : public TObject {
+public:
+    explicit TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup) : FGroup(AGroup) {}
+    TcxDataSummaryGroup* GetSummaryGroup() const { return FGroup; }
+    TcxDataSummaryGroupItemLink* Add();
+    TcxDataSummaryGroupItemLink* Add(TObject* AItemLink);
+    void Delete(int AIndex);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSummaryGroupItemLink* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int IndexOf(const TcxDataSummaryGroupItemLink* ALink) const;
+    int IndexOfItemLink(TObject* AItemLink) const;
+    int IndexOfField(const TcxCustomDataField* AField) const;
+    TcxDataSummaryGroupItemLink* ItemOfField(const TcxCustomDataField* AField) const;
+    void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+    // Which groups show which items changed: the summary is calculated again.
+    void Changed();
+
+private:
+    TcxDataSummaryGroup* FGroup;
+    std::vector<std::unique_ptr<TcxDataSummaryGroupItemLink>> FItems;
+};
+
+// Group summary items of their own for the groups of the linked items.
+class TcxDataSummaryGroup : public TObject {
+public:
+    explicit TcxDataSummaryGroup(TcxDataSummaryGroups* ACollection);
+    ~TcxDataSummaryGroup() override;
+    TcxDataSummaryGroup(const TcxDataSummaryGroup&) = delete;
+    TcxDataSummaryGroup& operator=(const TcxDataSummaryGroup&) = delete;
+    TcxDataSummaryGroups* GetCollection() const { return FCollection; }
+    int Index() const;
+    // Made on first use.
+    TcxDataSummaryGroupItemLinks* GetLinks();
+    bool HasLinks() const { return FLinks != nullptr; }
+    TcxDataSummaryItems* GetSummaryItems() const { return FSummaryItems.get(); }
+
+private:
+    TcxDataSummaryGroups* FCollection;
+    std::unique_ptr<TcxDataSummaryGroupItemLinks> FLinks;
+    std::unique_ptr<TcxDataSummaryItems> FSummaryItems;
+};
+
+class TcxDataSummaryGroups : public TObject {
+public:
+    explicit TcxDataSummaryGroups(TcxDataSummary* ASummary) : FSummary(ASummary) {}
+    ~TcxDataSummaryGroups() override;
+    TcxDataSummaryGroups(const TcxDataSummaryGroups&) = delete;
+    TcxDataSummaryGroups& operator=(const TcxDataSummaryGroups&) = delete;
+    TcxDataSummary* GetSummary() const { return FSummary; }
+    TcxDataSummaryGroup* Add();
+    void Delete(int AIndex);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSummaryGroup* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int IndexOf(const TcxDataSummaryGroup* AGroup) const;
+    // The first summary group whose links hold the item; nullptr when none.
+    TcxDataSummaryGroup* GroupOfItemLink(TObject* AItemLink) const;
+    TcxDataSummaryGroup* GroupOfField(const TcxCustomDataField* AField) const;
+    void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+    void Changed();
+
+private:
+    TcxDataSummary* FSummary;
+    std::vector<std::unique_ptr<TcxDataSummaryGroup>> FItems;
+};
+
 class TcxDataSummary : public TPersistent {
 public:
     explicit TcxDataSummary(TcxCustomDataController* AController);
@@ -788,6 +877,8 @@ public:
     TcxCustomDataController* GetController() const { return FController; }
     TcxDataSummaryItems* GetDefaultGroupSummaryItems() const { return FDefaultGroupItems.get(); }
     TcxDataSummaryItems* GetFooterSummaryItems() const { return FFooterItems.get(); }
+    TcxDataSummaryGroups* GetSummaryGroups() const { return FSummaryGroups.get(); }
+    // The items of the summary group linked to the level's grouping item, else the default ones.
     TcxDataSummaryItems* GroupSummaryItemsOfLevel(int ALevel) const;
     const Variant& GetFooterSummaryValues() const { return FFooterSummaryValues; }
     Variant GetFooterSummaryValue(int AIndex) const;
@@ -804,6 +895,7 @@ private:
     TcxCustomDataController* FController;
     std::unique_ptr<TcxDataSummaryItems> FDefaultGroupItems;
     std::unique_ptr<TcxDataSummaryItems> FFooterItems;
+    std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
     Variant FFooterSummaryValues;
     TcxSummaryOptions FOptions;
     int FSummaryLock = 0;
@@ -1119,6 +1211,7 @@ public:
     virtual TcxDataSelection* CreateSelection();
     virtual TcxDataFilterCriteria* CreateFilterCriteria();
     virtual TcxCustomDataField* CreateFieldObject();
+    virtual TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection);
 
     // Items.
     virtual TcxCustomDataField* AddItem(TObject* AItem);

@@ -56,6 +56,10 @@ TcxCustomDataProvider* TcxCustomDataController::CreateProvider() { return new Tc
 TcxDataSelection* TcxCustomDataController::CreateSelection() { return new TcxDataSelection(this); }
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilterCriteria() { return new TcxDataFilterCriteria(this); }
 TcxCustomDataField* TcxCustomDataController::CreateFieldObject() { return new TcxCustomDataField(FFields.get()); }
+TcxDataSummaryItem* TcxCustomDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+{
+    return new TcxDataSummaryItem(ACollection);
+}
 
 void TcxCustomDataController::Assign(TPersistent* Source)
 {

@@ -196,6 +196,23 @@ private:
     bool FInSelectAll = false;
 };
 
+// A summary item that may summarise a dataset field no view item shows: with
+// a field name it owns an internal field of the controller bound to that name.
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+public:
+    using TcxDataSummaryItem::TcxDataSummaryItem;
+    ~TcxDBDataSummaryItem() override;
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
+
+private:
+    TcxDBDataController* Controller() const;
+    // The own field, while the item still summarises it.
+    TcxDBDataField* OwnField() const { return FOwnField && GetField() == FOwnField ? FOwnField : nullptr; }
+    String FFieldName;
+    TcxDBDataField* FOwnField = nullptr;
+};
+
 // A condition whose null tests read as SQL for datasets filtered by SQL.
 class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
 public:
@@ -278,6 +295,7 @@ public:
     TcxCustomDataProvider* CreateProvider() override { return new TcxDBDataProvider(this); }
     TcxDataFilterCriteria* CreateFilterCriteria() override { return new TcxDBDataFilterCriteria(this); }
     TcxCustomDataField* CreateFieldObject() override { return new TcxDBDataField(GetFields()); }
+    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
     bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
 
     TcxDBDataProvider* DBProvider() const { return static_cast<TcxDBDataProvider*>(GetProvider()); }
