@@ -435,9 +435,11 @@ public:
     int FindGroupItem(int AGroupIndex) const;
     int FindRecordItem(int ARecordIndex) const;
     bool IsRecordSelected(int ARecordIndex) const { return FindRecordItem(ARecordIndex) >= 0; }
-    void SortByRow();
+    virtual void SortByRow();
     // Removes the record items whose record AKeep rejects, in one pass.
-    void DropRecordItems(const std::function<bool(int)>& AKeep);
+    virtual void DropRecordItems(const std::function<bool(int)>& AKeep);
+    // The row of the AIndex-th item; -1 when it has none.
+    virtual int SelectedRowIndex(int AIndex) const { return Items(AIndex).ItemRow; }
     void Changed();
 
     int Anchor = -1;
@@ -548,7 +550,7 @@ public:
     void ChangeRowSelection(int ARowIndex, bool ASelect);
     void ClearSelection();
     int GetSelectedCount() const { return Selection->Count(); }
-    int GetSelectedRowIndex(int AIndex) const { return Selection->Items(AIndex).ItemRow; }
+    int GetSelectedRowIndex(int AIndex) const { return Selection->SelectedRowIndex(AIndex); }
     bool IsRowSelected(int ARowIndex) const;
     void RecalculateSelectionRows();
 
@@ -759,6 +761,95 @@ private:
     std::vector<std::unique_ptr<TcxDataSummaryItem>> FItems;
 };
 
+class TcxDataSummaryGroup;
+class TcxDataSummaryGroupItemLinks;
+class TcxDataSummaryGroups;
+
+// Binds a view item to a summary group: the groups made by that item's field
+// show the summary group's items. An item is linked to one summary group at most.
+class TcxDataSummaryGroupItemLink : public TObject {
+public:
+    explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) : FCollection(ACollection) {}
+    TcxDataSummaryGroupItemLinks* GetCollection() const { return FCollection; }
+    int Index() const;
+    TcxCustomDataField* GetField() const { return FField; }
+    void SetField(TcxCustomDataField* AField) { FField = AField; }
+    TObject* GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
+    // Links of other summary groups to the same item are unbound first.
+    void SetItemLink(TObject* AItem);
+
+private:
+    TcxDataSummaryGroupItemLinks* FCollection;
+    TcxCustomDataField* FField = nullptr;
+};
+
+class TcxDataSummaryGroupItemLinks : public TObject {
+public:
+    explicit TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup) : FGroup(AGroup) {}
+    TcxDataSummaryGroup* GetSummaryGroup() const { return FGroup; }
+    TcxDataSummaryGroupItemLink* Add();
+    TcxDataSummaryGroupItemLink* Add(TObject* AItemLink);
+    void Delete(int AIndex);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSummaryGroupItemLink* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int IndexOf(const TcxDataSummaryGroupItemLink* ALink) const;
+    int IndexOfItemLink(TObject* AItemLink) const;
+    int IndexOfField(const TcxCustomDataField* AField) const;
+    TcxDataSummaryGroupItemLink* ItemOfField(const TcxCustomDataField* AField) const;
+    void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+    // Which groups show which items changed: the summary is calculated again.
+    void Changed();
+
+private:
+    TcxDataSummaryGroup* FGroup;
+    std::vector<std::unique_ptr<TcxDataSummaryGroupItemLink>> FItems;
+};
+
+// Group summary items of their own for the groups of the linked items.
+class TcxDataSummaryGroup : public TObject {
+public:
+    explicit TcxDataSummaryGroup(TcxDataSummaryGroups* ACollection);
+    ~TcxDataSummaryGroup() override;
+    TcxDataSummaryGroup(const TcxDataSummaryGroup&) = delete;
+    TcxDataSummaryGroup& operator=(const TcxDataSummaryGroup&) = delete;
+    TcxDataSummaryGroups* GetCollection() const { return FCollection; }
+    int Index() const;
+    // Made on first use.
+    TcxDataSummaryGroupItemLinks* GetLinks();
+    bool HasLinks() const { return FLinks != nullptr; }
+    TcxDataSummaryItems* GetSummaryItems() const { return FSummaryItems.get(); }
+
+private:
+    TcxDataSummaryGroups* FCollection;
+    std::unique_ptr<TcxDataSummaryGroupItemLinks> FLinks;
+    std::unique_ptr<TcxDataSummaryItems> FSummaryItems;
+};
+
+class TcxDataSummaryGroups : public TObject {
+public:
+    explicit TcxDataSummaryGroups(TcxDataSummary* ASummary) : FSummary(ASummary) {}
+    ~TcxDataSummaryGroups() override;
+    TcxDataSummaryGroups(const TcxDataSummaryGroups&) = delete;
+    TcxDataSummaryGroups& operator=(const TcxDataSummaryGroups&) = delete;
+    TcxDataSummary* GetSummary() const { return FSummary; }
+    TcxDataSummaryGroup* Add();
+    void Delete(int AIndex);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDataSummaryGroup* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int IndexOf(const TcxDataSummaryGroup* AGroup) const;
+    // The first summary group whose links hold the item; nullptr when none.
+    TcxDataSummaryGroup* GroupOfItemLink(TObject* AItemLink) const;
+    TcxDataSummaryGroup* GroupOfField(const TcxCustomDataField* AField) const;
+    void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+    void Changed();
+
+private:
+    TcxDataSummary* FSummary;
+    std::vector<std::unique_ptr<TcxDataSummaryGroup>> FItems;
+};
+
 class TcxDataSummary : public TPersistent {
 public:
     explicit TcxDataSummary(TcxCustomDataController* AController);
@@ -786,6 +877,8 @@ public:
     TcxCustomDataController* GetController() const { return FController; }
     TcxDataSummaryItems* GetDefaultGroupSummaryItems() const { return FDefaultGroupItems.get(); }
     TcxDataSummaryItems* GetFooterSummaryItems() const { return FFooterItems.get(); }
+    TcxDataSummaryGroups* GetSummaryGroups() const { return FSummaryGroups.get(); }
+    // The items of the summary group linked to the level's grouping item, else the default ones.
     TcxDataSummaryItems* GroupSummaryItemsOfLevel(int ALevel) const;
     const Variant& GetFooterSummaryValues() const { return FFooterSummaryValues; }
     Variant GetFooterSummaryValue(int AIndex) const;
@@ -802,6 +895,7 @@ private:
     TcxCustomDataController* FController;
     std::unique_ptr<TcxDataSummaryItems> FDefaultGroupItems;
     std::unique_ptr<TcxDataSummaryItems> FFooterItems;
+    std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
     Variant FFooterSummaryValues;
     TcxSummaryOptions FOptions;
     int FSummaryLock = 0;
@@ -830,6 +924,97 @@ protected:
 private:
     TcxCustomDataController* FController;
     bool FSearchLocked = false;
+};
+
+// ---- locate objects and value readers -----------------------------------------------
+// Whether a definition's values are left alone when records are filled: the
+// definition of a field that is not loaded.
+bool IsValueDefSkippedOnLoad(TcxValueDef* ADef);
+
+// Values handed in one by one, a definition each; a definition without a
+// value reads as null.
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+public:
+    Variant ValueFor(TcxValueDef* ADef) override;
+    bool IsSkipped(TcxValueDef* ADef) override { return IsValueDefSkippedOnLoad(ADef); }
+    void SetValue(TcxValueDef* ADef, const Variant& AValue);
+    // Drops the values from the end down to ACount; the definitions stay.
+    void Truncate(int ACount);
+    void ClearValues() { Truncate(0); }
+    int DefinitionCount() const { return static_cast<int>(FDefinitions.size()); }
+
+private:
+    std::vector<TcxValueDef*> FDefinitions;
+    std::vector<std::unique_ptr<Variant>> FStoredValues;
+};
+
+// The values and texts of a record the controller already holds.
+class TcxValueDefRecordReader : public TcxValueDefReader {
+public:
+    TcxValueDefRecordReader(TcxCustomDataController* AController, int ASourceRecord)
+        : FController(AController), FSourceRecord(ASourceRecord) {}
+    String TextFor(TcxValueDef* ADef) override;
+    Variant ValueFor(TcxValueDef* ADef) override;
+    bool IsSkipped(TcxValueDef* ADef) override { return IsValueDefSkippedOnLoad(ADef); }
+
+private:
+    TcxCustomDataController* FController;
+    int FSourceRecord;
+};
+
+// Finds the record that matches a probe record of values held in the
+// controller's storage. The probe is an internal record made on first read;
+// it goes with the object, or earlier when the storage drops its internal
+// records (the next read makes it again).
+class TcxDataControllerLocateObject : public TObject {
+public:
+    explicit TcxDataControllerLocateObject(TcxCustomDataController* AController);
+    ~TcxDataControllerLocateObject() override;
+    TcxDataControllerLocateObject(const TcxDataControllerLocateObject&) = delete;
+    TcxDataControllerLocateObject& operator=(const TcxDataControllerLocateObject&) = delete;
+
+    void ReadValues(TcxValueDefReader* AReader);
+    virtual void ReleaseProbe();
+    // -1 without a probe or without a match.
+    virtual int FindRecordIndex() = 0;
+    TcxCustomDataController* GetController() const { return FController; }
+    int GetProbeRecord() const { return FProbeRecord; }
+
+protected:
+    TcxCustomDataController* FController;
+    int FProbeRecord = 0;
+
+private:
+    friend class TcxCustomDataController;
+    // The controller went or dropped its internal records.
+    void ProbeLost(bool AControllerGone);
+};
+
+// The first record whose key fields all compare equal to the probe's.
+class TcxDataControllerKeyLocateObject : public TcxDataControllerLocateObject {
+public:
+    using TcxDataControllerLocateObject::TcxDataControllerLocateObject;
+    int FindRecordIndex() override;
+    std::vector<TcxCustomDataField*> KeyFields;
+};
+
+// A record of the group whose grouping values down to the locate level are
+// the probe's: by binary search over the sorted records, or linearly when a
+// grouping field sorts by display text (the texts' order is not the values').
+class TcxDataControllerGroupLocateObject : public TcxDataControllerLocateObject {
+public:
+    explicit TcxDataControllerGroupLocateObject(TcxCustomDataController* AController);
+    int FindRecordIndex() override;
+    int GetLocateLevel() const { return FLocateLevel; }
+    void SetLocateLevel(int ALevel);
+    bool IsBinarySearch() const { return FBinarySearch; }
+    const std::vector<TcxCustomDataField*>& GetGroupFields() const { return FGroupFields; }
+
+private:
+    std::vector<TcxCustomDataField*> FGroupFields;
+    std::vector<TcxCustomDataField*> FSearchFields;
+    int FLocateLevel = 0;
+    bool FBinarySearch = true;
 };
 
 // ---- master-detail -------------------------------------------------------------------
@@ -978,6 +1163,23 @@ private:
     std::vector<TcxSelectedKeyInfo> FSelectedRows;
 };
 
+// Held by code that calls out of the controller (events, the dataset) and
+// must learn whether the controller was destroyed meanwhile: the controller
+// clears every link made for it when it goes.
+class TcxDataListenerLink {
+public:
+    explicit TcxDataListenerLink(TcxCustomDataController* AController);
+    ~TcxDataListenerLink();
+    TcxDataListenerLink(const TcxDataListenerLink&) = delete;
+    TcxDataListenerLink& operator=(const TcxDataListenerLink&) = delete;
+    // nullptr once the controller is destroyed.
+    TcxCustomDataController* GetController() const { return FController; }
+
+private:
+    friend class TcxCustomDataController;
+    TcxCustomDataController* FController;
+};
+
 // ---- the controller --------------------------------------------------------------
 using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
 using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
@@ -989,6 +1191,7 @@ using TcxDataControllerCompareEvent =
 using TcxDataRecordChangedEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
 using TcxUpdateControlEvent = std::function<void(TcxCustomDataController* ADataController, TcxUpdateControlInfo* AInfo)>;
+using TcxDataControllerEachRowProc = std::function<void(int ARowIndex, const TcxRowInfo& ARowInfo)>;
 using TcxDataDetailExpandingEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& AAllow)>;
 
@@ -1008,6 +1211,7 @@ public:
     virtual TcxDataSelection* CreateSelection();
     virtual TcxDataFilterCriteria* CreateFilterCriteria();
     virtual TcxCustomDataField* CreateFieldObject();
+    virtual TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection);
 
     // Items.
     virtual TcxCustomDataField* AddItem(TObject* AItem);
@@ -1181,12 +1385,12 @@ public:
     bool IsRowSelected(int ARowIndex) const;
     void ChangeRowSelection(int ARowIndex, bool ASelect);
     void ClearSelection();
-    void SelectAll();
+    virtual void SelectAll();
     void SelectRows(int AFromRow, int AToRow);
-    void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
-    void SetSelectionAnchor(int ARowIndex);
-    int GetSelectionAnchorRowIndex() const;
-    bool HasSelectionAnchor() const { return GetSelectionAnchorRowIndex() != -1; }
+    virtual void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
+    virtual void SetSelectionAnchor(int ARowIndex);
+    virtual int GetSelectionAnchorRowIndex() const;
+    virtual bool HasSelectionAnchor() const { return GetSelectionAnchorRowIndex() != -1; }
     virtual void ClearSelectionAnchor();
     void SyncSelectionWithFocus();
     bool GetMultiSelect() const { return FMultiSelect; }
@@ -1195,12 +1399,24 @@ public:
     void SetFocusedSelected(bool AValue);
     bool IsSingleSelect() const { return !FMultiSelect; }
     void RecomputeSelectionSnapshot();
+    // Focuses the AIndex-th selected row; True when it is now focused.
+    virtual bool FocusSelectedRow(int AIndex);
+    // AProc sees the selected rows in selection order, or every row.
+    virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc);
+    // What names a row for as long as it shows its record: its index here.
+    virtual Variant GetRowId(int ARowIndex);
     void SaveBookmark();
     void ClearBookmark();
     void GotoBookmark();
-    bool IsBookmarkAvailable() const { return FBookmarkRecord != -1; }
-    bool IsBookmarkRow(int ARowIndex) const;
+    virtual bool IsBookmarkAvailable() const { return FBookmarkRecord != -1; }
+    virtual bool IsBookmarkRow(int ARowIndex) const;
     void CheckBookmarkValid(int ARecordIndex);
+    // The steps of the bookmark: storing the focused record (True when the
+    // bookmark changed), forgetting it, going to it, and whether it is lost.
+    virtual bool StoreBookmark();
+    virtual void ClearBookmarkRecord() { FBookmarkRecord = -1; }
+    virtual void GotoBookmarkRecord() { ChangeFocusedRecordIndex(FBookmarkRecord); }
+    virtual bool IsBookmarkLost(int ARecordIndex);
 
     // Sorting, comparison, filtering, search.
     void ChangeSorting(int AItemIndex, TcxDataSortOrder ASortOrder);
@@ -1233,6 +1449,13 @@ public:
                               bool AForward);
 
     int FindRecordByValues(int ALocateRecord, int AKeyCount);
+    // Around filling a locate object's probe record.
+    virtual void BeginReadLocateRecord() {}
+    virtual void EndReadLocateRecord() {}
+    // Whether a record is the probe of a live locate object.
+    bool IsLocateProbe(int ARecordIndex) const;
+    // Raised while a search must compare values, not display texts.
+    bool SortByDisplayTextOff = false;
     // The value a record is found again by after its index changed: its id.
     virtual Variant GetKeyValue(int ARecordIndex) { return GetRecordId(ARecordIndex); }
 
@@ -1387,6 +1610,10 @@ private:
         TNotifyEvent Event;
     };
     std::vector<TListener> FListeners;
+    friend class TcxDataControllerLocateObject;
+    std::vector<TcxDataControllerLocateObject*> FLocateObjects;
+    friend class TcxDataListenerLink;
+    std::vector<TcxDataListenerLink*> FListenerLinks;
 };
 
 // The unbound controller: records live only in its storage; it is active

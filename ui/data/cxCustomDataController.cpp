@@ -23,14 +23,18 @@ void TcxCustomDataController::InitController()
     FStorage->OnInternalRecordsCleared = [this](TObject*) {
         FProvider->SavedCopy = 0;
         FNewItemRecord = 0;
+        for (TcxDataControllerLocateObject* object : FLocateObjects) object->ProbeLost(false);
     };
 }
 
 TcxCustomDataController::~TcxCustomDataController()
 {
     FDestroying = true;
+    for (TcxDataListenerLink* link : FListenerLinks) link->FController = nullptr;
+    FListenerLinks.clear();
     if (!FInfo) return;
     FStorage->OnInternalRecordsCleared = nullptr;
+    for (TcxDataControllerLocateObject* object : FLocateObjects) object->ProbeLost(true);
     // Detail clones and relations go while the fields they read still exist.
     FRelations.reset();
     if (FMasterRelation) {
@@ -52,6 +56,10 @@ TcxCustomDataProvider* TcxCustomDataController::CreateProvider() { return new Tc
 TcxDataSelection* TcxCustomDataController::CreateSelection() { return new TcxDataSelection(this); }
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilterCriteria() { return new TcxDataFilterCriteria(this); }
 TcxCustomDataField* TcxCustomDataController::CreateFieldObject() { return new TcxCustomDataField(FFields.get()); }
+TcxDataSummaryItem* TcxCustomDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+{
+    return new TcxDataSummaryItem(ACollection);
+}
 
 void TcxCustomDataController::Assign(TPersistent* Source)
 {
@@ -406,18 +414,25 @@ void TcxCustomDataController::Post()
     if (!FProvider->IsEditing()) return;
     // A posted record that the filter now rejects leaves the focus on the first row.
     FilterChangedByUser = true;
+    // The after-post event may destroy the controller.
+    TcxDataListenerLink self(this);
     FProvider->Post();
-    FProvider->PostedNewRecord = -1;
+    if (self.GetController()) FProvider->PostedNewRecord = -1;
 }
 
 void TcxCustomDataController::Cancel()
 {
     if (InCancel) return;
+    // The after-cancel event may destroy the controller.
+    TcxDataListenerLink self(this);
     InCancel = true;
-    auto done = OnExit([&] { InCancel = false; });
+    auto done = OnExit([&] {
+        if (self.GetController()) InCancel = false;
+    });
     const int row = GetFocusedRowIndex();
     if (!FProvider->IsEditing()) return;
     FProvider->Cancel();
+    if (!self.GetController()) return;
     const int target = std::min(row, GetRowCount() - 1);
     if (!FInfo->AskingFocusChange) ChangeFocusedRowIndex(target);
 }
@@ -436,8 +451,12 @@ void TcxCustomDataController::DeleteFocused()
 {
     const int row = GetFocusedRowIndex();
     if (row < 0 || !FProvider->CanDelete()) return;
+    // The after-delete event may destroy the controller.
+    TcxDataListenerLink self(this);
     FProvider->BeginDeleting();
-    auto done = OnExit([&] { FProvider->EndDeleting(); });
+    auto done = OnExit([&] {
+        if (self.GetController()) FProvider->EndDeleting();
+    });
     if (GetRowInfo(row).Level < FInfo->Groups.LevelCount()) {
         std::vector<int> list;
         FGroups->CollectRecordIndexesOfRow(list, row);
@@ -445,7 +464,7 @@ void TcxCustomDataController::DeleteFocused()
     } else {
         FProvider->DeleteFocused();
     }
-    ClearSelection();
+    if (self.GetController()) ClearSelection();
 }
 
 void TcxCustomDataController::DeleteSelection()
@@ -982,4 +1001,18 @@ TcxDataController::TcxDataController(TComponent* AOwner) : TcxCustomDataControll
 {
     InitController();
     ActiveChanged(true);
+}
+
+// ---- listener links ---------------------------------------------------------------------
+
+TcxDataListenerLink::TcxDataListenerLink(TcxCustomDataController* AController) : FController(AController)
+{
+    if (FController) FController->FListenerLinks.push_back(this);
+}
+
+TcxDataListenerLink::~TcxDataListenerLink()
+{
+    if (!FController) return;
+    auto& links = FController->FListenerLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
 }

@@ -93,6 +93,10 @@ public:
     bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex) override;
 
     virtual bool IsDataSetModified() const;
+    virtual bool BookmarkValid(const TBookmarkStr& ABookmark) const;
+    // -1 while the link is inactive.
+    virtual int CompareBookmarks(const TBookmarkStr& ABookmark1, const TBookmarkStr& ABookmark2) const;
+    void DeleteSelection() override;
     // The dataset fields holding a lookup field's key.
     std::vector<TField*> LookupKeyTFields(TcxDBDataField* AField) const;
 
@@ -108,6 +112,9 @@ public:
     int GetBufferRowCount() const { return FDataLink->GetRecordCount(); }
     void SetBufferCountOutsideGridMode() { FDataLink->SetBufferCount(1); }
     TBookmarkStr GetBufferRowBookmark(int ARow);
+    // The cursor moved while the notifications were held: the window and
+    // the focus are brought in line with it.
+    void WindowFollowsDataSet() { FDataLink->DataSetChanged(); }
     // Prefix search through the dataset, from the current record on.
     bool SearchDataSet(const String& AText, bool AForward, bool ANext);
     bool IncrementalSearching = false;
@@ -146,6 +153,64 @@ private:
     std::unique_ptr<TcxDBDataLink> FDataLink;
     std::vector<TcxDBDataProvider*> FListeners;
     String FSavedBookmark;
+};
+
+// In grid mode only a window of the records is held, so the selection keeps
+// the dataset's bookmarks of the selected records, in the dataset's order;
+// the base items stand for them position by position. Outside grid mode it
+// is the plain selection.
+class TcxDBDataSelection : public TcxDataSelection {
+public:
+    using TcxDataSelection::TcxDataSelection;
+    void ClearAnchor() override;
+    void InsertItem(int AIndex, int ARowIndex, int ALevel, int ARecordIndex) override;
+    void ClearItems() override;
+    void DeleteItem(int AIndex) override;
+    bool FindByRowIndex(int ARowIndex, int& AIndex) const override;
+    void SortByRow() override;
+    void DropRecordItems(const std::function<bool(int)>& AKeep) override;
+    int SelectedRowIndex(int AIndex) const override;
+
+    // Every record of the dataset.
+    void SelectAll();
+    // The records between the anchor and ABookmark, both included.
+    void SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection);
+    // Found: its position; else where it goes.
+    bool FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const;
+    TBookmarkStr GetRowBookmark(int ARowIndex) const;
+    // Drops the bookmarks of records that went; True when one did.
+    bool DropInvalidBookmarks();
+    int BookmarkCount() const { return static_cast<int>(FBookmarks.size()); }
+    const TBookmarkStr& Bookmarks(int AIndex) const { return FBookmarks.at(static_cast<size_t>(AIndex)); }
+    TBookmarkStr AnchorBookmark;
+
+private:
+    bool IsGridMode() const;
+    TcxDBDataProvider* Provider() const;
+    // The base items follow the bookmarks in number.
+    void SyncCount();
+    // Adds the dataset's current record where it belongs, when it may be selected.
+    void AddCurrent();
+    void Finish();
+    std::vector<TBookmarkStr> FBookmarks;
+    bool FInSelectAll = false;
+};
+
+// A summary item that may summarise a dataset field no view item shows: with
+// a field name it owns an internal field of the controller bound to that name.
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+public:
+    using TcxDataSummaryItem::TcxDataSummaryItem;
+    ~TcxDBDataSummaryItem() override;
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
+
+private:
+    TcxDBDataController* Controller() const;
+    // The own field, while the item still summarises it.
+    TcxDBDataField* OwnField() const { return FOwnField && GetField() == FOwnField ? FOwnField : nullptr; }
+    String FFieldName;
+    TcxDBDataField* FOwnField = nullptr;
 };
 
 // A condition whose null tests read as SQL for datasets filtered by SQL.
@@ -230,6 +295,7 @@ public:
     TcxCustomDataProvider* CreateProvider() override { return new TcxDBDataProvider(this); }
     TcxDataFilterCriteria* CreateFilterCriteria() override { return new TcxDBDataFilterCriteria(this); }
     TcxCustomDataField* CreateFieldObject() override { return new TcxDBDataField(GetFields()); }
+    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
     bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
 
     TcxDBDataProvider* DBProvider() const { return static_cast<TcxDBDataProvider*>(GetProvider()); }
@@ -265,6 +331,28 @@ public:
     void DataScrolled(int ADistance) override;
     void ResetData() override;
     bool IncrementalSearchInDataSet(const String& AText, bool AForward, bool ANext) override;
+    TcxDataSelection* CreateSelection() override;
+    TcxDBDataSelection* DBSelection() const;
+
+    // In grid mode the bookmark and the selection are the dataset's bookmarks,
+    // and rows are named by them.
+    bool IsBookmarkAvailable() const override;
+    bool IsBookmarkRow(int ARowIndex) const override;
+    bool StoreBookmark() override;
+    void ClearBookmarkRecord() override;
+    void GotoBookmarkRecord() override;
+    bool IsBookmarkLost(int ARecordIndex) override;
+    Variant GetRowId(int ARowIndex) override;
+    void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) override;
+    bool FocusSelectedRow(int AIndex) override;
+    void SelectAll() override;
+    void SelectFromAnchor(int ARowIndex, bool AKeepSelection) override;
+    void SetSelectionAnchor(int ARowIndex) override;
+    int GetSelectionAnchorRowIndex() const override;
+    bool HasSelectionAnchor() const override;
+    void ClearSelectionAnchor() override;
+    TBookmarkStr GetSelectedBookmark(int AIndex) const;
+    TBookmarkStr GetSelectionAnchorBookmark() const;
     // The window's size when the mode controller leaves it open.
     virtual int GetDefaultGridModeBufferCount() { return 100; }
     // The window slid over the dataset: the rows show other records.
@@ -326,4 +414,5 @@ private:
     // Stored records by key value, for finding the dataset's record at each move.
     std::vector<std::pair<Variant, int>> FKeyIndex;
     bool FKeyIndexValid = false;
+    TBookmarkStr FGridBookmark;
 };

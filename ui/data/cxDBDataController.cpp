@@ -541,7 +541,8 @@ void TcxDBDataController::UpdateFocusing()
 
 Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataField* AField)
 {
-    if (IsGridMode())
+    // A locate object's probe lives in the storage, not in the window.
+    if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
             return DBProvider()->GetGridModeValue(ARecordIndex, field);
     return TcxCustomDataController::GetInternalValue(ARecordIndex, AField);
@@ -549,7 +550,7 @@ Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataFie
 
 String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
-    if (IsGridMode())
+    if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
             return DBProvider()->GetGridModeDisplayText(ARecordIndex, field);
     return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
@@ -575,7 +576,113 @@ void TcxDBDataController::DataScrolled(int ADistance)
 void TcxDBDataController::ResetData()
 {
     if (!IsGridMode() && GetProvider()) DBProvider()->SetBufferCountOutsideGridMode();
+    // Bookmarks and rows do not carry over from one mode or dataset to another.
+    if (GetInfo()) {
+        GetInfo()->Selection->Reset();
+        ClearBookmarkRecord();
+    }
     TcxCustomDataController::ResetData();
+}
+
+// ---- bookmark and rows in grid mode ---------------------------------------------------------
+
+bool TcxDBDataController::IsBookmarkAvailable() const
+{
+    return IsGridMode() ? !FGridBookmark.empty() : TcxCustomDataController::IsBookmarkAvailable();
+}
+
+bool TcxDBDataController::IsBookmarkRow(int ARowIndex) const
+{
+    if (!IsGridMode()) return TcxCustomDataController::IsBookmarkRow(ARowIndex);
+    return !FGridBookmark.empty() && DBProvider()->GetBufferRowBookmark(ARowIndex) == FGridBookmark;
+}
+
+// Saving in grid mode reports no change.
+bool TcxDBDataController::StoreBookmark()
+{
+    if (!IsGridMode()) return TcxCustomDataController::StoreBookmark();
+    TDataSet* ds = GetDataSet();
+    if (!ds || !ds->GetActive() || ds->IsEmpty()) return false;
+    const TBookmarkStr current = ds->GetBookmarkStr();
+    if (FGridBookmark.empty() || DBProvider()->CompareBookmarks(current, FGridBookmark) != 0) FGridBookmark = current;
+    return false;
+}
+
+void TcxDBDataController::ClearBookmarkRecord()
+{
+    FGridBookmark.clear();
+    TcxCustomDataController::ClearBookmarkRecord();
+}
+
+void TcxDBDataController::GotoBookmarkRecord()
+{
+    if (!IsGridMode()) {
+        TcxCustomDataController::GotoBookmarkRecord();
+        return;
+    }
+    TDataSet* ds = GetDataSet();
+    if (!DBProvider()->BookmarkValid(FGridBookmark)) return;
+    CheckBrowseMode();
+    ds->SetBookmarkStr(FGridBookmark);
+    RecomputeSelectionSnapshot();
+}
+
+bool TcxDBDataController::IsBookmarkLost(int ARecordIndex)
+{
+    if (!IsGridMode()) return TcxCustomDataController::IsBookmarkLost(ARecordIndex);
+    return !GetDataSet() || !DBProvider()->BookmarkValid(FGridBookmark);
+}
+
+Variant TcxDBDataController::GetRowId(int ARowIndex)
+{
+    if (!IsGridMode()) return TcxCustomDataController::GetRowId(ARowIndex);
+    return Variant(String(DBProvider()->GetBufferRowBookmark(ARowIndex)));
+}
+
+bool TcxDBDataController::FocusSelectedRow(int AIndex)
+{
+    TDataSet* ds = GetDataSet();
+    if (!IsGridMode() || !ds || IsSingleSelect()) return TcxCustomDataController::FocusSelectedRow(AIndex);
+    const TBookmarkStr bookmark = DBSelection()->Bookmarks(AIndex);
+    if (!DBProvider()->BookmarkValid(bookmark)) return false;
+    CheckBrowseMode();
+    ds->SetBookmarkStr(bookmark);
+    return true;
+}
+
+void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc)
+{
+    TDataSet* ds = GetDataSet();
+    if (!IsGridMode() || !ds || !ds->GetActive() || (ASelectedOnly && IsSingleSelect())) {
+        TcxCustomDataController::ForEachRow(ASelectedOnly, AProc);
+        return;
+    }
+    // The window holds only some of the records: the dataset visits each in
+    // turn, and the row the procedure sees is the focused one. The cursor
+    // goes back where it was afterwards.
+    TcxDBDataProvider* p = DBProvider();
+    CheckBrowseMode();
+    p->SaveDataSetPosition();
+    auto restore = OnExit([&] { p->RestoreDataSetPosition(); });
+    auto visit = [&] {
+        const int row = GetFocusedRowIndex();
+        if (row >= 0) AProc(row, GetRowInfo(row));
+    };
+    if (ASelectedOnly) {
+        TcxDBDataSelection* selection = DBSelection();
+        const std::vector<TBookmarkStr> marks = [&] {
+            std::vector<TBookmarkStr> list;
+            for (int i = 0; i < selection->BookmarkCount(); ++i) list.push_back(selection->Bookmarks(i));
+            return list;
+        }();
+        for (const TBookmarkStr& mark : marks) {
+            if (!p->BookmarkValid(mark)) continue;
+            ds->SetBookmarkStr(mark);
+            visit();
+        }
+        return;
+    }
+    for (ds->First(); !ds->GetEOF(); ds->Next()) visit();
 }
 
 bool TcxDBDataController::IncrementalSearchInDataSet(const String& AText, bool AForward, bool ANext)

@@ -604,6 +604,41 @@ void TcxDBDataProvider::DeleteFocused()
     ds->Delete();
 }
 
+void TcxDBDataProvider::DeleteSelection()
+{
+    TDataSet* ds = GetDataSet();
+    TcxDBDataController* c = DBController();
+    if (!IsGridMode() || !ds || c->IsSingleSelect()) {
+        TcxCustomDataProvider::DeleteSelection();
+        return;
+    }
+    // The selected records are bookmarks, most of them outside the window.
+    TcxDBDataSelection* selection = c->DBSelection();
+    std::vector<TBookmarkStr> marks;
+    for (int i = 0; i < selection->BookmarkCount(); ++i) marks.push_back(selection->Bookmarks(i));
+    ds->DisableControls();
+    auto enable = OnExit([&] { ds->EnableControls(); });
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        if (!BookmarkValid(*it)) continue;
+        ds->SetBookmarkStr(*it);
+        ds->Delete();
+    }
+}
+
+bool TcxDBDataProvider::BookmarkValid(const TBookmarkStr& ABookmark) const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && ds->GetActive() && !ABookmark.empty() && ds->BookmarkValid(TBookmark(ABookmark.begin(), ABookmark.end()));
+}
+
+int TcxDBDataProvider::CompareBookmarks(const TBookmarkStr& ABookmark1, const TBookmarkStr& ABookmark2) const
+{
+    TDataSet* ds = GetDataSet();
+    if (!FDataLink->GetActive() || !ds) return -1;
+    return ds->CompareBookmarks(TBookmark(ABookmark1.begin(), ABookmark1.end()),
+                                TBookmark(ABookmark2.begin(), ABookmark2.end()));
+}
+
 void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
 {
     TDataSet* ds = GetDataSet();
@@ -667,6 +702,10 @@ void TcxDBDataLink::DataSetChanged()
         c->BeginUpdate();
         auto end = OnExit([&] { c->EndUpdate(); });
         p->UpdateGridModeBuffer();
+        // Records deleted meanwhile leave the selection.
+        if (TcxDBDataSelection* selection = p->DBController()->DBSelection();
+            c->GetMultiSelect() && selection->DropInvalidBookmarks())
+            selection->Changed();
         c->CheckBookmarkValid(-1);
         if (ds->GetState() == dsInsert && !p->InsertMode && !p->InMirror && p->IsSyncMode()) p->MirrorInsert();
         return;

@@ -221,26 +221,53 @@ void TcxCustomDataController::RecomputeSelectionSnapshot()
     FSnapshotRow = FSnapshotCount == 1 ? GetSelectedRowIndex(0) : -1;
 }
 
+bool TcxCustomDataController::FocusSelectedRow(int AIndex)
+{
+    const int row = GetSelectedRowIndex(AIndex);
+    if (row < 0) return false;
+    ChangeFocusedRowIndex(row);
+    return GetFocusedRowIndex() == row;
+}
+
+void TcxCustomDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc)
+{
+    if (ASelectedOnly) {
+        for (int i = 0; i < GetSelectedCount(); ++i) {
+            const int row = GetSelectedRowIndex(i);
+            if (row >= 0) AProc(row, GetRowInfo(row));
+        }
+        return;
+    }
+    for (int row = 0; row < GetRowCount(); ++row) AProc(row, GetRowInfo(row));
+}
+
+Variant TcxCustomDataController::GetRowId(int ARowIndex) { return Variant(ARowIndex); }
+
 // ---- bookmark -----------------------------------------------------------------------
 
 void TcxCustomDataController::SaveBookmark()
 {
+    if (StoreBookmark()) AddChange(cfBookmark);
+}
+
+bool TcxCustomDataController::StoreBookmark()
+{
     const int record = GetFocusedRecordIndex();
-    if (record == FBookmarkRecord) return;
+    if (record == FBookmarkRecord) return false;
     FBookmarkRecord = record;
-    AddChange(cfBookmark);
+    return true;
 }
 
 void TcxCustomDataController::ClearBookmark()
 {
-    if (!IsBookmarkAvailable()) return;
-    FBookmarkRecord = -1;
-    AddChange(cfBookmark);
+    const bool was = IsBookmarkAvailable();
+    ClearBookmarkRecord();
+    if (IsBookmarkAvailable() != was) AddChange(cfBookmark);
 }
 
 void TcxCustomDataController::GotoBookmark()
 {
-    if (IsBookmarkAvailable()) ChangeFocusedRecordIndex(FBookmarkRecord);
+    if (IsBookmarkAvailable()) GotoBookmarkRecord();
 }
 
 bool TcxCustomDataController::IsBookmarkRow(int ARowIndex) const
@@ -248,12 +275,15 @@ bool TcxCustomDataController::IsBookmarkRow(int ARowIndex) const
     return IsBookmarkAvailable() && GetRowInfo(ARowIndex).RecordIndex == FBookmarkRecord;
 }
 
+bool TcxCustomDataController::IsBookmarkLost(int ARecordIndex)
+{
+    return (ARecordIndex != -1 && ARecordIndex == FBookmarkRecord) || FBookmarkRecord >= GetRecordCount() ||
+           FInfo->GetRecordPos(FBookmarkRecord) < 0;
+}
+
 void TcxCustomDataController::CheckBookmarkValid(int ARecordIndex)
 {
-    if (!IsBookmarkAvailable()) return;
-    const bool lost = (ARecordIndex != -1 && ARecordIndex == FBookmarkRecord) ||
-                      FBookmarkRecord >= GetRecordCount() || FInfo->GetRecordPos(FBookmarkRecord) < 0;
-    if (!lost) return;
-    FBookmarkRecord = -1;
+    if (!IsBookmarkAvailable() || !IsBookmarkLost(ARecordIndex)) return;
+    ClearBookmarkRecord();
     FChanges += cfBookmark;
 }

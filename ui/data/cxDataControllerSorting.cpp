@@ -95,7 +95,9 @@ int TcxCustomDataController::CompareByField(int ARecordIndex1, int ARecordIndex2
     }
     TcxValueDef* def = AField->GetDefinition();
     if (!def) return 0;
-    if (IsProviderMode() || ARecordIndex1 < 0 || ARecordIndex2 < 0)
+    // Values that are not in the storage are compared as values; stored ones,
+    // internal records included, as the sort compared them.
+    if (IsProviderMode() || IsGridMode())
         return CompareVariants(GetInternalValue(ARecordIndex1, AField), GetInternalValue(ARecordIndex2, AField));
     return FStorage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
 }
@@ -128,7 +130,7 @@ bool TcxCustomDataController::NeedsOptionsComparison(TcxCustomDataField* AField)
 
 bool TcxCustomDataController::IsFieldSortedByDisplayText(TcxCustomDataField* AField) const
 {
-    if (AField->GetInternal()) return false;
+    if (AField->GetInternal() || SortByDisplayTextOff) return false;
     return IsSortByDisplayText(AField->Index(), FOptions.Contains(dcoSortByDisplayText));
 }
 

@@ -415,7 +415,19 @@ bool TcxDataStorage::ResolveValueDef(int ARecordIndex, TcxValueDef*& AValueDef) 
 
 int TcxDataStorage::CompareRecordValues(int ARecordIndex1, int ARecordIndex2, TcxValueDef* AValueDef) const
 {
-    return AValueDef->CompareIn(RecordBuffer(ARecordIndex1), RecordBuffer(ARecordIndex2));
+    if (ARecordIndex1 >= 0 && ARecordIndex2 >= 0)
+        return AValueDef->CompareIn(RecordBuffer(ARecordIndex1), RecordBuffer(ARecordIndex2));
+    // An internal record keeps the value where its mirror of the definition
+    // says; it compares as a main record holding the same value would.
+    TcxValueDef* def1 = AValueDef;
+    TcxValueDef* def2 = AValueDef;
+    if (!ResolveValueDef(ARecordIndex1, def1) || !ResolveValueDef(ARecordIndex2, def2))
+        return CompareVariants(RecordValue(ARecordIndex1, AValueDef), RecordValue(ARecordIndex2, AValueDef));
+    const uint8_t* p1;
+    const uint8_t* p2;
+    const bool null1 = ValueLocation(ARecordIndex1, def1, p1);
+    const bool null2 = ValueLocation(ARecordIndex2, def2, p2);
+    return AValueDef->CompareNullable(null1, null2, p1, p2);
 }
 
 bool TcxDataStorage::ValueLocation(int ARecordIndex, TcxValueDef* AValueDef, const uint8_t*& P) const

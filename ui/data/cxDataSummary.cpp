@@ -86,11 +86,17 @@ void TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
 
 // ---- collections ----------------------------------------------------------------------
 
-TcxDataSummaryItems::~TcxDataSummaryItems() = default;
+// An item leaves the list before it goes: freeing it may unbind fields from
+// the items still listed.
+TcxDataSummaryItems::~TcxDataSummaryItems()
+{
+    auto doomed = std::move(FItems);
+    FItems.clear();
+}
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add()
 {
-    FItems.push_back(std::make_unique<TcxDataSummaryItem>(this));
+    FItems.emplace_back(FSummary->GetController()->CreateSummaryItem(this));
     Changed(false);
     return FItems.back().get();
 }
@@ -110,13 +116,18 @@ TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosit
 
 void TcxDataSummaryItems::Delete(int AIndex)
 {
+    std::unique_ptr<TcxDataSummaryItem> doomed = std::move(FItems.at(static_cast<size_t>(AIndex)));
     FItems.erase(FItems.begin() + AIndex);
+    doomed.reset();
     Changed(false);
 }
 
 void TcxDataSummaryItems::Clear()
 {
-    FItems.clear();
+    {
+        auto doomed = std::move(FItems);
+        FItems.clear();
+    }
     Changed(false);
 }
 
@@ -193,11 +204,17 @@ void TcxDataSummaryItems::GetGroupSummaryText(const Variant& AValues, String& AT
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* AController)
     : FController(AController),
       FDefaultGroupItems(std::make_unique<TcxDataSummaryItems>(this, false)),
-      FFooterItems(std::make_unique<TcxDataSummaryItems>(this, true))
+      FFooterItems(std::make_unique<TcxDataSummaryItems>(this, true)),
+      FSummaryGroups(std::make_unique<TcxDataSummaryGroups>(this))
 {
 }
 
-TcxDataSummary::~TcxDataSummary() { FBeingDestroyed = true; }
+TcxDataSummary::~TcxDataSummary()
+{
+    FBeingDestroyed = true;
+    // Group items go before the collections their links and the controller's fields refer to.
+    FSummaryGroups.reset();
+}
 
 void TcxDataSummary::Assign(TPersistent* Source)
 {
@@ -225,6 +242,19 @@ void TcxDataSummary::Assign(TPersistent* Source)
     };
     copy(source->FFooterItems.get(), FFooterItems.get());
     copy(source->FDefaultGroupItems.get(), FDefaultGroupItems.get());
+    FSummaryGroups->Clear();
+    for (int g = 0; g < source->FSummaryGroups->Count(); ++g) {
+        TcxDataSummaryGroup* from = source->FSummaryGroups->Items(g);
+        TcxDataSummaryGroup* to = FSummaryGroups->Add();
+        copy(from->GetSummaryItems(), to->GetSummaryItems());
+        if (!from->HasLinks()) continue;
+        for (int i = 0; i < from->GetLinks()->Count(); ++i) {
+            TcxCustomDataField* field = from->GetLinks()->Items(i)->GetField();
+            TcxDataSummaryGroupItemLink* link = to->GetLinks()->Add();
+            if (field && field->Index() < FController->GetItemCount())
+                link->SetField(FController->GetItemField(field->Index()));
+        }
+    }
     FOptions = source->FOptions;
     OnAfterSummary = source->OnAfterSummary;
 }
@@ -244,7 +274,8 @@ void TcxDataSummary::SetOptions(TcxSummaryOptions Value)
 
 void TcxDataSummary::Changed(bool AItemOnly)
 {
-    if (FInAfterEvent || FSummaryLock > 0 || FBeingDestroyed) return;
+    // Fields unbound while the controller goes change nothing anybody sees.
+    if (FInAfterEvent || FSummaryLock > 0 || FBeingDestroyed || FController->IsDestroying()) return;
     FController->SummaryChanged(AItemOnly);
 }
 
@@ -253,14 +284,184 @@ void TcxDataSummary::UnbindField(TcxCustomDataField* AField)
     bool changed = false;
     FFooterItems->UnbindField(AField, changed);
     FDefaultGroupItems->UnbindField(AField, changed);
+    if (FSummaryGroups) FSummaryGroups->UnbindField(AField, changed);
     if (changed) Changed(false);
 }
 
 TcxDataSummaryItems* TcxDataSummary::GroupSummaryItemsOfLevel(int ALevel) const
 {
-    if (ALevel < 0 || ALevel >= FController->GetInfo()->Groups.LevelCount()) return nullptr;
+    const TcxDataGroups& groups = FController->GetInfo()->Groups;
+    if (ALevel < 0 || ALevel >= groups.LevelCount()) return nullptr;
+    if (TcxDataSummaryGroup* group = FSummaryGroups->GroupOfField(groups.LevelFields(ALevel)))
+        return group->GetSummaryItems();
     return FDefaultGroupItems.get();
 }
+
+// ---- summary groups ------------------------------------------------------------------
+
+int TcxDataSummaryGroupItemLink::Index() const { return FCollection->IndexOf(this); }
+
+void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AItem)
+{
+    TcxDataSummaryGroups* groups = FCollection->GetSummaryGroup()->GetCollection();
+    TcxCustomDataController* controller = groups->GetSummary()->GetController();
+    TcxCustomDataField* field = AItem ? controller->GetFields()->FieldOfItem(AItem) : nullptr;
+    if (field == FField) return;
+    if (field)
+        for (int g = 0; g < groups->Count(); ++g) {
+            TcxDataSummaryGroup* group = groups->Items(g);
+            if (!group->HasLinks()) continue;
+            for (int i = 0; i < group->GetLinks()->Count(); ++i) {
+                TcxDataSummaryGroupItemLink* other = group->GetLinks()->Items(i);
+                if (other != this && other->GetField() == field) other->SetField(nullptr);
+            }
+        }
+    FField = field;
+    FCollection->Changed();
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add()
+{
+    FItems.push_back(std::make_unique<TcxDataSummaryGroupItemLink>(this));
+    Changed();
+    return FItems.back().get();
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add(TObject* AItemLink)
+{
+    TcxDataSummary* summary = FGroup->GetCollection()->GetSummary();
+    summary->BeginUpdate();
+    auto done = OnExit([&] { summary->EndUpdate(); });
+    TcxDataSummaryGroupItemLink* link = Add();
+    link->SetItemLink(AItemLink);
+    return link;
+}
+
+void TcxDataSummaryGroupItemLinks::Delete(int AIndex)
+{
+    FItems.erase(FItems.begin() + AIndex);
+    Changed();
+}
+
+void TcxDataSummaryGroupItemLinks::Clear()
+{
+    FItems.clear();
+    Changed();
+}
+
+int TcxDataSummaryGroupItemLinks::IndexOf(const TcxDataSummaryGroupItemLink* ALink) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == ALink) return static_cast<int>(i);
+    return -1;
+}
+
+int TcxDataSummaryGroupItemLinks::IndexOfItemLink(TObject* AItemLink) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (AItemLink && FItems[i]->GetItemLink() == AItemLink) return static_cast<int>(i);
+    return -1;
+}
+
+int TcxDataSummaryGroupItemLinks::IndexOfField(const TcxCustomDataField* AField) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (AField && FItems[i]->GetField() == AField) return static_cast<int>(i);
+    return -1;
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::ItemOfField(const TcxCustomDataField* AField) const
+{
+    const int index = IndexOfField(AField);
+    return index < 0 ? nullptr : Items(index);
+}
+
+void TcxDataSummaryGroupItemLinks::UnbindField(TcxCustomDataField* AField, bool& AChanged)
+{
+    for (auto& link : FItems)
+        if (link->GetField() == AField) {
+            link->SetField(nullptr);
+            AChanged = true;
+        }
+}
+
+void TcxDataSummaryGroupItemLinks::Changed() { FGroup->GetCollection()->Changed(); }
+
+TcxDataSummaryGroup::TcxDataSummaryGroup(TcxDataSummaryGroups* ACollection)
+    : FCollection(ACollection), FSummaryItems(std::make_unique<TcxDataSummaryItems>(ACollection->GetSummary(), false))
+{
+}
+
+TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
+
+int TcxDataSummaryGroup::Index() const { return FCollection->IndexOf(this); }
+
+TcxDataSummaryGroupItemLinks* TcxDataSummaryGroup::GetLinks()
+{
+    if (!FLinks) FLinks = std::make_unique<TcxDataSummaryGroupItemLinks>(this);
+    return FLinks.get();
+}
+
+TcxDataSummaryGroups::~TcxDataSummaryGroups()
+{
+    auto doomed = std::move(FItems);
+    FItems.clear();
+}
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::Add()
+{
+    FItems.push_back(std::make_unique<TcxDataSummaryGroup>(this));
+    Changed();
+    return FItems.back().get();
+}
+
+void TcxDataSummaryGroups::Delete(int AIndex)
+{
+    std::unique_ptr<TcxDataSummaryGroup> doomed = std::move(FItems.at(static_cast<size_t>(AIndex)));
+    FItems.erase(FItems.begin() + AIndex);
+    doomed.reset();
+    Changed();
+}
+
+void TcxDataSummaryGroups::Clear()
+{
+    {
+        auto doomed = std::move(FItems);
+        FItems.clear();
+    }
+    Changed();
+}
+
+int TcxDataSummaryGroups::IndexOf(const TcxDataSummaryGroup* AGroup) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == AGroup) return static_cast<int>(i);
+    return -1;
+}
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfItemLink(TObject* AItemLink) const
+{
+    for (const auto& group : FItems)
+        if (group->HasLinks() && group->GetLinks()->IndexOfItemLink(AItemLink) >= 0) return group.get();
+    return nullptr;
+}
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfField(const TcxCustomDataField* AField) const
+{
+    for (const auto& group : FItems)
+        if (group->HasLinks() && group->GetLinks()->IndexOfField(AField) >= 0) return group.get();
+    return nullptr;
+}
+
+void TcxDataSummaryGroups::UnbindField(TcxCustomDataField* AField, bool& AChanged)
+{
+    for (const auto& group : FItems) {
+        group->GetSummaryItems()->UnbindField(AField, AChanged);
+        if (group->HasLinks()) group->GetLinks()->UnbindField(AField, AChanged);
+    }
+}
+
+void TcxDataSummaryGroups::Changed() { FSummary->Changed(false); }
 
 void TcxDataSummary::InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues)
 {

@@ -390,4 +390,55 @@ TEST(DataControllerEditing, DeletingWithoutWatchersLeavesTheSameRecords)
     }
 }
 
+// An after-event that destroys the controller ends the operation: nothing of
+// the controller is touched afterwards.
+TEST(DataControllerEditing, AnAfterEventMayDestroyTheController)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TcxDataController&, bool&)> Arm;
+        std::function<void(TcxDataController&)> Run;
+    };
+    auto destroy = [](TcxDataController* AController, bool& ARan) {
+        ARan = true;
+        delete AController;
+    };
+    const TCase cases[] = {
+        {"post of an insert",
+         [&](TcxDataController& c, bool& ran) { c.OnAfterPost = [&](TcxCustomDataController*) { destroy(&c, ran); }; },
+         [](TcxDataController& c) {
+             c.Insert();
+             c.SetEditValue(0, Variant(9), evsValue);
+             c.Post();
+         }},
+        {"post of an edit",
+         [&](TcxDataController& c, bool& ran) { c.OnAfterPost = [&](TcxCustomDataController*) { destroy(&c, ran); }; },
+         [](TcxDataController& c) {
+             c.SetEditValue(0, Variant(9), evsValue);
+             c.Post();
+         }},
+        {"cancel",
+         [&](TcxDataController& c, bool& ran) { c.OnAfterCancel = [&](TcxCustomDataController*) { destroy(&c, ran); }; },
+         [](TcxDataController& c) {
+             c.SetEditValue(0, Variant(9), evsValue);
+             c.Cancel();
+         }},
+        {"delete",
+         [&](TcxDataController& c, bool& ran) { c.OnAfterDelete = [&](TcxCustomDataController*) { destroy(&c, ran); }; },
+         [](TcxDataController& c) { c.DeleteFocused(); }},
+    };
+    for (const TCase& c : cases) {
+        cxdctest::TColumn column;
+        auto* controller = new TcxDataController(nullptr);
+        controller->AddItem(&column);
+        controller->ChangeValueTypeClass(0, cxValueTypeClass<TcxIntegerValueType>());
+        controller->SetRecordCount(3);
+        controller->ChangeFocusedRowIndex(1);
+        bool ran = false;
+        c.Arm(*controller, ran);
+        c.Run(*controller);
+        EXPECT_TRUE(ran) << c.Name;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/db/FieldDefs.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDataConsts.h"
+#include "tests/ui/data/cxDBDataTestSupport.h"
 
 namespace {
 
@@ -31,44 +32,10 @@ protected:
     }
 };
 
-struct TColumn : TObject {};
+using TColumn = cxdbtest::TDBColumn;
 
-class TBound {
-public:
-    explicit TBound(TDataSource* ASource, const String& AKeys = String())
-    {
-        for (const char* name : {"ID", "Name", "Value"}) {
-            Columns.push_back(std::make_unique<TColumn>());
-            DC.AddItem(Columns.back().get());
-            DC.ChangeFieldName(DC.GetItemCount() - 1, name);
-        }
-        DC.SetKeyFieldNames(AKeys);
-        DC.SetDataSource(ASource);
-    }
-    std::string Ids()
-    {
-        std::string s;
-        for (int row = 0; row < DC.GetRowCount(); ++row)
-            s += (s.empty() ? "" : " ") + VarToStr(DC.GetValue(DC.GetRowInfo(row).RecordIndex, 0));
-        return s;
-    }
-    int FocusedId() { return DC.GetValue(DC.GetFocusedRecordIndex(), 0).AsInteger(); }
-
-    std::vector<std::unique_ptr<TColumn>> Columns;
-    TcxDBDataController DC{nullptr};
-};
-
-// Records ID = 10 i, Name = "n" i, Value = AValue(i) for i = 1 .. ACount.
-void MakeTable(TClientDataSet& ADS, int ACount, double (*AValue)(int))
-{
-    ADS.GetFieldDefs()->Add("ID", ftInteger);
-    ADS.GetFieldDefs()->Add("Name", ftString, 20);
-    ADS.GetFieldDefs()->Add("Value", ftFloat);
-    ADS.CreateDataSet();
-    for (int i = 1; i <= ACount; ++i)
-        ADS.AppendRecord({Variant(i * 10), Variant("n" + std::to_string(i)), Variant(AValue(i))});
-    ADS.First();
-}
+using cxdbtest::MakeTable;
+using cxdbtest::TBound;
 
 class DBData : public ::testing::Test {
 protected:

@@ -121,4 +121,62 @@ TEST(DataSummary, FormatRedrawsKindRecalculates)
     EXPECT_EQ(f.DC.GetSummary()->GetFooterSummaryItems()->Count(), 0);
 }
 
+// A grouping item linked to a summary group shows that group's items; the
+// other levels keep the default items. Linking the item to another summary
+// group takes it out of the first.
+TEST(DataSummaryGroups, ALinkedGroupingItemShowsItsGroupsItems)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>(),
+                cxValueTypeClass<TcxFloatValueType>()});
+    f.Fill({{1, 1, 2.0}, {1, 2, 3.0}, {2, 1, 4.0}, {1, 1, 1.0}});
+    TcxDataSummary* s = f.DC.GetSummary();
+    s->GetDefaultGroupSummaryItems()->Add(nullptr, spGroup, skCount);
+    TcxDataSummaryGroup* byHole = s->GetSummaryGroups()->Add();
+    byHole->GetSummaryItems()->Add(f.Columns[2].get(), spGroup, skSum);
+    byHole->GetLinks()->Add(f.Columns[0].get());
+    TcxDataSummaryGroup* other = s->GetSummaryGroups()->Add();
+    other->GetSummaryItems()->Add(f.Columns[2].get(), spGroup, skMax);
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->ChangeGrouping(1, 1);
+    f.DC.GetGroups()->FullExpand();
+    EXPECT_EQ(f.Rows(), "g0:0 g1:0 0 3 g1:1 1 g0:2 g1:2 2");
+    auto texts = [&] {
+        std::string t;
+        for (int row : {0, 1, 4, 6}) t += (t.empty() ? "" : " | ") + s->GetGroupSummaryDisplayText(row);
+        return t;
+    };
+    EXPECT_EQ(texts(), "(SUM=6.00) | (COUNT=2) | (COUNT=1) | (SUM=4.00)");
+    EXPECT_EQ(s->GetSummaryGroups()->GroupOfItemLink(f.Columns[0].get()), byHole);
+    // The second level's item joins the other group; the first level's moves there too.
+    other->GetLinks()->Add(f.Columns[1].get());
+    EXPECT_EQ(texts(), "(SUM=6.00) | (MAX=2.00) | (MAX=3.00) | (SUM=4.00)");
+    other->GetLinks()->Add(f.Columns[0].get());
+    EXPECT_EQ(byHole->GetLinks()->Items(0)->GetItemLink(), nullptr);
+    EXPECT_EQ(s->GetSummaryGroups()->GroupOfItemLink(f.Columns[0].get()), other);
+    EXPECT_EQ(texts(), "(MAX=3.00) | (MAX=2.00) | (MAX=3.00) | (MAX=4.00)");
+    // A removed column leaves every group and link.
+    f.DC.RemoveItem(f.Columns[1].get());
+    EXPECT_EQ(other->GetLinks()->IndexOfItemLink(f.Columns[1].get()), -1);
+    EXPECT_EQ(other->GetLinks()->Items(0)->GetField(), nullptr);
+    s->GetSummaryGroups()->Delete(1);
+    EXPECT_EQ(s->GetGroupSummaryDisplayText(0), "(COUNT=3)");
+}
+
+// Assigning a summary copies the summary groups with their items and links.
+TEST(DataSummaryGroups, AssignCopiesGroupsItemsAndLinks)
+{
+    TFixture from({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxFloatValueType>()});
+    TFixture to({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxFloatValueType>()});
+    TcxDataSummaryGroup* g = from.DC.GetSummary()->GetSummaryGroups()->Add();
+    g->GetSummaryItems()->Add(from.Columns[1].get(), spGroup, skAverage, "0.0");
+    g->GetLinks()->Add(from.Columns[0].get());
+    to.DC.GetSummary()->Assign(from.DC.GetSummary());
+    to.Fill({{1, 1.0}, {1, 2.0}, {2, 5.0}});
+    to.DC.GetGroups()->ChangeGrouping(0, 0);
+    TcxDataSummaryGroups* groups = to.DC.GetSummary()->GetSummaryGroups();
+    ASSERT_EQ(groups->Count(), 1);
+    EXPECT_EQ(groups->GroupOfItemLink(to.Columns[0].get()), groups->Items(0));
+    EXPECT_EQ(to.DC.GetSummary()->GetGroupSummaryDisplayText(0), "(1.5)");
+}
+
 }  // namespace
