@@ -53,6 +53,34 @@ Span Extent(int start, int length)
     return Span{start, length, false};
 }
 
+// A one-to-one copy of colour pixels between two surfaces: each clipped row
+// is copied straight, opaque, as the pixel-by-pixel path does for SRCCOPY.
+// Pixels whose source lies outside the source surface stay as they were.
+void PlainCopy(DC* d, DC* s, const RECT& logical, int sx, int sy)
+{
+    const RECT target = ToSurface(d, logical);
+    const int srcX = SX(s, sx), srcY = SY(s, sy);
+    Pixels sp = PixelsOf(Surface(s));
+    Pixels dp = PixelsOf(Surface(d));
+    const RECT present{target.left - srcX, target.top - srcY, target.left - srcX + sp.width,
+                       target.top - srcY + sp.height};
+    RECT area;
+    IntersectRect(&area, &target, &present);
+    bool touched = false;
+    for (const RECT& c : Effective(d).Rects()) {
+        RECT piece;
+        if (!IntersectRect(&piece, &c, &target)) continue;
+        touched = true;
+        if (!IntersectRect(&piece, &piece, &area)) continue;
+        for (int py = piece.top; py < piece.bottom; ++py) {
+            const uint32_t* from = &sp.At(piece.left - target.left + srcX, py - target.top + srcY);
+            uint32_t* to = &dp.At(piece.left, py);
+            for (int n = 0; n < piece.right - piece.left; ++n) to[n] = 0xFF000000u | (from[n] & 0xFFFFFFu);
+        }
+    }
+    if (touched) Touch(Surface(d));
+}
+
 BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, const BlitOp& op)
 {
     DC* d = DCOf(hdst);
@@ -68,6 +96,13 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     if (dx.length == 0 || dy.length == 0 || ssx.length == 0 || ssy.length == 0) return TRUE;
     bool mirrorX = dx.mirror != ssx.mirror, mirrorY = dy.mirror != ssy.mirror;
 
+    bool srcMono = MonoTarget(s), dstMono = MonoTarget(d);
+    if (op.kind == BlitKind::Rop && op.rop == SRCCOPY && !mirrorX && !mirrorY && dx.length == ssx.length &&
+        dy.length == ssy.length && !srcMono && !dstMono && Surface(s) != Surface(d)) {
+        PlainCopy(d, s, RECT{dx.start, dy.start, dx.start + dx.length, dy.start + dy.length}, ssx.start, ssy.start);
+        return TRUE;
+    }
+
     // Copy the source block first, so that a DC may copy onto itself.
     Pixels sp = PixelsOf(Surface(s));
     int srcX = SX(s, ssx.start), srcY = SY(s, ssy.start);
@@ -81,7 +116,6 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
             present[static_cast<size_t>(j) * ssx.length + i] = true;
         }
 
-    bool srcMono = MonoTarget(s), dstMono = MonoTarget(d);
     uint32_t fg = Pix(d->s.textColor), bg = Pix(d->s.bkColor), srcBk = Pix(s->s.bkColor) & 0xFFFFFF;
     Paint pat = BrushPaint(d, d->s.brush, R2_COPYPEN);
 

@@ -284,6 +284,54 @@ RectRegion SubtractRect(const std::vector<RECT>& rects, const RECT& q)
     return out.Take();
 }
 
+// The region with one rectangle added: the bands it crosses get its span
+// merged in, and its rows that no band covers become bands of their own.
+RectRegion AddRect(const std::vector<RECT>& rects, const RECT& q)
+{
+    RectRegion::Builder out;
+    Spans band, joined;
+    int uncovered = q.top;   // the first row of q not yet added
+    auto addRows = [&](int top, int bottom) {
+        if (top < bottom) out.AddBand(top, bottom, Spans{{q.left, q.right}});
+    };
+    for (size_t i = 0; i < rects.size();) {
+        const int top = rects[i].top, bottom = rects[i].bottom;
+        band.clear();
+        for (; i < rects.size() && rects[i].top == top; ++i) band.emplace_back(rects[i].left, rects[i].right);
+        if (uncovered < std::min(top, q.bottom)) {
+            addRows(uncovered, std::min(top, q.bottom));
+            uncovered = std::min(top, q.bottom);
+        }
+        const int cutTop = std::max(top, q.top), cutBottom = std::min(bottom, q.bottom);
+        if (cutTop >= cutBottom) {
+            out.AddBand(top, bottom, band);
+            continue;
+        }
+        joined.clear();
+        int l = q.left, r = q.right;
+        bool placed = false;
+        for (const auto& [a, b] : band) {
+            if (b < l) {
+                joined.emplace_back(a, b);
+            } else if (a > r) {
+                if (!placed) joined.emplace_back(l, r);
+                placed = true;
+                joined.emplace_back(a, b);
+            } else {   // overlapping or touching spans become one
+                l = std::min(l, a);
+                r = std::max(r, b);
+            }
+        }
+        if (!placed) joined.emplace_back(l, r);
+        out.AddBand(top, cutTop, band);
+        out.AddBand(cutTop, cutBottom, joined);
+        out.AddBand(cutBottom, bottom, band);
+        uncovered = cutBottom;
+    }
+    addRows(uncovered, q.bottom);
+    return out.Take();
+}
+
 }  // namespace
 
 RectRegion RectRegion::FromRects(const std::vector<RECT>& rects)
@@ -315,6 +363,9 @@ RectRegion RectRegion::Union(const RectRegion& o) const
 {
     if (o.Empty()) return *this;
     if (Empty()) return o;
+    // Adding one rectangle, as invalidating a part of a window does, needs no sweep.
+    if (o.rects_.size() == 1) return AddRect(rects_, o.rects_.front());
+    if (rects_.size() == 1) return AddRect(o.rects_, rects_.front());
     return Combine(rects_, o.rects_, [](bool a, bool b) { return a || b; });
 }
 RectRegion RectRegion::Subtract(const RectRegion& o) const

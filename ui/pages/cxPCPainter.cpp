@@ -489,6 +489,9 @@ String ShortenedCaption(TFont* Font, const String& Text, int Width, int& TextWid
     return "...";
 }
 
+// How a caption's text is laid into its rectangle.
+constexpr UINT CaptionFormat = DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP;
+
 // Places a box of w by h with offset o and indents T, B in R for an orientation.
 TRect PlaceBox(const TRect& R, int Orientation, int W, int H, int O, int T, int B)
 {
@@ -624,7 +627,7 @@ void TcxPCCustomPainter::DrawCaption(TcxCanvas* ACanvas, TBitmap* Bitmap, TRect 
     PrepareTabBitmap(Bitmap, DrawnTextRect, DrawnTabIndex);
     TCanvas* target = Bitmap->GetCanvas();
     target->GetBrush()->SetStyle(bsClear);
-    const UINT flags = DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP;
+    const UINT flags = CaptionFormat;
     if (Native && Enabled) {
         int part, state;
         GetTabNativePartAndState(DrawnTabIndex, part, state);
@@ -641,6 +644,24 @@ void TcxPCCustomPainter::DrawCaption(TcxCanvas* ACanvas, TBitmap* Bitmap, TRect 
     }
     RECT r{R.left, R.top, R.right, R.bottom};
     ::DrawText(target->GetHandle(), Caption, &r, flags);
+}
+
+void TcxPCCustomPainter::DrawCaptionInPlace(TcxCanvas* ACanvas, const TRect& R, const String& Caption,
+                                            TColor Background)
+{
+    // The caption's rectangle in the tab's colour, then the text clipped to
+    // it: the pixels a picture of the caption copied there would give.
+    TBrush* brush = ACanvas->GetBrush();
+    const TBrushStyle style = brush->GetStyle();
+    const TColor color = brush->GetColor();
+    brush->SetStyle(bsSolid);
+    brush->SetColor(Background);
+    ACanvas->FillRect(R);
+    brush->SetStyle(bsClear);
+    RECT r{R.left, R.top, R.right, R.bottom};
+    ::DrawText(ACanvas->GetHandle(), Caption, &r, CaptionFormat);
+    brush->SetColor(color);
+    brush->SetStyle(style);
 }
 
 void TcxPCCustomPainter::PaintTabImageAndText(int VisibleIndex)
@@ -679,6 +700,8 @@ void TcxPCCustomPainter::PaintTabImageAndText(int VisibleIndex)
                 canvas->RotateBitmap(bitmap, orientation == 1 ? 1 : 2);
             }
             canvas->Draw(DrawnTextRect.left, DrawnTextRect.top, bitmap);
+        } else if (enabled && !PreparesTabBitmap()) {
+            DrawCaptionInPlace(canvas, DrawnTextRect, caption, background);
         } else {
             TBitmap bitmap;
             bitmap.SetPixelFormat(pf32bit);

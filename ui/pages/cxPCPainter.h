@@ -128,6 +128,9 @@ public:
     virtual void PaintFrame() = 0;
     virtual void PaintTabs() = 0;
     virtual void PrepareTabBitmap(TBitmap*, const TRect&, int) {}
+    // Whether PrepareTabBitmap paints a caption's picture before the text
+    // goes in; otherwise an enabled horizontal caption is drawn in place.
+    virtual bool PreparesTabBitmap() { return false; }
     virtual void InvalidateNavigatorButton(TcxPCNavigatorButton, TcxPCNavigatorButtonState) {}
     virtual void InvalidateNavigatorArea() {}
     virtual void RepaintTab(int, TcxPCTabChangeKind) {}
@@ -178,6 +181,7 @@ private:
     // Native: into a themed tab's picture at R, through the style's text routine when enabled.
     void DrawCaption(TcxCanvas* ACanvas, TBitmap* Bitmap, TRect R, const String& Caption, TColor Background,
                      bool Enabled, bool Native = false);
+    void DrawCaptionInPlace(TcxCanvas* ACanvas, const TRect& R, const String& Caption, TColor Background);
     std::unique_ptr<TcxPCPainterParentInfo> FInfo;
     TcxCustomTabControl* FTabControl;
     // nullptr stands for "no clip region".

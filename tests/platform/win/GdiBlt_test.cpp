@@ -179,6 +179,30 @@ TEST(Blits, ConstantAlphaBlendsEveryChannel)
     EXPECT_EQ(c.At(1, 1), RGB(128, 0, 127));
 }
 
+// A one-to-one copy lands only inside the clip, at the origin's place, and
+// leaves the pixels whose source lies outside the source bitmap alone.
+TEST(Blits, StraightCopyKeepsToTheClipAndToTheSourceBitmap)
+{
+    MemoryDC src(6, 5, Black);
+    auto sourceColour = [](int x, int y) { return RGB(x * 40 + 10, y * 50 + 5, 7); };
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) SetPixel(src.dc(), x, y, sourceColour(x, y));
+    Canvas c(20, 16, POINT{2, 1});
+    IntersectClipRect(c.dc(), 1, 1, 12, 12);
+    ExcludeClipRect(c.dc(), 5, 4, 7, 6);
+    // Device (3, 2) onwards takes source (-1, 1) onwards: the first column and
+    // the rows below source row 4 have no source pixel.
+    EXPECT_TRUE(BitBlt(c.dc(), 3, 2, 8, 7, src.dc(), -1, 1, SRCCOPY));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const int dx = x - 2, dy = y - 1;   // device coordinates
+            const bool clipped = dx >= 1 && dx < 12 && dy >= 1 && dy < 12 && !(dx >= 5 && dx < 7 && dy >= 4 && dy < 6);
+            const int sx = dx - 3 - 1, sy = dy - 2 + 1;
+            const bool copied = clipped && dx >= 3 && dx < 11 && dy >= 2 && dy < 9 && sx >= 0 && sx < 6 && sy < 5;
+            ASSERT_EQ(c.At(x, y), copied ? sourceColour(sx, sy) : White) << x << ", " << y;
+        }
+}
+
 TEST(Blits, CopyOntoItselfOverlapping)
 {
     Canvas c(6, 1);

@@ -21,6 +21,25 @@ HRGN Rects(const std::vector<RECT>& rs)
 
 std::vector<RECT> RectsOf(HRGN h) { return RegionOf(h)->Rects(); }
 
+// The canonical rectangle list of a region's pixels, built row by row
+// without any of the combining code.
+RectRegion Canonical(const RectRegion& r)
+{
+    RectRegion::Builder out;
+    const RECT box = r.Box();
+    std::vector<std::pair<int, int>> spans;
+    for (int y = box.top; y < box.bottom; ++y) {
+        spans.clear();
+        for (int x = box.left; x < box.right; ++x) {
+            if (!r.Contains(x, y)) continue;
+            if (!spans.empty() && spans.back().second == x) spans.back().second = x + 1;
+            else spans.emplace_back(x, x + 1);
+        }
+        out.AddBand(y, y + 1, spans);
+    }
+    return out.Take();
+}
+
 struct CombineCase {
     const char* name;
     std::vector<RECT> a, b;
@@ -184,10 +203,10 @@ TEST(Regions, APixelOfAPolygonAnswersAsItsRegionDoes)
     EXPECT_FALSE(PtInPolygon(nullptr, 3, WINDING, 0, 0));
 }
 
-// Clipping a region to a rectangle, or cutting a rectangle out of it, keeps
-// exactly the pixels it should and gives the canonical rectangle list, on
-// either side of the operation, for random regions and rectangles that miss,
-// touch, cut or cover them.
+// Clipping a region to a rectangle, cutting a rectangle out of it or adding
+// one keeps exactly the pixels it should and gives the canonical rectangle
+// list, on either side of the operation, for random regions and rectangles
+// that miss, touch, cut, join or cover them.
 TEST(Regions, CombiningWithOneRectangleKeepsTheRightPixelsInCanonicalForm)
 {
     std::mt19937 random(20261213);
@@ -200,19 +219,27 @@ TEST(Regions, CombiningWithOneRectangleKeepsTheRightPixelsInCanonicalForm)
         std::vector<RECT> parts(static_cast<size_t>(any(0, 7)));
         for (RECT& r : parts) r = randomRect();
         const RectRegion a = RectRegion::FromRects(parts);
-        const RECT q = randomRect();
+        RECT q = randomRect();
+        if (round % 5 == 0) {   // a rectangle round the whole region, or just inside its box
+            q = a.Box();
+            const int grow = any(-1, 2);
+            InflateRect(&q, grow, grow);
+        }
         const RectRegion box(q);
         SCOPED_TRACE(testing::Message() << "round " << round << ", rectangle (" << q.left << ", " << q.top << ", "
                                         << q.right << ", " << q.bottom << ")");
         const RectRegion inside = a.Intersect(box), inside2 = box.Intersect(a), outside = a.Subtract(box);
-        for (const RectRegion* r : {&inside, &inside2, &outside})
-            EXPECT_EQ(r->Rects(), RectRegion::FromRects(r->Rects()).Rects()) << "not canonical";
+        const RectRegion joined = a.Union(box), joined2 = box.Union(a);
+        for (const RectRegion* r : {&inside, &inside2, &outside, &joined, &joined2})
+            EXPECT_EQ(r->Rects(), Canonical(*r).Rects()) << "not canonical";
         EXPECT_EQ(inside, inside2);
+        EXPECT_EQ(joined, joined2);
         for (int y = -6; y < 54; ++y)
             for (int x = -6; x < 54; ++x) {
                 const bool inA = a.Contains(x, y), inQ = x >= q.left && x < q.right && y >= q.top && y < q.bottom;
                 ASSERT_EQ(inside.Contains(x, y), inA && inQ) << x << ", " << y;
                 ASSERT_EQ(outside.Contains(x, y), inA && !inQ) << x << ", " << y;
+                ASSERT_EQ(joined.Contains(x, y), inA || inQ) << x << ", " << y;
             }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/pages/cxPCPainter.h"
 
+#include "platform/win/Text.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 
 namespace {
@@ -89,6 +90,68 @@ TEST_F(CaptionTest, ADisabledCaptionIsEmbossed)
     EXPECT_GT(n.Shadow, 0);
     EXPECT_EQ(n.Text, 0);
     EXPECT_EQ(n.Outside, 0);
+}
+
+// An enabled caption goes straight onto its tab: it shows exactly what a
+// picture of the caption, filled with the tab's colour and copied to the
+// caption's rectangle, would show, whole or cut, on any row.
+TEST_F(CaptionTest, AnEnabledCaptionShowsWhatItsOwnPictureWould)
+{
+    struct Case {
+        const char* Name;
+        int Style;
+        int TabWidth;
+    } cases[] = {
+        {"UltraFlat", 6, 0},
+        {"Tabs", 1, 0},
+        {"FlatButtons cut to fit", 3, 60},
+    };
+    const std::vector<String> captions = {"剖面 Section 1", "粉质黏土 clay", "Ab", "砂岩 sandstone 12", "卵石"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        auto* c = Place<TcxTabControl>(260, 200);
+        c->SetTabStop(false);
+        c->HandleNeeded();
+        c->SetStyle(k.Style);
+        c->SetMultiLine(true);
+        c->SetTabWidth(k.TabWidth);
+        c->GetFont()->SetName("宋体");
+        c->GetFont()->SetHeight(-12);
+        for (const String& caption : captions) c->GetTabs()->Add(caption);
+        c->SetTabIndex(1);
+        c->Invalidate();
+        ProcessPendingMessages();
+        TcxPCCustomPainter* painter = c->GetTabPainter();
+        ASSERT_GT(c->GetRowCount(), 1);
+        for (int i = 0; i < c->GetVisibleTabs()->GetCount(); ++i) {
+            SCOPED_TRACE(captions[i]);
+            painter->CalculateTabImageAndTextRects(i);
+            const TRect text = painter->DrawnTextRect;
+            const int w = RectWidth(text), h = RectHeight(text);
+            ASSERT_GT(w, 0);
+            TBitmap picture;
+            picture.SetPixelFormat(pf32bit);
+            picture.SetSize(w, h);
+            TCanvas* pc = picture.GetCanvas();
+            pc->GetBrush()->SetColor(painter->GetTabColor(i));
+            pc->FillRect(TRect{0, 0, w, h});
+            pc->GetFont()->Assign(c->GetFont());
+            pc->GetFont()->SetColor(clBtnText);
+            pc->GetBrush()->SetStyle(bsClear);
+            RECT r{0, 0, w, h};
+            DrawText(pc->GetHandle(), captions[i], &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP);
+            int inked = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const COLORREF want = picture.PixelAt(x, y);
+                    ASSERT_EQ(Pixel(text.left + x, text.top + y), want) << x << ", " << y;
+                    inked += want != Sys(painter->GetTabColor(i));
+                }
+            EXPECT_GT(inked, 10);
+        }
+        delete Form;
+        Form = nullptr;
+    }
 }
 
 TEST_F(CaptionTest, ClipRegionsAreRestoredAfterPainting)

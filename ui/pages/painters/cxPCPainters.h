@@ -269,6 +269,7 @@ public:
     void PaintTabSeparator(const TRect& R) override;
     void PaintRowEdge(TRect& R, int RowIndex) override;
     void PrepareTabBitmap(TBitmap* Bitmap, const TRect& TextRect, int VisibleIndex) override;
+    bool PreparesTabBitmap() override { return true; }
 
     virtual TColor GetFrameColor();
     void PaintOffice11Gradient(TcxCanvas* Canvas, const TRect& R, bool Reversed, bool Horizontal, int VisibleIndex);
@@ -445,6 +446,7 @@ public:
     void PaintTabs() override;
     void PaintTabFrame(int VisibleIndex) override;
     void PrepareTabBitmap(TBitmap* Bitmap, const TRect& TextRect, int VisibleIndex) override;
+    bool PreparesTabBitmap() override { return true; }
 
     virtual bool HasHotActiveTab() { return false; }
     virtual void PaintTabBackground(TcxCanvas* Canvas, const TRect& R, bool Reversed, bool Horizontal,
