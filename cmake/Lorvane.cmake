@@ -58,6 +58,30 @@ function(lorvane_pch_rest dir)
   endforeach()
 endfunction()
 
+# lorvane_unity(<target> <ON|OFF> <sources...>): the target's files are compiled
+# in batches of eight, which parses the headers they share once a batch.
+# File-local names of one folder's files must therefore differ: two helpers of
+# the same name in one batch are a compile error, not a silent choice.
+function(lorvane_unity target enabled)
+  if(NOT enabled)
+    return()
+  endif()
+  # The X11 headers define plain words (KeyPress, None, Status) as macros, so a
+  # file that reads them compiles alone, outside the batches.
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|platform/win/PresenterX11Internal|tests/platform/win/X11Screen)")
+    if(x11)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its files, so g++ takes each for a header and warns
+    # that a class derives from one of a file-local namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # lorvane_library(<target> DEPS <targets...> [LIBS <system libs...>])
 # Builds every .cpp of the calling folder into one static library.
 function(lorvane_library name)
@@ -66,6 +90,7 @@ function(lorvane_library name)
     file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${L_SOURCES})
+  lorvane_unity(${name} ${LORVANE_UNITY_LIBRARIES} ${L_SOURCES})
   lorvane_pch(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
@@ -128,25 +153,12 @@ function(lorvane_tests name)
     return()
   endif()
   string(REPLACE "/" "-" label ${rel})
-  # The X11 headers define plain words (KeyPress, None, Status) as macros, so a
-  # test that reads them compiles alone, outside the batches.
-  foreach(src ${srcs})
-    file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|tests/platform/win/X11Screen)")
-    if(x11)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   set(exe ${name}_tests)
   add_executable(${exe} ${srcs})
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD ${LORVANE_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  lorvane_unity(${exe} ${LORVANE_UNITY_TESTS} ${srcs})
   target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
   lorvane_pch(${exe} TESTS)
-  if(LORVANE_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A batch includes its test files, so g++ takes each for a header and
-    # warns that a test derives from a fixture of a file-local namespace.
-    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
-  endif()
   lorvane_layer(tests/${rel} DEPS ${name} ${T_LIBS} tests/support)
   lorvane_add_test_suites(${exe} LABEL ${label}
     ENVIRONMENT "LORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LORVANE_PROGRAM_DIR=${LORVANE_BIN_DIR}")

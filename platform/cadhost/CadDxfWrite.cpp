@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kDeg = 180 / M_PI;
+constexpr double kDegreesPerRadian = 180 / M_PI;
 
 // dxflib's writer, kept in memory. dxflib gives the objects of the file's
 // frame (tables, block records, dictionaries, layouts) handles of its own,
@@ -265,8 +265,8 @@ private:
         w.Point(10, A.Center);
         w.dxfReal(40, A.Radius);
         w.dxfString(100, "AcDbArc");
-        w.dxfReal(50, A.StartAngle * kDeg);
-        w.dxfReal(51, A.EndAngle * kDeg);
+        w.dxfReal(50, A.StartAngle * kDegreesPerRadian);
+        w.dxfReal(51, A.EndAngle * kDegreesPerRadian);
     }
 
     void Circle(const TCadCircle& C)
@@ -284,7 +284,7 @@ private:
         w.Point(10, T.InsertionPoint);
         w.dxfReal(40, T.Height);
         w.Text(1, T.Text);
-        if (T.Rotation != 0) w.dxfReal(50, T.Rotation * kDeg);
+        if (T.Rotation != 0) w.dxfReal(50, T.Rotation * kDegreesPerRadian);
         if (T.WidthFactor != 1) w.dxfReal(41, T.WidthFactor);
         w.Text(7, T.StyleName);
         if (h != 0) w.dxfInt(72, h);
@@ -307,7 +307,7 @@ private:
         w.dxfReal(41, B.XScale);
         w.dxfReal(42, B.YScale);
         w.dxfReal(43, B.ZScale);
-        w.dxfReal(50, B.Rotation * kDeg);
+        w.dxfReal(50, B.Rotation * kDegreesPerRadian);
     }
 
     void Dimension(const TCadAlignedDimension& D)
@@ -357,7 +357,7 @@ private:
         w.dxfInt(97, 0);
         w.dxfInt(75, 1);   // outermost area only
         w.dxfInt(76, 2);   // a pattern of our own file
-        w.dxfReal(52, H.PatternAngle * kDeg);
+        w.dxfReal(52, H.PatternAngle * kDegreesPerRadian);
         w.dxfReal(41, H.PatternScale);
         w.dxfInt(77, 0);
         w.dxfInt(78, static_cast<int>(H.PatternLines.size()));

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180;
+constexpr double kRadiansPerDegree = M_PI / 180;
 // A pattern file is a few kilobytes; anything this large is not one.
 constexpr std::streamoff kMaxPatternFile = 16 << 20;
 
-bool ParseNumber(const String& Text, double& Value)
+bool ParsePatternNumber(const String& Text, double& Value)
 {
     const String t = Trim(Text);
     if (t.empty()) return false;
@@ -92,7 +92,7 @@ void TCadPatternTable::LoadFromFile(const String& FileName)
         if (parts.size() < 5) throw EReadError(where() + "a pattern line needs angle, x, y, dx and dy.");
         std::vector<double> v(parts.size());
         for (size_t i = 0; i < parts.size(); ++i)
-            if (!ParseNumber(parts[i], v[i])) throw EReadError(where() + "\"" + Trim(parts[i]) + "\" is not a number.");
+            if (!ParsePatternNumber(parts[i], v[i])) throw EReadError(where() + "\"" + Trim(parts[i]) + "\" is not a number.");
         if (std::fabs(v[4]) < 1e-12) throw EReadError(where() + "the lines of a family must be apart (dy is 0).");
         TCadPatternLine l{v[0], v[1], v[2], v[3], v[4], {v.begin() + 5, v.end()}};
         current->Lines.push_back(std::move(l));
@@ -120,12 +120,12 @@ std::vector<TCadPatternLine> PlacePattern(const TCadPattern& Pattern, double Sca
     const double ca = std::cos(Angle), sa = std::sin(Angle);
     for (const TCadPatternLine& l : Pattern.Lines) {
         TCadPatternLine p;
-        p.Angle = std::fmod(l.Angle + Angle / kDeg, 360.0);
+        p.Angle = std::fmod(l.Angle + Angle / kRadiansPerDegree, 360.0);
         if (p.Angle < 0) p.Angle += 360;
         p.X = Scale * (ca * l.X - sa * l.Y);
         p.Y = Scale * (sa * l.X + ca * l.Y);
         // The step is given along and across the line; the drawing keeps it as a vector.
-        const double u = p.Angle * kDeg;
+        const double u = p.Angle * kRadiansPerDegree;
         const double ux = std::cos(u), uy = std::sin(u);
         p.DX = Scale * (l.DX * ux - l.DY * uy);
         p.DY = Scale * (l.DX * uy + l.DY * ux);
@@ -153,7 +153,7 @@ void TCadHatch::Transform(const TCadTransform& T)
         const double dx = T.a * l.DX + T.b * l.DY, dy = T.c * l.DX + T.d * l.DY;
         l.DX = dx;
         l.DY = dy;
-        l.Angle = T.ApplyAngle(l.Angle * kDeg) / kDeg;
+        l.Angle = T.ApplyAngle(l.Angle * kRadiansPerDegree) / kRadiansPerDegree;
     }
     PatternAngle = T.ApplyAngle(PatternAngle);
     if (T.Reflects()) std::reverse(Boundary.begin(), Boundary.end());
@@ -165,7 +165,7 @@ bool TCadHatch::Strokes(size_t Limit, std::vector<std::pair<TCadPoint, TCadPoint
     if (n < 3) return true;
     std::vector<double> ts;
     for (const TCadPatternLine& l : PatternLines) {
-        const double ux = std::cos(l.Angle * kDeg), uy = std::sin(l.Angle * kDeg);
+        const double ux = std::cos(l.Angle * kRadiansPerDegree), uy = std::sin(l.Angle * kRadiansPerDegree);
         const double nx = -uy, ny = ux;
         const double spacing = nx * l.DX + ny * l.DY;   // across the lines
         if (!(std::fabs(spacing) > 1e-12)) continue;
@@ -265,14 +265,14 @@ struct TGraph {
     }
 };
 
-double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double CrossZ(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 bool OnSegment(const TCadSegment& S, double x, double y, double Eps)
 {
     const double ex = S.x1 - S.x0, ey = S.y1 - S.y0;
     const double len = std::hypot(ex, ey);
     if (len == 0) return false;
-    return std::fabs(Cross(ex, ey, x - S.x0, y - S.y0)) / len <= Eps;
+    return std::fabs(CrossZ(ex, ey, x - S.x0, y - S.y0)) / len <= Eps;
 }
 
 bool Inside(const std::vector<TCadPoint>& Poly, double x, double y)
@@ -288,7 +288,7 @@ bool Inside(const std::vector<TCadPoint>& Poly, double x, double y)
 double Area(const std::vector<TCadPoint>& Poly)
 {
     double s = 0;
-    for (size_t i = 0, j = Poly.size() - 1; i < Poly.size(); j = i++) s += Cross(Poly[j].x, Poly[j].y, Poly[i].x, Poly[i].y);
+    for (size_t i = 0, j = Poly.size() - 1; i < Poly.size(); j = i++) s += CrossZ(Poly[j].x, Poly[j].y, Poly[i].x, Poly[i].y);
     return s / 2;
 }
 
@@ -381,18 +381,18 @@ std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments,
             if (b < static_cast<int>(a)) continue;
             const TCadPoint &p = g.Points[a], &q = g.Points[b];
             const double ex = q.x - p.x, ey = q.y - p.y;
-            const double den = Cross(rx, ry, ex, ey);
+            const double den = CrossZ(rx, ry, ex, ey);
             const double wx = p.x - X, wy = p.y - Y;
             // The point lying on an edge is enclosed by nothing.
             const double len = std::hypot(ex, ey);
             if (len > 0) {
-                const double dist = std::fabs(Cross(ex, ey, X - p.x, Y - p.y)) / len;
+                const double dist = std::fabs(CrossZ(ex, ey, X - p.x, Y - p.y)) / len;
                 const double along = ((X - p.x) * ex + (Y - p.y) * ey) / (len * len);
                 if (dist <= g.Eps && along >= 0 && along <= 1) return {};
             }
             if (std::fabs(den) < 1e-15) continue;
-            const double t = Cross(wx, wy, ex, ey) / den;
-            const double s = Cross(wx, wy, rx, ry) / den;
+            const double t = CrossZ(wx, wy, ex, ey) / den;
+            const double s = CrossZ(wx, wy, rx, ry) / den;
             if (t > 0 && s >= 0 && s <= 1) met.push_back({t, static_cast<int>(a), b});
         }
     std::sort(met.begin(), met.end(), [](const THit& a, const THit& b) { return a.t < b.t; });
@@ -405,7 +405,7 @@ std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments,
     for (const THit& h : met) {
         int u = h.a, v = h.b;
         const TCadPoint &p = g.Points[u], &q = g.Points[v];
-        if (Cross(q.x - p.x, q.y - p.y, X - p.x, Y - p.y) < 0) std::swap(u, v);   // the point on the left
+        if (CrossZ(q.x - p.x, q.y - p.y, X - p.x, Y - p.y) < 0) std::swap(u, v);   // the point on the left
         if (seen[u][slot(u, v)]) continue;
         // Walk the face on the left: at each point take the next edge clockwise from the way back.
         std::vector<int> cycle;
@@ -439,7 +439,7 @@ std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments,
             const TCadPoint& prev = g.Points[clean[(i + clean.size() - 1) % clean.size()]];
             const TCadPoint& cur = g.Points[clean[i]];
             const TCadPoint& next = g.Points[clean[(i + 1) % clean.size()]];
-            const double c = Cross(cur.x - prev.x, cur.y - prev.y, next.x - cur.x, next.y - cur.y);
+            const double c = CrossZ(cur.x - prev.x, cur.y - prev.y, next.x - cur.x, next.y - cur.y);
             const double scale = std::hypot(cur.x - prev.x, cur.y - prev.y) * std::hypot(next.x - cur.x, next.y - cur.y);
             if (std::fabs(c) <= 1e-12 * scale) continue;   // a point inside a straight run
             poly.push_back(cur);

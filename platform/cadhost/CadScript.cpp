@@ -46,7 +46,7 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180;
+constexpr double kRadiansPerDeg = M_PI / 180;
 // A script the program writes is a few hundred kilobytes at most.
 constexpr std::streamoff kMaxScriptFile = 64 << 20;
 // Coordinates and sizes beyond this are no drawing's.
@@ -410,7 +410,7 @@ private:
         if (lt != String::npos) {
             double dist, angle;
             if (!ParseNumber(t.substr(0, lt), dist) || !ParseNumber(t.substr(lt + 1), angle)) return std::nullopt;
-            p = {dist * std::cos(angle * kDeg), dist * std::sin(angle * kDeg), 0};
+            p = {dist * std::cos(angle * kRadiansPerDeg), dist * std::sin(angle * kRadiansPerDeg), 0};
         } else {
             const size_t c1 = t.find(',');
             if (c1 == String::npos) return std::nullopt;
@@ -617,7 +617,7 @@ private:
         auto t = std::make_unique<TCadText>();
         t->Text = text;
         t->Height = height;
-        t->Rotation = angle * kDeg;
+        t->Rotation = angle * kRadiansPerDeg;
         t->StyleName = FDrawing->ActiveTextStyle;
         if (style) t->WidthFactor = style->WidthFactor;
         t->SetAlignment(alignment);
@@ -643,7 +643,7 @@ private:
         if (r->XScale == 0) Refuse(xs, "a scale factor other than 0");
         if (r->YScale == 0) Refuse(ys, "a scale factor other than 0");
         r->ZScale = r->XScale;
-        r->Rotation = NumberOr(Next(), 0, "an angle") * kDeg;
+        r->Rotation = NumberOr(Next(), 0, "an angle") * kRadiansPerDeg;
         Place(std::move(r));
     }
 
@@ -754,8 +754,8 @@ private:
         }
         h->PatternName = FPattern;
         h->PatternScale = FPatternScale;
-        h->PatternAngle = FPatternAngle * kDeg;
-        h->PatternLines = PlacePattern(*pattern, FPatternScale, FPatternAngle * kDeg);
+        h->PatternAngle = FPatternAngle * kRadiansPerDeg;
+        h->PatternLines = PlacePattern(*pattern, FPatternScale, FPatternAngle * kRadiansPerDeg);
         h->Seed = At;
         std::vector<std::pair<TCadPoint, TCadPoint>> strokes;
         if (!h->Strokes(kMaxStrokes, strokes))

@@ -14,9 +14,6 @@ namespace jet {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
-
-
 double NowOleDate()
 {
     const std::time_t t = std::time(nullptr);
@@ -64,7 +61,7 @@ void Database::Rollback()
 void Database::LoadCatalog()
 {
     if (catalogLoaded_) return;
-    if (!db_) Raise(log_, errObjectClosed, kSource);
+    if (!db_) Raise(log_, errObjectClosed, kDatabaseSource);
     tables_.clear();
     queries_.clear();
     try {
@@ -134,7 +131,7 @@ void Database::LoadCatalog()
             tables_.push_back(std::move(d));
         }
     } catch (const std::runtime_error&) {
-        RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Select);
+        RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, SqlTranslation::Select);
     }
     catalogLoaded_ = true;
 }
@@ -164,8 +161,8 @@ bool Database::LookupTable(const std::string& name, std::string& canonical, std:
 
 void Database::CreateTable(const TableDef& def)
 {
-    if (readOnly_) Raise(log_, errReadOnly, kSource);
-    if (FindTable(def.name) || IsSystemName(def.name)) Raise(log_, errObjectExists, kSource, {def.name});
+    if (readOnly_) Raise(log_, errReadOnly, kDatabaseSource);
+    if (FindTable(def.name) || IsSystemName(def.name)) Raise(log_, errObjectExists, kDatabaseSource, {def.name});
     std::string sql = "CREATE TABLE " + SqlName(def.name) + " (";
     for (size_t k = 0; k < def.fields.size(); ++k) {
         if (k) sql += ", ";
@@ -186,7 +183,7 @@ void Database::CreateTable(const TableDef& def)
         t.Bind(2, Value::MakeInt(def.attributes));
         t.Bind(3, Value::MakeReal(now));
         t.Bind(4, Value::MakeReal(now));
-        if (sqlite3_step(t.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
+        if (sqlite3_step(t.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, SqlTranslation::Insert);
         for (size_t k = 0; k < def.fields.size(); ++k) {
             const FieldDef& f = def.fields[k];
             Statement s(db_, "INSERT INTO MSysFields VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -209,7 +206,7 @@ void Database::CreateTable(const TableDef& def)
             s.Bind(9, Value::MakeText(f.defaultValue));
             s.Bind(10, Value::MakeText(f.format));
             s.Bind(11, Value::MakeText(f.caption));
-            if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
+            if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, SqlTranslation::Insert);
         }
         CatalogChanged();
         for (const auto& idx : def.indexes) CreateIndex(def.name, idx);
@@ -221,15 +218,15 @@ void Database::CreateTable(const TableDef& def)
 void Database::CreateIndex(const std::string& table, const IndexDef& index)
 {
     const TableDef* t = FindTable(table);
-    if (!t) Raise(log_, errInputTableNotFound, kSource, {table});
-    if (index.fields.empty()) Raise(log_, errInvalidArgument, kSource);
-    for (const auto& i : t->indexes) if (SameName(i.name, index.name)) Raise(log_, errObjectExists, kSource, {index.name});
+    if (!t) Raise(log_, errInputTableNotFound, kDatabaseSource, {table});
+    if (index.fields.empty()) Raise(log_, errInvalidArgument, kDatabaseSource);
+    for (const auto& i : t->indexes) if (SameName(i.name, index.name)) Raise(log_, errObjectExists, kDatabaseSource, {index.name});
     const std::string tableName = t->name;
     std::string cols;
     for (const auto& f : index.fields) {
         bool found = false;
         for (const auto& fd : t->fields) if (SameName(fd.name, f.name)) found = true;
-        if (!found) Raise(log_, errItemNotFound, kSource);
+        if (!found) Raise(log_, errItemNotFound, kDatabaseSource);
         if (!cols.empty()) cols += ", ";
         cols += SqlName(f.name) + (f.descending ? " DESC" : "");
     }
@@ -245,7 +242,7 @@ void Database::CreateIndex(const std::string& table, const IndexDef& index)
         s.Bind(5, Value::MakeInt(index.fields[k].descending ? 1 : 0));
         s.Bind(6, Value::MakeInt(index.primary ? 1 : 0));
         s.Bind(7, Value::MakeInt(unique ? 1 : 0));
-        if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
+        if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, SqlTranslation::Insert);
     }
     CatalogChanged();
     Touch();
@@ -254,10 +251,10 @@ void Database::CreateIndex(const std::string& table, const IndexDef& index)
 void Database::DeleteIndex(const std::string& table, const std::string& index)
 {
     const TableDef* t = FindTable(table);
-    if (!t) Raise(log_, errInputTableNotFound, kSource, {table});
+    if (!t) Raise(log_, errInputTableNotFound, kDatabaseSource, {table});
     const IndexDef* found = nullptr;
     for (const auto& i : t->indexes) if (SameName(i.name, index)) found = &i;
-    if (!found) Raise(log_, errItemNotFound, kSource);
+    if (!found) Raise(log_, errItemNotFound, kDatabaseSource);
     Exec("DROP INDEX " + SqlName(t->name + "::" + found->name));
     Statement s(db_, "DELETE FROM MSysIndexes WHERE TableName = ? AND IndexName = ?");
     s.Bind(1, Value::MakeText(t->name));
@@ -282,22 +279,22 @@ const QueryDefRec* Database::FindQuery(const std::string& name)
 
 void Database::CreateQuery(const std::string& name, const std::string& sql)
 {
-    if (FindQuery(name) || FindTable(name)) Raise(log_, errObjectExists, kSource, {name});
-    if (!sql.empty()) Translate(sql, kSource);   // refused now rather than when it runs
+    if (FindQuery(name) || FindTable(name)) Raise(log_, errObjectExists, kDatabaseSource, {name});
+    if (!sql.empty()) Translate(sql, kDatabaseSource);   // refused now rather than when it runs
     const double now = NowOleDate();
     Statement s(db_, "INSERT INTO MSysQueries VALUES (?, ?, ?, ?)");
     s.Bind(1, Value::MakeText(name));
     s.Bind(2, Value::MakeText(sql));
     s.Bind(3, Value::MakeReal(now));
     s.Bind(4, Value::MakeReal(now));
-    if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kSource, SqlTranslation::Insert);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, SqlTranslation::Insert);
     CatalogChanged();
 }
 
 void Database::SetQuerySql(const std::string& name, const std::string& sql)
 {
-    if (!FindQuery(name)) Raise(log_, errItemNotFound, kSource);
-    Translate(sql, kSource);
+    if (!FindQuery(name)) Raise(log_, errItemNotFound, kDatabaseSource);
+    Translate(sql, kDatabaseSource);
     Statement s(db_, "UPDATE MSysQueries SET SQL = ?, LastUpdated = ? WHERE Name = ?");
     s.Bind(1, Value::MakeText(sql));
     s.Bind(2, Value::MakeReal(NowOleDate()));
@@ -308,7 +305,7 @@ void Database::SetQuerySql(const std::string& name, const std::string& sql)
 
 void Database::DeleteQuery(const std::string& name)
 {
-    if (!FindQuery(name)) Raise(log_, errItemNotFound, kSource);
+    if (!FindQuery(name)) Raise(log_, errItemNotFound, kDatabaseSource);
     Statement s(db_, "DELETE FROM MSysQueries WHERE Name = ?");
     s.Bind(1, Value::MakeText(name));
     sqlite3_step(s.get());

@@ -24,8 +24,6 @@ namespace jet {
 
 namespace {
 
-const char* const kSource = "DAO.Database";
-
 // The catalogue the engine keeps inside every database file.
 const char* const kCatalogSql =
     "CREATE TABLE MSysDatabase (Name TEXT PRIMARY KEY COLLATE NOCASE, Value TEXT);"
@@ -434,7 +432,7 @@ int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t
     sqlite3_bind_int64(move.get(), 2, first);
     sqlite3_bind_int64(move.get(), 3, last);
     const int rc = sqlite3_step(move.get());
-    if (rc != SQLITE_DONE) RaiseSqlite(rc, kSource, SqlTranslation::Update, def->name);
+    if (rc != SQLITE_DONE) RaiseSqlite(rc, kDatabaseSource, SqlTranslation::Update, def->name);
     high = last + shift;
     Touch();
     return shift;
@@ -449,9 +447,9 @@ void Database::Unregister(Recordset* rs) { recordsets_.erase(std::remove(records
 
 void Database::Exec(const std::string& sql)
 {
-    if (!db_) Raise(log_, errObjectClosed, kSource);
+    if (!db_) Raise(log_, errObjectClosed, kDatabaseSource);
     const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) RaiseSqlite(rc, kSource, SqlTranslation::Update);
+    if (rc != SQLITE_OK) RaiseSqlite(rc, kDatabaseSource, SqlTranslation::Update);
 }
 
 // ---- errors -----------------------------------------------------------------------
@@ -514,16 +512,16 @@ int64_t Database::HighestRowId(const std::string& table)
 {
     Statement st(db_, "SELECT max(rowid) FROM " + SqlName(table));
     const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_ROW) RaiseSqlite(rc, kSource, SqlTranslation::Select, table);
+    if (rc != SQLITE_ROW) RaiseSqlite(rc, kDatabaseSource, SqlTranslation::Select, table);
     return sqlite3_column_int64(st.get(), 0);
 }
 
 int64_t Database::Execute(const std::string& jetSql, int options)
 {
-    if (!db_) Raise(log_, errObjectClosed, kSource);
-    SqlTranslation tr = Translate(jetSql, kSource);
-    if (tr.kind == SqlTranslation::Select) Raise(log_, errSelectNotExecutable, kSource);
-    if (readOnly_) Raise(log_, errReadOnly, kSource);
+    if (!db_) Raise(log_, errObjectClosed, kDatabaseSource);
+    SqlTranslation tr = Translate(jetSql, kDatabaseSource);
+    if (tr.kind == SqlTranslation::Select) Raise(log_, errSelectNotExecutable, kDatabaseSource);
+    if (readOnly_) Raise(log_, errReadOnly, kDatabaseSource);
     std::string sql = tr.sql;
     const bool failOnError = (options & dbFailOnError) != 0;
     if (!failOnError && (tr.kind == SqlTranslation::Insert || tr.kind == SqlTranslation::Update)) {
@@ -535,7 +533,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
     try {
         st = Statement(db_, sql);
     } catch (const std::runtime_error&) {
-        RaiseSqlite(sqlite3_errcode(db_), kSource, tr.kind);
+        RaiseSqlite(sqlite3_errcode(db_), kDatabaseSource, tr.kind);
     }
     // The statement runs under its own savepoint so that a failure leaves nothing behind.
     sqlite3_exec(db_, "SAVEPOINT jet_execute", nullptr, nullptr, nullptr);
@@ -562,7 +560,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
         st = Statement();   // finalize before rolling back
         sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
         Touch();
-        RaiseFromSqlite(log_, rc, msg, kSource, tr.kind, table);
+        RaiseFromSqlite(log_, rc, msg, kDatabaseSource, tr.kind, table);
     }
     recordsAffected_ = changed;
     sqlite3_exec(db_, "RELEASE jet_execute", nullptr, nullptr, nullptr);

@@ -19,6 +19,10 @@ struct sqlite3_stmt;
 
 namespace jet {
 
+// The sources the engine's errors name.
+inline constexpr const char* kDatabaseSource = "DAO.Database";
+inline constexpr const char* kRecordsetSource = "DAO.Recordset";
+
 struct FieldDef {
     std::string name;
     int type = dbText;

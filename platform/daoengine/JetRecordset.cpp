@@ -14,9 +14,7 @@ namespace jet {
 
 namespace {
 
-const char* const kSource = "DAO.Recordset";
 constexpr size_t npos = static_cast<size_t>(-1);
-
 
 std::string Bracket(const std::string& name) { return "[" + name + "]"; }
 
@@ -46,7 +44,7 @@ std::shared_ptr<Recordset> Recordset::Open(const std::shared_ptr<Database>& db, 
                                            int type, int options, int lockType)
 {
     ErrorLog* log = db ? db->Log() : nullptr;
-    if (!db || !db->IsOpen()) Raise(log, errObjectClosed, kSource);
+    if (!db || !db->IsOpen()) Raise(log, errObjectClosed, kRecordsetSource);
     if (type != dbOpenTable && type != dbOpenDynaset && type != dbOpenSnapshot && type != dbOpenForwardOnly)
         Raise(log, errInvalidArgument, "DAO.Database");
     std::shared_ptr<Recordset> rs(new Recordset());
@@ -86,7 +84,7 @@ void Recordset::Close()
 
 void Recordset::Load()
 {
-    SqlTranslation tr = db_->Translate(jetSql_, kSource);
+    SqlTranslation tr = db_->Translate(jetSql_, kRecordsetSource);
     if (tr.kind != SqlTranslation::Select) Fail(errInvalidOperation);
     const bool addressable = !tr.table.empty() && type_ != dbOpenSnapshot && type_ != dbOpenForwardOnly;
     static_ = !addressable;
@@ -100,7 +98,7 @@ void Recordset::Load()
         // Rows are read again by their id, with the select list but without the
         // condition: a row that no longer matches still belongs to the dynaset.
         const SelectParts parts = SplitSelect(jetSql_);
-        const SqlTranslation head = db_->Translate(parts.head, kSource);
+        const SqlTranslation head = db_->Translate(parts.head, kRecordsetSource);
         const size_t dot = head.rowidSql.find(".rowid");
         rowidName_ = head.rowidSql.substr(7, dot - 7) + ".rowid";
         refetchSql_ = head.rowidSql + " WHERE " + rowidName_;
@@ -218,7 +216,7 @@ void Recordset::DescribeFields(sqlite3_stmt* st, int firstColumn)
 
 void Recordset::Fail(int number, const std::vector<std::string>& names) const
 {
-    Raise(Log(), number, kSource, names);
+    Raise(Log(), number, kRecordsetSource, names);
 }
 
 size_t Recordset::Live(size_t from, int step) const
@@ -248,7 +246,7 @@ std::unique_ptr<Statement> Recordset::MakeStatement(const std::string& sql, SqlT
     try {
         return std::make_unique<Statement>(db_->Handle(), sql);
     } catch (const std::runtime_error&) {
-        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, kind, table);
+        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kRecordsetSource, kind, table);
     }
 }
 
@@ -592,7 +590,7 @@ void Recordset::Update()
         for (size_t i : sets) st.Bind(p++, *pending_[i], false);
         if (!insert) st.Bind(p, Value::MakeInt(CurrentEntry().key));
         const int rc = sqlite3_step(st.get());
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, kind, table_);   // the edit stays open
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, kind, table_);   // the edit stays open
     }
     db_->Touch();
     if (!insert) {
@@ -643,7 +641,7 @@ void Recordset::Delete()
         sqlite3_bind_int64(st.get(), 1, e.key);
         db_->NoteRowId(table_, e.key);
         const int rc = sqlite3_step(st.get());
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Delete, table_);
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Delete, table_);
     }
     const bool gone = sqlite3_changes(db_->Handle()) == 0;
     db_->Touch();
@@ -714,7 +712,7 @@ bool Recordset::Matches(Statement& st, Entry& e)
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) {
         sqlite3_reset(st.get());
-        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+        db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
     }
     const bool hit = sqlite3_column_type(st.get(), 0) != SQLITE_NULL && sqlite3_column_double(st.get(), 0) != 0;
     sqlite3_reset(st.get());
@@ -725,7 +723,7 @@ void Recordset::Find(const std::string& criteria, bool forward, bool fromCurrent
 {
     if (!open_) Fail(errObjectClosed);
     if (!Bookmarkable()) Fail(errNotSupported);
-    const std::string cond = db_->TranslateCondition(criteria, kSource);
+    const std::string cond = db_->TranslateCondition(criteria, kRecordsetSource);
     // Each row's values stand in a one-row select, so that the condition reads
     // them by field name, texts compared without regard to case.
     std::string inner;
@@ -741,7 +739,7 @@ void Recordset::Find(const std::string& criteria, bool forward, bool fromCurrent
     } catch (const std::runtime_error&) {
         const std::string msg = sqlite3_errmsg(db_->Handle());
         if (msg.rfind("no such column: ", 0) == 0) Fail(errUnknownFieldName, {msg.substr(16)});
-        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kSource, SqlTranslation::Select);
+        db_->RaiseSqlite(sqlite3_errcode(db_->Handle()), kRecordsetSource, SqlTranslation::Select);
     }
     LeaveEdit();
     const int64_t n = static_cast<int64_t>(keys_->rows.size());

@@ -12,10 +12,6 @@
 
 namespace jet {
 
-namespace {
-const char* const kSource = "DAO.Recordset";
-}  // namespace
-
 const Row* Recordset::RowOf(Entry& e)
 {
     if (e.removed) return nullptr;
@@ -109,7 +105,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
             while (k < count && window_.keys[k] < key) ++k;   // rows the table no longer has
             if (k < count && window_.keys[k] == key) TakeRow(st, k++);
         }
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
     } else {
         Statement& st = Prepared(refetch_, [&] {
             std::string marks;
@@ -130,7 +126,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
             // A key a keyset holds twice (a row id the table gave again) fills each of its places.
             for (; it != slots.end() && it->first == key; ++it) TakeRow(st, it->second);
         }
-        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+        if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
     }
     window_.generation = db_->Generation();
 }
@@ -157,7 +153,7 @@ void Recordset::RefetchSlot(size_t slot)
     }
     if (rc != SQLITE_DONE) {
         window_.generation = 0;
-        db_->RaiseSqlite(rc, kSource, SqlTranslation::Select);
+        db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
     }
 }
 

@@ -16,13 +16,13 @@
 
 namespace {
 
-[[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
+[[noreturn]] void InvalidBitmap(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
 // Refuses a claimed size beyond what a picture may be.
 void CheckSize(int64_t width, int64_t height)
 {
     std::string fault = PictureSizeFault(width, height);
-    if (!fault.empty()) Invalid(fault);
+    if (!fault.empty()) InvalidBitmap(fault);
 }
 
 // The position of the lowest set bit and the width of a colour mask.
@@ -53,12 +53,12 @@ Decoded DecodeBmp(const std::string& bytes)
 {
     const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
-    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') Invalid("no bitmap file header");
+    if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M') InvalidBitmap("no bitmap file header");
     uint32_t offBits = PictureU32(d + 10);
     uint32_t hdr = PictureU32(d + 14);
     // In 64 bits: a header size near 4 GB must not wrap round to a small one.
     if (hdr < 12 || uint64_t{14} + hdr > n)
-        Invalid("the header at byte 14 claims " + std::to_string(hdr) + " bytes, the file holds " + std::to_string(n));
+        InvalidBitmap("the header at byte 14 claims " + std::to_string(hdr) + " bytes, the file holds " + std::to_string(n));
     const uint8_t* h = d + 14;
     Decoded out;
     int64_t width, height;
@@ -71,7 +71,7 @@ Decoded DecodeBmp(const std::string& bytes)
         bitCount = PictureU16(h + 10);
         paletteEntry = 3;
     } else {
-        if (hdr < 40) Invalid("a header of " + std::to_string(hdr) + " bytes at byte 14");
+        if (hdr < 40) InvalidBitmap("a header of " + std::to_string(hdr) + " bytes at byte 14");
         width = static_cast<int32_t>(PictureU32(h + 4));
         height = static_cast<int32_t>(PictureU32(h + 8));
         bitCount = PictureU16(h + 14);
@@ -82,21 +82,21 @@ Decoded DecodeBmp(const std::string& bytes)
     if (topDown) height = -height;
     CheckSize(width, height);
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        Invalid(std::to_string(bitCount) + " bits per pixel");
+        InvalidBitmap(std::to_string(bitCount) + " bits per pixel");
     // Masks: given after the header for BI_BITFIELDS, else the usual layouts.
     uint32_t rm = 0, gm = 0, bm = 0;
     size_t after = 14 + hdr;
     if (compression == 3) {
-        if (bitCount != 16 && bitCount != 32) Invalid("colour masks with " + std::to_string(bitCount) + " bits per pixel");
+        if (bitCount != 16 && bitCount != 32) InvalidBitmap("colour masks with " + std::to_string(bitCount) + " bits per pixel");
         if (hdr >= 52) {
             rm = PictureU32(h + 40), gm = PictureU32(h + 44), bm = PictureU32(h + 48);
         } else {
-            if (after + 12 > n) Invalid("the colour masks at byte " + std::to_string(after) + " are cut short");
+            if (after + 12 > n) InvalidBitmap("the colour masks at byte " + std::to_string(after) + " are cut short");
             rm = PictureU32(d + after), gm = PictureU32(d + after + 4), bm = PictureU32(d + after + 8);
             after += 12;
         }
     } else if (compression != 0) {
-        Invalid("compression " + std::to_string(compression) + " is not read");   // run-length and embedded formats
+        InvalidBitmap("compression " + std::to_string(compression) + " is not read");   // run-length and embedded formats
     } else if (bitCount == 16) {
         rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
     }
@@ -104,7 +104,7 @@ Decoded DecodeBmp(const std::string& bytes)
     if (bitCount <= 8) {
         uint32_t count = clrUsed ? clrUsed : (1u << bitCount);
         if (count > 256 || after + static_cast<size_t>(count) * paletteEntry > n)
-            Invalid("a palette of " + std::to_string(count) + " colours at byte " + std::to_string(after));
+            InvalidBitmap("a palette of " + std::to_string(count) + " colours at byte " + std::to_string(after));
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* p = d + after + i * paletteEntry;
             palette.push_back((p[2] << 16) | (p[1] << 8) | p[0]);
@@ -112,7 +112,7 @@ Decoded DecodeBmp(const std::string& bytes)
     }
     size_t rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
     if (offBits < after || offBits > n || (n - offBits) / rowBytes < static_cast<size_t>(height))
-        Invalid("the pixels at byte " + std::to_string(offBits) + " need " + std::to_string(rowBytes * height) +
+        InvalidBitmap("the pixels at byte " + std::to_string(offBits) + " need " + std::to_string(rowBytes * height) +
                 " bytes, the file holds " + std::to_string(n));
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
@@ -172,10 +172,10 @@ void CheckPngClaim(const std::string& bytes)
     int bitsPerPixel = 0;
     uint64_t compressed = 0;
     for (size_t pos = 8; pos < n;) {
-        if (n - pos < 12) Invalid("the PNG chunk at byte " + std::to_string(pos) + " is cut short");
+        if (n - pos < 12) InvalidBitmap("the PNG chunk at byte " + std::to_string(pos) + " is cut short");
         uint64_t length = BE32(d + pos);
         if (length > n - pos - 12)
-            Invalid("the PNG chunk at byte " + std::to_string(pos) + " claims " + std::to_string(length) +
+            InvalidBitmap("the PNG chunk at byte " + std::to_string(pos) + " claims " + std::to_string(length) +
                     " bytes, the file holds " + std::to_string(n));
         const uint8_t* type = d + pos + 4;
         const uint8_t* body = d + pos + 8;
@@ -192,11 +192,11 @@ void CheckPngClaim(const std::string& bytes)
         }
         pos += 12 + length;
     }
-    if (width < 0) Invalid("a PNG file without its header chunk");
+    if (width < 0) InvalidBitmap("a PNG file without its header chunk");
     CheckSize(width, height);
     uint64_t raw = static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) * bitsPerPixel + 7) / 8);
     if (raw / 1032 > compressed + 64)
-        Invalid("the PNG file's " + std::to_string(compressed) + " bytes of image data cannot hold " +
+        InvalidBitmap("the PNG file's " + std::to_string(compressed) + " bytes of image data cannot hold " +
                 std::to_string(width) + " x " + std::to_string(height) + " pixels");
 }
 
@@ -210,7 +210,7 @@ void TBitmap::LoadFromPng(const String& Bytes)
     auto release = OnExit([&] { cairo_surface_destroy(s); });
     // The decoder reports every damage of the data as lack of memory; the
     // size was checked above, so whatever it reports is taken as damage.
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) Invalid("the PNG data is damaged");
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) InvalidBitmap("the PNG data is damaged");
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
     CheckSize(w, h);
@@ -250,7 +250,7 @@ void TBitmap::LoadFromStream(TStream* Stream)
 {
     int64_t start = Stream->GetPosition();
     int64_t size = Stream->GetSize() - start;
-    if (size <= 0 || size >= (int64_t{1} << 31)) Invalid("a stream of " + std::to_string(size) + " bytes");
+    if (size <= 0 || size >= (int64_t{1} << 31)) InvalidBitmap("a stream of " + std::to_string(size) + " bytes");
     try {
         String bytes(static_cast<size_t>(size), '\0');
         Stream->ReadBuffer(bytes.data(), static_cast<int>(size));

@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Icon image is not valid: " + why); }
+[[noreturn]] void InvalidIcon(const std::string& why) { throw EInvalidGraphic("Icon image is not valid: " + why); }
 
 std::string At(size_t pos) { return " at byte " + std::to_string(pos); }
 
@@ -28,7 +28,7 @@ IconImage DecodePng(const std::string& bytes, size_t where)
     try {
         b.LoadFromStream(&s);
     } catch (const EInvalidGraphic& e) {
-        Invalid("the PNG image" + At(where) + ": " + e.Message);
+        InvalidIcon("the PNG image" + At(where) + ": " + e.Message);
     }
     IconImage img;
     img.width = b.GetWidth();
@@ -51,10 +51,10 @@ IconImage DecodePng(const std::string& bytes, size_t where)
 // Every size and count is checked against the `size` bytes at `where`.
 IconImage DecodeDib(const uint8_t* d, size_t size, size_t where)
 {
-    if (size < 40) Invalid("the image" + At(where) + " holds " + std::to_string(size) + " bytes, too few for its header");
+    if (size < 40) InvalidIcon("the image" + At(where) + " holds " + std::to_string(size) + " bytes, too few for its header");
     uint32_t hdr = PictureU32(d);
     if (hdr < 40 || hdr > size)
-        Invalid("the image header" + At(where) + " claims " + std::to_string(hdr) + " bytes, the image holds " +
+        InvalidIcon("the image header" + At(where) + " claims " + std::to_string(hdr) + " bytes, the image holds " +
                 std::to_string(size));
     int64_t width = static_cast<int32_t>(PictureU32(d + 4));
     int64_t height2 = static_cast<int32_t>(PictureU32(d + 8));
@@ -62,20 +62,20 @@ IconImage DecodeDib(const uint8_t* d, size_t size, size_t where)
     uint32_t compression = PictureU32(d + 16);
     uint32_t clrUsed = PictureU32(d + 32);
     if (height2 <= 0 || height2 % 2)
-        Invalid("the image" + At(where) + " claims a height of " + std::to_string(height2) +
+        InvalidIcon("the image" + At(where) + " claims a height of " + std::to_string(height2) +
                 ", not twice the icon's height");
     int64_t height = height2 / 2;
     std::string fault = PictureSizeFault(width, height);
-    if (!fault.empty()) Invalid("the image" + At(where) + ": " + fault);
+    if (!fault.empty()) InvalidIcon("the image" + At(where) + ": " + fault);
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        Invalid("the image" + At(where) + " has " + std::to_string(bitCount) + " bits per pixel");
-    if (compression != 0) Invalid("the image" + At(where) + " is compressed (" + std::to_string(compression) + ")");
+        InvalidIcon("the image" + At(where) + " has " + std::to_string(bitCount) + " bits per pixel");
+    if (compression != 0) InvalidIcon("the image" + At(where) + " is compressed (" + std::to_string(compression) + ")");
     size_t pos = hdr;
     std::vector<uint32_t> palette;
     if (bitCount <= 8) {
         uint64_t count = clrUsed ? clrUsed : (1u << bitCount);
         if (count > 256 || pos + count * 4 > size)
-            Invalid("a palette of " + std::to_string(count) + " colours" + At(where + pos) + " that the image cannot hold");
+            InvalidIcon("a palette of " + std::to_string(count) + " colours" + At(where + pos) + " that the image cannot hold");
         for (uint64_t i = 0; i < count; ++i, pos += 4) palette.push_back((d[pos + 2] << 16) | (d[pos + 1] << 8) | d[pos]);
     }
     uint64_t colourRow = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
@@ -84,7 +84,7 @@ IconImage DecodeDib(const uint8_t* d, size_t size, size_t where)
     // A 32-bit image carries its own alpha: its mask may be left out.
     if (bitCount == 32 && size - pos < need) need = colourRow * height, maskRow = 0;
     if (size - pos < need)
-        Invalid("the pixels" + At(where + pos) + " need " + std::to_string(need) + " bytes, the image holds " +
+        InvalidIcon("the pixels" + At(where + pos) + " need " + std::to_string(need) + " bytes, the image holds " +
                 std::to_string(size - pos));
     IconImage img;
     img.width = static_cast<int>(width);
@@ -133,11 +133,11 @@ IconImage DecodeIco(const std::string& bytes)
 {
     const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t n = bytes.size();
-    if (n < 6 || PictureU16(d) != 0 || PictureU16(d + 2) != 1) Invalid("no icon file header");
+    if (n < 6 || PictureU16(d) != 0 || PictureU16(d + 2) != 1) InvalidIcon("no icon file header");
     size_t count = PictureU16(d + 4);
-    if (count == 0) Invalid("the file holds no image");
+    if (count == 0) InvalidIcon("the file holds no image");
     if ((n - 6) / 16 < count)
-        Invalid("the directory at byte 6 claims " + std::to_string(count) + " images, the file holds " +
+        InvalidIcon("the directory at byte 6 claims " + std::to_string(count) + " images, the file holds " +
                 std::to_string(n) + " bytes");
     IconImage best;
     for (size_t i = 0; i < count; ++i) {
@@ -145,7 +145,7 @@ IconImage DecodeIco(const std::string& bytes)
         uint64_t size = PictureU32(e + 8), offset = PictureU32(e + 12);
         size_t entry = 6 + 16 * i;
         if (offset < 6 + 16 * count || offset > n || size > n - offset)
-            Invalid("the directory entry" + At(entry) + " claims " + std::to_string(size) + " bytes at byte " +
+            InvalidIcon("the directory entry" + At(entry) + " claims " + std::to_string(size) + " bytes at byte " +
                     std::to_string(offset) + ", the file holds " + std::to_string(n));
         const uint8_t* image = d + offset;
         IconImage img = size >= 8 && std::memcmp(image, "\x89PNG\r\n\x1a\n", 8) == 0

@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Metafile is not valid: " + why); }
+[[noreturn]] void InvalidMetafile(const std::string& why) { throw EInvalidGraphic("Metafile is not valid: " + why); }
 
 constexpr uint32_t kEmfSignature = 0x464D4520;   // " EMF"
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
@@ -34,13 +34,13 @@ bool Sensible(int64_t width, int64_t height)
 // 16-bit words must fit in what follows.
 size_t WmfLength(const uint8_t* d, size_t n, size_t at)
 {
-    if (n - at < kWmfHeader) Invalid("the metafile header at byte " + std::to_string(at) + " is cut short");
+    if (n - at < kWmfHeader) InvalidMetafile("the metafile header at byte " + std::to_string(at) + " is cut short");
     uint16_t type = PictureU16(d + at), headerWords = PictureU16(d + at + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
-        Invalid("no metafile header at byte " + std::to_string(at));
+        InvalidMetafile("no metafile header at byte " + std::to_string(at));
     uint64_t length = uint64_t{PictureU32(d + at + 6)} * 2;
     if (length < kWmfHeader || length > n - at)
-        Invalid("the header at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+        InvalidMetafile("the header at byte " + std::to_string(at) + " claims " + std::to_string(length) +
                 " bytes, the file holds " + std::to_string(n));
     return at + length;
 }
@@ -51,10 +51,10 @@ MetafileHead ReadHead(const std::string& bytes)
     size_t n = bytes.size();
     MetafileHead head;
     if (n >= 44 && PictureU32(d) == 1 && PictureU32(d + 40) == kEmfSignature) {
-        if (n < 88) Invalid("the enhanced metafile header at byte 0 is cut short");
+        if (n < 88) InvalidMetafile("the enhanced metafile header at byte 0 is cut short");
         uint32_t headerSize = PictureU32(d + 4), length = PictureU32(d + 48);
         if (headerSize < 88 || length < headerSize || length > n)
-            Invalid("the header at byte 0 claims " + std::to_string(length) + " bytes, the file holds " +
+            InvalidMetafile("the header at byte 0 claims " + std::to_string(length) + " bytes, the file holds " +
                     std::to_string(n));
         // The frame is given in hundredths of a millimetre.
         int64_t left = static_cast<int32_t>(PictureU32(d + 24)), top = static_cast<int32_t>(PictureU32(d + 28));
@@ -62,18 +62,18 @@ MetafileHead ReadHead(const std::string& bytes)
         head.width = static_cast<int>(Pixels(right - left, 2540));
         head.height = static_cast<int>(Pixels(bottom - top, 2540));
         if (right < left || bottom < top || !Sensible(Pixels(right - left, 2540), Pixels(bottom - top, 2540)))
-            Invalid("the frame at byte 24 is " + std::to_string(right - left) + " x " + std::to_string(bottom - top) +
+            InvalidMetafile("the frame at byte 24 is " + std::to_string(right - left) + " x " + std::to_string(bottom - top) +
                     " hundredths of a millimetre");
         head.enhanced = true;
         head.length = length;
     } else if (n >= 4 && PictureU32(d) == kPlaceableKey) {
-        if (n < kPlaceableHeader) Invalid("the placeable header at byte 0 is cut short");
+        if (n < kPlaceableHeader) InvalidMetafile("the placeable header at byte 0 is cut short");
         int64_t left = static_cast<int16_t>(PictureU16(d + 6)), top = static_cast<int16_t>(PictureU16(d + 8));
         int64_t right = static_cast<int16_t>(PictureU16(d + 10)), bottom = static_cast<int16_t>(PictureU16(d + 12));
         int64_t inch = PictureU16(d + 14);
-        if (inch == 0) Invalid("the placeable header at byte 0 gives 0 units an inch");
+        if (inch == 0) InvalidMetafile("the placeable header at byte 0 gives 0 units an inch");
         if (right < left || bottom < top || !Sensible(Pixels(right - left, inch), Pixels(bottom - top, inch)))
-            Invalid("the bounds at byte 6 are " + std::to_string(right - left) + " x " + std::to_string(bottom - top) +
+            InvalidMetafile("the bounds at byte 6 are " + std::to_string(right - left) + " x " + std::to_string(bottom - top) +
                     " at " + std::to_string(inch) + " units an inch");
         head.length = WmfLength(d, n, kPlaceableHeader);
         head.width = static_cast<int>(Pixels(right - left, inch));

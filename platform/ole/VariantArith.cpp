@@ -14,7 +14,6 @@ namespace {
 
 enum class TArithOp { Add, Sub, Mul, Div };
 
-bool IsText(TVarType T) { return T == varString || T == varOleStr; }
 bool IsWideInteger(TVarType T) { return T == varInt64 || T == varLongWord; }
 
 Variant DoubleResult(TArithOp Op, double A, double B, TVarType Type)
@@ -74,23 +73,23 @@ Variant Arith(TArithOp Op, const Variant& AV, const Variant& BV)
     if (!scalar(ta) || !scalar(tb)) RaiseVarInvalidOp();
     if (ta == varNull || tb == varNull) return Null();
     if (ta == varEmpty) {
-        a = VarAsType(a, IsText(tb) ? tb : varInteger);
+        a = VarAsType(a, IsTextVarType(tb) ? tb : varInteger);
         ta = a.VarType();
     }
     if (tb == varEmpty) {
-        b = VarAsType(b, IsText(ta) ? ta : varInteger);
+        b = VarAsType(b, IsTextVarType(ta) ? ta : varInteger);
         tb = b.VarType();
     }
-    if (IsText(ta) && IsText(tb)) {
+    if (IsTextVarType(ta) && IsTextVarType(tb)) {
         if (Op != TArithOp::Add) return DoubleResult(Op, a.AsDouble(), b.AsDouble(), varDouble);
         return VA::MakeString(ta == varOleStr && tb == varOleStr ? varOleStr : varString, VA::Str(a) + VA::Str(b));
     }
     // A text beside a number is read as a number.
-    if (IsText(ta)) {
+    if (IsTextVarType(ta)) {
         a = VarAsType(a, varDouble);
         ta = varDouble;
     }
-    if (IsText(tb)) {
+    if (IsTextVarType(tb)) {
         b = VarAsType(b, varDouble);
         tb = varDouble;
     }

@@ -23,7 +23,6 @@ TVariantRelationship Order(T A, T B)
     return vrNotEqual;   // NaN
 }
 
-bool IsText(TVarType T) { return T == varString || T == varOleStr; }
 bool IsObject(TVarType T) { return T == varDispatch || T == varUnknown; }
 bool IsExactInteger(TVarType T) { return IsIntegerVarType(T) || T == varBoolean; }
 
@@ -72,9 +71,9 @@ TVariantRelationship VarCompareValue(const Variant& AV, const Variant& BV)
     if (ta == varEmpty && tb == varEmpty) return vrEqual;
     if (ta == varEmpty) return VarCompareValue(VarAsType(a, tb), b);
     if (tb == varEmpty) return VarCompareValue(a, VarAsType(b, ta));
-    if (IsText(ta) && IsText(tb)) return Order(AnsiCompareStr(VA::Str(a), VA::Str(b)), 0);
-    if (IsText(ta)) return CompareNumbers(TextAs(a, tb), b);
-    if (IsText(tb)) return CompareNumbers(a, TextAs(b, ta));
+    if (IsTextVarType(ta) && IsTextVarType(tb)) return Order(AnsiCompareStr(VA::Str(a), VA::Str(b)), 0);
+    if (IsTextVarType(ta)) return CompareNumbers(TextAs(a, tb), b);
+    if (IsTextVarType(tb)) return CompareNumbers(a, TextAs(b, ta));
     return CompareNumbers(a, b);
 }
 

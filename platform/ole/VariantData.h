@@ -93,4 +93,5 @@ struct TVariantAccess {
 [[noreturn]] void RaiseVarCast(TVarType From, TVarType To);
 [[noreturn]] void RaiseVarInvalidOp();
 bool IsIntegerVarType(TVarType T);   // the ordinal types without Boolean
+inline bool IsTextVarType(TVarType T) { return T == varString || T == varOleStr; }
 bool IsFloatVarType(TVarType T);     // single, double, currency

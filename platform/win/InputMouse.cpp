@@ -213,7 +213,7 @@ using namespace winimpl;
 
 namespace {
 
-void Queue(TInputEvent e)
+void QueueInput(TInputEvent e)
 {
     e.time = GetTickCount();
     InputState().Raw.push_back(e);
@@ -226,7 +226,7 @@ void MoveTo(POINT pt)
     TInputEvent e;
     e.kind = TInputEvent::Move;
     e.pt = pt;
-    Queue(e);
+    QueueInput(e);
 }
 
 void Button(TInputButton button, POINT screen, bool down)
@@ -239,7 +239,7 @@ void Button(TInputButton button, POINT screen, bool down)
     e.kind = down ? TInputEvent::Down : TInputEvent::Up;
     e.button = button;
     e.pt = screen;
-    Queue(e);
+    QueueInput(e);
 }
 
 }  // namespace
@@ -269,7 +269,7 @@ void Turn(TInputEvent::Kind kind, int delta, POINT screen)
     e.kind = kind;
     e.delta = delta;
     e.pt = screen;
-    Queue(e);
+    QueueInput(e);
 }
 }  // namespace
 
@@ -290,7 +290,7 @@ void PressKey(int vk, const String* text)
         e.hasText = true;
         e.text = ToCodePoints(*text);
     }
-    Queue(e);
+    QueueInput(e);
 }
 }  // namespace
 
@@ -306,7 +306,7 @@ void Input::KeyUp(int vk)
     e.kind = TInputEvent::KeyUp;
     e.vk = vk;
     e.pt = s.Cursor;
-    Queue(e);
+    QueueInput(e);
 }
 
 void Input::KeyPress(int vk)
@@ -321,7 +321,7 @@ void Input::Char(char32_t codePoint)
     e.kind = TInputEvent::Char;
     e.ch = codePoint;
     e.pt = InputState().Cursor;
-    Queue(e);
+    QueueInput(e);
 }
 
 void Input::ImeCommit(const String& text)
@@ -331,15 +331,15 @@ void Input::ImeCommit(const String& text)
     TInputEvent e;
     e.pt = InputState().Cursor;
     e.kind = TInputEvent::ImeStart;
-    Queue(e);
+    QueueInput(e);
     for (char32_t c : points) {
         e.kind = TInputEvent::ImeChar;
         e.ch = c;
-        Queue(e);
+        QueueInput(e);
     }
     e.kind = TInputEvent::ImeEnd;
     e.ch = 0;
-    Queue(e);
+    QueueInput(e);
 }
 
 void Input::HoldModifiers(bool shift, bool ctrl, bool alt)

@@ -15,14 +15,14 @@
 
 void TranslateFilterText(const String& AText, String& AResult) { AResult = cxDataText(AText); }
 
-namespace {
-
-String Tr(const char* AText)
+String TranslatedFilterText(const String& AText)
 {
     String result;
     TranslateFilterText(AText, result);
     return result;
 }
+
+namespace {
 
 [[noreturn]] void RaiseNotArray() { throw EVariantError("Invalid variant operation"); }
 
@@ -30,7 +30,7 @@ String Tr(const char* AText)
 
 String ValueDisplayText(const Variant& AValue)
 {
-    if (VarIsNull(AValue)) return Tr("空");
+    if (VarIsNull(AValue)) return TranslatedFilterText("空");
     return VarToStr(AValue);
 }
 
@@ -71,7 +71,7 @@ void ParseListText(const String& AText, Variant& AList)
 
 String RangeDisplayText(const Variant& ARange)
 {
-    return ValueDisplayText(ARange[0]) + " " + Tr("并且") + " " + ValueDisplayText(ARange[1]);
+    return ValueDisplayText(ARange[0]) + " " + TranslatedFilterText("并且") + " " + ValueDisplayText(ARange[1]);
 }
 
 String ListDisplayText(const Variant& AList)
@@ -95,7 +95,7 @@ String TcxFilterOperator::FieldName() const
     return name;
 }
 
-String TcxFilterOperator::Translated(const char* AText) const { return Tr(AText); }
+String TcxFilterOperator::Translated(const char* AText) const { return TranslatedFilterText(AText); }
 
 void TcxFilterOperator::FormatFilterValue(const Variant& AValue, String& AText)
 {

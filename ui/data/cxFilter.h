@@ -34,6 +34,7 @@ using TcxFilterCriteriaOptions = Set<TcxFilterCriteriaOption>;
 // ---- texts -------------------------------------------------------------------------
 // Captions and words of filters pass through the data layer's translation hook.
 void TranslateFilterText(const String& AText, String& AResult);
+String TranslatedFilterText(const String& AText);   // the same, as the answer
 String ValueDisplayText(const Variant& AValue);
 // From the 1-based byte position APos: the text up to the next ';' (or the
 // end), trimmed; APos moves past that ';'.

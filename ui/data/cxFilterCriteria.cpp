@@ -12,17 +12,6 @@
 #include "ui/data/cxFilterValueList.h"
 #include "ui/data/cxVariants.h"
 
-namespace {
-
-String Tr(const char* AText)
-{
-    String result;
-    TranslateFilterText(AText, result);
-    return result;
-}
-
-}  // namespace
-
 // ---- nodes ------------------------------------------------------------------------------
 
 TcxCustomFilterCriteriaItem::~TcxCustomFilterCriteriaItem()
@@ -124,7 +113,7 @@ TcxFilterCriteriaItem::~TcxFilterCriteriaItem() { delete FOperator; }
 void TcxFilterCriteriaItem::InitOperator()
 {
     RecreateOperator();
-    if (DisplayValue.empty() && dynamic_cast<TcxFilterNullOperator*>(FOperator)) DisplayValue = Tr("空");
+    if (DisplayValue.empty() && dynamic_cast<TcxFilterNullOperator*>(FOperator)) DisplayValue = TranslatedFilterText("空");
 }
 
 void TcxFilterCriteriaItem::RecreateOperator()
@@ -248,7 +237,7 @@ void TcxFilterCriteria::BuildFilterText(bool ADisplay, String& AText) { ListText
 void TcxFilterCriteria::ListText(TcxFilterCriteriaItemList* AList, bool ADisplay, String& AText)
 {
     bool orJoin = AList->GetBoolOperatorKind() == jkOr || AList->GetBoolOperatorKind() == jkNotOr;
-    String join = ADisplay ? Tr(orJoin ? "或者" : "并且") : String(orJoin ? "OR" : "AND");
+    String join = ADisplay ? TranslatedFilterText(orJoin ? "或者" : "并且") : String(orJoin ? "OR" : "AND");
     AText.clear();
     for (int i = 0; i < AList->GetCount(); ++i) {
         TcxCustomFilterCriteriaItem* child = AList->GetItem(i);
@@ -262,7 +251,7 @@ void TcxFilterCriteria::ListText(TcxFilterCriteriaItemList* AList, bool ADisplay
     }
     if (AText.empty()) return;
     if (AList->GetBoolOperatorKind() == jkNotAnd || AList->GetBoolOperatorKind() == jkNotOr)
-        AText = (ADisplay ? Tr("非") : String("NOT")) + " (" + AText + ")";
+        AText = (ADisplay ? TranslatedFilterText("非") : String("NOT")) + " (" + AText + ")";
 }
 
 void TcxFilterCriteria::GetItemFilterText(TcxFilterCriteriaItem* AItem, bool ADisplay, String& AText)

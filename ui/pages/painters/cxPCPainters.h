@@ -36,6 +36,8 @@ TPoints BuildFigurePoints(TPoints Points, const TLinePositions& Positions, bool 
 // A region (the caller frees it) of those points, filled by winding.
 TcxRegion* BuildFigureRegion(TPoints Points, const TLinePositions& Positions, bool ForPainting);
 bool HasLinePosition(TLinePosition Position, const TLinePositions& Positions);
+// Whether the control's tabs stand in a row along its top or bottom edge.
+bool IsHorizontalTabs(TcxCustomTabControl* Control);
 void GetOrientedSize(const TRect& R, bool Horizontal, int& Width, int& Height);
 TColor IncreaseBrightness(TColor Color, int Percent);
 

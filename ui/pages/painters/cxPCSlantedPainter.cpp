@@ -15,8 +15,6 @@
 
 namespace {
 
-bool IsHorizontalTabs(TcxCustomTabControl* Control) { return IsHorizontalTabPosition(Control->GetTabPosition()); }
-
 // The tab's full rectangle seen as a tab on top: left, bottom, and the
 // extents along (w) and across (h) the row.
 struct Normalised {

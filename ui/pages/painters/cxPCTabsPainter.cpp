@@ -17,11 +17,11 @@
 #include "ui/foundation/dxThemeManager.h"
 #include "ui/pages/painters/cxPCPainters.h"
 
+bool IsHorizontalTabs(TcxCustomTabControl* Control) { return IsHorizontalTabPosition(Control->GetTabPosition()); }
+
 namespace {
 
 using Points = std::vector<TPoint>;
-
-bool IsHorizontalTabs(TcxCustomTabControl* Control) { return IsHorizontalTabPosition(Control->GetTabPosition()); }
 
 // R moved outward by N toward the page of a tab at Position.
 TRect GrowTowardPage(const TRect& R, TcxTabPosition Position, int N)
