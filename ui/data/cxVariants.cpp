@@ -403,7 +403,7 @@ enum : uint8_t {
 
 // No writer nests arrays deeper than a few levels; a stream that claims more
 // is damaged, and following it would only exhaust the stack.
-constexpr int kMaxNesting = 64;
+constexpr int kMaxVariantNesting = 64;
 
 void WriteInteger(TStream* AStream, int32_t V)
 {
@@ -501,7 +501,7 @@ Variant ReadVariant(TStream* AStream, int Depth)
     switch (tag) {
     case vaNull: return Null();
     case vaList: {
-        if (Depth >= kMaxNesting) cxDataRaiseReadError();
+        if (Depth >= kMaxVariantNesting) cxDataRaiseReadError();
         int32_t count = ReadIntegerPayload(AStream, StreamReadByte(AStream));
         // Every element takes at least its tag byte.
         if (count < 0 || count > StreamBytesLeft(AStream)) cxDataRaiseReadError();
