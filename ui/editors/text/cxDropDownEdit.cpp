@@ -7,12 +7,13 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "ui/data/cxVariants.h"
 #include "ui/foundation/cxEditStyle.h"
 
 // ---- properties ------------------------------------------------------------------------------------
 
 TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties(TPersistent* AOwner)
-    : TcxCustomEditProperties(AOwner)
+    : TcxCustomTextEditProperties(AOwner)
 {
     auto* button = static_cast<TcxEditButton*>(GetButtons()->Add());
     button->SetKind(bkDown);
@@ -23,12 +24,12 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source)
 {
     auto* src = dynamic_cast<TcxCustomDropDownEditProperties*>(Source);
     if (!src) {
-        TcxCustomEditProperties::Assign(Source);
+        TcxCustomTextEditProperties::Assign(Source);
         return;
     }
     BeginUpdate();
     auto done = ::OnExit([this] { EndUpdate(); });
-    TcxCustomEditProperties::Assign(Source);
+    TcxCustomTextEditProperties::Assign(Source);
     ImmediateDropDown = src->ImmediateDropDown;
     ImmediatePopup = src->ImmediatePopup;
     SetArrowPressedWhileOpen(src->FArrowPressedWhileOpen);
@@ -65,7 +66,7 @@ void TcxCustomDropDownEditProperties::Changed()
             else if (button->GetKind() == bkGlyph) button->SetKind(bkDown);
         }
     }
-    TcxCustomEditProperties::Changed();
+    TcxCustomTextEditProperties::Changed();
 }
 
 void TcxCustomDropDownEditProperties::SetArrowPressedWhileOpen(bool Value)
@@ -180,7 +181,7 @@ void TcxEditPopupControlLookAndFeel::Refresh()
 // ---- the editor -----------------------------------------------------------------------------------------
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, const TcxEditClasses& Classes)
-    : TcxCustomEdit(AOwner, Classes)
+    : TcxCustomTextEdit(AOwner, Classes)
 {
     FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
     if (!GetComponentState().Contains(csDesigning)) CreatePopupWindow();
@@ -271,11 +272,27 @@ void TcxCustomDropDownEdit::DoInitPopup()
     auto failed = OnFailure([this] { FPopupInitialized = false; });
     if (GetProperties()->OnInitPopup) GetProperties()->OnInitPopup(this);
     if (GetRepositoryItem() && GetActiveProperties()->OnInitPopup) GetActiveProperties()->OnInitPopup(this);
+    if (UsesLookupList()) GetILookupData()->DropDown();
+}
+
+bool TcxCustomDropDownEdit::UsesLookupList() { return GetILookupData() && ActiveProperties()->UsesLookupData(); }
+
+void TcxCustomDropDownEdit::InitializeLookupData()
+{
+    if (GetILookupData() && ActiveProperties()->IsDropDownKind() && !GetComponentState().Contains(csDesigning))
+        GetILookupData()->Initialize(FPopupWindow.get());
+}
+
+bool TcxCustomDropDownEdit::CanScrollLookupItems(bool ByWheel)
+{
+    // An in-place editor with its list closed leaves the arrows to its container.
+    return !IsInnerEditUnavailable() && !(InPlaceMode() && !OwnsPopupWindow() && !ByWheel);
 }
 
 void TcxCustomDropDownEdit::PreparePopupWindow()
 {
     FPopupWindow->SetCaptureFocus(GetActiveProperties()->PopupWindowCapturesFocus());
+    InitializeLookupData();
     SetupPopupWindow();
     FPopupWindow->CalculateSize();
     TPoint p{0, 0};
@@ -343,8 +360,19 @@ void TcxCustomDropDownEdit::CloseUp(PopupCloseReason Reason)
     LockChangeEvents(true);
     {
         auto unlock = ::OnExit([this] { LockChangeEvents(false); });
-        if ((Reason == pcrTab || Reason == pcrToggle || Reason == pcrAccept) &&
-            !GetActiveProperties()->PostsOnCloseUp() && GetActiveProperties()->ImmediatePost && CanPostEditValue())
+        const bool takes = Reason == pcrTab || Reason == pcrToggle || Reason == pcrAccept;
+        // The item focused in the list becomes the editor's.
+        if (takes && UsesLookupList()) {
+            const Variant oldKey = GetILookupData()->GetCurrentKey();
+            LockClick(true);
+            {
+                auto unlockClick = ::OnExit([this] { LockClick(false); });
+                GetILookupData()->SelectItem();
+            }
+            if (GetModifiedAfterEnter() && !VariantsEqual(oldKey, GetILookupData()->GetCurrentKey())) DoUserChange();
+        }
+        if (takes && !GetActiveProperties()->PostsOnCloseUp() && GetActiveProperties()->ImmediatePost &&
+            CanPostEditValue())
             PostEditValue(true);
     }
     FCloseReason = Reason;
@@ -383,6 +411,7 @@ void TcxCustomDropDownEdit::DoFinalizePopup()
 {
     if (!FPopupInitialized) return;
     FPopupInitialized = false;
+    if (UsesLookupList()) GetILookupData()->CloseUp();
     if (GetProperties()->OnDonePopup) GetProperties()->OnDonePopup(this);
     if (GetRepositoryItem() && GetActiveProperties()->OnDonePopup) GetActiveProperties()->OnDonePopup(this);
 }
@@ -459,13 +488,13 @@ void TcxCustomDropDownEdit::DoEditKeyDown(WORD& Key, TShiftState Shift)
             return;
         }
     }
-    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+    TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomDropDownEdit::HandleTabKey(TShiftState Shift)
 {
     if (OwnsPopupWindow() && GetActiveProperties()->PostPopupValueOnTab) CloseUp(pcrTab);
-    TcxCustomEdit::HandleTabKey(Shift);
+    TcxCustomTextEdit::HandleTabKey(Shift);
 }
 
 void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key)
@@ -475,12 +504,12 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key)
         Key = 0;
         return;
     }
-    TcxCustomEdit::DoEditKeyPress(Key);
+    TcxCustomTextEdit::DoEditKeyPress(Key);
 }
 
 void TcxCustomDropDownEdit::DoButtonDown(int ButtonIndex)
 {
-    TcxCustomEdit::DoButtonDown(ButtonIndex);
+    TcxCustomTextEdit::DoButtonDown(ButtonIndex);
     if (ButtonIndex != GetActiveProperties()->GetDropDownButtonIndex()) return;
     // A press on the drop-down button while the pointer came over the editor
     // with the popup open only closes the popup (a press elsewhere may have
@@ -491,7 +520,7 @@ void TcxCustomDropDownEdit::DoButtonDown(int ButtonIndex)
 
 void TcxCustomDropDownEdit::MouseMove(TShiftState Shift, int X, int Y)
 {
-    TcxCustomEdit::MouseMove(Shift, X, Y);
+    TcxCustomTextEdit::MouseMove(Shift, X, Y);
     if (!Shift.Contains(ssLeft)) UpdateHotAndPopup(X, Y);
 }
 
@@ -504,7 +533,7 @@ void TcxCustomDropDownEdit::UpdateHotAndPopup(int X, int Y)
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+    TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
     const TPoint p{X, Y};
     if (Button == mbLeft && GetActiveProperties()->DropsDownOnClick() && GetViewInfo() &&
         PtInRect(&GetViewInfo()->InnerEditRect, p) && !OwnsPopupWindow() && !FHotAndPopup && Focused())
@@ -513,7 +542,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, in
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& EditData)
 {
-    TcxCustomEdit::Activate(EditData);
+    TcxCustomTextEdit::Activate(EditData);
     TcxCustomDropDownEditData* data = DropDownEditData();
     FUserSizeRemembered = data && data->PopupSizeChanged && GetActiveProperties()->GetPopupSizeable();
     if (GetActiveProperties()->ImmediatePopup) SetDroppedDown(true);
@@ -521,7 +550,7 @@ void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& EditData)
 
 void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& EditData)
 {
-    TcxCustomEdit::ActivateByKey(Key, EditData);
+    TcxCustomTextEdit::ActivateByKey(Key, EditData);
     const bool forwarded = ForwardsActivationKey(Key);
     TcxCustomDropDownEditProperties* p = GetActiveProperties();
     if (Key >= 32 && p->ImmediateDropDown && !p->ImmediatePopup && !forwarded) SetDroppedDown(true);
@@ -548,7 +577,7 @@ bool TcxCustomDropDownEdit::Deactivate()
 {
     if (OwnsPopupWindow()) CloseUp(pcrUnknown);
     if (TcxCustomDropDownEditData* data = DropDownEditData()) data->PopupSizeChanged = FUserSizeRemembered;
-    const bool result = TcxCustomEdit::Deactivate();
+    const bool result = TcxCustomTextEdit::Deactivate();
     RemovePendingPopupShow();
     return result;
 }
@@ -556,13 +585,13 @@ bool TcxCustomDropDownEdit::Deactivate()
 void TcxCustomDropDownEdit::DoExit()
 {
     CloseUp(pcrUnknown);
-    TcxCustomEdit::DoExit();
+    TcxCustomTextEdit::DoExit();
 }
 
 void TcxCustomDropDownEdit::FocusChanged()
 {
     if (FPopupWindow && !GetActiveProperties()->PopupWindowCapturesFocus() && !Focused()) CloseUp(pcrUnknown);
-    TcxCustomEdit::FocusChanged();
+    TcxCustomTextEdit::FocusChanged();
 }
 
 void TcxCustomDropDownEdit::DestroyWnd()
@@ -572,14 +601,14 @@ void TcxCustomDropDownEdit::DestroyWnd()
         DoFinalizePopup();
         if (FPopupWindow->HandleAllocated()) FPopupWindow->DestroyPopupHandle();
     }
-    TcxCustomEdit::DestroyWnd();
+    TcxCustomTextEdit::DestroyWnd();
 }
 
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender)
 {
     if (!GetActiveProperties()->GetPopupSizeable()) FUserSizeRemembered = false;
     if (OwnsPopupWindow()) PreparePopupWindow();
-    TcxCustomEdit::PropertiesChanged(Sender);
+    TcxCustomTextEdit::PropertiesChanged(Sender);
 }
 
 void TcxCustomDropDownEdit::Dispatch(TMessage& Message)
@@ -588,5 +617,5 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message)
         Message.Result = OwnsPopupWindow() ? 1 : 0;
         if (Message.Result) return;
     }
-    TcxCustomEdit::Dispatch(Message);
+    TcxCustomTextEdit::Dispatch(Message);
 }

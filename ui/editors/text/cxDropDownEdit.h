@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/editors/text/cxCustomEditPopupWindow.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditProperties.h"
 #include "ui/foundation/cxLookAndFeels.h"
@@ -23,8 +24,8 @@ TcxCustomEditPopupWindow* NewEditPopupWindowOf(TWinControl* AOwnerControl)
 
 enum TcxPopupPlacementAxis { ppaHorizontal = 0, ppaVertical = 1 };
 
-class TcxCustomDropDownEditProperties : public TcxCustomEditProperties {
-    LORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomEditProperties)
+class TcxCustomDropDownEditProperties : public TcxCustomTextEditProperties {
+    LORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomTextEditProperties)
 public:
     explicit TcxCustomDropDownEditProperties(TPersistent* AOwner);
     void Assign(TPersistent* Source) override;
@@ -39,6 +40,7 @@ public:
     }
     virtual bool PopupShrinksToFit() { return true; }
     virtual bool PopupWindowCapturesFocus() { return false; }
+    bool IsDropDownKind() override { return true; }
 
     bool ImmediateDropDown = true;
     bool ImmediatePopup = false;
@@ -115,7 +117,7 @@ private:
     bool FStoredNativeStyle;
 };
 
-class TcxCustomDropDownEdit : public TcxCustomEdit, public IcxEditPopupWindowOwner {
+class TcxCustomDropDownEdit : public TcxCustomTextEdit, public IcxEditPopupWindowOwner {
 public:
     ~TcxCustomDropDownEdit() override;
 
@@ -140,6 +142,9 @@ public:
     virtual TWinControl* GetPopupFocusedControl();
     virtual void SetupPopupWindow();
     virtual void PreparePopupWindow();
+    // The lookup list's controls go into the popup.
+    virtual void InitializeLookupData();
+    bool CanScrollLookupItems(bool ByWheel) override;
 
     // What the popup window asks.
     void GetPopupAnchorBounds(TRect& R) override;
@@ -153,7 +158,8 @@ public:
     bool OwnsPopupWindow() const override;
     bool Deactivate() override;
     void PropertiesChanged(TObject* Sender) override;
-    using TcxCustomEdit::PropertiesChanged;
+    using TcxCustomTextEdit::PropertiesChanged;
+    bool HasPopupWindow() override { return OwnsPopupWindow(); }
 
 protected:
     TcxCustomDropDownEdit(TComponent* AOwner, const TcxEditClasses& Classes);
@@ -167,6 +173,7 @@ protected:
     // Removes a show still waiting in the queue; the popup counts as closed.
     void RemovePendingPopupShow();
     bool IsPopupShowPending();
+    bool UsesLookupList();
 
     void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
     void DoEditKeyPress(char32_t& Key) override;

@@ -39,7 +39,9 @@ TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomTextEdit* AOwn
 
 TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData()
 {
-    if (FList) FList->OnSelectionChanged = nullptr;
+    if (!FList) return;
+    FList->OnSelectionChanged = nullptr;
+    FListNotificator->RemoveSender(FList);
 }
 
 TPersistent* TcxCustomTextEditLookupData::GetOwner()
@@ -227,6 +229,14 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* Parent)
         if (!ListClass) return;
         FList = ListClass(Parent);
         FList->Edit = FOwner;
+        // The list goes with the parent it was made for, which may go first.
+        if (!FListNotificator) {
+            FListNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
+            FListNotificator->OnFreeNotification = [this](TComponent* Sender) {
+                if (Sender == FList) FList = nullptr;
+            };
+        }
+        FListNotificator->AddSender(FList);
     }
     TcxCustomEditStyle* Style = FOwner->GetActiveStyle();
     FList->SetColor(Style->GetColor());
@@ -286,6 +296,11 @@ int TcxCustomEditListBox::GetItemWidth(int Index)
 
 void TcxCustomEditListBox::SetItemCount(int N)
 {
+    // A virtual list only counts its rows.
+    if (IsVirtual()) {
+        SetCount(N);
+        return;
+    }
     TStrings* Items = GetItems();
     Items->BeginUpdate();
     auto End = ::OnExit([Items] { Items->EndUpdate(); });
@@ -347,7 +362,7 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
     if (DoDrawItem(Index, Rect, State)) return;
     TcxCanvas* Canvas = GetCxCanvas();
     Canvas->FillRect(Rect);
-    if (Index < 0 || Index >= GetItems()->GetCount()) return;
+    if (Index < 0 || Index >= GetCount()) return;
     String Text;
     GetItemText(Index, Text);
     TRect R{Rect.left + 2, Rect.top, Rect.right, Rect.bottom};
