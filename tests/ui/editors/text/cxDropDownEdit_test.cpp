@@ -41,7 +41,7 @@ public:
     explicit DropDownTestEdit(TComponent* AOwner)
         : TcxCustomDropDownEdit(AOwner, TcxEditClasses{ClassOf<DropDownTestProperties>(), &NewInnerEditOf<DropDownTestInnerEdit>,
                                                        ClassOf<TcxEditDataBinding>(), &NewContainerStyleOf<TcxEditStyle>,
-                                                       ClassOf<TcxCustomEditViewInfo>()})
+                                                       ClassOf<TcxCustomTextEditViewInfo>()})
     {
     }
     TestInnerEdit* Inner() { return static_cast<TestInnerEdit*>(GetInnerEdit()->GetControl()); }
