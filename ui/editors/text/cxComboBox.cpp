@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
@@ -160,40 +161,73 @@ bool SameFont(TFont* A, TFont* B)
 
 }  // namespace
 
-void TcxCustomComboBoxListBox::ItemsChanged()
+void TcxCustomComboBoxListBox::CheckWidths()
 {
-    FWidths.clear();
+    uint64_t version = 0;
+    const bool known = Edit && Edit->GetLookupData() && Edit->GetLookupData()->GetItemsVersion(version);
+    const int count = GetCount();
+    const bool sameFont = FWidthsFont && SameFont(FWidthsFont.get(), GetFont());
+    if (known && sameFont && version == FWidthsVersion && static_cast<int>(FWidths.size()) == count) return;
+    if (!sameFont) {
+        if (!FWidthsFont) FWidthsFont = std::make_unique<TFont>();
+        FWidthsFont->Assign(GetFont());
+        FAdvances.clear();
+    }
+    FWidths.assign(count, -1);
+    FWholeWidth.assign(count, false);
+    FWidthsVersion = known ? version : 0;
     FMaxWidth = -1;
+}
+
+int TcxCustomComboBoxListBox::AdvanceWidth(const String& Text)
+{
+    TcxCanvas* canvas = GetCxCanvas();
+    int width = 0;
+    for (char32_t c : ToCodePoints(Text)) {
+        auto it = FAdvances.find(c);
+        if (it == FAdvances.end()) it = FAdvances.emplace(c, canvas->TextWidth(CodePointToString(c))).first;
+        width += it->second;
+    }
+    return width;
 }
 
 int TcxCustomComboBoxListBox::GetItemWidth(int Index)
 {
-    GetMaxItemWidth();
-    return Index >= 0 && Index < static_cast<int>(FWidths.size()) ? FWidths[Index] : 0;
+    CheckWidths();
+    if (Index < 0 || Index >= static_cast<int>(FWidths.size())) return 0;
+    if (!FWholeWidth[Index]) {
+        String text;
+        GetItemText(Index, text);
+        GetCxCanvas()->SetFont(GetFont());
+        FWidths[Index] = GetCxCanvas()->TextWidth(text);
+        FWholeWidth[Index] = true;
+    }
+    return FWidths[Index];
 }
 
 int TcxCustomComboBoxListBox::GetMaxItemWidth()
 {
-    // Measured once per item and font: reopening the list costs nothing.
-    const int count = GetCount();
-    if (!FWidthsFont || !SameFont(FWidthsFont.get(), GetFont()) || static_cast<int>(FWidths.size()) != count) {
-        if (!FWidthsFont) FWidthsFont = std::make_unique<TFont>();
-        FWidthsFont->Assign(GetFont());
-        FWidths.assign(count, -1);
-        FMaxWidth = -1;
-    }
+    CheckWidths();
     if (FMaxWidth >= 0) return FMaxWidth;
-    TcxCanvas* canvas = GetCxCanvas();
-    canvas->SetFont(GetFont());
-    int widest = 0;
+    GetCxCanvas()->SetFont(GetFont());
+    const int count = static_cast<int>(FWidths.size());
     String text;
     for (int i = 0; i < count; ++i) {
-        if (FWidths[i] < 0) {
-            GetItemText(i, text);
-            FWidths[i] = canvas->TextWidth(text);
-        }
-        widest = std::max(widest, FWidths[i]);
+        if (FWidths[i] >= 0) continue;
+        GetItemText(i, text);
+        FWidths[i] = AdvanceWidth(text);
     }
+    // A whole text may be set tighter than its characters' advances: the
+    // items that may be the widest are measured whole.
+    constexpr int Candidates = 16;
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) order[i] = i;
+    const int taken = std::min(count, Candidates);
+    std::partial_sort(order.begin(), order.begin() + taken, order.end(),
+                      [this](int a, int b) { return FWidths[a] > FWidths[b]; });
+    for (int k = 0; k < taken; ++k) GetItemWidth(order[k]);
+    int widest = 0;
+    for (int w : FWidths) widest = std::max(widest, w);
     FMaxWidth = widest;
     return widest;
 }
@@ -237,12 +271,6 @@ void TcxComboBoxLookupData::Initialize(TWinControl* Parent)
     if (!ComboList()) return;
     if (auto* combo = dynamic_cast<TcxCustomComboBox*>(GetEdit()))
         ComboList()->GetLookAndFeel()->SetMasterLookAndFeel(combo->GetPopupLookAndFeel());
-}
-
-void TcxComboBoxLookupData::UpdateListItemCount()
-{
-    if (ComboList()) ComboList()->ItemsChanged();
-    TcxCustomTextEditLookupData::UpdateListItemCount();
 }
 
 void TcxComboBoxLookupData::PositionVisualArea(const TRect& R)

@@ -5,7 +5,9 @@
 // drawing and measuring of the items, and stepping through the items by
 // double clicks.
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/editors/text/cxDropDownEdit.h"
@@ -78,10 +80,10 @@ public:
     int GetItemHeight(int Index) override;
     int GetItemWidth(int Index) override;
     bool DoDrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
-    // The widest item, measured once per item and font.
+    // The widest item. Each item is measured once per font and items: by
+    // the advances of its characters (each character measured once), and
+    // the few that may be the widest as a whole text.
     int GetMaxItemWidth();
-    // The widths measured so far are no longer right.
-    void ItemsChanged();
     TcxCustomComboBox* ComboBox() const;
 
 protected:
@@ -91,9 +93,14 @@ protected:
     String DoGetData(int Index) override;
 
 private:
-    friend class TcxComboBoxLookupData;
+    // Forgets the widths when the font or the items changed.
+    void CheckWidths();
+    int AdvanceWidth(const String& Text);
     std::vector<int> FWidths;   // -1: not measured yet
+    std::vector<bool> FWholeWidth;
+    std::unordered_map<char32_t, int> FAdvances;
     std::unique_ptr<TFont> FWidthsFont;
+    uint64_t FWidthsVersion = 0;
     int FMaxWidth = -1;
 };
 
@@ -110,7 +117,6 @@ public:
     void Initialize(TWinControl* Parent) override;
     TSize GetVisualAreaPreferredSize(int MaxHeight, int Width) override;
     bool CanResizeVisualArea(TSize& Size, int MaxHeight) override;
-    void UpdateListItemCount() override;
     void PositionVisualArea(const TRect& R) override;
     TcxCustomComboBoxListBox* ComboList() const;
 };
