@@ -1,8 +1,8 @@
 // A combo box of 100,000 items: a five-character prefix typed through posted
-// keys that is found only near the end (one locate per key), the list
-// reopened, and the first opening of a new combo. Baseline in the same run:
-// one plain case-insensitive prefix scan over the same texts held in a
-// std::vector<std::string>, finding the same item.
+// keys into the open list, found only near the end (one locate per key); the
+// list reopened; the first opening of a new combo and its first key. Baseline
+// in the same run: one plain case-insensitive prefix scan over the same texts
+// held in a std::vector<std::string>, finding the same item.
 
 #include <benchmark/benchmark.h>
 
@@ -108,16 +108,21 @@ void BM_PlainPrefixScan(benchmark::State& State)
     }
 }
 
-// Five keys posted and handled: the time is per key.
+// Five keys posted into the open list and handled: the time is per key.
 void BM_ComboTypesPrefix(benchmark::State& State)
 {
     TcxComboBox* combo = NewCombo();
-    combo->GetProperties()->ImmediateDropDown = false;
+    // The first locate folds the items once; the keys after it are timed.
+    Input::Type(Typed);
+    ProcessPendingMessages();
     for (auto _ : State) {
         State.PauseTiming();
+        combo->SetDroppedDown(false);
         combo->SetItemIndex(-1);
         combo->SetText("");
+        combo->SetDroppedDown(true);
         ProcessPendingMessages();
+        if (!combo->GetDroppedDown()) State.SkipWithError("the list did not open");
         State.ResumeTiming();
         Input::Type(Typed);
         ProcessPendingMessages();
@@ -162,10 +167,28 @@ void BM_ComboFirstOpening(benchmark::State& State)
     }
 }
 
+// The first key typed into a new combo, which folds the items for locating.
+void BM_ComboFirstTyping(benchmark::State& State)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        TcxComboBox* combo = NewCombo();
+        combo->GetProperties()->ImmediateDropDown = false;
+        State.ResumeTiming();
+        Input::Type(String(Typed, 1));
+        ProcessPendingMessages();
+        State.PauseTiming();
+        delete combo;
+        ProcessPendingMessages();
+        State.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_PlainPrefixScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComboTypesPrefix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComboReopens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComboFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComboFirstTyping)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintRatios(benchsupport::TTimes& T)
 {
@@ -173,7 +196,8 @@ void PrintRatios(benchsupport::TTimes& T)
     if (scan <= 0) return;
     std::cout << "per key typed / plain scan: " << T["BM_ComboTypesPrefix"] / 5 / scan << "\n";
     std::cout << "reopening / plain scan: " << T["BM_ComboReopens"] / scan << "\n";
-    std::cout << "first opening: " << T["BM_ComboFirstOpening"] << " ms\n";
+    std::cout << "first opening: " << T["BM_ComboFirstOpening/iterations:3"] << " ms\n";
+    std::cout << "first typing (folds the items): " << T["BM_ComboFirstTyping/iterations:3"] << " ms\n";
 }
 
 }  // namespace
