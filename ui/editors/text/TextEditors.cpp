@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/text/cxTextEdit.h"
@@ -28,6 +29,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {&RegisterTextEditProperties, nullptr},
+        {&RegisterMaskEditProperties, nullptr},
         {NoStart, FreeNavigatorImages},
         {RegisterEditorKinds, nullptr},
     };
