@@ -1,13 +1,18 @@
 // The combo box: its popup list sized by DropDownRows, the keys that close
 // it with the item taken or not, typing against the items in the list
 // styles, the mouse choosing an item, double clicks stepping through the
-// items, and its registration.
+// items, its registration, and a form of a combo, a mask edit and a push
+// button driven by posted input.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "tests/ui/editors/text/TextEditFixture.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxMaskEdit.h"
 
 namespace combo_box_test {
 
@@ -263,6 +268,68 @@ TEST_F(ComboBoxTest, TheSettingsAreRegisteredWithTheirDescription)
         EXPECT_EQ(Props()->GetTextEditingMode(), mode);
         EXPECT_EQ(Props()->DropsDownOnClick(), style == lsFixedList);
     }
+}
+
+// A form as the program builds them: a fixed-list combo of Chinese items, a
+// regular-expression mask edit and a push button, driven by posted input.
+// The list opens below the combo with the row moved to in the highlight
+// colour; Enter takes it, Tab moves on, the mask refuses what does not fit
+// and Space clicks the button.
+TEST_F(ComboBoxTest, AFormDrivenByPostedInputShowsTheListBelowWithTheRowHighlighted)
+{
+    FillSoils();
+    Props()->SetDropDownListStyle(lsFixedList);
+    auto* mask = NewTextEdit<TcxMaskEdit>(form, 40);
+    mask->GetProperties()->BeepOnError = true;
+    mask->GetProperties()->SetMaskKind(emkRegExpr);
+    mask->GetProperties()->SetEditMask("ZK\\d+");
+    auto* button = new TcxButton(form);
+    button->SetParent(form);
+    button->SetBounds(10, 70, 75, 25);
+    button->SetCaption("确定");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    other->SetVisible(false);
+    ProcessPendingMessages();
+
+    Focus(combo);
+    Type("粉");
+    Press(VK_DOWN);
+    ASSERT_TRUE(combo->GetDroppedDown());
+    TcxCustomEditPopupWindow* popup = combo->GetPopupWindow();
+    const TPoint below = combo->ClientToScreen(TPoint{0, combo->GetHeight()});
+    EXPECT_EQ(popup->GetLeft(), below.x);
+    EXPECT_EQ(popup->GetTop(), below.y);
+    TcxCustomComboBoxListBox* list = List();
+    UpdateWindow(popup->GetHandle());
+    HDC dc = GetDC(list->GetHandle());
+    struct Spot {
+        const char* name;
+        int row;
+        COLORREF colour;
+    };
+    const Spot spots[] = {{"the row moved to, right of its text", 1, ColorToRGB(clHighlight)},
+                          {"the row the text came from", 0, ColorToRGB(clWindow)},
+                          {"the row below", 2, ColorToRGB(clWindow)}};
+    for (const Spot& s : spots) {
+        const TRect r = list->ItemRect(s.row);
+        EXPECT_EQ(GetPixel(dc, r.right - 3, (r.top + r.bottom) / 2), s.colour) << s.name;
+    }
+    ReleaseDC(list->GetHandle(), dc);
+
+    Press(VK_RETURN);
+    EXPECT_FALSE(combo->GetDroppedDown());
+    EXPECT_EQ(combo->GetText(), "粉质黏土");
+    Press(VK_TAB);
+    EXPECT_TRUE(mask->Focused());
+    const int beeps = GetBeepCount();
+    Type("ZK1x2");
+    EXPECT_EQ(mask->GetText(), "ZK12");
+    EXPECT_EQ(GetBeepCount(), beeps + 1);
+    Press(VK_TAB);
+    EXPECT_TRUE(button->Focused());
+    Press(VK_SPACE);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace combo_box_test
