@@ -36,9 +36,11 @@ String Fold(const String& Text)
     return AnsiLowerCase(AnsiUpperCase(Text));
 }
 
+// Most items differ at their first byte: that is tried before the call.
 bool StartsWith(const String& Text, const String& Prefix)
 {
-    return Text.size() >= Prefix.size() && Text.compare(0, Prefix.size(), Prefix) == 0;
+    return Text.size() >= Prefix.size() && (Prefix.empty() || Text[0] == Prefix[0]) &&
+           Text.compare(0, Prefix.size(), Prefix) == 0;
 }
 
 }  // namespace
