@@ -159,6 +159,6 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 }
 
 TcxPopupEdit::TcxPopupEdit(TComponent* AOwner)
-    : TcxCustomPopupEdit(AOwner, TextEditClasses(ClassOf<TcxPopupEditProperties>()))
+    : TcxCustomPopupEdit(AOwner, MaskEditClasses(ClassOf<TcxPopupEditProperties>()))
 {
 }

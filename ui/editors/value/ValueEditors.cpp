@@ -1,7 +1,9 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxSpinEdit.h"
 
 namespace {
 
@@ -11,6 +13,8 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
+        {RegisterSpinEditProperties, nullptr},
+        {RegisterButtonEditProperties, nullptr},
     };
     return steps;
 }
