@@ -1,6 +1,7 @@
 #include "ui/editors/text/TextEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/text/cxPopupEdit.h"
@@ -12,6 +13,7 @@ namespace {
 // program's life.
 void RegisterEditorKinds()
 {
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxComboBoxProperties>(), "ComboBox|Represents the combo box editor");
     RegisteredEditPropertiesList()->Register(ClassOf<TcxPopupEditProperties>(),
                                              "PopupEdit|Represents an edit control with a dropdown list");
 }

@@ -169,6 +169,34 @@ void TcxListBox::SetOnMeasureItem(const TcxListBoxMeasureItemEvent& Value)
         FInnerListBox->OnMeasureItem = nullptr;
 }
 
+// The list box itself is the sender of the events it forwards.
+void TcxListBox::SetOnData(const TcxListBoxGetDataEvent& Value)
+{
+    if (!Value) {
+        FInnerListBox->OnData = nullptr;
+        return;
+    }
+    FInnerListBox->OnData = [this, Value](TWinControl*, int Index, String& Data) { Value(this, Index, Data); };
+}
+
+void TcxListBox::SetOnDataObject(const TcxListBoxGetDataObjectEvent& Value)
+{
+    if (!Value) {
+        FInnerListBox->OnDataObject = nullptr;
+        return;
+    }
+    FInnerListBox->OnDataObject = [this, Value](TWinControl*, int Index, TObject*& Object) { Value(this, Index, Object); };
+}
+
+void TcxListBox::SetOnDataFind(const TcxListBoxFindDataEvent& Value)
+{
+    if (!Value) {
+        FInnerListBox->OnDataFind = nullptr;
+        return;
+    }
+    FInnerListBox->OnDataFind = [this, Value](TWinControl*, const String& Text) { return Value(this, Text); };
+}
+
 // ---- whole rows ----------------------------------------------------------------------------------
 
 bool TcxListBox::AdjustsHeight() const

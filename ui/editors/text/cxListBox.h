@@ -26,6 +26,9 @@ protected:
 using TcxListBoxDrawItemEvent =
     std::function<void(TcxListBox* AControl, TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState)>;
 using TcxListBoxMeasureItemEvent = std::function<void(TcxListBox* AControl, int AIndex, int& Height)>;
+using TcxListBoxGetDataEvent = std::function<void(TcxListBox* AControl, int Index, String& Data)>;
+using TcxListBoxGetDataObjectEvent = std::function<void(TcxListBox* AControl, int Index, TObject*& DataObject)>;
+using TcxListBoxFindDataEvent = std::function<int(TcxListBox* AControl, const String& FindString)>;
 
 class TcxListBox : public TcxContainer {
 public:
@@ -42,7 +45,14 @@ public:
     void SetItems(TStrings* Value);
     int GetItemIndex() const { return FInnerListBox->GetItemIndex(); }
     void SetItemIndex(int Value) { FInnerListBox->SetItemIndex(Value); }
-    int GetCount() const { return FInnerListBox->GetItems()->GetCount(); }
+    int GetCount() const { return FInnerListBox->GetCount(); }
+    // The rows of a virtual style (lbVirtual, lbVirtualOwnerDraw): only
+    // their number is kept; their texts and objects are asked for as they
+    // show, and typed text finds a row through OnDataFind.
+    void SetCount(int Value) { FInnerListBox->SetCount(Value); }
+    void SetOnData(const TcxListBoxGetDataEvent& Value);
+    void SetOnDataObject(const TcxListBoxGetDataObjectEvent& Value);
+    void SetOnDataFind(const TcxListBoxFindDataEvent& Value);
     int GetItemHeight() const { return FInnerListBox->GetItemHeight(); }
     void SetItemHeight(int Value);
     TListBoxStyle GetListStyle() const { return FInnerListBox->GetStyle(); }

@@ -6,7 +6,9 @@
 // list box its drop-down kinds show, and the editor control itself.
 
 #include <bitset>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/Strings.h"
 #include "platform/controls/StdCtrls.h"
@@ -121,6 +123,9 @@ public:
     bool GetLookupItemsSorted() const { return FLookupItems->GetSorted(); }
     void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
     TcxTextEditPropertiesValues* GetTextAssignedValues() const { return FValues.get(); }
+    // A number that changes with every change of the lookup items; false
+    // while a change of them is under way.
+    bool GetLookupItemsVersion(uint64_t& Version) const;
 
     TEditCharCase GetCharCase() const { return FCharCase; }
     String GetDisplayFormat();
@@ -180,6 +185,8 @@ private:
     bool FImmediateUpdateText = false;
     bool FIncrementalSearch = true;
     std::unique_ptr<TStringList> FLookupItems;
+    uint64_t FLookupItemsVersion = 1;
+    bool FLookupItemsChanging = false;
     int FMaxLength = 0;
     double FMaxValue = 0;
     double FMinValue = 0;
@@ -493,6 +500,10 @@ public:
     virtual bool InternalLocate(String& Text, String& Tail, bool Next, bool Exact);
     virtual void UpdateListItemCount();
     virtual void SyncSelectionWithEdit();
+    // A number that changes whenever an item text may have changed, false
+    // when there is none; a kind that answers other item texts answers
+    // its own number.
+    virtual bool GetItemsVersion(uint64_t& Version);
 
     // IcxTextEditLookupData
     bool CanResizeVisualArea(TSize&, int) override { return true; }
@@ -530,6 +541,12 @@ public:
 
 private:
     void DoSelectItem();
+    // The item texts case-folded for locating, made again when the items
+    // changed; nullptr while that cannot be told.
+    const std::vector<String>* FoldedItems();
+    std::vector<String> FFoldedItems;
+    uint64_t FFoldedVersion = 0;
+    TcxCustomTextEditProperties* FFoldedSource = nullptr;
     int FCurrentKey = -1;
     int FItemIndex = -1;
     TcxCustomEditListBox* FList = nullptr;

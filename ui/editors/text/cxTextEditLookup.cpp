@@ -28,6 +28,21 @@ size_t CharCount(const String& Text)
     return ToCodePoints(Text).size();
 }
 
+// Two texts are the same text without regard to case exactly when their
+// folded forms are equal, and one starts the other exactly when its folded
+// form starts the other's.
+String Fold(const String& Text)
+{
+    return AnsiLowerCase(AnsiUpperCase(Text));
+}
+
+// Most items differ at their first byte: that is tried before the call.
+bool StartsWith(const String& Text, const String& Prefix)
+{
+    return Text.size() >= Prefix.size() && (Prefix.empty() || Text[0] == Prefix[0]) &&
+           Text.compare(0, Prefix.size(), Prefix) == 0;
+}
+
 }  // namespace
 
 // ---- the lookup list -------------------------------------------------------------------------------
@@ -39,7 +54,9 @@ TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TcxCustomTextEdit* AOwn
 
 TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData()
 {
-    if (FList) FList->OnSelectionChanged = nullptr;
+    if (!FList) return;
+    FList->OnSelectionChanged = nullptr;
+    FListNotificator->RemoveSender(FList);
 }
 
 TPersistent* TcxCustomTextEditLookupData::GetOwner()
@@ -85,8 +102,37 @@ String TcxCustomTextEditLookupData::GetDisplayText(const Variant& Key)
     return Text;
 }
 
+bool TcxCustomTextEditLookupData::GetItemsVersion(uint64_t& Version)
+{
+    return ActiveProperties()->GetLookupItemsVersion(Version);
+}
+
+const std::vector<String>* TcxCustomTextEditLookupData::FoldedItems()
+{
+    uint64_t Version = 0;
+    if (!GetItemsVersion(Version)) return nullptr;
+    TcxCustomTextEditProperties* Source = ActiveProperties();
+    const int Count = GetItemCount();
+    if (Version != FFoldedVersion || Source != FFoldedSource || FFoldedItems.size() != static_cast<size_t>(Count)) {
+        FFoldedItems.clear();
+        FFoldedItems.reserve(Count);
+        String Item;
+        for (int i = 0; i < Count; ++i) {
+            GetItemText(i, Item);
+            FFoldedItems.push_back(Fold(Item));
+        }
+        FFoldedVersion = Version;
+        FFoldedSource = Source;
+    }
+    return &FFoldedItems;
+}
+
 int TcxCustomTextEditLookupData::IndexOf(const String& Text)
 {
+    if (const std::vector<String>* Folded = FoldedItems()) {
+        const auto Found = std::find(Folded->begin(), Folded->end(), Fold(Text));
+        return Found == Folded->end() ? -1 : static_cast<int>(Found - Folded->begin());
+    }
     String Item;
     for (int i = 0; i < GetItemCount(); ++i) {
         GetItemText(i, Item);
@@ -131,17 +177,25 @@ bool TcxCustomTextEditLookupData::InternalLocate(String& Text, String& Tail, boo
     }
     const size_t Length = CharCount(Text);
     if (Count > 0 && Length > 0) {
+        // Folded copies of the items spare a conversion per item; without
+        // them each item is compared as it is.
+        const std::vector<String>* Folded = FoldedItems();
+        const String Key = Folded ? Fold(Text) : String();
         String Item;
         for (int i = Next ? FItemIndex + 1 : 0; i < Count; ++i) {
-            GetItemText(i, Item);
-            const String Prefix = Head(Item, Length);
-            if (CharCount(Prefix) == Length && AnsiSameText(Prefix, Text)) {
-                // The typed letters take the item's own spelling.
-                Text = Prefix;
-                Tail = Item.substr(Prefix.size());
-                SetCurrent(i);
-                return true;
+            if (Folded) {
+                if (!StartsWith((*Folded)[i], Key)) continue;
+                GetItemText(i, Item);
+            } else {
+                GetItemText(i, Item);
+                const String Prefix = Head(Item, Length);
+                if (CharCount(Prefix) != Length || !AnsiSameText(Prefix, Text)) continue;
             }
+            // The typed letters take the item's own spelling.
+            Text = Head(Item, Length);
+            Tail = Item.substr(Text.size());
+            SetCurrent(i);
+            return true;
         }
     }
     switch (ActiveProperties()->GetTextEditingMode()) {
@@ -227,6 +281,14 @@ void TcxCustomTextEditLookupData::Initialize(TWinControl* Parent)
         if (!ListClass) return;
         FList = ListClass(Parent);
         FList->Edit = FOwner;
+        // The list goes with the parent it was made for, which may go first.
+        if (!FListNotificator) {
+            FListNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
+            FListNotificator->OnFreeNotification = [this](TComponent* Sender) {
+                if (Sender == FList) FList = nullptr;
+            };
+        }
+        FListNotificator->AddSender(FList);
     }
     TcxCustomEditStyle* Style = FOwner->GetActiveStyle();
     FList->SetColor(Style->GetColor());
@@ -286,6 +348,11 @@ int TcxCustomEditListBox::GetItemWidth(int Index)
 
 void TcxCustomEditListBox::SetItemCount(int N)
 {
+    // A virtual list only counts its rows.
+    if (IsVirtual()) {
+        SetCount(N);
+        return;
+    }
     TStrings* Items = GetItems();
     Items->BeginUpdate();
     auto End = ::OnExit([Items] { Items->EndUpdate(); });
@@ -347,7 +414,7 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
     if (DoDrawItem(Index, Rect, State)) return;
     TcxCanvas* Canvas = GetCxCanvas();
     Canvas->FillRect(Rect);
-    if (Index < 0 || Index >= GetItems()->GetCount()) return;
+    if (Index < 0 || Index >= GetCount()) return;
     String Text;
     GetItemText(Index, Text);
     TRect R{Rect.left + 2, Rect.top, Rect.right, Rect.bottom};

@@ -76,7 +76,16 @@ TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner)
       FLookupItems(std::make_unique<TStringList>()),
       FValues(std::make_unique<TcxTextEditPropertiesValues>(this))
 {
-    FLookupItems->OnChange = [this](TObject*) { Changed(); };
+    // Between the two events the items may be half changed.
+    FLookupItems->OnChanging = [this](TObject*) {
+        FLookupItemsChanging = true;
+        ++FLookupItemsVersion;
+    };
+    FLookupItems->OnChange = [this](TObject*) {
+        FLookupItemsChanging = false;
+        ++FLookupItemsVersion;
+        Changed();
+    };
     GetFormatController()->AttachListener(this);
 }
 
@@ -84,6 +93,13 @@ TcxCustomTextEditProperties::~TcxCustomTextEditProperties()
 {
     GetFormatController()->DetachListener(this);
     FLookupItems->OnChange = nullptr;
+    FLookupItems->OnChanging = nullptr;
+}
+
+bool TcxCustomTextEditProperties::GetLookupItemsVersion(uint64_t& Version) const
+{
+    Version = FLookupItemsVersion;
+    return !FLookupItemsChanging;
 }
 
 template <typename T>

@@ -2,6 +2,9 @@
 // 0 or less), the binding's selection, a read-only list, typing to find.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Timer.h"
@@ -196,6 +199,56 @@ TEST_F(ListBoxTest, TabWidthReachesTheList)
         EXPECT_EQ(L->GetTabWidth(), Got) << Set;
         EXPECT_EQ(L->GetInnerListBox()->GetTabWidth(), Got) << Set;
     }
+}
+
+// A virtual list of a million rows asks for the texts of the rows it shows
+// only, with the list box as the sender; typed text finds a row through
+// OnDataFind, and objects come from OnDataObject.
+TEST_F(ListBoxTest, VirtualRowsAreAskedForAsTheyShow)
+{
+    TForm* Form = ShowForm();
+    auto* L = NewListBox(Form);
+    L->SetListStyle(lbVirtual);
+    constexpr int Rows = 1000000;
+    L->SetCount(Rows);
+    std::vector<int> asked;
+    std::vector<String> found;
+    TObject marker;
+    L->SetOnData([&](TcxListBox* Sender, int Index, String& Data) {
+        EXPECT_EQ(Sender, L);
+        asked.push_back(Index);
+        Data = "第" + std::to_string(Index) + "层";
+    });
+    L->SetOnDataFind([&](TcxListBox* Sender, const String& Text) {
+        EXPECT_EQ(Sender, L);
+        found.push_back(Text);
+        return Rows - 2;
+    });
+    L->SetOnDataObject([&](TcxListBox* Sender, int, TObject*& Object) {
+        EXPECT_EQ(Sender, L);
+        Object = &marker;
+    });
+    EXPECT_EQ(L->GetCount(), Rows);
+    const int shown = L->GetInnerListBox()->GetClientHeight() / L->GetItemHeight() + 1;
+    for (int target : {0, Rows - 1}) {
+        SCOPED_TRACE(target);
+        asked.clear();
+        L->SetItemIndex(target);
+        L->Invalidate();
+        ProcessPendingMessages();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_LE(static_cast<int>(asked.size()), 2 * shown);
+        for (int i : asked) EXPECT_LE(std::abs(i - target), shown);
+    }
+    L->SetFocus();
+    ProcessPendingMessages();
+    Type("第");
+    EXPECT_EQ(found, std::vector<String>{"第"});
+    EXPECT_EQ(L->GetItemIndex(), Rows - 2);
+    TObject* object = nullptr;
+    L->SetOnData(nullptr);
+    L->GetInnerListBox()->OnDataObject(L->GetInnerListBox(), 5, object);
+    EXPECT_EQ(object, &marker);
 }
 
 }  // namespace list_box_test

@@ -2,6 +2,8 @@
 // keys and the input method; the list object's locate and movement.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/ui/editors/text/TextEditFixture.h"
 
 namespace text_edit_lookup_test {
@@ -81,6 +83,47 @@ TEST_F(LookupTypingTest, TypingCompletesFromTheListInEachMode)
         }
         delete E;
     }
+}
+
+// Locating searches the items as they are after every kind of change,
+// also while a change of them is still under way.
+TEST_F(LookupTypingTest, LocatingSeesEveryChangeOfTheItems)
+{
+    TForm* Form = ShowForm();
+    auto* E = NewListEdit(Form, temFree);
+    TStringList* Items = E->Props()->GetLookupItems();
+    auto Found = [E](const char* Typed) {
+        String Text = Typed, Tail;
+        return E->GetILookupData()->Locate(Text, Tail, false) ? E->GetItemIndex() : -1;
+    };
+    struct Step {
+        std::function<void()> Change;
+        const char* Typed;
+        int Index;
+    };
+    const Step Steps[] = {
+        {[] {}, "砂", 2},
+        {[&] { Items->Put(2, "黏土"); }, "砂", -1},
+        {[] {}, "黏", 2},
+        {[&] { Items->Insert(0, "砂砾"); }, "砂", 0},
+        {[&] { Items->Delete(0); }, "砂", -1},
+        {[&] { Items->Exchange(0, 2); }, "黏", 0},
+        {[&] {
+             Items->BeginUpdate();
+             Items->Clear();
+             Items->Add("Sand");
+         },
+         "s", 0},
+        {[&] { Items->Add("Silt"); }, "si", 1},
+        {[&] { Items->EndUpdate(); }, "SAN", 0},
+        {[&] { Items->Put(0, "Clay"); }, "c", 0},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Typed);
+        S.Change();
+        EXPECT_EQ(Found(S.Typed), S.Index);
+    }
+    delete E;
 }
 
 TEST_F(LookupTypingTest, AChineseCharacterFromTheInputMethodCompletesAsTypingDoes)

@@ -1,0 +1,525 @@
+// The combo box: settings, the popup list and its sizing, the lookup list
+// over Items, and the editor.
+
+#include "ui/editors/text/cxComboBox.h"
+
+#include <algorithm>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+#include "ui/data/cxVariants.h"
+#include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxEditStyle.h"
+
+// ---- settings -----------------------------------------------------------------------------------------
+
+TcxCustomComboBoxProperties::TcxCustomComboBoxProperties(TPersistent* AOwner)
+    : TcxCustomDropDownEditProperties(AOwner)
+{
+}
+
+void TcxCustomComboBoxProperties::Assign(TPersistent* Source)
+{
+    BeginUpdate();
+    auto done = ::OnExit([this] { EndUpdate(); });
+    TcxCustomDropDownEditProperties::Assign(Source);
+    auto* src = dynamic_cast<TcxCustomComboBoxProperties*>(Source);
+    if (!src) return;
+    SetDropDownListStyle(src->FDropDownListStyle);
+    SetDropDownRows(src->FDropDownRows);
+    SetItemHeight(src->FItemHeight);
+    Revertable = src->Revertable;
+    OnDrawItem = src->OnDrawItem;
+    OnMeasureItem = src->OnMeasureItem;
+}
+
+TcxCustomEditClass TcxCustomComboBoxProperties::GetEditClass() const { return &NewEditOf<TcxComboBox>; }
+
+TcxCustomEditViewData* TcxCustomComboBoxProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                   bool Flag)
+{
+    auto* viewData = new TcxCustomComboBoxViewData(this, Style, InPlaceMode);
+    viewData->DrawValueFlag = Flag;
+    return viewData;
+}
+
+TcxCustomTextEditProperties::TLookupDataClass TcxCustomComboBoxProperties::GetLookupDataClass()
+{
+    return [](TcxCustomTextEdit* Owner) -> TcxCustomTextEditLookupData* { return new TcxComboBoxLookupData(Owner); };
+}
+
+TcxEditPopupWindowClass TcxCustomComboBoxProperties::GetPopupWindowClass() const
+{
+    return &NewEditPopupWindowOf<TcxComboBoxPopupWindow>;
+}
+
+TcxTextEditingMode TcxCustomComboBoxProperties::GetTextEditingMode()
+{
+    switch (FDropDownListStyle) {
+    case lsEditFixedList: return temListEdit;
+    case lsFixedList: return temListOnly;
+    default: return temFree;
+    }
+}
+
+void TcxCustomComboBoxProperties::SetDropDownListStyle(TcxEditDropDownListStyle Value)
+{
+    if (FDropDownListStyle == Value) return;
+    FDropDownListStyle = Value;
+    Changed();
+}
+
+void TcxCustomComboBoxProperties::SetDropDownRows(int Value)
+{
+    if (Value <= 0 || FDropDownRows == Value) return;
+    FDropDownRows = Value;
+    Changed();
+}
+
+void TcxCustomComboBoxProperties::SetItemHeight(int Value)
+{
+    if (FItemHeight == Value) return;
+    FItemHeight = Value;
+    Changed();
+}
+
+// ---- the popup's list -----------------------------------------------------------------------------------
+
+TcxCustomComboBoxListBox::TcxCustomComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBox(AOwner)
+{
+    SetBorderStyle(bsNone);
+    SetStyle(lbVirtualOwnerDraw);
+}
+
+TcxCustomComboBox* TcxCustomComboBoxListBox::ComboBox() const { return dynamic_cast<TcxCustomComboBox*>(Edit); }
+
+void TcxCustomComboBoxListBox::GetItemText(int Index, String& Text)
+{
+    if (Edit && Edit->GetLookupData()) Edit->GetLookupData()->GetItemText(Index, Text);
+    else TcxCustomEditListBox::GetItemText(Index, Text);
+}
+
+String TcxCustomComboBoxListBox::DoGetData(int Index)
+{
+    String text;
+    GetItemText(Index, text);
+    return text;
+}
+
+int TcxCustomComboBoxListBox::GetItemHeight(int Index)
+{
+    TcxCustomComboBox* combo = ComboBox();
+    const int own = combo ? combo->GetActiveProperties()->GetItemHeight() : 0;
+    int height = own > 0 ? own : TcxCustomEditListBox::GetItemHeight(-1);
+    if (Index >= 0 && combo && combo->IsOwnerMeasured()) combo->MeasureItem(Index, GetCanvas(), height);
+    return height;
+}
+
+int TcxCustomComboBoxListBox::GetItemsHeight(int Count, int)
+{
+    TcxCustomComboBox* combo = ComboBox();
+    if (!combo || !combo->IsOwnerMeasured()) return Count * GetItemHeight(-1);
+    int height = 0;
+    for (int i = 0; i < Count; ++i) height += GetItemHeight(i);
+    return height;
+}
+
+void TcxCustomComboBoxListBox::MeasureItem(int Index, int& Height) { Height = GetItemHeight(Index); }
+
+void TcxCustomComboBoxListBox::ApplyItemHeight()
+{
+    TcxCustomComboBox* combo = ComboBox();
+    // Rows of their own heights need an item each; rows all alike are only counted.
+    const TListBoxStyle style = combo && combo->IsOwnerMeasured() ? lbOwnerDrawVariable : lbVirtualOwnerDraw;
+    if (GetStyle() != style) {
+        const int count = GetCount();
+        SetStyle(style);
+        SetItemCount(count);
+    }
+    SetItemHeight(GetItemHeight(-1));
+}
+
+bool TcxCustomComboBoxListBox::DoDrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
+{
+    TcxCustomComboBox* combo = ComboBox();
+    if (!combo || !combo->IsOwnerDrawn()) return false;
+    combo->DrawItem(GetCxCanvas(), Index, Rect, State);
+    return true;
+}
+
+namespace {
+
+bool SameFont(TFont* A, TFont* B)
+{
+    return A->GetName() == B->GetName() && A->GetHeight() == B->GetHeight() && A->GetStyle() == B->GetStyle() &&
+           A->GetCharset() == B->GetCharset() && A->GetPitch() == B->GetPitch();
+}
+
+}  // namespace
+
+void TcxCustomComboBoxListBox::CheckWidths()
+{
+    uint64_t version = 0;
+    const bool known = Edit && Edit->GetLookupData() && Edit->GetLookupData()->GetItemsVersion(version);
+    const int count = GetCount();
+    const bool sameFont = FWidthsFont && SameFont(FWidthsFont.get(), GetFont());
+    if (known && sameFont && version == FWidthsVersion && static_cast<int>(FWidths.size()) == count) return;
+    if (!sameFont) {
+        if (!FWidthsFont) FWidthsFont = std::make_unique<TFont>();
+        FWidthsFont->Assign(GetFont());
+        FAdvances.clear();
+    }
+    FWidths.assign(count, -1);
+    FWholeWidth.assign(count, false);
+    FWidthsVersion = known ? version : 0;
+    FMaxWidth = -1;
+}
+
+int TcxCustomComboBoxListBox::AdvanceWidth(const String& Text)
+{
+    TcxCanvas* canvas = GetCxCanvas();
+    int width = 0;
+    for (char32_t c : ToCodePoints(Text)) {
+        auto it = FAdvances.find(c);
+        if (it == FAdvances.end()) it = FAdvances.emplace(c, canvas->TextWidth(CodePointToString(c))).first;
+        width += it->second;
+    }
+    return width;
+}
+
+int TcxCustomComboBoxListBox::GetItemWidth(int Index)
+{
+    CheckWidths();
+    if (Index < 0 || Index >= static_cast<int>(FWidths.size())) return 0;
+    if (!FWholeWidth[Index]) {
+        String text;
+        GetItemText(Index, text);
+        GetCxCanvas()->SetFont(GetFont());
+        FWidths[Index] = GetCxCanvas()->TextWidth(text);
+        FWholeWidth[Index] = true;
+    }
+    return FWidths[Index];
+}
+
+int TcxCustomComboBoxListBox::GetMaxItemWidth()
+{
+    CheckWidths();
+    if (FMaxWidth >= 0) return FMaxWidth;
+    GetCxCanvas()->SetFont(GetFont());
+    const int count = static_cast<int>(FWidths.size());
+    String text;
+    for (int i = 0; i < count; ++i) {
+        if (FWidths[i] >= 0) continue;
+        GetItemText(i, text);
+        FWidths[i] = AdvanceWidth(text);
+    }
+    // A whole text may be set tighter than its characters' advances: the
+    // items that may be the widest are measured whole.
+    constexpr int Candidates = 16;
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) order[i] = i;
+    const int taken = std::min(count, Candidates);
+    std::partial_sort(order.begin(), order.begin() + taken, order.end(),
+                      [this](int a, int b) { return FWidths[a] > FWidths[b]; });
+    for (int k = 0; k < taken; ++k) GetItemWidth(order[k]);
+    int widest = 0;
+    for (int w : FWidths) widest = std::max(widest, w);
+    FMaxWidth = widest;
+    return widest;
+}
+
+void TcxCustomComboBoxListBox::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (TcxCustomComboBox* combo = ComboBox(); combo && combo->IgnoreNextListMouseMove) {
+        combo->IgnoreNextListMouseMove = false;
+        return;
+    }
+    TcxCustomEditListBox::MouseMove(Shift, X, Y);
+}
+
+void TcxCustomComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TcxCustomEditListBox::MouseUp(Button, Shift, X, Y);
+    TcxCustomComboBox* combo = ComboBox();
+    if (Button != mbLeft || !combo) return;
+    const int index = ItemAtPos(TPoint{X, Y}, true);
+    if (index == -1) return;
+    if (HandleAllocated() && GetCapture() == GetHandle()) ReleaseCapture();
+    SetItemIndex(index);
+    combo->CloseUp(pcrAccept);
+}
+
+// ---- the lookup list over Items -------------------------------------------------------------------------
+
+TcxCustomTextEditLookupData::TListBoxClass TcxComboBoxLookupData::GetListBoxClass()
+{
+    return [](TComponent* Owner) -> TcxCustomEditListBox* { return new TcxComboBoxListBox(Owner); };
+}
+
+TcxCustomComboBoxListBox* TcxComboBoxLookupData::ComboList() const
+{
+    return static_cast<TcxCustomComboBoxListBox*>(GetList());
+}
+
+void TcxComboBoxLookupData::Initialize(TWinControl* Parent)
+{
+    TcxCustomTextEditLookupData::Initialize(Parent);
+    if (!ComboList()) return;
+    if (auto* combo = dynamic_cast<TcxCustomComboBox*>(GetEdit()))
+        ComboList()->GetLookAndFeel()->SetMasterLookAndFeel(combo->GetPopupLookAndFeel());
+}
+
+void TcxComboBoxLookupData::PositionVisualArea(const TRect& R)
+{
+    TcxCustomTextEditLookupData::PositionVisualArea(R);
+    // The bars follow the list's new size at once.
+    if (ComboList()) ComboList()->UpdateOwnScrollBars();
+}
+
+TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int, int Width)
+{
+    TcxCustomComboBoxListBox* list = ComboList();
+    if (!list) return TSize{0, 0};
+    const int count = GetItemCount();
+    const int rows = std::min(count, ActiveProperties()->GetDropDownPageRowCount());
+    TSize size{list->GetMaxItemWidth() + 4, list->GetItemsHeight(rows, 0)};
+    list->SetScrollWidth(0);
+    list->SetScrollWidth(size.cx);
+    if (count > rows) size.cx += GetSystemMetrics(SM_CXVSCROLL);
+    if (Width > 0 && Width < size.cx) size.cy += GetSystemMetrics(SM_CYHSCROLL);
+    return size;
+}
+
+bool TcxComboBoxLookupData::CanResizeVisualArea(TSize& Size, int MaxHeight)
+{
+    TcxCustomComboBoxListBox* list = ComboList();
+    if (!list || (Size.cx == list->GetWidth() && Size.cy == list->GetHeight())) return true;
+    const int count = GetItemCount();
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const bool grows = Size.cy >= list->GetHeight();
+    // The height of the first Rows rows, with the horizontal bar when the
+    // text no longer fits beside the vertical one.
+    auto heightOf = [&](int rows, int sum, bool& hBar) {
+        const int textWidth = Size.cx - (rows < count ? barWidth : 0);
+        hBar = textWidth < list->GetScrollWidth();
+        return sum + (hBar ? barHeight : 0);
+    };
+    int rows = 0, sum = 0, height = 0;
+    bool hBar = false;
+    while (rows < count) {
+        const int next = sum + list->GetItemHeight(rows);
+        bool nextBar = false;
+        const int candidate = heightOf(rows + 1, next, nextBar);
+        const bool overMax = MaxHeight != 0 && candidate > MaxHeight;
+        if (candidate > Size.cy || overMax) {
+            if (overMax || grows || rows == 0) {
+                if (rows == 0) {
+                    ++rows;
+                    sum = next;
+                    height = candidate;
+                    hBar = nextBar;
+                }
+                break;
+            }
+            ++rows;
+            sum = next;
+            height = candidate;
+            hBar = nextBar;
+            break;
+        }
+        ++rows;
+        sum = next;
+        height = candidate;
+        hBar = nextBar;
+        if (candidate == Size.cy) break;
+    }
+    Size.cy = height;
+    if (rows < count) Size.cx = std::max(static_cast<int>(Size.cx), barWidth + (hBar ? barWidth : 0));
+    return true;
+}
+
+// ---- the popup window -----------------------------------------------------------------------------------
+
+void TcxComboBoxPopupWindow::CalculateSize()
+{
+    TcxCustomEditPopupWindowViewInfo* vi = GetEditViewInfo();
+    vi->SizeGripCorner = 3;
+    IcxEditPopupWindowOwner* owner = GetEdit();
+    if (owner) owner->GetPopupAnchorBounds(AnchorBounds);
+    CalculateViewInfo();
+    const TRect E = vi->GetClientExtent();
+    TSize M;
+    GetMinSize(M);
+    TSize C{0, 0};
+    if (owner) owner->GetPopupContentSize(C);
+    auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(owner);
+    const bool remembered = edit && edit->IsUserSizeRemembered() && GetSizeable();
+    const int anchorWidth = AnchorBounds.right - AnchorBounds.left;
+    int w;
+    if (remembered || (!AutoSize && PopupWidth > 0)) w = PopupWidth;
+    else if (AutoSize) w = std::max(static_cast<int>(C.cx) + E.left + E.right, anchorWidth);
+    else w = anchorWidth;
+    if (GetSizeable() && MinWidth > 0) w = std::max(w, MinWidth);
+    w = std::max(w, static_cast<int>(M.cx));
+    int h;
+    if ((!remembered && PopupHeight == 0) || (!GetSizeable() && AutoSize)) h = static_cast<int>(C.cy) + E.top + E.bottom;
+    else h = PopupHeight;
+    if (GetSizeable() && MinHeight > 0) h = std::max(h, MinHeight);
+    h = std::max(h, static_cast<int>(M.cy));
+    SetBounds(GetLeft(), GetTop(), w, h);
+}
+
+// ---- the editor ------------------------------------------------------------------------------------------
+
+TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomDropDownEdit(AOwner, Classes)
+{
+}
+
+TcxComboBox::TcxComboBox(TComponent* AOwner)
+    : TcxCustomComboBox(AOwner, TextEditClasses(ClassOf<TcxComboBoxProperties>()))
+{
+}
+
+TcxCustomComboBoxProperties* TcxCustomComboBox::GetActiveProperties()
+{
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomDropDownEdit::GetActiveProperties());
+}
+
+TcxCustomComboBoxProperties* TcxCustomComboBox::GetProperties() const
+{
+    return static_cast<TcxCustomComboBoxProperties*>(TcxCustomDropDownEdit::GetProperties());
+}
+
+TcxComboBoxLookupData* TcxCustomComboBox::ComboLookupData() const
+{
+    return static_cast<TcxComboBoxLookupData*>(GetLookupData());
+}
+
+bool TcxCustomComboBox::CanDropDown()
+{
+    return !GetActiveProperties()->UsesLookupData() || !GetLookupData() || !GetLookupData()->IsEmpty();
+}
+
+void TcxCustomComboBox::GetPopupContentSize(TSize& Size)
+{
+    TcxCustomEditPopupWindow* popup = GetPopupWindow();
+    const TRect E = popup->GetEditViewInfo()->GetClientExtent();
+    TRect R;
+    GetPopupAnchorBounds(R);
+    if (GetParent()) {
+        const TPoint topLeft = GetParent()->ClientToScreen(TPoint{R.left, R.top});
+        R = RectOffset(R, topLeft.x - R.left, topLeft.y - R.top);
+    }
+    int above = R.top - GetDesktopWorkArea(TPoint{R.left, R.top}).top - E.top - E.bottom;
+    if (popup->GetEditViewInfo()->Shadow) above += 3;
+    const int below = GetDesktopWorkArea(TPoint{R.left, R.bottom}).bottom - R.bottom - E.top - E.bottom;
+    const int maxHeight = std::max(above, below);
+    TcxCustomComboBoxProperties* p = GetActiveProperties();
+    int width;
+    if (p->GetPopupSizeable() || p->PopupAutoSize) {
+        const TRect W = GetDesktopWorkArea(TPoint{R.left, R.top});
+        width = W.right - W.left - E.left - E.right;
+    } else if (p->GetPopupWidth() > 0) {
+        width = p->GetPopupWidth() - E.left - E.right;
+    } else {
+        width = R.right - R.left - E.left - E.right;
+    }
+    Size = GetLookupData() ? GetLookupData()->GetVisualAreaPreferredSize(maxHeight, width) : TSize{0, 0};
+}
+
+void TcxCustomComboBox::SetupPopupWindow()
+{
+    TcxCustomDropDownEdit::SetupPopupWindow();
+    // A popup the user may size always shows the grip and the close button.
+    GetPopupWindow()->SetSysPanelStyle(GetActiveProperties()->GetPopupSizeable());
+}
+
+void TcxCustomComboBox::PositionPopupWindowChilds(const TRect& ClientRect)
+{
+    if (GetLookupData()) GetLookupData()->PositionVisualArea(ClientRect);
+}
+
+bool TcxCustomComboBox::CanResizeVisualArea(TSize& Size, int MaxHeight)
+{
+    return !GetLookupData() || GetLookupData()->CanResizeVisualArea(Size, MaxHeight);
+}
+
+void TcxCustomComboBox::InnerEditChanged(TObject* Sender)
+{
+    TcxCustomTextEditLookupData* lookup = GetLookupData();
+    const Variant oldKey = lookup ? lookup->GetCurrentKey() : Variant();
+    LockClick(true);
+    {
+        auto unlock = ::OnExit([this] { LockClick(false); });
+        TcxCustomDropDownEdit::InnerEditChanged(Sender);
+        TcxCustomComboBoxProperties* p = GetActiveProperties();
+        const TcxTextEditingMode mode = p->GetTextEditingMode();
+        const bool follows = HasPopupWindow() || (!p->IsIncrementalSearchActive() && IsPopupShowPending()) ||
+                             mode == temListEdit || mode == temListOnly;
+        if (lookup && p->UsesLookupData() && !IsLocatingLookup() && follows) lookup->TextChanged();
+    }
+    if (lookup && !VariantsEqual(oldKey, lookup->GetCurrentKey())) DoUserChange();
+}
+
+void TcxCustomComboBox::DblClick()
+{
+    TcxCustomDropDownEdit::DblClick();
+    if (FInDblClick || HasPopupWindow() || !GetActiveProperties()->Revertable || !GetLookupData()) return;
+    FInDblClick = true;
+    LockChangeEvents(true);
+    auto done = ::OnExit([this] {
+        LockChangeEvents(false);
+        FInDblClick = false;
+    });
+    const Variant oldKey = GetLookupData()->GetCurrentKey();
+    // After the last item comes the first again.
+    GetLookupData()->Go(ldNext, true);
+    if (!VariantsEqual(oldKey, GetLookupData()->GetCurrentKey()) && CanPostEditValue() &&
+        GetActiveProperties()->ImmediatePost && ValidateEdit(true))
+        PostEditValue(false);
+}
+
+void TcxCustomComboBox::PopupWindowShowed(TObject* Sender)
+{
+    TcxCustomDropDownEdit::PopupWindowShowed(Sender);
+    // A list that opens under the resting pointer keeps the item it was given.
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    if (GetLookupData() && GetLookupData()->IsMouseOverList(TPoint{cursor.x, cursor.y})) IgnoreNextListMouseMove = true;
+}
+
+void TcxCustomComboBox::DrawItem(TcxCanvas* ACanvas, int Index, const TRect& R, TOwnerDrawState State)
+{
+    if (GetProperties()->OnDrawItem) GetProperties()->OnDrawItem(this, ACanvas, Index, R, State);
+    if (GetRepositoryItem() && GetActiveProperties()->OnDrawItem)
+        GetActiveProperties()->OnDrawItem(this, ACanvas, Index, R, State);
+}
+
+void TcxCustomComboBox::MeasureItem(int Index, TCanvas*, int& Height)
+{
+    if (GetProperties()->OnMeasureItem) GetProperties()->OnMeasureItem(this, Index, Height);
+    if (GetRepositoryItem() && GetActiveProperties()->OnMeasureItem)
+        GetActiveProperties()->OnMeasureItem(this, Index, Height);
+}
+
+bool TcxCustomComboBox::IsOwnerDrawn()
+{
+    return GetProperties()->OnDrawItem || (GetRepositoryItem() && GetActiveProperties()->OnDrawItem);
+}
+
+bool TcxCustomComboBox::IsOwnerMeasured()
+{
+    return GetProperties()->OnMeasureItem || (GetRepositoryItem() && GetActiveProperties()->OnMeasureItem);
+}
+
+void TcxCustomComboBox::ResetPopupHeight()
+{
+    auto* data = dynamic_cast<TcxCustomDropDownEditData*>(GetEditData());
+    if (InPlaceMode() && GetActiveProperties()->GetPopupSizeable() && data) data->PopupHeight = 0;
+    else GetProperties()->SetPopupHeight(0);
+}
