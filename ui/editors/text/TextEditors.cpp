@@ -1,6 +1,7 @@
 #include "ui/editors/text/TextEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/text/cxTextEdit.h"
@@ -26,6 +27,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {&RegisterTextEditProperties, nullptr},
+        {&RegisterMaskEditProperties, nullptr},
         {NoStart, FreeNavigatorImages},
         {RegisterEditorKinds, nullptr},
     };

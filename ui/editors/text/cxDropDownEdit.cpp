@@ -4,15 +4,17 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "ui/data/cxVariants.h"
 #include "ui/foundation/cxEditStyle.h"
 
 // ---- properties ------------------------------------------------------------------------------------
 
 TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties(TPersistent* AOwner)
-    : TcxCustomEditProperties(AOwner)
+    : TcxCustomMaskEditProperties(AOwner)
 {
     auto* button = static_cast<TcxEditButton*>(GetButtons()->Add());
     button->SetKind(bkDown);
@@ -23,12 +25,12 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source)
 {
     auto* src = dynamic_cast<TcxCustomDropDownEditProperties*>(Source);
     if (!src) {
-        TcxCustomEditProperties::Assign(Source);
+        TcxCustomMaskEditProperties::Assign(Source);
         return;
     }
     BeginUpdate();
     auto done = ::OnExit([this] { EndUpdate(); });
-    TcxCustomEditProperties::Assign(Source);
+    TcxCustomMaskEditProperties::Assign(Source);
     ImmediateDropDown = src->ImmediateDropDown;
     ImmediatePopup = src->ImmediatePopup;
     SetArrowPressedWhileOpen(src->FArrowPressedWhileOpen);
@@ -65,7 +67,32 @@ void TcxCustomDropDownEditProperties::Changed()
             else if (button->GetKind() == bkGlyph) button->SetKind(bkDown);
         }
     }
-    TcxCustomEditProperties::Changed();
+    TcxCustomMaskEditProperties::Changed();
+}
+
+TcxCustomEditViewData* TcxCustomDropDownEditProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                       bool Flag)
+{
+    auto* ViewData = new TcxCustomDropDownEditViewData(this, Style, InPlaceMode);
+    ViewData->DrawValueFlag = Flag;
+    return ViewData;
+}
+
+// ---- what the buttons show -------------------------------------------------------------------------
+
+bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo* ViewInfo, int Index)
+{
+    auto* P = static_cast<TcxCustomDropDownEditProperties*>(GetProperties());
+    return !(HotAndPopup && Index == P->GetDropDownButtonIndex()) &&
+           TcxCustomTextEditViewData::CanPressButton(ViewInfo, Index);
+}
+
+bool TcxCustomDropDownEditViewData::IsButtonDrawnPressed(TcxCustomEditViewInfo* ViewInfo, int Index)
+{
+    auto* P = static_cast<TcxCustomDropDownEditProperties*>(GetProperties());
+    if (Index == P->GetDropDownButtonIndex() && (HasPopupWindow || HotAndPopup) && P->GetArrowPressedWhileOpen())
+        return true;
+    return TcxCustomTextEditViewData::IsButtonDrawnPressed(ViewInfo, Index);
 }
 
 void TcxCustomDropDownEditProperties::SetArrowPressedWhileOpen(bool Value)
@@ -180,7 +207,7 @@ void TcxEditPopupControlLookAndFeel::Refresh()
 // ---- the editor -----------------------------------------------------------------------------------------
 
 TcxCustomDropDownEdit::TcxCustomDropDownEdit(TComponent* AOwner, const TcxEditClasses& Classes)
-    : TcxCustomEdit(AOwner, Classes)
+    : TcxCustomMaskEdit(AOwner, Classes)
 {
     FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
     if (!GetComponentState().Contains(csDesigning)) CreatePopupWindow();
@@ -211,6 +238,16 @@ TcxCustomDropDownEditProperties* TcxCustomDropDownEdit::GetProperties() const
 TcxCustomDropDownEditProperties* TcxCustomDropDownEdit::GetActiveProperties()
 {
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::GetActiveProperties());
+}
+
+TcxCustomEditViewData* TcxCustomDropDownEdit::CreateViewData()
+{
+    TcxCustomEditViewData* ViewData = TcxCustomMaskEdit::CreateViewData();
+    if (auto* DropDown = dynamic_cast<TcxCustomDropDownEditViewData*>(ViewData)) {
+        DropDown->HasPopupWindow = OwnsPopupWindow();
+        DropDown->HotAndPopup = FHotAndPopup;
+    }
+    return ViewData;
 }
 
 void TcxCustomDropDownEdit::CreatePopupWindow()
@@ -271,11 +308,24 @@ void TcxCustomDropDownEdit::DoInitPopup()
     auto failed = OnFailure([this] { FPopupInitialized = false; });
     if (GetProperties()->OnInitPopup) GetProperties()->OnInitPopup(this);
     if (GetRepositoryItem() && GetActiveProperties()->OnInitPopup) GetActiveProperties()->OnInitPopup(this);
+    if (GetActiveProperties()->UsesLookupData() && GetILookupData()) GetILookupData()->DropDown();
+}
+
+void TcxCustomDropDownEdit::InitializeLookupData()
+{
+    if (GetILookupData() && !IsDesigning() && GetActiveProperties()->IsDropDownKind() && FPopupWindow)
+        GetILookupData()->Initialize(FPopupWindow.get());
+}
+
+void TcxCustomDropDownEdit::PositionPopupWindowChilds(const TRect& ClientRect)
+{
+    if (GetILookupData()) GetILookupData()->PositionVisualArea(ClientRect);
 }
 
 void TcxCustomDropDownEdit::PreparePopupWindow()
 {
     FPopupWindow->SetCaptureFocus(GetActiveProperties()->PopupWindowCapturesFocus());
+    InitializeLookupData();
     SetupPopupWindow();
     FPopupWindow->CalculateSize();
     TPoint p{0, 0};
@@ -323,6 +373,10 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*)
     PositionPopupWindowChilds(FPopupWindow->GetEditViewInfo()->ClientRect);
     DoPopup();
     UpdateDrawValue();
+    TcxCustomDropDownEditProperties* p = GetActiveProperties();
+    if (p->UsesLookupData() && GetILookupData() && GetFindSelection() && p->ImmediateDropDown &&
+        p->PopupWindowCapturesFocus())
+        GetILookupData()->DroppedDown();
     FSizedThisTime = false;
     Invalidate();
 }
@@ -343,9 +397,22 @@ void TcxCustomDropDownEdit::CloseUp(PopupCloseReason Reason)
     LockChangeEvents(true);
     {
         auto unlock = ::OnExit([this] { LockChangeEvents(false); });
-        if ((Reason == pcrTab || Reason == pcrToggle || Reason == pcrAccept) &&
-            !GetActiveProperties()->PostsOnCloseUp() && GetActiveProperties()->ImmediatePost && CanPostEditValue())
-            PostEditValue(true);
+        if (Reason == pcrTab || Reason == pcrToggle || Reason == pcrAccept) {
+            // Closing to take the value takes the list's item; a cancel or a
+            // lost focus leaves the text as it is.
+            if (GetActiveProperties()->UsesLookupData() && GetILookupData()) {
+                IcxTextEditLookupData* lookup = GetILookupData();
+                const Variant before = lookup->GetCurrentKey();
+                LockClick(true);
+                {
+                    auto unlockClick = ::OnExit([this] { LockClick(false); });
+                    lookup->SelectItem();
+                }
+                if (GetModifiedAfterEnter() && !VariantsEqual(before, lookup->GetCurrentKey())) DoUserChange();
+            }
+            if (!GetActiveProperties()->PostsOnCloseUp() && GetActiveProperties()->ImmediatePost && CanPostEditValue())
+                PostEditValue(true);
+        }
     }
     FCloseReason = Reason;
     FPopupWindow->ClosePopup();
@@ -383,6 +450,7 @@ void TcxCustomDropDownEdit::DoFinalizePopup()
 {
     if (!FPopupInitialized) return;
     FPopupInitialized = false;
+    if (GetActiveProperties()->UsesLookupData() && GetILookupData()) GetILookupData()->CloseUp();
     if (GetProperties()->OnDonePopup) GetProperties()->OnDonePopup(this);
     if (GetRepositoryItem() && GetActiveProperties()->OnDonePopup) GetActiveProperties()->OnDonePopup(this);
 }
@@ -402,12 +470,22 @@ void TcxCustomDropDownEdit::DoCloseUp()
 
 TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl()
 {
+    TcxCustomDropDownEditProperties* p = GetActiveProperties();
+    if (GetILookupData() && p->IsDropDownKind() && p->PopupWindowCapturesFocus())
+        if (TWinControl* list = GetILookupData()->GetActiveControl()) return list;
     return GetInnerEdit() ? GetInnerEdit()->GetControl() : nullptr;
 }
 
 void TcxCustomDropDownEdit::GetPopupAnchorBounds(TRect& R)
 {
+    // The part of the editor its parent shows: an in-place editor partly
+    // scrolled out of its cell anchors the popup to what can be seen.
     R = TRect{0, 0, GetWidth(), GetHeight()};
+    if (InPlaceMode() && GetParent()) {
+        const TRect parent = RectOffset(GetParent()->GetClientRect(), -GetLeft(), -GetTop());
+        TRect visible;
+        if (IntersectRect(&visible, &R, &parent)) R = visible;
+    }
     if (GetViewInfo() && GetViewInfo()->ShowShadow) R.right += 3;
     R = RectOffset(R, GetLeft(), GetTop());
 }
@@ -459,13 +537,13 @@ void TcxCustomDropDownEdit::DoEditKeyDown(WORD& Key, TShiftState Shift)
             return;
         }
     }
-    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+    TcxCustomMaskEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomDropDownEdit::HandleTabKey(TShiftState Shift)
 {
     if (OwnsPopupWindow() && GetActiveProperties()->PostPopupValueOnTab) CloseUp(pcrTab);
-    TcxCustomEdit::HandleTabKey(Shift);
+    TcxCustomMaskEdit::HandleTabKey(Shift);
 }
 
 void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key)
@@ -475,12 +553,12 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key)
         Key = 0;
         return;
     }
-    TcxCustomEdit::DoEditKeyPress(Key);
+    TcxCustomMaskEdit::DoEditKeyPress(Key);
 }
 
 void TcxCustomDropDownEdit::DoButtonDown(int ButtonIndex)
 {
-    TcxCustomEdit::DoButtonDown(ButtonIndex);
+    TcxCustomMaskEdit::DoButtonDown(ButtonIndex);
     if (ButtonIndex != GetActiveProperties()->GetDropDownButtonIndex()) return;
     // A press on the drop-down button while the pointer came over the editor
     // with the popup open only closes the popup (a press elsewhere may have
@@ -491,7 +569,7 @@ void TcxCustomDropDownEdit::DoButtonDown(int ButtonIndex)
 
 void TcxCustomDropDownEdit::MouseMove(TShiftState Shift, int X, int Y)
 {
-    TcxCustomEdit::MouseMove(Shift, X, Y);
+    TcxCustomMaskEdit::MouseMove(Shift, X, Y);
     if (!Shift.Contains(ssLeft)) UpdateHotAndPopup(X, Y);
 }
 
@@ -504,7 +582,7 @@ void TcxCustomDropDownEdit::UpdateHotAndPopup(int X, int Y)
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    TcxCustomEdit::MouseDown(Button, Shift, X, Y);
+    TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
     const TPoint p{X, Y};
     if (Button == mbLeft && GetActiveProperties()->DropsDownOnClick() && GetViewInfo() &&
         PtInRect(&GetViewInfo()->InnerEditRect, p) && !OwnsPopupWindow() && !FHotAndPopup && Focused())
@@ -513,7 +591,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, in
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& EditData)
 {
-    TcxCustomEdit::Activate(EditData);
+    TcxCustomMaskEdit::Activate(EditData);
     TcxCustomDropDownEditData* data = DropDownEditData();
     FUserSizeRemembered = data && data->PopupSizeChanged && GetActiveProperties()->GetPopupSizeable();
     if (GetActiveProperties()->ImmediatePopup) SetDroppedDown(true);
@@ -521,7 +599,7 @@ void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& EditData)
 
 void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& EditData)
 {
-    TcxCustomEdit::ActivateByKey(Key, EditData);
+    TcxCustomMaskEdit::ActivateByKey(Key, EditData);
     const bool forwarded = ForwardsActivationKey(Key);
     TcxCustomDropDownEditProperties* p = GetActiveProperties();
     if (Key >= 32 && p->ImmediateDropDown && !p->ImmediatePopup && !forwarded) SetDroppedDown(true);
@@ -548,7 +626,7 @@ bool TcxCustomDropDownEdit::Deactivate()
 {
     if (OwnsPopupWindow()) CloseUp(pcrUnknown);
     if (TcxCustomDropDownEditData* data = DropDownEditData()) data->PopupSizeChanged = FUserSizeRemembered;
-    const bool result = TcxCustomEdit::Deactivate();
+    const bool result = TcxCustomMaskEdit::Deactivate();
     RemovePendingPopupShow();
     return result;
 }
@@ -556,13 +634,13 @@ bool TcxCustomDropDownEdit::Deactivate()
 void TcxCustomDropDownEdit::DoExit()
 {
     CloseUp(pcrUnknown);
-    TcxCustomEdit::DoExit();
+    TcxCustomMaskEdit::DoExit();
 }
 
 void TcxCustomDropDownEdit::FocusChanged()
 {
     if (FPopupWindow && !GetActiveProperties()->PopupWindowCapturesFocus() && !Focused()) CloseUp(pcrUnknown);
-    TcxCustomEdit::FocusChanged();
+    TcxCustomMaskEdit::FocusChanged();
 }
 
 void TcxCustomDropDownEdit::DestroyWnd()
@@ -572,14 +650,20 @@ void TcxCustomDropDownEdit::DestroyWnd()
         DoFinalizePopup();
         if (FPopupWindow->HandleAllocated()) FPopupWindow->DestroyPopupHandle();
     }
-    TcxCustomEdit::DestroyWnd();
+    TcxCustomMaskEdit::DestroyWnd();
+}
+
+void TcxCustomDropDownEdit::CreateHandle()
+{
+    TcxCustomMaskEdit::CreateHandle();
+    InitializeLookupData();
 }
 
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender)
 {
     if (!GetActiveProperties()->GetPopupSizeable()) FUserSizeRemembered = false;
     if (OwnsPopupWindow()) PreparePopupWindow();
-    TcxCustomEdit::PropertiesChanged(Sender);
+    TcxCustomMaskEdit::PropertiesChanged(Sender);
 }
 
 void TcxCustomDropDownEdit::Dispatch(TMessage& Message)
@@ -588,5 +672,62 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message)
         Message.Result = OwnsPopupWindow() ? 1 : 0;
         if (Message.Result) return;
     }
-    TcxCustomEdit::Dispatch(Message);
+    if (Message.Msg == CM_SYNCLOOKUPWITHTEXT) {
+        SyncLookupWithText();
+        return;
+    }
+    TcxCustomMaskEdit::Dispatch(Message);
+}
+
+void TcxCustomDropDownEdit::SyncLookupWithText()
+{
+    IcxTextEditLookupData* lookup = GetILookupData();
+    if (!OwnsPopupWindow() || !lookup) return;
+    const Variant before = lookup->GetCurrentKey();
+    LockClick(true);
+    {
+        auto unlock = ::OnExit([this] { LockClick(false); });
+        lookup->TextChanged();
+    }
+    if (!VariantsEqual(before, lookup->GetCurrentKey())) DoUserChange();
+    switch (GetActiveProperties()->GetTextEditingMode()) {
+    case temFree: {
+        const String text = GetDisplayText();
+        SetFindSelection(static_cast<int>(ToCodePoints(text).size()) == GetSelStart() && lookup->Find(text));
+        break;
+    }
+    case temListOnly: SetFindSelection(true); break;
+    default: break;
+    }
+}
+
+void TcxCustomDropDownEdit::PasteFromClipboard()
+{
+    const String before = GetDisplayText();
+    TcxCustomMaskEdit::PasteFromClipboard();
+    if (!FUserAction || GetDisplayText() == before || !GetActiveProperties()->ImmediateDropDown || OwnsPopupWindow())
+        return;
+    // Pasted text opens the list at the item it names.
+    SetDroppedDown(true);
+    if (GetILookupData() && HandleAllocated()) PostMessage(GetHandle(), CM_SYNCLOOKUPWITHTEXT, 0, 0);
+}
+
+bool TcxCustomDropDownEdit::CanScrollLookupItems(bool ByWheel)
+{
+    if (IsInnerEditUnavailable()) return false;
+    return !(InPlaceMode() && !OwnsPopupWindow() && !ByWheel);
+}
+
+bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    if (TcxCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    IcxTextEditLookupData* lookup = GetILookupData();
+    if (!CanScrollLookupItems(true) || !OwnsPopupWindow() || !GetActiveProperties()->UsesLookupData() || !lookup ||
+        lookup->IsEmpty())
+        return false;
+    // The open list scrolls, not the value.
+    if (TWinControl* list = lookup->GetActiveControl())
+        SendMessage(list->GetHandle(), WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(WheelDelta)) << 16,
+                    MAKELPARAM(MousePos.x, MousePos.y));
+    return true;
 }

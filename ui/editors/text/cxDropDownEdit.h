@@ -1,14 +1,14 @@
 #pragma once
 // The drop-down protocol every editor with a popup shares: when the popup
-// opens and closes, the keys and the mouse that do it, why it closed, the
-// user's popup size kept for the next opening, and the hooks through which
-// an editor kind supplies its popup content.
+// opens and closes, the keys and the mouse that do it, why it closed, what
+// happens to the list's item on closing, the user's popup size kept for the
+// next opening, and the hooks through which an editor kind supplies its
+// popup content. A drop-down editor is a mask editor with a popup.
 
 #include <memory>
 
 #include "ui/editors/text/cxCustomEditPopupWindow.h"
-#include "ui/foundation/cxEdit.h"
-#include "ui/foundation/cxEditProperties.h"
+#include "ui/editors/text/cxMaskEdit.h"
 #include "ui/foundation/cxLookAndFeels.h"
 
 class TcxCustomDropDownEdit;
@@ -23,12 +23,17 @@ TcxCustomEditPopupWindow* NewEditPopupWindowOf(TWinControl* AOwnerControl)
 
 enum TcxPopupPlacementAxis { ppaHorizontal = 0, ppaVertical = 1 };
 
-class TcxCustomDropDownEditProperties : public TcxCustomEditProperties {
-    LORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomEditProperties)
+// Posted to a drop-down editor: bring the open list in step with the text.
+constexpr UINT CM_SYNCLOOKUPWITHTEXT = 0x806C;
+
+class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
+    LORVANE_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 public:
     explicit TcxCustomDropDownEditProperties(TPersistent* AOwner);
     void Assign(TPersistent* Source) override;
     void Changed() override;
+    bool IsDropDownKind() override { return true; }
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
 
     virtual int GetDropDownButtonIndex() { return 0; }
     virtual bool DropsDownOnClick() { return false; }
@@ -97,6 +102,20 @@ public:
     int PopupHeight = 0;
 };
 
+// What a drop-down editor's buttons show: the drop-down button cannot be
+// pressed while the pointer is over the editor of an open popup, and with
+// ArrowPressedWhileOpen it looks pressed as long as the popup is open.
+class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
+    LORVANE_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
+public:
+    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    bool CanPressButton(TcxCustomEditViewInfo* ViewInfo, int Index) override;
+    bool IsButtonDrawnPressed(TcxCustomEditViewInfo* ViewInfo, int Index) override;
+
+    bool HasPopupWindow = false;
+    bool HotAndPopup = false;
+};
+
 // The look of the controls inside an editor's popup, taken from the editor.
 class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
     LORVANE_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
@@ -115,7 +134,7 @@ private:
     bool FStoredNativeStyle;
 };
 
-class TcxCustomDropDownEdit : public TcxCustomEdit, public IcxEditPopupWindowOwner {
+class TcxCustomDropDownEdit : public TcxCustomMaskEdit, public IcxEditPopupWindowOwner {
 public:
     ~TcxCustomDropDownEdit() override;
 
@@ -140,10 +159,12 @@ public:
     virtual TWinControl* GetPopupFocusedControl();
     virtual void SetupPopupWindow();
     virtual void PreparePopupWindow();
+    // The lookup list's visual controls go into the popup.
+    virtual void InitializeLookupData();
 
     // What the popup window asks.
     void GetPopupAnchorBounds(TRect& R) override;
-    void PositionPopupWindowChilds(const TRect&) override {}
+    void PositionPopupWindowChilds(const TRect& ClientRect) override;
     bool PopupShrinksToFit() override { return GetActiveProperties()->PopupShrinksToFit(); }
     TcxLookAndFeelKind GetPopupLookAndFeelKind() override { return FPopupLookAndFeel->GetKind(); }
     void PopupUserSized() override;
@@ -151,9 +172,13 @@ public:
     bool CanResizeVisualArea(TSize&, int) override { return true; }
 
     bool OwnsPopupWindow() const override;
+    bool HasPopupWindow() override { return OwnsPopupWindow(); }
     bool Deactivate() override;
     void PropertiesChanged(TObject* Sender) override;
-    using TcxCustomEdit::PropertiesChanged;
+    using TcxCustomMaskEdit::PropertiesChanged;
+    TcxCustomEditViewData* CreateViewData() override;
+    bool CanScrollLookupItems(bool ByWheel) override;
+    void PasteFromClipboard() override;
 
 protected:
     TcxCustomDropDownEdit(TComponent* AOwner, const TcxEditClasses& Classes);
@@ -183,8 +208,12 @@ protected:
     TClass GetEditDataClass() const override { return ClassOf<TcxCustomDropDownEditData>(); }
     void DoExit() override;
     void FocusChanged() override;
+    void CreateHandle() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    // The open list follows the text (a paste while open).
+    void SyncLookupWithText();
 
     // Posts a character to the popup's focused control when the popup
     // takes the focus; answers whether it did.

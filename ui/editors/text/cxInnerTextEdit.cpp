@@ -214,6 +214,18 @@ bool TcxCustomInnerTextEdit::InnerEditStateChanged(const TPrevState& State)
     return !AnsiSameText(State.Text, TCustomEdit::GetText());
 }
 
+namespace {
+
+// A key the window edit acted on itself may have moved the caret: the editor
+// hears of it as of a selection set by message.
+void TellSelectionMoved(TcxCustomInnerTextEdit* Edit, int SelStart, int SelLength)
+{
+    const TNotifyEvent Tell = Edit->GetOnSelChange();
+    if (Tell && (Edit->GetSelStart() != SelStart || Edit->GetSelLength() != SelLength)) Tell(Edit);
+}
+
+}  // namespace
+
 void TcxCustomInnerTextEdit::WMKeyDown(TMessage& Message)
 {
     TcxCustomTextEdit* Edit = Owner();
@@ -231,6 +243,7 @@ void TcxCustomInnerTextEdit::WMKeyDown(TMessage& Message)
     RememberState(State);
     FKeyHandled = false;
     TCustomEdit::WMKeyDown(Message);
+    if (!FKeyHandled) TellSelectionMoved(this, State.SelStart, State.SelLength);
     if (!Edit || FKeyHandled || InnerEditStateChanged(State)) return;
     // The window edit did nothing with the key: its container may move on it.
     WORD Key = static_cast<WORD>(Message.WParam);
@@ -244,6 +257,7 @@ void TcxCustomInnerTextEdit::WMChar(TMessage& Message)
     RememberState(State);
     FKeyHandled = false;
     TCustomEdit::WMChar(Message);
+    if (!FKeyHandled) TellSelectionMoved(this, State.SelStart, State.SelLength);
     TcxCustomTextEdit* Edit = Owner();
     if (FPendingImeChars > 0 && --FPendingImeChars == 0 && Edit && Edit->GetFindSelection()) {
         TCustomEdit::SetSelStart(FImeSelStart);

@@ -9,13 +9,6 @@ namespace {
 
 const TResStringRec cxSMaskEditRegExprError("cxSMaskEditRegExprError");
 
-bool IsBlankMask(const String& Mask)
-{
-    for (char c : Mask)
-        if (c != ' ' && c != '\0' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
-    return true;
-}
-
 std::u32string Chars(const String& S) { return ToCodePoints(S); }
 
 String Str(const std::u32string& S) { return FromCodePoints(S); }
@@ -35,6 +28,13 @@ void CompileMask(TcxRegExpr& Engine, const String& Mask)
 }
 
 }  // namespace
+
+bool IsBlankEditMask(const String& Mask)
+{
+    for (char c : Mask)
+        if (c != ' ' && c != '\0' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
+    return true;
+}
 
 // ---- the base ---------------------------------------------------------------------------------
 
@@ -81,7 +81,7 @@ char32_t TcxMaskEditStandardMode::GetBlankChar(int) { return FMask->BlankChar; }
 void TcxMaskEditStandardMode::ApplyMask(const String& AMask)
 {
     TcxMaskEditCustomMode::FMask = AMask;
-    if (IsBlankMask(AMask)) return;
+    if (IsBlankEditMask(AMask)) return;
     FMask->AssignMask(AMask);
     FNeedUpdateEditValue = !IsAttachedToEdit();
 }
@@ -298,7 +298,7 @@ void TcxMaskEditRegExprMode::ApplyMask(const String& AMask)
 {
     FMask = AMask;
     FValidator.reset();
-    if (IsBlankMask(AMask)) {
+    if (IsBlankEditMask(AMask)) {
         FRegExpr->ClearCompilation();
         return;
     }

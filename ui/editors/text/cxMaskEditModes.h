@@ -16,6 +16,9 @@ enum TcxEditMaskKind { emkStandard = 0, emkRegExpr = 1, emkRegExprEx = 2 };
 
 LORVANE_DECLARE_EXCEPTION(EcxMaskEditError, Exception)
 
+// An edit mask of white space only (space, NUL, TAB, LF, FF, CR) is no mask.
+bool IsBlankEditMask(const String& Mask);
+
 // The settings a mode reads of its properties.
 struct TcxMaskEditModeOptions {
     bool BeepOnError = true;

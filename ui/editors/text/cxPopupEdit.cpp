@@ -159,7 +159,6 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 }
 
 TcxPopupEdit::TcxPopupEdit(TComponent* AOwner)
-    : TcxCustomPopupEdit(AOwner, TcxEditClasses{ClassOf<TcxPopupEditProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
-                                                &NewContainerStyleOf<TcxEditStyle>, ClassOf<TcxCustomEditViewInfo>()})
+    : TcxCustomPopupEdit(AOwner, MaskEditClasses(ClassOf<TcxPopupEditProperties>()))
 {
 }

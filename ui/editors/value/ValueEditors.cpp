@@ -4,6 +4,7 @@
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
 
 namespace {
@@ -26,6 +27,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
+        {RegisterSpinEditProperties, nullptr},
         {RegisterValueEditorKinds, nullptr},
         {StartTimeEditFormats, StopTimeEditFormats},
     };

@@ -3,6 +3,7 @@
 
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/text/TextEditors.h"
+#include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxPopupEdit.h"
 
 namespace {
@@ -16,6 +17,9 @@ TEST_F(TextEditorsStartTest, EditorKindsAreOfferedByTheirDescriptions)
     const int index = list->GetIndexByClass(ClassOf<TcxPopupEditProperties>());
     ASSERT_GE(index, 0);
     EXPECT_EQ(list->GetDescription(index), "PopupEdit");
+    const int mask = list->GetIndexByClass(ClassOf<TcxMaskEditProperties>());
+    ASSERT_GE(mask, 0);
+    EXPECT_EQ(list->GetDescription(mask), "MaskEdit");
     // A second start offers nothing twice.
     const int count = list->GetCount();
     StopTextEditors();

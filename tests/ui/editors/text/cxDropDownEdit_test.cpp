@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "tests/ui/foundation/EditFixture.h"
 #include "ui/editors/text/cxDropDownEdit.h"
@@ -20,31 +21,15 @@ public:
     }
 };
 
-// The text box of the test kind takes Tab, as an editor's text box does, so
-// that the editor decides what Tab does while its popup is open.
-class DropDownTestInnerEdit : public TestInnerEdit {
-public:
-    using TestInnerEdit::TestInnerEdit;
-
-protected:
-    void WMGetDlgCode(TMessage& Message) override
-    {
-        TestInnerEdit::WMGetDlgCode(Message);
-        Message.Result |= DLGC_WANTTAB;
-    }
-};
-
 // A drop-down kind whose popup holds a fixed-size area and leaves the focus
 // in the editor's text box.
 class DropDownTestEdit : public TcxCustomDropDownEdit {
 public:
     explicit DropDownTestEdit(TComponent* AOwner)
-        : TcxCustomDropDownEdit(AOwner, TcxEditClasses{ClassOf<DropDownTestProperties>(), &NewInnerEditOf<DropDownTestInnerEdit>,
-                                                       ClassOf<TcxEditDataBinding>(), &NewContainerStyleOf<TcxEditStyle>,
-                                                       ClassOf<TcxCustomEditViewInfo>()})
+        : TcxCustomDropDownEdit(AOwner, MaskEditClasses(ClassOf<DropDownTestProperties>()))
     {
     }
-    TestInnerEdit* Inner() { return static_cast<TestInnerEdit*>(GetInnerEdit()->GetControl()); }
+    TCustomEdit* Inner() { return static_cast<TCustomEdit*>(GetInnerEdit()->GetControl()); }
     bool CanDropDown() override { return true; }
     void GetPopupContentSize(TSize& Size) override { Size = TSize{100, 80}; }
     void PreparePopupWindow() override
@@ -52,14 +37,6 @@ public:
         ++Prepared;
         TcxCustomDropDownEdit::PreparePopupWindow();
     }
-    void FormatDisplayText(String& Text) override { Text = Inner() ? Inner()->GetText() : String(); }
-    void GetEditValueInto(Variant& Value) override { Value = Inner() ? Variant(Inner()->GetText()) : StoredValue(); }
-    void SynchronizeDisplayValue() override
-    {
-        if (GetInnerEdit()) GetInnerEdit()->SetEditValue(StoredValue());
-    }
-    bool IsInnerEditShown() override { return true; }
-    bool IsEditChar(char32_t Key) override { return Key >= 32; }
     int Prepared = 0;
 };
 
@@ -264,6 +241,81 @@ TEST_F(DropDownEditTest, SettingsClampThePopupSize)
     for (TAlignment a : {taCenter, taRightJustify, taLeftJustify}) {
         p->SetPopupAlignment(a);
         EXPECT_EQ(p->GetPopupAlignment(), a);
+    }
+}
+
+// Closing to take the value takes the item the list points at; a cancel or
+// a lost focus leaves the text alone.
+TEST_F(DropDownEditTest, OnlyAClosingThatTakesTheValueTakesTheListItem)
+{
+    enum Key { F4, Enter, Esc, TabPosting, TabLeaving, ElsewhereClicked };
+    struct Case {
+        Key key;
+        bool taken;
+    };
+    const Case cases[] = {{F4, true},          {Enter, true},       {Esc, false},
+                          {TabPosting, true},  {TabLeaving, false}, {ElsewhereClicked, false}};
+    TStringList* items = edit->GetProperties()->GetLookupItems();
+    items->Add("粉土");
+    items->Add("粉质黏土");
+    items->Add("砂岩");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        edit->GetProperties()->PostPopupValueOnTab = c.key == TabPosting;
+        Focus(edit);
+        edit->SetEditValue(Variant(String("粉土")));
+        Open();
+        // The list moved to 砂岩 without the text following yet.
+        edit->GetLookupData()->SetListItemIndex(2);
+        switch (c.key) {
+        case F4: Press(VK_F4); break;
+        case Enter: Press(VK_RETURN); break;
+        case Esc: Press(VK_ESCAPE); break;
+        case TabPosting:
+        case TabLeaving: Press(VK_TAB); break;
+        case ElsewhereClicked:
+            other->SetFocus();
+            ProcessPendingMessages();
+            break;
+        }
+        EXPECT_FALSE(edit->GetDroppedDown());
+        EXPECT_EQ(edit->GetDisplayText(), c.taken ? "砂岩" : "粉土");
+        EXPECT_EQ(VarToStr(edit->GetEditValue()), c.taken ? "砂岩" : "粉土");
+    }
+}
+
+// Text pasted into the closed editor opens the list at the item it names.
+TEST_F(DropDownEditTest, APasteOpensTheListInStepWithTheText)
+{
+    TStringList* items = edit->GetProperties()->GetLookupItems();
+    items->Add("粉土");
+    items->Add("砂岩");
+    edit->GetProperties()->ImmediateDropDown = true;
+    SetClipboardText("砂岩");
+    Input::HoldModifiers(false, true, false);
+    Input::KeyPress('V');
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_TRUE(edit->GetDroppedDown());
+    EXPECT_EQ(edit->GetDisplayText(), "砂岩");
+    EXPECT_EQ(edit->GetILookupData()->GetCurrentKey().AsInteger(), 1);
+    EXPECT_TRUE(edit->GetFindSelection());
+}
+
+// The drop-down button looks pressed while the popup is open only with
+// ArrowPressedWhileOpen.
+TEST_F(DropDownEditTest, TheArrowLooksPressedWhileOpenWhenAskedTo)
+{
+    for (bool asked : {false, true}) {
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "asked " << asked << " open " << open);
+            edit->GetProperties()->SetArrowPressedWhileOpen(asked);
+            if (open) Open();
+            std::unique_ptr<TcxCustomEditViewData> data(edit->CreateViewData());
+            EXPECT_EQ(data->IsButtonDrawnPressed(edit->GetViewInfo(), 0), asked && open);
+            edit->SetDroppedDown(false);
+            ProcessPendingMessages();
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/editors/text/KeyScript.h"
 #include "ui/editors/text/cxMaskEditModes.h"
 
 namespace {
@@ -178,26 +179,6 @@ protected:
         StopControls();
         ResetWindowSystem();
     }
-    // Posted keys: characters as typed, and "{BS}", "{DEL}", "{HOME}",
-    // "{END}", "{LEFT}", "{RIGHT}" for the keys.
-    static void Keys(const String& Script)
-    {
-        const std::u32string s = ToCodePoints(Script);
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '{') {
-                const size_t end = s.find('}', i);
-                const String name = FromCodePoints(s.substr(i + 1, end - i - 1));
-                const int vk = name == "BS" ? VK_BACK : name == "DEL" ? VK_DELETE : name == "HOME" ? VK_HOME
-                             : name == "END" ? VK_END : name == "LEFT" ? VK_LEFT : VK_RIGHT;
-                Input::KeyPress(vk);
-                i = end;
-            } else {
-                Input::Char(s[i]);
-            }
-            ProcessPendingMessages();
-        }
-    }
-
     struct KeyCase {
         const char* what;
         TcxEditMaskKind kind;
@@ -216,7 +197,7 @@ protected:
         if (c.start) Edit->ShowText(c.start, c.caret);
         else if (c.caret >= 0) Edit->ShowText(Edit->GetText(), c.caret);
         const int beeps = GetBeepCount();
-        Keys(c.keys);
+        PostKeyScript(c.keys);
         EXPECT_EQ(Edit->GetText(), c.text);
         EXPECT_EQ(Edit->GetSelStart(), c.selStart);
         EXPECT_EQ(GetBeepCount() - beeps, c.beeps);
@@ -248,12 +229,12 @@ TEST_F(MaskModeTest, ClassicMasksOverwritePositionsAndSkipLiterals)
     for (const KeyCase& c : cases) Run(c);
     // The caret shows as a block over the position it overwrites.
     Edit->UseMode(emkStandard, "00/00");
-    Keys("1");
+    PostKeyScript("1");
     EXPECT_EQ(Edit->GetSelLength(), 1);
     // A selection across the literal blanks its digits and keeps the literal.
     Edit->ShowText("12/34", 0);
     Edit->Select(1, 3);
-    Keys("{DEL}");
+    PostKeyScript("{DEL}");
     EXPECT_EQ(Edit->GetText(), "1_/_4");
 }
 
@@ -281,13 +262,13 @@ TEST_F(MaskModeTest, RegularExpressionMasksRefuseWhatThePatternCannotTake)
     Edit->UseMode(emkRegExpr, "(ab|cd)e");
     Edit->ShowText("abe", 0);
     Edit->Select(0, 1);
-    Keys("c");
+    PostKeyScript("c");
     EXPECT_EQ(Edit->GetText(), "c");
     EXPECT_EQ(GetBeepCount() - beeps, 1);
     // No beep when the properties say so.
     Edit->Options.BeepOnError = false;
     Edit->UseMode(emkRegExpr, "\\d+");
-    Keys("a");
+    PostKeyScript("a");
     EXPECT_EQ(GetBeepCount() - beeps, 1);
 }
 
@@ -313,14 +294,14 @@ TEST_F(MaskModeTest, TheAutoCompletingModeTypesForcedLiterals)
     Edit->UseMode(emkRegExprEx, "\\d\\d/\\d\\d");
     Edit->ShowText("12/34", 5);
     Edit->Select(1, 3);
-    Keys("9");
+    PostKeyScript("9");
     EXPECT_EQ(Edit->GetText(), "19/4");
     EXPECT_EQ(Edit->GetSelStart(), 3);
     // Erasing everything keeps the forced prefix.
     Edit->UseMode(emkRegExprEx, "ab\\d");
     Edit->ShowText("ab5", 3);
     Edit->Select(0, 3);
-    Keys("{BS}");
+    PostKeyScript("{BS}");
     EXPECT_EQ(Edit->GetText(), "ab");
 }
 
