@@ -1,6 +1,7 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
@@ -13,6 +14,8 @@ namespace {
 // program's life.
 void RegisterValueEditorKinds()
 {
+    RegisteredEditPropertiesList()->Register(
+        ClassOf<TcxCalcEditProperties>(), "CalcEdit|Represents an edit control with a dropdown calculator window");
     RegisteredEditPropertiesList()->Register(
         ClassOf<TcxCheckBoxProperties>(), "CheckBox|Represents a check box control that allows selecting an option");
     RegisteredEditPropertiesList()->Register(ClassOf<TcxCurrencyEditProperties>(),
