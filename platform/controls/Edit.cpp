@@ -297,8 +297,35 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind U
     UpdateCaret();
 }
 
+TStrings* TCustomEdit::GetLines()
+{
+    if (!FLines) {
+        FLines = std::make_unique<TStringList>();
+        FLinesSyncing = true;
+        for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+        if (GetText().empty()) FLines->Clear();
+        FLinesSyncing = false;
+        FLines->OnChange = [this](TObject*) {
+            if (FLinesSyncing) return;
+            FLinesSyncing = true;
+            auto Done = ::OnExit([this] { FLinesSyncing = false; });
+            String text;
+            for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
+            SetText(text);
+        };
+    }
+    return FLines.get();
+}
+
 void TCustomEdit::CMTextChanged(TMessage& Message)
 {
+    if (FLines && !FLinesSyncing) {
+        FLinesSyncing = true;
+        auto Done = ::OnExit([this] { FLinesSyncing = false; });
+        FLines->Clear();
+        if (!GetText().empty())
+            for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
+    }
     TCustomControl::CMTextChanged(Message);
     if (!FChanging) {
         // Text set by the program: the caret goes to the start, and the
@@ -727,6 +754,9 @@ void TCustomEdit::KeyPress(char32_t& Key)
         // A single line has no room for a line break: the user hears so.
         if (!IsMultiLine()) MessageBeep(0);
         else if (WantReturns && !FReadOnly) ReplaceSelection(U"\r\n", true, ukTyping);
+    } else if (Key == '\n' && IsMultiLine()) {
+        // Ctrl+Enter: a line break even where Enter belongs to the dialog.
+        if (!FReadOnly) ReplaceSelection(U"\r\n", true, ukTyping);
     } else if (Key == '\t') {
         if (IsMultiLine() && WantTabs && !FReadOnly) ReplaceSelection(U"\t", true, ukTyping);
     } else if (Key >= 32 && Key != 127) {
@@ -870,34 +900,3 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner)
 
 TCustomMemo::~TCustomMemo() = default;
 
-TStrings* TCustomMemo::GetLines()
-{
-    if (!FLines) {
-        FLines = std::make_unique<TStringList>();
-        FSyncing = true;
-        for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
-        if (GetText().empty()) FLines->Clear();
-        FSyncing = false;
-        FLines->OnChange = [this](TObject*) {
-            if (FSyncing) return;
-            FSyncing = true;
-            String text;
-            for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
-            SetText(text);
-            FSyncing = false;
-        };
-    }
-    return FLines.get();
-}
-
-void TCustomMemo::CMTextChanged(TMessage& Message)
-{
-    if (FLines && !FSyncing) {
-        FSyncing = true;
-        FLines->Clear();
-        if (!GetText().empty())
-            for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));
-        FSyncing = false;
-    }
-    TCustomEdit::CMTextChanged(Message);
-}

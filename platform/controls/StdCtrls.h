@@ -246,6 +246,9 @@ protected:
     // The lines as shown: a memo with WordWrap also breaks each line after
     // the last space that fits the width (or inside a word longer than it).
     std::vector<TLineSpan> LineSpans(const std::u32string& Text);
+    // The lines as a string list, made on first use; changing it changes the
+    // text and the text's changes reach it.
+    TStrings* GetLines();
     virtual bool IsMultiLine() const { return false; }
     bool WantReturns = true;
     bool WantTabs = false;
@@ -294,6 +297,8 @@ private:
         int TypedEnd = -1;   // after typing: where the next typed character runs on
     };
 
+    std::unique_ptr<TStringList> FLines;
+    bool FLinesSyncing = false;
     int FSelStart = 0, FSelLength = 0, FCaret = 0, FAnchor = 0;
     bool FModified = false, FReadOnly = false;
     int FMaxLength = 0;
@@ -317,7 +322,7 @@ public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;
     // The lines as a string list; changing it changes the memo.
-    TStrings* GetLines();
+    using TCustomEdit::GetLines;
     void SetLines(TStrings* Value) { GetLines()->Assign(Value); }
     bool GetWantReturns() const { return WantReturns; }
     void SetWantReturns(bool Value) { WantReturns = Value; }
@@ -330,11 +335,6 @@ public:
 
 protected:
     bool IsMultiLine() const override { return true; }
-    void CMTextChanged(TMessage& Message) override;
-
-private:
-    std::unique_ptr<TStringList> FLines;
-    bool FSyncing = false;
 };
 
 class TMemo : public TCustomMemo {

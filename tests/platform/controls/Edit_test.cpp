@@ -163,6 +163,16 @@ TEST_F(EditTest, MemoLinesAndKeys)
     Key(VK_END);
     Key(VK_RETURN);
     EXPECT_EQ(memo->GetLines()->GetCount(), 2);
+    // Ctrl+Enter still makes a line break there; a single-line edit takes none.
+    Chord(false, true, VK_RETURN);
+    EXPECT_EQ(memo->GetText(), "firstsecond line\r\n\r\nthird");
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 190, 100, 21);
+    edit->SetFocus();
+    Type("ab");
+    Chord(false, true, VK_RETURN);
+    EXPECT_EQ(edit->GetText(), "ab");
 }
 
 // The edit on a real display: copying and pasting go through the display's

@@ -1,6 +1,7 @@
 #include "ui/editors/value/ValueEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
@@ -30,6 +31,7 @@ TStartSequence& Steps()
 {
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
+        {StartContentEditors, StopContentEditors},
         {RegisterSpinEditProperties, nullptr},
         {RegisterValueEditorKinds, nullptr},
         {StartTimeEditFormats, StopTimeEditFormats},

@@ -1,4 +1,5 @@
-// The analog clock: its hour marks and hands as painted.
+// The month list and the analog clock; the month calendar: its day grid
+// and the dates of its cells, its keys, its arrows and its painting.
 #include "ui/editors/value/cxCalendar.h"
 
 #include <cmath>
@@ -9,6 +10,11 @@
 #include "ui/foundation/cxMessageWindow.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
+#include "ui/editors/text/cxButtons.h"
+#include "ui/foundation/cxDateUtils.h"
+#include "ui/foundation/cxFormatController.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
+#include "ui/foundation/cxLookAndFeels.h"
 
 namespace {
 
@@ -245,6 +251,337 @@ TEST_F(ClockTest, AtThreeTheHourHandPointsRightAndTheMinuteHandUp)
     ProcessPendingMessages();
     EXPECT_EQ(At(50, 85), Sys(clRed));
     EXPECT_EQ(At(50, 35), Sys(clTeal));
+}
+
+// ---- the month calendar ----
+
+class CalendarTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        SavedFirstWeekDay = GetFormatController()->FirstWeekDay;
+        GetFormatController()->FirstWeekDay = 0;
+        Form = ShowForm();
+        Form->SetBounds(100, 100, 400, 400);
+        Calendar = new TcxCustomCalendar(Form);
+        Calendar->SetParent(Form);
+        Calendar->SetLeft(10);
+        Calendar->SetTop(10);
+        Calendar->OnDateTimeChanged = [this](TObject*) { ++Changes; };
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        delete Form;
+        GetFormatController()->FirstWeekDay = SavedFirstWeekDay;
+        FoundationControlTest::TearDown();
+    }
+    TPoint CellCentre(int Column, int Row)
+    {
+        const TRect R = Calendar->GetCellRect(Column, Row);
+        return Calendar->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+    }
+    TPoint OnScreen(const TRect& R) { return Calendar->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2)); }
+    static void Tick(int Milliseconds)
+    {
+        AdvanceClock(Milliseconds);
+        ProcessPendingMessages();
+    }
+    TDateTime ShownMonth() { return Calendar->GetFirstDate(); }
+
+    int SavedFirstWeekDay = 0;
+    TForm* Form = nullptr;
+    TcxCustomCalendar* Calendar = nullptr;
+    int Changes = 0;
+};
+
+// The grid starts on the first weekday; a month that begins on it shows the
+// whole week before, except at the very first day the calendar knows.
+TEST_F(CalendarTest, CellsStartOnTheFirstWeekdayAndShowTheWeekBefore)
+{
+    struct Case {
+        int Year, Month, FirstWeekDay;
+        TDateTime FirstCell, LastCell;
+    };
+    const Case Cases[] = {
+        // March 2023 begins on a Wednesday.
+        {2023, 3, 0, EncodeDate(2023, 2, 26), EncodeDate(2023, 4, 8)},
+        {2023, 3, 1, EncodeDate(2023, 2, 27), EncodeDate(2023, 4, 9)},
+        {2023, 3, 3, EncodeDate(2023, 2, 22), EncodeDate(2023, 4, 4)},
+        // January 2023 begins on a Sunday: the last week of December first.
+        {2023, 1, 0, EncodeDate(2022, 12, 25), EncodeDate(2023, 2, 4)},
+        {2024, 9, 0, EncodeDate(2024, 8, 25), EncodeDate(2024, 10, 5)},
+        // 1 January 100 is a Friday: with Friday first nothing lies before it.
+        {100, 1, 5, EncodeDate(100, 1, 1), EncodeDate(100, 2, 11)},
+        {100, 1, 0, EncodeDate(99, 12, 27), EncodeDate(100, 2, 6)},
+        {9999, 12, 0, EncodeDate(9999, 11, 28), EncodeDate(9999, 12, 31) + 8},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(IntToStr(C.Year) + "-" + IntToStr(C.Month) + " first " + IntToStr(C.FirstWeekDay));
+        GetFormatController()->FirstWeekDay = C.FirstWeekDay;
+        Calendar->SetFirstDate(EncodeDate(C.Year, C.Month, 17));
+        EXPECT_EQ(ShownMonth(), EncodeDate(C.Year, C.Month, 1));
+        EXPECT_EQ(Calendar->GetCellDate(0, 0), C.FirstCell);
+        EXPECT_EQ(Calendar->GetCellDate(6, 5), C.LastCell);
+        EXPECT_EQ(Calendar->GetCellDate(3, 2), C.FirstCell + 17);
+    }
+}
+
+TEST_F(CalendarTest, ThePointOfACellGivesItsDateAndOtherPointsNone)
+{
+    Calendar->SetFirstDate(EncodeDate(2023, 3, 1));
+    for (int Column : {0, 3, 6})
+        for (int Row : {0, 2, 5}) {
+            const TRect R = Calendar->GetCellRect(Column, Row);
+            for (const TPoint& P : {Point(R.left, R.top), Point(R.right - 1, R.bottom - 1)})
+                EXPECT_EQ(Calendar->GetDateAtPoint(P), Calendar->GetCellDate(Column, Row));
+        }
+    const TRect First = Calendar->GetCellRect(0, 0), Last = Calendar->GetCellRect(6, 5);
+    for (const TPoint& P : {Point(First.left - 1, First.top), Point(First.left, First.top - 1),
+                            Point(Last.right, Last.top), Point(Last.left, Last.bottom), Point(5, 2)})
+        EXPECT_EQ(Calendar->GetDateAtPoint(P), cxNullDate) << P.x << "," << P.y;
+}
+
+// Keys move the selection; moves that would leave the years 100 to 9999 do nothing.
+TEST_F(CalendarTest, KeysMoveTheSelectionWithinTheYearsItKnows)
+{
+    struct Case {
+        TDateTime From;
+        WORD Key;
+        TShiftState Shift;
+        TDateTime To;
+    };
+    const TShiftState None{}, Ctrl{ssCtrl}, Alt{ssAlt};
+    const Case Cases[] = {
+        {EncodeDate(2024, 1, 31), VK_NEXT, None, EncodeDate(2024, 2, 29)},
+        {EncodeDate(2023, 1, 31), VK_NEXT, None, EncodeDate(2023, 2, 28)},
+        {EncodeDate(2023, 3, 31), VK_PRIOR, None, EncodeDate(2023, 2, 28)},
+        {EncodeDate(2023, 12, 15), VK_NEXT, None, EncodeDate(2024, 1, 15)},
+        {EncodeDate(2023, 1, 15), VK_PRIOR, None, EncodeDate(2022, 12, 15)},
+        {EncodeDate(2023, 3, 15), VK_END, Ctrl, EncodeDate(2023, 3, 31)},
+        {EncodeDate(2023, 3, 15), VK_HOME, Ctrl, EncodeDate(2023, 3, 1)},
+        {EncodeDate(2023, 3, 15), VK_END, None, EncodeDate(2023, 3, 18)},
+        {EncodeDate(2023, 3, 15), VK_HOME, None, EncodeDate(2023, 3, 12)},
+        {EncodeDate(2023, 3, 1), VK_LEFT, None, EncodeDate(2023, 2, 28)},
+        {EncodeDate(2023, 2, 28), VK_RIGHT, None, EncodeDate(2023, 3, 1)},
+        {EncodeDate(2023, 3, 15), VK_UP, None, EncodeDate(2023, 3, 8)},
+        {EncodeDate(2023, 3, 29), VK_DOWN, None, EncodeDate(2023, 4, 5)},
+        {EncodeDate(2023, 3, 15), VK_DOWN, Alt, EncodeDate(2023, 3, 15)},
+        {EncodeDate(100, 1, 1), VK_LEFT, None, EncodeDate(100, 1, 1)},
+        {EncodeDate(100, 1, 5), VK_UP, None, EncodeDate(100, 1, 5)},
+        {EncodeDate(100, 1, 20), VK_PRIOR, None, EncodeDate(100, 1, 20)},
+        {EncodeDate(9999, 12, 31), VK_RIGHT, None, EncodeDate(9999, 12, 31)},
+        {EncodeDate(9999, 12, 2), VK_NEXT, None, EncodeDate(9999, 12, 2)},
+        {EncodeDate(9999, 12, 28), VK_DOWN, None, EncodeDate(9999, 12, 28)},
+        {EncodeDate(9999, 11, 30), VK_NEXT, None, EncodeDate(9999, 12, 30)},
+    };
+    Calendar->SetFocus();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(DateToStr(C.From) + " key " + IntToStr(C.Key));
+        Calendar->SetSelectDate(C.From);
+        for (TShiftStateItem K : {ssCtrl, ssAlt})
+            if (C.Shift.Contains(K)) Input::KeyDown(K == ssCtrl ? VK_CONTROL : VK_MENU);
+        Input::KeyPress(C.Key);
+        for (TShiftStateItem K : {ssCtrl, ssAlt})
+            if (C.Shift.Contains(K)) Input::KeyUp(K == ssCtrl ? VK_CONTROL : VK_MENU);
+        ProcessPendingMessages();
+        EXPECT_EQ(Calendar->GetSelectDate(), C.To);
+        // The selection's month is in view.
+        int Y = 0, M = 0, D = 0;
+        DecodeDate(C.To, Y, M, D);
+        EXPECT_EQ(ShownMonth(), EncodeDate(Y, M, 1));
+    }
+}
+
+TEST_F(CalendarTest, ArrowsScrollByMonthAndYearButNotPastTheYearsItKnows)
+{
+    struct Case {
+        TDateTime Shown;
+        int Arrow;
+        TDateTime After;
+    };
+    const Case Cases[] = {
+        {EncodeDate(2023, 1, 1), 0, EncodeDate(2022, 12, 1)}, {EncodeDate(2023, 12, 1), 1, EncodeDate(2024, 1, 1)},
+        {EncodeDate(2024, 2, 1), 2, EncodeDate(2023, 2, 1)},  {EncodeDate(2024, 2, 1), 3, EncodeDate(2025, 2, 1)},
+        {EncodeDate(100, 1, 1), 0, EncodeDate(100, 1, 1)},    {EncodeDate(100, 6, 1), 2, EncodeDate(100, 6, 1)},
+        {EncodeDate(9999, 12, 1), 1, EncodeDate(9999, 12, 1)}, {EncodeDate(9999, 1, 1), 3, EncodeDate(9999, 1, 1)},
+    };
+    for (const Case& C : Cases) {
+        Calendar->SetFirstDate(C.Shown);
+        Calendar->ScrollMonth(C.Arrow);
+        EXPECT_EQ(ShownMonth(), C.After) << DateToStr(C.Shown) << " arrow " << C.Arrow;
+    }
+    EXPECT_FALSE(IsDateInRange(EncodeDate(99, 12, 31)));
+    EXPECT_FALSE(IsDateInRange(cxInvalidDate));
+    EXPECT_TRUE(IsDateInRange(cxNullDate));
+    EXPECT_EQ(SafeEncodeDate(2023, 2, 29), cxInvalidDate);
+    EXPECT_EQ(SafeEncodeDate(10000, 1, 1), cxInvalidDate);
+}
+
+// A held arrow scrolls at once and then every 200 ms; letting go stops it
+// and picks nothing.
+TEST_F(CalendarTest, AHeldArrowRepeatsUntilReleased)
+{
+    Calendar->SetFirstDate(EncodeDate(2023, 3, 1));
+    const TPoint Next = OnScreen(Calendar->GetArrowRect(1));
+    Input::MouseDown(TInputButton::Left, Next);
+    ProcessPendingMessages();
+    EXPECT_EQ(ShownMonth(), EncodeDate(2023, 4, 1));
+    Tick(150);
+    EXPECT_EQ(ShownMonth(), EncodeDate(2023, 4, 1));
+    Tick(50);
+    EXPECT_EQ(ShownMonth(), EncodeDate(2023, 5, 1));
+    Tick(200);
+    EXPECT_EQ(ShownMonth(), EncodeDate(2023, 6, 1));
+    Input::MouseUp(TInputButton::Left, Next);
+    ProcessPendingMessages();
+    Tick(400);
+    EXPECT_EQ(ShownMonth(), EncodeDate(2023, 6, 1));
+    EXPECT_FALSE(Calendar->GetArrowTimer()->GetEnabled());
+    EXPECT_EQ(Changes, 0);
+    // The year arrows.
+    Input::Click(TInputButton::Left, OnScreen(Calendar->GetArrowRect(2)));
+    ProcessPendingMessages();
+    EXPECT_EQ(ShownMonth(), EncodeDate(2022, 6, 1));
+}
+
+// A click on a day picks it; a click on the day names picks nothing; the
+// wheel over the month and the year texts scrolls them.
+TEST_F(CalendarTest, ClicksAndTheWheelPickAndScroll)
+{
+    Calendar->SetFirstDate(EncodeDate(2023, 3, 1));
+    Input::Click(TInputButton::Left, CellCentre(4, 3));
+    ProcessPendingMessages();
+    EXPECT_EQ(Calendar->GetSelectDate(), EncodeDate(2023, 3, 23));
+    EXPECT_EQ(Changes, 1);
+    const TRect Days = Calendar->GetDaysRect();
+    Input::Click(TInputButton::Left, Calendar->ClientToScreen(Point(Days.left + 40, Days.top + 3)));
+    ProcessPendingMessages();
+    EXPECT_EQ(Calendar->GetSelectDate(), EncodeDate(2023, 3, 23));
+    EXPECT_EQ(Changes, 1);
+    // Dragging with the button held moves the selection along.
+    Input::MouseDown(TInputButton::Left, CellCentre(1, 1));
+    Input::MouseMove(CellCentre(2, 4));
+    ProcessPendingMessages();
+    EXPECT_EQ(Calendar->GetSelectDate(), EncodeDate(2023, 3, 28));
+    Input::MouseUp(TInputButton::Left, CellCentre(2, 4));
+    ProcessPendingMessages();
+    EXPECT_EQ(Changes, 2);
+
+    Input::Wheel(-120, OnScreen(Calendar->GetYearTextRect()));
+    ProcessPendingMessages();
+    EXPECT_EQ(ShownMonth(), EncodeDate(2024, 3, 1));
+    Input::Wheel(120, OnScreen(Calendar->GetMonthTextRect()));
+    ProcessPendingMessages();
+    EXPECT_EQ(ShownMonth(), EncodeDate(2024, 2, 1));
+    Input::Wheel(120, CellCentre(3, 3));
+    ProcessPendingMessages();
+    EXPECT_EQ(ShownMonth(), EncodeDate(2024, 2, 1));
+}
+
+TEST_F(CalendarTest, ButtonsShowByKindAndPickTheirDates)
+{
+    EXPECT_TRUE(Calendar->GetButton(btnToday)->GetVisible());
+    EXPECT_TRUE(Calendar->GetButton(btnClear)->GetVisible());
+    EXPECT_FALSE(Calendar->GetButton(btnNow)->GetVisible());
+    EXPECT_FALSE(Calendar->GetButton(btnOk)->GetVisible());
+    EXPECT_EQ(Calendar->GetButton(btnToday)->GetCaption(), "今天");
+    EXPECT_EQ(Calendar->GetButton(btnClear)->GetCaption(), "清除");
+    // Two buttons with three equal gaps.
+    const int Gap = Calendar->GetButton(btnToday)->GetLeft();
+    EXPECT_NEAR(Calendar->GetButton(btnClear)->GetLeft() - Calendar->GetButton(btnToday)->GetLeft() -
+                    Calendar->GetButton(btnToday)->GetWidth() + 1,
+                Gap, 1);
+    Calendar->SetSelectDate(EncodeDate(2020, 5, 5));
+    Calendar->GetButton(btnToday)->Click();
+    EXPECT_EQ(Calendar->GetSelectDate(), 45000.0);
+    Calendar->GetButton(btnClear)->Click();
+    EXPECT_EQ(Calendar->GetSelectDate(), cxNullDate);
+    EXPECT_EQ(Changes, 2);
+
+    Calendar->SetKind(ckDateTime);
+    Calendar->SetDateButtons(TDateButtons{btnClear, btnNow});
+    ProcessPendingMessages();
+    EXPECT_TRUE(Calendar->GetButton(btnNow)->GetVisible());
+    EXPECT_TRUE(Calendar->GetButton(btnOk)->GetVisible());
+    EXPECT_FALSE(Calendar->GetButton(btnToday)->GetVisible());
+    EXPECT_TRUE(Calendar->GetClock()->GetVisible());
+    // The clock is square and lies right of the month block.
+    EXPECT_EQ(Calendar->GetClock()->GetWidth(), Calendar->GetClock()->GetHeight());
+    EXPECT_GT(Calendar->GetClock()->GetLeft(), Calendar->GetDaysRect().right);
+    Calendar->GetButton(btnNow)->Click();
+    EXPECT_EQ(Calendar->GetSelectDate(), 45000.5);
+    EXPECT_EQ(Calendar->GetClock()->GetTime(), 0.5);
+}
+
+// Painted through the look-and-feel's painter: the header in its colour,
+// the selection in the painter's selection colour, today outlined in maroon,
+// days of the neighbouring months in grey.
+TEST_F(CalendarTest, TheGridIsPaintedInThePaintersColours)
+{
+    for (TcxLookAndFeelKind Kind : {lfUltraFlat, lfOffice11}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        Calendar->GetButton(btnOk)->GetLookAndFeel()->SetKind(Kind);
+        Calendar->GetButton(btnOk)->GetLookAndFeel()->SetNativeStyle(false);
+        Calendar->FullRefresh();
+        Calendar->SetSelectDate(EncodeDate(2023, 3, 8));
+        Calendar->SetFirstDate(EncodeDate(2023, 3, 1));
+        const TcxLookAndFeelPainterClass Painter = Calendar->GetCalendarPainter();
+        ProcessPendingMessages();
+        const TRect Header = Calendar->GetHeaderRect();
+        const TRect Month = Calendar->GetMonthTextRect();
+        EXPECT_EQ(ShownPixel(Calendar, Month.left + 1, (Header.top + Header.bottom) / 2),
+                  ColorToRGB(Kind == lfOffice11 ? Painter->DefaultCalendarHeaderColor() : clBtnFace));
+        // 8 March: column 3, row 1.
+        const TRect Selected = Calendar->GetCellRect(3, 1);
+        EXPECT_EQ(ShownPixel(Calendar, Selected.left + 1, Selected.top + 1),
+                  ColorToRGB(Painter->DefaultCalendarSelectionColor()));
+        // Today, 15 March 2023: column 3, row 2.
+        const TRect Today = Calendar->GetCellRect(3, 2);
+        EXPECT_EQ(ShownPixel(Calendar, Today.left, Today.top), ColorToRGB(clMaroon));
+        EXPECT_EQ(ShownPixel(Calendar, Today.right - 1, Today.bottom - 1), ColorToRGB(clMaroon));
+        EXPECT_EQ(ShownPixel(Calendar, Today.left + 1, Today.top + 1), ColorToRGB(Calendar->GetColor()));
+        // The numbers are smoothed: the darkest pixel of a cell tells its text colour.
+        auto Darkest = [this](const TRect& R) {
+            int Result = 255;
+            for (int X = R.left; X < R.right; ++X)
+                for (int Y = R.top; Y < R.bottom; ++Y) Result = std::min(Result, int(GetGValue(ShownPixel(Calendar, X, Y))));
+            return Result;
+        };
+        // 26 February in grey, 6 March in the window text colour.
+        EXPECT_NEAR(Darkest(Calendar->GetCellRect(0, 0)), GetGValue(ColorToRGB(clGrayText)), 0x18);
+        EXPECT_LT(Darkest(Calendar->GetCellRect(1, 1)), 0x30);
+        // Years 100 and 9999: cells outside them stay empty.
+        Calendar->SetFirstDate(EncodeDate(100, 1, 1));
+        ProcessPendingMessages();
+        const TRect Outside = Calendar->GetCellRect(0, 0);
+        for (int X = Outside.left + 1; X < Outside.right - 1; ++X)
+            for (int Y = Outside.top + 1; Y < Outside.bottom - 1; ++Y)
+                ASSERT_EQ(ShownPixel(Calendar, X, Y), ColorToRGB(Calendar->GetColor())) << X << "," << Y;
+    }
+}
+
+// The Chinese character sets show the last character of a short day name.
+TEST_F(CalendarTest, DayNamesShowTheirLastCharacterInChineseCharsets)
+{
+    auto NamesRow = [this] {
+        const TRect Days = Calendar->GetDaysRect();
+        std::vector<COLORREF> Row;
+        for (int X = Days.left; X < Days.right; ++X)
+            for (int Y = Days.top; Y < Days.top + Calendar->GetDayNamesHeight() - 2; ++Y)
+                Row.push_back(ShownPixel(Calendar, X, Y));
+        return Row;
+    };
+    ProcessPendingMessages();
+    const auto Chinese = NamesRow();
+    Calendar->GetFont()->SetCharset(ANSI_CHARSET);
+    ProcessPendingMessages();
+    const auto Latin = NamesRow();
+    EXPECT_NE(Chinese, Latin);
+    Calendar->GetFont()->SetCharset(GB2312_CHARSET);
+    ProcessPendingMessages();
+    EXPECT_EQ(NamesRow(), Chinese);
 }
 
 }  // namespace

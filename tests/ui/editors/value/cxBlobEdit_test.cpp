@@ -1,0 +1,323 @@
+// The blob editor's settings and display: the popup's close result per key,
+// which closings store a change, the cell texts and icons of each kind and
+// paint style, the kind resolved from the data, and the class by name.
+#include "ui/editors/value/cxBlobEdit.h"
+
+#include "platform/controls/Forms.h"
+#include "platform/graphics/ImgList.h"
+#include "platform/win/Input.h"
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/editors/text/TextEditors.h"
+#include "ui/editors/value/ValueEditors.h"
+
+namespace {
+
+class BlobEditTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        StartTextEditors();
+        StartValueEditors();
+        Props = std::make_unique<TcxBlobEditProperties>(nullptr);
+    }
+    void TearDown() override
+    {
+        Props.reset();
+        StopValueEditors();
+        StopTextEditors();
+        FoundationControlTest::TearDown();
+    }
+    std::unique_ptr<TcxBlobEditProperties> Props;
+};
+
+// A provider whose data holds one kind of blob.
+class BlobKindProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    BlobKindProvider(uint8_t AKind, bool AAvailable)
+        : TcxCustomEditDefaultValuesProvider(nullptr), Kind(AKind), Available(AAvailable)
+    {
+    }
+    uint8_t DefaultBlobKind() override { return Kind; }
+    bool IsDataAvailable() override { return Available; }
+    uint8_t Kind;
+    bool Available;
+};
+
+TEST_F(BlobEditTest, TheCloseResultFollowsTheKeyAndAlwaysSaveData)
+{
+    const TShiftState None, Alt{ssAlt}, Ctrl{ssCtrl};
+    struct Case {
+        const char* Name;
+        WORD Key;
+        TShiftState Shift;
+        bool EnterCloses, AlwaysSaveData;
+        int Result;
+    };
+    const Case Cases[] = {
+        {"F4 keeping", VK_F4, None, false, true, mrOk},
+        {"F4 dropping", VK_F4, None, false, false, mrCancel},
+        {"Alt+F4", VK_F4, Alt, true, true, 0},
+        {"Alt+Up keeping", VK_UP, Alt, false, true, mrOk},
+        {"Alt+Down dropping", VK_DOWN, Alt, false, false, mrCancel},
+        {"Up", VK_UP, None, true, true, 0},
+        {"Esc", VK_ESCAPE, None, true, true, mrCancel},
+        {"Ctrl+Enter", VK_RETURN, Ctrl, false, false, mrOk},
+        {"Enter closing", VK_RETURN, None, true, false, mrOk},
+        {"Enter in a memo wanting it", VK_RETURN, None, false, true, 0},
+        {"a letter", 'A', None, true, true, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WORD Key = C.Key;
+        EXPECT_EQ(GetBlobPopupCloseResult(Key, C.Shift, C.EnterCloses, C.AlwaysSaveData), C.Result);
+        EXPECT_EQ(Key, C.Result ? 0 : C.Key);
+    }
+}
+
+TEST_F(BlobEditTest, AClosingPopupStoresOnlyAChangeItWasAskedToKeep)
+{
+    struct Case {
+        bool Modified;
+        int ModalResult;
+        bool AlwaysSaveData;
+        bool Stores;
+    };
+    const Case Cases[] = {
+        {true, mrOk, false, true},     {true, mrOk, true, true},      {true, mrCancel, true, false},
+        {true, mrCancel, false, false}, {true, mrNone, true, true},   {true, mrNone, false, false},
+        {false, mrOk, true, false},    {false, mrNone, true, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Modified) + " " + std::to_string(C.ModalResult) + " " +
+                     std::to_string(C.AlwaysSaveData));
+        EXPECT_EQ(BlobPopupStoresValue(C.Modified, C.ModalResult, C.AlwaysSaveData), C.Stores);
+    }
+}
+
+TEST_F(BlobEditTest, ACellShowsItsKindByPaintStyle)
+{
+    const Variant Text(String("ab\r\ncd")), None = Null(), Bytes(String("\x01\x02"));
+    struct Case {
+        const char* Name;
+        TcxBlobEditKind Kind;
+        TcxBlobPaintStyle Style;
+        Variant Value;
+        const char* Cell;
+        const char* Display;
+        int Icon;
+    };
+    const Case Cases[] = {
+        {"memo default null", bekMemo, bpsDefault, None, "(空文本)", "", -1},
+        {"memo default text", bekMemo, bpsDefault, Text, "(文本)", "(文本)", -1},
+        {"picture default null", bekPict, bpsDefault, None, "(空图像)", "", -1},
+        {"picture default", bekPict, bpsDefault, Bytes, "(图像)", "(图像)", -1},
+        {"OLE default", bekOle, bpsDefault, Bytes, "", "OLE", -1},
+        {"blob default", bekBlob, bpsDefault, Bytes, "", "BLOB", -1},
+        {"memo text", bekMemo, bpsText, Text, "ab", "ab", -1},
+        {"memo icon null", bekMemo, bpsIcon, None, "", "", 2},
+        {"memo icon empty", bekMemo, bpsIcon, Variant(String()), "", "", 2},
+        {"memo icon text", bekMemo, bpsIcon, Text, "", "", 3},
+        {"picture icon", bekPict, bpsIcon, Bytes, "", "(图像)", 5},
+        {"OLE icon null", bekOle, bpsIcon, None, "", "", 6},
+        {"blob icon", bekBlob, bpsIcon, Bytes, "", "BLOB", 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Props->SetBlobEditKind(C.Kind);
+        Props->SetBlobPaintStyle(C.Style);
+        std::unique_ptr<TcxCustomEditViewData> ViewData(Props->CreateViewData(nullptr, true));
+        TcxBlobEditViewInfo ViewInfo;
+        ViewData->EditValueToDrawValue(nullptr, C.Value, &ViewInfo);
+        EXPECT_EQ(ViewInfo.IconIndex, C.Icon);
+        if (C.Icon < 0) {
+            EXPECT_EQ(ViewInfo.Text, C.Cell);
+        }
+        EXPECT_EQ(Props->GetDisplayText(C.Value), C.Display);
+    }
+    Props->SetBlobEditKind(bekMemo);
+    EXPECT_EQ(Props->GetDisplayText(Text, true), "ab\r\ncd");
+}
+
+TEST_F(BlobEditTest, TheKindComesFromTheDataOnce)
+{
+    struct Case {
+        const char* Name;
+        bool HasProvider;
+        uint8_t ProviderKind;
+        bool Available;
+        TcxBlobEditKind Kind;
+        TcxEditButtonKind Button;
+    };
+    const Case Cases[] = {
+        {"no provider", false, 0, true, bekBlob, bkEllipsis},
+        {"text field", true, 3, true, bekMemo, bkDown},
+        {"graphic field", true, 2, true, bekPict, bkDown},
+        {"OLE field", true, 4, true, bekOle, bkEllipsis},
+        {"other blob", true, 1, true, bekBlob, bkEllipsis},
+        {"no data", true, 0, true, bekBlob, bkEllipsis},
+        {"data not available", true, 3, false, bekAuto, bkDown},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TcxBlobEditProperties P(nullptr);
+        BlobKindProvider Provider(C.ProviderKind, C.Available);
+        if (C.HasProvider) P.SetDefaultValuesProvider(&Provider);
+        int Changes = 0;
+        P.OnPropertiesChanged = [&](TObject*) { ++Changes; };
+        P.ResolveBlobEditKind();
+        EXPECT_EQ(P.GetBlobEditKind(), C.Kind);
+        EXPECT_EQ(P.GetButtons()->GetItem(0)->GetKind(), C.Button);
+        // Resolving tells nobody: nothing about the settings was set.
+        EXPECT_EQ(Changes, 0);
+        P.SetDefaultValuesProvider(nullptr);
+    }
+}
+
+TEST_F(BlobEditTest, TheIconsAreEightOfTheirSizeEachItsOwn)
+{
+    TCustomImageList* Icons = BlobIconImages();
+    ASSERT_NE(Icons, nullptr);
+    EXPECT_EQ(Icons->GetCount(), 8);
+    EXPECT_EQ(Icons->GetWidth(), 18);
+    EXPECT_EQ(Icons->GetHeight(), 16);
+    // An empty and a present value of each kind look different, and so do kinds.
+    std::vector<std::vector<COLORREF>> Pixels;
+    for (int I = 0; I < 8; ++I) {
+        TBitmap Image;
+        Icons->GetBitmap(I, &Image);
+        std::vector<COLORREF> P;
+        for (int Y = 0; Y < 16; ++Y)
+            for (int X = 0; X < 18; ++X) P.push_back(Image.PixelAt(X, Y));
+        for (size_t J = 0; J < Pixels.size(); ++J) EXPECT_NE(P, Pixels[J]) << I << " and " << J;
+        Pixels.push_back(P);
+    }
+    EXPECT_EQ(CalculateBlobIconRect(TRect{0, 0, 60, 20}).left, 21);
+    EXPECT_EQ(CalculateBlobIconRect(TRect{0, 0, 60, 20}).top, 2);
+    EXPECT_EQ(CalculateBlobIconRect(TRect{0, 0, 10, 10}).left, -4);
+}
+
+TEST_F(BlobEditTest, ThePictureClassIsFoundByNameWithoutCase)
+{
+    EXPECT_EQ(Props->GetPictureGraphicClassName(), "TBitmap");
+    Props->SetPictureGraphicClassName("tjpegimage");
+    EXPECT_EQ(Props->GetPictureGraphicClassName(), "TJPEGImage");
+    Props->SetPictureGraphicClassName("no such class");
+    EXPECT_EQ(Props->GetPictureGraphicClassName(), "TJPEGImage");
+    Props->SetPictureGraphicClassName("");
+    EXPECT_EQ(Props->GetPictureGraphicClass(), nullptr);
+    EXPECT_EQ(Props->GetGraphicClass(nullptr, -1, true), ClassOf<TBitmap>());
+    EXPECT_EQ(Props->GetGraphicClass(nullptr, -1, false), nullptr);
+}
+
+TEST_F(BlobEditTest, TheBlobEditorIsOfferedByItsDescription)
+{
+    TcxRegisteredClasses* Registered = RegisteredEditPropertiesList();
+    const int Index = Registered->GetIndexByClass(ClassOf<TcxBlobEditProperties>());
+    ASSERT_GE(Index, 0);
+    EXPECT_EQ(Registered->GetDescription(Index), "BlobEdit");
+    EXPECT_TRUE(Props->AlwaysSaveData);
+    EXPECT_TRUE(Props->ImmediatePopup);
+    EXPECT_EQ(Props->GetPopupMinWidth(), 160);
+    EXPECT_EQ(Props->GetBlobPaintStyle(), bpsIcon);
+}
+
+}  // namespace
+
+namespace {
+
+// A memo blob editor on a shown form, its popup driven by posted keys.
+class BlobPopupTest : public BlobEditTest {
+protected:
+    void SetUp() override
+    {
+        BlobEditTest::SetUp();
+        Form = ShowForm();
+        Edit = new TcxBlobEdit(Form);
+        Edit->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+        Edit->SetParent(Form);
+        Edit->SetBounds(10, 10, 150, 21);
+        Edit->GetPopupWindow()->OwnMessageLoop = false;
+        Edit->GetProperties()->SetBlobEditKind(bekMemo);
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        delete Form;
+        BlobEditTest::TearDown();
+    }
+    void Open()
+    {
+        Edit->SetFocus();
+        ProcessPendingMessages();
+        Edit->SetDroppedDown(true);
+        ProcessPendingMessages();
+    }
+    static void Press(int Key, bool Ctrl = false, bool Alt = false)
+    {
+        if (Ctrl || Alt) Input::HoldModifiers(false, Ctrl, Alt);
+        Input::KeyPress(Key);
+        if (Ctrl || Alt) Input::ReleaseModifiers();
+        ProcessPendingMessages();
+    }
+    TForm* Form = nullptr;
+    TcxBlobEdit* Edit = nullptr;
+};
+
+// Each closing of a popup whose text was changed, and what the editor holds
+// afterwards: the change, or the text it had.
+TEST_F(BlobPopupTest, AKeyClosesThePopupKeepingOrDroppingTheChange)
+{
+    struct Case {
+        const char* Name;
+        bool WantReturns, AlwaysSaveData;
+        int Key;
+        bool Ctrl, Alt;
+        bool ClosedByKey;
+        const char* Value;
+    };
+    const Case Cases[] = {
+        {"Esc", true, true, VK_ESCAPE, false, false, true, "ab"},
+        {"Ctrl+Enter", true, false, VK_RETURN, true, false, true, "xab"},
+        {"F4 keeping", true, true, VK_F4, false, false, true, "xab"},
+        {"F4 dropping", true, false, VK_F4, false, false, true, "ab"},
+        {"Alt+Up keeping", true, true, VK_UP, false, true, true, "xab"},
+        {"Enter closing", false, false, VK_RETURN, false, false, true, "xab"},
+        {"Enter making a line, closed keeping", true, true, VK_RETURN, false, false, false, "x\r\nab"},
+        {"Enter making a line, closed dropping", true, false, VK_RETURN, false, false, false, "ab"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->GetProperties()->MemoWantReturns = C.WantReturns;
+        Edit->GetProperties()->AlwaysSaveData = C.AlwaysSaveData;
+        Edit->SetEditValue(Variant(String("ab")));
+        Open();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        ASSERT_NE(Edit->GetPopupContent(), nullptr);
+        Input::Type("x");
+        ProcessPendingMessages();
+        Press(C.Key, C.Ctrl, C.Alt);
+        EXPECT_EQ(Edit->GetDroppedDown(), !C.ClosedByKey);
+        if (!C.ClosedByKey) {
+            // Closed from outside, without a result.
+            Edit->SetDroppedDown(false);
+            ProcessPendingMessages();
+        }
+        EXPECT_FALSE(Edit->GetDroppedDown());
+        EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Value);
+        EXPECT_EQ(Edit->GetModifiedAfterEnter(), String(C.Value) != "ab");
+        Edit->SetEditValue(Null());
+    }
+}
+
+TEST_F(BlobPopupTest, AnUnchangedTextIsNotStoredAgain)
+{
+    Edit->SetEditValue(Variant(String("粉土")));
+    Open();
+    Press(VK_RETURN, true);
+    EXPECT_FALSE(Edit->GetDroppedDown());
+    EXPECT_EQ(VarToStr(Edit->GetEditValue()), "粉土");
+    EXPECT_FALSE(Edit->GetModifiedAfterEnter());
+}
+
+}  // namespace

@@ -1,0 +1,564 @@
+#include "ui/editors/value/cxBlobEdit.h"
+
+#include <algorithm>
+
+#include "platform/controls/Forms.h"
+#include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
+#include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxMemo.h"
+#include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/cxEditTextLayout.h"
+#include "ui/foundation/cxLocalizer.h"
+
+// ---- icons --------------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TImageList> gBlobIcons;
+
+constexpr int BlobIconWidth = 18, BlobIconHeight = 16;
+
+}  // namespace
+
+TCustomImageList* BlobIconImages()
+{
+    return gBlobIcons.get();
+}
+
+void InitBlobEditor()
+{
+    RegisterBlobEditProperties();
+    if (gBlobIcons) return;
+    gBlobIcons = LoadResourceImageList({"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "CXBMBLOB_MEMO_NULL", "CXBMBLOB_MEMO",
+                                        "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT", "CXBMBLOB_OLE_NULL", "CXBMBLOB_OLE"},
+                                       clOlive);
+}
+
+void FreeBlobEditor()
+{
+    gBlobIcons.reset();
+}
+
+// ---- closing the popup ------------------------------------------------------------------------------
+
+int GetBlobPopupCloseResult(WORD& Key, TShiftState Shift, bool EnterCloses, bool AlwaysSaveData)
+{
+    const bool Alt = Shift.Contains(ssAlt), Ctrl = Shift.Contains(ssCtrl);
+    int Result = 0;
+    if ((Key == VK_F4 && !Alt) || (Alt && (Key == VK_UP || Key == VK_DOWN)))
+        Result = AlwaysSaveData ? mrOk : mrCancel;
+    else if (Key == VK_ESCAPE)
+        Result = mrCancel;
+    else if (Key == VK_RETURN && (Ctrl || EnterCloses))
+        Result = mrOk;
+    if (Result != 0) Key = 0;
+    return Result;
+}
+
+bool BlobPopupStoresValue(bool ContentModified, int ModalResult, bool AlwaysSaveData)
+{
+    return ContentModified && (ModalResult == mrOk || (ModalResult != mrCancel && AlwaysSaveData));
+}
+
+// ---- settings ----------------------------------------------------------------------------------------
+
+TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner)
+{
+    FPictureGraphicClass = GetDefaultPictureGraphicClass();
+    ImmediatePopup = true;
+    SetPopupMinWidth(160);
+    SetPopupMinHeight(140);
+    if (GetButtons()->GetCount() > 0) GetButtons()->GetItem(0)->SetKind(bkDown);
+}
+
+TGraphicClass TcxCustomBlobEditProperties::GetDefaultPictureGraphicClass()
+{
+    return FirstGraphicClass();
+}
+
+void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value)
+{
+    if (FBlobEditKind == Value) return;
+    FBlobEditKind = Value;
+    if (GetButtons()->GetCount() > 0)
+        GetButtons()->GetItem(0)->SetKind(Value == bekMemo || Value == bekPict ? bkDown : bkEllipsis);
+    Changed();
+}
+
+void TcxCustomBlobEditProperties::SetBlobPaintStyle(TcxBlobPaintStyle Value)
+{
+    if (FBlobPaintStyle == Value) return;
+    FBlobPaintStyle = Value;
+    Changed();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value)
+{
+    if (FPictureGraphicClass == Value) return;
+    FPictureGraphicClass = Value;
+    Changed();
+}
+
+String TcxCustomBlobEditProperties::GetPictureGraphicClassName() const
+{
+    return FPictureGraphicClass ? FPictureGraphicClass->ClassName() : String();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClassName(const String& Value)
+{
+    SetPictureGraphicClass(GraphicClassByName(Value, FPictureGraphicClass));
+}
+
+// The data decides once: the kind it reports stays in the settings.
+void TcxCustomBlobEditProperties::ResolveBlobEditKind()
+{
+    if (FBlobEditKind != bekAuto) return;
+    IcxEditDefaultValuesProvider* Provider = GetDefaultValuesProvider();
+    if (Provider && !Provider->IsDataAvailable()) return;
+    static const TcxBlobEditKind ByProviderKind[] = {bekBlob, bekBlob, bekPict, bekMemo, bekOle};
+    const uint8_t Kind = Provider ? Provider->DefaultBlobKind() : 0;
+    LockUpdate(true);
+    auto Unlock = ::OnExit([this] { LockUpdate(false); });
+    SetBlobEditKind(Kind < 5 ? ByProviderKind[Kind] : bekBlob);
+}
+
+TGraphicClass TcxCustomBlobEditProperties::GetGraphicClass(TObject* Item, int RecordIndex, bool PastingFromClipboard)
+{
+    TGraphicClass Result = ChosenOrPastedGraphicClass(FPictureGraphicClass, PastingFromClipboard);
+    if (OnGetGraphicClass) OnGetGraphicClass(Item, RecordIndex, PastingFromClipboard, Result);
+    return Result;
+}
+
+String TcxCustomBlobEditProperties::GetDisplayText(const Variant& EditValue, bool FullText)
+{
+    if (VarIsNull(EditValue)) return String();
+    switch (FBlobEditKind) {
+    case bekMemo: return GetBlobDisplayText(EditValue, this, FullText);
+    case bekPict: return GetLocalizedString("(图像)");
+    case bekOle: return "OLE";
+    case bekBlob: return "BLOB";
+    default: return String();
+    }
+}
+
+bool TcxCustomBlobEditProperties::CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2)
+{
+    ResolveBlobEditKind();
+    return FBlobPaintStyle == bpsText && FBlobEditKind == bekMemo && VarIsStr(EditValue1) && VarIsStr(EditValue2) &&
+           VarToStr(EditValue1) == VarToStr(EditValue2);
+}
+
+uint8_t TcxCustomBlobEditProperties::GetSpecialFeatures()
+{
+    return TcxCustomPopupEditProperties::GetSpecialFeatures() | (FBlobEditKind == bekPict ? 1 : 0);
+}
+
+uint16_t TcxCustomBlobEditProperties::GetSupportedOperations()
+{
+    return GetButtons()->GetCount() > 0 ? 0x24 : 0x4;
+}
+
+bool TcxCustomBlobEditProperties::CanUseDataDisplayText(int)
+{
+    ResolveBlobEditKind();
+    IcxEditDefaultValuesProvider* Provider = GetDefaultValuesProvider();
+    return FBlobEditKind == bekMemo && (!Provider || !Provider->IsBlobField());
+}
+
+TcxCustomEditViewData* TcxCustomBlobEditProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                   bool Flag)
+{
+    auto* ViewData = new TcxBlobEditViewData(this, Style, InPlaceMode);
+    ViewData->DrawValueFlag = Flag;
+    return ViewData;
+}
+
+void TcxCustomBlobEditProperties::Assign(TPersistent* Source)
+{
+    auto* S = dynamic_cast<TcxCustomBlobEditProperties*>(Source);
+    if (!S) {
+        TcxCustomPopupEditProperties::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto Done = ::OnExit([this] { EndUpdate(); });
+    TcxCustomPopupEditProperties::Assign(Source);
+    AlwaysSaveData = S->AlwaysSaveData;
+    SetBlobEditKind(S->FBlobEditKind);
+    SetBlobPaintStyle(S->FBlobPaintStyle);
+    MemoAutoReplace = S->MemoAutoReplace;
+    MemoWantReturns = S->MemoWantReturns;
+    MemoWantTabs = S->MemoWantTabs;
+    MemoOEMConvert = S->MemoOEMConvert;
+    MemoWordWrap = S->MemoWordWrap;
+    MemoMaxLength = S->MemoMaxLength;
+    MemoCharCase = S->MemoCharCase;
+    MemoScrollBars = S->MemoScrollBars;
+    PictureAutoSize = S->PictureAutoSize;
+    PictureFilter = S->PictureFilter;
+    SetPictureGraphicClass(S->FPictureGraphicClass);
+    PictureTransparency = S->PictureTransparency;
+    ShowExPopupItems = S->ShowExPopupItems;
+    ShowPicturePopup = S->ShowPicturePopup;
+    OnAssignPicture = S->OnAssignPicture;
+    OnGetGraphicClass = S->OnGetGraphicClass;
+}
+
+String GetBlobDisplayText(const Variant& EditValue, TcxCustomBlobEditProperties* Properties, bool FullText)
+{
+    const TcxBlobEditKind Kind = Properties->GetBlobEditKind();
+    if (FullText && Kind == bekMemo && VarIsStr(EditValue)) return VarToStr(EditValue);
+    switch (Properties->GetBlobPaintStyle()) {
+    case bpsDefault:
+        if (Kind == bekMemo) return GetLocalizedString(VarIsNull(EditValue) ? "(空文本)" : "(文本)");
+        if (Kind == bekPict) return GetLocalizedString(VarIsNull(EditValue) ? "(空图像)" : "(图像)");
+        return String();
+    case bpsText:
+        if (Kind == bekMemo && VarIsStr(EditValue)) return CutAtFirstLineBreak(VarToStr(EditValue));
+        return String();
+    default: return String();
+    }
+}
+
+// ---- view data and view info ----------------------------------------------------------------------------
+
+TRect CalculateBlobIconRect(const TRect& ClientRect)
+{
+    const int X = ClientRect.left + (ClientRect.Width() - BlobIconWidth) / 2;
+    const int Y = ClientRect.top + (ClientRect.Height() - BlobIconHeight) / 2;
+    return TRect{X, Y, X + BlobIconWidth, Y + BlobIconHeight};
+}
+
+TcxCustomBlobEditProperties* TcxBlobEditViewData::BlobProperties() const
+{
+    return static_cast<TcxCustomBlobEditProperties*>(GetProperties());
+}
+
+void TcxBlobEditViewData::EditValueToDisplayText(const Variant& EditValue, String& Text)
+{
+    Text = GetBlobDisplayText(EditValue, BlobProperties(), false);
+}
+
+void TcxBlobEditViewData::EditValueToDrawValue(TcxCanvas*, const Variant& EditValue, TcxCustomEditViewInfo* ViewInfo)
+{
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    P->ResolveBlobEditKind();
+    auto* V = static_cast<TcxBlobEditViewInfo*>(ViewInfo);
+    if (P->GetBlobPaintStyle() != bpsIcon) {
+        EditValueToDisplayText(EditValue, V->Text);
+        V->IconIndex = -1;
+        return;
+    }
+    V->Text.clear();
+    switch (P->GetBlobEditKind()) {
+    case bekMemo: V->IconIndex = 2; break;
+    case bekPict: V->IconIndex = 4; break;
+    case bekOle: V->IconIndex = 6; break;
+    case bekBlob: V->IconIndex = 0; break;
+    // Unresolved: the icon stays of the kind it was.
+    default: V->IconIndex = std::max(0, V->IconIndex) & ~1; break;
+    }
+    if (!VarIsNullOrEmpty(EditValue)) ++V->IconIndex;
+}
+
+void TcxBlobEditViewData::GetEditContentSize(TcxCanvas* Canvas, const Variant& EditValue,
+                                             const TcxEditSizeProperties& SizeProperties, TSize& Size)
+{
+    String Text;
+    EditValueToDisplayText(EditValue, Text);
+    Size = TSize{0, 0};
+    if (Canvas && GetStyle()) {
+        Canvas->SetFont(GetStyle()->GetVisibleFont());
+        Size = Canvas->TextExtent(Text.empty() ? String("Zg") : Text);
+        if (Text.empty()) Size.cx = 0;
+    }
+    (void)SizeProperties;
+    if (BlobProperties()->GetBlobPaintStyle() == bpsIcon) {
+        Size.cx += BlobIconWidth;
+        Size.cy = std::max<LONG>(Size.cy, BlobIconHeight);
+    }
+}
+
+void TcxBlobEditViewData::Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos,
+                                   TcxContainerMouseButton Button, TShiftState Shift,
+                                   TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent)
+{
+    TcxCustomEditViewData::Calculate(Canvas, Bounds, MousePos, Button, Shift, ViewInfo, IsMouseEvent);
+    auto* V = static_cast<TcxBlobEditViewInfo*>(ViewInfo);
+    V->IconRect = CalculateBlobIconRect(V->InnerControlRect);
+    V->TextRect = TRect{V->InnerControlRect.left + 2, V->InnerControlRect.top, V->InnerControlRect.right - 2,
+                        V->InnerControlRect.bottom};
+    if (auto* DropDown = dynamic_cast<TcxCustomDropDownEdit*>(Edit)) {
+        V->HasPopupWindow = DropDown->GetDroppedDown();
+        EditValueToDrawValue(Canvas, Edit->GetEditValue(), ViewInfo);
+    }
+    PrepareDrawTextFlags(V);
+}
+
+void TcxBlobEditViewData::PrepareDrawTextFlags(TcxBlobEditViewInfo* ViewInfo)
+{
+    const bool Ellipsis = !GetInPlace() || (PaintOptions & 8);
+    ViewInfo->DrawTextFlags = etfSingleLine | etfVertCenter | (Ellipsis ? etfEndEllipsis : 0);
+}
+
+void TcxBlobEditViewInfo::ShiftBy(int DX, int DY)
+{
+    TcxCustomEditViewInfo::ShiftBy(DX, DY);
+    TextRect = TRect{TextRect.left + DX, TextRect.top + DY, TextRect.right + DX, TextRect.bottom + DY};
+    IconRect = TRect{IconRect.left + DX, IconRect.top + DY, IconRect.right + DX, IconRect.bottom + DY};
+}
+
+void TcxBlobEditViewInfo::InternalPaint(TcxCanvas* ACanvas)
+{
+    if (IconIndex < 0) {
+        DrawEditBackground(ACanvas, this, !Transparent);
+        if (!Text.empty()) {
+            ACanvas->GetBrush()->SetStyle(bsClear);
+            if (Font) ACanvas->SetFont(Font);
+            ACanvas->GetFont()->SetColor(TextColor);
+            TRect R = TextRect;
+            EditTextOut(ACanvas, Text, R, DrawTextFlags);
+            ACanvas->GetBrush()->SetStyle(bsSolid);
+        }
+    } else if (TCustomImageList* Icons = BlobIconImages()) {
+        HDC DC = ACanvas->GetHandle();
+        {
+            const int Saved = SaveDC(DC);
+            auto Restore = ::OnExit([DC, Saved] { RestoreDC(DC, Saved); });
+            ACanvas->IntersectClipRect(InnerControlRect);
+            if (Transparent)
+                Icons->Draw(ACanvas->GetCanvas(), IconRect.left, IconRect.top, IconIndex, Enabled);
+            else
+                DrawImageListItem(ACanvas, Icons, IconIndex, IconRect, FillColor, Enabled);
+        }
+        if (!Transparent) ACanvas->ExcludeClipRect(IconRect);
+        DrawEditBackground(ACanvas, this, !Transparent);
+    }
+    if (Focused && !InPlace && !HasPopupWindow) {
+        ACanvas->GetFont()->SetColor(clWhite);
+        ACanvas->SetBrushColor(clBlack);
+        const TRect& C = InnerControlRect;
+        ACanvas->DrawFocusRect(TRect{C.left + 1, C.top + 1, C.right - 1, C.bottom - 1});
+    }
+}
+
+// ---- the editor ----------------------------------------------------------------------------------------
+
+TcxCustomEditClass TcxCustomBlobEditProperties::GetEditClass() const
+{
+    return &NewEditOf<TcxBlobEdit>;
+}
+
+TClass TcxCustomBlobEditProperties::GetViewInfoClass() const
+{
+    return ClassOf<TcxBlobEditViewInfo>();
+}
+
+void TcxPopupMemo::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (BlobEdit) BlobEdit->PopupContentKeyDown(Key, Shift, !GetProperties()->GetWantReturns());
+    if (Key != 0) TcxMemo::KeyDown(Key, Shift);
+}
+
+void TcxPopupMemo::KeyPress(char32_t& Key)
+{
+    if (BlobEdit && BlobEdit->GetPopupWindow() && BlobEdit->GetPopupWindow()->ModalResult != mrNone) Key = 0;
+    if (Key != 0) TcxMemo::KeyPress(Key);
+}
+
+void TcxPopupImage::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (BlobEdit) BlobEdit->PopupContentKeyDown(Key, Shift, true);
+    if (Key != 0) TcxImage::KeyDown(Key, Shift);
+}
+
+TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomPopupEdit(AOwner, Classes)
+{
+    ControlStyle -= csSetCaption;
+    SetTabStop(true);
+}
+
+TcxBlobEdit::TcxBlobEdit(TComponent* AOwner)
+    : TcxCustomBlobEdit(AOwner, TcxEditClasses{ClassOf<TcxBlobEditProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
+                                               &NewContainerStyleOf<TcxEditStyle>, ClassOf<TcxBlobEditViewInfo>()})
+{
+}
+
+TcxCustomBlobEdit::~TcxCustomBlobEdit()
+{
+    DestroyPopupControls();
+}
+
+void TcxCustomBlobEdit::DestroyPopupControls()
+{
+    if (TcxCustomEditProperties* P = GetProperties())
+        static_cast<TcxCustomBlobEditProperties*>(P)->SetPopupControl(nullptr);
+    FPopupContent.reset();
+}
+
+TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool PastingFromClipboard)
+{
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    if (InPlaceMode()) return P->GetGraphicClass(nullptr, -1, PastingFromClipboard);
+    TGraphicClass Result = ChosenOrPastedGraphicClass(P->GetPictureGraphicClass(), PastingFromClipboard);
+    if (GraphicClassEvent) GraphicClassEvent(this, PastingFromClipboard, Result);
+    return Result;
+}
+
+template <typename T>
+T* TcxCustomBlobEdit::CreatePopupControl()
+{
+    if (FPopupContent && !dynamic_cast<T*>(FPopupContent.get())) DestroyPopupControls();
+    if (!FPopupContent) {
+        auto Content = std::make_unique<T>(nullptr);
+        Content->OnEditing = [this](TObject*, bool& CanEdit) { CanEdit = CanModify(); };
+        Content->GetStyle()->SetBorderStyle(cbsNone);
+        Content->BlobEdit = this;
+        FPopupContent = std::move(Content);
+    }
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    FPopupContent->GetProperties()->SetReadOnly(P->GetReadOnly() || !GetDataBinding()->IsDataAvailable());
+    P->SetPopupControl(FPopupContent.get());
+    P->SetPopupSysPanelStyle(true);
+    FPopupContent->SetParent(GetPopupWindow());
+    return static_cast<T*>(FPopupContent.get());
+}
+
+void TcxCustomBlobEdit::InitializePopupContent()
+{
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    switch (P->GetBlobEditKind()) {
+    case bekMemo: {
+        TcxPopupMemo* Memo = CreatePopupControl<TcxPopupMemo>();
+        TcxMemoProperties* M = Memo->GetProperties();
+        M->SetCharCase(P->MemoCharCase);
+        M->SetMaxLength(P->MemoMaxLength);
+        M->SetOEMConvert(P->MemoOEMConvert);
+        M->SetScrollBars(P->MemoScrollBars);
+        M->SetWantReturns(P->MemoWantReturns);
+        M->SetWantTabs(P->MemoWantTabs);
+        M->SetWordWrap(P->MemoWordWrap);
+        P->PopupAutoSize = false;
+        Memo->SetEditValue(GetEditValue());
+        break;
+    }
+    case bekPict: {
+        TcxPopupImage* Image = CreatePopupControl<TcxPopupImage>();
+        TcxImageProperties* I = Image->GetProperties();
+        I->SetShowFocusRect(false);
+        I->SetStretch(true);
+        I->CustomFilter = P->PictureFilter;
+        I->SetGraphicTransparency(P->PictureTransparency);
+        TcxPopupMenuItems Items{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
+        if (!P->ShowPicturePopup) Items = TcxPopupMenuItems();
+        else if (!P->ShowExPopupItems) Items = Items - pmiLoad - pmiSave;
+        I->GetPopupMenuLayout()->MenuItems = Items;
+        I->SetGraphicClass(P->GetPictureGraphicClass());
+        Image->OnGetGraphicClass = [this](TObject*, bool Pasting, TGraphicClass& Class) {
+            Class = GetGraphicClass(Pasting);
+        };
+        Image->SetEditValue(GetEditValue());
+        Image->SetEditModified(false);
+        P->PopupAutoSize = P->PictureAutoSize;
+        break;
+    }
+    default: break;
+    }
+}
+
+void TcxCustomBlobEdit::DoInitPopup()
+{
+    TcxCustomPopupEdit::DoInitPopup();
+    InitializePopupContent();
+}
+
+TWinControl* TcxCustomBlobEdit::GetPopupFocusedControl()
+{
+    return FPopupContent ? FPopupContent.get() : TcxCustomPopupEdit::GetPopupFocusedControl();
+}
+
+void TcxCustomBlobEdit::GetPopupContentSize(TSize& Size)
+{
+    auto* Image = dynamic_cast<TcxPopupImage*>(FPopupContent.get());
+    if (Image && BlobProperties()->GetBlobEditKind() == bekPict && BlobProperties()->PictureAutoSize) {
+        Size = TSize{Image->GetPicture()->GetWidth() + 4, Image->GetPicture()->GetHeight() + 4};
+        return;
+    }
+    TcxCustomPopupEdit::GetPopupContentSize(Size);
+}
+
+void TcxCustomBlobEdit::PopupContentKeyDown(WORD& Key, TShiftState Shift, bool EnterCloses)
+{
+    TcxCustomEditPopupWindow* Window = GetPopupWindow();
+    if (!Window) return;
+    const int Result = GetBlobPopupCloseResult(Key, Shift, EnterCloses, BlobProperties()->AlwaysSaveData);
+    Window->ModalResult = Result;
+    // A popup without a loop of its own hears of the result as a close.
+    if (Result != 0 && !Window->OwnMessageLoop) PostCloseUp(this, Result == mrOk ? pcrAccept : pcrCancel);
+}
+
+void TcxCustomBlobEdit::SavePopupValue()
+{
+    Variant Value;
+    if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get()))
+        Value = Variant(Memo->GetText());
+    else if (FPopupContent)
+        Value = FPopupContent->GetEditValue();
+    InternalSetEditValue(Value, true);
+    SetModifiedAfterEnter(true);
+}
+
+void TcxCustomBlobEdit::AssignPictureFromPopup()
+{
+    auto* Image = dynamic_cast<TcxPopupImage*>(FPopupContent.get());
+    if (!Image) return;
+    LockEditValueChanging(true);
+    auto Unlock = ::OnExit([this] { LockEditValueChanging(false); });
+    auto* Own = static_cast<TcxCustomBlobEditProperties*>(GetProperties());
+    if (Own->OnAssignPicture) Own->OnAssignPicture(this, Image->GetPicture());
+    if (GetRepositoryItem() && BlobProperties() != Own && BlobProperties()->OnAssignPicture)
+        BlobProperties()->OnAssignPicture(this, Image->GetPicture());
+    SaveModified();
+    auto Restore = ::OnExit([this] { RestoreModified(); });
+    SetEditModified(false);
+    DoEditing();
+}
+
+void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender)
+{
+    LockChangeEvents(true);
+    auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+    const int Result = GetPopupWindow() ? GetPopupWindow()->ModalResult : mrNone;
+    if (FPopupContent && BlobPopupStoresValue(FPopupContent->GetEditModified(), Result, BlobProperties()->AlwaysSaveData) &&
+        DoEditing()) {
+        SavePopupValue();
+        AssignPictureFromPopup();
+        if (BlobProperties()->ImmediatePost && CanPostEditValue() && ValidateEdit(true)) PostEditValue(false);
+    }
+    TcxCustomPopupEdit::PopupWindowClosed(Sender);
+    CalculateViewInfoAtCursor();
+}
+
+void RegisterBlobEditProperties()
+{
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxBlobEditProperties>(), "BlobEdit|Represents the BLOB editor");
+}
+
+void StartContentEditors()
+{
+    RegisterMemoProperties();
+    InitImageEditor();
+    InitBlobEditor();
+}
+
+void StopContentEditors()
+{
+    FreeBlobEditor();
+    FreeImageEditor();
+}
