@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxBlobEdit.h"
+#include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
@@ -19,6 +20,8 @@ namespace {
 void RegisterValueEditorKinds()
 {
     RegisteredEditPropertiesList()->Register(
+        ClassOf<TcxCalcEditProperties>(), "CalcEdit|Represents an edit control with a dropdown calculator window");
+    RegisteredEditPropertiesList()->Register(
         ClassOf<TcxCheckBoxProperties>(), "CheckBox|Represents a check box control that allows selecting an option");
     RegisteredEditPropertiesList()->Register(ClassOf<TcxCurrencyEditProperties>(),
                                              "CurrencyEdit|Represents an editor enabling editing currency data");
@@ -33,8 +36,8 @@ TStartSequence& Steps()
     static TStartSequence steps{
         {InitCheckMarkMask, FreeCheckMarkMask},
         {StartContentEditors, StopContentEditors},
-        {RegisterValueEditorKinds, nullptr},
         {RegisterSpinEditProperties, nullptr},
+        {RegisterValueEditorKinds, nullptr},
         {RegisterButtonEditProperties, nullptr},
         {StartTimeEditFormats, StopTimeEditFormats},
         {RegisterDateEditProperties, nullptr},

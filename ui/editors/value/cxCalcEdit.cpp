@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxVariants.h"
@@ -145,4 +146,244 @@ void TcxPopupCalculator::KeyPress(char32_t& Key)
 {
     TcxCustomCalculator::KeyPress(Key);
     if (Key == U'=' && QuickClose) HidePopup(this, pcrAccept);
+}
+
+// ---- the calc edit: settings -------------------------------------------------------------------------
+
+TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner)
+{
+    BeepOnError = true;
+    SetPopupSizeable(false);
+    ImmediateDropDown = false;
+}
+
+void TcxCustomCalcEditProperties::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxCustomCalcEditProperties*>(Source);
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(); });
+    TcxCustomPopupEditProperties::Assign(Source);
+    if (!Other) return;
+    BeepOnError = Other->BeepOnError;
+    FPrecisionAssigned = false;
+    if (Other->FPrecisionAssigned) SetPrecision(Other->GetPrecision());
+    FQuickClose = Other->FQuickClose;
+    FScientificFormat = Other->FScientificFormat;
+    FUseThousandSeparator = Other->FUseThousandSeparator;
+    Changed();
+}
+
+int TcxCustomCalcEditProperties::GetPrecision()
+{
+    int Value = 15;
+    if (FPrecisionAssigned)
+        Value = FPrecision;
+    else if (IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider())
+        Value = P->DefaultPrecision();
+    return std::min(Value, 15);
+}
+
+void TcxCustomCalcEditProperties::SetPrecision(int Value)
+{
+    if (FPrecisionAssigned && FPrecision == Value) return;
+    FPrecisionAssigned = true;
+    FPrecision = Value;
+    Changed();
+}
+
+void TcxCustomCalcEditProperties::SetQuickClose(bool Value)
+{
+    if (FQuickClose == Value) return;
+    FQuickClose = Value;
+    Changed();
+}
+
+void TcxCustomCalcEditProperties::SetScientificFormat(bool Value)
+{
+    if (FScientificFormat == Value) return;
+    FScientificFormat = Value;
+    Changed();
+}
+
+void TcxCustomCalcEditProperties::SetUseThousandSeparator(bool Value)
+{
+    if (FUseThousandSeparator == Value) return;
+    FUseThousandSeparator = Value;
+    Changed();
+}
+
+TcxCalcEditTextSettings TcxCustomCalcEditProperties::GetTextSettings()
+{
+    TcxCalcEditTextSettings S;
+    S.ScientificFormat = FScientificFormat;
+    S.UseThousandSeparator = FUseThousandSeparator;
+    S.Precision = GetPrecision();
+    S.DisplayFormat = GetTextAssignedValues()->GetDisplayFormat() ? GetDisplayFormat() : String();
+    return S;
+}
+
+TcxCustomEditClass TcxCustomCalcEditProperties::GetEditClass() const { return &NewEditOf<TcxCalcEdit>; }
+
+bool TcxCustomCalcEditProperties::IsEditValueValid(Variant& EditValue, bool)
+{
+    if (VarIsNullOrEmpty(EditValue)) return true;
+    if (VarIsStr(EditValue)) {
+        double Value = 0;
+        return VarToStr(EditValue).empty() || TextToFloat(VarToStr(EditValue), Value);
+    }
+    return VarIsNumber(EditValue) && VarType(EditValue) != varBoolean;
+}
+
+void TcxCustomCalcEditProperties::EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue,
+                                                          bool EditFocused)
+{
+    DisplayValue = Variant(CalcEditValueToText(EditValue, EditFocused, GetTextSettings()));
+}
+
+void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,
+                                                       IcxEditValidation* Edit)
+{
+    Error = false;
+    TcxCustomPopupEditProperties::ValidateDisplayValue(DisplayValue, ErrorText, Error, Edit);
+}
+
+bool TcxCustomCalcEditProperties::CanUseDataDisplayText(int Flag)
+{
+    IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
+    return !Flag && !GetTextAssignedValues()->GetDisplayFormat() && P && P->IsDisplayFormatDefined(true);
+}
+
+// ---- the calc edit: the control ----------------------------------------------------------------------
+
+TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomPopupEdit(AOwner, Classes)
+{
+    FCalculator = new TcxPopupCalculator(this);
+    FCalculator->Edit = this;
+    FCalculator->SetFitFontToButtons(false);
+    FCalculator->OnHidePopup = [this](TObject* Sender, int Reason) {
+        PostCloseUp(Sender, static_cast<PopupCloseReason>(Reason));
+    };
+    GetProperties()->LockUpdate(true);
+    static_cast<TcxCustomCalcEditProperties*>(GetProperties())->SetPopupControl(FCalculator);
+    GetProperties()->LockUpdate(false);
+    SetValue(0);
+}
+
+TcxCalcEdit::TcxCalcEdit(TComponent* AOwner)
+    : TcxCustomCalcEdit(AOwner, TextEditClasses(ClassOf<TcxCalcEditProperties>()))
+{
+}
+
+TcxCustomCalcEdit::~TcxCustomCalcEdit()
+{
+    // The calculator goes before the editor whose text it shows.
+    delete FCalculator;
+    FCalculator = nullptr;
+}
+
+double TcxCustomCalcEdit::GetValue()
+{
+    const Variant V = GetEditValue();
+    if (VarIsNullOrEmpty(V) || (VarIsStr(V) && VarToStr(V).empty())) return 0;
+    if (VarIsStr(V)) {
+        double Value = 0;
+        return TextToFloat(VarToStr(V), Value) ? Value : 0;
+    }
+    return V.AsDouble();
+}
+
+void TcxCustomCalcEdit::SetValue(double Value) { InternalSetEditValue(Variant(Value), false); }
+
+bool TcxCustomCalcEdit::AcceptsChar(char32_t Key)
+{
+    return CalcEditAcceptsChar(Key, GetDisplayText(), GetSelStart(), GetSelLength());
+}
+
+void TcxCustomCalcEdit::KeyPress(char32_t& Key)
+{
+    if (Key == U'.' || Key == U',')
+        Key = static_cast<char32_t>(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+    if (Key >= 32 && !AcceptsChar(Key)) {
+        if (ActiveCalcProperties()->BeepOnError) MessageBeep(0);
+        Key = 0;
+        return;
+    }
+    TcxCustomPopupEdit::KeyPress(Key);
+}
+
+void TcxCustomCalcEdit::PasteFromClipboard()
+{
+    if (!DoEditing()) return;
+    FCalculator->PasteFromClipboard();
+}
+
+void TcxCustomCalcEdit::DisplayValueToEditValue(const Variant& DisplayValue, Variant& EditValue, bool)
+{
+    EditValue = CalcTextToEditValue(VarToStr(DisplayValue), ActiveCalcProperties()->GetTextSettings());
+}
+
+void TcxCustomCalcEdit::ResynchronizeDisplay() { GetDataBinding()->UpdateDisplayValue(); }
+
+bool TcxCustomCalcEdit::CanDropDown()
+{
+    return !ActiveCalcProperties()->GetReadOnly() && GetDataBinding()->IsDataAvailable();
+}
+
+void TcxCustomCalcEdit::DoInitPopup()
+{
+    TcxCustomPopupEdit::DoInitPopup();
+    ActiveCalcProperties()->SetPopupControl(FCalculator);
+    FCalculator->RememberEditValue();
+}
+
+void TcxCustomCalcEdit::SetupPopupWindow()
+{
+    TcxCustomPopupEdit::SetupPopupWindow();
+    FCalculator->HandleNeeded();
+    FCalculator->GetFont()->Assign(GetActiveStyle()->GetVisibleFont());
+    // A new size lays the buttons out for the font (and forgets the memory).
+    FCalculator->SetBounds(0, 0, 0, 0);
+}
+
+void TcxCustomCalcEdit::PopupWindowShowed(TObject* Sender)
+{
+    TcxCustomPopupEdit::PopupWindowShowed(Sender);
+    FCalculator->ResetKeyButton();
+}
+
+void TcxCustomCalcEdit::PopupWindowClosed(TObject* Sender)
+{
+    FCalculator->RestoreAfterError();
+    if (ActiveCalcProperties()->GetAutoSelect())
+        SelectAll();
+    else
+        SetSelStart(static_cast<int>(ToCodePoints(GetText()).size()));
+    TcxCustomPopupEdit::PopupWindowClosed(Sender);
+}
+
+void TcxCustomCalcEdit::PropertiesChanged(TObject* Sender)
+{
+    TcxCustomCalcEditProperties* P = ActiveCalcProperties();
+    if (Sender && P->IsLocaleFormatsChanging()) return;
+    TcxCustomPopupEdit::PropertiesChanged(Sender);
+    if (IsDestroying() || !GetInnerEdit() || !FCalculator) return;
+    FCalculator->BeepOnError = P->BeepOnError;
+    FCalculator->Precision = static_cast<uint8_t>(P->GetPrecision());
+    FCalculator->QuickClose = P->GetQuickClose();
+    P->LockUpdate(true);
+    P->SetPopupControl(FCalculator);
+    P->LockUpdate(false);
+}
+
+void TcxCustomCalcEdit::DoEnter()
+{
+    SynchronizeDisplayValue();
+    TcxCustomPopupEdit::DoEnter();
+}
+
+void TcxCustomCalcEdit::DoExit()
+{
+    TcxCustomPopupEdit::DoExit();
+    GetDataBinding()->UpdateDisplayValue();
 }

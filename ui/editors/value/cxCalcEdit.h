@@ -5,6 +5,7 @@
 // keeps the text a number the stored fields take.
 
 #include "platform/ole/Variant.h"
+#include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/value/cxCalc.h"
 
 class TcxCustomTextEdit;
@@ -57,4 +58,94 @@ private:
 protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
+};
+
+// ---- the calc edit -------------------------------------------------------------------------------
+
+class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
+    LORVANE_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+public:
+    explicit TcxCustomCalcEditProperties(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+
+    // The precision in force: the one set, else the bound field's, else 15;
+    // never above 15.
+    int GetPrecision();
+    void SetPrecision(int Value);
+    bool IsPrecisionAssigned() const { return FPrecisionAssigned; }
+    bool GetQuickClose() const { return FQuickClose; }
+    void SetQuickClose(bool Value);
+    bool GetScientificFormat() const { return FScientificFormat; }
+    void SetScientificFormat(bool Value);
+    bool GetUseThousandSeparator() const { return FUseThousandSeparator; }
+    void SetUseThousandSeparator(bool Value);
+    TcxCalcEditTextSettings GetTextSettings();
+
+    TcxCustomEditClass GetEditClass() const override;
+    bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
+    void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    void ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,
+                              IcxEditValidation* Edit) override;
+    bool CanUseDataDisplayText(int Flag) override;
+    bool IsThousandSeparatorUsed(bool) override { return FUseThousandSeparator && !FScientificFormat; }
+    bool IsDisplayValueValid(Variant&, bool) override { return true; }
+    bool PostsOnCloseUp() override { return true; }
+    bool PopupShrinksToFit() override { return false; }
+
+private:
+    int FPrecision = 15;
+    bool FPrecisionAssigned = false;
+    bool FQuickClose = false;
+    bool FScientificFormat = false;
+    bool FUseThousandSeparator = false;
+};
+
+class TcxCalcEditProperties : public TcxCustomCalcEditProperties {
+    LORVANE_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+public:
+    explicit TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCalcEditProperties(AOwner) {}
+};
+
+class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+public:
+    ~TcxCustomCalcEdit() override;
+    TcxCustomCalcEditProperties* ActiveCalcProperties()
+    {
+        return static_cast<TcxCustomCalcEditProperties*>(GetActiveProperties());
+    }
+    TcxPopupCalculator* GetCalculator() const { return FCalculator; }
+
+    // 0 for Null and an empty text.
+    double GetValue();
+    void SetValue(double Value);
+
+    void KeyPress(char32_t& Key) override;
+    bool AcceptsChar(char32_t Key) override;
+    void PasteFromClipboard() override;
+    void DisplayValueToEditValue(const Variant& DisplayValue, Variant& EditValue, bool EditFocused) override;
+    void ResynchronizeDisplay() override;
+    bool CanDropDown() override;
+    void DoInitPopup() override;
+    void SetupPopupWindow() override;
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomPopupEdit::PropertiesChanged;
+
+protected:
+    TcxCustomCalcEdit(TComponent* AOwner, const TcxEditClasses& Classes);
+    void DoEnter() override;
+    void DoExit() override;
+    void PopupWindowClosed(TObject* Sender) override;
+    void PopupWindowShowed(TObject* Sender) override;
+
+private:
+    TcxPopupCalculator* FCalculator = nullptr;
+};
+
+class TcxCalcEdit : public TcxCustomCalcEdit {
+public:
+    explicit TcxCalcEdit(TComponent* AOwner);
+    TcxCalcEditProperties* GetProperties() const
+    {
+        return static_cast<TcxCalcEditProperties*>(TcxCustomEdit::GetProperties());
+    }
 };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxLocalizer.h"
 
 namespace {
 
@@ -103,6 +105,80 @@ TEST(CalcEditText, TypingStopsAtTheLargestNumberTheFieldsTake)
     for (const Case& C : Cases)
         EXPECT_EQ(CalcEditAcceptsChar(C.Key, C.Text, C.SelStart, C.SelLength), C.Accepted)
             << C.Text << " @" << C.SelStart << " + " << static_cast<char>(C.Key);
+}
+
+class CalcEditTest : public ValueEditTest {
+protected:
+    TcxCalcEdit* NewCalcEdit()
+    {
+        auto* E = NewValueEdit<TcxCalcEdit>();
+        return E;
+    }
+};
+
+TEST_F(CalcEditTest, TheValueShowsThroughTheDisplayFormatOnlyUnfocused)
+{
+    auto* E = NewCalcEdit();
+    E->GetProperties()->SetDisplayFormat("0.00 米");
+    E->SetValue(3.5);
+    EXPECT_EQ(E->GetText(), "3.50 米");
+    Focus(E);
+    EXPECT_EQ(E->GetText(), "3.5");
+    EXPECT_EQ(E->GetValue(), 3.5);
+}
+
+TEST_F(CalcEditTest, TypedCharactersKeepTheTextANumber)
+{
+    auto* E = NewCalcEdit();
+    Focus(E);
+    E->SetText("");
+    const int Beeps = GetBeepCount();
+    Type("1,7x308");
+    EXPECT_EQ(E->GetText(), "1.7308");
+    EXPECT_EQ(GetBeepCount() - Beeps, 1);
+    E->SetSelStart(3);
+    E->SetSelLength(0);
+    Type("E");
+    EXPECT_EQ(E->GetText(), "1.7E308");
+}
+
+TEST_F(CalcEditTest, ClosingTheCalculatorOnAnErrorKeepsTheValueAndLeavesTheEditUnchanged)
+{
+    auto* E = NewCalcEdit();
+    E->SetValue(12.5);
+    Focus(E);
+    ASSERT_FALSE(E->GetModifiedAfterEnter());
+    Press(VK_F4);
+    ASSERT_TRUE(E->GetDroppedDown());
+    Type("/0");
+    Press(VK_RETURN);
+    EXPECT_FALSE(E->GetDroppedDown());
+    EXPECT_EQ(E->GetText(), "12.5");
+    EXPECT_EQ(E->GetValue(), 12.5);
+    EXPECT_FALSE(E->GetModifiedAfterEnter());
+
+    Press(VK_F4);
+    Type("*2");
+    Press(VK_RETURN);
+    EXPECT_EQ(E->GetText(), "25");
+    EXPECT_EQ(E->GetValue(), 25);
+    EXPECT_TRUE(E->GetModifiedAfterEnter());
+}
+
+TEST_F(CalcEditTest, APastedTextThatIsNoNumberIsRefusedWithABeep)
+{
+    auto* E = NewCalcEdit();
+    E->SetValue(7);
+    Focus(E);
+    Clipboard()->SetAsText("砂岩");
+    const int Beeps = GetBeepCount();
+    E->PasteFromClipboard();
+    EXPECT_EQ(E->GetText(), "7");
+    EXPECT_EQ(E->GetValue(), 7);
+    EXPECT_EQ(GetBeepCount() - Beeps, 1);
+    Clipboard()->SetAsText("￥12.5");
+    E->PasteFromClipboard();
+    EXPECT_EQ(E->GetText(), "12.5");
 }
 
 }  // namespace
