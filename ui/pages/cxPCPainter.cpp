@@ -459,6 +459,20 @@ TColor TcxPCCustomPainter::GetHighlightedTextColor(int VisibleIndex)
     return GetCanvas()->GetFont()->GetColor();
 }
 
+void TcxPCCustomPainter::CombineClipRegion(TcxRegion* Region, TcxRegionCombineMode Mode)
+{
+    TcxCanvas* canvas = GetCanvas();
+    if (Mode == rcmSet) {
+        canvas->SetClipRegion(Region, rcmSet, true, false);
+        return;
+    }
+    static const int modes[] = {RGN_COPY, RGN_OR, RGN_DIFF, RGN_AND};
+    const TPoint origin = canvas->GetDeviceOrigin();
+    Region->Shift(origin.x, origin.y);
+    ExtSelectClipRgn(canvas->GetHandle(), Region->GetHandle(), modes[Mode]);
+    Region->Shift(-origin.x, -origin.y);
+}
+
 void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
 {
     if (IsNativePainting()) return;
@@ -466,7 +480,7 @@ void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
     if (RectIsEmpty(DrawnTextRect)) content.reset(new TcxRegion(DrawnImageRect));
     std::unique_ptr<TcxRegion> tab(GetTabClipRegion(VisibleIndex));
     content->CombineWith(tab.release(), rcmIntersect);
-    GetCanvas()->SetClipRegion(content.release(), rcmSubtract);
+    CombineClipRegion(content.get(), rcmSubtract);
 }
 
 namespace {
