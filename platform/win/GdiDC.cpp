@@ -59,7 +59,9 @@ const RectRegion& Effective(DC* dc)
     if (s) {
         r = RectRegion(RECT{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)});
         if (dc->hasBaseClip) r = r.Intersect(dc->baseClip);
-        if (dc->s.hasClip) {
+        if (dc->s.hasClip && dc->origin.x == 0 && dc->origin.y == 0) {
+            r = r.Intersect(dc->s.clip);   // device and surface coordinates agree: no copy to move
+        } else if (dc->s.hasClip) {
             RectRegion c = dc->s.clip;
             c.Offset(dc->origin.x, dc->origin.y);
             r = r.Intersect(c);
@@ -301,14 +303,16 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode)
         dc->s.clip = RectRegion();
         return ClipKind(dc);
     }
-    RectRegion next;
+    if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+    RectRegion next, unclipped;
+    // The selected clip is combined where it is, without a copy.
+    const RectRegion& current = mode == RGN_COPY || dc->s.hasClip ? dc->s.clip : (unclipped = CurrentClip(dc));
     switch (mode) {
     case RGN_COPY: next = *r; break;
-    case RGN_AND: next = CurrentClip(dc).Intersect(*r); break;
-    case RGN_OR: next = CurrentClip(dc).Union(*r); break;
-    case RGN_XOR: next = CurrentClip(dc).Xor(*r); break;
-    case RGN_DIFF: next = CurrentClip(dc).Subtract(*r); break;
-    default: return RGN_ERROR;
+    case RGN_AND: next = current.Intersect(*r); break;
+    case RGN_OR: next = current.Union(*r); break;
+    case RGN_XOR: next = current.Xor(*r); break;
+    default: next = current.Subtract(*r); break;
     }
     dc->s.hasClip = true;
     dc->s.clip = std::move(next);

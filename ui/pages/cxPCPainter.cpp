@@ -4,8 +4,11 @@
 #include "ui/pages/cxPCPainter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -82,16 +85,39 @@ namespace {
 TcxScreenCanvas* GPainterScreenCanvas = nullptr;
 
 // Captions are measured again at every layout and paint; shaping text is the
-// dearest part of that, so the extents are kept by font and text.
-std::unordered_map<std::string, TSize>* GTextExtents = nullptr;
+// dearest part of that, so the extents are kept by font and text. A layout
+// measures every caption in the same font, so the font is looked for once
+// per caption by its fields and the text by itself.
+struct FontExtents {
+    String Name;
+    int Height = 0, Orientation = 0;
+    uint64_t Style = 0;
+    std::unordered_map<std::string, TSize> Texts;
+    bool Matches(TFont* Font) const
+    {
+        return Height == Font->GetHeight() && Style == Font->GetStyle().ToInt() &&
+               Orientation == Font->GetOrientation() && Name == Font->GetName();
+    }
+};
+std::vector<std::unique_ptr<FontExtents>>* GTextExtents = nullptr;
 
-std::string ExtentKey(TFont* Font, const String& Text)
+FontExtents& ExtentsOf(TFont* Font)
 {
-    std::string key = Font->GetName();
-    key += '\x1f' + std::to_string(Font->GetHeight()) + '\x1f' + std::to_string(Font->GetStyle().ToInt()) + '\x1f' +
-           std::to_string(Font->GetOrientation()) + '\x1f';
-    key += Text;
-    return key;
+    if (!GTextExtents) GTextExtents = new std::vector<std::unique_ptr<FontExtents>>;
+    auto& fonts = *GTextExtents;
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i]->Matches(Font)) {
+            if (i != 0) std::swap(fonts[i], fonts[0]);   // the font in use is found first
+            return *fonts[0];
+        }
+    if (fonts.size() >= 64) fonts.clear();
+    auto entry = std::make_unique<FontExtents>();
+    entry->Name = Font->GetName();
+    entry->Height = Font->GetHeight();
+    entry->Style = Font->GetStyle().ToInt();
+    entry->Orientation = Font->GetOrientation();
+    fonts.insert(fonts.begin(), std::move(entry));
+    return *fonts[0];
 }
 }  // namespace
 
@@ -111,17 +137,16 @@ void FreePainterScreenCanvas()
 
 TSize MeasureCaption(TFont* Font, const String& Text)
 {
-    if (!GTextExtents) GTextExtents = new std::unordered_map<std::string, TSize>;
-    std::string key = ExtentKey(Font, Text);
-    auto found = GTextExtents->find(key);
-    if (found != GTextExtents->end()) return found->second;
+    auto& texts = ExtentsOf(Font).Texts;
+    auto found = texts.find(Text);
+    if (found != texts.end()) return found->second;
     TcxCanvas* screen = PainterScreenCanvas();
     screen->GetFont()->Assign(Font);
     RECT r{0, 0, 0, 0};
     DrawText(screen->GetHandle(), Text, &r, DT_SINGLELINE | DT_CALCRECT);
     TSize size{r.right - r.left, r.bottom - r.top};
-    if (GTextExtents->size() >= 8192) GTextExtents->clear();
-    GTextExtents->emplace(std::move(key), size);
+    if (texts.size() >= 8192) texts.clear();
+    texts.emplace(Text, size);
     return size;
 }
 
@@ -459,6 +484,20 @@ TColor TcxPCCustomPainter::GetHighlightedTextColor(int VisibleIndex)
     return GetCanvas()->GetFont()->GetColor();
 }
 
+void TcxPCCustomPainter::CombineClipRegion(TcxRegion* Region, TcxRegionCombineMode Mode)
+{
+    TcxCanvas* canvas = GetCanvas();
+    if (Mode == rcmSet) {
+        canvas->SetClipRegion(Region, rcmSet, true, false);
+        return;
+    }
+    static const int modes[] = {RGN_COPY, RGN_OR, RGN_DIFF, RGN_AND};
+    const TPoint origin = canvas->GetDeviceOrigin();
+    Region->Shift(origin.x, origin.y);
+    ExtSelectClipRgn(canvas->GetHandle(), Region->GetHandle(), modes[Mode]);
+    Region->Shift(-origin.x, -origin.y);
+}
+
 void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
 {
     if (IsNativePainting()) return;
@@ -466,7 +505,7 @@ void TcxPCCustomPainter::ExcludeTabImageAndText(int VisibleIndex)
     if (RectIsEmpty(DrawnTextRect)) content.reset(new TcxRegion(DrawnImageRect));
     std::unique_ptr<TcxRegion> tab(GetTabClipRegion(VisibleIndex));
     content->CombineWith(tab.release(), rcmIntersect);
-    GetCanvas()->SetClipRegion(content.release(), rcmSubtract);
+    CombineClipRegion(content.get(), rcmSubtract);
 }
 
 namespace {

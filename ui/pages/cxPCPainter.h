@@ -139,6 +139,9 @@ public:
 
     // ---- shared drawing ----
     void CalculateTabImageAndTextRects(int VisibleIndex);
+    // Combines the canvas's clip with a region in the control's coordinates
+    // in one step on the device context; the region stays the caller's.
+    void CombineClipRegion(TcxRegion* Region, TcxRegionCombineMode Mode);
     void ExcludeTabImageAndText(int VisibleIndex);
     bool IsOwnerDrawn();
     bool DoCustomDrawTab(int VisibleIndex);

@@ -363,6 +363,9 @@ void TcxCustomTabControl::RequestLayout()
     FInLayout = true;
     auto done = ::OnExit([this] { FInLayout = false; });
     FTabs->ResetTabBitmaps();
+    // The whole control is repainted after a layout; marking it first makes
+    // each tab's own repaint request below cost nothing.
+    Invalidate();
     Calculate();
     FTabs->RefreshImages();
     if (ImageListHasImages(GetImages()))

@@ -500,11 +500,10 @@ void TcxPCStandardPainter::PaintTab(int VisibleIndex)
 {
     std::unique_ptr<TcxRegion> region(GetTabClipRegion(VisibleIndex));
     const TcxRegionCombineMode operation = GetTabClipOperation(VisibleIndex);
-    TcxCanvas* canvas = GetCanvas();
     SaveClipRegion();
     {
         auto restore = ::OnExit([this] { RestoreClipRegion(); });
-        canvas->SetClipRegion(region.get(), operation, true, false);
+        CombineClipRegion(region.get(), operation);
         if (!(IsOwnerDrawn() && DoCustomDrawTab(VisibleIndex))) {
             if (IsNativePainting()) PaintNativeTabBackground(VisibleIndex);
             PaintTabImageAndText(VisibleIndex);
@@ -514,7 +513,7 @@ void TcxPCStandardPainter::PaintTab(int VisibleIndex)
     if (IsTabTransparent(VisibleIndex))
         ExcludeTabImageAndText(VisibleIndex);
     else
-        canvas->SetClipRegion(region.get(), rcmSubtract, true, false);
+        CombineClipRegion(region.get(), rcmSubtract);
 }
 
 void TcxPCStandardPainter::PaintFrame()
