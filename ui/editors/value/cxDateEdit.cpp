@@ -574,8 +574,7 @@ void TcxCustomDateEdit::DateChanged(TObject*)
 }
 
 TcxDateEdit::TcxDateEdit(TComponent* AOwner)
-    : TcxCustomDateEdit(AOwner, TcxEditClasses{ClassOf<TcxDateEditProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
-                                               &NewContainerStyleOf<TcxEditStyle>, ClassOf<TcxCustomEditViewInfo>()})
+    : TcxCustomDateEdit(AOwner, TextEditClasses(ClassOf<TcxDateEditProperties>()))
 {
 }
 
