@@ -568,8 +568,9 @@ void TcxCustomDateEdit::DateChanged(TObject*)
     LockChangeEvents(true);
     auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
     InternalSetEditValue(DateValue(Picked), true);
-    SetModifiedAfterEnter(true);
     SetInnerEditDisplayValue(Variant(Text));
+    // Showing the text counts as the program's own change; the pick is the user's.
+    SetModifiedAfterEnter(true);
     SelectAll();
 }
 
