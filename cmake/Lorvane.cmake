@@ -62,19 +62,41 @@ endfunction()
 # in batches of eight, which parses the headers they share once a batch.
 # File-local names of one folder's files must therefore differ: two helpers of
 # the same name in one batch are a compile error, not a silent choice.
+# The batches are written here rather than by CMake's own unity build, which
+# includes each file by its absolute path: ours name it from the tree's root,
+# so a checkout in another folder makes the same batches and the compiler
+# cache serves them.
 function(lorvane_unity target enabled)
   if(NOT enabled)
     return()
   endif()
-  # The X11 headers define plain words (KeyPress, None, Status) as macros, so a
-  # file that reads them compiles alone, outside the batches.
+  set(batched "")
   foreach(src IN LISTS ARGN)
+    # The X11 headers define plain words (KeyPress, None, Status) as macros,
+    # so a file that reads them compiles alone, outside the batches.
     file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|platform/win/PresenterX11Internal|tests/platform/win/X11Screen)")
-    if(x11)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT x11)
+      list(APPEND batched ${src})
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  list(LENGTH batched n)
+  set(index 0)
+  set(first 0)
+  while(first LESS n)
+    list(SUBLIST batched ${first} 8 part)
+    set(batch "")
+    foreach(src IN LISTS part)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND batch "#include \"${rel}\"\n")
+      set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    # Written only when it changes, so a new configure rebuilds nothing.
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+    file(CONFIGURE OUTPUT ${out} CONTENT "${batch}")
+    target_sources(${target} PRIVATE ${out})
+    math(EXPR index "${index} + 1")
+    math(EXPR first "${first} + 8")
+  endwhile()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes its files, so g++ takes each for a header and warns
     # that a class derives from one of a file-local namespace.
