@@ -40,6 +40,7 @@ TStartSequence& Steps()
         {RegisterValueEditorKinds, nullptr},
         {RegisterButtonEditProperties, nullptr},
         {StartTimeEditFormats, StopTimeEditFormats},
+        {RegisterTimeEditProperties, nullptr},
         {RegisterDateEditProperties, nullptr},
         {RegisterEditRepositoryItemClasses, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},

@@ -137,7 +137,7 @@ public:
     }
     // Typed text as a value: false when it is no number.
     bool TextToValue(const String& Text, bool RaiseOnError, String& ErrorText, Variant& Value);
-    bool IsValidChar(char32_t Key);
+    virtual bool IsValidChar(char32_t Key);
     // The button held from the keyboard, plus 1; 0 for none.
     int GetSpinState() const { return FSpinState; }
     void StopSpin();

@@ -1,10 +1,13 @@
 #include "ui/editors/value/cxTimeEdit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/editors/text/cxStandardMask.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxFormatController.h"
@@ -217,7 +220,12 @@ String TimeEditValueToText(const Variant& EditValue, bool Focused, const TcxTime
     }
     if (!VarIsDate(EditValue) && (!VarIsNumber(EditValue) || VarType(EditValue) == varBoolean))
         throw EConvertError(GetLocalizedString("不能转换为时间"));
-    return FormatTimeValue(EditValue.AsDouble(), Focused, Settings);
+    try {
+        return FormatTimeValue(EditValue.AsDouble(), Focused, Settings);
+    } catch (const Exception&) {
+        // A number beyond every date shows as the number it is.
+        return VarToStr(EditValue);
+    }
 }
 
 bool TimeTextToTime(const String& Text, const TcxTimeEditTextSettings& Settings, TDateTime& Time)
@@ -290,4 +298,369 @@ void StopTimeEditFormats()
 {
     Listener().reset();
     for (int i = 0; i < 3; ++i) Masks12()[i] = Masks12Initial[i];
+}
+
+// ---- the mask mode --------------------------------------------------------------------------------
+
+char32_t TcxTimeEditMaskMode::GetBlankChar(int APos)
+{
+    TcxStandardMask* Mask = GetStandardMask();
+    if (APos < 1 || APos > Mask->GetItemCount()) return 0;
+    return dynamic_cast<const TcxStandardMaskNumericItem*>(Mask->GetItem(APos - 1)) ? U'0' : 0;
+}
+
+// ---- the settings ---------------------------------------------------------------------------------
+
+namespace {
+
+// A time text as the editor reads it: a date-time text, or one of its own
+// time texts (a lone hour, a 12-hour designator).
+bool TeReadTimeText(const String& Text, const TcxTimeEditTextSettings& Settings, TDateTime& Value)
+{
+    return TryStrToDateTime(Text, Value) || TimeTextToTime(Text, Settings, Value);
+}
+
+double TeDateSign(TDateTime Date) { return Date < 0 ? -1 : 1; }
+
+}  // namespace
+
+TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner)
+{
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(false); });
+    SetValueType(vtFloat);
+    Increment = 1;
+    SetMinValue(0);
+    SetMaxValue(86399);
+    SetIgnoreMaskBlank(true);
+    SetAlwaysShowBlanksAndLiterals(true);
+    UpdateEditMask();
+}
+
+void TcxCustomTimeEditProperties::Assign(TPersistent* Source)
+{
+    auto* Other = dynamic_cast<TcxCustomTimeEditProperties*>(Source);
+    if (!Other) {
+        TcxCustomSpinEditProperties::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(); });
+    TcxCustomSpinEditProperties::Assign(Source);
+    FAutoCorrectHours = Other->FAutoCorrectHours;
+    FShowDate = Other->FShowDate;
+    FTimeFormat = Other->FTimeFormat;
+    FUse24HourFormat = Other->FUse24HourFormat;
+    FUseTimeFormatWhenUnfocused = Other->FUseTimeFormatWhenUnfocused;
+    UpdateEditMask();
+    Changed();
+}
+
+TcxCustomEditClass TcxCustomTimeEditProperties::GetEditClass() const
+{
+    return &NewEditOf<TcxTimeEdit>;
+}
+
+TcxMaskEditModeClass TcxCustomTimeEditProperties::GetModeClass(TcxEditMaskKind Kind)
+{
+    return Kind == emkStandard ? &NewMaskModeOf<TcxTimeEditMaskMode> : TcxCustomSpinEditProperties::GetModeClass(Kind);
+}
+
+TcxTimeEditPartInfo TcxCustomTimeEditProperties::GetTimePartInfo(int Pos)
+{
+    TcxTimeEditPartInfo Info = ::GetTimePartInfo(FTimeFormat, FUse24HourFormat, GetMaxLength(), Pos);
+    Info.Start = GetSectionStart(Info.Section);
+    Info.Length = GetSectionLength();
+    Info.AMPMStyle = GetAMPMStyle();
+    return Info;
+}
+
+int TcxCustomTimeEditProperties::GetSectionStart(TcxTimeSection Section)
+{
+    return Section == tsAMPM ? 10 - 3 * FTimeFormat : 3 * Section + 1;
+}
+
+TcxTimeEditTextSettings TcxCustomTimeEditProperties::GetTextSettings() const
+{
+    TcxTimeEditTextSettings Settings;
+    Settings.TimeFormat = FTimeFormat;
+    Settings.Use24HourFormat = FUse24HourFormat;
+    Settings.ShowDate = FShowDate;
+    Settings.UseTimeFormatWhenUnfocused = FUseTimeFormatWhenUnfocused;
+    return Settings;
+}
+
+void TcxCustomTimeEditProperties::UpdateEditMask()
+{
+    SetEditMask(GetTimeEditMask(FTimeFormat, FUse24HourFormat));
+}
+
+void TcxCustomTimeEditProperties::FormatChanged()
+{
+    BeginUpdate();
+    auto End = ::OnExit([this] { EndUpdate(); });
+    TcxCustomSpinEditProperties::FormatChanged();
+    UpdateEditMask();
+}
+
+void TcxCustomTimeEditProperties::SetShowDate(bool Value)
+{
+    if (FShowDate == Value) return;
+    FShowDate = Value;
+    Changed();
+}
+
+void TcxCustomTimeEditProperties::SetTimeFormat(TcxTimeEditTimeFormat Value)
+{
+    if (FTimeFormat == Value) return;
+    FTimeFormat = Value;
+    UpdateEditMask();
+    Changed();
+}
+
+void TcxCustomTimeEditProperties::SetUse24HourFormat(bool Value)
+{
+    if (FUse24HourFormat == Value) return;
+    FUse24HourFormat = Value;
+    UpdateEditMask();
+    Changed();
+}
+
+void TcxCustomTimeEditProperties::SetUseTimeFormatWhenUnfocused(bool Value)
+{
+    if (FUseTimeFormatWhenUnfocused == Value) return;
+    FUseTimeFormatWhenUnfocused = Value;
+    Changed();
+}
+
+bool TcxCustomTimeEditProperties::IsEditValueValid(Variant& EditValue, bool)
+{
+    // Every stored text can be shown: as a time when it reads as one, else
+    // as it stands, so that a value the editor cannot read is neither hidden
+    // behind a default time nor replaced.
+    if (VarIsNullOrEmpty(EditValue) || VarIsDate(EditValue) || VarIsStr(EditValue)) return true;
+    return VarIsNumber(EditValue) && VarType(EditValue) != varBoolean;
+}
+
+bool TcxCustomTimeEditProperties::IsDisplayValueValid(Variant& DisplayValue, bool)
+{
+    TDateTime Value = 0;
+    if (!TeReadTimeText(Trim(VarToStr(DisplayValue)), GetTextSettings(), Value)) return false;
+    DisplayValue = Variant(TrimRight(FormatDateTime(GetFormat(), Value)));
+    return true;
+}
+
+void TcxCustomTimeEditProperties::GetDefaultDisplayValue(Variant& DisplayValue)
+{
+    DisplayValue = Variant(TrimRight(FormatDateTime(GetFormat(), 0)));
+}
+
+bool TcxCustomTimeEditProperties::CanUseDataDisplayText(int Flags)
+{
+    return TcxCustomMaskEditProperties::CanUseDataDisplayText(Flags);
+}
+
+void TcxCustomTimeEditProperties::EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue,
+                                                         bool EditFocused)
+{
+    DisplayValue = Variant(TimeEditValueToText(EditValue, EditFocused, GetTextSettings()));
+}
+
+void TcxCustomTimeEditProperties::ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,
+                                                       IcxEditValidation* Edit)
+{
+    // A text that is no time is refused: it is never taken as midnight or as now.
+    TDateTime Value = 0;
+    if (!TeReadTimeText(Trim(VarToStr(DisplayValue)), GetTextSettings(), Value)) Error = true;
+    if (Error && ErrorText.empty()) ErrorText = GetLocalizedString("不能转换为时间");
+    bool Changed = false;
+    DoValidate(DisplayValue, ErrorText, Error, Edit, Changed);
+}
+
+// ---- the editor -----------------------------------------------------------------------------------
+
+TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomSpinEdit(AOwner, Classes)
+{
+    ControlStyle -= csSetCaption;
+}
+
+TcxTimeEdit::TcxTimeEdit(TComponent* AOwner)
+    : TcxCustomTimeEdit(AOwner, MaskEditClasses(ClassOf<TcxTimeEditProperties>()))
+{
+}
+
+TDateTime TcxCustomTimeEdit::GetTime()
+{
+    TDateTime Value = 0;
+    if (Focused()) {
+        Variant EditValue;
+        DisplayValueToEditValue(Variant(TcxCustomTextEdit::GetDisplayText()), EditValue, true);
+        if (VarIsNullOrEmpty(EditValue)) return 0;
+        if (VarIsStr(EditValue))
+            Value = StrToDateTime(VarToStr(EditValue));
+        else
+            Value = EditValue.AsDouble();
+    } else {
+        const Variant EditValue = GetEditValue();
+        if (VarIsNullOrEmpty(EditValue)) return 0;
+        if (VarIsStr(EditValue)) {
+            // A stored text that is no time has no time of day to answer.
+            if (!TeReadTimeText(VarToStr(EditValue), ActiveProperties()->GetTextSettings(), Value))
+                throw EConvertError(GetLocalizedString("不能转换为时间"));
+        } else {
+            Value = EditValue.AsDouble();
+        }
+    }
+    return std::fabs(Frac(Value));
+}
+
+void TcxCustomTimeEdit::SetTime(TDateTime Value)
+{
+    ChangeEditValue(VarFromDateTime(FDatePart + TeDateSign(FDatePart) * std::fabs(Frac(Value))));
+}
+
+void TcxCustomTimeEdit::GetValue(Variant& V)
+{
+    TcxCustomTimeEditProperties* P = ActiveProperties();
+    int Seconds = 0;
+    if (Focused()) {
+        Seconds = TimeTextToSeconds(TcxCustomTextEdit::GetDisplayText(), P->GetTextSettings());
+    } else {
+        try {
+            Seconds = static_cast<int>(std::lround(GetTime() * 86400)) % 86400;
+        } catch (const EConvertError&) {
+            Seconds = 0;
+        }
+    }
+    V = P->ToValueType(Variant(Seconds));
+}
+
+void TcxCustomTimeEdit::ValueToDisplayText(const Variant& V, String& Text)
+{
+    TcxCustomSpinEdit::ValueToDisplayText(VarFromDateTime(V.AsDouble() / 86400), Text);
+}
+
+void TcxCustomTimeEdit::SetValue(const Variant& V)
+{
+    if (VarIsNumber(V)) SetTime(V.AsDouble() / 86400);
+}
+
+double TcxCustomTimeEdit::GetIncrement(int Button)
+{
+    const TcxTimeSection Section = ActiveProperties()->GetTimePartInfo(TcxCustomTextEdit::GetSelStart() + 1).Section;
+    return TimeSectionIncrement(Section, Button, static_cast<int>(GetValue().AsDouble()));
+}
+
+void TcxCustomTimeEdit::GetSpinSelection(int, int& Start, int& Length)
+{
+    TcxCustomTimeEditProperties* P = ActiveProperties();
+    const TcxTimeEditPartInfo Info = P->GetTimePartInfo(TcxCustomTextEdit::GetSelStart() + 1);
+    if (Info.Section != tsAMPM) {
+        // The second digit of the section.
+        Start = Info.Start;
+        Length = 1;
+        return;
+    }
+    // The designator the step will show: the other half of the day.
+    const bool PM = GetValue().AsDouble() >= 43200;
+    Length = static_cast<int>(ToCodePoints(PM ? FormatSettings().TimeAMString : FormatSettings().TimePMString).size());
+    const std::u32string Text = ToCodePoints(TcxCustomTextEdit::GetDisplayText());
+    Start = 9 - 3 * P->GetTimeFormat();
+    while (Start < static_cast<int>(Text.size()) && Text[Start] == U' ') ++Start;
+}
+
+bool TcxCustomTimeEdit::DoSpin(int Button)
+{
+    int Start = 0, Length = 0;
+    GetSpinSelection(Button, Start, Length);
+    const bool Changed = TcxCustomSpinEdit::DoSpin(Button);
+    TcxCustomTextEdit::SetSelection(Start, Length);
+    return Changed;
+}
+
+bool TcxCustomTimeEdit::IsCharValidAtPos(char32_t& Key, int Pos)
+{
+    const TcxTimeEditPartInfo Info = ActiveProperties()->GetTimePartInfo(Pos);
+    const std::u32string Shown = ToCodePoints(TcxCustomTextEdit::GetDisplayText());
+    std::u32string Text = Shown;
+    int Caret = Pos - 1, At = Pos;
+    if (!ValidateTimeChar(Text, Caret, Key, At, Info)) {
+        Key = 0;   // refused, with the error signal
+        return true;
+    }
+    if (Key != 0 && At == Pos && Text == Shown) return true;   // the mask puts it in place
+    // The rule corrected the section or moved the key on: the text is written here.
+    if (Key != 0) {
+        Text[At - 1] = Key;
+        Caret = At;
+    }
+    TcxCustomMaskEdit::SetInnerEditDisplayValue(FromCodePoints(Text));
+    if (Key != 0 && GetMode()) {
+        // Past the key, and past the separator after it.
+        TcxCustomMaskEdit::SetSelStart(At - 1);
+        GetMode()->PressRight();
+    } else {
+        TcxCustomMaskEdit::SetSelStart(Caret);
+    }
+    Key = 0;
+    return false;
+}
+
+void TcxCustomTimeEdit::DisplayValueToEditValue(const Variant& DisplayValue, Variant& EditValue, bool)
+{
+    TDateTime Time = 0;
+    if (!TimeTextToTime(VarToStr(DisplayValue), ActiveProperties()->GetTextSettings(), Time)) {
+        // A text that is no time changes nothing: validation reports it.
+        EditValue = GetEditValue();
+        return;
+    }
+    const double Value = FDatePart + TeDateSign(FDatePart) * Time;
+    EditValue = Value != 0 ? VarFromDateTime(Value) : Variant(Value);
+}
+
+void TcxCustomTimeEdit::InternalSetEditValue(const Variant& Value, bool ValidateEditValue)
+{
+    Variant Checked = Value;
+    const bool Valid = !ValidateEditValue || ActiveProperties()->IsEditValueValid(Checked, IsFocusedForDisplay());
+    TDateTime Date = 0;
+    if (VarIsNullOrEmpty(Value) || !Valid)
+        FDatePart = 0;
+    else if (VarIsStr(Value))
+        FDatePart = TryStrToDateTime(VarToStr(Value), Date) ? Int(Date) : 0;
+    else if (VarIsDate(Value) || (VarIsNumber(Value) && VarType(Value) != varBoolean))
+        FDatePart = Int(Value.AsDouble());
+    else
+        FDatePart = 0;
+    TcxCustomSpinEdit::InternalSetEditValue(Value, ValidateEditValue);
+}
+
+void TcxCustomTimeEdit::InternalSetDisplayValue(const Variant& Value)
+{
+    // Only a time goes through the mask: an empty 12-hour text, the text of
+    // an editor without the focus (a date may show with it) and a stored
+    // text that is no time are shown as they are.
+    const String Text = VarIsNullOrEmpty(Value) ? String() : VarToStr(Value);
+    TcxCustomTimeEditProperties* P = ActiveProperties();
+    TDateTime Time = 0;
+    if (!Focused() || (Text.empty() && !P->GetUse24HourFormat()) || !TimeTextToTime(Text, P->GetTextSettings(), Time))
+        TcxCustomTextEdit::InternalSetDisplayValue(Value);
+    else
+        TcxCustomSpinEdit::InternalSetDisplayValue(Value);
+}
+
+void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender)
+{
+    TcxCustomSpinEdit::PropertiesChanged(Sender);
+    if (IsDestroying()) return;
+    if (!Focused()) GetDataBinding()->UpdateDisplayValue();
+    TcxCustomTextEdit::SetSelStart(static_cast<int>(ToCodePoints(TcxCustomTextEdit::GetDisplayText()).size()));
+}
+
+// ---- registration ---------------------------------------------------------------------------------
+
+void RegisterTimeEditProperties()
+{
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxTimeEditProperties>(),
+                                             "TimeEdit|Represents an editor displaying time values");
 }

@@ -1,13 +1,16 @@
 #pragma once
-// The time editor's sections and typing rules: the formats and masks of the
-// three time formats on a 24- or 12-hour clock (the 12-hour masks follow the
-// locale's designators), the section under a position, the value range of a
-// section, and the check that corrects a typed character section by section.
-// The date editor checks the time part of its text with the same rule.
+// The time editor: a spin editor whose text is a time of day shown through a
+// fixed mask, whose buttons and arrow keys step the section under the caret,
+// and whose typed characters are corrected section by section. Beside it, its
+// rules: the formats and masks of the three time formats on a 24- or 12-hour
+// clock (the 12-hour masks follow the locale's designators), the section
+// under a position, the value range of a section, and the character check
+// that the date editor uses for the time part of its text as well.
 
 #include <string>
 
 #include "platform/ole/Variant.h"
+#include "ui/editors/value/cxSpinEdit.h"
 
 enum TcxTimeEditTimeFormat { tfHourMinSec = 0, tfHourMin = 1, tfHour = 2 };
 
@@ -89,3 +92,124 @@ String StepTimeText(const String& Text, int Caret, int Button, bool Circular,
 // The masks follow the locale from start-up to shut-down.
 void StartTimeEditFormats();
 void StopTimeEditFormats();
+
+// A cleared digit shows '0'; the designator is never blanked.
+class TcxTimeEditMaskMode : public TcxMaskEditStandardMode {
+public:
+    using TcxMaskEditStandardMode::TcxMaskEditStandardMode;
+    char32_t GetBlankChar(int APos) override;
+};
+
+class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
+    LORVANE_CLASS(TcxCustomTimeEditProperties, TcxCustomSpinEditProperties)
+public:
+    explicit TcxCustomTimeEditProperties(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+
+    // The section at the 1-based position Pos of the text.
+    virtual TcxTimeEditPartInfo GetTimePartInfo(int Pos);
+    virtual int GetSectionLength() { return 2; }
+    virtual int GetSectionStart(TcxTimeSection Section);
+    virtual int GetAMPMStyle() { return 2; }
+
+    TcxCustomEditClass GetEditClass() const override;
+    TcxMaskEditModeClass GetModeClass(TcxEditMaskKind Kind) override;
+    TcxEditDisplayFormatOptions GetDisplayFormatOptions() override { return 3; }
+    bool IsEditValueNumeric() override { return false; }
+    bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
+    bool IsDisplayValueValid(Variant& DisplayValue, bool EditFocused) override;
+    void GetDefaultDisplayValue(Variant& DisplayValue) override;
+    bool CanUseDataDisplayText(int) override;
+    void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    void ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error, IcxEditValidation* Edit) override;
+    void FormatChanged() override;
+
+    // A step past midnight is refused unless Circular, which wraps.
+    bool ClampsToBounds() override { return false; }
+    bool ParsesDisplayValue() override { return false; }
+    void PrepareValue(const Variant&, Variant& Result) override { Result = Variant(0); }
+    bool KeepsSelectionOnSpin() override { return true; }
+
+    TcxTimeEditTextSettings GetTextSettings() const;
+    // The format and mask in force.
+    String GetFormat() const { return GetTimeEditFormat(FTimeFormat, FUse24HourFormat); }
+    void UpdateEditMask();
+
+    bool GetAutoCorrectHours() const { return FAutoCorrectHours; }
+    void SetAutoCorrectHours(bool Value) { FAutoCorrectHours = Value; }
+    bool GetShowDate() const { return FShowDate; }
+    void SetShowDate(bool Value);
+    TcxTimeEditTimeFormat GetTimeFormat() const { return FTimeFormat; }
+    void SetTimeFormat(TcxTimeEditTimeFormat Value);
+    bool GetUse24HourFormat() const { return FUse24HourFormat; }
+    void SetUse24HourFormat(bool Value);
+    bool GetUseTimeFormatWhenUnfocused() const { return FUseTimeFormatWhenUnfocused; }
+    void SetUseTimeFormatWhenUnfocused(bool Value);
+
+private:
+    bool FAutoCorrectHours = true;
+    bool FShowDate = false;
+    TcxTimeEditTimeFormat FTimeFormat = tfHourMinSec;
+    bool FUse24HourFormat = true;
+    bool FUseTimeFormatWhenUnfocused = true;
+};
+
+class TcxTimeEditProperties : public TcxCustomTimeEditProperties {
+    LORVANE_CLASS(TcxTimeEditProperties, TcxCustomTimeEditProperties)
+public:
+    explicit TcxTimeEditProperties(TPersistent* AOwner) : TcxCustomTimeEditProperties(AOwner) {}
+};
+
+class TcxCustomTimeEdit : public TcxCustomSpinEdit {
+public:
+    TcxCustomTimeEditProperties* ActiveProperties()
+    {
+        return static_cast<TcxCustomTimeEditProperties*>(GetActiveProperties());
+    }
+
+    // The time of day of the value, or of the text while focused.
+    TDateTime GetTime();
+    // Keeps the date part of the value.
+    void SetTime(TDateTime Value);
+    void Clear() override { SetTime(0); }
+    // The date part the value keeps.
+    TDateTime GetDatePart() const { return FDatePart; }
+
+    // The spin value: the time of day of the text in whole seconds.
+    double GetIncrement(int Button) override;
+    void GetValue(Variant& V) override;
+    using TcxCustomSpinEdit::GetValue;
+    void ValueToDisplayText(const Variant& V, String& Text) override;
+    void SetValue(const Variant& V) override;
+    bool DoSpin(int Button) override;
+    bool IsValidChar(char32_t) override { return true; }
+    bool IsCharValidAtPos(char32_t& Key, int Pos) override;
+
+    void DisplayValueToEditValue(const Variant& DisplayValue, Variant& EditValue, bool EditFocused) override;
+    void InternalSetEditValue(const Variant& Value, bool ValidateEditValue) override;
+    void InternalSetDisplayValue(const Variant& Value) override;
+    void InternalGetText(String& Text) override { Text = TcxCustomTextEdit::GetDisplayText(); }
+    bool InternalSetText(const String& Text) override { return TrySetDisplayText(Text); }
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomSpinEdit::PropertiesChanged;
+
+protected:
+    TcxCustomTimeEdit(TComponent* AOwner, const TcxEditClasses& Classes);
+
+private:
+    // The position (0-based) a step of Button selects, and its length.
+    void GetSpinSelection(int Button, int& Start, int& Length);
+
+    TDateTime FDatePart = 0;
+};
+
+class TcxTimeEdit : public TcxCustomTimeEdit {
+public:
+    explicit TcxTimeEdit(TComponent* AOwner);
+    TcxTimeEditProperties* GetProperties() const
+    {
+        return static_cast<TcxTimeEditProperties*>(TcxCustomEdit::GetProperties());
+    }
+};
+
+void RegisterTimeEditProperties();

@@ -1,11 +1,14 @@
 // The time editor's sections, its masks on a 12-hour clock, and the rule
-// that corrects a typed character section by section.
+// that corrects a typed character section by section; then the editor
+// itself driven by posted keys: stepping the section under the caret, typed
+// digits corrected, values and texts both ways, and texts that are no time.
 #include "ui/editors/value/cxTimeEdit.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/value/ValueEditors.h"
@@ -301,6 +304,305 @@ TEST_F(TimeEditRulesTest, ASpinStepMovesTheSectionUnderTheCaret)
     }
     EXPECT_EQ(TimeTextToSeconds("12:30:05 下午", Hour12), 12 * 3600 + 30 * 60 + 5);
     EXPECT_EQ(TimeTextToSeconds("12:30:05 上午", Hour12), 30 * 60 + 5);
+}
+
+// ---- the editor ---------------------------------------------------------------------------------
+
+class TimeEditTest : public ValueEditTest {
+protected:
+    void SetUp() override
+    {
+        ValueEditTest::SetUp();
+        SavedSettings = FormatSettings();
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        SetFormatSettings(SavedSettings);
+        ValueEditTest::TearDown();
+    }
+    // A focused time editor showing Value, its caret at the start.
+    TcxTimeEdit* NewTimeEdit(const Variant& Value, bool Use24 = true, TcxTimeEditTimeFormat Format = tfHourMinSec,
+                             bool Circular = false)
+    {
+        auto* E = NewValueEdit<TcxTimeEdit>();
+        TcxTimeEditProperties* P = E->GetProperties();
+        P->SetTimeFormat(Format);
+        P->SetUse24HourFormat(Use24);
+        P->SetCircular(Circular);
+        E->SetEditValue(Value);
+        Focus(E);
+        Key(VK_HOME);
+        return E;
+    }
+    static void Key(int VK, int Times = 1)
+    {
+        for (int i = 0; i < Times; ++i) Input::KeyPress(VK);
+        ProcessPendingMessages();
+    }
+    static Variant At(int H, int M, int S, TDateTime Day = 0) { return VarFromDateTime(Day + EncodeTime(H, M, S, 0)); }
+    TFormatSettings SavedSettings;
+};
+
+TEST_F(TimeEditTest, TheMaskFollowsTheFormatAndTheClock)
+{
+    struct Case {
+        TcxTimeEditTimeFormat Format;
+        bool Use24;
+        const char* Mask;
+        const char* Shown;   // 21:05:09, focused
+    };
+    const Case Cases[] = {
+        {tfHourMinSec, true, "00:00:00;1;0", "21:05:09"},   {tfHourMin, true, "00:00;1;0", "21:05"},
+        {tfHour, true, "00;1;0", "21"},                     {tfHourMinSec, false, "00:00:00 cc;1;0", "09:05:09 下午"},
+        {tfHourMin, false, "00:00 cc;1;0", "09:05 下午"},   {tfHour, false, "00 cc;1;0", "09 下午"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Mask);
+        TcxTimeEdit* E = NewTimeEdit(At(21, 5, 9), C.Use24, C.Format);
+        EXPECT_EQ(E->GetProperties()->GetEditMask(), C.Mask);
+        EXPECT_EQ(E->GetDisplayText(), C.Shown);
+        EXPECT_NEAR(E->GetTime(), EncodeTime(21, C.Format == tfHour ? 0 : 5, C.Format == tfHourMinSec ? 9 : 0, 0),
+                    1e-9);
+        delete E;
+    }
+    // The 12-hour mask follows the locale's designator as it changes.
+    TcxTimeEdit* E = NewTimeEdit(At(21, 5, 9), false);
+    TFormatSettings Settings = FormatSettings();
+    Settings.TimeAMString = "A.M.";
+    Settings.TimePMString = "P.M.";
+    SetFormatSettings(Settings);
+    GetFormatController()->NotifyFormatListeners();
+    EXPECT_EQ(E->GetProperties()->GetEditMask(), "00:00:00 cccc;1;0");
+    E->GetProperties()->SetUse24HourFormat(true);
+    EXPECT_EQ(E->GetProperties()->GetEditMask(), "00:00:00;1;0");
+}
+
+// The spin buttons and arrow keys step the section under the caret, which
+// the step selects; past midnight a step is refused unless circular.
+TEST_F(TimeEditTest, KeysStepTheSectionUnderTheCaret)
+{
+    struct Case {
+        const char* What;
+        int H, M, S;
+        bool Use24, Circular;
+        int Rights;   // from Home; -1: End
+        int Key;
+        const char* Shown;
+        int SelStart;
+    };
+    const Case Cases[] = {
+        {"minutes up", 10, 30, 0, true, false, 2, VK_UP, "10:31:00", 4},
+        {"minutes fast up", 10, 30, 0, true, false, 2, VK_PRIOR, "10:40:00", 4},
+        {"minutes fast down", 10, 30, 0, true, false, 3, VK_NEXT, "10:20:00", 4},
+        {"hours down", 10, 30, 0, true, false, 0, VK_DOWN, "09:30:00", 1},
+        {"hours fast up steps one hour", 10, 30, 0, true, false, 1, VK_PRIOR, "11:30:00", 1},
+        {"seconds down across a minute", 10, 30, 0, true, false, 4, VK_DOWN, "10:29:59", 7},
+        {"past midnight refused", 23, 59, 59, true, false, 5, VK_UP, "23:59:59", 7},
+        {"past midnight wrapped", 23, 59, 59, true, true, 5, VK_UP, "00:00:00", 7},
+        {"before midnight refused", 0, 0, 0, true, false, 0, VK_DOWN, "00:00:00", 1},
+        {"before midnight wrapped", 0, 30, 0, true, true, 0, VK_DOWN, "23:30:00", 1},
+        {"morning to afternoon", 10, 30, 0, false, false, -1, VK_UP, "10:30:00 下午", 9},
+        {"afternoon to morning", 22, 30, 0, false, false, -1, VK_UP, "10:30:00 上午", 9},
+        {"either button turns the half", 10, 30, 0, false, false, -1, VK_DOWN, "10:30:00 下午", 9},
+        {"12-hour hours up", 11, 0, 0, false, false, 0, VK_UP, "12:00:00 下午", 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        const TDateTime Day = EncodeDate(2024, 1, 5);
+        TcxTimeEdit* E = NewTimeEdit(At(C.H, C.M, C.S, Day), C.Use24, tfHourMinSec, C.Circular);
+        if (C.Rights < 0)
+            Key(VK_END);
+        else
+            Key(VK_RIGHT, C.Rights);
+        Key(C.Key);
+        EXPECT_EQ(E->GetDisplayText(), C.Shown);
+        EXPECT_EQ(E->TcxCustomTextEdit::GetSelStart(), C.SelStart);
+        // The value keeps its day.
+        ASSERT_TRUE(E->ValidateEdit(true));
+        EXPECT_EQ(Int(E->GetEditValue().AsDouble()), Day);
+        delete E;
+    }
+}
+
+// Typed digits are corrected to fit their section; the caret moves on
+// over the separators.
+TEST_F(TimeEditTest, TypedDigitsAreCorrectedSectionBySection)
+{
+    struct Case {
+        const char* Typed;
+        bool Use24;
+        const char* Shown;
+        int H, M, S;
+    };
+    const Case Cases[] = {
+        {"235959", true, "23:59:59", 23, 59, 59},
+        {"7", true, "07:30:00", 7, 30, 0},      // no hour starts with 7: it is the second digit
+        {"745", true, "07:45:00", 7, 45, 0},
+        {"0745", true, "07:45:00", 7, 45, 0},   // 00 is an hour: the 0 is typed as it is
+        {"25", true, "05:30:00", 5, 30, 0},     // 25 is no hour: the 5 stays
+        {"12", true, "12:30:00", 12, 30, 0},
+        {"1x3", true, "13:30:00", 13, 30, 0},   // a letter is no digit
+        {"09", false, "09:30:00 上午", 9, 30, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        TcxTimeEdit* E = NewTimeEdit(At(10, 30, 0), C.Use24);
+        Type(C.Typed);
+        EXPECT_EQ(E->GetDisplayText(), C.Shown);
+        ASSERT_TRUE(E->ValidateEdit(true));
+        EXPECT_NEAR(E->GetTime(), EncodeTime(C.H, C.M, C.S, 0), 1e-9);
+        delete E;
+    }
+}
+
+// Delete blanks a digit to 0 and leaves the designator alone.
+TEST_F(TimeEditTest, DeleteBlanksDigitsAndKeepsTheDesignator)
+{
+    struct Case {
+        int Rights;   // from Home; -1: End, then Left twice
+        const char* Shown;
+    };
+    for (const Case& C : {Case{0, "00:30:00 下午"}, Case{2, "10:00:00 下午"}, Case{-1, "10:30:00 下午"}}) {
+        SCOPED_TRACE(C.Rights);
+        TcxTimeEdit* E = NewTimeEdit(At(22, 30, 0), false);
+        if (C.Rights < 0) {
+            Key(VK_END);
+            Key(VK_LEFT, 2);
+        } else {
+            Key(VK_RIGHT, C.Rights);
+        }
+        Input::HoldModifiers(true, false, false);
+        Key(VK_RIGHT);
+        Input::ReleaseModifiers();
+        Key(VK_DELETE);
+        EXPECT_EQ(E->GetDisplayText(), C.Shown);
+        delete E;
+    }
+}
+
+// The designator is chosen by the letter where the two differ.
+TEST_F(TimeEditTest, TheDesignatorIsTypedByItsFirstDifferentLetter)
+{
+    TFormatSettings Settings = FormatSettings();
+    Settings.TimeAMString = "AM";
+    Settings.TimePMString = "PM";
+    SetFormatSettings(Settings);
+    GetFormatController()->NotifyFormatListeners();
+    TcxTimeEdit* E = NewTimeEdit(At(10, 30, 0), false);
+    EXPECT_EQ(E->GetDisplayText(), "10:30:00 AM");
+    Key(VK_END);
+    Key(VK_LEFT, 2);
+    Type("p");
+    EXPECT_EQ(E->GetDisplayText(), "10:30:00 PM");
+    ASSERT_TRUE(E->ValidateEdit(true));
+    EXPECT_NEAR(E->GetTime(), EncodeTime(22, 30, 0, 0), 1e-9);
+}
+
+// A stored value that is no time shows its own text and stays as it was;
+// the current time never shows in its place.
+TEST_F(TimeEditTest, AStoredValueThatIsNoTimeStaysUntouched)
+{
+    SetClock([] { return EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0); });
+    for (const char* Stored : {"abc", "25:61:00", "明天"}) {
+        SCOPED_TRACE(Stored);
+        auto* E = NewValueEdit<TcxTimeEdit>();
+        auto* Other = NewValueEdit<TcxTimeEdit>(40);
+        E->SetEditValue(Variant(String(Stored)));
+        EXPECT_EQ(E->GetDisplayText(), Stored);
+        EXPECT_THROW(E->GetTime(), EConvertError);
+        // In and out again without typing: nothing is written.
+        Focus(E);
+        EXPECT_EQ(E->GetDisplayText(), Stored);
+        Focus(Other);
+        EXPECT_FALSE(E->GetModifiedAfterEnter());
+        EXPECT_EQ(VarType(E->GetEditValue()), varString);
+        EXPECT_EQ(VarToStr(E->GetEditValue()), Stored);
+        EXPECT_EQ(E->GetDisplayText(), Stored);
+        delete Other;
+        delete E;
+    }
+}
+
+// A text that reads as no time never becomes a value: pasted, it is
+// refused; typed over a stored text that is no time, validation refuses it
+// with its own error and the value stays as it was, never midnight or now.
+TEST_F(TimeEditTest, AnUnreadableTextIsRefusedAndTheValueKept)
+{
+    SetClock([] { return EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0); });
+    struct Case {
+        Variant Stored;
+        const char* Pasted;   // nullptr: Typed is typed instead
+        const char* Typed;
+        const char* Shown;
+        const char* Error;    // nullptr: valid
+        Variant After;
+    };
+    const Case Cases[] = {
+        {At(10, 30, 0), "99:99:99", nullptr, "10:30:00", nullptr, At(10, 30, 0)},
+        {At(10, 30, 0), "25:00:00", nullptr, "10:30:00", nullptr, At(10, 30, 0)},
+        {At(10, 30, 0), "12:60:00", nullptr, "10:30:00", nullptr, At(10, 30, 0)},
+        {At(10, 30, 0), "08:15:00", nullptr, "08:15:00", nullptr, At(8, 15, 0)},
+        {Variant(String("abc")), nullptr, "1", "10c", "不能转换为时间", Variant(String("abc"))},
+        {Variant(String("abc")), nullptr, "12", "12c", "不能转换为时间", Variant(String("abc"))},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Pasted ? C.Pasted : C.Typed);
+        TcxTimeEdit* E = NewTimeEdit(C.Stored);
+        if (C.Pasted) {
+            SetClipboardText(C.Pasted);
+            E->SelectAll();
+            PressWith(false, true, 'V');
+        } else {
+            Type(C.Typed);
+        }
+        EXPECT_EQ(E->GetDisplayText(), C.Shown);
+        String Raised = "none";
+        bool Valid = false;
+        try {
+            Valid = E->ValidateEdit(true);
+        } catch (const Exception& Error) {
+            Raised = Error.Message;
+        }
+        EXPECT_EQ(Valid, C.Error == nullptr);
+        EXPECT_EQ(Raised, C.Error ? C.Error : "none");
+        const Variant After = E->GetEditValue();
+        EXPECT_EQ(VarType(After) == varString, VarType(C.After) == varString);
+        if (VarType(C.After) == varString)
+            EXPECT_EQ(VarToStr(After), VarToStr(C.After));
+        else
+            EXPECT_NEAR(After.AsDouble(), C.After.AsDouble(), 1e-9);
+        delete E;
+    }
+    // The program's text is checked the same way: a text that is no time changes nothing.
+    TcxTimeEdit* E = NewTimeEdit(At(10, 30, 0));
+    E->SetText("later");
+    EXPECT_EQ(E->GetDisplayText(), "10:30:00");
+    E->SetText("14:45");
+    EXPECT_EQ(E->GetDisplayText(), "14:45:00");
+}
+
+TEST_F(TimeEditTest, UnfocusedTextShowsTheDateWhenAsked)
+{
+    const TDateTime Afternoon = EncodeDate(2024, 1, 5) + EncodeTime(14, 0, 0, 0);
+    auto* E = NewValueEdit<TcxTimeEdit>();
+    E->SetEditValue(VarFromDateTime(Afternoon));
+    EXPECT_EQ(E->GetDisplayText(), "14:00:00");
+    E->GetProperties()->SetShowDate(true);
+    EXPECT_EQ(E->GetDisplayText(), DateTimeToStr(Afternoon));
+    Focus(E);
+    EXPECT_EQ(E->GetDisplayText(), "14:00:00");
+    // Setting the time keeps the day.
+    E->SetTime(EncodeTime(9, 15, 0, 0));
+    EXPECT_NEAR(E->GetEditValue().AsDouble(), EncodeDate(2024, 1, 5) + EncodeTime(9, 15, 0, 0), 1e-9);
+    EXPECT_EQ(E->GetDisplayText(), "09:15:00");
+}
+
+TEST_F(TimeEditTest, TheEditorIsOfferedByItsDescription)
+{
+    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxTimeEditProperties>());
+    ASSERT_GE(Index, 0);
+    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "TimeEdit");
 }
 
 }  // namespace
