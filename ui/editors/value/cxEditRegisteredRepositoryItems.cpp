@@ -194,23 +194,46 @@ namespace {
 std::unique_ptr<TcxEditDataRegisteredRepositoryItems> gDataItems;
 std::unique_ptr<TcxEditDBRegisteredRepositoryItems> gDBItems;
 
-struct TRegisteredDefault {
-    bool DataSet;
-    TcxRegistryKey Key;
-};
-// What the start registered, for the end to take back.
-std::vector<TRegisteredDefault>& RegisteredDefaults()
-{
-    static std::vector<TRegisteredDefault> List;
-    return List;
-}
-
 constexpr int DefaultVersion = -1;
 
 template <typename Item>
 TcxEditRepositoryItem* NewDefaultItem()
 {
     return GetDefaultEditRepository()->AddNewItem(ClassOf<Item>());
+}
+
+// The value types with an editor of their own; every other type gets the text editor.
+struct TDataDefault {
+    TcxValueTypeClass Type;
+    TcxEditRepositoryItem* (*NewItem)();
+};
+std::vector<TDataDefault> DataDefaults()
+{
+    return {{cxValueTypeClass<TcxBooleanValueType>(), &NewDefaultItem<TcxEditRepositoryCheckBoxItem>},
+            {cxValueTypeClass<TcxCurrencyValueType>(), &NewDefaultItem<TcxEditRepositoryCurrencyItem>},
+            {cxValueTypeClass<TcxDateTimeValueType>(), &NewDefaultItem<TcxEditRepositoryDateItem>},
+            {cxValueTypeClass<TcxFMTBcdValueType>(), &NewDefaultItem<TcxEditRepositoryCurrencyItem>},
+            {cxValueTypeClass<TcxSQLTimeStampValueType>(), &NewDefaultItem<TcxEditRepositoryDateItem>}};
+}
+
+// The field types with an editor of their own, a row per editor, in field
+// type order; every other type gets the masked editor.
+struct TDBDefaultRow {
+    std::vector<TFieldType> Types;
+    TcxEditRepositoryItem* (*NewItem)();
+};
+const std::vector<TDBDefaultRow>& DBDefaultRows()
+{
+    static const std::vector<TDBDefaultRow> Rows{
+        {{ftBoolean}, &NewDefaultItem<TcxEditRepositoryCheckBoxItem>},
+        {{ftDate, ftDateTime, ftTimeStamp}, &NewDefaultItem<TcxEditRepositoryDateItem>},
+        {{ftTime}, &NewDefaultItem<TcxEditRepositoryTimeItem>},
+        {{ftBytes, ftVarBytes, ftBlob, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary},
+         &NewDefaultItem<TcxEditRepositoryBlobItem>},
+        {{ftMemo}, &NewDefaultItem<TcxEditRepositoryMemoItem>},
+        {{ftGraphic}, &NewDefaultItem<TcxEditRepositoryImageItem>},
+    };
+    return Rows;
 }
 
 }  // namespace
@@ -227,36 +250,34 @@ TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems()
     return gDBItems.get();
 }
 
-// Only the editors built so far have items here; the others join as they come.
 void RegisterDefaultRepositoryItems()
 {
     TcxEditDataRegisteredRepositoryItems* Data = GetEditDataRegisteredRepositoryItems();
     Data->RegisterDefaultItem(DefaultVersion, NewDefaultItem<TcxEditRepositoryTextItem>());
-    for (TcxValueTypeClass Type : {cxValueTypeClass<TcxDateTimeValueType>(), cxValueTypeClass<TcxSQLTimeStampValueType>()}) {
-        Data->RegisterItem(Type, DefaultVersion, NewDefaultItem<TcxEditRepositoryDateItem>());
-        RegisteredDefaults().push_back({false, TcxEditDataRegisteredRepositoryItems::KeyOf(Type)});
-    }
+    for (const TDataDefault& D : DataDefaults()) Data->RegisterItem(D.Type, DefaultVersion, D.NewItem());
 
     TcxEditDBRegisteredRepositoryItems* DB = GetEditDBRegisteredRepositoryItems();
-    // A plain text editor until the masked editor comes: without a mask they are one.
-    DB->RegisterDefaultItem(DefaultVersion, NewDefaultItem<TcxEditRepositoryTextItem>());
-    TcxEditRepositoryItem* DateItem = NewDefaultItem<TcxEditRepositoryDateItem>();
-    for (TFieldType Type : {ftDate, ftDateTime, ftTimeStamp}) {
-        DB->RegisterItem(static_cast<TcxRegistryKey>(Type), DefaultVersion, DateItem);
-        RegisteredDefaults().push_back({true, static_cast<TcxRegistryKey>(Type)});
+    DB->RegisterDefaultItem(DefaultVersion, NewDefaultItem<TcxEditRepositoryMaskItem>());
+    DB->RegisterCurrencyItem(DefaultVersion, NewDefaultItem<TcxEditRepositoryCurrencyItem>());
+    for (const TDBDefaultRow& Row : DBDefaultRows()) {
+        TcxEditRepositoryItem* Item = Row.NewItem();
+        for (TFieldType Type : Row.Types) DB->RegisterItem(static_cast<TcxRegistryKey>(Type), DefaultVersion, Item);
     }
 }
 
 void UnregisterDefaultRepositoryItems()
 {
-    for (const TRegisteredDefault& R : RegisteredDefaults()) {
-        TcxEditRegisteredRepositoryItems* Registry =
-            R.DataSet ? static_cast<TcxEditRegisteredRepositoryItems*>(gDBItems.get()) : gDataItems.get();
-        if (Registry) Registry->UnregisterItem(R.Key, DefaultVersion);
+    if (gDataItems) {
+        gDataItems->UnregisterDefaultItem(DefaultVersion);
+        for (const TDataDefault& D : DataDefaults()) gDataItems->UnregisterItem(D.Type, DefaultVersion);
     }
-    RegisteredDefaults().clear();
-    if (gDataItems) gDataItems->UnregisterDefaultItem(DefaultVersion);
-    if (gDBItems) gDBItems->UnregisterDefaultItem(DefaultVersion);
+    if (gDBItems) {
+        gDBItems->UnregisterDefaultItem(DefaultVersion);
+        for (const TDBDefaultRow& Row : DBDefaultRows())
+            for (TFieldType Type : Row.Types) gDBItems->UnregisterItem(static_cast<TcxRegistryKey>(Type), DefaultVersion);
+    }
+    // What others registered (the currency and lookup items among them)
+    // leaves with the registries.
     gDataItems.reset();
     gDBItems.reset();
 }

@@ -1,8 +1,20 @@
 #include "ui/editors/value/cxEditRepositoryItems.h"
 
+#include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/text/cxTextEdit.h"
+#include "ui/editors/value/cxBlobEdit.h"
+#include "ui/editors/value/cxButtonEdit.h"
+#include "ui/editors/value/cxCalcEdit.h"
+#include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/value/cxImage.h"
+#include "ui/editors/value/cxMemo.h"
+#include "ui/editors/value/cxSpinEdit.h"
+#include "ui/editors/value/cxTimeEdit.h"
 
 template <typename P>
 TClass TcxEditRepositoryItemFor<P>::GetEditPropertiesClass() const
@@ -23,11 +35,29 @@ void TcxEditRepositoryItemFor<P>::SetProperties(P* Value)
 }
 
 template class TcxEditRepositoryItemFor<TcxTextEditProperties>;
+template class TcxEditRepositoryItemFor<TcxButtonEditProperties>;
+template class TcxEditRepositoryItemFor<TcxImageProperties>;
+template class TcxEditRepositoryItemFor<TcxComboBoxProperties>;
+template class TcxEditRepositoryItemFor<TcxMaskEditProperties>;
 template class TcxEditRepositoryItemFor<TcxPopupEditProperties>;
+template class TcxEditRepositoryItemFor<TcxCalcEditProperties>;
 template class TcxEditRepositoryItemFor<TcxDateEditProperties>;
+template class TcxEditRepositoryItemFor<TcxCurrencyEditProperties>;
+template class TcxEditRepositoryItemFor<TcxSpinEditProperties>;
+template class TcxEditRepositoryItemFor<TcxMemoProperties>;
+template class TcxEditRepositoryItemFor<TcxBlobEditProperties>;
+template class TcxEditRepositoryItemFor<TcxCheckBoxProperties>;
+template class TcxEditRepositoryItemFor<TcxTimeEditProperties>;
+template class TcxEditRepositoryItemFor<TcxHyperLinkEditProperties>;
 
 void RegisterEditRepositoryItemClasses()
 {
     RegisterClasses({ClassOf<TcxEditRepositoryItem>(), ClassOf<TcxEditRepositoryTextItem>(),
-                     ClassOf<TcxEditRepositoryPopupItem>(), ClassOf<TcxEditRepositoryDateItem>()});
+                     ClassOf<TcxEditRepositoryButtonItem>(), ClassOf<TcxEditRepositoryImageItem>(),
+                     ClassOf<TcxEditRepositoryComboBoxItem>(), ClassOf<TcxEditRepositoryMaskItem>(),
+                     ClassOf<TcxEditRepositoryPopupItem>(), ClassOf<TcxEditRepositoryCalcItem>(),
+                     ClassOf<TcxEditRepositoryDateItem>(), ClassOf<TcxEditRepositoryCurrencyItem>(),
+                     ClassOf<TcxEditRepositorySpinItem>(), ClassOf<TcxEditRepositoryMemoItem>(),
+                     ClassOf<TcxEditRepositoryBlobItem>(), ClassOf<TcxEditRepositoryCheckBoxItem>(),
+                     ClassOf<TcxEditRepositoryTimeItem>(), ClassOf<TcxEditRepositoryHyperLinkItem>()});
 }

@@ -14,7 +14,12 @@
 #include "ui/data/cxDataStorage.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/ValueEditors.h"
+#include "ui/editors/text/cxMaskEdit.h"
+#include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxCurrencyEdit.h"
+#include "ui/editors/value/cxDBEditDefaultValuesProvider.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxTimeEdit.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
 
@@ -35,6 +40,50 @@ protected:
     TcxEditRepositoryItem* NewItem() { return Repository->AddNewItem(ClassOf<TcxEditRepositoryTextItem>()); }
 
     TcxEditRepository* Repository = nullptr;
+};
+
+// One field of each kind the registries tell apart, on one dataset; two
+// of them look up their text in another.
+struct RegistryFields {
+    RegistryFields()
+    {
+        Names.GetFieldDefs()->Add("Code", ftInteger);
+        Names.GetFieldDefs()->Add("Text", ftString, 20);
+        for (TField* Field : {LookupText, LookupFlag}) {
+            Field->FieldKind = fkLookup;
+            Field->KeyFields = "Code";
+            Field->SetLookupDataSet(&Names);
+            Field->LookupKeyFields = "Code";
+            Field->LookupResultField = "Text";
+        }
+        Money->SetCurrency(true);
+    }
+    template <typename T>
+    T* Add(const char* Name)
+    {
+        auto* Field = new T(nullptr);
+        Field->SetFieldName(Name);
+        Field->SetDataSet(&Data);
+        return Field;
+    }
+
+    TClientDataSet Names{nullptr};
+    TClientDataSet Data{nullptr};
+    TField* Code = Add<TIntegerField>("Code");
+    TField* LookupText = Add<TStringField>("Soil");
+    TField* LookupFlag = Add<TBooleanField>("Wet");
+    TFloatField* Money = Add<TFloatField>("Money");
+    TField* Price = Add<TCurrencyField>("Price");
+    TField* Depth = Add<TFloatField>("Depth");
+    TField* Taken = Add<TTimeField>("Taken");
+    TField* Logged = Add<TDateTimeField>("Logged");
+    TField* Day = Add<TDateField>("Day");
+    TField* Notes = Add<TMemoField>("Notes");
+    TField* Photo = Add<TGraphicField>("Photo");
+    TField* Raw = Add<TBlobField>("Raw");
+    TField* Bytes = Add<TBytesField>("Bytes");
+    TField* Dry = Add<TBooleanField>("Dry");
+    TField* Name = Add<TStringField>("Name");
 };
 
 // Keys are whole addresses: keys far apart, at both ends of the range, keep
@@ -179,90 +228,185 @@ TEST_F(RegistryTest, FieldsFindTheirEditorsByKindCurrencyAndType)
     Registry.RegisterItem(ftMemo, -1, Memo);
     Registry.RegisterItem(ftGraphic, -1, Image);
 
-    TClientDataSet Names(nullptr);
-    Names.GetFieldDefs()->Add("Code", ftInteger);
-    Names.GetFieldDefs()->Add("Text", ftString, 20);
-    TClientDataSet Data(nullptr);
-    auto Add = [&Data](TField* Field, const char* Name) {
-        Field->SetFieldName(Name);
-        Field->SetDataSet(&Data);
-        return Field;
-    };
-    auto* Code = Add(new TIntegerField(nullptr), "Code");
-    auto* LookupText = Add(new TStringField(nullptr), "Soil");
-    auto* LookupFlag = Add(new TBooleanField(nullptr), "Wet");
-    for (TField* F : {static_cast<TField*>(LookupText), static_cast<TField*>(LookupFlag)}) {
-        F->FieldKind = fkLookup;
-        F->KeyFields = "Code";
-        F->SetLookupDataSet(&Names);
-        F->LookupKeyFields = "Code";
-        F->LookupResultField = "Text";
-    }
-    auto* Money = static_cast<TFloatField*>(Add(new TFloatField(nullptr), "Money"));
-    Money->SetCurrency(true);
-    auto* Depth = Add(new TFloatField(nullptr), "Depth");
-    auto* Taken = Add(new TTimeField(nullptr), "Taken");
-    auto* Logged = Add(new TDateTimeField(nullptr), "Logged");
-    auto* Notes = Add(new TMemoField(nullptr), "Notes");
-    auto* Photo = Add(new TGraphicField(nullptr), "Photo");
-    auto* Wet = Add(new TBooleanField(nullptr), "Dry");
-    auto* Name = Add(new TStringField(nullptr), "Name");
+    RegistryFields F;
     const struct {
         TField* Field;
         TcxEditRepositoryItem* Item;
     } Cases[] = {
-        {nullptr, Mask},  {LookupText, Lookup}, {LookupFlag, Lookup}, {Money, Currency}, {Depth, Mask},
-        {Taken, Time},    {Logged, Date},       {Notes, Memo},        {Photo, Image},    {Wet, Check},
-        {Name, Mask},     {Code, Mask},
+        {nullptr, Mask},   {F.LookupText, Lookup}, {F.LookupFlag, Lookup}, {F.Money, Currency}, {F.Depth, Mask},
+        {F.Taken, Time},   {F.Logged, Date},       {F.Notes, Memo},        {F.Photo, Image},    {F.Dry, Check},
+        {F.Name, Mask},    {F.Code, Mask},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Field ? C.Field->GetFieldName() : String("nil"));
         EXPECT_EQ(Registry.GetItemByField(C.Field), C.Item);
     }
-    Money->SetCurrency(false);
-    EXPECT_EQ(Registry.GetItemByField(Money), Mask);
+    F.Money->SetCurrency(false);
+    EXPECT_EQ(Registry.GetItemByField(F.Money), Mask);
 }
 
-// What the start registers: the editors that exist answer their value types
-// and field types; everything else gets the text editor.
-TEST_F(RegistryTest, TheStartRegistersTheDefaultItemsOfTheEditorsThatExist)
+// What the start registers: each value type with an editor of its own
+// answers that editor's item; every other type gets the text editor.
+TEST_F(RegistryTest, TheStartAnswersEachValueTypeWithItsEditor)
 {
     StartValueEditors();
     TcxEditDataRegisteredRepositoryItems* Data = GetEditDataRegisteredRepositoryItems();
-    auto IsA = [](TcxEditRepositoryItem* Item, TClass Class) { return Item && Item->ClassType() == Class; };
     const struct {
         TcxValueTypeClass Type;
         TClass Item;
+        TClass Properties;
     } Types[] = {
-        {cxValueTypeClass<TcxDateTimeValueType>(), ClassOf<TcxEditRepositoryDateItem>()},
-        {cxValueTypeClass<TcxSQLTimeStampValueType>(), ClassOf<TcxEditRepositoryDateItem>()},
-        {cxValueTypeClass<TcxStringValueType>(), ClassOf<TcxEditRepositoryTextItem>()},
-        {cxValueTypeClass<TcxFloatValueType>(), ClassOf<TcxEditRepositoryTextItem>()},
-        {cxValueTypeClass<TcxIntegerValueType>(), ClassOf<TcxEditRepositoryTextItem>()},
-        {nullptr, ClassOf<TcxEditRepositoryTextItem>()},
+        {cxValueTypeClass<TcxBooleanValueType>(), ClassOf<TcxEditRepositoryCheckBoxItem>(),
+         ClassOf<TcxCheckBoxProperties>()},
+        {cxValueTypeClass<TcxCurrencyValueType>(), ClassOf<TcxEditRepositoryCurrencyItem>(),
+         ClassOf<TcxCurrencyEditProperties>()},
+        {cxValueTypeClass<TcxDateTimeValueType>(), ClassOf<TcxEditRepositoryDateItem>(),
+         ClassOf<TcxDateEditProperties>()},
+        {cxValueTypeClass<TcxFMTBcdValueType>(), ClassOf<TcxEditRepositoryCurrencyItem>(),
+         ClassOf<TcxCurrencyEditProperties>()},
+        {cxValueTypeClass<TcxSQLTimeStampValueType>(), ClassOf<TcxEditRepositoryDateItem>(),
+         ClassOf<TcxDateEditProperties>()},
+        {cxValueTypeClass<TcxStringValueType>(), ClassOf<TcxEditRepositoryTextItem>(), ClassOf<TcxTextEditProperties>()},
+        {cxValueTypeClass<TcxWideStringValueType>(), ClassOf<TcxEditRepositoryTextItem>(),
+         ClassOf<TcxTextEditProperties>()},
+        {cxValueTypeClass<TcxFloatValueType>(), ClassOf<TcxEditRepositoryTextItem>(), ClassOf<TcxTextEditProperties>()},
+        {cxValueTypeClass<TcxIntegerValueType>(), ClassOf<TcxEditRepositoryTextItem>(), ClassOf<TcxTextEditProperties>()},
+        {cxValueTypeClass<TcxLargeIntValueType>(), ClassOf<TcxEditRepositoryTextItem>(),
+         ClassOf<TcxTextEditProperties>()},
+        {cxValueTypeClass<TcxVariantValueType>(), ClassOf<TcxEditRepositoryTextItem>(), ClassOf<TcxTextEditProperties>()},
+        {nullptr, ClassOf<TcxEditRepositoryTextItem>(), ClassOf<TcxTextEditProperties>()},
     };
-    for (const auto& T : Types) EXPECT_TRUE(IsA(Data->GetItem(T.Type), T.Item)) << (T.Type ? T.Type->ClassName() : "nil");
-    EXPECT_TRUE(dynamic_cast<TcxDateEditProperties*>(
-        Data->GetItem(cxValueTypeClass<TcxDateTimeValueType>())->GetProperties()));
+    for (const auto& T : Types) {
+        SCOPED_TRACE(T.Type ? T.Type->Caption() : String("nil"));
+        TcxEditRepositoryItem* Item = Data->GetItem(T.Type);
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->ClassType(), T.Item);
+        EXPECT_EQ(Item->GetProperties()->ClassType(), T.Properties);
+    }
+    // The two currency types and the two date types have items of their own.
+    EXPECT_NE(Data->GetItem(cxValueTypeClass<TcxCurrencyValueType>()),
+              Data->GetItem(cxValueTypeClass<TcxFMTBcdValueType>()));
+    EXPECT_NE(Data->GetItem(cxValueTypeClass<TcxDateTimeValueType>()),
+              Data->GetItem(cxValueTypeClass<TcxSQLTimeStampValueType>()));
+    StopValueEditors();
+}
 
-    TClientDataSet Set(nullptr);
-    auto* Logged = new TDateTimeField(nullptr);
-    Logged->SetFieldName("Logged");
-    Logged->SetDataSet(&Set);
-    auto* Name = new TStringField(nullptr);
-    Name->SetFieldName("Name");
-    Name->SetDataSet(&Set);
+// What the start registers for dataset fields: lookup fields first, then
+// currency, then the field's type; a field of no listed type gets the masked
+// editor.
+TEST_F(RegistryTest, TheStartAnswersEachFieldWithItsEditor)
+{
+    StartValueEditors();
+    RegistryFields F;
     TcxEditDBRegisteredRepositoryItems* DB = GetEditDBRegisteredRepositoryItems();
-    EXPECT_TRUE(IsA(DB->GetItemByField(Logged), ClassOf<TcxEditRepositoryDateItem>()));
-    EXPECT_TRUE(IsA(DB->GetItemByField(Name), ClassOf<TcxEditRepositoryTextItem>()));
-    EXPECT_TRUE(IsA(DB->GetItemByField(nullptr), ClassOf<TcxEditRepositoryTextItem>()));
-    EXPECT_EQ(GetClass("TcxEditRepositoryDateItem"), ClassOf<TcxEditRepositoryDateItem>());
+    ASSERT_NE(DB->GetDefaultItem(), nullptr);
+    const struct {
+        TField* Field;
+        TClass Item;   // nullptr: the lookup item, whichever is registered
+    } Cases[] = {
+        {nullptr, ClassOf<TcxEditRepositoryMaskItem>()},
+        {F.LookupText, nullptr},
+        {F.LookupFlag, nullptr},
+        {F.Money, ClassOf<TcxEditRepositoryCurrencyItem>()},
+        {F.Price, ClassOf<TcxEditRepositoryCurrencyItem>()},
+        {F.Depth, ClassOf<TcxEditRepositoryMaskItem>()},
+        {F.Taken, ClassOf<TcxEditRepositoryTimeItem>()},
+        {F.Logged, ClassOf<TcxEditRepositoryDateItem>()},
+        {F.Day, ClassOf<TcxEditRepositoryDateItem>()},
+        {F.Notes, ClassOf<TcxEditRepositoryMemoItem>()},
+        {F.Photo, ClassOf<TcxEditRepositoryImageItem>()},
+        {F.Raw, ClassOf<TcxEditRepositoryBlobItem>()},
+        {F.Bytes, ClassOf<TcxEditRepositoryBlobItem>()},
+        {F.Dry, ClassOf<TcxEditRepositoryCheckBoxItem>()},
+        {F.Name, ClassOf<TcxEditRepositoryMaskItem>()},
+        {F.Code, ClassOf<TcxEditRepositoryMaskItem>()},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Field ? C.Field->GetFieldName() : String("nil"));
+        TcxEditRepositoryItem* Item = DB->GetItemByField(C.Field);
+        ASSERT_NE(Item, nullptr);
+        if (C.Item)
+            EXPECT_EQ(Item->ClassType(), C.Item);
+        else
+            EXPECT_EQ(Item, DB->GetLookupItem());
+    }
+    // The same float field without currency is a plain number again.
+    F.Money->SetCurrency(false);
+    EXPECT_EQ(DB->GetItemByField(F.Money)->ClassType(), ClassOf<TcxEditRepositoryMaskItem>());
+    // The time editor's item carries the time editor's settings.
+    EXPECT_NE(dynamic_cast<TcxEditRepositoryTimeItem*>(DB->GetItemByField(F.Taken))->GetProperties(), nullptr);
+    EXPECT_EQ(GetClass("TcxEditRepositoryTimeItem"), ClassOf<TcxEditRepositoryTimeItem>());
+    EXPECT_EQ(GetClass("TcxEditRepositoryMaskItem"), ClassOf<TcxEditRepositoryMaskItem>());
+
+    // An item freed with the repository leaves the registry: the field
+    // falls back to the default editor, never to a freed one.
+    delete DB->GetItemByField(F.Taken);
+    EXPECT_EQ(DB->GetItemByField(F.Taken)->ClassType(), ClassOf<TcxEditRepositoryMaskItem>());
+    delete GetEditDataRegisteredRepositoryItems()->GetItem(cxValueTypeClass<TcxBooleanValueType>());
+    EXPECT_EQ(GetEditDataRegisteredRepositoryItems()->GetItem(cxValueTypeClass<TcxBooleanValueType>())->ClassType(),
+              ClassOf<TcxEditRepositoryTextItem>());
+    // The blob item serves seven field types: freed, it leaves all of them.
+    delete DB->GetItemByField(F.Raw);
+    for (TFieldType Type : {ftBytes, ftVarBytes, ftBlob, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary})
+        EXPECT_EQ(DB->GetItem(Type)->ClassType(), ClassOf<TcxEditRepositoryMaskItem>()) << FieldTypeName(Type);
 
     // The end takes back what the start registered; a new start begins afresh.
     StopValueEditors();
     StartValueEditors();
-    EXPECT_EQ(GetEditDataRegisteredRepositoryItems()->GetEntries().size(), 2u);
-    EXPECT_EQ(GetEditDBRegisteredRepositoryItems()->GetEntries().size(), 3u);
+    EXPECT_EQ(GetEditDataRegisteredRepositoryItems()->GetEntries().size(), 5u);
+    EXPECT_EQ(GetEditDBRegisteredRepositoryItems()->GetEntries().size(), 14u);
+    EXPECT_EQ(GetEditDBRegisteredRepositoryItems()->GetItemByField(F.Taken)->ClassType(),
+              ClassOf<TcxEditRepositoryTimeItem>());
+    StopValueEditors();
+}
+
+// A field with an edit mask gets the masked editor, and the editor bound to
+// the field takes the field's mask while the dataset is open.
+TEST_F(RegistryTest, AFieldWithAnEditMaskGetsTheMaskedEditorWithThatMask)
+{
+    StartValueEditors();
+    TClientDataSet Set(nullptr);
+    auto* Hole = new TStringField(nullptr);
+    Hole->SetFieldName("Hole");
+    Hole->SetSize(10);
+    Hole->SetDataSet(&Set);
+    Hole->SetEditMask("LL-000;1;_");
+    auto* Depth = new TIntegerField(nullptr);
+    Depth->SetFieldName("Depth");
+    Depth->SetDataSet(&Set);
+    Set.CreateDataSet();
+    auto* Item = dynamic_cast<TcxEditRepositoryMaskItem*>(GetEditDBRegisteredRepositoryItems()->GetItemByField(Hole));
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(GetEditDBRegisteredRepositoryItems()->GetItemByField(Depth), Item);
+
+    TcxMaskEditProperties Properties(nullptr);
+    Properties.Assign(Item->GetProperties());
+    TcxCustomDBEditDefaultValuesProvider Provider(nullptr);
+    Properties.SetDefaultValuesProvider(&Provider);
+    const struct {
+        TField* Field;
+        bool Open;
+        const char* Mask;
+    } Cases[] = {
+        {Hole, true, "LL-000;1;_"},
+        {Depth, true, ""},
+        {Hole, false, ""},   // a closed dataset gives no mask
+        {nullptr, true, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(String(C.Field ? C.Field->GetFieldName() : String("nil")) + (C.Open ? " open" : " closed"));
+        if (!C.Open) Set.Close();
+        if (C.Open && Set.GetState() == dsInactive) Set.CreateDataSet();
+        Provider.SetField(C.Field);
+        EXPECT_EQ(Properties.GetEditMask(), C.Mask);
+        EXPECT_EQ(Properties.IsMasked(), String(C.Mask) != "");
+    }
+    // A mask of the editor's own stays in force over the field's.
+    Provider.SetField(Hole);
+    ASSERT_EQ(Properties.GetEditMask(), "LL-000;1;_");
+    Properties.SetEditMask("000");
+    EXPECT_EQ(Properties.GetEditMask(), "000");
+    Properties.SetDefaultValuesProvider(nullptr);
     StopValueEditors();
 }
 
