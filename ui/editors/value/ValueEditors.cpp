@@ -12,6 +12,7 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
+#include "ui/editors/value/cxMRUEdit.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TStartSequence& Steps()
         {StartTimeEditFormats, StopTimeEditFormats},
         {RegisterDateEditProperties, nullptr},
         {RegisterEditRepositoryItemClasses, nullptr},
+        {RegisterMRUEdit, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;
