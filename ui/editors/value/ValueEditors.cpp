@@ -12,6 +12,7 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
+#include "ui/editors/value/cxImageComboBox.h"
 #include "ui/editors/value/cxMRUEdit.h"
 
 namespace {
@@ -44,6 +45,7 @@ TStartSequence& Steps()
         {RegisterDateEditProperties, nullptr},
         {RegisterEditRepositoryItemClasses, nullptr},
         {RegisterMRUEdit, nullptr},
+        {RegisterImageComboBox, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;
