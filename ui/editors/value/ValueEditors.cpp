@@ -14,6 +14,7 @@
 #include "ui/editors/value/cxEditRepositoryItems.h"
 #include "ui/editors/value/cxImageComboBox.h"
 #include "ui/editors/value/cxMRUEdit.h"
+#include "ui/editors/value/cxRadioGroup.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TStartSequence& Steps()
         {RegisterEditRepositoryItemClasses, nullptr},
         {RegisterMRUEdit, nullptr},
         {RegisterImageComboBox, nullptr},
+        {RegisterRadioGroup, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;
