@@ -12,6 +12,9 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
+#include "ui/editors/value/cxImageComboBox.h"
+#include "ui/editors/value/cxMRUEdit.h"
+#include "ui/editors/value/cxRadioGroup.h"
 
 namespace {
 
@@ -43,6 +46,9 @@ TStartSequence& Steps()
         {RegisterTimeEditProperties, nullptr},
         {RegisterDateEditProperties, nullptr},
         {RegisterEditRepositoryItemClasses, nullptr},
+        {RegisterMRUEdit, nullptr},
+        {RegisterImageComboBox, nullptr},
+        {RegisterRadioGroup, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
     };
     return steps;

@@ -3,8 +3,12 @@
 // items of a button group, and how the group arranges its buttons in columns
 // and moves the focus among them with the arrow keys.
 
+#include <memory>
+#include <vector>
+
 #include "platform/classes/Collections.h"
 #include "platform/win/WinTypes.h"
+#include "ui/foundation/cxEdit.h"
 
 // Where the caption sits: 0..2 on top, 3..5 at the bottom, 6..8 on the left
 // and 9..11 on the right (written turned), 12 in the middle.
@@ -50,6 +54,10 @@ public:
     TcxButtonGroupItem* Add() { return static_cast<TcxButtonGroupItem*>(TCollection::Add()); }
     // The check items' view: the caption of an item.
     String GetCaption(int Index) const { return GetItem(Index)->GetCaption(); }
+
+protected:
+    // Any change of the items is a change of the settings that own them.
+    void Update(TCollectionItem* Item) override;
 };
 
 // The columns of a group of ItemCount buttons for Columns asked: at most one
@@ -78,3 +86,196 @@ std::vector<TRect> ButtonGroupLayout(const TRect& Bounds, const TRect& Extent, c
 // and Right one column across, Up and Down one row within the column. -1
 // when the key leads nowhere (then the key is not the group's).
 int ButtonGroupArrowTarget(int Index, WORD Key, int Count, int Rows);
+
+// ---- the group box window ------------------------------------------------------------------
+
+class TcxCustomGroupBox;
+
+class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
+    LORVANE_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
+public:
+    explicit TcxCustomGroupBoxProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+    TcxCustomEditClass GetEditClass() const override;
+    TClass GetViewInfoClass() const override;
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+};
+
+// The frame, the caption and where they are.
+class TcxGroupBoxViewInfo : public TcxCustomEditViewInfo {
+    LORVANE_CLASS(TcxGroupBoxViewInfo, TcxCustomEditViewInfo)
+public:
+    void InternalPaint(TcxCanvas* ACanvas) override;
+    void ShiftBy(int DX, int DY) override;
+    void Assign(TObject* Source) override;
+
+    TcxCaptionAlignment Alignment = alTopLeft;
+    String Caption;
+    TRect CaptionRect{};
+    TFont* CaptionFont = nullptr;
+    UINT CaptionFlags = 0;
+    // Half the caption's text height: where the frame's caption side runs.
+    int CaptionMiddle = 0;
+    int GlyphSide = 0;
+
+protected:
+    void PaintFrame(TcxCanvas* ACanvas);
+    void PaintCaption(TcxCanvas* ACanvas);
+};
+
+class TcxGroupBoxViewData : public TcxCustomEditViewData {
+    LORVANE_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
+public:
+    using TcxCustomEditViewData::TcxCustomEditViewData;
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    void GetBorderExtent(TRect& R) override;
+    void GetClientExtent(TcxCanvas* Canvas, TcxCustomEditViewInfo* ViewInfo, TRect& R) override;
+    bool HasShadow() override;
+    TcxContainerStateFlags GetContainerState(const TRect& Bounds, const TPoint& MousePos,
+                                             TcxContainerMouseButton Button, TShiftState Shift,
+                                             bool IsMouseEvent) override;
+
+protected:
+    TcxCustomGroupBox* GroupBox() const;
+    // The text height of "Qq" in the caption font; 0 without a group box.
+    int CaptionTextHeight() const;
+};
+
+// A captioned frame that holds other controls.
+class TcxCustomGroupBox : public TcxCustomEdit {
+public:
+    TcxCaptionAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TcxCaptionAlignment Value);
+    // The caption as drawn: turned for side captions, in a TrueType face.
+    TFont* GetCaptionFont() const { return FCaptionFont.get(); }
+    // The text shown: side captions lose their accelerator marks.
+    const String& GetCaptionText() const { return FCaptionText; }
+    // The caption text's size (width along the text) in the upright caption font.
+    TSize MeasureCaption() const;
+    // The height of "Qq" in the upright caption font: the frame's caption
+    // side runs through its middle, and children keep below it.
+    int GetCaptionTextHeight() const;
+
+    bool CanFocusOnClick() override { return false; }
+    bool DefaultParentColor() const override { return true; }
+    bool TabOrderIncludesChildren() const override { return true; }
+    void GetWindowShapeBounds(TRect& R) override;
+    void ContainerStyleChanged(TObject* Sender) override;
+    bool IsSelectingFirst() const { return FSelectingFirst; }
+
+protected:
+    TcxCustomGroupBox(TComponent* AOwner, const TcxEditClasses& Classes);
+    void CMDialogChar(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMTextChanged(TMessage& Message) override;
+    bool CanAutoSize(int&, int&) override { return false; }
+    void UpdateCaption();
+
+private:
+    void SelectUprightCaptionFont(TcxCanvas* Canvas, TFont* Upright) const;
+    TcxCaptionAlignment FAlignment = alTopLeft;
+    std::unique_ptr<TFont> FCaptionFont;
+    String FCaptionText;
+    bool FSelectingFirst = false;
+};
+
+class TcxGroupBox : public TcxCustomGroupBox {
+public:
+    explicit TcxGroupBox(TComponent* AOwner);
+};
+
+// The classes of a group box kind with the given settings and view info.
+TcxEditClasses GroupBoxClasses(TClass PropertiesClass, TClass ViewInfoClass);
+
+// ---- the button group window ---------------------------------------------------------------
+
+class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
+    LORVANE_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
+public:
+    explicit TcxCustomButtonGroupProperties(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+    uint8_t GetSpecialFeatures() override { return TcxCustomGroupBoxProperties::GetSpecialFeatures() | 2; }
+    uint16_t GetSupportedOperations() override { return FItems->GetCount() > 0 ? 1455 : 1423; }
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+
+    // The columns the buttons fill: as many as asked, at most one per item,
+    // and none left empty.
+    virtual int GetColumnCount();
+    int GetRowCount() { return ButtonGroupRowCount(FItems->GetCount(), GetColumnCount()); }
+
+    int GetColumns() const { return FColumns; }
+    // Below 1 is 1.
+    void SetColumns(int Value);
+    TcxButtonGroupItems* GetItems() const { return FItems.get(); }
+    void SetItems(TcxButtonGroupItems* Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+
+protected:
+    // A kind with items of its own class hands them in.
+    TcxCustomButtonGroupProperties(TPersistent* AOwner, TcxButtonGroupItems* Items);
+
+private:
+    int FColumns = 1;
+    std::unique_ptr<TcxButtonGroupItems> FItems;
+    bool FWordWrap = false;
+};
+
+// Where each button stands.
+class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
+    LORVANE_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
+public:
+    void ShiftBy(int DX, int DY) override;
+    void Assign(TObject* Source) override;
+    std::vector<TRect> ButtonRects;
+    // The item of the value shown, -1 for none.
+    int ItemIndex = -1;
+};
+
+class TcxButtonGroupViewData : public TcxGroupBoxViewData {
+    LORVANE_CLASS(TcxButtonGroupViewData, TcxGroupBoxViewData)
+public:
+    using TcxGroupBoxViewData::TcxGroupBoxViewData;
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    virtual TcxButtonGroupMetrics GetButtonMetrics() { return TcxButtonGroupMetrics{}; }
+};
+
+// A group box with one child button per item, in columns.
+class TcxCustomButtonGroup : public TcxCustomGroupBox {
+public:
+    ~TcxCustomButtonGroup() override;
+    TcxCustomButtonGroupProperties* GetActiveProperties()
+    {
+        return static_cast<TcxCustomButtonGroupProperties*>(TcxCustomEdit::GetActiveProperties());
+    }
+    int GetButtonCount() const { return static_cast<int>(FButtons.size()); }
+    TWinControl* GetButton(int Index) const { return FButtons.at(Index); }
+    // The button with the focus, -1 for none.
+    int GetFocusedButtonIndex() const;
+
+    virtual void ArrangeButtons();
+    virtual TWinControl* CreateButton() = 0;
+    virtual void InitializeButton(TWinControl* Button);
+    virtual void SynchronizeButtonCount(int Count);
+    virtual void UpdateButtonsStyle();
+    virtual void SynchronizeButtons();
+
+    void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomEdit::PropertiesChanged;
+    bool RefreshContainer(const TPoint& P, TcxContainerMouseButton Button, TShiftState Shift,
+                          bool IsMouseEvent) override;
+    bool IsContainerFocused() override;
+    void ContainerStyleChanged(TObject* Sender) override;
+    void EnabledChanged() override;
+
+protected:
+    TcxCustomButtonGroup(TComponent* AOwner, const TcxEditClasses& Classes);
+    void CreateHandle() override;
+    void Loaded() override;
+
+private:
+    std::vector<TWinControl*> FButtons;
+    bool FSynchronizing = false;
+};

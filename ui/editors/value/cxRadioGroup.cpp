@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Text.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/dxThemeManager.h"
 
 TcxRadioGroupItem::TcxRadioGroupItem(TCollection* Collection) : TcxButtonGroupItem(Collection) {}
 
@@ -47,3 +55,501 @@ String RadioGroupDisplayText(const Variant& Value, const TcxRadioGroupItems* Ite
 int ClampRadioGroupItemIndex(int Value, int ButtonCount) { return std::clamp(Value, -1, ButtonCount - 1); }
 
 int RadioGroupColumnCount(int Columns, int ItemCount) { return std::max(1, std::min(Columns, ItemCount)); }
+
+// ---- the radio button ---------------------------------------------------------------------------
+
+TcxRadioButton::TcxRadioButton(TComponent* AOwner)
+    : TRadioButton(AOwner), FLookAndFeel(std::make_unique<TcxLookAndFeel>(nullptr))
+{
+    ControlStyle += csDoubleClicks;
+    FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { LookAndFeelChanged(); };
+}
+
+TcxRadioButton::~TcxRadioButton() = default;
+
+void TcxRadioButton::CreateParams(TCreateParams& Params)
+{
+    TRadioButton::CreateParams(Params);
+    Params.Style |= BS_OWNERDRAW;
+}
+
+bool TcxRadioButton::IsNativeStyle() const
+{
+    return FLookAndFeel->GetNativeStyle() && OpenThemeClass(thcButton) != nullptr;
+}
+
+void TcxRadioButton::SetTransparent(bool Value)
+{
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    Invalidate();
+}
+
+void TcxRadioButton::SetWordWrap(bool Value)
+{
+    if (FWordWrap == Value) return;
+    FWordWrap = Value;
+    Invalidate();
+}
+
+void TcxRadioButton::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+TRect TcxRadioButton::GetTextMargins(bool Native) const
+{
+    if (IsInplace()) return Native ? TRect{3, 0, 0, 0} : TRect{5, 0, 1, 0};
+    const bool right = FAlignment == taRightJustify;
+    if (Native) {
+        if (FWordWrap) return TRect{3, -1, 0, 0};
+        return right ? TRect{0, -1, 3, 0} : TRect{0, -1, 1, 0};
+    }
+    if (FWordWrap) return right ? TRect{5, -1, 2, 0} : TRect{5, -1, 0, 0};
+    return right ? TRect{2, -1, 6, 0} : TRect{2, -1, 1, 0};
+}
+
+void TcxRadioButton::DrawBackground(TcxCanvas* Canvas)
+{
+    if (IsTransparent()) {
+        DrawTransparentBackground(this, Canvas, GetClientRect());
+        return;
+    }
+    Canvas->SetBrushColor(GetColor());
+    Canvas->FillRect(GetClientRect());
+}
+
+void TcxRadioButton::PaintButton(TcxCanvas* Canvas)
+{
+    const TRect client = GetClientRect();
+    const bool native = IsNativeStyle();
+    const bool checked = GetChecked();
+    DrawBackground(Canvas);
+    TSize glyph{13, 13};
+    HTHEME theme = native ? OpenThemeClass(thcButton) : nullptr;
+    TcxLookAndFeelPainterClass painter = FLookAndFeel->GetPainter();
+    if (!theme) glyph = painter->RadioButtonSize();
+    const int top = (client.Height() - glyph.cy) / 2;
+    const int left = FAlignment == taRightJustify ? (native || IsInplace() ? 0 : 1) : client.right - glyph.cx;
+    FGlyphRect = TRect{left, top, left + glyph.cx, top + glyph.cy};
+    if (theme) {
+        // Unchecked states 1..4, checked 5..8: normal, hot, pressed, disabled.
+        const int state = (checked ? 4 : 0) + (FButtonState == cxbsHot       ? 2
+                                               : FButtonState == cxbsPressed  ? 3
+                                               : FButtonState == cxbsDisabled ? 4
+                                                                              : 1);
+        DrawThemeBackground(theme, Canvas->GetHandle(), 2, state, FGlyphRect, nullptr);
+    } else {
+        painter->DrawRadioButton(Canvas, left, top, FButtonState, checked, false,
+                                 IsTransparent() ? clDefault : GetColor(), Focused());
+    }
+
+    // The caption beside the glyph.
+    const String text = GetText();
+    if (text.empty()) return;
+    TRect r = FAlignment == taRightJustify ? TRect{FGlyphRect.right, 0, client.right, client.bottom}
+                                           : TRect{0, 0, FGlyphRect.left, client.bottom};
+    const TRect m = GetTextMargins(native);
+    r = TRect{r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom};
+    TCanvas* canvas = Canvas->GetCanvas();
+    canvas->SetFont(GetFont());
+    const bool enabled = GetEnabled();
+    if (!enabled && !IsGroupButton()) canvas->GetFont()->SetColor(clBtnShadow);
+    HDC dc = Canvas->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    const UINT flags = FWordWrap ? DT_WORDBREAK | DT_NOCLIP | DT_LEFT : DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+    RECT measured{0, 0, r.Width(), 0};
+    ::DrawText(dc, text, &measured, flags | DT_CALCRECT);
+    RECT tr = r;
+    if (FWordWrap) {
+        // Wrapped lines stand in the middle of the height as one block.
+        const int shift = (r.Height() - (measured.bottom - measured.top)) / 2;
+        tr.top += shift;
+        tr.bottom = tr.top + (measured.bottom - measured.top);
+    }
+    if (enabled || native || IsGroupButton()) {
+        ::DrawText(dc, text, &tr, flags);
+    } else {
+        RECT shifted{tr.left + 1, tr.top + 1, tr.right + 1, tr.bottom + 1};
+        SetTextColor(dc, ColorToRGB(clBtnHighlight));
+        ::DrawText(dc, text, &shifted, flags);
+        SetTextColor(dc, ColorToRGB(clBtnShadow));
+        ::DrawText(dc, text, &tr, flags);
+    }
+    if (Focused()) {
+        const int h = measured.bottom - measured.top, w = measured.right - measured.left;
+        const int textTop = FWordWrap ? tr.top : r.top + (r.Height() - h) / 2;
+        TRect f{r.left - 1, textTop - 1, r.left + w + 1, textTop + h + 2};
+        if (FAlignment == taLeftJustify) f.right = std::min<LONG>(f.right, FGlyphRect.left);
+        if (IsInplace()) {
+            f.top = std::max<LONG>(f.top, 1);
+            f.bottom = std::min<LONG>(f.bottom, client.bottom - 1);
+        }
+        f = TRect{std::max(f.left, client.left), std::max(f.top, client.top), std::min(f.right, client.right),
+                  std::min(f.bottom, client.bottom)};
+        canvas->GetFont()->SetColor(GetFont()->GetColor());
+        Canvas->SetBrushColor(GetColor());
+        Canvas->DrawFocusRect(f);
+    }
+}
+
+void TcxRadioButton::SetButtonState(TcxButtonState Value)
+{
+    if (FButtonState == Value) return;
+    FButtonState = Value;
+    Invalidate();
+}
+
+void TcxRadioButton::UpdateState(TcxContainerMouseButton, TShiftState Shift, const TPoint& Point)
+{
+    if (!GetEnabled()) {
+        SetButtonState(cxbsDisabled);
+        return;
+    }
+    if (GetComponentState().Contains(csDesigning)) {
+        SetButtonState(cxbsNormal);
+        return;
+    }
+    const bool inside = Point.x >= 0 && Point.y >= 0 && Point.x < GetWidth() && Point.y < GetHeight();
+    TShiftState held;
+    for (TShiftStateItem i : {ssLeft, ssRight, ssMiddle, ssShift, ssCtrl, ssAlt})
+        if (Shift.Contains(i)) held.Include(i);
+    if (GetCaptureControl() == this) SetButtonState(inside ? cxbsPressed : cxbsHot);
+    else if (inside && held.Empty()) SetButtonState(cxbsHot);
+    else SetButtonState(cxbsNormal);
+}
+
+void TcxRadioButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TRadioButton::MouseDown(Button, Shift, X, Y);
+    UpdateState(Button == mbLeft ? cmbLeft : Button == mbRight ? cmbRight : cmbMiddle, Shift, TPoint{X, Y});
+}
+
+void TcxRadioButton::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TRadioButton::MouseMove(Shift, X, Y);
+    UpdateState(cmbNone, Shift, TPoint{X, Y});
+}
+
+void TcxRadioButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TRadioButton::MouseUp(Button, Shift, X, Y);
+    UpdateState(Button == mbLeft ? cmbLeft : Button == mbRight ? cmbRight : cmbMiddle, Shift, TPoint{X, Y});
+}
+
+void TcxRadioButton::CMMouseLeave(TMessage& Message)
+{
+    TRadioButton::CMMouseLeave(Message);
+    UpdateState(cmbNone, TShiftState(), TPoint{-1, -1});
+}
+
+void TcxRadioButton::CMEnabledChanged(TMessage& Message)
+{
+    TRadioButton::CMEnabledChanged(Message);
+    SetButtonState(GetEnabled() ? cxbsNormal : cxbsDisabled);
+}
+
+void TcxRadioButton::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CN_DRAWITEM: {
+        if (GetComponentState().Contains(csDestroying)) return;
+        TcxCanvas canvas(GetCanvas());
+        PaintButton(&canvas);
+        Message.Result = 1;
+        return;
+    }
+    case CN_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+        mis->itemWidth = static_cast<UINT>(GetWidth());
+        mis->itemHeight = static_cast<UINT>(GetHeight());
+        Message.Result = 1;
+        return;
+    }
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case BM_SETCHECK:
+        TRadioButton::Dispatch(Message);
+        Invalidate();
+        return;
+    default: TRadioButton::Dispatch(Message);
+    }
+}
+
+// ---- the group's buttons --------------------------------------------------------------------------
+
+TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup) : TcxRadioButton(AGroup), FGroup(AGroup)
+{
+    GetLookAndFeel()->SetMasterLookAndFeel(AGroup->GetStyle()->GetLookAndFeel());
+}
+
+int TcxCustomRadioGroupButton::GetIndex() const
+{
+    for (int i = 0; i < FGroup->GetButtonCount(); ++i)
+        if (FGroup->GetButton(i) == this) return i;
+    return -1;
+}
+
+bool TcxCustomRadioGroupButton::IsInplace() const { return FGroup->InPlaceMode(); }
+
+bool TcxCustomRadioGroupButton::CanFocus() { return TcxRadioButton::CanFocus() && FGroup->CanFocus(); }
+
+void TcxCustomRadioGroupButton::Click()
+{
+    TcxRadioButton::Click();
+    if (!FGroup->GetComponentState().Contains(csLoading)) FGroup->Click();
+}
+
+void TcxCustomRadioGroupButton::DoEnter()
+{
+    TcxRadioButton::DoEnter();
+    FGroup->ButtonEntered(this);
+}
+
+void TcxCustomRadioGroupButton::KeyDown(WORD& Key, TShiftState Shift)
+{
+    FGroup->KeyDown(Key, Shift);
+    // The group moves among its buttons by columns; an arrow that leads
+    // nowhere stays where it is rather than wrapping round.
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) Key = 0;
+    if (Key != 0) TcxRadioButton::KeyDown(Key, Shift);
+}
+
+void TcxCustomRadioGroupButton::KeyPress(char32_t& Key)
+{
+    if ((Key == U' ' || Key == U'\b') && !FGroup->CanModify()) Key = 0;
+    if (Key != 0) FGroup->KeyPress(Key);
+    if (Key != 0) TcxRadioButton::KeyPress(Key);
+}
+
+void TcxCustomRadioGroupButton::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CN_COMMAND &&
+        (HIWORD(Message.WParam) == BN_CLICKED || HIWORD(Message.WParam) == BN_DOUBLECLICKED)) {
+        // A read-only group, or one its OnEditing refuses, keeps its item.
+        if (!GetChecked() && !(FGroup->CanModify() && FGroup->DoEditing())) return;
+        try {
+            TcxRadioButton::Dispatch(Message);
+        } catch (const Exception&) {
+            Application->HandleException(this);
+        }
+        return;
+    }
+    TcxRadioButton::Dispatch(Message);
+}
+
+// ---- the radio group's settings ----------------------------------------------------------------
+
+TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
+    : TcxCustomButtonGroupProperties(AOwner, new TcxRadioGroupItems(this))
+{
+}
+
+void TcxCustomRadioGroupProperties::Assign(TPersistent* Source)
+{
+    BeginUpdate();
+    auto done = ::OnExit([this] { EndUpdate(); });
+    TcxCustomButtonGroupProperties::Assign(Source);
+    auto* src = dynamic_cast<TcxCustomRadioGroupProperties*>(Source);
+    if (!src) return;
+    SetDefaultCaption(src->FDefaultCaption);
+    SetDefaultValue(src->FDefaultValue);
+}
+
+bool TcxCustomRadioGroupProperties::CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2)
+{
+    return GetRadioGroupItemIndex(EditValue1, GetItems()) == GetRadioGroupItemIndex(EditValue2, GetItems());
+}
+
+void TcxCustomRadioGroupProperties::EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool)
+{
+    DisplayValue = Variant(int32_t(GetRadioGroupItemIndex(EditValue, GetItems())));
+}
+
+void TcxCustomRadioGroupProperties::FormatDisplayText(const Variant& EditValue, String& Text)
+{
+    Text = RadioGroupDisplayText(EditValue, GetItems(), FDefaultCaption);
+}
+
+TcxCustomEditClass TcxCustomRadioGroupProperties::GetEditClass() const { return &NewEditOf<TcxRadioGroup>; }
+
+TClass TcxCustomRadioGroupProperties::GetViewInfoClass() const { return ClassOf<TcxCustomRadioGroupViewInfo>(); }
+
+TcxCustomEditViewData* TcxCustomRadioGroupProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                     bool)
+{
+    return new TcxCustomRadioGroupViewData(this, Style, InPlaceMode);
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultCaption(const String& Value)
+{
+    if (FDefaultCaption == Value) return;
+    FDefaultCaption = Value;
+    Changed();
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultValue(const Variant& Value)
+{
+    if (VarType(FDefaultValue) == VarType(Value) && FDefaultValue == Value) return;
+    FDefaultValue = Value;
+    Changed();
+}
+
+TcxButtonGroupMetrics TcxCustomRadioGroupViewData::GetButtonMetrics()
+{
+    return GetInPlace() ? TcxButtonGroupMetrics{-2, 0, 1} : TcxButtonGroupMetrics{-6, 0, 6};
+}
+
+// ---- the radio group -----------------------------------------------------------------------------
+
+TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, const TcxEditClasses& Classes)
+    : TcxCustomButtonGroup(AOwner, Classes)
+{
+    // Its buttons are its only children.
+    ControlStyle -= csAcceptsControls;
+    ControlStyle += csDoubleClicks;
+}
+
+TcxRadioGroup::TcxRadioGroup(TComponent* AOwner)
+    : TcxCustomRadioGroup(AOwner,
+                          GroupBoxClasses(ClassOf<TcxRadioGroupProperties>(), ClassOf<TcxCustomRadioGroupViewInfo>()))
+{
+}
+
+TWinControl* TcxCustomRadioGroup::CreateButton() { return new TcxCustomRadioGroupButton(this); }
+
+int TcxCustomRadioGroup::GetItemIndex() const
+{
+    for (int i = 0; i < GetButtonCount(); ++i)
+        if (GetRadioButton(i)->GetChecked()) return i;
+    return -1;
+}
+
+void TcxCustomRadioGroup::SetItemIndex(int Value)
+{
+    if (GetComponentState().Contains(csLoading) || GetComponentState().Contains(csReading)) {
+        FLoadedItemIndex = Value;
+        return;
+    }
+    const int index = ClampRadioGroupItemIndex(Value, GetButtonCount());
+    TcxCustomRadioGroupProperties* p = GetActiveProperties();
+    FKnownIndex = index;
+    auto forget = ::OnExit([this] { FKnownIndex = -2; });
+    InternalSetEditValue(PrepareRadioGroupEditValue(index, p->GetItems(), p->GetDefaultValue()), false);
+}
+
+void TcxCustomRadioGroup::CheckButton(int Index)
+{
+    for (int i = 0; i < GetButtonCount(); ++i)
+        GetButton(i)->Perform(BM_SETCHECK, i == Index ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TcxCustomRadioGroup::InternalSetEditValue(const Variant& Value, bool ValidateEditValue)
+{
+    const int index = FKnownIndex != -2 ? FKnownIndex : GetRadioGroupItemIndex(Value, GetActiveProperties()->GetItems());
+    FKnownIndex = -2;
+    TcxCustomButtonGroup::InternalSetEditValue(Value, ValidateEditValue);
+    // Refused (the user may not edit): the buttons stay as they are.
+    if (VarType(StoredValue()) != VarType(Value) || !VariantsEqual(StoredValue(), Value)) return;
+    if (GetItemIndex() != index) {
+        CheckButton(index);
+        if (GetComponentState().Contains(csLoading)) FLoadedItemIndex = index;
+        FireChange();
+    } else if (!FUserAction) {
+        SetEditModified(false);
+    }
+    if (HandleAllocated()) RefreshStateAtCursor(false);
+}
+
+void TcxCustomRadioGroup::ButtonEntered(TcxCustomRadioGroupButton* Button)
+{
+    RefreshStateAtCursor(false);
+    if (Button->GetChecked()) return;
+    LockChangeEvents(true);
+    auto unlock = ::OnExit([this] { LockChangeEvents(false); });
+    const bool focused = Button->Focused();
+    if (!IsPosting() && (!focused || DoEditing())) {
+        const bool saved = FUserAction;
+        FUserAction = focused;
+        auto restore = ::OnExit([&] { FUserAction = saved; });
+        SetItemIndex(Button->GetIndex());
+    }
+    if (focused && GetActiveProperties()->ImmediatePost && CanPostEditValue()) {
+        ValidateEdit(true);
+        PostEditValue();
+    }
+}
+
+void TcxCustomRadioGroup::SynchronizeButtons()
+{
+    const int remembered = GetItemIndex();
+    TcxCustomButtonGroup::SynchronizeButtons();
+    if (GetComponentState().Contains(csReading)) return;
+    TcxCustomRadioGroupProperties* p = GetActiveProperties();
+    // The buttons show the value: the item checked before when it still
+    // stands for it, else the first item that does.
+    const Variant value = GetEditValue();
+    int index = GetRadioGroupItemIndex(value, p->GetItems());
+    if (remembered >= 0 && remembered < p->GetItems()->GetCount() &&
+        VariantsEqual(PrepareRadioGroupEditValue(remembered, p->GetItems(), p->GetDefaultValue()), value))
+        index = remembered;
+    CheckButton(index);
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        GetRadioButton(i)->SetText(p->GetItems()->GetItem(i)->GetCaption());
+        GetRadioButton(i)->SetWordWrap(p->GetWordWrap());
+    }
+}
+
+void TcxCustomRadioGroup::UpdateButtonsStyle()
+{
+    TcxCustomButtonGroup::UpdateButtonsStyle();
+    TcxLookAndFeel* groupLook = GetStyle()->GetLookAndFeel();
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        TcxCustomRadioGroupButton* button = GetRadioButton(i);
+        if (button->GetLookAndFeel()->GetMasterLookAndFeel() != groupLook)
+            button->GetLookAndFeel()->SetMasterLookAndFeel(groupLook);
+        if (!button->GetEnabled()) button->GetFont()->SetColor(clBtnShadow);
+        button->SetTransparent(GetTransparent());
+    }
+}
+
+void TcxCustomRadioGroup::ArrangeButtons()
+{
+    TcxCustomButtonGroup::ArrangeButtons();
+    const int rows = std::max(1, GetActiveProperties()->GetRowCount());
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        GetRadioButton(i)->Column = i / rows;
+        GetRadioButton(i)->Row = i % rows;
+    }
+}
+
+void TcxCustomRadioGroup::Loaded()
+{
+    TcxCustomButtonGroup::Loaded();
+    if (!IsDataBound()) SetEditValue(GetActiveProperties()->GetDefaultValue());
+    LockChangeEvents(true);
+    LockClick(true);
+    auto unlock = ::OnExit([this] {
+        LockClick(false);
+        LockChangeEvents(false);
+    });
+    SetItemIndex(FLoadedItemIndex);
+}
+
+void TcxCustomRadioGroup::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_RADIOGROUPFOCUSBUTTON) {
+        const int index = static_cast<int>(Message.WParam);
+        if (index >= 0 && index < GetButtonCount() && GetButton(index)->CanFocus()) GetButton(index)->SetFocus();
+        return;
+    }
+    TcxCustomButtonGroup::Dispatch(Message);
+}
+
+void RegisterRadioGroup()
+{
+    RegisteredEditPropertiesList()->Register(ClassOf<TcxRadioGroupProperties>(),
+                                             "RadioGroup|Represents a group of radio buttons");
+    RegisterClass(ClassOf<TcxEditRepositoryRadioGroupItem>());
+}

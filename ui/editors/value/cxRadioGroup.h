@@ -2,8 +2,13 @@
 // The radio group's items and the rules that tie its edit value to the index
 // of the checked item.
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/ole/Variant.h"
 #include "ui/editors/value/cxGroupBox.h"
+#include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxEditRepository.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
+#include "ui/foundation/cxLookAndFeels.h"
 
 // A radio group item: its caption and the value it stands for (Null: the
 // caption stands for itself).
@@ -42,3 +47,197 @@ String RadioGroupDisplayText(const Variant& Value, const TcxRadioGroupItems* Ite
 int ClampRadioGroupItemIndex(int Value, int ButtonCount);
 // A radio group's columns: as many as asked up to one per item, 1 without items.
 int RadioGroupColumnCount(int Columns, int ItemCount);
+
+// ---- the radio button ----------------------------------------------------------------------
+
+class TcxCustomRadioGroup;
+
+// A radio button drawn by itself in the look of its look-and-feel, hot while
+// the pointer is over it and pressed while the button is held on it.
+class TcxRadioButton : public TRadioButton {
+public:
+    explicit TcxRadioButton(TComponent* AOwner);
+    ~TcxRadioButton() override;
+
+    TcxLookAndFeel* GetLookAndFeel() const { return FLookAndFeel.get(); }
+    TcxButtonState GetButtonState() const { return FButtonState; }
+    bool GetTransparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    // The caption's side: taRightJustify puts the glyph left of the caption.
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    const TRect& GetGlyphRect() const { return FGlyphRect; }
+
+    virtual bool IsInplace() const { return false; }
+    virtual bool IsNativeStyle() const;
+    virtual bool IsTransparent() const { return FTransparent && !IsInplace(); }
+    virtual void LookAndFeelChanged() { Invalidate(); }
+    // The margins of the caption beside the glyph (left, top, right, bottom).
+    virtual TRect GetTextMargins(bool Native) const;
+    virtual void DrawBackground(TcxCanvas* Canvas);
+    // The state the pointer at Point (client) gives with Shift held.
+    virtual void UpdateState(TcxContainerMouseButton Button, TShiftState Shift, const TPoint& Point);
+    virtual void PaintButton(TcxCanvas* Canvas);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    // Whether a disabled caption keeps its colour (a group's buttons do).
+    virtual bool IsGroupButton() const { return false; }
+
+private:
+    void SetButtonState(TcxButtonState Value);
+    std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+    TcxButtonState FButtonState = cxbsNormal;
+    bool FTransparent = false;
+    bool FWordWrap = false;
+    TAlignment FAlignment = taRightJustify;
+    TRect FGlyphRect{};
+};
+
+// A button of a radio group: it stands for the item of its index.
+class TcxCustomRadioGroupButton : public TcxRadioButton {
+public:
+    explicit TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup);
+    TcxCustomRadioGroup* GetGroup() const { return FGroup; }
+    int GetIndex() const;
+    int Column = 0, Row = 0;
+
+    bool IsInplace() const override;
+    bool CanFocus() override;
+    void Click() override;
+
+protected:
+    void DoEnter() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+    void Dispatch(TMessage& Message) override;
+    bool IsGroupButton() const override { return true; }
+
+private:
+    TcxCustomRadioGroup* FGroup;
+};
+
+// ---- the radio group -----------------------------------------------------------------------
+
+class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
+    LORVANE_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
+public:
+    explicit TcxCustomRadioGroupProperties(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+
+    TcxRadioGroupItems* GetItems() const
+    {
+        return static_cast<TcxRadioGroupItems*>(TcxCustomButtonGroupProperties::GetItems());
+    }
+    int GetColumnCount() override { return RadioGroupColumnCount(GetColumns(), GetItems()->GetCount()); }
+    bool CanCompareEditValue() override { return true; }
+    bool FiresOwnChangeEvent() override { return true; }
+    uint16_t GetSupportedOperations() override { return TcxCustomButtonGroupProperties::GetSupportedOperations() | 528; }
+    // Two values are one for the editor when they choose the same item.
+    bool CompareDisplayValues(const Variant& EditValue1, const Variant& EditValue2) override;
+    void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    void FormatDisplayText(const Variant& EditValue, String& Text) override;
+    TcxCustomEditClass GetEditClass() const override;
+    TClass GetViewInfoClass() const override;
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+
+    const String& GetDefaultCaption() const { return FDefaultCaption; }
+    void SetDefaultCaption(const String& Value);
+    const Variant& GetDefaultValue() const { return FDefaultValue; }
+    void SetDefaultValue(const Variant& Value);
+
+private:
+    String FDefaultCaption;
+    Variant FDefaultValue = Null();
+};
+
+class TcxRadioGroupProperties : public TcxCustomRadioGroupProperties {
+    LORVANE_CLASS(TcxRadioGroupProperties, TcxCustomRadioGroupProperties)
+public:
+    explicit TcxRadioGroupProperties(TPersistent* AOwner) : TcxCustomRadioGroupProperties(AOwner) {}
+};
+
+class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
+    LORVANE_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+};
+
+// The radio group's buttons: a margin before the first column, the client
+// area a little narrower.
+class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
+    LORVANE_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
+public:
+    using TcxButtonGroupViewData::TcxButtonGroupViewData;
+    TcxButtonGroupMetrics GetButtonMetrics() override;
+};
+
+class TcxCustomRadioGroup : public TcxCustomButtonGroup {
+public:
+    TcxCustomRadioGroupProperties* GetActiveProperties()
+    {
+        return static_cast<TcxCustomRadioGroupProperties*>(TcxCustomEdit::GetActiveProperties());
+    }
+    TcxCustomRadioGroupButton* GetRadioButton(int Index) const
+    {
+        return static_cast<TcxCustomRadioGroupButton*>(GetButton(Index));
+    }
+
+    // The first checked button, -1 for none.
+    int GetItemIndex() const;
+    // Kept to -1 .. the last button; the value becomes the item's (or the
+    // default value for -1).
+    void SetItemIndex(int Value);
+    void Clear() override { SetItemIndex(-1); }
+
+    TWinControl* CreateButton() override;
+    void SynchronizeButtons() override;
+    void UpdateButtonsStyle() override;
+    void ArrangeButtons() override;
+    void InternalSetEditValue(const Variant& Value, bool ValidateEditValue) override;
+    // A button of the group was entered: its item becomes the value.
+    void ButtonEntered(TcxCustomRadioGroupButton* Button);
+
+protected:
+    TcxCustomRadioGroup(TComponent* AOwner, const TcxEditClasses& Classes);
+    void Loaded() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void CheckButton(int Index);
+    int FLoadedItemIndex = -1;
+    // The item a value being set chooses, when the caller knows it.
+    int FKnownIndex = -2;
+};
+
+class TcxRadioGroup : public TcxCustomRadioGroup {
+public:
+    explicit TcxRadioGroup(TComponent* AOwner);
+    TcxRadioGroupProperties* GetProperties() const
+    {
+        return static_cast<TcxRadioGroupProperties*>(TcxCustomEdit::GetProperties());
+    }
+    void SetProperties(TcxRadioGroupProperties* Value) { GetProperties()->Assign(Value); }
+};
+
+// Focuses the button of the item index in WParam.
+constexpr UINT CM_RADIOGROUPFOCUSBUTTON = 0x8000 + 106;
+
+class TcxEditRepositoryRadioGroupItem : public TcxEditRepositoryItemOf<TcxRadioGroupProperties> {
+    LORVANE_CLASS(TcxEditRepositoryRadioGroupItem, TcxEditRepositoryItemOf<TcxRadioGroupProperties>)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+    TcxRadioGroupProperties* GetProperties()
+    {
+        return static_cast<TcxRadioGroupProperties*>(TcxEditRepositoryItem::GetProperties());
+    }
+    void SetProperties(TcxRadioGroupProperties* Value) { TcxEditRepositoryItem::SetProperties(Value); }
+};
+
+void RegisterRadioGroup();

@@ -90,3 +90,111 @@ TEST(ButtonGroupItems, AssignCopiesCaptionEnablingAndTag)
 }
 
 }  // namespace
+
+// ---- the group box window --------------------------------------------------------------
+
+#include "tests/ui/editors/value/ShownPixels.h"
+#include "tests/ui/editors/value/ValueEditFixture.h"
+
+namespace group_box_window_test {
+
+class GroupBoxWindowTest : public ValueEditTest {
+protected:
+    TcxGroupBox* NewGroupBox(const String& Caption)
+    {
+        Form->SetBounds(100, 100, 420, 240);
+        auto* G = new TcxGroupBox(Form);
+        G->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+        G->SetParent(Form);
+        G->SetBounds(10, 10, 185, 105);
+        G->SetText(Caption);
+        ProcessPendingMessages();
+        return G;
+    }
+    static int CaptionHeight(TcxGroupBox* G) { return G->GetCaptionTextHeight(); }
+};
+
+TEST_F(GroupBoxWindowTest, TheCaptionSitsOnItsSideAndChildrenKeepClearOfIt)
+{
+    TcxGroupBox* G = NewGroupBox("数据&格式");
+    const int t = CaptionHeight(G);
+    G->SetAlignment(alCenterCenter);
+    ProcessPendingMessages();
+    // With the caption in the middle every side keeps only the frame.
+    const TRect Frame = G->GetViewInfo()->InnerControlRect;
+    const int b = Frame.left;
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(Frame, TRect(b, b, 185 - b, 105 - b));
+
+    struct Case {
+        TcxCaptionAlignment alignment;
+        TRect client;       // the children's area
+        int orientation;    // of the caption font, tenths of a degree
+        const char* text;   // the caption as drawn
+    } cases[] = {
+        {alTopLeft, TRect(b, t + 3, 185 - b, 105 - b), 0, "数据&格式"},
+        {alBottomRight, TRect(b, b, 185 - b, 105 - t - 3), 0, "数据&格式"},
+        {alLeftTop, TRect(t + 3, b, 185 - b, 105 - b), 900, "数据格式"},
+        {alRightCenter, TRect(b, b, 185 - t - 3, 105 - b), 2700, "数据格式"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.alignment);
+        G->SetAlignment(k.alignment);
+        ProcessPendingMessages();
+        auto* V = static_cast<TcxGroupBoxViewInfo*>(G->GetViewInfo());
+        EXPECT_EQ(V->InnerControlRect, k.client);
+        EXPECT_EQ(G->GetCaptionFont()->GetOrientation(), k.orientation);
+        EXPECT_EQ(G->GetCaptionText(), k.text);
+        EXPECT_EQ(V->CaptionRect, GroupBoxCaptionRect(k.alignment, 185, 105, G->MeasureCaption(), false));
+        // A child aligned to the client fills the children's area.
+    }
+    auto* Child = new TEdit(Form);
+    Child->SetParent(G);
+    Child->SetAlign(alClient);
+    ProcessPendingMessages();
+    EXPECT_EQ(Child->GetBoundsRect(), cases[3].client);
+}
+
+// The first row from the top (or the bottom) of column X in the frame's
+// dark colour; -1 when there is none.
+int ShadowRow(TWinControl* Control, int X, bool FromTop)
+{
+    const COLORREF Shadow = ColorToRGB(clBtnShadow);
+    for (int i = 0; i < Control->GetHeight(); ++i) {
+        const int y = FromTop ? i : Control->GetHeight() - 1 - i;
+        if (ShownPixel(Control, X, y) == Shadow) return y;
+    }
+    return -1;
+}
+
+TEST_F(GroupBoxWindowTest, TheFrameBreaksForTheCaptionOnlyWhereThereIsOne)
+{
+    TcxGroupBox* Captioned = NewGroupBox(" 数据格式 ");
+    TcxGroupBox* Bare = NewGroupBox("");
+    Bare->SetLeft(200);
+    ProcessPendingMessages();
+    const int t = CaptionHeight(Captioned);
+    const COLORREF Shadow = ColorToRGB(clBtnShadow);
+
+    // The top line runs through the caption's band, left and right of the
+    // caption, and not under the caption's leading space.
+    const int Line = ShadowRow(Captioned, 180, true);
+    EXPECT_GT(Line, 0);
+    EXPECT_LT(Line, t);
+    EXPECT_EQ(ShadowRow(Captioned, 4, true), Line);
+    EXPECT_NE(ShownPixel(Captioned, 9, Line), Shadow);
+    // Without a caption the line runs whole, at the same height.
+    EXPECT_EQ(ShadowRow(Bare, 180, true), Line);
+    for (int x : {4, 9, 60}) EXPECT_EQ(ShownPixel(Bare, x, Line), Shadow) << x;
+
+    // A bottom caption takes the bottom line up into its band.
+    Captioned->SetAlignment(alBottomLeft);
+    ProcessPendingMessages();
+    const int Bottom = ShadowRow(Captioned, 180, false);
+    EXPECT_GT(Bottom, 105 - 2 - t);
+    EXPECT_NE(ShownPixel(Captioned, 9, Bottom), Shadow);
+    EXPECT_LT(Bottom, ShadowRow(Bare, 180, false));
+    EXPECT_EQ(ShadowRow(Captioned, 4, false), Bottom);
+}
+
+}  // namespace group_box_window_test

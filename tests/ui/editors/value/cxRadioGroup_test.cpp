@@ -91,3 +91,206 @@ TEST(RadioGroupValue, AnItemsValueChangesOnlyForAnotherTypeOrContentAndIsCopied)
 }
 
 }  // namespace
+
+// ---- the radio group window ------------------------------------------------------------
+
+#include <vector>
+
+#include "tests/ui/editors/value/ValueEditFixture.h"
+#include "ui/data/cxVariants.h"
+
+namespace radio_group_window_test {
+
+class RadioGroupWindowTest : public ValueEditTest {
+protected:
+    // The import dialog's "数据格式" group, or one of Count items "1".."Count".
+    TcxRadioGroup* NewGroup(int Count = 0, int Columns = 1)
+    {
+        auto* G = new TcxRadioGroup(Form);
+        G->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+        G->SetParent(Form);
+        G->SetBounds(10, 10, Count ? 240 : 171, 105);
+        G->SetText(" 数据格式 ");
+        TcxRadioGroupProperties* P = G->GetProperties();
+        P->SetColumns(Columns);
+        if (Count == 0)
+            for (const char* c : kLayouts) P->GetItems()->Add()->SetCaption(c);
+        for (int i = 1; i <= Count; ++i) P->GetItems()->Add()->SetCaption(std::to_string(i));
+        P->OnChange = [this](TObject*) { ++Changes; };
+        ProcessPendingMessages();
+        return G;
+    }
+    static std::vector<bool> Checks(TcxRadioGroup* G)
+    {
+        std::vector<bool> out;
+        for (int i = 0; i < G->GetButtonCount(); ++i) out.push_back(G->GetRadioButton(i)->GetChecked());
+        return out;
+    }
+    static POINT Centre(TControl* C)
+    {
+        const TPoint P = C->ClientToScreen(TPoint{C->GetWidth() / 2, C->GetHeight() / 2});
+        return POINT{P.x, P.y};
+    }
+    void ClickButton(TcxRadioGroup* G, int Index)
+    {
+        const POINT At = Centre(G->GetRadioButton(Index));
+        Input::MouseMove(At);
+        Input::Click(TInputButton::Left, At);
+        ProcessPendingMessages();
+    }
+    int Changes = 0;
+};
+
+TEST_F(RadioGroupWindowTest, AnItemIndexIsKeptToTheButtonsAndGivesTheValue)
+{
+    TcxRadioGroup* G = NewGroup();
+    G->GetProperties()->SetDefaultValue(Variant("无"));
+    ASSERT_EQ(G->GetButtonCount(), 3);
+    struct Case {
+        int set, index;
+        std::vector<bool> checks;
+        Variant value;
+    } cases[] = {
+        {0, 0, {true, false, false}, Variant(kLayouts[0])},
+        {5, 2, {false, false, true}, Variant(kLayouts[2])},
+        {-7, -1, {false, false, false}, Variant("无")},
+        {1, 1, {false, true, false}, Variant(kLayouts[1])},
+    };
+    for (const Case& k : cases) {
+        G->SetItemIndex(k.set);
+        EXPECT_EQ(G->GetItemIndex(), k.index) << k.set;
+        EXPECT_EQ(Checks(G), k.checks) << k.set;
+        EXPECT_EQ(VarToStr(G->GetEditValue()), VarToStr(k.value)) << k.set;
+    }
+    // A value no item stands for checks none and shows the default caption.
+    G->GetProperties()->SetDefaultCaption("（无）");
+    G->SetEditValue(Variant("坐标x 坐标y 高程 备注"));
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    EXPECT_EQ(Checks(G), (std::vector<bool>{false, false, false}));
+    String Text;
+    G->GetProperties()->FormatDisplayText(G->GetEditValue(), Text);
+    EXPECT_EQ(Text, "（无）");
+    G->SetEditValue(Variant(kLayouts[2]));
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    G->Clear();
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    EXPECT_EQ(VarToStr(G->GetEditValue()), "无");
+}
+
+TEST_F(RadioGroupWindowTest, ItsButtonsStandInColumnsInsideTheFrameWithTheItemsCaptions)
+{
+    TcxRadioGroup* G = NewGroup(5, 3);
+    ASSERT_EQ(G->GetButtonCount(), 5);
+    const TRect Client = G->GetViewInfo()->InnerControlRect;
+    struct Case {
+        int index, column, row;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}};
+    for (const Case& k : cases) {
+        TcxCustomRadioGroupButton* B = G->GetRadioButton(k.index);
+        SCOPED_TRACE(k.index);
+        EXPECT_EQ(B->GetParent(), G);
+        EXPECT_EQ(B->GetText(), std::to_string(k.index + 1));
+        EXPECT_EQ(B->Column, k.column);
+        EXPECT_EQ(B->Row, k.row);
+        const TRect R = B->GetBoundsRect();
+        EXPECT_GE(R.left, Client.left);
+        EXPECT_GE(R.top, Client.top);
+        EXPECT_LE(R.right, Client.right);
+        EXPECT_LE(R.bottom, Client.bottom);
+        // Buttons of one column share their left edge, of one row their top.
+        EXPECT_EQ(R.left, G->GetRadioButton(k.column * 2)->GetLeft());
+        EXPECT_EQ(R.top, G->GetRadioButton(k.row)->GetTop());
+    }
+    // Removing items takes their buttons away; the value stays.
+    G->SetItemIndex(1);
+    G->GetProperties()->GetItems()->Delete(4);
+    G->GetProperties()->GetItems()->Delete(3);
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetButtonCount(), 3);
+    EXPECT_EQ(G->GetItemIndex(), 1);
+}
+
+TEST_F(RadioGroupWindowTest, AClickChoosesAnItemUnlessTheGroupIsReadOnly)
+{
+    TcxRadioGroup* G = NewGroup();
+    G->SetItemIndex(0);
+    Changes = 0;
+    ClickButton(G, 2);
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[2]);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_TRUE(G->GetRadioButton(2)->Focused());
+
+    G->GetProperties()->SetReadOnly(true);
+    ClickButton(G, 1);
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[2]);
+    EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(RadioGroupWindowTest, ArrowsMoveColumnWiseAndTheFocusedButtonIsChosen)
+{
+    TcxRadioGroup* G = NewGroup(5, 3);   // columns {1, 2}, {3, 4}, {5}
+    G->SetItemIndex(0);
+    G->GetRadioButton(0)->SetFocus();
+    ProcessPendingMessages();
+    struct Step {
+        int key, focused;
+    } steps[] = {
+        {VK_DOWN, 1}, {VK_DOWN, 1}, {VK_RIGHT, 3}, {VK_UP, 2}, {VK_RIGHT, 4}, {VK_RIGHT, 4},
+        {VK_DOWN, 4}, {VK_LEFT, 2}, {VK_LEFT, 0}, {VK_LEFT, 0},
+    };
+    for (const Step& s : steps) {
+        Input::KeyPress(s.key);
+        ProcessPendingMessages();
+        EXPECT_EQ(G->GetFocusedButtonIndex(), s.focused) << s.key;
+        EXPECT_EQ(G->GetItemIndex(), s.focused) << s.key;
+        EXPECT_EQ(VarToStr(G->GetEditValue()), std::to_string(s.focused + 1)) << s.key;
+    }
+}
+
+TEST_F(RadioGroupWindowTest, AHeldButtonShowsPressedInsideAndHotOutside)
+{
+    TcxRadioGroup* G = NewGroup();
+    TcxCustomRadioGroupButton* B = G->GetRadioButton(1);
+    const POINT At = Centre(B);
+    Input::MouseMove(At);
+    ProcessPendingMessages();
+    EXPECT_EQ(B->GetButtonState(), cxbsHot);
+    Input::MouseDown(TInputButton::Left, At);
+    ProcessPendingMessages();
+    EXPECT_EQ(B->GetButtonState(), cxbsPressed);
+    const TPoint Outside = Form->ClientToScreen(TPoint{300, 300});
+    Input::MouseMove(POINT{Outside.x, Outside.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(B->GetButtonState(), cxbsHot);
+    Input::MouseUp(TInputButton::Left, POINT{Outside.x, Outside.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(B->GetButtonState(), cxbsNormal);
+    // The press gave the button the focus, and a focused button is chosen.
+    EXPECT_TRUE(B->Focused());
+    EXPECT_EQ(G->GetItemIndex(), 1);
+}
+
+TEST_F(RadioGroupWindowTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
+{
+    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxRadioGroupProperties>());
+    ASSERT_GE(Index, 0);
+    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "RadioGroup");
+    EXPECT_EQ(FindClass("TcxEditRepositoryRadioGroupItem"), ClassOf<TcxEditRepositoryRadioGroupItem>());
+    // A group's settings copy columns, items and defaults.
+    TcxRadioGroupProperties Source(nullptr);
+    Source.SetColumns(2);
+    Source.SetDefaultCaption("无");
+    Source.SetDefaultValue(Variant(0));
+    Source.GetItems()->Add()->SetCaption("甲");
+    TcxRadioGroupProperties Copy(nullptr);
+    Copy.Assign(&Source);
+    EXPECT_EQ(Copy.GetColumns(), 2);
+    EXPECT_EQ(Copy.GetDefaultCaption(), "无");
+    EXPECT_TRUE(VariantsEqual(Copy.GetDefaultValue(), Variant(0)));
+    ASSERT_EQ(Copy.GetItems()->GetCount(), 1);
+    EXPECT_EQ(Copy.GetItems()->GetItem(0)->GetCaption(), "甲");
+}
+
+}  // namespace radio_group_window_test
