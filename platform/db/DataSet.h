@@ -377,6 +377,7 @@ private:
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
     TDataEvent FEnableEvent = deDataSetChange;
+    bool FClosedWhileDisabled = false;
     bool FBOF = true;
     bool FEOF = true;
     bool FModified = false;
