@@ -59,6 +59,7 @@ private:
 //     with DataEvent(deFieldChange) outside dsCalcFields/dsFilter/dsNewValue.
 //   - Its destructor calls Destroying() and Close() while its storage exists.
 class TDataSet : public TComponent {
+    LORVANE_CLASS(TDataSet, TComponent)
 public:
     explicit TDataSet(TComponent* AOwner);
     ~TDataSet() override;
