@@ -129,6 +129,10 @@ TDaoTable::TDaoTable(TComponent* AOwner)
     FMasterLink->OnMasterChange = [this](TObject* Sender) { MasterChanged(Sender); };
     FMasterLink->OnMasterDisable = [this](TObject* Sender) { MasterDisabled(Sender); };
     FSQL->OnChange = [this](TObject*) { ReparseParams(); };
+    // Code that knows the table only as a dataset reaches its parameters by
+    // the published name (a detail view reopening it for another master row).
+    static const bool published = (RegisterObjectProp<TDaoTable>("Params", &TDaoTable::GetParams), true);
+    (void)published;
     int32_t r = CoInitialize(nullptr);
     if (r != S_OK && r != S_FALSE) DaoError("Unable to init OLE objects!");
     FComInitialized = true;

@@ -58,6 +58,7 @@ private:
 };
 
 class TDaoTable : public TDataSet {
+    LORVANE_CLASS(TDaoTable, TDataSet)
 public:
     explicit TDaoTable(TComponent* AOwner);
     ~TDaoTable() override;

@@ -12,6 +12,7 @@ struct TStrProp {
     TClassTest IsInstance;
     TStrPropGetter Get;
     TStrPropSetter Set;
+    TObjectPropGetter GetObject;   // set for an object-valued property only
 };
 
 std::mutex& Lock()
@@ -51,7 +52,13 @@ const TStrProp& Require(const TObject* Instance, const String& Name)
 void RegisterStrProp(const String& Name, TClassTest IsInstance, TStrPropGetter Get, TStrPropSetter Set)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    Props().push_back({Name, std::move(IsInstance), std::move(Get), std::move(Set)});
+    Props().push_back({Name, std::move(IsInstance), std::move(Get), std::move(Set), nullptr});
+}
+
+void RegisterObjectProp(const String& Name, TClassTest IsInstance, TObjectPropGetter Get)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    Props().push_back({Name, std::move(IsInstance), nullptr, nullptr, std::move(Get)});
 }
 
 bool IsPublishedProp(const TObject* Instance, const String& PropName) { return Find(Instance, PropName) != nullptr; }
@@ -59,6 +66,7 @@ bool IsPublishedProp(const TObject* Instance, const String& PropName) { return F
 String GetStrProp(TObject* Instance, const String& PropName)
 {
     const TStrProp& p = Require(Instance, PropName);
+    if (p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
     if (!p.Get) throw EPropertyError("Property " + PropName + " is write-only");
     return p.Get(*Instance);
 }
@@ -66,6 +74,14 @@ String GetStrProp(TObject* Instance, const String& PropName)
 void SetStrProp(TObject* Instance, const String& PropName, const String& Value)
 {
     const TStrProp& p = Require(Instance, PropName);
+    if (p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
     if (!p.Set) throw EPropertyError("Property is read-only");
     p.Set(*Instance, Value);
+}
+
+TObject* GetObjectProp(TObject* Instance, const String& PropName)
+{
+    const TStrProp& p = Require(Instance, PropName);
+    if (!p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
+    return p.GetObject(*Instance);
 }

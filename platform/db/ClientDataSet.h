@@ -13,6 +13,7 @@
 class TStream;
 
 class TClientDataSet : public TDataSet {
+    LORVANE_CLASS(TClientDataSet, TDataSet)
 public:
     explicit TClientDataSet(TComponent* AOwner);
     ~TClientDataSet() override;

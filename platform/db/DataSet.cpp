@@ -832,6 +832,7 @@ void TDataSet::DisableControls()
     if (FDisableCount == 0) {
         FDisableState = FState;
         FEnableEvent = deDataSetChange;
+        FClosedWhileDisabled = false;
     }
     ++FDisableCount;
 }
@@ -840,7 +841,9 @@ void TDataSet::EnableControls()
 {
     if (FDisableCount == 0) return;
     if (--FDisableCount > 0) return;
-    if (FState != FDisableState) DataEvent(deUpdateState, 0);
+    // Links heard of a close at once; a dataset opened again meanwhile ends
+    // in the state it started from, and they must still hear it is open.
+    if (FState != FDisableState || (FClosedWhileDisabled && FState != dsInactive)) DataEvent(deUpdateState, 0);
     if (FDisableState != dsInactive && FState != dsInactive) DataEvent(FEnableEvent, 0);
 }
 
@@ -891,6 +894,7 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info)
                 source->DataEvent(Event, Info);
     }
     if (FDisableCount != 0 && (closing || Event == deLayoutChange)) FEnableEvent = deLayoutChange;
+    if (FDisableCount != 0 && closing) FClosedWhileDisabled = true;
 }
 
 // ---- filtering -------------------------------------------------------------------------------

@@ -59,6 +59,7 @@ private:
 //     with DataEvent(deFieldChange) outside dsCalcFields/dsFilter/dsNewValue.
 //   - Its destructor calls Destroying() and Close() while its storage exists.
 class TDataSet : public TComponent {
+    LORVANE_CLASS(TDataSet, TComponent)
 public:
     explicit TDataSet(TComponent* AOwner);
     ~TDataSet() override;
@@ -377,6 +378,7 @@ private:
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
     TDataEvent FEnableEvent = deDataSetChange;
+    bool FClosedWhileDisabled = false;
     bool FBOF = true;
     bool FEOF = true;
     bool FModified = false;

@@ -1069,7 +1069,10 @@ public:
     TcxCustomDataRelationList* GetOwnerList() const { return FOwnerList; }
     int GetIndex() const;
     TObject* GetDetailItem() const { return FDetailItem; }
-    TcxCustomDataController* GetPatternController() const { return FPatternController; }
+    // The pattern of the detail view. A relation of a clone (a detail that is
+    // itself a master) has none of its own: the relation at the same place
+    // under the clone's pattern has it.
+    TcxCustomDataController* GetPatternController() const;
     void SetPatternController(TcxCustomDataController* Value) { FPatternController = Value; }
 
 private:
@@ -1490,6 +1493,8 @@ public:
     TcxCustomDataController* GetMasterDataController() const;
     virtual bool IsDetailMode() const { return FMasterRelation != nullptr; }
     bool IsPattern() const { return GetDetailMode() == dmPattern; }
+    // A detail view is being made for one of the records.
+    bool IsCreatingLinkObject() const { return FCreatingLinkObject; }
     TcxDataControllerDetailMode GetDetailMode() const;
     virtual void SetMasterMode(TcxCustomDataRelation* ARelation, int AMasterRecordIndex);
     void SetMasterRelation(TcxCustomDataRelation* ARelation, bool ADetailMode);

@@ -9,6 +9,7 @@
 
 #include "platform/db/DataSource.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/data/cxDBDataUtils.h"
 
 class TDataSet;
 class TField;
@@ -23,10 +24,13 @@ public:
     const String& GetFieldName() const { return FieldName; }
     // Bound to a lookup field: its value stands for the key fields' values.
     bool IsLookup() const;
+    // Bound to several fields by a ';'-separated list of names: its value is
+    // theirs together.
+    bool IsMultiName() const { return !Field && !KeySubFields.empty(); }
     String FieldName;
     TField* Field = nullptr;
-    // A lookup field's key fields, one internal field per name, and the
-    // lookup field a key field belongs to.
+    // One internal field per name: of a lookup field's key fields, or of the
+    // names of a multi-name field; and the field such a sub-field belongs to.
     std::vector<TcxDBDataField*> KeySubFields;
     TcxDBDataField* KeyParent = nullptr;
 };
@@ -141,6 +145,11 @@ public:
     bool InMirror = false;
     bool InCanInitEditing = false;
     bool InDataSetEvent = false;
+    // Opening the shared dataset again for a detail: the views on it let it be.
+    bool InDetailFirst = false;
+    bool IsDetailFirstRunning() const;
+    // Every other provider of the same dataset.
+    std::vector<TcxDBDataProvider*> OtherProviders() const;
     bool ReadingWalk = false;
     bool ReloadPending = false;
     // Values the controller assigned during the running insert.
@@ -261,6 +270,39 @@ private:
     String FBoundNames;
 };
 
+class TcxDBDataModeController;
+
+// Makes the detail dataset show a master record's rows in place of the
+// dataset's own way (AReopened: the dataset was opened again).
+using TcxDBDataModeControllerDetailFirstEvent =
+    std::function<void(TcxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                       const Variant& AMasterDetailKeyValues, bool& AReopened)>;
+// Whether the detail dataset already shows the rows of those key values.
+using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
+    std::function<bool(TcxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                       const Variant& AMasterDetailKeyValues)>;
+using TcxDBDataDetailHasChildrenEvent =
+    std::function<void(TcxDBDataController* Sender, int ARecordIndex, int ARelationIndex,
+                       const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
+                       bool& HasChildren)>;
+
+// How the detail dataset is made to show one master record's rows: by going
+// to the first of them, or, in SQL mode, by opening the query again with the
+// master's key as its parameters.
+class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
+public:
+    using TcxDBAdapterItem::TcxDBAdapterItem;
+    // Whether the query's parameters already hold AValue; False for a
+    // dataset without published parameters.
+    virtual bool IsCurrentQuery(TDataSet* ADataSet, const String& AParamNames, const Variant& AValue);
+    virtual void ReopenQuery(TDataSet* ADataSet, const String& AParamNames, bool& AReopened, const Variant& AValue);
+    virtual void DetailFirst(TDataSet* ADataSet, const String& AParamNames, bool& AReopened, bool ASQLMode,
+                             const Variant& AValue);
+};
+
+// The detail filter adapters; made on first use with the one for every dataset.
+TcxDBAdapterList* DetailFilterAdapters();
+
 // Whether the controller loads every record and follows the dataset.
 class TcxDBDataModeController : public TPersistent {
 public:
@@ -278,6 +320,11 @@ public:
     // A detail reopens its dataset with the master key as parameters instead
     // of reading the rows of its master out of the whole dataset.
     bool DetailInSQLMode = false;
+    TcxDBDataModeControllerDetailFirstEvent OnDetailFirst;
+    TcxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
+    // Through the events when they are set, else through the dataset's adapter.
+    virtual bool DetailIsCurrent(const String& AKeyFieldNames, const Variant& AKeyValues);
+    virtual void DetailFirst(const String& AKeyFieldNames, const Variant& AKeyValues, bool& AReopened);
 
 private:
     TcxDBDataController* FController;
@@ -297,6 +344,8 @@ public:
     TcxCustomDataField* CreateFieldObject() override { return new TcxDBDataField(GetFields()); }
     TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
     bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
+    // A field of several names holds no values of its own to compare.
+    bool NeedsValueComparison(TcxCustomDataField* AField) const override;
 
     TcxDBDataProvider* DBProvider() const { return static_cast<TcxDBDataProvider*>(GetProvider()); }
     TcxDBDataFilterCriteria* DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(GetFilter()); }
@@ -359,6 +408,30 @@ public:
     virtual void GridModeScrolled() { AddChange(cfLayout); }
 
     // Master-detail by key fields.
+    TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
+    // The adapter of the dataset's class; none raises.
+    virtual TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
+    // Before a clone focuses a record: the shared dataset is made to show its rows.
+    virtual void SyncDetailDataSet();
+    // The dataset shows another master record's rows (SQL mode): what it
+    // says now is not this clone's business.
+    bool IsDetailOutOfSync();
+    // A clone in SQL mode whose query holds its master's key.
+    bool IsDetailQueryCurrent();
+    // The shared dataset was opened again by another view: the fields are bound anew.
+    void DataSetReopenedByOther();
+    // The detail dataset moved by itself: the master (and its masters) go to
+    // the record it belongs to and open its detail. Answers the clone that
+    // shows the detail dataset's record (a controller that is not a pattern
+    // answers itself); nullptr when the chain could not follow.
+    TcxCustomDataController* SyncMasterChain();
+    // Every controller from this one up to the root follows its dataset by key
+    // and none is editing.
+    bool IsChainSynchronised();
+    // Opens the detail of AController's focused record for ARelationIndex;
+    // the clone showing it.
+    static TcxCustomDataController* ExpandDetailForMaster(TcxCustomDataController* AController, int ARelationIndex,
+                                                          const Variant& AKeyValue);
     TcxCustomDataRelation* CreateRelation(TObject* ADetailItem) override;
     void SetMasterMode(TcxCustomDataRelation* ARelation, int AMasterRecordIndex) override;
     void UpdateRelations() override;
@@ -391,9 +464,11 @@ public:
 
 private:
     void BindField(TcxDBDataField* AField);
-    void BindLookupKeys(TcxDBDataField* AField, const std::vector<String>& ANames);
+    void BindSubFields(TcxDBDataField* AField, const std::vector<String>& ANames);
+    // One field: its value; several: an array of their values.
+    Variant SubFieldsValue(int ARecordIndex, const std::vector<TcxDBDataField*>& AFields);
     void FreeLookupKeys(TcxDBDataField* AField);
-    Variant LookupKeyValue(int ARecordIndex, TcxDBDataField* AField);
+    Variant LookupKeyValue(int ARecordIndex, TcxDBDataField* AField) { return SubFieldsValue(ARecordIndex, AField->KeySubFields); }
     // Key fields whose lookup field went: freed at the next binding pass.
     std::vector<TcxDBDataField*> FOrphanKeyFields;
     bool IsEditingStateForLoad() const;
@@ -402,6 +477,15 @@ private:
 
     std::vector<TField*> DetailKeyFields();
     int RecordOfDataSetPosition(int APosition) const;
+    bool IsSQLDetail() const;
+    // The values of a ';'-separated list of fields at the dataset's current
+    // record; False when the dataset lacks one of them.
+    static bool CurrentFieldValues(TDataSet* ADataSet, const String& ANames, Variant& AValue);
+    bool FSyncingMaster = false;
+    // The dataset made to show this clone's rows; True when it was opened again.
+    bool RunDetailFirst();
+    // The positions were taken from the clone's own query, not the whole dataset.
+    bool FPositionsOfOwnQuery = false;
 
     TcxDBDataModeController FDataModeController;
     String FMasterKeyFieldNames;

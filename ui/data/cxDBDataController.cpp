@@ -125,19 +125,27 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue)
 
 void TcxDBDataController::BindField(TcxDBDataField* AField)
 {
+    // Several names: one internal field per name does the binding, and this
+    // one answers for them together.
+    if (!AField->KeyParent && IsMultipleFieldNames(AField->FieldName)) {
+        AField->Field = nullptr;
+        BindSubFields(AField, SplitFieldNameList(AField->FieldName));
+        if (AField->GetStoreText()) AField->SetStoreText(false);
+        if (AField->GetTypeClass() != cxValueTypeClass<TcxVariantValueType>())
+            AField->SetTypeClass(cxValueTypeClass<TcxVariantValueType>());
+        return;
+    }
     TDataSet* ds = GetDataSet();
     TField* f = ds && ds->GetActive() && !AField->FieldName.empty() ? ds->FindField(AField->FieldName) : nullptr;
     if (f && !f->GetFieldName().empty() && AField->FieldName.empty()) f = nullptr;
     AField->Field = f;
+    if (!(f && f->GetLookup() && !f->KeyFields.empty()) && !AField->KeySubFields.empty()) FreeLookupKeys(AField);
     if (!f) {
         if (!AField->GetInternal() && AField->FieldName.empty()) return;   // an unbound item keeps its own type
         if (!AField->GetTypeClass()) AField->SetTypeClass(cxValueTypeClass<TcxStringValueType>());
         return;
     }
-    if (f->GetLookup() && !f->KeyFields.empty())
-        BindLookupKeys(AField, SplitFieldNameList(f->KeyFields));
-    else if (!AField->KeySubFields.empty())
-        FreeLookupKeys(AField);
+    if (f->GetLookup() && !f->KeyFields.empty()) BindSubFields(AField, SplitFieldNameList(f->KeyFields));
     const bool storeText = FieldNeedsStoredText(f, false);
     if (AField->GetStoreText() != storeText) AField->SetStoreText(storeText);
     TcxValueTypeClass type = ValueTypeOfField(f);
@@ -158,7 +166,7 @@ void TcxDBDataController::UpdateFields()
         if (GetFields()->IndexOf(field) >= 0 && !field->KeyParent) BindField(field);
 }
 
-void TcxDBDataController::BindLookupKeys(TcxDBDataField* AField, const std::vector<String>& ANames)
+void TcxDBDataController::BindSubFields(TcxDBDataField* AField, const std::vector<String>& ANames)
 {
     bool same = AField->KeySubFields.size() == ANames.size();
     for (size_t i = 0; same && i < ANames.size(); ++i) same = AField->KeySubFields[i]->FieldName == ANames[i];
@@ -203,14 +211,20 @@ void TcxDBDataController::FieldRemoved(TcxCustomDataField* AField)
     field->KeySubFields.clear();
 }
 
-Variant TcxDBDataController::LookupKeyValue(int ARecordIndex, TcxDBDataField* AField)
+Variant TcxDBDataController::SubFieldsValue(int ARecordIndex, const std::vector<TcxDBDataField*>& AFields)
 {
-    const auto& keys = AField->KeySubFields;
-    if (keys.empty()) return Null();
-    if (keys.size() == 1) return GetInternalValue(ARecordIndex, keys[0]);
+    if (AFields.empty()) return Null();
+    if (AFields.size() == 1) return GetInternalValue(ARecordIndex, AFields[0]);
     std::vector<Variant> values;
-    for (TcxDBDataField* key : keys) values.push_back(GetInternalValue(ARecordIndex, key));
+    for (TcxDBDataField* field : AFields) values.push_back(GetInternalValue(ARecordIndex, field));
     return VarArrayOf(values);
+}
+
+bool TcxDBDataController::NeedsValueComparison(TcxCustomDataField* AField) const
+{
+    auto* field = dynamic_cast<const TcxDBDataField*>(AField);
+    if (field && field->IsMultiName() && AField->CompareMode == 0) return true;
+    return TcxCustomDataController::NeedsValueComparison(AField);
 }
 
 Variant TcxDBDataController::GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField)
@@ -258,6 +272,14 @@ void TcxDBDataController::LoadStorage()
     BeginSaveViewState();
     auto done = OnExit([&] { EndSaveViewState(); });
     TcxDBDataProvider* p = DBProvider();
+    // A clone in SQL mode has the query opened for its master row first; a
+    // handler of its own positions the dataset as it likes. Either runs
+    // before anything is read, and outside the notification lock, so that
+    // the views sharing the dataset see the whole of it.
+    if (IsKeyedClone() && p->IsActive() && !IsGridMode() && !IsEditingStateForLoad()) {
+        if (IsSQLDetail() ? !IsDetailQueryCurrent() : static_cast<bool>(FDataModeController.OnDetailFirst))
+            RunDetailFirst();
+    }
     // The groups are noted and dropped while their records can still be read.
     GetInfo()->ResetRecordList();
     UpdateFields();
@@ -277,9 +299,12 @@ void TcxDBDataController::LoadStorage()
     }
     // A pattern is never shown; a clone shows the rows of its master
     // record, wherever they stand in the dataset, and none without a key.
+    // A query opened for its master row holds nothing but its rows.
     const TcxDataControllerDetailMode mode = GetDetailMode();
-    const std::vector<TField*> keyFields = mode == dmClone && IsKeyedClone() ? DetailKeyFields() : std::vector<TField*>();
-    const bool loads = mode == dmNone || !keyFields.empty();
+    FPositionsOfOwnQuery = mode == dmClone && IsDetailQueryCurrent();
+    const std::vector<TField*> keyFields =
+        mode == dmClone && IsKeyedClone() && !FPositionsOfOwnQuery ? DetailKeyFields() : std::vector<TField*>();
+    const bool loads = mode == dmNone || FPositionsOfOwnQuery || !keyFields.empty();
     if (loads && p->IsActive() && !IsEditingStateForLoad()) {
         p->LockNotifications();
         p->ReadingWalk = true;
@@ -297,8 +322,8 @@ void TcxDBDataController::LoadStorage()
                 Variant key;
                 GetFieldListValue(ds, keyFields, key);
                 if (!SameKeyValues(key, FMasterKeyValues)) continue;
-                FRecordPositions.push_back(position);
             }
+            if (mode == dmClone) FRecordPositions.push_back(position);
             const int record = GetStorage()->AddRecord();
             ReadCurrentRecord(record);
             if (!current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current) p->CurrentRecord = record;
@@ -354,10 +379,8 @@ bool TcxDBDataController::IsSmartRefresh() const
 
 Variant TcxDBDataController::GetRecordKey(int ARecordIndex)
 {
-    if (FKeyFields.size() == 1) return GetInternalValue(ARecordIndex, FKeyFields[0]);
-    std::vector<Variant> values;
-    for (TcxDBDataField* field : FKeyFields) values.push_back(GetInternalValue(ARecordIndex, field));
-    return VarArrayOf(values);
+    if (FKeyFields.empty()) return VarArrayOf({});
+    return SubFieldsValue(ARecordIndex, FKeyFields);
 }
 
 void TcxDBDataController::GetKeyTFields(std::vector<TField*>& AList) const
@@ -470,8 +493,10 @@ bool TcxDBDataController::GotoDataSetRecord(int ARecordIndex)
         if (!ds->Locate(FKeyFieldNames, key, TLocateOptions())) return false;
     } else {
         // Records are loaded in the dataset's order: the record's index is
-        // its position, counted from where the dataset says it is.
+        // its position, counted from where the dataset says it is; a clone's
+        // positions are those of its own query.
         CheckBrowseMode();
+        SyncDetailDataSet();
         const bool clone = GetDetailMode() == dmClone;
         if (clone && ARecordIndex >= static_cast<int>(FRecordPositions.size())) return false;
         const int position = clone ? FRecordPositions[static_cast<size_t>(ARecordIndex)] : ARecordIndex;
@@ -499,6 +524,7 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex)
     if (!p->IsSyncMode()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
     p->BeginLocate();
     auto done = OnExit([&] { p->EndLocate(); });
+    SyncDetailDataSet();
     GotoDataSetRecord(ARecordIndex);
     return true;
 }
@@ -529,18 +555,26 @@ void TcxDBDataController::UpdateFocusing()
         } else if (IsKeyNavigation()) {
             p->CurrentRecord = FindRecordIndexByKey(GetDataSetKeyValue());
         } else if (GetDetailMode() == dmClone) {
-            p->CurrentRecord = ds->GetRecNo() > 0 ? RecordOfDataSetPosition(ds->GetRecNo() - 1) : -1;
+            // Positions in a query opened for this master row say nothing
+            // once another row's query is open.
+            const bool stale = FPositionsOfOwnQuery && !IsDetailQueryCurrent();
+            p->CurrentRecord = ds->GetRecNo() > 0 && !stale ? RecordOfDataSetPosition(ds->GetRecNo() - 1) : -1;
         } else if (ds->GetRecNo() > 0) {
             p->CurrentRecord = std::min(ds->GetRecNo() - 1, GetRecordCount() - 1);
         }
     }
     TcxCustomDataController::UpdateFocusing();
+    // A detail dataset moved by itself takes the master views with it.
+    // (Not while this pattern is itself taking part in such a move.)
+    if (IsPattern() && !FSyncingMaster && p->IsSyncMode() && !IsLoading() && !p->IsDetailFirstRunning()) SyncMasterChain();
 }
 
 // ---- grid mode -----------------------------------------------------------------------------
 
 Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataField* AField)
 {
+    if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName())
+        return SubFieldsValue(ARecordIndex, field->KeySubFields);
     // A locate object's probe lives in the storage, not in the window.
     if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
@@ -550,6 +584,13 @@ Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataFie
 
 String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
+    if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName()) {
+        // The texts of the fields in the order of the names, as lists in texts are written.
+        String text;
+        for (size_t i = 0; i < field->KeySubFields.size(); ++i)
+            text += (i ? ";" : "") + GetInternalDisplayText(ARecordIndex, field->KeySubFields[i]);
+        return text;
+    }
     if (IsGridMode() && !IsLocateProbe(ARecordIndex))
         if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
             return DBProvider()->GetGridModeDisplayText(ARecordIndex, field);

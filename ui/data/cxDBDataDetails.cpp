@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/Params.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBDataUtils.h"
+#include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -18,7 +21,89 @@ TcxDBDataController* DBPatternOf(const TcxCustomDataRelation* ARelation)
     return dynamic_cast<TcxDBDataController*>(ARelation->GetPatternController());
 }
 
+// The query parameters a dataset publishes; nullptr for a dataset without.
+TParams* DetailQueryParams(TDataSet* ADataSet)
+{
+    if (!ADataSet || !IsPublishedProp(ADataSet, "Params")) return nullptr;
+    return GetObjectProp<TParams>(ADataSet, "Params");
+}
+
+// Whether every named parameter exists and together they hold AValue.
+bool DetailParamsHold(TParams* AParams, const String& AParamNames, const Variant& AValue)
+{
+    const std::vector<String> names = SplitFieldNameList(AParamNames);
+    if (names.empty()) return false;
+    for (const String& name : names)
+        if (!AParams->FindParam(name)) return false;
+    return SameKeyValues(AParams->GetParamValues(AParamNames), AValue);
+}
+
 }  // namespace
+
+// ---- detail filter adapter -------------------------------------------------------------------
+
+bool TcxDBProviderDetailFilterAdapter::IsCurrentQuery(TDataSet* ADataSet, const String& AParamNames,
+                                                      const Variant& AValue)
+{
+    TParams* params = DetailQueryParams(ADataSet);
+    return params && DetailParamsHold(params, AParamNames, AValue);
+}
+
+void TcxDBProviderDetailFilterAdapter::ReopenQuery(TDataSet* ADataSet, const String& AParamNames, bool& AReopened,
+                                                   const Variant& AValue)
+{
+    TParams* params = DetailQueryParams(ADataSet);
+    if (!params) return;
+    if (DetailParamsHold(params, AParamNames, AValue)) {
+        ADataSet->First();
+        return;
+    }
+    // A parameter the query lacks is refused before the dataset is closed.
+    (void)params->GetParamValues(AParamNames);
+    ADataSet->DisableControls();
+    auto enable = OnExit([&] { ADataSet->EnableControls(); });
+    ADataSet->SetActive(false);
+    params->SetParamValues(AParamNames, AValue);
+    ADataSet->SetActive(true);
+    AReopened = true;
+}
+
+void TcxDBProviderDetailFilterAdapter::DetailFirst(TDataSet* ADataSet, const String& AParamNames, bool& AReopened,
+                                                   bool ASQLMode, const Variant& AValue)
+{
+    if (ASQLMode)
+        ReopenQuery(ADataSet, AParamNames, AReopened, AValue);
+    else
+        ADataSet->Locate(AParamNames, AValue, TLocateOptions());
+}
+
+TcxDBAdapterList* DetailFilterAdapters()
+{
+    // Apart from the filter operator adapters: asked for an operator adapter,
+    // that list would answer with this one.
+    static const std::unique_ptr<TcxDBAdapterList> list =
+        cxMakeDataSetAdapterList(cxCreateDBAdapter<TcxDBProviderDetailFilterAdapter>);
+    return list.get();
+}
+
+// ---- mode controller ---------------------------------------------------------------------------
+
+bool TcxDBDataModeController::DetailIsCurrent(const String& AKeyFieldNames, const Variant& AKeyValues)
+{
+    if (OnDetailIsCurrentQuery) return OnDetailIsCurrentQuery(this, FController->GetDataSet(), AKeyFieldNames, AKeyValues);
+    return FController->GetDetailFilterAdapter()->IsCurrentQuery(FController->GetDataSet(), AKeyFieldNames, AKeyValues);
+}
+
+void TcxDBDataModeController::DetailFirst(const String& AKeyFieldNames, const Variant& AKeyValues, bool& AReopened)
+{
+    AReopened = false;
+    if (OnDetailFirst) {
+        OnDetailFirst(this, FController->GetDataSet(), AKeyFieldNames, AKeyValues, AReopened);
+        return;
+    }
+    FController->GetDetailFilterAdapter()->DetailFirst(FController->GetDataSet(), AKeyFieldNames, AReopened,
+                                                       DetailInSQLMode, AKeyValues);
+}
 
 // ---- relation ------------------------------------------------------------------------------
 
@@ -179,6 +264,146 @@ void TcxDBDataController::AssignMasterKeys(std::vector<std::pair<TField*, Varian
     }
 }
 
+TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter()
+{
+    auto* adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(DetailFilterAdapters()->FindDataSetAdapter(GetDataSet()));
+    if (!adapter) cxDataRaiseError(cxSDBDetailFilterControllerNotFound);
+    return adapter;
+}
+
+bool TcxDBDataController::IsSQLDetail() const
+{
+    return FDataModeController.DetailInSQLMode && IsKeyedClone();
+}
+
+bool TcxDBDataController::IsDetailQueryCurrent()
+{
+    TDataSet* ds = GetDataSet();
+    if (!IsSQLDetail() || !ds || !ds->GetActive()) return false;
+    return FDataModeController.DetailIsCurrent(GetDetailKeyFieldNames(), FMasterKeyValues);
+}
+
+bool TcxDBDataController::IsDetailOutOfSync()
+{
+    if (!IsSQLDetail() || IsDetailQueryCurrent()) return false;
+    const std::vector<TField*> fields = DetailKeyFields();
+    if (fields.empty()) return true;
+    Variant value;
+    GetFieldListValue(GetDataSet(), fields, value);
+    return !SameKeyValues(value, FMasterKeyValues);
+}
+
+bool TcxDBDataController::RunDetailFirst()
+{
+    TcxDBDataProvider* p = DBProvider();
+    bool reopened = false;
+    {
+        p->InDetailFirst = true;
+        auto done = OnExit([&] { p->InDetailFirst = false; });
+        FDataModeController.DetailFirst(GetDetailKeyFieldNames(), FMasterKeyValues, reopened);
+    }
+    if (reopened) {
+        // The dataset may have made its fields anew: every view on it binds
+        // again, and the other clones no longer have their rows under the cursor.
+        UpdateFields();
+        for (TcxDBDataProvider* other : p->OtherProviders()) other->DBController()->DataSetReopenedByOther();
+    }
+    return reopened;
+}
+
+void TcxDBDataController::DataSetReopenedByOther()
+{
+    UpdateFields();
+    if (GetDetailMode() == dmClone) UpdateFocusing();
+}
+
+bool TcxDBDataController::CurrentFieldValues(TDataSet* ADataSet, const String& ANames, Variant& AValue)
+{
+    std::vector<TField*> fields;
+    for (const String& name : SplitFieldNameList(ANames)) {
+        TField* field = ADataSet->FindField(name);
+        if (!field) return false;
+        fields.push_back(field);
+    }
+    if (fields.empty()) return false;
+    GetFieldListValue(ADataSet, fields, AValue);
+    return true;
+}
+
+bool TcxDBDataController::IsChainSynchronised()
+{
+    for (TcxCustomDataController* c = this; c; c = c->GetMasterDataController()) {
+        auto* db = dynamic_cast<TcxDBDataController*>(c);
+        if (!db || !db->DBProvider()->IsSyncMode() || !db->IsKeyNavigation() || db->DBProvider()->IsEditing()) return false;
+    }
+    return true;
+}
+
+TcxCustomDataController* TcxDBDataController::SyncMasterChain()
+{
+    if (!IsPattern()) return this;
+    auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+    auto* master = relation ? dynamic_cast<TcxDBDataController*>(relation->GetDataController()) : nullptr;
+    if (!master || GetDetailKeyFieldNames().empty()) return nullptr;
+    if (!IsChainSynchronised() || master->IsCreatingLinkObject()) return nullptr;
+    TDataSet* detailSet = GetDataSet();
+    TDataSet* masterSet = master->GetDataSet();
+    if (!detailSet || !masterSet || !masterSet->GetActive() || detailSet->IsEmpty()) return nullptr;
+    Variant detailKey, masterKey;
+    if (!CurrentFieldValues(detailSet, GetDetailKeyFieldNames(), detailKey) ||
+        !CurrentFieldValues(masterSet, GetMasterKeyFieldNames(), masterKey))
+        return nullptr;
+    FSyncingMaster = true;
+    master->FSyncingMaster = true;
+    auto done = OnExit([&] {
+        master->FSyncingMaster = false;
+        FSyncingMaster = false;
+    });
+    if (!SameKeyValues(detailKey, masterKey)) {
+        TcxDBDataProvider* p = master->DBProvider();
+        bool found;
+        {
+            p->BeginLocate();
+            auto end = OnExit([&] { p->EndLocate(); });
+            found = masterSet->Locate(GetMasterKeyFieldNames(), detailKey, TLocateOptions());
+        }
+        if (!found) return nullptr;
+        // The locate kept the master's own notice of the move back.
+        master->UpdateFocusing();
+    }
+    // A master that is itself a detail first makes its own masters follow;
+    // the clone that then shows the master record opens this detail.
+    TcxCustomDataController* shown = master->SyncMasterChain();
+    return shown ? ExpandDetailForMaster(shown, relation->GetIndex(), detailKey) : nullptr;
+}
+
+TcxCustomDataController* TcxDBDataController::ExpandDetailForMaster(TcxCustomDataController* AController,
+                                                                    int ARelationIndex, const Variant& AKeyValue)
+{
+    if (AController->GetFocusedRowIndex() < 0) return nullptr;
+    const int record = AController->GetFocusedRecordIndex();
+    if (record < 0) return nullptr;
+    AController->ChangeDetailExpanding(record, true);
+    if (!AController->GetDetailExpanding(record)) return nullptr;
+    // Another relation's open detail that already shows the record stays in front.
+    const int active = AController->GetDetailActiveRelationIndex(record);
+    if (active >= 0 && active != ARelationIndex && AController->HasDetailLinkObject(record, active)) {
+        auto* other = dynamic_cast<TcxDBDataController*>(AController->GetDetailDataController(record, active));
+        Variant shown;
+        if (other && other->GetDataSet() &&
+            CurrentFieldValues(other->GetDataSet(), other->GetDetailKeyFieldNames(), shown) &&
+            SameKeyValues(shown, AKeyValue))
+            return other;
+    }
+    AController->ChangeDetailActiveRelationIndex(record, ARelationIndex);
+    return AController->GetDetailDataController(record, ARelationIndex);
+}
+
+void TcxDBDataController::SyncDetailDataSet()
+{
+    if (FPositionsOfOwnQuery && IsSQLDetail() && !IsDetailQueryCurrent()) RunDetailFirst();
+}
+
 int TcxDBDataController::RecordOfDataSetPosition(int APosition) const
 {
     auto it = std::lower_bound(FRecordPositions.begin(), FRecordPositions.end(), APosition);
@@ -197,6 +422,12 @@ bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationInde
     TcxDBDataController* detail = relation ? DBPatternOf(relation) : nullptr;
     if (!detail) return TcxCustomDataProvider::GetDetailHasChildren(ARecordIndex, ARelationIndex);
     const Variant key = relation->GetMasterKeyValue(ARecordIndex);
+    if (detail->OnDetailHasChildren) {
+        bool has = true;
+        detail->OnDetailHasChildren(detail, ARecordIndex, ARelationIndex, detail->GetDetailKeyFieldNames(), key, has);
+        return has;
+    }
+    // Asking the database per master row would reopen the query each time.
     if (detail->GetDataModeController()->DetailInSQLMode) return true;
     TDataSet* ds = detail->GetDataSet();
     if (!ds || !ds->GetActive() || VarIsEmpty(key)) return false;

@@ -10,7 +10,9 @@ TcxFilterOperatorClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass()
 {
     TcxFilterOperatorClass result = TcxDataFilterCriteriaItem::GetFilterOperatorClass();
     auto* controller = dynamic_cast<TcxDBDataController*>(OwnerController());
-    if (controller) cxPrepareSQLNullOperatorClass(controller->GetDataSet(), result);
+    if (!controller) return result;
+    if (TcxDBFilterOperatorAdapter* adapter = GetFilterOperatorAdapter(controller->GetDataSet()))
+        adapter->PrepareOperatorClass(this, controller->GetDataSet(), result);
     return result;
 }
 

@@ -36,6 +36,8 @@ bool TcxDBDataField::IsLookup() const { return Field && Field->GetLookup(); }
 
 bool TcxDBDataField::CanModify(TcxEditValueSource ASource) const
 {
+    // The fields of several names are edited one by one, not through their sum.
+    if (IsMultiName()) return false;
     if (!Field) return TcxCustomDataField::CanModify(ASource);
     // A lookup field is changed through its key fields only.
     if (IsLookup())
@@ -396,6 +398,22 @@ void TcxDBDataProvider::UnlockNotifications()
     if (NotifyLockCount == 0) NotifyListeners();
 }
 
+std::vector<TcxDBDataProvider*> TcxDBDataProvider::OtherProviders() const
+{
+    std::vector<TcxDBDataProvider*> others;
+    for (TcxDBDataProvider* p : Providers())
+        if (p != this && GetDataSet() && p->GetDataSet() == GetDataSet()) others.push_back(p);
+    return others;
+}
+
+bool TcxDBDataProvider::IsDetailFirstRunning() const
+{
+    if (InDetailFirst) return true;
+    for (TcxDBDataProvider* p : OtherProviders())
+        if (p->InDetailFirst) return true;
+    return false;
+}
+
 bool TcxDBDataProvider::DeferToLockedProvider()
 {
     for (TcxDBDataProvider* p : Providers()) {
@@ -434,6 +452,8 @@ void TcxDBDataProvider::RunDataSetInsert(bool AAppend)
         FController->CheckBrowseMode();
         if (IsEditingState(ds)) FDataLink->UpdateRecord();
     }
+    // A detail's new row goes into the query of its own master row.
+    DBController()->SyncDetailDataSet();
     InInsert = true;
     InsertAppend = AAppend;
     auto done = OnExit([&] { InInsert = false; });
@@ -678,6 +698,9 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
 
 void TcxDBDataLink::ActiveChanged()
 {
+    // A detail opening the shared dataset again for its master row: the
+    // dataset is the same one, only its rows are another master's.
+    if (FProvider->IsDetailFirstRunning()) return;
     FProvider->FController->ActiveChanged(GetActive());
     FProvider->ClearEditing();
 }
@@ -685,8 +708,9 @@ void TcxDBDataLink::ActiveChanged()
 void TcxDBDataLink::DataSetChanged()
 {
     TcxDBDataProvider* p = FProvider;
-    if (p->NotifyLockCount > 0 || p->InDataSetEvent) return;
+    if (p->NotifyLockCount > 0 || p->InDataSetEvent || p->IsDetailFirstRunning()) return;
     if (p->DeferToLockedProvider()) return;
+    if (p->DBController()->IsDetailOutOfSync()) return;
     // A locate moves the cursor and resyncs the dataset, its own included:
     // nothing changed but the position.
     for (TcxDBDataProvider* other : Providers())
@@ -727,14 +751,14 @@ void TcxDBDataLink::DataSetChanged()
 void TcxDBDataLink::DataSetScrolled(int ADistance)
 {
     TcxDBDataProvider* p = FProvider;
-    if (p->NotifyLockCount > 0 || p->LocateDepth > 0 || p->InDataSetEvent) return;
+    if (p->NotifyLockCount > 0 || p->LocateDepth > 0 || p->InDataSetEvent || p->IsDetailFirstRunning()) return;
     p->FController->DataScrolled(ADistance);
 }
 
 void TcxDBDataLink::EditingChanged()
 {
     TcxDBDataProvider* p = FProvider;
-    if (!p->IsSyncMode()) return;
+    if (!p->IsSyncMode() || p->IsDetailFirstRunning() || p->DBController()->IsDetailOutOfSync()) return;
     TDataSet* ds = GetDataSet();
     if (GetActive() && IsEditingState(ds)) {
         if (ds->GetState() == dsEdit && p->EditedRecord == cxNullEditingRecordIndex) p->RunEdit();
@@ -750,6 +774,7 @@ void TcxDBDataLink::EditingChanged()
 
 void TcxDBDataLink::LayoutChanged()
 {
+    if (FProvider->IsDetailFirstRunning()) return;
     if (GetDataSet() && GetDataSet()->GetState() == dsInsert) {
         DataSetChanged();
         return;
@@ -759,6 +784,7 @@ void TcxDBDataLink::LayoutChanged()
 
 void TcxDBDataLink::RecordChanged(TField*)
 {
+    if (FProvider->IsDetailFirstRunning() || FProvider->DBController()->IsDetailOutOfSync()) return;
     if (FProvider->IsEditing()) FProvider->DBController()->RereadEditingRecord();
     FProvider->ResetChanging();
 }

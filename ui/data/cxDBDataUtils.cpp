@@ -1,11 +1,13 @@
 #include "ui/data/cxDBDataUtils.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxVariants.h"
@@ -194,4 +196,85 @@ bool SameKeyValues(const Variant& A, const Variant& B)
     for (int i = low; i <= high; ++i)
         if (!SameKeyValues(A[i], B[i])) return false;
     return true;
+}
+
+// ---- adapters by dataset class ----------------------------------------------------------
+
+TcxDBAdapterList::~TcxDBAdapterList() { Clear(); }
+
+void TcxDBAdapterList::Clear() { FItems.clear(); }
+
+bool TcxDBAdapterList::FindAdapter(TClass ADataSetClass, int& AIndex)
+{
+    AIndex = -1;
+    if (!ADataSetClass) return false;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TClass own = FItems[static_cast<size_t>(i)].Adapter->DataSetClass;
+        if (ADataSetClass->InheritsFrom(own)) {
+            AIndex = i;
+            return true;
+        }
+        // An adapter of a descendant class: one for ADataSetClass goes before it.
+        if (own && own->InheritsFrom(ADataSetClass)) AIndex = i;
+    }
+    return false;
+}
+
+void TcxDBAdapterList::RegisterAdapter(TClass ADataSetClass, TcxDBAdapterItemClass AAdapterClass)
+{
+    std::unique_ptr<TcxDBAdapterItem> adapter(AAdapterClass(ADataSetClass));
+    int index = -1;
+    const bool found = FindAdapter(ADataSetClass, index);
+    const size_t at = found ? static_cast<size_t>(index) + 1 : index >= 0 ? static_cast<size_t>(index) : FItems.size();
+    FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), TEntry{std::move(adapter), AAdapterClass});
+}
+
+void TcxDBAdapterList::UnregisterAdapter(TClass ADataSetClass, TcxDBAdapterItemClass AAdapterClass)
+{
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
+                                [&](const TEntry& e) {
+                                    return e.Adapter->DataSetClass == ADataSetClass && e.AdapterClass == AAdapterClass;
+                                }),
+                 FItems.end());
+}
+
+TClass cxDataSetClassOf(TDataSet* ADataSet)
+{
+    if (!ADataSet) return nullptr;
+    try {
+        return ADataSet->ClassType();
+    } catch (const EInvalidOperation&) {
+        return ClassOf<TDataSet>();
+    }
+}
+
+TcxDBAdapterItem* TcxDBAdapterList::FindDataSetAdapter(TDataSet* ADataSet)
+{
+    int index;
+    if (!ADataSet || !FindAdapter(cxDataSetClassOf(ADataSet), index)) return nullptr;
+    return Items(index);
+}
+
+void TcxDBFilterOperatorAdapter::PrepareOperatorClass(TObject*, TDataSet* ADataSet, TcxFilterOperatorClass& AOperatorClass)
+{
+    cxPrepareSQLNullOperatorClass(ADataSet, AOperatorClass);
+}
+
+std::unique_ptr<TcxDBAdapterList> cxMakeDataSetAdapterList(TcxDBAdapterItemClass AAdapterClass)
+{
+    auto list = std::make_unique<TcxDBAdapterList>();
+    list->RegisterAdapter(ClassOf<TDataSet>(), AAdapterClass);
+    return list;
+}
+
+TcxDBAdapterList* FilterOperatorAdapters()
+{
+    static const std::unique_ptr<TcxDBAdapterList> list =
+        cxMakeDataSetAdapterList(cxCreateDBAdapter<TcxDBFilterOperatorAdapter>);
+    return list.get();
+}
+
+TcxDBFilterOperatorAdapter* GetFilterOperatorAdapter(TDataSet* ADataSet)
+{
+    return dynamic_cast<TcxDBFilterOperatorAdapter*>(FilterOperatorAdapters()->FindDataSetAdapter(ADataSet));
 }

@@ -3,8 +3,10 @@
 // several fields, ';'-separated field-name lists, the field name used in
 // filter texts, and whether a field may be edited or must keep its text.
 
+#include <memory>
 #include <vector>
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/ole/Variant.h"
 #include "ui/data/cxFilter.h"
 
@@ -57,3 +59,67 @@ bool cxDataSetFiltersBySQL(TDataSet* ADataSet);
 // The null and not-null operators become their SQL forms for such datasets;
 // every other operator class stays.
 void cxPrepareSQLNullOperatorClass(TDataSet* ADataSet, TcxFilterOperatorClass& AOperatorClass);
+
+// ---- adapters by dataset class ----------------------------------------------------------
+
+// What the data layer needs to do differently for one class of datasets (and
+// its descendants), kept apart from the dataset classes themselves.
+class TcxDBAdapterItem : public TObject {
+public:
+    explicit TcxDBAdapterItem(TClass ADataSetClass) : DataSetClass(ADataSetClass) {}
+    TClass DataSetClass;
+};
+
+// The maker of an adapter of one class; compared to tell adapter classes apart.
+using TcxDBAdapterItemClass = TcxDBAdapterItem* (*)(TClass ADataSetClass);
+
+template <typename T>
+TcxDBAdapterItem* cxCreateDBAdapter(TClass ADataSetClass)
+{
+    return new T(ADataSetClass);
+}
+
+// Adapters ordered so that those of descendant classes follow those of their
+// ancestors: a search from the end finds the most specific one.
+class TcxDBAdapterList : public TObject {
+public:
+    ~TcxDBAdapterList() override;
+    // True with the index of the adapter for ADataSetClass or its nearest
+    // ancestor; False with the index before which an adapter for ADataSetClass
+    // belongs (-1 when it belongs at the end).
+    virtual bool FindAdapter(TClass ADataSetClass, int& AIndex);
+    virtual void RegisterAdapter(TClass ADataSetClass, TcxDBAdapterItemClass AAdapterClass);
+    // Frees every adapter made for exactly ADataSetClass by exactly AAdapterClass.
+    virtual void UnregisterAdapter(TClass ADataSetClass, TcxDBAdapterItemClass AAdapterClass);
+    void Clear();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TcxDBAdapterItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).Adapter.get(); }
+    // The adapter for the dataset's class; nullptr for no dataset or none.
+    TcxDBAdapterItem* FindDataSetAdapter(TDataSet* ADataSet);
+
+private:
+    struct TEntry {
+        std::unique_ptr<TcxDBAdapterItem> Adapter;
+        TcxDBAdapterItemClass AdapterClass;
+    };
+    std::vector<TEntry> FItems;
+};
+
+// A new list holding one adapter of AAdapterClass for every dataset.
+std::unique_ptr<TcxDBAdapterList> cxMakeDataSetAdapterList(TcxDBAdapterItemClass AAdapterClass);
+
+// The class reference of a dataset: its own, or, for a class that declares
+// none, the most general one of a dataset, so that it is served as any dataset.
+TClass cxDataSetClassOf(TDataSet* ADataSet);
+
+// Turns the null tests of a filter into their SQL forms for datasets whose
+// filter text an SQL engine reads.
+class TcxDBFilterOperatorAdapter : public TcxDBAdapterItem {
+public:
+    using TcxDBAdapterItem::TcxDBAdapterItem;
+    virtual void PrepareOperatorClass(TObject* AItem, TDataSet* ADataSet, TcxFilterOperatorClass& AOperatorClass);
+};
+
+// The filter operator adapters; made on first use with the one for every dataset.
+TcxDBAdapterList* FilterOperatorAdapters();
+TcxDBFilterOperatorAdapter* GetFilterOperatorAdapter(TDataSet* ADataSet);

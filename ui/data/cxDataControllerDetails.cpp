@@ -102,6 +102,19 @@ void TcxCustomDataRelation::Changed()
     if (FOwnerList) FOwnerList->Changed();
 }
 
+TcxCustomDataController* TcxCustomDataRelation::GetPatternController() const
+{
+    if (FPatternController) return FPatternController;
+    TcxCustomDataController* master = GetDataController();
+    if (!master || !master->GetMasterRelation()) return nullptr;
+    TcxCustomDataController* masterPattern = master->GetPatternDataController();
+    if (masterPattern == master) return nullptr;
+    TcxCustomDataRelationList* relations = masterPattern->GetRelations();
+    const int index = GetIndex();
+    if (index < 0 || index >= relations->GetCount()) return nullptr;
+    return relations->Relations(index)->FPatternController;
+}
+
 TcxCustomDataController* TcxCustomDataRelation::GetDataController() const
 {
     return FOwnerList ? FOwnerList->GetController() : nullptr;

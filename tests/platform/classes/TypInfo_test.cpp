@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -57,6 +60,59 @@ TEST(PublishedProperties, AreFoundByNameForTheClassAndItsDescendants)
         EXPECT_EQ(E.Message, "Unknown property: 'Key'");
     }
     EXPECT_THROW(SetStrProp(&holder, "Lock", "x"), EPropertyError);
+}
+
+}  // namespace
+
+namespace {
+
+class TParamBag : public TObject {};
+
+class TBagHolder : public TComponent {
+public:
+    using TComponent::TComponent;
+    TParamBag* GetBag() const { return FBag.get(); }
+    String GetTitle() const { return "t"; }
+    void SetTitle(const String&) {}
+
+private:
+    std::unique_ptr<TParamBag> FBag = std::make_unique<TParamBag>();
+};
+
+TEST(PublishedProperties, ObjectPropertiesAnswerTheObjectTheyHold)
+{
+    static const bool registered = [] {
+        RegisterObjectProp<TBagHolder>("Bag", &TBagHolder::GetBag);
+        RegisterStrProp<TBagHolder>("Title", &TBagHolder::GetTitle, &TBagHolder::SetTitle);
+        return true;
+    }();
+    (void)registered;
+    TBagHolder holder(nullptr);
+    TComponent plain(nullptr);
+    EXPECT_TRUE(IsPublishedProp(&holder, "bag"));
+    EXPECT_FALSE(IsPublishedProp(&plain, "Bag"));
+    EXPECT_EQ(GetObjectProp(&holder, "BAG"), holder.GetBag());
+    EXPECT_EQ(GetObjectProp<TParamBag>(&holder, "Bag"), holder.GetBag());
+    EXPECT_EQ(GetObjectProp<TBagHolder>(&holder, "Bag"), nullptr) << "another class answers nothing";
+    struct TCase {
+        const char* Name;
+        std::function<void()> Call;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"unknown", [&] { GetObjectProp(&plain, "Bag"); }, "Unknown property: 'Bag'"},
+        {"text read as object", [&] { GetObjectProp(&holder, "Title"); }, "Invalid property type: Title"},
+        {"object read as text", [&] { GetStrProp(&holder, "Bag"); }, "Invalid property type: Bag"},
+        {"object written as text", [&] { SetStrProp(&holder, "Bag", "x"); }, "Invalid property type: Bag"},
+    };
+    for (const TCase& c : cases) {
+        try {
+            c.Call();
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EPropertyError& E) {
+            EXPECT_EQ(E.Message, c.Message) << c.Name;
+        }
+    }
 }
 
 }  // namespace

@@ -389,3 +389,26 @@ TEST(DataLinkNotices, ClosingReachesLinksEvenWhileControlsAreDisabled)
     s.ds.EnableControls();
     EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive"}));
 }
+
+TEST(DataLinkNotices, AReopenWhileControlsAreDisabledLeavesLinksActive)
+{
+    // A query reopened with other parameters behind disabled controls: its
+    // links heard of the close at once and must hear of the open at the end.
+    LinkedSet s(3, 1);
+    s.ds.DisableControls();
+    s.ds.Close();
+    s.ds.CreateDataSet();
+    EXPECT_FALSE(s.link.GetActive());
+    s.ds.EnableControls();
+    EXPECT_TRUE(s.link.GetActive());
+    EXPECT_EQ(s.source.GetState(), dsBrowse);
+    // Then the change of layout a close leaves behind (the fields may be new).
+    EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive", "active", "changed"}));
+    // A close that stays closed still ends inactive, with nothing more said.
+    s.link.log.clear();
+    s.ds.DisableControls();
+    s.ds.Close();
+    s.ds.EnableControls();
+    EXPECT_FALSE(s.link.GetActive());
+    EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive"}));
+}

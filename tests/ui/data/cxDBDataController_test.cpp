@@ -200,6 +200,51 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 
 // Selected records are found again by key when the dataset changed under
 // them; without keys only the items past the last record go.
+// A column bound to several fields by a ';'-separated list shows them
+// together: their values as one array, their texts as a list, and sorts by
+// them in the order of the names.
+TEST_F(DBData, AColumnOfSeveralFieldNamesAnswersForThemTogether)
+{
+    DS.First();
+    DS.Edit();
+    DS.FieldByName("Name")->SetAsString("n4");   // records 1 and 4 share a name
+    DS.Post();
+    TBound b(&Source);
+    b.DC.ChangeFieldName(2, "Name;Value");
+    ASSERT_EQ(b.DC.GetRecordCount(), 5);
+    struct TCase {
+        int Record;
+        const char* Name;
+        double Value;
+        const char* Text;
+    };
+    const TCase cases[] = {{0, "n4", 1.5, "n4;1.5"}, {3, "n4", 6, "n4;6"}, {4, "n5", 7.5, "n5;7.5"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const Variant v = b.DC.GetValue(c.Record, 2);
+        ASSERT_TRUE(VarIsArray(v));
+        EXPECT_EQ(VarArrayHighBound(v, 1), 1);
+        EXPECT_EQ(VarToStr(v[0]), c.Name);
+        EXPECT_EQ(v[1].AsDouble(), c.Value);
+        EXPECT_EQ(b.DC.GetDisplayText(c.Record, 2), c.Text);
+    }
+    // Descending by name, then by value: both fields decide.
+    b.DC.ChangeSorting(2, soDescending);
+    EXPECT_EQ(b.Ids(), "50 40 10 30 20");
+    b.DC.ChangeSorting(2, soAscending);
+    EXPECT_EQ(b.Ids(), "20 30 10 40 50");
+    // It is read, not edited: the fields are edited one by one.
+    EXPECT_FALSE(b.DC.GetItemField(2)->CanModify(evsValue));
+    // One name again: a plain bound column.
+    b.DC.ChangeFieldName(2, "Value");
+    EXPECT_FALSE(VarIsArray(b.DC.GetValue(0, 2)));
+    EXPECT_EQ(b.DC.GetValue(0, 2).AsDouble(), 1.5);
+    EXPECT_TRUE(b.DC.GetItemField(2)->CanModify(evsValue));
+    // A name the dataset lacks leaves that part empty.
+    b.DC.ChangeFieldName(2, "Name;Nothing");
+    EXPECT_EQ(b.DC.GetDisplayText(4, 2), "n5;");
+}
+
 TEST_F(DBData, SelectedRowsAreFoundAgainByKeyAfterAReload)
 {
     for (bool keyed : {true, false}) {

@@ -7,9 +7,12 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/db/Params.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/dao/DaoFixture.h"
 #include "tests/ui/data/cxDBDataTestSupport.h"
 #include "ui/data/cxDBData.h"
+#include "ui/data/cxDataConsts.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct TStrataView : TObject {
         Controller.SetKeyFieldNames(APattern->GetKeyFieldNames());
         Controller.SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
         Controller.SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
+        Controller.GetDataModeController()->DetailInSQLMode = APattern->GetDataModeController()->DetailInSQLMode;
         Controller.SetMasterMode(ARelation, ARecord);
         Controller.SetDataSource(APattern->GetDataSource());
     }
@@ -234,6 +238,354 @@ TEST_F(BoreholeStrata, OpenBoreholesStayOpenByKeyAcrossARefresh)
         }
         EXPECT_EQ(open(), c.OpenAfterDelete) << c.Keys;
         addHole("ZK3");
+    }
+}
+
+// The strata read by a query with the borehole number as its parameter: each
+// view opens the query again for its own borehole when it needs the table.
+class BoreholeStrataBySQL : public BoreholeStrata {
+protected:
+    void SetUp() override
+    {
+        BoreholeStrata::SetUp();
+        master.GetRelations()->Clear();
+        beds->Close();
+        beds->SetSQLText("Select * from dbBedinfo where ZKNumber = :ZKNumber");
+        beds->GetParams()->ParamByName("ZKNumber")->SetAsString("ZK4");
+        beds->AfterOpen = [this](TDataSet*) { ++opens; };
+        beds->Open();
+        pattern.GetDataModeController()->DetailInSQLMode = true;
+        relation = master.GetRelations()->Add(&level);
+        pattern.SetMasterRelation(relation, true);
+        opens = 0;
+    }
+    String QueryHole() { return beds->GetParams()->ParamByName("ZKNumber")->GetAsString(); }
+    int opens = 0;
+};
+
+TEST_F(BoreholeStrataBySQL, EachBoreholeReopensTheQueryForItsOwnStrata)
+{
+    struct TCase {
+        const char* Hole;
+        const char* Depths;
+    };
+    const TCase cases[] = {{"ZK1", "2 0.5 6"}, {"ZK2", "1 3"}, {"ZK3", "4"}, {"ZK4", ""}};
+    // Whether a borehole has strata is not asked of the database: it would
+    // mean a query per borehole.
+    for (const TCase& c : cases) EXPECT_TRUE(master.GetDetailHasChildren(HoleRecord(c.Hole), 0)) << c.Hole;
+    EXPECT_EQ(opens, 0);
+    for (const TCase& c : cases) {
+        const int before = opens;
+        ASSERT_NE(Strata(c.Hole), nullptr) << c.Hole;
+        EXPECT_EQ(QueryHole(), c.Hole);
+        EXPECT_EQ(opens - before, 1) << c.Hole << ": opened once for its borehole";
+    }
+    for (const TCase& c : cases) {
+        TcxCustomDataController* strata = Strata(c.Hole);
+        EXPECT_EQ(Depths(strata, c.Hole), c.Depths) << c.Hole;
+        EXPECT_EQ(master.GetDetailHasChildren(HoleRecord(c.Hole), 0), *c.Depths != 0) << c.Hole;
+    }
+}
+
+TEST_F(BoreholeStrataBySQL, FocusingAStratumReopensTheQueryOnlyForAnotherBorehole)
+{
+    TcxCustomDataController* zk1 = Strata("ZK1");
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    ASSERT_EQ(QueryHole(), "ZK2");
+    struct TStep {
+        TcxCustomDataController* View;
+        int Row;
+        const char* Hole;
+        double Depth;
+        int Opens;
+    };
+    const TStep steps[] = {
+        {zk1, 2, "ZK1", 6, 1}, {zk1, 0, "ZK1", 2, 0}, {zk2, 1, "ZK2", 3, 1}, {zk2, 0, "ZK2", 1, 0}, {zk1, 1, "ZK1", 0.5, 1},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(std::string(s.Hole) + " row " + std::to_string(s.Row));
+        const int before = opens;
+        s.View->ChangeFocusedRowIndex(s.Row);
+        EXPECT_EQ(QueryHole(), s.Hole);
+        EXPECT_EQ(beds->FieldByName("ZKNumber")->GetAsString(), s.Hole);
+        EXPECT_EQ(beds->FieldByName("FCdepth")->GetAsFloat(), s.Depth);
+        EXPECT_EQ(s.View->GetFocusedRowIndex(), s.Row);
+        // The other borehole's rows are not under the cursor any more.
+        EXPECT_EQ((s.View == zk1 ? zk2 : zk1)->GetFocusedRowIndex(), -1);
+        EXPECT_EQ(opens - before, s.Opens);
+    }
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5 6");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+}
+
+TEST_F(BoreholeStrataBySQL, ANewStratumGoesToTheBoreholeOfItsView)
+{
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    TcxCustomDataController* zk3 = Strata("ZK3");
+    ASSERT_EQ(QueryHole(), "ZK3");
+    zk2->Append();
+    EXPECT_EQ(QueryHole(), "ZK2");
+    ASSERT_TRUE(zk2->SetEditValue(1, Variant(9.5), evsValue));
+    zk2->Post();
+    EXPECT_EQ(Shell("SELECT ZKNumber FROM dbBedInfo WHERE FCdepth = 9.5"), "ZK2 ");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3 9.5");
+    EXPECT_EQ(Depths(zk3, "ZK3"), "4");
+}
+
+// Reopening the query is the adapter's work, for any dataset that publishes
+// its parameters; one that does not is left alone.
+TEST_F(BoreholeStrataBySQL, TheAdapterReopensOnlyForOtherParameterValues)
+{
+    TcxDBProviderDetailFilterAdapter* adapter = pattern.GetDetailFilterAdapter();
+    ASSERT_NE(adapter, nullptr);
+    beds->Close();
+    beds->GetParams()->ParamByName("ZKNumber")->SetAsString("ZK1");
+    beds->Open();
+    opens = 0;
+    struct TCase {
+        const char* Hole;
+        bool Current;
+        bool Reopened;
+        const char* FirstDepth;
+    };
+    const TCase cases[] = {{"ZK1", true, false, "2"}, {"ZK2", false, true, "1"}, {"ZK2", true, false, "1"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Hole);
+        beds->Last();
+        EXPECT_EQ(adapter->IsCurrentQuery(beds, "ZKNumber", Variant(c.Hole)), c.Current);
+        bool reopened = false;
+        const int before = opens;
+        adapter->DetailFirst(beds, "ZKNumber", reopened, true, Variant(c.Hole));
+        EXPECT_EQ(reopened, c.Reopened);
+        EXPECT_EQ(opens - before, c.Reopened ? 1 : 0);
+        EXPECT_TRUE(beds->GetActive());
+        EXPECT_EQ(VarToStr(beds->FieldByName("FCdepth")->GetAsVariant()), c.FirstDepth) << "on the first row";
+    }
+    // A parameter the query lacks is refused with the table still open.
+    bool reopened = false;
+    EXPECT_THROW(adapter->ReopenQuery(beds, "Depth", reopened, Variant(1)), Exception);
+    EXPECT_FALSE(reopened);
+    EXPECT_TRUE(beds->GetActive());
+    EXPECT_FALSE(adapter->IsCurrentQuery(beds, "Depth", Variant(1)));
+    // A dataset without parameters is never reopened.
+    TClientDataSet plain(nullptr);
+    plain.GetFieldDefs()->Add("ZKNumber", ftString, 20);
+    plain.CreateDataSet();
+    EXPECT_FALSE(adapter->IsCurrentQuery(&plain, "ZKNumber", Variant("ZK1")));
+    adapter->ReopenQuery(&plain, "ZKNumber", reopened, Variant("ZK1"));
+    EXPECT_FALSE(reopened);
+    EXPECT_TRUE(plain.GetActive());
+}
+
+// ---- nested details over client datasets ----------------------------------------------------
+
+// A view of one level: the root, a pattern, or a clone of a pattern for one
+// master record, with the pattern's own detail levels below it.
+class TLevelView : public TcxDBDataController {
+public:
+    TLevelView() : TcxDBDataController(nullptr) {}
+    TLevelView(TcxDBDataController* APattern, TcxCustomDataRelation* ARelation, int ARecord)
+        : TcxDBDataController(nullptr)
+    {
+        for (int i = 0; i < APattern->GetItemCount(); ++i) Bind(APattern->GetItemFieldName(i));
+        SetKeyFieldNames(APattern->GetKeyFieldNames());
+        SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
+        SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
+        SetMasterMode(ARelation, ARecord);
+        for (int i = 0; i < APattern->GetRelations()->GetCount(); ++i)
+            GetRelations()->Add(APattern->GetRelations()->Relations(i)->GetDetailItem());
+        SetDataSource(APattern->GetDataSource());
+    }
+    ~TLevelView() override { GetRelations()->Clear(); }
+    void Bind(const String& AName)
+    {
+        Columns.push_back(std::make_unique<TBedColumn>());
+        AddItem(Columns.back().get());
+        ChangeFieldName(GetItemCount() - 1, AName);
+    }
+    TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override;
+    TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALink) override;
+    // The texts of item AItem of the rows, in row order.
+    std::string Rows(int AItem)
+    {
+        std::string s;
+        for (int row = 0; row < GetRowCount(); ++row)
+            s += (s.empty() ? "" : " ") + GetDisplayText(GetRowInfo(row).RecordIndex, AItem);
+        return s;
+    }
+    std::string Focused(int AItem)
+    {
+        return GetFocusedRecordIndex() < 0 ? "-" : GetDisplayText(GetFocusedRecordIndex(), AItem);
+    }
+    std::vector<std::unique_ptr<TBedColumn>> Columns;
+};
+
+struct TLevelLink : TObject {
+    std::unique_ptr<TLevelView> View;
+};
+
+TObject* TLevelView::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex)
+{
+    auto* pattern = dynamic_cast<TcxDBDataController*>(ARelation->GetPatternController());
+    if (!pattern) return nullptr;
+    auto* link = new TLevelLink;
+    link->View = std::make_unique<TLevelView>(pattern, ARelation, ARecordIndex);
+    return link;
+}
+
+TcxCustomDataController* TLevelView::GetDetailDataControllerByLinkObject(TObject* ALink)
+{
+    auto* link = dynamic_cast<TLevelLink*>(ALink);
+    return link ? link->View.get() : nullptr;
+}
+
+// Sites, their holes and the holes' beds. Hole numbers repeat from site to
+// site, so a bed belongs to its hole by site and number together; the rows of
+// both detail tables stand out of order.
+class NestedDetails : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Make(sites, {{"SiteID", ftInteger}, {"Name", ftString}}, {{1, "North"}, {2, "South"}});
+        Make(holes, {{"SiteID", ftInteger}, {"HoleNo", ftString}, {"Depth", ftFloat}},
+             {{2, "H1", 20}, {1, "H2", 12}, {1, "H1", 10}, {2, "H2", 25}});
+        Make(beds, {{"SiteID", ftInteger}, {"HoleNo", ftString}, {"Depth", ftFloat}, {"Name", ftString}},
+             {{1, "H1", 2, "a"}, {2, "H1", 1, "b"}, {1, "H2", 3, "c"}, {2, "H1", 4, "d"}, {1, "H1", 5, "e"},
+              {2, "H2", 6, "f"}});
+        siteSource.SetDataSet(&sites);
+        holeSource.SetDataSet(&holes);
+        bedSource.SetDataSet(&beds);
+        for (const char* name : {"SiteID", "Name"}) siteView.Bind(name);
+        siteView.SetKeyFieldNames("SiteID");
+        siteView.SetDataSource(&siteSource);
+        for (const char* name : {"SiteID", "HoleNo", "Depth"}) holePattern.Bind(name);
+        holePattern.SetKeyFieldNames("SiteID;HoleNo");
+        holePattern.SetMasterKeyFieldNames("SiteID");
+        holePattern.SetDetailKeyFieldNames("SiteID");
+        holePattern.SetDataSource(&holeSource);
+        for (const char* name : {"SiteID", "HoleNo", "Depth", "Name"}) bedPattern.Bind(name);
+        bedPattern.SetKeyFieldNames("SiteID;HoleNo;Depth");
+        bedPattern.SetMasterKeyFieldNames("SiteID;HoleNo");
+        bedPattern.SetDetailKeyFieldNames("SiteID;HoleNo");
+        bedPattern.SetDataSource(&bedSource);
+        holePattern.SetMasterRelation(siteView.GetRelations()->Add(&holeLevel), true);
+        bedPattern.SetMasterRelation(holePattern.GetRelations()->Add(&bedLevel), true);
+    }
+    void TearDown() override { siteView.GetRelations()->Clear(); }
+
+    static void Make(TClientDataSet& ADataSet, std::initializer_list<std::pair<const char*, TFieldType>> AFields,
+                     std::initializer_list<std::vector<Variant>> ARows)
+    {
+        for (const auto& [name, type] : AFields) ADataSet.GetFieldDefs()->Add(name, type, type == ftString ? 10 : 0);
+        ADataSet.CreateDataSet();
+        for (const auto& row : ARows) ADataSet.AppendRecord(row);
+        ADataSet.First();
+    }
+    static int RecordOf(TcxCustomDataController* AView, int AItem, const String& AText)
+    {
+        for (int r = 0; r < AView->GetRecordCount(); ++r)
+            if (AView->GetDisplayText(r, AItem) == AText) return r;
+        return -1;
+    }
+    // The detail view of the record whose item AItem reads AText, opened.
+    static TLevelView* Open(TcxCustomDataController* AView, int AItem, const String& AText)
+    {
+        const int record = RecordOf(AView, AItem, AText);
+        EXPECT_GE(record, 0) << AText;
+        if (record < 0) return nullptr;
+        AView->ChangeDetailExpanding(record, true);
+        return static_cast<TLevelView*>(AView->GetDetailDataController(record, 0));
+    }
+    static bool IsOpen(TcxCustomDataController* AView, int AItem, const String& AText)
+    {
+        const int record = RecordOf(AView, AItem, AText);
+        return record >= 0 && AView->GetDetailExpanding(record);
+    }
+
+    TClientDataSet sites{nullptr}, holes{nullptr}, beds{nullptr};
+    TDataSource siteSource{nullptr}, holeSource{nullptr}, bedSource{nullptr};
+    TBedColumn holeLevel, bedLevel;
+    TLevelView siteView, holePattern, bedPattern;
+};
+
+TEST_F(NestedDetails, EachLevelShowsTheRowsOfItsMasterByEveryKeyField)
+{
+    struct TCase {
+        const char* Site;
+        const char* Holes;
+        const char* Hole;
+        const char* Beds;
+    };
+    const TCase cases[] = {{"North", "H2 H1", "H1", "2 5"},
+                           {"North", "H2 H1", "H2", "3"},
+                           {"South", "H1 H2", "H1", "1 4"},
+                           {"South", "H1 H2", "H2", "6"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Site) + " " + c.Hole);
+        TLevelView* holesOfSite = Open(&siteView, 1, c.Site);
+        ASSERT_NE(holesOfSite, nullptr);
+        EXPECT_EQ(holesOfSite->Rows(1), c.Holes);
+        EXPECT_EQ(holesOfSite->GetPatternDataController(), &holePattern);
+        EXPECT_TRUE(holesOfSite->GetDetailHasChildren(RecordOf(holesOfSite, 1, c.Hole), 0));
+        TLevelView* bedsOfHole = Open(holesOfSite, 1, c.Hole);
+        ASSERT_NE(bedsOfHole, nullptr);
+        EXPECT_EQ(bedsOfHole->Rows(2), c.Beds);
+        EXPECT_EQ(bedsOfHole->GetPatternDataController(), &bedPattern);
+        EXPECT_EQ(bedsOfHole->GetRootDataController(), &siteView);
+        EXPECT_EQ(bedsOfHole->GetMasterRecordIndex(), RecordOf(holesOfSite, 1, c.Hole));
+    }
+    // Every view of a level hears of a change of its dataset.
+    TLevelView* southH1 = Open(Open(&siteView, 1, "South"), 1, "H1");
+    beds.AppendRecord({Variant(2), Variant("H1"), Variant(0.5), Variant("g")});
+    EXPECT_EQ(southH1->Rows(2), "1 4 0.5");
+    EXPECT_EQ(Open(Open(&siteView, 1, "North"), 1, "H1")->Rows(2), "2 5");
+}
+
+// Moving the beds table by itself takes the site and the hole with it: each
+// master focuses the record the bed belongs to and opens its detail.
+TEST_F(NestedDetails, MovingTheDetailTableTakesItsMastersAlong)
+{
+    struct TCase {
+        int Site;
+        const char* Hole;
+        double Depth;
+        const char* SiteName;
+        const char* FocusedBed;
+    };
+    const TCase cases[] = {{2, "H1", 4, "South", "d"}, {1, "H2", 3, "North", "c"}, {2, "H2", 6, "South", "f"},
+                           {1, "H1", 5, "North", "e"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FocusedBed);
+        ASSERT_TRUE(beds.Locate("SiteID;HoleNo;Depth", VarArrayOf({Variant(c.Site), Variant(c.Hole), Variant(c.Depth)}),
+                                TLocateOptions()));
+        EXPECT_EQ(sites.FieldByName("SiteID")->GetAsInteger(), c.Site);
+        EXPECT_EQ(holes.FieldByName("HoleNo")->GetAsString(), c.Hole);
+        EXPECT_EQ(holes.FieldByName("SiteID")->GetAsInteger(), c.Site);
+        EXPECT_EQ(siteView.Focused(1), c.SiteName);
+        EXPECT_TRUE(IsOpen(&siteView, 1, c.SiteName));
+        auto* holesOfSite = static_cast<TLevelView*>(
+            siteView.GetDetailDataController(RecordOf(&siteView, 1, c.SiteName), 0));
+        ASSERT_NE(holesOfSite, nullptr);
+        EXPECT_EQ(holesOfSite->Focused(1), c.Hole);
+        EXPECT_TRUE(IsOpen(holesOfSite, 1, c.Hole));
+        auto* bedsOfHole = static_cast<TLevelView*>(
+            holesOfSite->GetDetailDataController(RecordOf(holesOfSite, 1, c.Hole), 0));
+        ASSERT_NE(bedsOfHole, nullptr);
+        EXPECT_EQ(bedsOfHole->Focused(3), c.FocusedBed);
+    }
+}
+
+TEST_F(NestedDetails, ADatasetWithoutADetailAdapterIsRefusedClearly)
+{
+    TcxDBAdapterList* list = DetailFilterAdapters();
+    list->UnregisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TcxDBProviderDetailFilterAdapter>);
+    auto restore = OnExit(
+        [&] { list->RegisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TcxDBProviderDetailFilterAdapter>); });
+    try {
+        bedPattern.GetDetailFilterAdapter();
+        ADD_FAILURE() << "no error";
+    } catch (const EcxInvalidDataControllerOperation& E) {
+        EXPECT_EQ(E.Message, "未找到子过滤器控制器");
     }
 }
 

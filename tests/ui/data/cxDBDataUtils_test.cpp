@@ -183,3 +183,81 @@ TEST(cxDBNullOperatorTest, TheDaoTableFiltersBySql)
 }
 
 }  // namespace
+
+namespace {
+
+// A dataset class with a class reference of its own, below the client dataset.
+class TSiteTable : public TClientDataSet {
+    LORVANE_CLASS(TSiteTable, TClientDataSet)
+public:
+    using TClientDataSet::TClientDataSet;
+};
+
+struct TGeneralAdapter : TcxDBAdapterItem {
+    using TcxDBAdapterItem::TcxDBAdapterItem;
+};
+struct TClientAdapter : TcxDBAdapterItem {
+    using TcxDBAdapterItem::TcxDBAdapterItem;
+};
+
+// Adapters of descendant classes follow those of their ancestors, whatever
+// the order they were registered in, so the most specific one is found.
+TEST(cxDBAdapterListTest, FindsTheAdapterOfTheNearestRegisteredClass)
+{
+    TcxDBAdapterList list;
+    list.RegisterAdapter(ClassOf<TClientDataSet>(), cxCreateDBAdapter<TClientAdapter>);
+    list.RegisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TGeneralAdapter>);
+    list.RegisterAdapter(ClassOf<TSiteTable>(), cxCreateDBAdapter<TGeneralAdapter>);
+    auto order = [&] {
+        std::string s;
+        for (int i = 0; i < list.Count(); ++i) s += (s.empty() ? "" : " ") + list.Items(i)->DataSetClass->ClassName();
+        return s;
+    };
+    EXPECT_EQ(order(), "TDataSet TClientDataSet TSiteTable");
+    struct TCase {
+        TClass Class;
+        bool Found;
+        int Index;
+    };
+    const TCase cases[] = {
+        {ClassOf<TDataSet>(), true, 0},   {ClassOf<TClientDataSet>(), true, 1}, {ClassOf<TSiteTable>(), true, 2},
+        {ClassOf<TDaoTable>(), true, 0},  {ClassOf<TComponent>(), false, 0},   {nullptr, false, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class ? c.Class->ClassName() : "none");
+        int index = 99;
+        EXPECT_EQ(list.FindAdapter(c.Class, index), c.Found);
+        EXPECT_EQ(index, c.Index);
+    }
+    // Only the adapter of exactly that class and adapter class goes.
+    list.UnregisterAdapter(ClassOf<TClientDataSet>(), cxCreateDBAdapter<TGeneralAdapter>);
+    list.UnregisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TClientAdapter>);
+    EXPECT_EQ(order(), "TDataSet TClientDataSet TSiteTable");
+    list.UnregisterAdapter(ClassOf<TClientDataSet>(), cxCreateDBAdapter<TClientAdapter>);
+    EXPECT_EQ(order(), "TDataSet TSiteTable");
+    TClientDataSet client(nullptr);
+    TSiteTable site(nullptr);
+    TTestQuery undeclared(nullptr);
+    EXPECT_TRUE(dynamic_cast<TGeneralAdapter*>(list.FindDataSetAdapter(&client)));
+    EXPECT_EQ(list.FindDataSetAdapter(&site), list.Items(1));
+    // A class without a reference of its own is served as any dataset.
+    EXPECT_EQ(list.FindDataSetAdapter(&undeclared), list.Items(0));
+    EXPECT_EQ(list.FindDataSetAdapter(nullptr), nullptr);
+}
+
+TEST(cxDBAdapterListTest, EveryDatasetFindsTheFilterOperatorAdapter)
+{
+    TClientDataSet plain(nullptr);
+    TDaoTable table(nullptr);
+    TTestQuery query(nullptr);
+    EXPECT_EQ(GetFilterOperatorAdapter(nullptr), nullptr);
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{&plain, &table, &query}) {
+        TcxDBFilterOperatorAdapter* adapter = GetFilterOperatorAdapter(ds);
+        ASSERT_NE(adapter, nullptr);
+        TcxFilterOperatorClass cls = cxCreateFilterOperator<TcxFilterNullOperator>;
+        adapter->PrepareOperatorClass(nullptr, ds, cls);
+        EXPECT_EQ(cls == cxCreateFilterOperator<TcxFilterSQLNullOperator>, ds != &plain);
+    }
+}
+
+}  // namespace
