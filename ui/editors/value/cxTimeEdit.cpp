@@ -599,6 +599,7 @@ bool TcxCustomTimeEdit::IsCharValidAtPos(char32_t& Key, int Pos)
     if (Key != 0 && GetMode()) {
         // Past the key, and past the separator after it.
         TcxCustomMaskEdit::SetSelStart(At - 1);
+        SetShiftFlag(false);
         GetMode()->PressRight();
     } else {
         TcxCustomMaskEdit::SetSelStart(Caret);

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
+#include "ui/editors/value/cxEditRepositoryItems.h"
 #include "ui/data/cxVariants.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/value/ValueEditors.h"
@@ -425,6 +426,33 @@ TEST_F(TimeEditTest, KeysStepTheSectionUnderTheCaret)
     }
 }
 
+// A click on a spin button steps the section the caret stands in, as the keys do.
+TEST_F(TimeEditTest, SpinButtonsStepTheSectionUnderTheCaret)
+{
+    TcxTimeEdit* E = NewTimeEdit(At(10, 30, 0));
+    ASSERT_GE(E->GetViewInfo()->ButtonsInfo.size(), 2u);
+    auto Click = [E](int Button) {
+        const TRect B = E->GetViewInfo()->ButtonsInfo[Button]->Bounds;
+        const TPoint P = E->ClientToScreen(TPoint{(B.left + B.right) / 2, (B.top + B.bottom) / 2});
+        Input::MouseMove(P);
+        Input::MouseDown(TInputButton::Left, P);
+        Input::MouseUp(TInputButton::Left, P);
+        ProcessPendingMessages();
+    };
+    Key(VK_RIGHT, 2);
+    Click(cxSpinUpButton);
+    EXPECT_EQ(E->GetDisplayText(), "10:31:00");
+    Click(cxSpinDownButton);
+    Click(cxSpinDownButton);
+    EXPECT_EQ(E->GetDisplayText(), "10:29:00");
+    Key(VK_RIGHT, 2);
+    Click(cxSpinUpButton);
+    EXPECT_EQ(E->GetDisplayText(), "10:29:01");
+    Key(VK_HOME);
+    Click(cxSpinDownButton);
+    EXPECT_EQ(E->GetDisplayText(), "09:29:01");
+}
+
 // Typed digits are corrected to fit their section; the caret moves on
 // over the separators.
 TEST_F(TimeEditTest, TypedDigitsAreCorrectedSectionBySection)
@@ -596,6 +624,39 @@ TEST_F(TimeEditTest, UnfocusedTextShowsTheDateWhenAsked)
     E->SetTime(EncodeTime(9, 15, 0, 0));
     EXPECT_NEAR(E->GetEditValue().AsDouble(), EncodeDate(2024, 1, 5) + EncodeTime(9, 15, 0, 0), 1e-9);
     EXPECT_EQ(E->GetDisplayText(), "09:15:00");
+}
+
+// A repository item's settings are copied whole, and an editor that uses
+// the item shows and steps by them.
+TEST_F(TimeEditTest, ARepositoryItemCarriesTheTimeSettings)
+{
+    TcxTimeEditProperties Source(nullptr);
+    Source.SetTimeFormat(tfHourMin);
+    Source.SetUse24HourFormat(false);
+    Source.SetShowDate(true);
+    Source.SetAutoCorrectHours(false);
+    Source.SetUseTimeFormatWhenUnfocused(false);
+    Source.SetCircular(true);
+    auto* Repository = new TcxEditRepository(Form);
+    auto* Item = static_cast<TcxEditRepositoryTimeItem*>(Repository->AddNewItem(ClassOf<TcxEditRepositoryTimeItem>()));
+    Item->SetProperties(&Source);
+    TcxTimeEditProperties* P = Item->GetProperties();
+    EXPECT_EQ(P->GetTimeFormat(), tfHourMin);
+    EXPECT_FALSE(P->GetUse24HourFormat());
+    EXPECT_TRUE(P->GetShowDate());
+    EXPECT_FALSE(P->GetAutoCorrectHours());
+    EXPECT_FALSE(P->GetUseTimeFormatWhenUnfocused());
+    EXPECT_TRUE(P->GetCircular());
+    EXPECT_EQ(P->GetEditMask(), "00:00 cc;1;0");
+
+    auto* E = NewValueEdit<TcxTimeEdit>();
+    E->SetRepositoryItem(Item);
+    E->SetEditValue(At(23, 30, 0));
+    Focus(E);
+    EXPECT_EQ(E->GetDisplayText(), "11:30 下午");
+    Key(VK_HOME);
+    Key(VK_UP);   // past midnight, wrapped
+    EXPECT_EQ(E->GetDisplayText(), "12:30 上午");
 }
 
 TEST_F(TimeEditTest, TheEditorIsOfferedByItsDescription)
