@@ -306,6 +306,18 @@ private:
     void WriteChangedFields(TDaoRecord* Rec);
     void CleanUpFailedPost(bool Inserting);
     int DaoErrorNumber();
+    // Whether a run of new records can go to the engine without the
+    // dataset's insert-and-post round for each: true when nothing is there
+    // to see that round (no dataset or field event that it would fire, no
+    // calculated fields, no re-sorting after a post).
+    bool AppendsDirectly();
+    // The next record of such a run: a fresh new record in the insert buffer.
+    void StartDirectRecord();
+    // Writes the record filled in the insert buffer, as a post would.
+    void PostDirectly();
+    // Whether DeleteAllRecords can delete through the recordset alone: no
+    // delete, scroll or filter event would run in between.
+    bool DeletesDirectly();
 
     // ---- master/detail -------------------------------------------------------------------------------------
     void MasterChanged(TObject* Sender);

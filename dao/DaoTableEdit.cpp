@@ -269,6 +269,46 @@ void TDaoTable::InternalPost()
     FJustPosted = true;
 }
 
+bool TDaoTable::AppendsDirectly()
+{
+    if (BeforeInsert || AfterInsert || OnNewRecord || BeforePost || AfterPost || OnPostError || BeforeScroll ||
+        AfterScroll || BeforeCancel || AfterCancel)
+        return false;
+    if (HasCalcFields() || (FSortedBy->GetCount() > 0 && RefreshSorted)) return false;
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        const TField* f = GetFields()->Fields(i);
+        if (f->FieldKind != fkData || f->OnValidate || f->OnChange) return false;
+    }
+    return true;
+}
+
+void TDaoTable::StartDirectRecord()
+{
+    // What Append does to its buffer, without refilling the buffers around it.
+    TRecordBuffer buffer = ActiveBuffer();
+    InitRecord(buffer);
+    SetBookmarkFlag(buffer, bfEOF);
+    DoOnNewRecord();
+    SetModified(false);
+}
+
+void TDaoTable::PostDirectly()
+{
+    // The checks and the writes of a post; the record is not read back nor
+    // looked for, since nobody sees it before the run ends.
+    CheckRequiredFields();
+    TDaoRecord* rec = RecordOf(ActiveBuffer());
+    {
+        auto cleanUp = OnFailure([&] { CleanUpFailedPost(true); });
+        FRecordset.Call(kAddNew);
+        WriteChangedFields(rec);
+        FRecordset.Call(kUpdate);
+    }
+    FCountStale = true;
+    ++FHighestPosition;
+    FEditCopy.reset();
+}
+
 void TDaoTable::Post()
 {
     const bool oldBulk = FBulkDelete;
@@ -341,6 +381,11 @@ void TDaoTable::InternalDelete()
     }
 }
 
+bool TDaoTable::DeletesDirectly()
+{
+    return !(BeforeDelete || AfterDelete || OnDeleteError || BeforeScroll || AfterScroll || FilteredByEvent());
+}
+
 void TDaoTable::DeleteAllRecords()
 {
     CheckActive();
@@ -368,6 +413,22 @@ void TDaoTable::DeleteAllRecords()
         EnableControls();
         if (UseGetRecNo) IgnoreFailure([&] { GetRecNo(); });
     });
+    if (DeletesDirectly()) {
+        // Nothing would hear of each deletion: the recordset deletes its rows
+        // one after another without the dataset refilling its buffers between.
+        FRecordset.Call(kMoveFirst);
+        while (!FRecordset.Get(kEOF).AsBoolean()) {
+            try {
+                FRecordset.Call(kDelete);
+            } catch (EOleException&) {
+                // Deleted elsewhere meanwhile: gone either way.
+                if (DaoErrorNumber() != dao::errRecordIsDeleted) throw;
+            }
+            FDatabase->EngineIdle();
+            FRecordset.Call(kMoveNext);
+        }
+        return;
+    }
     // Each record goes through the dataset's own deletion: its events run,
     // its error event decides, and a table filtered by the program loses
     // only the records the filter shows.

@@ -601,10 +601,19 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
     // read per record, anything but the list's end is damage.
     if (descriptors.empty() && r.Peek() != tagEnd) InvalidValue();
     int counter = 0;
+    // Without anything to watch each record's insert and post, the records
+    // after the first go to the engine from the one insert buffer.
+    const bool direct = AppendsDirectly();
+    bool appending = false;
     while (r.Peek() != tagEnd) {
         At = -1;
         if (OnImportProgress) OnImportProgress(counter);
-        Append();
+        if (appending) {
+            StartDirectRecord();
+        } else {
+            Append();
+            appending = direct;
+        }
         for (const TFieldProps& d : descriptors) {
             TField* f = d.Field;
             const uint8_t tag = r.Tag();
@@ -635,12 +644,22 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
         }
         // What the engine refuses on posting is about the record, not about a place in the bytes.
         At = -1;
-        Post();
+        if (appending) PostDirectly();
+        else Post();
         FDatabase->EngineIdle();
         ++counter;
     }
     r.Tag();
     At = -1;
+    if (appending) {
+        // The run ends as the last post would have left it: browsing, on
+        // the last record added (new records stay at the recordset's end).
+        // The recordset stays where it stood before the first AddNew, which
+        // for a table that was empty is on no record at all.
+        GotoRecordsetBookmark(DaoBookmarkToInt(FRecordset.Get(daomember::kLastModified)));
+        SetState(dsBrowse);
+        Last();
+    }
     FDatabase->CommitTrans();
     rollback.Dismiss();
     if (Mode == 0 && !bookmark.empty()) IgnoreFailure([&] { GotoBookmark(bookmark); });

@@ -200,8 +200,10 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
               CallsOf([&] { t->WriteTableStream(&image); }));
 
     image.SetPosition(0);
-    // Each record goes through the dataset's deletion, which shows the next one;
-    // the first record read goes into the emptied table, the others after the last one.
+    // With events that watch every record (here one after each post and one
+    // before each deletion), each record goes through the dataset's deletion,
+    // which shows the next one; the first record read goes into the emptied
+    // table, the others after the last one.
     String expected = "BeginTrans BOF BOF BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch;
     for (int i = 0; i < 3; ++i) expected += " Delete " + idle + " MoveNext EOF BOF EOF" + (i < 2 ? " " + fetch : "");
     expected += " BOF BOF EOF EOF EOF Requery BOF EOF EOF EOF";
@@ -209,6 +211,22 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     for (int i = 0; i < 3; ++i)
         expected += " EditMode " + idle + (i == 0 ? " BOF EOF" : toLast) + " EditMode AddNew Value=ZK" +
                     IntToStr(i + 1) + ":text Value=" + depths[i] + ":double " + inserted(i == 0) + " " + idle;
+    t->AfterPost = [](TDataSet*) {};
+    t->BeforeDelete = [](TDataSet*) {};
+    EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
+
+    // With nothing watching, the recordset deletes its rows and adds the new
+    // ones without the dataset fetching a record between, and the table goes
+    // to the last record added once at the end.
+    t->AfterPost = nullptr;
+    t->BeforeDelete = nullptr;
+    image.SetPosition(0);
+    expected = "BeginTrans BOF BOF MoveFirst EOF";
+    for (int i = 0; i < 3; ++i) expected += " Delete " + idle + " MoveNext EOF";
+    expected += " Requery BOF EOF EOF EOF EditMode " + idle;
+    for (int i = 0; i < 3; ++i)
+        expected += " AddNew Value=ZK" + IntToStr(i + 1) + ":text Value=" + depths[i] + ":double Update " + idle;
+    expected += " LastModified Bookmark= BOF MoveLast RecordCount MoveNext BOF MovePrevious BOF " + fetch;
     EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
 }
 

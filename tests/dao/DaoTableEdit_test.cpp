@@ -125,14 +125,25 @@ TEST_F(DaoTableEditTest, EmptyingAFilteredTableKeepsTheHiddenRecords)
     EXPECT_EQ((std::vector<String>{"ZK1", "ZK2"}), Stored());
 }
 
-// A record another table deleted meanwhile does not stop the emptying.
+// A record another table deleted meanwhile does not stop the emptying,
+// whether each deletion goes through the dataset (an event watches them) or
+// the recordset deletes its rows alone.
 TEST_F(DaoTableEditTest, EmptyingStepsOverARecordDeletedElsewhere)
 {
-    TDaoTable* t = OnRecordDeletedElsewhere(3);
-    t->First();
-    EXPECT_EQ(WhatThrew([&] { t->DeleteAllRecords(); }), Thrown{});
-    EXPECT_TRUE(t->IsEmpty());
-    EXPECT_TRUE(Stored().empty());
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        TDaoTable* t = OnRecordDeletedElsewhere(3);
+        if (watched) t->AfterDelete = [](TDataSet*) {};
+        t->First();
+        EXPECT_EQ(WhatThrew([&] { t->DeleteAllRecords(); }), Thrown{});
+        EXPECT_TRUE(t->IsEmpty());
+        EXPECT_EQ(0, t->GetRecordCount());
+        EXPECT_EQ(dsBrowse, t->GetState());
+        EXPECT_TRUE(Stored().empty());
+        delete t;
+        for (int i = 1; i <= 5; ++i)
+            Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i * 10) + ")");
+    }
 }
 
 // ---- error events ------------------------------------------------------------------------------------------------

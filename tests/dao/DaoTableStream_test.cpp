@@ -156,6 +156,72 @@ TEST_F(DaoStreamTest, ModeZeroAppendsAndReturnsToTheRecord)
     EXPECT_EQ(1, kinds->GetRecNo());
 }
 
+// A table whose events watch every record reads through the dataset's own
+// insert and post of each; one that nothing watches adds the records without
+// them. Both leave the same records, the same current record and the same
+// image behind, and both refuse a record missing a required value with the
+// table as it was.
+TEST_F(DaoStreamTest, WatchedAndUnwatchedTablesReadTheSame)
+{
+    const std::string image = Image(kinds);
+    // The same records from a table where Flag is required: the second
+    // record, which has no Flag, is refused.
+    kinds->FieldByName("Flag")->Required = true;
+    const std::string requiring = Image(kinds);
+    struct TOutcome {
+        std::vector<String> Names;
+        String Current;
+        int RecNo = 0, Count = 0;
+        std::string Image;
+        Thrown Refusal;
+        std::vector<String> AfterRefusal;
+    };
+    auto readInto = [&](const char* Name, bool Watched) {
+        TDaoTable* t = NewTable(Name, "Kinds");
+        t->Open();
+        Prepare(t);
+        t->DeleteAllRecords();   // each way starts from the same stored rows
+        t->AppendRecord({Variant(), "old"});
+        if (Watched) {
+            t->AfterPost = [](TDataSet*) {};
+            t->BeforeDelete = [](TDataSet*) {};
+        }
+        TOutcome out;
+        t->First();
+        Read(t, image, 0);   // appended after the record that was there
+        Read(t, image, 0);
+        out.Count = t->GetRecordCount();
+        out.Current = t->FieldByName("Name")->GetAsString();
+        out.RecNo = t->GetRecNo();
+        Read(t, image, 1);
+        out.Names = Column(t, "Name");
+        t->Last();
+        out.Current += "/" + t->FieldByName("Name")->GetAsString();
+        out.Image = Image(t);
+        out.Refusal = WhatThrew([&] { Read(t, requiring, 0); });
+        out.AfterRefusal = Column(t, "Name");
+        EXPECT_EQ(dsBrowse, t->GetState());
+        EXPECT_EQ(0, db->TransactionDepth());
+        return out;
+    };
+    const TOutcome watched = readInto("tableWatched", true);
+    const TOutcome unwatched = readInto("tableUnwatched", false);
+    EXPECT_EQ(watched.Names, unwatched.Names);
+    EXPECT_EQ(watched.Current, unwatched.Current);
+    EXPECT_EQ(watched.RecNo, unwatched.RecNo);
+    EXPECT_EQ(watched.Count, unwatched.Count);
+    EXPECT_EQ(Hex(watched.Image), Hex(unwatched.Image));
+    EXPECT_EQ(watched.Refusal, unwatched.Refusal);
+    EXPECT_EQ(watched.AfterRefusal, unwatched.AfterRefusal);
+    EXPECT_EQ(5, unwatched.Count);
+    EXPECT_EQ("old", unwatched.Current.substr(0, 3));
+    EXPECT_EQ(1, unwatched.RecNo);
+    EXPECT_EQ((std::vector<String>{"ZK1", "钻孔2"}), unwatched.Names);
+    EXPECT_EQ(Hex(image), Hex(unwatched.Image));
+    EXPECT_EQ(DbError("Field 'Flag' must have a value"), unwatched.Refusal);
+    EXPECT_EQ(unwatched.Names, unwatched.AfterRefusal);
+}
+
 TEST_F(DaoStreamTest, HexTextFormInAnIniFile)
 {
     const std::string image = Image(kinds);
