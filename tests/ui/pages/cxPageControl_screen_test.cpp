@@ -27,8 +27,7 @@ class PageScreenTest : public PagesTest {
 protected:
     void TearDown() override
     {
-        if (look) XCloseDisplay(look);
-        StopX11Presenter();
+        screen.Stop();
         PagesTest::TearDown();
     }
 
@@ -64,19 +63,13 @@ protected:
         return pc;
     }
 
-    std::unique_ptr<testsupport::XServer> server;
-    std::unique_ptr<testsupport::ScopedEnv> display;
-    Display* look = nullptr;
+    x11test::ScreenSession screen;
 };
 
 TEST_F(PageScreenTest, TheScreenShowsWhatTheHeadlessSurfaceHolds)
 {
-    server = std::make_unique<testsupport::XServer>();
-    display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
     String error;
-    ASSERT_TRUE(StartX11Presenter(&error)) << error;
-    look = XOpenDisplay(server->Name().c_str());
-    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(screen.Start(&error)) << error;
     struct Case {
         const char* Name;
         int Style;
@@ -95,9 +88,7 @@ TEST_F(PageScreenTest, TheScreenShowsWhatTheHeadlessSurfaceHolds)
         // The page is a child window: the form's surface holds it too.
         HWND h = Form->GetHandle();
         UpdateWindow(h);
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return x11test::ClientPixelsDiffering(look, h) == 0; }, 20000,
-                                           [] { ProcessPendingMessages(); }))
-            << x11test::ClientPixelsDiffering(look, h) << " pixels differ";
+        EXPECT_EQ(screen.PixelsDifferingFromSurface(h), 0);
         // What was compared holds the six tabs: each image's colour shows in the tab row.
         const int rowBottom = pc->GetVisibleTabs()->GetTab(0)->GetVisibleRect().bottom;
         for (TColor color : {clRed, clGreen, clBlue, clYellow, clFuchsia, clTeal}) {

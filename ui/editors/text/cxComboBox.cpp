@@ -7,7 +7,10 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Region.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 #include "ui/data/cxVariants.h"
@@ -46,6 +49,8 @@ TcxCustomEditViewData* TcxCustomComboBoxProperties::CreateViewData(TcxCustomEdit
     viewData->DrawValueFlag = Flag;
     return viewData;
 }
+
+TClass TcxCustomComboBoxProperties::GetViewInfoClass() const { return ClassOf<TcxCustomComboBoxViewInfo>(); }
 
 TcxCustomTextEditProperties::TLookupDataClass TcxCustomComboBoxProperties::GetLookupDataClass()
 {
@@ -101,6 +106,12 @@ void TcxCustomComboBoxListBox::GetItemText(int Index, String& Text)
 {
     if (Edit && Edit->GetLookupData()) Edit->GetLookupData()->GetItemText(Index, Text);
     else TcxCustomEditListBox::GetItemText(Index, Text);
+}
+
+void TcxCustomComboBoxListBox::SetItemIndex(int Value)
+{
+    if (TcxCustomComboBox* combo = ComboBox(); combo && IsVisible()) combo->IgnoreNextListMouseMove = true;
+    TcxCustomEditListBox::SetItemIndex(Value);
 }
 
 String TcxCustomComboBoxListBox::DoGetData(int Index)
@@ -234,7 +245,14 @@ int TcxCustomComboBoxListBox::GetMaxItemWidth()
 
 void TcxCustomComboBoxListBox::MouseMove(TShiftState Shift, int X, int Y)
 {
-    if (TcxCustomComboBox* combo = ComboBox(); combo && combo->IgnoreNextListMouseMove) {
+    TcxCustomComboBox* combo = ComboBox();
+    // Held down, also by a press that began in the editor, the pointer
+    // carries the item with it.
+    if (Shift.Contains(ssLeft) && HandleAllocated() && GetCapture() == GetHandle()) {
+        if (combo) combo->IgnoreNextListMouseMove = false;
+        const int index = ItemAtPos(TPoint{X, Y}, true);
+        if (index != -1 && index != GetItemIndex()) TcxCustomEditListBox::SetItemIndex(index);
+    } else if (combo && combo->IgnoreNextListMouseMove) {
         combo->IgnoreNextListMouseMove = false;
         return;
     }
@@ -251,6 +269,19 @@ void TcxCustomComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, i
     if (HandleAllocated() && GetCapture() == GetHandle()) ReleaseCapture();
     SetItemIndex(index);
     combo->CloseUp(pcrAccept);
+}
+
+void TcxCustomComboBoxListBox::RepaintBarsCorner()
+{
+    TRect corner;
+    GetSizeGripRect(corner);
+    if (IsRectEmpty(&corner) || !HandleAllocated()) return;
+    RECT window;
+    GetWindowRect(GetHandle(), &window);
+    HRGN region = CreateRectRgn(window.left + corner.left, window.top + corner.top, window.left + corner.right,
+                                window.top + corner.bottom);
+    SendMessage(GetHandle(), WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+    DeleteObject(region);
 }
 
 // ---- the lookup list over Items -------------------------------------------------------------------------
@@ -277,7 +308,10 @@ void TcxComboBoxLookupData::PositionVisualArea(const TRect& R)
 {
     TcxCustomTextEditLookupData::PositionVisualArea(R);
     // The bars follow the list's new size at once.
-    if (ComboList()) ComboList()->UpdateOwnScrollBars();
+    TcxCustomComboBoxListBox* list = ComboList();
+    if (!list) return;
+    list->UpdateOwnScrollBars();
+    if (auto* combo = list->ComboBox(); combo && combo->OwnsPopupWindow()) list->RepaintBarsCorner();
 }
 
 TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int, int Width)
@@ -373,16 +407,119 @@ void TcxComboBoxPopupWindow::CalculateSize()
     SetBounds(GetLeft(), GetTop(), w, h);
 }
 
+// ---- how the closed combo draws ------------------------------------------------------------------------
+
+void TcxCustomComboBoxViewData::Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos,
+                                          TcxContainerMouseButton Button, TShiftState Shift,
+                                          TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent)
+{
+    TcxCustomDropDownEditViewData::Calculate(Canvas, Bounds, MousePos, Button, Shift, ViewInfo, IsMouseEvent);
+    auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(ViewInfo);
+    auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit);
+    // Without an editor the drawn value chose the item.
+    if (!V || !combo) return;
+    auto* P = static_cast<TcxCustomComboBoxProperties*>(GetProperties());
+    V->SetItemIndex(P->GetDropDownListStyle() == lsFixedList && combo->IsOwnerDrawn() ? combo->GetItemIndex() : -1);
+}
+
+void TcxCustomComboBoxViewData::EditValueToDrawValue(TcxCanvas* Canvas, const Variant& EditValue,
+                                                     TcxCustomEditViewInfo* ViewInfo)
+{
+    TcxCustomDropDownEditViewData::EditValueToDrawValue(Canvas, EditValue, ViewInfo);
+    auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(ViewInfo);
+    if (!V) return;
+    auto* P = static_cast<TcxCustomComboBoxProperties*>(GetProperties());
+    const bool drawn = P->GetDropDownListStyle() == lsFixedList && P->OnDrawItem;
+    V->SetItemIndex(drawn ? P->GetLookupItems()->IndexOf(VarToStr(EditValue)) : -1);
+}
+
+void TcxCustomComboBoxViewInfo::SetItemIndex(int Value)
+{
+    FItemIndex = Value;
+    if (Value == -1) CustomDrawText = nullptr;
+    else CustomDrawText = [this](TcxCanvas* Canvas, TRect& R) { DrawOwnerItem(Canvas, R); };
+}
+
+void TcxCustomComboBoxViewInfo::Assign(TObject* Source)
+{
+    TcxCustomTextEditViewInfo::Assign(Source);
+    if (auto* source = dynamic_cast<TcxCustomComboBoxViewInfo*>(Source)) SetItemIndex(source->FItemIndex);
+}
+
+void TcxCustomComboBoxViewInfo::DrawOwnerItem(TcxCanvas* Canvas, const TRect& R)
+{
+    TOwnerDrawState state{odComboBoxEdit};
+    if (Focused) state += TOwnerDrawState{odSelected, odFocused};
+    if (Font) Canvas->SetFont(Font);
+    Canvas->SetBrushColor(IsSelected ? clHighlight : FillColor);
+    Canvas->GetFont()->SetColor(IsSelected ? clHighlightText : TextColor);
+    PrepareTextFont(Canvas->GetCanvas());
+    if (auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit)) {
+        combo->DrawItem(Canvas, FItemIndex, R, state);
+        return;
+    }
+    auto* P = dynamic_cast<TcxCustomComboBoxProperties*>(EditProperties);
+    if (P && P->OnDrawItem) P->OnDrawItem(nullptr, Canvas, FItemIndex, R, state);
+}
+
+// ---- the text box ------------------------------------------------------------------------------------
+
+void TcxCustomComboBoxInnerEdit::WndProc(TMessage& Message)
+{
+    // A release after a press made elsewhere (dragging into the list) is no click.
+    if (Message.Msg == WM_LBUTTONUP) ControlState -= csClicked;
+    TcxCustomInnerTextEdit::WndProc(Message);
+}
+
 // ---- the editor ------------------------------------------------------------------------------------------
 
 TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, const TcxEditClasses& Classes)
     : TcxCustomDropDownEdit(AOwner, Classes)
 {
+    // The combo's clicks are its items chosen, never a mouse-up.
+    ControlStyle -= csClickEvents;
 }
 
 TcxComboBox::TcxComboBox(TComponent* AOwner)
-    : TcxCustomComboBox(AOwner, TextEditClasses(ClassOf<TcxComboBoxProperties>()))
+    : TcxCustomComboBox(AOwner, ComboBoxClasses(ClassOf<TcxComboBoxProperties>()))
 {
+}
+
+TcxEditClasses TcxCustomComboBox::ComboBoxClasses(TClass PropertiesClass)
+{
+    TcxEditClasses classes = TextEditClasses(PropertiesClass);
+    classes.InnerEdit = &NewInnerEditOf<TcxCustomComboBoxInnerEdit>;
+    classes.ViewInfo = ClassOf<TcxCustomComboBoxViewInfo>();
+    return classes;
+}
+
+void TcxCustomComboBox::WndProc(TMessage& Message)
+{
+    if (Message.Msg == WM_LBUTTONUP) ControlState -= csClicked;
+    TcxCustomDropDownEdit::WndProc(Message);
+}
+
+void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
+    TcxComboBoxLookupData* lookup = ComboLookupData();
+    TcxCustomComboBoxListBox* list = lookup ? lookup->ComboList() : nullptr;
+    TcxCustomEditPopupWindow* popup = GetPopupWindow();
+    if (!list || !popup || !OwnsPopupWindow() || !list->HandleAllocated()) return;
+    // Only a press that began here drags: the mouse is still ours.
+    const HWND capture = GetCapture();
+    TWinControl* inner = GetInnerEdit() ? GetInnerEdit()->GetControl() : nullptr;
+    const bool ours = capture && ((HandleAllocated() && capture == GetHandle()) ||
+                                  (inner && inner->HandleAllocated() && capture == inner->GetHandle()));
+    if (!ours) return;
+    const TPoint screen = ClientToScreen(TPoint{X, Y});
+    const TRect popupClient = popup->GetClientRect();
+    const TPoint inPopup = popup->ScreenToClient(screen);
+    const TRect listClient = list->GetClientRect();
+    const TPoint inList = list->ScreenToClient(screen);
+    if (!PtInRect(&popupClient, inPopup) || !PtInRect(&listClient, inList)) return;
+    // The list goes on as if pressed there: it takes the mouse and the item.
+    SendMessage(list->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inList.x, inList.y));
 }
 
 TcxCustomComboBoxProperties* TcxCustomComboBox::GetActiveProperties()

@@ -27,6 +27,7 @@ public:
 
     TcxCustomEditClass GetEditClass() const override;
     TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+    TClass GetViewInfoClass() const override;
     TLookupDataClass GetLookupDataClass() override;
     TcxEditPopupWindowClass GetPopupWindowClass() const override;
     int GetDropDownPageRowCount() override { return FDropDownRows; }
@@ -75,6 +76,9 @@ public:
     explicit TcxCustomComboBoxListBox(TComponent* AOwner);
 
     void GetItemText(int Index, String& Text) override;
+    // An item the program moves the open list to stays, whatever the
+    // pointer resting over the list does next.
+    void SetItemIndex(int Value) override;
     void ApplyItemHeight() override;
     int GetItemsHeight(int Count, int MaxHeight) override;
     int GetItemHeight(int Index) override;
@@ -84,6 +88,9 @@ public:
     // the advances of its characters (each character measured once), and
     // the few that may be the widest as a whole text.
     int GetMaxItemWidth();
+    // Paints the square where the two bars meet again (the system leaves
+    // it as it was when the list changes size under them).
+    void RepaintBarsCorner();
     TcxCustomComboBox* ComboBox() const;
 
 protected:
@@ -127,11 +134,37 @@ public:
     void CalculateSize() override;
 };
 
-class TcxCustomComboBoxViewData : public TcxCustomTextEditViewData {
-    LORVANE_CLASS(TcxCustomComboBoxViewData, TcxCustomTextEditViewData)
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+    LORVANE_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
 public:
-    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
     bool HasComboBoxFrame() override { return true; }
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    void EditValueToDrawValue(TcxCanvas* Canvas, const Variant& EditValue, TcxCustomEditViewInfo* ViewInfo) override;
+};
+
+// A closed fixed-list combo whose items are drawn by their owner shows its
+// item drawn the same way in its text area.
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+    LORVANE_CLASS(TcxCustomComboBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxCustomComboBoxViewInfo() = default;
+    void Assign(TObject* Source) override;
+    virtual void DrawOwnerItem(TcxCanvas* Canvas, const TRect& R);
+    // The item drawn by its owner; -1 draws the text.
+    int GetItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+
+private:
+    int FItemIndex = -1;
+};
+
+// The combo's text box: a mouse-up never counts as a click of the combo.
+class TcxCustomComboBoxInnerEdit : public TcxCustomInnerTextEdit {
+public:
+    using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+    void WndProc(TMessage& Message) override;
 };
 
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
@@ -159,9 +192,14 @@ public:
     // a resting pointer keeps the item it was given.
     bool IgnoreNextListMouseMove = false;
 
+    // The classes of a combo box with the given settings class.
+    static TcxEditClasses ComboBoxClasses(TClass PropertiesClass);
+    void WndProc(TMessage& Message) override;
+
 protected:
     TcxCustomComboBox(TComponent* AOwner, const TcxEditClasses& Classes);
     void DblClick() override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
     void PopupWindowShowed(TObject* Sender) override;
 
 private:

@@ -80,6 +80,20 @@ TcxCustomEditViewData* TcxCustomDropDownEditProperties::CreateViewData(TcxCustom
 
 // ---- what the buttons show -------------------------------------------------------------------------
 
+void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos,
+                                              TcxContainerMouseButton Button, TShiftState Shift,
+                                              TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent)
+{
+    TcxCustomTextEditViewData::Calculate(Canvas, Bounds, MousePos, Button, Shift, ViewInfo, IsMouseEvent);
+    auto* V = static_cast<TcxCustomTextEditViewInfo*>(ViewInfo);
+    TcxCustomTextEditProperties* P = TextProperties();
+    auto* TextEdit = dynamic_cast<TcxCustomTextEdit*>(Edit);
+    // Typed letters kept inverted show on the plain background instead.
+    const bool KeepsTyped = TextEdit && P->GetKeepFindSelection() && TextEdit->GetFindSelection();
+    V->IsSelected = !GetInPlace() && Focused && P->GetTextEditingMode() == temListOnly && !HasPopupWindow &&
+                    !V->Transparent && !KeepsTyped;
+}
+
 bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo* ViewInfo, int Index)
 {
     auto* P = static_cast<TcxCustomDropDownEditProperties*>(GetProperties());

@@ -109,6 +109,9 @@ class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
     LORVANE_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
 public:
     using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    // A focused closed fixed list shows its text selected, as a chosen item.
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
     bool CanPressButton(TcxCustomEditViewInfo* ViewInfo, int Index) override;
     bool IsButtonDrawnPressed(TcxCustomEditViewInfo* ViewInfo, int Index) override;
 

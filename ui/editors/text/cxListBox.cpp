@@ -48,6 +48,9 @@ void TcxInnerListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
 void TcxInnerListBox::CreateWnd()
 {
     TcxCustomInnerListBox::CreateWnd();
+    // Rows of the standard styles are as high as the font the window is made with.
+    const TListBoxStyle Style = GetStyle();
+    if (Style == lbStandard || Style == lbVirtual) SetItemHeight(std::max(1, GetCxCanvas()->FontHeight(GetFont())));
     UpdateOwnScrollBars();
 }
 
@@ -333,5 +336,8 @@ void TcxListBox::Dispatch(TMessage& Message)
         return;
     }
     TcxContainer::Dispatch(Message);
-    if (Message.Msg == CM_FONTCHANGED) AdjustInnerControl();
+    if (Message.Msg != CM_FONTCHANGED) return;
+    AdjustInnerControl();
+    // The rows take the new font's height with a new window.
+    if (FInnerListBox && FInnerListBox->HandleAllocated()) FInnerListBox->RecreateWnd();
 }

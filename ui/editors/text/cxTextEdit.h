@@ -572,7 +572,7 @@ public:
     void SetItemCount(int N);
     bool IsVisible();
     // Also tells OnSelectionChanged.
-    void SetItemIndex(int Value);
+    virtual void SetItemIndex(int Value);
     bool DrawsFocusRect() override;
     void Click() override;
 

@@ -395,7 +395,8 @@ void TcxCustomEditListBox::MouseMove(TShiftState Shift, int X, int Y)
     TcxCustomInnerListBox::MouseMove(Shift, X, Y);
     if (!HotTrack || (HandleAllocated() && GetCapture() == GetHandle())) return;
     const int Index = ItemAtPos(TPoint{X, Y}, true);
-    if (Index != -1 && Index != GetItemIndex()) SetItemIndex(Index);
+    // The pointer moves the item itself: not as the program would.
+    if (Index != -1 && Index != GetItemIndex()) TcxCustomEditListBox::SetItemIndex(Index);
 }
 
 bool TcxCustomEditListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)

@@ -46,6 +46,18 @@ public:
     }
 };
 
+// A shown editor on the form at (10, Top), classic drawing.
+template <typename T>
+T* PlaceTextEdit(TForm* Form, int Top)
+{
+    auto* E = new T(Form);
+    E->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+    E->SetParent(Form);
+    E->SetBounds(10, Top, 120, 21);
+    ProcessPendingMessages();
+    return E;
+}
+
 class TextEditTest : public EditTest {
 protected:
     void SetUp() override
@@ -59,16 +71,10 @@ protected:
         StopTextEditors();
         EditTest::TearDown();
     }
-    // A shown editor on the form at (10, Top), classic drawing.
     template <typename T = ModeTextEdit>
     T* NewTextEdit(TForm* Form, int Top = 10)
     {
-        auto* E = new T(Form);
-        E->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
-        E->SetParent(Form);
-        E->SetBounds(10, Top, 120, 21);
-        ProcessPendingMessages();
-        return E;
+        return PlaceTextEdit<T>(Form, Top);
     }
     static void PressWithCtrl(int Key)
     {

@@ -1,22 +1,26 @@
 // The combo box: its popup list sized by DropDownRows, the keys that close
 // it with the item taken or not, typing against the items in the list
 // styles, the mouse choosing an item, double clicks stepping through the
-// items, its registration, and a form of a combo, a mask edit and a push
-// button driven by posted input.
+// items, dragging from the editor into the list, the item the program
+// moves to kept under a resting pointer, the closed combo's item drawn by
+// its owner, its registration, and a form of a combo, a mask edit and a
+// push button driven by posted input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
-#include "tests/ui/editors/text/TextEditFixture.h"
-#include "ui/editors/text/cxButtons.h"
-#include "ui/editors/text/cxComboBox.h"
-#include "ui/editors/text/cxMaskEdit.h"
+#include "platform/win/Presenter.h"
+#include "tests/ui/editors/text/SoilForm.h"
 
 namespace combo_box_test {
 
-const char* const SoilItems[] = {"粉土", "粉质黏土", "砂岩"};
+using soil_form::SoilItems;
 
 class ComboBoxTest : public TextEditTest {
 protected:
@@ -277,16 +281,9 @@ TEST_F(ComboBoxTest, TheSettingsAreRegisteredWithTheirDescription)
 // and Space clicks the button.
 TEST_F(ComboBoxTest, AFormDrivenByPostedInputShowsTheListBelowWithTheRowHighlighted)
 {
-    FillSoils();
-    Props()->SetDropDownListStyle(lsFixedList);
-    auto* mask = NewTextEdit<TcxMaskEdit>(form, 40);
-    mask->GetProperties()->BeepOnError = true;
-    mask->GetProperties()->SetMaskKind(emkRegExpr);
-    mask->GetProperties()->SetEditMask("ZK\\d+");
-    auto* button = new TcxButton(form);
-    button->SetParent(form);
-    button->SetBounds(10, 70, 75, 25);
-    button->SetCaption("确定");
+    const soil_form::SoilForm soils = soil_form::CompleteSoilForm(form, combo);
+    TcxMaskEdit* mask = soils.Mask;
+    TcxButton* button = soils.Button;
     int clicks = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
     other->SetVisible(false);
@@ -330,6 +327,332 @@ TEST_F(ComboBoxTest, AFormDrivenByPostedInputShowsTheListBelowWithTheRowHighligh
     EXPECT_TRUE(button->Focused());
     Press(VK_SPACE);
     EXPECT_EQ(clicks, 1);
+}
+
+// Where a row of the open list shows on the screen, at its middle.
+TPoint RowOnScreen(TcxCustomComboBoxListBox* List, int Index)
+{
+    const TRect row = List->ItemRect(Index);
+    return List->ClientToScreen(TPoint{row.left + 5, (row.top + row.bottom) / 2});
+}
+
+// A press that begins on the editor and moves into the open list carries
+// the list's item with it; releasing takes the item as a click does.
+TEST_F(ComboBoxTest, APressDraggedFromTheEditorIntoTheListChoosesWhereItIsReleased)
+{
+    struct Case {
+        TcxEditDropDownListStyle style;
+        bool onButton;   // else in the text area, which opens only a fixed list
+    };
+    const Case cases[] = {{lsFixedList, false}, {lsFixedList, true}, {lsEditList, true}, {lsEditFixedList, true}};
+    Fill(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " on the button " << c.onButton);
+        Props()->SetDropDownListStyle(c.style);
+        combo->SetItemIndex(0);
+        Focus(combo);
+        reasons.clear();
+        const TRect text = combo->GetViewInfo()->InnerEditRect;
+        const TRect button = combo->GetViewInfo()->GetButton(0)->Bounds;
+        const TRect& at = c.onButton ? button : text;
+        const TPoint press = combo->ClientToScreen(TPoint{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        Input::MouseMove(press);
+        Input::MouseDown(TInputButton::Left, press);
+        ProcessPendingMessages();
+        ASSERT_TRUE(combo->GetDroppedDown());
+        TcxCustomComboBoxListBox* list = List();
+        for (int row : {3, 1}) {
+            Input::MouseMove(RowOnScreen(list, row));
+            ProcessPendingMessages();
+            EXPECT_EQ(list->GetItemIndex(), row);
+            EXPECT_TRUE(combo->GetDroppedDown());
+            EXPECT_EQ(combo->GetItemIndex(), 0);
+        }
+        Input::MouseUp(TInputButton::Left, RowOnScreen(list, 1));
+        ProcessPendingMessages();
+        EXPECT_FALSE(combo->GetDroppedDown());
+        EXPECT_EQ(reasons, std::vector<PopupCloseReason>{pcrAccept});
+        EXPECT_EQ(combo->GetItemIndex(), 1);
+        EXPECT_EQ(combo->GetText(), "第2层");
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+// A press that moves about the editor without reaching the list leaves
+// the open list's item alone.
+TEST_F(ComboBoxTest, APressKeptOnTheEditorMovesNoItem)
+{
+    Fill(6);
+    Props()->SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(2);
+    Focus(combo);
+    const TRect text = combo->GetViewInfo()->InnerEditRect;
+    const TPoint press = combo->ClientToScreen(TPoint{text.left + 5, (text.top + text.bottom) / 2});
+    Input::MouseMove(press);
+    Input::MouseDown(TInputButton::Left, press);
+    ProcessPendingMessages();
+    ASSERT_TRUE(combo->GetDroppedDown());
+    Input::MouseMove(TPoint{press.x + 20, press.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(List()->GetItemIndex(), 2);
+    Input::MouseUp(TInputButton::Left, TPoint{press.x + 20, press.y});
+    ProcessPendingMessages();
+    EXPECT_TRUE(combo->GetDroppedDown());
+    EXPECT_EQ(combo->GetItemIndex(), 2);
+}
+
+// Pressing and releasing the mouse on the combo is no click of it: its
+// clicks are items chosen.
+TEST_F(ComboBoxTest, AMouseUpOnTheComboIsNoClick)
+{
+    Fill(6);
+    int clicks = 0;
+    combo->OnClick = [&](TObject*) { ++clicks; };
+    struct Case {
+        TcxEditDropDownListStyle style;
+        bool onButton;
+    };
+    const Case cases[] = {{lsEditList, false}, {lsEditFixedList, false}, {lsFixedList, false},
+                          {lsEditList, true},  {lsFixedList, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " on the button " << c.onButton);
+        Props()->SetDropDownListStyle(c.style);
+        combo->SetItemIndex(1);
+        Focus(combo);
+        clicks = 0;
+        const TRect at = c.onButton ? combo->GetViewInfo()->GetButton(0)->Bounds : combo->GetViewInfo()->InnerEditRect;
+        const TPoint point = combo->ClientToScreen(TPoint{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        Input::MouseMove(point);
+        Input::Click(TInputButton::Left, point);
+        ProcessPendingMessages();
+        EXPECT_EQ(clicks, 0);
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+        // An item chosen from the program is a click.
+        combo->SetItemIndex(3);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
+// An item the program moves the open list to stays while the pointer
+// rests over the list; the pointer's next real move takes over again.
+TEST_F(ComboBoxTest, AnItemMovedByTheProgramStaysUnderTheRestingPointer)
+{
+    Fill(12);
+    struct Case {
+        int key;
+        int item;
+    };
+    const Case cases[] = {{VK_DOWN, 2}, {VK_NEXT, 8}, {VK_UP, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        combo->SetItemIndex(-1);
+        Focus(combo);
+        Open();
+        TcxCustomComboBoxListBox* list = List();
+        const TPoint rest = RowOnScreen(list, 1);
+        Input::MouseMove(TPoint{rest.x + 1, rest.y});
+        Input::MouseMove(rest);
+        ProcessPendingMessages();
+        ASSERT_EQ(list->GetItemIndex(), 1);
+        Press(c.key);
+        ASSERT_EQ(list->GetItemIndex(), c.item);
+        // The pointer has not moved: the system may still report it.
+        Input::MouseMove(rest);
+        ProcessPendingMessages();
+        EXPECT_EQ(list->GetItemIndex(), c.item);
+        // The list may have scrolled to the item: the pointer takes the one under it.
+        const TPoint moved{rest.x + 3, rest.y};
+        Input::MouseMove(moved);
+        ProcessPendingMessages();
+        EXPECT_EQ(list->GetItemIndex(), list->ItemAtPos(list->ScreenToClient(moved), true));
+        EXPECT_NE(list->GetItemIndex(), c.item);
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
+}
+
+// The items drawn by their owner: the closed fixed list shows its item drawn
+// the same way, selected while focused; the other styles show their text.
+TEST_F(ComboBoxTest, AClosedFixedListShowsItsItemDrawnByItsOwner)
+{
+    FillSoils();
+    struct Call {
+        TcxCanvas* canvas;
+        TcxCustomComboBox* control;
+        int index;
+        TOwnerDrawState state;
+        TRect rect;
+    };
+    std::vector<Call> calls;
+    const COLORREF mark = RGB(0, 255, 0);
+    // The handler fills the row in the colours it was given and marks its corner.
+    auto handler = [&](TcxCustomComboBox* AControl, TcxCanvas* ACanvas, int AIndex, const TRect& ARect,
+                       TOwnerDrawState AState) {
+        ACanvas->FillRect(ARect);
+        ACanvas->SetBrushColor(TColor(mark));
+        ACanvas->FillRect(TRect{ARect.left, ARect.top, ARect.left + 4, ARect.top + 4});
+        calls.push_back(Call{ACanvas, AControl, AIndex, AState, ARect});
+    };
+    struct Case {
+        TcxEditDropDownListStyle style;
+        bool ownerDrawn, focused;
+        bool drawn;
+        COLORREF background;
+    };
+    const Case cases[] = {
+        {lsFixedList, true, false, true, ColorToRGB(clWindow)},
+        {lsFixedList, true, true, true, ColorToRGB(clHighlight)},
+        {lsEditList, true, true, false, 0},
+        {lsEditFixedList, true, false, false, 0},
+        {lsFixedList, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " owner " << c.ownerDrawn << " focused "
+                                        << c.focused);
+        Props()->SetDropDownListStyle(c.style);
+        Props()->OnDrawItem = c.ownerDrawn ? TcxEditDrawItemEvent(handler) : TcxEditDrawItemEvent();
+        combo->SetItemIndex(1);
+        if (c.focused) Focus(combo);
+        else other->SetFocus();
+        ProcessPendingMessages();
+        calls.clear();
+        combo->Invalidate();
+        UpdateWindow(combo->GetHandle());
+        if (!c.drawn) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1u);
+        const Call& call = calls.back();
+        EXPECT_EQ(call.control, combo);
+        EXPECT_EQ(call.index, 1);
+        EXPECT_EQ(call.state, c.focused ? (TOwnerDrawState{odSelected, odFocused, odComboBoxEdit})
+                                        : TOwnerDrawState{odComboBoxEdit});
+        HDC dc = GetDC(combo->GetHandle());
+        EXPECT_EQ(GetPixel(dc, call.rect.left + 1, call.rect.top + 1), mark);
+        EXPECT_EQ(GetPixel(dc, call.rect.right - 2, call.rect.bottom - 2), c.background);
+        ReleaseDC(combo->GetHandle(), dc);
+    }
+    // The same handler draws the open list's rows, not as the closed combo.
+    Props()->SetDropDownListStyle(lsFixedList);
+    Props()->OnDrawItem = handler;
+    Focus(combo);
+    calls.clear();
+    Open();
+    UpdateWindow(combo->GetPopupWindow()->GetHandle());
+    std::vector<int> rows;
+    for (const Call& call : calls)
+        if (call.canvas == List()->GetCxCanvas()) {
+            EXPECT_FALSE(call.state.Contains(odComboBoxEdit)) << call.index;
+            rows.push_back(call.index);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
+}
+
+// A cell drawn without an editor asks the handler for the item its value
+// names, with no control.
+TEST_F(ComboBoxTest, ACellWithoutAnEditorDrawsTheItemItsValueNames)
+{
+    FillSoils();
+    struct Case {
+        TcxEditDropDownListStyle style;
+        const char* value;
+        int index;   // -1: the text is drawn
+    };
+    const Case cases[] = {
+        {lsFixedList, "砂岩", 2}, {lsFixedList, "粉土", 0}, {lsFixedList, "泥岩", -1}, {lsEditList, "砂岩", -1}};
+    std::vector<std::pair<TcxCustomComboBox*, int>> calls;
+    Props()->OnDrawItem = [&](TcxCustomComboBox* AControl, TcxCanvas*, int AIndex, const TRect&, TOwnerDrawState) {
+        calls.emplace_back(AControl, AIndex);
+    };
+    TBitmap picture;
+    picture.SetSize(120, 21);
+    TcxCanvas canvas(picture.GetCanvas());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Props()->SetDropDownListStyle(c.style);
+        std::unique_ptr<TcxCustomEditViewData> data(Props()->CreateViewData(combo->GetStyle(), true));
+        std::unique_ptr<TcxCustomEditViewInfo> info(CreateAs<TcxCustomEditViewInfo>(Props()->GetViewInfoClass()));
+        calls.clear();
+        data->EditValueToDrawValue(&canvas, Variant(String(c.value)), info.get());
+        data->Calculate(&canvas, TRect{0, 0, 120, 21}, TPoint{-1, -1}, cmbNone, TShiftState(), info.get(), false);
+        info->Paint(&canvas);
+        if (c.index == -1) {
+            EXPECT_TRUE(calls.empty());
+        } else {
+            EXPECT_EQ(calls, (std::vector<std::pair<TcxCustomComboBox*, int>>{{nullptr, c.index}}));
+        }
+    }
+}
+
+// The drop-down button of the combo looks pressed while its list is open
+// only when asked to.
+TEST_F(ComboBoxTest, TheArrowLooksPressedWhileTheListIsOpenWhenAskedTo)
+{
+    FillSoils();
+    for (bool asked : {false, true}) {
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "asked " << asked << " open " << open);
+            Props()->SetArrowPressedWhileOpen(asked);
+            Focus(combo);
+            if (open) Open();
+            std::unique_ptr<TcxCustomEditViewData> data(combo->CreateViewData());
+            EXPECT_EQ(data->IsButtonDrawnPressed(combo->GetViewInfo(), 0), asked && open);
+            combo->SetDroppedDown(false);
+            ProcessPendingMessages();
+        }
+    }
+}
+
+// A list narrower than its items and longer than its rows shows both bars;
+// the square where they meet stays painted as the user sizes the list.
+TEST_F(ComboBoxTest, TheCornerBetweenTheBarsStaysPaintedAsTheListIsSized)
+{
+    Props()->GetItems()->Clear();
+    for (int i = 0; i < 20; ++i) Props()->GetItems()->Add("第" + std::to_string(i + 1) + "层 强风化泥质粉砂岩夹薄层煤线");
+    Props()->SetDropDownSizeable(true);
+    Props()->SetDropDownAutoWidth(false);
+    Props()->SetDropDownWidth(140);
+    Focus(combo);
+    Open();
+    TcxCustomEditPopupWindow* popup = combo->GetPopupWindow();
+    TcxCustomComboBoxListBox* list = List();
+    struct Step {
+        int dx, dy;
+    };
+    const Step steps[] = {{0, 0}, {40, 30}, {-30, -45}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.dx << ", " << step.dy);
+        const TSize before{popup->GetWidth(), popup->GetHeight()};
+        if (step.dx != 0 || step.dy != 0) {
+            // The user drags the grip.
+            const TRect grip = popup->GetEditViewInfo()->SizeGripSizingRect;
+            const TPoint from = popup->ClientToScreen(TPoint{(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2});
+            const TPoint to{from.x + step.dx, from.y + step.dy};
+            Input::MouseMove(from);
+            Input::MouseDown(TInputButton::Left, from);
+            Input::MouseMove(to);
+            Input::MouseUp(TInputButton::Left, to);
+            ProcessPendingMessages();
+            ASSERT_TRUE(combo->GetDroppedDown());
+            ASSERT_FALSE(popup->GetWidth() == before.cx && popup->GetHeight() == before.cy);
+        }
+        ASSERT_TRUE(list->GetHScrollBar()->GetVisible());
+        ASSERT_TRUE(list->GetVScrollBar()->GetVisible());
+        TRect corner;
+        list->GetSizeGripRect(corner);
+        ASSERT_FALSE(IsRectEmpty(&corner));
+        UpdateWindow(popup->GetHandle());
+        RECT window;
+        GetWindowRect(list->GetHandle(), &window);
+        const TPoint origin = popup->ScreenToClient(TPoint{window.left, window.top});
+        for (const TPoint p : {TPoint{corner.left + 1, corner.top + 1}, TPoint{corner.right - 2, corner.bottom - 2}})
+            EXPECT_EQ(GetScreenPixel(popup->GetHandle(), origin.x + p.x, origin.y + p.y), ColorToRGB(clBtnFace))
+                << p.x << ", " << p.y;
+    }
 }
 
 }  // namespace combo_box_test

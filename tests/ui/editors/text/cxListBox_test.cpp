@@ -251,4 +251,44 @@ TEST_F(ListBoxTest, VirtualRowsAreAskedForAsTheyShow)
     EXPECT_EQ(object, &marker);
 }
 
+// A new font gives the rows of the standard styles its height, as a list made
+// with that font has; rows of a fixed owner-drawn height keep theirs; whole
+// rows follow the new height.
+TEST_F(ListBoxTest, ANewFontGivesTheStandardRowsItsHeight)
+{
+    TForm* Form = ShowForm();
+    struct Case {
+        TListBoxStyle Style;
+        bool FollowsFont;
+    };
+    const Case Cases[] = {{lbStandard, true}, {lbVirtual, true}, {lbOwnerDrawFixed, false}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Style);
+        auto* L = NewListBox(Form);
+        L->SetListStyle(C.Style);
+        if (C.Style == lbVirtual) {
+            L->SetCount(20);
+        } else {
+            AddItems(L, 20);
+        }
+        if (C.Style == lbOwnerDrawFixed) L->SetItemHeight(15);
+        L->SetIntegralHeight(true);
+        ProcessPendingMessages();
+        TcxInnerListBox* Inner = L->GetInnerListBox();
+        const int Before = Inner->GetItemHeight();
+        L->GetFont()->SetSize(L->GetFont()->GetSize() * 2);
+        ProcessPendingMessages();
+        const int Expected = C.FollowsFont ? Inner->GetCxCanvas()->FontHeight(Inner->GetFont()) : Before;
+        if (C.FollowsFont) {
+            ASSERT_GT(Expected, Before);
+        }
+        EXPECT_EQ(Inner->GetItemHeight(), Expected);
+        EXPECT_EQ(Inner->ItemRect(1).top - Inner->ItemRect(0).top, Expected);
+        // The list still holds whole rows of the height they are drawn with.
+        const int Border = BorderHeight(L);
+        EXPECT_EQ((L->GetHeight() - Border) % Expected, 0) << L->GetHeight();
+        delete L;
+    }
+}
+
 }  // namespace list_box_test

@@ -38,8 +38,7 @@ protected:
     {
         delete Form;
         ProcessPendingMessages();
-        if (look) XCloseDisplay(look);
-        StopX11Presenter();
+        screen.Stop();
         StopValueEditors();
         FoundationControlTest::TearDown();
     }
@@ -50,26 +49,18 @@ protected:
     // A left click of the X server's pointer at a screen point.
     void ClickOnScreen(const TPoint& P)
     {
-        const auto Pump = [] { ProcessPendingMessages(); };
-        server->Run({"xdotool", "mousemove", "--sync", std::to_string(P.x), std::to_string(P.y)}, Pump);
-        server->Run({"xdotool", "click", "1"}, Pump);
+        screen.Run({"xdotool", "mousemove", "--sync", std::to_string(P.x), std::to_string(P.y)});
+        screen.Run({"xdotool", "click", "1"});
     }
 
-    // Destroyed after TearDown: the presenter lets go of the server first.
-    std::unique_ptr<testsupport::XServer> server;
-    std::unique_ptr<testsupport::ScopedEnv> display;
-    Display* look = nullptr;
+    x11test::ScreenSession screen;
     TForm* Form = nullptr;
 };
 
 TEST_F(CheckListBoxScreenTest, ClickedChecksReadBackAndTheScreenShowsTheHeadlessPicture)
 {
-    server = std::make_unique<testsupport::XServer>();
-    display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->Name().c_str());
     String Error;
-    ASSERT_TRUE(StartX11Presenter(&Error)) << Error;
-    look = XOpenDisplay(server->Name().c_str());
-    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(screen.Start(&Error)) << Error;
 
     Form = ShowForm();
     auto* List = new TcxCheckListBox(Form);
@@ -105,8 +96,7 @@ TEST_F(CheckListBoxScreenTest, ClickedChecksReadBackAndTheScreenShowsTheHeadless
 
     const HWND Window = Form->GetHandle();
     UpdateWindow(Window);
-    EXPECT_TRUE(Until([&] { return x11test::ClientPixelsDiffering(look, Window) == 0; }))
-        << x11test::ClientPixelsDiffering(look, Window) << " pixels differ";
+    EXPECT_EQ(screen.PixelsDifferingFromSurface(Window), 0);
 }
 
 }  // namespace
