@@ -9,129 +9,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataSortKeys.h"
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxVariants.h"
-
-// The sort key of one field for every record: numbers as numbers, anything
-// else as the value the controller compares.
-struct TcxSortKey {
-    bool Numeric = false;
-    bool Descending = false;
-    std::vector<double> Numbers;
-    std::vector<uint8_t> Nulls;
-    std::vector<Variant> Values;
-};
-
-bool IsPlainNumberType(TcxValueTypeClass AType)
-{
-    return AType == cxValueTypeClass<TcxIntegerValueType>() || AType == cxValueTypeClass<TcxSmallintValueType>() ||
-           AType == cxValueTypeClass<TcxWordValueType>() || AType == cxValueTypeClass<TcxFloatValueType>() ||
-           AType == cxValueTypeClass<TcxDateTimeValueType>();
-}
-
-namespace {
-
-// The number a plain number type keeps in its value part, as the value it
-// loads would convert to a double.
-double StoredNumber(TcxValueTypeClass AType, const uint8_t* P)
-{
-    if (AType == cxValueTypeClass<TcxIntegerValueType>()) {
-        int32_t v;
-        std::memcpy(&v, P, sizeof v);
-        return v;
-    }
-    if (AType == cxValueTypeClass<TcxSmallintValueType>()) {
-        int16_t v;
-        std::memcpy(&v, P, sizeof v);
-        return v;
-    }
-    if (AType == cxValueTypeClass<TcxWordValueType>()) {
-        uint16_t v;
-        std::memcpy(&v, P, sizeof v);
-        return v;
-    }
-    double v;
-    std::memcpy(&v, P, sizeof v);
-    return v;
-}
-
-// Records sorted on K number keys with the keys beside each record: the
-// comparison reads one contiguous entry instead of K arrays per record.
-// ARead(Record, Key, Value) gives a record's number on a key and whether it is null.
-template <size_t K, typename TRead>
-void SortOnPackedNumbers(std::vector<int>& ARecords, const bool (&ADescending)[K], TRead ARead,
-                         TcxCustomDataController* AController)
-{
-    struct TEntry {
-        double Value[K];
-        uint8_t Null[K];
-        int Record;
-    };
-    std::vector<TEntry> entries(ARecords.size());
-    for (size_t i = 0; i < ARecords.size(); ++i) {
-        TEntry& e = entries[i];
-        const size_t r = static_cast<size_t>(ARecords[i]);
-        e.Record = ARecords[i];
-        for (size_t k = 0; k < K; ++k) e.Null[k] = ARead(r, k, e.Value[k]);
-    }
-    std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
-        for (size_t k = 0; k < K; ++k) {
-            int r;
-            if (a.Null[k] || b.Null[k])
-                r = a.Null[k] == b.Null[k] ? 0 : (a.Null[k] ? -1 : 1);
-            else
-                r = a.Value[k] < b.Value[k] ? -1 : (a.Value[k] > b.Value[k] ? 1 : 0);
-            if (r != 0) return ADescending[k] ? r > 0 : r < 0;
-        }
-        return AController->CompareEqualRecords(a.Record, b.Record) < 0;
-    });
-    for (size_t i = 0; i < entries.size(); ++i) ARecords[i] = entries[i].Record;
-}
-
-template <size_t K>
-void SortOnMadeNumbers(std::vector<int>& ARecords, const std::vector<TcxSortKey>& AKeys, TcxCustomDataController* C)
-{
-    bool descending[K];
-    for (size_t k = 0; k < K; ++k) descending[k] = AKeys[k].Descending;
-    SortOnPackedNumbers<K>(
-        ARecords, descending,
-        [&](size_t r, size_t k, double& v) -> uint8_t {
-            v = AKeys[k].Numbers[r];
-            return AKeys[k].Nulls[r];
-        },
-        C);
-}
-
-// Without grouping nothing compares the keys after the sort: they are read
-// straight into the sorted entries.
-template <size_t K>
-void SortOnStoredNumbers(std::vector<int>& ARecords, const TcxSortingFieldList& AFields, TcxCustomDataController* C)
-{
-    bool descending[K];
-    TcxValueDef* defs[K];
-    TcxValueTypeClass types[K];
-    for (size_t k = 0; k < K; ++k) {
-        const TcxSortingFieldInfo& info = AFields.Entries(static_cast<int>(k));
-        descending[k] = info.SortOrder == soDescending;
-        defs[k] = info.Field->GetDefinition();
-        types[k] = info.Field->GetTypeClass();
-    }
-    TcxDataStorage* storage = C->GetStorage();
-    SortOnPackedNumbers<K>(
-        ARecords, descending,
-        [&](size_t r, size_t k, double& v) -> uint8_t {
-            const uint8_t* p;
-            if (storage->ValueLocation(static_cast<int>(r), defs[k], p)) {
-                v = 0;
-                return 1;
-            }
-            v = StoredNumber(types[k], p);
-            return 0;
-        },
-        C);
-}
-
-}  // namespace
 
 // Whole numbers of up to 32 bits and doubles order as their values do; a
 // date, a currency or a 64-bit number keeps to the general comparison.
@@ -148,22 +28,6 @@ bool TcxCustomDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDat
     return !std::isnan(ANumber);
 }
 
-
-struct TcxCustomDataControllerInfo::TSortKeys {
-    std::vector<TcxSortKey> Keys;
-    // Three-way comparison of two records on one key.
-    int Compare(size_t AKey, int A, int B, TcxCustomDataController* C) const
-    {
-        const TcxSortKey& key = Keys[AKey];
-        if (key.Numeric) {
-            const bool na = key.Nulls[static_cast<size_t>(A)], nb = key.Nulls[static_cast<size_t>(B)];
-            if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-            const double x = key.Numbers[static_cast<size_t>(A)], y = key.Numbers[static_cast<size_t>(B)];
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        return C->CompareValuesByOptions(key.Values[static_cast<size_t>(A)], key.Values[static_cast<size_t>(B)]);
-    }
-};
 
 namespace {
 constexpr int KeepExpansion = 1;
@@ -846,11 +710,13 @@ void TcxCustomDataControllerInfo::FilterRecords()
 
 void TcxCustomDataControllerInfo::SortRecords()
 {
-    FSortKeys.reset();
+    if (FSortKeys) FSortKeys->Clear();
     AllSortingFields.RemoveAll();
     AllSortingFields.MergeFrom(GroupingFields);
     AllSortingFields.MergeFrom(SortingFields);
-    if (FController->IsGridMode() || VisibleRecords.empty() || AllSortingFields.Count() == 0) return;
+    // Without sorting fields the records go back to their own order, the
+    // comparison's tie-break (an edited row still keeps its place).
+    if (FController->IsGridMode() || VisibleRecords.empty()) return;
     PrepareCompareModes(AllSortingFields, true);
     auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
     // The comparison is a total order (ties go by record index), so any
@@ -860,90 +726,6 @@ void TcxCustomDataControllerInfo::SortRecords()
     VisibleRecordsChanged();
 }
 
-
-bool TcxCustomDataControllerInfo::SortByKeys()
-{
-    // Keys are made once per record instead of once per comparison. They
-    // give the same order as the comparison of the records, so they are used
-    // only where that is plain: no compare event, no edited row held in place,
-    // stored numbers compared as stored, other values compared as values.
-    TcxCustomDataController* c = FController;
-    const TcxCustomDataProvider* p = c->GetProvider();
-    if (c->OnCompare || c->IsProviderMode()) return false;
-    if (p->EditedRecord != cxNullEditingRecordIndex) return false;
-    FSortKeys.reset();
-    const int count = AllSortingFields.Count();
-    if (GroupingFields.Count() == 0 && count <= 2) {
-        bool stored = true;
-        for (int i = 0; i < count && stored; ++i) {
-            TcxCustomDataField* field = AllSortingFields.Entries(i).Field;
-            stored = field->CompareMode == -1 && field->GetDefinition() && IsPlainNumberType(field->GetTypeClass());
-        }
-        if (stored && count == 1) SortOnStoredNumbers<1>(VisibleRecords, AllSortingFields, c);
-        if (stored && count == 2) SortOnStoredNumbers<2>(VisibleRecords, AllSortingFields, c);
-        if (stored) return true;
-    }
-    int size = 0;
-    for (int r : VisibleRecords) size = std::max(size, r + 1);
-    auto sortKeys = std::make_unique<TSortKeys>();
-    std::vector<TcxSortKey>& keys = sortKeys->Keys;
-    keys.resize(static_cast<size_t>(AllSortingFields.Count()));
-    for (int i = 0; i < AllSortingFields.Count(); ++i) {
-        TcxCustomDataField* field = AllSortingFields.Entries(i).Field;
-        TcxSortKey& key = keys[static_cast<size_t>(i)];
-        key.Descending = AllSortingFields.Entries(i).SortOrder == soDescending;
-        if (field->CompareMode == -1) {
-            if (!field->GetDefinition() || !IsPlainNumberType(field->GetTypeClass())) return false;
-            key.Numeric = true;
-            key.Numbers.assign(static_cast<size_t>(size), 0);
-            key.Nulls.assign(static_cast<size_t>(size), 1);
-            // Read where the storage keeps them: no value is made per record.
-            TcxDataStorage* storage = c->GetStorage();
-            TcxValueDef* def = field->GetDefinition();
-            const TcxValueTypeClass type = field->GetTypeClass();
-            for (int r : VisibleRecords) {
-                const uint8_t* p;
-                if (storage->ValueLocation(r, def, p)) continue;
-                key.Nulls[static_cast<size_t>(r)] = 0;
-                key.Numbers[static_cast<size_t>(r)] = StoredNumber(type, p);
-            }
-        } else {
-            key.Values.assign(static_cast<size_t>(size), Variant());
-            for (int r : VisibleRecords) key.Values[static_cast<size_t>(r)] = c->GetComparedValue(r, field);
-        }
-    }
-    const TSortKeys& made = *sortKeys;
-    const bool allNumeric = std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Numeric; });
-    if (allNumeric && keys.size() == 1) {
-        SortOnMadeNumbers<1>(VisibleRecords, keys, c);
-        FSortKeys = std::move(sortKeys);
-        return true;
-    }
-    if (allNumeric && keys.size() == 2) {
-        SortOnMadeNumbers<2>(VisibleRecords, keys, c);
-        FSortKeys = std::move(sortKeys);
-        return true;
-    }
-    auto compare = [&](int a, int b) {
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const int r = made.Compare(k, a, b, c);
-            if (r != 0) return keys[k].Descending ? r > 0 : r < 0;
-        }
-        return c->CompareEqualRecords(a, b) < 0;
-    };
-    std::sort(VisibleRecords.begin(), VisibleRecords.end(), compare);
-    // The grouping pass that follows compares the same keys.
-    FSortKeys = std::move(sortKeys);
-    return true;
-}
-
-int TcxCustomDataControllerInfo::CompareGroupingKey(int A, int B, int ALevel)
-{
-    // Keys made by the sorting pass hold no edited row, so they serve as they are.
-    if (FSortKeys && static_cast<size_t>(ALevel) < FSortKeys->Keys.size())
-        return FSortKeys->Compare(static_cast<size_t>(ALevel), A, B, FController);
-    return CompareForGrouping(A, B, ALevel);
-}
 
 void TcxCustomDataControllerInfo::BuildGroups()
 {
@@ -969,13 +751,19 @@ void TcxCustomDataControllerInfo::BuildGroups()
         open[static_cast<size_t>(level)] = g;
         first[static_cast<size_t>(level)] = pos;
     };
+    // Numbers sorted by the sorting pass are compared where they lie, by position.
+    const TSortKeys* rows = FSortKeys && FSortKeys->ByPosition() ? FSortKeys.get() : nullptr;
+    auto sameGroup = [&](int pos, int record, int level) {
+        const int from = first[static_cast<size_t>(level)];
+        if (rows) return rows->SameAt(static_cast<size_t>(level), pos, from);
+        return CompareGroupingKey(record, GetRecordIndex(from), level) == 0;
+    };
     int counter = 0;
     for (int level = 0; level < levels; ++level) openGroup(level, 0, 0);
     for (int pos = 1; pos < n; ++pos) {
         const int record = GetRecordIndex(pos);
         int level = 0;
-        while (level < levels && CompareGroupingKey(record, GetRecordIndex(first[static_cast<size_t>(level)]), level) == 0)
-            ++level;
+        while (level < levels && sameGroup(pos, record, level)) ++level;
         if (level == levels) continue;
         if (level == 0) ++counter;
         // Close first, so that every closed group ends at its last descendant.
@@ -987,7 +775,7 @@ void TcxCustomDataControllerInfo::BuildGroups()
     }
     for (int l = 0; l < levels; ++l)
         Groups.Groups(open[static_cast<size_t>(l)]).EndIndex = l < levels - 1 ? Groups.Count() - 1 : n - 1;
-    FSortKeys.reset();
+    if (FSortKeys) FSortKeys->Clear();
     Groups.Finish();
 }
 
@@ -1155,7 +943,7 @@ void TcxCustomDataControllerInfo::Update()
     const bool resort = regroup || PendingChanges.Contains(icSorting);
     if (resort) SortRecords();
     if (regroup) BuildGroups();
-    FSortKeys.reset();
+    if (FSortKeys) FSortKeys->Clear();
     if (resort && c->GetOptions().Contains(dcoFocusTopRowAfterSorting) &&
         (c->GroupingChangedMark || c->SortingChangedMark)) {
         Focus.Reset();

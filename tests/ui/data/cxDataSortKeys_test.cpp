@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "tests/ui/data/cxDataControllerTestSupport.h"
+#include "ui/data/cxDataSortKeys.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+using cxdctest::TFixture;
+
+// Values of each column handed out by record and item, as a custom data source would.
+class TTableSource : public TcxCustomDataSource {
+public:
+    explicit TTableSource(std::vector<std::vector<Variant>> ARows) : Rows(std::move(ARows)) {}
+    Variant GetValue(THandle AHandle, int AItemIndex) override
+    {
+        const auto& row = Rows[static_cast<size_t>(AHandle)];
+        return static_cast<size_t>(AItemIndex) < row.size() ? row[static_cast<size_t>(AItemIndex)] : Null();
+    }
+    int GetRecordCount() override { return static_cast<int>(Rows.size()); }
+    std::vector<std::vector<Variant>> Rows;
+};
+
+struct TOrderCase {
+    const char* Name;
+    std::vector<TcxValueTypeClass> Types;
+    std::vector<std::vector<Variant>> Pools;   // per column: values drawn at random
+    std::vector<std::pair<int, TcxDataSortOrder>> Groups;
+    std::vector<std::pair<int, TcxDataSortOrder>> Sorts;
+    bool Caseless = false;
+    bool Provider = false;
+    bool Filtered = false;   // only the records whose first column is not null
+};
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<TOrderCase> OrderCases()
+{
+    const std::vector<Variant> ints = {Null(), -5, 0, 3, 3, 7, 2147483647, -2147483647 - 1};
+    const std::vector<Variant> smallints = {Null(), -32768, 0, 5, 32767};
+    const std::vector<Variant> words = {Null(), 0, 1, 65535};
+    const std::vector<Variant> floats = {Null(), -0.0, 0.0, 1.5, -1e300, 1e300, 3.25, 1e-300, -1e-300};
+    const std::vector<Variant> dates = {Null(), VarFromDateTime(-5.5), VarFromDateTime(0), VarFromDateTime(45000.25)};
+    const std::vector<Variant> texts = {Null(), "abc", "ABC", "Abd", "", "中文", "abc ", "b"};
+    // What a data source hands out: kinds mixed in one column.
+    const std::vector<Variant> mixed = {Null(), 3, 2.5, -0.0, 0, Variant(int16_t(7)), 1e300, VarFromDateTime(2.5),
+                                        Variant(uint32_t(4000000000u))};
+    const auto I = cxValueTypeClass<TcxIntegerValueType>();
+    const auto S = cxValueTypeClass<TcxSmallintValueType>();
+    const auto W = cxValueTypeClass<TcxWordValueType>();
+    const auto F = cxValueTypeClass<TcxFloatValueType>();
+    const auto D = cxValueTypeClass<TcxDateTimeValueType>();
+    const auto T = cxValueTypeClass<TcxStringValueType>();
+    std::vector<TOrderCase> cases = {
+        {"int ascending", {I}, {ints}, {}, {{0, soAscending}}},
+        {"int descending", {I}, {ints}, {}, {{0, soDescending}}},
+        {"smallint, word", {S, W}, {smallints, words}, {}, {{0, soDescending}, {1, soAscending}}},
+        {"float, date", {F, D}, {floats, dates}, {}, {{0, soAscending}, {1, soDescending}}},
+        {"two wide floats", {F, F}, {floats, floats}, {}, {{1, soDescending}, {0, soAscending}}},
+        {"grouped twice", {I, F, W}, {ints, floats, words}, {{0, soAscending}, {1, soDescending}}, {{2, soAscending}}},
+        {"grouped, filtered", {I, S}, {ints, smallints}, {{1, soDescending}}, {{0, soAscending}}, false, false, true},
+        {"caseless text", {T, I}, {texts, ints}, {}, {{0, soAscending}, {1, soDescending}}, true},
+        {"caseless text grouped", {T, I}, {texts, ints}, {{0, soDescending}}, {{1, soAscending}}, true},
+        {"text and float caseless", {F, T}, {floats, texts}, {{1, soAscending}}, {{0, soDescending}}, true},
+        {"provider numbers", {I, I}, {mixed, ints}, {}, {{0, soAscending}, {1, soDescending}}, false, true},
+        {"provider grouped", {I, I}, {mixed, ints}, {{0, soDescending}}, {{1, soAscending}}, false, true},
+        {"provider texts", {T, I}, {texts, mixed}, {{1, soAscending}}, {{0, soDescending}}, true, true},
+        {"provider filtered", {I}, {mixed}, {}, {{0, soDescending}}, false, true, true},
+    };
+    return cases;
+}
+
+// Applies a case to a controller: data, options, grouping, sorting; then
+// shows every row.
+std::string ShowRows(TFixture& AFixture, const TOrderCase& ACase, const std::vector<std::vector<Variant>>& ARows,
+                     TTableSource& ASource)
+{
+    TcxDataController& dc = AFixture.DC;
+    if (ACase.Provider)
+        dc.SetCustomDataSource(&ASource);
+    else
+        AFixture.Fill(ARows);
+    dc.BeginUpdate();
+    if (ACase.Caseless) dc.SetOptions(dc.GetOptions() + dcoCaseInsensitive);
+    if (ACase.Filtered) {
+        TcxDataFilterCriteria* filter = dc.GetFilter();
+        filter->AddItem(filter->GetRoot(), AFixture.Columns[0].get(), ckNotNull, Null(), "");
+        filter->SetActive(true);
+    }
+    for (size_t level = 0; level < ACase.Groups.size(); ++level) {
+        dc.GetGroups()->ChangeGrouping(ACase.Groups[level].first, static_cast<int>(level));
+        dc.ChangeSorting(ACase.Groups[level].first, ACase.Groups[level].second);
+    }
+    for (const auto& [item, order] : ACase.Sorts) dc.ChangeSorting(item, order);
+    dc.EndUpdate();
+    dc.GetGroups()->FullExpand();
+    std::string rows = AFixture.Rows();
+    if (ACase.Provider) dc.SetCustomDataSource(nullptr);
+    return rows;
+}
+
+// Keys made once per record (stored numbers read in place, numbers sorted
+// by radix, caseless texts upper-cased once, groups compared by position)
+// must give the rows of the comparison made per pair, which an assigned
+// compare event forces.
+TEST(DataSortKeys, KeysOrderAndGroupAsThePairwiseComparison)
+{
+    for (const TOrderCase& c : OrderCases()) {
+        std::mt19937 rng(11);
+        std::vector<std::vector<Variant>> rows(300);
+        for (auto& row : rows)
+            for (const auto& pool : c.Pools) row.push_back(pool[rng() % pool.size()]);
+        TTableSource source(rows);
+        TFixture keyed(c.Types), pairwise(c.Types);
+        pairwise.DC.OnCompare = [](TcxCustomDataController* dc, int, int, int, const Variant& a, const Variant& b,
+                                   int& r) { r = dc->CompareValuesByOptions(a, b); };
+        const std::string expected = ShowRows(pairwise, c, rows, source);
+        EXPECT_EQ(ShowRows(keyed, c, rows, source), expected) << c.Name;
+        EXPECT_FALSE(expected.empty()) << c.Name;
+    }
+}
+
+// Pairs of values whose order the plain comparison leaves unclear get one:
+// -0 is 0, and NaN, equal to nothing else, comes after every number; a
+// descending sort turns the whole order round, nulls last. Equal values keep
+// record order both ways, and group together.
+TEST(DataSortKeys, NegativeZeroAndNaNTakeAFixedPlace)
+{
+    TFixture f({cxValueTypeClass<TcxFloatValueType>()});
+    f.Fill({{1.0}, {NaN}, {-0.0}, {Null()}, {0.0}, {-1.0}, {NaN}, {2.0}});
+    struct {
+        TcxDataSortOrder Order;
+        bool Grouped;
+        const char* Rows;
+    } cases[] = {
+        {soAscending, false, "3 5 2 4 0 7 1 6"},
+        {soDescending, false, "1 6 7 0 2 4 5 3"},
+        {soAscending, true, "g0:3 g0:5 g0:2 g0:0 g0:7 g0:1"},
+        {soDescending, true, "g0:1 g0:7 g0:0 g0:2 g0:5 g0:3"},
+    };
+    for (const auto& c : cases) {
+        f.DC.BeginUpdate();
+        f.DC.GetGroups()->ClearGrouping();
+        f.DC.ChangeSorting(0, soNone);
+        if (c.Grouped) f.DC.GetGroups()->ChangeGrouping(0, 0);
+        f.DC.ChangeSorting(0, c.Order);
+        f.DC.EndUpdate();
+        EXPECT_EQ(f.Rows(), c.Rows) << c.Order << " " << c.Grouped;
+    }
+    f.DC.GetGroups()->FullExpand();
+    EXPECT_EQ(f.Rows(), "g0:1 1 6 g0:7 7 g0:0 0 g0:2 2 4 g0:5 5 g0:3 3");
+}
+
+// Taking the sorting away shows the records in their own order again, as
+// the comparison's tie-break orders them, filtered or not.
+TEST(DataSortKeys, WithoutSortingTheRecordsTakeTheirOwnOrder)
+{
+    using TStep = std::function<void(TFixture&)>;
+    const TStep none = [](TFixture&) {};
+    const TStep filter = [](TFixture& f) {
+        TcxDataFilterCriteria* criteria = f.DC.GetFilter();
+        criteria->AddItem(criteria->GetRoot(), f.Columns[1].get(), ckNotEqual, "b", "");
+        criteria->SetActive(true);
+    };
+    const TStep group = [](TFixture& f) { f.DC.GetGroups()->ChangeGrouping(1, 0); };
+    struct {
+        const char* Name;
+        TStep Before;
+        const char* Sorted;
+        TStep Unsort;
+        const char* Rows;
+    } cases[] = {
+        {"order none", none, "0 2 1 4 3", [](TFixture& f) { f.DC.ChangeSorting(0, soNone); }, "0 1 2 3 4"},
+        {"clear sorting", none, "0 2 1 4 3", [](TFixture& f) { f.DC.ClearSorting(false); }, "0 1 2 3 4"},
+        {"filtered", filter, "0 1 4 3", [](TFixture& f) { f.DC.ChangeSorting(0, soNone); }, "0 1 3 4"},
+        {"grouping and sorting cleared", group, "g0:1 g0:2 g0:0 g0:3 g0:4",
+         [](TFixture& f) {
+             f.DC.BeginUpdate();
+             f.DC.GetGroups()->ClearGrouping();
+             f.DC.ChangeSorting(0, soNone);
+             f.DC.EndUpdate();
+         },
+         "0 1 2 3 4"},
+    };
+    for (const auto& c : cases) {
+        TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxStringValueType>()});
+        f.Fill({{3, "c"}, {1, "a"}, {2, "b"}, {Null(), "d"}, {1, "e"}});
+        c.Before(f);
+        f.DC.ChangeSorting(0, soDescending);
+        EXPECT_EQ(f.Rows(), c.Sorted) << c.Name;
+        c.Unsort(f);
+        EXPECT_EQ(f.Rows(), c.Rows) << c.Name;
+    }
+}
+
+// The ordinals keep the order of the numbers they stand for.
+TEST(DataSortKeys, OrdinalsOrderAsTheirNumbers)
+{
+    const double numbers[] = {-std::numeric_limits<double>::infinity(), -1e300, -2.5, -1e-300, 0, 1e-300,
+                              1, 2147483647.0, 1e300, std::numeric_limits<double>::infinity()};
+    for (size_t i = 0; i + 1 < std::size(numbers); ++i) {
+        EXPECT_LT(NumberOrdinal(numbers[i]), NumberOrdinal(numbers[i + 1])) << numbers[i];
+        EXPECT_NE(NumberOrdinal(numbers[i]), 0u) << numbers[i];
+    }
+    EXPECT_EQ(NumberOrdinal(-0.0), NumberOrdinal(0.0));
+    EXPECT_GT(NumberOrdinal(NaN), NumberOrdinal(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(NumberOrdinal(-NaN), NumberOrdinal(NaN));
+    const int64_t whole[] = {-2147483648LL, -1, 0, 1, 4294967295LL};
+    for (size_t i = 0; i + 1 < std::size(whole); ++i) {
+        EXPECT_LT(WholeNumberOrdinal(whole[i]), WholeNumberOrdinal(whole[i + 1])) << whole[i];
+        EXPECT_NE(WholeNumberOrdinal(whole[i]), 0u) << whole[i];
+    }
+}
+
+}  // namespace
