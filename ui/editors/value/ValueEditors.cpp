@@ -10,6 +10,7 @@
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
 
@@ -43,6 +44,7 @@ TStartSequence& Steps()
         {RegisterDateEditProperties, nullptr},
         {RegisterEditRepositoryItemClasses, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
+        {RegisterLookupComboBox, nullptr},
     };
     return steps;
 }
