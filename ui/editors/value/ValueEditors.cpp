@@ -10,6 +10,7 @@
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
 #include "ui/editors/value/cxImageComboBox.h"
@@ -50,6 +51,7 @@ TStartSequence& Steps()
         {RegisterImageComboBox, nullptr},
         {RegisterRadioGroup, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
+        {RegisterLookupComboBox, nullptr},
     };
     return steps;
 }
