@@ -211,7 +211,10 @@ void TcxDBDataController::SetMasterKeyFieldNames(const String& AValue)
 {
     if (FMasterKeyFieldNames == AValue) return;
     FMasterKeyFieldNames = AValue;
-    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->KeyFieldNamesChanged();
+    // Only the pattern's names are the relation's; a clone taking them over
+    // must not close the details of its own master.
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()); relation && IsPattern())
+        relation->KeyFieldNamesChanged();
     LayoutChanged(1);
 }
 
@@ -219,7 +222,10 @@ void TcxDBDataController::SetDetailKeyFieldNames(const String& AValue)
 {
     if (FDetailKeyFieldNames == AValue) return;
     FDetailKeyFieldNames = AValue;
-    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->KeyFieldNamesChanged();
+    // Only the pattern's names are the relation's; a clone taking them over
+    // must not close the details of its own master.
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()); relation && IsPattern())
+        relation->KeyFieldNamesChanged();
     LayoutChanged(1);
 }
 

@@ -27,12 +27,9 @@ struct TStrataView : TObject {
             Controller.AddItem(Columns.back().get());
             Controller.ChangeFieldName(i, APattern->GetItemFieldName(i));
         }
-        Controller.SetKeyFieldNames(APattern->GetKeyFieldNames());
-        Controller.SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
-        Controller.SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
-        Controller.GetDataModeController()->DetailInSQLMode = APattern->GetDataModeController()->DetailInSQLMode;
+        // The keys, the data mode and the data source as the pattern has them.
         Controller.SetMasterMode(ARelation, ARecord);
-        Controller.SetDataSource(APattern->GetDataSource());
+        Controller.Assign(APattern);
     }
     std::vector<std::unique_ptr<TBedColumn>> Columns;
     TcxDBDataController Controller{nullptr};
@@ -388,13 +385,10 @@ public:
         : TcxDBDataController(nullptr)
     {
         for (int i = 0; i < APattern->GetItemCount(); ++i) Bind(APattern->GetItemFieldName(i));
-        SetKeyFieldNames(APattern->GetKeyFieldNames());
-        SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
-        SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
         SetMasterMode(ARelation, ARecord);
         for (int i = 0; i < APattern->GetRelations()->GetCount(); ++i)
             GetRelations()->Add(APattern->GetRelations()->Relations(i)->GetDetailItem());
-        SetDataSource(APattern->GetDataSource());
+        Assign(APattern);
     }
     ~TLevelView() override { GetRelations()->Clear(); }
     void Bind(const String& AName)
