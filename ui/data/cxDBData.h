@@ -375,6 +375,8 @@ public:
     void LoadStorage() override;
     void UpdateFocusing() override;
     void DoFocusedRecordChanged() override {}
+    // A detail first lets its masters post their edits.
+    bool CanChangeFocusedRow() override;
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
     Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) override;
     // A lookup field groups and filters by its key value(s).

@@ -336,6 +336,21 @@ bool TcxDBDataController::CurrentFieldValues(TDataSet* ADataSet, const String& A
     return true;
 }
 
+bool TcxDBDataController::CanChangeFocusedRow()
+{
+    auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+    if (!master || !dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()) || DBProvider()->InMirror) return true;
+    // Posting a master's edit may reload that master and with it free this
+    // view: the links tell whether both are still there.
+    TcxDataListenerLink self(this);
+    TcxDataListenerLink masterLink(master);
+    if (!master->CanChangeFocusedRow() || !self.GetController() || !masterLink.GetController()) return false;
+    master->CheckBrowseMode();
+    if (!self.GetController()) return false;
+    CheckBrowseMode();
+    return self.GetController() && masterLink.GetController();
+}
+
 bool TcxDBDataController::IsChainSynchronised()
 {
     for (TcxCustomDataController* c = this; c; c = c->GetMasterDataController()) {
