@@ -1367,6 +1367,9 @@ public:
 
     // Focus, navigation, selection, bookmark.
     bool ChangeFocusedRowIndex(int ARowIndex);
+    // Whether the focus may leave the focused row now (a dataset-bound detail
+    // settles its masters' edits first).
+    virtual bool CanChangeFocusedRow() { return true; }
     void ChangeFocusedRecordIndex(int ARecordIndex);
     int GetFocusedRecordIndex() const;
     int GetFocusedRowIndex() const;

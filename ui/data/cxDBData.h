@@ -307,6 +307,8 @@ TcxDBAdapterList* DetailFilterAdapters();
 class TcxDBDataModeController : public TPersistent {
 public:
     explicit TcxDBDataModeController(TcxDBDataController* AController) : FController(AController) {}
+    // Every setting and both events of another mode controller.
+    void Assign(TPersistent* Source) override;
     bool GetSmartRefresh() const { return FSmartRefresh; }
     void SetSmartRefresh(bool Value);
     bool GetSyncMode() const { return FSyncMode; }
@@ -338,6 +340,10 @@ class TcxDBDataController : public TcxCustomDataController {
 public:
     explicit TcxDBDataController(TComponent* AOwner);
     ~TcxDBDataController() override;
+    // The base settings, then the data mode, the data source, the key field
+    // names and OnDetailHasChildren of another dataset-bound controller (a
+    // detail view's clone takes its pattern's so).
+    void Assign(TPersistent* Source) override;
 
     TcxCustomDataProvider* CreateProvider() override { return new TcxDBDataProvider(this); }
     TcxDataFilterCriteria* CreateFilterCriteria() override { return new TcxDBDataFilterCriteria(this); }
@@ -369,6 +375,8 @@ public:
     void LoadStorage() override;
     void UpdateFocusing() override;
     void DoFocusedRecordChanged() override {}
+    // A detail first lets its masters post their edits.
+    bool CanChangeFocusedRow() override;
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
     Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) override;
     // A lookup field groups and filters by its key value(s).

@@ -71,6 +71,35 @@ void TcxDBDataModeController::SetSyncMode(bool Value)
     if (FController->GetProvider()->IsActive()) FController->UpdateFocusing();
 }
 
+void TcxDBDataModeController::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TcxDBDataModeController*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    DetailInSQLMode = source->DetailInSQLMode;
+    SetGridMode(source->FGridMode);
+    SetGridModeBufferCount(source->FGridModeBufferCount);
+    SetSmartRefresh(source->FSmartRefresh);
+    SetSyncMode(source->FSyncMode);
+    OnDetailFirst = source->OnDetailFirst;
+    OnDetailIsCurrentQuery = source->OnDetailIsCurrentQuery;
+}
+
+void TcxDBDataController::Assign(TPersistent* Source)
+{
+    TcxCustomDataController::Assign(Source);
+    auto* source = dynamic_cast<TcxDBDataController*>(Source);
+    if (!source) return;
+    FDataModeController.Assign(&source->FDataModeController);
+    SetDataSource(source->GetDataSource());
+    SetKeyFieldNames(source->FKeyFieldNames);
+    SetDetailKeyFieldNames(source->FDetailKeyFieldNames);
+    SetMasterKeyFieldNames(source->FMasterKeyFieldNames);
+    OnDetailHasChildren = source->OnDetailHasChildren;
+}
+
 TcxDBDataController::TcxDBDataController(TComponent* AOwner)
     : TcxCustomDataController(AOwner), FDataModeController(this)
 {

@@ -211,7 +211,10 @@ void TcxDBDataController::SetMasterKeyFieldNames(const String& AValue)
 {
     if (FMasterKeyFieldNames == AValue) return;
     FMasterKeyFieldNames = AValue;
-    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->KeyFieldNamesChanged();
+    // Only the pattern's names are the relation's; a clone taking them over
+    // must not close the details of its own master.
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()); relation && IsPattern())
+        relation->KeyFieldNamesChanged();
     LayoutChanged(1);
 }
 
@@ -219,7 +222,10 @@ void TcxDBDataController::SetDetailKeyFieldNames(const String& AValue)
 {
     if (FDetailKeyFieldNames == AValue) return;
     FDetailKeyFieldNames = AValue;
-    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->KeyFieldNamesChanged();
+    // Only the pattern's names are the relation's; a clone taking them over
+    // must not close the details of its own master.
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()); relation && IsPattern())
+        relation->KeyFieldNamesChanged();
     LayoutChanged(1);
 }
 
@@ -328,6 +334,21 @@ bool TcxDBDataController::CurrentFieldValues(TDataSet* ADataSet, const String& A
     if (fields.empty()) return false;
     GetFieldListValue(ADataSet, fields, AValue);
     return true;
+}
+
+bool TcxDBDataController::CanChangeFocusedRow()
+{
+    auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+    if (!master || !dynamic_cast<TcxDBDataRelation*>(GetMasterRelation()) || DBProvider()->InMirror) return true;
+    // Posting a master's edit may reload that master and with it free this
+    // view: the links tell whether both are still there.
+    TcxDataListenerLink self(this);
+    TcxDataListenerLink masterLink(master);
+    if (!master->CanChangeFocusedRow() || !self.GetController() || !masterLink.GetController()) return false;
+    master->CheckBrowseMode();
+    if (!self.GetController()) return false;
+    CheckBrowseMode();
+    return self.GetController() && masterLink.GetController();
 }
 
 bool TcxDBDataController::IsChainSynchronised()

@@ -8,9 +8,14 @@
 
 bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex)
 {
+    const int before = FInfo->GetFocusedRowIndex();
+    if (ARowIndex != before) {
+        if (FProvider->IsSyncMode() && !CanChangeFocusedRow()) return false;
+        // An edit pending in a detail of the row being left is settled first.
+        CheckDetailsBrowseMode();
+    }
     BeginUpdate();
     auto done = OnExit([&] { EndUpdate(); });
-    const int before = FInfo->GetFocusedRowIndex();
     FInfo->ChangeFocusedRow(ARowIndex, false);
     if (FInfo->GetFocusedRowIndex() != before && FNewItemRowFocused) {
         FNewItemRowFocused = false;

@@ -27,12 +27,9 @@ struct TStrataView : TObject {
             Controller.AddItem(Columns.back().get());
             Controller.ChangeFieldName(i, APattern->GetItemFieldName(i));
         }
-        Controller.SetKeyFieldNames(APattern->GetKeyFieldNames());
-        Controller.SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
-        Controller.SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
-        Controller.GetDataModeController()->DetailInSQLMode = APattern->GetDataModeController()->DetailInSQLMode;
+        // The keys, the data mode and the data source as the pattern has them.
         Controller.SetMasterMode(ARelation, ARecord);
-        Controller.SetDataSource(APattern->GetDataSource());
+        Controller.Assign(APattern);
     }
     std::vector<std::unique_ptr<TBedColumn>> Columns;
     TcxDBDataController Controller{nullptr};
@@ -388,13 +385,10 @@ public:
         : TcxDBDataController(nullptr)
     {
         for (int i = 0; i < APattern->GetItemCount(); ++i) Bind(APattern->GetItemFieldName(i));
-        SetKeyFieldNames(APattern->GetKeyFieldNames());
-        SetMasterKeyFieldNames(APattern->GetMasterKeyFieldNames());
-        SetDetailKeyFieldNames(APattern->GetDetailKeyFieldNames());
         SetMasterMode(ARelation, ARecord);
         for (int i = 0; i < APattern->GetRelations()->GetCount(); ++i)
             GetRelations()->Add(APattern->GetRelations()->Relations(i)->GetDetailItem());
-        SetDataSource(APattern->GetDataSource());
+        Assign(APattern);
     }
     ~TLevelView() override { GetRelations()->Clear(); }
     void Bind(const String& AName)
@@ -587,6 +581,42 @@ TEST_F(NestedDetails, ADatasetWithoutADetailAdapterIsRefusedClearly)
     } catch (const EcxInvalidDataControllerOperation& E) {
         EXPECT_EQ(E.Message, "未找到子过滤器控制器");
     }
+}
+
+// Leaving a row settles the edits of its open details; focusing a detail row
+// settles the edits of its masters first.
+TEST_F(NestedDetails, MovingTheFocusPostsPendingEditsAboveAndBelow)
+{
+    TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+    ASSERT_NE(holesOfSouth, nullptr);
+    TLevelView* bedsOfH1 = Open(holesOfSouth, 1, "H1");
+    ASSERT_NE(bedsOfH1, nullptr);
+    ASSERT_TRUE(bedsOfH1->ChangeFocusedRowIndex(0));
+    bedsOfH1->Edit();
+    ASSERT_TRUE(bedsOfH1->SetEditValue(3, Variant("bb"), evsValue));
+    ASSERT_EQ(beds.GetState(), dsEdit);
+    // The hole row is left: its beds' edit is posted, not lost.
+    ASSERT_TRUE(holesOfSouth->ChangeFocusedRowIndex(RecordOf(holesOfSouth, 1, "H2")));
+    EXPECT_EQ(beds.GetState(), dsBrowse);
+    ASSERT_TRUE(beds.Locate("SiteID;HoleNo;Depth", VarArrayOf({Variant(2), Variant("H1"), Variant(1.0)}), TLocateOptions()));
+    EXPECT_EQ(beds.FieldByName("Name")->GetAsString(), "bb");
+
+    // A hole edited, then a bed of it focused: the hole is posted first.
+    holesOfSouth = Open(&siteView, 1, "South");
+    ASSERT_TRUE(holesOfSouth->ChangeFocusedRowIndex(RecordOf(holesOfSouth, 1, "H1")));
+    bedsOfH1 = Open(holesOfSouth, 1, "H1");
+    ASSERT_NE(bedsOfH1, nullptr);
+    holesOfSouth->Edit();
+    ASSERT_TRUE(holesOfSouth->SetEditValue(2, Variant(21.0), evsValue));
+    ASSERT_EQ(holes.GetState(), dsEdit);
+    // The post reads the holes again, which frees their bed views, the one
+    // asked included: it answers that the focus did not move, and is not
+    // touched afterwards.
+    EXPECT_FALSE(bedsOfH1->ChangeFocusedRowIndex(1));
+    EXPECT_EQ(holes.GetState(), dsBrowse);
+    ASSERT_TRUE(holes.Locate("SiteID;HoleNo", VarArrayOf({Variant(2), Variant("H1")}), TLocateOptions()));
+    EXPECT_EQ(holes.FieldByName("Depth")->GetAsFloat(), 21.0);
+    EXPECT_EQ(Open(Open(&siteView, 1, "South"), 1, "H1")->Rows(3), "bb d");
 }
 
 }  // namespace
