@@ -552,6 +552,38 @@ TEST_F(ComboBoxTest, AClosedFixedListShowsItsItemDrawnByItsOwner)
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
 }
 
+// A focused, closed fixed list shows its item as chosen, in the highlight
+// colour; typing styles, a combo without the focus and an open list do not.
+TEST_F(ComboBoxTest, AFocusedClosedFixedListShowsItsItemSelected)
+{
+    FillSoils();
+    struct Case {
+        TcxEditDropDownListStyle style;
+        bool focused, open;
+        TColor background;
+    };
+    const Case cases[] = {{lsFixedList, true, false, clHighlight}, {lsFixedList, false, false, clWindow},
+                          {lsFixedList, true, true, clWindow},     {lsEditList, true, false, clWindow},
+                          {lsEditFixedList, true, false, clWindow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " focused " << c.focused << " open " << c.open);
+        Props()->SetDropDownListStyle(c.style);
+        combo->SetItemIndex(0);
+        if (c.focused) Focus(combo);
+        else other->SetFocus();
+        if (c.open) Open();
+        ProcessPendingMessages();
+        combo->Invalidate();
+        UpdateWindow(combo->GetHandle());
+        const TRect text = static_cast<TcxCustomTextEditViewInfo*>(combo->GetViewInfo())->TextRect;
+        // What shows there, the text box included.
+        EXPECT_EQ(GetScreenPixel(combo->GetHandle(), text.right - 3, (text.top + text.bottom) / 2),
+                  ColorToRGB(c.background));
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
+}
+
 // A cell drawn without an editor asks the handler for the item its value
 // names, with no control.
 TEST_F(ComboBoxTest, ACellWithoutAnEditorDrawsTheItemItsValueNames)
