@@ -468,7 +468,7 @@ void TcxCustomComboBoxInnerEdit::WndProc(TMessage& Message)
 {
     // A release after a press made elsewhere (dragging into the list) is no click.
     if (Message.Msg == WM_LBUTTONUP) ControlState -= csClicked;
-    TcxCustomInnerTextEdit::WndProc(Message);
+    TcxCustomDropDownInnerEdit::WndProc(Message);
 }
 
 // ---- the editor ------------------------------------------------------------------------------------------
@@ -487,7 +487,7 @@ TcxComboBox::TcxComboBox(TComponent* AOwner)
 
 TcxEditClasses TcxCustomComboBox::ComboBoxClasses(TClass PropertiesClass)
 {
-    TcxEditClasses classes = TextEditClasses(PropertiesClass);
+    TcxEditClasses classes = DropDownEditClasses(PropertiesClass);
     classes.InnerEdit = &NewInnerEditOf<TcxCustomComboBoxInnerEdit>;
     classes.ViewInfo = ClassOf<TcxCustomComboBoxViewInfo>();
     return classes;

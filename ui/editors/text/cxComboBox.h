@@ -161,9 +161,9 @@ private:
 };
 
 // The combo's text box: a mouse-up never counts as a click of the combo.
-class TcxCustomComboBoxInnerEdit : public TcxCustomInnerTextEdit {
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
 public:
-    using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+    using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
     void WndProc(TMessage& Message) override;
 };
 

@@ -584,6 +584,26 @@ TEST_F(ComboBoxTest, AFocusedClosedFixedListShowsItsItemSelected)
     }
 }
 
+// While the list is open no hint of the text box covers it; closed, the
+// text box shows the hint it is given.
+TEST_F(ComboBoxTest, TheTextBoxShowsNoHintWhileTheListIsOpen)
+{
+    FillSoils();
+    combo->Hint = "土层名称";
+    TWinControl* inner = combo->GetInnerEdit()->GetControl();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        Focus(combo);
+        if (open) Open();
+        THintInfo info{};
+        info.HintControl = inner;
+        info.HintStr = combo->Hint;
+        EXPECT_EQ(inner->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0, open);
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
+}
+
 // A cell drawn without an editor asks the handler for the item its value
 // names, with no control.
 TEST_F(ComboBoxTest, ACellWithoutAnEditorDrawsTheItemItsValueNames)
