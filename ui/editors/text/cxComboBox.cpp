@@ -603,6 +603,15 @@ void TcxCustomComboBox::InnerEditChanged(TObject* Sender)
     if (lookup && !VariantsEqual(oldKey, lookup->GetCurrentKey())) DoUserChange();
 }
 
+// An editor placed into a cell takes the cell's text without typing, which
+// the list does not follow while incremental search waits for keys: it is
+// told here, so the list's item is the cell's from the start.
+void TcxCustomComboBox::Activate(TcxCustomEditData*& EditData)
+{
+    TcxCustomDropDownEdit::Activate(EditData);
+    if (GetLookupData() && GetActiveProperties()->UsesLookupData()) GetLookupData()->TextChanged();
+}
+
 void TcxCustomComboBox::DblClick()
 {
     TcxCustomDropDownEdit::DblClick();

@@ -180,6 +180,7 @@ public:
     bool UsesVisualLookupList() override { return true; }
     bool CanResizeVisualArea(TSize& Size, int MaxHeight) override;
     void InnerEditChanged(TObject* Sender) override;
+    void Activate(TcxCustomEditData*& EditData) override;
 
     virtual void DrawItem(TcxCanvas* ACanvas, int Index, const TRect& R, TOwnerDrawState State);
     virtual void MeasureItem(int Index, TCanvas* ACanvas, int& Height);

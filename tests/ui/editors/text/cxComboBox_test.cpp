@@ -69,6 +69,25 @@ protected:
     std::vector<PopupCloseReason> reasons;
 };
 
+// An editor placed into a cell is given the cell's value, then activated:
+// its list's item is the value's item at once, whatever item it held
+// before, in every list style (incremental search waits for keys in the
+// editable one, so only the activation tells the list).
+TEST_F(ComboBoxTest, ActivationInACellPointsTheListAtTheCellsItem)
+{
+    FillSoils();
+    for (TcxEditDropDownListStyle style : {lsEditList, lsEditFixedList, lsFixedList}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        Props()->SetDropDownListStyle(style);
+        combo->SetItemIndex(0);
+        combo->SetEditValue(Variant(std::string(SoilItems[2])));
+        TcxCustomEditData* data = nullptr;
+        combo->Activate(data);
+        EXPECT_EQ(combo->GetLookupData()->GetCurrentKey(), Variant(2));
+        delete data;
+    }
+}
+
 // The list shows DropDownRows whole rows at most, with a vertical bar for the
 // rest; fewer items show as many rows; rows below 1 are ignored.
 TEST_F(ComboBoxTest, TheListShowsDropDownRowsAndABarForTheRest)
