@@ -468,7 +468,7 @@ void TcxCustomComboBoxInnerEdit::WndProc(TMessage& Message)
 {
     // A release after a press made elsewhere (dragging into the list) is no click.
     if (Message.Msg == WM_LBUTTONUP) ControlState -= csClicked;
-    TcxCustomInnerTextEdit::WndProc(Message);
+    TcxCustomDropDownInnerEdit::WndProc(Message);
 }
 
 // ---- the editor ------------------------------------------------------------------------------------------
@@ -487,7 +487,7 @@ TcxComboBox::TcxComboBox(TComponent* AOwner)
 
 TcxEditClasses TcxCustomComboBox::ComboBoxClasses(TClass PropertiesClass)
 {
-    TcxEditClasses classes = TextEditClasses(PropertiesClass);
+    TcxEditClasses classes = DropDownEditClasses(PropertiesClass);
     classes.InnerEdit = &NewInnerEditOf<TcxCustomComboBoxInnerEdit>;
     classes.ViewInfo = ClassOf<TcxCustomComboBoxViewInfo>();
     return classes;
@@ -601,6 +601,15 @@ void TcxCustomComboBox::InnerEditChanged(TObject* Sender)
         if (lookup && p->UsesLookupData() && !IsLocatingLookup() && follows) lookup->TextChanged();
     }
     if (lookup && !VariantsEqual(oldKey, lookup->GetCurrentKey())) DoUserChange();
+}
+
+// An editor placed into a cell takes the cell's text without typing, which
+// the list does not follow while incremental search waits for keys: it is
+// told here, so the list's item is the cell's from the start.
+void TcxCustomComboBox::Activate(TcxCustomEditData*& EditData)
+{
+    TcxCustomDropDownEdit::Activate(EditData);
+    if (GetLookupData() && GetActiveProperties()->UsesLookupData()) GetLookupData()->TextChanged();
 }
 
 void TcxCustomComboBox::DblClick()

@@ -161,9 +161,9 @@ private:
 };
 
 // The combo's text box: a mouse-up never counts as a click of the combo.
-class TcxCustomComboBoxInnerEdit : public TcxCustomInnerTextEdit {
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
 public:
-    using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+    using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
     void WndProc(TMessage& Message) override;
 };
 
@@ -180,6 +180,7 @@ public:
     bool UsesVisualLookupList() override { return true; }
     bool CanResizeVisualArea(TSize& Size, int MaxHeight) override;
     void InnerEditChanged(TObject* Sender) override;
+    void Activate(TcxCustomEditData*& EditData) override;
 
     virtual void DrawItem(TcxCanvas* ACanvas, int Index, const TRect& R, TOwnerDrawState State);
     virtual void MeasureItem(int Index, TCanvas* ACanvas, int& Height);

@@ -78,6 +78,25 @@ TcxCustomEditViewData* TcxCustomDropDownEditProperties::CreateViewData(TcxCustom
     return ViewData;
 }
 
+// ---- the text box ----------------------------------------------------------------------------------
+
+void TcxCustomDropDownInnerEdit::WndProc(TMessage& Message)
+{
+    auto* Edit = dynamic_cast<TcxCustomDropDownEdit*>(Owner());
+    if (Message.Msg == CM_HINTSHOW && Edit && Edit->OwnsPopupWindow()) {
+        Message.Result = 1;
+        return;
+    }
+    TcxCustomInnerTextEdit::WndProc(Message);
+}
+
+TcxEditClasses TcxCustomDropDownEdit::DropDownEditClasses(TClass PropertiesClass)
+{
+    TcxEditClasses Classes = MaskEditClasses(PropertiesClass);
+    Classes.InnerEdit = &NewInnerEditOf<TcxCustomDropDownInnerEdit>;
+    return Classes;
+}
+
 // ---- what the buttons show -------------------------------------------------------------------------
 
 void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos,

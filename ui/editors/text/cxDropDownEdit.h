@@ -137,9 +137,19 @@ private:
     bool FStoredNativeStyle;
 };
 
+// The text box of a drop-down editor: no hint of its own covers the open popup.
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+public:
+    using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+    void WndProc(TMessage& Message) override;
+};
+
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit, public IcxEditPopupWindowOwner {
 public:
     ~TcxCustomDropDownEdit() override;
+
+    // The classes of a drop-down editor with the given settings class.
+    static TcxEditClasses DropDownEditClasses(TClass PropertiesClass);
 
     TcxCustomDropDownEditProperties* GetProperties() const;
     TcxCustomDropDownEditProperties* GetActiveProperties();

@@ -159,6 +159,6 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 }
 
 TcxPopupEdit::TcxPopupEdit(TComponent* AOwner)
-    : TcxCustomPopupEdit(AOwner, MaskEditClasses(ClassOf<TcxPopupEditProperties>()))
+    : TcxCustomPopupEdit(AOwner, DropDownEditClasses(ClassOf<TcxPopupEditProperties>()))
 {
 }

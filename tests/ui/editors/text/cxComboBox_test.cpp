@@ -69,6 +69,25 @@ protected:
     std::vector<PopupCloseReason> reasons;
 };
 
+// An editor placed into a cell is given the cell's value, then activated:
+// its list's item is the value's item at once, whatever item it held
+// before, in every list style (incremental search waits for keys in the
+// editable one, so only the activation tells the list).
+TEST_F(ComboBoxTest, ActivationInACellPointsTheListAtTheCellsItem)
+{
+    FillSoils();
+    for (TcxEditDropDownListStyle style : {lsEditList, lsEditFixedList, lsFixedList}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        Props()->SetDropDownListStyle(style);
+        combo->SetItemIndex(0);
+        combo->SetEditValue(Variant(std::string(SoilItems[2])));
+        TcxCustomEditData* data = nullptr;
+        combo->Activate(data);
+        EXPECT_EQ(combo->GetLookupData()->GetCurrentKey(), Variant(2));
+        delete data;
+    }
+}
+
 // The list shows DropDownRows whole rows at most, with a vertical bar for the
 // rest; fewer items show as many rows; rows below 1 are ignored.
 TEST_F(ComboBoxTest, TheListShowsDropDownRowsAndABarForTheRest)
@@ -550,6 +569,58 @@ TEST_F(ComboBoxTest, AClosedFixedListShowsItsItemDrawnByItsOwner)
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
+}
+
+// A focused, closed fixed list shows its item as chosen, in the highlight
+// colour; typing styles, a combo without the focus and an open list do not.
+TEST_F(ComboBoxTest, AFocusedClosedFixedListShowsItsItemSelected)
+{
+    FillSoils();
+    struct Case {
+        TcxEditDropDownListStyle style;
+        bool focused, open;
+        TColor background;
+    };
+    const Case cases[] = {{lsFixedList, true, false, clHighlight}, {lsFixedList, false, false, clWindow},
+                          {lsFixedList, true, true, clWindow},     {lsEditList, true, false, clWindow},
+                          {lsEditFixedList, true, false, clWindow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " focused " << c.focused << " open " << c.open);
+        Props()->SetDropDownListStyle(c.style);
+        combo->SetItemIndex(0);
+        if (c.focused) Focus(combo);
+        else other->SetFocus();
+        if (c.open) Open();
+        ProcessPendingMessages();
+        combo->Invalidate();
+        UpdateWindow(combo->GetHandle());
+        const TRect text = static_cast<TcxCustomTextEditViewInfo*>(combo->GetViewInfo())->TextRect;
+        // What shows there, the text box included.
+        EXPECT_EQ(GetScreenPixel(combo->GetHandle(), text.right - 3, (text.top + text.bottom) / 2),
+                  ColorToRGB(c.background));
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
+}
+
+// While the list is open no hint of the text box covers it; closed, the
+// text box shows the hint it is given.
+TEST_F(ComboBoxTest, TheTextBoxShowsNoHintWhileTheListIsOpen)
+{
+    FillSoils();
+    combo->Hint = "土层名称";
+    TWinControl* inner = combo->GetInnerEdit()->GetControl();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        Focus(combo);
+        if (open) Open();
+        THintInfo info{};
+        info.HintControl = inner;
+        info.HintStr = combo->Hint;
+        EXPECT_EQ(inner->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0, open);
+        combo->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
 }
 
 // A cell drawn without an editor asks the handler for the item its value
