@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/win/SysMetrics.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/PointTypeItems.h"
@@ -199,6 +200,31 @@ TEST_F(ImageComboTest, AFreedImageListIsForgottenAndTheImageSitsBesideTheText)
     images.reset();
     EXPECT_EQ(Props()->GetImages(), nullptr);
     ProcessPendingMessages();
+}
+
+TEST_F(ImageComboTest, LongDescriptionsWrapInTheListWithMultiLineText)
+{
+    AddItem("粉土", Variant(1));
+    AddItem("粉质黏土夹薄层粉砂，局部含少量腐殖质及植物根系，稍密至中密", Variant(2));
+    for (bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine);
+        Props()->SetMultiLineText(multiLine);
+        Edit->SetDroppedDown(true);
+        ProcessPendingMessages();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        auto* list = static_cast<TcxImageComboBoxListBox*>(Edit->GetLookupData()->GetList());
+        const int shortRow = list->GetItemHeight(0), longRow = list->GetItemHeight(1);
+        if (multiLine) {
+            EXPECT_GT(longRow, shortRow);
+            // The wrapped rows take the editor's width, not the longest text's.
+            EXPECT_LE(list->GetWidth(), Edit->GetWidth());
+        } else {
+            EXPECT_EQ(longRow, shortRow);
+            EXPECT_GE(list->GetWidth(), list->GetItemsWidth() - GetSystemMetrics(SM_CXVSCROLL));
+        }
+        Edit->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
 }
 
 TEST_F(ImageComboTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
