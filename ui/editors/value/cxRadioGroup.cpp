@@ -6,6 +6,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "ui/data/cxVariants.h"
@@ -325,6 +326,16 @@ void TcxCustomRadioGroupButton::KeyPress(char32_t& Key)
 
 void TcxCustomRadioGroupButton::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CN_KEYDOWN && Message.WParam == VK_TAB && GetKeyState(VK_SHIFT) < 0 &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        // Shift+Tab leaves the group for the control before it: the group
+        // itself, a stop of its own, would only hand the focus back.
+        if (TCustomForm* form = GetParentForm()) {
+            form->SelectNext(FGroup, false, true);
+            Message.Result = 1;
+            return;
+        }
+    }
     if (Message.Msg == CN_COMMAND &&
         (HIWORD(Message.WParam) == BN_CLICKED || HIWORD(Message.WParam) == BN_DOUBLECLICKED)) {
         // A read-only group, or one its OnEditing refuses, keeps its item.
@@ -545,6 +556,14 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message)
         return;
     }
     TcxCustomButtonGroup::Dispatch(Message);
+    if (Message.Msg == WM_SETFOCUS) PassFocusOn();
+}
+
+void TcxCustomRadioGroup::PassFocusOn()
+{
+    // Only the buttons take keys.
+    if (GetButtonCount() == 0 || !HandleAllocated() || !Focused()) return;
+    PostMessage(GetHandle(), CM_RADIOGROUPFOCUSBUTTON, static_cast<WPARAM>(std::max(0, GetItemIndex())), 0);
 }
 
 void RegisterRadioGroup()

@@ -211,6 +211,8 @@ protected:
 
 private:
     void CheckButton(int Index);
+    // The focus that comes to the group goes on to the checked button.
+    void PassFocusOn();
     int FLoadedItemIndex = -1;
     // The item a value being set chooses, when the caller knows it.
     int FKnownIndex = -2;

@@ -177,6 +177,31 @@ TEST_F(RadioGroupWindowTest, AnItemIndexIsKeptToTheButtonsAndGivesTheValue)
     EXPECT_EQ(VarToStr(G->GetEditValue()), "无");
 }
 
+TEST_F(RadioGroupWindowTest, AValueSetBeforeTheItemsIsKeptAndCheckedWhenTheyCome)
+{
+    auto* G = new TcxRadioGroup(Form);
+    G->SetParent(Form);
+    G->GetProperties()->SetDefaultValue(Variant("无"));
+    // A value read before the items are filled in (a bound field, a stored
+    // setting) must not be replaced by the default as the buttons appear.
+    G->SetEditValue(Variant(kLayouts[1]));
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    for (const char* c : kLayouts) G->GetProperties()->GetItems()->Add()->SetCaption(c);
+    ProcessPendingMessages();
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[1]);
+    EXPECT_EQ(G->GetItemIndex(), 1);
+    // Of two items of one value the one chosen stays checked while the items change.
+    G->GetProperties()->GetItems()->GetItem(0)->SetValue(Variant(7));
+    G->GetProperties()->GetItems()->GetItem(2)->SetValue(Variant(7));
+    G->SetItemIndex(2);
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    G->GetProperties()->GetItems()->GetItem(1)->SetCaption("方位角 间距 高程");
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    EXPECT_TRUE(VariantsEqual(G->GetEditValue(), Variant(7)));
+}
+
 TEST_F(RadioGroupWindowTest, ItsButtonsStandInColumnsInsideTheFrameWithTheItemsCaptions)
 {
     TcxRadioGroup* G = NewGroup(5, 3);
@@ -246,6 +271,33 @@ TEST_F(RadioGroupWindowTest, ArrowsMoveColumnWiseAndTheFocusedButtonIsChosen)
         EXPECT_EQ(G->GetFocusedButtonIndex(), s.focused) << s.key;
         EXPECT_EQ(G->GetItemIndex(), s.focused) << s.key;
         EXPECT_EQ(VarToStr(G->GetEditValue()), std::to_string(s.focused + 1)) << s.key;
+    }
+}
+
+TEST_F(RadioGroupWindowTest, TabbingIntoTheGroupFocusesItsCheckedButton)
+{
+    auto* Before = new TEdit(Form);
+    Before->SetParent(Form);
+    Before->SetBounds(10, 150, 100, 21);
+    TcxRadioGroup* G = NewGroup();
+    G->SetItemIndex(1);
+    Before->SetFocus();
+    ProcessPendingMessages();
+    Input::KeyPress(VK_TAB);
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetFocusedButtonIndex(), 1);
+    EXPECT_EQ(G->GetItemIndex(), 1);
+    Input::KeyPress(VK_DOWN);
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    // Shift+Tab leaves the group for the control before it, Tab for the
+    // one after (round to the first here).
+    for (bool shift : {true, false}) {
+        G->GetRadioButton(2)->SetFocus();
+        ProcessPendingMessages();
+        PressWith(shift, false, VK_TAB);
+        EXPECT_TRUE(Before->Focused()) << shift;
+        EXPECT_EQ(G->GetItemIndex(), 2) << shift;
     }
 }
 
