@@ -202,6 +202,28 @@ TEST_F(RadioGroupWindowTest, AValueSetBeforeTheItemsIsKeptAndCheckedWhenTheyCome
     EXPECT_TRUE(VariantsEqual(G->GetEditValue(), Variant(7)));
 }
 
+TEST_F(RadioGroupWindowTest, AGroupReadFromAFormTakesItsDefaultValueThenItsStoredItem)
+{
+    auto* G = new TcxRadioGroup(Form);
+    std::vector<String> values;
+    G->GetProperties()->OnEditValueChanged = [&](TObject*) { values.push_back(VarToStr(G->GetEditValue())); };
+    TComponent* AsRead = G;
+    AsRead->Loading();
+    G->SetParent(Form);
+    G->GetProperties()->SetDefaultValue(Variant("无"));
+    for (const char* c : kLayouts) G->GetProperties()->GetItems()->Add()->SetCaption(c);
+    G->SetItemIndex(0);
+    // Nothing is chosen while the form is read.
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    EXPECT_TRUE(VarIsNull(G->GetEditValue()));
+    AsRead->Loaded();
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetButtonCount(), 3);
+    EXPECT_EQ(G->GetItemIndex(), 0);
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[0]);
+    EXPECT_EQ(values, (std::vector<String>{"无", kLayouts[0]}));
+}
+
 TEST_F(RadioGroupWindowTest, ItsButtonsStandInColumnsInsideTheFrameWithTheItemsCaptions)
 {
     TcxRadioGroup* G = NewGroup(5, 3);
