@@ -96,8 +96,10 @@ TEST(RadioGroupValue, AnItemsValueChangesOnlyForAnotherTypeOrContentAndIsCopied)
 
 #include <vector>
 
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxGeometry.h"
 
 namespace radio_group_window_test {
 
@@ -344,6 +346,25 @@ TEST_F(RadioGroupWindowTest, AHeldButtonShowsPressedInsideAndHotOutside)
     // The press gave the button the focus, and a focused button is chosen.
     EXPECT_TRUE(B->Focused());
     EXPECT_EQ(G->GetItemIndex(), 1);
+}
+
+TEST_F(RadioGroupWindowTest, EachButtonDrawsItsOwnGlyphCheckedOrNot)
+{
+    TcxRadioGroup* G = NewGroup();
+    G->SetItemIndex(1);
+    ProcessPendingMessages();
+    auto centre = [](TcxCustomRadioGroupButton* B) {
+        const TRect R = B->GetGlyphRect();
+        return ShownPixel(B, (R.left + R.right) / 2, (R.top + R.bottom) / 2);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(RectIsEmpty(G->GetRadioButton(i)->GetGlyphRect())) << i;
+    // The dot of the checked glyph against the empty inside of the others.
+    EXPECT_NE(centre(G->GetRadioButton(1)), centre(G->GetRadioButton(0)));
+    EXPECT_EQ(centre(G->GetRadioButton(0)), centre(G->GetRadioButton(2)));
+    G->SetItemIndex(2);
+    ProcessPendingMessages();
+    EXPECT_EQ(centre(G->GetRadioButton(1)), centre(G->GetRadioButton(0)));
+    EXPECT_NE(centre(G->GetRadioButton(2)), centre(G->GetRadioButton(0)));
 }
 
 TEST_F(RadioGroupWindowTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
