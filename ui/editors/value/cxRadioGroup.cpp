@@ -299,7 +299,8 @@ bool TcxCustomRadioGroupButton::CanFocus() { return TcxRadioButton::CanFocus() &
 void TcxCustomRadioGroupButton::Click()
 {
     TcxRadioButton::Click();
-    if (!FGroup->GetComponentState().Contains(csLoading)) FGroup->Click();
+    if (!FGroup->GetComponentState().Contains(csLoading) && !FGroup->GetComponentState().Contains(csDestroying))
+        FGroup->Click();
 }
 
 void TcxCustomRadioGroupButton::DoEnter()
@@ -428,6 +429,12 @@ TcxRadioGroup::TcxRadioGroup(TComponent* AOwner)
 {
 }
 
+TcxCustomRadioGroup::~TcxCustomRadioGroup()
+{
+    Destroying();
+    SynchronizeButtonCount(0);
+}
+
 TWinControl* TcxCustomRadioGroup::CreateButton() { return new TcxCustomRadioGroupButton(this); }
 
 int TcxCustomRadioGroup::GetItemIndex() const
@@ -475,6 +482,7 @@ void TcxCustomRadioGroup::InternalSetEditValue(const Variant& Value, bool Valida
 
 void TcxCustomRadioGroup::ButtonEntered(TcxCustomRadioGroupButton* Button)
 {
+    if (GetComponentState().Contains(csDestroying)) return;
     RefreshStateAtCursor(false);
     if (Button->GetChecked()) return;
     LockChangeEvents(true);

@@ -180,6 +180,8 @@ public:
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup {
 public:
+    // The buttons go while the group is still whole: they may call it as they go.
+    ~TcxCustomRadioGroup() override;
     TcxCustomRadioGroupProperties* GetActiveProperties()
     {
         return static_cast<TcxCustomRadioGroupProperties*>(TcxCustomEdit::GetActiveProperties());
