@@ -233,6 +233,18 @@ TEST_F(ImageComboTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
     ASSERT_GE(Index, 0);
     EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "ImageComboBox");
     EXPECT_EQ(FindClass("TcxEditRepositoryImageComboBoxItem"), ClassOf<TcxEditRepositoryImageComboBoxItem>());
+    // A repository item's settings forget an image list that is freed.
+    TcxEditRepository repository(nullptr);
+    auto* item = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+        repository.AddNewItem(ClassOf<TcxEditRepositoryImageComboBoxItem>()));
+    auto images = MakeImages(1);
+    item->GetProperties()->SetImages(images.get());
+    item->GetProperties()->SetLargeImages(images.get());
+    Edit->SetRepositoryItem(item);
+    images.reset();
+    EXPECT_EQ(item->GetProperties()->GetImages(), nullptr);
+    EXPECT_EQ(item->GetProperties()->GetLargeImages(), nullptr);
+    Edit->SetRepositoryItem(nullptr);
     EXPECT_EQ(Props()->GetDropDownListStyle(), lsFixedList);
 }
 
