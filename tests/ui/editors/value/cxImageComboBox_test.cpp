@@ -10,6 +10,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/win/SysMetrics.h"
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/PointTypeItems.h"
@@ -225,6 +226,37 @@ TEST_F(ImageComboTest, LongDescriptionsWrapInTheListWithMultiLineText)
         Edit->SetDroppedDown(false);
         ProcessPendingMessages();
     }
+}
+
+TEST_F(ImageComboTest, TheClosedEditorDrawsTheImageOfItsValue)
+{
+    // Two images: red and blue.
+    TImageList images(nullptr);
+    for (TColor colour : {clRed, clBlue}) {
+        TBitmap picture;
+        picture.SetSize(16, 16);
+        picture.GetCanvas()->GetBrush()->SetColor(colour);
+        picture.GetCanvas()->FillRect(TRect(0, 0, 16, 16));
+        images.Add(&picture, nullptr);
+    }
+    Props()->SetImages(&images);
+    AddItem("粉土", Variant(1), 0);
+    AddItem("砂岩", Variant(2), 1);
+    AddItem("无图", Variant(3), 7);   // an image the list does not have
+    struct Case {
+        Variant value;
+        bool drawn;
+        COLORREF colour;
+    } cases[] = {{Variant(2), true, RGB(0, 0, 255)}, {Variant(1), true, RGB(255, 0, 0)}, {Variant(3), false, 0}};
+    for (const Case& k : cases) {
+        Edit->SetEditValue(k.value);
+        ProcessPendingMessages();
+        const TRect r = static_cast<TcxImageComboBoxViewInfo*>(Edit->GetViewInfo())->ImageRect;
+        const COLORREF at = ShownPixel(Edit, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        if (k.drawn) EXPECT_EQ(at, k.colour) << VarToStr(k.value);
+        else EXPECT_TRUE(at != RGB(255, 0, 0) && at != RGB(0, 0, 255)) << VarToStr(k.value);
+    }
+    Props()->SetImages(nullptr);
 }
 
 TEST_F(ImageComboTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
