@@ -6,6 +6,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "ui/data/cxVariants.h"
@@ -298,7 +299,8 @@ bool TcxCustomRadioGroupButton::CanFocus() { return TcxRadioButton::CanFocus() &
 void TcxCustomRadioGroupButton::Click()
 {
     TcxRadioButton::Click();
-    if (!FGroup->GetComponentState().Contains(csLoading)) FGroup->Click();
+    if (!FGroup->GetComponentState().Contains(csLoading) && !FGroup->GetComponentState().Contains(csDestroying))
+        FGroup->Click();
 }
 
 void TcxCustomRadioGroupButton::DoEnter()
@@ -325,6 +327,16 @@ void TcxCustomRadioGroupButton::KeyPress(char32_t& Key)
 
 void TcxCustomRadioGroupButton::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CN_KEYDOWN && Message.WParam == VK_TAB && GetKeyState(VK_SHIFT) < 0 &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        // Shift+Tab leaves the group for the control before it: the group
+        // itself, a stop of its own, would only hand the focus back.
+        if (TCustomForm* form = GetParentForm()) {
+            form->SelectNext(FGroup, false, true);
+            Message.Result = 1;
+            return;
+        }
+    }
     if (Message.Msg == CN_COMMAND &&
         (HIWORD(Message.WParam) == BN_CLICKED || HIWORD(Message.WParam) == BN_DOUBLECLICKED)) {
         // A read-only group, or one its OnEditing refuses, keeps its item.
@@ -417,6 +429,12 @@ TcxRadioGroup::TcxRadioGroup(TComponent* AOwner)
 {
 }
 
+TcxCustomRadioGroup::~TcxCustomRadioGroup()
+{
+    Destroying();
+    SynchronizeButtonCount(0);
+}
+
 TWinControl* TcxCustomRadioGroup::CreateButton() { return new TcxCustomRadioGroupButton(this); }
 
 int TcxCustomRadioGroup::GetItemIndex() const
@@ -464,6 +482,7 @@ void TcxCustomRadioGroup::InternalSetEditValue(const Variant& Value, bool Valida
 
 void TcxCustomRadioGroup::ButtonEntered(TcxCustomRadioGroupButton* Button)
 {
+    if (GetComponentState().Contains(csDestroying)) return;
     RefreshStateAtCursor(false);
     if (Button->GetChecked()) return;
     LockChangeEvents(true);
@@ -545,6 +564,14 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message)
         return;
     }
     TcxCustomButtonGroup::Dispatch(Message);
+    if (Message.Msg == WM_SETFOCUS) PassFocusOn();
+}
+
+void TcxCustomRadioGroup::PassFocusOn()
+{
+    // Only the buttons take keys.
+    if (GetButtonCount() == 0 || !HandleAllocated() || !Focused()) return;
+    PostMessage(GetHandle(), CM_RADIOGROUPFOCUSBUTTON, static_cast<WPARAM>(std::max(0, GetItemIndex())), 0);
 }
 
 void RegisterRadioGroup()

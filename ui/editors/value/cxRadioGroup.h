@@ -180,6 +180,8 @@ public:
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup {
 public:
+    // The buttons go while the group is still whole: they may call it as they go.
+    ~TcxCustomRadioGroup() override;
     TcxCustomRadioGroupProperties* GetActiveProperties()
     {
         return static_cast<TcxCustomRadioGroupProperties*>(TcxCustomEdit::GetActiveProperties());
@@ -211,6 +213,8 @@ protected:
 
 private:
     void CheckButton(int Index);
+    // The focus that comes to the group goes on to the checked button.
+    void PassFocusOn();
     int FLoadedItemIndex = -1;
     // The item a value being set chooses, when the caller knows it.
     int FKnownIndex = -2;

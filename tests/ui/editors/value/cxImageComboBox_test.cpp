@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/win/SysMetrics.h"
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/PointTypeItems.h"
@@ -201,12 +203,80 @@ TEST_F(ImageComboTest, AFreedImageListIsForgottenAndTheImageSitsBesideTheText)
     ProcessPendingMessages();
 }
 
+TEST_F(ImageComboTest, LongDescriptionsWrapInTheListWithMultiLineText)
+{
+    AddItem("粉土", Variant(1));
+    AddItem("粉质黏土夹薄层粉砂，局部含少量腐殖质及植物根系，稍密至中密", Variant(2));
+    for (bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine);
+        Props()->SetMultiLineText(multiLine);
+        Edit->SetDroppedDown(true);
+        ProcessPendingMessages();
+        ASSERT_TRUE(Edit->GetDroppedDown());
+        auto* list = static_cast<TcxImageComboBoxListBox*>(Edit->GetLookupData()->GetList());
+        const int shortRow = list->GetItemHeight(0), longRow = list->GetItemHeight(1);
+        if (multiLine) {
+            EXPECT_GT(longRow, shortRow);
+            // The wrapped rows take the editor's width, not the longest text's.
+            EXPECT_LE(list->GetWidth(), Edit->GetWidth());
+        } else {
+            EXPECT_EQ(longRow, shortRow);
+            EXPECT_GE(list->GetWidth(), list->GetItemsWidth() - GetSystemMetrics(SM_CXVSCROLL));
+        }
+        Edit->SetDroppedDown(false);
+        ProcessPendingMessages();
+    }
+}
+
+TEST_F(ImageComboTest, TheClosedEditorDrawsTheImageOfItsValue)
+{
+    // Two images: red and blue.
+    TImageList images(nullptr);
+    for (TColor colour : {clRed, clBlue}) {
+        TBitmap picture;
+        picture.SetSize(16, 16);
+        picture.GetCanvas()->GetBrush()->SetColor(colour);
+        picture.GetCanvas()->FillRect(TRect(0, 0, 16, 16));
+        images.Add(&picture, nullptr);
+    }
+    Props()->SetImages(&images);
+    AddItem("粉土", Variant(1), 0);
+    AddItem("砂岩", Variant(2), 1);
+    AddItem("无图", Variant(3), 7);   // an image the list does not have
+    struct Case {
+        Variant value;
+        bool drawn;
+        COLORREF colour;
+    } cases[] = {{Variant(2), true, RGB(0, 0, 255)}, {Variant(1), true, RGB(255, 0, 0)}, {Variant(3), false, 0}};
+    for (const Case& k : cases) {
+        Edit->SetEditValue(k.value);
+        ProcessPendingMessages();
+        const TRect r = static_cast<TcxImageComboBoxViewInfo*>(Edit->GetViewInfo())->ImageRect;
+        const COLORREF at = ShownPixel(Edit, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        if (k.drawn) EXPECT_EQ(at, k.colour) << VarToStr(k.value);
+        else EXPECT_TRUE(at != RGB(255, 0, 0) && at != RGB(0, 0, 255)) << VarToStr(k.value);
+    }
+    Props()->SetImages(nullptr);
+}
+
 TEST_F(ImageComboTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
 {
     const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxImageComboBoxProperties>());
     ASSERT_GE(Index, 0);
     EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "ImageComboBox");
     EXPECT_EQ(FindClass("TcxEditRepositoryImageComboBoxItem"), ClassOf<TcxEditRepositoryImageComboBoxItem>());
+    // A repository item's settings forget an image list that is freed.
+    TcxEditRepository repository(nullptr);
+    auto* item = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+        repository.AddNewItem(ClassOf<TcxEditRepositoryImageComboBoxItem>()));
+    auto images = MakeImages(1);
+    item->GetProperties()->SetImages(images.get());
+    item->GetProperties()->SetLargeImages(images.get());
+    Edit->SetRepositoryItem(item);
+    images.reset();
+    EXPECT_EQ(item->GetProperties()->GetImages(), nullptr);
+    EXPECT_EQ(item->GetProperties()->GetLargeImages(), nullptr);
+    Edit->SetRepositoryItem(nullptr);
     EXPECT_EQ(Props()->GetDropDownListStyle(), lsFixedList);
 }
 

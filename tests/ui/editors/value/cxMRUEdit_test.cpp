@@ -146,6 +146,30 @@ TEST_F(MRUEditTest, EnterAddsTheTypedTextUnlessTheOpenListHasAFocusedRow)
     EXPECT_EQ(Texts(Props()->GetLookupItems()), (std::vector<String>{"粉土", "黏土", "砂岩"}));
 }
 
+TEST_F(MRUEditTest, AnItemChosenWithTheMouseClimbsButAWheelStepDoesNot)
+{
+    Fill({"砂岩", "粉土", "卵石"});
+    Edit->SetFocus();
+    Edit->SetDroppedDown(true);
+    ProcessPendingMessages();
+    ASSERT_TRUE(Edit->GetDroppedDown());
+    TcxCustomEditListBox* list = Edit->GetLookupData()->GetList();
+    const TRect row = list->ItemRect(2);
+    const TPoint at = list->ClientToScreen(TPoint{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    Input::MouseMove(POINT{at.x, at.y});
+    Input::Click(TInputButton::Left, POINT{at.x, at.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(Edit->GetText(), "卵石");
+    EXPECT_EQ(Texts(Props()->GetLookupItems()), (std::vector<String>{"卵石", "砂岩", "粉土"}));
+
+    // The wheel steps through the list without reordering it.
+    const std::vector<String> before = Texts(Props()->GetLookupItems());
+    Input::Wheel(-120, OnScreen(Edit, 20, 10));
+    ProcessPendingMessages();
+    EXPECT_NE(Edit->GetText(), "卵石");
+    EXPECT_EQ(Texts(Props()->GetLookupItems()), before);
+}
+
 TEST_F(MRUEditTest, AssignCopiesTheCapAndTheEllipsisAndTheKindIsRegistered)
 {
     TcxMRUEditProperties other(nullptr);

@@ -96,8 +96,10 @@ TEST(RadioGroupValue, AnItemsValueChangesOnlyForAnotherTypeOrContentAndIsCopied)
 
 #include <vector>
 
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxGeometry.h"
 
 namespace radio_group_window_test {
 
@@ -177,6 +179,53 @@ TEST_F(RadioGroupWindowTest, AnItemIndexIsKeptToTheButtonsAndGivesTheValue)
     EXPECT_EQ(VarToStr(G->GetEditValue()), "无");
 }
 
+TEST_F(RadioGroupWindowTest, AValueSetBeforeTheItemsIsKeptAndCheckedWhenTheyCome)
+{
+    auto* G = new TcxRadioGroup(Form);
+    G->SetParent(Form);
+    G->GetProperties()->SetDefaultValue(Variant("无"));
+    // A value read before the items are filled in (a bound field, a stored
+    // setting) must not be replaced by the default as the buttons appear.
+    G->SetEditValue(Variant(kLayouts[1]));
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    for (const char* c : kLayouts) G->GetProperties()->GetItems()->Add()->SetCaption(c);
+    ProcessPendingMessages();
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[1]);
+    EXPECT_EQ(G->GetItemIndex(), 1);
+    // Of two items of one value the one chosen stays checked while the items change.
+    G->GetProperties()->GetItems()->GetItem(0)->SetValue(Variant(7));
+    G->GetProperties()->GetItems()->GetItem(2)->SetValue(Variant(7));
+    G->SetItemIndex(2);
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    G->GetProperties()->GetItems()->GetItem(1)->SetCaption("方位角 间距 高程");
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    EXPECT_TRUE(VariantsEqual(G->GetEditValue(), Variant(7)));
+}
+
+TEST_F(RadioGroupWindowTest, AGroupReadFromAFormTakesItsDefaultValueThenItsStoredItem)
+{
+    auto* G = new TcxRadioGroup(Form);
+    std::vector<String> values;
+    G->GetProperties()->OnEditValueChanged = [&](TObject*) { values.push_back(VarToStr(G->GetEditValue())); };
+    TComponent* AsRead = G;
+    AsRead->Loading();
+    G->SetParent(Form);
+    G->GetProperties()->SetDefaultValue(Variant("无"));
+    for (const char* c : kLayouts) G->GetProperties()->GetItems()->Add()->SetCaption(c);
+    G->SetItemIndex(0);
+    // Nothing is chosen while the form is read.
+    EXPECT_EQ(G->GetItemIndex(), -1);
+    EXPECT_TRUE(VarIsNull(G->GetEditValue()));
+    AsRead->Loaded();
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetButtonCount(), 3);
+    EXPECT_EQ(G->GetItemIndex(), 0);
+    EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[0]);
+    EXPECT_EQ(values, (std::vector<String>{"无", kLayouts[0]}));
+}
+
 TEST_F(RadioGroupWindowTest, ItsButtonsStandInColumnsInsideTheFrameWithTheItemsCaptions)
 {
     TcxRadioGroup* G = NewGroup(5, 3);
@@ -249,6 +298,33 @@ TEST_F(RadioGroupWindowTest, ArrowsMoveColumnWiseAndTheFocusedButtonIsChosen)
     }
 }
 
+TEST_F(RadioGroupWindowTest, TabbingIntoTheGroupFocusesItsCheckedButton)
+{
+    auto* Before = new TEdit(Form);
+    Before->SetParent(Form);
+    Before->SetBounds(10, 150, 100, 21);
+    TcxRadioGroup* G = NewGroup();
+    G->SetItemIndex(1);
+    Before->SetFocus();
+    ProcessPendingMessages();
+    Input::KeyPress(VK_TAB);
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetFocusedButtonIndex(), 1);
+    EXPECT_EQ(G->GetItemIndex(), 1);
+    Input::KeyPress(VK_DOWN);
+    ProcessPendingMessages();
+    EXPECT_EQ(G->GetItemIndex(), 2);
+    // Shift+Tab leaves the group for the control before it, Tab for the
+    // one after (round to the first here).
+    for (bool shift : {true, false}) {
+        G->GetRadioButton(2)->SetFocus();
+        ProcessPendingMessages();
+        PressWith(shift, false, VK_TAB);
+        EXPECT_TRUE(Before->Focused()) << shift;
+        EXPECT_EQ(G->GetItemIndex(), 2) << shift;
+    }
+}
+
 TEST_F(RadioGroupWindowTest, AHeldButtonShowsPressedInsideAndHotOutside)
 {
     TcxRadioGroup* G = NewGroup();
@@ -270,6 +346,25 @@ TEST_F(RadioGroupWindowTest, AHeldButtonShowsPressedInsideAndHotOutside)
     // The press gave the button the focus, and a focused button is chosen.
     EXPECT_TRUE(B->Focused());
     EXPECT_EQ(G->GetItemIndex(), 1);
+}
+
+TEST_F(RadioGroupWindowTest, EachButtonDrawsItsOwnGlyphCheckedOrNot)
+{
+    TcxRadioGroup* G = NewGroup();
+    G->SetItemIndex(1);
+    ProcessPendingMessages();
+    auto centre = [](TcxCustomRadioGroupButton* B) {
+        const TRect R = B->GetGlyphRect();
+        return ShownPixel(B, (R.left + R.right) / 2, (R.top + R.bottom) / 2);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(RectIsEmpty(G->GetRadioButton(i)->GetGlyphRect())) << i;
+    // The dot of the checked glyph against the empty inside of the others.
+    EXPECT_NE(centre(G->GetRadioButton(1)), centre(G->GetRadioButton(0)));
+    EXPECT_EQ(centre(G->GetRadioButton(0)), centre(G->GetRadioButton(2)));
+    G->SetItemIndex(2);
+    ProcessPendingMessages();
+    EXPECT_EQ(centre(G->GetRadioButton(1)), centre(G->GetRadioButton(0)));
+    EXPECT_NE(centre(G->GetRadioButton(2)), centre(G->GetRadioButton(0)));
 }
 
 TEST_F(RadioGroupWindowTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
