@@ -381,3 +381,40 @@ TEST_F(LookupComboBoxTest, LookupFieldsGetAPlainListOfListedValues)
 }
 
 }  // namespace
+
+namespace {
+
+// The list over a dataset read in a window of records: its scroll bar ranges
+// over the dataset's records.
+class TScrolledDBGrid : public TcxLookupDBGrid {
+public:
+    using TcxLookupDBGrid::TcxLookupDBGrid;
+    using TcxCustomLookupDBGrid::Scroll;
+};
+
+TEST_F(LookupComboBoxTest, InGridModeTheThumbPicksTheDataSetsRecord)
+{
+    for (int i = 6; i <= 40; ++i)
+        Soils.AppendRecord({Variant(int32_t(i * 10)), Variant("层" + std::to_string(i)), Variant(int32_t(0))});
+    auto* Grid = new TScrolledDBGrid(Form);
+    Grid->GetLookAndFeel()->SetNativeStyle(false);
+    Grid->SetParent(Form);
+    Grid->SetBounds(10, 10, 200, 120);
+    Grid->GetDataController()->GetDataModeController()->SetGridMode(true);
+    Grid->SetKeyFieldNames("ID");
+    Grid->SetDataSource(&Source);
+    Grid->GetColumns()->Add()->SetFieldName("Name");
+    ProcessPendingMessages();
+    ASSERT_TRUE(Grid->GetDataController()->IsGridMode());
+    for (int Position : {17, 3, 30}) {
+        int Pos = Position;
+        Grid->Scroll(sbVertical, scTrack, Pos);
+        ProcessPendingMessages();
+        EXPECT_EQ(Soils.GetRecNo(), Position + 1);
+        EXPECT_EQ(Pos, Position);
+        EXPECT_EQ(Grid->GetVScrollBar()->GetPosition(), Position);
+    }
+    delete Grid;
+}
+
+}  // namespace
