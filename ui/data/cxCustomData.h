@@ -605,11 +605,16 @@ private:
     void NotifyControllerSortingChanging();
     int RowOfRecordPos(int AGroup, int APos, bool AMakeVisible);
     int RowOfGroupLevel(int AGroupIndex, int ALevel);
-    void VisibleRecordsChanged() { FPosValid = false; }
+    void VisibleRecordsChanged()
+    {
+        FPosValid = false;
+        FPosAsked = false;
+    }
 
     TcxCustomDataController* FController;
     mutable std::vector<int> FPosOfRecord;
     mutable bool FPosValid = false;
+    mutable bool FPosAsked = false;   // one position was looked up since the list changed
     int FKeptStates = 0;   // 1 expansion, 2 selection
     std::vector<TcxCustomDataField*> FSavedFields;
     std::vector<TSavedGroup> FSavedGroups;

@@ -17,17 +17,29 @@
 // date, a currency or a 64-bit number keeps to the general comparison.
 bool TcxCustomDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber)
 {
+    // Asked for every record a filter tests: read straight from the buffer.
+    static const TcxValueTypeClass integer = cxValueTypeClass<TcxIntegerValueType>();
+    static const TcxValueTypeClass smallint = cxValueTypeClass<TcxSmallintValueType>();
+    static const TcxValueTypeClass word = cxValueTypeClass<TcxWordValueType>();
+    static const TcxValueTypeClass number = cxValueTypeClass<TcxFloatValueType>();
     TcxValueDef* def = AField->GetDefinition();
-    const TcxValueTypeClass type = AField->GetTypeClass();
-    if (IsProviderMode() || !def || ARecordIndex < 0 || type == cxValueTypeClass<TcxDateTimeValueType>() ||
-        !IsPlainNumberType(type))
-        return false;
-    const uint8_t* p;
-    if (FStorage->ValueLocation(ARecordIndex, def, p)) return false;
-    ANumber = StoredNumber(type, p);
-    return !std::isnan(ANumber);
+    if (!def || ARecordIndex < 0 || ARecordIndex >= FStorage->GetRecordCount() || FProvider->GetDataSource()) return false;
+    const TcxValueTypeClass type = def->GetTypeClass();
+    const uint8_t* buffer = FStorage->MainRecordBuffer(ARecordIndex);
+    const int position = def->GetPosition();
+    if (!buffer || !buffer[position]) return false;
+    const uint8_t* p = buffer + position + 1;
+    auto read = [&](auto AValue) {
+        std::memcpy(&AValue, p, sizeof AValue);
+        ANumber = static_cast<double>(AValue);
+        return !std::isnan(ANumber);
+    };
+    if (type == integer) return read(int32_t());
+    if (type == smallint) return read(int16_t());
+    if (type == word) return read(uint16_t());
+    if (type == number) return read(double());
+    return false;
 }
-
 
 namespace {
 constexpr int KeepExpansion = 1;
@@ -258,7 +270,15 @@ int TcxCustomDataControllerInfo::GetRowCount() const
 int TcxCustomDataControllerInfo::GetRecordPos(int ARecordIndex) const
 {
     // The record-to-position map is rebuilt once per change of the list, so
-    // that focusing and selecting by record stay constant time.
+    // that focusing and selecting by record stay constant time. The first
+    // question after a change (often the only one: where the focused record
+    // went) is answered by one scan, cheaper than making the map.
+    if (ARecordIndex < 0) return -1;
+    if (!FPosValid && !FPosAsked) {
+        FPosAsked = true;
+        auto it = std::find(VisibleRecords.begin(), VisibleRecords.end(), ARecordIndex);
+        return it == VisibleRecords.end() ? -1 : static_cast<int>(it - VisibleRecords.begin());
+    }
     if (!FPosValid) {
         int size = FController->GetRecordCount();
         for (int r : VisibleRecords) size = std::max(size, r + 1);
@@ -680,11 +700,18 @@ void TcxCustomDataControllerInfo::FilterRecords()
     if (!incremental && !criteria && !handler) return;
     const int edited = c->GetProvider()->EditedRecord;
     const size_t before = VisibleRecords.size();
-    // One pass that keeps records in place: the cost does not depend on which
-    // records go.
-    std::vector<int> kept;
-    kept.reserve(before);
-    for (int record : VisibleRecords) {
+    // One pass that moves the kept records forward in place: the cost does
+    // not depend on which records go, and no second list is made.
+    size_t from = 0, to = 0;
+    auto compact = OnFailure([&] {
+        // When a test raised: the records not yet tested stay, none twice.
+        if (to != from) std::copy(VisibleRecords.begin() + static_cast<long>(from), VisibleRecords.end(),
+                                  VisibleRecords.begin() + static_cast<long>(to));
+        VisibleRecords.resize(to + (before - from));
+        VisibleRecordsChanged();
+    });
+    for (; from < before; ++from) {
+        const int record = VisibleRecords[from];
         bool keep = record == edited;
         if (!keep) {
             keep = true;
@@ -695,9 +722,9 @@ void TcxCustomDataControllerInfo::FilterRecords()
             else if (criteria && !c->GetFilter()->MatchesData(record))
                 keep = false;
         }
-        if (keep) kept.push_back(record);
+        if (keep) VisibleRecords[to++] = record;
     }
-    VisibleRecords.swap(kept);
+    VisibleRecords.resize(to);
     VisibleRecordsChanged();
     if (VisibleRecords.size() != before) {
         Selection->DropRecordItems([this](int record) { return GetRecordPos(record) >= 0; });

@@ -88,8 +88,6 @@ bool SortKeyAscendingRecords(const std::vector<int>& AVisible, int ACount, std::
 
 }  // namespace
 
-double StoredNumber(TcxValueTypeClass AType, const uint8_t* P) { return SortKeyReaderOf(AType)(P); }
-
 uint64_t NumberOrdinal(double AValue)
 {
     if (AValue == 0) AValue = 0;   // -0 orders as 0

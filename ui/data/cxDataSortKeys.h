@@ -3,6 +3,7 @@
 // reading of stored numbers that they and the filter share.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ui/data/cxCustomData.h"
@@ -10,8 +11,29 @@
 // Integer, Smallint, Word, Float and DateTime: kept as a number that orders
 // as the value it loads.
 bool IsPlainNumberType(TcxValueTypeClass AType);
-// The number a plain number type keeps in its value part.
-double StoredNumber(TcxValueTypeClass AType, const uint8_t* P);
+// The number a plain number type keeps in its value part (inline: the
+// filter asks it for every record).
+inline double StoredNumber(TcxValueTypeClass AType, const uint8_t* P)
+{
+    if (AType == cxValueTypeClass<TcxIntegerValueType>()) {
+        int32_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxSmallintValueType>()) {
+        int16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    if (AType == cxValueTypeClass<TcxWordValueType>()) {
+        uint16_t v;
+        std::memcpy(&v, P, sizeof v);
+        return v;
+    }
+    double v;
+    std::memcpy(&v, P, sizeof v);
+    return v;
+}
 
 // A number as an unsigned integer of the same order: -0 equals 0, and NaN
 // comes after every other number, so that any two keys are ordered and equal

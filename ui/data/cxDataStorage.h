@@ -350,6 +350,9 @@ public:
     void SetRecordCount(int Value);
     int NewInternalRecord();
     uint8_t* RecordBuffer(int ARecordIndex) const;
+    // The buffer of a main record 0 .. count - 1 that the caller checked;
+    // for passes that read every record.
+    const uint8_t* MainRecordBuffer(int ARecordIndex) const { return FRecords[static_cast<size_t>(ARecordIndex)]; }
     void PutRecordBuffer(int ARecordIndex, uint8_t* P);
     uint8_t* EnsureRecordBuffer(int ARecordIndex);
     void FreeRecordBuffer(int ARecordIndex);

@@ -481,6 +481,7 @@ int TcxDataSummary::RecordAtPos(int APos)
 void TcxDataSummary::AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos,
                                      std::vector<Variant>& AValues, std::vector<int>& ACounts)
 {
+    if (AItems->Count() == 0) return;   // no walk over the records for nothing
     for (int pos = AFromPos; pos <= AToPos; ++pos) {
         const int record = RecordAtPos(pos);
         if (record < 0) continue;

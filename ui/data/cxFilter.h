@@ -348,6 +348,10 @@ private:
     // stored number exactly as the two values would.
     double FPreparedNumber = 0;
     bool FPreparedIsNumber = false;
+    // The orders the operator accepts, asked once with the value (0: none,
+    // or the value is no such number).
+    unsigned FPreparedOrders = 0;
+    TcxFilterOperator* FPreparedOperator = nullptr;
 };
 
 class TcxFilterCriteria : public TPersistent {

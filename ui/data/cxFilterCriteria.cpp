@@ -529,23 +529,24 @@ bool PreparedNumber(const Variant& AValue, double& ANumber)
 bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData)
 {
     // The condition's value is prepared once per change, not per record.
-    if (AItem->FPreparedGeneration != FGeneration) {
+    TcxFilterOperator* op = AItem->GetOperator();
+    if (AItem->FPreparedGeneration != FGeneration || AItem->FPreparedOperator != op) {
         PrepareValue(AItem->GetValue(), AItem->FPreparedValue);
         AItem->FPreparedIsNumber = PreparedNumber(AItem->FPreparedValue, AItem->FPreparedNumber);
+        AItem->FPreparedOrders = AItem->FPreparedIsNumber ? op->AcceptedOrders() : 0;
+        AItem->FPreparedOperator = op;
         AItem->FPreparedGeneration = FGeneration;
     }
-    TcxFilterOperator* op = AItem->GetOperator();
     // A number against a number: ordered directly. A null record value, or
     // anything else, takes the general path below with its own rules.
-    if (AItem->FPreparedIsNumber)
-        if (const unsigned orders = op->AcceptedOrders()) {
-            double number;
-            if (AItem->ReadRecordNumber(AData, number)) {
-                const double c = AItem->FPreparedNumber;
-                const unsigned order = number < c ? 1u : number > c ? 4u : 2u;
-                return (orders & order) != 0;
-            }
+    if (const unsigned orders = AItem->FPreparedOrders) {
+        double number;
+        if (AItem->ReadRecordNumber(AData, number)) {
+            const double c = AItem->FPreparedNumber;
+            const unsigned order = number < c ? 1u : number > c ? 4u : 2u;
+            return (orders & order) != 0;
         }
+    }
     try {
         Variant v, r;
         AItem->ReadRecordValue(AData, v);

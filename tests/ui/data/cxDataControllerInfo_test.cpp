@@ -464,3 +464,34 @@ TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
 }
 
 }  // namespace
+
+namespace {
+
+// The filter pass keeps records in place as it goes; a handler that raises
+// halfway leaves the records it did not reach, and no record twice.
+TEST(DataFilterPass, ARaisingHandlerLeavesEveryRecordOnce)
+{
+    struct {
+        int RaiseAt;
+        const char* Rows;
+    } cases[] = {
+        {-1, "1 3 5 7 9"},
+        {5, "1 3 5 6 7 8 9"},
+        {0, "0 1 2 3 4 5 6 7 8 9"},
+        {9, "1 3 5 7 9"},
+    };
+    for (const auto& c : cases) {
+        TFixture f;
+        f.Fill({{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}});
+        const std::string raised = cxdctest::ErrorOf([&] {
+            f.DC.SetOnFilterRecord([&](TcxCustomDataController*, int ARecord, bool& AAccept) {
+                if (ARecord == c.RaiseAt) throw Exception("stop");
+                AAccept = ARecord % 2 == 1;
+            });
+        });
+        EXPECT_EQ(raised, c.RaiseAt < 0 ? "no error" : "stop") << c.RaiseAt;
+        EXPECT_EQ(f.Rows(), c.Rows) << c.RaiseAt;
+    }
+}
+
+}  // namespace
