@@ -619,4 +619,36 @@ TEST_F(NestedDetails, MovingTheFocusPostsPendingEditsAboveAndBelow)
     EXPECT_EQ(Open(Open(&siteView, 1, "South"), 1, "H1")->Rows(3), "bb d");
 }
 
+// The handlers a program may hang on a detail: whether a master record has
+// detail rows, and how the detail dataset is brought to a master's rows.
+TEST_F(NestedDetails, DetailHandlersAnswerInPlaceOfTheDataset)
+{
+    siteView.CollapseDetails();
+    std::vector<std::string> asked;
+    holePattern.OnDetailHasChildren = [&](TcxDBDataController* Sender, int, int ARelationIndex, const String& ANames,
+                                          const Variant& AKey, bool& HasChildren) {
+        EXPECT_EQ(Sender, &holePattern);
+        EXPECT_EQ(ARelationIndex, 0);
+        asked.push_back(ANames + "=" + VarToStr(AKey));
+        HasChildren = AKey.AsInteger() == 2;
+    };
+    EXPECT_FALSE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "North"), 0));
+    EXPECT_TRUE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "South"), 0));
+    EXPECT_FALSE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "North"), 0)) << "asked once per record";
+    EXPECT_EQ(asked, (std::vector<std::string>{"SiteID=1", "SiteID=2"}));
+
+    // A handler that positions the detail dataset itself is asked with the
+    // master's key; the rows shown are still exactly the master's.
+    std::vector<std::string> firsts;
+    holePattern.GetDataModeController()->OnDetailFirst = [&](TcxDBDataModeController*, TDataSet* ADataSet,
+                                                             const String& ANames, const Variant& AKey, bool&) {
+        EXPECT_EQ(ADataSet, &holes);
+        firsts.push_back(ANames + "=" + VarToStr(AKey));
+    };
+    TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+    ASSERT_NE(holesOfSouth, nullptr);
+    EXPECT_EQ(holesOfSouth->Rows(1), "H1 H2");
+    EXPECT_EQ(firsts, (std::vector<std::string>{"SiteID=2"}));
+}
+
 }  // namespace
