@@ -329,6 +329,26 @@ TEST_F(BoreholeStrataBySQL, ANewStratumGoesToTheBoreholeOfItsView)
     EXPECT_EQ(Depths(zk3, "ZK3"), "4");
 }
 
+// A reopen that fails leaves the table closed: no view keeps its fields, and
+// the rows already read stay.
+TEST_F(BoreholeStrataBySQL, AFailedReopenLeavesNoViewHoldingTheClosedTablesFields)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    auto* zk2 = static_cast<TcxDBDataController*>(Strata("ZK2"));
+    ASSERT_EQ(QueryHole(), "ZK2");
+    zk1->GetDataModeController()->OnDetailFirst = [](TcxDBDataModeController*, TDataSet* ADataSet, const String&,
+                                                     const Variant&, bool&) {
+        ADataSet->Close();
+        throw Exception("连接已断开");
+    };
+    EXPECT_THROW(zk1->ChangeFocusedRowIndex(1), Exception);
+    EXPECT_FALSE(beds->GetActive());
+    for (TcxDBDataController* view : {zk1, zk2, &pattern})
+        for (int item = 0; item < view->GetItemCount(); ++item) EXPECT_EQ(view->GetItemTField(item), nullptr);
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5 6");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+}
+
 // Reopening the query is the adapter's work, for any dataset that publishes
 // its parameters; one that does not is left alone.
 TEST_F(BoreholeStrataBySQL, TheAdapterReopensOnlyForOtherParameterValues)
