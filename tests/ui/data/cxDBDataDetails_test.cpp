@@ -671,4 +671,24 @@ TEST_F(NestedDetails, DetailHandlersAnswerInPlaceOfTheDataset)
     EXPECT_EQ(firsts, (std::vector<std::string>{"SiteID=2"}));
 }
 
+// Detail key names count only with master key names beside them: without,
+// the relation has no key and a clone shows nothing rather than everything.
+TEST_F(NestedDetails, DetailKeyNamesCountOnlyWithMasterKeyNames)
+{
+    struct TCase {
+        const char* MasterKeys;
+        const char* EffectiveDetailKeys;   // the pattern's own stay "SiteID" throughout
+        const char* SouthHoles;
+    };
+    const TCase cases[] = {{"", "", ""}, {"SiteID", "SiteID", "H1 H2"}, {"", "", ""}, {"SiteID", "SiteID", "H1 H2"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("master keys '") + c.MasterKeys + "'");
+        holePattern.SetMasterKeyFieldNames(c.MasterKeys);
+        EXPECT_EQ(holePattern.GetDetailKeyFieldNames(), c.EffectiveDetailKeys);
+        TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+        ASSERT_NE(holesOfSouth, nullptr);
+        EXPECT_EQ(holesOfSouth->Rows(1), c.SouthHoles);
+    }
+}
+
 }  // namespace
