@@ -303,10 +303,18 @@ bool TcxDBDataController::RunDetailFirst()
 {
     TcxDBDataProvider* p = DBProvider();
     bool reopened = false;
-    {
+    try {
         p->InDetailFirst = true;
         auto done = OnExit([&] { p->InDetailFirst = false; });
         FDataModeController.DetailFirst(GetDetailKeyFieldNames(), FMasterKeyValues, reopened);
+    } catch (...) {
+        // A reopen that failed may leave the dataset closed and its fields
+        // gone, unheard by the views: none may keep them.
+        if (!GetDataSet() || !GetDataSet()->GetActive()) {
+            UpdateFields();
+            for (TcxDBDataProvider* other : p->OtherProviders()) other->DBController()->DataSetReopenedByOther();
+        }
+        throw;
     }
     if (reopened) {
         // The dataset may have made its fields anew: every view on it binds

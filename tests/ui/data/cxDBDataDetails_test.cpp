@@ -329,6 +329,26 @@ TEST_F(BoreholeStrataBySQL, ANewStratumGoesToTheBoreholeOfItsView)
     EXPECT_EQ(Depths(zk3, "ZK3"), "4");
 }
 
+// A reopen that fails leaves the table closed: no view keeps its fields, and
+// the rows already read stay.
+TEST_F(BoreholeStrataBySQL, AFailedReopenLeavesNoViewHoldingTheClosedTablesFields)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    auto* zk2 = static_cast<TcxDBDataController*>(Strata("ZK2"));
+    ASSERT_EQ(QueryHole(), "ZK2");
+    zk1->GetDataModeController()->OnDetailFirst = [](TcxDBDataModeController*, TDataSet* ADataSet, const String&,
+                                                     const Variant&, bool&) {
+        ADataSet->Close();
+        throw Exception("连接已断开");
+    };
+    EXPECT_THROW(zk1->ChangeFocusedRowIndex(1), Exception);
+    EXPECT_FALSE(beds->GetActive());
+    for (TcxDBDataController* view : {zk1, zk2, &pattern})
+        for (int item = 0; item < view->GetItemCount(); ++item) EXPECT_EQ(view->GetItemTField(item), nullptr);
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5 6");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+}
+
 // Reopening the query is the adapter's work, for any dataset that publishes
 // its parameters; one that does not is left alone.
 TEST_F(BoreholeStrataBySQL, TheAdapterReopensOnlyForOtherParameterValues)
@@ -617,6 +637,58 @@ TEST_F(NestedDetails, MovingTheFocusPostsPendingEditsAboveAndBelow)
     ASSERT_TRUE(holes.Locate("SiteID;HoleNo", VarArrayOf({Variant(2), Variant("H1")}), TLocateOptions()));
     EXPECT_EQ(holes.FieldByName("Depth")->GetAsFloat(), 21.0);
     EXPECT_EQ(Open(Open(&siteView, 1, "South"), 1, "H1")->Rows(3), "bb d");
+}
+
+// The handlers a program may hang on a detail: whether a master record has
+// detail rows, and how the detail dataset is brought to a master's rows.
+TEST_F(NestedDetails, DetailHandlersAnswerInPlaceOfTheDataset)
+{
+    siteView.CollapseDetails();
+    std::vector<std::string> asked;
+    holePattern.OnDetailHasChildren = [&](TcxDBDataController* Sender, int, int ARelationIndex, const String& ANames,
+                                          const Variant& AKey, bool& HasChildren) {
+        EXPECT_EQ(Sender, &holePattern);
+        EXPECT_EQ(ARelationIndex, 0);
+        asked.push_back(ANames + "=" + VarToStr(AKey));
+        HasChildren = AKey.AsInteger() == 2;
+    };
+    EXPECT_FALSE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "North"), 0));
+    EXPECT_TRUE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "South"), 0));
+    EXPECT_FALSE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "North"), 0)) << "asked once per record";
+    EXPECT_EQ(asked, (std::vector<std::string>{"SiteID=1", "SiteID=2"}));
+
+    // A handler that positions the detail dataset itself is asked with the
+    // master's key; the rows shown are still exactly the master's.
+    std::vector<std::string> firsts;
+    holePattern.GetDataModeController()->OnDetailFirst = [&](TcxDBDataModeController*, TDataSet* ADataSet,
+                                                             const String& ANames, const Variant& AKey, bool&) {
+        EXPECT_EQ(ADataSet, &holes);
+        firsts.push_back(ANames + "=" + VarToStr(AKey));
+    };
+    TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+    ASSERT_NE(holesOfSouth, nullptr);
+    EXPECT_EQ(holesOfSouth->Rows(1), "H1 H2");
+    EXPECT_EQ(firsts, (std::vector<std::string>{"SiteID=2"}));
+}
+
+// Detail key names count only with master key names beside them: without,
+// the relation has no key and a clone shows nothing rather than everything.
+TEST_F(NestedDetails, DetailKeyNamesCountOnlyWithMasterKeyNames)
+{
+    struct TCase {
+        const char* MasterKeys;
+        const char* EffectiveDetailKeys;   // the pattern's own stay "SiteID" throughout
+        const char* SouthHoles;
+    };
+    const TCase cases[] = {{"", "", ""}, {"SiteID", "SiteID", "H1 H2"}, {"", "", ""}, {"SiteID", "SiteID", "H1 H2"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("master keys '") + c.MasterKeys + "'");
+        holePattern.SetMasterKeyFieldNames(c.MasterKeys);
+        EXPECT_EQ(holePattern.GetDetailKeyFieldNames(), c.EffectiveDetailKeys);
+        TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+        ASSERT_NE(holesOfSouth, nullptr);
+        EXPECT_EQ(holesOfSouth->Rows(1), c.SouthHoles);
+    }
 }
 
 }  // namespace
