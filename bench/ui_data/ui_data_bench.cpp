@@ -17,6 +17,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxLike.h"
+#include "ui/data/cxVariants.h"
 
 namespace {
 
@@ -205,15 +206,74 @@ int Key(int I)
     return static_cast<int>(x >> 12);
 }
 
+// Each timed step sorts the first item ascending from no order.
+void TimeSortAscending(benchmark::State& State, TcxCustomDataController& ADC)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        ADC.ChangeSorting(0, soNone);
+        State.ResumeTiming();
+        ADC.ChangeSorting(0, soAscending);
+    }
+}
+
 void BM_ControllerSortInt(benchmark::State& State)
 {
     const int n = static_cast<int>(State.range(0));
     TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r)); });
+    TimeSortAscending(State, b.DC);
+}
+
+// The same keys handed out by a data source in provider mode.
+class TIntSource : public TcxCustomDataSource {
+public:
+    explicit TIntSource(int ACount) : Count(ACount) {}
+    Variant GetValue(THandle AHandle, int) override { return Variant(Key(static_cast<int>(AHandle))); }
+    int GetRecordCount() override { return Count; }
+    int Count;
+};
+
+void BM_ProviderSortInt(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TIntSource source(n);
+    TItem0 item;
+    TcxDataController dc(nullptr);
+    dc.AddItem(&item);
+    dc.SetCustomDataSource(&source);
+    TimeSortAscending(State, dc);
+    dc.SetCustomDataSource(nullptr);
+}
+
+// Floats sorted by their display texts: the texts are made in the timed part.
+class TDisplayTextController : public TcxDataController {
+public:
+    using TcxDataController::TcxDataController;
+    bool IsSortByDisplayText(int, bool) const override { return true; }
+};
+
+double FloatKey(int I) { return Key(I) / 64.0; }
+
+void BM_ControllerSortFloatText(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchControllerOf<TDisplayTextController> b(n, {cxValueTypeClass<TcxFloatValueType>()},
+                                                 [](int r, int) { return Variant(FloatKey(r)); });
+    TimeSortAscending(State, b.DC);
+}
+
+void BM_StableSortFloatText(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<Variant> keys;
+    for (int r = 0; r < n; ++r) keys.emplace_back(FloatToStr(FloatKey(r)));
+    std::vector<int> order(static_cast<size_t>(n));
     for (auto _ : State) {
-        State.PauseTiming();
-        b.DC.ChangeSorting(0, soNone);
-        State.ResumeTiming();
-        b.DC.ChangeSorting(0, soAscending);
+        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return CompareVariants(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
     }
 }
 
@@ -238,12 +298,7 @@ void BM_ControllerSortTextCaseless(benchmark::State& State)
     const int n = static_cast<int>(State.range(0));
     TBenchController b(n, {cxValueTypeClass<TcxStringValueType>()}, [](int r, int) { return Variant(Word(r)); });
     b.DC.SetOptions(b.DC.GetOptions() + dcoCaseInsensitive);
-    for (auto _ : State) {
-        State.PauseTiming();
-        b.DC.ChangeSorting(0, soNone);
-        State.ResumeTiming();
-        b.DC.ChangeSorting(0, soAscending);
-    }
+    TimeSortAscending(State, b.DC);
 }
 
 void BM_StableSortTextCaseless(benchmark::State& State)
@@ -308,19 +363,24 @@ void BM_ControllerFilterGreater(benchmark::State& State)
     }
 }
 
-// Growth of paths that must stay n log n or better: sorted and reversed input.
+// The median-of-three killer: an odd position i holds i, an even one k + i,
+// and the second half holds 2, 4, 6, ... (1-based, k = n / 2).
+int KillerValue(int APos, int ACount)
+{
+    const int k = ACount / 2, i = APos + 1;
+    if (i <= k) return i % 2 ? i : k + i - 1;
+    return 2 * (i - k);
+}
+
+// Growth of paths that must stay n log n or better: sorted, reversed and
+// median-of-three-killer input.
 void BM_SortOrdered(benchmark::State& State)
 {
     const int n = static_cast<int>(State.range(0));
-    const bool reversed = State.range(1) != 0;
+    const int shape = static_cast<int>(State.range(1));
     TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()},
-                       [&](int r, int) { return Variant(reversed ? n - r : r); });
-    for (auto _ : State) {
-        State.PauseTiming();
-        b.DC.ChangeSorting(0, soNone);
-        State.ResumeTiming();
-        b.DC.ChangeSorting(0, soAscending);
-    }
+                       [&](int r, int) { return Variant(shape == 0 ? r : shape == 1 ? n - r : KillerValue(r, n)); });
+    TimeSortAscending(State, b.DC);
 }
 
 // The filter keeps the first half, the last half or every other record.
@@ -377,7 +437,12 @@ BENCHMARK(BM_ControllerGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_StableSortTwoKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ControllerFilterGreater<TcxDataController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerFilterGreater<TValueFilterController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SortOrdered)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StableSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortOrdered)
+    ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({10000, 2})->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterKeeps)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FocusEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteHalfSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -399,6 +464,9 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ControllerFilterGreater<TValueFilterController>/1000000/iterations:2", "BM_CopyIfGreater");
     ratio("BM_SortOrdered/100000/0", "BM_SortOrdered/10000/0");
     ratio("BM_SortOrdered/100000/1", "BM_SortOrdered/10000/1");
+    ratio("BM_SortOrdered/100000/2", "BM_SortOrdered/10000/2");
+    ratio("BM_ProviderSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
+    ratio("BM_ControllerSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_FilterKeeps/100000/1", "BM_FilterKeeps/100000/0");
     ratio("BM_FilterKeeps/100000/2", "BM_FilterKeeps/100000/0");
     ratio("BM_FocusEveryRecord/100000", "BM_FocusEveryRecord/10000");

@@ -352,6 +352,9 @@ private:
     // or the value is no such number).
     unsigned FPreparedOrders = 0;
     TcxFilterOperator* FPreparedOperator = nullptr;
+    // IN (1) or NOT IN (2) a list of such numbers, kept sorted; 0 otherwise.
+    int FPreparedSetKind = 0;
+    std::vector<double> FPreparedSet;
 };
 
 class TcxFilterCriteria : public TPersistent {
@@ -430,6 +433,7 @@ public:
 private:
     bool MatchesList(TcxFilterCriteriaItemList* AList, intptr_t AData);
     bool MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData);
+    void PrepareNumberSet(TcxFilterCriteriaItem* AItem);
     void ListText(TcxFilterCriteriaItemList* AList, bool ADisplay, String& AText);
 
     TcxFilterCriteriaItemList* FRoot;

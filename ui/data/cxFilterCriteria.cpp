@@ -1,8 +1,10 @@
 // The criteria tree: nodes, change notification, texts, evaluation and the
 // binary form.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -526,6 +528,29 @@ bool PreparedNumber(const Variant& AValue, double& ANumber)
 
 }  // namespace
 
+// A list of numbers that each equal a number exactly when their doubles do
+// is searched as a sorted set instead of compared value by value. Only the
+// IN and NOT IN operators themselves, not ones derived from them.
+void TcxFilterCriteria::PrepareNumberSet(TcxFilterCriteriaItem* AItem)
+{
+    AItem->FPreparedSetKind = 0;
+    AItem->FPreparedSet.clear();
+    TcxFilterOperator* op = AItem->GetOperator();
+    const bool in = typeid(*op) == typeid(TcxFilterInListOperator);
+    if (!in && typeid(*op) != typeid(TcxFilterNotInListOperator)) return;
+    const Variant& list = AItem->FPreparedValue;
+    if (!VarIsArray(list) || VarArrayDimCount(list) != 1) return;
+    std::vector<double> set;
+    for (int i = VarArrayLowBound(list, 1); i <= VarArrayHighBound(list, 1); ++i) {
+        double number;
+        if (!PreparedNumber(list[i], number)) return;
+        set.push_back(number == 0 ? 0.0 : number);
+    }
+    std::sort(set.begin(), set.end());
+    AItem->FPreparedSet = std::move(set);
+    AItem->FPreparedSetKind = in ? 1 : 2;
+}
+
 bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData)
 {
     // The condition's value is prepared once per change, not per record.
@@ -535,23 +560,31 @@ bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData
         AItem->FPreparedIsNumber = PreparedNumber(AItem->FPreparedValue, AItem->FPreparedNumber);
         AItem->FPreparedOrders = AItem->FPreparedIsNumber ? op->AcceptedOrders() : 0;
         AItem->FPreparedOperator = op;
+        PrepareNumberSet(AItem);
         AItem->FPreparedGeneration = FGeneration;
     }
-    // A number against a number: ordered directly. A null record value, or
-    // anything else, takes the general path below with its own rules.
-    if (const unsigned orders = AItem->FPreparedOrders) {
-        double number;
-        if (AItem->ReadRecordNumber(AData, number)) {
-            const double c = AItem->FPreparedNumber;
-            const unsigned order = number < c ? 1u : number > c ? 4u : 2u;
-            return (orders & order) != 0;
-        }
+    // A number against a number, or against a list of numbers: decided
+    // directly. A null record value, or anything else, takes the general
+    // path below with its own rules.
+    const unsigned orders = AItem->FPreparedOrders;
+    double number;
+    const bool stored = (orders != 0 || AItem->FPreparedSetKind != 0) && AItem->ReadRecordNumber(AData, number);
+    if (stored && orders != 0) {
+        const double c = AItem->FPreparedNumber;
+        const unsigned order = number < c ? 1u : number > c ? 4u : 2u;
+        return (orders & order) != 0;
     }
+    auto inSet = [AItem](double ANumber) {
+        const bool found = std::binary_search(AItem->FPreparedSet.begin(), AItem->FPreparedSet.end(), ANumber);
+        return found == (AItem->FPreparedSetKind == 1);
+    };
+    if (stored) return inSet(number);
     try {
         Variant v, r;
         AItem->ReadRecordValue(AData, v);
         PrepareValue(v, r);
         if (FOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(r)) return false;
+        if (AItem->FPreparedSetKind != 0 && PreparedNumber(r, number)) return inSet(number);
         return op->IsMatch(r, AItem->FPreparedValue);
     } catch (const EVariantError&) {
         if (FOptions.Contains(fcoSoftCompare)) return false;

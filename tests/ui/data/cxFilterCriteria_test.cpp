@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/classes/Streams.h"
 #include "tests/ui/data/cxFilterTestSupport.h"
 #include "ui/data/cxVariants.h"
@@ -144,6 +146,89 @@ TEST(cxFilterCriteriaStreamTest, AssignCopiesPropertiesAndTree)
     EXPECT_TRUE(to.HasCriteriaData());
     to.Clear();
     EXPECT_FALSE(to.HasCriteriaData());
+}
+
+}  // namespace
+
+namespace {
+
+// Operators derived from IN and NOT IN: they compare value by value, as every
+// list did before lists of numbers were searched as sorted sets.
+class TValueByValueIn : public TcxFilterInListOperator {
+public:
+    using TcxFilterInListOperator::TcxFilterInListOperator;
+};
+class TValueByValueNotIn : public TcxFilterNotInListOperator {
+public:
+    using TcxFilterNotInListOperator::TcxFilterNotInListOperator;
+};
+
+class TValueByValueItem : public cxfiltertest::TTestItem {
+public:
+    using TTestItem::TTestItem;
+    TcxFilterOperatorClass GetFilterOperatorClass() override
+    {
+        if (GetOperatorKind() == ckInList) return &cxCreateFilterOperator<TValueByValueIn>;
+        if (GetOperatorKind() == ckNotInList) return &cxCreateFilterOperator<TValueByValueNotIn>;
+        return TTestItem::GetFilterOperatorClass();
+    }
+};
+
+class TValueByValueCriteria : public TTestCriteria {
+public:
+    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                      TcxFilterConditionKind AKind, const Variant& AValue,
+                                      const String& ADisplayValue) override
+    {
+        return new TValueByValueItem(AParent, AItemLink, AKind, AValue, ADisplayValue);
+    }
+};
+
+// Each record's answer: 1, 0, or E when the evaluation raised.
+std::string Answers(TTestCriteria& C, TcxFilterConditionKind AKind, const Variant& AList,
+                    TcxFilterCriteriaOptions AOptions)
+{
+    C.Clear();
+    C.SetOptions(AOptions);
+    C.GetRoot()->AddItem(C.F(0), AKind, AList, "");
+    std::string s;
+    for (size_t r = 0; r < C.Records.size(); ++r) {
+        try {
+            s += C.MatchesData(static_cast<intptr_t>(r)) ? '1' : '0';
+        } catch (const EVariantError&) {
+            s += 'E';
+        }
+    }
+    return s;
+}
+
+TEST(cxFilterCriteriaEvaluation, NumberListsAnswerAsComparedValueByValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Variant> records = {Null(), 5, 5.0, -0.0, 0, 2.5, nan, "5", "abc", VarAsType(5, varCurrency),
+                                          Variant(int64_t(1) << 40), VarFromDateTime(5), true, 1e300,
+                                          Variant(uint32_t(4000000000u)), Variant(int16_t(-3)), ""};
+    const std::vector<Variant> lists = {
+        VarArrayOf({1, 5, 10}), VarArrayOf({0.0, 2.5}), VarArrayOf({-0.0}), VarArrayOf({5, "x"}),
+        VarArrayOf({5, Null()}), VarArrayOf({Variant(int64_t(1) << 40)}), VarArrayOf({VarAsType(5, varCurrency)}),
+        VarArrayOf({1e300, 4000000000.0, -3}), VarArrayOf({VarFromDateTime(5)}), VarArrayOf({"5"}),
+    };
+    const TcxFilterCriteriaOptions options[] = {{}, {fcoIgnoreNull}, {fcoSoftCompare}, {fcoSoftNull}};
+    TTestCriteria sets;
+    TValueByValueCriteria values;
+    for (const Variant& r : records) {
+        sets.Records.push_back({r});
+        values.Records.push_back({r});
+    }
+    for (TcxFilterConditionKind kind : {ckInList, ckNotInList})
+        for (size_t l = 0; l < lists.size(); ++l)
+            for (TcxFilterCriteriaOptions o : options)
+                EXPECT_EQ(Answers(sets, kind, lists[l], o), Answers(values, kind, lists[l], o))
+                    << "kind " << kind << " list " << l;
+    // By hand: 5, 5.0, the text "5", the currency 5 and the date 5 are in the
+    // list; null is in neither; texts that are no number raise, or fail softly.
+    EXPECT_EQ(Answers(sets, ckInList, lists[0], {}), "01100001E1010000E");
+    EXPECT_EQ(Answers(sets, ckNotInList, lists[0], {fcoSoftCompare}), "10011110001011110");
 }
 
 }  // namespace
