@@ -186,7 +186,8 @@ BENCHMARK(BM_DataAwareLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Walks the table from the first row to the end through the dataset, a
 // bound controller following every move by key when ABound; the time is
-// reported per move.
+// reported per move. First tells the controller the whole dataset changed,
+// so it reloads: that is the load above, not a move, and is left out.
 void WalkTable(benchmark::State& State, TDaoTable* ATable, int ARows, bool ABound)
 {
     TDataSource source(nullptr);
@@ -194,14 +195,18 @@ void WalkTable(benchmark::State& State, TDaoTable* ATable, int ARows, bool ABoun
     TBound b(ATable, "ID");
     if (ABound) b.DC.SetDataSource(&source);
     for (auto _ : State) {
-        for (ATable->First(); !ATable->GetEOF(); ATable->Next()) {}
+        State.PauseTiming();
+        ATable->First();
+        State.ResumeTiming();
+        while (!ATable->GetEOF()) ATable->Next();
     }
     if (ABound && b.DC.GetFocusedRecordIndex() != ARows - 1) State.SkipWithError("the focus did not follow the table");
-    State.SetItemsProcessed(State.iterations() * ARows);
+    const int moves = ARows - 1;
+    State.SetItemsProcessed(State.iterations() * moves);
     b.DC.SetDataSource(nullptr);
     source.SetDataSet(nullptr);
-    State.counters["per_move"] = benchmark::Counter(static_cast<double>(State.iterations()) * ARows,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["per_move"] = benchmark::Counter(static_cast<double>(State.iterations()) * moves,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BoundWalkSmall(benchmark::State& State) { WalkTable(State, World().Small, SmallRows, true); }
@@ -215,7 +220,7 @@ BENCHMARK(BM_BoundWalkLarge)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& T)
 {
-    auto per = [&](const char* AName, int ARows) { return benchsupport::RunTime(T, AName) / ARows; };
+    auto per = [&](const char* AName, int ARows) { return benchsupport::RunTime(T, AName) / (ARows - 1); };
     const double walk = benchsupport::RunTime(T, "BM_WalkReadingEveryField");
     if (walk > 0)
         std::printf("load: data-aware load / walk reading every value and text = %.2fx (goal 1.5x)\n",
