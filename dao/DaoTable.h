@@ -257,6 +257,13 @@ private:
     void ShowFirstMemoLine(TField* Field);
     void ForgetTextHandlers();
     void PumpMessages();
+    // Whether an export can read the rows in runs straight from the
+    // recordset: nothing watches the walk (no scroll or filter event, no
+    // calculated fields), every value is cached as it comes (no blob, memo,
+    // encrypted or translated text), and the table can go back to its record.
+    bool ExportsByRows(const TBookmark& Bookmark);
+    // Caches the values of row Row of a GetRows answer in Rec, as a fetch would.
+    void CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec);
     // Reads one image; At follows the stream position of the value being read.
     void ReadTableImage(TStream* Stream, int Mode, int64_t& At);
     void ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName);

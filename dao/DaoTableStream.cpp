@@ -462,8 +462,26 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     // The count above may be stale: another table on the same engine
     // table can have emptied it. What the walk finds decides, so a table
     // with no rows left writes nothing rather than a header without records.
-    First();
-    if (GetEOF()) return;
+    static const TDispatchName getRows("GetRows");
+    static const std::vector<Variant> rowsAtOnce{Variant(256)};
+    const bool byRows = ExportsByRows(bookmark);
+    Variant rows;
+    size_t rowCount = 0, row = 0;
+    auto readRows = [&] {
+        rows = FRecordset.Call(getRows, rowsAtOnce);
+        rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
+        row = 0;
+    };
+    if (byRows) {
+        CheckBrowseMode();
+        if (RecordsetEmpty()) return;
+        FRecordset.Call(daomember::kMoveFirst);
+        readRows();
+        if (rowCount == 0) return;
+    } else {
+        First();
+        if (GetEOF()) return;
+    }
     TStreamWriter w(Stream);
     w.Bytes("TPF0", 4);
     w.Byte(tagList);
@@ -488,17 +506,48 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     std::vector<TExportedField> exported;
     for (TField* f : fields) exported.push_back(TExportedField::Of(f));
     TValueBuffer native;
-    while (!GetEOF()) {
+    // Read by rows, each row's values go into the record buffer the fields
+    // read, so that every value is written exactly as the walk would write it.
+    TDaoRecord* shown = byRows ? RecordOf(ActiveBuffer()) : nullptr;
+    while (byRows ? row < rowCount : !GetEOF()) {
+        if (byRows) CacheRow(rows, row++, shown);
         if (OnExportProgress) OnExportProgress(counter, total);
         for (const TExportedField& e : exported) {
             PumpMessages();
             e.Write(w, native);
         }
         ++counter;
-        Next();
+        if (!byRows) Next();
+        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) readRows();
         FDatabase->EngineIdle();
     }
     w.Byte(tagEnd);
+}
+
+bool TDaoTable::ExportsByRows(const TBookmark& Bookmark)
+{
+    if (Bookmark.empty() || !FBookmarkable || IsForwardOnly() || FilteredByEvent() || HasCalcFields() ||
+        BeforeScroll || AfterScroll || FEncrypterActive || Translation || !ActiveBuffer())
+        return false;
+    if (FFieldObjects.size() != FFieldTypes.size()) return false;
+    for (TFieldType t : FFieldTypes)
+        if (t == ftBlob || t == ftMemo || t == ftGraphic || t == ftFmtMemo || t == ftIDispatch) return false;
+    return true;
+}
+
+void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
+{
+    const size_t n = FFieldTypes.size();
+    Rec->Values.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        TDaoValue& out = Rec->Values[i];
+        // A value that does not convert is left empty, as a fetch leaves it.
+        try {
+            DaoCacheValue(VarArrayElementRef(Rows, Row * n + i), FFieldTypes[i], out);
+        } catch (...) {
+            out.Clear();
+        }
+    }
 }
 
 void TDaoTable::WriteTableStreamFile(const String& FileName)

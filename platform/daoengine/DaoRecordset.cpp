@@ -2,6 +2,8 @@
 
 #include "platform/daoengine/DaoObjects.h"
 
+#include <algorithm>
+
 namespace daoauto {
 
 namespace {
@@ -43,6 +45,7 @@ public:
             if (i < 0 || i >= r.Rs->FieldCount()) r.Fail(jet::errItemNotFound);
             return FromValue(r.Rs->ValueRef(i), r.Rs->Field(i).def.type);
         });
+        M.Method("GetRows", [](R& r, TDispatchArgs& A) { r.Open(); return r.GetRows(IntArg(A, 0, 1)); });
         M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
         M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });
         M.Property("Type", [](R& r) { r.Open(); return static_cast<short>(r.Rs->Type()); });
@@ -110,6 +113,27 @@ public:
             LastBookmarkValue = Bookmark;
         }
         return LastBookmark;
+    }
+    // Up to Count rows from the current one on, as a [field, row] array; the
+    // cursor ends on the row after the last one read (EOF after the last
+    // row). Rows deleted meanwhile are stepped over, as a walk steps over them.
+    Variant GetRows(int Count)
+    {
+        if (Rs->BOF() || Rs->EOF_()) Fail(jet::errNoCurrentRecord);
+        const int fields = Rs->FieldCount();
+        std::vector<Variant> values;
+        values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::max(Count, 0)));
+        for (int rows = 0; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
+            const size_t start = values.size();
+            try {
+                for (int i = 0; i < fields; ++i) values.push_back(FromValue(Rs->ValueRef(i), Rs->Field(i).def.type));
+                ++rows;
+            } catch (const jet::EngineError& e) {
+                if (e.Number() != jet::errRecordDeleted) throw;
+                values.resize(start);
+            }
+        }
+        return VarArrayOfColumns(std::move(values), fields);
     }
     void TableOnly() const { Open(); if (Rs->Type() != jet::dbOpenTable) Fail(jet::errNotSupported); }
 

@@ -1,5 +1,6 @@
 #include "platform/ole/Variant.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -373,6 +374,24 @@ Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType)
     Variant a = VarArrayCreate({0, static_cast<int>(Values.size()) - 1}, ElementType);
     for (size_t i = 0; i < Values.size(); ++i) a.PutElement(static_cast<int>(i), Values[i]);
     return a;
+}
+
+Variant VarArrayOfColumns(std::vector<Variant>&& Elements, int Columns)
+{
+    assert(Columns > 0 && Elements.size() % static_cast<size_t>(Columns) == 0);
+    const int rows = static_cast<int>(Elements.size() / static_cast<size_t>(Columns));
+    Variant a = VarArrayCreate({0, Columns - 1, 0, rows - 1}, varVariant);
+    TVarArrayData& data = *VA::Array(a);
+    assert(data.Elements.size() == Elements.size());
+    data.Elements = std::move(Elements);
+    return a;
+}
+
+const Variant& VarArrayElementRef(const Variant& A, size_t I)
+{
+    const TVarArrayData& d = ArrayOf(A);
+    if (d.ElementType == varByte || I >= d.Elements.size()) RaiseBounds();
+    return d.Elements[I];
 }
 
 int VarArrayDimCount(const Variant& A)

@@ -237,6 +237,13 @@ Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType);
 // A one-dimensional array [0..n-1] of the values, of element type varVariant
 // unless another is given.
 Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType = varVariant);
+// A two-dimensional array of variants [0..Columns-1, 0..Rows-1] holding
+// Elements (a whole number of rows, the first dimension varying fastest), as
+// a recordset's GetRows answers it; the elements are taken, not copied.
+Variant VarArrayOfColumns(std::vector<Variant>&& Elements, int Columns);
+// Element I of an array of variants counted with the first dimension varying
+// fastest, without a copy; valid while the array is held and not changed.
+const Variant& VarArrayElementRef(const Variant& A, size_t I);
 int VarArrayDimCount(const Variant& A);          // 0 for a non-array
 int VarArrayLowBound(const Variant& A, int Dim);   // Dim from 1
 int VarArrayHighBound(const Variant& A, int Dim);

@@ -194,10 +194,20 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     t->Open();
 
     TMemoryStream image;
+    // A walk that an event watches fetches record after record; one that
+    // nothing watches reads the rows in a run, and idles after each as well.
+    const String restore = " BOF Bookmark= BOF EOF " + fetch;
+    t->AfterScroll = [](TDataSet*) {};
     EXPECT_EQ("BOF MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
                   fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + fetch + " " + idle +
-                  " EOF MoveNext EOF " + idle + " BOF Bookmark= BOF EOF " + fetch,
+                  " EOF MoveNext EOF " + idle + restore,
               CallsOf([&] { t->WriteTableStream(&image); }));
+    t->AfterScroll = nullptr;
+    const std::string watchedImage(reinterpret_cast<const char*>(image.GetMemory()), static_cast<size_t>(image.GetSize()));
+    image.Clear();
+    EXPECT_EQ("BOF MoveFirst GetRows(256) " + idle + " " + idle + " EOF " + idle + restore,
+              CallsOf([&] { t->WriteTableStream(&image); }));
+    EXPECT_EQ(watchedImage, std::string(reinterpret_cast<const char*>(image.GetMemory()), static_cast<size_t>(image.GetSize())));
 
     image.SetPosition(0);
     // With events that watch every record (here one after each post and one

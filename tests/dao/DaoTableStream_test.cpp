@@ -222,6 +222,52 @@ TEST_F(DaoStreamTest, WatchedAndUnwatchedTablesReadTheSame)
     EXPECT_EQ(unwatched.Names, unwatched.AfterRefusal);
 }
 
+// Written from runs of rows read straight from the recordset, or by the
+// dataset's walk (an event watches the walk), an image holds the same bytes,
+// reports the same progress and leaves the table on the record it was on. A
+// row deleted elsewhere meanwhile is stepped over both ways, and a table
+// longer than one run of rows goes on where the run ended.
+TEST_F(DaoStreamTest, ExportsFromRowsAndFromTheWalkWriteTheSame)
+{
+    TDaoTable* fill = NewTable("tableFill", "Layer");
+    fill->Open();
+    for (int i = 1; i <= 600; ++i)
+        fill->AppendRecord({Variant(), "ZK" + IntToStr(i), i % 7 ? Variant(i * 0.5) : Null(), i % 3 ? "粉土" : ""});
+    struct TWay {
+        TDaoTable* Table;
+        std::string Image;
+        std::vector<std::pair<int, int>> Progress;
+        String Current;
+    };
+    TWay ways[2];
+    for (int w = 0; w < 2; ++w) {
+        TDaoTable* t = NewTable(w ? "tableWatched" : "tableRows", "Layer");
+        t->Open();
+        t->FieldByName("ID")->SetVisible(false);
+        if (w) t->AfterScroll = [](TDataSet*) {};
+        t->MoveBy(4);
+        t->OnExportProgress = [&ways, w](int Current, int Total) { ways[w].Progress.emplace_back(Current, Total); };
+        ways[w].Table = t;
+    }
+    Exec("DELETE FROM Layer WHERE ZKNumber = \"ZK300\"");
+    for (TWay& way : ways) {
+        way.Image = Image(way.Table);
+        way.Current = way.Table->FieldByName("ZKNumber")->GetAsString();
+    }
+    EXPECT_EQ(Hex(ways[1].Image), Hex(ways[0].Image));
+    EXPECT_EQ(ways[1].Progress, ways[0].Progress);
+    EXPECT_EQ(599u, ways[0].Progress.size());
+    EXPECT_EQ("ZK5", ways[0].Current);
+    EXPECT_EQ("ZK5", ways[1].Current);
+    // The rows read back as they were written.
+    TDaoTable* copy = NewTable("tableCopy", "Layer");
+    copy->Open();
+    copy->FieldByName("ID")->SetVisible(false);
+    Read(copy, ways[0].Image, 1);
+    EXPECT_EQ(599, copy->GetRecordCount());
+    EXPECT_EQ(Hex(ways[0].Image), Hex(Image(copy)));
+}
+
 TEST_F(DaoStreamTest, HexTextFormInAnIniFile)
 {
     const std::string image = Image(kinds);

@@ -5,6 +5,7 @@
 
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -214,6 +215,34 @@ TEST_F(DaoEngineTest, BookmarksAreValuesOfTheirOwn)
     EXPECT_EQ(heldBytes, VarArrayToBytes(held));
     rs.Put("Bookmark", held);
     EXPECT_EQ(1, Value(rs, "ID").AsInteger());
+}
+
+// GetRows answers up to the rows asked for, from the current one on, as a
+// [field, row] array, and leaves the cursor after the last row read; a row
+// deleted elsewhere since the recordset was opened is stepped over.
+TEST_F(DaoEngineTest, GetRowsReadsRunsOfRows)
+{
+    db = Open();
+    for (int id = 1; id <= 5; ++id)
+        db.Call("Execute", {"INSERT INTO GetPoint (ID, PointType) VALUES (" + IntToStr(id) + ", '点" + IntToStr(id) + "')"});
+    Variant rs = db.Call("OpenRecordset", {"Select ID, PointType, H From GetPoint", 2, 0, 3});
+    db.Call("Execute", {"DELETE FROM GetPoint WHERE ID = 2"});
+    auto column = [](const Variant& Rows, int Field) {
+        String out;
+        for (int r = 0; r <= VarArrayHighBound(Rows, 2); ++r) out += VarToStr(VarArrayGet(Rows, {Field, r})) + ";";
+        return out;
+    };
+    Variant rows = rs.Call("GetRows", {3});
+    ASSERT_EQ(2, VarArrayDimCount(rows));
+    EXPECT_EQ(2, VarArrayHighBound(rows, 1));
+    EXPECT_EQ("1;3;4;", column(rows, 0));
+    EXPECT_EQ("点1;点3;点4;", column(rows, 1));
+    EXPECT_TRUE(VarIsNull(VarArrayGet(rows, {2, 0})));
+    EXPECT_EQ(5, Value(rs, "ID").AsInteger());
+    rows = rs.Call("GetRows", {3});
+    EXPECT_EQ("5;", column(rows, 0));
+    EXPECT_TRUE(rs.Get("EOF").AsBoolean());
+    EXPECT_EQ(WhatThrew([&] { rs.Call("GetRows", {3}); }), OleError("No current record."));
 }
 
 TEST_F(DaoEngineTest, EditingThroughTheRecordset)
