@@ -251,7 +251,7 @@ public:
         switch (Tag) {
         case tagString: {
             std::string s = Counted(Byte(), 1);
-            return Raw ? s : GbkToUtf8(s);
+            return Raw ? s : FromCodePage(s);
         }
         case tagLString: case tagUtf8: {
             std::string s = Counted(Length(), 1);
@@ -264,7 +264,7 @@ public:
                     return s;
                 }
             }
-            return Raw ? s : GbkToUtf8(s);
+            return Raw ? s : FromCodePage(s);
         }
         case tagWString: {
             const std::string units = Counted(Length(), 2);
@@ -307,6 +307,14 @@ public:
     }
 
 private:
+    // A text in the system code page; plain ASCII, the usual short value,
+    // reads the same in both and needs no conversion.
+    static String FromCodePage(const std::string& Bytes)
+    {
+        for (unsigned char c : Bytes)
+            if (c >= 0x80) return GbkToUtf8(Bytes);
+        return Bytes;
+    }
     uint32_t Length()
     {
         uint32_t n;

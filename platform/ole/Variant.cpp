@@ -378,7 +378,9 @@ Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType)
 
 Variant VarArrayOfColumns(std::vector<Variant>&& Elements, int Columns)
 {
-    assert(Columns > 0 && Elements.size() % static_cast<size_t>(Columns) == 0);
+    // No columns hold no rows.
+    if (Columns <= 0) return VarArrayCreate({0, -1, 0, -1}, varVariant);
+    assert(Elements.size() % static_cast<size_t>(Columns) == 0);
     const int rows = static_cast<int>(Elements.size() / static_cast<size_t>(Columns));
     Variant a = VarArrayCreate({0, Columns - 1, 0, rows - 1}, varVariant);
     TVarArrayData& data = *VA::Array(a);

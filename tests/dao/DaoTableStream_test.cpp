@@ -455,6 +455,30 @@ TEST_F(DaoStreamTest, ADamagedFileIsRefusedNamingTheFileAndTheByte)
               Threw<EReadError>("Invalid property value at byte 297"));
 }
 
+// Texts in short and long strings are in the system code page: plain ASCII
+// reads as it is, anything else is converted.
+TEST_F(DaoStreamTest, CodePageTextsReadInBothStringForms)
+{
+    const std::string image = FromHex(kFixture);
+    using namespace std::string_literals;
+    const std::pair<std::string, String> cases[] = {
+        {"\x06\x03ZK1"s, "ZK1"},
+        {"\x06\x04\xB7\xDB\xCD\xC1"s, "粉土"},
+        {"\x06\x05\xD7\xEA" "1\xBF\xD7"s, "钻1孔"},
+        {"\x0C\x03\x00\x00\x00ZK7"s, "ZK7"},
+        {"\x0C\x04\x00\x00\x00\xB7\xDB\xCD\xC1"s, "粉土"},
+        {"\x06\x00"s, ""},
+    };
+    TDaoTable* target = NewTable("tableTarget", "Kinds");
+    target->Open();
+    Prepare(target);
+    for (const auto& [bytes, text] : cases) {
+        Read(target, image.substr(0, 292) + bytes + image.substr(297), 1);
+        target->First();
+        EXPECT_EQ(text, target->FieldByName("Name")->GetAsString()) << Hex(bytes);
+    }
+}
+
 // Seeded damaged copies of a file: a refusal of what the bytes hold always
 // names the file and a byte inside it.
 TEST_F(DaoStreamTest, EveryRefusalOfADamagedFileSaysWhere)
