@@ -271,7 +271,7 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, const TcxEditClasses& C
 }
 
 TcxCalcEdit::TcxCalcEdit(TComponent* AOwner)
-    : TcxCustomCalcEdit(AOwner, TextEditClasses(ClassOf<TcxCalcEditProperties>()))
+    : TcxCustomCalcEdit(AOwner, DropDownEditClasses(ClassOf<TcxCalcEditProperties>()))
 {
 }
 

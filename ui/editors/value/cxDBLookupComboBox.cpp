@@ -325,7 +325,7 @@ int TcxLookupComboBoxProperties::IndexOfListColumnField(const String& Name)
 }
 
 TcxLookupComboBox::TcxLookupComboBox(TComponent* AOwner)
-    : TcxCustomLookupComboBox(AOwner, TextEditClasses(ClassOf<TcxLookupComboBoxProperties>()))
+    : TcxCustomLookupComboBox(AOwner, ComboBoxClasses(ClassOf<TcxLookupComboBoxProperties>()))
 {
 }
 

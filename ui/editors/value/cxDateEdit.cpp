@@ -575,7 +575,7 @@ void TcxCustomDateEdit::DateChanged(TObject*)
 }
 
 TcxDateEdit::TcxDateEdit(TComponent* AOwner)
-    : TcxCustomDateEdit(AOwner, TextEditClasses(ClassOf<TcxDateEditProperties>()))
+    : TcxCustomDateEdit(AOwner, DropDownEditClasses(ClassOf<TcxDateEditProperties>()))
 {
 }
 

@@ -513,7 +513,7 @@ namespace {
 
 TcxEditClasses icbClasses()
 {
-    TcxEditClasses classes = TcxCustomTextEdit::TextEditClasses(ClassOf<TcxImageComboBoxProperties>());
+    TcxEditClasses classes = TcxCustomComboBox::ComboBoxClasses(ClassOf<TcxImageComboBoxProperties>());
     classes.ViewInfo = ClassOf<TcxImageComboBoxViewInfo>();
     return classes;
 }

@@ -86,7 +86,7 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value)
 // ---- the editor -------------------------------------------------------------------------------
 
 TcxMRUEdit::TcxMRUEdit(TComponent* AOwner)
-    : TcxCustomMRUEdit(AOwner, TextEditClasses(ClassOf<TcxMRUEditProperties>()))
+    : TcxCustomMRUEdit(AOwner, ComboBoxClasses(ClassOf<TcxMRUEditProperties>()))
 {
 }
 
