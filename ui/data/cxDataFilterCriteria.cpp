@@ -141,14 +141,17 @@ void TcxDataFilterValueList::Load(int AItemIndex)
     bool blanks = controller->IsGridMode();
     if (!controller->IsGridMode()) {
         TcxCustomDataField* field = controller->GetItemField(AItemIndex);
+        std::vector<TcxFilterValueItem> values;
+        values.reserve(static_cast<size_t>(controller->GetRecordCount()));
         for (int record = 0; record < controller->GetRecordCount(); ++record) {
             Variant value = controller->GetFilterDataValue(record, field);
             if (criteria->IsNullValue(value)) {
                 blanks = true;
                 continue;
             }
-            Add(vekValue, value, controller->GetFilterDisplayText(record, AItemIndex), false);
+            values.push_back(TcxFilterValueItem{vekValue, value, controller->GetFilterDisplayText(record, AItemIndex)});
         }
+        AddValues(values);
     }
     if (blanks) {
         TranslateFilterText("(空)", text);

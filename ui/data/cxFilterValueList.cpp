@@ -1,5 +1,7 @@
 #include "ui/data/cxFilterValueList.h"
 
+#include <set>
+
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxVariants.h"
@@ -38,7 +40,11 @@ void TcxFilterValueList::InsertAt(int AIndex, TcxFilterValueEntryKind AKind, con
 
 int TcxFilterValueList::CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText)
 {
-    const TcxFilterValueItem& item = FItems.at(static_cast<size_t>(AIndex));
+    return CompareEntry(FItems.at(static_cast<size_t>(AIndex)), AValue, ADisplayText);
+}
+
+int TcxFilterValueList::CompareEntry(const TcxFilterValueItem& item, const Variant& AValue, const String& ADisplayText)
+{
     if (SortByDisplayText) {
         bool caseless = FCriteria->GetOptions().Contains(fcoCaseInsensitive);
         String a = caseless ? AnsiUpperCase(item.DisplayText) : item.DisplayText;
@@ -71,6 +77,26 @@ void TcxFilterValueList::Add(TcxFilterValueEntryKind AKind, const Variant& AValu
     } else {
         InsertAt(FirstValueIndex(), AKind, AValue, ADisplayText);
     }
+}
+
+void TcxFilterValueList::AddValues(const std::vector<TcxFilterValueItem>& AValues)
+{
+    // Values or recent filters already listed take part in every search:
+    // then the values go one by one.
+    if (FirstValueIndex() < GetCount() || MRUSeparatorIndex() >= 0) {
+        for (const TcxFilterValueItem& v : AValues) Add(vekValue, v.Value, v.DisplayText, false);
+        return;
+    }
+    auto less = [&](size_t a, size_t b) {
+        return CompareEntry(AValues[a], AValues[b].Value, AValues[b].DisplayText) < 0;
+    };
+    std::set<size_t, decltype(less)> distinct(less);
+    for (size_t i = 0; i < AValues.size(); ++i) {
+        if (MaxCount() != 0 && GetCount() + static_cast<int>(distinct.size()) >= MaxCount()) break;
+        distinct.insert(i);   // an equal value already in keeps its place and text
+    }
+    FItems.reserve(FItems.size() + distinct.size());
+    for (size_t i : distinct) FItems.push_back(TcxFilterValueItem{vekValue, AValues[i].Value, AValues[i].DisplayText});
 }
 
 bool TcxFilterValueList::Find(const Variant& AValue, const String& ADisplayText, int& AIndex)

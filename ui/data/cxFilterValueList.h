@@ -28,6 +28,10 @@ public:
     virtual int CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText);
     // Values go in order and once each; a full list takes no more values.
     virtual void Add(TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText, bool AAppend);
+    // Values met in turn: the same entries as adding each (the first of equal
+    // values kept, a full list taking no more), sorted once rather than each
+    // inserted into its place.
+    void AddValues(const std::vector<TcxFilterValueItem>& AValues);
     virtual void Clear() { FItems.clear(); }
     // An equal entry, or where the value belongs among the values.
     virtual bool Find(const Variant& AValue, const String& ADisplayText, int& AIndex);
@@ -45,6 +49,7 @@ public:
     bool SortByDisplayText = false;
 
 private:
+    int CompareEntry(const TcxFilterValueItem& AItem, const Variant& AValue, const String& ADisplayText);
     void InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText);
 
     TcxFilterCriteria* FCriteria;

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "tests/ui/data/cxFilterTestSupport.h"
 #include "ui/data/cxFilterValueList.h"
+#include "ui/data/cxVariants.h"
 
 namespace {
 
@@ -111,6 +113,59 @@ TEST(cxFilterValueListTest, DisplayTextsCompareWithoutCaseWhenAsked)
     list->Add(vekValue, Variant(2), "B", false);
     list->Add(vekValue, Variant(3), "a", false);
     EXPECT_EQ(Entries(*list), "a,b");
+}
+
+// Many values met in turn give the entries that adding each gives, whatever
+// their order, repeats, kinds, case and the list's bound.
+TEST(cxFilterValueListTest, ValuesAddedAtOnceEqualValuesAddedInTurn)
+{
+    struct Case {
+        const char* name;
+        std::vector<Variant> values;
+        bool byText;
+        bool caseless;
+        int max;
+        bool recentFirst;
+    };
+    std::vector<Variant> many;
+    for (int i = 0; i < 2000; ++i) many.push_back(Variant((i * 7919) % 613));
+    const std::vector<Variant> words{Variant("b"), Variant("B"), Variant("a"), Variant("粉土"), Variant("A"),
+                                     Variant("粉土"), Variant("c")};
+    const std::vector<Variant> mixed{Variant(3), Variant(2.5), Variant("x"), Variant(3), Variant(-1), Variant("x"),
+                                     Variant(2.5), Variant(true)};
+    const Case cases[] = {
+        {"numbers, repeats", many, false, false, 0, false},
+        {"numbers, bound", many, false, false, 40, false},
+        {"texts", words, true, false, 0, false},
+        {"texts without case", words, true, true, 0, false},
+        {"texts without case, bound", words, true, true, 5, false},
+        {"mixed kinds", mixed, false, false, 0, false},
+        {"after a recent filter", mixed, false, false, 0, true},
+        {"none", {}, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFilled inTurn, atOnce;
+        for (TFilled* f : {&inTurn, &atOnce}) {
+            f->Criteria.MaxValueListCount = c.max;
+            if (c.caseless) f->Criteria.SetOptions({fcoCaseInsensitive});
+            f->List->SortByDisplayText = c.byText;
+            if (c.recentFirst) f->List->Add(vekMRU, Variant("x"), "x", false);
+        }
+        std::vector<TcxFilterValueItem> items;
+        for (const Variant& v : c.values) {
+            const String text = VarToStr(v);
+            inTurn.List->Add(vekValue, v, text, false);
+            items.push_back(TcxFilterValueItem{vekValue, v, text});
+        }
+        atOnce.List->AddValues(items);
+        ASSERT_EQ(atOnce.List->GetCount(), inTurn.List->GetCount());
+        for (int i = 0; i < inTurn.List->GetCount(); ++i) {
+            EXPECT_EQ(atOnce.List->GetItem(i).Kind, inTurn.List->GetItem(i).Kind) << i;
+            EXPECT_EQ(atOnce.List->GetItem(i).DisplayText, inTurn.List->GetItem(i).DisplayText) << i;
+            EXPECT_TRUE(VariantsEqual(atOnce.List->GetItem(i).Value, inTurn.List->GetItem(i).Value)) << i;
+        }
+    }
 }
 
 }  // namespace
