@@ -429,6 +429,19 @@ void BM_DeleteHalfSelected(benchmark::State& State)
     }
 }
 
+// Filling a column's filter drop-down with its distinct values, met in a
+// scattered order.
+void BM_FillFilterValueList(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r)); });
+    std::unique_ptr<TcxFilterValueList> list(b.DC.GetFilter()->CreateValueList());
+    for (auto _ : State) {
+        static_cast<TcxDataFilterValueList*>(list.get())->Load(0);
+        benchmark::DoNotOptimize(list->GetCount());
+    }
+}
+
 BENCHMARK(BM_ControllerSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StableSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -446,6 +459,7 @@ BENCHMARK(BM_SortOrdered)
 BENCHMARK(BM_FilterKeeps)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FocusEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteHalfSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FillFilterValueList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& T)
 {
@@ -471,6 +485,7 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_FilterKeeps/100000/2", "BM_FilterKeeps/100000/0");
     ratio("BM_FocusEveryRecord/100000", "BM_FocusEveryRecord/10000");
     ratio("BM_DeleteHalfSelected/100000/iterations:2", "BM_DeleteHalfSelected/10000/iterations:2");
+    ratio("BM_FillFilterValueList/100000", "BM_FillFilterValueList/10000");
 }
 
 }  // namespace
