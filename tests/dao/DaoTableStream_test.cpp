@@ -338,15 +338,22 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
         // A long string one byte longer than what is left.
         {image.substr(0, image.find("\x06\x03ZK1")) + "\x0C\x04\x00\x00\x00" "ZK1"s, Threw<EReadError>("Stream read error at byte 292")},
     };
-    for (const Case& c : cases) {
-        for (int mode : {0, 1}) {
-            EXPECT_EQ(WhatThrew([&] { Read(target, c.Bytes, mode); }), c.Error) << c.Bytes.size() << " mode " << mode;
-            EXPECT_EQ(before, Column(target, "Name")) << c.Bytes.size() << " mode " << mode;
-            EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
-            EXPECT_EQ(0, db->TransactionDepth());
-            EXPECT_EQ(dsBrowse, target->GetState());
+    // Both ways of reading refuse alike: adding records directly when nothing
+    // watches the table, posting each through the dataset when an event does.
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        if (watched) target->AfterPost = [](TDataSet*) {};
+        for (const Case& c : cases) {
+            for (int mode : {0, 1}) {
+                EXPECT_EQ(WhatThrew([&] { Read(target, c.Bytes, mode); }), c.Error) << c.Bytes.size() << " mode " << mode;
+                EXPECT_EQ(before, Column(target, "Name")) << c.Bytes.size() << " mode " << mode;
+                EXPECT_EQ(labelBefore, target->FieldByName("Name")->GetDisplayLabel());
+                EXPECT_EQ(0, db->TransactionDepth());
+                EXPECT_EQ(dsBrowse, target->GetState());
+            }
         }
     }
+    target->AfterPost = nullptr;
     // Describing no fields and holding no records is a well-formed image of nothing.
     Read(target, "TPF0\x01\x00\x01\x00\x00"s, 0);
     EXPECT_EQ(before, Column(target, "Name"));
@@ -370,7 +377,12 @@ TEST_F(DaoStreamTest, DamagedImagesAreRefusedCleanlyOrReadWhole)
     int round = 0;
     for (const testsupport::Mutation& m : testsupport::Mutations(image, 20261212, 300, 600)) {
         SCOPED_TRACE(m.what);
-        const int mode = round++ % 2;
+        const int mode = round % 2;
+        // Every other pair of rounds reads with an event watching the table.
+        if ((round++ / 2) % 2)
+            target->AfterPost = [](TDataSet*) {};
+        else
+            target->AfterPost = nullptr;
         const std::vector<String> before = Column(target, "Name");
         const String labelBefore = target->FieldByName("Name")->GetDisplayLabel();
         const std::string& damaged = m.bytes;
