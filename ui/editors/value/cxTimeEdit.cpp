@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/editors/text/cxStandardMask.h"
+#include "ui/editors/value/cxCalendar.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxFormatController.h"
@@ -320,8 +321,6 @@ bool TeReadTimeText(const String& Text, const TcxTimeEditTextSettings& Settings,
     return TryStrToDateTime(Text, Value) || TimeTextToTime(Text, Settings, Value);
 }
 
-double TeDateSign(TDateTime Date) { return Date < 0 ? -1 : 1; }
-
 }  // namespace
 
 TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner)
@@ -517,7 +516,7 @@ TDateTime TcxCustomTimeEdit::GetTime()
 
 void TcxCustomTimeEdit::SetTime(TDateTime Value)
 {
-    ChangeEditValue(VarFromDateTime(FDatePart + TeDateSign(FDatePart) * std::fabs(Frac(Value))));
+    ChangeEditValue(VarFromDateTime(FDatePart + DateSign(FDatePart) * std::fabs(Frac(Value))));
 }
 
 void TcxCustomTimeEdit::GetValue(Variant& V)
@@ -616,7 +615,7 @@ void TcxCustomTimeEdit::DisplayValueToEditValue(const Variant& DisplayValue, Var
         EditValue = GetEditValue();
         return;
     }
-    const double Value = FDatePart + TeDateSign(FDatePart) * Time;
+    const double Value = FDatePart + DateSign(FDatePart) * Time;
     EditValue = Value != 0 ? VarFromDateTime(Value) : Variant(Value);
 }
 
