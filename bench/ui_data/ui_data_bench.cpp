@@ -51,6 +51,9 @@ const TTable& Table()
 
 struct TField : TObject {};
 
+// A condition over the table. With Direct it reads a record's number or
+// text where the table keeps it, as a data controller's conditions read its
+// storage; without, every record's value is made (the general path).
 class TItem : public TcxFilterCriteriaItem {
 public:
     using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
@@ -59,9 +62,21 @@ public:
         const TTable& t = Table();
         AValue = Text ? t.TextValues[static_cast<size_t>(AData)] : t.IntValues[static_cast<size_t>(AData)];
     }
+    bool ReadRecordNumber(intptr_t AData, double& ANumber) override
+    {
+        if (Text || !Direct) return false;
+        ANumber = Rows.Ints[static_cast<size_t>(AData)];
+        return true;
+    }
+    const String* ReadRecordText(intptr_t AData) override
+    {
+        return Text && Direct ? &Rows.Texts[static_cast<size_t>(AData)] : nullptr;
+    }
+    const TTable& Rows = Table();
     void GetFieldCaption(String& AText) override { AText = "F"; }
     void GetFieldName(String& AText) override { AText = "F"; }
     bool Text = false;
+    bool Direct = false;
 };
 
 class TCriteria : public TcxFilterCriteria {
@@ -73,9 +88,11 @@ public:
     {
         auto* item = new TItem(P, L, K, V, D);
         item->Text = VarIsStr(V);
+        item->Direct = Direct;
         return item;
     }
     TField Field;
+    bool Direct = false;
 };
 
 Variant HundredValues()
@@ -85,9 +102,10 @@ Variant HundredValues()
     return VarArrayOf(values);
 }
 
-void RunCriteria(benchmark::State& State, TcxFilterConditionKind Kind, const Variant& Value)
+void RunCriteria(benchmark::State& State, TcxFilterConditionKind Kind, const Variant& Value, bool Direct = true)
 {
     TCriteria criteria;
+    criteria.Direct = Direct;
     criteria.GetRoot()->AddItem(&criteria.Field, Kind, Value, "");
     for (auto _ : State) {
         int n = 0;
@@ -99,6 +117,9 @@ void RunCriteria(benchmark::State& State, TcxFilterConditionKind Kind, const Var
 void BM_FilterGreater(benchmark::State& State) { RunCriteria(State, ckGreater, Variant(499)); }
 void BM_FilterLike(benchmark::State& State) { RunCriteria(State, ckLike, Variant("%abc%")); }
 void BM_FilterIn(benchmark::State& State) { RunCriteria(State, ckInList, HundredValues()); }
+void BM_FilterGreaterValues(benchmark::State& State) { RunCriteria(State, ckGreater, Variant(499), false); }
+void BM_FilterLikeValues(benchmark::State& State) { RunCriteria(State, ckLike, Variant("%abc%"), false); }
+void BM_FilterInValues(benchmark::State& State) { RunCriteria(State, ckInList, HundredValues(), false); }
 
 void BM_CopyIfGreater(benchmark::State& State)
 {
@@ -143,6 +164,9 @@ BENCHMARK(BM_FilterLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfContains)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterGreaterValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLikeValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterInValues)->Unit(benchmark::kMillisecond);
 
 // Ten run wildcards against a text that never ends in the last letter.
 void BM_LikeManyWildcards(benchmark::State& State)
@@ -469,6 +493,9 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_FilterGreater", "BM_CopyIfGreater");
     ratio("BM_FilterLike", "BM_CopyIfContains");
     ratio("BM_FilterIn", "BM_CopyIfIn");
+    ratio("BM_FilterGreaterValues", "BM_CopyIfGreater");
+    ratio("BM_FilterLikeValues", "BM_CopyIfContains");
+    ratio("BM_FilterInValues", "BM_CopyIfIn");
     ratio("BM_LikeManyWildcards/100000", "BM_LikeManyWildcards/10000");
     ratio("BM_LikeContains/10000", "BM_FindContains/10000");
     ratio("BM_ControllerSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");

@@ -628,11 +628,17 @@ public:
     using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
     void ReadRecordValue(intptr_t AData, Variant& AValue) override;
     bool ReadRecordNumber(intptr_t AData, double& AValue) override;
+    const String* ReadRecordText(intptr_t AData) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
     TcxCustomDataController* OwnerController() const;
     TcxCustomDataField* LinkedField() const { return static_cast<TcxCustomDataField*>(ItemLink); }
+
+private:
+    // A condition stays in the criteria it was made in; asked for every
+    // record a filter tests.
+    mutable TcxCustomDataController* FOwnerController = nullptr;
 };
 
 class TcxDataFilterValueList : public TcxFilterValueList {
@@ -1267,6 +1273,10 @@ public:
     // null, read without making a value; False otherwise. An override of
     // GetFilterDataValue overrides this too.
     virtual bool GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber);
+    // GetFilterDataValue of a stored text (a String value) that is not null,
+    // without a copy, valid until the record changes; nullptr otherwise. An
+    // override of GetFilterDataValue overrides this too.
+    virtual const String* GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);
@@ -1569,6 +1579,9 @@ protected:
 private:
     friend class TcxCustomDataControllerInfo;
     friend class TcxCustomDataProvider;
+    // The value part of a main record's stored value that is not null, with
+    // its type; nullptr for a null, an internal record or provider mode.
+    const uint8_t* StoredFilterValue(int ARecordIndex, TcxCustomDataField* AField, TcxValueTypeClass& AType) const;
     friend class TcxCustomDataRelationList;
     friend class TcxSaveObject;
 

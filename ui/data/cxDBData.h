@@ -383,6 +383,7 @@ public:
     Variant GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField) override;
     Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
     bool GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber) override;
+    const String* GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField) override;
     void FieldRemoved(TcxCustomDataField* AField) override;
     String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField) override;
     void DataScrolled(int ADistance) override;

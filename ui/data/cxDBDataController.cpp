@@ -280,6 +280,13 @@ bool TcxDBDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataFie
     return TcxCustomDataController::GetFilterDataNumber(ARecordIndex, AField, ANumber);
 }
 
+// A lookup field filters by its key, not by a stored text.
+const String* TcxDBDataController::GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField)
+{
+    if (IsGridMode() || static_cast<TcxDBDataField*>(AField)->IsLookup()) return nullptr;
+    return TcxCustomDataController::GetFilterDataText(ARecordIndex, AField);
+}
+
 // ---- loading ---------------------------------------------------------------------------
 
 void TcxDBDataController::ReadCurrentRecord(int ARecordIndex)

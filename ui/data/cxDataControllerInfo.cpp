@@ -13,32 +13,68 @@
 #include "ui/data/cxDataUtils.h"
 #include "ui/data/cxVariants.h"
 
+namespace {
+
+// The value types whose stored values a filter reads from the buffer.
+struct TdcFilterTypes {
+    TcxValueTypeClass Integer = cxValueTypeClass<TcxIntegerValueType>();
+    TcxValueTypeClass Smallint = cxValueTypeClass<TcxSmallintValueType>();
+    TcxValueTypeClass Word = cxValueTypeClass<TcxWordValueType>();
+    TcxValueTypeClass Float = cxValueTypeClass<TcxFloatValueType>();
+    TcxValueTypeClass Text = cxValueTypeClass<TcxStringValueType>();
+};
+
+const TdcFilterTypes& dcFilterTypes()
+{
+    static const TdcFilterTypes types;
+    return types;
+}
+
+}  // namespace
+
+// Asked for every record a filter tests: read straight from the buffer.
+const uint8_t* TcxCustomDataController::StoredFilterValue(int ARecordIndex, TcxCustomDataField* AField,
+                                                          TcxValueTypeClass& AType) const
+{
+    TcxValueDef* def = AField->GetDefinition();
+    if (!def || ARecordIndex < 0 || ARecordIndex >= FStorage->GetRecordCount() || FProvider->GetDataSource())
+        return nullptr;
+    const uint8_t* buffer = FStorage->MainRecordBuffer(ARecordIndex);
+    const int position = def->GetPosition();
+    if (!buffer || !buffer[position]) return nullptr;
+    AType = def->GetTypeClass();
+    return buffer + position + 1;
+}
+
 // Whole numbers of up to 32 bits and doubles order as their values do; a
 // date, a currency or a 64-bit number keeps to the general comparison.
 bool TcxCustomDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber)
 {
-    // Asked for every record a filter tests: read straight from the buffer.
-    static const TcxValueTypeClass integer = cxValueTypeClass<TcxIntegerValueType>();
-    static const TcxValueTypeClass smallint = cxValueTypeClass<TcxSmallintValueType>();
-    static const TcxValueTypeClass word = cxValueTypeClass<TcxWordValueType>();
-    static const TcxValueTypeClass number = cxValueTypeClass<TcxFloatValueType>();
-    TcxValueDef* def = AField->GetDefinition();
-    if (!def || ARecordIndex < 0 || ARecordIndex >= FStorage->GetRecordCount() || FProvider->GetDataSource()) return false;
-    const TcxValueTypeClass type = def->GetTypeClass();
-    const uint8_t* buffer = FStorage->MainRecordBuffer(ARecordIndex);
-    const int position = def->GetPosition();
-    if (!buffer || !buffer[position]) return false;
-    const uint8_t* p = buffer + position + 1;
+    TcxValueTypeClass type;
+    const uint8_t* p = StoredFilterValue(ARecordIndex, AField, type);
+    if (!p) return false;
     auto read = [&](auto AValue) {
         std::memcpy(&AValue, p, sizeof AValue);
         ANumber = static_cast<double>(AValue);
         return !std::isnan(ANumber);
     };
-    if (type == integer) return read(int32_t());
-    if (type == smallint) return read(int16_t());
-    if (type == word) return read(uint16_t());
-    if (type == number) return read(double());
+    const TdcFilterTypes& types = dcFilterTypes();
+    if (type == types.Integer) return read(int32_t());
+    if (type == types.Smallint) return read(int16_t());
+    if (type == types.Word) return read(uint16_t());
+    if (type == types.Float) return read(double());
     return false;
+}
+
+// A String value's text is kept on the heap; the slot holds where.
+const String* TcxCustomDataController::GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField)
+{
+    TcxValueTypeClass type;
+    const uint8_t* p = StoredFilterValue(ARecordIndex, AField, type);
+    if (!p || type != dcFilterTypes().Text) return nullptr;
+    const String* text;
+    std::memcpy(&text, p, sizeof text);
+    return text;
 }
 
 namespace {

@@ -9,7 +9,8 @@
 
 TcxCustomDataController* TcxDataFilterCriteriaItem::OwnerController() const
 {
-    return static_cast<TcxDataFilterCriteria*>(GetCriteria())->GetController();
+    if (!FOwnerController) FOwnerController = static_cast<TcxDataFilterCriteria*>(GetCriteria())->GetController();
+    return FOwnerController;
 }
 
 void TcxDataFilterCriteriaItem::ReadRecordValue(intptr_t AData, Variant& AValue)
@@ -22,6 +23,12 @@ bool TcxDataFilterCriteriaItem::ReadRecordNumber(intptr_t AData, double& AValue)
 {
     TcxCustomDataField* field = LinkedField();
     return field && OwnerController()->GetFilterDataNumber(static_cast<int>(AData), field, AValue);
+}
+
+const String* TcxDataFilterCriteriaItem::ReadRecordText(intptr_t AData)
+{
+    TcxCustomDataField* field = LinkedField();
+    return field ? OwnerController()->GetFilterDataText(static_cast<int>(AData), field) : nullptr;
 }
 
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)

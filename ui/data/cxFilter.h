@@ -315,6 +315,10 @@ public:
     // The same value when it is a plain number that is not null: True with
     // the number; False sends the record through ReadRecordValue.
     virtual bool ReadRecordNumber(intptr_t, double&) { return false; }
+    // The same value when it is a text (a String value) that is not null,
+    // without a copy, valid until the record changes; nullptr sends the
+    // record through ReadRecordValue.
+    virtual const String* ReadRecordText(intptr_t) { return nullptr; }
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -355,6 +359,20 @@ private:
     // IN (1) or NOT IN (2) a list of such numbers, kept sorted; 0 otherwise.
     int FPreparedSetKind = 0;
     std::vector<double> FPreparedSet;
+    // The same list when its numbers are whole and close together: one bit
+    // for each whole number from FPreparedSetLow.
+    std::vector<uint64_t> FPreparedSetBits;
+    int64_t FPreparedSetLow = 0;
+    // LIKE or NOT LIKE whose pattern has no one-character wildcard and run
+    // wildcards only at its ends: a plain search for the text between.
+    bool FPreparedLike = false;
+    bool FPreparedLikeNegated = false;
+    bool FPreparedLikeAnyStart = false;
+    bool FPreparedLikeAnyEnd = false;
+    bool FPreparedLikeCaseless = false;
+    String FPreparedLikeText;
+    // The test a record gets, chosen with the prepared value.
+    bool (*FPreparedTest)(TcxFilterCriteria&, TcxFilterCriteriaItem&, intptr_t) = nullptr;
 };
 
 class TcxFilterCriteria : public TPersistent {
@@ -431,13 +449,31 @@ public:
     TNotifyEvent OnChanged;
 
 private:
-    bool MatchesList(TcxFilterCriteriaItemList* AList, intptr_t AData);
+    // The tree laid out flat, in the order it is evaluated: a list is
+    // followed by its children. Made again whenever the criteria change.
+    struct TMatchNode {
+        TcxFilterCriteriaItem* Item;   // nullptr for a list
+        TcxFilterJoinKind Join;
+        int Count;                     // a list's children
+    };
+    void BuildMatchNodes(TcxFilterCriteriaItemList* AList);
+    bool MatchesNodes(size_t& APos, intptr_t AData);
     bool MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData);
+    bool MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t AData);
+    static bool TestOrders(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
+    static bool TestNumberSet(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
+    static bool TestLike(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
+    static bool TestContains(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
+    static bool TestValue(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
+    void PrepareItem(TcxFilterCriteriaItem* AItem);
     void PrepareNumberSet(TcxFilterCriteriaItem* AItem);
+    void PrepareLike(TcxFilterCriteriaItem* AItem);
     void ListText(TcxFilterCriteriaItemList* AList, bool ADisplay, String& AText);
 
     TcxFilterCriteriaItemList* FRoot;
     uint64_t FGeneration = 1;   // moves on with every change
+    std::vector<TMatchNode> FMatchNodes;
+    uint64_t FMatchNodesGeneration = 0;
     int FLockCount = 0;
     bool FChangePending = false;
     TcxFilterCriteriaOptions FOptions;

@@ -409,7 +409,23 @@ class TValuesOnlyController : public TcxDataController {
 public:
     using TcxDataController::TcxDataController;
     bool GetFilterDataNumber(int, TcxCustomDataField*, double&) override { return false; }
+    const String* GetFilterDataText(int, TcxCustomDataField*) override { return nullptr; }
 };
+
+// The rows left by one condition on a column.
+template <typename TFixtureClass>
+std::string FilterRows(TFixtureClass& AFixture, int AColumn, TcxFilterConditionKind AKind, const Variant& AValue,
+                       TcxFilterCriteriaOptions AOptions)
+{
+    TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
+    f->BeginUpdate();
+    f->Clear();
+    f->SetOptions(AOptions);
+    f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");
+    f->SetActive(true);
+    f->EndUpdate();
+    return AFixture.Rows();
+}
 
 // Stored numbers are ordered against the condition directly; the rows must be
 // those the general comparison of values gives, nulls and mixed kinds included.
@@ -438,29 +454,49 @@ TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
     cxdctest::TFixtureOf<TValuesOnlyController> general(types);
     fast.Fill(rows);
     general.Fill(rows);
-    auto filter = [&](auto& AFixture, int AColumn, TcxFilterConditionKind AKind, const Variant& AValue,
-                      TcxFilterCriteriaOptions AOptions) {
-        TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
-        f->BeginUpdate();
-        f->Clear();
-        f->SetOptions(AOptions);
-        f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");
-        f->SetActive(true);
-        f->EndUpdate();
-        return AFixture.Rows();
-    };
     for (int column = 0; column < static_cast<int>(types.size()); ++column)
         for (TcxFilterConditionKind kind : kinds)
             for (const Variant& value : values)
                 for (TcxFilterCriteriaOptions o : options)
-                    EXPECT_EQ(filter(fast, column, kind, value, o), filter(general, column, kind, value, o))
+                    EXPECT_EQ(FilterRows(fast, column, kind, value, o), FilterRows(general, column, kind, value, o))
                         << "column " << column << " kind " << kind << " value " << VarToStr(value);
     // The null rules by hand: a null orders first, unless nulls are ignored.
-    EXPECT_EQ(filter(fast, 0, ckLess, Variant(0), {}), "0 1 6");
-    EXPECT_EQ(filter(fast, 0, ckLess, Variant(0), {fcoIgnoreNull}), "1 6");
-    EXPECT_EQ(filter(fast, 0, ckGreater, Variant(499), {}), "4 5");
-    EXPECT_EQ(filter(fast, 1, ckLessEqual, Variant(499.5), {}), "0 1 2 3");
-    EXPECT_EQ(filter(fast, 0, ckNotEqual, Variant(500.0), {fcoIgnoreNull}), "1 2 3 5 6");
+    EXPECT_EQ(FilterRows(fast, 0, ckLess, Variant(0), {}), "0 1 6");
+    EXPECT_EQ(FilterRows(fast, 0, ckLess, Variant(0), {fcoIgnoreNull}), "1 6");
+    EXPECT_EQ(FilterRows(fast, 0, ckGreater, Variant(499), {}), "4 5");
+    EXPECT_EQ(FilterRows(fast, 1, ckLessEqual, Variant(499.5), {}), "0 1 2 3");
+    EXPECT_EQ(FilterRows(fast, 0, ckNotEqual, Variant(500.0), {fcoIgnoreNull}), "1 2 3 5 6");
+}
+
+// Stored texts are searched where they are kept; the rows must be those the
+// general matcher gives, nulls, empty texts and other kinds included.
+TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
+{
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>(),
+                                                  cxValueTypeClass<TcxWideStringValueType>(),
+                                                  cxValueTypeClass<TcxIntegerValueType>()};
+    const std::vector<std::vector<Variant>> rows = {
+        {Null(), Null(), Null()},       {"", "", 0},           {"abc", "abc", 12},
+        {"xABCx", "xABCx", 123},        {"中abc", "中abc", 3}, {"ab", "ab", 5},
+        {"ABC", "ABC", 1234},           {"ıabc", "ıabc", 23},
+    };
+    const std::vector<Variant> patterns = {Variant("%abc%"), Variant("abc%"), Variant("%abc"), Variant("%a_c%"),
+                                           Variant("abc"),   Variant("%23%"), Variant("%"),    Variant("%IAB%")};
+    const TcxFilterCriteriaOptions options[] = {{}, {fcoCaseInsensitive}, {fcoIgnoreNull, fcoSoftNull}};
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.Fill(rows);
+    general.Fill(rows);
+    for (int column = 0; column < static_cast<int>(types.size()); ++column)
+        for (TcxFilterConditionKind kind : {ckLike, ckNotLike})
+            for (const Variant& pattern : patterns)
+                for (TcxFilterCriteriaOptions o : options)
+                    EXPECT_EQ(FilterRows(fast, column, kind, pattern, o), FilterRows(general, column, kind, pattern, o))
+                        << "column " << column << " kind " << kind << " pattern " << VarToStr(pattern);
+    // By hand: case counts unless the criteria say otherwise.
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "2 4 7");
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {fcoCaseInsensitive}), "2 3 4 6 7");
+    EXPECT_EQ(FilterRows(fast, 0, ckNotLike, Variant("abc%"), {fcoIgnoreNull, fcoSoftNull}), "3 4 5 6 7");
 }
 
 }  // namespace

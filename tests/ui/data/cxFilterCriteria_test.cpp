@@ -174,33 +174,8 @@ public:
     }
 };
 
-class TValueByValueCriteria : public TTestCriteria {
-public:
-    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
-                                      TcxFilterConditionKind AKind, const Variant& AValue,
-                                      const String& ADisplayValue) override
-    {
-        return new TValueByValueItem(AParent, AItemLink, AKind, AValue, ADisplayValue);
-    }
-};
+using TValueByValueCriteria = cxfiltertest::TCriteriaOf<TValueByValueItem>;
 
-// Each record's answer: 1, 0, or E when the evaluation raised.
-std::string Answers(TTestCriteria& C, TcxFilterConditionKind AKind, const Variant& AList,
-                    TcxFilterCriteriaOptions AOptions)
-{
-    C.Clear();
-    C.SetOptions(AOptions);
-    C.GetRoot()->AddItem(C.F(0), AKind, AList, "");
-    std::string s;
-    for (size_t r = 0; r < C.Records.size(); ++r) {
-        try {
-            s += C.MatchesData(static_cast<intptr_t>(r)) ? '1' : '0';
-        } catch (const EVariantError&) {
-            s += 'E';
-        }
-    }
-    return s;
-}
 
 TEST(cxFilterCriteriaEvaluation, NumberListsAnswerAsComparedValueByValue)
 {
@@ -223,12 +198,12 @@ TEST(cxFilterCriteriaEvaluation, NumberListsAnswerAsComparedValueByValue)
     for (TcxFilterConditionKind kind : {ckInList, ckNotInList})
         for (size_t l = 0; l < lists.size(); ++l)
             for (TcxFilterCriteriaOptions o : options)
-                EXPECT_EQ(Answers(sets, kind, lists[l], o), Answers(values, kind, lists[l], o))
+                EXPECT_EQ(cxfiltertest::Answers(sets, kind, lists[l], o), cxfiltertest::Answers(values, kind, lists[l], o))
                     << "kind " << kind << " list " << l;
     // By hand: 5, 5.0, the text "5", the currency 5 and the date 5 are in the
     // list; null is in neither; texts that are no number raise, or fail softly.
-    EXPECT_EQ(Answers(sets, ckInList, lists[0], {}), "01100001E1010000E");
-    EXPECT_EQ(Answers(sets, ckNotInList, lists[0], {fcoSoftCompare}), "10011110001011110");
+    EXPECT_EQ(cxfiltertest::Answers(sets, ckInList, lists[0], {}), "01100001E1010000E");
+    EXPECT_EQ(cxfiltertest::Answers(sets, ckNotInList, lists[0], {fcoSoftCompare}), "10011110001011110");
 }
 
 }  // namespace

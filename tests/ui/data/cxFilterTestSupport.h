@@ -3,6 +3,7 @@
 // record is a row of the table.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/data/cxFilter.h"
@@ -63,10 +64,41 @@ public:
     std::vector<std::vector<Variant>> Records;
 };
 
+// The same criteria making conditions of another kind.
+template <typename TItemClass>
+class TCriteriaOf : public TTestCriteria {
+public:
+    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                      TcxFilterConditionKind AKind, const Variant& AValue,
+                                      const String& ADisplayValue) override
+    {
+        return new TItemClass(AParent, AItemLink, AKind, AValue, ADisplayValue);
+    }
+};
+
 inline void TTestItem::ReadRecordValue(intptr_t AData, Variant& AValue)
 {
     auto* criteria = static_cast<TTestCriteria*>(GetCriteria());
     AValue = criteria->Records[static_cast<size_t>(AData)][static_cast<size_t>(Field()->ID)];
+}
+
+// The criteria made one condition on the first field; each record's answer:
+// 1, 0, or E when the evaluation raised.
+inline std::string Answers(TTestCriteria& C, TcxFilterConditionKind AKind, const Variant& AValue,
+                           TcxFilterCriteriaOptions AOptions)
+{
+    C.Clear();
+    C.SetOptions(AOptions);
+    C.GetRoot()->AddItem(C.F(0), AKind, AValue, "");
+    std::string s;
+    for (size_t r = 0; r < C.Records.size(); ++r) {
+        try {
+            s += C.MatchesData(static_cast<intptr_t>(r)) ? '1' : '0';
+        } catch (const EVariantError&) {
+            s += 'E';
+        }
+    }
+    return s;
 }
 
 }  // namespace cxfiltertest

@@ -1,0 +1,376 @@
+// Evaluating the criteria for a record. The tree is laid out flat and each
+// condition's value prepared once per change, so that a record costs a read
+// of its value and a test. Plain numbers, lists of numbers and LIKE patterns
+// that are a plain search are decided without making values; every answer
+// is the one the operators give.
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "platform/rtl/Utf8.h"
+#include "ui/data/cxFilter.h"
+#include "ui/data/cxVariants.h"
+
+namespace {
+
+bool fmIsSmallWholeType(TVarType AType)
+{
+    switch (AType) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A condition value that compares with a stored number as a double does:
+// whole numbers of at most 32 bits and finite doubles.
+bool fmPreparedNumber(const Variant& AValue, double& ANumber)
+{
+    const Variant& v = AValue.Target();
+    const TVarType type = v.VarType();
+    if (fmIsSmallWholeType(type)) {
+        ANumber = static_cast<double>(v.AsInt64());
+        return true;
+    }
+    if (type != varDouble) return false;
+    ANumber = v.AsDouble();
+    return std::isfinite(ANumber);
+}
+
+// A record's value that orders against such a number as its double does:
+// the same whole numbers, and every double but NaN.
+bool fmRecordNumber(const Variant& AValue, double& ANumber)
+{
+    const TVarType type = AValue.VarType();
+    if (fmIsSmallWholeType(type)) {
+        ANumber = static_cast<double>(AValue.AsInt64());
+        return true;
+    }
+    if (type != varDouble) return false;
+    ANumber = AValue.AsDouble();
+    return !std::isnan(ANumber);
+}
+
+// Whole numbers this far apart at most are kept as bits.
+constexpr int64_t fmMaxBitSpan = 1 << 16;
+
+bool fmAsciiUpperEqual(const char* AText, const char* AUpper, size_t ALength)
+{
+    for (size_t i = 0; i < ALength; ++i) {
+        char c = AText[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != AUpper[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The condition's value is prepared once per change, not per record; the
+// test it chose decides the record.
+inline bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData)
+{
+    if (AItem->FPreparedGeneration != FGeneration || AItem->FPreparedOperator != AItem->GetOperator())
+        PrepareItem(AItem);
+    return AItem->FPreparedTest(*this, *AItem, AData);
+}
+
+bool TcxFilterCriteria::MatchesData(intptr_t AData)
+{
+    if (FMatchNodesGeneration != FGeneration) {
+        FMatchNodes.clear();
+        BuildMatchNodes(FRoot);
+        FMatchNodesGeneration = FGeneration;
+    }
+    // The usual criteria: one condition.
+    if (FMatchNodes.size() == 2) {
+        const TcxFilterJoinKind join = FMatchNodes[0].Join;
+        if (join == jkAnd || join == jkOr) return MatchesItem(FMatchNodes[1].Item, AData);
+        return !MatchesItem(FMatchNodes[1].Item, AData);
+    }
+    size_t pos = 0;
+    return MatchesNodes(pos, AData);
+}
+
+void TcxFilterCriteria::BuildMatchNodes(TcxFilterCriteriaItemList* AList)
+{
+    FMatchNodes.push_back({nullptr, AList->GetBoolOperatorKind(), AList->GetCount()});
+    for (int i = 0; i < AList->GetCount(); ++i) {
+        TcxCustomFilterCriteriaItem* child = AList->GetItem(i);
+        if (child->IsItemList())
+            BuildMatchNodes(static_cast<TcxFilterCriteriaItemList*>(child));
+        else
+            FMatchNodes.push_back({static_cast<TcxFilterCriteriaItem*>(child), jkAnd, 0});
+    }
+}
+
+// Every child is evaluated, also after the result is known: conditions may
+// be watched record by record.
+bool TcxFilterCriteria::MatchesNodes(size_t& APos, intptr_t AData)
+{
+    const TMatchNode node = FMatchNodes[APos++];
+    if (node.Item) return MatchesItem(node.Item, AData);
+    bool result = true;
+    for (int i = 0; i < node.Count; ++i) {
+        const bool r = MatchesNodes(APos, AData);
+        if (i == 0) {
+            result = (node.Join == jkAnd || node.Join == jkOr) ? r : !r;
+            continue;
+        }
+        switch (node.Join) {
+        case jkAnd: result = result && r; break;
+        case jkOr: result = result || r; break;
+        case jkNotAnd: result = result || !r; break;
+        case jkNotOr: result = result && !r; break;
+        }
+    }
+    return result;
+}
+
+// A list of numbers that each equal a number exactly when their doubles do
+// is searched as a sorted set (or as bits, when the numbers are whole and
+// close together) instead of compared value by value. Only the IN and NOT
+// IN operators themselves, not ones derived from them.
+void TcxFilterCriteria::PrepareNumberSet(TcxFilterCriteriaItem* AItem)
+{
+    AItem->FPreparedSetKind = 0;
+    AItem->FPreparedSet.clear();
+    AItem->FPreparedSetBits.clear();
+    TcxFilterOperator* op = AItem->GetOperator();
+    const bool in = typeid(*op) == typeid(TcxFilterInListOperator);
+    if (!in && typeid(*op) != typeid(TcxFilterNotInListOperator)) return;
+    const Variant& list = AItem->FPreparedValue;
+    if (!VarIsArray(list) || VarArrayDimCount(list) != 1) return;
+    std::vector<double> set;
+    bool whole = true;
+    for (int i = VarArrayLowBound(list, 1); i <= VarArrayHighBound(list, 1); ++i) {
+        double number;
+        if (!fmPreparedNumber(list[i], number)) return;
+        set.push_back(number == 0 ? 0.0 : number);
+        whole = whole && number == std::trunc(number) && std::fabs(number) < 1e15;
+    }
+    std::sort(set.begin(), set.end());
+    if (whole && !set.empty() && set.back() - set.front() < fmMaxBitSpan) {
+        const auto low = static_cast<int64_t>(set.front());
+        AItem->FPreparedSetLow = low;
+        AItem->FPreparedSetBits.assign(static_cast<size_t>(static_cast<int64_t>(set.back()) - low) / 64 + 1, 0);
+        for (double number : set) {
+            const auto bit = static_cast<uint64_t>(static_cast<int64_t>(number) - low);
+            AItem->FPreparedSetBits[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
+    }
+    AItem->FPreparedSet = std::move(set);
+    AItem->FPreparedSetKind = in ? 1 : 2;
+}
+
+// LIKE and NOT LIKE themselves (not operators derived from them) with a
+// pattern of well-formed characters, no one-character wildcard, and run
+// wildcards only at its ends: the text between is searched for. The pattern
+// is the prepared one, upper case when case does not count.
+void TcxFilterCriteria::PrepareLike(TcxFilterCriteriaItem* AItem)
+{
+    AItem->FPreparedLike = false;
+    TcxFilterOperator* op = AItem->GetOperator();
+    const bool like = typeid(*op) == typeid(TcxFilterLikeOperator);
+    if (!like && typeid(*op) != typeid(TcxFilterNotLikeOperator)) return;
+    String pattern;
+    try {
+        pattern = VarToStr(AItem->FPreparedValue);
+    } catch (const EVariantError&) {
+        return;
+    }
+    size_t i = 0, start = 0, end = pattern.size();
+    bool anyStart = false, anyEnd = false;
+    while (i < pattern.size()) {
+        if (!rtl_utf8::WellFormedAt(pattern, i)) return;
+        const size_t at = i;
+        const char32_t c = rtl_utf8::Next(pattern, i);
+        if (c == FPercentWildcard) {
+            if (at == start) {
+                anyStart = true;
+                start = i;
+            } else {
+                if (!anyEnd) end = at;
+                anyEnd = true;
+            }
+        } else if (c == FUnderscoreWildcard || anyEnd) {
+            return;
+        }
+    }
+    AItem->FPreparedLikeText = pattern.substr(start, end - start);
+    AItem->FPreparedLikeAnyStart = anyStart;
+    AItem->FPreparedLikeAnyEnd = anyEnd;
+    AItem->FPreparedLikeNegated = !like;
+    AItem->FPreparedLikeCaseless = FOptions.Contains(fcoCaseInsensitive);
+    AItem->FPreparedLike = true;
+}
+
+void TcxFilterCriteria::PrepareItem(TcxFilterCriteriaItem* AItem)
+{
+    TcxFilterOperator* op = AItem->GetOperator();
+    PrepareValue(AItem->GetValue(), AItem->FPreparedValue);
+    AItem->FPreparedIsNumber = fmPreparedNumber(AItem->FPreparedValue, AItem->FPreparedNumber);
+    AItem->FPreparedOrders = AItem->FPreparedIsNumber ? op->AcceptedOrders() : 0;
+    AItem->FPreparedOperator = op;
+    PrepareNumberSet(AItem);
+    PrepareLike(AItem);
+    AItem->FPreparedTest = AItem->FPreparedOrders != 0 ? TestOrders
+                           : AItem->FPreparedSetKind != 0 ? TestNumberSet
+                           : AItem->FPreparedLike && AItem->FPreparedLikeAnyStart && AItem->FPreparedLikeAnyEnd &&
+                                   !AItem->FPreparedLikeCaseless
+                               ? TestContains
+                           : AItem->FPreparedLike ? TestLike
+                                                  : TestValue;
+    AItem->FPreparedGeneration = FGeneration;
+}
+
+namespace {
+
+// Neither number is NaN: less gives bit 0, equal bit 1, greater bit 2.
+bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
+{
+    const unsigned order = 1u << ((ANumber >= APrepared) + (ANumber > APrepared));
+    return (AOrders & order) != 0;
+}
+
+// IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
+bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,
+                          double ANumber)
+{
+    bool found;
+    if (!ABits.empty()) {
+        const double high = static_cast<double>(ALow) + static_cast<double>(ABits.size() * 64 - 1);
+        found = false;
+        if (ANumber >= static_cast<double>(ALow) && ANumber <= high) {
+            const auto whole = static_cast<int64_t>(ANumber);
+            if (static_cast<double>(whole) == ANumber) {
+                const auto bit = static_cast<uint64_t>(whole - ALow);
+                found = (ABits[bit / 64] >> (bit % 64)) & 1;
+            }
+        }
+    } else {
+        found = std::binary_search(ASet.begin(), ASet.end(), ANumber);
+    }
+    return found == (AKind == 1);
+}
+
+// The answer of a prepared LIKE for a text: 1 or 0, or -1 when the general
+// matcher must decide (case does not count and the text is not plain ASCII,
+// whose upper case may differ in length or fall on other letters, or the
+// text is empty and may count as null).
+int fmLikeAnswer(const String& AText, const String& ALiteral, bool AAnyStart, bool AAnyEnd, bool ACaseless,
+                 bool ANegated)
+{
+    if (AText.empty()) return -1;
+    const size_t n = ALiteral.size(), size = AText.size();
+    bool found;
+    if (!ACaseless) {
+        if (!AAnyStart && !AAnyEnd)
+            found = AText == ALiteral;
+        else if (!AAnyStart)
+            found = size >= n && AText.compare(0, n, ALiteral) == 0;
+        else if (!AAnyEnd)
+            found = size >= n && AText.compare(size - n, n, ALiteral) == 0;
+        else
+            found = AText.find(ALiteral) != String::npos;
+    } else {
+        for (char c : AText)
+            if (static_cast<unsigned char>(c) >= 0x80) return -1;
+        const char* text = AText.data();
+        if (!AAnyStart && !AAnyEnd)
+            found = size == n && fmAsciiUpperEqual(text, ALiteral.data(), n);
+        else if (!AAnyStart)
+            found = size >= n && fmAsciiUpperEqual(text, ALiteral.data(), n);
+        else if (!AAnyEnd)
+            found = size >= n && fmAsciiUpperEqual(text + size - n, ALiteral.data(), n);
+        else {
+            found = false;
+            for (size_t at = 0; !found && at + n <= size; ++at) found = fmAsciiUpperEqual(text + at, ALiteral.data(), n);
+        }
+    }
+    return found != ANegated ? 1 : 0;
+}
+
+}  // namespace
+
+// The record's value made and prepared as the condition's was, then tested by
+// the operator; plain numbers and texts met on the way are still decided
+// directly.
+bool TcxFilterCriteria::MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t AData)
+{
+    TcxFilterOperator* op = AItem->GetOperator();
+    try {
+        Variant v, r;
+        AItem->ReadRecordValue(AData, v);
+        const Variant& value = v.Target();
+        double number;
+        if ((AItem->FPreparedOrders != 0 || AItem->FPreparedSetKind != 0) && fmRecordNumber(value, number)) {
+            if (AItem->FPreparedOrders != 0)
+                return fmOrderAccepted(AItem->FPreparedOrders, AItem->FPreparedNumber, number);
+            if (std::isfinite(number))
+                return fmInNumberSet(AItem->FPreparedSetKind, AItem->FPreparedSet, AItem->FPreparedSetBits,
+                                     AItem->FPreparedSetLow, number);
+        }
+        if (AItem->FPreparedLike && value.VarType() == varString) {
+            const int answer = fmLikeAnswer(value.AsString(), AItem->FPreparedLikeText,
+                                            AItem->FPreparedLikeAnyStart, AItem->FPreparedLikeAnyEnd,
+                                            AItem->FPreparedLikeCaseless, AItem->FPreparedLikeNegated);
+            if (answer >= 0) return answer != 0;
+        }
+        PrepareValue(v, r);
+        if (FOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(r)) return false;
+        if (AItem->FPreparedSetKind != 0 && fmPreparedNumber(r, number))
+            return fmInNumberSet(AItem->FPreparedSetKind, AItem->FPreparedSet, AItem->FPreparedSetBits,
+                                 AItem->FPreparedSetLow, number);
+        return op->IsMatch(r, AItem->FPreparedValue);
+    } catch (const EVariantError&) {
+        if (FOptions.Contains(fcoSoftCompare)) return false;
+        throw;
+    }
+}
+
+// A stored number against a number or a list of numbers, or a stored text
+// against a plain LIKE: decided directly. A null record value, or anything
+// else, takes the general path with its own rules.
+bool TcxFilterCriteria::TestOrders(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
+{
+    double number;
+    if (AItem.ReadRecordNumber(AData, number))
+        return fmOrderAccepted(AItem.FPreparedOrders, AItem.FPreparedNumber, number);
+    return ACriteria.MatchesItemValue(&AItem, AData);
+}
+
+bool TcxFilterCriteria::TestNumberSet(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
+{
+    double number;
+    if (AItem.ReadRecordNumber(AData, number))
+        return fmInNumberSet(AItem.FPreparedSetKind, AItem.FPreparedSet, AItem.FPreparedSetBits, AItem.FPreparedSetLow,
+                             number);
+    return ACriteria.MatchesItemValue(&AItem, AData);
+}
+
+bool TcxFilterCriteria::TestLike(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
+{
+    if (const String* text = AItem.ReadRecordText(AData)) {
+        const int answer = fmLikeAnswer(*text, AItem.FPreparedLikeText, AItem.FPreparedLikeAnyStart,
+                                        AItem.FPreparedLikeAnyEnd, AItem.FPreparedLikeCaseless,
+                                        AItem.FPreparedLikeNegated);
+        if (answer >= 0) return answer != 0;
+    }
+    return ACriteria.MatchesItemValue(&AItem, AData);
+}
+
+// The usual LIKE '%text%' where case counts.
+bool TcxFilterCriteria::TestContains(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
+{
+    const String* text = AItem.ReadRecordText(AData);
+    if (text && !text->empty()) return (text->find(AItem.FPreparedLikeText) != String::npos) != AItem.FPreparedLikeNegated;
+    return ACriteria.MatchesItemValue(&AItem, AData);
+}
+
+bool TcxFilterCriteria::TestValue(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
+{
+    return ACriteria.MatchesItemValue(&AItem, AData);
+}
