@@ -414,19 +414,12 @@ void TDaoTable::DeleteAllRecords()
         if (UseGetRecNo) IgnoreFailure([&] { GetRecNo(); });
     });
     if (DeletesDirectly()) {
-        // Nothing would hear of each deletion: the recordset deletes its rows
-        // one after another without the dataset refilling its buffers between.
-        FRecordset.Call(kMoveFirst);
-        while (!FRecordset.Get(kEOF).AsBoolean()) {
-            try {
-                FRecordset.Call(kDelete);
-            } catch (EOleException&) {
-                // Deleted elsewhere meanwhile: gone either way.
-                if (DaoErrorNumber() != dao::errRecordIsDeleted) throw;
-            }
-            FDatabase->EngineIdle();
-            FRecordset.Call(kMoveNext);
-        }
+        // Nothing would hear of each deletion: the recordset deletes all its
+        // rows in one call (rows deleted elsewhere meanwhile are gone either
+        // way), without the dataset refilling its buffers between.
+        static const TDispatchName deleteAll("DeleteAll");
+        FRecordset.Call(deleteAll);
+        FDatabase->EngineIdle();
         return;
     }
     // Each record goes through the dataset's own deletion: its events run,

@@ -81,6 +81,10 @@ public:
         M.Method("Update", [](R& r, TDispatchArgs&) { r.Rs->Update(); });
         M.Method("CancelUpdate", [](R& r, TDispatchArgs&) { r.Rs->CancelUpdate(); });
         M.Method("Delete", [](R& r) { r.Rs->Delete(); });
+        // This engine's own: every row of the recordset deleted in one call,
+        // as Delete and MoveNext from the first row on would delete them,
+        // for a caller that empties a table nobody watches row by row.
+        M.Method("DeleteAll", [](R& r) { return static_cast<int>(r.Rs->DeleteAll()); });
         M.Property("LockEdits", [](R& r) { r.Open(); return r.Rs->LockEdits; },
                    [](R& r, const Variant& V) { r.Open(); r.Rs->LockEdits = V.AsBoolean(); });
         M.Property("DateCreated", [](R& r) { r.TableOnly(); return VarFromDateTime(r.Rs->DateCreated()); });

@@ -633,6 +633,11 @@ void Recordset::Delete()
     Entry& e = CurrentEntry();
     if (e.removed || e.hole) Fail(errRecordDeleted);
     CheckSchema();
+    if (!RemoveRow(e)) Fail(errRecordDeleted);
+}
+
+bool Recordset::RemoveRow(Entry& e)
+{
     Statement& st = Prepared(delete_, [&] { return "DELETE FROM " + SqlName(table_) + " WHERE rowid = ?"; },
                              SqlTranslation::Delete, table_);
     const uint64_t before = db_->Generation();
@@ -645,12 +650,77 @@ void Recordset::Delete()
     }
     const bool gone = sqlite3_changes(db_->Handle()) == 0;
     db_->Touch();
-    if (gone) { e.hole = true; e.generation = db_->Generation(); Fail(errRecordDeleted); }
+    if (gone) { e.hole = true; e.generation = db_->Generation(); return false; }
     KeepWindowAfterOwnWrite(before, nullptr);
     e.removed = true;
     e.removedDepth = db_->TransactionDepth();
     ++keys_->removedCount;
     ++keys_->version;
+    return true;
+}
+
+bool Recordset::HoldsWholeTable()
+{
+    // The live rows, in id order, against every row id the table has.
+    std::vector<int64_t> live;
+    live.reserve(keys_->rows.size() - keys_->removedCount);
+    for (const Entry& e : keys_->rows)
+        if (!e.removed) live.push_back(e.key);
+    if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
+    const auto ids = MakeStatement("SELECT rowid FROM " + SqlName(table_) + " ORDER BY rowid", SqlTranslation::Select,
+                                   table_);
+    sqlite3_stmt* st = ids->get();
+    size_t i = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (i == live.size() || live[i++] != sqlite3_column_int64(st, 0)) return false;
+    if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select, table_);
+    return i == live.size();
+}
+
+int64_t Recordset::DeleteAll()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    LeaveEdit();
+    CheckSchema();
+    int64_t deleted = 0;
+    if (RecordCount() > 0 && HoldsWholeTable()) {
+        // The recordset holds every row of the table and nothing else: one
+        // statement empties it, which SQLite does without visiting each row.
+        // The ids given back are remembered as a row-by-row delete remembers them.
+        int64_t highest = 0;
+        for (const Entry& e : keys_->rows)
+            if (!e.removed) highest = std::max(highest, e.key);
+        db_->NoteRowId(table_, highest);
+        {
+            const auto st = MakeStatement("DELETE FROM " + SqlName(table_), SqlTranslation::Delete, table_);
+            const int rc = sqlite3_step(st->get());
+            if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Delete, table_);
+        }
+        db_->Touch();
+        const int depth = db_->TransactionDepth();
+        for (Entry& e : keys_->rows) {
+            if (e.removed) continue;
+            e.removed = true;
+            e.removedDepth = depth;
+            ++deleted;
+        }
+        keys_->removedCount = keys_->rows.size();
+        ++keys_->version;
+        window_.generation = 0;
+        lastRow_ = nullptr;
+    } else {
+        // Row by row, stepping over rows another user deleted meanwhile.
+        for (size_t i = 0; i < keys_->rows.size(); ++i) {
+            Entry& e = keys_->rows[i];
+            if (!e.removed && !e.hole && RemoveRow(e)) ++deleted;
+        }
+    }
+    cur_ = static_cast<int64_t>(keys_->rows.size());
+    eof_ = true;
+    bof_ = RecordCount() == 0;
+    return deleted;
 }
 
 // ---- requery, clones, filters -------------------------------------------------------------

@@ -76,6 +76,10 @@ public:
     void Update();
     void CancelUpdate();
     void Delete();
+    // Deletes every row of the recordset, as Delete on each from the first
+    // to the last would, stepping over rows deleted elsewhere meanwhile;
+    // leaves the recordset at its end. Returns the rows deleted.
+    int64_t DeleteAll();
     bool LockEdits = false;
 
     void Requery();
@@ -163,6 +167,10 @@ private:
     void CheckSchema();
     void DropStatements();
     Value Convert(const FieldInfo& f, const Value& v) const;
+    // Deletes the row of e; false (e marked gone) when it was no longer stored.
+    bool RemoveRow(Entry& e);
+    // Whether the live rows are exactly the rows the table stores.
+    bool HoldsWholeTable();
     Value DefaultFor(const FieldInfo& f) const;
     void Reindex();   // the key map again, live rows first
 

@@ -225,14 +225,13 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     t->BeforeDelete = [](TDataSet*) {};
     EXPECT_EQ(expected + " CommitTrans(1)", CallsOf([&] { t->ReadTableStream(&image, 1); }));
 
-    // With nothing watching, the recordset deletes its rows and adds the new
-    // ones without the dataset fetching a record between, and the table goes
-    // to the last record added once at the end.
+    // With nothing watching, the recordset deletes its rows in one call and
+    // adds the new ones without the dataset fetching a record between, and
+    // the table goes to the last record added once at the end.
     t->AfterPost = nullptr;
     t->BeforeDelete = nullptr;
     image.SetPosition(0);
-    expected = "BeginTrans BOF BOF MoveFirst EOF";
-    for (int i = 0; i < 3; ++i) expected += " Delete " + idle + " MoveNext EOF";
+    expected = "BeginTrans BOF BOF DeleteAll " + idle;
     expected += " Requery BOF EOF EOF EOF EditMode " + idle;
     for (int i = 0; i < 3; ++i)
         expected += " AddNew Value=ZK" + IntToStr(i + 1) + ":text Value=" + depths[i] + ":double Update " + idle;

@@ -367,3 +367,112 @@ TEST_F(JetRecordsetTest, IndexedTablesKeepTheOrderRowsWereAdded)
 }
 
 }  // namespace
+
+// Emptying a recordset in one call deletes what Delete and MoveNext from the
+// first row on delete: only the rows the recordset holds, stepping over rows
+// deleted elsewhere; the ids given back are never given again, other
+// recordsets see holes, and a rollback brings every row back.
+TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
+{
+    struct TOutcome {
+        std::vector<std::string> Stored, AfterRollback;
+        std::vector<int64_t> ShownAfterRollback;
+        int64_t Count = -1;
+        bool Eof = false;
+        Thrown Watcher;
+        bool operator==(const TOutcome&) const = default;
+    };
+    using TSetUp = std::function<void(jet::Recordset&)>;
+    auto run = [&](const std::string& Source, const TSetUp& SetUp, bool InOneCall) {
+        Exec("DELETE * FROM GetPoint");
+        for (int i = 1; i <= 5; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", 1)");
+        auto rs = jet::Recordset::Open(db, Source, jet::dbOpenDynaset, 0, jet::dbOptimistic);
+        auto watcher = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+        SetUp(*rs);
+        TOutcome out;
+        auto empty = [&] {
+            if (InOneCall) {
+                rs->DeleteAll();
+                return;
+            }
+            if (rs->RecordCount() == 0) return;
+            rs->MoveFirst();
+            while (!rs->EOF_()) {
+                try {
+                    rs->Delete();
+                } catch (const jet::EngineError& e) {
+                    if (e.Number() != jet::errRecordDeleted) throw;
+                }
+                rs->MoveNext();
+            }
+        };
+        db->BeginTrans();
+        empty();
+        db->Rollback();
+        out.AfterRollback = Column("Select ID From GetPoint Order By ID");
+        // The rows the recordset shows again, a hole as -1.
+        if (rs->RecordCount() > 0) {
+            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+                try {
+                    out.ShownAfterRollback.push_back(rs->GetValue(rs->FieldIndex("ID")).i);
+                } catch (const jet::EngineError&) {
+                    out.ShownAfterRollback.push_back(-1);
+                }
+            }
+        }
+        empty();
+        out.Stored = Column("Select ID From GetPoint Order By ID");
+        out.Count = rs->RecordCount();
+        out.Eof = rs->EOF_();
+        // A row added now takes an id no recordset has seen: the watcher's
+        // first row stays deleted rather than showing the new one.
+        Exec("INSERT INTO GetPoint (ID) VALUES (77)");
+        watcher->MoveFirst();
+        out.Watcher = WhatThrew([&] { watcher->GetValue(0); });
+        return out;
+    };
+    const TSetUp nothing = [](jet::Recordset&) {};
+    struct Case {
+        const char* What;
+        std::string Source;
+        TSetUp SetUp;
+        std::vector<std::string> Left;   // what stays stored
+    };
+    const Case cases[] = {
+        {"the whole table", "GetPoint", nothing, {}},
+        {"in another order", "Select * From GetPoint Order By ID Desc", nothing, {}},
+        {"a filtered dynaset", "Select * From GetPoint Where ID > 2", nothing, {"1", "2"}},
+        {"a row added elsewhere", "GetPoint", [&](jet::Recordset&) { Exec("INSERT INTO GetPoint (ID) VALUES (9)"); },
+         {"9"}},
+        {"a row deleted elsewhere", "GetPoint", [&](jet::Recordset&) { Exec("DELETE * FROM GetPoint WHERE ID=3"); },
+         {}},
+        {"one deleted and one added elsewhere", "GetPoint",
+         [&](jet::Recordset&) {
+             Exec("DELETE * FROM GetPoint WHERE ID=1");
+             Exec("INSERT INTO GetPoint (ID) VALUES (9)");
+         },
+         {"9"}},
+        {"rows added and deleted through the recordset", "GetPoint",
+         [](jet::Recordset& rs) {
+             rs.AddNew();
+             rs.SetValue(rs.FieldIndex("ID"), jet::Value::MakeInt(8));
+             rs.Update();
+             rs.MoveFirst();
+             rs.Delete();
+         },
+         {}},
+        {"an empty recordset", "Select * From GetPoint Where ID > 100", nothing,
+         {"1", "2", "3", "4", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TOutcome byRow = run(c.Source, c.SetUp, false);
+        const TOutcome inOneCall = run(c.Source, c.SetUp, true);
+        EXPECT_EQ(c.Left, inOneCall.Stored);
+        EXPECT_TRUE(inOneCall.Eof);
+        EXPECT_TRUE(byRow == inOneCall);
+        EXPECT_EQ(byRow.AfterRollback, inOneCall.AfterRollback);
+        EXPECT_EQ(byRow.ShownAfterRollback, inOneCall.ShownAfterRollback);
+        EXPECT_EQ(byRow.Watcher, inOneCall.Watcher);
+    }
+}
