@@ -220,6 +220,7 @@ void TDaoTable::InternalPost()
         try {
             if (inserting && FRecordset.Get(kEditMode).AsInteger() != dao::dbEditAdd) FRecordset.Call(kAddNew);
             WriteChangedFields(rec);
+            DaoNoteWrite();
             FRecordset.Call(kUpdate);
             break;
         } catch (EOleException& E) {
@@ -302,6 +303,7 @@ void TDaoTable::PostDirectly()
         auto cleanUp = OnFailure([&] { CleanUpFailedPost(true); });
         FRecordset.Call(kAddNew);
         WriteChangedFields(rec);
+        DaoNoteWrite();
         FRecordset.Call(kUpdate);
     }
     FCountStale = true;
@@ -342,6 +344,7 @@ void TDaoTable::InternalDelete()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     for (;;) {
         try {
+            DaoNoteWrite();
             FRecordset.Call(kDelete);
             break;
         } catch (EOleException& E) {
@@ -419,6 +422,7 @@ void TDaoTable::DeleteAllRecords()
         FRecordset.Call(kMoveFirst);
         while (!FRecordset.Get(kEOF).AsBoolean()) {
             try {
+                DaoNoteWrite();
                 FRecordset.Call(kDelete);
             } catch (EOleException&) {
                 // Deleted elsewhere meanwhile: gone either way.
