@@ -18,6 +18,16 @@ int32_t DaoBookmarkToInt(const Variant& Bookmark);
 // A 4-element byte array made of the integer's bytes, as the engine takes it.
 Variant DaoIntToBookmark(int32_t Bookmark);
 
+// A count of the writes the components have sent to any database of the
+// program (posts, deletions, SQL statements, rollbacks): values read ahead
+// before the count moved may be stale.
+inline uint64_t& DaoWriteCount()
+{
+    static uint64_t count = 0;
+    return count;
+}
+inline void DaoNoteWrite() { ++DaoWriteCount(); }
+
 // Runs Body and swallows a failure it reports: for the engine calls whose
 // failure the components ignore on purpose (refreshes, idling, clean-up).
 // Only the project's own errors are swallowed; running out of memory or a

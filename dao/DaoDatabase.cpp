@@ -772,6 +772,7 @@ void TDaoDatabase::RollbackTrans()
         auto* table = static_cast<TDaoTable*>(FActiveTables->GetObject(static_cast<int>(i)));
         IgnoreFailure([&] { current[i] = table->TrackedPosition(); });
     }
+    DaoNoteWrite();
     FWorkspaceObj.Call("Rollback");
     const int depth = FTransactionPositions->GetCount();
     String entry = FTrackTransactions && depth > 0 ? FTransactionPositions->Get(depth - 1) : String("");

@@ -601,6 +601,7 @@ int TDaoTable::ExecSQL(const String& SQL)
     if (!FDatabase || !FDatabase->GetConnected())
         DaoError("TDaoTable.ExecSQL: Cannot execute SQL query while Database is not Assigned or Connected!");
     String text = ExpandParams(SQL);
+    DaoNoteWrite();
     FDatabase->GetDatabaseObject().Call("Execute", {text, ExecuteOptions});
     RowsAffected = FDatabase->GetDatabaseObject().Get("RecordsAffected").AsInteger();
     return RowsAffected;
@@ -612,6 +613,7 @@ int TDaoTable::ExecuteSQL()
     if (!FDatabase || !FDatabase->GetConnected())
         DaoError("TDaoTable.ExecuteSQL: Cannot execute SQL query while Database is not Assigned or Connected!");
     String text = ExpandParams(FSQL->GetText());
+    DaoNoteWrite();
     FDatabase->GetDatabaseObject().Call("Execute", {text, ExecuteOptions});
     RowsAffected = FDatabase->GetDatabaseObject().Get("RecordsAffected").AsInteger();
     return RowsAffected;

@@ -264,6 +264,10 @@ private:
     bool ExportsByRows(const TBookmark& Bookmark);
     // Caches the values of row Row of a GetRows answer in Rec, as a fetch would.
     void CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec);
+    // Whether every value of a record is cached as it comes from the engine
+    // (no blob, memo or encrypted text) and the recordset can give back rows
+    // in runs and say where it stands.
+    bool CachesRowsAsTheyCome() const;
     // Reads one image; At follows the stream position of the value being read.
     void ReadTableImage(TStream* Stream, int Mode, int64_t& At);
     void ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName);
@@ -288,6 +292,20 @@ private:
 
     // ---- records ------------------------------------------------------------------------------------
     bool FetchRecord(TDaoRecord* Rec);
+    // A forward walk reads the values of the rows ahead in runs (GetRows)
+    // instead of field by field, while the cursor still steps onto every
+    // row. The rows read stand only while nothing was written anywhere, the
+    // recordset is the same and the cursor is where the walk left it.
+    struct TReadAhead;
+    // The next record from the rows read ahead; false when there is none
+    // that may be used (the caller then browses and fetches as usual).
+    bool NextFromReadAhead(TDaoRecord* Rec);
+    // Fetches the record the cursor has just stepped onto while walking
+    // forward: through a new run of rows read ahead when the walk has gone
+    // on long enough, else field by field.
+    bool FetchNextRecord(TDaoRecord* Rec);
+    bool ReadsAhead();
+    void DropReadAhead();
     void ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone);
     std::vector<Variant> CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results);
     String ReadFieldText(int Index, TFieldType Type, bool& RecordGone);
@@ -389,6 +407,7 @@ private:
     std::unordered_map<int32_t, int> FBookmarkPositions;   // bookmark -> 0-based position
     int FMaxMappedPosition = -1;                           // highest position in the map
 
+    std::unique_ptr<TReadAhead> FReadAhead;
     std::unique_ptr<TDaoRecord> FEditCopy;   // the record as it was when the edit began
     bool FBulkMode = false;
     bool FBulkDelete = false;

@@ -220,6 +220,7 @@ void TDaoTable::InternalPost()
         try {
             if (inserting && FRecordset.Get(kEditMode).AsInteger() != dao::dbEditAdd) FRecordset.Call(kAddNew);
             WriteChangedFields(rec);
+            DaoNoteWrite();
             FRecordset.Call(kUpdate);
             break;
         } catch (EOleException& E) {
@@ -302,6 +303,7 @@ void TDaoTable::PostDirectly()
         auto cleanUp = OnFailure([&] { CleanUpFailedPost(true); });
         FRecordset.Call(kAddNew);
         WriteChangedFields(rec);
+        DaoNoteWrite();
         FRecordset.Call(kUpdate);
     }
     FCountStale = true;
@@ -342,6 +344,7 @@ void TDaoTable::InternalDelete()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     for (;;) {
         try {
+            DaoNoteWrite();
             FRecordset.Call(kDelete);
             break;
         } catch (EOleException& E) {
@@ -418,6 +421,7 @@ void TDaoTable::DeleteAllRecords()
         // rows in one call (rows deleted elsewhere meanwhile are gone either
         // way), without the dataset refilling its buffers between.
         static const TDispatchName deleteAll("DeleteAll");
+        DaoNoteWrite();
         FRecordset.Call(deleteAll);
         FDatabase->EngineIdle();
         return;

@@ -77,6 +77,25 @@ struct TDaoTable::TDaoRecord {
     int32_t Bookmark = 0;
 };
 
+// The rows a forward walk has read ahead: a GetRows answer, served row by
+// row as the cursor steps onto each.
+struct TDaoTable::TReadAhead {
+    Variant Rows;                 // a [field, row] array
+    size_t Count = 0;             // rows it holds
+    size_t Next = 0;              // the row the next step reaches
+    int Position = -1;            // the position of the row served last
+    uint64_t Writes = 0;          // DaoWriteCount when read
+    std::shared_ptr<IDispatchObject> Recordset;   // the recordset read from
+    // How many rows the next run takes: none until the walk has gone on for
+    // a few rows, then more with every run used up, and none again after a
+    // run had to be given up, so that a walk that writes as it goes does
+    // not read rows it will never use.
+    int RunSize = 0;
+    int PlainSteps = 0;           // forward steps of this walk fetched field by field
+    int Reached = -2;             // the position the walk's last step reached
+    int Patience = 2;             // steps field by field before the walk reads ahead
+};
+
 // The cached value of Field in the table's active record buffer.
 TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field);
 

@@ -393,10 +393,11 @@ TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
     if (FBulkDelete && ControlsDisabled() && GetMode != gmCurrent && !FilteredByEvent()) return grEOF;
     if (LeftEditingForFetch()) return grError;
     TDaoRecord* rec = RecordOf(Buffer);
+    if (GetMode == gmNext && NextFromReadAhead(rec)) return grOK;
     for (;;) {
         TGetResult result = BrowseRecord(rec, GetMode);
         if (result != grOK) return result;
-        if (!FetchRecord(rec)) {
+        if (!(GetMode == gmNext ? FetchNextRecord(rec) : FetchRecord(rec))) {
             // A record deleted since the recordset was opened is a hole: a
             // walk steps over it instead of ending there, so no record after
             // it is lost (an export would otherwise stop short without a word).
@@ -406,6 +407,161 @@ TGetResult TDaoTable::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool)
         if (!FilteredByEvent() || FilterRecord(Buffer)) return grOK;
         if (GetMode == gmCurrent) return grError;
     }
+}
+
+// ---- reading rows in runs ----------------------------------------------------------------------------
+
+bool TDaoTable::CachesRowsAsTheyCome() const
+{
+    if (!FBookmarkable || IsForwardOnly() || FEncrypterActive) return false;
+    if (FFieldObjects.size() != FFieldTypes.size()) return false;
+    for (TFieldType t : FFieldTypes)
+        if (t == ftBlob || t == ftMemo || t == ftGraphic || t == ftFmtMemo || t == ftIDispatch) return false;
+    return true;
+}
+
+void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
+{
+    const size_t n = FFieldTypes.size();
+    Rec->Values.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        TDaoValue& out = Rec->Values[i];
+        // A value that does not convert is left empty, as a fetch leaves it.
+        try {
+            DaoCacheValue(VarArrayElementRef(Rows, Row * n + i), FFieldTypes[i], out);
+        } catch (...) {
+            out.Clear();
+        }
+    }
+}
+
+namespace {
+constexpr int ReadAheadFirstRun = 16;    // rows of the first run of a walk
+constexpr int ReadAheadMaxRun = 256;     // rows of a run at most
+constexpr int ReadAheadAfterSteps = 2;   // forward steps field by field before a walk reads ahead
+constexpr int ReadAheadMaxPatience = 4096;
+}  // namespace
+
+bool TDaoTable::ReadsAhead()
+{
+    // Only a plain browse with nothing between the engine and the cached
+    // values: a filter event, blobs and memos (fetched on demand), encrypted
+    // texts and record states other than browse go field by field.
+    return GetState() == dsBrowse && (FTableType == dao::dbOpenDynaset || FTableType == dao::dbOpenSnapshot) &&
+           !FilteredByEvent() && CachesRowsAsTheyCome();
+}
+
+void TDaoTable::DropReadAhead()
+{
+    if (!FReadAhead) return;
+    TReadAhead& a = *FReadAhead;
+    // A run given up before its end was read for nothing: the walk starts
+    // over field by field.
+    if (a.Next < a.Count) {
+        a.RunSize = 0;
+        a.PlainSteps = 0;
+        // A walk that keeps writing as it goes waits ever longer before it
+        // reads ahead again.
+        a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
+    }
+    a.Rows = Variant();
+    a.Count = a.Next = 0;
+    a.Recordset.reset();
+}
+
+bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
+{
+    if (!FReadAhead || FReadAhead->Count == 0) return false;
+    TReadAhead& a = *FReadAhead;
+    // The rows stand while the walk goes on from the row served last, on the
+    // same recordset, with nothing written since they were read.
+    if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || !ReadsAhead() ||
+        a.Recordset != FRecordset.AsDispatch()) {
+        DropReadAhead();
+        return false;
+    }
+    // The rows were read from here on with no hole between them, so the
+    // next one is the row MoveNext reaches.
+    FRecordset.Call(kMoveNext);
+    ++FPosition;
+    if (FHighestPosition < FPosition) FHighestPosition = FPosition;
+    FDatabase->EngineIdle();
+    Rec->Bookmark = CurrentBookmark();
+    Rec->Position = FPosition;
+    Rec->Flag = bfCurrent;
+    CacheRow(a.Rows, a.Next++, Rec);
+    Rec->Changed.assign(Rec->Values.size(), 0);
+    a.Position = a.Reached = FPosition;
+    if (a.Next == a.Count) {
+        // A run used up: the walk goes on, so the next run takes more rows.
+        a.RunSize = std::min(a.RunSize * 2, ReadAheadMaxRun);
+        a.Patience = ReadAheadAfterSteps;
+        a.Rows = Variant();
+        a.Count = a.Next = 0;
+        a.Recordset.reset();
+    }
+    return true;
+}
+
+bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
+{
+    if (!ReadsAhead()) return FetchRecord(Rec);
+    if (!FReadAhead) FReadAhead = std::make_unique<TReadAhead>();
+    TReadAhead& a = *FReadAhead;
+    DropReadAhead();
+    // A step that does not go on from the last one begins a new walk, which
+    // reads field by field until it has gone on for a few rows.
+    if (a.Reached != FPosition - 1) {
+        a.RunSize = 0;
+        a.PlainSteps = 0;
+    }
+    a.Reached = FPosition;
+    if (a.RunSize == 0 && ++a.PlainSteps > a.Patience) a.RunSize = ReadAheadFirstRun;
+    if (a.RunSize == 0) return FetchRecord(Rec);
+
+    FDatabase->EngineIdle();
+    const int32_t bookmark = CurrentBookmark();
+    static const TDispatchName getRows("GetRows");
+    const int from = FRecordset.Get(kAbsolutePosition).AsInteger();
+    Variant rows;
+    int reached = -1;
+    try {
+        rows = FRecordset.Call(getRows, {Variant(a.RunSize)});
+        reached = FRecordset.Get(kEOF).AsBoolean() ? FRecordset.Get(kRecordCount).AsInteger()
+                                                   : FRecordset.Get(kAbsolutePosition).AsInteger();
+    } catch (const Exception&) {
+        // The run could not be read: the cursor goes back to the record and
+        // the record is fetched field by field, which reports what is wrong.
+    }
+    const size_t count = VarIsArray(rows) ? static_cast<size_t>(VarArrayHighBound(rows, 2) + 1) : 0;
+    // GetRows steps over rows deleted meanwhile; a run that stepped over any
+    // no longer lines up with the cursor's steps, and is not used.
+    const bool whole = count > 0 && reached - from == static_cast<int>(count);
+    // Back to the record: stepping back over the rows read leaves the
+    // engine's rows as they were read, where going to the bookmark would
+    // read the record's row anew.
+    if (whole) FRecordset.Call("Move", {-static_cast<int>(count)});
+    else FRecordset.Put(kAbsolutePosition, from);
+    if (!whole) {
+        a.RunSize = 0;
+        a.PlainSteps = 0;
+        a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
+        return FetchRecord(Rec);
+    }
+    Rec->Bookmark = bookmark;
+    Rec->Position = FPosition;
+    Rec->Flag = bfCurrent;
+    CacheRow(rows, 0, Rec);
+    Rec->Changed.assign(Rec->Values.size(), 0);
+    a.Rows = std::move(rows);
+    a.Count = count;
+    a.Next = 1;
+    a.Position = FPosition;
+    a.Writes = DaoWriteCount();
+    a.Recordset = FRecordset.AsDispatch();
+    a.PlainSteps = 0;
+    if (a.Next == a.Count) DropReadAhead();
+    return true;
 }
 
 bool TDaoTable::LeftEditingForFetch()

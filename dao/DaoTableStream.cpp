@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
@@ -387,7 +388,7 @@ struct TFieldProps {
 
 // One exported field and how its value is written.
 struct TExportedField {
-    enum TRead { ByField, AsInteger, AsBoolean, AsFloat };
+    enum TRead { ByField, AsInteger, AsBoolean, AsFloat, AsText };
     TField* Field;
     TRead Read;
 
@@ -398,15 +399,48 @@ struct TExportedField {
         if (dynamic_cast<TIntegerField*>(F) && t != ftLargeint) read = AsInteger;
         else if (dynamic_cast<TBooleanField*>(F)) read = AsBoolean;
         else if (dynamic_cast<TFloatField*>(F) && (t == ftFloat || t == ftCurrency || t == ftBCD)) read = AsFloat;
+        // A plain text field answers its cached text as it stands.
+        else if (typeid(*F) == typeid(TStringField) && t == ftString) read = AsText;
         return {F, read};
     }
 
     void Write(TStreamWriter& W, TValueBuffer& Native) const
     {
-        if (Read != ByField && !Field->GetData(Native)) {
+        if (Read == AsText || Read == ByField) {
+            WriteByField(W);
+            return;
+        }
+        const bool got = Field->GetData(Native);
+        WriteNative(W, got, !got && Field->IsNull(), Native);
+    }
+
+    // The same value taken straight from the record's cached value, which is
+    // what the field reads when the table hands it over unchanged (no
+    // translation, no encryption): the bytes go to the stream without the
+    // field's copies.
+    void WriteCached(TStreamWriter& W, TDaoValue& Value, bool Guid, TValueBuffer& Native) const
+    {
+        switch (Read) {
+        case ByField: WriteByField(W); return;
+        case AsText:
+            if (Value.IsNull()) W.Byte(tagNull);
+            else W.Text(Value.Text());
+            return;
+        default: {
+            const bool got = Value.Native(Field->GetDataType(), Guid, Native);
+            WriteNative(W, got, !got && Value.IsNull(), Native);
+        }
+        }
+    }
+
+private:
+    // A number or Boolean read as the native value the field holds.
+    void WriteNative(TStreamWriter& W, bool Got, bool Null, const TValueBuffer& Native) const
+    {
+        if (!Got) {
             // A value the field cannot read is written as what its getter
             // answers then (0, False, 0.0); only a true null is a null.
-            if (Field->IsNull()) W.Byte(tagNull);
+            if (Null) W.Byte(tagNull);
             else if (Read == AsInteger) W.Integer(0);
             else if (Read == AsBoolean) W.Boolean(false);
             else W.Float(0.0);
@@ -423,8 +457,12 @@ struct TExportedField {
         }
         case AsBoolean: W.Boolean(ValueBufferAs<int16_t>(Native) != 0); return;
         case AsFloat: W.Float(ValueBufferAs<double>(Native)); return;
-        case ByField: break;
+        default: assert(false);
         }
+    }
+
+    void WriteByField(TStreamWriter& W) const
+    {
         TField* f = Field;
         if (f->IsNull()) {
             W.Byte(tagNull);
@@ -522,7 +560,11 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         if (OnExportProgress) OnExportProgress(counter, total);
         for (const TExportedField& e : exported) {
             PumpMessages();
-            e.Write(w, native);
+            const int i = e.Field->GetFieldNo() - 1;
+            if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values.size())
+                e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FGuidFields[static_cast<size_t>(i)], native);
+            else
+                e.Write(w, native);
         }
         ++counter;
         if (!byRows) Next();
@@ -534,28 +576,8 @@ void TDaoTable::WriteTableStream(TStream* Stream)
 
 bool TDaoTable::ExportsByRows(const TBookmark& Bookmark)
 {
-    if (Bookmark.empty() || !FBookmarkable || IsForwardOnly() || FilteredByEvent() || HasCalcFields() ||
-        BeforeScroll || AfterScroll || FEncrypterActive || Translation || !ActiveBuffer())
-        return false;
-    if (FFieldObjects.size() != FFieldTypes.size()) return false;
-    for (TFieldType t : FFieldTypes)
-        if (t == ftBlob || t == ftMemo || t == ftGraphic || t == ftFmtMemo || t == ftIDispatch) return false;
-    return true;
-}
-
-void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
-{
-    const size_t n = FFieldTypes.size();
-    Rec->Values.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        TDaoValue& out = Rec->Values[i];
-        // A value that does not convert is left empty, as a fetch leaves it.
-        try {
-            DaoCacheValue(VarArrayElementRef(Rows, Row * n + i), FFieldTypes[i], out);
-        } catch (...) {
-            out.Clear();
-        }
-    }
+    return !Bookmark.empty() && CachesRowsAsTheyCome() && !FilteredByEvent() && !HasCalcFields() && !BeforeScroll &&
+           !AfterScroll && !Translation && ActiveBuffer();
 }
 
 void TDaoTable::WriteTableStreamFile(const String& FileName)

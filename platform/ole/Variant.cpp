@@ -382,10 +382,17 @@ Variant VarArrayOfColumns(std::vector<Variant>&& Elements, int Columns)
     if (Columns <= 0) return VarArrayCreate({0, -1, 0, -1}, varVariant);
     assert(Elements.size() % static_cast<size_t>(Columns) == 0);
     const int rows = static_cast<int>(Elements.size() / static_cast<size_t>(Columns));
-    Variant a = VarArrayCreate({0, Columns - 1, 0, rows - 1}, varVariant);
-    TVarArrayData& data = *VA::Array(a);
-    assert(data.Elements.size() == Elements.size());
-    data.Elements = std::move(Elements);
+    // The elements are taken over as they are: the array is never filled
+    // with empty values first (a run of rows holds many thousands).
+    auto data = std::make_shared<TVarArrayData>();
+    data->ElementType = varVariant;
+    data->Low.push_back(0);
+    data->Low.push_back(0);
+    data->High.push_back(Columns - 1);
+    data->High.push_back(rows - 1);
+    data->Elements = std::move(Elements);
+    Variant a = VA::Make(varArray);
+    VA::Array(a) = std::move(data);
     return a;
 }
 

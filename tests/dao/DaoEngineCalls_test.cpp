@@ -144,14 +144,17 @@ TEST_F(DaoEngineCallsTest, OpenOptionsReachTheEngineAsTheirOwnValues)
 }
 
 // A walk asks the engine to idle before every fetch, then reads the
-// bookmark and every field's value of the record it stands on.
+// bookmark and every field's value of the record it stands on; once it has
+// gone on for a few records it reads the values of the rows ahead in one
+// run and steps back to the record.
 TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
     const String fetch = "Idle(1) Idle(8) Bookmark Value Value";
+    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRows(16) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch +
-                  " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF",
+                  " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + run + " EOF MoveNext EOF",
               CallsOf([&] {
                   t->First();
                   while (!t->GetEOF()) {
@@ -198,8 +201,9 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     // nothing watches reads the rows in a run, and idles after each as well.
     const String restore = " BOF Bookmark= BOF EOF " + fetch;
     t->AfterScroll = [](TDataSet*) {};
+    const String run = idle + " Bookmark AbsolutePosition GetRows(16) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
-                  fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + fetch + " " + idle +
+                  fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + run + " " + idle +
                   " EOF MoveNext EOF " + idle + restore,
               CallsOf([&] { t->WriteTableStream(&image); }));
     t->AfterScroll = nullptr;

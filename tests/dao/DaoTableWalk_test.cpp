@@ -1,0 +1,238 @@
+// A forward walk, and the table stream's writer, read the rows ahead in runs. Whatever happens during
+// the walk (rows deleted or changed elsewhere, edits through the table,
+// jumps back and forth, another order), it must see exactly what a walk
+// fetching field by field sees: each scenario runs both ways on a database
+// made afresh and the records seen are compared.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tests/dao/DaoFixture.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace daotest;
+
+namespace {
+
+const char* const kWalkColumns = "ID, Name, Num, Flag, Amount, Elev, Day, Stamp, Tm";
+constexpr int kWalkRows = 700;
+
+// An encrypter that changes nothing: texts pass through it unchanged, and a
+// table with one fetches its records field by field.
+class TWalkSameEncrypter : public TComponent {
+public:
+    using TComponent::TComponent;
+    String Text;
+};
+
+const bool WalkEncrypterPublished = [] {
+    auto isSame = [](const TObject& O) { return dynamic_cast<const TWalkSameEncrypter*>(&O) != nullptr; };
+    auto get = [](TObject& O) { return static_cast<TWalkSameEncrypter&>(O).Text; };
+    auto set = [](TObject& O, const String& V) { static_cast<TWalkSameEncrypter&>(O).Text = V; };
+    RegisterStrProp("EncodedString", isSame, get, set);
+    RegisterStrProp("DecodedString", isSame, get, set);
+    return true;
+}();
+
+class DaoTableWalkTest : public DaoFixture {
+protected:
+    // Rows of every kind of value, nulls in every column, texts in the
+    // system's code page, numbers at their edges.
+    void Fill()
+    {
+        TDaoTable* t = NewTable("tableFill", "Kinds");
+        t->Open();
+        db->BeginTrans();
+        const double elevs[] = {0.0, -1.5, 1e308, 5e-324, -2.25e-10, 123456.789};
+        for (int i = 1; i <= kWalkRows; ++i) {
+            const bool nulls = i % 11 == 0;
+            const String name = i % 5 == 0 ? "钻孔" + IntToStr(i) : i % 7 == 0 ? String("") : "ZK" + IntToStr(i);
+            t->AppendRecord({Variant(), nulls ? Null() : Variant(name),
+                             nulls ? Null() : Variant(i % 3 ? (i * 97) % 65536 - 32768 : -i),
+                             nulls ? Null() : Variant(i % 2 == 0), nulls ? Null() : Variant(i * 0.0001 - 0.03),
+                             i % 13 == 0 ? Null() : Variant(elevs[i % 6] + i),
+                             nulls ? Null() : VarFromDateTime(EncodeDate(1899 + i % 200, 1 + i % 12, 1 + i % 28)),
+                             nulls ? Null() : VarFromDateTime(i * 10.37),
+                             i % 4 == 0 ? Null() : VarFromDateTime((i % 86400) / 86400.0)});
+        }
+        db->CommitTrans();
+        delete t;
+    }
+
+    // The database made again, filled alike.
+    void Afresh()
+    {
+        TearDown();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
+        SetUp();
+        Connect();
+        Fill();
+    }
+
+    // A dynaset of the table's columns that the walk can read in runs (no
+    // memo or blob), in the given order; Plain makes it fetch field by field.
+    TDaoTable* WalkTable(bool Plain, const String& Order)
+    {
+        TDaoTable* t = NewTable("tableWalk", "");
+        t->SetSQLText(String("SELECT ") + kWalkColumns + " FROM Kinds" + (Order.empty() ? "" : " ORDER BY " + Order));
+        if (Plain) t->SetEncrypter(new TWalkSameEncrypter(t));
+        t->Open();
+        return t;
+    }
+
+    // What the walk saw, one line per record: its bookmark and every value
+    // with its nullness.
+    static String Seen(TDaoTable* T)
+    {
+        const TBookmark mark = T->GetBookmark();
+        int32_t bookmark = 0;
+        std::memcpy(&bookmark, mark.data(), std::min<size_t>(4, mark.size()));
+        String line = IntToStr(bookmark) + ":";
+        for (int i = 0; i < T->GetFieldCount(); ++i) {
+            TField* f = T->Fields(i);
+            line += f->IsNull() ? String(" <null>") : " " + f->GetAsString();
+        }
+        return line;
+    }
+};
+
+// One walk: Step runs before the walk moves on from its n-th record, and may
+// move, edit or write elsewhere; the walk ends at the end of the table or
+// after Limit steps.
+struct TWalkCase {
+    const char* Name;
+    const char* Order;
+    std::function<void(TDaoTable*, int)> Step;
+};
+
+void WalkNoStep(TDaoTable*, int) {}
+
+}  // namespace
+
+TEST_F(DaoTableWalkTest, ReadingAheadSeesWhatAFetchByFieldSees)
+{
+    const TWalkCase cases[] = {
+        {"plain walk", "", WalkNoStep},
+        {"other order", "Elev DESC, ID", WalkNoStep},
+        {"rows deleted elsewhere before the walk",
+         "",
+         [this](TDaoTable*, int n) {
+             if (n == 0) Exec("DELETE FROM Kinds WHERE ID IN (3, 40, 41, 42, 300, 699)");
+         }},
+        {"rows changed, deleted and added elsewhere while walking",
+         "",
+         [this](TDaoTable*, int n) {
+             if (n == 20) Exec("UPDATE Kinds SET Name = \"改\", Elev = 2.5 WHERE ID IN (19, 25, 60, 400)");
+             if (n == 30) Exec("DELETE FROM Kinds WHERE ID IN (35, 36, 500)");
+             if (n == 310) Exec("INSERT INTO Kinds (Name, Elev) VALUES (\"new\", 1)");
+             if (n == 320) Exec("UPDATE Kinds SET Num = 1 WHERE ID > 330");
+         }},
+        {"the walk edits and deletes as it goes",
+         "",
+         [](TDaoTable* T, int n) {
+             if (n % 7 == 3) {
+                 T->Edit();
+                 T->FieldByName("Elev")->SetAsFloat(n * 1.25);
+                 T->FieldByName("Name")->SetAsString("编辑" + IntToStr(n));
+                 T->Post();
+             }
+             if (n % 50 == 49) T->Delete();
+         }},
+        {"jumps back and forth",
+         "",
+         [](TDaoTable* T, int n) {
+             if (n == 40) T->Prior();
+             if (n == 41) T->MoveBy(-5);
+             if (n == 90) T->MoveBy(-60);
+             if (n == 120) T->SetRecNo(400);
+             if (n == 130) T->MoveBy(250);
+             if (n == 140) T->GetRecordCount();
+             if (n == 150) T->Locate("ID", 20, {});
+         }},
+        {"bookmarks taken and gone back to",
+         "",
+         [](TDaoTable* T, int n) {
+             static TBookmark mark;
+             if (n == 25) mark = T->GetBookmark();
+             if (n == 60) T->GotoBookmark(mark);
+             if (n == 61) T->Refresh();
+         }},
+    };
+    for (const TWalkCase& c : cases) {
+        std::vector<String> seen[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            Afresh();
+            TDaoTable* t = WalkTable(plain != 0, c.Order);
+            t->First();
+            for (int n = 0; n < 2 * kWalkRows && !t->GetEOF(); ++n) {
+                seen[plain].push_back(Seen(t));
+                c.Step(t, n);
+                t->Next();
+            }
+            seen[plain].push_back(t->GetEOF() ? "end" : "stopped");
+            delete t;
+        }
+        EXPECT_GT(seen[0].size(), 100u) << c.Name;
+        ASSERT_EQ(seen[1].size(), seen[0].size()) << c.Name;
+        for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << c.Name << ", record " << i;
+    }
+}
+
+// Walks over the same open table one after another, each a little way and
+// then back, see the rows as they are now: a run read by an earlier walk is
+// never served to a later one after something changed.
+TEST_F(DaoTableWalkTest, ALaterWalkSeesWhatChangedSinceAnEarlierOne)
+{
+    Connect();
+    Fill();
+    TDaoTable* t = WalkTable(false, "");
+    TDaoTable* other = NewTable("tableOther", "Kinds");
+    other->Open();
+    for (int round = 0; round < 4; ++round) {
+        t->First();
+        t->MoveBy(10);
+        // The table walked past record 11 and read the rows ahead; another
+        // table changes the record the walk reaches next.
+        other->First();
+        other->MoveBy(11 + round);
+        other->Edit();
+        other->FieldByName("Name")->SetAsString("round" + IntToStr(round));
+        other->Post();
+        t->MoveBy(round + 1);
+        EXPECT_EQ("round" + IntToStr(round), t->FieldByName("Name")->GetAsString()) << round;
+    }
+}
+
+// An image written from runs of rows (nothing watches the walk) holds the
+// same bytes as one written by the dataset's walk (an event watches it),
+// over every kind of value, nulls and edges included, in either order and
+// with a field hidden.
+TEST_F(DaoTableWalkTest, AnImageFromRunsOfRowsIsTheImageOfTheWalk)
+{
+    Connect();
+    Fill();
+    const struct {
+        const char* Order;
+        const char* Hidden;
+    } cases[] = {{"", ""}, {"Elev DESC, ID", ""}, {"Name, ID", "Num"}, {"", "ID"}};
+    for (const auto& c : cases) {
+        std::string images[2];
+        for (int watched = 0; watched < 2; ++watched) {
+            TDaoTable* t = WalkTable(false, c.Order);
+            if (*c.Hidden) t->FieldByName(c.Hidden)->SetVisible(false);
+            if (watched) t->AfterScroll = [](TDataSet*) {};
+            TMemoryStream m;
+            t->WriteTableStream(&m);
+            images[watched].assign(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
+            delete t;
+        }
+        EXPECT_GT(images[0].size(), 20000u) << c.Order;
+        EXPECT_TRUE(images[0] == images[1]) << c.Order << " " << c.Hidden;
+    }
+}
