@@ -798,6 +798,8 @@ void TDaoTable::CacheFieldObjects()
 
 void TDaoTable::CloseDaoRecordset()
 {
+    // Rows read ahead belong to the recordset, and never outlive it.
+    FReadAhead.reset();
     FFieldObjects.clear();
     if (!VarIsEmpty(FRecordset)) IgnoreFailure([&] { FRecordset.Call("Close"); });
     FRecordset = Variant();

@@ -476,7 +476,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     // The rows stand while the walk goes on from the row served last, on the
     // same recordset, with nothing written since they were read.
     if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || !ReadsAhead() ||
-        a.Recordset != FRecordset.AsDispatch()) {
+        VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
         DropReadAhead();
         return false;
     }

@@ -93,27 +93,30 @@ double ExtendedToDouble(const uint8_t In[10])
     return negative ? -v : v;
 }
 
-// Writes tagged values through a 16 KB buffer.
+// Writes tagged values through a 16 KB buffer. A value is a handful of
+// small pieces (a tag, a length, the bytes): they are copied into a plain
+// array rather than appended to a string one by one.
 class TStreamWriter {
 public:
-    explicit TStreamWriter(TStream* S) : FStream(S) { FBuffer.reserve(BufferSize); }
+    explicit TStreamWriter(TStream* S) : FStream(S) {}
     ~TStreamWriter() noexcept(false)
     {
         if (std::uncaught_exceptions() == 0) Flush();
     }
     void Flush()
     {
-        if (!FBuffer.empty()) FStream->WriteBuffer(FBuffer.data(), static_cast<int>(FBuffer.size()));
-        FBuffer.clear();
+        if (FLen > 0) FStream->WriteBuffer(FBuffer, static_cast<int>(FLen));
+        FLen = 0;
     }
     void Bytes(const void* P, size_t N)
     {
-        if (FBuffer.size() + N > BufferSize) Flush();
+        if (N > BufferSize - FLen) Flush();
         if (N > BufferSize) {
             FStream->WriteBuffer(P, static_cast<int>(N));
             return;
         }
-        FBuffer.append(static_cast<const char*>(P), N);
+        std::memcpy(FBuffer + FLen, P, N);
+        FLen += N;
     }
     void Byte(uint8_t B) { Bytes(&B, 1); }
     void Integer(int64_t V)
@@ -170,7 +173,8 @@ public:
 
 private:
     TStream* FStream;
-    std::string FBuffer;
+    char FBuffer[BufferSize];
+    size_t FLen = 0;
 };
 
 // Reads tagged values through a 16 KB buffer; an early end is "Stream read error".

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
@@ -180,6 +182,28 @@ void BM_SqliteWalkThenFwrite(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteWalkThenFwrite)->Unit(benchmark::kMillisecond);
 
+// The same floor written as durably as the table writes its file: beside
+// the old one, synced to the disk, then put in its place. The table's write
+// does this so that a crash never loses the old file; the ratio against this
+// floor shows what the rest of the write costs.
+void BM_SqliteWalkThenDurableWrite(benchmark::State& state)
+{
+    const std::string& image = World().Image;
+    const std::string file = World().Folder + "/durable.bin";
+    const std::string temp = file + ".tmp";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SqliteWalk());
+        FILE* f = std::fopen(temp.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+        std::rename(temp.c_str(), file.c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(image.size()));
+}
+BENCHMARK(BM_SqliteWalkThenDurableWrite)->Unit(benchmark::kMillisecond);
+
 // The floor under reading one: emptying a table and inserting the same rows
 // with one prepared statement in one transaction, in a file of its own opened
 // as the engine opens its databases (no mutex, write-ahead log, normal sync).
@@ -231,6 +255,8 @@ void PrintRatios(benchsupport::TTimes& Times)
     std::printf("walk: TDaoTable / sqlite3_step = %.2fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
     std::printf("table stream write / (sqlite3_step walk + fwrite) = %.2fx (goal 2x)\n",
                 ratio("BM_WriteTableStream", "BM_SqliteWalkThenFwrite"));
+    std::printf("table stream write / (sqlite3_step walk + fwrite + fsync + rename) = %.2fx\n",
+                ratio("BM_WriteTableStream", "BM_SqliteWalkThenDurableWrite"));
     std::printf("table stream read / sqlite refill in one transaction = %.2fx (goal 2.5x)\n",
                 ratio("BM_ReadTableStream/iterations:3", "BM_SqliteRefill"));
     std::printf("table stream write / fwrite alone = %.1fx\n", ratio("BM_WriteTableStream", "BM_FwriteImage"));
