@@ -6,6 +6,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace DBConsts;
@@ -19,6 +20,9 @@ struct TClientDataSet::TRecInfo {
     int32_t Id = 0;   // the row's bookmark; for a new record, the row it stands before
     TBookmarkFlag Flag = bfCurrent;
     TRowValues Values;
+    // A stored row read where it is, instead of Values: nothing can be
+    // written through it.
+    const TRowValues* View = nullptr;
 };
 
 // A blob's content, read from the record on creation. Every write goes
@@ -351,7 +355,8 @@ bool TClientDataSet::GetFieldData(TField* Field, TValueBuffer* Buffer)
 {
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup)
         return TDataSet::GetFieldData(Field, Buffer);
-    TRowValues* values = ValuesFor(GetActiveRecBuf());
+    TRecordBuffer rec = GetActiveRecBuf();
+    const TRowValues* values = rec && Info(rec)->View ? Info(rec)->View : ValuesFor(rec);
     auto idx = static_cast<std::size_t>(Field->GetFieldNo() - 1);
     if (!values || Field->GetFieldNo() < 1 || idx >= values->size() || !(*values)[idx]) return false;
     if (Buffer) *Buffer = *(*values)[idx];
@@ -530,6 +535,38 @@ Variant TClientDataSet::Lookup(const String& KeyFields, const Variant& KeyValues
         return true;
     });
     return result;
+}
+
+bool TClientDataSet::ForEachRecord(const std::function<void(bool IsCurrent)>& Body)
+{
+    if (GetState() != dsBrowse) return false;
+    TRecordBuffer active = IsEmpty() ? nullptr : ActiveBuffer();
+    const bool hasCurrent = active && Info(active)->Flag == bfCurrent;
+    const int32_t currentId = hasCurrent ? Info(active)->Id : 0;
+    // A buffer of its own: a handler that runs meanwhile (a calculation, the
+    // filter) may scan this dataset with the scratch buffer. It reads each
+    // row where it is stored rather than a copy; writes through it are
+    // refused as for a record not being edited.
+    TRecordBuffer buffer = AllocRecordBuffer();
+    auto release = OnExit([&] {
+        ForgetBuffer(buffer);
+        FreeRecordBuffer(buffer);
+    });
+    TRecInfo* info = Info(buffer);
+    // The row count is read again at each step: a handler may change it.
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+        const TRow& row = *FRows[i];
+        info->Id = row.Id;
+        info->Flag = bfCurrent;
+        info->View = &row.Values;
+        if (!FilterRecord(buffer)) continue;
+        const bool current = hasCurrent && Info(buffer)->Id == currentId;
+        WithRecordBuffer(buffer, [&] {
+            Body(current);
+            return true;
+        });
+    }
+    return true;
 }
 
 // ---- filtering -------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ public:
     void SetRecNo(int Value) override;
     bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
     Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) override;
+    bool ForEachRecord(const std::function<void(bool IsCurrent)>& Body) override;
     bool BookmarkValid(const TBookmark& Bookmark) override;
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
     TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;

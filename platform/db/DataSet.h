@@ -4,6 +4,7 @@
 // events, and tells data sources and their links what happened. Descendants
 // supply the storage through the protected record protocol below.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,6 +122,16 @@ public:
     virtual bool FindRecord(bool Restart, bool GoForward);
     virtual bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
     virtual Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields);
+    // Hands every record over in order, the filter applied, without moving the
+    // cursor or telling the links: Body runs once per record while the fields
+    // read that record (as in a filter handler), and learns whether it is the
+    // cursor's record. False, with Body never run, when the dataset cannot do
+    // so; its records are then walked.
+    virtual bool ForEachRecord(const std::function<void(bool IsCurrent)>& Body)
+    {
+        (void)Body;
+        return false;
+    }
 
     // ---- bookmarks -----------------------------------------------------------
     TBookmark GetBookmark();

@@ -504,8 +504,9 @@ private:
     std::vector<int> FRecordPositions;
     String FKeyFieldNames;
     std::vector<TcxDBDataField*> FKeyFields;   // internal fields holding the key values
-    // Stored records by key value, for finding the dataset's record at each move.
-    std::vector<std::pair<Variant, int>> FKeyIndex;
+    // Stored records in key order, for finding the dataset's record at each
+    // move; empty while the records themselves are in key order.
+    std::vector<int> FKeyIndex;
     bool FKeyIndexValid = false;
     TBookmarkStr FGridBookmark;
 };

@@ -289,18 +289,46 @@ const String* TcxDBDataController::GetFilterDataText(int ARecordIndex, TcxCustom
 
 // ---- loading ---------------------------------------------------------------------------
 
+namespace {
+
+// Copies the dataset's current record into stored records: the bound fields
+// and their definitions are looked up once for a whole load, not per record.
+class LkRecordReader {
+public:
+    LkRecordReader(TcxCustomDataFieldList* AFields, TcxDataStorage* AStorage) : FStorage(AStorage)
+    {
+        for (int i = 0; i < AFields->Count(); ++i) {
+            auto* field = static_cast<TcxDBDataField*>(AFields->Fields(i));
+            TcxValueDef* def = field->GetDefinition();
+            if (field->Field && def) FItems.push_back({TcxFieldVariantReader(field->Field), def});
+        }
+    }
+
+    void Read(int ARecordIndex)
+    {
+        for (const Item& item : FItems) {
+            item.Reader.Read(FValue);
+            FStorage->SetRecordValue(ARecordIndex, item.Def, FValue);
+            if (item.Def->GetKeepsText())
+                FStorage->SetRecordText(ARecordIndex, item.Def, item.Reader.GetField()->GetDisplayText());
+        }
+    }
+
+private:
+    struct Item {
+        TcxFieldVariantReader Reader;
+        TcxValueDef* Def;
+    };
+    TcxDataStorage* FStorage;
+    std::vector<Item> FItems;
+    Variant FValue;
+};
+
+}  // namespace
+
 void TcxDBDataController::ReadCurrentRecord(int ARecordIndex)
 {
-    TcxDataStorage* storage = GetStorage();
-    for (int i = 0; i < GetFields()->Count(); ++i) {
-        auto* field = static_cast<TcxDBDataField*>(GetFields()->Fields(i));
-        TcxValueDef* def = field->GetDefinition();
-        if (!field->Field || !def) continue;
-        Variant value;
-        GetFieldVariant(field->Field, value);
-        storage->SetRecordValue(ARecordIndex, def, value);
-        if (def->GetKeepsText()) storage->SetRecordText(ARecordIndex, def, field->Field->GetDisplayText());
-    }
+    LkRecordReader(GetFields(), GetStorage()).Read(ARecordIndex);
 }
 
 void TcxDBDataController::LoadStorage()
@@ -349,25 +377,44 @@ void TcxDBDataController::LoadStorage()
             p->ReadingWalk = false;
         });
         p->SaveDataSetPosition();
-        const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
         p->CurrentRecord = -1;
-        ds->First();
+        LkRecordReader reader(GetFields(), GetStorage());
         int position = 0;
-        for (; !ds->GetEOF(); ds->Next(), ++position) {
+        // The stored record of the dataset's record at hand, -1 when it is
+        // not one of this controller's.
+        auto readRecord = [&]() -> int {
+            const int at = position++;
             if (!keyFields.empty()) {
                 Variant key;
                 GetFieldListValue(ds, keyFields, key);
-                if (!SameKeyValues(key, FMasterKeyValues)) continue;
+                if (!SameKeyValues(key, FMasterKeyValues)) return -1;
             }
-            if (mode == dmClone) FRecordPositions.push_back(position);
+            if (mode == dmClone) FRecordPositions.push_back(at);
             const int record = GetStorage()->AddRecord();
-            ReadCurrentRecord(record);
-            if (!current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current) p->CurrentRecord = record;
+            reader.Read(record);
+            return record;
+        };
+        // A dataset that can hand its records over is read where its cursor
+        // stands; one whose scrolls are watched is walked, as its handlers
+        // expect to see every record go by.
+        const bool handedOver = !ds->BeforeScroll && !ds->AfterScroll && ds->ForEachRecord([&](bool AIsCurrent) {
+            const int record = readRecord();
+            if (record >= 0 && AIsCurrent && p->CurrentRecord < 0) p->CurrentRecord = record;
+        });
+        if (!handedOver) {
+            const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
+            for (ds->First(); !ds->GetEOF(); ds->Next()) {
+                const int record = readRecord();
+                if (record >= 0 && !current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current)
+                    p->CurrentRecord = record;
+            }
         }
         // A dataset in the middle of its own post may show no records to a
         // walk from inside its notification; the load is then done again
         // once the post is over.
         p->ReloadPending = position == 0 && ds->GetRecordCount() > 0;
+        // Also where the cursor stayed: the dataset's window and ends are
+        // then what they are after a walk.
         p->RestoreDataSetPosition();
     }
     GetInfo()->ResetRecordList();
@@ -444,21 +491,58 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue)
             if (SameVariants(GetRecordKey(r), AKeyValue)) return r;
         return -1;
     }
-    // Records sorted by key once per change of the records: finding the
+    // Records put in key order once per change of the records: finding the
     // record of the dataset's cursor at every move stays logarithmic.
-    if (!FKeyIndexValid) {
+    if (!FKeyIndexValid || (!FKeyIndex.empty() && FKeyIndex.size() != static_cast<size_t>(GetRecordCount()))) {
         FKeyIndex.clear();
-        FKeyIndex.reserve(static_cast<size_t>(GetRecordCount()));
-        for (int r = 0; r < GetRecordCount(); ++r) FKeyIndex.emplace_back(GetRecordKey(r), r);
-        std::stable_sort(FKeyIndex.begin(), FKeyIndex.end(),
-                         [](const auto& a, const auto& b) { return CompareVariants(a.first, b.first) < 0; });
+        const int count = GetRecordCount();
+        // Records mostly come in key order: they are then their own index,
+        // and no key is kept twice. A whole-number key held in the records
+        // orders as its stored form does (nulls first), so it is not read
+        // out value by value to be compared.
+        bool sorted = true;
+        TcxValueDef* def = FKeyFields.size() == 1 && !IsProviderMode() && !FKeyFields[0]->IsMultiName()
+                               ? FKeyFields[0]->GetDefinition()
+                               : nullptr;
+        const TcxValueTypeClass type = def ? def->GetTypeClass() : nullptr;
+        if (type && (type == cxValueTypeClass<TcxIntegerValueType>() || type == cxValueTypeClass<TcxSmallintValueType>() ||
+                     type == cxValueTypeClass<TcxWordValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>())) {
+            for (int r = 1; r < count && sorted; ++r) sorted = GetStorage()->CompareRecordValues(r - 1, r, def) <= 0;
+        } else {
+            Variant previous, key;
+            for (int r = 0; r < count && sorted; ++r) {
+                key = GetRecordKey(r);
+                sorted = r == 0 || CompareVariants(key, previous) >= 0;
+                previous = std::move(key);
+            }
+        }
+        if (!sorted) {
+            std::vector<Variant> keys;
+            keys.reserve(static_cast<size_t>(count));
+            for (int r = 0; r < count; ++r) keys.push_back(GetRecordKey(r));
+            FKeyIndex.resize(static_cast<size_t>(count));
+            for (int r = 0; r < count; ++r) FKeyIndex[static_cast<size_t>(r)] = r;
+            // Among equal keys the first record stays first.
+            std::stable_sort(FKeyIndex.begin(), FKeyIndex.end(), [&](int a, int b) {
+                return CompareVariants(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
+            });
+        }
         FKeyIndexValid = true;
     }
     if (FKeyFields.size() > 1 && !VarIsArray(AKeyValue)) return -1;
-    auto it = std::lower_bound(FKeyIndex.begin(), FKeyIndex.end(), AKeyValue,
-                               [](const auto& a, const Variant& key) { return CompareVariants(a.first, key) < 0; });
-    if (it == FKeyIndex.end() || CompareVariants(it->first, AKeyValue) != 0) return -1;
-    return it->second;
+    const int count = FKeyIndex.empty() ? GetRecordCount() : static_cast<int>(FKeyIndex.size());
+    auto recordAt = [&](int APos) { return FKeyIndex.empty() ? APos : FKeyIndex[static_cast<size_t>(APos)]; };
+    // The first position whose key is not below the one looked for.
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareVariants(GetRecordKey(recordAt(middle)), AKeyValue) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == count || CompareVariants(GetRecordKey(recordAt(low)), AKeyValue) != 0) return -1;
+    return recordAt(low);
 }
 
 bool TcxDBDataController::LocateByKey(const Variant& AKeyValue)

@@ -109,16 +109,32 @@ void SetFieldListValue(TDataSet*, const std::vector<TField*>& AFields, const Var
     for (size_t i = 0; i < AFields.size(); ++i) AFields[i]->SetAsVariant(AValue[static_cast<int>(i)]);
 }
 
-void GetFieldVariant(TField* AField, Variant& AValue)
+void GetFieldVariant(TField* AField, Variant& AValue) { TcxFieldVariantReader(AField).Read(AValue); }
+
+TcxFieldVariantReader::TcxFieldVariantReader(TField* AField)
+    : FField(AField),
+      FKind(AField->FieldKind == fkAggregate                ? fvkAggregate
+            : dynamic_cast<TWideStringField*>(AField) != nullptr ? fvkWideString
+                                                            : fvkOther)
 {
-    if (AField->FieldKind == fkAggregate) {
-        AValue = AField->GetValue();
-    } else if (AField->IsNull()) {
-        AValue = Null();
-    } else if (dynamic_cast<TWideStringField*>(AField)) {
-        AValue = VarFromOleStr(AField->GetAsString());
-    } else {
-        AValue = AField->GetAsVariant();
+}
+
+void TcxFieldVariantReader::Read(Variant& AValue) const
+{
+    switch (FKind) {
+    case fvkAggregate:
+        AValue = FField->GetValue();
+        break;
+    case fvkWideString:
+        if (FField->IsNull())
+            AValue = Null();
+        else
+            AValue = VarFromOleStr(FField->GetAsString());
+        break;
+    case fvkOther:
+        // The field's value is Null for a null field.
+        AValue = FField->GetAsVariant();
+        break;
     }
 }
 

@@ -35,6 +35,19 @@ void SetFieldListValue(TDataSet* ADataSet, const std::vector<TField*>& AFields, 
 // or null key equals nothing.
 bool SameKeyValues(const Variant& A, const Variant& B);
 void GetFieldVariant(TField* AField, Variant& AValue);
+// GetFieldVariant for one field, record after record: what kind of field it
+// is is found out once, not at every record.
+class TcxFieldVariantReader {
+public:
+    explicit TcxFieldVariantReader(TField* AField);
+    void Read(Variant& AValue) const;
+    TField* GetField() const { return FField; }
+
+private:
+    enum TKind { fvkAggregate, fvkWideString, fvkOther };
+    TField* FField;
+    TKind FKind;
+};
 void SetFieldVariant(TField* AField, const Variant& AValue);
 bool CanEditField(TField* AField, bool AAnyKind);
 bool FieldNeedsStoredText(TField* AField, bool ADefault);

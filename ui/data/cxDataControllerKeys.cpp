@@ -37,6 +37,9 @@ void TcxSaveObject::RestoreState(TcxCustomDataController* AController)
 {
     if (AController->FCreatingLinkObject || !AController->IsKeyNavigation()) return;
     RestoreSelectedRows(AController);
+    // Without an open detail there is no key to look for: a reload of many
+    // records reads none of their keys here.
+    if (FExpandedDetails.empty()) return;
     // A key found again gets its state back; two records of one key both get
     // it, as it was saved for the first of them.
     for (int r = 0; r < AController->GetRecordCount(); ++r) {

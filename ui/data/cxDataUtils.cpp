@@ -1,5 +1,6 @@
 #include "ui/data/cxDataUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/SysUtils.h"
@@ -38,9 +39,20 @@ void TcxCustomDataBinding::NotifyUpdateData()
 
 bool DataCompareText(const String& AText, const String& ASearchText, bool APartial)
 {
-    String text = AnsiUpperCase(AText), search = AnsiUpperCase(ASearchText);
-    if (search.empty()) return text.empty();
-    if (!APartial) return text == search;
+    // Upper-casing maps character to character, so only an empty text is
+    // empty in upper case: looking for nothing converts no text.
+    if (ASearchText.empty()) return AText.empty();
+    const String search = AnsiUpperCase(ASearchText);
+    if (!APartial) return AnsiUpperCase(AText) == search;
+    // Only the text's first characters can meet the search text, and the
+    // upper case of a text starts with that of its first characters: they
+    // are converted alone when that covers the search text. The cut falls
+    // before a byte that starts a character, so that no character is split
+    // (upper-casing shortens a character to half its bytes at most).
+    size_t cut = std::min(AText.size(), 2 * search.size() + 4);
+    while (cut < AText.size() && (static_cast<unsigned char>(AText[cut]) & 0xC0) == 0x80) ++cut;
+    String text = AnsiUpperCase(cut < AText.size() ? AText.substr(0, cut) : AText);
+    if (text.size() < search.size() && cut < AText.size()) text = AnsiUpperCase(AText);
     // Upper-casing keeps whole code points, so a byte prefix of whole
     // characters is a prefix of code points.
     return text.size() >= search.size() && text.compare(0, search.size(), search) == 0;

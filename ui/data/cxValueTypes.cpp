@@ -166,7 +166,8 @@ void TcxStringValueType::StreamInValue(uint8_t* P, TStream* AStream) const
 
 void TcxStringValueType::StoreValue(uint8_t* P, const Variant& V) const
 {
-    String text = VarAsType(V, varString).AsString();
+    // A text is taken as it is; anything else is converted first.
+    String text = V.VarType() == varString ? V.AsString() : VarAsType(V, varString).AsString();
     EnsureHeapText(P) = std::move(text);
 }
 

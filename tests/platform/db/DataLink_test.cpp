@@ -412,3 +412,83 @@ TEST(DataLinkNotices, AReopenWhileControlsAreDisabledLeavesLinksActive)
     EXPECT_FALSE(s.link.GetActive());
     EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive"}));
 }
+
+// ---- records handed over without moving -----------------------------------------------------
+
+TEST(DataSetHandOver, RecordsAreHandedOverWhereTheCursorStands)
+{
+    const struct {
+        const char* Name;
+        bool Filtered;
+        int RecNo;   // 0: past the last record
+        std::vector<std::string> Seen;
+    } cases[] = {
+        {"cursor in the middle", false, 5, {"1", "2", "3", "4", "5*", "6", "7", "8"}},
+        {"cursor on the first", false, 1, {"1*", "2", "3", "4", "5", "6", "7", "8"}},
+        {"past the last record", false, 0, {"1", "2", "3", "4", "5", "6", "7", "8*"}},
+        {"filtered", true, 2, {"2", "4*", "6", "8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LinkedSet s(8, 3);
+        if (c.Filtered) {
+            s.ds.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("ID")->GetAsInteger() % 2 == 0; });
+            s.ds.SetFilteredProp(true);
+        }
+        if (c.RecNo > 0) {
+            s.ds.SetRecNo(c.RecNo);
+        } else {
+            s.ds.Last();
+            s.ds.Next();
+        }
+        const int current = s.Current();
+        const bool eof = s.ds.GetEOF();
+        const std::vector<int> window = s.link.Rows();
+        const int active = s.link.GetActiveRecord();
+        s.link.log.clear();
+        std::vector<std::string> seen;
+        const bool handed = s.ds.ForEachRecord([&](bool IsCurrent) {
+            const TDataSetState state = s.ds.GetState();
+            EXPECT_EQ(state, dsFilter);
+            seen.push_back(s.ds.FieldByName("ID")->GetAsString() + (IsCurrent ? "*" : ""));
+            // The amount is read from the record handed over.
+            EXPECT_DOUBLE_EQ(s.ds.FieldByName("Amount")->GetAsFloat(), s.ds.FieldByName("ID")->GetAsInteger() * 1.5);
+        });
+        EXPECT_TRUE(handed);
+        EXPECT_EQ(seen, c.Seen);
+        // Nothing moved, and the links heard nothing.
+        EXPECT_EQ(s.ds.GetState(), dsBrowse);
+        EXPECT_EQ(s.Current(), current);
+        EXPECT_EQ(s.ds.GetEOF(), eof);
+        EXPECT_EQ(s.link.Rows(), window);
+        EXPECT_EQ(s.link.GetActiveRecord(), active);
+        EXPECT_TRUE(s.link.log.empty());
+    }
+}
+
+TEST(DataSetHandOver, AHandedOverRecordCannotBeChanged)
+{
+    LinkedSet s(3, 3);
+    int refused = 0;
+    EXPECT_TRUE(s.ds.ForEachRecord([&](bool) {
+        if (WhatThrew([&] { s.ds.FieldByName("Name")->SetAsString("changed"); }) ==
+            DbError("cds: Dataset not in edit or insert mode"))
+            ++refused;
+    }));
+    EXPECT_EQ(refused, 3);
+    std::vector<std::string> names;
+    for (s.ds.First(); !s.ds.GetEOF(); s.ds.Next()) names.push_back(s.ds.FieldByName("Name")->GetAsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"r1", "r2", "r3"}));
+}
+
+TEST(DataSetHandOver, NothingIsHandedOverWhileEditingOrWhenEmpty)
+{
+    LinkedSet s(3, 3);
+    int calls = 0;
+    s.ds.Edit();
+    EXPECT_FALSE(s.ds.ForEachRecord([&](bool) { ++calls; }));
+    s.ds.Cancel();
+    s.ds.EmptyDataSet();
+    EXPECT_TRUE(s.ds.ForEachRecord([&](bool) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+}

@@ -32,9 +32,10 @@ struct TDBColumn : TObject {};
 
 class TBound {
 public:
-    explicit TBound(TDataSource* ASource, const String& AKeys = String())
+    explicit TBound(TDataSource* ASource, const String& AKeys = String(),
+                    const std::vector<const char*>& ANames = {"ID", "Name", "Value"})
     {
-        for (const char* name : {"ID", "Name", "Value"}) {
+        for (const char* name : ANames) {
             Columns.push_back(std::make_unique<TDBColumn>());
             DC.AddItem(Columns.back().get());
             DC.ChangeFieldName(DC.GetItemCount() - 1, name);

@@ -36,6 +36,34 @@ TEST_F(cxDataUtilsTest, DataCompareText)
     }
 }
 
+// A prefix search converts only the start of the text; it must answer as
+// converting the whole text does, also where upper-casing changes how many
+// bytes a character takes, where bytes are no characters, and at the cut.
+TEST_F(cxDataUtilsTest, DataCompareTextPrefixAnswersAsTheWholeText)
+{
+    const std::string texts[] = {
+        "第12层 粉质黏土 含砾石 Qzxyw",
+        "qzxyw 粉质黏土 第99990层",
+        "\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1" "ab",   // dotless i, two bytes, upper case one
+        "\xC5\xBF\xC5\xBF\xC5\xBFtraße",                                                     // long s
+        "\xC9\x90\xC9\x90\xC9\x90xyz",                                                       // upper case three bytes
+        "ab\xE7" "cd\x80\x80" "ef\xE4\xB8",                                                         // bytes that are no characters
+        "abcdefghijklmnopqrstuvwxyz0123456789",
+        "Ab",
+        "",
+    };
+    const std::string searches[] = {"q", "QZXYW", "第12层 粉", "IIIIIIIIII", "IIIIIIIIIIA", "SSS", "SSSTRASSE",
+                                    "\xE2\xB1\xAF\xE2\xB1\xAF", "II", "III", "AB\xE7", "AB\xE7" "CD\x80", "ABCDEFGHIJKLMNOPQ", "a", "abc"};
+    for (const std::string& text : texts)
+        for (const std::string& search : searches) {
+            SCOPED_TRACE(text + " / " + search);
+            const String upper = AnsiUpperCase(text), key = AnsiUpperCase(search);
+            const bool whole = upper.size() >= key.size() && upper.compare(0, key.size(), key) == 0;
+            EXPECT_EQ(DataCompareText(text, search, true), whole);
+            EXPECT_EQ(DataCompareText(text, search, false), upper == key);
+        }
+}
+
 TEST_F(cxDataUtilsTest, CurrencyDisplayFormatFollowsTheLocale)
 {
     struct Case {

@@ -1,0 +1,227 @@
+// Loading a dataset's records: a dataset that hands its records over must
+// give the controller exactly what a walk over them gives (values, kept
+// texts, order, the focused record), and the records' key index must find
+// the record a plain search finds, whether the records come in key order or not.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FieldDefs.h"
+#include "platform/db/Fields.h"
+#include "ui/data/cxDBData.h"
+#include "ui/data/cxVariants.h"
+#include "tests/ui/data/cxDBDataTestSupport.h"
+
+namespace {
+
+const std::vector<const char*> LdFieldNames = {"ID", "Name", "Wide", "Amount", "When", "Flag", "Shown", "Twice"};
+
+// Every kind of value a load reads, nulls among them: a text field, a wide
+// text, a number, a time stamp, a Boolean, a calculated field, and a field
+// whose text comes from a handler (kept as text by the controller).
+class LdTable {
+public:
+    LdTable()
+    {
+        auto add = [&](TField* AField, const char* AName, TFieldKind AKind, int ASize = 0) {
+            AField->SetFieldName(AName);
+            AField->FieldKind = AKind;
+            if (ASize > 0) AField->SetSize(ASize);
+            AField->SetDataSet(&DS);
+        };
+        add(new TIntegerField(nullptr), "ID", fkData);
+        add(new TStringField(nullptr), "Name", fkData, 20);
+        add(new TWideStringField(nullptr), "Wide", fkData, 20);
+        add(new TFloatField(nullptr), "Amount", fkData);
+        add(new TDateTimeField(nullptr), "When", fkData);
+        add(new TBooleanField(nullptr), "Flag", fkData);
+        add(new TIntegerField(nullptr), "Shown", fkData);
+        add(new TFloatField(nullptr), "Twice", fkCalculated);
+        DS.OnCalcFields = [](TDataSet* d) {
+            TField* amount = d->FieldByName("Amount");
+            if (!amount->IsNull()) d->FieldByName("Twice")->SetAsFloat(amount->GetAsFloat() * 2);
+        };
+        DS.FieldByName("Shown")->OnGetText = [](TField* f, String& Text, bool) {
+            Text = f->IsNull() ? "无" : "第" + f->GetAsString() + "层";
+        };
+        DS.CreateDataSet();
+        const Variant null = Null();
+        // Record i: every third value missing, a different one each time.
+        for (int i = 0; i < 12; ++i) {
+            auto nth = [&](int k, Variant v) { return (i + k) % 3 == 0 ? null : v; };
+            DS.AppendRecord({Variant(int32_t(100 - i * 7)), nth(0, Variant(String("粉土 " + std::to_string(i)))),
+                             nth(1, Variant(String("Wide" + std::to_string(i)))), nth(2, Variant(i * 1.25)),
+                             nth(0, Variant(45000.5 + i)), nth(1, Variant(i % 2 == 0)), nth(2, Variant(int32_t(i)))});
+        }
+        DS.First();
+        Source.SetDataSet(&DS);
+    }
+
+    TClientDataSet DS{nullptr};
+    TDataSource Source{nullptr};
+};
+
+// Every stored value with its type and text, record by record, then the
+// focused record.
+std::string LdSnapshot(TcxDBDataController& DC)
+{
+    std::string s;
+    for (int r = 0; r < DC.GetRecordCount(); ++r) {
+        for (int item = 0; item < DC.GetItemCount(); ++item) {
+            const Variant v = DC.GetValue(r, item);
+            s += std::to_string(v.VarType()) + ":" + (VarIsNull(v) ? "null" : VarToStr(v)) + "/" +
+                 DC.GetDisplayText(r, item) + " ";
+        }
+        s += "\n";
+    }
+    return s + "focused " + std::to_string(DC.GetFocusedRecordIndex());
+}
+
+struct LdCase {
+    const char* Name;
+    const char* Keys;
+    bool Filtered;
+    // The cursor before the load: a record number, 0 for past the last record.
+    int RecNo;
+};
+
+TEST(DBDataLoad, HandedOverRecordsLoadAsAWalkLoadsThem)
+{
+    const LdCase cases[] = {
+        {"first record, no keys", "", false, 1},
+        {"middle record, keyed", "ID", false, 6},
+        {"last record", "ID", false, 12},
+        {"past the last record", "", false, 0},
+        {"filtered, cursor on an accepted record", "ID", true, 5},
+        {"filtered, no keys", "", true, 2},
+    };
+    for (const LdCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string loaded[2];
+        int cursor[2] = {0, 0};
+        for (int walked = 0; walked < 2; ++walked) {
+            LdTable t;
+            if (c.Filtered) {
+                t.DS.SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("ID")->GetAsInteger() % 2 != 0; });
+                t.DS.SetFilteredProp(true);
+            }
+            if (c.RecNo > 0) {
+                t.DS.SetRecNo(c.RecNo);
+            } else {
+                t.DS.Last();
+                t.DS.Next();
+            }
+            // A handler of the dataset's scrolls must see every record go by:
+            // the dataset is then walked instead.
+            int scrolls = 0;
+            if (walked) t.DS.AfterScroll = [&](TDataSet*) { ++scrolls; };
+            cxdbtest::TBound b(&t.Source, c.Keys, LdFieldNames);
+            loaded[walked] = LdSnapshot(b.DC);
+            cursor[walked] = t.DS.GetRecNo();
+            EXPECT_EQ(scrolls > 0, walked == 1);
+            EXPECT_GT(b.DC.GetRecordCount(), 0);
+        }
+        EXPECT_EQ(loaded[0], loaded[1]);
+        EXPECT_EQ(cursor[0], cursor[1]);
+    }
+}
+
+TEST(DBDataLoad, AnEmptyDataSetLoadsNothingEitherWay)
+{
+    for (int walked = 0; walked < 2; ++walked) {
+        LdTable t;
+        t.DS.EmptyDataSet();
+        if (walked) t.DS.AfterScroll = [](TDataSet*) {};
+        cxdbtest::TBound b(&t.Source, "ID", LdFieldNames);
+        EXPECT_EQ(b.DC.GetRecordCount(), 0);
+        EXPECT_EQ(b.DC.GetFocusedRecordIndex(), -1);
+    }
+}
+
+// Records in the dataset's order with the given keys (Null where the
+// element is negative), and a controller keyed by them; the keys are whole
+// numbers, or their texts ("k7") with AAsText.
+class LdKeyed {
+public:
+    explicit LdKeyed(const std::vector<int>& AKeys, bool AAsText = false)
+    {
+        DS.GetFieldDefs()->Add("ID", AAsText ? ftString : ftInteger, AAsText ? 10 : 0);
+        DS.GetFieldDefs()->Add("Name", ftString, 10);
+        DS.CreateDataSet();
+        for (size_t i = 0; i < AKeys.size(); ++i)
+            DS.AppendRecord({Key(AKeys[i], AAsText), Variant(String("r" + std::to_string(i)))});
+        DS.First();
+        Source.SetDataSet(&DS);
+        Bound = std::make_unique<cxdbtest::TBound>(&Source, "ID", std::vector<const char*>{"ID", "Name"});
+    }
+
+    static Variant Key(int AKey, bool AAsText)
+    {
+        if (AKey < 0) return Null();
+        return AAsText ? Variant(String("k" + std::to_string(AKey))) : Variant(int32_t(AKey));
+    }
+
+    // The first record whose key equals AKey, by looking at every record.
+    int Reference(const Variant& AKey)
+    {
+        for (int r = 0; r < Bound->DC.GetRecordCount(); ++r)
+            if (CompareVariants(Bound->DC.GetRecordKey(r), AKey) == 0) return r;
+        return -1;
+    }
+
+    TClientDataSet DS{nullptr};
+    TDataSource Source{nullptr};
+    std::unique_ptr<cxdbtest::TBound> Bound;
+};
+
+TEST(DBDataLoad, TheKeyIndexFindsTheFirstRecordOfAKeyInAnyOrder)
+{
+    const struct {
+        const char* Name;
+        std::vector<int> Keys;
+    } cases[] = {
+        {"ascending", {1, 2, 3, 5, 8, 13}},
+        {"ascending with repeats and nulls first", {-1, -1, 2, 2, 2, 7, 9, 9}},
+        {"descending", {13, 8, 5, 3, 2, 1}},
+        {"shuffled with repeats", {5, 1, 9, 5, 1, 3, 9, 7}},
+        {"nulls among the keys", {4, -1, 2, -1, 4, 1}},
+        {"one record", {42}},
+    };
+    // Whole-number keys are checked for their order as stored, texts value
+    // by value: both ways must find the same records.
+    for (const bool asText : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (asText ? ", as texts" : ""));
+            LdKeyed k(c.Keys, asText);
+            ASSERT_EQ(k.Bound->DC.GetRecordCount(), static_cast<int>(c.Keys.size()));
+            std::vector<Variant> probes{Null(), LdKeyed::Key(0, asText), LdKeyed::Key(6, asText), LdKeyed::Key(100, asText)};
+            if (!asText) probes.insert(probes.end(), {Variant(String("9")), Variant(2.0)});
+            for (int key : c.Keys) probes.push_back(LdKeyed::Key(key, asText));
+            for (const Variant& key : probes)
+                EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(key), k.Reference(key)) << VarToStr(key);
+        }
+}
+
+TEST(DBDataLoad, TheKeyIndexFollowsAChangeOfTheRecords)
+{
+    LdKeyed k({1, 2, 3});
+    EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(3))), 2);
+    // A record that breaks the order arrives: the index is no longer the
+    // records themselves.
+    k.DS.AppendRecord({Variant(int32_t(0)), Variant(String("new"))});
+    EXPECT_EQ(k.Bound->DC.GetRecordCount(), 4);
+    EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(0))), k.Reference(Variant(int32_t(0))));
+    EXPECT_GE(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(0))), 0);
+    EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(3))), k.Reference(Variant(int32_t(3))));
+    k.DS.First();
+    k.DS.Delete();
+    EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(1))), -1);
+    EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(2))), k.Reference(Variant(int32_t(2))));
+}
+
+}  // namespace
