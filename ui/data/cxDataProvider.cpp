@@ -173,6 +173,22 @@ intptr_t TcxCustomDataProvider::GetRecordHandle(int ARecordIndex) const
     return VarIsNull(v) ? -1 : static_cast<intptr_t>(v.AsInt64());
 }
 
+int TcxCustomDataProvider::IndexOfHandle(intptr_t AHandle)
+{
+    // Asked once per record, a search from the first record would make a
+    // pass over all records quadratic: the records are kept sorted by handle.
+    const int count = FController->GetStorage()->GetRecordCount();
+    if (FHandleIndexCount != count) {
+        FHandleIndex.clear();
+        FHandleIndex.reserve(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) FHandleIndex.emplace_back(GetRecordHandle(r), r);
+        std::sort(FHandleIndex.begin(), FHandleIndex.end());
+        FHandleIndexCount = count;
+    }
+    auto it = std::lower_bound(FHandleIndex.begin(), FHandleIndex.end(), std::make_pair(AHandle, -1));
+    return it != FHandleIndex.end() && it->first == AHandle ? it->second : -1;
+}
+
 void TcxCustomDataProvider::UpdateData()
 {
     if (UpdatingData) return;
