@@ -2,6 +2,10 @@
 // run: std::string::find for the same LIKE '%abc%' test, and std::copy_if
 // with the same test for a filter over 1,000,000 records. LIKE with many run
 // wildcards is measured at 10,000 and 100,000 characters to show its growth.
+// Then the controller's sorting, grouping and filtering, over its storage and
+// over a data source in provider mode, against std::stable_sort and
+// std::copy_if of the same keys and tests; and paths that must stay n log n
+// at 10,000 and 100,000 records.
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +17,12 @@
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FieldDefs.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/data/cxDBData.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxLike.h"
 #include "ui/data/cxVariants.h"
@@ -230,14 +238,42 @@ int Key(int I)
     return static_cast<int>(x >> 12);
 }
 
-// Each timed step sorts the first item ascending from no order.
-void TimeSortAscending(benchmark::State& State, TcxCustomDataController& ADC)
+// Each timed step sorts an item ascending from no order.
+void TimeSortAscending(benchmark::State& State, TcxCustomDataController& ADC, int AItem = 0)
 {
     for (auto _ : State) {
         State.PauseTiming();
-        ADC.ChangeSorting(0, soNone);
+        ADC.ChangeSorting(AItem, soNone);
         State.ResumeTiming();
-        ADC.ChangeSorting(0, soAscending);
+        ADC.ChangeSorting(AItem, soAscending);
+    }
+}
+
+// Each timed step groups by two items from no grouping.
+void TimeGroupTwoLevels(benchmark::State& State, TcxCustomDataController& ADC, int AFirst, int ASecond)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        ADC.GetGroups()->ClearGrouping();
+        State.ResumeTiming();
+        ADC.BeginUpdate();
+        ADC.GetGroups()->ChangeGrouping(AFirst, 0);
+        ADC.GetGroups()->ChangeGrouping(ASecond, 1);
+        ADC.EndUpdate();
+    }
+}
+
+// Each timed step applies a filter of one condition that was off.
+void TimeFilter(benchmark::State& State, TcxCustomDataController& ADC, TObject* AItem, TcxFilterConditionKind AKind,
+                const Variant& AValue)
+{
+    TcxDataFilterCriteria* filter = ADC.GetFilter();
+    filter->AddItem(filter->GetRoot(), AItem, AKind, AValue, "");
+    for (auto _ : State) {
+        State.PauseTiming();
+        filter->SetActive(false);
+        State.ResumeTiming();
+        filter->SetActive(true);
     }
 }
 
@@ -257,16 +293,97 @@ public:
     int Count;
 };
 
+// A controller of one item over a data source.
+struct TOneItemProvider {
+    explicit TOneItemProvider(TcxCustomDataSource* ASource)
+    {
+        DC.AddItem(&Item);
+        DC.SetCustomDataSource(ASource);
+    }
+    ~TOneItemProvider() { DC.SetCustomDataSource(nullptr); }
+    TItem0 Item;
+    TcxDataController DC{nullptr};
+};
+
 void BM_ProviderSortInt(benchmark::State& State)
 {
-    const int n = static_cast<int>(State.range(0));
-    TIntSource source(n);
-    TItem0 item;
-    TcxDataController dc(nullptr);
-    dc.AddItem(&item);
-    dc.SetCustomDataSource(&source);
-    TimeSortAscending(State, dc);
-    dc.SetCustomDataSource(nullptr);
+    TIntSource source(static_cast<int>(State.range(0)));
+    TOneItemProvider p(&source);
+    TimeSortAscending(State, p.DC);
+}
+
+String Word(int I);
+double FloatKey(int I);
+
+// The values of the storage benchmarks, handed out by a data source: each
+// value made when asked, as an application's source would read its own rows.
+enum TSourceColumn { scInt, scWord, scFloat, scGroup100, scGroup10000, scThousand, scText, scColumnCount };
+
+class TRowSource : public TcxCustomDataSource {
+public:
+    explicit TRowSource(int ACount) : Count(ACount) {}
+    Variant GetValue(THandle AHandle, int AItem) override
+    {
+        const int r = static_cast<int>(AHandle);
+        switch (AItem) {
+        case scInt: return Variant(Key(r));
+        case scWord: return Variant(Word(r));
+        case scFloat: return Variant(FloatKey(r));
+        case scGroup100: return Variant(Key(r) % 100);
+        case scGroup10000: return Variant(Key(r + 7) % 10000);
+        case scThousand: return Variant(Key(r) % 1000);
+        default: return Table().TextValues[static_cast<size_t>(r)];
+        }
+    }
+    int GetRecordCount() override { return Count; }
+    int Count;
+};
+
+template <typename TController = TcxDataController>
+struct TProviderBench {
+    explicit TProviderBench(int ACount) : Source(ACount)
+    {
+        for (int i = 0; i < scColumnCount; ++i) {
+            Items.push_back(std::make_unique<TItem0>());
+            DC.AddItem(Items.back().get());
+        }
+        DC.SetCustomDataSource(&Source);
+    }
+    ~TProviderBench() { DC.SetCustomDataSource(nullptr); }
+    TRowSource Source;
+    std::vector<std::unique_ptr<TItem0>> Items;
+    TController DC{nullptr};
+};
+
+void BM_ProviderSortTextCaseless(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    b.DC.SetOptions(b.DC.GetOptions() + dcoCaseInsensitive);
+    TimeSortAscending(State, b.DC, scWord);
+}
+
+void BM_ProviderGroupTwoLevels(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    TimeGroupTwoLevels(State, b.DC, scGroup100, scGroup10000);
+}
+
+void BM_ProviderFilterGreater(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    TimeFilter(State, b.DC, b.Items[scThousand].get(), ckGreater, Variant(499));
+}
+
+void BM_ProviderFilterLike(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    TimeFilter(State, b.DC, b.Items[scText].get(), ckLike, Variant("%abc%"));
+}
+
+void BM_ProviderFilterIn(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    TimeFilter(State, b.DC, b.Items[scThousand].get(), ckInList, HundredValues());
 }
 
 // Floats sorted by their display texts: the texts are made in the timed part.
@@ -284,6 +401,12 @@ void BM_ControllerSortFloatText(benchmark::State& State)
     TBenchControllerOf<TDisplayTextController> b(n, {cxValueTypeClass<TcxFloatValueType>()},
                                                  [](int r, int) { return Variant(FloatKey(r)); });
     TimeSortAscending(State, b.DC);
+}
+
+void BM_ProviderSortFloatText(benchmark::State& State)
+{
+    TProviderBench<TDisplayTextController> b(static_cast<int>(State.range(0)));
+    TimeSortAscending(State, b.DC, scFloat);
 }
 
 void BM_StableSortFloatText(benchmark::State& State)
@@ -346,15 +469,7 @@ void BM_ControllerGroupTwoLevels(benchmark::State& State)
     const int n = static_cast<int>(State.range(0));
     TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()},
                        [](int r, int c) { return Variant(c == 0 ? Key(r) % 100 : Key(r + 7) % 10000); });
-    for (auto _ : State) {
-        State.PauseTiming();
-        b.DC.GetGroups()->ClearGrouping();
-        State.ResumeTiming();
-        b.DC.BeginUpdate();
-        b.DC.GetGroups()->ChangeGrouping(0, 0);
-        b.DC.GetGroups()->ChangeGrouping(1, 1);
-        b.DC.EndUpdate();
-    }
+    TimeGroupTwoLevels(State, b.DC, 0, 1);
 }
 
 void BM_StableSortTwoKeys(benchmark::State& State)
@@ -377,14 +492,7 @@ void BM_ControllerFilterGreater(benchmark::State& State)
     const int n = static_cast<int>(State.range(0));
     TBenchControllerOf<TController> b(n, {cxValueTypeClass<TcxIntegerValueType>()},
                                       [](int r, int) { return Variant(Key(r) % 1000); });
-    TcxDataFilterCriteria* filter = b.DC.GetFilter();
-    filter->AddItem(filter->GetRoot(), b.Items[0].get(), ckGreater, 499, "");
-    for (auto _ : State) {
-        State.PauseTiming();
-        filter->SetActive(false);
-        State.ResumeTiming();
-        filter->SetActive(true);
-    }
+    TimeFilter(State, b.DC, b.Items[0].get(), ckGreater, Variant(499));
 }
 
 // The median-of-three killer: an odd position i holds i, an even one k + i,
@@ -466,6 +574,132 @@ void BM_FillFilterValueList(benchmark::State& State)
     }
 }
 
+// ---- paths that must not grow faster than n log n ---------------------------------
+
+struct TDBItem : TObject {};
+
+// A dataset of ACount rows, ID = 10 i, bound to a controller that finds the
+// dataset's current row by its key after every move.
+struct TBoundWalk {
+    explicit TBoundWalk(int ACount)
+    {
+        DataSet.GetFieldDefs()->Add("ID", ftInteger);
+        DataSet.GetFieldDefs()->Add("Value", ftInteger);
+        DataSet.CreateDataSet();
+        for (int i = 0; i < ACount; ++i) DataSet.AppendRecord({Variant(i * 10), Variant(Key(i))});
+        DataSet.First();
+        for (const char* name : {"ID", "Value"}) {
+            Items.push_back(std::make_unique<TDBItem>());
+            DC.AddItem(Items.back().get());
+            DC.ChangeFieldName(DC.GetItemCount() - 1, name);
+        }
+        Source.SetDataSet(&DataSet);
+        DC.SetKeyFieldNames("ID");
+        DC.SetDataSource(&Source);
+    }
+    ~TBoundWalk()
+    {
+        DC.SetDataSource(nullptr);
+        Source.SetDataSet(nullptr);
+    }
+    TClientDataSet DataSet{nullptr};
+    TDataSource Source{nullptr};
+    std::vector<std::unique_ptr<TDBItem>> Items;
+    TcxDBDataController DC{nullptr};
+};
+
+// (e) Every move of the dataset: the controller locates the new row by key.
+void BM_KeyLocateEveryScroll(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBoundWalk w(n);
+    for (auto _ : State) {
+        State.PauseTiming();
+        w.DataSet.First();
+        State.ResumeTiming();
+        while (!w.DataSet.GetEOF()) w.DataSet.Next();
+    }
+    if (w.DC.GetFocusedRecordIndex() != n - 1) State.SkipWithError("the focus did not follow the dataset");
+}
+
+// A data source whose records have ids, so that the controller keeps its
+// view by key.
+class TIdSource : public TIntSource {
+public:
+    using TIntSource::TIntSource;
+    bool IsRecordIdSupported() override { return true; }
+    Variant GetRecordId(THandle AHandle) override { return Variant(static_cast<int>(AHandle) * 3); }
+};
+
+// (e) The selection kept across a reload: every selected record's key is
+// saved, then found again.
+void BM_SaveRestoreSelection(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TIdSource source(n);
+    TOneItemProvider p(&source);
+    TcxDataController& dc = p.DC;
+    dc.SetMultiSelect(true);
+    dc.ChangeSorting(0, soDescending);
+    dc.BeginUpdate();
+    for (int row = 0; row < n; row += 2) dc.ChangeRowSelection(row, true);
+    dc.EndUpdate();
+    for (auto _ : State) {
+        dc.BeginSaveViewState();
+        dc.EndSaveViewState();
+    }
+    if (dc.GetSelectedCount() != (n + 1) / 2) State.SkipWithError("the selection was not kept");
+}
+
+// (e) Every record looked up by its handle, the lookup made afresh.
+void BM_IndexOfEveryHandle(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TIntSource source(n);
+    TOneItemProvider p(&source);
+    TcxCustomDataProvider* provider = p.DC.GetProvider();
+    for (auto _ : State) {
+        provider->HandlesChanged();
+        int found = 0;
+        for (int h = n - 1; h >= 0; --h) found += provider->IndexOfHandle(h) == h;
+        if (found != n) State.SkipWithError("a handle was not found");
+    }
+}
+
+// (h) Rows under collapsed groups: two levels, every other first-level
+// group expanded; every row is read with the row count asked each time,
+// and every group's children are enumerated.
+void BM_RowsUnderCollapsedGroups(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()},
+                       [n](int r, int c) { return Variant(c == 0 ? Key(r) % (n / 100) : Key(r + 7) % (n / 10)); });
+    TcxDataControllerGroups* groups = b.DC.GetGroups();
+    b.DC.BeginUpdate();
+    groups->ChangeGrouping(0, 0);
+    groups->ChangeGrouping(1, 1);
+    b.DC.EndUpdate();
+    groups->FullCollapse();
+    for (int row = b.DC.GetRowCount() - 1; row >= 0; row -= 2) groups->ChangeExpanding(row, true, false);
+    for (auto _ : State) {
+        long long sum = 0;
+        for (int row = 0; row < b.DC.GetRowCount(); ++row) {
+            sum += b.DC.GetRowInfo(row).RecordIndex;
+            sum += groups->GetDataGroupIndexByRowIndex(row);
+        }
+        for (int i = 0; i < groups->GetChildCount(-1); ++i) {
+            const int group = groups->GetChildDataGroupIndex(-1, i);
+            for (int j = 0; j < groups->GetChildCount(group); ++j) sum += groups->GetChildDataGroupIndex(group, j);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_KeyLocateEveryScroll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRestoreSelection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOfEveryHandle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsUnderCollapsedGroups)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ControllerSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StableSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -475,8 +709,14 @@ BENCHMARK(BM_StableSortTwoKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_ControllerFilterGreater<TcxDataController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerFilterGreater<TValueFilterController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortOrdered)
     ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({10000, 2})->Args({100000, 2})
     ->Unit(benchmark::kMillisecond);
@@ -513,6 +753,16 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_FocusEveryRecord/100000", "BM_FocusEveryRecord/10000");
     ratio("BM_DeleteHalfSelected/100000/iterations:2", "BM_DeleteHalfSelected/10000/iterations:2");
     ratio("BM_FillFilterValueList/100000", "BM_FillFilterValueList/10000");
+    ratio("BM_ProviderSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
+    ratio("BM_ProviderSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
+    ratio("BM_ProviderGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
+    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains");
+    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn");
+    ratio("BM_KeyLocateEveryScroll/100000", "BM_KeyLocateEveryScroll/10000");
+    ratio("BM_SaveRestoreSelection/100000", "BM_SaveRestoreSelection/10000");
+    ratio("BM_IndexOfEveryHandle/100000", "BM_IndexOfEveryHandle/10000");
+    ratio("BM_RowsUnderCollapsedGroups/100000", "BM_RowsUnderCollapsedGroups/10000");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -239,6 +240,10 @@ public:
     void FreeSavedCopy();
     void LoadFromDataSource();
     intptr_t GetRecordHandle(int ARecordIndex) const;
+    // The first record holding AHandle, -1 when none.
+    int IndexOfHandle(intptr_t AHandle);
+    // A handle was stored: the records are looked up by handle afresh.
+    void HandlesChanged() { FHandleIndexCount = -1; }
 
     int EditedRecord = cxNullEditingRecordIndex;
     int PrevRowRecord = cxNullEditingRecordIndex;
@@ -259,6 +264,10 @@ protected:
 
 private:
     TcxCustomDataSource* FDataSource = nullptr;
+    // The records sorted by handle (then by index), made when first asked
+    // after a handle was stored or the number of records changed.
+    std::vector<std::pair<intptr_t, int>> FHandleIndex;
+    int FHandleIndexCount = -1;
 };
 
 // ---- sorting and grouping ------------------------------------------------------
@@ -325,6 +334,8 @@ public:
     TcxCustomDataField* LevelFields(int ALevel) const { return FLevelFields.at(static_cast<size_t>(ALevel)); }
     void AddField(TcxCustomDataField* AField) { FLevelFields.push_back(AField); }
     int AddGroup();
+    // Room for ACount groups, so that a large grouping does not move them as it grows.
+    void Reserve(int ACount) { FGroups.reserve(static_cast<size_t>(ACount)); }
     void ClearGroups();
     // Run once the groups of a pass are complete: parents, child lists, rows.
     void Finish();
@@ -359,9 +370,17 @@ private:
 
     std::vector<TcxCustomDataField*> FLevelFields;
     std::vector<TcxDataGroupInfo> FGroups;
-    std::vector<std::vector<int>> FChildren;   // non-deepest groups only
+    // The children of group g: FChildList[FChildStart[g] .. FChildStart[g + 1]),
+    // one list for all groups (deepest groups have none).
+    std::vector<int> FChildStart;
+    std::vector<int> FChildList;
     std::vector<int> FRoots;
     std::vector<int> FDeepest;                 // deepest groups in order
+    // Every group's RowIndex, kept apart so that finding a row searches a
+    // tenth of the memory (a row is read for every line drawn).
+    std::vector<int> FRowIndexes;
+    // The group found last: rows are mostly read one after another.
+    mutable size_t FFoundGroup = 0;
     int FRowCount = 0;
 };
 

@@ -223,6 +223,7 @@ int TcxCustomDataController::GetRecordCount() const { return FStorage->GetRecord
 int TcxCustomDataController::AddRecordHandle(intptr_t AHandle)
 {
     const int record = FStorage->AddRecord();
+    FProvider->HandlesChanged();
     if (FRecordHandleField && FRecordHandleField->GetDefinition())
         FStorage->SetRecordValue(record, FRecordHandleField->GetDefinition(), Variant(static_cast<long long>(AHandle)));
     return record;

@@ -821,6 +821,17 @@ void TcxCustomDataControllerInfo::BuildGroups()
         if (rows) return rows->SameAt(static_cast<size_t>(level), pos, from);
         return CompareGroupingKey(record, GetRecordIndex(from), level) == 0;
     };
+    if (rows) {
+        // Counted first where that is cheap: a million groups made one by
+        // one would be moved as their list grows, into ever fresh memory.
+        int count = levels;
+        for (int pos = 1; pos < n; ++pos) {
+            int level = 0;
+            while (level < levels && rows->SameAt(static_cast<size_t>(level), pos, pos - 1)) ++level;
+            count += levels - level;
+        }
+        Groups.Reserve(count);
+    }
     int counter = 0;
     for (int level = 0; level < levels; ++level) openGroup(level, 0, 0);
     for (int pos = 1; pos < n; ++pos) {

@@ -130,9 +130,11 @@ void TcxDataGroups::ClearGroups()
 {
     FLevelFields.clear();
     FGroups.clear();
-    FChildren.clear();
+    FChildStart.clear();
+    FChildList.clear();
     FRoots.clear();
     FDeepest.clear();
+    FRowIndexes.clear();
     FRowCount = 0;
 }
 
@@ -146,9 +148,9 @@ void TcxDataGroups::BuildLinks()
 {
     // One pass with a stack of open ancestors gives every group its parent;
     // the child lists make child enumeration independent of subtree sizes.
-    FChildren.assign(FGroups.size(), {});
     FRoots.clear();
     FDeepest.clear();
+    FChildStart.assign(FGroups.size() + 1, 0);
     std::vector<int> open(static_cast<size_t>(LevelCount()), -1);
     for (int i = 0; i < Count(); ++i) {
         TcxDataGroupInfo& g = FGroups[static_cast<size_t>(i)];
@@ -157,26 +159,36 @@ void TcxDataGroups::BuildLinks()
         if (g.Parent < 0)
             FRoots.push_back(i);
         else
-            FChildren[static_cast<size_t>(g.Parent)].push_back(i);
+            ++FChildStart[static_cast<size_t>(g.Parent) + 1];
         if (g.Level == LevelCount() - 1) FDeepest.push_back(i);
     }
+    for (size_t i = 0; i < FGroups.size(); ++i) FChildStart[i + 1] += FChildStart[i];
+    FChildList.resize(static_cast<size_t>(FChildStart.back()));
+    std::vector<int> next(FChildStart.begin(), FChildStart.end() - 1);
+    for (int i = 0; i < Count(); ++i) {
+        const int parent = FGroups[static_cast<size_t>(i)].Parent;
+        if (parent >= 0) FChildList[static_cast<size_t>(next[static_cast<size_t>(parent)]++)] = i;
+    }
     // Groups ordered by a summary no longer hold their records in list order.
-    std::sort(FDeepest.begin(), FDeepest.end(),
-              [this](int a, int b) { return Groups(a).BeginIndex < Groups(b).BeginIndex; });
+    auto byBegin = [this](int a, int b) { return Groups(a).BeginIndex < Groups(b).BeginIndex; };
+    if (!std::is_sorted(FDeepest.begin(), FDeepest.end(), byBegin)) std::sort(FDeepest.begin(), FDeepest.end(), byBegin);
 }
 
 void TcxDataGroups::UpdateRowIndexes()
 {
     int row = 0;
     int hiddenBy = -1;   // the collapsed group whose subtree is being walked
+    FRowIndexes.resize(FGroups.size());
     for (int i = 0; i < Count(); ++i) {
         TcxDataGroupInfo& g = FGroups[static_cast<size_t>(i)];
         if (hiddenBy >= 0 && g.Level <= FGroups[static_cast<size_t>(hiddenBy)].Level) hiddenBy = -1;
         if (hiddenBy >= 0) {
             g.RowIndex = FGroups[static_cast<size_t>(hiddenBy)].RowIndex;
             g.Visible = hiddenBy;
+            FRowIndexes[static_cast<size_t>(i)] = g.RowIndex;
             continue;
         }
+        FRowIndexes[static_cast<size_t>(i)] = row;
         g.RowIndex = row++;
         g.Visible = i;
         if (!g.Expanded)
@@ -191,10 +203,27 @@ int TcxDataGroups::FindByRowIndex(int ARowIndex, int& AGroup) const
 {
     AGroup = -1;
     // The last group whose row is at or before ARowIndex.
-    auto it = std::upper_bound(FGroups.begin(), FGroups.end(), ARowIndex,
-                               [](int row, const TcxDataGroupInfo& g) { return row < g.RowIndex; });
-    if (it == FGroups.begin()) return -1;
-    int index = static_cast<int>(it - FGroups.begin()) - 1;
+    int index;
+    const size_t count = FRowIndexes.size();
+    // The group of the last row asked, or the next group: the last group
+    // whose row is at or before ARowIndex, when the one after it starts later.
+    auto isLast = [&](size_t AGroup) {
+        return AGroup < count && FRowIndexes[AGroup] <= ARowIndex &&
+               (AGroup + 1 == count || FRowIndexes[AGroup + 1] > ARowIndex);
+    };
+    if (count == FGroups.size() && (isLast(FFoundGroup) || isLast(++FFoundGroup))) {
+        index = static_cast<int>(FFoundGroup);
+    } else if (count == FGroups.size()) {
+        index = static_cast<int>(std::upper_bound(FRowIndexes.begin(), FRowIndexes.end(), ARowIndex) -
+                                 FRowIndexes.begin()) - 1;
+        FFoundGroup = index >= 0 ? static_cast<size_t>(index) : 0;
+    } else {
+        // Groups still being made.
+        auto it = std::upper_bound(FGroups.begin(), FGroups.end(), ARowIndex,
+                                   [](int row, const TcxDataGroupInfo& g) { return row < g.RowIndex; });
+        index = static_cast<int>(it - FGroups.begin()) - 1;
+    }
+    if (index < 0) return -1;
     if (FGroups[static_cast<size_t>(index)].RowIndex == ARowIndex) {
         AGroup = VisibleGroupAt(index);
         return AGroup;
@@ -232,20 +261,17 @@ int TcxDataGroups::ChildCount(int AGroupIndex) const
     if (AGroupIndex == -1) return static_cast<int>(FRoots.size());
     if (AGroupIndex < 0 || AGroupIndex >= Count()) return 0;
     if (IsDeepest(AGroupIndex)) return Groups(AGroupIndex).EndIndex - Groups(AGroupIndex).BeginIndex + 1;
-    return static_cast<int>(FChildren[static_cast<size_t>(AGroupIndex)].size());
+    return FChildStart[static_cast<size_t>(AGroupIndex) + 1] - FChildStart[static_cast<size_t>(AGroupIndex)];
 }
 
 int TcxDataGroups::ChildGroupIndex(int AGroupIndex, int AChildIndex) const
 {
     if (AChildIndex < 0) return -1;
-    const std::vector<int>* list;
     if (AGroupIndex == -1)
-        list = &FRoots;
-    else if (AGroupIndex < 0 || AGroupIndex >= Count() || IsDeepest(AGroupIndex))
-        return -1;
-    else
-        list = &FChildren[static_cast<size_t>(AGroupIndex)];
-    return AChildIndex < static_cast<int>(list->size()) ? (*list)[static_cast<size_t>(AChildIndex)] : -1;
+        return AChildIndex < static_cast<int>(FRoots.size()) ? FRoots[static_cast<size_t>(AChildIndex)] : -1;
+    if (AGroupIndex < 0 || AGroupIndex >= Count() || IsDeepest(AGroupIndex)) return -1;
+    const int at = FChildStart[static_cast<size_t>(AGroupIndex)] + AChildIndex;
+    return at < FChildStart[static_cast<size_t>(AGroupIndex) + 1] ? FChildList[static_cast<size_t>(at)] : -1;
 }
 
 int TcxDataGroups::ChildRecordPos(int AGroupIndex, int AChildIndex) const

@@ -2,10 +2,13 @@
 // sequences of a controller over its own storage, or over a custom source.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataStorage.h"
 
 // ---- fields -----------------------------------------------------------------------
 
@@ -156,8 +159,34 @@ intptr_t TcxCustomDataProvider::GetRecordHandle(int ARecordIndex) const
 {
     TcxCustomDataField* field = FController->GetRecordHandleField();
     if (!field || !field->GetDefinition()) return -1;
-    Variant v = FController->GetStorage()->RecordValue(ARecordIndex, field->GetDefinition());
+    TcxDataStorage* storage = FController->GetStorage();
+    if (ARecordIndex >= 0) {
+        // Asked for every value a data source hands out: the stored 64-bit
+        // handle is read where it lies, without making a value.
+        const uint8_t* p;
+        if (storage->ValueLocation(ARecordIndex, field->GetDefinition(), p)) return -1;
+        int64_t handle;
+        std::memcpy(&handle, p, sizeof handle);
+        return static_cast<intptr_t>(handle);
+    }
+    Variant v = storage->RecordValue(ARecordIndex, field->GetDefinition());
     return VarIsNull(v) ? -1 : static_cast<intptr_t>(v.AsInt64());
+}
+
+int TcxCustomDataProvider::IndexOfHandle(intptr_t AHandle)
+{
+    // Asked once per record, a search from the first record would make a
+    // pass over all records quadratic: the records are kept sorted by handle.
+    const int count = FController->GetStorage()->GetRecordCount();
+    if (FHandleIndexCount != count) {
+        FHandleIndex.clear();
+        FHandleIndex.reserve(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) FHandleIndex.emplace_back(GetRecordHandle(r), r);
+        std::sort(FHandleIndex.begin(), FHandleIndex.end());
+        FHandleIndexCount = count;
+    }
+    auto it = std::lower_bound(FHandleIndex.begin(), FHandleIndex.end(), std::make_pair(AHandle, -1));
+    return it != FHandleIndex.end() && it->first == AHandle ? it->second : -1;
 }
 
 void TcxCustomDataProvider::UpdateData()

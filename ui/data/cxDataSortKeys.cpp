@@ -24,6 +24,13 @@ bool IsPlainNumberType(TcxValueTypeClass AType)
 
 namespace {
 
+// The number NumberOrdinal made AOrdinal of.
+double SortKeyOrdinalNumber(uint64_t AOrdinal)
+{
+    const uint64_t bits = (AOrdinal >> 63) ? AOrdinal & ~0x8000000000000000ull : ~AOrdinal;
+    return std::bit_cast<double>(bits);
+}
+
 template <typename T>
 double SortKeyRead(const uint8_t* P)
 {
@@ -95,22 +102,23 @@ uint64_t NumberOrdinal(double AValue)
     return (bits >> 63) ? ~bits : bits | 0x8000000000000000ull;
 }
 
-namespace {
-
-// One stable counting pass per digit; a digit in which every row agrees is skipped.
-template <typename TDigit>
-void SortKeyRadixPasses(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASpare, size_t ACount, size_t AStride,
-                        unsigned ADigits, unsigned ARadixBits, TDigit ADigit)
+void RadixSortOrdinalRows(TcxWordRoom& ARows, TcxWordRoom& ASpare, size_t ACount, size_t AWidth)
 {
+    // One stable counting pass per byte, from the last key's lowest byte to
+    // the first key's highest; a byte in which every row agrees is skipped.
     if (ACount < 2) return;
-    if (ASpare.size() < ACount * AStride) ASpare.resize(ACount * AStride);
-    std::vector<size_t> offsets(size_t(1) << ARadixBits);
-    for (unsigned d = 0; d < ADigits; ++d) {
+    const size_t stride = AWidth + 1;
+    ASpare.Reserve(ACount * stride);
+    auto digit = [AWidth](const uint64_t* ARow, size_t ADigit) {
+        return static_cast<size_t>((ARow[AWidth - 1 - ADigit / 8] >> (ADigit % 8 * 8)) & 0xFF);
+    };
+    std::array<size_t, 256> offsets;
+    for (size_t d = 0; d < AWidth * 8; ++d) {
         const uint64_t* from = ARows.data();
         uint64_t* to = ASpare.data();
-        std::fill(offsets.begin(), offsets.end(), 0);
-        for (size_t i = 0; i < ACount; ++i) ++offsets[ADigit(from + i * AStride, d)];
-        if (offsets[ADigit(from, d)] == ACount) continue;
+        offsets.fill(0);
+        for (size_t i = 0; i < ACount; ++i) ++offsets[digit(from + i * stride, d)];
+        if (offsets[digit(from, d)] == ACount) continue;
         size_t sum = 0;
         for (size_t& o : offsets) {
             const size_t c = o;
@@ -118,35 +126,113 @@ void SortKeyRadixPasses(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASp
             sum += c;
         }
         for (size_t i = 0; i < ACount; ++i) {
-            const uint64_t* row = from + i * AStride;
-            uint64_t* place = to + offsets[ADigit(row, d)]++ * AStride;
-            for (size_t j = 0; j < AStride; ++j) place[j] = row[j];
+            const uint64_t* row = from + i * stride;
+            uint64_t* place = to + offsets[digit(row, d)]++ * stride;
+            for (size_t j = 0; j < stride; ++j) place[j] = row[j];
         }
         ARows.swap(ASpare);
     }
 }
 
+namespace {
+
+// Sorts the ACount words of a bucket, all alike above bit AFromBit + ABits
+// and in ascending order below AFromBit, on their bits AFromBit ..
+// AFromBit + ABits - 1, stably; ASpare has room for ACount words. Words
+// differ below AFromBit, so that for a few words their plain order is the
+// stable one.
+void SortKeyBucket(uint64_t* AWords, size_t ACount, uint64_t* ASpare, unsigned AFromBit, unsigned ABits,
+                   std::vector<size_t>& ACounts)
+{
+    if (ACount <= 32) {
+        for (size_t i = 1; i < ACount; ++i) {
+            const uint64_t word = AWords[i];
+            size_t j = i;
+            for (; j > 0 && AWords[j - 1] > word; --j) AWords[j] = AWords[j - 1];
+            AWords[j] = word;
+        }
+        return;
+    }
+    // Digits of even widths, as few as the bucket's size makes worth it.
+    const unsigned most = static_cast<unsigned>(std::clamp(static_cast<int>(std::bit_width(ACount)) - 1, 4, 11));
+    const unsigned passes = (ABits + most - 1) / most;
+    const unsigned width = (ABits + passes - 1) / passes;
+    ACounts.resize(size_t(1) << width);
+    const uint64_t mask = ACounts.size() - 1;
+    uint64_t* from = AWords;
+    uint64_t* to = ASpare;
+    for (unsigned p = 0; p < passes; ++p) {
+        const unsigned shift = AFromBit + p * width;
+        std::fill(ACounts.begin(), ACounts.end(), 0);
+        for (size_t i = 0; i < ACount; ++i) ++ACounts[(from[i] >> shift) & mask];
+        size_t sum = 0;
+        for (size_t& c : ACounts) {
+            const size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < ACount; ++i) to[ACounts[(from[i] >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != AWords) std::copy_n(from, ACount, AWords);
+}
+
+// Sorts the records ARecordAt(0 .. ACount - 1), given in ascending order,
+// into AOut by their keys AKeys[record] of AKeyBits bits; records of equal
+// keys stay in ascending order. The highest digit is counted and the
+// records scattered by it straight into AOut; each bucket is then small
+// enough to finish in AScratch, in the cache. APositionKeys, when given,
+// receives the keys in the order of AOut.
+template <typename TRecordAt>
+void SortKeyRecordsByKeys(const uint32_t* AKeys, TRecordAt ARecordAt, size_t ACount, unsigned AKeyBits, int* AOut,
+                          TcxWordRoom& AScratch, uint32_t* APositionKeys)
+{
+    if (AKeyBits == 0 || ACount < 2) {
+        for (size_t j = 0; j < ACount; ++j) AOut[j] = ARecordAt(j);
+        if (APositionKeys)
+            for (size_t j = 0; j < ACount; ++j) APositionKeys[j] = AKeys[AOut[j]];
+        return;
+    }
+    // At most 256 buckets: more would scatter the writes over more pages
+    // than the address cache holds.
+    const unsigned topWidth =
+        std::min(AKeyBits, static_cast<unsigned>(std::clamp(static_cast<int>(std::bit_width(ACount)) - 8, 1, 8)));
+    const unsigned topShift = AKeyBits - topWidth;
+    const size_t buckets = size_t(1) << topWidth;
+    std::vector<size_t> next(buckets + 1, 0);
+    for (size_t j = 0; j < ACount; ++j) ++next[(AKeys[ARecordAt(j)] >> topShift) + 1];
+    for (size_t d = 0; d < buckets; ++d) next[d + 1] += next[d];
+    const std::vector<size_t> start(next);
+    for (size_t j = 0; j < ACount; ++j) {
+        const int record = ARecordAt(j);
+        AOut[next[AKeys[record] >> topShift]++] = record;
+    }
+    const uint32_t restMask = topShift == 0 ? 0 : (uint32_t(1) << topShift) - 1;
+    std::vector<size_t> counts;
+    for (size_t d = 0; d < buckets; ++d) {
+        int* out = AOut + start[d];
+        const size_t n = start[d + 1] - start[d];
+        if (n == 0) continue;
+        const uint32_t top = static_cast<uint32_t>(d) << topShift;
+        if (n == 1 || topShift == 0) {
+            // Records of one key: already in ascending order.
+            if (APositionKeys)
+                for (size_t i = 0; i < n; ++i) APositionKeys[start[d] + i] = top | (AKeys[out[i]] & restMask);
+            continue;
+        }
+        // The rest of the key above the record: whole words differ by
+        // their records, so the plain order of words is the stable one.
+        uint64_t* words = AScratch.Reserve(2 * n);
+        for (size_t i = 0; i < n; ++i)
+            words[i] = (static_cast<uint64_t>(AKeys[out[i]] & restMask) << 32) | static_cast<uint32_t>(out[i]);
+        SortKeyBucket(words, n, words + n, 32, topShift, counts);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<int>(words[i] & 0xFFFFFFFFu);
+        if (APositionKeys)
+            for (size_t i = 0; i < n; ++i) APositionKeys[start[d] + i] = top | static_cast<uint32_t>(words[i] >> 32);
+    }
+}
+
 }  // namespace
-
-void RadixSortOrdinalRows(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASpare, size_t ACount, size_t AWidth)
-{
-    // Digits from the last key's lowest byte to the first key's highest.
-    SortKeyRadixPasses(ARows, ASpare, ACount, AWidth + 1, static_cast<unsigned>(AWidth * 8), 8,
-                       [AWidth](const uint64_t* ARow, unsigned ADigit) {
-                           const size_t key = AWidth - 1 - ADigit / 8;
-                           return static_cast<size_t>((ARow[key] >> (ADigit % 8 * 8)) & 0xFF);
-                       });
-}
-
-void RadixSortWords(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASpare, size_t ACount, unsigned AFromBit,
-                    unsigned AToBit)
-{
-    constexpr unsigned bits = 11;
-    const unsigned digits = AToBit > AFromBit ? (AToBit - AFromBit + bits - 1) / bits : 0;
-    SortKeyRadixPasses(ARows, ASpare, ACount, 1, digits, bits, [AFromBit](const uint64_t* ARow, unsigned ADigit) {
-        return static_cast<size_t>((*ARow >> (AFromBit + ADigit * bits)) & ((uint64_t(1) << bits) - 1));
-    });
-}
 
 int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, TcxCustomDataController* C) const
 {
@@ -192,36 +278,38 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         return field->CompareMode == -1 && !c->IsProviderMode() && field->GetDefinition() &&
                IsPlainNumberType(field->GetTypeClass());
     };
-    // AStore(j, ordinal) for the j-th record in ascending order.
-    auto readStored = [&](size_t k, auto&& AStore) {
+    // The ordinal of stored key AKey of the j-th record in ascending order.
+    struct TStored {
+        int Position;
+        TSortKeyReader Read;
+        bool Whole;
+    };
+    auto storedOf = [&](size_t k) {
         TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(k)).Field;
-        const int position = field->GetDefinition()->GetPosition();
         const TcxValueTypeClass type = field->GetTypeClass();
-        const TSortKeyReader read = SortKeyReaderOf(type);
-        const bool whole = type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>();
-        for (size_t j = 0; j < count; ++j) {
-            const uint8_t* buffer = storage->RecordBuffer(recordAt(j));
-            if (!buffer || !buffer[position])
-                AStore(j, 0);
-            else if (whole)
-                AStore(j, WholeNumberOrdinal(static_cast<int64_t>(read(buffer + position + 1))));
-            else
-                AStore(j, NumberOrdinal(read(buffer + position + 1)));
-        }
+        return TStored{field->GetDefinition()->GetPosition(), SortKeyReaderOf(type),
+                       type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>()};
+    };
+    auto readStored = [&](const TStored& AKey, size_t j) -> uint64_t {
+        const uint8_t* buffer = storage->MainRecordBuffer(recordAt(j));
+        if (!buffer || !buffer[AKey.Position]) return 0;
+        const double number = AKey.Read(buffer + AKey.Position + 1);
+        return AKey.Whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
     };
     std::vector<TcxSortKey>& keys = made.Keys;
     // Every key a number: rows sorted by radix. Rows are filled in ascending
     // record order and sorted stably, so equal keys keep record order, the
     // comparison's tie-break. A descending key is inverted, which puts its
     // nulls last as the negated comparison does.
-    auto sortRows = [&](auto&& AOrdinals) {
+    auto sortRows = [&](auto&& AOrdinalAt) {
         std::vector<uint64_t> low(width, ~uint64_t(0)), high(width, 0);
-        for (size_t k = 0; k < width; ++k)
-            AOrdinals(k, [&](size_t, uint64_t o) {
-                if (o == 0) return;
+        for (size_t j = 0; j < count; ++j)
+            for (size_t k = 0; k < width; ++k) {
+                const uint64_t o = AOrdinalAt(k, j);
+                if (o == 0) continue;
                 low[k] = std::min(low[k], o);
                 high[k] = std::max(high[k], o);
-            });
+            }
         // Each key takes its range, and a value for null, in its own bits.
         unsigned bits = static_cast<unsigned>(std::bit_width(size));
         const unsigned recordBits = bits;
@@ -234,43 +322,67 @@ bool TcxCustomDataControllerInfo::SortByKeys()
             bits = b > 64 || bits + b > 64 ? 65 : bits + b;
         }
         made.Packed = bits <= 64;
-        const size_t stride = made.Packed ? 1 : width + 1;
-        if (made.Rows.size() < count * stride) made.Rows.resize(count * stride);
-        uint64_t* rows = made.Rows.data();
-        if (made.Packed) {
-            for (size_t j = 0; j < count; ++j) rows[j] = static_cast<uint64_t>(recordAt(j));
+        std::vector<uint8_t> descending(width);
+        for (size_t k = 0; k < width; ++k)
+            descending[k] = AllSortingFields.Entries(static_cast<int>(k)).SortOrder == soDescending;
+        made.ByRecord = made.Packed && bits - recordBits <= 32;
+        made.RecordBits = recordBits;
+        // The keys of the j-th record packed, without the record's bits.
+        auto keyWordAt = [&](size_t j) {
+            uint64_t word = 0;
             for (size_t k = 0; k < width; ++k) {
-                const bool descending = keys.empty() ? AllSortingFields.Entries(static_cast<int>(k)).SortOrder == soDescending
-                                                     : keys[k].Descending;
-                const uint64_t mask = made.Masks[k];
-                const unsigned shift = made.Shifts[k];
-                AOrdinals(k, [&](size_t j, uint64_t o) {
-                    const uint64_t e = o == 0 ? 0 : o - low[k] + 1;
-                    rows[j] |= (descending ? mask - e : e) << shift;
-                });
+                const uint64_t o = AOrdinalAt(k, j);
+                const uint64_t e = o == 0 ? 0 : o - low[k] + 1;
+                word |= (descending[k] ? made.Masks[k] - e : e) << (made.Shifts[k] - recordBits);
             }
-            RadixSortWords(made.Rows, made.Spare, count, recordBits, bits);
-            rows = made.Rows.data();
+            return word;
+        };
+        if (made.ByRecord) {
+            std::vector<uint32_t>& keysOf = made.RecordKeys;
+            if (keysOf.size() < size) keysOf.resize(size);
+            for (size_t j = 0; j < count; ++j)
+                keysOf[static_cast<size_t>(recordAt(j))] = static_cast<uint32_t>(keyWordAt(j));
+            // The grouping pass compares neighbours by position.
+            uint32_t* positionKeys = nullptr;
+            if (GroupingFields.Count() > 0) {
+                if (made.PositionKeys.size() < count) made.PositionKeys.resize(count);
+                positionKeys = made.PositionKeys.data();
+            }
+            SortKeyRecordsByKeys(keysOf.data(), recordAt, count, bits - recordBits, VisibleRecords.data(), made.Spare,
+                                 positionKeys);
+        } else if (made.Packed) {
+            uint64_t* rows = made.Rows.Reserve(count);
+            for (size_t j = 0; j < count; ++j) rows[j] = keyWordAt(j) << recordBits | static_cast<uint64_t>(recordAt(j));
+            std::vector<size_t> counts;
+            SortKeyBucket(rows, count, made.Spare.Reserve(count), recordBits, bits - recordBits, counts);
             const uint64_t recordMask = (uint64_t(1) << recordBits) - 1;
             for (size_t j = 0; j < count; ++j) VisibleRecords[j] = static_cast<int>(rows[j] & recordMask);
         } else {
-            for (size_t k = 0; k < width; ++k) {
-                const bool descending = keys.empty() ? AllSortingFields.Entries(static_cast<int>(k)).SortOrder == soDescending
-                                                     : keys[k].Descending;
-                AOrdinals(k, [&](size_t j, uint64_t o) { rows[j * stride + k] = descending ? ~o : o; });
+            const size_t stride = width + 1;
+            uint64_t* rows = made.Rows.Reserve(count * stride);
+            for (size_t j = 0; j < count; ++j) {
+                for (size_t k = 0; k < width; ++k) {
+                    const uint64_t o = AOrdinalAt(k, j);
+                    rows[j * stride + k] = descending[k] ? ~o : o;
+                }
+                rows[j * stride + width] = static_cast<uint64_t>(recordAt(j));
             }
-            for (size_t j = 0; j < count; ++j) rows[j * stride + width] = static_cast<uint64_t>(recordAt(j));
             RadixSortOrdinalRows(made.Rows, made.Spare, count, width);
             rows = made.Rows.data();
             for (size_t j = 0; j < count; ++j) VisibleRecords[j] = static_cast<int>(rows[j * stride + width]);
         }
-        keys.clear();
+        made.Clear();
         made.Width = width;
+        made.HasPositionKeys = made.ByRecord && GroupingFields.Count() > 0;
         return true;
     };
     bool allStored = true;
     for (size_t k = 0; k < width && allStored; ++k) allStored = storedNumbers(k);
-    if (allStored) return sortRows(readStored);
+    if (allStored) {
+        std::vector<TStored> stored;
+        for (size_t k = 0; k < width; ++k) stored.push_back(storedOf(k));
+        return sortRows([&](size_t k, size_t j) { return readStored(stored[k], j); });
+    }
     const bool caseless = c->GetOptions().Contains(dcoCaseInsensitive) && !c->GetOptions().Contains(dcoAnsiSort);
     keys.resize(width);
     for (size_t i = 0; i < width; ++i) {
@@ -280,50 +392,71 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         if (field->CompareMode == -1) {
             if (!storedNumbers(i)) return fail();
             key.Kind = TcxSortKey::skOrdinal;
-            key.Ordinals.assign(size, 0);
-            readStored(i, [&](size_t j, uint64_t o) { key.Ordinals[static_cast<size_t>(recordAt(j))] = o; });
+            key.Ordinals = made.TakeOrdinals(size);
+            const TStored stored = storedOf(i);
+            for (size_t j = 0; j < count; ++j) key.Ordinals[static_cast<size_t>(recordAt(j))] = readStored(stored, j);
             continue;
         }
-        key.Values.assign(size, Variant());
-        bool numbers = true, whole = true, texts = caseless;
+        // One value read per record: a data source hands each out through a
+        // call of its own. The key starts as numbers, turns to caseless
+        // texts at a text met after nulls only, and to values at any other
+        // kind, when the records already passed are read again.
+        key.Kind = TcxSortKey::skOrdinal;
+        key.Ordinals = made.TakeOrdinals(size);
+        bool whole = true, numberSeen = false;
+        auto toValues = [&](size_t AUpTo) {
+            key.Kind = TcxSortKey::skValue;
+            key.Values.assign(size, Variant());
+            for (size_t j = 0; j < AUpTo; ++j)
+                key.Values[static_cast<size_t>(recordAt(j))] = c->GetComparedValue(recordAt(j), field);
+        };
         for (size_t j = 0; j < count; ++j) {
-            Variant& v = key.Values[static_cast<size_t>(recordAt(j))];
-            v = c->GetComparedValue(recordAt(j), field);
-            bool null = false;
-            double number = 0;
-            if (numbers && !SortKeyValueNumber(v, null, number, whole)) numbers = false;
-            if (texts && !VarIsNull(v) && !VarIsStr(v)) texts = false;
-        }
-        if (numbers) {
-            key.Kind = TcxSortKey::skOrdinal;
-            key.Ordinals.assign(size, 0);
-            for (size_t j = 0; j < count; ++j) {
-                const size_t r = static_cast<size_t>(recordAt(j));
+            const size_t r = static_cast<size_t>(recordAt(j));
+            Variant v = c->GetComparedValue(recordAt(j), field);
+            if (key.Kind == TcxSortKey::skOrdinal) {
                 bool null = false;
                 double number = 0;
-                SortKeyValueNumber(key.Values[r], null, number, whole);
-                if (!null)
-                    key.Ordinals[r] = whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
+                if (SortKeyValueNumber(v, null, number, whole)) {
+                    key.Ordinals[r] = null ? 0 : NumberOrdinal(number);
+                    numberSeen = numberSeen || !null;
+                    continue;
+                }
+                if (caseless && !numberSeen && VarIsStr(v)) {
+                    key.Kind = TcxSortKey::skText;
+                    key.Texts.assign(size, String());
+                    key.Nulls.assign(size, 1);
+                } else {
+                    toValues(j);
+                }
             }
-            key.Values = std::vector<Variant>();
-        } else if (texts) {
-            // Caseless texts compare as their upper-case forms: made once.
-            key.Kind = TcxSortKey::skText;
-            key.Texts.assign(size, String());
-            key.Nulls.assign(size, 1);
+            if (key.Kind == TcxSortKey::skText) {
+                // Caseless texts compare as their upper-case forms: made once.
+                if (VarIsNull(v)) continue;
+                if (VarIsStr(v)) {
+                    key.Nulls[r] = 0;
+                    key.Texts[r] = AnsiUpperCase(v.AsString());
+                    continue;
+                }
+                key.Texts = std::vector<String>();
+                key.Nulls = std::vector<uint8_t>();
+                toValues(j);
+            }
+            key.Values[r] = std::move(v);
+        }
+        if (key.Kind != TcxSortKey::skOrdinal) {
+            made.OrdinalRoom.push_back(std::move(key.Ordinals));
+            key.Ordinals = std::vector<uint64_t>();
+        } else if (whole) {
+            // Whole numbers of at most 32 bits take a narrower range, which
+            // packs more keys into a word.
             for (size_t j = 0; j < count; ++j) {
-                const size_t r = static_cast<size_t>(recordAt(j));
-                if (VarIsNull(key.Values[r])) continue;
-                key.Nulls[r] = 0;
-                key.Texts[r] = AnsiUpperCase(key.Values[r].AsString());
+                uint64_t& o = key.Ordinals[static_cast<size_t>(recordAt(j))];
+                if (o != 0) o = WholeNumberOrdinal(static_cast<int64_t>(SortKeyOrdinalNumber(o)));
             }
-            key.Values = std::vector<Variant>();
         }
     }
     if (std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Kind == TcxSortKey::skOrdinal; }))
-        return sortRows([&](size_t k, auto&& AStore) {
-            for (size_t j = 0; j < count; ++j) AStore(j, keys[k].Ordinals[static_cast<size_t>(recordAt(j))]);
-        });
+        return sortRows([&](size_t k, size_t j) { return keys[k].Ordinals[static_cast<size_t>(recordAt(j))]; });
     std::sort(VisibleRecords.begin(), VisibleRecords.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
             const int r = made.Compare(k, a, b, c);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/data/cxCustomData.h"
@@ -53,6 +55,34 @@ struct TcxSortKey {
     std::vector<Variant> Values;      // skValue: the value the controller compares
 };
 
+// Room for words that keeps its pages from one sort to the next and is
+// never zero-filled: every word used is written before it is read. Fresh
+// pages cost more than the sort itself (each is faulted in and cleared),
+// so a sort takes as few of them as it can.
+class TcxWordRoom {
+public:
+    uint64_t* Reserve(size_t ACount)
+    {
+        if (ACount > FSize) {
+            FWords.reset();
+            FWords.reset(new uint64_t[ACount]);
+            FSize = ACount;
+        }
+        return FWords.get();
+    }
+    uint64_t* data() const { return FWords.get(); }
+    uint64_t operator[](size_t AIndex) const { return FWords[AIndex]; }
+    void swap(TcxWordRoom& AOther) noexcept
+    {
+        FWords.swap(AOther.FWords);
+        std::swap(FSize, AOther.FSize);
+    }
+
+private:
+    std::unique_ptr<uint64_t[]> FWords;
+    size_t FSize = 0;
+};
+
 struct TcxCustomDataControllerInfo::TSortKeys {
     // Every key a number: one row per position of the sorted list. Packed,
     // a row is one word: each key's ordinal, less the key's smallest, in
@@ -60,28 +90,54 @@ struct TcxCustomDataControllerInfo::TSortKeys {
     // record in the lowest bits. Otherwise a row is Width ordinals and then
     // the record. Rows and Spare keep their room from one sort to the next:
     // a million records would otherwise take fresh memory every time.
-    std::vector<uint64_t> Rows;
-    std::vector<uint64_t> Spare;
+    TcxWordRoom Rows;
+    TcxWordRoom Spare;
     size_t Width = 0;
     bool Packed = false;
+    // Packed keys of at most 32 bits are kept by record instead, without
+    // the record's bits (a key shifted down by RecordBits): half the memory
+    // of rows, and the records are sorted in the visible list itself.
+    // For the grouping pass, the same keys by position.
+    bool ByRecord = false;
+    unsigned RecordBits = 0;
+    std::vector<uint32_t> RecordKeys;
+    std::vector<uint32_t> PositionKeys;
+    bool HasPositionKeys = false;
     std::vector<unsigned> Shifts;
     std::vector<uint64_t> Masks;
     // The visible records in ascending order, room kept as well.
     std::vector<int> Records;
     // Otherwise the keys by record.
     std::vector<TcxSortKey> Keys;
+    // The room of ordinals of keys forgotten, for the next keys.
+    std::vector<std::vector<uint64_t>> OrdinalRoom;
 
     // Forgets the keys, keeping the room.
     void Clear()
     {
         Width = 0;
+        HasPositionKeys = false;
+        for (TcxSortKey& key : Keys)
+            if (key.Ordinals.capacity() != 0) OrdinalRoom.push_back(std::move(key.Ordinals));
         Keys.clear();
     }
-    bool ByPosition() const { return Width != 0; }
+    // Ordinals for ACount records, from the room of earlier keys when there is some.
+    std::vector<uint64_t> TakeOrdinals(size_t ACount)
+    {
+        std::vector<uint64_t> result;
+        if (!OrdinalRoom.empty()) {
+            result = std::move(OrdinalRoom.back());
+            OrdinalRoom.pop_back();
+        }
+        result.resize(ACount);
+        return result;
+    }
+    bool ByPosition() const { return Width != 0 && (!ByRecord || HasPositionKeys); }
     // Positions A and B hold equal values of key AKey.
     bool SameAt(size_t AKey, int A, int B) const
     {
         const size_t a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+        if (ByRecord) return (((PositionKeys[a] ^ PositionKeys[b]) >> (Shifts[AKey] - RecordBits)) & Masks[AKey]) == 0;
         if (Packed) return (((Rows[a] ^ Rows[b]) >> Shifts[AKey]) & Masks[AKey]) == 0;
         return Rows[a * (Width + 1) + AKey] == Rows[b * (Width + 1) + AKey];
     }
@@ -92,8 +148,4 @@ struct TcxCustomDataControllerInfo::TSortKeys {
 // Sorts the first ACount rows of ARows (AWidth ordinals, then the record, per
 // row) by their ordinals, keeping the given order of rows with equal
 // ordinals; ASpare is room that may grow. The result is left in ARows.
-void RadixSortOrdinalRows(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASpare, size_t ACount, size_t AWidth);
-// Sorts the first ACount words of ARows on their bits AFromBit .. AToBit - 1,
-// keeping the given order of words equal there.
-void RadixSortWords(std::vector<uint64_t>& ARows, std::vector<uint64_t>& ASpare, size_t ACount, unsigned AFromBit,
-                    unsigned AToBit);
+void RadixSortOrdinalRows(TcxWordRoom& ARows, TcxWordRoom& ASpare, size_t ACount, size_t AWidth);

@@ -96,6 +96,15 @@ void ExpectSameRows(TFixture& F, const TModel& M, const std::string& AStep)
             ASSERT_EQ(info.Expanded, M.IsExpanded(m.Path)) << AStep << " row " << i;
         }
     }
+    // Rows read in any order: from the last up, and by a stride.
+    const int n = static_cast<int>(rows.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < n; ++k) {
+            const int i = pass == 0 ? n - 1 - k : static_cast<int>(static_cast<long long>(k) * 7919 % n);
+            TcxRowInfo info = F.DC.GetRowInfo(i);
+            ASSERT_EQ(info.Level, rows[static_cast<size_t>(i)].Level) << AStep << " row " << i << " pass " << pass;
+            ASSERT_EQ(info.RecordIndex, rows[static_cast<size_t>(i)].Record) << AStep << " row " << i << " pass " << pass;
+        }
     // Every record's row: its data row, or -1 when a collapsed group hides it.
     std::vector<int> visible = M.Visible();
     for (int r = 0; r < static_cast<int>(M.Records.size()); ++r) {

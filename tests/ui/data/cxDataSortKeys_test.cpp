@@ -34,6 +34,8 @@ struct TOrderCase {
     bool Caseless = false;
     bool Provider = false;
     bool Filtered = false;   // only the records whose first column is not null
+    int Count = 300;
+    bool DisplayText = false;
 };
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -49,6 +51,19 @@ std::vector<TOrderCase> OrderCases()
     // What a data source hands out: kinds mixed in one column.
     const std::vector<Variant> mixed = {Null(), 3, 2.5, -0.0, 0, Variant(int16_t(7)), 1e300, VarFromDateTime(2.5),
                                         Variant(uint32_t(4000000000u))};
+    // Many values: buckets of the radix hold more than a handful of records.
+    std::vector<Variant> many = {Null()};
+    for (int i = 0; i < 3000; ++i) many.push_back(i * 7919 % 60013 - 30000);
+    std::vector<Variant> hundred;
+    for (int i = 0; i < 100; ++i) hundred.push_back(i % 50 == 7 ? Null() : Variant(i * 3 - 100));
+    std::vector<Variant> fewOfMany = {Null()};
+    for (int i = 0; i < 40; ++i) fewOfMany.push_back(i * 1000003);
+    // Kinds a data source may hand out after numbers: texts, and texts
+    // after nulls with numbers later. (NaN among values has no order the
+    // value comparison keeps to; stored NaN is tested below.)
+    const std::vector<Variant> numbersThenTexts = {Null(), 3, 2.5, "abc", "ABD", -0.0, 0};
+    const std::vector<Variant> floatsNaN = {Null(), NaN, -0.0, 0.0, 1.5, -1e300, 4};
+    const std::vector<Variant> zeros = {Null(), -0.0, 0.0, 1.5, -1e300, 4};
     const auto I = cxValueTypeClass<TcxIntegerValueType>();
     const auto S = cxValueTypeClass<TcxSmallintValueType>();
     const auto W = cxValueTypeClass<TcxWordValueType>();
@@ -70,6 +85,27 @@ std::vector<TOrderCase> OrderCases()
         {"provider grouped", {I, I}, {mixed, ints}, {{0, soDescending}}, {{1, soAscending}}, false, true},
         {"provider texts", {T, I}, {texts, mixed}, {{1, soAscending}}, {{0, soDescending}}, true, true},
         {"provider filtered", {I}, {mixed}, {}, {{0, soDescending}}, false, true, true},
+        {"many ints", {I}, {many}, {}, {{0, soAscending}}, false, false, false, 4000},
+        {"many ints descending, filtered", {I}, {many}, {}, {{0, soDescending}}, false, false, true, 4000},
+        {"many ints grouped twice", {I, I, I}, {fewOfMany, many, ints}, {{0, soDescending}, {1, soAscending}},
+         {{2, soDescending}}, false, false, false, 4000},
+        {"two narrow levels", {I, I}, {hundred, many}, {{0, soAscending}, {1, soDescending}}, {}, false, false,
+         false, 4000},
+        {"provider two narrow levels", {I, I}, {hundred, many}, {{1, soAscending}, {0, soAscending}}, {}, false,
+         true, false, 4000},
+        {"wide and narrow grouped", {I, F}, {many, floats}, {{1, soAscending}}, {{0, soDescending}}, false, false,
+         false, 3000},
+        {"provider many grouped", {I, I}, {fewOfMany, many}, {{0, soAscending}}, {{1, soDescending}}, false, true,
+         false, 4000},
+        {"provider texts among numbers", {I, I}, {numbersThenTexts, ints}, {}, {{0, soAscending}, {1, soAscending}},
+         false, true},
+        {"provider texts among numbers caseless", {I, I}, {numbersThenTexts, ints}, {{0, soDescending}},
+         {{1, soAscending}}, true, true},
+        {"provider -0", {F}, {zeros}, {{0, soAscending}}, {}, false, true},
+        {"floats by display text", {F, I}, {floatsNaN, ints}, {}, {{0, soAscending}, {1, soDescending}}, false,
+         false, false, 300, true},
+        {"provider floats by display text", {F, I}, {floats, ints}, {{0, soDescending}}, {{1, soAscending}}, true,
+         true, false, 300, true},
     };
     return cases;
 }
@@ -86,6 +122,7 @@ std::string ShowRows(TFixture& AFixture, const TOrderCase& ACase, const std::vec
         AFixture.Fill(ARows);
     dc.BeginUpdate();
     if (ACase.Caseless) dc.SetOptions(dc.GetOptions() + dcoCaseInsensitive);
+    if (ACase.DisplayText) dc.SetOptions(dc.GetOptions() + dcoSortByDisplayText);
     if (ACase.Filtered) {
         TcxDataFilterCriteria* filter = dc.GetFilter();
         filter->AddItem(filter->GetRoot(), AFixture.Columns[0].get(), ckNotNull, Null(), "");
@@ -111,7 +148,7 @@ TEST(DataSortKeys, KeysOrderAndGroupAsThePairwiseComparison)
 {
     for (const TOrderCase& c : OrderCases()) {
         std::mt19937 rng(11);
-        std::vector<std::vector<Variant>> rows(300);
+        std::vector<std::vector<Variant>> rows(static_cast<size_t>(c.Count));
         for (auto& row : rows)
             for (const auto& pool : c.Pools) row.push_back(pool[rng() % pool.size()]);
         TTableSource source(rows);
