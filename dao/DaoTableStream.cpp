@@ -422,16 +422,18 @@ struct TExportedField {
     // what the field reads when the table hands it over unchanged (no
     // translation, no encryption): the bytes go to the stream without the
     // field's copies.
-    void WriteCached(TStreamWriter& W, TDaoValue& Value, bool Guid, TValueBuffer& Native) const
+    void WriteCached(TStreamWriter& W, TDaoValue& Value, TFieldType Stored, bool Guid, TValueBuffer& Native) const
     {
         switch (Read) {
         case ByField: WriteByField(W); return;
         case AsText:
-            if (Value.IsNull()) W.Byte(tagNull);
+            if (Stored != ftString) WriteByField(W);
+            else if (Value.IsNull()) W.Byte(tagNull);
             else W.Text(Value.Text());
             return;
         default: {
-            const bool got = Value.Native(Field->GetDataType(), Guid, Native);
+            // The table hands a field its value in the stored column's form.
+            const bool got = Value.Native(Stored, Guid, Native);
             WriteNative(W, got, !got && Value.IsNull(), Native);
         }
         }
@@ -566,7 +568,8 @@ void TDaoTable::WriteTableStream(TStream* Stream)
             PumpMessages();
             const int i = e.Field->GetFieldNo() - 1;
             if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values.size())
-                e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FGuidFields[static_cast<size_t>(i)], native);
+                e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FFieldTypes[static_cast<size_t>(i)],
+                              FGuidFields[static_cast<size_t>(i)], native);
             else
                 e.Write(w, native);
         }
