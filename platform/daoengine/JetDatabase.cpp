@@ -405,16 +405,25 @@ void Database::Close()
     ReleaseLock();
 }
 
+int64_t& Database::HighestRowIdOf(const std::string& table)
+{
+    if (lastRowIdEntry_ && table == lastRowIdTable_) return *lastRowIdEntry_;
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    lastRowIdTable_ = table;
+    lastRowIdEntry_ = &high;
+    return high;
+}
+
 void Database::NoteRowId(const std::string& table, int64_t id)
 {
-    int64_t& high = highestRowId_[LowerAscii(table)];
+    int64_t& high = HighestRowIdOf(table);
     high = std::max(high, id);
 }
 
 int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t last)
 {
     assert(first <= last);
-    int64_t& high = highestRowId_[LowerAscii(table)];
+    int64_t& high = HighestRowIdOf(table);
     if (first > high) {
         high = last;
         return 0;

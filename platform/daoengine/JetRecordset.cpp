@@ -479,10 +479,10 @@ int64_t Recordset::FieldSize(int index)
     return v.IsNull() ? 0 : 8;
 }
 
-Value Recordset::Convert(const FieldInfo& f, const Value& v) const
+Value Recordset::Convert(const FieldInfo& f, Value&& v) const
 {
     Value out;
-    switch (StoreAs(f.def.type, f.def.size, v, out)) {
+    switch (StoreAs(f.def.type, f.def.size, std::move(v), out)) {
     case StoreOutcome::Stored: break;
     case StoreOutcome::TooLong: Fail(errFieldTooSmall);
     case StoreOutcome::NotConvertible: Fail(errTypeConversion);
@@ -490,7 +490,7 @@ Value Recordset::Convert(const FieldInfo& f, const Value& v) const
     return out;
 }
 
-void Recordset::SetValue(int index, const Value& value)
+void Recordset::SetValue(int index, Value value)
 {
     if (!open_) Fail(errObjectClosed);
     if (index < 0 || index >= FieldCount()) Fail(errItemNotFound);
@@ -498,7 +498,7 @@ void Recordset::SetValue(int index, const Value& value)
     const FieldInfo& f = fields_[static_cast<size_t>(index)];
     if (f.column < 0 || !(f.def.attributes & dbUpdatableField) || (f.def.attributes & dbAutoIncrField))
         Fail(errFieldNotUpdatable);
-    pending_[static_cast<size_t>(index)] = Convert(f, value);
+    pending_[static_cast<size_t>(index)] = Convert(f, std::move(value));
 }
 
 // ---- editing ----------------------------------------------------------------------------

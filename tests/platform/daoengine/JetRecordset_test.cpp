@@ -167,38 +167,56 @@ TEST_F(JetRecordsetTest, EditRulesAndErrors)
 
 // A field refuses what its column cannot hold with the conversion error, at
 // the moment it is given, and converts the rest as Execute does.
+// Values are converted to the field's type whether the caller keeps the value
+// it gives or gives it up: both ways store and refuse alike.
 TEST_F(JetRecordsetTest, FieldsConvertWhatTheyAreGiven)
 {
     auto rs = OpenPoints();
     rs->Edit();
-    const int h = rs->FieldIndex("H"), id = rs->FieldIndex("ID");
-    struct Case { int field; jet::Value given; const char* expect; };
+    const int h = rs->FieldIndex("H"), id = rs->FieldIndex("ID"), angle = rs->FieldIndex("Angle");
+    const int conversion = jet::errTypeConversion, tooSmall = jet::errFieldTooSmall;
+    struct Case { int field; jet::Value given; const char* expect; int error = 0; };
     const Case cases[] = {
         {h, jet::Value::MakeText("12,5"), "12.5"},
         {h, jet::Value::MakeText(" 3e2 "), "300"},
-        {h, jet::Value::MakeText("abc"), nullptr},
-        {h, jet::Value::MakeText("1e400"), nullptr},
-        {h, jet::Value::MakeReal(HUGE_VAL), nullptr},
-        {h, jet::Value::MakeReal(std::nan("")), nullptr},
-        {h, jet::Value::MakeBlob("\x01"), nullptr},
+        {h, jet::Value::MakeText("abc"), nullptr, conversion},
+        {h, jet::Value::MakeText("1e400"), nullptr, conversion},
+        {h, jet::Value::MakeReal(HUGE_VAL), nullptr, conversion},
+        {h, jet::Value::MakeReal(std::nan("")), nullptr, conversion},
+        {h, jet::Value::MakeBlob("\x01"), nullptr, conversion},
         {id, jet::Value::MakeReal(2.5), "2"},
-        {id, jet::Value::MakeText("2147483648"), nullptr},
+        {id, jet::Value::MakeText("2147483648"), nullptr, conversion},
+        // Text fields count characters, not bytes, and take numbers as text.
+        {angle, jet::Value::MakeText("剖面方向北偏东三十度"), "剖面方向北偏东三十度"},
+        {angle, jet::Value::MakeText("剖面方向北偏东三十一度"), nullptr, tooSmall},
+        {angle, jet::Value::MakeText("12345678901"), nullptr, tooSmall},
+        {angle, jet::Value::MakeReal(1.5), "1.5"},
+        {angle, jet::Value::MakeInt(-7), "-7"},
+        {angle, jet::Value::MakeBlob("ab"), "ab"},
+        {angle, jet::Value(), ""},
     };
-    for (const Case& c : cases) {
-        try {
-            rs->SetValue(c.field, c.given);
-            EXPECT_NE(nullptr, c.expect) << c.given.s;
-            if (c.expect) {
-                EXPECT_EQ(c.expect, Text(rs->GetValue(c.field))) << c.given.s;
+    for (const bool kept : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kept ? "kept " : "given up ") + c.given.s);
+            try {
+                if (kept) rs->SetValue(c.field, c.given);
+                else rs->SetValue(c.field, jet::Value(c.given));
+                EXPECT_NE(nullptr, c.expect);
+                if (c.expect) {
+                    EXPECT_EQ(c.expect, Text(rs->GetValue(c.field)));
+                }
+            } catch (const jet::EngineError& e) {
+                EXPECT_EQ(nullptr, c.expect);
+                EXPECT_EQ(c.error, e.Number());
             }
-        } catch (const jet::EngineError& e) {
-            EXPECT_EQ(nullptr, c.expect) << c.given.s;
-            EXPECT_EQ(jet::errTypeConversion, e.Number());
-            EXPECT_STREQ("Data type conversion error.", e.what());
         }
     }
     rs->CancelUpdate();
     EXPECT_EQ("101", Text(rs->GetValue(h)));
+    // The refusal's text.
+    rs->Edit();
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(h, jet::Value::MakeText("abc")); }), Engine("Data type conversion error."));
+    rs->CancelUpdate();
 }
 
 // A row deleted elsewhere never comes back under its id as another row,
