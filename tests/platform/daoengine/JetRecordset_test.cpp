@@ -494,3 +494,34 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         EXPECT_EQ(byRow.Watcher, inOneCall.Watcher);
     }
 }
+
+// Texts reach the table byte for byte, a NUL inside one included, and the
+// column's length rule counts them whole.
+TEST_F(JetRecordsetTest, TextsAreStoredByteForByte)
+{
+    using namespace std::string_literals;
+    const std::string fifty(50, 'x');
+    const std::string texts[] = {"a", "粉土", "a\0b"s, "\0"s, fifty, "钻孔" + std::string(48, 'y')};
+    auto rs = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    const int id = rs->FieldIndex("ID"), memo = rs->FieldIndex("Memo"), type = rs->FieldIndex("PointType");
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        rs->AddNew();
+        rs->SetValue(id, jet::Value::MakeInt(static_cast<int64_t>(100 + i)));
+        rs->SetValue(memo, jet::Value::MakeText(texts[i]));
+        rs->SetValue(type, jet::Value::MakeText(texts[i]));
+        rs->Update();
+    }
+    auto back = jet::Recordset::Open(db, "Select * From GetPoint Where ID >= 100 Order By ID", jet::dbOpenSnapshot, 0,
+                                     jet::dbOptimistic);
+    for (const std::string& text : texts) {
+        ASSERT_FALSE(back->EOF_());
+        EXPECT_EQ(text, back->GetValue(back->FieldIndex("Memo")).s);
+        EXPECT_EQ(text, back->GetValue(back->FieldIndex("PointType")).s);
+        back->MoveNext();
+    }
+    // One character more than the column holds is refused on the way in.
+    rs->AddNew();
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(type, jet::Value::MakeText(fifty + "z")); }),
+              Engine("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."));
+    rs->CancelUpdate();
+}
