@@ -401,7 +401,9 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         bool operator==(const TOutcome&) const = default;
     };
     using TSetUp = std::function<void(jet::Recordset&)>;
-    auto run = [&](const std::string& Source, const TSetUp& SetUp, bool InOneCall) {
+    // ReadFirst reads every row before emptying, so that the recordset knows
+    // of the rows deleted elsewhere already.
+    auto run = [&](const std::string& Source, const TSetUp& SetUp, bool ReadFirst, bool InOneCall) {
         Exec("DELETE * FROM GetPoint");
         for (int i = 1; i <= 5; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", 1)");
         auto rs = jet::Recordset::Open(db, Source, jet::dbOpenDynaset, 0, jet::dbOptimistic);
@@ -409,6 +411,14 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         SetUp(*rs);
         TOutcome out;
         auto empty = [&] {
+            if (ReadFirst && rs->RecordCount() > 0) {
+                for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+                    try {
+                        rs->GetValue(0);
+                    } catch (const jet::EngineError&) {
+                    }
+                }
+            }
             if (InOneCall) {
                 rs->DeleteAll();
                 return;
@@ -455,6 +465,7 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         std::string Source;
         TSetUp SetUp;
         std::vector<std::string> Left;   // what stays stored
+        bool ReadFirst = false;
     };
     const Case cases[] = {
         {"the whole table", "GetPoint", nothing, {}},
@@ -464,6 +475,8 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
          {"9"}},
         {"a row deleted elsewhere", "GetPoint", [&](jet::Recordset&) { Exec("DELETE * FROM GetPoint WHERE ID=3"); },
          {}},
+        {"a row deleted elsewhere and seen", "GetPoint", [&](jet::Recordset&) { Exec("DELETE * FROM GetPoint WHERE ID=3"); },
+         {}, true},
         {"one deleted and one added elsewhere", "GetPoint",
          [&](jet::Recordset&) {
              Exec("DELETE * FROM GetPoint WHERE ID=1");
@@ -484,8 +497,8 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const TOutcome byRow = run(c.Source, c.SetUp, false);
-        const TOutcome inOneCall = run(c.Source, c.SetUp, true);
+        const TOutcome byRow = run(c.Source, c.SetUp, c.ReadFirst, false);
+        const TOutcome inOneCall = run(c.Source, c.SetUp, c.ReadFirst, true);
         EXPECT_EQ(c.Left, inOneCall.Stored);
         EXPECT_TRUE(inOneCall.Eof);
         EXPECT_TRUE(byRow == inOneCall);
