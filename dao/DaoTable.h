@@ -336,6 +336,8 @@ private:
     // to see that round (no dataset or field event that it would fire, no
     // calculated fields, no re-sorting after a post).
     bool AppendsDirectly();
+    // A new record's values: the defaults, with the program's marked changed.
+    void InitNewRecord(TDaoRecord* Rec);
     // The next record of such a run: a fresh new record in the insert buffer.
     void StartDirectRecord();
     // Writes the record filled in the insert buffer, as a post would.

@@ -69,24 +69,28 @@ void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 {
     FEditCopy.reset();
     if (TRecordBuffer active = ActiveBuffer()) FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(active));
-    TDaoRecord* rec = RecordOf(Buffer);
+    InitNewRecord(RecordOf(Buffer));
+}
+
+void TDaoTable::InitNewRecord(TDaoRecord* Rec)
+{
     const size_t n = FFieldTypes.size();
-    rec->Values.resize(n);
-    rec->Changed.assign(n, 0);
+    Rec->Values.resize(n);
+    Rec->Changed.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        if (i < FDefaults.size()) rec->Values[i].SetText(FDefaults[i]);
-        else rec->Values[i].Clear();
+        if (i < FDefaults.size()) Rec->Values[i].SetText(FDefaults[i]);
+        else Rec->Values[i].Clear();
     }
     // Defaults the program gave its fields are written even when untouched;
     // the engine's own defaults are left to the engine.
     for (int i = 0; i < GetFields()->Count(); ++i) {
         TField* f = GetFields()->Fields(i);
         int no = f->GetFieldNo();
-        if (no > 0 && no <= static_cast<int>(n) && !f->DefaultExpression.empty()) rec->Changed[static_cast<size_t>(no - 1)] = 1;
+        if (no > 0 && no <= static_cast<int>(n) && !f->DefaultExpression.empty()) Rec->Changed[static_cast<size_t>(no - 1)] = 1;
     }
-    rec->Flag = bfInserted;
-    rec->Bookmark = 0;
-    rec->Position = -1;
+    Rec->Flag = bfInserted;
+    Rec->Bookmark = 0;
+    Rec->Position = -1;
 }
 
 void TDaoTable::InternalEdit()
@@ -130,59 +134,56 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
     // Every cached value has its changed mark beside it.
     assert(Rec->Changed.size() == Rec->Values.size());
     TValueBuffer native;
-    for (int k = 0; k < GetFields()->Count(); ++k) {
-        TField* field = GetFields()->Fields(k);
-        int no = field->GetFieldNo();
+    // The value handed to the engine for one changed field, made where it is
+    // handed over.
+    auto valueOf = [&](const Variant& DaoField, TDaoValue& Cached, TFieldType Type) -> Variant {
+        if (Cached.IsNull()) {
+            bool zeroLength = false;
+            if (Type == ftString || IsMemoType(Type))
+                IgnoreFailure([&] { zeroLength = DaoField.Get("AllowZeroLength").AsBoolean(); });
+            return zeroLength ? Variant(String()) : Null();
+        }
+        switch (Type) {
+        case ftDate: case ftTime: case ftDateTime: {
+            TDateTime d;
+            // A date that does not convert is an error, not a silently kept old value.
+            if (!DaoStampValue(Cached.Text(), d))
+                throw EConvertError(Format("'%s' is not a valid date and time", {Cached.Text()}));
+            return VarFromDateTime(d);
+        }
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
+        case ftFloat: case ftCurrency: case ftBCD: {
+            // A text that does not convert goes to the engine as it is, which
+            // refuses it with its conversion error: never 0, never the value
+            // of the field written before.
+            native.clear();
+            if (!Cached.Native(Type, false, native)) return Variant(Cached.Text());
+            if (Type == ftBoolean) return Variant(ValueBufferAs<int16_t>(native) != 0);
+            if (Type == ftFloat || Type == ftCurrency || Type == ftBCD) return Variant(ValueBufferAs<double>(native));
+            if (Type == ftSmallint) return Variant(static_cast<int>(ValueBufferAs<int16_t>(native)));
+            if (Type == ftWord) return Variant(static_cast<int>(ValueBufferAs<uint16_t>(native)));
+            if (Type == ftLargeint) return Variant(ValueBufferAs<int64_t>(native));
+            return Variant(ValueBufferAs<int32_t>(native));
+        }
+        default: {
+            const bool encrypted = FEncrypterActive && (Type == ftString || IsBlobType(Type) || IsMemoType(Type));
+            // Blob bytes travel as bytes, never through a text conversion.
+            const bool bytes = IsBlobType(Type) || Type == ftBytes || Type == ftVarBytes;
+            if (!encrypted) return bytes ? VarArrayFromBytes(Cached.Text()) : Variant(Cached.Text());
+            const String text = Encrypted(Cached.Text());
+            return bytes ? VarArrayFromBytes(text) : Variant(text);
+        }
+        }
+    };
+    TFields* fields = GetFields();
+    const int count = fields->Count();
+    for (int k = 0; k < count; ++k) {
+        const int no = fields->Fields(k)->GetFieldNo();
         if (no <= 0 || no > static_cast<int>(Rec->Values.size())) continue;
-        size_t i = static_cast<size_t>(no - 1);
+        const size_t i = static_cast<size_t>(no - 1);
         if (!Rec->Changed[i] || i >= FFieldObjects.size() || !FWritable[i]) continue;
         const Variant& daoField = FFieldObjects[i];
-        TDaoValue& cached = Rec->Values[i];
-        const TFieldType type = FFieldTypes[i];
-        Variant value;
-        if (cached.IsNull()) {
-            bool zeroLength = false;
-            if (type == ftString || IsMemoType(type))
-                IgnoreFailure([&] { zeroLength = daoField.Get("AllowZeroLength").AsBoolean(); });
-            value = zeroLength ? Variant(String()) : Null();
-        } else {
-            switch (type) {
-            case ftDate: case ftTime: case ftDateTime: {
-                TDateTime d;
-                // A date that does not convert is an error, not a silently kept old value.
-                if (!DaoStampValue(cached.Text(), d))
-                    throw EConvertError(Format("'%s' is not a valid date and time", {cached.Text()}));
-                value = VarFromDateTime(d);
-                break;
-            }
-            case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftBoolean:
-            case ftFloat: case ftCurrency: case ftBCD: {
-                // A text that does not convert goes to the engine as it is, which
-                // refuses it with its conversion error: never 0, never the value
-                // of the field written before.
-                native.clear();
-                if (!cached.Native(type, false, native)) {
-                    value = cached.Text();
-                    break;
-                }
-                if (type == ftBoolean) value = ValueBufferAs<int16_t>(native) != 0;
-                else if (type == ftFloat || type == ftCurrency || type == ftBCD) value = ValueBufferAs<double>(native);
-                else if (type == ftSmallint) value = static_cast<int>(ValueBufferAs<int16_t>(native));
-                else if (type == ftWord) value = static_cast<int>(ValueBufferAs<uint16_t>(native));
-                else if (type == ftLargeint) value = ValueBufferAs<int64_t>(native);
-                else value = ValueBufferAs<int32_t>(native);
-                break;
-            }
-            default: {
-                const bool encrypted = FEncrypterActive && (type == ftString || IsBlobType(type) || IsMemoType(type));
-                const String text = encrypted ? Encrypted(cached.Text()) : cached.Text();
-                // Blob bytes travel as bytes, never through a text conversion.
-                value = IsBlobType(type) || type == ftBytes || type == ftVarBytes ? VarArrayFromBytes(text) : Variant(text);
-                break;
-            }
-            }
-        }
-        daoField.Put(kValue, value);
+        daoField.Put(kValue, valueOf(daoField, Rec->Values[i], FFieldTypes[i]));
     }
 }
 
@@ -285,9 +286,13 @@ bool TDaoTable::AppendsDirectly()
 
 void TDaoTable::StartDirectRecord()
 {
-    // What Append does to its buffer, without refilling the buffers around it.
+    // What Append does to its buffer, without refilling the buffers around
+    // it, and without the copy of the record before it: nothing can ask for
+    // old values while the run goes on.
     TRecordBuffer buffer = ActiveBuffer();
-    InitRecord(buffer);
+    FEditCopy.reset();
+    InitNewRecord(RecordOf(buffer));
+    ClearCalcFields(buffer);
     SetBookmarkFlag(buffer, bfEOF);
     DoOnNewRecord();
     SetModified(false);

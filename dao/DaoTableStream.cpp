@@ -204,6 +204,13 @@ public:
     }
     void Bytes(void* P, size_t N)
     {
+        // Most values lie whole in the buffer.
+        if (N <= FLen - FPos) {
+            std::memcpy(P, FBuffer + FPos, N);
+            FPos += N;
+            FConsumed += N;
+            return;
+        }
         auto* out = static_cast<char*>(P);
         while (N > 0) {
             assert(FPos <= FLen && FLen <= static_cast<size_t>(BufferSize));
@@ -218,6 +225,10 @@ public:
     }
     uint8_t Byte()
     {
+        if (FPos < FLen) {
+            ++FConsumed;
+            return static_cast<uint8_t>(FBuffer[FPos++]);
+        }
         uint8_t b;
         Bytes(&b, 1);
         return b;

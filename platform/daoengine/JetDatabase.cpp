@@ -160,7 +160,14 @@ void Statement::Bind(int index, const Value& v, bool copy)
     case Value::Null: sqlite3_bind_null(st_, index); break;
     case Value::Int: sqlite3_bind_int64(st_, index, v.i); break;
     case Value::Real: sqlite3_bind_double(st_, index, v.d); break;
-    case Value::Text: sqlite3_bind_text(st_, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
+    case Value::Text: {
+        // A text without a NUL inside is handed over as the terminated string
+        // it is: SQLite then need not copy it to terminate it when a rule of
+        // the column (a length check) reads it. One with a NUL keeps its length.
+        const bool terminated = std::memchr(v.s.data(), 0, v.s.size()) == nullptr;
+        sqlite3_bind_text(st_, index, v.s.c_str(), terminated ? -1 : static_cast<int>(v.s.size()), keep);
+        break;
+    }
     case Value::Blob: sqlite3_bind_blob(st_, index, v.s.data(), static_cast<int>(v.s.size()), keep); break;
     }
 }
@@ -405,16 +412,25 @@ void Database::Close()
     ReleaseLock();
 }
 
+int64_t& Database::HighestRowIdOf(const std::string& table)
+{
+    if (lastRowIdEntry_ && table == lastRowIdTable_) return *lastRowIdEntry_;
+    int64_t& high = highestRowId_[LowerAscii(table)];
+    lastRowIdTable_ = table;
+    lastRowIdEntry_ = &high;
+    return high;
+}
+
 void Database::NoteRowId(const std::string& table, int64_t id)
 {
-    int64_t& high = highestRowId_[LowerAscii(table)];
+    int64_t& high = HighestRowIdOf(table);
     high = std::max(high, id);
 }
 
 int64_t Database::KeepRowIdsNew(const std::string& table, int64_t first, int64_t last)
 {
     assert(first <= last);
-    int64_t& high = highestRowId_[LowerAscii(table)];
+    int64_t& high = HighestRowIdOf(table);
     if (first > high) {
         high = last;
         return 0;

@@ -189,6 +189,11 @@ private:
     std::vector<QueryDefRec> queries_;
     std::vector<Recordset*> recordsets_;
     std::unordered_map<std::string, int64_t> highestRowId_;   // by table name in lower case
+    // The entry of the table named last, as it was spelled: a run of adds
+    // asks for the same table at every row. Entries never move or go.
+    int64_t& HighestRowIdOf(const std::string& table);
+    std::string lastRowIdTable_;
+    int64_t* lastRowIdEntry_ = nullptr;
 };
 
 // The SQLite column declaration of a field (type, rules and default).

@@ -479,10 +479,10 @@ int64_t Recordset::FieldSize(int index)
     return v.IsNull() ? 0 : 8;
 }
 
-Value Recordset::Convert(const FieldInfo& f, const Value& v) const
+Value Recordset::Convert(const FieldInfo& f, Value&& v) const
 {
     Value out;
-    switch (StoreAs(f.def.type, f.def.size, v, out)) {
+    switch (StoreAs(f.def.type, f.def.size, std::move(v), out)) {
     case StoreOutcome::Stored: break;
     case StoreOutcome::TooLong: Fail(errFieldTooSmall);
     case StoreOutcome::NotConvertible: Fail(errTypeConversion);
@@ -490,7 +490,7 @@ Value Recordset::Convert(const FieldInfo& f, const Value& v) const
     return out;
 }
 
-void Recordset::SetValue(int index, const Value& value)
+void Recordset::SetValue(int index, Value value)
 {
     if (!open_) Fail(errObjectClosed);
     if (index < 0 || index >= FieldCount()) Fail(errItemNotFound);
@@ -498,7 +498,7 @@ void Recordset::SetValue(int index, const Value& value)
     const FieldInfo& f = fields_[static_cast<size_t>(index)];
     if (f.column < 0 || !(f.def.attributes & dbUpdatableField) || (f.def.attributes & dbAutoIncrField))
         Fail(errFieldNotUpdatable);
-    pending_[static_cast<size_t>(index)] = Convert(f, value);
+    pending_[static_cast<size_t>(index)] = Convert(f, std::move(value));
 }
 
 // ---- editing ----------------------------------------------------------------------------
@@ -661,11 +661,12 @@ bool Recordset::RemoveRow(Entry& e)
 
 bool Recordset::HoldsWholeTable()
 {
-    // The live rows, in id order, against every row id the table has.
+    // The live rows, in id order, against every row id the table has; a
+    // row known to be gone is no longer the recordset's to delete.
     std::vector<int64_t> live;
     live.reserve(keys_->rows.size() - keys_->removedCount);
     for (const Entry& e : keys_->rows)
-        if (!e.removed) live.push_back(e.key);
+        if (!e.removed && !e.hole) live.push_back(e.key);
     if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
     const auto ids = MakeStatement("SELECT rowid FROM " + SqlName(table_) + " ORDER BY rowid", SqlTranslation::Select,
                                    table_);
@@ -691,7 +692,7 @@ int64_t Recordset::DeleteAll()
         // The ids given back are remembered as a row-by-row delete remembers them.
         int64_t highest = 0;
         for (const Entry& e : keys_->rows)
-            if (!e.removed) highest = std::max(highest, e.key);
+            if (!e.removed && !e.hole) highest = std::max(highest, e.key);
         db_->NoteRowId(table_, highest);
         {
             const auto st = MakeStatement("DELETE FROM " + SqlName(table_), SqlTranslation::Delete, table_);
@@ -701,12 +702,12 @@ int64_t Recordset::DeleteAll()
         db_->Touch();
         const int depth = db_->TransactionDepth();
         for (Entry& e : keys_->rows) {
-            if (e.removed) continue;
+            if (e.removed || e.hole) continue;
             e.removed = true;
             e.removedDepth = depth;
             ++deleted;
         }
-        keys_->removedCount = keys_->rows.size();
+        keys_->removedCount += static_cast<size_t>(deleted);
         ++keys_->version;
         window_.generation = 0;
         lastRow_ = nullptr;

@@ -66,7 +66,7 @@ public:
     // The same value without a copy; it stays valid until the recordset is
     // next moved, edited or read.
     const Value& ValueRef(int index);
-    void SetValue(int index, const Value& value);
+    void SetValue(int index, Value value);
     int64_t FieldSize(int index);
 
     // Editing.
@@ -166,7 +166,7 @@ private:
     // Statements made for a schema that has changed since are dropped.
     void CheckSchema();
     void DropStatements();
-    Value Convert(const FieldInfo& f, const Value& v) const;
+    Value Convert(const FieldInfo& f, Value&& v) const;
     // Deletes the row of e; false (e marked gone) when it was no longer stored.
     bool RemoveRow(Entry& e);
     // Whether the live rows are exactly the rows the table stores.

@@ -233,6 +233,27 @@ std::string CodePointPrefix(const std::string& text, int64_t n)
 }
 }  // namespace
 
+namespace {
+
+// A text stored into a text field of the given size: cut or refused when longer.
+StoreOutcome FitText(int type, int size, Value& out, bool cutText)
+{
+    if (type != dbMemo && size > 0 && CodePointCount(out.s) > size) {
+        if (!cutText) return StoreOutcome::TooLong;
+        out.s = CodePointPrefix(out.s, size);
+    }
+    return StoreOutcome::Stored;
+}
+
+}  // namespace
+
+StoreOutcome StoreAs(int type, int size, Value&& in, Value& out, bool cutText)
+{
+    if (in.kind != Value::Text || !IsTextType(type)) return StoreAs(type, size, static_cast<const Value&>(in), out, cutText);
+    out = Value::MakeText(std::move(in.s));
+    return FitText(type, size, out, cutText);
+}
+
 StoreOutcome StoreAs(int type, int size, const Value& in, Value& out, bool cutText)
 {
     if (in.IsNull()) { out = in; return StoreOutcome::Stored; }
@@ -243,11 +264,7 @@ StoreOutcome StoreAs(int type, int size, const Value& in, Value& out, bool cutTe
         if (in.kind == Value::Int) out = Value::MakeText(std::to_string(in.i));
         else if (in.kind == Value::Real) out = Value::MakeText(FormatNumber(in.d));
         else out = Value::MakeText(in.s);
-        if (type != dbMemo && size > 0 && CodePointCount(out.s) > size) {
-            if (!cutText) return StoreOutcome::TooLong;
-            out.s = CodePointPrefix(out.s, size);
-        }
-        return StoreOutcome::Stored;
+        return FitText(type, size, out, cutText);
     }
     if (IsBinaryType(type)) { out = Value::MakeBlob(in.s); return StoreOutcome::Stored; }
     if (in.kind == Value::Blob) return StoreOutcome::NotConvertible;

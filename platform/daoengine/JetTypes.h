@@ -101,6 +101,9 @@ enum class StoreOutcome { Stored, NotConvertible, TooLong };
 // text for text fields. A text longer than size characters is cut to size
 // when cutText is set and refused otherwise (size 0: no limit). Null stays Null.
 StoreOutcome StoreAs(int type, int size, const Value& in, Value& out, bool cutText = false);
+// The same for a value the caller gives up: a text for a text field is
+// taken as it is rather than copied.
+StoreOutcome StoreAs(int type, int size, Value&& in, Value& out, bool cutText = false);
 // The number of code points of a UTF-8 text.
 int64_t CodePointCount(const std::string& text);
 

@@ -167,38 +167,56 @@ TEST_F(JetRecordsetTest, EditRulesAndErrors)
 
 // A field refuses what its column cannot hold with the conversion error, at
 // the moment it is given, and converts the rest as Execute does.
+// Values are converted to the field's type whether the caller keeps the value
+// it gives or gives it up: both ways store and refuse alike.
 TEST_F(JetRecordsetTest, FieldsConvertWhatTheyAreGiven)
 {
     auto rs = OpenPoints();
     rs->Edit();
-    const int h = rs->FieldIndex("H"), id = rs->FieldIndex("ID");
-    struct Case { int field; jet::Value given; const char* expect; };
+    const int h = rs->FieldIndex("H"), id = rs->FieldIndex("ID"), angle = rs->FieldIndex("Angle");
+    const int conversion = jet::errTypeConversion, tooSmall = jet::errFieldTooSmall;
+    struct Case { int field; jet::Value given; const char* expect; int error = 0; };
     const Case cases[] = {
         {h, jet::Value::MakeText("12,5"), "12.5"},
         {h, jet::Value::MakeText(" 3e2 "), "300"},
-        {h, jet::Value::MakeText("abc"), nullptr},
-        {h, jet::Value::MakeText("1e400"), nullptr},
-        {h, jet::Value::MakeReal(HUGE_VAL), nullptr},
-        {h, jet::Value::MakeReal(std::nan("")), nullptr},
-        {h, jet::Value::MakeBlob("\x01"), nullptr},
+        {h, jet::Value::MakeText("abc"), nullptr, conversion},
+        {h, jet::Value::MakeText("1e400"), nullptr, conversion},
+        {h, jet::Value::MakeReal(HUGE_VAL), nullptr, conversion},
+        {h, jet::Value::MakeReal(std::nan("")), nullptr, conversion},
+        {h, jet::Value::MakeBlob("\x01"), nullptr, conversion},
         {id, jet::Value::MakeReal(2.5), "2"},
-        {id, jet::Value::MakeText("2147483648"), nullptr},
+        {id, jet::Value::MakeText("2147483648"), nullptr, conversion},
+        // Text fields count characters, not bytes, and take numbers as text.
+        {angle, jet::Value::MakeText("剖面方向北偏东三十度"), "剖面方向北偏东三十度"},
+        {angle, jet::Value::MakeText("剖面方向北偏东三十一度"), nullptr, tooSmall},
+        {angle, jet::Value::MakeText("12345678901"), nullptr, tooSmall},
+        {angle, jet::Value::MakeReal(1.5), "1.5"},
+        {angle, jet::Value::MakeInt(-7), "-7"},
+        {angle, jet::Value::MakeBlob("ab"), "ab"},
+        {angle, jet::Value(), ""},
     };
-    for (const Case& c : cases) {
-        try {
-            rs->SetValue(c.field, c.given);
-            EXPECT_NE(nullptr, c.expect) << c.given.s;
-            if (c.expect) {
-                EXPECT_EQ(c.expect, Text(rs->GetValue(c.field))) << c.given.s;
+    for (const bool kept : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kept ? "kept " : "given up ") + c.given.s);
+            try {
+                if (kept) rs->SetValue(c.field, c.given);
+                else rs->SetValue(c.field, jet::Value(c.given));
+                EXPECT_NE(nullptr, c.expect);
+                if (c.expect) {
+                    EXPECT_EQ(c.expect, Text(rs->GetValue(c.field)));
+                }
+            } catch (const jet::EngineError& e) {
+                EXPECT_EQ(nullptr, c.expect);
+                EXPECT_EQ(c.error, e.Number());
             }
-        } catch (const jet::EngineError& e) {
-            EXPECT_EQ(nullptr, c.expect) << c.given.s;
-            EXPECT_EQ(jet::errTypeConversion, e.Number());
-            EXPECT_STREQ("Data type conversion error.", e.what());
         }
     }
     rs->CancelUpdate();
     EXPECT_EQ("101", Text(rs->GetValue(h)));
+    // The refusal's text.
+    rs->Edit();
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(h, jet::Value::MakeText("abc")); }), Engine("Data type conversion error."));
+    rs->CancelUpdate();
 }
 
 // A row deleted elsewhere never comes back under its id as another row,
@@ -383,7 +401,9 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         bool operator==(const TOutcome&) const = default;
     };
     using TSetUp = std::function<void(jet::Recordset&)>;
-    auto run = [&](const std::string& Source, const TSetUp& SetUp, bool InOneCall) {
+    // ReadFirst reads every row before emptying, so that the recordset knows
+    // of the rows deleted elsewhere already.
+    auto run = [&](const std::string& Source, const TSetUp& SetUp, bool ReadFirst, bool InOneCall) {
         Exec("DELETE * FROM GetPoint");
         for (int i = 1; i <= 5; ++i) Exec("INSERT INTO GetPoint (ID, H) VALUES (" + std::to_string(i) + ", 1)");
         auto rs = jet::Recordset::Open(db, Source, jet::dbOpenDynaset, 0, jet::dbOptimistic);
@@ -391,6 +411,14 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         SetUp(*rs);
         TOutcome out;
         auto empty = [&] {
+            if (ReadFirst && rs->RecordCount() > 0) {
+                for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+                    try {
+                        rs->GetValue(0);
+                    } catch (const jet::EngineError&) {
+                    }
+                }
+            }
             if (InOneCall) {
                 rs->DeleteAll();
                 return;
@@ -437,6 +465,7 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         std::string Source;
         TSetUp SetUp;
         std::vector<std::string> Left;   // what stays stored
+        bool ReadFirst = false;
     };
     const Case cases[] = {
         {"the whole table", "GetPoint", nothing, {}},
@@ -446,6 +475,8 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
          {"9"}},
         {"a row deleted elsewhere", "GetPoint", [&](jet::Recordset&) { Exec("DELETE * FROM GetPoint WHERE ID=3"); },
          {}},
+        {"a row deleted elsewhere and seen", "GetPoint", [&](jet::Recordset&) { Exec("DELETE * FROM GetPoint WHERE ID=3"); },
+         {}, true},
         {"one deleted and one added elsewhere", "GetPoint",
          [&](jet::Recordset&) {
              Exec("DELETE * FROM GetPoint WHERE ID=1");
@@ -466,8 +497,8 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const TOutcome byRow = run(c.Source, c.SetUp, false);
-        const TOutcome inOneCall = run(c.Source, c.SetUp, true);
+        const TOutcome byRow = run(c.Source, c.SetUp, c.ReadFirst, false);
+        const TOutcome inOneCall = run(c.Source, c.SetUp, c.ReadFirst, true);
         EXPECT_EQ(c.Left, inOneCall.Stored);
         EXPECT_TRUE(inOneCall.Eof);
         EXPECT_TRUE(byRow == inOneCall);
@@ -475,4 +506,35 @@ TEST_F(JetRecordsetTest, DeleteAllDeletesWhatARowByRowDeleteWould)
         EXPECT_EQ(byRow.ShownAfterRollback, inOneCall.ShownAfterRollback);
         EXPECT_EQ(byRow.Watcher, inOneCall.Watcher);
     }
+}
+
+// Texts reach the table byte for byte, a NUL inside one included, and the
+// column's length rule counts them whole.
+TEST_F(JetRecordsetTest, TextsAreStoredByteForByte)
+{
+    using namespace std::string_literals;
+    const std::string fifty(50, 'x');
+    const std::string texts[] = {"a", "粉土", "a\0b"s, "\0"s, fifty, "钻孔" + std::string(48, 'y')};
+    auto rs = jet::Recordset::Open(db, "GetPoint", jet::dbOpenDynaset, 0, jet::dbOptimistic);
+    const int id = rs->FieldIndex("ID"), memo = rs->FieldIndex("Memo"), type = rs->FieldIndex("PointType");
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        rs->AddNew();
+        rs->SetValue(id, jet::Value::MakeInt(static_cast<int64_t>(100 + i)));
+        rs->SetValue(memo, jet::Value::MakeText(texts[i]));
+        rs->SetValue(type, jet::Value::MakeText(texts[i]));
+        rs->Update();
+    }
+    auto back = jet::Recordset::Open(db, "Select * From GetPoint Where ID >= 100 Order By ID", jet::dbOpenSnapshot, 0,
+                                     jet::dbOptimistic);
+    for (const std::string& text : texts) {
+        ASSERT_FALSE(back->EOF_());
+        EXPECT_EQ(text, back->GetValue(back->FieldIndex("Memo")).s);
+        EXPECT_EQ(text, back->GetValue(back->FieldIndex("PointType")).s);
+        back->MoveNext();
+    }
+    // One character more than the column holds is refused on the way in.
+    rs->AddNew();
+    EXPECT_EQ(WhatThrew([&] { rs->SetValue(type, jet::Value::MakeText(fifty + "z")); }),
+              Engine("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."));
+    rs->CancelUpdate();
 }
