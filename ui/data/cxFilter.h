@@ -463,6 +463,7 @@ private:
         int Count;                     // a list's children
     };
     void PrepareMatchNodes();
+    [[gnu::noinline]] bool MatchesTree(intptr_t AData);
     void BuildMatchNodes(TcxFilterCriteriaItemList* AList);
     bool MatchesNodes(size_t& APos, intptr_t AData);
     bool MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData);
@@ -481,6 +482,7 @@ private:
     uint64_t FGeneration = 1;   // moves on with every change
     std::vector<TMatchNode> FMatchNodes;
     uint64_t FMatchNodesGeneration = 0;
+    TcxFilterCriteriaItem* FMatchSingle = nullptr;   // the one condition, when not negated
     int FLockCount = 0;
     bool FChangePending = false;
     TcxFilterCriteriaOptions FOptions;

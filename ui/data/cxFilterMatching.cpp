@@ -91,12 +91,23 @@ void TcxFilterCriteria::PrepareMatchNodes()
     FMatchNodes.clear();
     BuildMatchNodes(FRoot);
     FMatchNodesGeneration = FGeneration;
+    const bool single = FMatchNodes.size() == 2 && (FMatchNodes[0].Join == jkAnd || FMatchNodes[0].Join == jkOr);
+    FMatchSingle = single ? FMatchNodes[1].Item : nullptr;
 }
 
 bool TcxFilterCriteria::MatchesData(intptr_t AData)
 {
+    // The usual criteria, one condition not negated, prepared: straight to
+    // its test.
+    if (TcxFilterCriteriaItem* item = FMatchSingle;
+        item && FMatchNodesGeneration == FGeneration && item->FPreparedGeneration == FGeneration)
+        return item->FPreparedTest(*this, *item, AData);
+    return MatchesTree(AData);
+}
+
+bool TcxFilterCriteria::MatchesTree(intptr_t AData)
+{
     PrepareMatchNodes();
-    // The usual criteria: one condition.
     if (FMatchNodes.size() == 2) {
         const TcxFilterJoinKind join = FMatchNodes[0].Join;
         if (join == jkAnd || join == jkOr) return MatchesItem(FMatchNodes[1].Item, AData);
