@@ -230,6 +230,10 @@ class TValueFilterController : public TcxDataController {
 public:
     using TcxDataController::TcxDataController;
     bool GetFilterDataNumber(int, TcxCustomDataField*, double&) override { return false; }
+    void GetFilterDataNumbers(TcxCustomDataField*, const intptr_t*, size_t ACount, double*, bool* AHave) override
+    {
+        std::fill(AHave, AHave + ACount, false);
+    }
 };
 
 int Key(int I)

@@ -648,6 +648,7 @@ public:
     void ReadRecordValue(intptr_t AData, Variant& AValue) override;
     bool ReadRecordNumber(intptr_t AData, double& AValue) override;
     const String* ReadRecordText(intptr_t AData) override;
+    void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
@@ -1296,6 +1297,11 @@ public:
     // without a copy, valid until the record changes; nullptr otherwise. An
     // override of GetFilterDataValue overrides this too.
     virtual const String* GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField);
+    // GetFilterDataNumber of ACount records (ARecords[i], AHave[i] and
+    // ANumbers[i] each), for a filter pass. An override of
+    // GetFilterDataNumber overrides this too.
+    virtual void GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                      double* ANumbers, bool* AHave);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);
@@ -1601,6 +1607,8 @@ private:
     // The value part of a main record's stored value that is not null, with
     // its type; nullptr for a null, an internal record or provider mode.
     const uint8_t* StoredFilterValue(int ARecordIndex, TcxCustomDataField* AField, TcxValueTypeClass& AType) const;
+    void StoredFilterNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
+                             bool* AHave) const;
     friend class TcxCustomDataRelationList;
     friend class TcxSaveObject;
 

@@ -280,6 +280,17 @@ bool TcxDBDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataFie
     return TcxCustomDataController::GetFilterDataNumber(ARecordIndex, AField, ANumber);
 }
 
+// A lookup field's key, or grid mode: one record at a time.
+void TcxDBDataController::GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                               double* ANumbers, bool* AHave)
+{
+    if (!IsGridMode() && !static_cast<TcxDBDataField*>(AField)->IsLookup()) {
+        TcxCustomDataController::GetFilterDataNumbers(AField, ARecords, ACount, ANumbers, AHave);
+        return;
+    }
+    for (size_t i = 0; i < ACount; ++i) AHave[i] = GetFilterDataNumber(static_cast<int>(ARecords[i]), AField, ANumbers[i]);
+}
+
 // A lookup field filters by its key, not by a stored text.
 const String* TcxDBDataController::GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField)
 {

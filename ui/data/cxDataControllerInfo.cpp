@@ -46,24 +46,65 @@ const uint8_t* TcxCustomDataController::StoredFilterValue(int ARecordIndex, TcxC
     return buffer + position + 1;
 }
 
+namespace {
+
+// The numbers of one stored type, read from the records' buffers.
+template <typename T>
+void dcReadNumbers(const TcxDataStorage& AStorage, int APosition, const intptr_t* ARecords, size_t ACount,
+                   double* ANumbers, bool* AHave)
+{
+    const intptr_t count = AStorage.GetRecordCount();
+    for (size_t i = 0; i < ACount; ++i) {
+        const intptr_t record = ARecords[i];
+        const uint8_t* buffer = record >= 0 && record < count ? AStorage.MainRecordBuffer(static_cast<int>(record)) : nullptr;
+        bool have = buffer && buffer[APosition];
+        if (have) {
+            T value;
+            std::memcpy(&value, buffer + APosition + 1, sizeof value);
+            ANumbers[i] = static_cast<double>(value);
+            have = !std::isnan(ANumbers[i]);
+        }
+        AHave[i] = have;
+    }
+}
+
+}  // namespace
+
 // Whole numbers of up to 32 bits and doubles order as their values do; a
 // date, a currency or a 64-bit number keeps to the general comparison.
+void TcxCustomDataController::StoredFilterNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                  double* ANumbers, bool* AHave) const
+{
+    TcxValueDef* def = AField->GetDefinition();
+    const TcxValueTypeClass type = def && !FProvider->GetDataSource() ? def->GetTypeClass() : nullptr;
+    const TdcFilterTypes& types = dcFilterTypes();
+    auto read = [&](auto AValue) {
+        dcReadNumbers<decltype(AValue)>(*FStorage, def->GetPosition(), ARecords, ACount, ANumbers, AHave);
+    };
+    if (type && type == types.Integer)
+        read(int32_t());
+    else if (type && type == types.Smallint)
+        read(int16_t());
+    else if (type && type == types.Word)
+        read(uint16_t());
+    else if (type && type == types.Float)
+        read(double());
+    else
+        std::fill(AHave, AHave + ACount, false);
+}
+
 bool TcxCustomDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber)
 {
-    TcxValueTypeClass type;
-    const uint8_t* p = StoredFilterValue(ARecordIndex, AField, type);
-    if (!p) return false;
-    auto read = [&](auto AValue) {
-        std::memcpy(&AValue, p, sizeof AValue);
-        ANumber = static_cast<double>(AValue);
-        return !std::isnan(ANumber);
-    };
-    const TdcFilterTypes& types = dcFilterTypes();
-    if (type == types.Integer) return read(int32_t());
-    if (type == types.Smallint) return read(int16_t());
-    if (type == types.Word) return read(uint16_t());
-    if (type == types.Float) return read(double());
-    return false;
+    const intptr_t record = ARecordIndex;
+    bool have;
+    StoredFilterNumbers(AField, &record, 1, &ANumber, &have);
+    return have;
+}
+
+void TcxCustomDataController::GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                   double* ANumbers, bool* AHave)
+{
+    StoredFilterNumbers(AField, ARecords, ACount, ANumbers, AHave);
 }
 
 // A String value's text is kept on the heap; the slot holds where.
@@ -746,6 +787,37 @@ void TcxCustomDataControllerInfo::FilterRecords()
         VisibleRecords.resize(to + (before - from));
         VisibleRecordsChanged();
     });
+    if (criteria && !handler && !incremental) {
+        // Runs of records without the edited one (which stays untested) go
+        // to the criteria together.
+        constexpr size_t chunk = 256;
+        intptr_t records[chunk];
+        bool results[chunk];
+        auto keep = [&](size_t ACount) {
+            for (size_t k = 0; k < ACount; ++k) {
+                VisibleRecords[to] = static_cast<int>(records[k]);
+                to += results[k];
+            }
+            from += ACount;
+        };
+        while (from < before) {
+            size_t n = 0;
+            for (; n < chunk && from + n < before && VisibleRecords[from + n] != edited; ++n)
+                records[n] = VisibleRecords[from + n];
+            if (n == 0) {
+                VisibleRecords[to++] = VisibleRecords[from++];
+                continue;
+            }
+            size_t done = 0;
+            try {
+                c->GetFilter()->MatchesDataRange(records, n, results, done);
+            } catch (...) {
+                keep(done);
+                throw;
+            }
+            keep(n);
+        }
+    }
     for (; from < before; ++from) {
         const int record = VisibleRecords[from];
         bool keep = record == edited;

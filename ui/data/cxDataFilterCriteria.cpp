@@ -1,6 +1,8 @@
 // The filter criteria of a data controller: conditions bound to its data
 // fields, the Active switch, and the drop-down value list of an item.
 
+#include <algorithm>
+
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
@@ -29,6 +31,14 @@ const String* TcxDataFilterCriteriaItem::ReadRecordText(intptr_t AData)
 {
     TcxCustomDataField* field = LinkedField();
     return field ? OwnerController()->GetFilterDataText(static_cast<int>(AData), field) : nullptr;
+}
+
+void TcxDataFilterCriteriaItem::ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave)
+{
+    if (TcxCustomDataField* field = LinkedField())
+        OwnerController()->GetFilterDataNumbers(field, AData, ACount, ANumbers, AHave);
+    else
+        std::fill(AHave, AHave + ACount, false);
 }
 
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)

@@ -319,6 +319,9 @@ public:
     // without a copy, valid until the record changes; nullptr sends the
     // record through ReadRecordValue.
     virtual const String* ReadRecordText(intptr_t) { return nullptr; }
+    // ReadRecordNumber of ACount records at once, for a pass over many:
+    // AHave[i] tells whether ANumbers[i] is the number of record AData[i].
+    virtual void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave);
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -393,6 +396,9 @@ public:
     void RemoveItemByItemLink(TObject* AItemLink);
     bool IsSameCriteria(TcxFilterCriteria* AOther);
     bool MatchesData(intptr_t AData);
+    // MatchesData of ACount records, AResults[i] the answer for AData[i],
+    // in that order. When one raises, ADone tells how many were answered.
+    void MatchesDataRange(const intptr_t* AData, size_t ACount, bool* AResults, size_t& ADone);
     bool HasCriteriaData() const;
 
     virtual void FlushChanges();
@@ -456,6 +462,8 @@ private:
         TcxFilterJoinKind Join;
         int Count;                     // a list's children
     };
+    void PrepareMatchNodes();
+    [[gnu::noinline]] bool MatchesTree(intptr_t AData);
     void BuildMatchNodes(TcxFilterCriteriaItemList* AList);
     bool MatchesNodes(size_t& APos, intptr_t AData);
     bool MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData);
@@ -474,6 +482,7 @@ private:
     uint64_t FGeneration = 1;   // moves on with every change
     std::vector<TMatchNode> FMatchNodes;
     uint64_t FMatchNodesGeneration = 0;
+    TcxFilterCriteriaItem* FMatchSingle = nullptr;   // the one condition, when not negated
     int FLockCount = 0;
     bool FChangePending = false;
     TcxFilterCriteriaOptions FOptions;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <typeinfo>
 
 #include "platform/rtl/Utf8.h"
@@ -66,6 +67,13 @@ bool fmAsciiUpperEqual(const char* AText, const char* AUpper, size_t ALength)
     return true;
 }
 
+// Neither number is NaN: less gives bit 0, equal bit 1, greater bit 2.
+bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
+{
+    const unsigned order = 1u << ((ANumber >= APrepared) + (ANumber > APrepared));
+    return (AOrders & order) != 0;
+}
+
 }  // namespace
 
 // The condition's value is prepared once per change, not per record; the
@@ -77,14 +85,29 @@ inline bool TcxFilterCriteria::MatchesItem(TcxFilterCriteriaItem* AItem, intptr_
     return AItem->FPreparedTest(*this, *AItem, AData);
 }
 
+void TcxFilterCriteria::PrepareMatchNodes()
+{
+    if (FMatchNodesGeneration == FGeneration) return;
+    FMatchNodes.clear();
+    BuildMatchNodes(FRoot);
+    FMatchNodesGeneration = FGeneration;
+    const bool single = FMatchNodes.size() == 2 && (FMatchNodes[0].Join == jkAnd || FMatchNodes[0].Join == jkOr);
+    FMatchSingle = single ? FMatchNodes[1].Item : nullptr;
+}
+
 bool TcxFilterCriteria::MatchesData(intptr_t AData)
 {
-    if (FMatchNodesGeneration != FGeneration) {
-        FMatchNodes.clear();
-        BuildMatchNodes(FRoot);
-        FMatchNodesGeneration = FGeneration;
-    }
-    // The usual criteria: one condition.
+    // The usual criteria, one condition not negated, prepared: straight to
+    // its test.
+    if (TcxFilterCriteriaItem* item = FMatchSingle;
+        item && FMatchNodesGeneration == FGeneration && item->FPreparedGeneration == FGeneration)
+        return item->FPreparedTest(*this, *item, AData);
+    return MatchesTree(AData);
+}
+
+bool TcxFilterCriteria::MatchesTree(intptr_t AData)
+{
+    PrepareMatchNodes();
     if (FMatchNodes.size() == 2) {
         const TcxFilterJoinKind join = FMatchNodes[0].Join;
         if (join == jkAnd || join == jkOr) return MatchesItem(FMatchNodes[1].Item, AData);
@@ -92,6 +115,40 @@ bool TcxFilterCriteria::MatchesData(intptr_t AData)
     }
     size_t pos = 0;
     return MatchesNodes(pos, AData);
+}
+
+void TcxFilterCriteriaItem::ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave)
+{
+    for (size_t i = 0; i < ACount; ++i) AHave[i] = ReadRecordNumber(AData[i], ANumbers[i]);
+}
+
+// One condition ordering numbers reads them for many records in one call;
+// anything else is asked record by record.
+void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, bool* AResults, size_t& ADone)
+{
+    ADone = 0;
+    if (ACount == 0) return;
+    PrepareMatchNodes();
+    TcxFilterCriteriaItem* item = FMatchNodes.size() == 2 ? FMatchNodes[1].Item : nullptr;
+    if (item && (item->FPreparedGeneration != FGeneration || item->FPreparedOperator != item->GetOperator()))
+        PrepareItem(item);
+    if (!item || item->FPreparedTest != TestOrders) {
+        for (; ADone < ACount; ++ADone) AResults[ADone] = MatchesData(AData[ADone]);
+        return;
+    }
+    const bool negated = FMatchNodes[0].Join == jkNotAnd || FMatchNodes[0].Join == jkNotOr;
+    constexpr size_t chunk = 256;
+    double numbers[chunk];
+    bool have[chunk];
+    while (ADone < ACount) {
+        const size_t n = std::min(chunk, ACount - ADone);
+        item->ReadRecordNumbers(AData + ADone, n, numbers, have);
+        for (size_t i = 0; i < n; ++i) {
+            const bool r = have[i] ? fmOrderAccepted(item->FPreparedOrders, item->FPreparedNumber, numbers[i])
+                                   : MatchesItemValue(item, AData[ADone]);
+            AResults[ADone++] = r != negated;
+        }
+    }
 }
 
 void TcxFilterCriteria::BuildMatchNodes(TcxFilterCriteriaItemList* AList)
@@ -228,13 +285,6 @@ void TcxFilterCriteria::PrepareItem(TcxFilterCriteriaItem* AItem)
 
 namespace {
 
-// Neither number is NaN: less gives bit 0, equal bit 1, greater bit 2.
-bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
-{
-    const unsigned order = 1u << ((ANumber >= APrepared) + (ANumber > APrepared));
-    return (AOrders & order) != 0;
-}
-
 // IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
 bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,
                           double ANumber)
@@ -366,7 +416,9 @@ bool TcxFilterCriteria::TestLike(TcxFilterCriteria& ACriteria, TcxFilterCriteria
 bool TcxFilterCriteria::TestContains(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData)
 {
     const String* text = AItem.ReadRecordText(AData);
-    if (text && !text->empty()) return (text->find(AItem.FPreparedLikeText) != String::npos) != AItem.FPreparedLikeNegated;
+    if (text && !text->empty())
+        return (std::string_view(*text).find(AItem.FPreparedLikeText) != std::string_view::npos) !=
+               AItem.FPreparedLikeNegated;
     return ACriteria.MatchesItemValue(&AItem, AData);
 }
 

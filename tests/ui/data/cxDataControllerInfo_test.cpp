@@ -418,6 +418,10 @@ class TValuesOnlyController : public TcxDataController {
 public:
     using TcxDataController::TcxDataController;
     bool GetFilterDataNumber(int, TcxCustomDataField*, double&) override { return false; }
+    void GetFilterDataNumbers(TcxCustomDataField*, const intptr_t*, size_t ACount, double*, bool* AHave) override
+    {
+        std::fill(AHave, AHave + ACount, false);
+    }
     const String* GetFilterDataText(int, TcxCustomDataField*) override { return nullptr; }
 };
 
@@ -475,6 +479,68 @@ TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
     EXPECT_EQ(FilterRows(fast, 0, ckGreater, Variant(499), {}), "4 5");
     EXPECT_EQ(FilterRows(fast, 1, ckLessEqual, Variant(499.5), {}), "0 1 2 3");
     EXPECT_EQ(FilterRows(fast, 0, ckNotEqual, Variant(500.0), {fcoIgnoreNull}), "1 2 3 5 6");
+}
+
+// A controller whose value of one record raises, asked for it one way or
+// the other.
+class TRaisingController : public TcxDataController {
+public:
+    using TcxDataController::TcxDataController;
+    Variant GetFilterDataValue(int ARecord, TcxCustomDataField* AField) override
+    {
+        if (ARecord == RaiseAt) throw Exception("stop");
+        return TcxDataController::GetFilterDataValue(ARecord, AField);
+    }
+    bool GetFilterDataNumber(int ARecord, TcxCustomDataField* AField, double& ANumber) override
+    {
+        return ARecord != RaiseAt && TcxDataController::GetFilterDataNumber(ARecord, AField, ANumber);
+    }
+    void GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
+                              bool* AHave) override
+    {
+        TcxDataController::GetFilterDataNumbers(AField, ARecords, ACount, ANumbers, AHave);
+        for (size_t i = 0; i < ACount; ++i)
+            if (ARecords[i] == RaiseAt) AHave[i] = false;
+    }
+    int RaiseAt = -1;
+};
+
+// The criteria test runs of records together when nothing else filters;
+// the rows, the edited record kept and a raise halfway must be those of
+// testing record by record (which a handler that accepts all forces).
+TEST(DataFilterPass, RunsOfRecordsFilterAsOneByOne)
+{
+    const struct {
+        int RaiseAt;
+        int Edited;
+    } cases[] = {{-1, -1}, {0, -1}, {5, -1}, {300, -1}, {599, -1}, {-1, 7}, {-1, 257}, {400, 7}, {257, 257}};
+    for (const auto& c : cases) {
+        std::string rows[2], raised[2];
+        for (int byRecord = 0; byRecord < 2; ++byRecord) {
+            cxdctest::TFixtureOf<TRaisingController> f;
+            std::vector<std::vector<Variant>> values;
+            for (int r = 0; r < 600; ++r) values.push_back({r % 10});
+            f.Fill(values);
+            if (byRecord) f.DC.SetOnFilterRecord([](TcxCustomDataController*, int, bool&) {});
+            FilterRows(f, 0, ckGreater, Variant(6), {});
+            if (c.Edited >= 0) {
+                f.DC.ChangeFocusedRecordIndex(c.Edited);
+                f.DC.Edit();
+                f.DC.SetEditValue(0, 1, evsValue);
+            }
+            // Record 5 now passes: the records are filtered again.
+            f.DC.RaiseAt = c.RaiseAt;
+            raised[byRecord] = cxdctest::ErrorOf([&] { f.DC.SetValue(5, 0, 9); });
+            rows[byRecord] = f.Rows();
+        }
+        EXPECT_EQ(raised[0], raised[1]) << c.RaiseAt << " " << c.Edited;
+        EXPECT_EQ(rows[0], rows[1]) << c.RaiseAt << " " << c.Edited;
+        EXPECT_EQ(raised[0], c.RaiseAt < 0 || c.RaiseAt == c.Edited ? "no error" : "stop") << c.RaiseAt << " " << c.Edited;
+        // By hand: the records not reached stay, and the edited record is
+        // not tested at all.
+        if (c.RaiseAt == 5) EXPECT_EQ(rows[0].substr(0, 13), "5 6 7 8 9 10 ");
+        if (c.RaiseAt == 300) EXPECT_NE(rows[0].find(" 289 297 298 299 300 301 "), std::string::npos);
+    }
 }
 
 // Stored texts are searched where they are kept; the rows must be those the
