@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,10 +22,12 @@ public:
     TRatioReporter(TClock Clock, std::function<void(TTimes&)> Print)
         : clock_(Clock), print_(std::move(Print)) {}
 
-    // Repetitions of a benchmark share its name: its time is their mean. The
-    // aggregate rows (mean, median, stddev, cv) are summaries of those same
-    // runs, and a coefficient of variation is no time at all, so they are
-    // left out; only when no single run was reported does the mean row stand in.
+    // Repetitions of a benchmark share its name: its time is their median,
+    // which one run slowed by the rest of a shared machine does not move as
+    // it moves a mean. The aggregate rows (mean, median, stddev, cv) are
+    // summaries of those same runs, and a coefficient of variation is no time
+    // at all, so they are left out; only when no single run was reported does
+    // the median row (or else the mean row) stand in.
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
@@ -32,31 +35,38 @@ public:
             const double time = clock_ == CpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
             const std::string name = r.run_name.str();
             if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "mean") means_[name] = time;
+                if (r.aggregate_name == "median") summaries_[name] = time;
+                else if (r.aggregate_name == "mean") summaries_.emplace(name, time);
                 continue;
             }
-            TSum& sum = sums_[name];
-            sum.Total += time;
-            ++sum.Count;
-            Times[name] = sum.Total / sum.Count;
+            std::vector<double>& times = runs_[name];
+            times.push_back(time);
+            Times[name] = Median(times);
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [name, time] : means_) Times.emplace(name, time);
+        for (const auto& [name, time] : summaries_) Times.emplace(name, time);
         if (print_) print_(Times);
+    }
+
+    // The middle time, or the mean of the two middle ones.
+    static double Median(std::vector<double> Times)
+    {
+        if (Times.empty()) return 0;
+        const size_t half = Times.size() / 2;
+        std::nth_element(Times.begin(), Times.begin() + half, Times.end());
+        if (Times.size() % 2) return Times[half];
+        const double upper = Times[half];
+        return (upper + *std::max_element(Times.begin(), Times.begin() + half)) / 2;
     }
 
     TTimes Times;
 
 private:
-    struct TSum {
-        double Total = 0;
-        int Count = 0;
-    };
-    std::map<std::string, TSum> sums_;
-    TTimes means_;
+    std::map<std::string, std::vector<double>> runs_;
+    TTimes summaries_;
     TClock clock_;
     std::function<void(TTimes&)> print_;
 };
