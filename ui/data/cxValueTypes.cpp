@@ -104,6 +104,7 @@ String TcxValueType::LoadText(const uint8_t* P) const
 void TcxValueType::StreamInValue(uint8_t* P, TStream* AStream) const { StoreValue(P, StreamReadVariant(AStream)); }
 void TcxValueType::StreamInText(uint8_t* P, TStream* AStream) const { StoreText(P, StreamReadText(AStream)); }
 void TcxValueType::StoreText(uint8_t* P, const String& AText) const { EnsureHeapText(P) = AText; }
+void TcxValueType::StoreText(uint8_t* P, String&& AText) const { EnsureHeapText(P) = std::move(AText); }
 
 void TcxValueType::StreamOutValue(const uint8_t* P, TStream* AStream) const
 {
