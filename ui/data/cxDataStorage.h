@@ -78,6 +78,8 @@ CX_VALUE_TYPE(TcxStringValueType, (TcxValueType))
     void FreeValue(uint8_t* P) const override;
     int ValueLength() const override { return sizeof(void*); }
     void LoadValue(const uint8_t* P, Variant& V) const override;
+    // The text itself, not a copy made through a value.
+    String FormatValue(const uint8_t* P) const override;
     void StreamInValue(uint8_t* P, TStream* AStream) const override;
     void StoreValue(uint8_t* P, const Variant& V) const override;
     void StreamOutValue(const uint8_t* P, TStream* AStream) const override;

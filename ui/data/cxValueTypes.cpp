@@ -154,6 +154,12 @@ void TcxStringValueType::FreeValue(uint8_t* P) const { FreeHeapText(P); }
 
 void TcxStringValueType::LoadValue(const uint8_t* P, Variant& V) const { LoadResolvedValue(ResolveBuffer(P), V); }
 
+String TcxStringValueType::FormatValue(const uint8_t* P) const
+{
+    const String* s = reinterpret_cast<const String*>(ResolveBuffer(P));
+    return s ? *s : String();
+}
+
 void TcxStringValueType::LoadResolvedValue(const uint8_t* P, Variant& V) const
 {
     const String* s = reinterpret_cast<const String*>(P);
