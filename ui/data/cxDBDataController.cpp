@@ -311,28 +311,48 @@ public:
         for (int i = 0; i < AFields->Count(); ++i) {
             auto* field = static_cast<TcxDBDataField*>(AFields->Fields(i));
             TcxValueDef* def = field->GetDefinition();
-            if (field->Field && def) FItems.push_back({TcxFieldVariantReader(field->Field), def});
+            if (!field->Field || !def) continue;
+            TcxFieldVariantReader reader(field->Field);
+            // Texts and whole numbers kept as such go in without a variant
+            // between the field and the record.
+            const TcxValueTypeClass type = def->GetTypeClass();
+            const TWay way = reader.IsText() && type == cxValueTypeClass<TcxStringValueType>()       ? wayText
+                             : reader.IsInteger() && type == cxValueTypeClass<TcxIntegerValueType>() ? wayInteger
+                                                                                                   : wayValue;
+            FItems.push_back({std::move(reader), def, way});
         }
     }
 
     void Read(int ARecordIndex)
     {
-        for (const Item& item : FItems) {
-            item.Reader.Read(FValue);
-            FStorage->SetRecordValue(ARecordIndex, item.Def, FValue);
+        for (Item& item : FItems) {
+            int32_t number = 0;
+            if (item.Way == wayText && item.Reader.ReadText(FText)) {
+                FStorage->SetRecordString(ARecordIndex, item.Def, std::move(FText));
+            } else if (item.Way == wayInteger && item.Reader.ReadInteger(number)) {
+                FStorage->SetRecordInteger(ARecordIndex, item.Def, number);
+            } else if (item.Way != wayValue) {
+                FStorage->SetRecordValue(ARecordIndex, item.Def, Null());
+            } else {
+                item.Reader.Read(FValue);
+                FStorage->SetRecordValue(ARecordIndex, item.Def, FValue);
+            }
             if (item.Def->GetKeepsText())
                 FStorage->SetRecordText(ARecordIndex, item.Def, item.Reader.GetField()->GetDisplayText());
         }
     }
 
 private:
+    enum TWay { wayValue, wayText, wayInteger };
     struct Item {
         TcxFieldVariantReader Reader;
         TcxValueDef* Def;
+        TWay Way;
     };
     TcxDataStorage* FStorage;
     std::vector<Item> FItems;
     Variant FValue;
+    String FText;
 };
 
 }  // namespace

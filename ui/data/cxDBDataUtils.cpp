@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/Strings.h"
@@ -113,10 +114,36 @@ void GetFieldVariant(TField* AField, Variant& AValue) { TcxFieldVariantReader(AF
 
 TcxFieldVariantReader::TcxFieldVariantReader(TField* AField)
     : FField(AField),
-      FKind(AField->FieldKind == fkAggregate                ? fvkAggregate
+      FKind(AField->FieldKind == fkAggregate                     ? fvkAggregate
             : dynamic_cast<TWideStringField*>(AField) != nullptr ? fvkWideString
-                                                            : fvkOther)
+            : typeid(*AField) == typeid(TStringField)            ? fvkText
+            : typeid(*AField) == typeid(TIntegerField) && AField->GetDataType() == ftInteger ? fvkInteger
+                                                                 : fvkOther)
 {
+}
+
+bool TcxFieldVariantReader::ReadInteger(int32_t& AValue)
+{
+    // As the field's AsInteger reads a 32-bit value.
+    if (!FField->GetData(FScratch)) return false;
+    AValue = ValueBufferAs<int32_t>(FScratch);
+    return true;
+}
+
+bool TcxFieldVariantReader::ReadText(String& AText)
+{
+    // As the field's AsString reads it, without a new buffer per record.
+    auto* field = static_cast<TStringField*>(FField);
+    if (!field->GetData(FScratch)) return false;
+    if (field->Transliterate && field->GetDataSet()) {
+        FScratchText.assign(FScratch.begin(), FScratch.end());
+        String out;
+        field->GetDataSet()->Translate(FScratchText, out, false);
+        AText = std::move(out);
+    } else {
+        AText = ValueBufferText(FScratch);
+    }
+    return true;
 }
 
 void TcxFieldVariantReader::Read(Variant& AValue) const
@@ -131,6 +158,8 @@ void TcxFieldVariantReader::Read(Variant& AValue) const
         else
             AValue = VarFromOleStr(FField->GetAsString());
         break;
+    case fvkText:
+    case fvkInteger:
     case fvkOther:
         // The field's value is Null for a null field.
         AValue = FField->GetAsVariant();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/ClassRefs.h"
+#include "platform/db/ValueBuffer.h"
 #include "platform/ole/Variant.h"
 #include "ui/data/cxFilter.h"
 
@@ -42,11 +43,22 @@ public:
     explicit TcxFieldVariantReader(TField* AField);
     void Read(Variant& AValue) const;
     TField* GetField() const { return FField; }
+    // A plain text field, whose value is its text.
+    bool IsText() const { return FKind == fvkText; }
+    // The text Read would give as a value, False for Null (text fields only);
+    // the stored bytes pass through a buffer kept from one record to the next.
+    bool ReadText(String& AText);
+    // A plain field of 32-bit whole numbers, whose value is the number.
+    bool IsInteger() const { return FKind == fvkInteger; }
+    // The number Read would give as a value, False for Null (such fields only).
+    bool ReadInteger(int32_t& AValue);
 
 private:
-    enum TKind { fvkAggregate, fvkWideString, fvkOther };
+    enum TKind { fvkAggregate, fvkWideString, fvkText, fvkInteger, fvkOther };
     TField* FField;
     TKind FKind;
+    TValueBuffer FScratch;
+    String FScratchText;
 };
 void SetFieldVariant(TField* AField, const Variant& AValue);
 bool CanEditField(TField* AField, bool AAnyKind);

@@ -86,6 +86,22 @@ void TcxValueDef::StoreValueIn(uint8_t* ABuffer, const Variant& V)
     MarkNull(p, false);
 }
 
+// A text value lives where the text slot of the other types does: a heap
+// String behind the pointer.
+void TcxValueDef::StoreStringIn(uint8_t* ABuffer, String&& AText)
+{
+    uint8_t* p = ABuffer + FPosition;
+    FTypeClass->StoreText(p + 1, std::move(AText));
+    MarkNull(p, false);
+}
+
+void TcxValueDef::StoreIntegerIn(uint8_t* ABuffer, int32_t AValue)
+{
+    uint8_t* p = ABuffer + FPosition;
+    std::memcpy(p + 1, &AValue, sizeof AValue);
+    MarkNull(p, false);
+}
+
 Variant TcxValueDef::ValueFrom(const uint8_t* ABuffer) const
 {
     const uint8_t* p = ABuffer + FPosition;
@@ -398,6 +414,18 @@ void TcxDataStorage::SetRecordValue(int ARecordIndex, TcxValueDef* AValueDef, co
 {
     uint8_t* p = EnsureRecordBuffer(ARecordIndex);
     if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreValueIn(p, AValue);
+}
+
+void TcxDataStorage::SetRecordString(int ARecordIndex, TcxValueDef* AValueDef, String&& AText)
+{
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreStringIn(p, std::move(AText));
+}
+
+void TcxDataStorage::SetRecordInteger(int ARecordIndex, TcxValueDef* AValueDef, int32_t AValue)
+{
+    uint8_t* p = EnsureRecordBuffer(ARecordIndex);
+    if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreIntegerIn(p, AValue);
 }
 
 void TcxDataStorage::SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, const String& AText)

@@ -37,6 +37,7 @@ public:
     // Raises the variant conversion error for a value the type cannot hold.
     virtual void StoreValue(uint8_t*, const Variant&) const {}
     void StoreText(uint8_t* P, const String& AText) const;
+    void StoreText(uint8_t* P, String&& AText) const;
     virtual void StreamOutValue(const uint8_t* P, TStream* AStream) const;
     void StreamOutText(const uint8_t* P, TStream* AStream) const;
     // The class name less "Tcx" and "ValueType": "String", "DateTime", ...
@@ -77,6 +78,8 @@ CX_VALUE_TYPE(TcxStringValueType, (TcxValueType))
     void FreeValue(uint8_t* P) const override;
     int ValueLength() const override { return sizeof(void*); }
     void LoadValue(const uint8_t* P, Variant& V) const override;
+    // The text itself, not a copy made through a value.
+    String FormatValue(const uint8_t* P) const override;
     void StreamInValue(uint8_t* P, TStream* AStream) const override;
     void StoreValue(uint8_t* P, const Variant& V) const override;
     void StreamOutValue(const uint8_t* P, TStream* AStream) const override;
@@ -235,6 +238,12 @@ public:
     bool IsNullAt(const uint8_t* ABuffer, int AOffset) const;
     void MarkNull(uint8_t* P, bool AIsNull);
     void StoreValueIn(uint8_t* ABuffer, const Variant& V);
+    // For a definition of texts (TcxStringValueType): what storing the text
+    // as a value stores, without copying the text.
+    void StoreStringIn(uint8_t* ABuffer, String&& AText);
+    // For a definition of whole numbers (TcxIntegerValueType): what storing
+    // the number as a value stores.
+    void StoreIntegerIn(uint8_t* ABuffer, int32_t AValue);
     Variant ValueFrom(const uint8_t* ABuffer) const;
     String TextFrom(const uint8_t* ABuffer) const;
     void StoreTextIn(uint8_t* ABuffer, const String& AText);
@@ -363,6 +372,10 @@ public:
     Variant RecordValue(int ARecordIndex, TcxValueDef* AValueDef) const;
     String RecordText(int ARecordIndex, TcxValueDef* AValueDef) const;
     void SetRecordValue(int ARecordIndex, TcxValueDef* AValueDef, const Variant& AValue);
+    // SetRecordValue of a text for a definition of texts (TcxStringValueType).
+    void SetRecordString(int ARecordIndex, TcxValueDef* AValueDef, String&& AText);
+    // SetRecordValue of a number for a definition of whole numbers (TcxIntegerValueType).
+    void SetRecordInteger(int ARecordIndex, TcxValueDef* AValueDef, int32_t AValue);
     void SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, const String& AText);
     bool ResolveValueDef(int ARecordIndex, TcxValueDef*& AValueDef) const;
     int CompareRecordValues(int ARecordIndex1, int ARecordIndex2, TcxValueDef* AValueDef) const;

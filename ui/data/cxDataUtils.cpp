@@ -42,14 +42,22 @@ bool DataCompareText(const String& AText, const String& ASearchText, bool AParti
     // Upper-casing maps character to character, so only an empty text is
     // empty in upper case: looking for nothing converts no text.
     if (ASearchText.empty()) return AText.empty();
-    const String search = AnsiUpperCase(ASearchText);
+    // A search runs one text against many: its upper case is kept for the
+    // next call.
+    thread_local String lastSearch, lastUpper;
+    if (ASearchText != lastSearch) {
+        lastUpper = AnsiUpperCase(ASearchText);
+        lastSearch = ASearchText;
+    }
+    const String& search = lastUpper;
     if (!APartial) return AnsiUpperCase(AText) == search;
     // Only the text's first characters can meet the search text, and the
-    // upper case of a text starts with that of its first characters: they
-    // are converted alone when that covers the search text. The cut falls
-    // before a byte that starts a character, so that no character is split
-    // (upper-casing shortens a character to half its bytes at most).
-    size_t cut = std::min(AText.size(), 2 * search.size() + 4);
+    // upper case of a text starts with that of its first characters: as
+    // many bytes as the search text has are converted alone, and the whole
+    // text only when their upper case falls short (a character's upper case
+    // may take fewer bytes). The cut falls before a byte that starts a
+    // character, so that no character is split.
+    size_t cut = std::min(AText.size(), search.size());
     while (cut < AText.size() && (static_cast<unsigned char>(AText[cut]) & 0xC0) == 0x80) ++cut;
     String text = AnsiUpperCase(cut < AText.size() ? AText.substr(0, cut) : AText);
     if (text.size() < search.size() && cut < AText.size()) text = AnsiUpperCase(AText);

@@ -104,6 +104,7 @@ String TcxValueType::LoadText(const uint8_t* P) const
 void TcxValueType::StreamInValue(uint8_t* P, TStream* AStream) const { StoreValue(P, StreamReadVariant(AStream)); }
 void TcxValueType::StreamInText(uint8_t* P, TStream* AStream) const { StoreText(P, StreamReadText(AStream)); }
 void TcxValueType::StoreText(uint8_t* P, const String& AText) const { EnsureHeapText(P) = AText; }
+void TcxValueType::StoreText(uint8_t* P, String&& AText) const { EnsureHeapText(P) = std::move(AText); }
 
 void TcxValueType::StreamOutValue(const uint8_t* P, TStream* AStream) const
 {
@@ -152,6 +153,12 @@ int TcxStringValueType::CompareBuffers(const uint8_t* P1, const uint8_t* P2) con
 void TcxStringValueType::FreeValue(uint8_t* P) const { FreeHeapText(P); }
 
 void TcxStringValueType::LoadValue(const uint8_t* P, Variant& V) const { LoadResolvedValue(ResolveBuffer(P), V); }
+
+String TcxStringValueType::FormatValue(const uint8_t* P) const
+{
+    const String* s = reinterpret_cast<const String*>(ResolveBuffer(P));
+    return s ? *s : String();
+}
 
 void TcxStringValueType::LoadResolvedValue(const uint8_t* P, Variant& V) const
 {

@@ -143,6 +143,67 @@ TEST(DBDataLoad, AnEmptyDataSetLoadsNothingEitherWay)
     }
 }
 
+// A dataset that marks the texts it hands out, as a code page conversion would change them.
+class LdMarkingDataSet : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+    int Translate(const String& Src, String& Dest, bool ToOem) override
+    {
+        Dest = ToOem ? Src : "<" + Src + ">";
+        return static_cast<int>(Dest.size());
+    }
+};
+
+// Texts are moved into the records by their own path: what is stored must
+// be each field's value as the field gives it, for short and long texts,
+// nulls, texts converted by the dataset or not, and fields of other kinds.
+TEST(DBDataLoad, StoredValuesAreTheFieldsOwnValues)
+{
+    const struct {
+        const char* Name;
+        bool Marking;
+        bool Transliterate;
+    } cases[] = {
+        {"plain dataset", false, true},
+        {"converting dataset", true, true},
+        {"converting dataset, field not converted", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LdMarkingDataSet marking(nullptr);
+        TClientDataSet plain(nullptr);
+        TClientDataSet& ds = c.Marking ? marking : plain;
+        ds.GetFieldDefs()->Add("ID", ftInteger);
+        ds.GetFieldDefs()->Add("Name", ftString, 40);
+        ds.GetFieldDefs()->Add("Wide", ftWideString, 40);
+        ds.CreateDataSet();
+        static_cast<TStringField*>(ds.FieldByName("Name"))->Transliterate = c.Transliterate;
+        const char* const names[] = {"短", "第99990层 粉质黏土 含砾石", "", nullptr, "sixteen bytes ok", "seventeen bytes!!"};
+        int id = 0;
+        // The record without a name has no number either.
+        for (const char* name : names) {
+            ++id;
+            ds.AppendRecord({name ? Variant(int32_t(id)) : Null(), name ? Variant(String(name)) : Null(),
+                             name ? Variant(String(name)) : Null()});
+        }
+        ds.First();
+        TDataSource source(nullptr);
+        source.SetDataSet(&ds);
+        cxdbtest::TBound b(&source, "", {"ID", "Name", "Wide"});
+        ASSERT_EQ(b.DC.GetRecordCount(), id);
+        int r = 0;
+        for (ds.First(); !ds.GetEOF(); ds.Next(), ++r)
+            for (int item = 0; item < 3; ++item) {
+                const Variant expected = ds.Fields(item)->GetAsVariant(), stored = b.DC.GetValue(r, item);
+                EXPECT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
+                if (VarIsNull(expected)) continue;
+                EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
+                // A wide text is kept as one, whatever the field answers.
+                if (item < 2) EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item;
+            }
+    }
+}
+
 // Records in the dataset's order with the given keys (Null where the
 // element is negative), and a controller keyed by them; the keys are whole
 // numbers, or their texts ("k7") with AAsText.

@@ -89,6 +89,8 @@ TEST(cxValueTypesTest, EachTypeStoresLoadsFormatsAndStreams)
         EXPECT_EQ(loaded.VarType(), c.LoadType);
         EXPECT_EQ(CompareVariants(loaded, c.In), 0);
         EXPECT_EQ(c.Type->FormatValue(part.P()), c.Text);
+        // A type that formats without loading a value answers as the value's text.
+        if (c.Type->IsText()) EXPECT_EQ(c.Type->FormatValue(part.P()), VarToStr(loaded));
 
         TMemoryStream s;
         c.Type->StreamOutValue(part.P(), &s);
