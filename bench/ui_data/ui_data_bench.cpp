@@ -499,6 +499,26 @@ void BM_ControllerFilterGreater(benchmark::State& State)
     TimeFilter(State, b.DC, b.Items[0].get(), ckGreater, Variant(499));
 }
 
+// The criteria benchmarks' table in a controller: its texts or its numbers,
+// filtered by the same tests as their std::copy_if baselines.
+void RunControllerFilter(benchmark::State& State, bool AText, TcxFilterConditionKind AKind, const Variant& AValue)
+{
+    const TTable& t = Table();
+    TBenchController b(Records, {AText ? cxValueTypeClass<TcxStringValueType>() : cxValueTypeClass<TcxIntegerValueType>()},
+                       [&](int r, int) { return AText ? t.TextValues[static_cast<size_t>(r)] : t.IntValues[static_cast<size_t>(r)]; });
+    TcxDataFilterCriteria* filter = b.DC.GetFilter();
+    filter->AddItem(filter->GetRoot(), b.Items[0].get(), AKind, AValue, "");
+    for (auto _ : State) {
+        State.PauseTiming();
+        filter->SetActive(false);
+        State.ResumeTiming();
+        filter->SetActive(true);
+    }
+}
+
+void BM_ControllerFilterLike(benchmark::State& State) { RunControllerFilter(State, true, ckLike, Variant("%abc%")); }
+void BM_ControllerFilterIn(benchmark::State& State) { RunControllerFilter(State, false, ckInList, HundredValues()); }
+
 // The median-of-three killer: an odd position i holds i, an even one k + i,
 // and the second half holds 2, 4, 6, ... (1-based, k = n / 2).
 int KillerValue(int APos, int ACount)
@@ -712,6 +732,8 @@ BENCHMARK(BM_ControllerGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_StableSortTwoKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ControllerFilterGreater<TcxDataController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerFilterGreater<TValueFilterController>)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerFilterLike)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControllerFilterIn)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -747,6 +769,8 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ControllerGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
     ratio("BM_ControllerFilterGreater<TcxDataController>/1000000/iterations:2", "BM_CopyIfGreater");
     ratio("BM_ControllerFilterGreater<TValueFilterController>/1000000/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_ControllerFilterLike/iterations:2", "BM_CopyIfContains");
+    ratio("BM_ControllerFilterIn/iterations:2", "BM_CopyIfIn");
     ratio("BM_SortOrdered/100000/0", "BM_SortOrdered/10000/0");
     ratio("BM_SortOrdered/100000/1", "BM_SortOrdered/10000/1");
     ratio("BM_SortOrdered/100000/2", "BM_SortOrdered/10000/2");

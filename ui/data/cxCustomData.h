@@ -649,6 +649,7 @@ public:
     bool ReadRecordNumber(intptr_t AData, double& AValue) override;
     const String* ReadRecordText(intptr_t AData) override;
     void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave) override;
+    void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
@@ -1302,6 +1303,10 @@ public:
     // GetFilterDataNumber overrides this too.
     virtual void GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                       double* ANumbers, bool* AHave);
+    // GetFilterDataText of ACount records, ATexts[i] for ARecords[i]. An
+    // override of GetFilterDataText overrides this too.
+    virtual void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                    const String** ATexts);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);
@@ -1604,9 +1609,10 @@ protected:
 private:
     friend class TcxCustomDataControllerInfo;
     friend class TcxCustomDataProvider;
-    // The value part of a main record's stored value that is not null, with
-    // its type; nullptr for a null, an internal record or provider mode.
-    const uint8_t* StoredFilterValue(int ARecordIndex, TcxCustomDataField* AField, TcxValueTypeClass& AType) const;
+    // What the filter reads of main records' stored values: no number or
+    // text for a null, an internal record or provider mode.
+    void StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                           const String** ATexts) const;
     void StoredFilterNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                              bool* AHave) const;
     friend class TcxCustomDataRelationList;

@@ -384,6 +384,8 @@ public:
     Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
     bool GetFilterDataNumber(int ARecordIndex, TcxCustomDataField* AField, double& ANumber) override;
     const String* GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField) override;
+    void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                            const String** ATexts) override;
     void GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                               bool* AHave) override;
     void FieldRemoved(TcxCustomDataField* AField) override;

@@ -298,6 +298,15 @@ const String* TcxDBDataController::GetFilterDataText(int ARecordIndex, TcxCustom
     return TcxCustomDataController::GetFilterDataText(ARecordIndex, AField);
 }
 
+void TcxDBDataController::GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                             const String** ATexts)
+{
+    if (IsGridMode() || static_cast<TcxDBDataField*>(AField)->IsLookup())
+        std::fill(ATexts, ATexts + ACount, nullptr);
+    else
+        TcxCustomDataController::GetFilterDataTexts(AField, ARecords, ACount, ATexts);
+}
+
 // ---- loading ---------------------------------------------------------------------------
 
 namespace {

@@ -32,20 +32,6 @@ const TdcFilterTypes& dcFilterTypes()
 
 }  // namespace
 
-// Asked for every record a filter tests: read straight from the buffer.
-const uint8_t* TcxCustomDataController::StoredFilterValue(int ARecordIndex, TcxCustomDataField* AField,
-                                                          TcxValueTypeClass& AType) const
-{
-    TcxValueDef* def = AField->GetDefinition();
-    if (!def || ARecordIndex < 0 || ARecordIndex >= FStorage->GetRecordCount() || FProvider->GetDataSource())
-        return nullptr;
-    const uint8_t* buffer = FStorage->MainRecordBuffer(ARecordIndex);
-    const int position = def->GetPosition();
-    if (!buffer || !buffer[position]) return nullptr;
-    AType = def->GetTypeClass();
-    return buffer + position + 1;
-}
-
 namespace {
 
 // The numbers of one stored type, read from the records' buffers.
@@ -110,12 +96,35 @@ void TcxCustomDataController::GetFilterDataNumbers(TcxCustomDataField* AField, c
 // A String value's text is kept on the heap; the slot holds where.
 const String* TcxCustomDataController::GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField)
 {
-    TcxValueTypeClass type;
-    const uint8_t* p = StoredFilterValue(ARecordIndex, AField, type);
-    if (!p || type != dcFilterTypes().Text) return nullptr;
+    const intptr_t record = ARecordIndex;
     const String* text;
-    std::memcpy(&text, p, sizeof text);
+    StoredFilterTexts(AField, &record, 1, &text);
     return text;
+}
+
+void TcxCustomDataController::GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                 const String** ATexts)
+{
+    StoredFilterTexts(AField, ARecords, ACount, ATexts);
+}
+
+// Read straight from the buffers, for every record a filter tests.
+void TcxCustomDataController::StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                const String** ATexts) const
+{
+    TcxValueDef* def = AField->GetDefinition();
+    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != dcFilterTypes().Text) {
+        std::fill(ATexts, ATexts + ACount, nullptr);
+        return;
+    }
+    const int position = def->GetPosition();
+    const intptr_t count = FStorage->GetRecordCount();
+    for (size_t i = 0; i < ACount; ++i) {
+        const intptr_t record = ARecords[i];
+        const uint8_t* buffer = record >= 0 && record < count ? FStorage->MainRecordBuffer(static_cast<int>(record)) : nullptr;
+        ATexts[i] = nullptr;
+        if (buffer && buffer[position]) std::memcpy(&ATexts[i], buffer + position + 1, sizeof ATexts[i]);
+    }
 }
 
 namespace {

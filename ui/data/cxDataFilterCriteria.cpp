@@ -41,6 +41,14 @@ void TcxDataFilterCriteriaItem::ReadRecordNumbers(const intptr_t* AData, size_t 
         std::fill(AHave, AHave + ACount, false);
 }
 
+void TcxDataFilterCriteriaItem::ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts)
+{
+    if (TcxCustomDataField* field = LinkedField())
+        OwnerController()->GetFilterDataTexts(field, AData, ACount, ATexts);
+    else
+        std::fill(ATexts, ATexts + ACount, nullptr);
+}
+
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)
 {
     TcxCustomDataField* field = LinkedField();

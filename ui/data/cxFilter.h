@@ -322,6 +322,8 @@ public:
     // ReadRecordNumber of ACount records at once, for a pass over many:
     // AHave[i] tells whether ANumbers[i] is the number of record AData[i].
     virtual void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave);
+    // ReadRecordText of ACount records at once, ATexts[i] for AData[i].
+    virtual void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts);
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -422,6 +424,8 @@ public:
     // The list a column's filter drop-down fills; the caller owns it.
     virtual TcxFilterValueList* CreateValueList();
     virtual void PrepareOperators();
+    // Leaves plain numbers and texts as they are, texts upper-cased when case
+    // does not count: records holding those are decided without it.
     virtual void PrepareValue(const Variant& AValue, Variant& AResult);
     virtual void DoChanged();
     virtual void AssignEvents(TPersistent* ASource);

@@ -74,6 +74,65 @@ bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
     return (AOrders & order) != 0;
 }
 
+// IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
+bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,
+                          double ANumber)
+{
+    bool found;
+    if (!ABits.empty()) {
+        const double high = static_cast<double>(ALow) + static_cast<double>(ABits.size() * 64 - 1);
+        found = false;
+        if (ANumber >= static_cast<double>(ALow) && ANumber <= high) {
+            const auto whole = static_cast<int64_t>(ANumber);
+            if (static_cast<double>(whole) == ANumber) {
+                const auto bit = static_cast<uint64_t>(whole - ALow);
+                found = (ABits[bit / 64] >> (bit % 64)) & 1;
+            }
+        }
+    } else {
+        found = std::binary_search(ASet.begin(), ASet.end(), ANumber);
+    }
+    return found == (AKind == 1);
+}
+
+// The answer of a prepared LIKE for a text: 1 or 0, or -1 when the general
+// matcher must decide (case does not count and the text is not plain ASCII,
+// whose upper case may differ in length or fall on other letters, or the
+// text is empty and may count as null).
+int fmLikeAnswer(const String& AText, const String& ALiteral, bool AAnyStart, bool AAnyEnd, bool ACaseless,
+                 bool ANegated)
+{
+    if (AText.empty()) return -1;
+    const size_t n = ALiteral.size(), size = AText.size();
+    bool found;
+    if (!ACaseless) {
+        const std::string_view text(AText), literal(ALiteral);
+        if (!AAnyStart && !AAnyEnd)
+            found = text == literal;
+        else if (!AAnyStart)
+            found = size >= n && text.substr(0, n) == literal;
+        else if (!AAnyEnd)
+            found = size >= n && text.substr(size - n) == literal;
+        else
+            found = text.find(literal) != std::string_view::npos;
+    } else {
+        for (char c : AText)
+            if (static_cast<unsigned char>(c) >= 0x80) return -1;
+        const char* text = AText.data();
+        if (!AAnyStart && !AAnyEnd)
+            found = size == n && fmAsciiUpperEqual(text, ALiteral.data(), n);
+        else if (!AAnyStart)
+            found = size >= n && fmAsciiUpperEqual(text, ALiteral.data(), n);
+        else if (!AAnyEnd)
+            found = size >= n && fmAsciiUpperEqual(text + size - n, ALiteral.data(), n);
+        else {
+            found = false;
+            for (size_t at = 0; !found && at + n <= size; ++at) found = fmAsciiUpperEqual(text + at, ALiteral.data(), n);
+        }
+    }
+    return found != ANegated ? 1 : 0;
+}
+
 }  // namespace
 
 // The condition's value is prepared once per change, not per record; the
@@ -122,8 +181,14 @@ void TcxFilterCriteriaItem::ReadRecordNumbers(const intptr_t* AData, size_t ACou
     for (size_t i = 0; i < ACount; ++i) AHave[i] = ReadRecordNumber(AData[i], ANumbers[i]);
 }
 
-// One condition ordering numbers reads them for many records in one call;
-// anything else is asked record by record.
+void TcxFilterCriteriaItem::ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts)
+{
+    for (size_t i = 0; i < ACount; ++i) ATexts[i] = ReadRecordText(AData[i]);
+}
+
+// One condition ordering numbers, looking them up in a list or searching
+// texts reads them for many records in one call; anything else is asked
+// record by record.
 void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, bool* AResults, size_t& ADone)
 {
     ADone = 0;
@@ -132,20 +197,45 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
     TcxFilterCriteriaItem* item = FMatchNodes.size() == 2 ? FMatchNodes[1].Item : nullptr;
     if (item && (item->FPreparedGeneration != FGeneration || item->FPreparedOperator != item->GetOperator()))
         PrepareItem(item);
-    if (!item || item->FPreparedTest != TestOrders) {
+    const bool byNumber = item && (item->FPreparedTest == TestOrders || item->FPreparedTest == TestNumberSet);
+    const bool byText = item && item->FPreparedLike;
+    if (!byNumber && !byText) {
         for (; ADone < ACount; ++ADone) AResults[ADone] = MatchesData(AData[ADone]);
         return;
     }
     const bool negated = FMatchNodes[0].Join == jkNotAnd || FMatchNodes[0].Join == jkNotOr;
     constexpr size_t chunk = 256;
+    if (byText) {
+        const String* text[chunk];
+        while (ADone < ACount) {
+            const size_t n = std::min(chunk, ACount - ADone);
+            item->ReadRecordTexts(AData + ADone, n, text);
+            for (size_t i = 0; i < n; ++i) {
+                int r = text[i] ? fmLikeAnswer(*text[i], item->FPreparedLikeText, item->FPreparedLikeAnyStart,
+                                               item->FPreparedLikeAnyEnd, item->FPreparedLikeCaseless,
+                                               item->FPreparedLikeNegated)
+                                : -1;
+                if (r < 0) r = MatchesItemValue(item, AData[ADone]);
+                AResults[ADone++] = (r != 0) != negated;
+            }
+        }
+        return;
+    }
     double numbers[chunk];
     bool have[chunk];
     while (ADone < ACount) {
         const size_t n = std::min(chunk, ACount - ADone);
         item->ReadRecordNumbers(AData + ADone, n, numbers, have);
+        const bool orders = item->FPreparedTest == TestOrders;
         for (size_t i = 0; i < n; ++i) {
-            const bool r = have[i] ? fmOrderAccepted(item->FPreparedOrders, item->FPreparedNumber, numbers[i])
-                                   : MatchesItemValue(item, AData[ADone]);
+            bool r;
+            if (!have[i])
+                r = MatchesItemValue(item, AData[ADone]);
+            else if (orders)
+                r = fmOrderAccepted(item->FPreparedOrders, item->FPreparedNumber, numbers[i]);
+            else
+                r = fmInNumberSet(item->FPreparedSetKind, item->FPreparedSet, item->FPreparedSetBits,
+                                  item->FPreparedSetLow, numbers[i]);
             AResults[ADone++] = r != negated;
         }
     }
@@ -283,68 +373,6 @@ void TcxFilterCriteria::PrepareItem(TcxFilterCriteriaItem* AItem)
     AItem->FPreparedGeneration = FGeneration;
 }
 
-namespace {
-
-// IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
-bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,
-                          double ANumber)
-{
-    bool found;
-    if (!ABits.empty()) {
-        const double high = static_cast<double>(ALow) + static_cast<double>(ABits.size() * 64 - 1);
-        found = false;
-        if (ANumber >= static_cast<double>(ALow) && ANumber <= high) {
-            const auto whole = static_cast<int64_t>(ANumber);
-            if (static_cast<double>(whole) == ANumber) {
-                const auto bit = static_cast<uint64_t>(whole - ALow);
-                found = (ABits[bit / 64] >> (bit % 64)) & 1;
-            }
-        }
-    } else {
-        found = std::binary_search(ASet.begin(), ASet.end(), ANumber);
-    }
-    return found == (AKind == 1);
-}
-
-// The answer of a prepared LIKE for a text: 1 or 0, or -1 when the general
-// matcher must decide (case does not count and the text is not plain ASCII,
-// whose upper case may differ in length or fall on other letters, or the
-// text is empty and may count as null).
-int fmLikeAnswer(const String& AText, const String& ALiteral, bool AAnyStart, bool AAnyEnd, bool ACaseless,
-                 bool ANegated)
-{
-    if (AText.empty()) return -1;
-    const size_t n = ALiteral.size(), size = AText.size();
-    bool found;
-    if (!ACaseless) {
-        if (!AAnyStart && !AAnyEnd)
-            found = AText == ALiteral;
-        else if (!AAnyStart)
-            found = size >= n && AText.compare(0, n, ALiteral) == 0;
-        else if (!AAnyEnd)
-            found = size >= n && AText.compare(size - n, n, ALiteral) == 0;
-        else
-            found = AText.find(ALiteral) != String::npos;
-    } else {
-        for (char c : AText)
-            if (static_cast<unsigned char>(c) >= 0x80) return -1;
-        const char* text = AText.data();
-        if (!AAnyStart && !AAnyEnd)
-            found = size == n && fmAsciiUpperEqual(text, ALiteral.data(), n);
-        else if (!AAnyStart)
-            found = size >= n && fmAsciiUpperEqual(text, ALiteral.data(), n);
-        else if (!AAnyEnd)
-            found = size >= n && fmAsciiUpperEqual(text + size - n, ALiteral.data(), n);
-        else {
-            found = false;
-            for (size_t at = 0; !found && at + n <= size; ++at) found = fmAsciiUpperEqual(text + at, ALiteral.data(), n);
-        }
-    }
-    return found != ANegated ? 1 : 0;
-}
-
-}  // namespace
-
 // The record's value made and prepared as the condition's was, then tested by
 // the operator; plain numbers and texts met on the way are still decided
 // directly.
@@ -352,7 +380,7 @@ bool TcxFilterCriteria::MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t 
 {
     TcxFilterOperator* op = AItem->GetOperator();
     try {
-        Variant v, r;
+        Variant v;
         AItem->ReadRecordValue(AData, v);
         const Variant& value = v.Target();
         double number;
@@ -369,6 +397,7 @@ bool TcxFilterCriteria::MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t 
                                             AItem->FPreparedLikeCaseless, AItem->FPreparedLikeNegated);
             if (answer >= 0) return answer != 0;
         }
+        Variant r;
         PrepareValue(v, r);
         if (FOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(r)) return false;
         if (AItem->FPreparedSetKind != 0 && fmPreparedNumber(r, number))

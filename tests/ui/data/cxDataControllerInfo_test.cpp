@@ -423,6 +423,10 @@ public:
         std::fill(AHave, AHave + ACount, false);
     }
     const String* GetFilterDataText(int, TcxCustomDataField*) override { return nullptr; }
+    void GetFilterDataTexts(TcxCustomDataField*, const intptr_t*, size_t ACount, const String** ATexts) override
+    {
+        std::fill(ATexts, ATexts + ACount, nullptr);
+    }
 };
 
 // The rows left by one condition on a column.
