@@ -36,10 +36,26 @@ int KindRank(TVarType T)
 
 int Sign(int V) { return (V > 0) - (V < 0); }
 
+bool IsNaNVariant(const Variant& V)
+{
+    const TVarType t = V.Target().VarType();
+    return (t == varDouble || t == varSingle) && std::isnan(V.AsDouble());
+}
+
 }  // namespace
 
 int CompareScalarVariants(const Variant& A, const Variant& B)
 {
+    // A NaN is neither less nor greater than any number, which would make it
+    // equal to all of them and leave a sort without one order. It orders
+    // after every number (as the sort keys place it) and equal to another NaN.
+    const bool nanA = IsNaNVariant(A), nanB = IsNaNVariant(B);
+    if (nanA && nanB) return 0;
+    if (nanA || nanB) {
+        const Variant infinity(HUGE_VAL);
+        const int r = CompareScalarVariants(nanA ? infinity : A, nanB ? infinity : B);
+        return r != 0 ? r : (nanA ? 1 : -1);
+    }
     TVariantRelationship rel;
     try {
         rel = VarCompareValue(A, B);

@@ -225,6 +225,34 @@ TEST(cxVariantsTest, CompareVariantsOrdersBothWays)
     }
 }
 
+// A NaN must take one place among the numbers, or a sort over a column that
+// holds one has no consistent order: it goes after every number, as the sort
+// keys put it, and every triple of values stays transitive.
+TEST(cxVariantsTest, NaNOrdersAfterEveryNumber)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Variant values[] = {Null(),       Variant(-inf),  Variant(-1.5), Variant(-0.0),
+                              Variant(0),   Variant(7),     Variant(inf),  Variant(nan),
+                              Variant(static_cast<float>(nan)), Variant("3"), Variant("abc"),
+                              VarFromDateTime(2.0)};
+    EXPECT_EQ(CompareVariants(Variant(nan), Variant(inf)), 1);
+    EXPECT_EQ(CompareVariants(Variant(nan), Variant(static_cast<float>(nan))), 0);
+    EXPECT_EQ(CompareVariants(Variant("3"), Variant(nan)), -1);
+    EXPECT_EQ(CompareVariants(Null(), Variant(nan)), -1);
+    for (const Variant& a : values)
+        for (const Variant& b : values) {
+            const int ab = CompareVariants(a, b);
+            EXPECT_EQ(CompareVariants(b, a), -ab) << VarToStr(a) << " / " << VarToStr(b);
+            for (const Variant& c : values) {
+                const int bc = CompareVariants(b, c);
+                if (ab <= 0 && bc <= 0)
+                    EXPECT_LE(CompareVariants(a, c), 0) << VarToStr(a) << " <= " << VarToStr(b) << " <= " << VarToStr(c);
+                if (ab == 0 && bc == 0) EXPECT_EQ(CompareVariants(a, c), 0);
+            }
+        }
+}
+
 TEST(cxVariantsTest, ArraysCompareByHighBoundThenElements)
 {
     Variant a123 = VarArrayOf({Variant(1), Variant(2), Variant(3)});
