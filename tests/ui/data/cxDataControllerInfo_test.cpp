@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/ui/data/cxDataControllerTestSupport.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
@@ -429,19 +430,22 @@ public:
     }
 };
 
-// The rows left by one condition on a column.
+// Applies one condition to a controller's records and shows the rows left,
+// or the error the filter raised.
 template <typename TFixtureClass>
 std::string FilterRows(TFixtureClass& AFixture, int AColumn, TcxFilterConditionKind AKind, const Variant& AValue,
                        TcxFilterCriteriaOptions AOptions)
 {
     TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
-    f->BeginUpdate();
-    f->Clear();
-    f->SetOptions(AOptions);
-    f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");
-    f->SetActive(true);
-    f->EndUpdate();
-    return AFixture.Rows();
+    const std::string error = cxdctest::ErrorOf([&] {
+        f->BeginUpdate();
+        auto done = OnExit([&] { f->EndUpdate(); });
+        f->Clear();
+        f->SetOptions(AOptions);
+        f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");
+        f->SetActive(true);
+    });
+    return error == "no error" ? AFixture.Rows() : error;
 }
 
 // Stored numbers are ordered against the condition directly; the rows must be
@@ -483,6 +487,47 @@ TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
     EXPECT_EQ(FilterRows(fast, 0, ckGreater, Variant(499), {}), "4 5");
     EXPECT_EQ(FilterRows(fast, 1, ckLessEqual, Variant(499.5), {}), "0 1 2 3");
     EXPECT_EQ(FilterRows(fast, 0, ckNotEqual, Variant(500.0), {fcoIgnoreNull}), "1 2 3 5 6");
+}
+
+// A data source's values go through the same conditions as stored ones:
+// a number the source hands out is ordered as its value is, anything else
+// takes the general path. Columns mix the kinds a source may hand out.
+TEST(DataFilterNumbers, ProviderValuesFilterAsTheirValuesDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    cxdctest::TTableSource source({
+        {Null(), Null(), Null(), Null()},
+        {-5, -0.5, "abc", VarAsType(499.5, varCurrency)},
+        {0, -0.0, Variant(int64_t(1) << 40), Variant(uint32_t(4000000000u))},
+        {499, 499.5, Variant(true), Variant(int16_t(-3))},
+        {500, 500.0, VarAsType(7, varByte), "500"},
+        {2147483647, 1e300, VarAsType(2.5, varSingle), -0.0},
+        {-2147483647 - 1, nan, VarFromDateTime(499.5), Variant(499)},
+    });
+    const std::vector<TcxValueTypeClass> types(4, cxValueTypeClass<TcxIntegerValueType>());
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.DC.SetCustomDataSource(&source);
+    general.DC.SetCustomDataSource(&source);
+    const TcxFilterConditionKind kinds[] = {ckEqual,   ckNotEqual,     ckLess,   ckLessEqual,
+                                            ckGreater, ckGreaterEqual, ckInList, ckNotInList};
+    const std::vector<Variant> values = {Variant(499),   Variant(499.5), Variant(0),
+                                         Variant(-0.0),  Variant(500.0), Variant("500"),
+                                         Variant(int64_t(1) << 40), VarAsType(499.5, varCurrency), Variant(-1e308)};
+    const std::vector<Variant> lists = {VarArrayOf({Variant(0), Variant(499.5), Variant(500), Variant(-5)}),
+                                        VarArrayOf({Variant(-5), Variant("abc"), Variant(2.5)})};
+    const TcxFilterCriteriaOptions options[] = {{}, {fcoIgnoreNull}, {fcoSoftNull}, {fcoSoftCompare}};
+    for (int column = 0; column < 4; ++column)
+        for (TcxFilterConditionKind kind : kinds)
+            for (const Variant& value : kind == ckInList || kind == ckNotInList ? lists : values)
+                for (TcxFilterCriteriaOptions o : options)
+                    EXPECT_EQ(FilterRows(fast, column, kind, value, o), FilterRows(general, column, kind, value, o))
+                        << "column " << column << " kind " << kind << " value " << VarToStr(value);
+    EXPECT_EQ(FilterRows(fast, 0, ckGreater, Variant(499), {fcoIgnoreNull}), "4 5");
+    EXPECT_EQ(FilterRows(fast, 3, ckInList, VarArrayOf({Variant(499), Variant(-3)}), {}), "3 6");
+    EXPECT_EQ(FilterRows(fast, 2, ckLike, Variant("ab%"), {}), "1");
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
 }
 
 // A controller whose value of one record raises, asked for it one way or

@@ -114,6 +114,19 @@ public:
 
 using TFixture = TFixtureOf<TcxDataController>;
 
+// Values of each column handed out by record and item, as a custom data source would.
+class TTableSource : public TcxCustomDataSource {
+public:
+    explicit TTableSource(std::vector<std::vector<Variant>> ARows) : Rows(std::move(ARows)) {}
+    Variant GetValue(THandle AHandle, int AItemIndex) override
+    {
+        const auto& row = Rows[static_cast<size_t>(AHandle)];
+        return static_cast<size_t>(AItemIndex) < row.size() ? row[static_cast<size_t>(AItemIndex)] : Null();
+    }
+    int GetRecordCount() override { return static_cast<int>(Rows.size()); }
+    std::vector<std::vector<Variant>> Rows;
+};
+
 // The message of what an action threw, "no error" when it threw nothing.
 inline std::string ErrorOf(const std::function<void()>& AAction)
 {

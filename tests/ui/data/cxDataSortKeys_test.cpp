@@ -12,18 +12,7 @@ namespace {
 
 using cxdctest::TFixture;
 
-// Values of each column handed out by record and item, as a custom data source would.
-class TTableSource : public TcxCustomDataSource {
-public:
-    explicit TTableSource(std::vector<std::vector<Variant>> ARows) : Rows(std::move(ARows)) {}
-    Variant GetValue(THandle AHandle, int AItemIndex) override
-    {
-        const auto& row = Rows[static_cast<size_t>(AHandle)];
-        return static_cast<size_t>(AItemIndex) < row.size() ? row[static_cast<size_t>(AItemIndex)] : Null();
-    }
-    int GetRecordCount() override { return static_cast<int>(Rows.size()); }
-    std::vector<std::vector<Variant>> Rows;
-};
+using cxdctest::TTableSource;
 
 struct TOrderCase {
     const char* Name;
