@@ -130,10 +130,10 @@ public:
             try {
                 // A row is found once, not once for each of its fields.
                 if (const jet::Row* row = Rs->StoredValues()) {
-                    for (size_t i = 0; i < types.size(); ++i) values.push_back(FromValue((*row)[i], types[i]));
+                    for (size_t i = 0; i < types.size(); ++i) AppendFromValue(values, (*row)[i], types[i]);
                 } else {
                     for (int i = 0; i < fields; ++i)
-                        values.push_back(FromValue(Rs->ValueRef(i), types[static_cast<size_t>(i)]));
+                        AppendFromValue(values, Rs->ValueRef(i), types[static_cast<size_t>(i)]);
                 }
                 ++rows;
             } catch (const jet::EngineError& e) {
