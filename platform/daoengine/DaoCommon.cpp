@@ -84,6 +84,22 @@ Variant FromValue(const jet::Value& V, int FieldType)
     }
 }
 
+void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType)
+{
+    // The common kinds are made in place, as FromValue makes them: a run of
+    // rows is thousands of values, and a variant moved is not free.
+    using jet::Value;
+    if (V.kind == Value::Text && jet::IsTextType(FieldType)) {
+        Out.emplace_back(V.s);
+    } else if (V.kind == Value::Real && FieldType == jet::dbDouble) {
+        Out.emplace_back(V.d);
+    } else if (V.kind == Value::Int && FieldType == jet::dbLong) {
+        Out.emplace_back(static_cast<int>(V.AsReal()));
+    } else {
+        Out.push_back(FromValue(V, FieldType));
+    }
+}
+
 String BookmarkBytes(int32_t Bookmark)
 {
     String bytes(4, '\0');

@@ -42,6 +42,8 @@ using TDaoClass = TAutoClass<T, Base>;
 // Conversions between automation values and stored values.
 jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
+// Appends FromValue(V, FieldType) to Out.
+void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType);
 Variant BookmarkVariant(int32_t Bookmark);
 String BookmarkBytes(int32_t Bookmark);   // the 4 bytes, lowest first
 int32_t BookmarkFrom(const Variant& V);

@@ -125,12 +125,20 @@ public:
     {
         if (Rs->BOF() || Rs->EOF_()) Fail(jet::errNoCurrentRecord);
         const int fields = Rs->FieldCount();
+        std::vector<int> types(static_cast<size_t>(fields));
+        for (int i = 0; i < fields; ++i) types[static_cast<size_t>(i)] = Rs->Field(i).def.type;
         std::vector<Variant> values;
         values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::max(Count, 0)));
         for (int rows = 0; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
             const size_t start = values.size();
             try {
-                for (int i = 0; i < fields; ++i) values.push_back(FromValue(Rs->ValueRef(i), Rs->Field(i).def.type));
+                // A row is found once, not once for each of its fields.
+                if (const jet::Row* row = Rs->StoredValues()) {
+                    for (size_t i = 0; i < types.size(); ++i) AppendFromValue(values, (*row)[i], types[i]);
+                } else {
+                    for (int i = 0; i < fields; ++i)
+                        AppendFromValue(values, Rs->ValueRef(i), types[static_cast<size_t>(i)]);
+                }
                 ++rows;
             } catch (const jet::EngineError& e) {
                 if (e.Number() != jet::errRecordDeleted) throw;

@@ -472,6 +472,16 @@ const Value& Recordset::ValueRef(int index)
     return row[i];
 }
 
+const Row* Recordset::StoredValues()
+{
+    if (!open_) Fail(errObjectClosed);
+    if (editMode_ != dbEditNone || FieldCount() == 0) return nullptr;
+    // ValueRef finds the row and remembers it; its values lie side by side.
+    ValueRef(0);
+    assert(lastRow_ && lastRow_->size() >= fields_.size());
+    return lastRow_;
+}
+
 int64_t Recordset::FieldSize(int index)
 {
     const Value v = GetValue(index);

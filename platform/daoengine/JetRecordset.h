@@ -66,6 +66,10 @@ public:
     // The same value without a copy; it stays valid until the recordset is
     // next moved, edited or read.
     const Value& ValueRef(int index);
+    // The current record's values in field order, what ValueRef answers for
+    // each outside an edit (null during an edit, when the values are read one
+    // by one); valid as long as ValueRef's answers.
+    const Row* StoredValues();
     void SetValue(int index, Value value);
     int64_t FieldSize(int index);
 

@@ -245,6 +245,50 @@ TEST_F(DaoEngineTest, GetRowsReadsRunsOfRows)
     EXPECT_EQ(WhatThrew([&] { rs.Call("GetRows", {3}); }), OleError("No current record."));
 }
 
+// GetRows answers every value as the field's Value reads it, whatever the
+// recordset type, with nulls, texts, numbers and the pending values of an
+// edit (which hold for the edited row only: moving on gives the edit up).
+TEST_F(DaoEngineTest, GetRowsAnswersWhatTheFieldsRead)
+{
+    db = Open();
+    const char* const inserts[] = {
+        "INSERT INTO GetPoint (ID, PointType, H, Dist) VALUES (1, '起点', 101.25, 0)",
+        "INSERT INTO GetPoint (ID, PointType, H) VALUES (2, NULL, NULL)",
+        "INSERT INTO GetPoint (ID, PointType, H, Dist) VALUES (3, '', -0.5, 1e300)",
+        "INSERT INTO GetPoint (ID, Layer, H) VALUES (4, 'Road', 7)",
+    };
+    for (const char* sql : inserts) db.Call("Execute", {sql});
+    const String fields[] = {"ID", "PointType", "Layer", "H", "Dist"};
+    auto show = [](const Variant& V) { return VarIsNull(V) ? String("<null>") : VarToStr(V) + "/" + IntToStr(VarType(V)); };
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Edit;
+    };
+    const TCase cases[] = {{"dynaset", 2, false}, {"snapshot", 4, false}, {"dynaset in an edit", 2, true}};
+    for (const TCase& c : cases) {
+        const String sql = "Select ID, PointType, Layer, H, Dist From GetPoint Order By ID";
+        Variant rs = db.Call("OpenRecordset", {sql, c.Type, 0, 3});
+        Variant walk = db.Call("OpenRecordset", {sql, c.Type, 0, 3});
+        if (c.Edit) {
+            rs.Call("Edit");
+            Field(rs, "H").Put("Value", 55.5);
+            Field(rs, "PointType").Put("Value", Null());
+            walk.Call("Edit");
+            Field(walk, "H").Put("Value", 55.5);
+            Field(walk, "PointType").Put("Value", Null());
+        }
+        Variant rows = rs.Call("GetRows", {10});
+        ASSERT_EQ(3, VarArrayHighBound(rows, 2)) << c.Name;
+        for (int r = 0; r <= 3; ++r) {
+            for (int f = 0; f < 5; ++f)
+                EXPECT_EQ(show(Value(walk, fields[f])), show(VarArrayGet(rows, {f, r}))) << c.Name << " row " << r << " " << fields[f];
+            walk.Call("MoveNext");
+        }
+        EXPECT_TRUE(rs.Get("EOF").AsBoolean()) << c.Name;
+    }
+}
+
 TEST_F(DaoEngineTest, EditingThroughTheRecordset)
 {
     db = Open();
