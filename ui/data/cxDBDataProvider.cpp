@@ -14,11 +14,13 @@
 namespace {
 
 // Every dataset-bound provider, in order of creation: providers of one
-// dataset coordinate their reloads through it.
+// dataset coordinate their reloads through it. Never freed: a provider kept
+// by an object that outlives this function's statics (freed at exit after
+// them) still takes itself off the list.
 std::vector<TcxDBDataProvider*>& Providers()
 {
-    static std::vector<TcxDBDataProvider*> list;
-    return list;
+    static auto* list = new std::vector<TcxDBDataProvider*>;
+    return *list;
 }
 
 bool IsEditingState(TDataSet* ADataSet)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
@@ -707,3 +709,18 @@ TEST_F(DBDataDao, KeyNavigationFollowsTheTableAcrossAPost)
 }
 
 }  // namespace
+
+// A controller kept by a long-lived object made before any dataset-bound
+// controller (a default editor's list, say) is freed at exit after the
+// function-level lists made later: ending the process without the orderly
+// shut-down must still not touch a list already gone.
+TEST(DBDataProviderAtExit, AControllerFreedAfterTheProviderListsEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TcxDBDataController> kept;
+            kept = std::make_unique<TcxDBDataController>(nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
