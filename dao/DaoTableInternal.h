@@ -112,6 +112,8 @@ String DaoStampText(TDateTime Value, TFieldType Type);
 bool DaoStampValue(const String& Text, TDateTime& Value);
 // Caches a value read from the engine for a field of type Type.
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out);
+// The same by the rules of every type, without DaoCacheValue's shortcuts.
+void DaoCacheValueByType(const Variant& Value, TFieldType Type, TDaoValue& Out);
 // Caches a native value (TValueBuffer) handed over by a field.
 void DaoCacheNative(const TValueBuffer& Value, TFieldType Type, bool Guid, TDaoValue& Out);
 // A native value from a cached text; false for null.

@@ -205,7 +205,20 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
 
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
-    // The type is read once: every field of every row comes through here.
+    // Every field of every row comes through here: a double in a number
+    // field and a text in a text field, most of a walk, are kept at once.
+    const TVarType type = VarType(Value.Target());
+    if (type == varDouble && IsFloatType(Type)) {
+        Out.SetFloat(Value.AsDouble());
+    } else if (type == varString && Type == ftString) {
+        Out.SetText(Value.AsString());
+    } else {
+        DaoCacheValueByType(Value, Type, Out);
+    }
+}
+
+void DaoCacheValueByType(const Variant& Value, TFieldType Type, TDaoValue& Out)
+{
     const TVarType type = VarType(Value.Target());
     if (type == varNull || type == varEmpty || (type == varDispatch && VarIsEmpty(Value))) {
         Out.Clear();

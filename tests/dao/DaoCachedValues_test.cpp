@@ -195,3 +195,42 @@ TEST_F(DaoCachedValuesTest, AnotherTableReadsTheEditAfterItsRefresh)
     EXPECT_EQ(2.5, other->FieldByName("Elev")->GetAsFloat());
     EXPECT_FALSE(other->FieldByName("Flag")->GetAsBoolean());
 }
+
+namespace {
+
+// A value is cached alike by the shortcuts and by the rules of every type:
+// the same text, the same null, and the same native value for the field.
+TEST(DaoCacheValueTest, ShortcutsCacheAsTheRulesOfEveryType)
+{
+    const Variant values[] = {
+        Variant(1.5), Variant(-0.0), Variant(1e300), Variant(0.1 + 0.2), Variant(45000.75),
+        Variant(String("12.25")), Variant(String("")), Variant(String("地形点")), Variant(String("abc")),
+        Variant(String("True")), Variant(String("737790 0")), Variant(7), Variant(true), Null(), Variant(),
+        VarFromDateTime(45000.5), VarFromOleStr("x"), VarArrayFromBytes(String("\x01\x02", 2)),
+    };
+    const TFieldType types[] = {ftFloat, ftCurrency, ftBCD, ftString, ftWideString, ftMemo, ftInteger,
+                                ftSmallint, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
+    // What a cached value gives: its null, its native value and its text,
+    // or what raised.
+    using TCache = void (*)(const Variant&, TFieldType, TDaoValue&);
+    auto cached = [](TCache Cache, const Variant& V, TFieldType Type) {
+        TDaoValue value;
+        try {
+            Cache(V, Type, value);
+            TValueBuffer native;
+            const bool notNull = value.Native(Type, false, native);
+            String out = value.IsNull() ? "null|" : "value|";
+            out += (notNull ? "native " : "no native ") + ValueBufferText(native);
+            return out + "|" + value.Text();
+        } catch (const Exception& e) {
+            return "raised " + e.Message;
+        }
+    };
+    for (const Variant& v : values) {
+        for (TFieldType type : types)
+            EXPECT_EQ(cached(DaoCacheValueByType, v, type), cached(DaoCacheValue, v, type))
+                << VarToStrDef(v, "<null>") << " as type " << static_cast<int>(type);
+    }
+}
+
+}  // namespace
