@@ -650,6 +650,7 @@ public:
     const String* ReadRecordText(intptr_t AData) override;
     void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave) override;
     void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts) override;
+    bool ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink, void* AContext) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
@@ -1307,6 +1308,11 @@ public:
     // override of GetFilterDataText overrides this too.
     virtual void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                     const String** ATexts);
+    // GetFilterDataValue of ACount records, each asked once, handed to ASink
+    // in order, when the values are only had made (a data source's); False,
+    // nothing read, when the number and text reads serve instead.
+    virtual bool GetFilterDataValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                             TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);

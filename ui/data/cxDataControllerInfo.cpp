@@ -108,6 +108,16 @@ void TcxCustomDataController::GetFilterDataTexts(TcxCustomDataField* AField, con
     StoredFilterTexts(AField, ARecords, ACount, ATexts);
 }
 
+// A data source makes its value at every call and stores nothing to read
+// directly: each record is asked once, and the value goes to the test as made.
+bool TcxCustomDataController::GetFilterDataValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                  TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
+{
+    if (!FProvider->GetDataSource()) return false;
+    for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, GetFilterDataValue(static_cast<int>(ARecords[i]), AField));
+    return true;
+}
+
 // Read straight from the buffers, for every record a filter tests.
 void TcxCustomDataController::StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                 const String** ATexts) const

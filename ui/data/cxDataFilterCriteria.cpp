@@ -49,6 +49,13 @@ void TcxDataFilterCriteriaItem::ReadRecordTexts(const intptr_t* AData, size_t AC
         std::fill(ATexts, ATexts + ACount, nullptr);
 }
 
+bool TcxDataFilterCriteriaItem::ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink,
+                                                 void* AContext)
+{
+    TcxCustomDataField* field = LinkedField();
+    return field && OwnerController()->GetFilterDataValues(field, AData, ACount, ASink, AContext);
+}
+
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)
 {
     TcxCustomDataField* field = LinkedField();

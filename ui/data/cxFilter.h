@@ -324,6 +324,13 @@ public:
     virtual void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave);
     // ReadRecordText of ACount records at once, ATexts[i] for AData[i].
     virtual void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts);
+    // Takes the value of the record at AIndex of a ReadRecordValues run.
+    using TRecordValueSink = void (*)(void* AContext, size_t AIndex, const Variant& AValue);
+    // ReadRecordValue of ACount records at once, where the values are only
+    // had made (nothing stored to read directly): each record is asked once
+    // and ASink gets the values in order. False, nothing read, when numbers
+    // and texts are read directly instead.
+    virtual bool ReadRecordValues(const intptr_t*, size_t, TRecordValueSink, void*) { return false; }
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -472,6 +479,9 @@ private:
     bool MatchesNodes(size_t& APos, intptr_t AData);
     bool MatchesItem(TcxFilterCriteriaItem* AItem, intptr_t AData);
     bool MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t AData);
+    bool MatchesReadValue(TcxFilterCriteriaItem* AItem, const Variant& AValue);
+    bool MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData, size_t ACount,
+                             bool* AResults, size_t& ADone);
     static bool TestOrders(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
     static bool TestNumberSet(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
     static bool TestLike(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);

@@ -204,6 +204,7 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
         return;
     }
     const bool negated = FMatchNodes[0].Join == jkNotAnd || FMatchNodes[0].Join == jkNotOr;
+    if (MatchesRangeByValue(item, negated, AData, ACount, AResults, ADone)) return;
     constexpr size_t chunk = 256;
     if (byText) {
         const String* text[chunk];
@@ -239,6 +240,41 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
             AResults[ADone++] = r != negated;
         }
     }
+}
+
+namespace {
+
+struct TfmRangeContext {
+    TcxFilterCriteria* Criteria;
+    TcxFilterCriteriaItem* Item;
+    bool Negated;
+    bool* Results;
+    size_t* Done;
+};
+
+}  // namespace
+
+// Values that are only had made (a data source's) are read once per record
+// and tested as read, plain numbers and texts directly. A read that raised
+// fails its record under soft comparison, as it does one record at a time.
+bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData,
+                                            size_t ACount, bool* AResults, size_t& ADone)
+{
+    TfmRangeContext context{this, AItem, ANegated, AResults, &ADone};
+    auto sink = [](void* AContext, size_t, const Variant& AValue) {
+        auto& c = *static_cast<TfmRangeContext*>(AContext);
+        c.Results[*c.Done] = c.Criteria->MatchesReadValue(c.Item, AValue) != c.Negated;
+        ++*c.Done;
+    };
+    while (ADone < ACount) {
+        try {
+            if (!AItem->ReadRecordValues(AData + ADone, ACount - ADone, sink, &context)) return false;
+        } catch (const EVariantError&) {
+            if (!FOptions.Contains(fcoSoftCompare)) throw;
+            AResults[ADone++] = ANegated;
+        }
+    }
+    return true;
 }
 
 void TcxFilterCriteria::BuildMatchNodes(TcxFilterCriteriaItemList* AList)
@@ -378,10 +414,20 @@ void TcxFilterCriteria::PrepareItem(TcxFilterCriteriaItem* AItem)
 // directly.
 bool TcxFilterCriteria::MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t AData)
 {
+    Variant v;
+    try {
+        AItem->ReadRecordValue(AData, v);
+    } catch (const EVariantError&) {
+        if (FOptions.Contains(fcoSoftCompare)) return false;
+        throw;
+    }
+    return MatchesReadValue(AItem, v);
+}
+
+bool TcxFilterCriteria::MatchesReadValue(TcxFilterCriteriaItem* AItem, const Variant& v)
+{
     TcxFilterOperator* op = AItem->GetOperator();
     try {
-        Variant v;
-        AItem->ReadRecordValue(AData, v);
         const Variant& value = v.Target();
         double number;
         if ((AItem->FPreparedOrders != 0 || AItem->FPreparedSetKind != 0) && fmRecordNumber(value, number)) {

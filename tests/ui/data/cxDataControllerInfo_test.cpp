@@ -428,6 +428,11 @@ public:
     {
         std::fill(ATexts, ATexts + ACount, nullptr);
     }
+    bool GetFilterDataValues(TcxCustomDataField*, const intptr_t*, size_t, TcxFilterCriteriaItem::TRecordValueSink,
+                             void*) override
+    {
+        return false;
+    }
 };
 
 // Applies one condition to a controller's records and shows the rows left,
@@ -446,6 +451,20 @@ std::string FilterRows(TFixtureClass& AFixture, int AColumn, TcxFilterConditionK
         f->SetActive(true);
     });
     return error == "no error" ? AFixture.Rows() : error;
+}
+
+// Every LIKE and NOT LIKE pattern of a table, on every column, under each
+// set of options, gives the rows through AFast that made values give.
+template <typename TFast, typename TGeneral>
+void ExpectLikeFiltersAsValues(TFast& AFast, TGeneral& AGeneral, int AColumns, const std::vector<Variant>& APatterns,
+                               const std::vector<TcxFilterCriteriaOptions>& AOptions)
+{
+    for (int column = 0; column < AColumns; ++column)
+        for (TcxFilterConditionKind kind : {ckLike, ckNotLike})
+            for (const Variant& pattern : APatterns)
+                for (TcxFilterCriteriaOptions o : AOptions)
+                    EXPECT_EQ(FilterRows(AFast, column, kind, pattern, o), FilterRows(AGeneral, column, kind, pattern, o))
+                        << "column " << column << " kind " << kind << " pattern " << VarToStr(pattern);
 }
 
 // Stored numbers are ordered against the condition directly; the rows must be
@@ -530,6 +549,90 @@ TEST(DataFilterNumbers, ProviderValuesFilterAsTheirValuesDo)
     general.DC.SetCustomDataSource(nullptr);
 }
 
+// A data source's texts are searched as they are handed out: plain ASCII
+// directly, anything else (other letters, empty texts, numbers, nulls) by
+// the general matcher, with the same rows either way.
+TEST(DataFilterNumbers, ProviderTextsFilterAsTheirValuesDo)
+{
+    cxdctest::TTableSource source({
+        {Null(), "abc"},
+        {"abc", "ABC"},
+        {"xxabcxx", Variant(123)},
+        {"ÄBCabc", "äbc"},
+        {"", ""},
+        {"ab", Variant(12.5)},
+        {"ABCD", "zabc"},
+        {"a%c", Variant(true)},
+    });
+    const std::vector<TcxValueTypeClass> types(2, cxValueTypeClass<TcxStringValueType>());
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.DC.SetCustomDataSource(&source);
+    general.DC.SetCustomDataSource(&source);
+    const std::vector<Variant> patterns = {Variant("%abc%"), Variant("abc%"), Variant("%bc"),  Variant("abc"),
+                                           Variant("%ABC%"), Variant("%"),    Variant("a_c"),  Variant("%12%"),
+                                           Variant("%äbc"), Variant(""),     Variant(123)};
+    ExpectLikeFiltersAsValues(fast, general, 2, patterns,
+                              {{}, {fcoCaseInsensitive}, {fcoIgnoreNull}, {fcoSoftNull}, {fcoSoftCompare, fcoCaseInsensitive}});
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "1 2 3");
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {fcoCaseInsensitive}), "1 2 3 6");
+    EXPECT_EQ(FilterRows(fast, 1, ckNotLike, Variant("%abc%"), {fcoIgnoreNull}), "1 2 3 4 5 7");
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
+}
+
+// A data source that counts what it is asked and may raise for one record.
+class TAskedSource : public cxdctest::TTableSource {
+public:
+    using TTableSource::TTableSource;
+    Variant GetValue(THandle AHandle, int AItemIndex) override
+    {
+        ++Asked[static_cast<int>(AHandle)];
+        if (static_cast<int>(AHandle) == RaiseAt) throw EVariantError("Could not convert variant");
+        return TTableSource::GetValue(AHandle, AItemIndex);
+    }
+    std::map<int, int> Asked;
+    int RaiseAt = -1;
+};
+
+// Each record's value is asked for once per pass; a value that cannot be
+// read fails its record under soft comparison and stops the filter
+// otherwise, as record by record.
+TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
+{
+    const std::vector<std::vector<Variant>> rows = {{5, "abc"}, {Null(), Null()}, {"7", "xabc"}, {600, Variant(600)},
+                                                    {499.5, "ab"}, {-1, "ABC"}};
+    struct TCase {
+        TcxFilterConditionKind Kind;
+        Variant Value;
+        int Column;
+    };
+    const std::vector<TCase> cases = {{ckGreater, Variant(6), 0},
+                                      {ckInList, VarArrayOf({Variant(5), Variant(600)}), 0},
+                                      {ckLike, Variant("%abc%"), 1},
+                                      {ckNotLike, Variant("%abc%"), 1}};
+    const std::vector<TcxValueTypeClass> types(2, cxValueTypeClass<TcxIntegerValueType>());
+    for (const TCase& c : cases)
+        for (int raiseAt : {-1, 0, 3, 5})
+            for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}}) {
+                TAskedSource fastSource(rows), generalSource(rows);
+                cxdctest::TFixture fast(types);
+                cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+                fast.DC.SetCustomDataSource(&fastSource);
+                general.DC.SetCustomDataSource(&generalSource);
+                fastSource.Asked.clear();
+                fastSource.RaiseAt = generalSource.RaiseAt = raiseAt;
+                const std::string rowsLeft = FilterRows(fast, c.Column, c.Kind, c.Value, o);
+                EXPECT_EQ(rowsLeft, FilterRows(general, c.Column, c.Kind, c.Value, o))
+                    << "kind " << c.Kind << " raise at " << raiseAt;
+                if (raiseAt < 0 || o.Contains(fcoSoftCompare))
+                    for (int record = 0; record < static_cast<int>(rows.size()); ++record)
+                        EXPECT_EQ(fastSource.Asked[record], 1) << "kind " << c.Kind << " record " << record;
+                fast.DC.SetCustomDataSource(nullptr);
+                general.DC.SetCustomDataSource(nullptr);
+            }
+}
+
 // A controller whose value of one record raises, asked for it one way or
 // the other.
 class TRaisingController : public TcxDataController {
@@ -606,17 +709,12 @@ TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
     };
     const std::vector<Variant> patterns = {Variant("%abc%"), Variant("abc%"), Variant("%abc"), Variant("%a_c%"),
                                            Variant("abc"),   Variant("%23%"), Variant("%"),    Variant("%IAB%")};
-    const TcxFilterCriteriaOptions options[] = {{}, {fcoCaseInsensitive}, {fcoIgnoreNull, fcoSoftNull}};
+    const std::vector<TcxFilterCriteriaOptions> options = {{}, {fcoCaseInsensitive}, {fcoIgnoreNull, fcoSoftNull}};
     cxdctest::TFixture fast(types);
     cxdctest::TFixtureOf<TValuesOnlyController> general(types);
     fast.Fill(rows);
     general.Fill(rows);
-    for (int column = 0; column < static_cast<int>(types.size()); ++column)
-        for (TcxFilterConditionKind kind : {ckLike, ckNotLike})
-            for (const Variant& pattern : patterns)
-                for (TcxFilterCriteriaOptions o : options)
-                    EXPECT_EQ(FilterRows(fast, column, kind, pattern, o), FilterRows(general, column, kind, pattern, o))
-                        << "column " << column << " kind " << kind << " pattern " << VarToStr(pattern);
+    ExpectLikeFiltersAsValues(fast, general, static_cast<int>(types.size()), patterns, options);
     // By hand: case counts unless the criteria say otherwise.
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "2 4 7");
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {fcoCaseInsensitive}), "2 3 4 6 7");
