@@ -199,7 +199,7 @@ TEST(DBDataLoad, StoredValuesAreTheFieldsOwnValues)
                 if (VarIsNull(expected)) continue;
                 EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
                 // A wide text is kept as one, whatever the field answers.
-                if (item < 2) EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item;
+                if (item < 2) { EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item; }
             }
     }
 }

@@ -625,9 +625,10 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
                 const std::string rowsLeft = FilterRows(fast, c.Column, c.Kind, c.Value, o);
                 EXPECT_EQ(rowsLeft, FilterRows(general, c.Column, c.Kind, c.Value, o))
                     << "kind " << c.Kind << " raise at " << raiseAt;
-                if (raiseAt < 0 || o.Contains(fcoSoftCompare))
+                if (raiseAt < 0 || o.Contains(fcoSoftCompare)) {
                     for (int record = 0; record < static_cast<int>(rows.size()); ++record)
                         EXPECT_EQ(fastSource.Asked[record], 1) << "kind " << c.Kind << " record " << record;
+                }
                 fast.DC.SetCustomDataSource(nullptr);
                 general.DC.SetCustomDataSource(nullptr);
             }
@@ -690,8 +691,8 @@ TEST(DataFilterPass, RunsOfRecordsFilterAsOneByOne)
         EXPECT_EQ(raised[0], c.RaiseAt < 0 || c.RaiseAt == c.Edited ? "no error" : "stop") << c.RaiseAt << " " << c.Edited;
         // By hand: the records not reached stay, and the edited record is
         // not tested at all.
-        if (c.RaiseAt == 5) EXPECT_EQ(rows[0].substr(0, 13), "5 6 7 8 9 10 ");
-        if (c.RaiseAt == 300) EXPECT_NE(rows[0].find(" 289 297 298 299 300 301 "), std::string::npos);
+        if (c.RaiseAt == 5) { EXPECT_EQ(rows[0].substr(0, 13), "5 6 7 8 9 10 "); }
+        if (c.RaiseAt == 300) { EXPECT_NE(rows[0].find(" 289 297 298 299 300 301 "), std::string::npos); }
     }
 }
 

@@ -246,9 +246,10 @@ TEST(cxVariantsTest, NaNOrdersAfterEveryNumber)
             EXPECT_EQ(CompareVariants(b, a), -ab) << VarToStr(a) << " / " << VarToStr(b);
             for (const Variant& c : values) {
                 const int bc = CompareVariants(b, c);
-                if (ab <= 0 && bc <= 0)
+                if (ab <= 0 && bc <= 0) {
                     EXPECT_LE(CompareVariants(a, c), 0) << VarToStr(a) << " <= " << VarToStr(b) << " <= " << VarToStr(c);
-                if (ab == 0 && bc == 0) EXPECT_EQ(CompareVariants(a, c), 0);
+                }
+                if (ab == 0 && bc == 0) { EXPECT_EQ(CompareVariants(a, c), 0); }
             }
         }
 }
