@@ -36,9 +36,8 @@ table dbDongtanDataEdit
   field caclN    Double
 )";
 
-struct TWorld {
-    std::string Folder, Path;
-    std::unique_ptr<TComponent> Owner;
+struct TWorld : benchsupport::TBenchScratch {
+    std::string Path;
     TDaoTable* Table = nullptr;
     std::vector<String> Bottoms;
     std::vector<double> BottomValues;
@@ -75,12 +74,6 @@ struct TWorld {
         Table->SetDatabase(db2);
         Table->SetTableName("dbDongtanDataEdit");
         Table->Open();
-    }
-    ~TWorld()
-    {
-        Owner.reset();
-        UnregisterDaoEngine();
-        std::filesystem::remove_all(Folder);
     }
 };
 

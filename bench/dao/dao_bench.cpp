@@ -64,10 +64,8 @@ void InsertRows(sqlite3* db)
     sqlite3_finalize(st);
 }
 
-struct TWorld {
-    std::string Folder;
+struct TWorld : benchsupport::TBenchScratch {
     std::string Path;
-    std::unique_ptr<TComponent> Owner;
     TDaoDatabase* Db = nullptr;
     TDaoTable* Table = nullptr;
     std::string Image;
@@ -88,12 +86,6 @@ struct TWorld {
         TMemoryStream m;
         Table->WriteTableStream(&m);
         Image.assign(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
-    }
-    ~TWorld()
-    {
-        Owner.reset();
-        UnregisterDaoEngine();
-        std::filesystem::remove_all(Folder);
     }
 };
 

@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/classes/Classes.h"
 #include "platform/classes/Registry.h"
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/daoengine/JetSchema.h"
@@ -40,5 +42,23 @@ inline std::string MakeBenchDatabase(const std::string& Name, const std::string&
     sqlite3_close(db);
     return path;
 }
+
+// What a benchmark's scratch database leaves behind, undone in order: the
+// components made on it (tables and databases, freed first), the engine's
+// registration, then the folder.
+struct TBenchScratch {
+    std::string Folder;
+    std::unique_ptr<TComponent> Owner;
+
+    TBenchScratch() = default;
+    TBenchScratch(const TBenchScratch&) = delete;
+    TBenchScratch& operator=(const TBenchScratch&) = delete;
+    ~TBenchScratch()
+    {
+        Owner.reset();
+        UnregisterDaoEngine();
+        std::filesystem::remove_all(Folder);
+    }
+};
 
 }  // namespace benchsupport

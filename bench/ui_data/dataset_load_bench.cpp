@@ -93,9 +93,7 @@ struct TBound {
     TcxDBDataController DC{nullptr};
 };
 
-struct TWorld {
-    std::string Folder;
-    std::unique_ptr<TComponent> Owner;
+struct TWorld : benchsupport::TBenchScratch {
     TDaoTable* Large = nullptr;
     TDaoTable* Small = nullptr;
 
@@ -124,12 +122,6 @@ struct TWorld {
         t->SetTableName(ATable);
         t->Open();
         return t;
-    }
-    ~TWorld()
-    {
-        Owner.reset();
-        UnregisterDaoEngine();
-        std::filesystem::remove_all(Folder);
     }
 };
 
