@@ -362,6 +362,53 @@ TEST_F(DaoStreamTest, TruncatedOrForeignStreamsLeaveTheTableAsItWas)
               DbError("Cannot load data to Table!\r\nTable is not opened!"));
 }
 
+// An image larger than what the reader holds at once puts values across its
+// refills: read whole it comes back byte for byte, and cut anywhere near a
+// refill or the end it is refused with the table as it was, either way of
+// reading.
+TEST_F(DaoStreamTest, ImagesLargerThanTheReadBufferReadWholeOrNotAtAll)
+{
+    for (int i = 0; i < 1000; ++i) {
+        kinds->Append();
+        kinds->FieldByName("Name")->SetAsString("孔" + std::to_string(i));
+        kinds->FieldByName("Num")->SetAsInteger(i);
+        kinds->FieldByName("Elev")->SetAsFloat(i * 0.25);
+        kinds->FieldByName("Note")->SetAsString(std::string(static_cast<size_t>(i % 97), 'x') + "粉质黏土");
+        kinds->Post();
+    }
+    const std::string image = Image(kinds);
+    ASSERT_GT(image.size(), 3u * 16384);
+    std::vector<size_t> cuts;
+    for (size_t edge : {size_t(16384), size_t(32768), size_t(49152), image.size()})
+        for (size_t d = 1; d <= 12; ++d) cuts.push_back(edge - d);
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        // The tables here share one stored table, which a whole read below
+        // replaces: each pass opens its own view of what is stored then.
+        TDaoTable* target = NewTable(watched ? "tableTargetWatched" : "tableTarget", "Kinds");
+        target->Open();
+        target->FieldByName("ID")->SetVisible(false);
+        target->AppendRecord({Variant(), "keep me"});
+        if (watched) target->AfterPost = [](TDataSet*) {};
+        const std::vector<String> before = Column(target, "Name");
+        for (size_t cut : cuts) {
+            EXPECT_EQ(WhatThrew([&] { Read(target, image.substr(0, cut), 1); }).Class, testsupport::ClassOf<EReadError>()) << cut;
+            EXPECT_EQ(before, Column(target, "Name")) << cut;
+            EXPECT_EQ(0, db->TransactionDepth()) << cut;
+        }
+        TDaoTable* copy = NewTable(watched ? "tableWatched" : "tableUnwatched", "Kinds");
+        copy->Open();
+        copy->FieldByName("ID")->SetVisible(false);
+        copy->AfterPost = target->AfterPost;
+        Read(copy, image, 1);
+        EXPECT_EQ(Hex(image), Hex(Image(copy)));
+        copy->AfterPost = nullptr;
+        copy->Close();
+        target->AfterPost = nullptr;
+        target->Close();
+    }
+}
+
 // Damaged images are refused with the project's own error and leave the table,
 // its field settings and the transaction as they were, or are read whole.
 TEST_F(DaoStreamTest, DamagedImagesAreRefusedCleanlyOrReadWhole)
