@@ -6,6 +6,7 @@
 // null; every non-null value keeps the layout older files have, and those
 // files (which hold no tag 13) read as before.
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -68,10 +69,16 @@ void DoubleToExtended(double Value, uint8_t Out[10])
         mant = (uint64_t{1} << 63) | (frac << 11);
         e = exp - 1023 + 16383;
     }
-    for (int i = 0; i < 8; ++i) Out[i] = static_cast<uint8_t>(mant >> (8 * i));
-    uint16_t se = static_cast<uint16_t>(e | (negative ? 0x8000 : 0));
-    Out[8] = static_cast<uint8_t>(se & 0xFF);
-    Out[9] = static_cast<uint8_t>(se >> 8);
+    const uint16_t se = static_cast<uint16_t>(e | (negative ? 0x8000 : 0));
+    // Little-endian throughout: the significand, then sign and exponent.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(Out, &mant, 8);
+        std::memcpy(Out + 8, &se, 2);
+    } else {
+        for (int i = 0; i < 8; ++i) Out[i] = static_cast<uint8_t>(mant >> (8 * i));
+        Out[8] = static_cast<uint8_t>(se & 0xFF);
+        Out[9] = static_cast<uint8_t>(se >> 8);
+    }
 }
 
 double ExtendedToDouble(const uint8_t In[10])
@@ -94,8 +101,8 @@ double ExtendedToDouble(const uint8_t In[10])
 }
 
 // Writes tagged values through a 16 KB buffer. A value is a handful of
-// small pieces (a tag, a length, the bytes): they are copied into a plain
-// array rather than appended to a string one by one.
+// small pieces (a tag, a length, the bytes): each value finds room for all
+// of them at once and puts them straight into a plain array.
 class TStreamWriter {
 public:
     explicit TStreamWriter(TStream* S) : FStream(S) {}
@@ -118,60 +125,92 @@ public:
         std::memcpy(FBuffer + FLen, P, N);
         FLen += N;
     }
-    void Byte(uint8_t B) { Bytes(&B, 1); }
+    void Byte(uint8_t B)
+    {
+        *Room(1) = B;
+        FLen += 1;
+    }
     void Integer(int64_t V)
     {
+        uint8_t* p = Room(5);
         if (V >= -128 && V <= 127) {
-            Byte(tagInt8);
-            Byte(static_cast<uint8_t>(static_cast<int8_t>(V)));
+            p[0] = tagInt8;
+            p[1] = static_cast<uint8_t>(static_cast<int8_t>(V));
+            FLen += 2;
         } else if (V >= -32768 && V <= 32767) {
-            Byte(tagInt16);
-            int16_t s = static_cast<int16_t>(V);
-            Bytes(&s, 2);
+            p[0] = tagInt16;
+            const int16_t s = static_cast<int16_t>(V);
+            std::memcpy(p + 1, &s, 2);
+            FLen += 3;
         } else {
-            Byte(tagInt32);
-            int32_t s = static_cast<int32_t>(V);
-            Bytes(&s, 4);
+            p[0] = tagInt32;
+            const int32_t s = static_cast<int32_t>(V);
+            std::memcpy(p + 1, &s, 4);
+            FLen += 5;
         }
     }
     void Boolean(bool B) { Byte(B ? tagTrue : tagFalse); }
     void Float(double D)
     {
-        uint8_t ext[10];
-        DoubleToExtended(D, ext);
-        Byte(tagExtended);
-        Bytes(ext, 10);
+        uint8_t* p = Room(11);
+        p[0] = tagExtended;
+        DoubleToExtended(D, p + 1);
+        FLen += 11;
     }
     // A text: ASCII as a short or long string, anything else as UTF-8.
     void Text(const String& S)
     {
-        bool ascii = true;
-        for (unsigned char c : S)
-            if (c >= 0x80) ascii = false;
-        if (!ascii) {
-            Byte(tagUtf8);
-            uint32_t n = static_cast<uint32_t>(S.size());
-            Bytes(&n, 4);
-            Bytes(S.data(), S.size());
-        } else {
-            Raw(S);
-        }
+        if (IsAscii(S)) Raw(S);
+        else Counted(tagUtf8, S);
     }
     // Bytes that are not text: a short or long string, never converted.
     void Raw(const std::string& S)
     {
-        if (S.size() < 256) {
-            Byte(tagString);
-            Byte(static_cast<uint8_t>(S.size()));
-        } else {
-            Byte(tagLString);
-            uint32_t n = static_cast<uint32_t>(S.size());
-            Bytes(&n, 4);
+        const size_t n = S.size();
+        if (n >= 256) {
+            Counted(tagLString, S);
+            return;
         }
-        Bytes(S.data(), S.size());
+        uint8_t* p = Room(n + 2);
+        p[0] = tagString;
+        p[1] = static_cast<uint8_t>(n);
+        std::memcpy(p + 2, S.data(), n);
+        FLen += n + 2;
     }
 
 private:
+    // Room for N more bytes (N at most the buffer's size), flushing first
+    // when the buffer cannot take them.
+    uint8_t* Room(size_t N)
+    {
+        if (N > BufferSize - FLen) Flush();
+        return reinterpret_cast<uint8_t*>(FBuffer) + FLen;
+    }
+    // A tag, a 4-byte length and the bytes.
+    void Counted(uint8_t Tag, const std::string& S)
+    {
+        uint8_t* p = Room(5);
+        p[0] = Tag;
+        const uint32_t n = static_cast<uint32_t>(S.size());
+        std::memcpy(p + 1, &n, 4);
+        FLen += 5;
+        Bytes(S.data(), S.size());
+    }
+    // Eight bytes at a time: most texts are a few words long.
+    static bool IsAscii(const std::string& S)
+    {
+        const char* p = S.data();
+        size_t n = S.size();
+        uint64_t bits = 0;
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            bits |= w;
+        }
+        for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
+        return (bits & 0x8080808080808080ull) == 0;
+    }
+
     TStream* FStream;
     char FBuffer[BufferSize];
     size_t FLen = 0;
@@ -450,6 +489,84 @@ struct TExportedField {
         }
     }
 
+    // How a value a run of rows hands over can go to the stream without
+    // the record buffer; None when this field needs the record's field.
+    enum TFromRow : uint8_t { FromRowNone, FromRowFloat, FromRowText, FromRowInteger, FromRowBoolean, FromRowCached };
+
+    // Which way a value of this field, stored in a column of type Stored,
+    // is written from a run of rows.
+    TFromRow FromRow(TFieldType Stored) const
+    {
+        const TFieldType t = Field->GetDataType();
+        switch (Read) {
+        case ByField: return FromRowNone;
+        case AsText: return Stored == ftString ? FromRowText : FromRowNone;
+        case AsFloat:
+            return Stored == ftFloat || Stored == ftCurrency || Stored == ftBCD ? FromRowFloat : FromRowCached;
+        case AsBoolean: return Stored == ftBoolean ? FromRowBoolean : FromRowCached;
+        case AsInteger:
+            return Stored == t && (t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc) ? FromRowInteger
+                                                                                                       : FromRowCached;
+        }
+        return FromRowNone;
+    }
+
+    // A value as a run of rows hands it over, written with the bytes
+    // WriteCached writes once the row is in the record buffer. The usual
+    // values (a double in a number column, a text in a text column, an
+    // integer, a Boolean, a null) go to the stream as they are; anything
+    // else is cached first, as the record buffer would cache it.
+    void WriteFromRow(TStreamWriter& W, TFromRow Way, const Variant& V, TFieldType Stored, bool Guid,
+                      TDaoValue& Scratch, TValueBuffer& Native) const
+    {
+        const TVarType type = VarType(V);
+        switch (Way) {
+        case FromRowFloat:
+            if (type == varDouble) {
+                W.Float(V.AsDouble());
+                return;
+            }
+            break;
+        case FromRowText:
+            if (type == varString) {
+                // An empty text is what a null caches to.
+                const String s = V.AsString();
+                if (s.empty()) W.Byte(tagNull);
+                else W.Text(s);
+                return;
+            }
+            break;
+        case FromRowInteger:
+            if (type == varInteger || type == varSmallint || type == varInt64) {
+                // The column's width, as the field holds it.
+                const int64_t v = V.AsInt64();
+                W.Integer(Stored == ftSmallint ? static_cast<int16_t>(v)
+                          : Stored == ftWord   ? static_cast<uint16_t>(v)
+                                               : static_cast<int32_t>(v));
+                return;
+            }
+            break;
+        case FromRowBoolean:
+            if (type == varBoolean) {
+                W.Boolean(V.AsBoolean());
+                return;
+            }
+            break;
+        default: break;
+        }
+        if (type == varNull || type == varEmpty) {
+            W.Byte(tagNull);
+            return;
+        }
+        // A value that does not convert is left empty, as the record buffer leaves it.
+        try {
+            DaoCacheValue(V, Stored, Scratch);
+        } catch (...) {
+            Scratch.Clear();
+        }
+        WriteCached(W, Scratch, Stored, Guid, Native);
+    }
+
 private:
     // A number or Boolean read as the native value the field holds.
     void WriteNative(TStreamWriter& W, bool Got, bool Null, const TValueBuffer& Native) const
@@ -572,21 +689,70 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     // Read by rows, each row's values go into the record buffer the fields
     // read, so that every value is written exactly as the walk would write it.
     TDaoRecord* shown = byRows ? RecordOf(ActiveBuffer()) : nullptr;
+    // When nothing can look at the record buffer during the write (no
+    // progress event, no messages pumped) and every value can be written
+    // from what the run of rows hands over, the rows go straight to the
+    // stream instead.
+    struct TRowColumn {
+        const TExportedField* Exported;
+        TExportedField::TFromRow Way;
+        size_t Column;
+        TFieldType Stored;
+        bool Guid;
+    };
+    std::vector<TRowColumn> columns;
+    bool fromRows = byRows && !OnExportProgress && !ProcessMessages;
+    for (const TExportedField& e : exported) {
+        if (!fromRows) break;
+        const int i = e.Field->GetFieldNo() - 1;
+        const size_t column = static_cast<size_t>(i);
+        if (i < 0 || column >= FFieldTypes.size()) {
+            fromRows = false;
+            break;
+        }
+        const TExportedField::TFromRow way = e.FromRow(FFieldTypes[column]);
+        if (way == TExportedField::FromRowNone) fromRows = false;
+        columns.push_back({&e, way, column, FFieldTypes[column], FGuidFields[column]});
+    }
+    const size_t columnCount = FFieldTypes.size();
+    // A run's values, found once per run: they lie one after the other,
+    // which the last one's place confirms (else each is looked up).
+    const Variant* runValues = nullptr;
+    auto findRunValues = [&] {
+        runValues = nullptr;
+        if (!fromRows || rowCount == 0 || columnCount == 0) return;
+        const size_t last = rowCount * columnCount - 1;
+        const Variant* first = &VarArrayElementRef(rows, 0);
+        if (&VarArrayElementRef(rows, last) == first + last) runValues = first;
+    };
+    findRunValues();
+    TDaoValue scratch;
     while (byRows ? row < rowCount : !GetEOF()) {
-        if (byRows) CacheRow(rows, row++, shown);
-        if (OnExportProgress) OnExportProgress(counter, total);
-        for (const TExportedField& e : exported) {
-            PumpMessages();
-            const int i = e.Field->GetFieldNo() - 1;
-            if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values.size())
-                e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FFieldTypes[static_cast<size_t>(i)],
-                              FGuidFields[static_cast<size_t>(i)], native);
-            else
-                e.Write(w, native);
+        if (fromRows) {
+            const size_t first = row++ * columnCount;
+            for (const TRowColumn& c : columns) {
+                const Variant& v = runValues ? runValues[first + c.Column] : VarArrayElementRef(rows, first + c.Column);
+                c.Exported->WriteFromRow(w, c.Way, v, c.Stored, c.Guid, scratch, native);
+            }
+        } else {
+            if (byRows) CacheRow(rows, row++, shown);
+            if (OnExportProgress) OnExportProgress(counter, total);
+            for (const TExportedField& e : exported) {
+                PumpMessages();
+                const int i = e.Field->GetFieldNo() - 1;
+                if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values.size())
+                    e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FFieldTypes[static_cast<size_t>(i)],
+                                  FGuidFields[static_cast<size_t>(i)], native);
+                else
+                    e.Write(w, native);
+            }
         }
         ++counter;
         if (!byRows) Next();
-        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) readRows();
+        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) {
+            readRows();
+            findRunValues();
+        }
         FDatabase->EngineIdle();
     }
     w.Byte(tagEnd);

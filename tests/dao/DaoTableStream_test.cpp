@@ -2,7 +2,10 @@
 // them back, the hexadecimal text form, and streams that must be refused with
 // the table left as it was.
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "tests/dao/DaoFixture.h"
@@ -671,4 +674,132 @@ TEST_F(DaoStreamSeededTest, ExportPumpsMessagesOnlyWhenAsked)
         delete t;
     }
     StopControls();
+}
+
+namespace {
+
+// A table of every kind of column a run of rows hands over, with values
+// the engine stores as they come and values another program stored in the
+// wrong kind of column.
+class DaoStreamRowsTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        jet::Schema schema = jet::ParseSchema(std::string(kSchema) + R"(
+table Mixed
+  field ID     Long autonumber
+  field Name   Text 50
+  field Num    Integer
+  field Small  Byte
+  field Count  Long
+  field Big    BigInt
+  field Flag   YesNo
+  field Amount Currency
+  field Ratio  Single
+  field Elev   Double
+  field Code   Char 4
+  field Day    Date
+  field Tag    GUID
+)");
+        schema.password = kPassword;
+        std::filesystem::remove(path);
+        jet::WriteDatabase(schema, path);
+        Connect();
+        TDaoTable* t = NewTable("tableFill", "Mixed");
+        t->Open();
+        const double elevs[] = {0.0, -0.0, -1.5, 1e308, 5e-324, -2.25e-10, 123456.789};
+        const char* const names[] = {"ZK1", "", "钻孔", "a text of more than sixteen bytes", "x"};
+        for (int i = 1; i <= 300; ++i) {
+            const bool nulls = i % 11 == 0;
+            auto orNull = [&](Variant V) { return nulls ? Null() : V; };
+            t->AppendRecord({Variant(), orNull(Variant(names[i % 5]) ), orNull(Variant(i % 3 ? i * 97 % 65536 - 32768 : -i)),
+                             orNull(Variant(i % 256)), orNull(Variant(i * 40503 - 6000000)),
+                             orNull(Variant(static_cast<int64_t>(i) * 1000)), orNull(Variant(i % 2 == 0)),
+                             orNull(Variant(i * 0.0001 - 0.01)), orNull(Variant(i * 0.1)),
+                             i % 13 == 0 ? Null() : Variant(elevs[i % 7] + i), orNull(Variant("ab")),
+                             orNull(VarFromDateTime(EncodeDate(1990 + i % 30, 1 + i % 12, 1 + i % 28))), Null()});
+        }
+        delete t;
+        // Values stored past the engine: texts in number columns, numbers
+        // in text columns, bytes, out-of-range and fractional numbers.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
+        const char* const damage[] = {
+            "UPDATE Mixed SET Elev = 'abc' WHERE ID = 3",
+            "UPDATE Mixed SET Elev = '12.5' WHERE ID = 4",
+            "UPDATE Mixed SET Elev = 7 WHERE ID = 5",
+            "UPDATE Mixed SET Count = 2.5 WHERE ID = 6",
+            "UPDATE Mixed SET Count = 'seven' WHERE ID = 7",
+            "UPDATE Mixed SET Count = 9000000000 WHERE ID = 8",
+            "UPDATE Mixed SET Num = 3.75 WHERE ID = 9",
+            "UPDATE Mixed SET Num = '12' WHERE ID = 10",
+            "UPDATE Mixed SET Small = 2.5 WHERE ID = 12",
+            "UPDATE Mixed SET Flag = 'yes' WHERE ID = 13",
+            "UPDATE Mixed SET Flag = 2 WHERE ID = 14",
+            "UPDATE Mixed SET Flag = 'maybe' WHERE ID = 15",
+            "UPDATE Mixed SET Name = 12 WHERE ID = 16",
+            "UPDATE Mixed SET Name = 1.25 WHERE ID = 17",
+            "UPDATE Mixed SET Name = x'FF00C3' WHERE ID = 18",
+            "UPDATE Mixed SET Amount = '1,5' WHERE ID = 19",
+            "UPDATE Mixed SET Amount = 3 WHERE ID = 20",
+            "UPDATE Mixed SET Ratio = 1e300 WHERE ID = 21",
+            "UPDATE Mixed SET Elev = x'0102' WHERE ID = 23",
+            "UPDATE Mixed SET Name = '' WHERE ID = 24",
+            "UPDATE Mixed SET Big = 'many' WHERE ID = 25",
+        };
+        for (const char* sql : damage) EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, sql, nullptr, nullptr, nullptr)) << sql;
+        sqlite3_close(raw);
+    }
+
+    std::string Image(TDaoTable* T)
+    {
+        TMemoryStream s;
+        T->WriteTableStream(&s);
+        return std::string(reinterpret_cast<const char*>(s.GetMemory()), static_cast<size_t>(s.GetSize()));
+    }
+};
+
+}  // namespace
+
+// Nothing watching the write, the values a run of rows hands over go
+// straight to the stream; a progress event that may look at the record
+// makes each row go through the record buffer first, and an event on every
+// scroll makes the dataset walk record by record. All three write the same
+// bytes, whatever the order, the fields shown and the values stored.
+TEST_F(DaoStreamRowsTest, ValuesStraightFromRowsWriteAsTheRecordBufferWrites)
+{
+    const struct {
+        const char* Order;
+        std::vector<const char*> Hidden;
+    } cases[] = {
+        {"", {"Day", "Tag"}},
+        {"Elev DESC, ID", {"Day", "Tag", "ID"}},
+        {"Name, ID", {"Day", "Tag", "Num", "Code"}},
+        // A date, a GUID or a big integer is read through its field: the rows go through the record buffer.
+        {"", {}},
+        {"", {"Tag"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("order '") + c.Order + "', hiding " + std::to_string(c.Hidden.size()));
+        std::string images[3];
+        int progress = 0;
+        for (int way = 0; way < 3; ++way) {
+            TDaoTable* t = NewTable("tableMixed", "");
+            t->SetSQLText(String("SELECT * FROM Mixed") + (*c.Order ? String(" ORDER BY ") + c.Order : String()));
+            t->Open();
+            for (const char* hidden : c.Hidden) t->FieldByName(hidden)->SetVisible(false);
+            t->MoveBy(7);
+            if (way == 1) t->OnExportProgress = [&](int, int) { ++progress; };
+            if (way == 2) t->AfterScroll = [](TDataSet*) {};
+            images[way] = Image(t);
+            // The table is back on the record it was on, showing its values.
+            EXPECT_EQ(8, t->GetRecNo()) << way;
+            delete t;
+        }
+        EXPECT_EQ(300, progress);
+        EXPECT_GT(images[0].size(), 5000u);
+        EXPECT_TRUE(images[0] == images[1]) << Hex(images[0].substr(0, 400)) << "\n" << Hex(images[1].substr(0, 400));
+        EXPECT_TRUE(images[0] == images[2]);
+    }
 }
