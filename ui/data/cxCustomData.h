@@ -215,6 +215,12 @@ public:
     virtual void LockNotifications() { ++NotifyLockCount; }
     virtual void UnlockNotifications() { --NotifyLockCount; }
     virtual Variant GetValue(int ARecordIndex, TcxCustomDataField* AField);
+    // GetValue of ACount records (ARecords[i], none negative) of one item,
+    // handed to ASink in order as the data source makes them; the item's
+    // index and where the handles lie are found once, not per value. An
+    // override of GetValue overrides this too.
+    virtual void GetValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                           TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext);
     virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
     virtual void DeleteRecord(int ARecordIndex);
@@ -1310,7 +1316,8 @@ public:
                                     const String** ATexts);
     // GetFilterDataValue of ACount records, each asked once, handed to ASink
     // in order, when the values are only had made (a data source's); False,
-    // nothing read, when the number and text reads serve instead.
+    // nothing read, when the number and text reads serve instead. An
+    // override of GetFilterDataValue or GetInternalValue overrides this too.
     virtual bool GetFilterDataValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                              TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }

@@ -114,6 +114,11 @@ bool TcxCustomDataController::GetFilterDataValues(TcxCustomDataField* AField, co
                                                   TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
 {
     if (!FProvider->GetDataSource()) return false;
+    // What GetInternalValue would ask the provider, for the whole run at once.
+    if (!AField->GetInternal() && std::none_of(ARecords, ARecords + ACount, [](intptr_t r) { return r < 0; })) {
+        FProvider->GetValues(AField, ARecords, ACount, ASink, AContext);
+        return true;
+    }
     for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, GetFilterDataValue(static_cast<int>(ARecords[i]), AField));
     return true;
 }

@@ -449,6 +449,41 @@ Variant TcxCustomDataProvider::GetValue(int ARecordIndex, TcxCustomDataField* AF
     return FDataSource->GetValue(GetRecordHandle(ARecordIndex), AField->Index());
 }
 
+// A filter pass asks for one item's value of every record: finding the
+// item's index (a search of the field list) and the handles' place in the
+// record buffers once per run leaves the data source's own call per value.
+void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                      TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
+{
+    if (!FDataSource) {
+        for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, Null());
+        return;
+    }
+    const int item = AField->Index();
+    TcxCustomDataField* handleField = FController->GetRecordHandleField();
+    TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
+    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) {
+        for (size_t i = 0; i < ACount; ++i)
+            ASink(AContext, i, FDataSource->GetValue(GetRecordHandle(static_cast<int>(ARecords[i])), item));
+        return;
+    }
+    const TcxDataStorage& storage = *FController->GetStorage();
+    const size_t position = static_cast<size_t>(def->GetPosition());
+    for (size_t i = 0; i < ACount; ++i) {
+        const intptr_t record = ARecords[i];
+        intptr_t handle = -1;
+        if (record < 0 || record >= storage.GetRecordCount()) {
+            handle = GetRecordHandle(static_cast<int>(record));   // refused as one value at a time is
+        } else if (const uint8_t* buffer = storage.MainRecordBuffer(static_cast<int>(record));
+                   buffer && buffer[position]) {
+            int64_t stored;
+            std::memcpy(&stored, buffer + position + 1, sizeof stored);
+            handle = static_cast<intptr_t>(stored);
+        }
+        ASink(AContext, i, FDataSource->GetValue(handle, item));
+    }
+}
+
 String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
     if (!FDataSource) return String();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/ole/VariantPeek.h"
 #include "platform/rtl/Utf8.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxVariants.h"
@@ -41,17 +42,12 @@ bool fmPreparedNumber(const Variant& AValue, double& ANumber)
 }
 
 // A record's value that orders against such a number as its double does:
-// the same whole numbers, and every double but NaN.
+// the same whole numbers, and every double but NaN. Read as it lies: a
+// data source's values come here one after the other.
 bool fmRecordNumber(const Variant& AValue, double& ANumber)
 {
-    const TVarType type = AValue.VarType();
-    if (fmIsSmallWholeType(type)) {
-        ANumber = static_cast<double>(AValue.AsInt64());
-        return true;
-    }
-    if (type != varDouble) return false;
-    ANumber = AValue.AsDouble();
-    return !std::isnan(ANumber);
+    const TVarType type = VarPeekNumber(AValue, ANumber);
+    return type == varDouble ? !std::isnan(ANumber) : fmIsSmallWholeType(type);
 }
 
 // Whole numbers this far apart at most are kept as bits.
@@ -261,11 +257,40 @@ bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool A
                                             size_t ACount, bool* AResults, size_t& ADone)
 {
     TfmRangeContext context{this, AItem, ANegated, AResults, &ADone};
-    auto sink = [](void* AContext, size_t, const Variant& AValue) {
+    // A plain number or text is decided where the value holds it, as
+    // MatchesReadValue decides it; anything else goes there.
+    auto orders = [](void* AContext, size_t, const Variant& AValue) {
         auto& c = *static_cast<TfmRangeContext*>(AContext);
-        c.Results[*c.Done] = c.Criteria->MatchesReadValue(c.Item, AValue) != c.Negated;
-        ++*c.Done;
+        double number;
+        const bool r = fmRecordNumber(AValue, number)
+                           ? fmOrderAccepted(c.Item->FPreparedOrders, c.Item->FPreparedNumber, number)
+                           : c.Criteria->MatchesReadValue(c.Item, AValue);
+        c.Results[(*c.Done)++] = r != c.Negated;
     };
+    auto numberSet = [](void* AContext, size_t, const Variant& AValue) {
+        auto& c = *static_cast<TfmRangeContext*>(AContext);
+        const TcxFilterCriteriaItem& item = *c.Item;
+        double number;
+        const bool r = fmRecordNumber(AValue, number) && std::isfinite(number)
+                           ? fmInNumberSet(item.FPreparedSetKind, item.FPreparedSet, item.FPreparedSetBits,
+                                           item.FPreparedSetLow, number)
+                           : c.Criteria->MatchesReadValue(c.Item, AValue);
+        c.Results[(*c.Done)++] = r != c.Negated;
+    };
+    auto texts = [](void* AContext, size_t, const Variant& AValue) {
+        auto& c = *static_cast<TfmRangeContext*>(AContext);
+        const TcxFilterCriteriaItem& item = *c.Item;
+        const String* text = VarPeekString(AValue);
+        const int answer = text ? fmLikeAnswer(*text, item.FPreparedLikeText, item.FPreparedLikeAnyStart,
+                                               item.FPreparedLikeAnyEnd, item.FPreparedLikeCaseless,
+                                               item.FPreparedLikeNegated)
+                                : -1;
+        const bool r = answer >= 0 ? answer != 0 : c.Criteria->MatchesReadValue(c.Item, AValue);
+        c.Results[(*c.Done)++] = r != c.Negated;
+    };
+    const TcxFilterCriteriaItem::TRecordValueSink sink = AItem->FPreparedOrders != 0   ? +orders
+                                                         : AItem->FPreparedSetKind != 0 ? +numberSet
+                                                                                        : +texts;
     while (ADone < ACount) {
         try {
             if (!AItem->ReadRecordValues(AData + ADone, ACount - ADone, sink, &context)) return false;
@@ -437,8 +462,9 @@ bool TcxFilterCriteria::MatchesReadValue(TcxFilterCriteriaItem* AItem, const Var
                 return fmInNumberSet(AItem->FPreparedSetKind, AItem->FPreparedSet, AItem->FPreparedSetBits,
                                      AItem->FPreparedSetLow, number);
         }
-        if (AItem->FPreparedLike && value.VarType() == varString) {
-            const int answer = fmLikeAnswer(value.AsString(), AItem->FPreparedLikeText,
+        const String* text = AItem->FPreparedLike ? VarPeekString(value) : nullptr;
+        if (text) {
+            const int answer = fmLikeAnswer(*text, AItem->FPreparedLikeText,
                                             AItem->FPreparedLikeAnyStart, AItem->FPreparedLikeAnyEnd,
                                             AItem->FPreparedLikeCaseless, AItem->FPreparedLikeNegated);
             if (answer >= 0) return answer != 0;

@@ -634,6 +634,105 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
             }
 }
 
+// A data source whose records are handles it keeps (not their places): a
+// deleted record leaves a gap and an appended one takes a new handle.
+class TKeptHandlesSource : public cxdctest::TTableSource {
+public:
+    explicit TKeptHandlesSource(std::vector<std::vector<Variant>> ARows) : TTableSource(std::move(ARows))
+    {
+        for (size_t h = 0; h < Rows.size(); ++h) Live.push_back(static_cast<THandle>(h));
+    }
+    int GetRecordCount() override { return static_cast<int>(Live.size()); }
+    THandle GetRecordHandle(int AIndex) override { return Live[static_cast<size_t>(AIndex)]; }
+    void DeleteRecord(THandle AHandle) override { Live.erase(std::find(Live.begin(), Live.end(), AHandle)); }
+    THandle AppendRecord() override
+    {
+        Rows.push_back(Appended);
+        Live.push_back(static_cast<THandle>(Rows.size() - 1));
+        return Live.back();
+    }
+    std::vector<THandle> Live;
+    std::vector<Variant> Appended;
+};
+
+// A pass asks the source for the handle each record keeps and for the
+// item's index as it stands: after records are deleted or appended and
+// items removed or added, the rows are those asked value by value.
+TEST(DataFilterNumbers, ProviderValuesFollowHandlesAndItemsBetweenPasses)
+{
+    const std::vector<std::vector<Variant>> rows = {{1, "abc", 5}, {2, "b", 1}, {3, "xbx", 3}, {4, "q", 7}};
+    const std::vector<TcxValueTypeClass> types(3, cxValueTypeClass<TcxIntegerValueType>());
+    TKeptHandlesSource fastSource(rows), generalSource(rows);
+    fastSource.Appended = generalSource.Appended = {5, "bb", 9};
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.DC.SetCustomDataSource(&fastSource);
+    general.DC.SetCustomDataSource(&generalSource);
+    auto both = [&](auto AStep) {
+        AStep(fast);
+        AStep(general);
+    };
+    const struct {
+        TcxFilterConditionKind Kind;
+        Variant Value;
+    } conditions[] = {{ckGreater, Variant(2)},
+                      {ckInList, VarArrayOf({Variant(1), Variant(3), Variant(9)})},
+                      {ckLike, Variant("%b%")},
+                      {ckNotLike, Variant("%b%")}};
+    auto expectSame = [&](const std::string& AStep) {
+        for (int column = 0; column < static_cast<int>(fast.Columns.size()); ++column)
+            for (const auto& c : conditions)
+                for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}})
+                    EXPECT_EQ(FilterRows(fast, column, c.Kind, c.Value, o), FilterRows(general, column, c.Kind, c.Value, o))
+                        << AStep << ": column " << column << " kind " << c.Kind;
+    };
+    expectSame("as loaded");
+    EXPECT_EQ(FilterRows(fast, 2, ckGreater, Variant(2), {}), "0 2 3");
+    // Records 1 and 2 now hold handles 2 and 3.
+    both([](auto& f) { f.DC.DeleteRecord(1); });
+    expectSame("deleted");
+    EXPECT_EQ(FilterRows(fast, 2, ckGreater, Variant(2), {}), "0 1 2");
+    both([](auto& f) { f.DC.AppendRecord(); });
+    expectSame("appended");
+    EXPECT_EQ(FilterRows(fast, 1, ckLike, Variant("%b%"), {}), "0 1 3");
+    // The third column's item is now the second: the source hands out texts for it.
+    both([](auto& f) {
+        f.DC.RemoveItem(f.Columns[0].get());
+        f.Columns.erase(f.Columns.begin());
+    });
+    expectSame("item removed");
+    EXPECT_EQ(FilterRows(fast, 1, ckLike, Variant("%b%"), {}), "0 1 3");
+    both([](auto& f) { f.AddColumn(cxValueTypeClass<TcxIntegerValueType>()); });
+    expectSame("item added");
+    EXPECT_EQ(FilterRows(fast, 2, ckGreater, Variant(4), {}), "0 2 3");
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
+}
+
+// Values a source hands out by reference take the general path and filter
+// as the values they refer to.
+TEST(DataFilterNumbers, ProviderValuesByReferenceFilterAsTheirValuesDo)
+{
+    Variant number(600), text("xabcx"), nan(std::numeric_limits<double>::quiet_NaN());
+    cxdctest::TTableSource source({{VarByRef(number)}, {VarByRef(text)}, {VarByRef(nan)}, {600}, {"xabcx"}});
+    const std::vector<TcxValueTypeClass> types(1, cxValueTypeClass<TcxIntegerValueType>());
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.DC.SetCustomDataSource(&source);
+    general.DC.SetCustomDataSource(&source);
+    const struct {
+        TcxFilterConditionKind Kind;
+        Variant Value;
+    } conditions[] = {{ckGreater, Variant(499)}, {ckInList, VarArrayOf({Variant(600), Variant(7)})},
+                      {ckLike, Variant("%abc%")}};
+    for (const auto& c : conditions)
+        for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}})
+            EXPECT_EQ(FilterRows(fast, 0, c.Kind, c.Value, o), FilterRows(general, 0, c.Kind, c.Value, o))
+                << "kind " << c.Kind;
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
+}
+
 // A controller whose value of one record raises, asked for it one way or
 // the other.
 class TRaisingController : public TcxDataController {

@@ -1,0 +1,16 @@
+#pragma once
+// Reads of a variant's own value without a conversion or a copy, for loops
+// that look at millions of values one after the other (a filter over a data
+// source's values). A reference argument is not followed: its type code is
+// answered as VarType answers it, and the caller takes its general path.
+
+#include "platform/ole/Variant.h"
+
+// VarType of V; for the whole-number types, varSingle, varDouble and varDate
+// also the number V holds, as AsDouble gives it (a 64-bit whole number
+// rounded to the nearest double). ANumber is left alone for every other type.
+TVarType VarPeekNumber(const Variant& V, double& ANumber);
+
+// The text of a varString value where the variant keeps it, valid while V
+// lives unchanged; nullptr for every other type, varOleStr included.
+const String* VarPeekString(const Variant& V);
