@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace rtl_float {
 
 struct Decimal {
@@ -24,5 +26,30 @@ Decimal ToDecimal(double Value, int Precision, int Decimals);
 
 // Rounds D to its first Count digits, halves away from zero.
 void RoundDigits(Decimal& D, int Count);
+
+// ToDecimal worked out from every decimal digit of the binary value: slow,
+// and the measure the quick reading below is held to.
+Decimal ToDecimalExpanded(double Value, int Precision, int Decimals);
+
+// FloatToStrF worked out from ToDecimalExpanded in every format.
+String FloatToStrFExpanded(double Value, TFloatFormat Format, int Precision, int Digits);
+
+// Up to 17 significant digits in place, no trailing zeros; value =
+// 0.Digits x 10^Exponent.
+struct QuickDigits {
+    char Digits[24];
+    int Count = 0;
+    int Exponent = 0;
+};
+
+// The exact binary value of A (> 0) rounded to 15 significant digits,
+// halves away from zero, read from the shortest text of A. False for the
+// values this cannot decide (denormals, a possible exact half), which take
+// ToDecimalExpanded's way.
+bool QuickRound15(double A, QuickDigits& Q);
+
+// Rounds the ACount digits at ADigits to their first AKeep, halves away
+// from zero, as RoundDigits does; returns the digits left.
+int RoundDigitText(char* ADigits, int ACount, int AKeep, int& AExponent);
 
 }  // namespace rtl_float

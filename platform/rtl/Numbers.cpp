@@ -1,11 +1,13 @@
 // Integers and floating-point numbers to and from text, and rounding.
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/SysUtils.h"
@@ -59,35 +61,79 @@ Decimal ExactRound(double A, int N)
     return d;
 }
 
+// Reads the digits and the exponent of to_chars' scientific text
+// ("d.ddde+XX") into Q, without trailing zeros.
+void QuickScientific(const char* AFirst, const char* ALast, QuickDigits& Q)
+{
+    Q.Count = 0;
+    const char* p = AFirst;
+    for (; p != ALast && *p != 'e'; ++p)
+        if (*p != '.') Q.Digits[Q.Count++] = *p;
+    while (Q.Count > 0 && Q.Digits[Q.Count - 1] == '0') --Q.Count;
+    int exp10 = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), ALast, exp10);
+    Q.Exponent = exp10 + 1;
+}
+
 }  // namespace
+
+bool QuickRound15(double A, QuickDigits& Q)
+{
+    // The shortest text that reads back as A lies within half a unit in the
+    // last place of A, and two texts of 15 digits lie at least four units
+    // apart. So where the shortest text has 15 digits or fewer, it is the
+    // nearest one of 15 digits and no half lies in between. Where it has
+    // more, to_chars rounds the exact value; it only breaks ties to even,
+    // and a tie is a value of exactly 16 digits ending in 5, which the
+    // shortest text then shows. Below the normal range the units are too
+    // coarse for this.
+    if (!(A >= std::numeric_limits<double>::min()) || !(A <= std::numeric_limits<double>::max())) return false;
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, A, std::chars_format::scientific);
+    QuickScientific(buf, r.ptr, Q);
+    if (Q.Count <= 15) return true;
+    if (Q.Count == 16 && Q.Digits[15] == '5') return false;
+    r = std::to_chars(buf, buf + sizeof buf, A, std::chars_format::scientific, 14);
+    QuickScientific(buf, r.ptr, Q);
+    return true;
+}
+
+int RoundDigitText(char* ADigits, int ACount, int AKeep, int& AExponent)
+{
+    if (ACount == 0 || AKeep >= ACount) return ACount;
+    if (AKeep < 0) {
+        AExponent = 0;
+        return 0;
+    }
+    const bool up = ADigits[AKeep] >= '5';
+    int count = AKeep;
+    if (up) {
+        int i = count - 1;
+        while (i >= 0 && ADigits[i] == '9') --count, --i;
+        if (i < 0) {
+            ADigits[0] = '1';
+            count = 1;
+            ++AExponent;
+        } else {
+            ++ADigits[i];
+        }
+    }
+    while (count > 0 && ADigits[count - 1] == '0') --count;
+    if (count == 0) AExponent = 0;
+    return count;
+}
 
 void RoundDigits(Decimal& D, int Count)
 {
-    if (D.Digits.empty()) return;
-    if (Count >= static_cast<int>(D.Digits.size())) return;
-    if (Count < 0) {
-        D.Digits.clear();
-        D.Exponent = 0;
-        return;
-    }
-    bool up = D.Digits[static_cast<std::size_t>(Count)] >= '5';
-    D.Digits.resize(static_cast<std::size_t>(Count));
-    if (up) {
-        int i = Count - 1;
-        while (i >= 0 && D.Digits[static_cast<std::size_t>(i)] == '9') D.Digits.pop_back(), --i;
-        if (i < 0) {
-            D.Digits = "1";
-            ++D.Exponent;
-        } else {
-            ++D.Digits[static_cast<std::size_t>(i)];
-        }
-    }
-    std::size_t last = D.Digits.find_last_not_of('0');
-    D.Digits.resize(last == std::string::npos ? 0 : last + 1);
-    if (D.Digits.empty()) D.Exponent = 0;
+    const int count = RoundDigitText(D.Digits.data(), static_cast<int>(D.Digits.size()), Count, D.Exponent);
+    D.Digits.resize(static_cast<std::size_t>(count));
 }
 
-Decimal ToDecimal(double Value, int Precision, int Decimals)
+namespace {
+
+// ToDecimal with the rounding to 15 digits chosen.
+template <typename TRound15>
+Decimal ToDecimalBy(double Value, int Precision, int Decimals, TRound15 ARound15)
 {
     Decimal d;
     if (Value == 0 || !std::isfinite(Value)) {
@@ -96,12 +142,31 @@ Decimal ToDecimal(double Value, int Precision, int Decimals)
     }
     if (Precision < 1) Precision = 1;
     if (Precision > 17) Precision = 17;
-    d = ExactRound(std::fabs(Value), Precision > 15 ? Precision : 15);
+    d = Precision > 15 ? ExactRound(std::fabs(Value), Precision) : ARound15(std::fabs(Value));
     d.Negative = Value < 0;
     int keep = Precision;
     if (Decimals < 9999 && d.Exponent + Decimals < keep) keep = d.Exponent + Decimals;
     RoundDigits(d, keep);
     return d;
+}
+
+}  // namespace
+
+Decimal ToDecimal(double Value, int Precision, int Decimals)
+{
+    return ToDecimalBy(Value, Precision, Decimals, [](double A) {
+        QuickDigits q;
+        if (!QuickRound15(A, q)) return ExactRound(A, 15);
+        Decimal d;
+        d.Digits.assign(q.Digits, static_cast<std::size_t>(q.Count));
+        d.Exponent = q.Exponent;
+        return d;
+    });
+}
+
+Decimal ToDecimalExpanded(double Value, int Precision, int Decimals)
+{
+    return ToDecimalBy(Value, Precision, Decimals, [](double A) { return ExactRound(A, 15); });
 }
 
 }  // namespace rtl_float
@@ -406,19 +471,16 @@ String CurrencyForm(const String& Number, bool Negative)
     }
 }
 
-}  // namespace
-
-String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
+// FloatToStrF's formats from the decimal AToDecimal makes; Precision clamped.
+template <typename TToDecimal>
+String FloatTextBy(double Value, TFloatFormat Format, int Precision, int Digits, TToDecimal AToDecimal)
 {
-    if (!std::isfinite(Value)) return Special(Value);
     const TFormatSettings& fs = FormatSettings();
-    if (Precision < 1) Precision = 1;
-    if (Precision > 17) Precision = 17;
     switch (Format) {
     case ffGeneral: {
         if (Digits < 0) Digits = 0;
         if (Digits > 4) Digits = 4;
-        Decimal d = ToDecimal(Value, Precision, 9999);
+        Decimal d = AToDecimal(Value, Precision, 9999);
         if (d.Digits.empty()) return "0";
         if (d.Exponent > Precision || d.Exponent < -3) return Sign(d) + ExponentForm(d, Precision, Digits, true);
         String s = Sign(d) + IntegerPart(d, 0);
@@ -429,7 +491,7 @@ String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
     case ffExponent: {
         if (Digits < 0) Digits = 0;
         if (Digits > 4) Digits = 4;
-        Decimal d = ToDecimal(Value, Precision, 9999);
+        Decimal d = AToDecimal(Value, Precision, 9999);
         return Sign(d) + ExponentForm(d, Precision, Digits, false);
     }
     case ffFixed:
@@ -437,7 +499,7 @@ String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
     case ffCurrency: {
         if (Digits < 0) Digits = 0;
         if (Digits > 18) Digits = 18;
-        Decimal d = ToDecimal(Value, Precision, Digits);
+        Decimal d = AToDecimal(Value, Precision, Digits);
         if (d.Exponent > Precision && !d.Digits.empty())
             return Sign(d) + ExponentForm(d, Precision, 0, true);
         String s = IntegerPart(d, Format == ffFixed ? 0 : fs.ThousandSeparator);
@@ -447,6 +509,75 @@ String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
     }
     }
     return FloatToStr(Value);
+}
+
+// The general format of finite Value with at most 15 digits, written from
+// the quick digits into one buffer; False where those cannot decide it.
+bool QuickGeneralText(double Value, int Precision, int Digits, String& Out)
+{
+    if (Precision > 15) return false;
+    if (Value == 0) {
+        Out = "0";
+        return true;
+    }
+    rtl_float::QuickDigits q;
+    if (!rtl_float::QuickRound15(std::fabs(Value), q)) return false;
+    q.Count = rtl_float::RoundDigitText(q.Digits, q.Count, Precision, q.Exponent);
+    const char dec = FormatSettings().DecimalSeparator;
+    char buf[48];
+    char* p = buf;
+    if (Value < 0) *p++ = '-';
+    if (q.Exponent > Precision || q.Exponent < -3) {
+        *p++ = q.Digits[0];
+        if (q.Count > 1) {
+            *p++ = dec;
+            for (int k = 1; k < q.Count; ++k) *p++ = q.Digits[k];
+        }
+        *p++ = 'E';
+        int exp = q.Exponent - 1;
+        if (exp < 0) {
+            *p++ = '-';
+            exp = -exp;
+        }
+        char e[8];
+        const char* end = std::to_chars(e, e + sizeof e, exp).ptr;
+        for (int k = static_cast<int>(end - e); k < Digits; ++k) *p++ = '0';
+        for (const char* c = e; c != end; ++c) *p++ = *c;
+    } else {
+        if (q.Exponent <= 0) *p++ = '0';
+        for (int k = 0; k < q.Exponent; ++k) *p++ = k < q.Count ? q.Digits[k] : '0';
+        if (q.Count > q.Exponent) {
+            *p++ = dec;
+            for (int k = q.Exponent; k < q.Count; ++k) *p++ = k < 0 ? '0' : q.Digits[k];
+        }
+    }
+    Out.assign(buf, static_cast<std::size_t>(p - buf));
+    return true;
+}
+
+int ClampPrecision(int Precision)
+{
+    return Precision < 1 ? 1 : (Precision > 17 ? 17 : Precision);
+}
+
+}  // namespace
+
+String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
+{
+    if (!std::isfinite(Value)) return Special(Value);
+    Precision = ClampPrecision(Precision);
+    if (Format == ffGeneral) {
+        // Most numbers shown are in this form: one buffer, no decimal string.
+        String text;
+        if (QuickGeneralText(Value, Precision, std::clamp(Digits, 0, 4), text)) return text;
+    }
+    return FloatTextBy(Value, Format, Precision, Digits, ToDecimal);
+}
+
+String rtl_float::FloatToStrFExpanded(double Value, TFloatFormat Format, int Precision, int Digits)
+{
+    if (!std::isfinite(Value)) return Special(Value);
+    return FloatTextBy(Value, Format, ClampPrecision(Precision), Digits, rtl_float::ToDecimalExpanded);
 }
 
 String FloatToStr(double Value)

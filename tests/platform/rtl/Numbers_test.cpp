@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "platform/rtl/FloatDecimal.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -44,6 +50,101 @@ TEST(FloatToStrTest, ShortestFormWithFifteenDigits)
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
+}
+
+// The quick way to the digits must give what the full decimal expansion of
+// the binary value gives: FloatToStr's text, and with AAllForms every
+// format that rounds through it.
+void ExpectAsExpanded(double AValue, bool AAllForms = true)
+{
+    using rtl_float::FloatToStrFExpanded;
+    ASSERT_EQ(FloatToStr(AValue), FloatToStrFExpanded(AValue, ffGeneral, 15, 0)) << std::hexfloat << AValue;
+    if (!AAllForms) return;
+    struct Form {
+        TFloatFormat format;
+        int precision, digits;
+    };
+    const Form forms[] = {{ffGeneral, 1, 0},  {ffGeneral, 7, 2},   {ffGeneral, 14, 0}, {ffGeneral, 15, 3},
+                          {ffGeneral, 16, 0}, {ffExponent, 15, 2}, {ffExponent, 4, 0}, {ffFixed, 15, 2},
+                          {ffFixed, 15, 0},   {ffNumber, 15, 4},   {ffCurrency, 15, 2}};
+    for (const Form& f : forms)
+        ASSERT_EQ(FloatToStrF(AValue, f.format, f.precision, f.digits),
+                  FloatToStrFExpanded(AValue, f.format, f.precision, f.digits))
+            << std::hexfloat << AValue << " format " << f.format << " precision " << f.precision;
+}
+
+// Values on every edge of the general form: zeros, the ends of the range,
+// the points where the exponent form starts, digits that carry into a new
+// leading digit, exact halves at the fifteenth digit.
+const double kFloatEdges[] = {
+    0.0, -0.0, 1, -1, 0.1, 0.1 + 0.2, 1.0 / 3, -2.0 / 3, 2.675, 1.005, 123456.789, -98765.4321,
+    std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
+    std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::min() / 3, 4.9406564584124654e-320,
+    std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+    std::numeric_limits<double>::epsilon(),
+    1e-5, 1e-4, 9.9999999999999e-5, 0.000099999999999999995, 0.00009999999999999999, 0.000999999999999999,
+    1e14, 1e15, 1e16, 999999999999999.0, 999999999999999.4, 999999999999999.5, 9.9999999999999999e14,
+    99999999999999.99, 9999999999999998.0, 1e15 + 1, 1e16 + 2, 1e21, 1e22, 1e23, 1e300, 1e-300, 1e308, 1e-308,
+    9.9999999999999999, 0.99999999999999999, 0.999999999999999, 9.99999999999999e22,
+    1234567890123455.0, 1234567890123445.0, 123456789012345.5, 123456789012344.5, 12345678901234.25,
+    -1234567890123455.0, 1000000000000005.0, 1000000000000015.0, 9007199254740991.0, 9007199254740993.0,
+    0.5, 0.25, 0.125, 1.0 / 64, 12345.015625, 0.1234567890123455, 3.14159265358979, 2.718281828459045,
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(),
+};
+
+TEST(FloatToStrTest, QuickDigitsMatchTheExpansionOnEdges)
+{
+    for (double v : kFloatEdges) {
+        ExpectAsExpanded(v);
+        ExpectAsExpanded(std::nextafter(v, 0.0));
+        ExpectAsExpanded(std::nextafter(v, v < 0 ? -HUGE_VAL : HUGE_VAL));
+    }
+    // Every power of ten and its neighbours, where the digit count and the
+    // form change.
+    for (int e = -310; e <= 308; ++e) {
+        const double v = std::pow(10.0, e);
+        for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL), -v}) ExpectAsExpanded(w);
+    }
+}
+
+TEST(FloatToStrTest, QuickDigitsFollowTheDecimalSeparator)
+{
+    const char saved = FormatSettings().DecimalSeparator;
+    auto restore = OnExit([saved] { FormatSettings().DecimalSeparator = saved; });
+    FormatSettings().DecimalSeparator = ',';
+    EXPECT_EQ(FloatToStr(-1234.5), "-1234,5");
+    EXPECT_EQ(FloatToStr(1.5e-7), "1,5E-7");
+    EXPECT_EQ(FloatToStr(0.0001), "0,0001");
+    EXPECT_EQ(FloatToStr(1e20), "1E20");
+    for (double v : kFloatEdges) ExpectAsExpanded(v);
+}
+
+TEST(FloatToStrTest, QuickDigitsMatchTheExpansionOverASweep)
+{
+    std::mt19937_64 random(20261213);
+    // Any bit pattern: every magnitude, denormals, infinities and NaNs.
+    for (int i = 0; i < 150000; ++i) {
+        const uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        ExpectAsExpanded(v, false);
+    }
+    // Numbers as typed: a few decimals on a whole number of any size.
+    std::uniform_int_distribution<int64_t> whole(-99999999999LL, 99999999999LL);
+    std::uniform_int_distribution<int> scale(0, 12);
+    for (int i = 0; i < 100000; ++i) ExpectAsExpanded(static_cast<double>(whole(random)) / std::pow(10.0, scale(random)), false);
+    // Exact halves at the fifteenth digit: 16 digits ending in 5, and their
+    // tenths and hundredths where these are binary fractions.
+    std::uniform_int_distribution<int64_t> sixteen(100000000000000LL, 900719925474099LL);
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t m = sixteen(random) * 10 + 5;
+        ExpectAsExpanded(static_cast<double>(m), false);
+        ExpectAsExpanded(static_cast<double>(m) / 10, false);
+        if (m % 25 == 0) ExpectAsExpanded(static_cast<double>(m) / 100, false);
+        if (m < 1800000000000000LL) ExpectAsExpanded(static_cast<double>(m) * 10, false);
+    }
 }
 
 TEST(FloatToStrFTest, FormatsPrecisionAndDigits)
