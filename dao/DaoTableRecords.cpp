@@ -203,6 +203,38 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
     return DaoTextToNative(Text(), Type, Guid, Out);
 }
 
+bool TDaoValue::Peek(TFieldType Type, TFieldValueRef& Out) const
+{
+    if (IsNull()) {
+        Out.Kind = TFieldValueRef::fvNull;
+        return true;
+    }
+    switch (FKind) {
+    case kText:
+        // A text field's native value is the text's bytes.
+        if (Type != ftString && Type != ftWideString) return false;
+        Out.Kind = TFieldValueRef::fvText;
+        Out.Text = &FText;
+        return true;
+    case kFloat:
+        if (!IsFloatType(Type)) return false;
+        Out.Kind = TFieldValueRef::fvFloat;
+        Out.Float = FFloat;
+        return true;
+    case kInteger:
+        // Cut to the type's width, as PutInteger stores it.
+        switch (Type) {
+        case ftSmallint: Out.Integer = static_cast<int16_t>(FInteger); break;
+        case ftWord: Out.Integer = static_cast<uint16_t>(FInteger); break;
+        case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(FInteger); break;
+        default: return false;
+        }
+        Out.Kind = TFieldValueRef::fvInteger;
+        return true;
+    default: return false;
+    }
+}
+
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
     // Every field of every row comes through here: a double in a number
@@ -1024,25 +1056,43 @@ void TDaoTable::SetRecNo(int Value)
 
 // ---- field data ------------------------------------------------------------------------------------------------
 
+TDaoValue* TDaoTable::DataFieldValue(TField* Field, size_t& Index)
+{
+    TRecordBuffer buf = GetActiveRecBuf();
+    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
+    if (!buf) return nullptr;
+    TDaoRecord* rec = RecordOf(buf);
+    const int i = Field->GetFieldNo() - 1;
+    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return nullptr;
+    Index = static_cast<size_t>(i);
+    return &rec->Values[Index];
+}
+
 bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
 {
     if (!FCursorOpen) return false;
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
-    TRecordBuffer buf = GetActiveRecBuf();
-    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
-    if (!buf) return false;
-    TDaoRecord* rec = RecordOf(buf);
-    int i = Field->GetFieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return false;
-    TDaoValue& value = rec->Values[static_cast<size_t>(i)];
-    if (!Buffer) return !value.IsNull();
-    TFieldType type = FFieldTypes[static_cast<size_t>(i)];
+    size_t i = 0;
+    TDaoValue* value = DataFieldValue(Field, i);
+    if (!value) return false;
+    if (!Buffer) return !value->IsNull();
+    TFieldType type = FFieldTypes[i];
     if (type == ftString && Translation) {
         String translated;
-        Translate(value.Text(), translated, false);
+        Translate(value->Text(), translated, false);
         return DaoTextToNative(translated, type, false, *Buffer);
     }
-    return value.Native(type, FGuidFields[static_cast<size_t>(i)], *Buffer);
+    return value->Native(type, FGuidFields[i], *Buffer);
+}
+
+bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
+{
+    // Data fields whose type is their definition's: GetFieldData's answer
+    // then reads back as the kept value. Translated texts take the long way.
+    if (!FCursorOpen || Field->FieldKind != fkData || Translation) return false;
+    size_t i = 0;
+    const TDaoValue* value = DataFieldValue(Field, i);
+    return value && Field->GetDataType() == FFieldTypes[i] && value->Peek(FFieldTypes[i], Value);
 }
 
 void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
