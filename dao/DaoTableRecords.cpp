@@ -244,6 +244,8 @@ void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
         Out.SetFloat(Value.AsDouble());
     } else if (type == varString && Type == ftString) {
         Out.SetText(Value.AsString());
+    } else if (IsIntegerVariant(type) && IsIntegerType(Type)) {
+        Out.SetInteger(Value.AsInt64());
     } else {
         DaoCacheValueByType(Value, Type, Out);
     }
@@ -469,11 +471,16 @@ void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
 {
     const size_t n = FFieldTypes.size();
     Rec->Values.resize(n);
+    if (n == 0) return;
+    // A row's values lie side by side in the array: the row is found once,
+    // its last value checked to be there.
+    VarArrayElementRef(Rows, Row * n + n - 1);
+    const Variant* row = &VarArrayElementRef(Rows, Row * n);
     for (size_t i = 0; i < n; ++i) {
         TDaoValue& out = Rec->Values[i];
         // A value that does not convert is left empty, as a fetch leaves it.
         try {
-            DaoCacheValue(VarArrayElementRef(Rows, Row * n + i), FFieldTypes[i], out);
+            DaoCacheValue(row[i], FFieldTypes[i], out);
         } catch (...) {
             out.Clear();
         }
@@ -519,9 +526,11 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     if (!FReadAhead || FReadAhead->Count == 0) return false;
     TReadAhead& a = *FReadAhead;
     // The rows stand while the walk goes on from the row served last, on the
-    // same recordset, with nothing written since they were read.
-    if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || !ReadsAhead() ||
-        VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
+    // same recordset, with nothing written since they were read, in browse
+    // state with no filter event. What else ReadsAhead asks holds for as
+    // long as the recordset it was asked of stays open.
+    if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || GetState() != dsBrowse ||
+        FilteredByEvent() || VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
         DropReadAhead();
         return false;
     }

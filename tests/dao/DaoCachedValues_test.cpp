@@ -208,9 +208,11 @@ TEST(DaoCacheValueTest, ShortcutsCacheAsTheRulesOfEveryType)
         Variant(String("12.25")), Variant(String("")), Variant(String("地形点")), Variant(String("abc")),
         Variant(String("True")), Variant(String("737790 0")), Variant(7), Variant(true), Null(), Variant(),
         VarFromDateTime(45000.5), VarFromOleStr("x"), VarArrayFromBytes(String("\x01\x02", 2)),
+        Variant(static_cast<short>(-5)), Variant(static_cast<unsigned char>(200)), Variant(70000L),
+        Variant(-(1LL << 40)), Variant(4000000000U),
     };
-    const TFieldType types[] = {ftFloat, ftCurrency, ftBCD, ftString, ftWideString, ftMemo, ftInteger,
-                                ftSmallint, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
+    const TFieldType types[] = {ftFloat, ftCurrency, ftBCD, ftString, ftWideString, ftMemo, ftInteger, ftSmallint,
+                                ftWord, ftAutoInc, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
     // What a cached value gives: its null, its native value and its text,
     // or what raised.
     using TCache = void (*)(const Variant&, TFieldType, TDaoValue&);
