@@ -170,12 +170,15 @@ public:
     TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
     bool GetCurrentRecord(TRecordBuffer Buffer) override;
     bool GetFieldData(TField* Field, TValueBuffer* Buffer) override;
+    bool PeekFieldValue(TField* Field, TFieldValueRef& Value) override;
     void SetFieldData(TField* Field, const TValueBuffer* Buffer) override;
     bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
     Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) override;
     bool FindRecord(bool Restart, bool GoForward) override;
     void Post() override;
-    int Translate(const String& Src, String& Dest, bool ToOem) override;
+    // Keeps texts as they are; final, as PeekFieldValue hands texts over
+    // without it.
+    int Translate(const String& Src, String& Dest, bool ToOem) final;
     TDataSource* GetDataSource() override { return FMasterSource; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
@@ -310,6 +313,9 @@ private:
     std::vector<Variant> CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results);
     String ReadFieldText(int Index, TFieldType Type, bool& RecordGone);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
+    // The cached value of data field Field in the buffer the state selects;
+    // null when there is none (no cursor or buffer, a field without a definition).
+    TDaoValue* DataFieldValue(TField* Field, size_t& Index);
     void RememberBookmark(int32_t Bookmark, int Position);
     void ClearBookmarkMaps()
     {

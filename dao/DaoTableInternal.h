@@ -46,6 +46,9 @@ public:
     // The native value handed to a field of type Type, as parsing the text
     // would give it; false for null.
     bool Native(TFieldType Type, bool Guid, TValueBuffer& Out);
+    // What a field of type Type makes of Native's answer, when the value is
+    // kept in that type's own form (or is null); false otherwise.
+    bool Peek(TFieldType Type, TFieldValueRef& Out) const;
 
 private:
     enum TKind : uint8_t { kText, kFloat, kInteger, kBoolean, kStamp };

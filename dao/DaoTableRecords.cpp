@@ -203,6 +203,38 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
     return DaoTextToNative(Text(), Type, Guid, Out);
 }
 
+bool TDaoValue::Peek(TFieldType Type, TFieldValueRef& Out) const
+{
+    if (IsNull()) {
+        Out.Kind = TFieldValueRef::fvNull;
+        return true;
+    }
+    switch (FKind) {
+    case kText:
+        // A text field's native value is the text's bytes.
+        if (Type != ftString && Type != ftWideString) return false;
+        Out.Kind = TFieldValueRef::fvText;
+        Out.Text = &FText;
+        return true;
+    case kFloat:
+        if (!IsFloatType(Type)) return false;
+        Out.Kind = TFieldValueRef::fvFloat;
+        Out.Float = FFloat;
+        return true;
+    case kInteger:
+        // Cut to the type's width, as PutInteger stores it.
+        switch (Type) {
+        case ftSmallint: Out.Integer = static_cast<int16_t>(FInteger); break;
+        case ftWord: Out.Integer = static_cast<uint16_t>(FInteger); break;
+        case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(FInteger); break;
+        default: return false;
+        }
+        Out.Kind = TFieldValueRef::fvInteger;
+        return true;
+    default: return false;
+    }
+}
+
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
     // Every field of every row comes through here: a double in a number
@@ -212,6 +244,8 @@ void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
         Out.SetFloat(Value.AsDouble());
     } else if (type == varString && Type == ftString) {
         Out.SetText(Value.AsString());
+    } else if (IsIntegerVariant(type) && IsIntegerType(Type)) {
+        Out.SetInteger(Value.AsInt64());
     } else {
         DaoCacheValueByType(Value, Type, Out);
     }
@@ -437,11 +471,16 @@ void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
 {
     const size_t n = FFieldTypes.size();
     Rec->Values.resize(n);
+    if (n == 0) return;
+    // A row's values lie side by side in the array: the row is found once,
+    // its last value checked to be there.
+    VarArrayElementRef(Rows, Row * n + n - 1);
+    const Variant* row = &VarArrayElementRef(Rows, Row * n);
     for (size_t i = 0; i < n; ++i) {
         TDaoValue& out = Rec->Values[i];
         // A value that does not convert is left empty, as a fetch leaves it.
         try {
-            DaoCacheValue(VarArrayElementRef(Rows, Row * n + i), FFieldTypes[i], out);
+            DaoCacheValue(row[i], FFieldTypes[i], out);
         } catch (...) {
             out.Clear();
         }
@@ -487,9 +526,11 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     if (!FReadAhead || FReadAhead->Count == 0) return false;
     TReadAhead& a = *FReadAhead;
     // The rows stand while the walk goes on from the row served last, on the
-    // same recordset, with nothing written since they were read.
-    if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || !ReadsAhead() ||
-        VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
+    // same recordset, with nothing written since they were read, in browse
+    // state with no filter event. What else ReadsAhead asks holds for as
+    // long as the recordset it was asked of stays open.
+    if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || GetState() != dsBrowse ||
+        FilteredByEvent() || VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
         DropReadAhead();
         return false;
     }
@@ -1024,25 +1065,43 @@ void TDaoTable::SetRecNo(int Value)
 
 // ---- field data ------------------------------------------------------------------------------------------------
 
+TDaoValue* TDaoTable::DataFieldValue(TField* Field, size_t& Index)
+{
+    TRecordBuffer buf = GetActiveRecBuf();
+    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
+    if (!buf) return nullptr;
+    TDaoRecord* rec = RecordOf(buf);
+    const int i = Field->GetFieldNo() - 1;
+    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return nullptr;
+    Index = static_cast<size_t>(i);
+    return &rec->Values[Index];
+}
+
 bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
 {
     if (!FCursorOpen) return false;
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
-    TRecordBuffer buf = GetActiveRecBuf();
-    if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
-    if (!buf) return false;
-    TDaoRecord* rec = RecordOf(buf);
-    int i = Field->GetFieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return false;
-    TDaoValue& value = rec->Values[static_cast<size_t>(i)];
-    if (!Buffer) return !value.IsNull();
-    TFieldType type = FFieldTypes[static_cast<size_t>(i)];
+    size_t i = 0;
+    TDaoValue* value = DataFieldValue(Field, i);
+    if (!value) return false;
+    if (!Buffer) return !value->IsNull();
+    TFieldType type = FFieldTypes[i];
     if (type == ftString && Translation) {
         String translated;
-        Translate(value.Text(), translated, false);
+        Translate(value->Text(), translated, false);
         return DaoTextToNative(translated, type, false, *Buffer);
     }
-    return value.Native(type, FGuidFields[static_cast<size_t>(i)], *Buffer);
+    return value->Native(type, FGuidFields[i], *Buffer);
+}
+
+bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
+{
+    // Data fields whose type is their definition's: GetFieldData's answer
+    // then reads back as the kept value. Translated texts take the long way.
+    if (!FCursorOpen || Field->FieldKind != fkData || Translation) return false;
+    size_t i = 0;
+    const TDaoValue* value = DataFieldValue(Field, i);
+    return value && Field->GetDataType() == FFieldTypes[i] && value->Peek(FFieldTypes[i], Value);
 }
 
 void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)

@@ -18,6 +18,20 @@
 
 class TStream;
 
+// A data field's value as the dataset keeps it, handed to a field object
+// without the native buffer: a walk reads every value of every record, and
+// the buffer costs more than the value. What it holds is exactly what the
+// field would make of GetFieldData's answer.
+struct TFieldValueRef {
+    enum TKind : uint8_t { fvNull, fvText, fvFloat, fvInteger };
+    TKind Kind = fvNull;
+    // fvText: the text's bytes as GetFieldData hands them (never empty);
+    // valid until the record or its buffer changes.
+    const String* Text = nullptr;
+    double Float = 0;      // fvFloat: the value of a Float, Currency or BCD field
+    int64_t Integer = 0;   // fvInteger: the value of a Smallint, Word, Integer or AutoInc field, in its range
+};
+
 // The dataset's field objects in field order.
 class TFields : public TObject {
 public:
@@ -214,6 +228,16 @@ public:
     // Converts text between the storage's character set and the program's;
     // the base copies. Answers the length of Dest.
     virtual int Translate(const String& Src, String& Dest, bool ToOem);
+    // The value of data field Field as GetFieldData would hand it, straight
+    // from the dataset's storage; false when the dataset offers none for this
+    // field now (the field then reads through GetFieldData). A dataset that
+    // answers texts keeps them unchanged by Translate. The base offers none.
+    virtual bool PeekFieldValue(TField* Field, TFieldValueRef& Value)
+    {
+        (void)Field;
+        (void)Value;
+        return false;
+    }
     int GetActiveRecord() const { return FActiveRecord; }
     void SetActiveRecordIndex(int Value) { FActiveRecord = Value; }
     int GetBufferCount() const { return FBufferCount; }

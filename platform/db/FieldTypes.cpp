@@ -21,6 +21,12 @@ String TStringField::IntToStrValue(int Value) { return IntToStr(Value); }
 
 String TStringField::GetAsString()
 {
+    // A dataset that hands its texts over keeps them unchanged by Translate.
+    TFieldValueRef peek;
+    if (PeekValue(peek)) {
+        if (peek.Kind == TFieldValueRef::fvText) return *peek.Text;
+        if (peek.Kind == TFieldValueRef::fvNull) return String();
+    }
     TValueBuffer b;
     if (!GetData(b)) return String();
     String text = ValueBufferText(b);
@@ -124,6 +130,14 @@ int TIntegerField::GetDefaultWidth() const
 
 bool TIntegerField::ReadInteger(int64_t& Value)
 {
+    TFieldValueRef peek;
+    if (PeekValue(peek)) {
+        if (peek.Kind == TFieldValueRef::fvInteger) {
+            Value = peek.Integer;
+            return true;
+        }
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+    }
     TValueBuffer b;
     if (!GetData(b)) return false;
     switch (GetDataType()) {
@@ -238,6 +252,14 @@ void TFloatField::SetPrecision(int Value)
 
 bool TFloatField::ReadFloat(double& Value)
 {
+    TFieldValueRef peek;
+    if (PeekValue(peek)) {
+        if (peek.Kind == TFieldValueRef::fvFloat) {
+            Value = peek.Float;
+            return true;
+        }
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+    }
     TValueBuffer b;
     if (!GetData(b)) return false;
     Value = ValueBufferAs<double>(b);

@@ -11,6 +11,7 @@
 #include "platform/ole/Variant.h"
 
 class TStream;
+struct TFieldValueRef;
 
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
@@ -148,6 +149,10 @@ protected:
     void PropertyChanged(bool LayoutAffected);
     // Value with the validation override applied; False when null.
     bool ReadNative(TValueBuffer& Buffer);
+    // The value straight from the dataset's storage when it offers it
+    // (TDataSet::PeekFieldValue); false when it must be read through
+    // ReadNative (while validating, without a dataset, or not offered).
+    bool PeekValue(TFieldValueRef& Value);
 
 private:
     friend class TDataSet;

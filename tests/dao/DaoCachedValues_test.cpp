@@ -2,6 +2,7 @@
 // the same value read back from the engine are cached as, that both read
 // back as the value itself, and how cached texts of other forms are read.
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -207,9 +208,11 @@ TEST(DaoCacheValueTest, ShortcutsCacheAsTheRulesOfEveryType)
         Variant(String("12.25")), Variant(String("")), Variant(String("地形点")), Variant(String("abc")),
         Variant(String("True")), Variant(String("737790 0")), Variant(7), Variant(true), Null(), Variant(),
         VarFromDateTime(45000.5), VarFromOleStr("x"), VarArrayFromBytes(String("\x01\x02", 2)),
+        Variant(static_cast<short>(-5)), Variant(static_cast<unsigned char>(200)), Variant(70000L),
+        Variant(-(1LL << 40)), Variant(4000000000U),
     };
-    const TFieldType types[] = {ftFloat, ftCurrency, ftBCD, ftString, ftWideString, ftMemo, ftInteger,
-                                ftSmallint, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
+    const TFieldType types[] = {ftFloat, ftCurrency, ftBCD, ftString, ftWideString, ftMemo, ftInteger, ftSmallint,
+                                ftWord, ftAutoInc, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
     // What a cached value gives: its null, its native value and its text,
     // or what raised.
     using TCache = void (*)(const Variant&, TFieldType, TDaoValue&);
@@ -234,3 +237,68 @@ TEST(DaoCacheValueTest, ShortcutsCacheAsTheRulesOfEveryType)
 }
 
 }  // namespace
+
+// A kept value handed straight to a field reads as the field reads what
+// Native hands it: the same text, number or null, the number cut to the
+// field's width; values kept in another form are not handed over.
+TEST(DaoCacheValueTest, AValueHandedOverReadsAsItsNativeValue)
+{
+    using TFill = std::function<void(TDaoValue&)>;
+    const std::pair<const char*, TFill> values[] = {
+        {"float 1.5", [](TDaoValue& V) { V.SetFloat(1.5); }},
+        {"float -0", [](TDaoValue& V) { V.SetFloat(-0.0); }},
+        {"float 1e308", [](TDaoValue& V) { V.SetFloat(1e308); }},
+        {"float 5e-324", [](TDaoValue& V) { V.SetFloat(5e-324); }},
+        {"integer 70000", [](TDaoValue& V) { V.SetInteger(70000); }},
+        {"integer -32769", [](TDaoValue& V) { V.SetInteger(-32769); }},
+        {"integer 2^40+5", [](TDaoValue& V) { V.SetInteger((int64_t{1} << 40) + 5); }},
+        {"integer -1", [](TDaoValue& V) { V.SetInteger(-1); }},
+        {"text 地形点", [](TDaoValue& V) { V.SetText(String("地形点")); }},
+        {"text 12.5", [](TDaoValue& V) { V.SetText(String("12.5")); }},
+        {"text 7", [](TDaoValue& V) { V.SetText(String("7")); }},
+        {"text with a zero byte", [](TDaoValue& V) { V.SetText(String("a\0b", 3)); }},
+        {"null", [](TDaoValue& V) { V.Clear(); }},
+        {"boolean", [](TDaoValue& V) { V.SetBoolean(true); }},
+        {"stamp", [](TDaoValue& V) { V.SetStamp(737790, 43200000); }},
+        {"engine double", [](TDaoValue& V) { DaoCacheValue(Variant(2.25), ftFloat, V); }},
+        {"engine text", [](TDaoValue& V) { DaoCacheValue(Variant(String("ZK1")), ftString, V); }},
+        {"engine empty text", [](TDaoValue& V) { DaoCacheValue(Variant(String("")), ftString, V); }},
+    };
+    const TFieldType types[] = {ftString, ftWideString, ftFloat, ftCurrency, ftBCD, ftSmallint, ftWord,
+                                ftInteger, ftAutoInc, ftLargeint, ftBoolean, ftDate, ftDateTime, ftBytes, ftMemo};
+    int handed = 0;
+    for (const auto& [name, fill] : values) {
+        for (TFieldType type : types) {
+            SCOPED_TRACE(String(name) + " as type " + IntToStr(static_cast<int>(type)));
+            TDaoValue value;
+            fill(value);
+            TFieldValueRef peek;
+            if (!value.Peek(type, peek)) continue;
+            ++handed;
+            TValueBuffer native;
+            const bool notNull = value.Native(type, false, native);
+            ASSERT_EQ(notNull, peek.Kind != TFieldValueRef::fvNull);
+            switch (peek.Kind) {
+            case TFieldValueRef::fvNull: break;
+            case TFieldValueRef::fvText:
+                EXPECT_TRUE(type == ftString || type == ftWideString);
+                EXPECT_EQ(ValueBufferText(native), *peek.Text);
+                break;
+            case TFieldValueRef::fvFloat: {
+                const double expected = ValueBufferAs<double>(native);
+                EXPECT_EQ(0, std::memcmp(&expected, &peek.Float, sizeof expected));   // -0 stays -0
+                break;
+            }
+            case TFieldValueRef::fvInteger:
+                switch (type) {
+                case ftSmallint: EXPECT_EQ(ValueBufferAs<int16_t>(native), peek.Integer); break;
+                case ftWord: EXPECT_EQ(ValueBufferAs<uint16_t>(native), peek.Integer); break;
+                case ftInteger: case ftAutoInc: EXPECT_EQ(ValueBufferAs<int32_t>(native), peek.Integer); break;
+                default: ADD_FAILURE() << "an integer handed to a field of another type";
+                }
+                break;
+            }
+        }
+    }
+    EXPECT_GT(handed, 40);
+}

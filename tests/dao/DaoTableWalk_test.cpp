@@ -40,6 +40,28 @@ const bool WalkEncrypterPublished = [] {
     return true;
 }();
 
+// A table whose fields read every value through the native buffer.
+class TWalkBufferedTable : public TDaoTable {
+public:
+    using TDaoTable::TDaoTable;
+    bool PeekFieldValue(TField*, TFieldValueRef&) override { return false; }
+};
+
+// Every read a program makes of a field, as one line: nullness, text, display
+// text, variant, and the number for number fields.
+String WalkReadings(TDataSet* T)
+{
+    String line;
+    for (int i = 0; i < T->GetFieldCount(); ++i) {
+        TField* f = T->Fields(i);
+        line += f->IsNull() ? " <null>" : " =";
+        line += " " + f->GetAsString() + " [" + f->GetDisplayText() + "] " + VarToStrDef(f->GetAsVariant(), "<null>");
+        if (dynamic_cast<TFloatField*>(f)) line += " " + FloatToStr(f->GetAsFloat());
+        if (dynamic_cast<TIntegerField*>(f)) line += " " + IntToStr(f->GetAsInteger());
+    }
+    return line;
+}
+
 class DaoTableWalkTest : public DaoFixture {
 protected:
     // Rows of every kind of value, nulls in every column, texts in the
@@ -235,4 +257,61 @@ TEST_F(DaoTableWalkTest, AnImageFromRunsOfRowsIsTheImageOfTheWalk)
         EXPECT_GT(images[0].size(), 20000u) << c.Order;
         EXPECT_TRUE(images[0] == images[1]) << c.Order << " " << c.Hidden;
     }
+}
+
+// A field reads the same whether the table hands it the kept value or the
+// native buffer: browsing, editing (new and old values), inserting, while a
+// field validates its new value, and with translation on.
+TEST_F(DaoTableWalkTest, FieldsReadTheSameStraightAndThroughTheBuffer)
+{
+    std::vector<String> seen[2];
+    for (int k = 0; k < 2; ++k) {
+        Afresh();
+        TDaoTable* t = k == 0 ? new TDaoTable(owner.get()) : new TWalkBufferedTable(owner.get());
+        t->SetDatabase(db);
+        t->SetSQLText(String("SELECT ") + kWalkColumns + " FROM Kinds");
+        t->Open();
+        std::vector<String>& out = seen[k];
+        // What the fields read while they validate their new values.
+        for (const char* name : {"Elev", "Name", "Num"})
+            t->FieldByName(name)->OnValidate = [&out, t](TField* F) {
+                out.push_back("validating " + F->GetFieldName() + ":" + WalkReadings(t));
+            };
+        t->First();
+        for (int n = 0; !t->GetEOF(); ++n) {
+            out.push_back(WalkReadings(t));
+            if (n % 37 == 5) {
+                t->Edit();
+                t->FieldByName("Elev")->SetAsFloat(n % 2 ? -0.0 : n * 1.25e10);
+                t->FieldByName("Name")->SetAsString(n % 3 ? String("改") + IntToStr(n) : String());
+                t->FieldByName("Num")->SetAsInteger(n % 2 ? -32768 : 32767);
+                t->FieldByName("Amount")->Clear();
+                out.push_back("editing:" + WalkReadings(t));
+                String old;
+                for (int i = 0; i < t->GetFieldCount(); ++i) old += " " + VarToStrDef(t->Fields(i)->GetOldValue(), "<null>");
+                out.push_back("old:" + old);
+                if (n % 2) t->Post();
+                else t->Cancel();
+                out.push_back("after:" + WalkReadings(t));
+            }
+            if (n % 101 == 7) {
+                t->Translation = true;
+                out.push_back("translated:" + WalkReadings(t));
+                t->Translation = false;
+            }
+            if (n == 300) {
+                t->Insert();
+                out.push_back("inserting:" + WalkReadings(t));
+                t->FieldByName("Elev")->SetAsFloat(5e-324);
+                t->FieldByName("Name")->SetAsString("钻孔");
+                out.push_back("inserting:" + WalkReadings(t));
+                t->Cancel();
+            }
+            t->Next();
+        }
+        delete t;
+    }
+    EXPECT_GT(seen[0].size(), size_t{kWalkRows});
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
 }
