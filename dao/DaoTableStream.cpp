@@ -13,6 +13,8 @@
 #include <new>
 #include <typeinfo>
 
+#include <fcntl.h>
+
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
 #include "dao/DaoDatabase.h"
@@ -612,6 +614,35 @@ private:
     }
 };
 
+// The file a table stream is written to, handing each megabyte written to
+// the disk as it goes: the sync that ends the write (so that a crash
+// leaves the old file or the whole new one) then waits for the last part
+// only, not for the whole file.
+class TWriteBehind : public TStream {
+public:
+    explicit TWriteBehind(TFileStream& File) : FFile(File) {}
+    int Read(void*, int) override { return 0; }
+    int Write(const void* Buffer, int Count) override
+    {
+        const int n = FFile.Write(Buffer, Count);
+        FWritten += n;
+        if (FWritten - FStarted >= WriteBehindChunk) {
+            // Only a start: a write the disk refuses shows in the sync that ends the write.
+            ::sync_file_range(FFile.GetHandle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+            FStarted = FWritten;
+        }
+        return n;
+    }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FFile.Seek(Offset, Origin); }
+    int64_t GetSize() override { return FFile.GetSize(); }
+
+private:
+    static constexpr int64_t WriteBehindChunk = 1 << 20;
+    TFileStream& FFile;
+    int64_t FStarted = 0;   // the file is new: it is written from its start
+    int64_t FWritten = 0;
+};
+
 }  // namespace
 
 // ---- writing -------------------------------------------------------------------------------------------------
@@ -773,7 +804,8 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
         return;
     }
     TFileStream file(FileName, fmCreate);
-    WriteTableStream(&file);
+    TWriteBehind behind(file);
+    WriteTableStream(&behind);
     const bool written = file.GetSize() > 0;
     file.Commit();
     // The rows were gone by the time the walk began: the table was empty after all.

@@ -639,6 +639,29 @@ TEST_F(DaoStreamTest, FilesAreReplacedOnlyWhenTheWriteSucceeded)
     EXPECT_EQ("钻孔2", kinds->FieldByName("Name")->GetAsString());   // back on its record
 }
 
+// A file of several megabytes goes to the disk part by part as it is
+// written; what stands in the file at the end is the image byte for byte,
+// and it reads back whole.
+TEST_F(DaoStreamTest, AFileOfSeveralMegabytesIsTheImageByteForByte)
+{
+    const String file = dir.File("large.bin");
+    String note;
+    while (note.size() < 100000) note += "粉质黏土 silty clay, ";
+    for (int i = 0; i < 30; ++i) {
+        kinds->Append();
+        kinds->FieldByName("Name")->SetAsString("ZK" + IntToStr(100 + i));
+        kinds->FieldByName("Note")->SetAsString(note + IntToStr(i));
+        kinds->Post();
+    }
+    kinds->WriteTableStreamFile(file);
+    const std::string image = Image(kinds);
+    EXPECT_GT(image.size(), 3000000u);
+    EXPECT_TRUE(image == testsupport::ReadFileBytes(file));
+    kinds->ReadTableStreamFile(file, 1);
+    EXPECT_EQ(32, kinds->GetRecordCount());
+    EXPECT_TRUE(image == Image(kinds));
+}
+
 TEST_F(DaoStreamTest, ATableEmptiedThroughAnotherTableWritesNoHeaderWithoutRecords)
 {
     const String file = dir.File("points.bin");
