@@ -242,7 +242,12 @@ int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, T
     case TcxSortKey::skOrdinal: return key.Ordinals[a] < key.Ordinals[b] ? -1 : (key.Ordinals[a] > key.Ordinals[b] ? 1 : 0);
     case TcxSortKey::skText:
         if (key.Nulls[a] || key.Nulls[b]) return key.Nulls[a] == key.Nulls[b] ? 0 : (key.Nulls[a] ? -1 : 1);
-        return CompareStr(key.Texts[a], key.Texts[b]);
+        switch (key.TextOrder) {
+        case TcxSortKey::toUpperCase: return CompareStr(key.Texts[a], key.Texts[b]);
+        case TcxSortKey::toAnsiCaseless: return AnsiCompareText(key.Texts[a], key.Texts[b]);
+        case TcxSortKey::toAnsi: break;
+        }
+        return AnsiCompareStr(key.Texts[a], key.Texts[b]);
     case TcxSortKey::skValue: break;
     }
     return C->CompareValuesByOptions(key.Values[a], key.Values[b]);
@@ -383,7 +388,14 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         for (size_t k = 0; k < width; ++k) stored.push_back(storedOf(k));
         return sortRows([&](size_t k, size_t j) { return readStored(stored[k], j); });
     }
-    const bool caseless = c->GetOptions().Contains(dcoCaseInsensitive) && !c->GetOptions().Contains(dcoAnsiSort);
+    // Two texts compare as CompareValuesByOptions has them: caseless alone
+    // as upper-case forms, else in the locale's order, with regard to case
+    // unless both options are on.
+    const bool caseless = c->GetOptions().Contains(dcoCaseInsensitive);
+    const TcxSortKey::TTextOrder textOrder =
+        !c->GetOptions().Contains(dcoAnsiSort)
+            ? (caseless ? TcxSortKey::toUpperCase : TcxSortKey::toAnsi)
+            : (caseless ? TcxSortKey::toAnsiCaseless : TcxSortKey::toAnsi);
     keys.resize(width);
     for (size_t i = 0; i < width; ++i) {
         TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(i)).Field;
@@ -398,9 +410,10 @@ bool TcxCustomDataControllerInfo::SortByKeys()
             continue;
         }
         // One value read per record: a data source hands each out through a
-        // call of its own. The key starts as numbers, turns to caseless
-        // texts at a text met after nulls only, and to values at any other
-        // kind, when the records already passed are read again.
+        // call of its own. The key starts as numbers, turns to texts at a
+        // text met after nulls only, and to values at any other kind, when
+        // the records already passed are read again. Texts are compared as
+        // themselves, without a variant around each.
         key.Kind = TcxSortKey::skOrdinal;
         key.Ordinals = made.TakeOrdinals(size);
         bool whole = true, numberSeen = false;
@@ -421,8 +434,9 @@ bool TcxCustomDataControllerInfo::SortByKeys()
                     numberSeen = numberSeen || !null;
                     continue;
                 }
-                if (caseless && !numberSeen && VarIsStr(v)) {
+                if (!numberSeen && VarIsStr(v)) {
                     key.Kind = TcxSortKey::skText;
+                    key.TextOrder = textOrder;
                     key.Texts.assign(size, String());
                     key.Nulls.assign(size, 1);
                 } else {
@@ -430,11 +444,11 @@ bool TcxCustomDataControllerInfo::SortByKeys()
                 }
             }
             if (key.Kind == TcxSortKey::skText) {
-                // Caseless texts compare as their upper-case forms: made once.
+                // Each text kept once; caseless ones as their upper-case forms.
                 if (VarIsNull(v)) continue;
                 if (VarIsStr(v)) {
                     key.Nulls[r] = 0;
-                    key.Texts[r] = AnsiUpperCase(v.AsString());
+                    key.Texts[r] = textOrder == TcxSortKey::toUpperCase ? AnsiUpperCase(v.AsString()) : v.AsString();
                     continue;
                 }
                 key.Texts = std::vector<String>();

@@ -47,10 +47,13 @@ inline uint64_t WholeNumberOrdinal(int64_t AValue) { return static_cast<uint64_t
 // The key of one field for every record, indexed by record.
 struct TcxSortKey {
     enum TKind { skOrdinal, skText, skValue };
+    // skText: CompareStr of upper-case forms, AnsiCompareStr, AnsiCompareText.
+    enum TTextOrder { toUpperCase, toAnsi, toAnsiCaseless };
     TKind Kind = skValue;
+    TTextOrder TextOrder = toUpperCase;
     bool Descending = false;
     std::vector<uint64_t> Ordinals;   // skOrdinal: 0 for null
-    std::vector<String> Texts;        // skText: the upper-case form
+    std::vector<String> Texts;        // skText: the text (upper case for toUpperCase)
     std::vector<uint8_t> Nulls;       // skText: the value is null
     std::vector<Variant> Values;      // skValue: the value the controller compares
 };

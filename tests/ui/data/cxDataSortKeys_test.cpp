@@ -25,6 +25,7 @@ struct TOrderCase {
     bool Filtered = false;   // only the records whose first column is not null
     int Count = 300;
     bool DisplayText = false;
+    bool Ansi = false;
 };
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -36,7 +37,7 @@ std::vector<TOrderCase> OrderCases()
     const std::vector<Variant> words = {Null(), 0, 1, 65535};
     const std::vector<Variant> floats = {Null(), -0.0, 0.0, 1.5, -1e300, 1e300, 3.25, 1e-300, -1e-300};
     const std::vector<Variant> dates = {Null(), VarFromDateTime(-5.5), VarFromDateTime(0), VarFromDateTime(45000.25)};
-    const std::vector<Variant> texts = {Null(), "abc", "ABC", "Abd", "", "中文", "abc ", "b"};
+    const std::vector<Variant> texts = {Null(), "abc", "ABC", "Abd", "", "中文", "abc ", "b", "äb", "Äb", "B"};
     // What a data source hands out: kinds mixed in one column.
     const std::vector<Variant> mixed = {Null(), 3, 2.5, -0.0, 0, Variant(int16_t(7)), 1e300, VarFromDateTime(2.5),
                                         Variant(uint32_t(4000000000u))};
@@ -95,6 +96,21 @@ std::vector<TOrderCase> OrderCases()
          false, false, 300, true},
         {"provider floats by display text", {F, I}, {floats, ints}, {{0, soDescending}}, {{1, soAscending}}, true,
          true, false, 300, true},
+        // Texts with regard to case, in the locale's order or not. (Stored
+        // texts without options are compared by the storage, not by value.)
+        {"text by display text", {T, I}, {texts, ints}, {}, {{0, soAscending}, {1, soDescending}}, false, false,
+         false, 300, true},
+        {"text grouped by display text", {T, I}, {texts, ints}, {{0, soDescending}}, {{1, soAscending}}, false, false,
+         false, 300, true},
+        {"ansi text", {T, I}, {texts, ints}, {{0, soAscending}}, {{1, soAscending}}, false, false, false, 300, false,
+         true},
+        {"ansi caseless text", {I, T}, {ints, texts}, {}, {{1, soDescending}, {0, soAscending}}, true, false, false,
+         300, false, true},
+        {"provider text", {T, I}, {texts, mixed}, {{1, soAscending}}, {{0, soDescending}}, false, true},
+        {"provider ansi caseless texts among numbers", {I, I}, {numbersThenTexts, ints}, {}, {{0, soAscending}},
+         true, true, false, 300, false, true},
+        {"provider floats by display text with case", {F, I}, {floats, ints}, {}, {{0, soAscending}}, false, true,
+         false, 300, true},
     };
     return cases;
 }
@@ -111,6 +127,7 @@ std::string ShowRows(TFixture& AFixture, const TOrderCase& ACase, const std::vec
         AFixture.Fill(ARows);
     dc.BeginUpdate();
     if (ACase.Caseless) dc.SetOptions(dc.GetOptions() + dcoCaseInsensitive);
+    if (ACase.Ansi) dc.SetOptions(dc.GetOptions() + dcoAnsiSort);
     if (ACase.DisplayText) dc.SetOptions(dc.GetOptions() + dcoSortByDisplayText);
     if (ACase.Filtered) {
         TcxDataFilterCriteria* filter = dc.GetFilter();
@@ -130,7 +147,8 @@ std::string ShowRows(TFixture& AFixture, const TOrderCase& ACase, const std::vec
 }
 
 // Keys made once per record (stored numbers read in place, numbers sorted
-// by radix, caseless texts upper-cased once, groups compared by position)
+// by radix, texts kept without their variants and caseless ones upper-cased
+// once, groups compared by position)
 // must give the rows of the comparison made per pair, which an assigned
 // compare event forces.
 TEST(DataSortKeys, KeysOrderAndGroupAsThePairwiseComparison)
