@@ -138,7 +138,12 @@ void TcxCustomDataController::StoredFilterTexts(TcxCustomDataField* AField, cons
         const intptr_t record = ARecords[i];
         const uint8_t* buffer = record >= 0 && record < count ? FStorage->MainRecordBuffer(static_cast<int>(record)) : nullptr;
         ATexts[i] = nullptr;
-        if (buffer && buffer[position]) std::memcpy(&ATexts[i], buffer + position + 1, sizeof ATexts[i]);
+        if (buffer && buffer[position]) {
+            std::memcpy(&ATexts[i], buffer + position + 1, sizeof ATexts[i]);
+            // The text is a block of its own, which the caller reads next:
+            // it is fetched meanwhile.
+            __builtin_prefetch(ATexts[i]);
+        }
     }
 }
 

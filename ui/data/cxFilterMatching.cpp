@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <typeinfo>
 
@@ -91,6 +92,25 @@ bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector
     return found == (AKind == 1);
 }
 
+// Whether the literal occurs in the text: std::string_view::find's answer,
+// with the few bytes after a first one that matches compared in place.
+inline bool fmContains(const String& AText, std::string_view ALiteral)
+{
+    const size_t n = ALiteral.size();
+    if (n == 0 || AText.size() < n) return n == 0;
+    const char* at = AText.data();
+    const char* const end = at + (AText.size() - n) + 1;  // past the last place the literal can start
+    while (at != end) {
+        at = static_cast<const char*>(std::memchr(at, ALiteral[0], static_cast<size_t>(end - at)));
+        if (!at) return false;
+        size_t k = 1;
+        while (k < n && at[k] == ALiteral[k]) ++k;
+        if (k == n) return true;
+        ++at;
+    }
+    return false;
+}
+
 // The answer of a prepared LIKE for a text: 1 or 0, or -1 when the general
 // matcher must decide (case does not count and the text is not plain ASCII,
 // whose upper case may differ in length or fall on other letters, or the
@@ -110,7 +130,7 @@ int fmLikeAnswer(const String& AText, const String& ALiteral, bool AAnyStart, bo
         else if (!AAnyEnd)
             found = size >= n && text.substr(size - n) == literal;
         else
-            found = text.find(literal) != std::string_view::npos;
+            found = fmContains(AText, literal);
     } else {
         for (char c : AText)
             if (static_cast<unsigned char>(c) >= 0x80) return -1;
@@ -203,18 +223,37 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
     if (MatchesRangeByValue(item, negated, AData, ACount, AResults, ADone)) return;
     constexpr size_t chunk = 256;
     if (byText) {
-        const String* text[chunk];
-        while (ADone < ACount) {
-            const size_t n = std::min(chunk, ACount - ADone);
-            item->ReadRecordTexts(AData + ADone, n, text);
-            for (size_t i = 0; i < n; ++i) {
-                int r = text[i] ? fmLikeAnswer(*text[i], item->FPreparedLikeText, item->FPreparedLikeAnyStart,
-                                               item->FPreparedLikeAnyEnd, item->FPreparedLikeCaseless,
-                                               item->FPreparedLikeNegated)
-                                : -1;
-                if (r < 0) r = MatchesItemValue(item, AData[ADone]);
-                AResults[ADone++] = (r != 0) != negated;
+        // Texts are read a few records ahead of the search: the read starts
+        // fetching the next texts while the ones before them are searched.
+        constexpr size_t step = 32;
+        const String* text[2][step];
+        // The usual '%text%' where case counts is searched for straight away.
+        const bool contains = item->FPreparedTest == TestContains;
+        const std::string_view literal(item->FPreparedLikeText);
+        const bool containsAccepts = !item->FPreparedLikeNegated != negated;
+        size_t ready = std::min(step, ACount - ADone);
+        item->ReadRecordTexts(AData + ADone, ready, text[0]);
+        for (size_t half = 0; ADone < ACount; half ^= 1) {
+            const size_t n = ready;
+            ready = std::min(step, ACount - ADone - n);
+            if (ready) item->ReadRecordTexts(AData + ADone + n, ready, text[half ^ 1]);
+            const String* const* texts = text[half];
+            size_t done = ADone;
+            for (size_t i = 0; i < n; ++i, ++done) {
+                const String* t = texts[i];
+                if (contains && t && !t->empty()) {
+                    AResults[done] = fmContains(*t, literal) == containsAccepts;
+                    continue;
+                }
+                ADone = done;
+                int r = t ? fmLikeAnswer(*t, item->FPreparedLikeText, item->FPreparedLikeAnyStart,
+                                         item->FPreparedLikeAnyEnd, item->FPreparedLikeCaseless,
+                                         item->FPreparedLikeNegated)
+                          : -1;
+                if (r < 0) r = MatchesItemValue(item, AData[done]);
+                AResults[done] = (r != 0) != negated;
             }
+            ADone = done;
         }
         return;
     }
@@ -518,8 +557,7 @@ bool TcxFilterCriteria::TestContains(TcxFilterCriteria& ACriteria, TcxFilterCrit
 {
     const String* text = AItem.ReadRecordText(AData);
     if (text && !text->empty())
-        return (std::string_view(*text).find(AItem.FPreparedLikeText) != std::string_view::npos) !=
-               AItem.FPreparedLikeNegated;
+        return fmContains(*text, AItem.FPreparedLikeText) != AItem.FPreparedLikeNegated;
     return ACriteria.MatchesItemValue(&AItem, AData);
 }
 

@@ -754,6 +754,19 @@ public:
         for (size_t i = 0; i < ACount; ++i)
             if (ARecords[i] == RaiseAt) AHave[i] = false;
     }
+    // The record's text is handed over as unknown, so that the record
+    // takes the general path too.
+    const String* GetFilterDataText(int ARecord, TcxCustomDataField* AField) override
+    {
+        return ARecord == RaiseAt ? nullptr : TcxDataController::GetFilterDataText(ARecord, AField);
+    }
+    void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                            const String** ATexts) override
+    {
+        TcxDataController::GetFilterDataTexts(AField, ARecords, ACount, ATexts);
+        for (size_t i = 0; i < ACount; ++i)
+            if (ARecords[i] == RaiseAt) ATexts[i] = nullptr;
+    }
     int RaiseAt = -1;
 };
 
@@ -819,6 +832,76 @@ TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "2 4 7");
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {fcoCaseInsensitive}), "2 3 4 6 7");
     EXPECT_EQ(FilterRows(fast, 0, ckNotLike, Variant("abc%"), {fcoIgnoreNull, fcoSoftNull}), "3 4 5 6 7");
+}
+
+// Texts are read some records ahead of their search; the rows, the edited
+// record kept and a raise at any place of those reads (their edges among
+// them) must be those of testing record by record, and of made values.
+TEST(DataFilterTexts, RunsOfStoredTextsFilterAsOneByOne)
+{
+    const char* kinds[] = {"xabcx", "ab", "abc", "", "中abc", "ABC", "aabab", nullptr, "ıabc", "x\xE4" "abc"};
+    std::vector<std::vector<Variant>> values;
+    for (int r = 0; r < 600; ++r) {
+        const char* text = kinds[(r * 7 + r / 10) % 10];
+        values.push_back({text ? Variant(String(text) + std::to_string(r % 3)) : Null()});
+    }
+    const struct {
+        int RaiseAt;
+        int Edited;
+    } cases[] = {{-1, -1}, {0, -1}, {31, -1}, {32, -1}, {63, -1}, {64, -1}, {255, -1}, {256, -1}, {300, -1},
+                 {599, -1}, {-1, 31}, {-1, 32}, {-1, 257}, {400, 33}, {257, 257}};
+    const struct {
+        TcxFilterConditionKind Kind;
+        const char* Pattern;
+        TcxFilterCriteriaOptions Options;
+    } filters[] = {{ckLike, "%abc%", {}},
+                   {ckNotLike, "%abc%", {}},
+                   {ckLike, "%abc%", {fcoCaseInsensitive}},
+                   {ckLike, "%ab_%", {}},
+                   {ckNotLike, "x%", {fcoIgnoreNull, fcoSoftNull}}};
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>()};
+    for (const auto& filter : filters)
+        for (const auto& c : cases) {
+            const std::string trace = std::string(filter.Pattern) + " kind " + std::to_string(filter.Kind) + " raise " +
+                                      std::to_string(c.RaiseAt) + " edited " + std::to_string(c.Edited);
+            std::string rows[3], raised[3];
+            bool edited = false;
+            for (int way = 0; way < 3; ++way) {
+                // 0: in runs; 1: record by record (a handler that accepts all
+                // forces it); 2: made values.
+                cxdctest::TFixtureOf<TRaisingController> runs(types);
+                cxdctest::TFixtureOf<TValuesOnlyController> made(types);
+                auto run = [&](auto& AFixture) {
+                    AFixture.Fill(values);
+                    if (way == 1) AFixture.DC.SetOnFilterRecord([](TcxCustomDataController*, int, bool&) {});
+                    FilterRows(AFixture, 0, filter.Kind, Variant(filter.Pattern), filter.Options);
+                    // A record the filter let through is edited.
+                    edited = c.Edited >= 0 && AFixture.DC.GetRowIndexByRecordIndex(c.Edited, false) >= 0;
+                    if (edited) {
+                        AFixture.DC.ChangeFocusedRecordIndex(c.Edited);
+                        AFixture.DC.Edit();
+                        AFixture.DC.SetEditValue(0, Variant("edited"), evsValue);
+                    }
+                };
+                if (way < 2) {
+                    run(runs);
+                    // Another text for a record filtered out: the records are
+                    // filtered again, with one of them raising.
+                    runs.DC.RaiseAt = c.RaiseAt;
+                    raised[way] = cxdctest::ErrorOf([&] { runs.DC.SetValue(599, 0, Variant("abc")); });
+                    rows[way] = runs.Rows();
+                } else {
+                    run(made);
+                    raised[way] = cxdctest::ErrorOf([&] { made.DC.SetValue(599, 0, Variant("abc")); });
+                    rows[way] = made.Rows();
+                }
+            }
+            EXPECT_EQ(raised[0], raised[1]) << trace;
+            EXPECT_EQ(rows[0], rows[1]) << trace;
+            // By hand: the edited record is not tested at all.
+            EXPECT_EQ(raised[0], c.RaiseAt < 0 || (edited && c.RaiseAt == c.Edited) ? "no error" : "stop") << trace;
+            if (c.RaiseAt < 0) { EXPECT_EQ(rows[0], rows[2]) << trace; }
+        }
 }
 
 }  // namespace

@@ -193,6 +193,36 @@ TEST(cxFilterMatching, LikePatternsAnswerAsTheMatcher)
     EXPECT_EQ(t.Check(ckLike, Variant("xabcx"), {}, "by hand"), "000110010001111000000000100");
 }
 
+// The plain search of '%text%' where a first byte recurs, a match breaks
+// off and starts again, or the text ends halfway through the literal: every
+// text of up to six a's and b's, a few longer ones and damaged and Chinese
+// bytes, against literals that overlap themselves.
+TEST(cxFilterMatching, ContainsSearchesAsTheMatcher)
+{
+    std::vector<Variant> texts = {Null(), "", "中a文", "a中b", "\xE4" "ab", "ab\xE4", "aab\xE4" "aab",
+                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxaabab", "aabaabaab" "aabaabaab" "aabaabaaba"};
+    for (int length = 1; length <= 6; ++length)
+        for (int bits = 0; bits < 1 << length; ++bits) {
+            String text;
+            for (int i = 0; i < length; ++i) text += (bits >> i) & 1 ? 'b' : 'a';
+            texts.push_back(text);
+        }
+    TMatchThree t(texts);
+    const char* literals[] = {"a", "b", "ab", "ba", "aab", "abab", "aaba", "bbb", "abba", "aaaaaaa", "\xE4" "a",
+                              "中", "a中b", "aabaabaaba"};
+    for (const char* literal : literals) {
+        const String pattern = String("%") + literal + "%";
+        for (TcxFilterConditionKind kind : {ckLike, ckNotLike}) {
+            const std::string answers = t.Check(kind, Variant(pattern), {}, pattern);
+            // By hand: each text holding the literal, and none else.
+            for (size_t r = 2; r < texts.size(); ++r) {
+                const bool holds = texts[r].AsString().find(literal) != String::npos;
+                EXPECT_EQ(answers[r] == '1', holds == (kind == ckLike)) << pattern << " in " << texts[r].AsString();
+            }
+        }
+    }
+}
+
 // Conditions joined in lists, NOT lists among them, give the same answers
 // whichever way each condition is decided.
 TEST(cxFilterMatching, TreesAnswerAsTheirConditions)
