@@ -746,15 +746,21 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         columns.push_back({&e, way, column, FFieldTypes[column], FGuidFields[column]});
     }
     const size_t columnCount = FFieldTypes.size();
-    // A run's values, found once per run: they lie one after the other,
-    // which the last one's place confirms (else each is looked up).
+    // A run's values, found once per run: a value for every column, one
+    // after the other, which the last one's place confirms. A run of any
+    // other shape goes through the record buffer, as every run did.
     const Variant* runValues = nullptr;
     auto findRunValues = [&] {
         runValues = nullptr;
-        if (!fromRows || rowCount == 0 || columnCount == 0) return;
+        if (!fromRows || rowCount == 0) return;
+        if (columnCount == 0 || VarArrayHighBound(rows, 1) + 1 != static_cast<int>(columnCount)) {
+            fromRows = false;
+            return;
+        }
         const size_t last = rowCount * columnCount - 1;
         const Variant* first = &VarArrayElementRef(rows, 0);
         if (&VarArrayElementRef(rows, last) == first + last) runValues = first;
+        else fromRows = false;
     };
     findRunValues();
     TDaoValue scratch;
@@ -762,8 +768,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         if (fromRows) {
             const size_t first = row++ * columnCount;
             for (const TRowColumn& c : columns) {
-                const Variant& v = runValues ? runValues[first + c.Column] : VarArrayElementRef(rows, first + c.Column);
-                c.Exported->WriteFromRow(w, c.Way, v, c.Stored, c.Guid, scratch, native);
+                c.Exported->WriteFromRow(w, c.Way, runValues[first + c.Column], c.Stored, c.Guid, scratch, native);
             }
         } else {
             if (byRows) CacheRow(rows, row++, shown);
