@@ -390,6 +390,21 @@ void BM_ProviderFilterIn(benchmark::State& State)
     TimeFilter(State, b.DC, b.Items[scThousand].get(), ckInList, HundredValues());
 }
 
+// The data source alone: each record's value of one column asked once and
+// dropped, nothing tested. A provider-mode filter over that column cannot
+// take less; printed beside the filters to show what their part is.
+void BM_ProviderFilterSourceOnly(benchmark::State& State)
+{
+    TRowSource rows(Records);
+    TcxCustomDataSource& source = rows;
+    const int column = static_cast<int>(State.range(0));
+    for (auto _ : State)
+        for (int r = 0; r < Records; ++r) {
+            Variant value = source.GetValue(r, column);
+            benchmark::DoNotOptimize(value);
+        }
+}
+
 // Floats sorted by their display texts: the texts are made in the timed part.
 class TDisplayTextController : public TcxDataController {
 public:
@@ -740,6 +755,7 @@ BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderFilterSourceOnly)->Arg(scThousand)->Arg(scText)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -787,6 +803,8 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater");
     ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains");
     ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn");
+    ratio("BM_ProviderFilterSourceOnly/5/iterations:2", "BM_CopyIfGreater");
+    ratio("BM_ProviderFilterSourceOnly/6/iterations:2", "BM_CopyIfContains");
     ratio("BM_KeyLocateEveryScroll/100000", "BM_KeyLocateEveryScroll/10000");
     ratio("BM_SaveRestoreSelection/100000", "BM_SaveRestoreSelection/10000");
     ratio("BM_IndexOfEveryHandle/100000", "BM_IndexOfEveryHandle/10000");

@@ -2,20 +2,18 @@
 
 #include "platform/ole/VariantData.h"
 
-TVarType VarPeekNumber(const Variant& V, double& ANumber)
+TVarNumberPeek VarPeekNumber(const Variant& V)
 {
     const TVarType type = TVariantAccess::Type(V);
     switch (type) {
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
     case varInt64:
-        ANumber = static_cast<double>(TVariantAccess::Int(V));
-        return type;
+        return {type, static_cast<double>(TVariantAccess::Int(V))};
     case varSingle: case varDouble: case varDate:
-        ANumber = TVariantAccess::Double(V);
-        return type;
+        return {type, TVariantAccess::Double(V)};
     default:
         // An array keeps its element type apart.
-        return type == varArray ? V.VarType() : type;
+        return {type == varArray ? V.VarType() : type, 0.0};
     }
 }
 

@@ -8,8 +8,13 @@
 
 // VarType of V; for the whole-number types, varSingle, varDouble and varDate
 // also the number V holds, as AsDouble gives it (a 64-bit whole number
-// rounded to the nearest double). ANumber is left alone for every other type.
-TVarType VarPeekNumber(const Variant& V, double& ANumber);
+// rounded to the nearest double), else 0. Answered in registers, not through
+// memory: the caller's test waits on the number.
+struct TVarNumberPeek {
+    TVarType Type;
+    double Number;
+};
+TVarNumberPeek VarPeekNumber(const Variant& V);
 
 // The text of a varString value where the variant keeps it, valid while V
 // lives unchanged; nullptr for every other type, varOleStr included.

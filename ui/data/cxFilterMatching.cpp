@@ -47,8 +47,9 @@ bool fmPreparedNumber(const Variant& AValue, double& ANumber)
 // data source's values come here one after the other.
 bool fmRecordNumber(const Variant& AValue, double& ANumber)
 {
-    const TVarType type = VarPeekNumber(AValue, ANumber);
-    return type == varDouble ? !std::isnan(ANumber) : fmIsSmallWholeType(type);
+    const TVarNumberPeek peek = VarPeekNumber(AValue);
+    ANumber = peek.Number;
+    return peek.Type == varDouble ? !std::isnan(peek.Number) : fmIsSmallWholeType(peek.Type);
 }
 
 // Whole numbers this far apart at most are kept as bits.
@@ -283,8 +284,8 @@ struct TfmRangeContext {
     TcxFilterCriteria* Criteria;
     TcxFilterCriteriaItem* Item;
     bool Negated;
-    bool* Results;
-    size_t* Done;
+    bool* Results;   // of the first record of the read
+    size_t Tested;   // records of the read tested so far
 };
 
 }  // namespace
@@ -295,18 +296,19 @@ struct TfmRangeContext {
 bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData,
                                             size_t ACount, bool* AResults, size_t& ADone)
 {
-    TfmRangeContext context{this, AItem, ANegated, AResults, &ADone};
+    TfmRangeContext context{this, AItem, ANegated, AResults, 0};
     // A plain number or text is decided where the value holds it, as
     // MatchesReadValue decides it; anything else goes there.
-    auto orders = [](void* AContext, size_t, const Variant& AValue) {
+    auto orders = [](void* AContext, size_t AIndex, const Variant& AValue) {
         auto& c = *static_cast<TfmRangeContext*>(AContext);
         double number;
         const bool r = fmRecordNumber(AValue, number)
                            ? fmOrderAccepted(c.Item->FPreparedOrders, c.Item->FPreparedNumber, number)
                            : c.Criteria->MatchesReadValue(c.Item, AValue);
-        c.Results[(*c.Done)++] = r != c.Negated;
+        c.Results[AIndex] = r != c.Negated;
+        c.Tested = AIndex + 1;
     };
-    auto numberSet = [](void* AContext, size_t, const Variant& AValue) {
+    auto numberSet = [](void* AContext, size_t AIndex, const Variant& AValue) {
         auto& c = *static_cast<TfmRangeContext*>(AContext);
         const TcxFilterCriteriaItem& item = *c.Item;
         double number;
@@ -314,9 +316,10 @@ bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool A
                            ? fmInNumberSet(item.FPreparedSetKind, item.FPreparedSet, item.FPreparedSetBits,
                                            item.FPreparedSetLow, number)
                            : c.Criteria->MatchesReadValue(c.Item, AValue);
-        c.Results[(*c.Done)++] = r != c.Negated;
+        c.Results[AIndex] = r != c.Negated;
+        c.Tested = AIndex + 1;
     };
-    auto texts = [](void* AContext, size_t, const Variant& AValue) {
+    auto texts = [](void* AContext, size_t AIndex, const Variant& AValue) {
         auto& c = *static_cast<TfmRangeContext*>(AContext);
         const TcxFilterCriteriaItem& item = *c.Item;
         const String* text = VarPeekString(AValue);
@@ -325,17 +328,27 @@ bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool A
                                                item.FPreparedLikeNegated)
                                 : -1;
         const bool r = answer >= 0 ? answer != 0 : c.Criteria->MatchesReadValue(c.Item, AValue);
-        c.Results[(*c.Done)++] = r != c.Negated;
+        c.Results[AIndex] = r != c.Negated;
+        c.Tested = AIndex + 1;
     };
     const TcxFilterCriteriaItem::TRecordValueSink sink = AItem->FPreparedOrders != 0   ? +orders
                                                          : AItem->FPreparedSetKind != 0 ? +numberSet
                                                                                         : +texts;
+    // The count of records tested is kept by the read, not per record: a
+    // raise leaves ADone at the record that raised, as before.
     while (ADone < ACount) {
+        context.Results = AResults + ADone;
+        context.Tested = 0;
         try {
             if (!AItem->ReadRecordValues(AData + ADone, ACount - ADone, sink, &context)) return false;
+            ADone = ACount;
         } catch (const EVariantError&) {
+            ADone += context.Tested;
             if (!FOptions.Contains(fcoSoftCompare)) throw;
             AResults[ADone++] = ANegated;
+        } catch (...) {
+            ADone += context.Tested;
+            throw;
         }
     }
     return true;

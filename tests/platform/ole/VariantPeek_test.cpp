@@ -9,7 +9,7 @@
 namespace {
 
 // Every kind of value: the peeks answer what VarType, AsDouble and AsString
-// answer, or leave the number alone and the text unseen.
+// answer, or no number and no text.
 TEST(VariantPeekTest, AnswersAsTheConversionsDo)
 {
     Variant target(5);
@@ -42,10 +42,11 @@ TEST(VariantPeekTest, AnswersAsTheConversionsDo)
         {VarByRef(target), false},
     };
     for (const auto& c : cases) {
-        double number = 12345.0;
-        EXPECT_EQ(VarPeekNumber(c.V, number), c.V.VarType()) << VarTypeAsText(c.V.VarType());
+        const TVarNumberPeek peek = VarPeekNumber(c.V);
+        const double number = peek.Number;
+        EXPECT_EQ(peek.Type, c.V.VarType()) << VarTypeAsText(c.V.VarType());
         if (!c.Number) {
-            EXPECT_EQ(number, 12345.0) << VarTypeAsText(c.V.VarType());
+            EXPECT_EQ(number, 0.0) << VarTypeAsText(c.V.VarType());
         } else if (std::isnan(number)) {
             EXPECT_TRUE(std::isnan(c.V.AsDouble()));
         } else {

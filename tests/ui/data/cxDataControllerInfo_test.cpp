@@ -588,16 +588,21 @@ public:
     Variant GetValue(THandle AHandle, int AItemIndex) override
     {
         ++Asked[static_cast<int>(AHandle)];
-        if (static_cast<int>(AHandle) == RaiseAt) throw EVariantError("Could not convert variant");
+        if (static_cast<int>(AHandle) == RaiseAt) {
+            if (RaiseOther) throw Exception("stop");
+            throw EVariantError("Could not convert variant");
+        }
         return TTableSource::GetValue(AHandle, AItemIndex);
     }
     std::map<int, int> Asked;
     int RaiseAt = -1;
+    bool RaiseOther = false;   // an error that is not about a value
 };
 
 // Each record's value is asked for once per pass; a value that cannot be
 // read fails its record under soft comparison and stops the filter
-// otherwise, as record by record.
+// otherwise, as record by record; any other error stops it too. A stopped
+// filter leaves the records before the raise filtered and the rest shown.
 TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
 {
     const std::vector<std::vector<Variant>> rows = {{5, "abc"}, {Null(), Null()}, {"7", "xabc"}, {600, Variant(600)},
@@ -612,8 +617,10 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
                                       {ckLike, Variant("%abc%"), 1},
                                       {ckNotLike, Variant("%abc%"), 1}};
     const std::vector<TcxValueTypeClass> types(2, cxValueTypeClass<TcxIntegerValueType>());
+    // Where the source raises, and whether with an error about a value.
+    const std::pair<int, bool> raises[] = {{-1, false}, {0, false}, {3, false}, {5, false}, {0, true}, {3, true}};
     for (const TCase& c : cases)
-        for (int raiseAt : {-1, 0, 3, 5})
+        for (const auto& [raiseAt, other] : raises)
             for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}}) {
                 TAskedSource fastSource(rows), generalSource(rows);
                 cxdctest::TFixture fast(types);
@@ -622,16 +629,27 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
                 general.DC.SetCustomDataSource(&generalSource);
                 fastSource.Asked.clear();
                 fastSource.RaiseAt = generalSource.RaiseAt = raiseAt;
+                fastSource.RaiseOther = generalSource.RaiseOther = other;
                 const std::string rowsLeft = FilterRows(fast, c.Column, c.Kind, c.Value, o);
                 EXPECT_EQ(rowsLeft, FilterRows(general, c.Column, c.Kind, c.Value, o))
-                    << "kind " << c.Kind << " raise at " << raiseAt;
-                if (raiseAt < 0 || o.Contains(fcoSoftCompare)) {
+                    << "kind " << c.Kind << " raise at " << raiseAt << " other " << other;
+                EXPECT_EQ(fast.Rows(), general.Rows()) << "kind " << c.Kind << " raise at " << raiseAt;
+                if (raiseAt < 0 || (o.Contains(fcoSoftCompare) && !other)) {
                     for (int record = 0; record < static_cast<int>(rows.size()); ++record)
                         EXPECT_EQ(fastSource.Asked[record], 1) << "kind " << c.Kind << " record " << record;
                 }
                 fast.DC.SetCustomDataSource(nullptr);
                 general.DC.SetCustomDataSource(nullptr);
             }
+    // By hand: records 0 to 2 are filtered, 3 raised, 3 to 5 stay.
+    TAskedSource source(rows);
+    cxdctest::TFixture f(types);
+    f.DC.SetCustomDataSource(&source);
+    source.RaiseAt = 3;
+    source.RaiseOther = true;
+    EXPECT_EQ(FilterRows(f, 0, ckGreater, Variant(6), {}), "stop");
+    EXPECT_EQ(f.Rows(), "2 3 4 5");
+    f.DC.SetCustomDataSource(nullptr);
 }
 
 // A data source whose records are handles it keeps (not their places): a
