@@ -75,6 +75,35 @@ void QuickScientific(const char* AFirst, const char* ALast, QuickDigits& Q)
     Q.Exponent = exp10 + 1;
 }
 
+// Whole numbers and numbers of a few decimals, most of what is typed: when
+// A * 10^k rounds to a whole number M of at most 15 digits, M x 10^-k lies
+// within one unit in the last place of A (the product's rounding error
+// scaled back), and texts of 15 digits lie at least four and a half units
+// apart: M x 10^-k is the nearest one to A, with no half in between. This
+// holds as well for a neighbour of a typed number that scales to the same
+// M; its 15 digits are the same.
+bool QuickFewDecimals(double A, QuickDigits& Q)
+{
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int k = 0; k < 9; ++k) {
+        const double m = A * kScale[k];
+        if (!(m < 1e15)) return false;
+        if (m != std::floor(m)) continue;
+        char reversed[16];
+        int n = 0;
+        for (auto whole = static_cast<uint64_t>(m); whole != 0; whole /= 10)
+            reversed[n++] = static_cast<char>('0' + whole % 10);
+        if (n == 0) return false;
+        Q.Exponent = n - k;
+        int first = 0;
+        while (reversed[first] == '0') ++first;   // trailing zeros of the digits
+        Q.Count = n - first;
+        for (int i = 0; i < Q.Count; ++i) Q.Digits[i] = reversed[n - 1 - i];
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool QuickRound15(double A, QuickDigits& Q)
@@ -88,6 +117,7 @@ bool QuickRound15(double A, QuickDigits& Q)
     // shortest text then shows. Below the normal range the units are too
     // coarse for this.
     if (!(A >= std::numeric_limits<double>::min()) || !(A <= std::numeric_limits<double>::max())) return false;
+    if (QuickFewDecimals(A, Q)) return true;
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, A, std::chars_format::scientific);
     QuickScientific(buf, r.ptr, Q);

@@ -131,10 +131,19 @@ TEST(FloatToStrTest, QuickDigitsMatchTheExpansionOverASweep)
         std::memcpy(&v, &bits, sizeof v);
         ExpectAsExpanded(v, false);
     }
-    // Numbers as typed: a few decimals on a whole number of any size.
-    std::uniform_int_distribution<int64_t> whole(-99999999999LL, 99999999999LL);
-    std::uniform_int_distribution<int> scale(0, 12);
-    for (int i = 0; i < 100000; ++i) ExpectAsExpanded(static_cast<double>(whole(random)) / std::pow(10.0, scale(random)), false);
+    // Numbers as typed: a few decimals on a whole number of any size, and
+    // their neighbours, which scaled by a power of ten may round to the
+    // same whole number without standing for it.
+    std::uniform_int_distribution<int64_t> whole(-999999999999999LL, 999999999999999LL);
+    std::uniform_int_distribution<int> digits(1, 15), scale(0, 12);
+    for (int i = 0; i < 40000; ++i) {
+        const double typed =
+            static_cast<double>(whole(random) % static_cast<int64_t>(std::pow(10.0, digits(random)))) /
+            std::pow(10.0, scale(random));
+        ExpectAsExpanded(typed, false);
+        ExpectAsExpanded(std::nextafter(typed, -HUGE_VAL), false);
+        ExpectAsExpanded(std::nextafter(typed, HUGE_VAL), false);
+    }
     // Exact halves at the fifteenth digit: 16 digits ending in 5, and their
     // tenths and hundredths where these are binary fractions.
     std::uniform_int_distribution<int64_t> sixteen(100000000000000LL, 900719925474099LL);
