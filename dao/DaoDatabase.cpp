@@ -29,15 +29,21 @@ void DaoShowMessage(const String& Text, unsigned Flags)
 
 int32_t DaoBookmarkToInt(const Variant& Bookmark)
 {
-    String bytes;
-    try {
-        bytes = VarArrayToBytes(Bookmark);
-    } catch (...) {
-        return 0;
+    // A walk reads a bookmark at every row: a byte array's bytes are read in
+    // place, any other array's converted first.
+    String converted;
+    const String* bytes = VarArrayBytesRef(Bookmark);
+    if (!bytes) {
+        try {
+            converted = VarArrayToBytes(Bookmark);
+        } catch (...) {
+            return 0;
+        }
+        bytes = &converted;
     }
-    if (bytes.size() < 4) return 0;
+    if (bytes->size() < 4) return 0;
     uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>((*bytes)[static_cast<size_t>(i)]);
     return static_cast<int32_t>(u);
 }
 

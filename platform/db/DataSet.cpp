@@ -447,29 +447,6 @@ int TDataSet::Translate(const String& Src, String& Dest, bool)
 
 TStream* TDataSet::CreateBlobStream(TField*, TBlobStreamMode) { DatabaseError(SNotSupported, this); }
 
-TRecordBuffer TDataSet::ActiveBuffer() const
-{
-    if (FBuffers.empty()) return nullptr;
-    // The active record is always one of the buffers the dataset holds.
-    assert(FActiveRecord >= 0 && static_cast<std::size_t>(FActiveRecord) < FBuffers.size());
-    return FBuffers[static_cast<std::size_t>(FActiveRecord)];
-}
-
-TRecordBuffer TDataSet::GetActiveRecBuf()
-{
-    switch (FState) {
-    case dsBrowse: case dsBlockRead:
-        return IsEmpty() ? nullptr : ActiveBuffer();
-    case dsEdit: case dsInsert: case dsNewValue: case dsCurValue: case dsOldValue:
-        return ActiveBuffer();
-    case dsCalcFields: case dsInternalCalc:
-        return FCalcBuffer;
-    case dsFilter:
-        return FFilterBuffer;
-    default:
-        return nullptr;
-    }
-}
 
 // ---- the buffer ring ------------------------------------------------------------------
 
@@ -671,7 +648,6 @@ void TDataSet::Resync(TResyncMode Mode)
 
 // ---- navigation ------------------------------------------------------------------------
 
-bool TDataSet::IsEmpty() const { return FActiveRecord >= FRecordCount; }
 
 int TDataSet::GetRecordCount() { return -1; }
 

@@ -4,6 +4,7 @@
 // events, and tells data sources and their links what happened. Descendants
 // supply the storage through the protected record protocol below.
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -423,3 +424,30 @@ private:
     bool FStreamedActive = false;
     int FTempStateDepth = 0;
 };
+
+// Every field read asks for these: they are inline.
+inline bool TDataSet::IsEmpty() const { return FActiveRecord >= FRecordCount; }
+
+inline TRecordBuffer TDataSet::ActiveBuffer() const
+{
+    if (FBuffers.empty()) return nullptr;
+    // The active record is always one of the buffers the dataset holds.
+    assert(FActiveRecord >= 0 && static_cast<std::size_t>(FActiveRecord) < FBuffers.size());
+    return FBuffers[static_cast<std::size_t>(FActiveRecord)];
+}
+
+inline TRecordBuffer TDataSet::GetActiveRecBuf()
+{
+    switch (FState) {
+    case dsBrowse: case dsBlockRead:
+        return IsEmpty() ? nullptr : ActiveBuffer();
+    case dsEdit: case dsInsert: case dsNewValue: case dsCurValue: case dsOldValue:
+        return ActiveBuffer();
+    case dsCalcFields: case dsInternalCalc:
+        return FCalcBuffer;
+    case dsFilter:
+        return FFilterBuffer;
+    default:
+        return nullptr;
+    }
+}

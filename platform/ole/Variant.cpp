@@ -459,6 +459,14 @@ void VarArraySetBytes(Variant& A, const String& Bytes)
     A = VarArrayFromBytes(Bytes);
 }
 
+const String* VarArrayBytesRef(const Variant& A)
+{
+    const Variant& v = A.Target();
+    if (VA::Type(v) != varArray) return nullptr;
+    const TVarArrayData& d = *VA::Array(v);
+    return d.ElementType == varByte && d.Low.size() == 1 ? &d.Bytes : nullptr;
+}
+
 String VarArrayToBytes(const Variant& A)
 {
     const TVarArrayData& d = ArrayOf(A);

@@ -256,4 +256,7 @@ Variant VarArrayFromBytes(const String& Bytes);   // varArray|varByte, [0..n-1]
 // other variant shares, else A becomes a new array (VarArrayFromBytes).
 void VarArraySetBytes(Variant& A, const String& Bytes);
 String VarArrayToBytes(const Variant& A);
+// The bytes of a one-dimensional byte array in place, without a copy; null for
+// any other value. Valid while A is held and not changed.
+const String* VarArrayBytesRef(const Variant& A);
 void VarArrayPut(Variant& A, const Variant& Value, const std::vector<int>& Indices);

@@ -440,6 +440,17 @@ TEST(VariantArrayTest, ByteArraysCarryBlobsWhole)
     EXPECT_EQ(VarArrayToBytes(VarAsType(VarArrayOf({1, 2}), varArray | varByte)), String("\x01\x02", 2));
     EXPECT_THROW(VarArrayToBytes(VarArrayCreate({0, 1, 0, 1}, varByte)), EVariantError);
     EXPECT_THROW(VarArrayToBytes(Variant("AB")), EVariantError);
+    // In place: the bytes of a one-dimensional byte array, nothing for any other value.
+    for (const Variant& v : {a, b, VarArrayFromBytes(""), VarAsType(VarArrayOf({1, 2}), varArray | varByte)}) {
+        const String* bytes = VarArrayBytesRef(v);
+        ASSERT_NE(nullptr, bytes);
+        EXPECT_EQ(VarArrayToBytes(v), *bytes);
+    }
+    Variant byRef = a;
+    ASSERT_NE(nullptr, VarArrayBytesRef(VarByRef(byRef)));
+    EXPECT_EQ(blob, *VarArrayBytesRef(VarByRef(byRef)));
+    for (const Variant& v : {VarArrayOf({0x41, "66"}), VarArrayCreate({0, 1, 0, 1}, varByte), Variant("AB"), Null()})
+        EXPECT_EQ(nullptr, VarArrayBytesRef(v));
 }
 
 // New bytes for a byte array change no copy handed out before, and the
