@@ -3,6 +3,8 @@
 
 #include "platform/daoengine/DaoObjects.h"
 
+#include <sqlite3.h>
+
 namespace daoauto {
 
 // ---- errors -----------------------------------------------------------------------------
@@ -98,6 +100,32 @@ void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldTy
     } else {
         Out.push_back(FromValue(V, FieldType));
     }
+}
+
+void AppendFromColumn(std::vector<Variant>& Out, const jet::Statement& St, int Column, int FieldType,
+                      jet::Value& Scratch)
+{
+    // The kinds AppendFromValue makes in place, made from the column as it
+    // stands; every other goes through the stored value, as a row read would.
+    sqlite3_value* c = sqlite3_column_value(St.get(), Column);
+    switch (sqlite3_value_type(c)) {
+    case SQLITE_TEXT:
+        if (!jet::IsTextType(FieldType)) break;
+        Out.emplace_back(String(reinterpret_cast<const char*>(sqlite3_value_text(c)),
+                                static_cast<size_t>(sqlite3_value_bytes(c))));
+        return;
+    case SQLITE_FLOAT:
+        if (FieldType != jet::dbDouble) break;
+        Out.emplace_back(sqlite3_value_double(c));
+        return;
+    case SQLITE_INTEGER:
+        if (FieldType != jet::dbLong) break;
+        Out.emplace_back(static_cast<int>(static_cast<double>(sqlite3_value_int64(c))));
+        return;
+    default: break;
+    }
+    St.ColumnInto(Column, Scratch);
+    AppendFromValue(Out, Scratch, FieldType);
 }
 
 String BookmarkBytes(int32_t Bookmark)

@@ -44,6 +44,14 @@ jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
 // Appends FromValue(V, FieldType) to Out.
 void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType);
+// Appends what AppendFromValue appends for the value of column Column of St's
+// current row; Scratch holds the value on the way for the rarer kinds.
+void AppendFromColumn(std::vector<Variant>& Out, const jet::Statement& St, int Column, int FieldType,
+                      jet::Value& Scratch);
+// Whether a recordset's GetRows reads its runs of rows straight from the
+// engine's statements (true, the usual) or row by row through the recordset's
+// row window: tests run both ways side by side.
+void SetGetRowsReadsRuns(bool On);
 Variant BookmarkVariant(int32_t Bookmark);
 String BookmarkBytes(int32_t Bookmark);   // the 4 bytes, lowest first
 int32_t BookmarkFrom(const Variant& V);

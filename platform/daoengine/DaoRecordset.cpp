@@ -8,6 +8,24 @@ namespace daoauto {
 
 namespace {
 
+bool GReadRuns = true;
+
+// GetRows' answer, taking the rows a run reads.
+class TRowsOut final : public jet::RowSink {
+public:
+    TRowsOut(std::vector<Variant>& Values, const std::vector<int>& Types) : FValues(Values), FTypes(Types) {}
+    void Take(const jet::Statement& St) override
+    {
+        for (size_t i = 0; i < FTypes.size(); ++i)
+            AppendFromColumn(FValues, St, static_cast<int>(i + 1), FTypes[i], FScratch);
+    }
+
+private:
+    std::vector<Variant>& FValues;
+    const std::vector<int>& FTypes;
+    jet::Value FScratch;
+};
+
 class TRecordsetObject : public TDaoClass<TRecordsetObject> {
 public:
     TRecordsetObject(StatePtr S, std::shared_ptr<jet::Recordset> R) : TAutoClass(std::move(S), "DAO.Recordset"), Rs(std::move(R)) {}
@@ -129,7 +147,15 @@ public:
         for (int i = 0; i < fields; ++i) types[static_cast<size_t>(i)] = Rs->Field(i).def.type;
         std::vector<Variant> values;
         values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::max(Count, 0)));
-        for (int rows = 0; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
+        // Runs of rows are read straight into the answer where the recordset
+        // can (no copy of each row into its row window first); the rest, an
+        // edit's row, rows kept in memory, another order, row by row.
+        int rows = 0;
+        if (GReadRuns) {
+            TRowsOut out(values, types);
+            rows = static_cast<int>(Rs->ReadRuns(Count, out));
+        }
+        for (; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
             const size_t start = values.size();
             try {
                 // A row is found once, not once for each of its fields.
@@ -156,6 +182,11 @@ public:
 };
 
 }  // namespace
+
+void SetGetRowsReadsRuns(bool On)
+{
+    GReadRuns = On;
+}
 
 std::shared_ptr<IDispatchObject> MakeRecordset(const StatePtr& S, std::shared_ptr<jet::Recordset> Rs)
 {

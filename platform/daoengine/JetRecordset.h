@@ -25,6 +25,16 @@ struct FieldInfo {
     int column = -1;            // column of the base table's row, -1 when not updatable
 };
 
+// Takes the rows a run read straight from the engine's statement: field i
+// of the recordset is the statement's column i + 1.
+class RowSink {
+public:
+    virtual void Take(const Statement& st) = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
 class Recordset : public std::enable_shared_from_this<Recordset> {
 public:
     // source: a table name, a stored query's name or a statement.
@@ -72,6 +82,13 @@ public:
     const Row* StoredValues();
     void SetValue(int index, Value value);
     int64_t FieldSize(int index);
+    // Reads up to count rows from the current one on, as reading each row's
+    // values and moving next would, handing every row found to sink without
+    // keeping it in the row window; rows gone meanwhile are stepped over.
+    // Stops early, before a run it cannot read so (rows kept in memory, an
+    // edit in progress, rows not in row-id order); the caller goes on the
+    // general way from the cursor. Answers the rows read.
+    int64_t ReadRuns(int64_t count, RowSink& sink);
 
     // Editing.
     int EditMode() const { return editMode_; }
@@ -150,6 +167,9 @@ private:
     // Reads the window of windowSize_ rows that holds the given place.
     void FetchWindow(size_t place, bool backwards);
     void TakeRow(const Statement& st, size_t slot);   // the statement's current row into a slot
+    // Whether the rows of keys[0, count) are read as one range of row ids
+    // (ascending, and not much wider than the run) rather than by their list.
+    static bool ReadAsRange(const int64_t* keys, size_t count);
     // Reads one row of the window again, after it was written through this recordset.
     void RefetchSlot(size_t slot);
     // After a write through this recordset: the window stays good for every
@@ -216,6 +236,8 @@ private:
     std::vector<int> setColumns_;
     uint64_t schemaGeneration_ = 0;
     RowWindow window_;
+    std::vector<size_t> runPlaces_;     // ReadRuns' places and keys, kept for their storage
+    std::vector<int64_t> runKeys_;
     Value scratch_;                     // ValueRef's answer for a value made on the spot
     // The row ValueRef found last: the fields of a row are read one after
     // another, and the row is looked for once for all of them. It stands

@@ -78,18 +78,19 @@ void Recordset::FetchWindow(size_t place, bool backwards)
     // Keys in id order, as a table without a sort gives them, are read as one
     // range and matched in step; other orders are read by the list of ids.
     // A range much wider than the window would read too many rows of others.
-    bool ascending = true;
-    for (size_t k = first + 1; k < first + count && ascending; ++k) ascending = rows[k].key > rows[k - 1].key;
-    const uint64_t span = static_cast<uint64_t>(rows[first + count - 1].key) - static_cast<uint64_t>(rows[first].key);
-    const bool range = count == 1 || (ascending && span < 8 * count);
+    auto takeKeys = [&] {
+        window_.keys.resize(count);
+        for (size_t k = 0; k < count; ++k) window_.keys[k] = rows[first + k].key;
+    };
+    takeKeys();
+    const bool range = ReadAsRange(window_.keys.data(), count);
     if (!range && count > RowWindow::kListRows) {
         window_.size = RowWindow::kListRows;
         bounds(window_.size, first, count);
+        takeKeys();
     }
     assert(count > 0 && first + count <= rows.size());
     window_.start = first;
-    window_.keys.resize(count);
-    for (size_t k = 0; k < count; ++k) window_.keys[k] = rows[first + k].key;
     // Rows keep their storage from window to window, however many are read.
     if (window_.rows.size() < count) window_.rows.resize(count);
     window_.state.assign(count, RowWindow::SlotState::Absent);
@@ -129,6 +130,70 @@ void Recordset::FetchWindow(size_t place, bool backwards)
         if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
     }
     window_.generation = db_->Generation();
+}
+
+bool Recordset::ReadAsRange(const int64_t* keys, size_t count)
+{
+    bool ascending = true;
+    for (size_t k = 1; k < count && ascending; ++k) ascending = keys[k] > keys[k - 1];
+    const uint64_t span = static_cast<uint64_t>(keys[count - 1]) - static_cast<uint64_t>(keys[0]);
+    return count == 1 || (ascending && span < 8 * count);
+}
+
+int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
+{
+    if (!open_ || static_ || editMode_ != dbEditNone || fields_.empty()) return 0;
+    int64_t read = 0;
+    auto& entries = keys_->rows;
+    while (read < count && !bof_ && !eof_) {
+        // The live places of the next run, the current one first (unless this
+        // recordset deleted it: a read of it fails, and a walk steps over it).
+        runPlaces_.clear();
+        runKeys_.clear();
+        const size_t want = static_cast<size_t>(std::min<int64_t>(count - read, RowWindow::kRangeRows));
+        constexpr size_t none = static_cast<size_t>(-1);   // Live's answer when no row is left
+        for (size_t p = Live(static_cast<size_t>(cur_), 1); p != none && runPlaces_.size() < want; p = Live(p + 1, 1)) {
+            runPlaces_.push_back(p);
+            runKeys_.push_back(entries[p].key);
+        }
+        if (runPlaces_.empty()) {   // nothing live from here: the cursor goes to the end as a move would
+            MoveNext();
+            continue;
+        }
+        const size_t n = runPlaces_.size();
+        if (!ReadAsRange(runKeys_.data(), n)) break;
+        CheckSchema();
+        const uint64_t gen = db_->Generation();
+        // A row not found is gone from the table: it is marked as RowOf marks it.
+        auto markHole = [&](size_t k) {
+            Entry& e = entries[runPlaces_[k]];
+            e.hole = true;
+            e.generation = gen;
+        };
+        {
+            Statement& st = RangeStatement();
+            auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+            sqlite3_bind_int64(st.get(), 1, runKeys_.front());
+            sqlite3_bind_int64(st.get(), 2, runKeys_.back());
+            size_t k = 0;
+            int rc = SQLITE_DONE;
+            while (k < n && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+                const int64_t key = sqlite3_column_int64(st.get(), 0);
+                while (k < n && runKeys_[k] < key) markHole(k++);
+                if (k < n && runKeys_[k] == key) {
+                    sink.Take(st);
+                    entries[runPlaces_[k++]].hole = false;
+                    ++read;
+                }
+            }
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) db_->RaiseSqlite(rc, kRecordsetSource, SqlTranslation::Select);
+            while (k < n) markHole(k++);
+        }
+        window_.lastPlace = runPlaces_.back();
+        cur_ = static_cast<int64_t>(runPlaces_.back());
+        MoveNext();
+    }
+    return read;
 }
 
 Statement& Recordset::RangeStatement()

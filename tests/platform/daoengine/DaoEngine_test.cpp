@@ -3,8 +3,12 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <functional>
+
 #include "platform/daoengine/DaoEngine.h"
+#include "platform/daoengine/DaoObjects.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -286,6 +290,134 @@ TEST_F(DaoEngineTest, GetRowsAnswersWhatTheFieldsRead)
             walk.Call("MoveNext");
         }
         EXPECT_TRUE(rs.Get("EOF").AsBoolean()) << c.Name;
+    }
+}
+
+// GetRows reading runs of rows straight from the engine's statements answers
+// exactly what reading them row by row through the recordset answers: every
+// value and its type, the rows stepped over, where the cursor ends, and what
+// the recordset answers afterwards, with rows changed, deleted and added by
+// others during the run, rows deleted through the recordset, an edit in
+// progress, other orders, snapshots and runs longer than one read.
+TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
+{
+    auto show = [](const Variant& V) { return VarIsNull(V) ? String("<null>") : VarToStr(V) + "/" + IntToStr(VarType(V)); };
+    // The current record's ID and type, or the error reading them raises.
+    auto current = [&](const Variant& Rs) {
+        try {
+            return show(Value(Rs, "ID")) + " " + show(Value(Rs, "PointType"));
+        } catch (const EOleException& e) {
+            return e.Message;
+        }
+    };
+    auto fill = [&](int Count, int Step) {
+        for (int i = 1; i <= Count; ++i) {
+            const String id = IntToStr(i * Step);
+            const String kinds[] = {
+                "NULL, NULL, NULL",
+                "'', 0, -0.5",
+                "'地形点', 101.25, 1e300",
+                "'DGX', -2147483648, 2147483647",
+                "'" + String(60, 'x').substr(0, 50) + "', 1e-300, 0",
+            };
+            db.Call("Execute", {"INSERT INTO GetPoint (ID, PointType, H, Dist) VALUES (" + id + ", " +
+                                    kinds[static_cast<size_t>(i % 5)] + ")"});
+        }
+    };
+    struct TCase {
+        const char* Name;
+        const char* Sql;
+        int Type;
+        int Rows, Step;   // rows inserted first, with ids Step apart
+        int Ask;          // rows each GetRows asks for
+        // Done after the first GetRows; rs is the recordset read.
+        std::function<void(Variant& Db, Variant& Rs)> During;
+    };
+    const char* const all = "Select * From GetPoint";
+    const char* const some = "Select ID, PointType, Layer, H, Dist From GetPoint";
+    const TCase cases[] = {
+        {"plain", all, 2, 23, 1, 4, nullptr},
+        {"one at a time", some, 2, 7, 1, 1, nullptr},
+        {"ids far apart", some, 2, 20, 97, 3, nullptr},
+        {"another order", "Select ID, PointType, H From GetPoint Order By ID DESC", 2, 20, 1, 6, nullptr},
+        {"snapshot", all, 4, 20, 1, 6, nullptr},
+        {"longer than a read", some, 2, 700, 1, 300, nullptr},
+        {"deleted elsewhere", some, 2, 30, 1, 4,
+         [](Variant& D, Variant&) { D.Call("Execute", {"DELETE FROM GetPoint WHERE ID IN (5, 6, 9, 12, 13, 30)"}); }},
+        {"every later row deleted elsewhere", some, 2, 12, 1, 4,
+         [](Variant& D, Variant&) { D.Call("Execute", {"DELETE FROM GetPoint WHERE ID > 3"}); }},
+        {"changed elsewhere", all, 2, 20, 1, 5,
+         [](Variant& D, Variant&) {
+             D.Call("Execute", {"UPDATE GetPoint SET PointType = '改', H = 7.5 WHERE ID IN (2, 6, 7, 19)"});
+             D.Call("Execute", {"UPDATE GetPoint SET Layer = NULL, Dist = NULL WHERE ID > 10"});
+         }},
+        {"added elsewhere", some, 2, 10, 1, 3,
+         [](Variant& D, Variant&) {
+             Variant other = D.Call("OpenRecordset", {"GetPoint", 2, 0, 3});
+             for (int id : {4000, 5}) {
+                 other.Call("AddNew");
+                 Field(other, "ID").Put("Value", id);
+                 Field(other, "PointType").Put("Value", "新");
+                 other.Call("Update");
+             }
+         }},
+        {"deleted through the recordset", some, 2, 15, 1, 4,
+         [](Variant&, Variant& Rs) {
+             Rs.Call("Delete");
+             Rs.Call("MoveNext");
+             Rs.Call("MoveNext");
+             Rs.Call("Delete");
+         }},
+        {"edit in progress", all, 2, 15, 1, 4,
+         [](Variant&, Variant& Rs) {
+             Rs.Call("Edit");
+             Field(Rs, "H").Put("Value", 55.5);
+             Field(Rs, "PointType").Put("Value", Null());
+         }},
+        {"added through the recordset", some, 2, 8, 1, 3,
+         [](Variant&, Variant& Rs) {
+             Rs.Call("AddNew");
+             Field(Rs, "ID").Put("Value", 77);
+             Rs.Call("Update");
+         }},
+    };
+    for (const TCase& c : cases) {
+        String seen[2];
+        for (int way = 0; way < 2; ++way) {
+            // Each way starts from the same fresh database.
+            if (!VarIsEmpty(db)) db.Call("Close");
+            std::filesystem::remove(path);
+            std::filesystem::copy_file(jettest::TemplatePath(), path);
+            db = Open();
+            fill(c.Rows, c.Step);
+            daoauto::SetGetRowsReadsRuns(way == 0);
+            auto restore = OnExit([] { daoauto::SetGetRowsReadsRuns(true); });
+            Variant rs = db.Call("OpenRecordset", {String(c.Sql), c.Type, 0, 3});
+            String& out = seen[way];
+            for (int read = 0; !rs.Get("EOF").AsBoolean(); ++read) {
+                if (read == 1 && c.During) c.During(db, rs);
+                Variant rows;
+                try {
+                    rows = rs.Call("GetRows", {c.Ask});
+                } catch (const EOleException& e) {
+                    out += "error " + e.Message + "\n";
+                    rs.Call("MoveNext");
+                    continue;
+                }
+                const int fields = VarArrayHighBound(rows, 1) + 1;
+                for (int r = 0; r <= VarArrayHighBound(rows, 2); ++r) {
+                    for (int f = 0; f < fields; ++f) out += show(VarArrayGet(rows, {f, r})) + ";";
+                    out += "\n";
+                }
+                out += rs.Get("EOF").AsBoolean() ? String("EOF\n") : "at " + current(rs) + "\n";
+            }
+            // What the recordset answers afterwards, walked back from its end.
+            rs.Call("MoveLast");
+            for (; !rs.Get("BOF").AsBoolean(); rs.Call("MovePrevious")) out += current(rs) + ";";
+            rs.Call("Close");
+        }
+        EXPECT_EQ(seen[1], seen[0]) << c.Name;
+        EXPECT_NE(String(), seen[0]) << c.Name;
     }
 }
 
