@@ -112,6 +112,20 @@ inline bool fmContains(const String& AText, std::string_view ALiteral)
     return false;
 }
 
+// The contains test of texts from AFrom on, up to the first that is no
+// text or empty (which the general path decides): where it stopped.
+size_t fmContainsRun(const String* const* ATexts, size_t AFrom, size_t ACount, std::string_view ALiteral, bool AAccepts,
+                     bool* AResults)
+{
+    size_t i = AFrom;
+    for (; i < ACount; ++i) {
+        const String* text = ATexts[i];
+        if (!text || text->empty()) break;
+        AResults[i] = fmContains(*text, ALiteral) == AAccepts;
+    }
+    return i;
+}
+
 // The answer of a prepared LIKE for a text: 1 or 0, or -1 when the general
 // matcher must decide (case does not count and the text is not plain ASCII,
 // whose upper case may differ in length or fall on other letters, or the
@@ -239,22 +253,20 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
             ready = std::min(step, ACount - ADone - n);
             if (ready) item->ReadRecordTexts(AData + ADone + n, ready, text[half ^ 1]);
             const String* const* texts = text[half];
-            size_t done = ADone;
-            for (size_t i = 0; i < n; ++i, ++done) {
+            const size_t base = ADone;
+            for (size_t i = 0;; ++i) {
+                if (contains) i = fmContainsRun(texts, i, n, literal, containsAccepts, AResults + base);
+                if (i == n) break;
+                ADone = base + i;
                 const String* t = texts[i];
-                if (contains && t && !t->empty()) {
-                    AResults[done] = fmContains(*t, literal) == containsAccepts;
-                    continue;
-                }
-                ADone = done;
                 int r = t ? fmLikeAnswer(*t, item->FPreparedLikeText, item->FPreparedLikeAnyStart,
                                          item->FPreparedLikeAnyEnd, item->FPreparedLikeCaseless,
                                          item->FPreparedLikeNegated)
                           : -1;
-                if (r < 0) r = MatchesItemValue(item, AData[done]);
-                AResults[done] = (r != 0) != negated;
+                if (r < 0) r = MatchesItemValue(item, AData[base + i]);
+                AResults[base + i] = (r != 0) != negated;
             }
-            ADone = done;
+            ADone = base + n;
         }
         return;
     }
