@@ -235,7 +235,9 @@ bool TDaoValue::Peek(TFieldType Type, TFieldValueRef& Out) const
     }
 }
 
-void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
+namespace {
+// DaoCacheValue's body, inline where a run of rows is cached.
+inline void DaoCacheValueInline(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
     // Every field of every row comes through here: a double in a number
     // field and a text in a text field, most of a walk, are kept at once.
@@ -250,6 +252,9 @@ void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out)
         DaoCacheValueByType(Value, Type, Out);
     }
 }
+}  // namespace
+
+void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out) { DaoCacheValueInline(Value, Type, Out); }
 
 void DaoCacheValueByType(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
@@ -467,6 +472,16 @@ bool TDaoTable::CachesRowsAsTheyCome() const
     return true;
 }
 
+namespace {
+// A record just read: no value marked changed (the marks kept in place).
+template <typename TRecord>
+void ClearChangedMarks(TRecord* Rec)
+{
+    if (Rec->Changed.size() == Rec->Values.size()) std::fill(Rec->Changed.begin(), Rec->Changed.end(), uint8_t{0});
+    else Rec->Changed.assign(Rec->Values.size(), 0);
+}
+}  // namespace
+
 void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
 {
     const size_t n = FFieldTypes.size();
@@ -480,7 +495,7 @@ void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
         TDaoValue& out = Rec->Values[i];
         // A value that does not convert is left empty, as a fetch leaves it.
         try {
-            DaoCacheValue(row[i], FFieldTypes[i], out);
+            DaoCacheValueInline(row[i], FFieldTypes[i], out);
         } catch (...) {
             out.Clear();
         }
@@ -544,7 +559,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     CacheRow(a.Rows, a.Next++, Rec);
-    Rec->Changed.assign(Rec->Values.size(), 0);
+    ClearChangedMarks(Rec);
     a.Position = a.Reached = FPosition;
     if (a.Next == a.Count) {
         // A run used up: the walk goes on, so the next run takes more rows.
@@ -606,7 +621,7 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     CacheRow(rows, 0, Rec);
-    Rec->Changed.assign(Rec->Values.size(), 0);
+    ClearChangedMarks(Rec);
     a.Rows = std::move(rows);
     a.Count = count;
     a.Next = 1;
