@@ -44,10 +44,15 @@ jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
 // Appends FromValue(V, FieldType) to Out.
 void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType);
-// Appends what AppendFromValue appends for the value of column Column of St's
-// current row; Scratch holds the value on the way for the rarer kinds.
-void AppendFromColumn(std::vector<Variant>& Out, const jet::Statement& St, int Column, int FieldType,
-                      jet::Value& Scratch);
+// The storage class whose values of a field of FieldType AppendRowFromColumns
+// turns into variants straight from the column (0 for none).
+int DirectColumnKind(int FieldType);
+// Appends what AppendFromValue appends for each field i < Count of St's
+// current row, the field being column i + 1 of the statement. Kinds holds
+// DirectColumnKind of each field's type; Scratch holds a value on the way for
+// the rarer kinds.
+void AppendRowFromColumns(std::vector<Variant>& Out, const jet::Statement& St, const int* Types, const int* Kinds,
+                          size_t Count, jet::Value& Scratch);
 // Whether a recordset's GetRows reads its runs of rows straight from the
 // engine's statements (true, the usual) or row by row through the recordset's
 // row window: tests run both ways side by side.

@@ -13,16 +13,20 @@ bool GReadRuns = true;
 // GetRows' answer, taking the rows a run reads.
 class TRowsOut final : public jet::RowSink {
 public:
-    TRowsOut(std::vector<Variant>& Values, const std::vector<int>& Types) : FValues(Values), FTypes(Types) {}
+    TRowsOut(std::vector<Variant>& Values, const std::vector<int>& Types) : FValues(Values), FTypes(Types)
+    {
+        FKinds.reserve(Types.size());
+        for (int type : Types) FKinds.push_back(DirectColumnKind(type));
+    }
     void Take(const jet::Statement& St) override
     {
-        for (size_t i = 0; i < FTypes.size(); ++i)
-            AppendFromColumn(FValues, St, static_cast<int>(i + 1), FTypes[i], FScratch);
+        AppendRowFromColumns(FValues, St, FTypes.data(), FKinds.data(), FTypes.size(), FScratch);
     }
 
 private:
     std::vector<Variant>& FValues;
     const std::vector<int>& FTypes;
+    std::vector<int> FKinds;
     jet::Value FScratch;
 };
 

@@ -374,6 +374,30 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
              Field(Rs, "H").Put("Value", 55.5);
              Field(Rs, "PointType").Put("Value", Null());
          }},
+        {"edited through the recordset", some, 2, 12, 1, 4,
+         [](Variant&, Variant& Rs) {
+             Rs.Call("Edit");
+             Field(Rs, "PointType").Put("Value", "改");
+             Field(Rs, "H").Put("Value", Null());
+             Rs.Call("Update");
+         }},
+        {"deleted and rolled back", some, 2, 12, 1, 4,
+         [this](Variant&, Variant& Rs) {
+             ws.Call("BeginTrans");
+             Rs.Call("Delete");
+             Rs.Call("MoveNext");
+             Rs.Call("Delete");
+             ws.Call("Rollback");
+             Rs.Call("MoveFirst");
+             Rs.Call("MoveNext");
+         }},
+        {"deleted through a clone", some, 2, 12, 1, 4,
+         [](Variant&, Variant& Rs) {
+             Variant clone = Rs.Call("Clone");
+             clone.Put("Bookmark", Rs.Get("Bookmark"));
+             clone.Call("MoveNext");
+             clone.Call("Delete");
+         }},
         {"added through the recordset", some, 2, 8, 1, 3,
          [](Variant&, Variant& Rs) {
              Rs.Call("AddNew");
