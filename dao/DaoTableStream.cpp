@@ -614,6 +614,49 @@ private:
     }
 };
 
+// A field whose values a run of direct appends puts straight into the
+// insert buffer's column: floats and texts, the usual bulk of a table.
+struct TDirectStore {
+    enum TKind : uint8_t { None, Float, Text } Kind = None;
+    size_t Column = 0;
+    int Size = 0;                 // a text's size in characters, 0 for none
+    bool Transliterate = false;   // a text goes through the table's Translate
+};
+
+// Which fields of a run of direct appends take their values straight into
+// the insert buffer, and where; Types and Guids are the table's columns.
+std::vector<TDirectStore> DirectStores(const std::vector<TFieldProps>& Descriptors, const std::vector<TFieldType>& Types,
+                                       const std::vector<bool>& Guids, bool Direct)
+{
+    std::vector<TDirectStore> stores(Descriptors.size());
+    if (!Direct) return stores;
+    for (size_t n = 0; n < Descriptors.size(); ++n) {
+        TField* f = Descriptors[n].Field;
+        const int no = f->GetFieldNo();
+        // Only fields of exactly these classes: another class may set its value its own way.
+        if (f->FieldKind != fkData || f->GetReadOnly() || f->OnValidate || f->OnChange || no <= 0 ||
+            static_cast<size_t>(no) > Types.size())
+            continue;
+        const size_t column = static_cast<size_t>(no - 1);
+        TDirectStore& s = stores[n];
+        if (typeid(*f) == typeid(TFloatField) && f->GetDataType() == ftFloat && Types[column] == ftFloat) {
+            const auto* ff = static_cast<TFloatField*>(f);
+            // A range to check is left to the field.
+            if (ff->MinValue != 0 || ff->MaxValue != 0) continue;
+            s.Kind = TDirectStore::Float;
+        } else if (typeid(*f) == typeid(TStringField) && f->GetDataType() == ftString &&
+                   Types[column] == ftString && !Guids[column]) {
+            s.Kind = TDirectStore::Text;
+            s.Size = f->GetSize();
+            s.Transliterate = static_cast<TStringField*>(f)->Transliterate;
+        } else {
+            continue;
+        }
+        s.Column = column;
+    }
+    return stores;
+}
+
 // The file a table stream is written to, handing each megabyte written to
 // the disk as it goes: the sync that ends the write (so that a crash
 // leaves the old file or the whole new one) then waits for the last part
@@ -904,6 +947,9 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
     // Without anything to watch each record's insert and post, the records
     // after the first go to the engine from the one insert buffer.
     const bool direct = AppendsDirectly();
+    // Nor can anything see a value being set then: plain floats and texts go
+    // straight into the insert buffer, as the field would put them there.
+    const std::vector<TDirectStore> stores = DirectStores(descriptors, FFieldTypes, FGuidFields, direct);
     bool appending = false;
     while (r.Peek() != tagEnd) {
         At = -1;
@@ -914,9 +960,37 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
             Append();
             appending = direct;
         }
-        for (const TFieldProps& d : descriptors) {
-            TField* f = d.Field;
+        TDaoRecord* rec = direct ? RecordOf(ActiveBuffer()) : nullptr;
+        bool stored = false;
+        for (size_t n = 0; n < descriptors.size(); ++n) {
+            TField* f = descriptors[n].Field;
             const uint8_t tag = r.Tag();
+            if (const TDirectStore& s = stores[n]; s.Kind != TDirectStore::None) {
+                // What the field's setter and the table's SetFieldData do
+                // when no event, calculated field or control is there to run.
+                TDaoValue& value = rec->Values[s.Column];
+                if (tag == tagNull) {
+                    value.Clear();
+                } else if (s.Kind == TDirectStore::Float) {
+                    const double v = r.FloatOf(tag);
+                    if (std::isnan(v)) f->SetAsFloat(v);   // refused by the field, with its message
+                    value.SetFloat(v);
+                } else {
+                    String v = r.TextOf(tag, false);
+                    // The size counts characters, never more than the bytes.
+                    if (s.Size > 0 && v.size() > static_cast<size_t>(s.Size) && Length(v) > s.Size)
+                        v = Copy(v, 1, s.Size);
+                    if (s.Transliterate) {
+                        String out;
+                        Translate(v, out, true);
+                        v = std::move(out);
+                    }
+                    value.SetText(std::move(v));
+                }
+                rec->Changed[s.Column] = 1;
+                stored = true;
+                continue;
+            }
             const TFieldType t = f->GetDataType();
             if (tag == tagNull) {
                 if (!f->GetReadOnly()) f->Clear();
@@ -942,6 +1016,7 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
                 if (!f->GetReadOnly()) f->SetAsString(v);
             }
         }
+        if (stored) SetModified(true);
         // What the engine refuses on posting is about the record, not about a place in the bytes.
         At = -1;
         if (appending) PostDirectly();

@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <memory>
 
@@ -223,6 +226,183 @@ TEST_F(DaoStreamTest, WatchedAndUnwatchedTablesReadTheSame)
     EXPECT_EQ(Hex(image), Hex(unwatched.Image));
     EXPECT_EQ(DbError("Field 'Flag' must have a value"), unwatched.Refusal);
     EXPECT_EQ(unwatched.Names, unwatched.AfterRefusal);
+}
+
+// Images of the Layer table written value by value, for cases no table can
+// write: texts longer than their field, NaN, a number where a text belongs.
+class TLayerImage {
+public:
+    explicit TLayerImage(bool NameReadOnly = false)
+    {
+        Bytes = "TPF0\x01";
+        Descriptor("ZKNumber", "String", 20, false);
+        Descriptor("FCDepth", "Float", 0, false);
+        Descriptor("FCName", "String", 50, NameReadOnly);
+        Bytes += std::string("\x00\x01", 2);
+    }
+    TLayerImage& Text(const std::string& S)
+    {
+        // Non-ASCII texts as UTF-8, the rest as short strings.
+        const bool ascii = std::all_of(S.begin(), S.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            Bytes += '\x06';
+            Bytes += static_cast<char>(S.size());
+        } else {
+            Bytes += '\x14';
+            const uint32_t n = static_cast<uint32_t>(S.size());
+            Bytes.append(reinterpret_cast<const char*>(&n), 4);
+        }
+        Bytes += S;
+        return *this;
+    }
+    TLayerImage& Null()
+    {
+        Bytes += '\x0D';
+        return *this;
+    }
+    // A double as the stream's 80-bit extended value (normal numbers, zeros,
+    // infinities and NaN are all these cases need).
+    TLayerImage& Float(double D)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &D, 8);
+        const uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+        const int exp = static_cast<int>((bits >> 52) & 0x7FF);
+        const uint64_t frac = bits & ((uint64_t{1} << 52) - 1);
+        uint64_t mant = 0;
+        uint16_t e = 0;
+        if (exp == 0x7FF) {
+            mant = (uint64_t{1} << 63) | (frac << 11);
+            e = 0x7FFF;
+        } else if (exp != 0) {
+            mant = (uint64_t{1} << 63) | (frac << 11);
+            e = static_cast<uint16_t>(exp - 1023 + 16383);
+        }
+        const uint16_t se = static_cast<uint16_t>(e | sign);
+        Bytes += '\x05';
+        Bytes.append(reinterpret_cast<const char*>(&mant), 8);
+        Bytes.append(reinterpret_cast<const char*>(&se), 2);
+        return *this;
+    }
+    TLayerImage& Small(int8_t V)
+    {
+        Bytes += '\x02';
+        Bytes += static_cast<char>(V);
+        return *this;
+    }
+    std::string Done() const { return Bytes + '\x00'; }
+
+private:
+    void Descriptor(const std::string& Name, const std::string& Type, int Size, bool ReadOnly)
+    {
+        Text(Name).Text(Type);
+        Small(static_cast<int8_t>(Size));
+        Text("").Text("").Small(10);
+        Bytes += '\x08';
+        Bytes += ReadOnly ? '\x09' : '\x08';
+    }
+    std::string Bytes;
+};
+
+// Plain floats and texts of a run that nothing watches go straight into the
+// insert buffer; a watched table sets them through its fields. Both ways
+// store the same values (texts cut to their size in characters, nulls, signed
+// zeros, infinities) and refuse the same damage and the same values with the
+// same message, leaving the rows as they were.
+TEST_F(DaoStreamTest, DirectAndFieldStoresOfARunReadTheSame)
+{
+    const std::string ascii25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    std::string chinese21, chinese20;
+    for (int i = 0; i < 21; ++i) chinese21 += "钻";
+    for (int i = 0; i < 20; ++i) chinese20 += "孔";
+    struct TCase {
+        const char* Name;
+        std::string Image;
+        bool Refused;
+        std::function<void(TDaoTable*)> Setup;
+    };
+    const std::vector<TCase> cases = {
+        {"plain", TLayerImage().Text("ZK1").Float(12.5).Text("粉质黏土").Text("ZK2").Float(-3).Text("砂").Done(), false, {}},
+        {"nulls and empty texts", TLayerImage().Null().Null().Null().Text("").Float(0).Text("").Done(), false, {}},
+        {"texts at and over the size",
+         TLayerImage().Text(ascii25.substr(0, 20)).Float(1).Text(ascii25).Text(ascii25).Float(2).Text("x").Done(), false,
+         {}},
+        {"characters over the size",
+         TLayerImage().Text(chinese21).Float(1).Text(chinese21).Text(chinese20).Float(2).Text(chinese20 + "A").Done(),
+         false, {}},
+        {"edge numbers",
+         TLayerImage().Text("a").Float(-0.0).Null().Text("b").Float(1e308).Null().Text("c").Float(-2.2250738585072014e-308)
+             .Null().Text("d").Small(-7).Null().Done(),
+         false, {}},
+        {"infinity, which the engine refuses", TLayerImage().Text("a").Float(1).Null().Text("b").Float(-HUGE_VAL).Null().Done(),
+         true, {}},
+        {"NaN", TLayerImage().Text("a").Float(1).Null().Text("b").Float(std::nan("")).Null().Done(), true, {}},
+        {"a text where a number belongs", TLayerImage().Text("a").Text("1.5").Null().Done(), true, {}},
+        {"a number where a text belongs", TLayerImage().Small(5).Float(1).Null().Done(), true, {}},
+        {"a range on the float field", TLayerImage().Text("a").Float(50).Null().Text("b").Float(150).Null().Done(), true,
+         [](TDaoTable* T) {
+             auto* f = static_cast<TFloatField*>(T->FieldByName("FCDepth"));
+             f->MinValue = 1;
+             f->MaxValue = 100;
+         }},
+        {"no transliteration", TLayerImage().Text(chinese21).Float(1).Text("粉土").Done(), false,
+         [](TDaoTable* T) { static_cast<TStringField*>(T->FieldByName("ZKNumber"))->Transliterate = false; }},
+        {"a read-only field in the image", TLayerImage(true).Text("a").Float(1).Text("kept out").Done(), false, {}},
+    };
+    // The stored rows, nulls told from empty texts and numbers by their bits.
+    auto stored = [&](TDaoTable* T) {
+        std::vector<std::string> rows;
+        for (T->First(); !T->GetEOF(); T->Next()) {
+            std::string row;
+            for (const char* name : {"ZKNumber", "FCDepth", "FCName"}) {
+                TField* f = T->FieldByName(name);
+                if (f->IsNull()) {
+                    row += "null|";
+                } else if (f->GetDataType() == ftFloat) {
+                    const double d = f->GetAsFloat();
+                    uint64_t bits;
+                    std::memcpy(&bits, &d, 8);
+                    row += std::to_string(bits) + "|";
+                } else {
+                    row += "[" + f->GetAsString() + "]|";
+                }
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    int made = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        struct TOutcome {
+            Thrown Refusal;
+            std::vector<std::string> Rows;
+            TDataSetState State = dsInactive;
+        };
+        auto readInto = [&](bool Watched) {
+            TDaoTable* t = NewTable("tableLayer" + IntToStr(++made), "Layer");
+            t->Open();
+            t->DeleteAllRecords();
+            t->AppendRecord({Variant(), "old", 1.0, "old"});
+            if (c.Setup) c.Setup(t);
+            if (Watched) t->AfterPost = [](TDataSet*) {};
+            TOutcome out;
+            out.Refusal = WhatThrew([&] { Read(t, c.Image, 1); });
+            out.State = t->GetState();
+            out.Rows = stored(t);
+            EXPECT_EQ(0, db->TransactionDepth());
+            return out;
+        };
+        const TOutcome watched = readInto(true);
+        const TOutcome direct = readInto(false);
+        EXPECT_EQ(watched.Refusal, direct.Refusal);
+        EXPECT_EQ(watched.Rows, direct.Rows);
+        EXPECT_EQ(dsBrowse, direct.State);
+        EXPECT_EQ(watched.State, direct.State);
+        // A refused read leaves the one old row; every case does one or the other.
+        EXPECT_EQ(c.Refused, !direct.Refusal.Class.empty()) << direct.Refusal.Message;
+        if (c.Refused) EXPECT_EQ(1u, direct.Rows.size());
+    }
 }
 
 // Written from runs of rows read straight from the recordset, or by the
