@@ -150,7 +150,9 @@ public:
         std::vector<int> types(static_cast<size_t>(fields));
         for (int i = 0; i < fields; ++i) types[static_cast<size_t>(i)] = Rs->Field(i).def.type;
         std::vector<Variant> values;
-        values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::max(Count, 0)));
+        // A caller may ask for far more rows than there are ("all of them"):
+        // room is made for the usual run and grows with what is really read.
+        values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::clamp(Count, 0, 256)));
         // Runs of rows are read straight into the answer where the recordset
         // can (no copy of each row into its row window first); the rest, an
         // edit's row, rows kept in memory, another order, row by row.

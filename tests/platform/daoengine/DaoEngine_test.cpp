@@ -247,6 +247,16 @@ TEST_F(DaoEngineTest, GetRowsReadsRunsOfRows)
     EXPECT_EQ("5;", column(rows, 0));
     EXPECT_TRUE(rs.Get("EOF").AsBoolean());
     EXPECT_EQ(WhatThrew([&] { rs.Call("GetRows", {3}); }), OleError("No current record."));
+
+    // Asking for every row there may be answers the rows there are.
+    for (bool runs : {true, false}) {
+        daoauto::SetGetRowsReadsRuns(runs);
+        Variant all = db.Call("OpenRecordset", {"Select ID, PointType, H From GetPoint", 2, 0, 3});
+        rows = all.Call("GetRows", {2147483647});
+        EXPECT_EQ("1;3;4;5;", column(rows, 0)) << runs;
+        EXPECT_TRUE(all.Get("EOF").AsBoolean());
+    }
+    daoauto::SetGetRowsReadsRuns(true);
 }
 
 // GetRows answers every value as the field's Value reads it, whatever the
