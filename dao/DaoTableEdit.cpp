@@ -77,14 +77,16 @@ void TDaoTable::InitNewRecord(TDaoRecord* Rec)
     const size_t n = FFieldTypes.size();
     Rec->Values.resize(n);
     Rec->Changed.assign(n, 0);
+    // Most fields have no default: an empty text is what clearing leaves.
     for (size_t i = 0; i < n; ++i) {
-        if (i < FDefaults.size()) Rec->Values[i].SetText(FDefaults[i]);
+        if (i < FDefaults.size() && !FDefaults[i].empty()) Rec->Values[i].SetText(FDefaults[i]);
         else Rec->Values[i].Clear();
     }
     // Defaults the program gave its fields are written even when untouched;
     // the engine's own defaults are left to the engine.
-    for (int i = 0; i < GetFields()->Count(); ++i) {
-        TField* f = GetFields()->Fields(i);
+    TFields* fields = GetFields();
+    for (int i = 0, count = fields->Count(); i < count; ++i) {
+        TField* f = fields->Fields(i);
         int no = f->GetFieldNo();
         if (no > 0 && no <= static_cast<int>(n) && !f->DefaultExpression.empty()) Rec->Changed[static_cast<size_t>(no - 1)] = 1;
     }

@@ -90,6 +90,14 @@ double ExtendedToDouble(const uint8_t In[10])
     uint16_t se = static_cast<uint16_t>(In[8] | (In[9] << 8));
     const bool negative = (se & 0x8000) != 0;
     const int e = se & 0x7FFF;
+    // The usual value came from a double: a normal significand whose low 11
+    // bits are zero, in a double's normal range, is that double exactly, so
+    // its bits are put together without the rounding below.
+    const int exponent = e - 16383 + 1023;
+    if ((mant >> 63) != 0 && (mant & 0x7FF) == 0 && e != 0x7FFF && exponent > 0 && exponent < 0x7FF) {
+        const uint64_t bits = (uint64_t{negative} << 63) | (static_cast<uint64_t>(exponent) << 52) | ((mant << 1) >> 12);
+        return std::bit_cast<double>(bits);
+    }
     double v;
     if (e == 0x7FFF) {
         v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -284,6 +285,14 @@ public:
         Bytes.append(reinterpret_cast<const char*>(&se), 2);
         return *this;
     }
+    // An 80-bit extended value given by its significand and its sign and exponent.
+    TLayerImage& Extended(uint64_t Significand, uint16_t SignExponent)
+    {
+        Bytes += '\x05';
+        Bytes.append(reinterpret_cast<const char*>(&Significand), 8);
+        Bytes.append(reinterpret_cast<const char*>(&SignExponent), 2);
+        return *this;
+    }
     TLayerImage& Small(int8_t V)
     {
         Bytes += '\x02';
@@ -402,6 +411,63 @@ TEST_F(DaoStreamTest, DirectAndFieldStoresOfARunReadTheSame)
         // A refused read leaves the one old row; every case does one or the other.
         EXPECT_EQ(c.Refused, !direct.Refusal.Class.empty()) << direct.Refusal.Message;
         if (c.Refused) EXPECT_EQ(1u, direct.Rows.size());
+    }
+}
+
+// An extended value reads as the double nearest to it, rounded once, whether
+// it came from a double (its bits put together directly) or not: low bits
+// set, results below a double's normal range or above it, zeros, an
+// unnormal significand. Infinities and NaN are refused as before.
+TEST_F(DaoStreamTest, ExtendedValuesReadAsTheNearestDouble)
+{
+    const uint64_t top = uint64_t{1} << 63;
+    struct TCase {
+        uint64_t Significand;
+        uint16_t SignExponent;
+    };
+    const std::vector<TCase> cases = {
+        {top, 16383},                        // 1
+        {top, 16383 | 0x8000},               // -1
+        {top | (uint64_t{1} << 62), 16384},  // 3
+        {top | 0x800, 16383},                // 1 + the smallest step of a double
+        {top | 0x400, 16383},                // a half step: to even
+        {top | 0xC00, 16383},                // one and a half steps: to even, up
+        {top | 0x401, 16383},                // just over a half step: up
+        {~uint64_t{0}, 16383},               // every bit set: rounds up to 2
+        {~uint64_t{0} << 11, 16383 + 1023},  // the largest double
+        {top, 16383 - 1022},                 // the smallest normal double
+        {top, 16383 - 1023},                 // just below: a subnormal double
+        {top, 16383 - 1074},                 // the smallest subnormal
+        {top, 16383 - 1080},                 // below it: zero
+        {top, (16383 - 1080) | 0x8000},      // below it, negative
+        {0, 0},                              // zero
+        {0, 0x8000},                         // -0
+        {top >> 1, 16384},                   // an unnormal: no integer bit
+        {top | 0x800, 1},                    // far below every double
+    };
+    TLayerImage image;
+    for (const TCase& c : cases) image.Text("x").Extended(c.Significand, c.SignExponent).Null();
+    TDaoTable* t = NewTable("tableLayer", "Layer");
+    t->Open();
+    t->DeleteAllRecords();
+    Read(t, image.Done(), 1);
+    std::vector<uint64_t> got, expected;
+    for (t->First(); !t->GetEOF(); t->Next()) got.push_back(std::bit_cast<uint64_t>(t->FieldByName("FCDepth")->GetAsFloat()));
+    for (const TCase& c : cases) {
+        const int e = c.SignExponent & 0x7FFF;
+        const double v = c.Significand == 0 ? 0.0 : static_cast<double>(std::ldexp(static_cast<long double>(c.Significand), e - 16383 - 63));
+        // The stored column keeps no sign on a zero.
+        expected.push_back(std::bit_cast<uint64_t>(v == 0 ? 0.0 : (c.SignExponent & 0x8000) ? -v : v));
+    }
+    EXPECT_EQ(expected, got);
+    EXPECT_EQ(std::bit_cast<uint64_t>(2.0), got[7]);
+    EXPECT_EQ(uint64_t{1}, got[11]);
+    // Above a double's range, infinities and NaN: refused with the table as it was.
+    for (const TCase& c : {TCase{top, 16383 + 1024}, TCase{top, 0x7FFF}, TCase{top | 1, 0x7FFF}}) {
+        SCOPED_TRACE(c.SignExponent);
+        EXPECT_FALSE(WhatThrew([&] { Read(t, TLayerImage().Text("y").Extended(c.Significand, c.SignExponent).Null().Done(), 1); })
+                         .Class.empty());
+        EXPECT_EQ(cases.size(), Column(t, "ZKNumber").size());
     }
 }
 
