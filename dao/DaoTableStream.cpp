@@ -957,7 +957,10 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
     const bool direct = AppendsDirectly();
     // Nor can anything see a value being set then: plain floats and texts go
     // straight into the insert buffer, as the field would put them there.
-    const std::vector<TDirectStore> stores = DirectStores(descriptors, FFieldTypes, FGuidFields, direct);
+    // A progress event between records could change the fields' settings
+    // that this is decided on, so with one every value goes through its field.
+    const std::vector<TDirectStore> stores =
+        DirectStores(descriptors, FFieldTypes, FGuidFields, direct && !OnImportProgress);
     bool appending = false;
     while (r.Peek() != tagEnd) {
         At = -1;

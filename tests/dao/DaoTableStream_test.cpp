@@ -357,6 +357,13 @@ TEST_F(DaoStreamTest, DirectAndFieldStoresOfARunReadTheSame)
         {"no transliteration", TLayerImage().Text(chinese21).Float(1).Text("粉土").Done(), false,
          [](TDaoTable* T) { static_cast<TStringField*>(T->FieldByName("ZKNumber"))->Transliterate = false; }},
         {"a read-only field in the image", TLayerImage(true).Text("a").Float(1).Text("kept out").Done(), false, {}},
+        {"a field made read-only between records",
+         TLayerImage().Text("a").Float(1).Text("in").Text("b").Float(2).Text("kept out").Done(), false,
+         [](TDaoTable* T) {
+             T->OnImportProgress = [T](int Counter) {
+                 if (Counter == 1) T->FieldByName("FCName")->SetReadOnly(true);
+             };
+         }},
     };
     // The stored rows, nulls told from empty texts and numbers by their bits.
     auto stored = [&](TDaoTable* T) {
