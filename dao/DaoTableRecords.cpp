@@ -606,17 +606,18 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     // GetRows steps over rows deleted meanwhile; a run that stepped over any
     // no longer lines up with the cursor's steps, and is not used.
     const bool whole = count > 0 && reached - from == static_cast<int>(count);
-    // Back to the record: stepping back over the rows read leaves the
-    // engine's rows as they were read, where going to the bookmark would
-    // read the record's row anew.
-    if (whole) FRecordset.Call("Move", {-static_cast<int>(count)});
-    else FRecordset.Put(kAbsolutePosition, from);
     if (!whole) {
+        FRecordset.Put(kAbsolutePosition, from);
         a.RunSize = 0;
         a.PlainSteps = 0;
         a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
         return FetchRecord(Rec);
     }
+    // Back to the record: stepping back over the rows read leaves the
+    // engine's rows as they were read, where going to the bookmark would
+    // read the record's row anew.
+    static const TDispatchName move("Move");
+    FRecordset.Call(move, {-static_cast<int>(count)});
     Rec->Bookmark = bookmark;
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;

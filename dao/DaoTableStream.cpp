@@ -21,6 +21,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
+#include "platform/ole/VariantPeek.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -538,11 +539,11 @@ struct TExportedField {
             }
             break;
         case FromRowText:
-            if (type == varString) {
+            // Read where the variant keeps it, not copied.
+            if (const String* s = VarPeekString(V)) {
                 // An empty text is what a null caches to.
-                const String s = V.AsString();
-                if (s.empty()) W.Byte(tagNull);
-                else W.Text(s);
+                if (s->empty()) W.Byte(tagNull);
+                else W.Text(*s);
                 return;
             }
             break;

@@ -447,7 +447,6 @@ int TDataSet::Translate(const String& Src, String& Dest, bool)
 
 TStream* TDataSet::CreateBlobStream(TField*, TBlobStreamMode) { DatabaseError(SNotSupported, this); }
 
-
 // ---- the buffer ring ------------------------------------------------------------------
 
 void TDataSet::SetBufListSize(int Value)
@@ -647,7 +646,6 @@ void TDataSet::Resync(TResyncMode Mode)
 }
 
 // ---- navigation ------------------------------------------------------------------------
-
 
 int TDataSet::GetRecordCount() { return -1; }
 

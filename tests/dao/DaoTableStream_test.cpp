@@ -417,7 +417,9 @@ TEST_F(DaoStreamTest, DirectAndFieldStoresOfARunReadTheSame)
         EXPECT_EQ(watched.State, direct.State);
         // A refused read leaves the one old row; every case does one or the other.
         EXPECT_EQ(c.Refused, !direct.Refusal.Class.empty()) << direct.Refusal.Message;
-        if (c.Refused) EXPECT_EQ(1u, direct.Rows.size());
+        if (c.Refused) {
+            EXPECT_EQ(1u, direct.Rows.size());
+        }
     }
 }
 
