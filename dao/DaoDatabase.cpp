@@ -686,8 +686,8 @@ void TDaoDatabase::EngineIdle()
     // Called before every fetch and after every posted record: the name and
     // the arguments are made once.
     static const TDispatchName idle("Idle");
-    static const std::vector<Variant> freeLocks{Variant(1)};
-    static const std::vector<Variant> refreshCache{Variant(8)};
+    static const TDispatchConstArgs freeLocks{1};
+    static const TDispatchConstArgs refreshCache{8};
     IgnoreFailure([&] {
         FEngine.Call(idle, freeLocks);
         FEngine.Call(idle, refreshCache);

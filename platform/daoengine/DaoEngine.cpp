@@ -195,7 +195,7 @@ public:
         });
         M.Property("Workspaces", [](E& e) { return std::make_shared<TWorkspaces>(e.State, e.weak_from_this()); });
         M.Property("Errors", [](E& e) { return std::make_shared<TErrors>(e.State); });
-        M.Method("Idle", [](E&, TDispatchArgs&) {});   // nothing is cached that could go stale
+        M.Method("Idle", [](E&, const TDispatchArgs&) {});   // nothing is cached that could go stale
         M.Property("Properties", [](E& e) {
             return MakeProperties(e.State, {{"Version", e.State->Version, jet::dbText},
                                             {"DefaultType", e.DefaultType, jet::dbLong},

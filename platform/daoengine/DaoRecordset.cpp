@@ -43,7 +43,7 @@ public:
         M.Method("MoveLast", [](R& r, TDispatchArgs&) { r.Rs->MoveLast(); });
         M.Method("MoveNext", [](R& r) { r.Rs->MoveNext(); });
         M.Method("MovePrevious", [](R& r) { r.Rs->MovePrevious(); });
-        M.Method("Move", [](R& r, TDispatchArgs& A) {
+        M.Method("Move", [](R& r, const TDispatchArgs& A) {
             std::optional<int32_t> start;
             if (A.Has(1)) start = BookmarkFrom(A[1]);
             r.Rs->Move(A[0].AsInt64(), start);
@@ -67,7 +67,7 @@ public:
             if (i < 0 || i >= r.Rs->FieldCount()) r.Fail(jet::errItemNotFound);
             return FromValue(r.Rs->ValueRef(i), r.Rs->Field(i).def.type);
         });
-        M.Method("GetRows", [](R& r, TDispatchArgs& A) { r.Open(); return r.GetRows(IntArg(A, 0, 1)); });
+        M.Method("GetRows", [](R& r, const TDispatchArgs& A) { r.Open(); return r.GetRows(IntArg(A, 0, 1)); });
         M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
         M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });
         M.Property("Type", [](R& r) { r.Open(); return static_cast<short>(r.Rs->Type()); });

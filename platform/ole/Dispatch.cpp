@@ -106,8 +106,13 @@ bool SameName(const String& Name, const String& Listed, const String& Folded)
     throw EOleException("Member not found.", DISP_E_MEMBERNOTFOUND);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseNoObject()
+{
+    throw EVariantError("Variant does not reference an automation object");
+}
+
 // The owner of the object V holds.
-const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
+inline const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
 {
     const Variant& v = V.Target();
     const TVarType type = TVariantAccess::Type(v);
@@ -115,16 +120,16 @@ const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
         const std::shared_ptr<IDispatchObject>& obj = TVariantAccess::Dispatch(v);
         if (obj) return obj;
     }
-    throw EVariantError("Variant does not reference an automation object");
+    RaiseNoObject();
 }
 
-// Runs the member (Call calls it on Obj) and turns what the object throws
-// into EOleException.
-template <typename F>
-Variant Guarded(IDispatchObject& Obj, F Call)
+// What a member of Obj threw, turned into EOleException; called while the
+// exception is being handled. Kept out of line: every call site shares it and
+// a call that does not fail pays nothing for it.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseAsOle(IDispatchObject& Obj)
 {
     try {
-        return Call();
+        throw;
     } catch (const EOleException&) {
         throw;
     } catch (const EVariantError& e) {
@@ -137,17 +142,19 @@ Variant Guarded(IDispatchObject& Obj, F Call)
     }
 }
 
-Variant RunMember(IDispatchObject& Obj, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                  const Variant& Value)
+// Runs member Name of Obj and turns what the object throws into EOleException.
+// TName is a plain name or a kept one. The assigned value goes in by value: an
+// object may keep it.
+template <typename TName>
+inline Variant RunMember(IDispatchObject& Obj, const TName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                         const Variant& Value)
 {
-    // The assigned value goes in by value: an object may keep it.
-    return Guarded(Obj, [&] { return Obj.Invoke(Name, Kind, Args, Value.Target()); });
-}
-
-Variant RunMember(IDispatchObject& Obj, const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                  const Variant& Value)
-{
-    return Guarded(Obj, [&] { return Obj.InvokeName(Name, Kind, Args, Value.Target()); });
+    try {
+        if constexpr (std::is_same_v<TName, TDispatchName>) return Obj.InvokeName(Name, Kind, Args, Value.Target());
+        else return Obj.Invoke(Name, Kind, Args, Value.Target());
+    } catch (...) {
+        RaiseAsOle(Obj);
+    }
 }
 
 // The value of a read or a call, which assign none. Made before any code
@@ -208,6 +215,18 @@ Variant CallOnCopy(const Variant& Self, const TName& Name, TDispatchKind Kind, c
 {
     TArgCopy args(Args, Count);
     return CallOn(Self, Name, Kind, args.Data(), args.Count(), Value);
+}
+
+// Calls member Name of the object Self holds on the caller's own arguments,
+// lent: the member's table copies them only for a member that may write them.
+// For arguments nobody else can reach while the call runs (an initializer
+// list's, or constants the caller keeps).
+Variant CallOnLent(const Variant& Self, const TDispatchName& Name, TDispatchKind Kind, const Variant* Args,
+                   size_t Count, const Variant& Value = kNoValue)
+{
+    const std::shared_ptr<IDispatchObject> keep = OwnerOf(Self);
+    TDispatchArgs args = TDispatchArgs::Lent(Args, static_cast<int>(Count));
+    return RunMember(*keep, Name, Kind, args, Value);
 }
 
 }  // namespace
@@ -313,7 +332,7 @@ Variant Variant::Get(const TDispatchName& Name) const
 
 Variant Variant::Get(const TDispatchName& Name, std::initializer_list<Variant> Args) const
 {
-    return CallOnCopy(*this, Name, TDispatchKind::Get, Args.begin(), Args.size());
+    return CallOnLent(*this, Name, TDispatchKind::Get, Args.begin(), Args.size());
 }
 
 void Variant::Put(const TDispatchName& Name, const Variant& Value) const
@@ -328,7 +347,12 @@ Variant Variant::Call(const TDispatchName& Name) const
 
 Variant Variant::Call(const TDispatchName& Name, std::initializer_list<Variant> Args) const
 {
-    return CallOnCopy(*this, Name, TDispatchKind::Call, Args.begin(), Args.size());
+    return CallOnLent(*this, Name, TDispatchKind::Call, Args.begin(), Args.size());
+}
+
+Variant Variant::Call(const TDispatchName& Name, const TDispatchConstArgs& Args) const
+{
+    return CallOnLent(*this, Name, TDispatchKind::Call, Args.Data(), Args.Count());
 }
 
 Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Args) const
@@ -338,19 +362,23 @@ Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Arg
 
 // ---- member tables ----------------------------------------------------------------
 
-void TDispatchTable::AddProperty(const String& Name, THandler Getter, TSetter Setter)
+void TDispatchTable::AddProperty(const String& Name, THandler Getter, TSetter Setter, TArgUse GetterArgs,
+                                 TArgUse SetterArgs)
 {
     TMember m;
     m.Getter = std::move(Getter);
     m.Setter = std::move(Setter);
+    m.GetterCopiesLent = GetterArgs == TArgUse::MayWrite;
+    m.SetterCopiesLent = SetterArgs == TArgUse::MayWrite;
     Add(Name, std::move(m));
 }
 
-void TDispatchTable::AddMethod(const String& Name, THandler Method)
+void TDispatchTable::AddMethod(const String& Name, THandler Method, TArgUse Args)
 {
     TMember m;
     m.IsMethod = true;
     m.Getter = std::move(Method);
+    m.GetterCopiesLent = Args == TArgUse::MayWrite;
     Add(Name, std::move(m));
 }
 
@@ -437,8 +465,10 @@ const TDispatchTable::TMember* TDispatchTable::Find(const TDispatchName& Name) c
     // The member remembered is this table's when it lies among this table's
     // members: the name found it here before.
     const auto* m = static_cast<const TMember*>(Name.FFound.load(std::memory_order_relaxed));
-    const auto first = reinterpret_cast<uintptr_t>(FMembers.data());
-    if (m && reinterpret_cast<uintptr_t>(m) - first < FMembers.size() * sizeof(TMember)) return m;
+    const auto at = reinterpret_cast<uintptr_t>(m);
+    if (at >= reinterpret_cast<uintptr_t>(FMembers.data()) &&
+        at < reinterpret_cast<uintptr_t>(FMembers.data() + FMembers.size()))
+        return m;
     m = Find(Name.FText);
     if (m) Name.FFound.store(m, std::memory_order_relaxed);
     return m;
@@ -458,22 +488,54 @@ Variant TDispatchTable::Invoke(IDispatchObject& Self, const String& Name, TDispa
 Variant TDispatchTable::Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind,
                                TDispatchArgs& Args, const Variant& Value) const
 {
-    return Run(Find(Name), Self, Name.Text(), Kind, Args, Value);
+    const TMember* m = Find(Name);
+    // The usual call by a kept name, a read or a call of a member that needs
+    // no copy of its arguments, goes straight to it; everything else as Run
+    // decides.
+    if (m && Kind != TDispatchKind::Put && m->Getter && !(Args.IsLent() && m->GetterCopiesLent))
+        return m->Getter(Self, Args);
+    return Run(m, Self, Name.Text(), Kind, Args, Value);
 }
+
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseUnknownName(IDispatchObject& Self, const String& Name)
+{
+    throw EOleException("Method '" + Name + "' not supported by automation object", DISP_E_UNKNOWNNAME,
+                        Self.DispatchSource());
+}
+
+// Calls Run on a copy of lent Args: its own, which it may assign to.
+template <typename TRun>
+[[gnu::noinline]] Variant OnOwnCopy(const TDispatchArgs& Args, TRun Run)
+{
+    TArgCopy copy(Args.Data(), static_cast<size_t>(Args.Count()));
+    TDispatchArgs own(copy.Data(), static_cast<int>(copy.Count()));
+    return Run(own);
+}
+
+}  // namespace
 
 Variant TDispatchTable::Run(const TMember* m, IDispatchObject& Self, const String& Name, TDispatchKind Kind,
                             TDispatchArgs& Args, const Variant& Value) const
 {
-    if (!m)
-        throw EOleException("Method '" + Name + "' not supported by automation object", DISP_E_UNKNOWNNAME,
-                            Self.DispatchSource());
-    if (Kind == TDispatchKind::Put) {
-        if (m->IsMethod || !m->Setter) RaiseMemberNotFound();
+    if (!m) RaiseUnknownName(Self, Name);
+    const bool put = Kind == TDispatchKind::Put;
+    if (put ? m->IsMethod || !m->Setter : !m->Getter) RaiseMemberNotFound();
+    if (Args.IsLent() && (put ? m->SetterCopiesLent : m->GetterCopiesLent))   // the member may assign to them
+        return OnOwnCopy(Args, [&](TDispatchArgs& Own) { return Run(m, Self, Name, Kind, Own, Value); });
+    if (put) {
         m->Setter(Self, Args, Value);
         return Variant();
     }
-    if (!m->Getter) RaiseMemberNotFound();
     return m->Getter(Self, Args);
+}
+
+Variant IDispatchObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                                    const Variant& Value)
+{
+    if (!Args.IsLent()) return Invoke(Name.Text(), Kind, Args, Value);
+    return OnOwnCopy(Args, [&](TDispatchArgs& Own) { return Invoke(Name.Text(), Kind, Own, Value); });
 }
 
 Variant TAutoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)
@@ -484,5 +546,7 @@ Variant TAutoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArg
 Variant TAutoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
                                 const Variant& Value)
 {
-    return Members().Invoke(*this, Name, Kind, Args, Value);
+    const TDispatchTable* table = FKeptTable.Table;
+    if (!table) table = FKeptTable.Table = &Members();
+    return table->Invoke(*this, Name, Kind, Args, Value);
 }

@@ -53,6 +53,7 @@
 // or the two would keep each other alive for ever.
 
 #include <atomic>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -81,6 +82,16 @@ public:
         : FArgs(Args.data()), FCount(static_cast<int>(Args.size())) {}
     // Count variants from Args on: the call's own copies, or VarByRef references.
     TDispatchArgs(Variant* Args, int Count) : FArgs(Args), FCount(Count) {}
+    // The caller's own arguments, lent for a call by a kept name: they are
+    // only read in place by a member that takes them as const; any other
+    // member is handed a copy first (TDispatchTable), and so is an object
+    // that answers by Invoke alone.
+    static TDispatchArgs Lent(const Variant* Args, int Count)
+    {
+        TDispatchArgs args(const_cast<Variant*>(Args), Count);
+        args.FLent = true;
+        return args;
+    }
 
     int Count() const { return FCount; }
     // Argument Index. For a by-reference argument this is the caller's own
@@ -89,6 +100,7 @@ public:
     Variant& operator[](int Index)
     {
         if (!Given(Index)) RaiseParamCount();
+        assert(!FLent && "lent arguments are only read");
         return FArgs[Index].Target();
     }
     const Variant& operator[](int Index) const
@@ -104,6 +116,10 @@ public:
     // what the member assigns to it goes back to the caller. A forwarding
     // object (a call to another process) needs to know which ones to send back.
     bool IsByRef(int Index) const { return Given(Index) && FArgs[Index].IsByRef(); }
+    // True for the caller's own arguments (Lent).
+    bool IsLent() const { return FLent; }
+    // The variants themselves (by-reference ones as passed), for a copy.
+    const Variant* Data() const { return FArgs; }
 
 private:
     bool Given(int Index) const { return static_cast<unsigned>(Index) < static_cast<unsigned>(FCount); }
@@ -111,6 +127,27 @@ private:
 
     Variant* FArgs;
     int FCount;
+    bool FLent = false;
+};
+
+// Arguments a caller keeps and passes again and again with a kept name (the
+// same constants at every row of a walk). They never change once made and no
+// object can reach them, so a member that only reads its arguments (takes
+// them as const TDispatchArgs&, or not at all) reads these in place; any
+// other member gets its own copy, as with every other form of call.
+//     static const TDispatchConstArgs kFreeLocks{1};
+//     engine.Call(kIdle, kFreeLocks);
+class TDispatchConstArgs {
+public:
+    TDispatchConstArgs(std::initializer_list<Variant> Args) : FArgs(Args) {}
+    TDispatchConstArgs(const TDispatchConstArgs&) = delete;
+    TDispatchConstArgs& operator=(const TDispatchConstArgs&) = delete;
+
+    const Variant* Data() const { return FArgs.data(); }
+    size_t Count() const { return FArgs.size(); }
+
+private:
+    const std::vector<Variant> FArgs;
 };
 
 // A member name that a caller keeps and uses again and again (a walk asks
@@ -153,11 +190,11 @@ public:
     // members faster by a kept name answers here; any other is called by the
     // plain name. A class that overrides Invoke to do more than run the
     // member overrides this as well, so that both ways do the same.
+    // Args may be lent (TDispatchArgs::IsLent): an override passes them on
+    // as they are, or reads them only. This one hands Invoke a copy of lent
+    // ones, as Invoke may assign to any argument.
     virtual Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                               const Variant& Value)
-    {
-        return Invoke(Name.Text(), Kind, Args, Value);
-    }
+                               const Variant& Value);
 
     // The Source of the errors this object raises ("AutoCAD.Application",
     // "DAO.Database", ...).
@@ -175,9 +212,14 @@ public:
     using THandler = std::function<Variant(IDispatchObject& Self, TDispatchArgs& Args)>;
     using TSetter = std::function<void(IDispatchObject& Self, TDispatchArgs& Args, const Variant& Value)>;
 
+    // How a handler treats the arguments of its call: ReadsOnly when it
+    // takes them as const (or not at all), so that lent ones need no copy.
+    enum class TArgUse { MayWrite, ReadsOnly };
+
     // A property; Setter empty for a read-only one, Getter empty for a write-only one.
-    void AddProperty(const String& Name, THandler Getter, TSetter Setter);
-    void AddMethod(const String& Name, THandler Method);
+    void AddProperty(const String& Name, THandler Getter, TSetter Setter, TArgUse GetterArgs = TArgUse::MayWrite,
+                     TArgUse SetterArgs = TArgUse::MayWrite);
+    void AddMethod(const String& Name, THandler Method, TArgUse Args = TArgUse::MayWrite);
     bool HasMember(const String& Name) const;
 
     Variant Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
@@ -197,6 +239,10 @@ private:
         uint64_t NameWords[2] = {};
         uint64_t FoldedWords[2] = {};
         bool IsMethod = false;
+        // Whether lent arguments must be copied before the getter (or the
+        // method) or the setter runs.
+        bool GetterCopiesLent = true;
+        bool SetterCopiesLent = true;
         THandler Getter;   // the method for a method
         TSetter Setter;
     };
@@ -240,32 +286,51 @@ public:
     template <typename G>
     TDispatchMembers& Property(const String& Name, G Getter)
     {
-        FTable->AddProperty(Name, Handler(std::move(Getter)), nullptr);
+        FTable->AddProperty(Name, Handler(std::move(Getter)), nullptr, HandlerArgs<G>());
         return *this;
     }
 
     template <typename G, typename S>
     TDispatchMembers& Property(const String& Name, G Getter, S Setter)
     {
-        FTable->AddProperty(Name, Handler(std::move(Getter)), SetterOf(std::move(Setter)));
+        FTable->AddProperty(Name, Handler(std::move(Getter)), SetterOf(std::move(Setter)), HandlerArgs<G>(),
+                            SetterArgs<S>());
         return *this;
     }
 
     template <typename S>
     TDispatchMembers& WriteOnlyProperty(const String& Name, S Setter)
     {
-        FTable->AddProperty(Name, nullptr, SetterOf(std::move(Setter)));
+        FTable->AddProperty(Name, nullptr, SetterOf(std::move(Setter)), TDispatchTable::TArgUse::MayWrite,
+                            SetterArgs<S>());
         return *this;
     }
 
     template <typename M>
     TDispatchMembers& Method(const String& Name, M Fn)
     {
-        FTable->AddMethod(Name, Handler(std::move(Fn)));
+        FTable->AddMethod(Name, Handler(std::move(Fn)), HandlerArgs<M>());
         return *this;
     }
 
 private:
+    // A handler that takes no arguments, or takes them as const, only reads them.
+    template <typename F>
+    static constexpr TDispatchTable::TArgUse HandlerArgs()
+    {
+        return !std::is_invocable_v<F&, T&, TDispatchArgs&> || std::is_invocable_v<F&, T&, const TDispatchArgs&>
+                   ? TDispatchTable::TArgUse::ReadsOnly
+                   : TDispatchTable::TArgUse::MayWrite;
+    }
+    template <typename F>
+    static constexpr TDispatchTable::TArgUse SetterArgs()
+    {
+        return !std::is_invocable_v<F&, T&, TDispatchArgs&, const Variant&> ||
+                       std::is_invocable_v<F&, T&, const TDispatchArgs&, const Variant&>
+                   ? TDispatchTable::TArgUse::ReadsOnly
+                   : TDispatchTable::TArgUse::MayWrite;
+    }
+
     template <typename F>
     static TDispatchTable::THandler Handler(F Fn)
     {
@@ -320,6 +385,18 @@ public:
 
 protected:
     virtual const TDispatchTable& Members() const = 0;
+
+private:
+    // Members() of the finished object, found at its first call by a kept
+    // name: later calls reach the table without asking again. A copy asks
+    // again, as it may be of another class.
+    struct TKeptTable {
+        const TDispatchTable* Table = nullptr;
+        TKeptTable() = default;
+        TKeptTable(const TKeptTable&) {}
+        TKeptTable& operator=(const TKeptTable&) { return *this; }
+    };
+    TKeptTable FKeptTable;
 };
 
 // The helper that builds the member table of T once, from the public static

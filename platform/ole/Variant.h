@@ -15,6 +15,7 @@
 
 class IDispatchObject;
 class TDispatchName;
+class TDispatchConstArgs;
 struct TVarArrayData;
 
 using TVarType = uint16_t;
@@ -142,8 +143,11 @@ public:
     Variant Call(const TDispatchName& Name) const;
     Variant Call(const TDispatchName& Name, std::initializer_list<Variant> Args) const;
     Variant Call(const TDispatchName& Name, const std::vector<Variant>& Args) const;
+    // Constants the caller keeps for a call it makes again and again.
+    Variant Call(const TDispatchName& Name, const TDispatchConstArgs& Args) const;
     // The object is handed its own copy of the arguments (a vector passed as
-    // an rvalue is taken over), so only VarByRef arguments carry values back.
+    // an rvalue is taken over), so only VarByRef arguments carry values back;
+    // a member that only reads them may read the caller's in place.
 
     // ---- variant arrays ---------------------------------------------------
     // One-dimensional element read: pt[0]. Multi-dimensional: VarArrayGet.
