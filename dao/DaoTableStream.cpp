@@ -21,7 +21,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
-#include "platform/ole/VariantPeek.h"
+#include "platform/ole/VariantPack.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -169,24 +169,25 @@ public:
         FLen += 11;
     }
     // A text: ASCII as a short or long string, anything else as UTF-8.
-    void Text(const String& S)
+    void Text(const String& S) { Text(S.data(), S.size()); }
+    void Text(const char* P, size_t N)
     {
-        if (IsAscii(S)) Raw(S);
-        else Counted(tagUtf8, S);
+        if (IsAscii(P, N)) Raw(P, N);
+        else Counted(tagUtf8, P, N);
     }
     // Bytes that are not text: a short or long string, never converted.
-    void Raw(const std::string& S)
+    void Raw(const std::string& S) { Raw(S.data(), S.size()); }
+    void Raw(const char* P, size_t N)
     {
-        const size_t n = S.size();
-        if (n >= 256) {
-            Counted(tagLString, S);
+        if (N >= 256) {
+            Counted(tagLString, P, N);
             return;
         }
-        uint8_t* p = Room(n + 2);
+        uint8_t* p = Room(N + 2);
         p[0] = tagString;
-        p[1] = static_cast<uint8_t>(n);
-        std::memcpy(p + 2, S.data(), n);
-        FLen += n + 2;
+        p[1] = static_cast<uint8_t>(N);
+        std::memcpy(p + 2, P, N);
+        FLen += N + 2;
     }
 
 private:
@@ -198,27 +199,25 @@ private:
         return reinterpret_cast<uint8_t*>(FBuffer) + FLen;
     }
     // A tag, a 4-byte length and the bytes.
-    void Counted(uint8_t Tag, const std::string& S)
+    void Counted(uint8_t Tag, const char* P, size_t N)
     {
         uint8_t* p = Room(5);
         p[0] = Tag;
-        const uint32_t n = static_cast<uint32_t>(S.size());
+        const uint32_t n = static_cast<uint32_t>(N);
         std::memcpy(p + 1, &n, 4);
         FLen += 5;
-        Bytes(S.data(), S.size());
+        Bytes(P, N);
     }
     // Eight bytes at a time: most texts are a few words long.
-    static bool IsAscii(const std::string& S)
+    static bool IsAscii(const char* P, size_t N)
     {
-        const char* p = S.data();
-        size_t n = S.size();
         uint64_t bits = 0;
-        for (; n >= 8; p += 8, n -= 8) {
+        for (; N >= 8; P += 8, N -= 8) {
             uint64_t w;
-            std::memcpy(&w, p, 8);
+            std::memcpy(&w, P, 8);
             bits |= w;
         }
-        for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
+        for (; N > 0; ++P, --N) bits |= static_cast<unsigned char>(*P);
         return (bits & 0x8080808080808080ull) == 0;
     }
 
@@ -522,35 +521,36 @@ struct TExportedField {
         return FromRowNone;
     }
 
-    // A value as a run of rows hands it over, written with the bytes
-    // WriteCached writes once the row is in the record buffer. The usual
-    // values (a double in a number column, a text in a text column, an
-    // integer, a Boolean, a null) go to the stream as they are; anything
-    // else is cached first, as the record buffer would cache it.
-    void WriteFromRow(TStreamWriter& W, TFromRow Way, const Variant& V, TFieldType Stored, bool Guid,
-                      TDaoValue& Scratch, TValueBuffer& Native) const
+    // Value I of a packed run of rows, written with the bytes WriteCached
+    // writes once the row is in the record buffer. The usual values (a
+    // double in a number column, a text in a text column, an integer, a
+    // Boolean, a null) go to the stream as they are; anything else is made
+    // the variant it was packed from and cached first, as the record buffer
+    // would cache it.
+    void WriteFromRow(TStreamWriter& W, TFromRow Way, const TVarPackReader& Cells, size_t I, TFieldType Stored,
+                      bool Guid, TDaoValue& Scratch, TValueBuffer& Native) const
     {
-        const TVarType type = VarType(V);
+        const uint8_t code = Cells.Code(I);
         switch (Way) {
         case FromRowFloat:
-            if (type == varDouble) {
-                W.Float(V.AsDouble());
+            if (code == varDouble) {
+                W.Float(Cells.Double(I));
                 return;
             }
             break;
         case FromRowText:
-            // Read where the variant keeps it, not copied.
-            if (const String* s = VarPeekString(V)) {
+            if (code == vpString) {
                 // An empty text is what a null caches to.
-                if (s->empty()) W.Byte(tagNull);
-                else W.Text(*s);
+                const std::string_view s = Cells.Text(I);
+                if (s.empty()) W.Byte(tagNull);
+                else W.Text(s.data(), s.size());
                 return;
             }
             break;
         case FromRowInteger:
-            if (type == varInteger || type == varSmallint || type == varInt64) {
+            if (code == varInteger || code == varSmallint || code == varInt64) {
                 // The column's width, as the field holds it.
-                const int64_t v = V.AsInt64();
+                const int64_t v = Cells.Int(I);
                 W.Integer(Stored == ftSmallint ? static_cast<int16_t>(v)
                           : Stored == ftWord   ? static_cast<uint16_t>(v)
                                                : static_cast<int32_t>(v));
@@ -558,20 +558,20 @@ struct TExportedField {
             }
             break;
         case FromRowBoolean:
-            if (type == varBoolean) {
-                W.Boolean(V.AsBoolean());
+            if (code == varBoolean) {
+                W.Boolean(Cells.Int(I) != 0);
                 return;
             }
             break;
         default: break;
         }
-        if (type == varNull || type == varEmpty) {
+        if (code == varNull || code == varEmpty) {
             W.Byte(tagNull);
             return;
         }
         // A value that does not convert is left empty, as the record buffer leaves it.
         try {
-            DaoCacheValue(V, Stored, Scratch);
+            DaoCacheValue(Cells.Value(I), Stored, Scratch);
         } catch (...) {
             Scratch.Clear();
         }
@@ -722,18 +722,64 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         });
         EnableControls();
     });
+    // Numbers and Booleans are read once, as the native value the field
+    // holds, into one buffer for the whole walk; the rest through the field.
+    std::vector<TExportedField> exported;
+    for (TField* f : fields) exported.push_back(TExportedField::Of(f));
+    const bool byRows = ExportsByRows(bookmark);
+    // When nothing can look at the record buffer during the write (no
+    // progress event, no messages pumped) and every value can be written
+    // from what a run of rows hands over, the rows come packed and go
+    // straight to the stream; otherwise they go through the record buffer.
+    struct TRowColumn {
+        const TExportedField* Exported;
+        TExportedField::TFromRow Way;
+        size_t Column;
+        TFieldType Stored;
+        bool Guid;
+    };
+    std::vector<TRowColumn> columns;
+    const size_t columnCount = FFieldTypes.size();
+    bool packed = byRows && !OnExportProgress && !ProcessMessages && columnCount > 0;
+    for (const TExportedField& e : exported) {
+        if (!packed) break;
+        const int i = e.Field->GetFieldNo() - 1;
+        const size_t column = static_cast<size_t>(i);
+        if (i < 0 || column >= columnCount) {
+            packed = false;
+            break;
+        }
+        const TExportedField::TFromRow way = e.FromRow(FFieldTypes[column]);
+        if (way == TExportedField::FromRowNone) packed = false;
+        columns.push_back({&e, way, column, FFieldTypes[column], FGuidFields[column]});
+    }
     // The count above may be stale: another table on the same engine
     // table can have emptied it. What the walk finds decides, so a table
     // with no rows left writes nothing rather than a header without records.
     static const TDispatchName getRows("GetRows");
+    static const TDispatchName getRowsPacked("GetRowsPacked");
     static const std::vector<Variant> rowsAtOnce{Variant(256)};
-    const bool byRows = ExportsByRows(bookmark);
     Variant rows;
+    TVarPackReader cells;
     size_t rowCount = 0, row = 0;
     auto readRows = [&] {
-        rows = FRecordset.Call(getRows, rowsAtOnce);
-        rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
         row = 0;
+        if (!packed) {
+            rows = FRecordset.Call(getRows, rowsAtOnce);
+            rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
+            return;
+        }
+        rows = FRecordset.Call(getRowsPacked, rowsAtOnce);
+        cells = TVarPackReader(rows);
+        rowCount = cells.Rows();
+        if (cells.Columns() == columnCount) return;
+        // A run of another shape goes through the record buffer, as the
+        // array GetRows answers, and so do the runs after it.
+        std::vector<Variant> values(cells.Count());
+        for (size_t i = 0; i < values.size(); ++i) values[i] = cells.Value(i);
+        rows = VarArrayOfColumns(std::move(values), static_cast<int>(cells.Columns()));
+        rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
+        packed = false;
     };
     if (byRows) {
         CheckBrowseMode();
@@ -764,64 +810,16 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     const int total = GetRecordCount() - 1;
     int counter = 0;
     w.Byte(tagList);
-    // Numbers and Booleans are read once, as the native value the field
-    // holds, into one buffer for the whole walk; the rest through the field.
-    std::vector<TExportedField> exported;
-    for (TField* f : fields) exported.push_back(TExportedField::Of(f));
     TValueBuffer native;
     // Read by rows, each row's values go into the record buffer the fields
     // read, so that every value is written exactly as the walk would write it.
     TDaoRecord* shown = byRows ? RecordOf(ActiveBuffer()) : nullptr;
-    // When nothing can look at the record buffer during the write (no
-    // progress event, no messages pumped) and every value can be written
-    // from what the run of rows hands over, the rows go straight to the
-    // stream instead.
-    struct TRowColumn {
-        const TExportedField* Exported;
-        TExportedField::TFromRow Way;
-        size_t Column;
-        TFieldType Stored;
-        bool Guid;
-    };
-    std::vector<TRowColumn> columns;
-    bool fromRows = byRows && !OnExportProgress && !ProcessMessages;
-    for (const TExportedField& e : exported) {
-        if (!fromRows) break;
-        const int i = e.Field->GetFieldNo() - 1;
-        const size_t column = static_cast<size_t>(i);
-        if (i < 0 || column >= FFieldTypes.size()) {
-            fromRows = false;
-            break;
-        }
-        const TExportedField::TFromRow way = e.FromRow(FFieldTypes[column]);
-        if (way == TExportedField::FromRowNone) fromRows = false;
-        columns.push_back({&e, way, column, FFieldTypes[column], FGuidFields[column]});
-    }
-    const size_t columnCount = FFieldTypes.size();
-    // A run's values, found once per run: a value for every column, one
-    // after the other, which the last one's place confirms. A run of any
-    // other shape goes through the record buffer, as every run did.
-    const Variant* runValues = nullptr;
-    auto findRunValues = [&] {
-        runValues = nullptr;
-        if (!fromRows || rowCount == 0) return;
-        if (columnCount == 0 || VarArrayHighBound(rows, 1) + 1 != static_cast<int>(columnCount)) {
-            fromRows = false;
-            return;
-        }
-        const size_t last = rowCount * columnCount - 1;
-        const Variant* first = &VarArrayElementRef(rows, 0);
-        if (&VarArrayElementRef(rows, last) == first + last) runValues = first;
-        else fromRows = false;
-    };
-    findRunValues();
     TDaoValue scratch;
     while (byRows ? row < rowCount : !GetEOF()) {
-        if (fromRows) {
+        if (packed) {
             const size_t first = row++ * columnCount;
-            for (const TRowColumn& c : columns) {
-                c.Exported->WriteFromRow(w, c.Way, runValues[first + c.Column], c.Stored, c.Guid, scratch, native);
-            }
+            for (const TRowColumn& c : columns)
+                c.Exported->WriteFromRow(w, c.Way, cells, first + c.Column, c.Stored, c.Guid, scratch, native);
         } else {
             if (byRows) CacheRow(rows, row++, shown);
             if (OnExportProgress) OnExportProgress(counter, total);
@@ -837,10 +835,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         }
         ++counter;
         if (!byRows) Next();
-        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) {
-            readRows();
-            findRunValues();
-        }
+        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) readRows();
         FDatabase->EngineIdle();
     }
     w.Byte(tagEnd);

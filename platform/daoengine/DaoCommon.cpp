@@ -86,61 +86,6 @@ Variant FromValue(const jet::Value& V, int FieldType)
     }
 }
 
-void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType)
-{
-    // The common kinds are made in place, as FromValue makes them: a run of
-    // rows is thousands of values, and a variant moved is not free.
-    using jet::Value;
-    if (V.kind == Value::Text && jet::IsTextType(FieldType)) {
-        Out.emplace_back(V.s);
-    } else if (V.kind == Value::Real && FieldType == jet::dbDouble) {
-        Out.emplace_back(V.d);
-    } else if (V.kind == Value::Int && FieldType == jet::dbLong) {
-        Out.emplace_back(static_cast<int>(V.AsReal()));
-    } else {
-        Out.push_back(FromValue(V, FieldType));
-    }
-}
-
-int DirectColumnKind(int FieldType)
-{
-    // The kinds AppendFromValue makes in place.
-    if (jet::IsTextType(FieldType)) return SQLITE_TEXT;
-    if (FieldType == jet::dbDouble) return SQLITE_FLOAT;
-    if (FieldType == jet::dbLong) return SQLITE_INTEGER;
-    return 0;
-}
-
-void AppendRowFromColumns(std::vector<Variant>& Out, const jet::Statement& St, const int* Types, const int* Kinds,
-                          size_t Count, jet::Value& Scratch)
-{
-    // Those kinds are made from the column as it stands; every other value
-    // goes through the stored value, as a row read would take it.
-    sqlite3_stmt* st = St.get();
-    for (size_t i = 0; i < Count; ++i) {
-        const int column = static_cast<int>(i + 1);
-        sqlite3_value* c = sqlite3_column_value(st, column);
-        const int kind = sqlite3_value_type(c);
-        if (kind == Kinds[i]) {
-            if (kind == SQLITE_TEXT) {
-                Out.emplace_back(String(reinterpret_cast<const char*>(sqlite3_value_text(c)),
-                                        static_cast<size_t>(sqlite3_value_bytes(c))));
-                continue;
-            }
-            if (kind == SQLITE_FLOAT) {
-                Out.emplace_back(sqlite3_value_double(c));
-                continue;
-            }
-            if (kind == SQLITE_INTEGER) {
-                Out.emplace_back(static_cast<int>(static_cast<double>(sqlite3_value_int64(c))));
-                continue;
-            }
-        }
-        St.ColumnInto(column, Scratch);
-        AppendFromValue(Out, Scratch, Types[i]);
-    }
-}
-
 String BookmarkBytes(int32_t Bookmark)
 {
     String bytes(4, '\0');

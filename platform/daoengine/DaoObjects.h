@@ -42,17 +42,6 @@ using TDaoClass = TAutoClass<T, Base>;
 // Conversions between automation values and stored values.
 jet::Value ToValue(const Variant& V);
 Variant FromValue(const jet::Value& V, int FieldType);
-// Appends FromValue(V, FieldType) to Out.
-void AppendFromValue(std::vector<Variant>& Out, const jet::Value& V, int FieldType);
-// The storage class whose values of a field of FieldType AppendRowFromColumns
-// turns into variants straight from the column (0 for none).
-int DirectColumnKind(int FieldType);
-// Appends what AppendFromValue appends for each field i < Count of St's
-// current row, the field being column i + 1 of the statement. Kinds holds
-// DirectColumnKind of each field's type; Scratch holds a value on the way for
-// the rarer kinds.
-void AppendRowFromColumns(std::vector<Variant>& Out, const jet::Statement& St, const int* Types, const int* Kinds,
-                          size_t Count, jet::Value& Scratch);
 // Whether a recordset's GetRows reads its runs of rows straight from the
 // engine's statements (true, the usual) or row by row through the recordset's
 // row window: tests run both ways side by side.

@@ -4,27 +4,112 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
+#include "platform/ole/VariantPack.h"
+
 namespace daoauto {
 
 namespace {
 
 bool GReadRuns = true;
 
-// GetRows' answer, taking the rows a run reads.
-class TRowsOut final : public jet::RowSink {
+// Where GetRows' values go: variants in an array, or cells of a packed run
+// (GetRowsPacked). The usual kinds are made straight from what the engine
+// holds; every other value as FromValue makes it, so both answers always
+// hold the same values.
+struct TRsVariantsOut {
+    std::vector<Variant>& Values;
+
+    size_t Mark() const { return Values.size(); }
+    void Rewind(size_t M) { Values.resize(M); }
+    void Null() { Values.push_back(::Null()); }
+    void Text(const char* P, size_t N) { Values.emplace_back(String(P, N)); }
+    void Double(double D) { Values.emplace_back(D); }
+    void Integer(int I) { Values.emplace_back(I); }
+    void Other(const jet::Value& V, int Type) { Values.push_back(FromValue(V, Type)); }
+};
+
+struct TRsPackedOut {
+    TVarPacker& Packer;
+
+    size_t Mark() const { return Packer.Count(); }
+    void Rewind(size_t M) { Packer.Truncate(M); }
+    void Null() { Packer.Null(); }
+    void Text(const char* P, size_t N) { Packer.Text(P, N); }
+    void Double(double D) { Packer.Double(D); }
+    void Integer(int I) { Packer.Integer(I); }
+    void Other(const jet::Value& V, int Type) { Packer.Value(FromValue(V, Type)); }
+};
+
+// A stored value of a field of FieldType, as FromValue answers it.
+template <typename TOut>
+void RsPutValue(TOut& Out, const jet::Value& V, int FieldType)
+{
+    using jet::Value;
+    if (V.kind == Value::Text && jet::IsTextType(FieldType)) Out.Text(V.s.data(), V.s.size());
+    else if (V.kind == Value::Real && FieldType == jet::dbDouble) Out.Double(V.d);
+    else if (V.kind == Value::Int && FieldType == jet::dbLong) Out.Integer(static_cast<int>(V.AsReal()));
+    else Out.Other(V, FieldType);
+}
+
+// The storage class whose values of a field of FieldType RsPutValue puts
+// straight from the statement's column (0 for none).
+int RsDirectKind(int FieldType)
+{
+    if (jet::IsTextType(FieldType)) return SQLITE_TEXT;
+    if (FieldType == jet::dbDouble) return SQLITE_FLOAT;
+    if (FieldType == jet::dbLong) return SQLITE_INTEGER;
+    return 0;
+}
+
+// Takes the rows a run reads: field i of the row is column i + 1 of the
+// statement. A null, and a value of its field's direct kind, are put as the
+// column holds them; every other value goes through the stored value, as a
+// row read would take it.
+template <typename TOut>
+class TRsRunSink final : public jet::RowSink {
 public:
-    TRowsOut(std::vector<Variant>& Values, const std::vector<int>& Types) : FValues(Values), FTypes(Types)
+    TRsRunSink(TOut& Out, const std::vector<int>& Types) : FOut(Out), FTypes(Types)
     {
         FKinds.reserve(Types.size());
-        for (int type : Types) FKinds.push_back(DirectColumnKind(type));
+        for (int type : Types) FKinds.push_back(RsDirectKind(type));
     }
     void Take(const jet::Statement& St) override
     {
-        AppendRowFromColumns(FValues, St, FTypes.data(), FKinds.data(), FTypes.size(), FScratch);
+        sqlite3_stmt* st = St.get();
+        const size_t n = FTypes.size();
+        for (size_t i = 0; i < n; ++i) {
+            const int column = static_cast<int>(i + 1);
+            sqlite3_value* c = sqlite3_column_value(st, column);
+            const int kind = sqlite3_value_type(c);
+            if (kind == FKinds[i]) {
+                if (kind == SQLITE_TEXT) {
+                    // The text, then its length in that form.
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(c));
+                    FOut.Text(text, static_cast<size_t>(sqlite3_value_bytes(c)));
+                    continue;
+                }
+                if (kind == SQLITE_FLOAT) {
+                    FOut.Double(sqlite3_value_double(c));
+                    continue;
+                }
+                if (kind == SQLITE_INTEGER) {
+                    FOut.Integer(static_cast<int>(static_cast<double>(sqlite3_value_int64(c))));
+                    continue;
+                }
+            }
+            if (kind == SQLITE_NULL) {
+                FOut.Null();
+                continue;
+            }
+            St.ColumnInto(column, FScratch);
+            RsPutValue(FOut, FScratch, FTypes[i]);
+        }
     }
 
 private:
-    std::vector<Variant>& FValues;
+    TOut& FOut;
     const std::vector<int>& FTypes;
     std::vector<int> FKinds;
     jet::Value FScratch;
@@ -68,6 +153,10 @@ public:
             return FromValue(r.Rs->ValueRef(i), r.Rs->Field(i).def.type);
         });
         M.Method("GetRows", [](R& r, const TDispatchArgs& A) { r.Open(); return r.GetRows(IntArg(A, 0, 1)); });
+        // This engine's own: GetRows' answer packed into one byte array, for
+        // a caller that reads each value once and keeps none (an export of a
+        // whole table): thousands of values then cost no variant each.
+        M.Method("GetRowsPacked", [](R& r, const TDispatchArgs& A) { r.Open(); return r.GetRowsPacked(IntArg(A, 0, 1)); });
         M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
         M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });
         M.Property("Type", [](R& r) { r.Open(); return static_cast<short>(r.Rs->Type()); });
@@ -145,39 +234,56 @@ public:
     // row). Rows deleted meanwhile are stepped over, as a walk steps over them.
     Variant GetRows(int Count)
     {
-        if (Rs->BOF() || Rs->EOF_()) Fail(jet::errNoCurrentRecord);
-        const int fields = Rs->FieldCount();
-        std::vector<int> types(static_cast<size_t>(fields));
-        for (int i = 0; i < fields; ++i) types[static_cast<size_t>(i)] = Rs->Field(i).def.type;
         std::vector<Variant> values;
         // A caller may ask for far more rows than there are ("all of them"):
         // room is made for the usual run and grows with what is really read.
-        values.reserve(static_cast<size_t>(fields) * static_cast<size_t>(std::clamp(Count, 0, 256)));
+        values.reserve(static_cast<size_t>(Rs->FieldCount()) * static_cast<size_t>(std::clamp(Count, 0, 256)));
+        TRsVariantsOut out{values};
+        ReadRows(Count, out);
+        return VarArrayOfColumns(std::move(values), Rs->FieldCount());
+    }
+    // The same rows and values as GetRows, packed (platform/ole/VariantPack.h).
+    Variant GetRowsPacked(int Count)
+    {
+        TRsPackedOut out{Packer};
+        try {
+            ReadRows(Count, out);
+        } catch (...) {
+            Packer.Truncate(0);
+            throw;
+        }
+        return Packer.Finish(static_cast<size_t>(Rs->FieldCount()));
+    }
+    template <typename TOut>
+    void ReadRows(int Count, TOut& Out)
+    {
+        if (Rs->BOF() || Rs->EOF_()) Fail(jet::errNoCurrentRecord);
+        const int fields = Rs->FieldCount();
+        Types.resize(static_cast<size_t>(fields));
+        for (int i = 0; i < fields; ++i) Types[static_cast<size_t>(i)] = Rs->Field(i).def.type;
         // Runs of rows are read straight into the answer where the recordset
         // can (no copy of each row into its row window first); the rest, an
         // edit's row, rows kept in memory, another order, row by row.
         int rows = 0;
         if (GReadRuns) {
-            TRowsOut out(values, types);
-            rows = static_cast<int>(Rs->ReadRuns(Count, out));
+            TRsRunSink<TOut> sink(Out, Types);
+            rows = static_cast<int>(Rs->ReadRuns(Count, sink));
         }
         for (; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
-            const size_t start = values.size();
+            const size_t start = Out.Mark();
             try {
                 // A row is found once, not once for each of its fields.
                 if (const jet::Row* row = Rs->StoredValues()) {
-                    for (size_t i = 0; i < types.size(); ++i) AppendFromValue(values, (*row)[i], types[i]);
+                    for (size_t i = 0; i < Types.size(); ++i) RsPutValue(Out, (*row)[i], Types[i]);
                 } else {
-                    for (int i = 0; i < fields; ++i)
-                        AppendFromValue(values, Rs->ValueRef(i), types[static_cast<size_t>(i)]);
+                    for (int i = 0; i < fields; ++i) RsPutValue(Out, Rs->ValueRef(i), Types[static_cast<size_t>(i)]);
                 }
                 ++rows;
             } catch (const jet::EngineError& e) {
                 if (e.Number() != jet::errRecordDeleted) throw;
-                values.resize(start);
+                Out.Rewind(start);
             }
         }
-        return VarArrayOfColumns(std::move(values), fields);
     }
     void TableOnly() const { Open(); if (Rs->Type() != jet::dbOpenTable) Fail(jet::errNotSupported); }
 
@@ -185,6 +291,8 @@ public:
     std::shared_ptr<IDispatchObject> FieldsObject;
     Variant LastBookmark;
     int32_t LastBookmarkValue = 0;
+    std::vector<int> Types;   // the fields' types, kept for their storage
+    TVarPacker Packer;        // GetRowsPacked's cells, kept for their storage
 };
 
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
 
     TMemoryStream image;
     // A walk that an event watches fetches record after record; one that
-    // nothing watches reads the rows in a run, and idles after each as well.
+    // nothing watches reads the rows in a run (packed, when every value can
+    // go straight to the stream), and idles after each as well.
     const String restore = " BOF Bookmark= BOF EOF " + fetch;
     t->AfterScroll = [](TDataSet*) {};
     const String run = idle + " Bookmark AbsolutePosition GetRows(16) EOF RecordCount Move(-1)";
@@ -209,7 +210,7 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     t->AfterScroll = nullptr;
     const std::string watchedImage(reinterpret_cast<const char*>(image.GetMemory()), static_cast<size_t>(image.GetSize()));
     image.Clear();
-    EXPECT_EQ("BOF MoveFirst GetRows(256) " + idle + " " + idle + " EOF " + idle + restore,
+    EXPECT_EQ("BOF MoveFirst GetRowsPacked(256) " + idle + " " + idle + " EOF " + idle + restore,
               CallsOf([&] { t->WriteTableStream(&image); }));
     EXPECT_EQ(watchedImage, std::string(reinterpret_cast<const char*>(image.GetMemory()), static_cast<size_t>(image.GetSize())));
 

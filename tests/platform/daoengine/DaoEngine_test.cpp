@@ -3,11 +3,15 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <cstring>
 #include <functional>
+
+#include <sqlite3.h>
 
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/daoengine/DaoObjects.h"
 #include "platform/ole/Automation.h"
+#include "platform/ole/VariantPack.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -415,16 +419,18 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
              Rs.Call("Update");
          }},
     };
+    // Ways: GetRows reading runs, GetRows row by row, and GetRowsPacked both
+    // ways, its cells read back as the variants they were packed from.
     for (const TCase& c : cases) {
-        String seen[2];
-        for (int way = 0; way < 2; ++way) {
+        String seen[4];
+        for (int way = 0; way < 4; ++way) {
             // Each way starts from the same fresh database.
             if (!VarIsEmpty(db)) db.Call("Close");
             std::filesystem::remove(path);
             std::filesystem::copy_file(jettest::TemplatePath(), path);
             db = Open();
             fill(c.Rows, c.Step);
-            daoauto::SetGetRowsReadsRuns(way == 0);
+            daoauto::SetGetRowsReadsRuns(way % 2 == 0);
             auto restore = OnExit([] { daoauto::SetGetRowsReadsRuns(true); });
             Variant rs = db.Call("OpenRecordset", {String(c.Sql), c.Type, 0, 3});
             String& out = seen[way];
@@ -432,16 +438,25 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
                 if (read == 1 && c.During) c.During(db, rs);
                 Variant rows;
                 try {
-                    rows = rs.Call("GetRows", {c.Ask});
+                    rows = rs.Call(way < 2 ? "GetRows" : "GetRowsPacked", {c.Ask});
                 } catch (const EOleException& e) {
                     out += "error " + e.Message + "\n";
                     rs.Call("MoveNext");
                     continue;
                 }
-                const int fields = VarArrayHighBound(rows, 1) + 1;
-                for (int r = 0; r <= VarArrayHighBound(rows, 2); ++r) {
-                    for (int f = 0; f < fields; ++f) out += show(VarArrayGet(rows, {f, r})) + ";";
-                    out += "\n";
+                if (way < 2) {
+                    const int fields = VarArrayHighBound(rows, 1) + 1;
+                    for (int r = 0; r <= VarArrayHighBound(rows, 2); ++r) {
+                        for (int f = 0; f < fields; ++f) out += show(VarArrayGet(rows, {f, r})) + ";";
+                        out += "\n";
+                    }
+                } else {
+                    const TVarPackReader cells(rows);
+                    for (size_t r = 0; r < cells.Rows(); ++r) {
+                        for (size_t f = 0; f < cells.Columns(); ++f)
+                            out += show(cells.Value(r * cells.Columns() + f)) + ";";
+                        out += "\n";
+                    }
                 }
                 out += rs.Get("EOF").AsBoolean() ? String("EOF\n") : "at " + current(rs) + "\n";
             }
@@ -451,7 +466,85 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
             rs.Call("Close");
         }
         EXPECT_EQ(seen[1], seen[0]) << c.Name;
+        EXPECT_EQ(seen[1], seen[2]) << c.Name;
+        EXPECT_EQ(seen[1], seen[3]) << c.Name;
         EXPECT_NE(String(), seen[0]) << c.Name;
+    }
+}
+
+// GetRowsPacked answers what GetRows answers, value for value and type for
+// type, for every kind of field, nulls, edge values and values another
+// program stored in the wrong kind of column, read in runs and row by row.
+TEST_F(DaoEngineTest, GetRowsPackedAnswersWhatGetRowsAnswers)
+{
+    jet::Schema schema = jet::ParseSchema(R"(
+table Kinds
+  field ID     Long autonumber
+  field Name   Text 50
+  field Num    Integer
+  field Small  Byte
+  field Count  Long
+  field Big    BigInt
+  field Flag   YesNo
+  field Amount Currency
+  field Ratio  Single
+  field Elev   Double
+  field Code   Char 4
+  field Day    Date
+  field Tag    GUID
+  field Data   Binary 16
+  field Notes  Memo
+)");
+    schema.password = kPassword;
+    std::filesystem::remove(path);
+    jet::WriteDatabase(schema, path);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
+        const char* const rows[] = {
+            "(1, 'ZK1', 7, 200, 2147483647, 9000000000, -1, 1.5, 0.25, -0.0, 'ab', 45293.25, "
+            "'{0B4A4F2E-1111-4A4A-8888-000000000001}', x'00FF10', '说明')",
+            "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+            "(3, '', -32768, 0, -2147483648, -1, 0, -922337203685477, 1e300, 5e-324, '', -1, '', x'', '')",
+            // Texts in number columns, numbers in text columns, fractions in whole-number columns.
+            "(4, 12, 3.75, 2.5, 'seven', 'many', 'yes', '1,5', 'abc', '12.5', 1.25, 'day', 5, 'text', 7)",
+            "(5, 1.25, '12', 255, 2.5, 2.5, 2, 3, 1e300, x'0102', x'FF00C3', 1.5, x'01', 3.5, x'41')",
+            "(6, '钻孔', 1, 1, 9000000000, 1e300, 'maybe', 'abc', -0.0, 'inf', 'abcd', 1e300, NULL, 'ab', NULL)",
+        };
+        for (const char* r : rows)
+            EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, (std::string("INSERT INTO Kinds VALUES ") + r).c_str(), nullptr,
+                                              nullptr, nullptr)) << r << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    db = Open();
+    auto described = [](const Variant& V) {
+        if (const String* bytes = VarArrayBytesRef(V)) return IntToStr(VarType(V)) + " bytes " + *bytes;
+        return VarIsNull(V) ? String("<null>") : IntToStr(VarType(V)) + " " + VarToStr(V);
+    };
+    for (int type : {2, 4}) {
+        for (bool runs : {true, false}) {
+            daoauto::SetGetRowsReadsRuns(runs);
+            auto restore = OnExit([] { daoauto::SetGetRowsReadsRuns(true); });
+            Variant a = db.Call("OpenRecordset", {"SELECT * FROM Kinds ORDER BY ID", type, 0, 3});
+            Variant b = db.Call("OpenRecordset", {"SELECT * FROM Kinds ORDER BY ID", type, 0, 3});
+            const Variant rows = a.Call("GetRows", {100});
+            const TVarPackReader cells(b.Call("GetRowsPacked", {100}));
+            ASSERT_EQ(15u, cells.Columns());
+            ASSERT_EQ(6u, cells.Rows());
+            ASSERT_EQ(5, VarArrayHighBound(rows, 2));
+            for (size_t r = 0; r < cells.Rows(); ++r)
+                for (size_t f = 0; f < cells.Columns(); ++f) {
+                    const Variant v = VarArrayGet(rows, {static_cast<int>(f), static_cast<int>(r)});
+                    const Variant p = cells.Value(r * cells.Columns() + f);
+                    EXPECT_EQ(described(v), described(p)) << type << runs << " row " << r << " field " << f;
+                    // Numbers bit for bit, beyond the digits a text shows.
+                    if (VarType(v) == varDouble || VarType(v) == varSingle || VarType(v) == varDate) {
+                        const double x = v.AsDouble(), y = p.AsDouble();
+                        EXPECT_EQ(0, std::memcmp(&x, &y, sizeof x)) << type << runs << " row " << r << " field " << f;
+                    }
+                }
+            EXPECT_TRUE(b.Get("EOF").AsBoolean());
+        }
     }
 }
 

@@ -1,0 +1,135 @@
+#pragma once
+// Runs of values packed into one byte array, each read back in place or as
+// the variant it was packed from. For a caller that takes thousands of
+// values once each (an export walking every row of a table): one array
+// costs far less than thousands of variants made, looked at and freed.
+//
+// The array holds a header (the cell count and the columns, 4 bytes each),
+// then one cell of 9 bytes per value, row after row: a code and 8 bytes.
+// A value kept in a variant's own fields (Null, the numbers, dates,
+// currency, Booleans, error codes) is its type code and those 8 bytes as
+// the variant keeps them; a text or a byte array is a code of its own and
+// the place of its bytes (offset and length, 4 bytes each) in the text part
+// that follows the cells. Objects, references and arrays of anything but
+// bytes do not pack.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/ole/Variant.h"
+
+// Codes of the cells that are not a variant's own type code.
+enum : uint8_t {
+    vpString = 0xF0,   // varString
+    vpOleStr = 0xF1,   // varOleStr
+    vpBytes = 0xF2,    // a one-dimensional byte array counted from 0
+};
+
+class TVarPacker {
+public:
+    static constexpr size_t CellSize = 9;
+
+    TVarPacker() = default;
+    TVarPacker(const TVarPacker&) = delete;
+    TVarPacker& operator=(const TVarPacker&) = delete;
+
+    // The values packed so far, and going back to an earlier count (a row
+    // given up half-way).
+    size_t Count() const { return FCells; }
+    void Truncate(size_t Count);
+
+    // The same cells V would pack to, for the usual values, made in place.
+    void Null() { Scalar(static_cast<uint8_t>(varNull), 0); }
+    void Integer(int Value) { Scalar(static_cast<uint8_t>(varInteger), static_cast<int64_t>(Value)); }
+    void Double(double Value)
+    {
+        int64_t bits;
+        std::memcpy(&bits, &Value, 8);
+        Scalar(static_cast<uint8_t>(varDouble), bits);
+    }
+    void Text(const char* P, size_t N) { Bytes(vpString, P, N); }
+    // Any value; raises EVariantError for one that does not pack.
+    void Value(const Variant& V);
+
+    // The packed run as a byte array of Columns values a row; the packer
+    // starts again empty.
+    Variant Finish(size_t Columns);
+
+private:
+    uint8_t* Cell()
+    {
+        if (FGrid.size() < (FCells + 1) * CellSize) Grow();
+        return reinterpret_cast<uint8_t*>(FGrid.data()) + FCells++ * CellSize;
+    }
+    void Scalar(uint8_t Code, int64_t Bits)
+    {
+        uint8_t* c = Cell();
+        c[0] = Code;
+        std::memcpy(c + 1, &Bits, 8);
+    }
+    void Bytes(uint8_t Code, const char* P, size_t N)
+    {
+        if (N > FTexts.size() - FTextSize) GrowTexts(N);
+        if (N > 0) std::memcpy(FTexts.data() + FTextSize, P, N);
+        const uint32_t at[2] = {static_cast<uint32_t>(FTextSize), static_cast<uint32_t>(N)};
+        FTextSize += N;
+        uint8_t* c = Cell();
+        c[0] = Code;
+        std::memcpy(c + 1, at, 8);
+    }
+    void Grow();
+    void GrowTexts(size_t N);
+
+    // Both keep their room from run to run; only their first cells or bytes are used.
+    String FGrid;    // the cells
+    size_t FCells = 0;
+    String FTexts;   // the bytes of texts and byte arrays
+    size_t FTextSize = 0;
+};
+
+// Reads a packed run in place, holding the array while it lives. A byte
+// array that is not a packed run, or whose cells point outside it, raises
+// EVariantError.
+class TVarPackReader {
+public:
+    TVarPackReader() = default;   // an empty run
+    explicit TVarPackReader(const Variant& Packed);
+
+    size_t Columns() const { return FColumns; }
+    size_t Rows() const { return FColumns ? FCells / FColumns : 0; }
+    size_t Count() const { return FCells; }
+
+    // Cell I: its code (a variant type code, or vpString, vpOleStr, vpBytes),
+    // its 8 bytes as a whole number or a double, the bytes of a text.
+    uint8_t Code(size_t I) const { return FGrid[I * TVarPacker::CellSize]; }
+    int64_t Int(size_t I) const
+    {
+        int64_t v;
+        std::memcpy(&v, FGrid + I * TVarPacker::CellSize + 1, 8);
+        return v;
+    }
+    double Double(size_t I) const
+    {
+        double v;
+        std::memcpy(&v, FGrid + I * TVarPacker::CellSize + 1, 8);
+        return v;
+    }
+    std::string_view Text(size_t I) const
+    {
+        uint32_t at[2];
+        std::memcpy(at, FGrid + I * TVarPacker::CellSize + 1, 8);
+        if (at[0] > FTextSize || at[1] > FTextSize - at[0]) Damaged();
+        return std::string_view(FTexts + at[0], at[1]);
+    }
+    // Cell I as the variant it was packed from.
+    Variant Value(size_t I) const;
+
+private:
+    [[noreturn]] static void Damaged();
+
+    Variant FPacked;   // arrays are values: this one is shared, never changed
+    const uint8_t* FGrid = nullptr;
+    const char* FTexts = nullptr;
+    size_t FCells = 0, FColumns = 0, FTextSize = 0;
+};
