@@ -133,17 +133,21 @@ void TcxCustomDataController::StoredFilterTexts(TcxCustomDataField* AField, cons
         return;
     }
     const int position = def->GetPosition();
-    const intptr_t count = FStorage->GetRecordCount();
+    // The buffers in locals: the texts handed over are pointers too, and
+    // the compiler would read the storage's list again after each.
+    const auto count = static_cast<size_t>(FStorage->GetRecordCount());
+    const uint8_t* const* buffers = FStorage->MainRecordBuffers();
     for (size_t i = 0; i < ACount; ++i) {
-        const intptr_t record = ARecords[i];
-        const uint8_t* buffer = record >= 0 && record < count ? FStorage->MainRecordBuffer(static_cast<int>(record)) : nullptr;
-        ATexts[i] = nullptr;
+        const auto record = static_cast<size_t>(ARecords[i]);  // a negative one is past the count too
+        const uint8_t* buffer = record < count ? buffers[record] : nullptr;
+        const String* text = nullptr;
         if (buffer && buffer[position]) {
-            std::memcpy(&ATexts[i], buffer + position + 1, sizeof ATexts[i]);
+            std::memcpy(&text, buffer + position + 1, sizeof text);
             // The text is a block of its own, which the caller reads next:
             // it is fetched meanwhile.
-            __builtin_prefetch(ATexts[i]);
+            __builtin_prefetch(text);
         }
+        ATexts[i] = text;
     }
 }
 

@@ -362,6 +362,8 @@ public:
     // The buffer of a main record 0 .. count - 1 that the caller checked;
     // for passes that read every record.
     const uint8_t* MainRecordBuffer(int ARecordIndex) const { return FRecords[static_cast<size_t>(ARecordIndex)]; }
+    // The same for a run of records: every main record's buffer, in order.
+    const uint8_t* const* MainRecordBuffers() const { return FRecords.data(); }
     void PutRecordBuffer(int ARecordIndex, uint8_t* P);
     uint8_t* EnsureRecordBuffer(int ARecordIndex);
     void FreeRecordBuffer(int ARecordIndex);

@@ -852,6 +852,47 @@ TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
     EXPECT_EQ(FilterRows(fast, 0, ckNotLike, Variant("abc%"), {fcoIgnoreNull, fcoSoftNull}), "3 4 5 6 7");
 }
 
+// A short text is searched 16 bytes at a time inside its String, a longer
+// one byte by byte: texts on both sides of that edge, literals at either
+// end, as long as the text and one byte longer, and texts an edit left
+// shorter (their old bytes stay behind the new end and must never match)
+// give the rows made values give.
+TEST(DataFilterTexts, ShortAndLongStoredTextsFilterAsTheirValuesDo)
+{
+    std::vector<std::vector<Variant>> rows;
+    for (size_t length : {1, 2, 3, 14, 15, 16, 17, 31, 33}) {
+        rows.push_back({String(length - 1, 'x') + "b"});
+        rows.push_back({"a" + String(length - 1, 'x')});
+        rows.push_back({String(length, 'a')});
+        rows.push_back({String(length / 2, 'x') + "ab" + String(length / 2, 'y')});
+    }
+    for (const char* text : {"中中中中中", "中中中中中x", "x中中中中中", "ab\xE4" "abc", "\xE4\xE4\xE4"})
+        rows.push_back({text});
+    // Edited to shorter texts afterwards: the old ones first.
+    const std::vector<std::pair<const char*, const char*>> shortened = {
+        {"yyyyyyyyabcabc", "yy"},    {"yyyyyyyyabcabc", "yyyyyyyyab"}, {"xxxxxxxxxxxxxab", "xxxxxxxxxxxxa"},
+        {"aaaaaaaaaaaaaaa", "aaaa"}, {"xxxxxxxxxxxxxxxxxxabc", "xab"},  {"ab", "a"}};
+    const size_t firstEdited = rows.size();
+    for (const auto& edit : shortened) rows.push_back({edit.first});
+    const std::vector<Variant> patterns = {
+        Variant("%a%"),   Variant("%b%"),   Variant("%ab%"),  Variant("%ba%"),     Variant("%xb%"), Variant("%abc%"),
+        Variant("%bc%"),  Variant("%y%"),   Variant("%中%"),  Variant("%中x%"),    Variant("%\xE4%"),
+        Variant("%" + String(14, 'x') + "b%"), Variant("%" + String(15, 'x') + "b%"), Variant("%" + String(15, 'a') + "%"),
+        Variant("%" + String(16, 'a') + "%"), Variant("%a" + String(15, 'x') + "%")};
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>()};
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.Fill(rows);
+    general.Fill(rows);
+    for (size_t i = 0; i < shortened.size(); ++i) {
+        fast.DC.SetValue(static_cast<int>(firstEdited + i), 0, Variant(shortened[i].second));
+        general.DC.SetValue(static_cast<int>(firstEdited + i), 0, Variant(shortened[i].second));
+    }
+    ExpectLikeFiltersAsValues(fast, general, 1, patterns, {{}, {fcoCaseInsensitive}});
+    // By hand: an old "abc" behind a shortened text's end is not found.
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "39");
+}
+
 // Texts are read some records ahead of their search; the rows, the edited
 // record kept and a raise at any place of those reads (their edges among
 // them) must be those of testing record by record, and of made values.

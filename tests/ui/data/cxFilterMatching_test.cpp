@@ -200,7 +200,8 @@ TEST(cxFilterMatching, LikePatternsAnswerAsTheMatcher)
 TEST(cxFilterMatching, ContainsSearchesAsTheMatcher)
 {
     std::vector<Variant> texts = {Null(), "", "中a文", "a中b", "\xE4" "ab", "ab\xE4", "aab\xE4" "aab",
-                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxaabab", "aabaabaab" "aabaabaab" "aabaabaaba"};
+                                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxaabab", "aabaabaab" "aabaabaab" "aabaabaaba",
+                                  "aabaabaabaabaab", "aabaabaabaabaaba", "baabaabaabaabaa"};
     for (int length = 1; length <= 6; ++length)
         for (int bits = 0; bits < 1 << length; ++bits) {
             String text;
@@ -209,7 +210,7 @@ TEST(cxFilterMatching, ContainsSearchesAsTheMatcher)
         }
     TMatchThree t(texts);
     const char* literals[] = {"a", "b", "ab", "ba", "aab", "abab", "aaba", "bbb", "abba", "aaaaaaa", "\xE4" "a",
-                              "中", "a中b", "aabaabaaba"};
+                              "中", "a中b", "aabaabaaba", "aabaabaabaabaab", "aabaabaabaabaaba"};
     for (const char* literal : literals) {
         const String pattern = String("%") + literal + "%";
         for (TcxFilterConditionKind kind : {ckLike, ckNotLike}) {
