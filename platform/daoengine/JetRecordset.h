@@ -225,6 +225,7 @@ private:
     // should not pay for parsing SQL on every row.
     std::unique_ptr<Statement> refetch_;        // rows by a list of ids
     std::unique_ptr<Statement> refetchRange_;   // rows by a range of ids, in id order
+    std::unique_ptr<Statement> refetchFrom_;    // rows from an id on, in id order
     std::unique_ptr<Statement> delete_;
     struct WriteStatement {
         bool insert = false;

@@ -58,6 +58,7 @@ void Recordset::DropStatements()
 {
     refetch_.reset();
     refetchRange_.reset();
+    refetchFrom_.reset();
     delete_.reset();
     writes_.clear();
 }
@@ -171,10 +172,12 @@ int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
             e.generation = gen;
         };
         {
-            Statement& st = RangeStatement();
+            // No upper bound: the run stops stepping once its last row is
+            // found, or a row past it shows the rest gone.
+            Statement& st = Prepared(refetchFrom_, [&] { return refetchSql_ + " >= ?1 ORDER BY " + rowidName_; },
+                                     SqlTranslation::Select, std::string());
             auto reset = OnExit([&] { sqlite3_reset(st.get()); });
             sqlite3_bind_int64(st.get(), 1, runKeys_.front());
-            sqlite3_bind_int64(st.get(), 2, runKeys_.back());
             size_t k = 0;
             int rc = SQLITE_DONE;
             while (k < n && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {

@@ -358,6 +358,11 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
         {"longer than a read", some, 2, 700, 1, 300, nullptr},
         {"deleted elsewhere", some, 2, 30, 1, 4,
          [](Variant& D, Variant&) { D.Call("Execute", {"DELETE FROM GetPoint WHERE ID IN (5, 6, 9, 12, 13, 30)"}); }},
+        // Rows the condition leaves out lie between the recordset's rows; the
+        // last rows of runs go, so a run meets a row past its end.
+        {"a condition, the ends of runs deleted elsewhere",
+         "Select ID, PointType, H From GetPoint Where PointType Is Not Null", 2, 40, 1, 4,
+         [](Variant& D, Variant&) { D.Call("Execute", {"DELETE FROM GetPoint WHERE ID IN (9, 14, 18, 19, 38, 39)"}); }},
         {"every later row deleted elsewhere", some, 2, 12, 1, 4,
          [](Variant& D, Variant&) { D.Call("Execute", {"DELETE FROM GetPoint WHERE ID > 3"}); }},
         {"changed elsewhere", all, 2, 20, 1, 5,
