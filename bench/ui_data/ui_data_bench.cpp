@@ -320,8 +320,13 @@ String Word(int I);
 double FloatKey(int I);
 
 // The values of the storage benchmarks, handed out by a data source: each
-// value made when asked, as an application's source would read its own rows.
-enum TSourceColumn { scInt, scWord, scFloat, scGroup100, scGroup10000, scThousand, scText, scColumnCount };
+// value made when asked, as an application's source would read its own rows
+// (the texts from the table's own, which the baseline reads). The last
+// column hands out copies of variants the table keeps made, a source of
+// another kind, measured beside it.
+enum TSourceColumn {
+    scInt, scWord, scFloat, scGroup100, scGroup10000, scThousand, scText, scKeptTextValue, scColumnCount
+};
 
 class TRowSource : public TcxCustomDataSource {
 public:
@@ -336,6 +341,7 @@ public:
         case scGroup100: return Variant(Key(r) % 100);
         case scGroup10000: return Variant(Key(r + 7) % 10000);
         case scThousand: return Variant(Key(r) % 1000);
+        case scText: return Variant(Table().Texts[static_cast<size_t>(r)]);
         default: return Table().TextValues[static_cast<size_t>(r)];
         }
     }
@@ -382,6 +388,12 @@ void BM_ProviderFilterLike(benchmark::State& State)
 {
     TProviderBench<> b(static_cast<int>(State.range(0)));
     TimeFilter(State, b.DC, b.Items[scText].get(), ckLike, Variant("%abc%"));
+}
+
+void BM_ProviderFilterLikeKeptValues(benchmark::State& State)
+{
+    TProviderBench<> b(static_cast<int>(State.range(0)));
+    TimeFilter(State, b.DC, b.Items[scKeptTextValue].get(), ckLike, Variant("%abc%"));
 }
 
 void BM_ProviderFilterIn(benchmark::State& State)
@@ -754,8 +766,10 @@ BENCHMARK(BM_ProviderSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderFilterLikeKeptValues)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ProviderFilterSourceOnly)->Arg(scThousand)->Arg(scText)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderFilterSourceOnly)
+    ->Arg(scThousand)->Arg(scText)->Arg(scKeptTextValue)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -805,6 +819,8 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn");
     ratio("BM_ProviderFilterSourceOnly/5/iterations:2", "BM_CopyIfGreater");
     ratio("BM_ProviderFilterSourceOnly/6/iterations:2", "BM_CopyIfContains");
+    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_CopyIfContains");
+    ratio("BM_ProviderFilterSourceOnly/7/iterations:2", "BM_CopyIfContains");
     ratio("BM_KeyLocateEveryScroll/100000", "BM_KeyLocateEveryScroll/10000");
     ratio("BM_SaveRestoreSelection/100000", "BM_SaveRestoreSelection/10000");
     ratio("BM_IndexOfEveryHandle/100000", "BM_IndexOfEveryHandle/10000");

@@ -416,9 +416,20 @@ bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool A
         c.Results[AIndex] = r != c.Negated;
         c.Tested = AIndex + 1;
     };
-    const TcxFilterCriteriaItem::TRecordValueSink sink = AItem->FPreparedOrders != 0   ? +orders
-                                                         : AItem->FPreparedSetKind != 0 ? +numberSet
-                                                                                        : +texts;
+    // The usual '%text%' where case counts, as TestContains decides it.
+    auto contains = [](void* AContext, size_t AIndex, const Variant& AValue) {
+        auto& c = *static_cast<TfmRangeContext*>(AContext);
+        const TcxFilterCriteriaItem& item = *c.Item;
+        const String* text = VarPeekString(AValue);
+        const bool r = text && !text->empty() ? fmContains(*text, item.FPreparedLikeText) != item.FPreparedLikeNegated
+                                              : c.Criteria->MatchesReadValue(c.Item, AValue);
+        c.Results[AIndex] = r != c.Negated;
+        c.Tested = AIndex + 1;
+    };
+    const TcxFilterCriteriaItem::TRecordValueSink sink = AItem->FPreparedOrders != 0          ? +orders
+                                                         : AItem->FPreparedSetKind != 0        ? +numberSet
+                                                         : AItem->FPreparedTest == TestContains ? +contains
+                                                                                                : +texts;
     // The count of records tested is kept by the read, not per record: a
     // raise leaves ADone at the record that raised, as before.
     while (ADone < ACount) {

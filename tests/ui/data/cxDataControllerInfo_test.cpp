@@ -581,6 +581,44 @@ TEST(DataFilterNumbers, ProviderTextsFilterAsTheirValuesDo)
     general.DC.SetCustomDataSource(nullptr);
 }
 
+// A source's texts searched for the usual '%text%' where case counts are
+// decided in the run's own loop: awkward texts (damaged and Chinese bytes,
+// literals that overlap themselves, wildcard characters as text) and the
+// other kinds a source may hand out beside them filter as the general
+// matcher decides, with '%' and with another character as the wildcard.
+TEST(DataFilterNumbers, ProviderContainsFilterAsTheirValuesDo)
+{
+    const std::vector<Variant> texts = {
+        "abc",   "xabcx", "ab",     "",          Null(),       Variant(123),       Variant(12.5), Variant(true),
+        "aabab", "aaab",  "ababc",  "ABC",       "中文abc",    "中文",             "文中",        "ab\xC3" "c",
+        "\x80" "abc",     "a%c",    "a_c",       "%abc%",      "a*c",              Unassigned(),  VarFromOleStr("abc"),
+        " abc ", "abcabc", "c",      "\xE4\xB8", "ab\xC3\xA4" "c"};
+    std::vector<std::vector<Variant>> rows;
+    for (const Variant& text : texts) rows.push_back({text});
+    cxdctest::TTableSource source(rows);
+    const std::vector<TcxValueTypeClass> types(1, cxValueTypeClass<TcxStringValueType>());
+    cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
+    fast.DC.SetCustomDataSource(&source);
+    general.DC.SetCustomDataSource(&source);
+    const std::vector<TcxFilterCriteriaOptions> options = {
+        {}, {fcoIgnoreNull}, {fcoSoftNull}, {fcoIgnoreNull, fcoSoftNull}, {fcoSoftCompare}, {fcoCaseInsensitive}};
+    for (char32_t wildcard : {U'%', U'*'}) {
+        fast.DC.GetFilter()->SetPercentWildcard(wildcard);
+        general.DC.GetFilter()->SetPercentWildcard(wildcard);
+        const std::vector<Variant> patterns = {
+            "%abc%", "%aab%",  "%ab%",   "%a%",  "%c%",     "%中文%", "%文%",  "%\xC3%", "%a%c%",
+            "%a_c%", "%%",     "%%c%",   "*abc*", "*a%c*",  "*%*",    "%abc",  "abc%",    "%abcabc%",
+            "%\xE4\xB8%", "%\xC3\xA4%"};
+        ExpectLikeFiltersAsValues(fast, general, 1, patterns, options);
+    }
+    fast.DC.GetFilter()->SetPercentWildcard(U'%');
+    EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "0 1 10 12 16 19 22 23 24");
+    EXPECT_EQ(FilterRows(fast, 0, ckNotLike, Variant("%ab%"), {fcoIgnoreNull}), "3 5 6 7 11 13 14 17 18 20 21 25 26");
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
+}
+
 // A data source that counts what it is asked and may raise for one record.
 class TAskedSource : public cxdctest::TTableSource {
 public:
