@@ -689,8 +689,8 @@ void TDaoDatabase::EngineIdle()
     static const TDispatchConstArgs freeLocks{1};
     static const TDispatchConstArgs refreshCache{8};
     IgnoreFailure([&] {
-        FEngine.Call(idle, freeLocks);
-        FEngine.Call(idle, refreshCache);
+        FEngine.Perform(idle, freeLocks);
+        FEngine.Perform(idle, refreshCache);
     });
 }
 

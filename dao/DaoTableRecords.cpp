@@ -551,7 +551,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     }
     // The rows were read from here on with no hole between them, so the
     // next one is the row MoveNext reaches.
-    FRecordset.Call(kMoveNext);
+    FRecordset.Perform(kMoveNext);
     ++FPosition;
     if (FHighestPosition < FPosition) FHighestPosition = FPosition;
     FDatabase->EngineIdle();
@@ -658,7 +658,7 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
         if (IsForwardOnly() && FPosition == -1 && !FRecordset.Get(kBOF).AsBoolean()) {
             // The forward-only cursor already stands on its first record.
         } else if (!FRecordset.Get(kEOF).AsBoolean()) {
-            FRecordset.Call(kMoveNext);
+            FRecordset.Perform(kMoveNext);
         }
         if (FRecordset.Get(kEOF).AsBoolean()) result = grEOF;
         else ++FPosition;
@@ -668,7 +668,7 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
             result = grBOF;
             break;
         }
-        if (!FRecordset.Get(kBOF).AsBoolean()) FRecordset.Call(kMovePrevious);
+        if (!FRecordset.Get(kBOF).AsBoolean()) FRecordset.Perform(kMovePrevious);
         if (FRecordset.Get(kBOF).AsBoolean()) result = grBOF;
         else --FPosition;
         break;
@@ -693,8 +693,8 @@ void TDaoTable::InternalFirst()
     if (IsForwardOnly()) return;
     IgnoreFailure([&] {
         if (RecordsetEmpty()) return;
-        FRecordset.Call(kMoveFirst);
-        FRecordset.Call(kMovePrevious);
+        FRecordset.Perform(kMoveFirst);
+        FRecordset.Perform(kMovePrevious);
     });
 }
 
@@ -706,16 +706,16 @@ void TDaoTable::InternalLast()
     }
     if (IsForwardOnly()) {
         while (!FRecordset.Get(kEOF).AsBoolean()) {
-            FRecordset.Call(kMoveNext);
+            FRecordset.Perform(kMoveNext);
             ++FPosition;
         }
         return;
     }
     IgnoreFailure([&] {
-        FRecordset.Call(kMoveLast);
+        FRecordset.Perform(kMoveLast);
         const int previous = FPosition;
         const int count = FRecordset.Get(kRecordCount).AsInteger();
-        FRecordset.Call(kMoveNext);
+        FRecordset.Perform(kMoveNext);
         FPosition = count;
         if (FTableType == dao::dbOpenTable && (count > FHighestPosition || count < previous)) {
             // The cursor stands after the last record: after as many as
@@ -762,7 +762,7 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
             if (FilteredByEvent()) throw 0;
             FRecordset.Call("Move", {rec->Position - old});
         } catch (...) {
-            FRecordset.Call(kMoveFirst);
+            FRecordset.Perform(kMoveFirst);
             FRecordset.Call("Move", {rec->Position});
         }
         return;
@@ -902,17 +902,17 @@ int TDaoTable::PositionOfBookmark(int32_t Bookmark)
     if (percent < 0) percent = 0;
     int pos = static_cast<int>(Round(count * (percent - 2) / 100.0));
     if (pos < 0) pos = 0;
-    FRecordset.Call(kMoveFirst);
+    FRecordset.Perform(kMoveFirst);
     FRecordset.Call("Move", {pos});
     while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
-        FRecordset.Call(kMoveNext);
+        FRecordset.Perform(kMoveNext);
         ++pos;
     }
     if (FRecordset.Get(kEOF).AsBoolean()) {
         pos = 0;
-        FRecordset.Call(kMoveFirst);
+        FRecordset.Perform(kMoveFirst);
         while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
-            FRecordset.Call(kMoveNext);
+            FRecordset.Perform(kMoveNext);
             ++pos;
         }
     }
@@ -955,8 +955,8 @@ int TDaoTable::GetRecordCount()
         });
     } else {
         IgnoreFailure([&] {
-            FRecordset.Call(kMoveFirst);
-            FRecordset.Call(kMoveLast);
+            FRecordset.Perform(kMoveFirst);
+            FRecordset.Perform(kMoveLast);
             count = FRecordset.Get(kRecordCount).AsInteger();
         });
     }
@@ -965,11 +965,11 @@ int TDaoTable::GetRecordCount()
             GotoRecordsetBookmark(bookmark);
             position = RecordOf(active)->Position;
         } else {
-            FRecordset.Call(kMoveFirst);
+            FRecordset.Perform(kMoveFirst);
             if (position >= 0 && position < count) {
                 FRecordset.Call("Move", {position});
             } else {
-                FRecordset.Call(kMovePrevious);
+                FRecordset.Perform(kMovePrevious);
                 position = -1;
             }
         }
@@ -1036,25 +1036,25 @@ int TDaoTable::TablePositionOf(TDaoRecord* Rec)
 {
     UpdateCursorPos();
     // The last record is known by its place; any other is searched or counted.
-    FRecordset.Call(kMoveNext);
+    FRecordset.Perform(kMoveNext);
     const bool last = FRecordset.Get(kEOF).AsBoolean();
     const int count = last ? FRecordset.Get(kRecordCount).AsInteger() : 0;
-    FRecordset.Call(kMovePrevious);
+    FRecordset.Perform(kMovePrevious);
     if (last) return count - 1;
     if (FBookmarkable && Rec->Bookmark != 0) return PositionOfBookmark(Rec->Bookmark);
     int pos = -1;
     while (!FRecordset.Get(kBOF).AsBoolean()) {
-        FRecordset.Call(kMovePrevious);
+        FRecordset.Perform(kMovePrevious);
         ++pos;
     }
-    FRecordset.Call(kMoveFirst);
+    FRecordset.Perform(kMoveFirst);
     if (pos > 0) FRecordset.Call("Move", {pos});
     return pos;
 }
 
 void TDaoTable::MoveToPosition(int Position)
 {
-    FRecordset.Call(kMoveFirst);
+    FRecordset.Perform(kMoveFirst);
     if (Position > 0) FRecordset.Call("Move", {Position});
     FPosition = Position;
 }

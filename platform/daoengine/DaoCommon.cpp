@@ -37,6 +37,16 @@ Variant TDaoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, TD
     }
 }
 
+// A member run straight failed: the same as InvokeName above.
+void TDaoObject::RethrowFailure()
+{
+    try {
+        throw;
+    } catch (const jet::EngineError& e) {
+        throw ToOle(e.Record());
+    }
+}
+
 void TDaoObject::Fail(int Number, const std::vector<std::string>& Names) const
 {
     jet::Raise(&State->Log, Number, Source, Names);

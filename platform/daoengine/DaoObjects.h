@@ -23,10 +23,16 @@ using StatePtr = std::shared_ptr<EngineState>;
 // and stay in the engine's Errors collection.
 class TDaoObject : public TAutoObject {
 public:
-    explicit TDaoObject(StatePtr S, String ASource) : State(std::move(S)), Source(std::move(ASource)) {}
+    // Calls by a kept name (a walk's, row after row) run the member straight:
+    // these objects do nothing around a call but turn the engine's failures.
+    explicit TDaoObject(StatePtr S, String ASource) : State(std::move(S)), Source(std::move(ASource))
+    {
+        AllowDirectCalls();
+    }
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
     Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
                        const Variant& Value) override;
+    void RethrowFailure() override;
     String DispatchSource() const override { return Source; }
 
     [[noreturn]] void Fail(int Number, const std::vector<std::string>& Names = {}) const;

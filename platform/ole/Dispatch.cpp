@@ -157,6 +157,53 @@ inline Variant RunMember(IDispatchObject& Obj, const TName& Name, TDispatchKind 
     }
 }
 
+// What a member run straight threw, passed on as the object's InvokeName
+// would, then turned into EOleException.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseDirectFailure(IDispatchObject& Obj)
+{
+    try {
+        Obj.RethrowFailure();
+    } catch (...) {
+        RaiseAsOle(Obj);
+    }
+    // An override that let it pass without rethrowing: it goes on as thrown.
+    RaiseAsOle(Obj);
+}
+
+// RunMember for a kept name: the member straight when the object allows it
+// and the call needs nothing else, else through the object's InvokeName.
+inline Variant RunKept(IDispatchObject& Obj, const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value)
+{
+    if (const TDispatchTable* table = Obj.DirectMembers()) {
+        if (const TDispatchTable::THandler* getter = table->DirectGetter(Name, Kind, Args)) {
+            try {
+                return (*getter)(Obj, Args);
+            } catch (...) {
+                RaiseDirectFailure(Obj);
+            }
+        }
+    }
+    return RunMember(Obj, Name, Kind, Args, Value);
+}
+
+// RunKept for a call whose answer the caller does not want: a member that
+// answers nothing is run straight without a Variant being made.
+inline void PerformKept(IDispatchObject& Obj, const TDispatchName& Name, TDispatchArgs& Args, const Variant& Value)
+{
+    if (const TDispatchTable* table = Obj.DirectMembers()) {
+        if (const TDispatchTable::TRunner* run = table->DirectRunner(Name, Args)) {
+            try {
+                (*run)(Obj, Args);
+                return;
+            } catch (...) {
+                RaiseDirectFailure(Obj);
+            }
+        }
+    }
+    RunKept(Obj, Name, TDispatchKind::Call, Args, Value);
+}
+
 // The value of a read or a call, which assign none. Made before any code
 // runs, so that no call pays for making or guarding it.
 constinit const Variant kNoValue;
@@ -172,7 +219,8 @@ Variant CallOn(const Variant& Self, const TName& Name, TDispatchKind Kind, Varia
     // Self included. The variant's own reference is the cheapest to share.
     const std::shared_ptr<IDispatchObject> keep = OwnerOf(Self);
     TDispatchArgs args(Args, static_cast<int>(Count));
-    return RunMember(*keep, Name, Kind, args, Value);
+    if constexpr (std::is_same_v<TName, TDispatchName>) return RunKept(*keep, Name, Kind, args, Value);
+    else return RunMember(*keep, Name, Kind, args, Value);
 }
 
 // The call's own copy of the caller's arguments: a member may assign to any
@@ -221,12 +269,12 @@ Variant CallOnCopy(const Variant& Self, const TName& Name, TDispatchKind Kind, c
 // lent: the member's table copies them only for a member that may write them.
 // For arguments nobody else can reach while the call runs (an initializer
 // list's, or constants the caller keeps).
-Variant CallOnLent(const Variant& Self, const TDispatchName& Name, TDispatchKind Kind, const Variant* Args,
+[[gnu::always_inline]] inline Variant CallOnLent(const Variant& Self, const TDispatchName& Name, TDispatchKind Kind, const Variant* Args,
                    size_t Count, const Variant& Value = kNoValue)
 {
     const std::shared_ptr<IDispatchObject> keep = OwnerOf(Self);
     TDispatchArgs args = TDispatchArgs::Lent(Args, static_cast<int>(Count));
-    return RunMember(*keep, Name, Kind, args, Value);
+    return RunKept(*keep, Name, Kind, args, Value);
 }
 
 }  // namespace
@@ -355,6 +403,20 @@ Variant Variant::Call(const TDispatchName& Name, const TDispatchConstArgs& Args)
     return CallOnLent(*this, Name, TDispatchKind::Call, Args.Data(), Args.Count());
 }
 
+void Variant::Perform(const TDispatchName& Name) const
+{
+    const std::shared_ptr<IDispatchObject> keep = OwnerOf(*this);
+    TDispatchArgs args(nullptr, 0);
+    PerformKept(*keep, Name, args, kNoValue);
+}
+
+void Variant::Perform(const TDispatchName& Name, const TDispatchConstArgs& Args) const
+{
+    const std::shared_ptr<IDispatchObject> keep = OwnerOf(*this);
+    TDispatchArgs args = TDispatchArgs::Lent(Args.Data(), static_cast<int>(Args.Count()));
+    PerformKept(*keep, Name, args, kNoValue);
+}
+
 Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Args) const
 {
     return CallOnCopy(*this, Name, TDispatchKind::Call, Args.data(), Args.size());
@@ -362,23 +424,24 @@ Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Arg
 
 // ---- member tables ----------------------------------------------------------------
 
-void TDispatchTable::AddProperty(const String& Name, THandler Getter, TSetter Setter, TArgUse GetterArgs,
-                                 TArgUse SetterArgs)
+void TDispatchTable::AddProperty(const String& Name, TRead Getter, TSetter Setter, TArgUse SetterArgs)
 {
     TMember m;
-    m.Getter = std::move(Getter);
+    m.Getter = std::move(Getter.Handler);
+    m.Void = std::move(Getter.Void);
+    m.GetterCopiesLent = Getter.Args == TArgUse::MayWrite;
     m.Setter = std::move(Setter);
-    m.GetterCopiesLent = GetterArgs == TArgUse::MayWrite;
     m.SetterCopiesLent = SetterArgs == TArgUse::MayWrite;
     Add(Name, std::move(m));
 }
 
-void TDispatchTable::AddMethod(const String& Name, THandler Method, TArgUse Args)
+void TDispatchTable::AddMethod(const String& Name, TRead Method)
 {
     TMember m;
     m.IsMethod = true;
-    m.Getter = std::move(Method);
-    m.GetterCopiesLent = Args == TArgUse::MayWrite;
+    m.Getter = std::move(Method.Handler);
+    m.Void = std::move(Method.Void);
+    m.GetterCopiesLent = Method.Args == TArgUse::MayWrite;
     Add(Name, std::move(m));
 }
 
@@ -460,16 +523,21 @@ const TDispatchTable::TMember* TDispatchTable::Find(const String& Name) const
     return s.Member < 0 ? nullptr : &FMembers[static_cast<size_t>(s.Member)];
 }
 
-const TDispatchTable::TMember* TDispatchTable::Find(const TDispatchName& Name) const
+inline const TDispatchTable::TMember* TDispatchTable::Remembered(const TDispatchName& Name) const
 {
     // The member remembered is this table's when it lies among this table's
     // members: the name found it here before.
     const auto* m = static_cast<const TMember*>(Name.FFound.load(std::memory_order_relaxed));
     const auto at = reinterpret_cast<uintptr_t>(m);
-    if (at >= reinterpret_cast<uintptr_t>(FMembers.data()) &&
-        at < reinterpret_cast<uintptr_t>(FMembers.data() + FMembers.size()))
-        return m;
-    m = Find(Name.FText);
+    const bool here = at >= reinterpret_cast<uintptr_t>(FMembers.data()) &&
+                      at < reinterpret_cast<uintptr_t>(FMembers.data() + FMembers.size());
+    return here ? m : nullptr;
+}
+
+const TDispatchTable::TMember* TDispatchTable::Find(const TDispatchName& Name) const
+{
+    if (const TMember* m = Remembered(Name)) return m;
+    const TMember* m = Find(Name.FText);
     if (m) Name.FFound.store(m, std::memory_order_relaxed);
     return m;
 }
@@ -483,6 +551,21 @@ Variant TDispatchTable::Invoke(IDispatchObject& Self, const String& Name, TDispa
                                TDispatchArgs& Args, const Variant& Value) const
 {
     return Run(Find(Name), Self, Name, Kind, Args, Value);
+}
+
+const TDispatchTable::THandler* TDispatchTable::DirectGetter(const TDispatchName& Name, TDispatchKind Kind,
+                                                             const TDispatchArgs& Args) const
+{
+    const TMember* m = Remembered(Name);
+    if (!m || Kind == TDispatchKind::Put || !m->Getter || (Args.IsLent() && m->GetterCopiesLent)) return nullptr;
+    return &m->Getter;
+}
+
+const TDispatchTable::TRunner* TDispatchTable::DirectRunner(const TDispatchName& Name, const TDispatchArgs& Args) const
+{
+    const TMember* m = Remembered(Name);
+    if (!m || !m->Void || (Args.IsLent() && m->GetterCopiesLent)) return nullptr;
+    return &m->Void;
 }
 
 Variant TDispatchTable::Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind,
@@ -547,6 +630,9 @@ Variant TAutoObject::InvokeName(const TDispatchName& Name, TDispatchKind Kind, T
                                 const Variant& Value)
 {
     const TDispatchTable* table = FKeptTable.Table;
-    if (!table) table = FKeptTable.Table = &Members();
+    if (!table) {
+        table = FKeptTable.Table = &Members();
+        if (FAllowDirect) FDirect.Table = table;
+    }
     return table->Invoke(*this, Name, Kind, Args, Value);
 }

@@ -175,6 +175,8 @@ private:
     mutable std::atomic<const void*> FFound{nullptr};
 };
 
+class TDispatchTable;
+
 // An automation object. Shared ownership: a Variant that holds it keeps it alive.
 class IDispatchObject : public std::enable_shared_from_this<IDispatchObject> {
 public:
@@ -199,6 +201,26 @@ public:
     // The Source of the errors this object raises ("AutoCAD.Application",
     // "DAO.Database", ...).
     virtual String DispatchSource() const { return String(); }
+
+    // The member table whose members a call by a kept name runs straight,
+    // without InvokeName: null (the usual) for an object whose InvokeName
+    // hears every call; see TAutoObject::AllowDirectCalls.
+    const TDispatchTable* DirectMembers() const { return FDirect.Table; }
+    // Called while what a member run straight from DirectMembers() threw is
+    // being handled: rethrows it as this object's InvokeName passes it on
+    // (the same exception, or the one it turns it into).
+    virtual void RethrowFailure() { throw; }
+
+protected:
+    // A table pointer that a copy of the object does not take over: the copy
+    // may be of another class.
+    struct TTableRef {
+        const TDispatchTable* Table = nullptr;
+        TTableRef() = default;
+        TTableRef(const TTableRef&) {}
+        TTableRef& operator=(const TTableRef&) { return *this; }
+    };
+    TTableRef FDirect;
 };
 
 // Calls member Name of Obj and turns what the object throws into
@@ -210,16 +232,26 @@ Variant DispatchInvoke(IDispatchObject& Obj, const String& Name, TDispatchKind K
 class TDispatchTable {
 public:
     using THandler = std::function<Variant(IDispatchObject& Self, TDispatchArgs& Args)>;
+    using TRunner = std::function<void(IDispatchObject& Self, TDispatchArgs& Args)>;
     using TSetter = std::function<void(IDispatchObject& Self, TDispatchArgs& Args, const Variant& Value)>;
 
     // How a handler treats the arguments of its call: ReadsOnly when it
     // takes them as const (or not at all), so that lent ones need no copy.
     enum class TArgUse { MayWrite, ReadsOnly };
 
-    // A property; Setter empty for a read-only one, Getter empty for a write-only one.
-    void AddProperty(const String& Name, THandler Getter, TSetter Setter, TArgUse GetterArgs = TArgUse::MayWrite,
-                     TArgUse SetterArgs = TArgUse::MayWrite);
-    void AddMethod(const String& Name, THandler Method, TArgUse Args = TArgUse::MayWrite);
+    // A getter or a method as a class lists it.
+    struct TRead {
+        THandler Handler;
+        // The same member when it answers nothing, for a caller that wants
+        // no answer (Variant::Perform): no Variant is made. Empty for a
+        // member that answers.
+        TRunner Void;
+        TArgUse Args = TArgUse::MayWrite;
+    };
+
+    // A property; Setter empty for a read-only one, Getter's Handler empty for a write-only one.
+    void AddProperty(const String& Name, TRead Getter, TSetter Setter, TArgUse SetterArgs = TArgUse::MayWrite);
+    void AddMethod(const String& Name, TRead Method);
     bool HasMember(const String& Name) const;
 
     Variant Invoke(IDispatchObject& Self, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
@@ -229,6 +261,14 @@ public:
     // so a member remembered from one stays valid.
     Variant Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
                    const Variant& Value) const;
+    // The getter (or method) that a call by a kept name may run straight:
+    // the member Name found in this table before, when Kind reads or calls it
+    // and Args need no copy for it. Null for every other call, which Invoke
+    // takes (and so finds the member the first time).
+    const THandler* DirectGetter(const TDispatchName& Name, TDispatchKind Kind, const TDispatchArgs& Args) const;
+    // The same for a call whose answer is not wanted, of a member that
+    // answers nothing; null for every other.
+    const TRunner* DirectRunner(const TDispatchName& Name, const TDispatchArgs& Args) const;
 
 private:
     struct TMember {
@@ -244,6 +284,7 @@ private:
         bool GetterCopiesLent = true;
         bool SetterCopiesLent = true;
         THandler Getter;   // the method for a method
+        TRunner Void;      // the getter or method when it answers nothing
         TSetter Setter;
     };
     // Every call looks its member up, so the table hashes and compares the
@@ -257,6 +298,8 @@ private:
     void Add(const String& Name, TMember Member);
     const TMember* Find(const String& Name) const;
     const TMember* Find(const TDispatchName& Name) const;
+    // The member Name found in this table before, or null.
+    const TMember* Remembered(const TDispatchName& Name) const;
     Variant Run(const TMember* Member, IDispatchObject& Self, const String& Name, TDispatchKind Kind,
                 TDispatchArgs& Args, const Variant& Value) const;
     // The slot holding the member named Key, or the free one where it would go.
@@ -286,30 +329,28 @@ public:
     template <typename G>
     TDispatchMembers& Property(const String& Name, G Getter)
     {
-        FTable->AddProperty(Name, Handler(std::move(Getter)), nullptr, HandlerArgs<G>());
+        FTable->AddProperty(Name, Read(std::move(Getter)), nullptr);
         return *this;
     }
 
     template <typename G, typename S>
     TDispatchMembers& Property(const String& Name, G Getter, S Setter)
     {
-        FTable->AddProperty(Name, Handler(std::move(Getter)), SetterOf(std::move(Setter)), HandlerArgs<G>(),
-                            SetterArgs<S>());
+        FTable->AddProperty(Name, Read(std::move(Getter)), SetterOf(std::move(Setter)), SetterArgs<S>());
         return *this;
     }
 
     template <typename S>
     TDispatchMembers& WriteOnlyProperty(const String& Name, S Setter)
     {
-        FTable->AddProperty(Name, nullptr, SetterOf(std::move(Setter)), TDispatchTable::TArgUse::MayWrite,
-                            SetterArgs<S>());
+        FTable->AddProperty(Name, TDispatchTable::TRead(), SetterOf(std::move(Setter)), SetterArgs<S>());
         return *this;
     }
 
     template <typename M>
     TDispatchMembers& Method(const String& Name, M Fn)
     {
-        FTable->AddMethod(Name, Handler(std::move(Fn)), HandlerArgs<M>());
+        FTable->AddMethod(Name, Read(std::move(Fn)));
         return *this;
     }
 
@@ -331,31 +372,37 @@ private:
                    : TDispatchTable::TArgUse::MayWrite;
     }
 
+    // Runs a getter or a method on Self, with the arguments when it takes them.
     template <typename F>
-    static TDispatchTable::THandler Handler(F Fn)
+    static decltype(auto) Apply(const F& Fn, IDispatchObject& Self, TDispatchArgs& Args)
     {
-        return [Fn = std::move(Fn)](IDispatchObject& Self, TDispatchArgs& Args) -> Variant {
-            T& self = static_cast<T&>(Self);
-            if constexpr (std::is_invocable_v<F&, T&, TDispatchArgs&>) {
-                using R = std::invoke_result_t<F&, T&, TDispatchArgs&>;
-                if constexpr (std::is_void_v<R>) {
-                    Fn(self, Args);
-                    return Variant();
-                } else {
-                    return Variant(Fn(self, Args));
-                }
-            } else {
-                static_assert(std::is_invocable_v<F&, T&>,
-                              "a handler takes (T&) or (T&, TDispatchArgs&)");
-                using R = std::invoke_result_t<F&, T&>;
-                if constexpr (std::is_void_v<R>) {
-                    Fn(self);
-                    return Variant();
-                } else {
-                    return Variant(Fn(self));
-                }
-            }
-        };
+        T& self = static_cast<T&>(Self);
+        if constexpr (std::is_invocable_v<F&, T&, TDispatchArgs&>) {
+            return Fn(self, Args);
+        } else {
+            static_assert(std::is_invocable_v<F&, T&>, "a handler takes (T&) or (T&, TDispatchArgs&)");
+            return Fn(self);
+        }
+    }
+
+    template <typename F>
+    static TDispatchTable::TRead Read(F Fn)
+    {
+        TDispatchTable::TRead read;
+        read.Args = HandlerArgs<F>();
+        using R = decltype(Apply(Fn, std::declval<IDispatchObject&>(), std::declval<TDispatchArgs&>()));
+        if constexpr (std::is_void_v<R>) {
+            read.Void = [Fn](IDispatchObject& Self, TDispatchArgs& Args) { Apply(Fn, Self, Args); };
+            read.Handler = [Fn = std::move(Fn)](IDispatchObject& Self, TDispatchArgs& Args) -> Variant {
+                Apply(Fn, Self, Args);
+                return Variant();
+            };
+        } else {
+            read.Handler = [Fn = std::move(Fn)](IDispatchObject& Self, TDispatchArgs& Args) -> Variant {
+                return Variant(Apply(Fn, Self, Args));
+            };
+        }
+        return read;
     }
 
     template <typename F>
@@ -385,18 +432,18 @@ public:
 
 protected:
     virtual const TDispatchTable& Members() const = 0;
+    // For a class whose InvokeName does nothing but what TAutoObject's does,
+    // failures aside (RethrowFailure turns them as its InvokeName does): once
+    // the object's table is known, calls by a kept name run the member
+    // straight. A class whose InvokeName does more (a check before every
+    // call) must not allow it, nor may a class derived from one that does.
+    void AllowDirectCalls() { FAllowDirect = true; }
 
 private:
     // Members() of the finished object, found at its first call by a kept
-    // name: later calls reach the table without asking again. A copy asks
-    // again, as it may be of another class.
-    struct TKeptTable {
-        const TDispatchTable* Table = nullptr;
-        TKeptTable() = default;
-        TKeptTable(const TKeptTable&) {}
-        TKeptTable& operator=(const TKeptTable&) { return *this; }
-    };
-    TKeptTable FKeptTable;
+    // name: later calls reach the table without asking again.
+    TTableRef FKeptTable;
+    bool FAllowDirect = false;
 };
 
 // The helper that builds the member table of T once, from the public static

@@ -145,6 +145,10 @@ public:
     Variant Call(const TDispatchName& Name, const std::vector<Variant>& Args) const;
     // Constants the caller keeps for a call it makes again and again.
     Variant Call(const TDispatchName& Name, const TDispatchConstArgs& Args) const;
+    // A call whose answer the caller does not want (an engine's Idle, a
+    // MoveNext): it does and raises what Call does.
+    void Perform(const TDispatchName& Name) const;
+    void Perform(const TDispatchName& Name, const TDispatchConstArgs& Args) const;
     // The object is handed its own copy of the arguments (a vector passed as
     // an rvalue is taken over), so only VarByRef arguments carry values back;
     // a member that only reads them may read the caller's in place.

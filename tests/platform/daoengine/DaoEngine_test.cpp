@@ -225,6 +225,50 @@ TEST_F(DaoEngineTest, BookmarksAreValuesOfTheirOwn)
     EXPECT_EQ(1, Value(rs, "ID").AsInteger());
 }
 
+// A walk calls the recordset and the engine by kept names, which run the
+// engine's members straight once found: they answer and fail as calls by
+// plain names do, the engine's own errors included.
+TEST_F(DaoEngineTest, KeptNamesAnswerAndFailAsPlainNames)
+{
+    db = Open();
+    for (int id = 1; id <= 3; ++id) db.Call("Execute", {"INSERT INTO GetPoint (ID) VALUES (" + IntToStr(id) + ")"});
+    Variant rs = db.Call("OpenRecordset", {"GetPoint", 2, 0, 3});
+    auto outcome = [](const std::function<Variant()>& Run) {
+        try {
+            const Variant v = Run();
+            return "= " + (VarIsArray(v) ? "[" + IntToStr(VarArrayHighBound(v, 2) + 1) + " rows]" : VarToStr(v));
+        } catch (const EOleException& e) {
+            return "! " + e.Message + " | " + IntToHex(static_cast<uint32_t>(e.ErrorCode), 8) + " | " + e.Source;
+        }
+    };
+    const TDispatchName kEOF("eof"), kMoveNext("MoveNext"), kCount("RecordCount"), kGetRows("GetRows"),
+        kMove("Move"), kIdle("Idle");
+    for (bool closed : {false, true}) {
+        if (closed) rs.Call("Close");
+        for (int round = 0; round < 3; ++round) {
+            outcome([&] { return rs.Call("MoveFirst"); });
+            const String plainEOF = outcome([&] { return rs.Get("EOF"); });
+            EXPECT_EQ(outcome([&] { return rs.Get(kEOF); }), plainEOF) << round;
+            EXPECT_EQ(outcome([&] { return rs.Call(kCount); }), outcome([&] { return rs.Get("RecordCount"); }));
+            EXPECT_EQ(outcome([&] { return rs.Call(kMoveNext); }), outcome([&] { return rs.Call("MoveNext"); }));
+            const String plainRows = outcome([&] { rs.Call("MoveFirst"); return rs.Call("GetRows", {2}); });
+            EXPECT_EQ(outcome([&] { rs.Call("MoveFirst"); return rs.Call(kGetRows, {2}); }), plainRows);
+            EXPECT_EQ(outcome([&] { rs.Call("MoveFirst"); return rs.Call(kGetRows, TDispatchConstArgs{2}); }),
+                      plainRows);
+            EXPECT_EQ(outcome([&] { return rs.Call(kGetRows, {"many"}); }),
+                      outcome([&] { return rs.Call("GetRows", {"many"}); }));
+            const String plainMove = outcome([&] { rs.Call("MoveFirst"); return rs.Call("Move", {5}); });
+            EXPECT_EQ(outcome([&] { rs.Call("MoveFirst"); rs.Perform(kMove, TDispatchConstArgs{5}); return Variant(); }),
+                      plainMove);
+            String performed = outcome([&] { rs.Call("MoveFirst"); rs.Perform(kMoveNext); return rs.Get(kEOF); });
+            EXPECT_EQ(performed, outcome([&] { rs.Call("MoveFirst"); rs.Call("MoveNext"); return rs.Get("EOF"); }));
+            EXPECT_EQ(outcome([&] { engine.Perform(kIdle, TDispatchConstArgs{1}); return engine.Call(kIdle, {8}); }),
+                      "= ");
+        }
+    }
+    EXPECT_EQ(outcome([&] { return rs.Get(kEOF); }), "! Object is invalid or no longer set. | 800A0D5C | DAO.Recordset");
+}
+
 // GetRows answers up to the rows asked for, from the current one on, as a
 // [field, row] array, and leaves the cursor after the last row read; a row
 // deleted elsewhere since the recordset was opened is stepped over.

@@ -11,10 +11,53 @@
 
 namespace {
 
+// The failure of an engine behind the probe, which the probe turns into an
+// automation error of its own, as the database engine's objects do.
+struct TLentEngineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+EOleException LentOle(const TLentEngineError& E)
+{
+    return EOleException(String("engine: ") + E.what(), static_cast<int32_t>(0x800A0BCDu), "Lent.Engine");
+}
+
 // Members in pairs: "...Reading" takes its arguments as const, "...Writing"
-// as TDispatchArgs& and assigns to every one of them after reading it.
+// as TDispatchArgs& and assigns to every one of them after reading it. A
+// probe made Direct lets calls by a kept name run its members straight.
 class TLentProbe : public TAutoClass<TLentProbe> {
 public:
+    explicit TLentProbe(bool Direct)
+    {
+        if (Direct) AllowDirectCalls();
+    }
+    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+    {
+        try {
+            return TAutoClass::Invoke(Name, Kind, Args, Value);
+        } catch (const TLentEngineError& e) {
+            throw LentOle(e);
+        }
+    }
+    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
+                       const Variant& Value) override
+    {
+        ++Heard;
+        try {
+            return TAutoClass::InvokeName(Name, Kind, Args, Value);
+        } catch (const TLentEngineError& e) {
+            throw LentOle(e);
+        }
+    }
+    void RethrowFailure() override
+    {
+        try {
+            throw;
+        } catch (const TLentEngineError& e) {
+            throw LentOle(e);
+        }
+    }
+
     static void DefineMembers(TDispatchMembers<TLentProbe> M)
     {
         M.Method("SumReading", [](TLentProbe& P, const TDispatchArgs& A) { return P.Sum(A); });
@@ -41,6 +84,11 @@ public:
             });
         M.Property("Stored", [](TLentProbe& P) { return P.Stored; });
         M.Method("Nothing", [](TLentProbe&) {});
+        M.Method("EngineFails", [](TLentProbe&, const TDispatchArgs&) { throw TLentEngineError("disk full"); });
+        M.Method("EngineFailsWriting", [](TLentProbe&, TDispatchArgs&) -> Variant {
+            throw TLentEngineError("disk full");
+        });
+        M.Method("Count", [](TLentProbe& P) { return ++P.Counter; });
     }
     String DispatchSource() const override { return "Test.Probe"; }
 
@@ -56,11 +104,14 @@ public:
         return out;
     }
     String Stored;
+    int Heard = 0;     // calls by a kept name that reached InvokeName
+    int Counter = 0;
 };
 
-enum class TLentForm { General, KeptVector, KeptList, KeptConstants, PlainList };
-const TLentForm kLentForms[] = {TLentForm::General, TLentForm::KeptVector, TLentForm::KeptList,
-                                TLentForm::KeptConstants, TLentForm::PlainList};
+enum class TLentForm { General, KeptVector, KeptList, KeptConstants, PlainList, Perform, PerformConstants };
+const TLentForm kLentForms[] = {TLentForm::General,   TLentForm::KeptVector, TLentForm::KeptList,
+                                TLentForm::KeptConstants, TLentForm::PlainList, TLentForm::Perform,
+                                TLentForm::PerformConstants};
 const char* LentFormName(TLentForm F)
 {
     switch (F) {
@@ -69,8 +120,16 @@ const char* LentFormName(TLentForm F)
     case TLentForm::KeptList: return "kept name, list";
     case TLentForm::KeptConstants: return "kept name, constants";
     case TLentForm::PlainList: return "plain name, list";
+    case TLentForm::Perform: return "perform";
+    case TLentForm::PerformConstants: return "perform, constants";
     }
     return "";
+}
+
+// A form that gives no answer.
+bool LentAnswerless(TLentForm F)
+{
+    return F == TLentForm::Perform || F == TLentForm::PerformConstants;
 }
 
 // Calls member Name of Obj in form F on Args (at most three).
@@ -97,6 +156,15 @@ Variant LentCall(TLentForm F, const Variant& Obj, const TDispatchName& Name, con
         if (n == 1) return Obj.Call(Name.Text(), {at(0)});
         if (n == 2) return Obj.Call(Name.Text(), {at(0), at(1)});
         return Obj.Call(Name.Text(), {at(0), at(1), at(2)});
+    case TLentForm::Perform:
+    case TLentForm::PerformConstants: {
+        if (n == 0 && F == TLentForm::Perform) Obj.Perform(Name);
+        else if (n == 0) Obj.Perform(Name, TDispatchConstArgs{});
+        else if (n == 1) Obj.Perform(Name, TDispatchConstArgs{at(0)});
+        else if (n == 2) Obj.Perform(Name, TDispatchConstArgs{at(0), at(1)});
+        else Obj.Perform(Name, TDispatchConstArgs{at(0), at(1), at(2)});
+        return Variant();
+    }
     }
     return Variant();
 }
@@ -141,38 +209,72 @@ TEST(DispatchLentTest, EveryFormAnswersRaisesAndHandsBackAlike)
         {"Nothing", 1, false, "=  ; target 5 ; args 1"},
         {"Missing", 1, false,
          "! Method 'Missing' not supported by automation object | 80020006 | Test.Probe ; target 5 ; args 1"},
+        {"EngineFails", 2, true, "! engine: disk full | 800A0BCD | Lent.Engine ; target 5 ; args 1 &"},
+        {"EngineFailsWriting", 1, false, "! engine: disk full | 800A0BCD | Lent.Engine ; target 5 ; args 1"},
     };
-    Variant obj = Variant(std::make_shared<TLentProbe>());
-    for (const Case& c : cases) {
-        const TDispatchName kept(c.Member);
-        for (TLentForm form : kLentForms) {
-            // Twice each: constants a writing member was given stay as they were.
-            for (int round = 0; round < 2; ++round) {
-                Variant target = 5;
-                std::vector<Variant> args;
-                const Variant all[] = {1, c.ByRef ? VarByRef(target) : Variant(5), "7"};
-                for (int i = 0; i < c.Args; ++i) args.push_back(all[i]);
-                EXPECT_EQ(LentOutcome(form, obj, kept, args, target), c.Expected)
-                    << c.Member << ", " << LentFormName(form) << ", round " << round;
+    for (bool direct : {false, true}) {
+        Variant obj = Variant(std::make_shared<TLentProbe>(direct));
+        for (const Case& c : cases) {
+            const TDispatchName kept(c.Member);
+            for (TLentForm form : kLentForms) {
+                // A form without an answer hands back all else alike.
+                String expected = c.Expected;
+                if (LentAnswerless(form) && expected.starts_with("= "))
+                    expected = "= " + expected.substr(expected.find(" ; target"));
+                // Twice each: the second call of a kept name goes the way it
+                // found, and constants a writing member was given stay as they were.
+                for (int round = 0; round < 2; ++round) {
+                    Variant target = 5;
+                    std::vector<Variant> args;
+                    const Variant all[] = {1, c.ByRef ? VarByRef(target) : Variant(5), "7"};
+                    for (int i = 0; i < c.Args; ++i) args.push_back(all[i]);
+                    EXPECT_EQ(LentOutcome(form, obj, kept, args, target), expected)
+                        << c.Member << ", " << LentFormName(form) << ", round " << round << (direct ? ", direct" : "");
+                }
+            }
+        }
+        // A type mismatch in the argument.
+        for (const char* member : {"IntReading", "IntWriting"}) {
+            for (TLentForm form : kLentForms) {
+                Variant target;
+                std::vector<Variant> args{"x"};
+                EXPECT_EQ(LentOutcome(form, obj, TDispatchName(member), args, target),
+                          "! Could not convert variant of type (String) into type (Integer) | 80020005 | Test.Probe ; "
+                          "target  ; args x")
+                    << member << ", " << LentFormName(form) << (direct ? ", direct" : "");
             }
         }
     }
-    // A type mismatch in the argument.
-    for (const char* member : {"IntReading", "IntWriting"}) {
-        for (TLentForm form : kLentForms) {
-            Variant target;
-            std::vector<Variant> args{"x"};
-            EXPECT_EQ(LentOutcome(form, obj, TDispatchName(member), args, target),
-                      "! Could not convert variant of type (String) into type (Integer) | 80020005 | Test.Probe ; "
-                      "target  ; args x")
-                << member << ", " << LentFormName(form);
+}
+
+// A probe that allows it hears the first call by a kept name and runs the
+// later ones straight; one that does not hears every call. Without the first
+// the cases above would not reach the direct way at all.
+TEST(DispatchLentTest, DirectObjectsHearAKeptNameOnceThenRunItStraight)
+{
+    for (bool direct : {false, true}) {
+        auto probe = std::make_shared<TLentProbe>(direct);
+        Variant obj = Variant(probe);
+        const TDispatchName count("count"), nothing("NOTHING"), sum("SumReading"), writing("SumWriting");
+        for (int i = 0; i < 3; ++i) {
+            obj.Perform(count);   // a member that answers: run once, its answer dropped
+            obj.Call(nothing);
+            obj.Perform(nothing);
+            EXPECT_EQ(obj.Call(sum, {i}).AsString(), std::to_string(i));
         }
+        EXPECT_EQ(probe->Counter, 3);
+        EXPECT_EQ(obj.Get(count).AsInteger(), 4);
+        EXPECT_EQ(probe->Heard, direct ? 3 : 13);
+        // A member that needs its own copy of lent arguments is always heard.
+        obj.Call(writing, TDispatchConstArgs{1});
+        obj.Call(writing, TDispatchConstArgs{1});
+        EXPECT_EQ(probe->Heard, direct ? 5 : 15);
     }
 }
 
 TEST(DispatchLentTest, IndexedWritesAndOmittedArgumentsThroughKeptNames)
 {
-    Variant obj = Variant(std::make_shared<TLentProbe>());
+    Variant obj = Variant(std::make_shared<TLentProbe>(true));
     const TDispatchName cell("CELL");
     Variant index = 3;
     obj.Put("Cell", {VarByRef(index)}, "v");
@@ -229,7 +331,7 @@ public:
 
 TEST(DispatchLentTest, AKeptNameSharedByTwoClassesCopiesForTheWritingOneOnly)
 {
-    Variant probe = Variant(std::make_shared<TLentProbe>());
+    Variant probe = Variant(std::make_shared<TLentProbe>(true));
     Variant other = Variant(std::make_shared<TLentOther>());
     const TDispatchName name("SumReading");
     const TDispatchConstArgs constants{"a", "b"};
@@ -241,7 +343,7 @@ TEST(DispatchLentTest, AKeptNameSharedByTwoClassesCopiesForTheWritingOneOnly)
     EXPECT_EQ(VarToStr(constants.Data()[0]), "a");
 }
 
-// ---- objects that answer by Invoke, or do more in InvokeName -------------------------
+// ---- objects that answer by Invoke alone ---------------------------------------------
 
 // Assigns to every argument it is given and says what it saw.
 class TLentEcho : public IDispatchObject {
@@ -257,48 +359,16 @@ public:
     }
 };
 
-// Counts the calls it hears by a kept name before running them from its table.
-class TLentCounted : public TAutoClass<TLentCounted> {
-public:
-    static void DefineMembers(TDispatchMembers<TLentCounted> M)
-    {
-        M.Method("Idle", [](TLentCounted&, const TDispatchArgs& A) { return A[0]; });
-    }
-    Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                       const Variant& Value) override
-    {
-        ++Heard;
-        try {
-            return TAutoClass::InvokeName(Name, Kind, Args, Value);
-        } catch (const EOleException& e) {
-            throw EOleException("counted: " + e.Message, e.ErrorCode, "Test.Counted");
-        }
-    }
-    int Heard = 0;
-};
-
-TEST(DispatchLentTest, ObjectsOfTheirOwnMakeHearEveryLentCall)
+TEST(DispatchLentTest, ObjectsAnsweringByInvokeGetCopiesOfLentArguments)
 {
     Variant echo = Variant(std::make_shared<TLentEcho>());
     const TDispatchConstArgs constants{1, "x"};
     const TDispatchName kept("Anything");
     EXPECT_EQ(echo.Call(kept, constants).AsString(), "Anything 1 x");
     EXPECT_EQ(echo.Call(kept, constants).AsString(), "Anything 1 x");
+    echo.Perform(kept, constants);
     EXPECT_EQ(echo.Call(kept, {2}).AsString(), "Anything 2");
-
-    auto counted = std::make_shared<TLentCounted>();
-    Variant obj = Variant(counted);
-    const TDispatchName idle("idle");
-    EXPECT_EQ(obj.Call(idle, TDispatchConstArgs{8}).AsInteger(), 8);
-    EXPECT_EQ(obj.Call(idle, {1}).AsInteger(), 1);
-    try {
-        obj.Call(idle, TDispatchConstArgs{});
-        ADD_FAILURE() << "no exception";
-    } catch (const EOleException& e) {
-        EXPECT_EQ(e.Message, "counted: Invalid number of parameters.");
-        EXPECT_EQ(e.Source, "Test.Counted");
-    }
-    EXPECT_EQ(counted->Heard, 3);
+    EXPECT_EQ(VarToStr(constants.Data()[0]), "1");
 }
 
 // ---- an object its own member frees ---------------------------------------------------
@@ -308,7 +378,10 @@ bool LentNodeAliveAfterRemoval = false;
 
 class TLentNode : public TAutoClass<TLentNode> {
 public:
-    explicit TLentNode(std::vector<Variant>& AHolder) : Holder(AHolder) {}
+    TLentNode(std::vector<Variant>& AHolder, bool Direct) : Holder(AHolder)
+    {
+        if (Direct) AllowDirectCalls();
+    }
     ~TLentNode() override { LentNodeDestroyed = true; }
     static void DefineMembers(TDispatchMembers<TLentNode> M)
     {
@@ -333,21 +406,26 @@ public:
 
 TEST(DispatchLentTest, AnObjectOutlivesAMemberThatDropsTheLastReferenceInEveryForm)
 {
-    for (const char* member : {"RemoveReading", "RemoveWriting"}) {
-        const TDispatchName kept(member);
-        for (TLentForm form : kLentForms) {
-            for (int count : {0, 1}) {
-                std::vector<Variant> holder;
-                holder.push_back(Variant(std::make_shared<TLentNode>(holder)));
-                LentNodeDestroyed = LentNodeAliveAfterRemoval = false;
-                std::vector<Variant> args;
-                if (count) args.push_back("arg");
-                const Variant result = LentCall(form, holder[0], kept, args);
-                EXPECT_EQ(result.AsString(), count ? "node removed arg" : "node removed") << member << ", "
-                                                                                          << LentFormName(form);
-                EXPECT_TRUE(LentNodeAliveAfterRemoval) << member << ", " << LentFormName(form);
-                EXPECT_TRUE(LentNodeDestroyed) << member << ", " << LentFormName(form);
-                EXPECT_TRUE(args.empty() || args[0].AsString() == "arg");
+    for (bool direct : {false, true}) {
+        for (const char* member : {"RemoveReading", "RemoveWriting"}) {
+            // One name for every node: from the second call on, a direct node's member is run straight.
+            const TDispatchName kept(member);
+            for (TLentForm form : kLentForms) {
+                for (int count : {0, 1}) {
+                    const String where = String(member) + ", " + LentFormName(form) + (direct ? ", direct" : "");
+                    std::vector<Variant> holder;
+                    holder.push_back(Variant(std::make_shared<TLentNode>(holder, direct)));
+                    LentNodeDestroyed = LentNodeAliveAfterRemoval = false;
+                    std::vector<Variant> args;
+                    if (count) args.push_back("arg");
+                    const Variant result = LentCall(form, holder[0], kept, args);
+                    if (!LentAnswerless(form)) {
+                        EXPECT_EQ(result.AsString(), count ? "node removed arg" : "node removed") << where;
+                    }
+                    EXPECT_TRUE(LentNodeAliveAfterRemoval) << where;
+                    EXPECT_TRUE(LentNodeDestroyed) << where;
+                    EXPECT_TRUE(args.empty() || args[0].AsString() == "arg") << where;
+                }
             }
         }
     }
