@@ -834,9 +834,10 @@ void TcxCustomDataControllerInfo::FilterRecords()
             from += ACount;
         };
         while (from < before) {
+            const size_t limit = std::min(chunk, before - from);
+            const int* visible = VisibleRecords.data() + from;
             size_t n = 0;
-            for (; n < chunk && from + n < before && VisibleRecords[from + n] != edited; ++n)
-                records[n] = VisibleRecords[from + n];
+            for (; n < limit && visible[n] != edited; ++n) records[n] = visible[n];
             if (n == 0) {
                 VisibleRecords[to++] = VisibleRecords[from++];
                 continue;

@@ -98,59 +98,76 @@ bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector
 }
 
 // Whether the literal occurs in the text: std::string_view::find's answer.
-// The literal's first two bytes are kept ready for a run of texts. A short
-// text kept inside its String (as most field texts are) is searched 16 bytes
-// at once: the places where both bytes match, then the rest in place; any
-// other text by memchr for the first byte. The bytes past a short text's
-// end are part of its String and are read but never decide.
+// The literal's first two bytes are made ready once and, for a run of
+// texts, the places where the literal fits in a short text of each length.
+// A short text kept inside its String (as most field texts are) is searched
+// 16 bytes at once: the places where both bytes match, then the rest in
+// place; any other text by memchr for the first byte. The bytes past a
+// short text's end are part of its String and are read but never decide.
 class TfmContains {
 public:
-    explicit TfmContains(std::string_view ALiteral) : FLiteral(ALiteral.data()), FLength(ALiteral.size())
+    explicit TfmContains(std::string_view ALiteral, bool AForRun = false)
+        : FLiteral(ALiteral.data()), FLength(ALiteral.size())
     {
 #if defined(__SSE2__)
         FFirst = _mm_set1_epi8(FLength > 0 ? ALiteral[0] : 0);
         FSecond = _mm_set1_epi8(FLength > 1 ? ALiteral[1] : 0);
+        FAnySecond = FLength > 1 ? 0u : ~0u;
+        if (AForRun)
+            for (size_t size = 0; size < 16; ++size) FFits[size] = static_cast<uint16_t>(Fits(size));
 #endif
     }
-
-    size_t Length() const { return FLength; }
 
     bool In(const String& AText) const
     {
-        const size_t n = FLength, size = AText.size();
-        if (n == 0 || size < n) return n == 0;
+        if (FLength == 0) return true;
 #if defined(__SSE2__)
-        int r = InShort(AText.data(), size, reinterpret_cast<uintptr_t>(&AText));
-        if (r >= 0) return r != 0;
+        if (IsShort(AText.data(), AText.size(), &AText)) return InShort(AText.data(), Fits(AText.size()));
 #endif
-        return InLong(AText.data(), size);
+        return InLong(AText.data(), AText.size());
     }
 
-#if defined(__SSE2__)
-    // A text of ASize >= Length() >= 1 bytes at AText, held by the String at
-    // AObject: 1 or 0, or -1 when its bytes do not lie inside that String.
-    int InShort(const char* AText, size_t ASize, uintptr_t AObject) const
+    // The same for a text of a run (the search made for one), whose bytes
+    // AText, ASize the String at AObject holds; the literal is not empty.
+    bool InRunText(const char* AText, size_t ASize, const String* AObject) const
     {
-        if (reinterpret_cast<uintptr_t>(AText) - AObject > sizeof(String) - 16 || ASize >= 16) return -1;
+#if defined(__SSE2__)
+        if (IsShort(AText, ASize, AObject)) return InShort(AText, FFits[ASize]);
+#endif
+        return InLong(AText, ASize);
+    }
+
+private:
+#if defined(__SSE2__)
+    static bool IsShort(const char* AText, size_t ASize, const String* AObject)
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(AText) - reinterpret_cast<uintptr_t>(AObject);
+        return (offset <= sizeof(String) - 16) & (ASize < 16);
+    }
+
+    // The places where the literal fits in a short text of ASize bytes.
+    unsigned Fits(size_t ASize) const { return FLength > 0 && ASize >= FLength ? (2u << (ASize - FLength)) - 1 : 0; }
+
+    // 16 bytes can be read at AText; AFits tells where the literal fits.
+    bool InShort(const char* AText, unsigned AFits) const
+    {
         const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText));
         auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, FFirst)));
-        starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, FSecond))) >> 1 |
-                  (FLength > 1 ? 0u : ~0u);
-        starts &= (2u << (ASize - FLength)) - 1;  // where the literal fits
-        for (; starts; starts &= starts - 1) {
+        starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, FSecond))) >> 1 | FAnySecond;
+        for (starts &= AFits; starts; starts &= starts - 1) {
             const auto i = static_cast<size_t>(__builtin_ctz(starts));
             size_t k = 2;
             while (k < FLength && AText[i + k] == FLiteral[k]) ++k;
-            if (k >= FLength) return 1;
+            if (k >= FLength) return true;
         }
-        return 0;
+        return false;
     }
 #endif
 
-    // A text of ASize >= Length() >= 1 bytes.
     [[gnu::noinline]] bool InLong(const char* AText, size_t ASize) const
     {
         const size_t n = FLength;
+        if (ASize < n) return false;
         const char* const end = AText + (ASize - n) + 1;  // past the last place the literal can start
         for (const char* at = AText; at != end; ++at) {
             at = static_cast<const char*>(std::memchr(at, FLiteral[0], static_cast<size_t>(end - at)));
@@ -162,39 +179,29 @@ public:
         return false;
     }
 
-private:
     const char* FLiteral;
     size_t FLength;
 #if defined(__SSE2__)
     __m128i FFirst, FSecond;
+    unsigned FAnySecond;  // all places when the literal has no second byte
+    uint16_t FFits[16];   // by a short text's length, for a run
 #endif
 };
 
 inline bool fmContains(const String& AText, std::string_view ALiteral) { return TfmContains(ALiteral).In(AText); }
 
 // The contains test of texts from AFrom on, up to the first that is no
-// text or empty (which the general path decides): where it stopped. Kept
-// out of line so that the loop has the registers to itself.
+// text or empty (which the general path decides): where it stopped. The
+// literal is not empty. Kept out of line so that the loop has the
+// registers to itself.
 [[gnu::noinline]] size_t fmContainsRun(const String* const* ATexts, size_t AFrom, size_t ACount,
                                        const TfmContains& ASearch, bool AAccepts, bool* AResults)
 {
-    const size_t n = ASearch.Length();
     size_t i = AFrom;
     for (; i < ACount; ++i) {
         const String* text = ATexts[i];
-        if (!text) break;
-        const size_t size = text->size();
-        if (size < n || n == 0) {
-            if (size == 0) break;
-            AResults[i] = (n == 0) == AAccepts;
-            continue;
-        }
-#if defined(__SSE2__)
-        const int r = ASearch.InShort(text->data(), size, reinterpret_cast<uintptr_t>(text));
-        AResults[i] = (r < 0 ? ASearch.InLong(text->data(), size) : r != 0) == AAccepts;
-#else
-        AResults[i] = ASearch.InLong(text->data(), size) == AAccepts;
-#endif
+        if (!text || text->empty()) break;
+        AResults[i] = ASearch.InRunText(text->data(), text->size(), text) == AAccepts;
     }
     return i;
 }
@@ -316,8 +323,8 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
         constexpr size_t step = 32;
         const String* text[2][step];
         // The usual '%text%' where case counts is searched for straight away.
-        const bool contains = item->FPreparedTest == TestContains;
-        const TfmContains search(item->FPreparedLikeText);
+        const bool contains = item->FPreparedTest == TestContains && !item->FPreparedLikeText.empty();
+        const TfmContains search(item->FPreparedLikeText, true);
         const bool containsAccepts = !item->FPreparedLikeNegated != negated;
         size_t ready = std::min(step, ACount - ADone);
         item->ReadRecordTexts(AData + ADone, ready, text[0]);
