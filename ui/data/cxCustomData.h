@@ -656,6 +656,8 @@ public:
     const String* ReadRecordText(intptr_t AData) override;
     void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave) override;
     void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts) override;
+    bool SearchRecordTexts(const intptr_t* AData, size_t ACount, const TcxTextContains& ASearch, bool AAccepts,
+                           bool* AResults, size_t& ADecided) override;
     bool ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink, void* AContext) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
@@ -1314,6 +1316,13 @@ public:
     // override of GetFilterDataText overrides this too.
     virtual void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                     const String** ATexts);
+    // GetFilterDataTexts of ACount records searched as they are read, as
+    // TcxFilterCriteriaItem::SearchRecordTexts tells. An override of
+    // GetFilterDataText or GetFilterDataTexts overrides this too (False
+    // sends the records through GetFilterDataTexts).
+    virtual bool SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                       const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
+                                       size_t& ADecided);
     // GetFilterDataValue of ACount records, each asked once, handed to ASink
     // in order, when the values are only had made (a data source's); False,
     // nothing read, when the number and text reads serve instead. An

@@ -386,6 +386,9 @@ public:
     const String* GetFilterDataText(int ARecordIndex, TcxCustomDataField* AField) override;
     void GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                             const String** ATexts) override;
+    bool SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                               const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
+                               size_t& ADecided) override;
     void GetFilterDataNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                               bool* AHave) override;
     void FieldRemoved(TcxCustomDataField* AField) override;

@@ -307,6 +307,15 @@ void TcxDBDataController::GetFilterDataTexts(TcxCustomDataField* AField, const i
         TcxCustomDataController::GetFilterDataTexts(AField, ARecords, ACount, ATexts);
 }
 
+bool TcxDBDataController::SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
+                                                size_t& ADecided)
+{
+    if (IsGridMode() || static_cast<TcxDBDataField*>(AField)->IsLookup()) return false;
+    return TcxCustomDataController::SearchFilterDataTexts(AField, ARecords, ACount, ASearch, AAccepts, AResults,
+                                                          ADecided);
+}
+
 // ---- loading ---------------------------------------------------------------------------
 
 namespace {

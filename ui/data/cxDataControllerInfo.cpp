@@ -11,6 +11,7 @@
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataSortKeys.h"
 #include "ui/data/cxDataUtils.h"
+#include "ui/data/cxTextSearch.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -106,6 +107,31 @@ void TcxCustomDataController::GetFilterDataTexts(TcxCustomDataField* AField, con
                                                  const String** ATexts)
 {
     StoredFilterTexts(AField, ARecords, ACount, ATexts);
+}
+
+// The texts StoredFilterTexts reads, each searched as soon as it is read:
+// one loop, so that the reads of the next records overlap the search.
+bool TcxCustomDataController::SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                                    const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
+                                                    size_t& ADecided)
+{
+    TcxValueDef* def = AField->GetDefinition();
+    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != dcFilterTypes().Text) return false;
+    const int position = def->GetPosition();
+    const auto count = static_cast<size_t>(FStorage->GetRecordCount());
+    const uint8_t* const* buffers = FStorage->MainRecordBuffers();
+    size_t i = 0;
+    for (; i < ACount; ++i) {
+        const auto record = static_cast<size_t>(ARecords[i]);  // a negative one is past the count too
+        const uint8_t* buffer = record < count ? buffers[record] : nullptr;
+        if (!buffer || !buffer[position]) break;
+        const String* text;
+        std::memcpy(&text, buffer + position + 1, sizeof text);
+        if (!text || text->empty()) break;
+        AResults[i] = ASearch.InRunText(text->data(), text->size(), text) == AAccepts;
+    }
+    ADecided = i;
+    return true;
 }
 
 // A data source makes its value at every call and stores nothing to read
@@ -834,9 +860,10 @@ void TcxCustomDataControllerInfo::FilterRecords()
             from += ACount;
         };
         while (from < before) {
+            const size_t limit = std::min(chunk, before - from);
+            const int* visible = VisibleRecords.data() + from;
             size_t n = 0;
-            for (; n < chunk && from + n < before && VisibleRecords[from + n] != edited; ++n)
-                records[n] = VisibleRecords[from + n];
+            for (; n < limit && visible[n] != edited; ++n) records[n] = visible[n];
             if (n == 0) {
                 VisibleRecords[to++] = VisibleRecords[from++];
                 continue;

@@ -49,6 +49,13 @@ void TcxDataFilterCriteriaItem::ReadRecordTexts(const intptr_t* AData, size_t AC
         std::fill(ATexts, ATexts + ACount, nullptr);
 }
 
+bool TcxDataFilterCriteriaItem::SearchRecordTexts(const intptr_t* AData, size_t ACount, const TcxTextContains& ASearch,
+                                                  bool AAccepts, bool* AResults, size_t& ADecided)
+{
+    TcxCustomDataField* field = LinkedField();
+    return field && OwnerController()->SearchFilterDataTexts(field, AData, ACount, ASearch, AAccepts, AResults, ADecided);
+}
+
 bool TcxDataFilterCriteriaItem::ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink,
                                                  void* AContext)
 {

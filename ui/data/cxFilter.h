@@ -14,6 +14,7 @@ class TStream;
 class TcxFilterCriteria;
 class TcxFilterCriteriaItem;
 class TcxFilterCriteriaItemList;
+class TcxTextContains;
 class TcxFilterValueList;
 
 enum TcxFilterConditionKind : uint8_t {
@@ -324,6 +325,15 @@ public:
     virtual void ReadRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, bool* AHave);
     // ReadRecordText of ACount records at once, ATexts[i] for AData[i].
     virtual void ReadRecordTexts(const intptr_t* AData, size_t ACount, const String** ATexts);
+    // The texts ReadRecordTexts would read, searched as they are read:
+    // AResults[i] tells whether ASearch finds the literal in the text of
+    // AData[i], equal to AAccepts. Stops at the first record with no text or
+    // an empty one, ADecided the records before it. False, nothing read,
+    // when the texts are only had through ReadRecordTexts.
+    virtual bool SearchRecordTexts(const intptr_t*, size_t, const TcxTextContains&, bool, bool*, size_t&)
+    {
+        return false;
+    }
     // Takes the value of the record at AIndex of a ReadRecordValues run.
     using TRecordValueSink = void (*)(void* AContext, size_t AIndex, const Variant& AValue);
     // ReadRecordValue of ACount records at once, where the values are only

@@ -10,13 +10,10 @@
 #include <string_view>
 #include <typeinfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/ole/VariantPeek.h"
 #include "platform/rtl/Utf8.h"
 #include "ui/data/cxFilter.h"
+#include "ui/data/cxTextSearch.h"
 #include "ui/data/cxVariants.h"
 
 namespace {
@@ -97,104 +94,20 @@ bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector
     return found == (AKind == 1);
 }
 
-// Whether the literal occurs in the text: std::string_view::find's answer.
-// The literal's first two bytes are kept ready for a run of texts. A short
-// text kept inside its String (as most field texts are) is searched 16 bytes
-// at once: the places where both bytes match, then the rest in place; any
-// other text by memchr for the first byte. The bytes past a short text's
-// end are part of its String and are read but never decide.
-class TfmContains {
-public:
-    explicit TfmContains(std::string_view ALiteral) : FLiteral(ALiteral.data()), FLength(ALiteral.size())
-    {
-#if defined(__SSE2__)
-        FFirst = _mm_set1_epi8(FLength > 0 ? ALiteral[0] : 0);
-        FSecond = _mm_set1_epi8(FLength > 1 ? ALiteral[1] : 0);
-#endif
-    }
-
-    size_t Length() const { return FLength; }
-
-    bool In(const String& AText) const
-    {
-        const size_t n = FLength, size = AText.size();
-        if (n == 0 || size < n) return n == 0;
-#if defined(__SSE2__)
-        int r = InShort(AText.data(), size, reinterpret_cast<uintptr_t>(&AText));
-        if (r >= 0) return r != 0;
-#endif
-        return InLong(AText.data(), size);
-    }
-
-#if defined(__SSE2__)
-    // A text of ASize >= Length() >= 1 bytes at AText, held by the String at
-    // AObject: 1 or 0, or -1 when its bytes do not lie inside that String.
-    int InShort(const char* AText, size_t ASize, uintptr_t AObject) const
-    {
-        if (reinterpret_cast<uintptr_t>(AText) - AObject > sizeof(String) - 16 || ASize >= 16) return -1;
-        const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText));
-        auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, FFirst)));
-        starts &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, FSecond))) >> 1 |
-                  (FLength > 1 ? 0u : ~0u);
-        starts &= (2u << (ASize - FLength)) - 1;  // where the literal fits
-        for (; starts; starts &= starts - 1) {
-            const auto i = static_cast<size_t>(__builtin_ctz(starts));
-            size_t k = 2;
-            while (k < FLength && AText[i + k] == FLiteral[k]) ++k;
-            if (k >= FLength) return 1;
-        }
-        return 0;
-    }
-#endif
-
-    // A text of ASize >= Length() >= 1 bytes.
-    [[gnu::noinline]] bool InLong(const char* AText, size_t ASize) const
-    {
-        const size_t n = FLength;
-        const char* const end = AText + (ASize - n) + 1;  // past the last place the literal can start
-        for (const char* at = AText; at != end; ++at) {
-            at = static_cast<const char*>(std::memchr(at, FLiteral[0], static_cast<size_t>(end - at)));
-            if (!at) return false;
-            size_t k = 1;
-            while (k < n && at[k] == FLiteral[k]) ++k;
-            if (k == n) return true;
-        }
-        return false;
-    }
-
-private:
-    const char* FLiteral;
-    size_t FLength;
-#if defined(__SSE2__)
-    __m128i FFirst, FSecond;
-#endif
-};
-
-inline bool fmContains(const String& AText, std::string_view ALiteral) { return TfmContains(ALiteral).In(AText); }
+inline bool fmContains(const String& AText, std::string_view ALiteral) { return TcxTextContains(ALiteral).In(AText); }
 
 // The contains test of texts from AFrom on, up to the first that is no
-// text or empty (which the general path decides): where it stopped. Kept
-// out of line so that the loop has the registers to itself.
+// text or empty (which the general path decides): where it stopped. The
+// literal is not empty. Kept out of line so that the loop has the
+// registers to itself.
 [[gnu::noinline]] size_t fmContainsRun(const String* const* ATexts, size_t AFrom, size_t ACount,
-                                       const TfmContains& ASearch, bool AAccepts, bool* AResults)
+                                       const TcxTextContains& ASearch, bool AAccepts, bool* AResults)
 {
-    const size_t n = ASearch.Length();
     size_t i = AFrom;
     for (; i < ACount; ++i) {
         const String* text = ATexts[i];
-        if (!text) break;
-        const size_t size = text->size();
-        if (size < n || n == 0) {
-            if (size == 0) break;
-            AResults[i] = (n == 0) == AAccepts;
-            continue;
-        }
-#if defined(__SSE2__)
-        const int r = ASearch.InShort(text->data(), size, reinterpret_cast<uintptr_t>(text));
-        AResults[i] = (r < 0 ? ASearch.InLong(text->data(), size) : r != 0) == AAccepts;
-#else
-        AResults[i] = ASearch.InLong(text->data(), size) == AAccepts;
-#endif
+        if (!text || text->empty()) break;
+        AResults[i] = ASearch.InRunText(text->data(), text->size(), text) == AAccepts;
     }
     return i;
 }
@@ -310,15 +223,30 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
     const bool negated = FMatchNodes[0].Join == jkNotAnd || FMatchNodes[0].Join == jkNotOr;
     if (MatchesRangeByValue(item, negated, AData, ACount, AResults, ADone)) return;
     constexpr size_t chunk = 256;
+    // The usual '%text%' where case counts, over texts searched where they
+    // are read, record after record: one that has no text or an empty one
+    // goes the general way.
+    const bool contains = byText && item->FPreparedTest == TestContains && !item->FPreparedLikeText.empty();
+    const bool containsAccepts = !item->FPreparedLikeNegated != negated;
+    if (contains) {
+        const TcxTextContains search(item->FPreparedLikeText, true);
+        size_t decided;
+        while (ADone < ACount &&
+               item->SearchRecordTexts(AData + ADone, ACount - ADone, search, containsAccepts, AResults + ADone, decided)) {
+            ADone += decided;
+            if (ADone == ACount) return;
+            AResults[ADone] = MatchesItemValue(item, AData[ADone]) != negated;
+            ++ADone;
+        }
+        if (ADone == ACount) return;
+    }
     if (byText) {
         // Texts are read a few records ahead of the search: the read starts
         // fetching the next texts while the ones before them are searched.
         constexpr size_t step = 32;
         const String* text[2][step];
-        // The usual '%text%' where case counts is searched for straight away.
-        const bool contains = item->FPreparedTest == TestContains;
-        const TfmContains search(item->FPreparedLikeText);
-        const bool containsAccepts = !item->FPreparedLikeNegated != negated;
+        // The usual '%text%' is searched for straight away here too.
+        const TcxTextContains search(item->FPreparedLikeText, true);
         size_t ready = std::min(step, ACount - ADone);
         item->ReadRecordTexts(AData + ADone, ready, text[0]);
         for (size_t half = 0; ADone < ACount; half ^= 1) {

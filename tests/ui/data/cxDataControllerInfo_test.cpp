@@ -428,6 +428,11 @@ public:
     {
         std::fill(ATexts, ATexts + ACount, nullptr);
     }
+    bool SearchFilterDataTexts(TcxCustomDataField*, const intptr_t*, size_t, const TcxTextContains&, bool, bool*,
+                               size_t&) override
+    {
+        return false;
+    }
     bool GetFilterDataValues(TcxCustomDataField*, const intptr_t*, size_t, TcxFilterCriteriaItem::TRecordValueSink,
                              void*) override
     {
@@ -822,6 +827,14 @@ public:
         TcxDataController::GetFilterDataTexts(AField, ARecords, ACount, ATexts);
         for (size_t i = 0; i < ACount; ++i)
             if (ARecords[i] == RaiseAt) ATexts[i] = nullptr;
+    }
+    // Searched up to that record, which then takes the general path.
+    bool SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                               const TcxTextContains& ASearch, bool AAccepts, bool* AResults, size_t& ADecided) override
+    {
+        const size_t before = static_cast<size_t>(std::find(ARecords, ARecords + ACount, RaiseAt) - ARecords);
+        return TcxDataController::SearchFilterDataTexts(AField, ARecords, before, ASearch, AAccepts, AResults,
+                                                        ADecided);
     }
     int RaiseAt = -1;
 };
