@@ -140,8 +140,11 @@ bool TcxCustomDataController::GetFilterDataValues(TcxCustomDataField* AField, co
                                                   TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
 {
     if (!FProvider->GetDataSource()) return false;
-    // What GetInternalValue would ask the provider, for the whole run at once.
-    if (!AField->GetInternal() && std::none_of(ARecords, ARecords + ACount, [](intptr_t r) { return r < 0; })) {
+    // What GetInternalValue would ask the provider, for the whole run at
+    // once (no internal record among them: every sign bit clear).
+    intptr_t signs = 0;
+    for (size_t i = 0; i < ACount; ++i) signs |= ARecords[i];
+    if (!AField->GetInternal() && signs >= 0) {
         FProvider->GetValues(AField, ARecords, ACount, ASink, AContext);
         return true;
     }
@@ -860,10 +863,9 @@ void TcxCustomDataControllerInfo::FilterRecords()
             from += ACount;
         };
         while (from < before) {
-            const size_t limit = std::min(chunk, before - from);
-            const int* visible = VisibleRecords.data() + from;
-            size_t n = 0;
-            for (; n < limit && visible[n] != edited; ++n) records[n] = visible[n];
+            const int* run = VisibleRecords.data() + from;
+            const size_t n = static_cast<size_t>(std::find(run, run + std::min(chunk, before - from), edited) - run);
+            std::copy(run, run + n, records);
             if (n == 0) {
                 VisibleRecords[to++] = VisibleRecords[from++];
                 continue;
