@@ -90,8 +90,8 @@ private:
     String FGrid;                // the cells
     uint8_t* FNext = nullptr;    // where the next cell goes, in FGrid
     uint8_t* FLimit = nullptr;   // the end of FGrid's room
-    String FTexts;   // the bytes of texts and byte arrays
-    size_t FTextSize = 0;
+    String FTexts;               // the bytes of texts and byte arrays
+    size_t FTextSize = 0;        // how many of them are used
 };
 
 // Reads a packed run in place, holding the array while it lives. A byte
