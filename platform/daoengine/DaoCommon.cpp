@@ -3,8 +3,6 @@
 
 #include "platform/daoengine/DaoObjects.h"
 
-#include <sqlite3.h>
-
 namespace daoauto {
 
 // ---- errors -----------------------------------------------------------------------------

@@ -79,11 +79,12 @@ public:
     {
         sqlite3_stmt* st = St.get();
         const size_t n = FTypes.size();
+        const int* kinds = FKinds.data();
         for (size_t i = 0; i < n; ++i) {
             const int column = static_cast<int>(i + 1);
             sqlite3_value* c = sqlite3_column_value(st, column);
             const int kind = sqlite3_value_type(c);
-            if (kind == FKinds[i]) {
+            if (kind == kinds[i]) {
                 if (kind == SQLITE_TEXT) {
                     // The text, then its length in that form.
                     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(c));

@@ -26,14 +26,17 @@ bool VpIsScalar(TVarType T)
 
 void TVarPacker::Truncate(size_t Count)
 {
-    if (Count < FCells) FCells = Count;
-    if (FCells == 0) FTextSize = 0;
+    if (Count < this->Count()) FNext = Base() + Count * CellSize;
+    if (this->Count() == 0) FTextSize = 0;
 }
 
 void TVarPacker::Grow()
 {
     // Doubling: a run of rows packs in a handful of steps, however long.
+    const size_t used = Count();
     FGrid.resize(std::max<size_t>(FGrid.size() * 2, 64 * CellSize));
+    FNext = Base() + used * CellSize;
+    FLimit = Base() + FGrid.size() / CellSize * CellSize;
 }
 
 void TVarPacker::GrowTexts(size_t N)
@@ -69,17 +72,17 @@ void TVarPacker::Value(const Variant& V)
 
 Variant TVarPacker::Finish(size_t Columns)
 {
-    if (FCells > std::numeric_limits<uint32_t>::max() || Columns > std::numeric_limits<uint32_t>::max() ||
-        (Columns == 0 ? FCells != 0 : FCells % Columns != 0))
+    const size_t cells = Count();
+    if (cells > std::numeric_limits<uint32_t>::max() || Columns > std::numeric_limits<uint32_t>::max() ||
+        (Columns == 0 ? cells != 0 : cells % Columns != 0))
         throw EVariantError("Variant values do not fill whole rows");
     String bytes;
-    bytes.reserve(VpHeaderSize + FCells * CellSize + FTextSize);
-    const uint32_t header[2] = {static_cast<uint32_t>(FCells), static_cast<uint32_t>(Columns)};
+    bytes.reserve(VpHeaderSize + cells * CellSize + FTextSize);
+    const uint32_t header[2] = {static_cast<uint32_t>(cells), static_cast<uint32_t>(Columns)};
     bytes.append(reinterpret_cast<const char*>(header), VpHeaderSize);
-    bytes.append(FGrid.data(), FCells * CellSize);
+    bytes.append(FGrid.data(), cells * CellSize);
     bytes.append(FTexts.data(), FTextSize);
-    FCells = 0;
-    FTextSize = 0;
+    Truncate(0);
     Variant a = VarArrayCreate({0, -1}, varByte);
     TVarArrayData& data = *TVariantAccess::Array(a);
     data.High[0] = static_cast<int>(bytes.size()) - 1;

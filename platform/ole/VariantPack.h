@@ -36,7 +36,7 @@ public:
 
     // The values packed so far, and going back to an earlier count (a row
     // given up half-way).
-    size_t Count() const { return FCells; }
+    size_t Count() const { return FNext ? static_cast<size_t>(FNext - Base()) / CellSize : 0; }
     void Truncate(size_t Count);
 
     // The same cells V would pack to, for the usual values, made in place.
@@ -59,8 +59,10 @@ public:
 private:
     uint8_t* Cell()
     {
-        if (FGrid.size() < (FCells + 1) * CellSize) Grow();
-        return reinterpret_cast<uint8_t*>(FGrid.data()) + FCells++ * CellSize;
+        if (FNext == FLimit) Grow();
+        uint8_t* c = FNext;
+        FNext += CellSize;
+        return c;
     }
     void Scalar(uint8_t Code, int64_t Bits)
     {
@@ -81,11 +83,15 @@ private:
     void Grow();
     void GrowTexts(size_t N);
 
+    uint8_t* Base() { return reinterpret_cast<uint8_t*>(FGrid.data()); }
+    const uint8_t* Base() const { return reinterpret_cast<const uint8_t*>(FGrid.data()); }
+
     // Both keep their room from run to run; only their first cells or bytes are used.
-    String FGrid;    // the cells
-    size_t FCells = 0;
-    String FTexts;   // the bytes of texts and byte arrays
-    size_t FTextSize = 0;
+    String FGrid;                // the cells
+    uint8_t* FNext = nullptr;    // where the next cell goes, in FGrid
+    uint8_t* FLimit = nullptr;   // the end of FGrid's room
+    String FTexts;               // the bytes of texts and byte arrays
+    size_t FTextSize = 0;        // how many of them are used
 };
 
 // Reads a packed run in place, holding the array while it lives. A byte
