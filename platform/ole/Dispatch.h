@@ -157,6 +157,11 @@ private:
 // raises exactly what a call by the plain name does.
 //     static const TDispatchName kEOF("EOF");
 //     while (!rs.Get(kEOF).AsBoolean()) ...
+// Constant arguments kept beside it go as TDispatchConstArgs, and a call
+// whose answer is not wanted as Perform:
+//     static const TDispatchName kIdle("Idle");
+//     static const TDispatchConstArgs kFreeLocks{1};
+//     engine.Perform(kIdle, kFreeLocks);
 class TDispatchName {
 public:
     explicit TDispatchName(const char* Name) : FText(Name) {}

@@ -319,6 +319,10 @@ TEST(DispatchLentTest, OnlyMembersThatReadAreHandedTheCallersConstants)
 // constants for the writing one only.
 class TLentOther : public TAutoClass<TLentOther> {
 public:
+    explicit TLentOther(bool Direct)
+    {
+        if (Direct) AllowDirectCalls();
+    }
     static void DefineMembers(TDispatchMembers<TLentOther> M)
     {
         M.Method("SumReading", [](TLentOther&, TDispatchArgs& A) {
@@ -326,21 +330,28 @@ public:
             A[0] = "changed";
             return "other " + first;
         });
+        M.Method("Nothing", [](TLentOther& O) { return ++O.Counter; });   // answers, unlike the probe's
     }
+    int Counter = 0;
 };
 
 TEST(DispatchLentTest, AKeptNameSharedByTwoClassesCopiesForTheWritingOneOnly)
 {
-    Variant probe = Variant(std::make_shared<TLentProbe>(true));
-    Variant other = Variant(std::make_shared<TLentOther>());
-    const TDispatchName name("SumReading");
-    const TDispatchConstArgs constants{"a", "b"};
-    for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(probe.Call(name, constants).AsString(), "a,b");
-        EXPECT_EQ(other.Call(name, constants).AsString(), "other a");
-        EXPECT_EQ(other.Call(name, {"c"}).AsString(), "other c");
+    for (bool direct : {false, true}) {
+        auto probe = std::make_shared<TLentProbe>(direct);
+        auto other = std::make_shared<TLentOther>(direct);
+        const TDispatchName name("SumReading"), nothing("Nothing");
+        const TDispatchConstArgs constants{"a", "b"};
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(Variant(probe).Call(name, constants).AsString(), "a,b");
+            EXPECT_EQ(Variant(other).Call(name, constants).AsString(), "other a");
+            EXPECT_EQ(Variant(other).Call(name, {"c"}).AsString(), "other c");
+            Variant(probe).Perform(nothing);
+            Variant(other).Perform(nothing);
+            EXPECT_EQ(Variant(other).Call(nothing).AsInteger(), 2 * round + 2);
+        }
+        EXPECT_EQ(VarToStr(constants.Data()[0]), "a");
     }
-    EXPECT_EQ(VarToStr(constants.Data()[0]), "a");
 }
 
 // ---- objects that answer by Invoke alone ---------------------------------------------
