@@ -53,7 +53,8 @@ bool TcxDataFilterCriteriaItem::SearchRecordTexts(const intptr_t* AData, size_t 
                                                   bool AAccepts, bool* AResults, size_t& ADecided)
 {
     TcxCustomDataField* field = LinkedField();
-    return field && OwnerController()->SearchFilterDataTexts(field, AData, ACount, ASearch, AAccepts, AResults, ADecided);
+    return field &&
+           OwnerController()->SearchFilterDataTexts(field, AData, ACount, ASearch, AAccepts, AResults, ADecided);
 }
 
 bool TcxDataFilterCriteriaItem::ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink,

@@ -231,8 +231,8 @@ void TcxFilterCriteria::MatchesDataRange(const intptr_t* AData, size_t ACount, b
     if (contains) {
         const TcxTextContains search(item->FPreparedLikeText, true);
         size_t decided;
-        while (ADone < ACount &&
-               item->SearchRecordTexts(AData + ADone, ACount - ADone, search, containsAccepts, AResults + ADone, decided)) {
+        while (ADone < ACount && item->SearchRecordTexts(AData + ADone, ACount - ADone, search, containsAccepts,
+                                                         AResults + ADone, decided)) {
             ADone += decided;
             if (ADone == ACount) return;
             AResults[ADone] = MatchesItemValue(item, AData[ADone]) != negated;

@@ -440,6 +440,18 @@ public:
     }
 };
 
+// Reads its stored texts but leaves their search to the criteria, which
+// then read them a few records ahead of the search.
+class TReadAheadController : public TcxDataController {
+public:
+    using TcxDataController::TcxDataController;
+    bool SearchFilterDataTexts(TcxCustomDataField*, const intptr_t*, size_t, const TcxTextContains&, bool, bool*,
+                               size_t&) override
+    {
+        return false;
+    }
+};
+
 // Applies one condition to a controller's records and shows the rows left,
 // or the error the filter raised.
 template <typename TFixtureClass>
@@ -828,15 +840,18 @@ public:
         for (size_t i = 0; i < ACount; ++i)
             if (ARecords[i] == RaiseAt) ATexts[i] = nullptr;
     }
-    // Searched up to that record, which then takes the general path.
+    // Searched up to that record, which then takes the general path; or,
+    // without SearchInPlace, read ahead of the search by the criteria.
     bool SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                const TcxTextContains& ASearch, bool AAccepts, bool* AResults, size_t& ADecided) override
     {
+        if (!SearchInPlace) return false;
         const size_t before = static_cast<size_t>(std::find(ARecords, ARecords + ACount, RaiseAt) - ARecords);
         return TcxDataController::SearchFilterDataTexts(AField, ARecords, before, ASearch, AAccepts, AResults,
                                                         ADecided);
     }
     int RaiseAt = -1;
+    bool SearchInPlace = true;
 };
 
 // The criteria test runs of records together when nothing else filters;
@@ -893,10 +908,13 @@ TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
                                            Variant("abc"),   Variant("%23%"), Variant("%"),    Variant("%IAB%")};
     const std::vector<TcxFilterCriteriaOptions> options = {{}, {fcoCaseInsensitive}, {fcoIgnoreNull, fcoSoftNull}};
     cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TReadAheadController> ahead(types);
     cxdctest::TFixtureOf<TValuesOnlyController> general(types);
     fast.Fill(rows);
+    ahead.Fill(rows);
     general.Fill(rows);
     ExpectLikeFiltersAsValues(fast, general, static_cast<int>(types.size()), patterns, options);
+    ExpectLikeFiltersAsValues(ahead, general, static_cast<int>(types.size()), patterns, options);
     // By hand: case counts unless the criteria say otherwise.
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "2 4 7");
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {fcoCaseInsensitive}), "2 3 4 6 7");
@@ -928,18 +946,22 @@ TEST(DataFilterTexts, ShortAndLongStoredTextsFilterAsTheirValuesDo)
     const std::vector<Variant> patterns = {
         Variant("%a%"),   Variant("%b%"),   Variant("%ab%"),  Variant("%ba%"),     Variant("%xb%"), Variant("%abc%"),
         Variant("%bc%"),  Variant("%y%"),   Variant("%中%"),  Variant("%中x%"),    Variant("%\xE4%"),
-        Variant("%" + String(14, 'x') + "b%"), Variant("%" + String(15, 'x') + "b%"), Variant("%" + String(15, 'a') + "%"),
-        Variant("%" + String(16, 'a') + "%"), Variant("%a" + String(15, 'x') + "%")};
+        Variant("%" + String(14, 'x') + "b%"), Variant("%" + String(15, 'x') + "b%"),
+        Variant("%" + String(15, 'a') + "%"),  Variant("%" + String(16, 'a') + "%"),
+        Variant("%a" + String(15, 'x') + "%")};
     const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>()};
     cxdctest::TFixture fast(types);
+    cxdctest::TFixtureOf<TReadAheadController> ahead(types);
     cxdctest::TFixtureOf<TValuesOnlyController> general(types);
     fast.Fill(rows);
+    ahead.Fill(rows);
     general.Fill(rows);
-    for (size_t i = 0; i < shortened.size(); ++i) {
-        fast.DC.SetValue(static_cast<int>(firstEdited + i), 0, Variant(shortened[i].second));
-        general.DC.SetValue(static_cast<int>(firstEdited + i), 0, Variant(shortened[i].second));
-    }
+    for (size_t i = 0; i < shortened.size(); ++i)
+        for (TcxCustomDataController* c :
+             std::initializer_list<TcxCustomDataController*>{&fast.DC, &ahead.DC, &general.DC})
+            c->SetValue(static_cast<int>(firstEdited + i), 0, Variant(shortened[i].second));
     ExpectLikeFiltersAsValues(fast, general, 1, patterns, {{}, {fcoCaseInsensitive}});
+    ExpectLikeFiltersAsValues(ahead, general, 1, patterns, {{}, {fcoCaseInsensitive}});
     // By hand: an old "abc" behind a shortened text's end is not found.
     EXPECT_EQ(FilterRows(fast, 0, ckLike, Variant("%abc%"), {}), "39");
 }
@@ -974,12 +996,14 @@ TEST(DataFilterTexts, RunsOfStoredTextsFilterAsOneByOne)
         for (const auto& c : cases) {
             const std::string trace = std::string(filter.Pattern) + " kind " + std::to_string(filter.Kind) + " raise " +
                                       std::to_string(c.RaiseAt) + " edited " + std::to_string(c.Edited);
-            std::string rows[3], raised[3];
+            std::string rows[4], raised[4];
             bool edited = false;
-            for (int way = 0; way < 3; ++way) {
-                // 0: in runs; 1: record by record (a handler that accepts all
-                // forces it); 2: made values.
+            for (int way = 0; way < 4; ++way) {
+                // 0: in runs, searched as read; 1: record by record (a
+                // handler that accepts all forces it); 2: made values; 3: in
+                // runs, read ahead of the search.
                 cxdctest::TFixtureOf<TRaisingController> runs(types);
+                runs.DC.SearchInPlace = way != 3;
                 cxdctest::TFixtureOf<TValuesOnlyController> made(types);
                 auto run = [&](auto& AFixture) {
                     AFixture.Fill(values);
@@ -993,7 +1017,7 @@ TEST(DataFilterTexts, RunsOfStoredTextsFilterAsOneByOne)
                         AFixture.DC.SetEditValue(0, Variant("edited"), evsValue);
                     }
                 };
-                if (way < 2) {
+                if (way != 2) {
                     run(runs);
                     // Another text for a record filtered out: the records are
                     // filtered again, with one of them raising.
@@ -1008,6 +1032,8 @@ TEST(DataFilterTexts, RunsOfStoredTextsFilterAsOneByOne)
             }
             EXPECT_EQ(raised[0], raised[1]) << trace;
             EXPECT_EQ(rows[0], rows[1]) << trace;
+            EXPECT_EQ(raised[3], raised[1]) << trace;
+            EXPECT_EQ(rows[3], rows[1]) << trace;
             // By hand: the edited record is not tested at all.
             EXPECT_EQ(raised[0], c.RaiseAt < 0 || (edited && c.RaiseAt == c.Edited) ? "no error" : "stop") << trace;
             if (c.RaiseAt < 0) { EXPECT_EQ(rows[0], rows[2]) << trace; }
