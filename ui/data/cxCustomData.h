@@ -221,6 +221,12 @@ public:
     // override of GetValue overrides this too.
     virtual void GetValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                            TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext);
+    // The values GetValues makes, as plain numbers (VarPeekPlainNumber) in
+    // ANumbers, up to the first that is none, which is kept
+    // in AOther; ARead the numbers read, also when the source raises. An
+    // override of GetValues overrides this too.
+    virtual void GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
+                            size_t& ARead, Variant& AOther);
     virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
     virtual void DeleteRecord(int ARecordIndex);
@@ -269,6 +275,11 @@ protected:
     TcxCustomDataController* FController;
 
 private:
+    // AEach(i, handle) for each of ARecords (none negative) in order, the
+    // handle as GetRecordHandle gives it, read straight from the records
+    // where handles are kept; stops where AEach answers False.
+    template <typename TEach>
+    void EachRecordHandle(const intptr_t* ARecords, size_t ACount, TEach&& AEach);
     TcxCustomDataSource* FDataSource = nullptr;
     // The records sorted by handle (then by index), made when first asked
     // after a handle was stored or the number of records changed.
@@ -659,6 +670,8 @@ public:
     bool SearchRecordTexts(const intptr_t* AData, size_t ACount, const TcxTextContains& ASearch, bool AAccepts,
                            bool* AResults, size_t& ADecided) override;
     bool ReadRecordValues(const intptr_t* AData, size_t ACount, TRecordValueSink ASink, void* AContext) override;
+    bool ReadMadeRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers, size_t& ARead,
+                               Variant& AOther) override;
     void GetFieldCaption(String& AText) override;
     void GetFieldName(String& AText) override;
     TObject* GetItemLink() override;
@@ -1329,6 +1342,11 @@ public:
     // override of GetFilterDataValue or GetInternalValue overrides this too.
     virtual bool GetFilterDataValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                              TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext);
+    // The values GetFilterDataValues reads, as plain numbers, as
+    // TcxFilterCriteriaItem::ReadMadeRecordNumbers tells. An override of
+    // GetFilterDataValues overrides this too.
+    virtual bool GetFilterDataMadeNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                          double* ANumbers, size_t& ARead, Variant& AOther);
     virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) { return GetDisplayText(ARecordIndex, AItemIndex); }
     virtual void AssignRecord(int ASourceRecordIndex, int ADestRecordIndex);
@@ -1631,6 +1649,8 @@ protected:
 private:
     friend class TcxCustomDataControllerInfo;
     friend class TcxCustomDataProvider;
+    // The run is asked of the provider straight away, not record by record.
+    static bool ProviderReadsRun(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount);
     // What the filter reads of main records' stored values: no number or
     // text for a null, an internal record or provider mode.
     void StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,

@@ -140,16 +140,32 @@ bool TcxCustomDataController::GetFilterDataValues(TcxCustomDataField* AField, co
                                                   TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
 {
     if (!FProvider->GetDataSource()) return false;
-    // What GetInternalValue would ask the provider, for the whole run at
-    // once (no internal record among them: every sign bit clear).
-    intptr_t signs = 0;
-    for (size_t i = 0; i < ACount; ++i) signs |= ARecords[i];
-    if (!AField->GetInternal() && signs >= 0) {
+    if (ProviderReadsRun(AField, ARecords, ACount)) {
         FProvider->GetValues(AField, ARecords, ACount, ASink, AContext);
         return true;
     }
     for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, GetFilterDataValue(static_cast<int>(ARecords[i]), AField));
     return true;
+}
+
+// A run with an internal record is left to GetFilterDataValues, which asks
+// for it as GetFilterDataValue does.
+bool TcxCustomDataController::GetFilterDataMadeNumbers(TcxCustomDataField* AField, const intptr_t* ARecords,
+                                                       size_t ACount, double* ANumbers, size_t& ARead,
+                                                       Variant& AOther)
+{
+    if (!FProvider->GetDataSource() || !ProviderReadsRun(AField, ARecords, ACount)) return false;
+    FProvider->GetNumbers(AField, ARecords, ACount, ANumbers, ARead, AOther);
+    return true;
+}
+
+// What GetInternalValue would ask the provider, for the whole run at once
+// (no internal record among them: every sign bit clear).
+bool TcxCustomDataController::ProviderReadsRun(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount)
+{
+    intptr_t signs = 0;
+    for (size_t i = 0; i < ACount; ++i) signs |= ARecords[i];
+    return !AField->GetInternal() && signs >= 0;
 }
 
 // Read straight from the buffers, for every record a filter tests.

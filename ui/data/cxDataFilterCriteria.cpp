@@ -64,6 +64,13 @@ bool TcxDataFilterCriteriaItem::ReadRecordValues(const intptr_t* AData, size_t A
     return field && OwnerController()->GetFilterDataValues(field, AData, ACount, ASink, AContext);
 }
 
+bool TcxDataFilterCriteriaItem::ReadMadeRecordNumbers(const intptr_t* AData, size_t ACount, double* ANumbers,
+                                                      size_t& ARead, Variant& AOther)
+{
+    TcxCustomDataField* field = LinkedField();
+    return field && OwnerController()->GetFilterDataMadeNumbers(field, AData, ACount, ANumbers, ARead, AOther);
+}
+
 void TcxDataFilterCriteriaItem::GetFieldCaption(String& AText)
 {
     TcxCustomDataField* field = LinkedField();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ole/VariantPeek.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
@@ -452,19 +453,14 @@ Variant TcxCustomDataProvider::GetValue(int ARecordIndex, TcxCustomDataField* AF
 // A filter pass asks for one item's value of every record: finding the
 // item's index (a search of the field list) and the handles' place in the
 // record buffers once per run leaves the data source's own call per value.
-void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                                      TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
+template <typename TEach>
+void TcxCustomDataProvider::EachRecordHandle(const intptr_t* ARecords, size_t ACount, TEach&& AEach)
 {
-    if (!FDataSource) {
-        for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, Null());
-        return;
-    }
-    const int item = AField->Index();
     TcxCustomDataField* handleField = FController->GetRecordHandleField();
     TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
     if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) {
         for (size_t i = 0; i < ACount; ++i)
-            ASink(AContext, i, FDataSource->GetValue(GetRecordHandle(static_cast<int>(ARecords[i])), item));
+            if (!AEach(i, GetRecordHandle(static_cast<int>(ARecords[i])))) return;
         return;
     }
     const TcxDataStorage& storage = *FController->GetStorage();
@@ -480,8 +476,52 @@ void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t
             std::memcpy(&stored, buffer + position + 1, sizeof stored);
             handle = static_cast<intptr_t>(stored);
         }
-        ASink(AContext, i, FDataSource->GetValue(handle, item));
+        if (!AEach(i, handle)) return;
     }
+}
+
+void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                      TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
+{
+    if (!FDataSource) {
+        for (size_t i = 0; i < ACount; ++i) ASink(AContext, i, Null());
+        return;
+    }
+    const int item = AField->Index();
+    EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
+        ASink(AContext, AIndex, FDataSource->GetValue(AHandle, item));
+        return true;
+    });
+}
+
+// Each value is looked at in the loop that asks for it: no call per value
+// but the source's own.
+void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                       double* ANumbers, size_t& ARead, Variant& AOther)
+{
+    ARead = 0;
+    if (ACount == 0) return;
+    if (!FDataSource) {
+        AOther = Null();
+        return;
+    }
+    const int item = AField->Index();
+    size_t read = 0;
+    try {
+        EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
+            Variant value = FDataSource->GetValue(AHandle, item);
+            if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
+                read = AIndex + 1;
+                return true;
+            }
+            AOther = std::move(value);
+            return false;
+        });
+    } catch (...) {
+        ARead = read;
+        throw;
+    }
+    ARead = read;
 }
 
 String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)

@@ -341,6 +341,13 @@ public:
     // and ASink gets the values in order. False, nothing read, when numbers
     // and texts are read directly instead.
     virtual bool ReadRecordValues(const intptr_t*, size_t, TRecordValueSink, void*) { return false; }
+    // The values ReadRecordValues reads, as plain numbers (whole numbers of
+    // at most 32 bits and finite doubles): ANumbers[i] for AData[i], read up
+    // to the first value that is none, which is handed over in AOther. ARead
+    // is the count of numbers read, also when the source raises halfway.
+    // False, nothing read, where ReadRecordValues would answer False or the
+    // run holds records it reads another way.
+    virtual bool ReadMadeRecordNumbers(const intptr_t*, size_t, double*, size_t&, Variant&) { return false; }
     virtual void GetDisplayValue(String& AText);
     virtual void GetValueText(bool ADisplay, String& AText);
     virtual void GetFieldCaption(String& AText) = 0;
@@ -491,6 +498,8 @@ private:
     bool MatchesItemValue(TcxFilterCriteriaItem* AItem, intptr_t AData);
     bool MatchesReadValue(TcxFilterCriteriaItem* AItem, const Variant& AValue);
     bool MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData, size_t ACount,
+                             bool* AResults, size_t& ADone);
+    bool MatchesRangeByNumber(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData, size_t ACount,
                              bool* AResults, size_t& ADone);
     static bool TestOrders(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);
     static bool TestNumberSet(TcxFilterCriteria& ACriteria, TcxFilterCriteriaItem& AItem, intptr_t AData);

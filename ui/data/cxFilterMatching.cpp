@@ -309,6 +309,7 @@ struct TfmRangeContext {
 bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData,
                                             size_t ACount, bool* AResults, size_t& ADone)
 {
+    if (MatchesRangeByNumber(AItem, ANegated, AData, ACount, AResults, ADone)) return true;
     TfmRangeContext context{this, AItem, ANegated, AResults, 0};
     // A plain number or text is decided where the value holds it, as
     // MatchesReadValue decides it; anything else goes there.
@@ -374,6 +375,59 @@ bool TcxFilterCriteria::MatchesRangeByValue(TcxFilterCriteriaItem* AItem, bool A
             ADone += context.Tested;
             throw;
         }
+    }
+    return true;
+}
+
+// Ordering numbers or looking them up in a list, a run of plain numbers is
+// read in one loop with the source's calls and tested after it: no call a
+// value. The value that stopped a run is tested as MatchesRangeByValue
+// tests it, and a raise is met as there. False when the values are not read
+// that way; the records already tested stay decided.
+bool TcxFilterCriteria::MatchesRangeByNumber(TcxFilterCriteriaItem* AItem, bool ANegated, const intptr_t* AData,
+                                             size_t ACount, bool* AResults, size_t& ADone)
+{
+    if (AItem->FPreparedOrders == 0 && AItem->FPreparedSetKind == 0) return false;
+    constexpr size_t chunk = 256;
+    double numbers[chunk];
+    auto test = [&](size_t ARead) {
+        bool* results = AResults + ADone;
+        const TcxFilterCriteriaItem& item = *AItem;
+        if (const unsigned orders = item.FPreparedOrders) {
+            // Kept in registers: the stores of the results could change them.
+            const double prepared = item.FPreparedNumber;
+            for (size_t i = 0; i < ARead; ++i) results[i] = fmOrderAccepted(orders, prepared, numbers[i]) != ANegated;
+        } else {
+            for (size_t i = 0; i < ARead; ++i)
+                results[i] = fmInNumberSet(item.FPreparedSetKind, item.FPreparedSet, item.FPreparedSetBits,
+                                           item.FPreparedSetLow, numbers[i]) != ANegated;
+        }
+        ADone += ARead;
+    };
+    while (ADone < ACount) {
+        const size_t n = std::min(chunk, ACount - ADone);
+        size_t read = 0;
+        Variant other;
+        try {
+            if (!AItem->ReadMadeRecordNumbers(AData + ADone, n, numbers, read, other)) return false;
+        } catch (const EVariantError&) {
+            test(read);
+            if (!FOptions.Contains(fcoSoftCompare)) throw;
+            AResults[ADone++] = ANegated;
+            continue;
+        } catch (...) {
+            test(read);
+            throw;
+        }
+        test(read);
+        if (read == n) continue;
+        bool r = false;
+        try {
+            r = MatchesReadValue(AItem, other);
+        } catch (const EVariantError&) {
+            if (!FOptions.Contains(fcoSoftCompare)) throw;
+        }
+        AResults[ADone++] = r != ANegated;
     }
     return true;
 }

@@ -53,6 +53,17 @@ TEST(VariantPeekTest, AnswersAsTheConversionsDo)
             EXPECT_EQ(number, c.V.AsDouble()) << VarTypeAsText(c.V.VarType());
             EXPECT_EQ(std::signbit(number), std::signbit(c.V.AsDouble()));
         }
+        double plain = 0;
+        const TVarType type = c.V.VarType();
+        const bool isPlain = VarPeekPlainNumber(c.V, plain);
+        EXPECT_EQ(isPlain, (type == varDouble && std::isfinite(c.V.AsDouble())) || type == varSmallint ||
+                               type == varInteger || type == varShortInt || type == varByte || type == varWord ||
+                               type == varLongWord)
+            << VarTypeAsText(type);
+        if (isPlain) {
+            EXPECT_EQ(plain, c.V.AsDouble()) << VarTypeAsText(type);
+            EXPECT_EQ(std::signbit(plain), std::signbit(c.V.AsDouble()));
+        }
         const String* text = VarPeekString(c.V);
         EXPECT_EQ(text != nullptr, c.V.VarType() == varString) << VarTypeAsText(c.V.VarType());
         if (text) {

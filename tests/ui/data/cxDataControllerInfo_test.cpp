@@ -438,6 +438,10 @@ public:
     {
         return false;
     }
+    bool GetFilterDataMadeNumbers(TcxCustomDataField*, const intptr_t*, size_t, double*, size_t&, Variant&) override
+    {
+        return false;
+    }
 };
 
 // Reads its stored texts but leaves their search to the criteria, which
@@ -531,6 +535,7 @@ TEST(DataFilterNumbers, StoredNumbersFilterAsTheirValuesDo)
 TEST(DataFilterNumbers, ProviderValuesFilterAsTheirValuesDo)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     cxdctest::TTableSource source({
         {Null(), Null(), Null(), Null()},
         {-5, -0.5, "abc", VarAsType(499.5, varCurrency)},
@@ -539,6 +544,7 @@ TEST(DataFilterNumbers, ProviderValuesFilterAsTheirValuesDo)
         {500, 500.0, VarAsType(7, varByte), "500"},
         {2147483647, 1e300, VarAsType(2.5, varSingle), -0.0},
         {-2147483647 - 1, nan, VarFromDateTime(499.5), Variant(499)},
+        {-inf, inf, Variant(int8_t(-7)), -inf},
     });
     const std::vector<TcxValueTypeClass> types(4, cxValueTypeClass<TcxIntegerValueType>());
     cxdctest::TFixture fast(types);
@@ -654,6 +660,34 @@ public:
     bool RaiseOther = false;   // an error that is not about a value
 };
 
+// One condition over a source that raises at ARaiseAt (-1: nowhere): the
+// rows left, the rows shown after a raise and the records asked are those
+// of a controller that asks value by value.
+void ExpectRaisingSourceFiltersAsValues(const std::vector<std::vector<Variant>>& ARows,
+                                        const std::vector<TcxValueTypeClass>& ATypes, int AColumn,
+                                        TcxFilterConditionKind AKind, const Variant& AValue, int ARaiseAt, bool AOther,
+                                        TcxFilterCriteriaOptions AOptions)
+{
+    TAskedSource fastSource(ARows), generalSource(ARows);
+    cxdctest::TFixture fast(ATypes);
+    cxdctest::TFixtureOf<TValuesOnlyController> general(ATypes);
+    fast.DC.SetCustomDataSource(&fastSource);
+    general.DC.SetCustomDataSource(&generalSource);
+    fastSource.Asked.clear();
+    fastSource.RaiseAt = generalSource.RaiseAt = ARaiseAt;
+    fastSource.RaiseOther = generalSource.RaiseOther = AOther;
+    const std::string rowsLeft = FilterRows(fast, AColumn, AKind, AValue, AOptions);
+    EXPECT_EQ(rowsLeft, FilterRows(general, AColumn, AKind, AValue, AOptions))
+        << "kind " << AKind << " raise at " << ARaiseAt << " other " << AOther;
+    EXPECT_EQ(fast.Rows(), general.Rows()) << "kind " << AKind << " raise at " << ARaiseAt;
+    if (ARaiseAt < 0 || (AOptions.Contains(fcoSoftCompare) && !AOther)) {
+        for (int record = 0; record < static_cast<int>(ARows.size()); ++record)
+            EXPECT_EQ(fastSource.Asked[record], 1) << "kind " << AKind << " record " << record;
+    }
+    fast.DC.SetCustomDataSource(nullptr);
+    general.DC.SetCustomDataSource(nullptr);
+}
+
 // Each record's value is asked for once per pass; a value that cannot be
 // read fails its record under soft comparison and stops the filter
 // otherwise, as record by record; any other error stops it too. A stopped
@@ -676,26 +710,8 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
     const std::pair<int, bool> raises[] = {{-1, false}, {0, false}, {3, false}, {5, false}, {0, true}, {3, true}};
     for (const TCase& c : cases)
         for (const auto& [raiseAt, other] : raises)
-            for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}}) {
-                TAskedSource fastSource(rows), generalSource(rows);
-                cxdctest::TFixture fast(types);
-                cxdctest::TFixtureOf<TValuesOnlyController> general(types);
-                fast.DC.SetCustomDataSource(&fastSource);
-                general.DC.SetCustomDataSource(&generalSource);
-                fastSource.Asked.clear();
-                fastSource.RaiseAt = generalSource.RaiseAt = raiseAt;
-                fastSource.RaiseOther = generalSource.RaiseOther = other;
-                const std::string rowsLeft = FilterRows(fast, c.Column, c.Kind, c.Value, o);
-                EXPECT_EQ(rowsLeft, FilterRows(general, c.Column, c.Kind, c.Value, o))
-                    << "kind " << c.Kind << " raise at " << raiseAt << " other " << other;
-                EXPECT_EQ(fast.Rows(), general.Rows()) << "kind " << c.Kind << " raise at " << raiseAt;
-                if (raiseAt < 0 || (o.Contains(fcoSoftCompare) && !other)) {
-                    for (int record = 0; record < static_cast<int>(rows.size()); ++record)
-                        EXPECT_EQ(fastSource.Asked[record], 1) << "kind " << c.Kind << " record " << record;
-                }
-                fast.DC.SetCustomDataSource(nullptr);
-                general.DC.SetCustomDataSource(nullptr);
-            }
+            for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}})
+                ExpectRaisingSourceFiltersAsValues(rows, types, c.Column, c.Kind, c.Value, raiseAt, other, o);
     // By hand: records 0 to 2 are filtered, 3 raised, 3 to 5 stay.
     TAskedSource source(rows);
     cxdctest::TFixture f(types);
@@ -705,6 +721,39 @@ TEST(DataFilterNumbers, ProviderValuesAreAskedOnceAndRaiseAsOneByOne)
     EXPECT_EQ(FilterRows(f, 0, ckGreater, Variant(6), {}), "stop");
     EXPECT_EQ(f.Rows(), "2 3 4 5");
     f.DC.SetCustomDataSource(nullptr);
+}
+
+// A source's numbers are read a run at a time: values that are no plain
+// number, nulls and raises just before, at and after the end of a run
+// filter as value by value, and each record is asked once.
+TEST(DataFilterNumbers, ProviderNumberRunsAcrossTheirEndsFilterAsValuesDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < 900; ++i)
+        rows.push_back({i % 3 == 0 ? Variant(i) : i % 3 == 1 ? Variant(i + 0.5) : Variant(static_cast<int16_t>(i))});
+    // The filter pass hands over 256 records at a time: the values around
+    // the ends of those runs are of every kind.
+    const std::pair<int, Variant> others[] = {
+        {0, Null()},         {254, Variant(inf)}, {255, Variant("300")}, {256, Variant(-inf)},
+        {257, Variant(nan)}, {511, Variant(int64_t(1) << 40)}, {512, Variant(true)},
+        {767, VarFromDateTime(400)}, {899, VarAsType(301, varCurrency)}};
+    for (const auto& [row, value] : others) rows[static_cast<size_t>(row)][0] = value;
+    const struct {
+        TcxFilterConditionKind Kind;
+        Variant Value;
+    } conditions[] = {{ckGreater, Variant(299)},
+                      {ckLessEqual, Variant(300.5)},
+                      {ckInList, VarArrayOf({Variant(0), Variant(300), Variant(511), Variant(256.5), Variant(2.5)})},
+                      {ckNotInList, VarArrayOf({Variant(3), Variant(4.5), Variant(-1e300)})}};
+    const std::vector<TcxValueTypeClass> types(1, cxValueTypeClass<TcxIntegerValueType>());
+    const int raises[] = {-1, 254, 255, 256, 511, 512, 767, 768, 899};
+    for (const auto& c : conditions)
+        for (int raiseAt : raises)
+            for (bool other : {false, true})
+                for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}})
+                    ExpectRaisingSourceFiltersAsValues(rows, types, 0, c.Kind, c.Value, raiseAt, other, o);
 }
 
 // A data source whose records are handles it keeps (not their places): a
