@@ -8,12 +8,17 @@
 
 #include <bit>
 #include <cassert>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <typeinfo>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "dao/DaoCommon.h"
 #include "dao/DaoTableInternal.h"
@@ -667,32 +672,92 @@ std::vector<TDirectStore> DirectStores(const std::vector<TFieldProps>& Descripto
 }
 
 // The file a table stream is written to, handing each megabyte written to
-// the disk as it goes: the sync that ends the write (so that a crash
-// leaves the old file or the whole new one) then waits for the last part
-// only, not for the whole file.
+// the disk as it goes and making it durable on a thread of its own while
+// the table reads on: the sync that ends the write (so that a crash leaves
+// the old file or the whole new one) then waits for the last part only,
+// not for the whole file.
 class TWriteBehind : public TStream {
 public:
-    explicit TWriteBehind(TFileStream& File) : FFile(File) {}
+    explicit TWriteBehind(TFileStream& File) : FFile(File), FHandle(File.GetHandle()) {}
+    ~TWriteBehind() override { Stop(); }
+    TWriteBehind(const TWriteBehind&) = delete;
+    TWriteBehind& operator=(const TWriteBehind&) = delete;
+
     int Read(void*, int) override { return 0; }
     int Write(const void* Buffer, int Count) override
     {
         const int n = FFile.Write(Buffer, Count);
         FWritten += n;
         if (FWritten - FStarted >= WriteBehindChunk) {
-            // Only a start: a write the disk refuses shows in the sync that ends the write.
-            ::sync_file_range(FFile.GetHandle(), FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
+            // Only a start: the syncs below, and the one that ends the write,
+            // see a write the disk refuses.
+            ::sync_file_range(FHandle, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);
             FStarted = FWritten;
+            AskSync();
         }
         return n;
     }
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FFile.Seek(Offset, Origin); }
     int64_t GetSize() override { return FFile.GetSize(); }
 
+    // Waits for the sync under way. A sync that failed marks the file failed:
+    // the file's own sync may no longer report that error, and Commit must
+    // not put a file in place that did not reach the disk whole.
+    void Finish()
+    {
+        Stop();
+        if (FError != 0) FFile.SetFailed(FError);
+    }
+
 private:
+    void AskSync()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        ++FWanted;
+        if (!FSyncer.joinable()) FSyncer = std::thread([this] { SyncWhileAsked(); });
+        FWake.notify_one();
+    }
+
+    // Syncs once for however many megabytes were handed over since the
+    // last sync began; stops without a further sync when the write is over
+    // (the sync that ends the write covers the rest).
+    void SyncWhileAsked()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            FWake.wait(lock, [this] { return FStop || FWanted != FDone; });
+            if (FStop) return;
+            const uint64_t wanted = FWanted;
+            lock.unlock();
+            const int error = ::fdatasync(FHandle) == 0 ? 0 : errno;
+            lock.lock();
+            if (error != 0 && FError == 0) FError = error;
+            FDone = wanted;
+        }
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+            FWake.notify_one();
+        }
+        if (FSyncer.joinable()) FSyncer.join();
+    }
+
     static constexpr int64_t WriteBehindChunk = 1 << 20;
     TFileStream& FFile;
+    const int FHandle;
     int64_t FStarted = 0;   // the file is new: it is written from its start
     int64_t FWritten = 0;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::thread FSyncer;
+    uint64_t FWanted = 0;   // megabytes handed over
+    uint64_t FDone = 0;     // of them, synced
+    bool FStop = false;
+    int FError = 0;         // the first failed sync's reason
 };
 
 }  // namespace
@@ -856,8 +921,11 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
         return;
     }
     TFileStream file(FileName, fmCreate);
-    TWriteBehind behind(file);
-    WriteTableStream(&behind);
+    {
+        TWriteBehind behind(file);
+        WriteTableStream(&behind);
+        behind.Finish();
+    }
     const bool written = file.GetSize() > 0;
     file.Commit();
     // The rows were gone by the time the walk began: the table was empty after all.

@@ -271,7 +271,7 @@ void TFileStream::Commit()
     }
     int error = 0;
     if (FFailed)
-        error = EIO;
+        error = FFailError != 0 ? FFailError : EIO;
     else if (::fsync(FHandle) != 0)
         error = errno;
     if (error == 0) {

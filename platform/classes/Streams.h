@@ -103,6 +103,14 @@ public:
     // Closes the file; for fmCreate puts it in place, or raises EFCreateError
     // and leaves the old file. Nothing more can be read or written afterwards.
     void Commit();
+    // Says that what was written did not all reach the disk (a sync made on
+    // the side failed with Errno, which the file's own sync may no longer
+    // see): Commit then raises with that reason and leaves the old file.
+    void SetFailed(int Errno)
+    {
+        FFailed = true;
+        if (FFailError == 0) FFailError = Errno;
+    }
 
 private:
     void Discard();
@@ -112,6 +120,7 @@ private:
     String FTargetName;      // fmCreate only: the file it replaces
     int FHandle = -1;
     bool FFailed = false;
+    int FFailError = 0;      // why, when known (SetFailed)
     int FUncaught = 0;       // exceptions in flight when the stream was made
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -125,6 +127,27 @@ TEST(FileStreamTest, CreateReplacesTheFileOnlyAfterASuccessfulWrite)
         created.WriteBuffer("y", 1);
     }
     EXPECT_EQ(testsupport::ReadFileBytes(longest), "y");
+}
+
+// A sync made on the side that failed (its error may be gone by the time
+// the file's own sync runs) keeps the old file, and Commit says why.
+TEST(FileStreamTest, AFailedSideSyncKeepsTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("section.bin");
+    testsupport::WriteFileBytes(file, "old");
+    TFileStream stream(file, fmCreate);
+    stream.WriteBuffer("new content", 11);
+    stream.SetFailed(ENOSPC);
+    stream.SetFailed(EIO);   // the first reason stands
+    try {
+        stream.Commit();
+        FAIL() << "Commit put a file in place that did not reach the disk";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message, "Cannot create file \"" + file + "\". " + std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1);
 }
 
 TEST(FileStreamTest, ShareModesKeepWritersAwayFromDenyingReaders)
