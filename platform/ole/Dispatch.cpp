@@ -571,13 +571,11 @@ const TDispatchTable::TRunner* TDispatchTable::DirectRunner(const TDispatchName&
 Variant TDispatchTable::Invoke(IDispatchObject& Self, const TDispatchName& Name, TDispatchKind Kind,
                                TDispatchArgs& Args, const Variant& Value) const
 {
-    const TMember* m = Find(Name);
-    // The usual call by a kept name, a read or a call of a member that needs
-    // no copy of its arguments, goes straight to it; everything else as Run
-    // decides.
-    if (m && Kind != TDispatchKind::Put && m->Getter && !(Args.IsLent() && m->GetterCopiesLent))
-        return m->Getter(Self, Args);
-    return Run(m, Self, Name.Text(), Kind, Args, Value);
+    // The usual call by a kept name, a read or a call of a member found
+    // before that needs no copy of its arguments, goes straight to it;
+    // everything else (the first call among them) as Run decides.
+    if (const THandler* getter = DirectGetter(Name, Kind, Args)) return (*getter)(Self, Args);
+    return Run(Find(Name), Self, Name.Text(), Kind, Args, Value);
 }
 
 namespace {
