@@ -152,6 +152,21 @@ public:
     virtual int GetRecordCount() = 0;
     virtual THandle GetRecordHandle(int AIndex) { return static_cast<THandle>(AIndex); }
     virtual bool GetDetailHasChildren(int, int) { return false; }
+    // A source whose values stay where they are between its data changes may
+    // let the controller compare them in place instead of asking GetValue:
+    // AData then addresses the item's value as its value type compares a
+    // stored one (a String for a text, the number itself for the direct
+    // types); False for a null value. Such a source must answer as its
+    // GetValue would, stored into the item's value type.
+    virtual bool SupportsCompareInfo() { return false; }
+    virtual bool GetInfoForCompare(THandle, int, const uint8_t*& AData)
+    {
+        AData = nullptr;
+        return false;
+    }
+    // A source that orders two of its records on an item by itself.
+    virtual bool IsNativeCompare() { return false; }
+    virtual int NativeCompare(THandle, THandle, int) { return 0; }
 };
 
 class TcxCustomDataProvider : public TObject {
