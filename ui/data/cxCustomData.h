@@ -242,6 +242,17 @@ public:
     // override of GetValues overrides this too.
     virtual void GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                             size_t& ARead, Variant& AOther);
+    // Two records on a field as the field's value type orders them, nulls
+    // first: internal records from the storage, the data source's own in
+    // place through its compare information.
+    virtual int CompareRecords(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField);
+    // The data source orders the two records' handles by itself.
+    virtual int NativeCompare(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField);
+    // The compare information of records ARecords[0 .. ACount) (none
+    // negative) on an item field, asked once each: ANulls[i] set for a null
+    // value, else AData[i] addresses the value.
+    void GetInfosForCompare(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                            const uint8_t** AData, uint8_t* ANulls);
     virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
     virtual void DeleteRecord(int ARecordIndex);

@@ -84,6 +84,11 @@ int TcxCustomDataController::CompareValuesByOptions(const Variant& V1, const Var
 int TcxCustomDataController::CompareByField(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField)
 {
     if ((OnCompare && !AField->GetInternal()) || NeedsValueComparison(AField)) {
+        // A source that orders its records by itself is asked for its own
+        // records; the controller's internal records it does not know.
+        if (!OnCompare && ARecordIndex1 >= 0 && ARecordIndex2 >= 0 && !AField->GetInternal() && IsProviderMode() &&
+            FProvider->GetDataSource()->IsNativeCompare())
+            return FProvider->NativeCompare(ARecordIndex1, ARecordIndex2, AField);
         const Variant v1 = GetComparedValue(ARecordIndex1, AField);
         const Variant v2 = GetComparedValue(ARecordIndex2, AField);
         if (OnCompare) {
@@ -95,9 +100,10 @@ int TcxCustomDataController::CompareByField(int ARecordIndex1, int ARecordIndex2
     }
     TcxValueDef* def = AField->GetDefinition();
     if (!def) return 0;
+    if (IsProviderMode()) return FProvider->CompareRecords(ARecordIndex1, ARecordIndex2, AField);
     // Values that are not in the storage are compared as values; stored ones,
     // internal records included, as the sort compared them.
-    if (IsProviderMode() || IsGridMode())
+    if (IsGridMode())
         return CompareVariants(GetInternalValue(ARecordIndex1, AField), GetInternalValue(ARecordIndex2, AField));
     return FStorage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
 }
@@ -119,7 +125,11 @@ bool TcxCustomDataController::NeedsValueComparison(TcxCustomDataField* AField) c
 {
     if (AField->CompareMode != 0) return AField->CompareMode > 0;
     if (AField->ValueComparison || NeedsOptionsComparison(AField) || IsFieldSortedByDisplayText(AField)) return true;
-    return IsProviderMode();
+    // A data source compares its values in place only when it shows where
+    // they lie, and only as a value type orders them: without either, its
+    // values are asked for and compared as values.
+    if (!IsProviderMode()) return false;
+    return !FProvider->GetDataSource()->SupportsCompareInfo() || !AField->GetDefinition();
 }
 
 bool TcxCustomDataController::NeedsOptionsComparison(TcxCustomDataField* AField) const

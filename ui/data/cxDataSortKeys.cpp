@@ -248,6 +248,9 @@ int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, T
         case TcxSortKey::toAnsi: break;
         }
         return AnsiCompareStr(key.Texts[a], key.Texts[b]);
+    case TcxSortKey::skInfo:
+        if (key.Nulls[a] || key.Nulls[b]) return key.Nulls[a] == key.Nulls[b] ? 0 : (key.Nulls[a] ? -1 : 1);
+        return key.Type->CompareData(key.Data[a], key.Data[b]);
     case TcxSortKey::skValue: break;
     }
     return C->CompareValuesByOptions(key.Values[a], key.Values[b]);
@@ -260,6 +263,14 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     // compared as stored, other values compared as values.
     TcxCustomDataController* c = FController;
     if (c->OnCompare || c->GetProvider()->EditedRecord != cxNullEditingRecordIndex) return false;
+    // A source that orders its records by itself is asked pair by pair.
+    TcxCustomDataSource* source = c->IsProviderMode() ? c->GetProvider()->GetDataSource() : nullptr;
+    if (source && source->IsNativeCompare())
+        for (int k = 0; k < AllSortingFields.Count(); ++k) {
+            const TcxCustomDataField* field = AllSortingFields.Entries(k).Field;
+            if (field->CompareMode > 0 && !field->GetInternal()) return false;
+        }
+    const bool inPlace = source && source->SupportsCompareInfo();
     if (!FSortKeys) FSortKeys = std::make_unique<TSortKeys>();
     TSortKeys& made = *FSortKeys;
     made.Clear();
@@ -300,6 +311,72 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         if (!buffer || !buffer[AKey.Position]) return 0;
         const double number = AKey.Read(buffer + AKey.Position + 1);
         return AKey.Whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
+    };
+    // A value a data source shows in place: asked once per record, numbers
+    // kept as ordinals of the same order as their type compares them, other
+    // values compared where they lie.
+    auto infoKey = [&](size_t k) {
+        TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(k)).Field;
+        return inPlace && field->CompareMode == -1 && !field->GetInternal() && field->GetDefinition();
+    };
+    // AEach(record, data, null) for the j-th records in ascending order,
+    // asked of the source a run at a time; False when AEach stopped.
+    auto eachInfo = [&](TcxCustomDataField* AField, auto&& AEach) {
+        constexpr size_t chunk = 256;
+        intptr_t records[chunk];
+        const uint8_t* data[chunk];
+        uint8_t nulls[chunk];
+        for (size_t from = 0; from < count; from += chunk) {
+            const size_t n = std::min(chunk, count - from);
+            for (size_t i = 0; i < n; ++i) records[i] = recordAt(from + i);
+            c->GetProvider()->GetInfosForCompare(AField, records, n, data, nulls);
+            for (size_t i = 0; i < n; ++i)
+                if (!AEach(static_cast<size_t>(records[i]), data[i], nulls[i] != 0)) return false;
+        }
+        return true;
+    };
+    auto readInPlace = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
+        AKey.Kind = TcxSortKey::skInfo;
+        AKey.Type = AField->GetDefinition()->GetTypeClass();
+        AKey.Data.assign(size, nullptr);
+        AKey.Nulls.assign(size, 1);
+        eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
+            AKey.Nulls[r] = ANull;
+            AKey.Data[r] = AData;
+            return true;
+        });
+    };
+    auto readInfo = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
+        const TcxValueTypeClass type = AField->GetDefinition()->GetTypeClass();
+        const bool plain = IsPlainNumberType(type) || type == cxValueTypeClass<TcxBooleanValueType>();
+        const bool wide =
+            type == cxValueTypeClass<TcxCurrencyValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>();
+        if (!plain && !wide) return readInPlace(AKey, AField);
+        const bool whole = type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>();
+        const TSortKeyReader read =
+            type == cxValueTypeClass<TcxBooleanValueType>() ? &SortKeyRead<uint8_t> : SortKeyReaderOf(type);
+        AKey.Kind = TcxSortKey::skOrdinal;
+        AKey.Ordinals = made.TakeOrdinals(size);
+        const bool numbered = eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
+            uint64_t& o = AKey.Ordinals[r];
+            if (ANull) {
+                o = 0;
+            } else if (plain) {
+                const double number = read(AData);
+                o = whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
+            } else {
+                // A 64-bit whole number with its sign bit turned, which is 0,
+                // the null's ordinal, only for the smallest one.
+                int64_t v;
+                std::memcpy(&v, AData, sizeof v);
+                o = static_cast<uint64_t>(v) ^ (uint64_t(1) << 63);
+            }
+            return ANull || o != 0;
+        });
+        if (numbered) return;
+        made.OrdinalRoom.push_back(std::move(AKey.Ordinals));
+        AKey.Ordinals = std::vector<uint64_t>();
+        readInPlace(AKey, AField);
     };
     std::vector<TcxSortKey>& keys = made.Keys;
     // Every key a number: rows sorted by radix. Rows are filled in ascending
@@ -401,6 +478,10 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(i)).Field;
         TcxSortKey& key = keys[i];
         key.Descending = AllSortingFields.Entries(static_cast<int>(i)).SortOrder == soDescending;
+        if (infoKey(i)) {
+            readInfo(key, field);
+            continue;
+        }
         if (field->CompareMode == -1) {
             if (!storedNumbers(i)) return fail();
             key.Kind = TcxSortKey::skOrdinal;

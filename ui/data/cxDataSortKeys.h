@@ -46,7 +46,8 @@ inline uint64_t WholeNumberOrdinal(int64_t AValue) { return static_cast<uint64_t
 
 // The key of one field for every record, indexed by record.
 struct TcxSortKey {
-    enum TKind { skOrdinal, skText, skValue };
+    // skInfo: a data source's values compared in place, as their type does.
+    enum TKind { skOrdinal, skText, skValue, skInfo };
     // skText: CompareStr of upper-case forms, AnsiCompareStr, AnsiCompareText.
     enum TTextOrder { toUpperCase, toAnsi, toAnsiCaseless };
     TKind Kind = skValue;
@@ -54,8 +55,10 @@ struct TcxSortKey {
     bool Descending = false;
     std::vector<uint64_t> Ordinals;   // skOrdinal: 0 for null
     std::vector<String> Texts;        // skText: the text (upper case for toUpperCase)
-    std::vector<uint8_t> Nulls;       // skText: the value is null
+    std::vector<uint8_t> Nulls;       // skText, skInfo: the value is null
     std::vector<Variant> Values;      // skValue: the value the controller compares
+    std::vector<const uint8_t*> Data; // skInfo: where the source keeps the value
+    TcxValueTypeClass Type = nullptr; // skInfo: the type that compares it
 };
 
 // Room for words that keeps its pages from one sort to the next and is

@@ -127,6 +127,25 @@ public:
     std::vector<std::vector<Variant>> Rows;
 };
 
+// Options, grouping levels and sorted items set in one update; then every
+// group is expanded.
+inline void ApplyOrder(TcxCustomDataController& ADC, const std::vector<std::pair<int, TcxDataSortOrder>>& AGroups,
+                       const std::vector<std::pair<int, TcxDataSortOrder>>& ASorts, bool ACaseless, bool AAnsi,
+                       bool ADisplayText)
+{
+    ADC.BeginUpdate();
+    if (ACaseless) ADC.SetOptions(ADC.GetOptions() + dcoCaseInsensitive);
+    if (AAnsi) ADC.SetOptions(ADC.GetOptions() + dcoAnsiSort);
+    if (ADisplayText) ADC.SetOptions(ADC.GetOptions() + dcoSortByDisplayText);
+    for (size_t level = 0; level < AGroups.size(); ++level) {
+        ADC.GetGroups()->ChangeGrouping(AGroups[level].first, static_cast<int>(level));
+        ADC.ChangeSorting(AGroups[level].first, AGroups[level].second);
+    }
+    for (const auto& [item, order] : ASorts) ADC.ChangeSorting(item, order);
+    ADC.EndUpdate();
+    ADC.GetGroups()->FullExpand();
+}
+
 // The message of what an action threw, "no error" when it threw nothing.
 inline std::string ErrorOf(const std::function<void()>& AAction)
 {

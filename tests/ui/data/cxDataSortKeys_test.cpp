@@ -125,22 +125,12 @@ std::string ShowRows(TFixture& AFixture, const TOrderCase& ACase, const std::vec
         dc.SetCustomDataSource(&ASource);
     else
         AFixture.Fill(ARows);
-    dc.BeginUpdate();
-    if (ACase.Caseless) dc.SetOptions(dc.GetOptions() + dcoCaseInsensitive);
-    if (ACase.Ansi) dc.SetOptions(dc.GetOptions() + dcoAnsiSort);
-    if (ACase.DisplayText) dc.SetOptions(dc.GetOptions() + dcoSortByDisplayText);
     if (ACase.Filtered) {
         TcxDataFilterCriteria* filter = dc.GetFilter();
         filter->AddItem(filter->GetRoot(), AFixture.Columns[0].get(), ckNotNull, Null(), "");
         filter->SetActive(true);
     }
-    for (size_t level = 0; level < ACase.Groups.size(); ++level) {
-        dc.GetGroups()->ChangeGrouping(ACase.Groups[level].first, static_cast<int>(level));
-        dc.ChangeSorting(ACase.Groups[level].first, ACase.Groups[level].second);
-    }
-    for (const auto& [item, order] : ACase.Sorts) dc.ChangeSorting(item, order);
-    dc.EndUpdate();
-    dc.GetGroups()->FullExpand();
+    cxdctest::ApplyOrder(dc, ACase.Groups, ACase.Sorts, ACase.Caseless, ACase.Ansi, ACase.DisplayText);
     std::string rows = AFixture.Rows();
     if (ACase.Provider) dc.SetCustomDataSource(nullptr);
     return rows;
