@@ -517,6 +517,85 @@ void BM_StableSortTwoKeys(benchmark::State& State)
     }
 }
 
+// The same keys kept by a data source as the baselines keep them, which
+// shows where each lies for comparison in place: a million integers, the
+// two grouping levels, and words (compared caseless, which stays a
+// comparison of values asked for by GetValue).
+class TSortInfoSource : public TcxCustomDataSource {
+public:
+    enum { siInt, siGroup100, siGroup10000, siWord, siColumnCount };
+    explicit TSortInfoSource(int ACount)
+    {
+        for (int r = 0; r < ACount; ++r) {
+            Ints.push_back(Key(r));
+            Group100.push_back(Key(r) % 100);
+            Group10000.push_back(Key(r + 7) % 10000);
+            Words.push_back(Word(r));
+        }
+    }
+    Variant GetValue(THandle AHandle, int AItem) override
+    {
+        const size_t r = static_cast<size_t>(AHandle);
+        switch (AItem) {
+        case siInt: return Variant(Ints[r]);
+        case siGroup100: return Variant(Group100[r]);
+        case siGroup10000: return Variant(Group10000[r]);
+        default: return Variant(Words[r]);
+        }
+    }
+    int GetRecordCount() override { return static_cast<int>(Ints.size()); }
+    bool SupportsCompareInfo() override { return true; }
+    bool GetInfoForCompare(THandle AHandle, int AItem, const uint8_t*& AData) override
+    {
+        const size_t r = static_cast<size_t>(AHandle);
+        switch (AItem) {
+        case siInt: AData = reinterpret_cast<const uint8_t*>(&Ints[r]); break;
+        case siGroup100: AData = reinterpret_cast<const uint8_t*>(&Group100[r]); break;
+        case siGroup10000: AData = reinterpret_cast<const uint8_t*>(&Group10000[r]); break;
+        default: AData = reinterpret_cast<const uint8_t*>(&Words[r]); break;
+        }
+        return true;
+    }
+    std::vector<int> Ints, Group100, Group10000;
+    std::vector<String> Words;
+};
+
+struct TSortInfoBench {
+    explicit TSortInfoBench(int ACount) : Source(ACount)
+    {
+        for (int i = 0; i < TSortInfoSource::siColumnCount; ++i) {
+            Items.push_back(std::make_unique<TItem0>());
+            DC.AddItem(Items.back().get());
+            DC.ChangeValueTypeClass(i, i == TSortInfoSource::siWord ? cxValueTypeClass<TcxStringValueType>()
+                                                                    : cxValueTypeClass<TcxIntegerValueType>());
+        }
+        DC.SetCustomDataSource(&Source);
+    }
+    ~TSortInfoBench() { DC.SetCustomDataSource(nullptr); }
+    TSortInfoSource Source;
+    std::vector<std::unique_ptr<TItem0>> Items;
+    TcxDataController DC{nullptr};
+};
+
+void BM_ProviderInfoSortInt(benchmark::State& State)
+{
+    TSortInfoBench b(static_cast<int>(State.range(0)));
+    TimeSortAscending(State, b.DC, TSortInfoSource::siInt);
+}
+
+void BM_ProviderInfoGroupTwoLevels(benchmark::State& State)
+{
+    TSortInfoBench b(static_cast<int>(State.range(0)));
+    TimeGroupTwoLevels(State, b.DC, TSortInfoSource::siGroup100, TSortInfoSource::siGroup10000);
+}
+
+void BM_ProviderInfoSortTextCaseless(benchmark::State& State)
+{
+    TSortInfoBench b(static_cast<int>(State.range(0)));
+    b.DC.SetOptions(b.DC.GetOptions() + dcoCaseInsensitive);
+    TimeSortAscending(State, b.DC, TSortInfoSource::siWord);
+}
+
 template <typename TController>
 void BM_ControllerFilterGreater(benchmark::State& State)
 {
@@ -773,6 +852,9 @@ BENCHMARK(BM_ProviderFilterSourceOnly)
 BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StableSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderInfoSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProviderInfoGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderInfoSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortOrdered)
     ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({10000, 2})->Args({100000, 2})
     ->Unit(benchmark::kMillisecond);
@@ -805,6 +887,9 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_SortOrdered/100000/1", "BM_SortOrdered/10000/1");
     ratio("BM_SortOrdered/100000/2", "BM_SortOrdered/10000/2");
     ratio("BM_ProviderSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
+    ratio("BM_ProviderInfoSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
+    ratio("BM_ProviderInfoGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
+    ratio("BM_ProviderInfoSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ControllerSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_FilterKeeps/100000/1", "BM_FilterKeeps/100000/0");
     ratio("BM_FilterKeeps/100000/2", "BM_FilterKeeps/100000/0");
