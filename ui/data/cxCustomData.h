@@ -242,6 +242,11 @@ public:
     // override of GetValues overrides this too.
     virtual void GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                             size_t& ARead, Variant& AOther);
+    virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
+    virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+    virtual void DeleteRecord(int ARecordIndex);
+    virtual int AppendRecord();
+    virtual Variant GetRecordId(int ARecordIndex);
     // Two records on a field as the field's value type orders them, nulls
     // first: internal records from the storage, the data source's own in
     // place through its compare information.
@@ -253,11 +258,6 @@ public:
     // value, else AData[i] addresses the value.
     void GetInfosForCompare(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                             const uint8_t** AData, uint8_t* ANulls);
-    virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
-    virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
-    virtual void DeleteRecord(int ARecordIndex);
-    virtual int AppendRecord();
-    virtual Variant GetRecordId(int ARecordIndex);
     virtual bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex)
     {
         return FDataSource && FDataSource->GetDetailHasChildren(ARecordIndex, ARelationIndex);

@@ -525,75 +525,6 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     ARead = read;
 }
 
-namespace {
-
-// A source's answer for one value: True for a null. A value said to be
-// there without an address is taken as null where the type would read the
-// value through it; texts and variants are addressed objects, and a nil one
-// compares as their type has it.
-bool ProviderInfoIsNull(TcxValueTypeClass AType, bool AHasValue, const uint8_t* AData)
-{
-    if (!AHasValue) return true;
-    return !AData && !AType->IsText() && AType != cxValueTypeClass<TcxVariantValueType>();
-}
-
-}  // namespace
-
-void TcxCustomDataProvider::GetInfosForCompare(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                                               const uint8_t** AData, uint8_t* ANulls)
-{
-    TcxValueDef* def = AField->GetDefinition();
-    if (!FDataSource || !def) {
-        std::fill(AData, AData + ACount, nullptr);
-        std::fill(ANulls, ANulls + ACount, 1);
-        return;
-    }
-    const TcxValueTypeClass type = def->GetTypeClass();
-    const int item = AField->Index();
-    EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
-        const uint8_t* data = nullptr;
-        const bool has = FDataSource->GetInfoForCompare(AHandle, item, data);
-        ANulls[AIndex] = ProviderInfoIsNull(type, has, data);
-        AData[AIndex] = ANulls[AIndex] ? nullptr : data;
-        return true;
-    });
-}
-
-int TcxCustomDataProvider::CompareRecords(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField)
-{
-    TcxValueDef* def = AField->GetDefinition();
-    if (!def) return 0;
-    TcxDataStorage* storage = FController->GetStorage();
-    // Internal fields and internal records (the new-item row, a saved copy)
-    // keep their values in the storage.
-    if (AField->GetInternal() || (ARecordIndex1 < 0 && ARecordIndex2 < 0))
-        return storage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
-    if (!FDataSource || !FDataSource->SupportsCompareInfo())
-        return CompareVariants(FController->GetInternalValue(ARecordIndex1, AField),
-                               FController->GetInternalValue(ARecordIndex2, AField));
-    auto info = [&](int ARecord, const uint8_t*& P) {
-        P = nullptr;
-        if (ARecord < 0) {
-            // The value where the internal record's mirror of the definition keeps it.
-            TcxValueDef* own = def;
-            return !storage->ResolveValueDef(ARecord, own) || storage->ValueLocation(ARecord, own, P);
-        }
-        const bool has = FDataSource->GetInfoForCompare(GetRecordHandle(ARecord), AField->Index(), P);
-        return ProviderInfoIsNull(def->GetTypeClass(), has, P);
-    };
-    const uint8_t* p1;
-    const uint8_t* p2;
-    const bool null1 = info(ARecordIndex1, p1);
-    const bool null2 = info(ARecordIndex2, p2);
-    return def->CompareNullable(null1, null2, p1, p2);
-}
-
-int TcxCustomDataProvider::NativeCompare(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField)
-{
-    if (!FDataSource) return 0;
-    return FDataSource->NativeCompare(GetRecordHandle(ARecordIndex1), GetRecordHandle(ARecordIndex2), AField->Index());
-}
-
 String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
     if (!FDataSource) return String();
@@ -620,6 +551,73 @@ Variant TcxCustomDataProvider::GetRecordId(int ARecordIndex)
 {
     if (!FDataSource) return Null();
     return FDataSource->GetRecordId(GetRecordHandle(ARecordIndex));
+}
+
+namespace {
+
+// A value said to be there without an address is taken as null where the
+// type would read the value through it; texts and variants are addressed
+// objects, and a nil one compares as their type has it.
+bool ProviderNilIsNull(TcxValueTypeClass AType)
+{
+    return !AType->IsText() && AType != cxValueTypeClass<TcxVariantValueType>();
+}
+
+}  // namespace
+
+void TcxCustomDataProvider::GetInfosForCompare(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                               const uint8_t** AData, uint8_t* ANulls)
+{
+    TcxValueDef* def = AField->GetDefinition();
+    if (!FDataSource || !def) {
+        std::fill(AData, AData + ACount, nullptr);
+        std::fill(ANulls, ANulls + ACount, 1);
+        return;
+    }
+    const bool nilIsNull = ProviderNilIsNull(def->GetTypeClass());
+    const int item = AField->Index();
+    EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
+        const uint8_t* data = nullptr;
+        const bool null = !FDataSource->GetInfoForCompare(AHandle, item, data) || (!data && nilIsNull);
+        ANulls[AIndex] = null;
+        AData[AIndex] = null ? nullptr : data;
+        return true;
+    });
+}
+
+int TcxCustomDataProvider::CompareRecords(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField)
+{
+    TcxValueDef* def = AField->GetDefinition();
+    if (!def) return 0;
+    TcxDataStorage* storage = FController->GetStorage();
+    // Internal fields and internal records (the new-item row, a saved copy)
+    // keep their values in the storage.
+    if (AField->GetInternal() || (ARecordIndex1 < 0 && ARecordIndex2 < 0))
+        return storage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
+    if (!FDataSource || !FDataSource->SupportsCompareInfo())
+        return CompareVariants(FController->GetInternalValue(ARecordIndex1, AField),
+                               FController->GetInternalValue(ARecordIndex2, AField));
+    auto info = [&](int ARecord, const uint8_t*& P) {
+        P = nullptr;
+        if (ARecord < 0) {
+            // The value where the internal record's mirror of the definition keeps it.
+            TcxValueDef* own = def;
+            return !storage->ResolveValueDef(ARecord, own) || storage->ValueLocation(ARecord, own, P);
+        }
+        return !FDataSource->GetInfoForCompare(GetRecordHandle(ARecord), AField->Index(), P) ||
+               (!P && ProviderNilIsNull(def->GetTypeClass()));
+    };
+    const uint8_t* p1;
+    const uint8_t* p2;
+    const bool null1 = info(ARecordIndex1, p1);
+    const bool null2 = info(ARecordIndex2, p2);
+    return def->CompareNullable(null1, null2, p1, p2);
+}
+
+int TcxCustomDataProvider::NativeCompare(int ARecordIndex1, int ARecordIndex2, TcxCustomDataField* AField)
+{
+    if (!FDataSource) return 0;
+    return FDataSource->NativeCompare(GetRecordHandle(ARecordIndex1), GetRecordHandle(ARecordIndex2), AField->Index());
 }
 
 // ---- reports from the data -----------------------------------------------------------

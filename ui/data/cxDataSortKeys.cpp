@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxDataStorage.h"
@@ -48,6 +49,22 @@ TSortKeyReader SortKeyReaderOf(TcxValueTypeClass AType)
     if (AType == cxValueTypeClass<TcxSmallintValueType>()) return &SortKeyRead<int16_t>;
     if (AType == cxValueTypeClass<TcxWordValueType>()) return &SortKeyRead<uint16_t>;
     return &SortKeyRead<double>;
+}
+
+// The ordinal of a number a data source shows in place, of the order its
+// value type compares it in: a 64-bit whole number with its sign bit
+// turned, which is 0, the null's ordinal, only for the smallest one.
+template <typename T>
+uint64_t SortKeyInfoOrdinal(const uint8_t* P)
+{
+    T v;
+    std::memcpy(&v, P, sizeof v);
+    if constexpr (std::is_floating_point_v<T>)
+        return NumberOrdinal(v);
+    else if constexpr (sizeof(T) == 8)
+        return static_cast<uint64_t>(v) ^ (uint64_t(1) << 63);
+    else
+        return WholeNumberOrdinal(v);
 }
 
 // A variant that CompareVariants orders among the others as its double:
@@ -347,35 +364,38 @@ bool TcxCustomDataControllerInfo::SortByKeys()
         });
     };
     auto readInfo = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
+        // The ordinals, read by a reader made for the type (AOrdinalOf);
+        // False when one is 0, which only the null may be.
+        auto numbers = [&](auto AOrdinalOf) {
+            AKey.Kind = TcxSortKey::skOrdinal;
+            AKey.Ordinals = made.TakeOrdinals(size);
+            uint64_t* ordinals = AKey.Ordinals.data();
+            return eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
+                const uint64_t o = ANull ? 0 : AOrdinalOf(AData);
+                ordinals[r] = o;
+                return ANull || o != 0;
+            });
+        };
         const TcxValueTypeClass type = AField->GetDefinition()->GetTypeClass();
-        const bool plain = IsPlainNumberType(type) || type == cxValueTypeClass<TcxBooleanValueType>();
-        const bool wide =
-            type == cxValueTypeClass<TcxCurrencyValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>();
-        if (!plain && !wide) return readInPlace(AKey, AField);
-        const bool whole = type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>();
-        const TSortKeyReader read =
-            type == cxValueTypeClass<TcxBooleanValueType>() ? &SortKeyRead<uint8_t> : SortKeyReaderOf(type);
-        AKey.Kind = TcxSortKey::skOrdinal;
-        AKey.Ordinals = made.TakeOrdinals(size);
-        const bool numbered = eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
-            uint64_t& o = AKey.Ordinals[r];
-            if (ANull) {
-                o = 0;
-            } else if (plain) {
-                const double number = read(AData);
-                o = whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
-            } else {
-                // A 64-bit whole number with its sign bit turned, which is 0,
-                // the null's ordinal, only for the smallest one.
-                int64_t v;
-                std::memcpy(&v, AData, sizeof v);
-                o = static_cast<uint64_t>(v) ^ (uint64_t(1) << 63);
-            }
-            return ANull || o != 0;
-        });
+        bool numbered = false;
+        if (type == cxValueTypeClass<TcxIntegerValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int32_t>(P); });
+        else if (type == cxValueTypeClass<TcxFloatValueType>() || type == cxValueTypeClass<TcxDateTimeValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<double>(P); });
+        else if (type == cxValueTypeClass<TcxSmallintValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int16_t>(P); });
+        else if (type == cxValueTypeClass<TcxWordValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint16_t>(P); });
+        else if (type == cxValueTypeClass<TcxBooleanValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint8_t>(P); });
+        else if (type == cxValueTypeClass<TcxCurrencyValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>())
+            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int64_t>(P); });
         if (numbered) return;
-        made.OrdinalRoom.push_back(std::move(AKey.Ordinals));
-        AKey.Ordinals = std::vector<uint64_t>();
+        // Other values, and the smallest 64-bit number among 64-bit ones.
+        if (AKey.Kind == TcxSortKey::skOrdinal) {
+            made.OrdinalRoom.push_back(std::move(AKey.Ordinals));
+            AKey.Ordinals = std::vector<uint64_t>();
+        }
         readInPlace(AKey, AField);
     };
     std::vector<TcxSortKey>& keys = made.Keys;

@@ -326,9 +326,9 @@ TEST(DataCompareInfo, TheCompareEventStillDecides)
     f.DC.SetCustomDataSource(nullptr);
 }
 
-// Internal records (a saved copy of a record, a locate probe) keep their
-// values in the storage; against the source's records, and against each
-// other, they compare as the records they copy.
+// Internal records (the new-item row's, a saved copy of a record, a locate
+// probe) keep their values in the storage; against the source's records,
+// and against each other, they compare as the records they copy.
 TEST(DataCompareInfo, InternalRecordsCompareAsTheRecordsTheyCopy)
 {
     const std::vector<TcxValueTypeClass> types = {I(), F(), D(), C(), T(), B(), L(), V()};
@@ -343,11 +343,13 @@ TEST(DataCompareInfo, InternalRecordsCompareAsTheRecordsTheyCopy)
     f.DC.SetCustomDataSource(&source);
     TcxCustomDataProvider* p = f.DC.GetProvider();
     TcxDataStorage* storage = f.DC.GetStorage();
+    // The first record's copy is the new-item row's record, as an insert there fills it.
     std::vector<int> copies;
     for (int r = 0; r < f.DC.GetRecordCount(); ++r) {
-        copies.push_back(storage->NewInternalRecord());
+        copies.push_back(r == 0 ? f.DC.GetNewItemRecordIndex() : storage->NewInternalRecord());
         f.DC.AssignRecord(r, copies.back());
     }
+    ASSERT_LT(copies[0], 0);
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (size_t item = 0; item < types.size(); ++item) {
         TcxCustomDataField* field = f.DC.GetItemField(static_cast<int>(item));
@@ -375,7 +377,7 @@ TEST(DataCompareInfo, InternalRecordsCompareAsTheRecordsTheyCopy)
                 << types[item]->Caption() << " " << b;
         }
     p->FreeSavedCopy();
-    for (int copy : copies) storage->FreeRecordBuffer(copy);
+    for (size_t i = 1; i < copies.size(); ++i) storage->FreeRecordBuffer(copies[i]);
     f.DC.SetCustomDataSource(nullptr);
 }
 
