@@ -2,6 +2,7 @@
 // sequences of a controller over its own storage, or over a custom source.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataStorage.h"
+#include "ui/data/cxTextSearch.h"
 
 // ---- fields -----------------------------------------------------------------------
 
@@ -494,8 +496,55 @@ void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t
     });
 }
 
+namespace {
+
+// The number at AData of a T kept in place, when it is a plain number as
+// VarPeekPlainNumber tells of its value: every whole number of these
+// types, and a double that is finite.
+template <typename T>
+bool dpPlainNumber(const uint8_t* AData, double& ANumber)
+{
+    T value;
+    std::memcpy(&value, AData, sizeof value);
+    ANumber = static_cast<double>(value);
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(value);
+    else
+        return true;
+}
+
+// Where the source keeps the value, nullptr for a null one. A source that
+// raises gives nothing here: the general test asks GetValue for the value,
+// which raises or answers as a value would have.
+const uint8_t* dpInfoForCompare(TcxCustomDataSource* ASource, intptr_t AHandle, int AItem)
+{
+    const uint8_t* data = nullptr;
+    try {
+        if (!ASource->GetInfoForCompare(AHandle, AItem, data)) return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    return data;
+}
+
+}  // namespace
+
+TcxValueTypeClass TcxCustomDataProvider::InPlaceFilterType(TcxCustomDataField* AField)
+{
+    if (!FDataSource || AField->GetInternal() || !FDataSource->SupportsCompareInfo()) return nullptr;
+    const TcxValueDef* def = AField->GetDefinition();
+    if (!def) return nullptr;
+    const TcxValueTypeClass type = def->GetTypeClass();
+    const TcxFilterReadTypes& types = cxFilterReadTypes();
+    const bool read = type == types.Integer || type == types.Smallint || type == types.Word || type == types.Float ||
+                      type == types.Text;
+    return read ? type : nullptr;
+}
+
 // Each value is looked at in the loop that asks for it: no call per value
-// but the source's own.
+// but the source's own. A source that keeps its values in place is read
+// there; a value that is no plain number (a null included) is then asked
+// for through GetValue as every value is otherwise.
 void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                        double* ANumbers, size_t& ARead, Variant& AOther)
 {
@@ -507,21 +556,83 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     }
     const int item = AField->Index();
     size_t read = 0;
-    try {
+    auto byValue = [&](size_t AIndex, intptr_t AHandle) {
+        Variant value = FDataSource->GetValue(AHandle, item);
+        if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
+            read = AIndex + 1;
+            return true;
+        }
+        AOther = std::move(value);
+        return false;
+    };
+    auto inPlace = [&](auto AValue) {
+        using T = decltype(AValue);
         EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
-            Variant value = FDataSource->GetValue(AHandle, item);
-            if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
+            const uint8_t* data = dpInfoForCompare(FDataSource, AHandle, item);
+            if (data && dpPlainNumber<T>(data, ANumbers[AIndex])) {
                 read = AIndex + 1;
                 return true;
             }
-            AOther = std::move(value);
-            return false;
+            return byValue(AIndex, AHandle);
         });
+    };
+    try {
+        const TcxValueTypeClass type = InPlaceFilterType(AField);
+        const TcxFilterReadTypes& types = cxFilterReadTypes();
+        if (!type || type == types.Text)
+            EachRecordHandle(ARecords, ACount, byValue);
+        else if (type == types.Integer)
+            inPlace(int32_t());
+        else if (type == types.Smallint)
+            inPlace(int16_t());
+        else if (type == types.Word)
+            inPlace(uint16_t());
+        else
+            inPlace(double());
     } catch (...) {
         ARead = read;
         throw;
     }
     ARead = read;
+}
+
+bool TcxCustomDataProvider::ReadsTextsInPlace(TcxCustomDataField* AField)
+{
+    return InPlaceFilterType(AField) == cxFilterReadTypes().Text;
+}
+
+template <typename TEach>
+void TcxCustomDataProvider::EachInPlaceText(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                            TEach&& AEach)
+{
+    const int item = AField->Index();
+    TcxCustomDataSource* source = FDataSource;
+    EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
+        return AEach(AIndex, reinterpret_cast<const String*>(dpInfoForCompare(source, AHandle, item)));
+    });
+}
+
+void TcxCustomDataProvider::SearchTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                        const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
+                                        size_t& ADecided)
+{
+    size_t decided = 0;
+    EachInPlaceText(AField, ARecords, ACount, [&](size_t AIndex, const String* AText) {
+        if (!AText || AText->empty()) return false;
+        AResults[AIndex] = ASearch.InRunText(AText->data(), AText->size(), AText) == AAccepts;
+        decided = AIndex + 1;
+        return true;
+    });
+    ADecided = decided;
+}
+
+void TcxCustomDataProvider::GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                     const String** ATexts)
+{
+    EachInPlaceText(AField, ARecords, ACount, [&](size_t AIndex, const String* AText) {
+        ATexts[AIndex] = AText;
+        return true;
+    });
 }
 
 String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)
