@@ -260,13 +260,9 @@ public:
     // them (SupportsCompareInfo, a plain String item) instead of asking
     // GetValue for them.
     bool ReadsTextsInPlace(TcxCustomDataField* AField);
-    // The texts of such an item for ACount records (none negative), searched
-    // as TcxFilterCriteriaItem::SearchRecordTexts tells, up to the first
-    // that is null, empty or not had (the source raised for it), which the
-    // general test asks for through GetValue.
-    void SearchTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                     const TcxTextContains& ASearch, bool AAccepts, bool* AResults, size_t& ADecided);
-    // The same texts, ATexts[i] for ARecords[i]: nullptr where null or not had.
+    // The texts of such an item for ACount records (none negative),
+    // ATexts[i] for ARecords[i]: nullptr for a null text or one the source
+    // raised for, which the general test then asks for through GetValue.
     void GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, const String** ATexts);
     virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
@@ -324,10 +320,14 @@ private:
     // The value type whose values a filter reads where the data source
     // keeps them, nullptr when it asks GetValue for AField's values.
     TcxValueTypeClass InPlaceFilterType(TcxCustomDataField* AField);
-    // AEach(i, text) for each record as EachRecordHandle; text nullptr for
-    // a null value or one the source raised for.
+    // The handles EachRecordHandle reads, into AHandles, up to the first
+    // record whose handle is not read straight from the records: how many.
+    size_t ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const;
+    // AEach(i, handle, data) for each record as EachRecordHandle, with where
+    // the source keeps AField's value: nullptr for a null value or one the
+    // source raised for. Stops where AEach answers False.
     template <typename TEach>
-    void EachInPlaceText(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, TEach&& AEach);
+    void EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, TEach&& AEach);
     TcxCustomDataSource* FDataSource = nullptr;
     // The records sorted by handle (then by index), made when first asked
     // after a handle was stored or the number of records changed.

@@ -102,15 +102,13 @@ void TcxCustomDataController::GetFilterDataTexts(TcxCustomDataField* AField, con
 }
 
 // The texts StoredFilterTexts reads, each searched as soon as it is read:
-// one loop, so that the reads of the next records overlap the search.
+// one loop, so that the reads of the next records overlap the search. A
+// data source's texts are read a run ahead of their search instead, where
+// the call per text overlaps the search of the texts before.
 bool TcxCustomDataController::SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                     const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
                                                     size_t& ADecided)
 {
-    if (ProviderTextsInPlace(AField, ARecords, ACount)) {
-        FProvider->SearchTexts(AField, ARecords, ACount, ASearch, AAccepts, AResults, ADecided);
-        return true;
-    }
     TcxValueDef* def = AField->GetDefinition();
     if (!def || FProvider->GetDataSource() || def->GetTypeClass() != cxFilterReadTypes().Text) return false;
     const int position = def->GetPosition();

@@ -11,7 +11,6 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxDataStorage.h"
-#include "ui/data/cxTextSearch.h"
 
 // ---- fields -----------------------------------------------------------------------
 
@@ -541,6 +540,67 @@ TcxValueTypeClass TcxCustomDataProvider::InPlaceFilterType(TcxCustomDataField* A
     return read ? type : nullptr;
 }
 
+// The handles of the records as EachRecordHandle reads them, up to the
+// first that is not read straight from the records (none are where
+// handles are not kept so): a loop that asks the source nothing, with the
+// record list and the handles' place read once.
+size_t TcxCustomDataProvider::ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const
+{
+    TcxCustomDataField* handleField = FController->GetRecordHandleField();
+    const TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
+    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) return 0;
+    const TcxDataStorage& storage = *FController->GetStorage();
+    const auto count = static_cast<size_t>(storage.GetRecordCount());
+    const uint8_t* const* buffers = storage.MainRecordBuffers();
+    const auto position = static_cast<size_t>(def->GetPosition());
+    // Each record's buffer is a block of its own, not always next to the
+    // one before: the ones a few records on are fetched meanwhile.
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < std::min(ahead, ACount); ++i)
+        if (static_cast<size_t>(ARecords[i]) < count) __builtin_prefetch(buffers[ARecords[i]]);
+    size_t i = 0;
+    for (; i < ACount; ++i) {
+        const auto record = static_cast<size_t>(ARecords[i]);
+        if (record >= count) break;
+        if (i + ahead < ACount && static_cast<size_t>(ARecords[i + ahead]) < count)
+            __builtin_prefetch(buffers[ARecords[i + ahead]]);
+        const uint8_t* buffer = buffers[record];
+        intptr_t handle = -1;
+        if (buffer && buffer[position]) {
+            int64_t stored;
+            std::memcpy(&stored, buffer + position + 1, sizeof stored);
+            handle = static_cast<intptr_t>(stored);
+        }
+        AHandles[i] = handle;
+    }
+    return i;
+}
+
+// The handles of a block of records are read first, then the source is
+// asked for each value in place: two tight loops instead of one that reads
+// the records' list again after every call.
+template <typename TEach>
+void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                             TEach&& AEach)
+{
+    const int item = AField->Index();
+    TcxCustomDataSource* const source = FDataSource;
+    constexpr size_t block = 256;
+    intptr_t handles[block];
+    size_t done = 0;
+    while (done < ACount) {
+        const size_t want = std::min(block, ACount - done);
+        const size_t n = ReadRecordHandles(ARecords + done, want, handles);
+        for (size_t i = 0; i < n; ++i)
+            if (!AEach(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
+        done += n;
+        if (n == want) continue;
+        const intptr_t handle = GetRecordHandle(static_cast<int>(ARecords[done]));   // refused as one value at a time is
+        if (!AEach(done, handle, dpInfoForCompare(source, handle, item))) return;
+        ++done;
+    }
+}
+
 // Each value is looked at in the loop that asks for it: no call per value
 // but the source's own. A source that keeps its values in place is read
 // there; a value that is no plain number (a null included) is then asked
@@ -567,9 +627,8 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     };
     auto inPlace = [&](auto AValue) {
         using T = decltype(AValue);
-        EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
-            const uint8_t* data = dpInfoForCompare(FDataSource, AHandle, item);
-            if (data && dpPlainNumber<T>(data, ANumbers[AIndex])) {
+        EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t AHandle, const uint8_t* AData) {
+            if (AData && dpPlainNumber<T>(AData, ANumbers[AIndex])) {
                 read = AIndex + 1;
                 return true;
             }
@@ -601,36 +660,13 @@ bool TcxCustomDataProvider::ReadsTextsInPlace(TcxCustomDataField* AField)
     return InPlaceFilterType(AField) == cxFilterReadTypes().Text;
 }
 
-template <typename TEach>
-void TcxCustomDataProvider::EachInPlaceText(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                                            TEach&& AEach)
-{
-    const int item = AField->Index();
-    TcxCustomDataSource* source = FDataSource;
-    EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
-        return AEach(AIndex, reinterpret_cast<const String*>(dpInfoForCompare(source, AHandle, item)));
-    });
-}
-
-void TcxCustomDataProvider::SearchTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                                        const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
-                                        size_t& ADecided)
-{
-    size_t decided = 0;
-    EachInPlaceText(AField, ARecords, ACount, [&](size_t AIndex, const String* AText) {
-        if (!AText || AText->empty()) return false;
-        AResults[AIndex] = ASearch.InRunText(AText->data(), AText->size(), AText) == AAccepts;
-        decided = AIndex + 1;
-        return true;
-    });
-    ADecided = decided;
-}
-
 void TcxCustomDataProvider::GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                      const String** ATexts)
 {
-    EachInPlaceText(AField, ARecords, ACount, [&](size_t AIndex, const String* AText) {
-        ATexts[AIndex] = AText;
+    EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t, const uint8_t* AData) {
+        ATexts[AIndex] = reinterpret_cast<const String*>(AData);
+        // The caller searches the texts next: they are fetched meanwhile.
+        __builtin_prefetch(AData);
         return true;
     });
 }
