@@ -402,6 +402,62 @@ void BM_ProviderFilterIn(benchmark::State& State)
     TimeFilter(State, b.DC, b.Items[scThousand].get(), ckInList, HundredValues());
 }
 
+// The table's own ints and texts, which the baselines read, handed out by
+// a source that keeps them in place and offers them so, the items' value
+// types set to theirs: a filter reads them where they lie.
+class TInPlaceTableSource : public TcxCustomDataSource {
+public:
+    enum { tcInt, tcText };
+    Variant GetValue(THandle AHandle, int AItem) override
+    {
+        const auto r = static_cast<size_t>(AHandle);
+        return AItem == tcInt ? Variant(Rows.Ints[r]) : Variant(Rows.Texts[r]);
+    }
+    bool SupportsCompareInfo() override { return true; }
+    bool GetInfoForCompare(THandle AHandle, int AItem, const uint8_t*& AData) override
+    {
+        const auto r = static_cast<size_t>(AHandle);
+        AData = AItem == tcInt ? reinterpret_cast<const uint8_t*>(&Rows.Ints[r])
+                               : reinterpret_cast<const uint8_t*>(&Rows.Texts[r]);
+        return true;
+    }
+    int GetRecordCount() override { return Records; }
+    const TTable& Rows = Table();
+};
+
+struct TInPlaceBench {
+    TInPlaceBench()
+    {
+        DC.AddItem(&Int);
+        DC.AddItem(&Text);
+        DC.ChangeValueTypeClass(TInPlaceTableSource::tcInt, cxValueTypeClass<TcxIntegerValueType>());
+        DC.ChangeValueTypeClass(TInPlaceTableSource::tcText, cxValueTypeClass<TcxStringValueType>());
+        DC.SetCustomDataSource(&Source);
+    }
+    ~TInPlaceBench() { DC.SetCustomDataSource(nullptr); }
+    TInPlaceTableSource Source;
+    TItem0 Int, Text;
+    TcxDataController DC{nullptr};
+};
+
+void BM_ProviderInPlaceFilterGreater(benchmark::State& State)
+{
+    TInPlaceBench b;
+    TimeFilter(State, b.DC, &b.Int, ckGreater, Variant(499));
+}
+
+void BM_ProviderInPlaceFilterLike(benchmark::State& State)
+{
+    TInPlaceBench b;
+    TimeFilter(State, b.DC, &b.Text, ckLike, Variant("%abc%"));
+}
+
+void BM_ProviderInPlaceFilterIn(benchmark::State& State)
+{
+    TInPlaceBench b;
+    TimeFilter(State, b.DC, &b.Int, ckInList, HundredValues());
+}
+
 // The data source alone: each record's value of one column asked once and
 // dropped, nothing tested. A provider-mode filter over that column cannot
 // take less; printed beside the filters to show what their part is.
@@ -843,10 +899,22 @@ BENCHMARK(BM_ControllerFilterIn)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Each provider filter runs right after its baseline, measured again under
+// a name of its own: the machine's speed drifts over a whole run.
+BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderFilterGreater")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLike")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLikeKeptValues")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderFilterLikeKeptValues)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfIn)->Name("BM_CopyIfIn:ProviderFilterIn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderInPlaceFilterGreater")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderInPlaceFilterGreater)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderInPlaceFilterLike")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderInPlaceFilterLike)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopyIfIn)->Name("BM_CopyIfIn:ProviderInPlaceFilterIn")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderInPlaceFilterIn)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterSourceOnly)
     ->Arg(scThousand)->Arg(scText)->Arg(scKeptTextValue)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ControllerSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -899,12 +967,15 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ProviderSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_ProviderGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
-    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater");
-    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains");
-    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn");
+    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater:ProviderFilterGreater");
+    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains:ProviderFilterLike");
+    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn:ProviderFilterIn");
+    ratio("BM_ProviderInPlaceFilterGreater/iterations:2", "BM_CopyIfGreater:ProviderInPlaceFilterGreater");
+    ratio("BM_ProviderInPlaceFilterLike/iterations:2", "BM_CopyIfContains:ProviderInPlaceFilterLike");
+    ratio("BM_ProviderInPlaceFilterIn/iterations:2", "BM_CopyIfIn:ProviderInPlaceFilterIn");
     ratio("BM_ProviderFilterSourceOnly/5/iterations:2", "BM_CopyIfGreater");
     ratio("BM_ProviderFilterSourceOnly/6/iterations:2", "BM_CopyIfContains");
-    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_CopyIfContains");
+    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_CopyIfContains:ProviderFilterLikeKeptValues");
     ratio("BM_ProviderFilterSourceOnly/7/iterations:2", "BM_CopyIfContains");
     ratio("BM_KeyLocateEveryScroll/100000", "BM_KeyLocateEveryScroll/10000");
     ratio("BM_SaveRestoreSelection/100000", "BM_SaveRestoreSelection/10000");

@@ -137,6 +137,17 @@ private:
 };
 
 // ---- provider ---------------------------------------------------------------------
+// The value types whose values a filter reads where they are kept, without
+// making values: whole numbers of up to 32 bits, doubles and plain texts.
+struct TcxFilterReadTypes {
+    TcxValueTypeClass Integer = cxValueTypeClass<TcxIntegerValueType>();
+    TcxValueTypeClass Smallint = cxValueTypeClass<TcxSmallintValueType>();
+    TcxValueTypeClass Word = cxValueTypeClass<TcxWordValueType>();
+    TcxValueTypeClass Float = cxValueTypeClass<TcxFloatValueType>();
+    TcxValueTypeClass Text = cxValueTypeClass<TcxStringValueType>();
+};
+const TcxFilterReadTypes& cxFilterReadTypes();
+
 // A source of records that the application supplies: records are its handles,
 // the controller keeps one storage record per handle.
 class TcxCustomDataSource : public TObject {
@@ -239,9 +250,20 @@ public:
     // The values GetValues makes, as plain numbers (VarPeekPlainNumber) in
     // ANumbers, up to the first that is none, which is kept
     // in AOther; ARead the numbers read, also when the source raises. An
-    // override of GetValues overrides this too.
+    // override of GetValues overrides this too. A source that keeps the
+    // item's numbers in place (SupportsCompareInfo; whole numbers of up to
+    // 32 bits or doubles) is read there, and asked GetValue only for a value
+    // that is no plain number there (a null included).
     virtual void GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, double* ANumbers,
                             size_t& ARead, Variant& AOther);
+    // Whether a filter pass reads AField's texts where the data source keeps
+    // them (SupportsCompareInfo, a plain String item) instead of asking
+    // GetValue for them.
+    bool ReadsTextsInPlace(TcxCustomDataField* AField);
+    // The texts of such an item for ACount records (none negative),
+    // ATexts[i] for ARecords[i]: nullptr for a null text or one the source
+    // raised for, which the general test then asks for through GetValue.
+    void GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, const String** ATexts);
     virtual String GetDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual void SetValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
     virtual void DeleteRecord(int ARecordIndex);
@@ -306,6 +328,17 @@ private:
     // where handles are kept; stops where AEach answers False.
     template <typename TEach>
     void EachRecordHandle(const intptr_t* ARecords, size_t ACount, TEach&& AEach);
+    // The value type whose values a filter reads where the data source
+    // keeps them, nullptr when it asks GetValue for AField's values.
+    TcxValueTypeClass InPlaceFilterType(TcxCustomDataField* AField);
+    // The handles EachRecordHandle reads, into AHandles, up to the first
+    // record whose handle is not read straight from the records: how many.
+    size_t ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const;
+    // AEach(i, handle, data) for each record as EachRecordHandle, with where
+    // the source keeps AField's value: nullptr for a null value or one the
+    // source raised for. Stops where AEach answers False.
+    template <typename TEach>
+    void EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, TEach&& AEach);
     TcxCustomDataSource* FDataSource = nullptr;
     // The records sorted by handle (then by index), made when first asked
     // after a handle was stored or the number of records changed.
@@ -1677,6 +1710,8 @@ private:
     friend class TcxCustomDataProvider;
     // The run is asked of the provider straight away, not record by record.
     static bool ProviderReadsRun(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount);
+    // ... and the run's texts are read where the data source keeps them.
+    bool ProviderTextsInPlace(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount);
     // What the filter reads of main records' stored values: no number or
     // text for a null, an internal record or provider mode.
     void StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,

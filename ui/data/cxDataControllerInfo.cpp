@@ -14,24 +14,11 @@
 #include "ui/data/cxTextSearch.h"
 #include "ui/data/cxVariants.h"
 
-namespace {
-
-// The value types whose stored values a filter reads from the buffer.
-struct TdcFilterTypes {
-    TcxValueTypeClass Integer = cxValueTypeClass<TcxIntegerValueType>();
-    TcxValueTypeClass Smallint = cxValueTypeClass<TcxSmallintValueType>();
-    TcxValueTypeClass Word = cxValueTypeClass<TcxWordValueType>();
-    TcxValueTypeClass Float = cxValueTypeClass<TcxFloatValueType>();
-    TcxValueTypeClass Text = cxValueTypeClass<TcxStringValueType>();
-};
-
-const TdcFilterTypes& dcFilterTypes()
+const TcxFilterReadTypes& cxFilterReadTypes()
 {
-    static const TdcFilterTypes types;
+    static const TcxFilterReadTypes types;
     return types;
 }
-
-}  // namespace
 
 namespace {
 
@@ -64,7 +51,7 @@ void TcxCustomDataController::StoredFilterNumbers(TcxCustomDataField* AField, co
 {
     TcxValueDef* def = AField->GetDefinition();
     const TcxValueTypeClass type = def && !FProvider->GetDataSource() ? def->GetTypeClass() : nullptr;
-    const TdcFilterTypes& types = dcFilterTypes();
+    const TcxFilterReadTypes& types = cxFilterReadTypes();
     auto read = [&](auto AValue) {
         dcReadNumbers<decltype(AValue)>(*FStorage, def->GetPosition(), ARecords, ACount, ANumbers, AHave);
     };
@@ -103,20 +90,27 @@ const String* TcxCustomDataController::GetFilterDataText(int ARecordIndex, TcxCu
     return text;
 }
 
+// A data source that keeps its texts in place is read there for a run of
+// records; one record at a time asks GetValue as before.
 void TcxCustomDataController::GetFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                  const String** ATexts)
 {
-    StoredFilterTexts(AField, ARecords, ACount, ATexts);
+    if (ProviderTextsInPlace(AField, ARecords, ACount))
+        FProvider->GetTexts(AField, ARecords, ACount, ATexts);
+    else
+        StoredFilterTexts(AField, ARecords, ACount, ATexts);
 }
 
 // The texts StoredFilterTexts reads, each searched as soon as it is read:
-// one loop, so that the reads of the next records overlap the search.
+// one loop, so that the reads of the next records overlap the search. A
+// data source's texts are read a run ahead of their search instead, where
+// the call per text overlaps the search of the texts before.
 bool TcxCustomDataController::SearchFilterDataTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                     const TcxTextContains& ASearch, bool AAccepts, bool* AResults,
                                                     size_t& ADecided)
 {
     TcxValueDef* def = AField->GetDefinition();
-    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != dcFilterTypes().Text) return false;
+    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != cxFilterReadTypes().Text) return false;
     const int position = def->GetPosition();
     const auto count = static_cast<size_t>(FStorage->GetRecordCount());
     const uint8_t* const* buffers = FStorage->MainRecordBuffers();
@@ -136,10 +130,11 @@ bool TcxCustomDataController::SearchFilterDataTexts(TcxCustomDataField* AField, 
 
 // A data source makes its value at every call and stores nothing to read
 // directly: each record is asked once, and the value goes to the test as made.
+// The texts of a source that keeps them in place are read as stored ones.
 bool TcxCustomDataController::GetFilterDataValues(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                   TcxFilterCriteriaItem::TRecordValueSink ASink, void* AContext)
 {
-    if (!FProvider->GetDataSource()) return false;
+    if (!FProvider->GetDataSource() || ProviderTextsInPlace(AField, ARecords, ACount)) return false;
     if (ProviderReadsRun(AField, ARecords, ACount)) {
         FProvider->GetValues(AField, ARecords, ACount, ASink, AContext);
         return true;
@@ -168,12 +163,17 @@ bool TcxCustomDataController::ProviderReadsRun(TcxCustomDataField* AField, const
     return !AField->GetInternal() && signs >= 0;
 }
 
+bool TcxCustomDataController::ProviderTextsInPlace(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount)
+{
+    return FProvider->GetDataSource() && ProviderReadsRun(AField, ARecords, ACount) && FProvider->ReadsTextsInPlace(AField);
+}
+
 // Read straight from the buffers, for every record a filter tests.
 void TcxCustomDataController::StoredFilterTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                                 const String** ATexts) const
 {
     TcxValueDef* def = AField->GetDefinition();
-    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != dcFilterTypes().Text) {
+    if (!def || FProvider->GetDataSource() || def->GetTypeClass() != cxFilterReadTypes().Text) {
         std::fill(ATexts, ATexts + ACount, nullptr);
         return;
     }

@@ -2,6 +2,7 @@
 // sequences of a controller over its own storage, or over a custom source.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -495,8 +496,116 @@ void TcxCustomDataProvider::GetValues(TcxCustomDataField* AField, const intptr_t
     });
 }
 
+namespace {
+
+// The number at AData of a T kept in place, when it is a plain number as
+// VarPeekPlainNumber tells of its value: every whole number of these
+// types, and a double that is finite.
+template <typename T>
+bool dpPlainNumber(const uint8_t* AData, double& ANumber)
+{
+    T value;
+    std::memcpy(&value, AData, sizeof value);
+    ANumber = static_cast<double>(value);
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(value);
+    else
+        return true;
+}
+
+// Where the source keeps the value, nullptr for a null one. A source that
+// raises gives nothing here: the general test asks GetValue for the value,
+// which raises or answers as a value would have.
+const uint8_t* dpInfoForCompare(TcxCustomDataSource* ASource, intptr_t AHandle, int AItem)
+{
+    const uint8_t* data = nullptr;
+    try {
+        if (!ASource->GetInfoForCompare(AHandle, AItem, data)) return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    return data;
+}
+
+}  // namespace
+
+TcxValueTypeClass TcxCustomDataProvider::InPlaceFilterType(TcxCustomDataField* AField)
+{
+    if (!FDataSource || AField->GetInternal() || !FDataSource->SupportsCompareInfo()) return nullptr;
+    const TcxValueDef* def = AField->GetDefinition();
+    if (!def) return nullptr;
+    const TcxValueTypeClass type = def->GetTypeClass();
+    const TcxFilterReadTypes& types = cxFilterReadTypes();
+    const bool read = type == types.Integer || type == types.Smallint || type == types.Word || type == types.Float ||
+                      type == types.Text;
+    return read ? type : nullptr;
+}
+
+// The handles of the records as EachRecordHandle reads them, up to the
+// first that is not read straight from the records (none are where
+// handles are not kept so): a loop that asks the source nothing, with the
+// record list and the handles' place read once.
+size_t TcxCustomDataProvider::ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const
+{
+    TcxCustomDataField* handleField = FController->GetRecordHandleField();
+    const TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
+    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) return 0;
+    const TcxDataStorage& storage = *FController->GetStorage();
+    const auto count = static_cast<size_t>(storage.GetRecordCount());
+    const uint8_t* const* buffers = storage.MainRecordBuffers();
+    const auto position = static_cast<size_t>(def->GetPosition());
+    // Each record's buffer is a block of its own, not always next to the
+    // one before: the ones a few records on are fetched meanwhile.
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < std::min(ahead, ACount); ++i)
+        if (static_cast<size_t>(ARecords[i]) < count) __builtin_prefetch(buffers[ARecords[i]]);
+    size_t i = 0;
+    for (; i < ACount; ++i) {
+        const auto record = static_cast<size_t>(ARecords[i]);
+        if (record >= count) break;
+        if (i + ahead < ACount && static_cast<size_t>(ARecords[i + ahead]) < count)
+            __builtin_prefetch(buffers[ARecords[i + ahead]]);
+        const uint8_t* buffer = buffers[record];
+        intptr_t handle = -1;
+        if (buffer && buffer[position]) {
+            int64_t stored;
+            std::memcpy(&stored, buffer + position + 1, sizeof stored);
+            handle = static_cast<intptr_t>(stored);
+        }
+        AHandles[i] = handle;
+    }
+    return i;
+}
+
+// The handles of a block of records are read first, then the source is
+// asked for each value in place: two tight loops instead of one that reads
+// the records' list again after every call.
+template <typename TEach>
+void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                             TEach&& AEach)
+{
+    const int item = AField->Index();
+    TcxCustomDataSource* const source = FDataSource;
+    constexpr size_t block = 256;
+    intptr_t handles[block];
+    size_t done = 0;
+    while (done < ACount) {
+        const size_t want = std::min(block, ACount - done);
+        const size_t n = ReadRecordHandles(ARecords + done, want, handles);
+        for (size_t i = 0; i < n; ++i)
+            if (!AEach(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
+        done += n;
+        if (n == want) continue;
+        const intptr_t handle = GetRecordHandle(static_cast<int>(ARecords[done]));   // refused as one value at a time is
+        if (!AEach(done, handle, dpInfoForCompare(source, handle, item))) return;
+        ++done;
+    }
+}
+
 // Each value is looked at in the loop that asks for it: no call per value
-// but the source's own.
+// but the source's own. A source that keeps its values in place is read
+// there; a value that is no plain number (a null included) is then asked
+// for through GetValue as every value is otherwise.
 void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                        double* ANumbers, size_t& ARead, Variant& AOther)
 {
@@ -508,21 +617,59 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     }
     const int item = AField->Index();
     size_t read = 0;
-    try {
-        EachRecordHandle(ARecords, ACount, [&](size_t AIndex, intptr_t AHandle) {
-            Variant value = FDataSource->GetValue(AHandle, item);
-            if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
+    auto byValue = [&](size_t AIndex, intptr_t AHandle) {
+        Variant value = FDataSource->GetValue(AHandle, item);
+        if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
+            read = AIndex + 1;
+            return true;
+        }
+        AOther = std::move(value);
+        return false;
+    };
+    auto inPlace = [&](auto AValue) {
+        using T = decltype(AValue);
+        EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t AHandle, const uint8_t* AData) {
+            if (AData && dpPlainNumber<T>(AData, ANumbers[AIndex])) {
                 read = AIndex + 1;
                 return true;
             }
-            AOther = std::move(value);
-            return false;
+            return byValue(AIndex, AHandle);
         });
+    };
+    try {
+        const TcxValueTypeClass type = InPlaceFilterType(AField);
+        const TcxFilterReadTypes& types = cxFilterReadTypes();
+        if (!type || type == types.Text)
+            EachRecordHandle(ARecords, ACount, byValue);
+        else if (type == types.Integer)
+            inPlace(int32_t());
+        else if (type == types.Smallint)
+            inPlace(int16_t());
+        else if (type == types.Word)
+            inPlace(uint16_t());
+        else
+            inPlace(double());
     } catch (...) {
         ARead = read;
         throw;
     }
     ARead = read;
+}
+
+bool TcxCustomDataProvider::ReadsTextsInPlace(TcxCustomDataField* AField)
+{
+    return InPlaceFilterType(AField) == cxFilterReadTypes().Text;
+}
+
+void TcxCustomDataProvider::GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
+                                     const String** ATexts)
+{
+    EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t, const uint8_t* AData) {
+        ATexts[AIndex] = reinterpret_cast<const String*>(AData);
+        // The caller searches the texts next: they are fetched meanwhile.
+        __builtin_prefetch(AData);
+        return true;
+    });
 }
 
 String TcxCustomDataProvider::GetDisplayText(int ARecordIndex, TcxCustomDataField* AField)

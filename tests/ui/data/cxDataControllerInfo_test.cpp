@@ -855,6 +855,256 @@ TEST(DataFilterNumbers, ProviderValuesByReferenceFilterAsTheirValuesDo)
     general.DC.SetCustomDataSource(nullptr);
 }
 
+// ---- a source that keeps its values in place ------------------------------------------
+
+// A data source that keeps each value as a controller's storage does, in a
+// slot of its column's value type, and offers them in place; GetValue
+// answers with the value the slot holds, as such a source must. It counts
+// what it is asked and raises for one record both ways.
+class TInPlaceSource : public TAskedSource {
+public:
+    TInPlaceSource(std::vector<TcxValueTypeClass> ATypes, const std::vector<std::vector<Variant>>& ARows)
+        : TAskedSource(ARows), Types(std::move(ATypes))
+    {
+        for (size_t r = 0; r < Rows.size(); ++r) {
+            Rows[r].resize(Types.size(), Null());
+            for (size_t c = 0; c < Types.size(); ++c) {
+                Slot& slot = Slots.emplace_back(static_cast<size_t>(Types[c]->ValueLength()));
+                Variant& value = Rows[r][c];
+                if (VarIsNull(value)) continue;
+                Types[c]->StoreValue(slot.data(), value);
+                slot.push_back(1);   // the value is there
+                Types[c]->LoadValue(slot.data(), value);
+            }
+        }
+    }
+    ~TInPlaceSource() override
+    {
+        for (size_t i = 0; i < Slots.size(); ++i)
+            if (IsStored(i)) Types[i % Types.size()]->FreeValue(Slots[i].data());
+    }
+    bool SupportsCompareInfo() override { return Offers; }
+    bool GetInfoForCompare(THandle AHandle, int AItemIndex, const uint8_t*& AData) override
+    {
+        ++InPlaceAsked[static_cast<int>(AHandle)];
+        if (static_cast<int>(AHandle) == RaiseAt) {
+            if (RaiseOther) throw Exception("stop");
+            throw EVariantError("Could not convert variant");
+        }
+        const size_t i = static_cast<size_t>(AHandle) * Types.size() + static_cast<size_t>(AItemIndex);
+        AData = IsStored(i) ? Types[static_cast<size_t>(AItemIndex)]->ResolveBuffer(Slots[i].data()) : nullptr;
+        return IsStored(i);
+    }
+    std::vector<TcxValueTypeClass> Types;
+    std::map<int, int> InPlaceAsked;
+    bool Offers = true;
+
+private:
+    using Slot = std::vector<uint8_t>;
+    bool IsStored(size_t AIndex) const
+    {
+        return Slots[AIndex].size() > static_cast<size_t>(Types[AIndex % Types.size()]->ValueLength());
+    }
+    std::vector<Slot> Slots;   // by record, then column
+};
+
+// The same rows through a source that keeps its values in place (AFast)
+// and through one that only hands them out, filtered value by value
+// (AGeneral), with each column's value type set on both.
+struct TInPlacePair {
+    TInPlacePair(const std::vector<TcxValueTypeClass>& ATypes, const std::vector<std::vector<Variant>>& ARows)
+        : Source(ATypes, ARows), Plain(Source.Rows), Fast(ATypes), General(ATypes)
+    {
+        Fast.DC.SetCustomDataSource(&Source);
+        General.DC.SetCustomDataSource(&Plain);
+    }
+    ~TInPlacePair()
+    {
+        Fast.DC.SetCustomDataSource(nullptr);
+        General.DC.SetCustomDataSource(nullptr);
+    }
+    TInPlaceSource Source;
+    TAskedSource Plain;
+    cxdctest::TFixture Fast;
+    cxdctest::TFixtureOf<TValuesOnlyController> General;
+};
+
+// Numbers a source keeps in place are ordered and looked up as they lie,
+// under every value type a column may have: only whole numbers of up to 32
+// bits and finite doubles are read there, anything else (nulls, NaN,
+// infinities, 64-bit numbers, dates, currency, Booleans, variants) is
+// asked for and tested as before; the rows are those value by value.
+TEST(DataFilterInPlace, NumbersFilterAsTheirValuesDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<TcxValueTypeClass> types = {
+        cxValueTypeClass<TcxIntegerValueType>(),  cxValueTypeClass<TcxSmallintValueType>(),
+        cxValueTypeClass<TcxWordValueType>(),     cxValueTypeClass<TcxFloatValueType>(),
+        cxValueTypeClass<TcxLargeIntValueType>(), cxValueTypeClass<TcxCurrencyValueType>(),
+        cxValueTypeClass<TcxDateTimeValueType>(), cxValueTypeClass<TcxBooleanValueType>(),
+        cxValueTypeClass<TcxVariantValueType>()};
+    const std::vector<std::vector<Variant>> rows = {
+        {Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null(), Null()},
+        {-5, -5, 0, -0.5, -5, VarAsType(-5, varCurrency), VarFromDateTime(-5), false, Variant(-5)},
+        {0, 0, 1, -0.0, 0, VarAsType(0, varCurrency), VarFromDateTime(0), true, Variant("abc")},
+        {499, 499, 499, 499.5, int64_t(1) << 40, VarAsType(499.5, varCurrency), VarFromDateTime(499.5), true,
+         Variant(499.5)},
+        {500, 500, 500, 500.0, 500, VarAsType(500, varCurrency), VarFromDateTime(500), false, Variant(500)},
+        {2147483647, 32767, 65535, 1e300, -(int64_t(1) << 40), VarAsType(1e9, varCurrency), VarFromDateTime(1e5),
+         true, Variant(nan)},
+        {-2147483647 - 1, -32768, 2, nan, 499, VarAsType(-1e9, varCurrency), VarFromDateTime(1), false, Null()},
+        {7, 7, 7, inf, 7, VarAsType(7, varCurrency), VarFromDateTime(7), true, Variant(inf)},
+        {8, 8, 8, -inf, 8, VarAsType(8, varCurrency), VarFromDateTime(8), false, Variant(int64_t(1) << 40)},
+    };
+    TInPlacePair p(types, rows);
+    const TcxFilterConditionKind kinds[] = {ckEqual,   ckNotEqual,     ckLess,   ckLessEqual,
+                                            ckGreater, ckGreaterEqual, ckInList, ckNotInList};
+    const std::vector<Variant> values = {Variant(499),   Variant(499.5), Variant(0),
+                                         Variant(-0.0),  Variant(500.0), Variant("500"),
+                                         Variant(int64_t(1) << 40), VarAsType(499.5, varCurrency), Variant(-1e308),
+                                         Variant(true)};
+    const std::vector<Variant> lists = {VarArrayOf({Variant(0), Variant(499.5), Variant(500), Variant(-5)}),
+                                        VarArrayOf({Variant(-5), Variant("abc"), Variant(2.5)}),
+                                        VarArrayOf({Variant(7), Variant(65535), Variant(-32768), Variant(8)})};
+    const TcxFilterCriteriaOptions options[] = {{}, {fcoIgnoreNull}, {fcoSoftNull}, {fcoSoftCompare}};
+    for (int column = 0; column < static_cast<int>(types.size()); ++column)
+        for (TcxFilterConditionKind kind : kinds)
+            for (const Variant& value : kind == ckInList || kind == ckNotInList ? lists : values)
+                for (TcxFilterCriteriaOptions o : options)
+                    EXPECT_EQ(FilterRows(p.Fast, column, kind, value, o), FilterRows(p.General, column, kind, value, o))
+                        << "column " << column << " kind " << kind << " value " << VarToStr(value);
+    // By hand, and the plain numbers are not asked for: only the null,
+    // NaN and infinite ones are.
+    p.Source.Asked.clear();
+    p.Source.InPlaceAsked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 0, ckGreater, Variant(499), {fcoIgnoreNull}), "4 5");
+    EXPECT_EQ(p.Source.Asked, (std::map<int, int>{{0, 1}}));
+    EXPECT_EQ(p.Source.InPlaceAsked.size(), rows.size());
+    p.Source.Asked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 3, ckInList, VarArrayOf({Variant(499.5), Variant(-0.5)}), {}), "1 3");
+    EXPECT_EQ(p.Source.Asked, (std::map<int, int>{{0, 1}, {6, 1}, {7, 1}, {8, 1}}));
+    // A 64-bit column is asked for every value.
+    p.Source.Asked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 4, ckLess, Variant(0), {}), "0 1 5");
+    EXPECT_EQ(p.Source.Asked.size(), rows.size());
+}
+
+// Texts a source keeps in place are searched as stored texts are: awkward
+// texts (empty, Chinese, damaged bytes, literals at the edges of 16 bytes)
+// and nulls, under LIKE patterns that are a plain search and ones that are
+// not, and options that ask the general matcher, give the rows value by
+// value gives; wide strings and variants are asked for as before.
+TEST(DataFilterInPlace, TextsFilterAsTheirValuesDo)
+{
+    const std::vector<Variant> texts = {
+        "abc",  "xabcx", "ab", "", Null(), "aabab", "ababc", "ABC", "中文abc", "中文", "ab\xC3" "c", "\x80" "abc",
+        "a%c",  "a_c",   "%abc%", " abc ", "abcabc", "c", "\xE4\xB8", "ab\xC3\xA4" "c",
+        "123456789012abc", "1234567890123abc", "12345678901234abc", "abc12345678901234", "bc123456789012ab",
+        "1234567890123456", "ÄBCabc", "äbc", "ABCD", "zabc"};
+    std::vector<std::vector<Variant>> rows;
+    for (const Variant& text : texts) rows.push_back({text, text, text});
+    rows[4][2] = Variant(123);   // a variant column may hold any kind
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>(),
+                                                  cxValueTypeClass<TcxWideStringValueType>(),
+                                                  cxValueTypeClass<TcxVariantValueType>()};
+    TInPlacePair p(types, rows);
+    const std::vector<TcxFilterCriteriaOptions> options = {
+        {}, {fcoIgnoreNull}, {fcoSoftNull}, {fcoIgnoreNull, fcoSoftNull}, {fcoSoftCompare}, {fcoCaseInsensitive}};
+    for (char32_t wildcard : {U'%', U'*'}) {
+        p.Fast.DC.GetFilter()->SetPercentWildcard(wildcard);
+        p.General.DC.GetFilter()->SetPercentWildcard(wildcard);
+        const std::vector<Variant> patterns = {
+            "%abc%", "%aab%", "%ab%",  "%a%",    "%c%",  "%中文%", "%\xC3%", "%a%c%", "%a_c%", "%%",
+            "*abc*", "*a%c*", "%abc",  "abc%",   "abc",  "%ABC%",  "%4abc%", "%34%",  "%bc1%", "a_c",
+            "%\xE4\xB8%",     "%äbc",  Variant(""), Variant(123)};
+        ExpectLikeFiltersAsValues(p.Fast, p.General, static_cast<int>(types.size()), patterns, options);
+    }
+    p.Fast.DC.GetFilter()->SetPercentWildcard(U'%');
+    // By hand, and only the null and the empty text are asked for.
+    p.Source.Asked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 0, ckLike, Variant("%abc%"), {}),
+              "0 1 6 8 11 14 15 16 20 21 22 23 26 29");
+    EXPECT_EQ(p.Source.Asked, (std::map<int, int>{{3, 1}, {4, 1}}));
+    p.Source.Asked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 0, ckLike, Variant("abc%"), {}), "0 16 23");
+    EXPECT_EQ(p.Source.Asked, (std::map<int, int>{{3, 1}, {4, 1}}));
+    // A wide string column is asked for every value.
+    p.Source.Asked.clear();
+    EXPECT_EQ(FilterRows(p.Fast, 1, ckLike, Variant("%abc%"), {}), FilterRows(p.Fast, 0, ckLike, Variant("%abc%"), {}));
+    EXPECT_EQ(p.Source.Asked.size(), rows.size());
+}
+
+// A source that does not offer its values in place, a filter handler (the
+// records then go one at a time) and a text condition on a number column
+// leave the values to GetValue.
+TEST(DataFilterInPlace, OtherCasesAskForValues)
+{
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxIntegerValueType>(),
+                                                  cxValueTypeClass<TcxStringValueType>()};
+    TInPlacePair p(types, {{5, "abc"}, {600, "xyz"}, {Null(), "zabcz"}, {7, Null()}});
+    auto expectAsked = [&](int AColumn, TcxFilterConditionKind AKind, const Variant& AValue, bool AInPlace) {
+        p.Source.Asked.clear();
+        p.Source.InPlaceAsked.clear();
+        EXPECT_EQ(FilterRows(p.Fast, AColumn, AKind, AValue, {}), FilterRows(p.General, AColumn, AKind, AValue, {}));
+        EXPECT_EQ(p.Source.InPlaceAsked.empty(), !AInPlace) << AColumn << " " << AKind;
+        if (!AInPlace) { EXPECT_EQ(p.Source.Asked.size(), 4u) << AColumn << " " << AKind; }
+    };
+    expectAsked(0, ckGreater, Variant(6), true);
+    expectAsked(1, ckLike, Variant("%abc%"), true);
+    expectAsked(0, ckLike, Variant("%5%"), false);
+    expectAsked(1, ckGreater, Variant(6), false);
+    p.Source.Offers = false;
+    expectAsked(0, ckGreater, Variant(6), false);
+    expectAsked(1, ckLike, Variant("%abc%"), false);
+    p.Source.Offers = true;
+    p.Fast.DC.SetOnFilterRecord([](TcxCustomDataController*, int, bool&) {});
+    p.General.DC.SetOnFilterRecord([](TcxCustomDataController*, int, bool&) {});
+    expectAsked(0, ckInList, VarArrayOf({Variant(5), Variant(7)}), false);
+    expectAsked(1, ckNotLike, Variant("%abc%"), false);
+}
+
+// Runs of 256 records read in place: nulls, values that are no plain number
+// and a source raising (an error about a value or another) just before, at
+// and after the ends of the runs give the rows, the error and the rows left
+// after it that value by value gives; no record is read in place twice.
+TEST(DataFilterInPlace, RunsAndRaisesFilterAsValuesDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < 900; ++i)
+        rows.push_back({i % 3 == 0 ? Variant(i) : Variant(i + 0.5), Variant("r" + std::to_string(i) + (i % 7 ? "abc" : "x"))});
+    const std::pair<int, Variant> others[] = {{0, Null()}, {254, Variant(nan)}, {256, Null()}, {511, Variant(nan)},
+                                              {512, Null()}, {767, Variant(-std::numeric_limits<double>::infinity())}};
+    for (const auto& [row, value] : others)
+        rows[static_cast<size_t>(row)] = {value, VarIsNull(value) ? (row == 256 ? Variant("") : Null()) : Variant("Xabc")};
+    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxFloatValueType>(),
+                                                  cxValueTypeClass<TcxStringValueType>()};
+    const struct {
+        int Column;
+        TcxFilterConditionKind Kind;
+        Variant Value;
+    } conditions[] = {{0, ckGreater, Variant(299)},
+                      {0, ckInList, VarArrayOf({Variant(0), Variant(300), Variant(511.5), Variant(255), Variant(2.5)})},
+                      {1, ckLike, Variant("%abc%")},
+                      {1, ckNotLike, Variant("%5abc%")},
+                      {1, ckLike, Variant("r2%")}};
+    const int raises[] = {-1, 0, 254, 255, 256, 511, 512, 767, 899};
+    for (const auto& c : conditions)
+        for (int raiseAt : raises)
+            for (bool other : {false, true})
+                for (TcxFilterCriteriaOptions o : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoSoftCompare}}) {
+                    TInPlacePair p(types, rows);
+                    p.Source.RaiseAt = p.Plain.RaiseAt = raiseAt;
+                    p.Source.RaiseOther = p.Plain.RaiseOther = other;
+                    const std::string left = FilterRows(p.Fast, c.Column, c.Kind, c.Value, o);
+                    EXPECT_EQ(left, FilterRows(p.General, c.Column, c.Kind, c.Value, o))
+                        << "kind " << c.Kind << " raise at " << raiseAt << " other " << other;
+                    EXPECT_EQ(p.Fast.Rows(), p.General.Rows()) << "kind " << c.Kind << " raise at " << raiseAt;
+                    for (const auto& [record, asked] : p.Source.InPlaceAsked) EXPECT_EQ(asked, 1) << record;
+                }
+}
+
 // A controller whose value of one record raises, asked for it one way or
 // the other.
 class TRaisingController : public TcxDataController {
