@@ -645,6 +645,28 @@ void BM_ProviderInfoGroupTwoLevels(benchmark::State& State)
     TimeGroupTwoLevels(State, b.DC, TSortInfoSource::siGroup100, TSortInfoSource::siGroup10000);
 }
 
+// Words with regard to case: compared in place, as their type orders texts.
+void BM_ProviderInfoSortText(benchmark::State& State)
+{
+    TSortInfoBench b(static_cast<int>(State.range(0)));
+    TimeSortAscending(State, b.DC, TSortInfoSource::siWord);
+}
+
+void BM_StableSortText(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<String> keys;
+    for (int r = 0; r < n; ++r) keys.push_back(Word(r));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
 void BM_ProviderInfoSortTextCaseless(benchmark::State& State)
 {
     TSortInfoBench b(static_cast<int>(State.range(0)));
@@ -923,6 +945,8 @@ BENCHMARK(BM_ProviderSortFloatText)->Arg(200000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_ProviderInfoSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderInfoGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderInfoSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProviderInfoSortText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StableSortText)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortOrdered)
     ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({10000, 2})->Args({100000, 2})
     ->Unit(benchmark::kMillisecond);
@@ -958,6 +982,7 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderInfoSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
     ratio("BM_ProviderInfoGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
     ratio("BM_ProviderInfoSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
+    ratio("BM_ProviderInfoSortText/200000/iterations:1", "BM_StableSortText/200000/iterations:1");
     ratio("BM_ControllerSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_FilterKeeps/100000/1", "BM_FilterKeeps/100000/0");
     ratio("BM_FilterKeeps/100000/2", "BM_FilterKeeps/100000/0");

@@ -67,6 +67,30 @@ uint64_t SortKeyInfoOrdinal(const uint8_t* P)
         return WholeNumberOrdinal(v);
 }
 
+// Two texts of the String type as the type compares them, without a call
+// per pair: by their bytes, a nil text (never stored) before any other.
+inline int SortKeyCompareStrings(const uint8_t* A, const uint8_t* B)
+{
+    const String* a = reinterpret_cast<const String*>(A);
+    const String* b = reinterpret_cast<const String*>(B);
+    if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
+    const int r = a->compare(*b);
+    return (r > 0) - (r < 0);
+}
+
+// The first eight bytes of a text as a number of their order, shorter texts
+// padded with zeros: texts of unequal numbers order as their numbers, texts
+// of equal ones are compared whole.
+inline uint64_t SortKeyTextPrefix(const uint8_t* AText)
+{
+    const String* s = reinterpret_cast<const String*>(AText);
+    if (!s) return 0;
+    uint64_t prefix = 0;
+    const size_t n = std::min<size_t>(s->size(), 8);
+    for (size_t i = 0; i < n; ++i) prefix |= static_cast<uint64_t>(static_cast<uint8_t>((*s)[i])) << (56 - 8 * i);
+    return prefix;
+}
+
 // A variant that CompareVariants orders among the others as its double:
 // null (0), whole numbers of at most 32 bits, doubles and dates. 64-bit
 // numbers, currency, texts and the rest keep to the value comparison.
@@ -267,6 +291,11 @@ int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, T
         return AnsiCompareStr(key.Texts[a], key.Texts[b]);
     case TcxSortKey::skInfo:
         if (key.Nulls[a] || key.Nulls[b]) return key.Nulls[a] == key.Nulls[b] ? 0 : (key.Nulls[a] ? -1 : 1);
+        if (key.Strings) {
+            // Most texts differ in their first bytes.
+            if (key.Prefixes[a] != key.Prefixes[b]) return key.Prefixes[a] < key.Prefixes[b] ? -1 : 1;
+            return SortKeyCompareStrings(key.Data[a], key.Data[b]);
+        }
         return key.Type->CompareData(key.Data[a], key.Data[b]);
     case TcxSortKey::skValue: break;
     }
@@ -355,11 +384,14 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     auto readInPlace = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
         AKey.Kind = TcxSortKey::skInfo;
         AKey.Type = AField->GetDefinition()->GetTypeClass();
+        AKey.Strings = AKey.Type == cxValueTypeClass<TcxStringValueType>();
         AKey.Data.assign(size, nullptr);
         AKey.Nulls.assign(size, 1);
+        if (AKey.Strings) AKey.Prefixes.assign(size, 0);
         eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
             AKey.Nulls[r] = ANull;
             AKey.Data[r] = AData;
+            if (AKey.Strings && !ANull) AKey.Prefixes[r] = SortKeyTextPrefix(AData);
             return true;
         });
     };
@@ -572,13 +604,34 @@ bool TcxCustomDataControllerInfo::SortByKeys()
     }
     if (std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Kind == TcxSortKey::skOrdinal; }))
         return sortRows([&](size_t k, size_t j) { return keys[k].Ordinals[static_cast<size_t>(recordAt(j))]; });
-    std::sort(VisibleRecords.begin(), VisibleRecords.end(), [&](int a, int b) {
+    auto less = [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
             const int r = made.Compare(k, a, b, c);
             if (r != 0) return keys[k].Descending ? r > 0 : r < 0;
         }
         return c->CompareEqualRecords(a, b) < 0;
+    };
+    // Unequal leads order as their keys (0 for a null and, of texts, for the
+    // empty one too, which then meet whole); equal leads decide nothing.
+    const TcxSortKey& first = keys.front();
+    const bool leads = first.Kind == TcxSortKey::skOrdinal || (first.Kind == TcxSortKey::skInfo && first.Strings);
+    if (!leads) {
+        std::sort(VisibleRecords.begin(), VisibleRecords.end(), less);
+        return true;
+    }
+    std::vector<TSortKeys::TLead>& rows = made.Leads;
+    rows.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        const int r = VisibleRecords[j];
+        const size_t i = static_cast<size_t>(r);
+        rows[j] = {first.Kind == TcxSortKey::skOrdinal ? first.Ordinals[i] : (first.Nulls[i] ? 0 : first.Prefixes[i]), r};
+    }
+    const bool descending = first.Descending;
+    std::sort(rows.begin(), rows.end(), [&](const TSortKeys::TLead& x, const TSortKeys::TLead& y) {
+        if (x.Lead != y.Lead) return descending ? x.Lead > y.Lead : x.Lead < y.Lead;
+        return less(x.Record, y.Record);
     });
+    for (size_t j = 0; j < count; ++j) VisibleRecords[j] = rows[j].Record;
     // The grouping pass that follows compares the same keys.
     return true;
 }

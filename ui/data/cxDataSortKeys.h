@@ -59,6 +59,8 @@ struct TcxSortKey {
     std::vector<Variant> Values;      // skValue: the value the controller compares
     std::vector<const uint8_t*> Data; // skInfo: where the source keeps the value
     TcxValueTypeClass Type = nullptr; // skInfo: the type that compares it
+    bool Strings = false;             // skInfo: Type is the String type, compared here as it compares
+    std::vector<uint64_t> Prefixes;   // skInfo of Strings: the first eight bytes, in the order of texts
 };
 
 // Room for words that keeps its pages from one sort to the next and is
@@ -113,8 +115,15 @@ struct TcxCustomDataControllerInfo::TSortKeys {
     std::vector<uint64_t> Masks;
     // The visible records in ascending order, room kept as well.
     std::vector<int> Records;
-    // Otherwise the keys by record.
+    // Otherwise the keys by record, and the records sorted with the first
+    // key's ordinal (a text's first bytes) beside each: most pairs differ
+    // there, the rest are compared whole. Room kept.
     std::vector<TcxSortKey> Keys;
+    struct TLead {
+        uint64_t Lead;
+        int Record;
+    };
+    std::vector<TLead> Leads;
     // The room of ordinals of keys forgotten, for the next keys.
     std::vector<std::vector<uint64_t>> OrdinalRoom;
 

@@ -162,6 +162,9 @@ std::vector<TCase> Cases()
     const std::vector<Variant> wideLarge = {Null(), Variant(int64_t(-4000000000000LL)), Variant(int64_t(3)),
                                             Variant(int64_t(9223372036854775807LL))};
     const std::vector<Variant> texts = {Null(), "abc", "ABC", "Abd", "", "中文", "中", "abc ", "b", "äb", "Äb", "B"};
+    // Texts alike in their first eight bytes, or shorter.
+    const std::vector<Variant> longTexts = {Null(), "", "abcdefgh", "abcdefghi", "abcdefgh中", "abcdefgi", "abcdefg",
+                                            "ABCDEFGHIJ", "abcdefgh", "中文中文中文"};
     const std::vector<Variant> smallints = {Null(), -32768, 0, 5, 32767};
     const std::vector<Variant> words = {Null(), 0, 1, 65535};
     const std::vector<Variant> bools = {Null(), true, false};
@@ -182,6 +185,11 @@ std::vector<TCase> Cases()
         {"text", {T()}, {texts}, {}, {{0, soAscending}}, false, false, false, 300, true},
         {"text descending, then int", {T(), I()}, {texts, ints}, {}, {{0, soDescending}, {1, soAscending}}, false, false,
          false, 300, true},
+        {"long texts", {T(), I()}, {longTexts, ints}, {}, {{0, soAscending}, {1, soDescending}}, false, false, false,
+         300, true},
+        {"long texts descending, grouped", {T(), I()}, {longTexts, ints}, {{0, soDescending}}, {{1, soAscending}},
+         false, false, false, 300, true},
+        {"int, then caseless text", {I(), T()}, {ints, texts}, {}, {{0, soDescending}, {1, soAscending}}, true},
         {"variants", {V(), I()}, {variants, ints}, {}, {{0, soAscending}, {1, soAscending}}},
         {"grouped on two levels", {I(), T(), F()}, {ints, texts, floats}, {{0, soAscending}, {1, soDescending}},
          {{2, soAscending}}, false, false, false, 300, true},
