@@ -462,4 +462,45 @@ TEST(DataCompareInfo, ANativeSourceOrdersItsRecords)
     }
 }
 
+// A source that says a value is there but shows no address for it: a
+// number read through nothing would be no number at all, so it sorts as a
+// null; a nil text is the String type's own, after null and before every
+// text, the empty one included.
+TEST(DataCompareInfo, AValueWithoutAnAddressSortsAsItsTypeAllows)
+{
+    class TLostSource : public TTypedSource {
+    public:
+        using TTypedSource::TTypedSource;
+        bool GetInfoForCompare(THandle AHandle, int AItem, const uint8_t*& AData) override
+        {
+            if (AHandle != 1) return TTypedSource::GetInfoForCompare(AHandle, AItem, AData);
+            AData = nullptr;
+            return true;
+        }
+    };
+    struct {
+        const char* Name;
+        TcxValueTypeClass Type;
+        std::vector<Variant> Values;
+        const char* Rows;
+    } cases[] = {
+        {"ints", I(), {5, 7, 3, Null()}, "1 3 2 0"},
+        {"floats", F(), {5.5, 7.5, Null(), -1.0}, "1 2 3 0"},
+        {"texts", T(), {"b", "x", Null(), ""}, "2 1 3 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<Variant>> rows;
+        for (const Variant& v : c.Values) rows.push_back({v});
+        for (const bool pairwise : {false, true}) {
+            TLostSource source({c.Type}, rows, TTypedSource::InPlace);
+            TFixture f({c.Type});
+            if (pairwise) ComparePairwise(f.DC);
+            f.DC.SetCustomDataSource(&source);
+            f.DC.ChangeSorting(0, soAscending);
+            EXPECT_EQ(f.Rows(), c.Rows) << c.Name << (pairwise ? " pairwise" : "");
+            f.DC.SetCustomDataSource(nullptr);
+        }
+    }
+}
+
 }  // namespace
