@@ -349,16 +349,22 @@ public:
     int Count;
 };
 
+// AColumns items over a data source, each of the value type ATypeOf gives
+// it (none without ATypeOf).
+void BindItems(TcxDataController& ADC, std::vector<std::unique_ptr<TItem0>>& AItems, int AColumns,
+               TcxCustomDataSource* ASource, TcxValueTypeClass (*ATypeOf)(int) = nullptr)
+{
+    for (int i = 0; i < AColumns; ++i) {
+        AItems.push_back(std::make_unique<TItem0>());
+        ADC.AddItem(AItems.back().get());
+        if (ATypeOf) ADC.ChangeValueTypeClass(i, ATypeOf(i));
+    }
+    ADC.SetCustomDataSource(ASource);
+}
+
 template <typename TController = TcxDataController>
 struct TProviderBench {
-    explicit TProviderBench(int ACount) : Source(ACount)
-    {
-        for (int i = 0; i < scColumnCount; ++i) {
-            Items.push_back(std::make_unique<TItem0>());
-            DC.AddItem(Items.back().get());
-        }
-        DC.SetCustomDataSource(&Source);
-    }
+    explicit TProviderBench(int ACount) : Source(ACount) { BindItems(DC, Items, scColumnCount, &Source); }
     ~TProviderBench() { DC.SetCustomDataSource(nullptr); }
     TRowSource Source;
     std::vector<std::unique_ptr<TItem0>> Items;
@@ -535,7 +541,9 @@ void BM_ControllerSortTextCaseless(benchmark::State& State)
     TimeSortAscending(State, b.DC);
 }
 
-void BM_StableSortTextCaseless(benchmark::State& State)
+// std::stable_sort of the words by ALess.
+template <typename TLess>
+void StableSortWords(benchmark::State& State, TLess ALess)
 {
     const int n = static_cast<int>(State.range(0));
     std::vector<String> keys;
@@ -543,11 +551,15 @@ void BM_StableSortTextCaseless(benchmark::State& State)
     std::vector<int> order(static_cast<size_t>(n));
     for (auto _ : State) {
         for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return CompareStr(AnsiUpperCase(keys[static_cast<size_t>(a)]), AnsiUpperCase(keys[static_cast<size_t>(b)])) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return ALess(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]); });
         benchmark::DoNotOptimize(order.data());
     }
+}
+
+void BM_StableSortTextCaseless(benchmark::State& State)
+{
+    StableSortWords(State, [](const String& a, const String& b) { return CompareStr(AnsiUpperCase(a), AnsiUpperCase(b)) < 0; });
 }
 
 // Two levels: 100 values, then 10,000 values.
@@ -619,13 +631,10 @@ public:
 struct TSortInfoBench {
     explicit TSortInfoBench(int ACount) : Source(ACount)
     {
-        for (int i = 0; i < TSortInfoSource::siColumnCount; ++i) {
-            Items.push_back(std::make_unique<TItem0>());
-            DC.AddItem(Items.back().get());
-            DC.ChangeValueTypeClass(i, i == TSortInfoSource::siWord ? cxValueTypeClass<TcxStringValueType>()
-                                                                    : cxValueTypeClass<TcxIntegerValueType>());
-        }
-        DC.SetCustomDataSource(&Source);
+        BindItems(DC, Items, TSortInfoSource::siColumnCount, &Source, [](int i) {
+            return i == TSortInfoSource::siWord ? cxValueTypeClass<TcxStringValueType>()
+                                                : cxValueTypeClass<TcxIntegerValueType>();
+        });
     }
     ~TSortInfoBench() { DC.SetCustomDataSource(nullptr); }
     TSortInfoSource Source;
@@ -654,17 +663,7 @@ void BM_ProviderInfoSortText(benchmark::State& State)
 
 void BM_StableSortText(benchmark::State& State)
 {
-    const int n = static_cast<int>(State.range(0));
-    std::vector<String> keys;
-    for (int r = 0; r < n; ++r) keys.push_back(Word(r));
-    std::vector<int> order(static_cast<size_t>(n));
-    for (auto _ : State) {
-        for (int r = 0; r < n; ++r) order[static_cast<size_t>(r)] = r;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
-        });
-        benchmark::DoNotOptimize(order.data());
-    }
+    StableSortWords(State, [](const String& a, const String& b) { return a.compare(b) < 0; });
 }
 
 void BM_ProviderInfoSortTextCaseless(benchmark::State& State)

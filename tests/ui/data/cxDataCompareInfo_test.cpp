@@ -114,6 +114,7 @@ struct TCase {
     // does: texts by their bytes (values in the locale's order), Booleans
     // False first (True is -1 as a value).
     bool TypeOrderDiffers = false;
+    bool Filtered = false;   // only the records whose first column is not null
 };
 
 // A controller of the case's columns over a source, or over its own
@@ -127,6 +128,11 @@ struct TShown {
             dc.SetCustomDataSource(ASource);
         else
             Fixture.Fill(ARows);
+        if (ACase.Filtered) {
+            TcxDataFilterCriteria* filter = dc.GetFilter();
+            filter->AddItem(filter->GetRoot(), Fixture.Columns[0].get(), ckNotNull, Null(), "");
+            filter->SetActive(true);
+        }
         cxdctest::ApplyOrder(dc, ACase.Groups, ACase.Sorts, ACase.Caseless, ACase.Ansi, ACase.DisplayText);
         Rows = Fixture.Rows();
     }
@@ -190,6 +196,10 @@ std::vector<TCase> Cases()
         {"long texts descending, grouped", {T(), I()}, {longTexts, ints}, {{0, soDescending}}, {{1, soAscending}},
          false, false, false, 300, true},
         {"int, then caseless text", {I(), T()}, {ints, texts}, {}, {{0, soDescending}, {1, soAscending}}, true},
+        {"many ints filtered", {I(), F()}, {many, floats}, {}, {{1, soDescending}, {0, soAscending}}, false, false,
+         false, 4000, false, true},
+        {"texts filtered, grouped", {F(), T()}, {floats, longTexts}, {{1, soAscending}}, {{0, soDescending}}, false,
+         false, false, 300, true, true},
         {"variants", {V(), I()}, {variants, ints}, {}, {{0, soAscending}, {1, soAscending}}},
         {"grouped on two levels", {I(), T(), F()}, {ints, texts, floats}, {{0, soAscending}, {1, soDescending}},
          {{2, soAscending}}, false, false, false, 300, true},
@@ -256,10 +266,12 @@ TEST(DataCompareInfo, KeysInPlaceOrderAsThePairwiseComparisonAndTheStorage)
         for (const auto& sorted : {c.Groups, c.Sorts})
             for (const auto& [item, order] : sorted)
                 inPlace += !c.DisplayText && !((c.Caseless || c.Ansi) && c.Types[static_cast<size_t>(item)] == T());
-        EXPECT_GE(keyedSource.InfoCalls, inPlace * c.Count) << c.Name;
-        EXPECT_LE(keyedSource.InfoCalls, 2 * inPlace * c.Count) << c.Name;
+        long shown = 0;
+        for (const auto& row : rows) shown += !c.Filtered || !VarIsNull(row[0]);
+        EXPECT_GE(keyedSource.InfoCalls, inPlace * shown) << c.Name;
+        EXPECT_LE(keyedSource.InfoCalls, 2 * inPlace * shown) << c.Name;
         if (inPlace > 0) {
-            EXPECT_GT(pairSource.InfoCalls, 4 * inPlace * c.Count) << c.Name;
+            EXPECT_GT(pairSource.InfoCalls, 4 * inPlace * shown) << c.Name;
         }
         EXPECT_EQ(valueSource.InfoCalls + pairValueSource.InfoCalls, 0) << c.Name;
     }
@@ -459,6 +471,47 @@ TEST(DataCompareInfo, ANativeSourceOrdersItsRecords)
         EXPECT_GT(source.NativeCalls, 0) << c.Name;
         EXPECT_EQ(source.InfoCalls, 0) << c.Name;
         f.DC.SetCustomDataSource(nullptr);
+    }
+}
+
+// A source that says a value is there but shows no address for it: a
+// number read through nothing would be no number at all, so it sorts as a
+// null; a nil text is the String type's own, after null and before every
+// text, the empty one included.
+TEST(DataCompareInfo, AValueWithoutAnAddressSortsAsItsTypeAllows)
+{
+    class TLostSource : public TTypedSource {
+    public:
+        using TTypedSource::TTypedSource;
+        bool GetInfoForCompare(THandle AHandle, int AItem, const uint8_t*& AData) override
+        {
+            if (AHandle != 1) return TTypedSource::GetInfoForCompare(AHandle, AItem, AData);
+            AData = nullptr;
+            return true;
+        }
+    };
+    struct {
+        const char* Name;
+        TcxValueTypeClass Type;
+        std::vector<Variant> Values;
+        const char* Rows;
+    } cases[] = {
+        {"ints", I(), {5, 7, 3, Null()}, "1 3 2 0"},
+        {"floats", F(), {5.5, 7.5, Null(), -1.0}, "1 2 3 0"},
+        {"texts", T(), {"b", "x", Null(), ""}, "2 1 3 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<Variant>> rows;
+        for (const Variant& v : c.Values) rows.push_back({v});
+        for (const bool pairwise : {false, true}) {
+            TLostSource source({c.Type}, rows, TTypedSource::InPlace);
+            TFixture f({c.Type});
+            if (pairwise) ComparePairwise(f.DC);
+            f.DC.SetCustomDataSource(&source);
+            f.DC.ChangeSorting(0, soAscending);
+            EXPECT_EQ(f.Rows(), c.Rows) << c.Name << (pairwise ? " pairwise" : "");
+            f.DC.SetCustomDataSource(nullptr);
+        }
     }
 }
 
