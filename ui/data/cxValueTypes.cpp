@@ -30,9 +30,17 @@ void Put(uint8_t* P, T V)
     std::memcpy(P, &V, sizeof V);
 }
 
+// A NaN comes after every number and equals another NaN, where the sort
+// keys put it: a comparison that called NaN equal to every number would
+// order no list consistently, and a sort or binary search over one could
+// go astray.
 template <typename T>
 int Order(T A, T B)
 {
+    if constexpr (std::is_floating_point_v<T>) {
+        const bool nanA = A != A, nanB = B != B;
+        if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    }
     return (B < A) - (A < B);
 }
 

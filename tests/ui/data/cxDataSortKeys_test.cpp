@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -187,6 +188,48 @@ TEST(DataSortKeys, NegativeZeroAndNaNTakeAFixedPlace)
     }
     f.DC.GetGroups()->FullExpand();
     EXPECT_EQ(f.Rows(), "g0:1 1 6 g0:7 7 g0:0 0 g0:2 2 4 g0:5 5 g0:3 3");
+}
+
+// A stored NaN compares as the sort placed it: a binary search over the
+// sorted records finds each value, NaN included, among its equals, and the
+// comparison per pair (an edit in progress) keeps the order the keys made.
+TEST(DataSortKeys, StoredNaNComparesWhereTheSortPutsIt)
+{
+    TFixture f({cxValueTypeClass<TcxFloatValueType>()});
+    const std::vector<Variant> values = {1.0, NaN, -0.0, Null(), 0.0, -1.0, NaN, 2.0};
+    std::vector<std::vector<Variant>> rows;
+    for (const Variant& v : values) rows.push_back({v});
+    f.Fill(rows);
+    f.DC.ChangeSorting(0, soAscending);
+    ASSERT_EQ(f.Rows(), "3 5 2 4 0 7 1 6");
+    TcxValueDef* def = f.DC.GetItemField(0)->GetDefinition();
+    const int probe = f.DC.GetStorage()->NewInternalRecord();
+    struct {
+        Variant Value;
+        std::vector<int> Found;
+    } cases[] = {{NaN, {1, 6}}, {2.0, {7}}, {1.0, {0}}, {0.0, {2, 4}}, {-1.0, {5}}, {Null(), {3}}, {3.0, {-1}}};
+    for (const auto& c : cases) {
+        f.DC.GetStorage()->SetRecordValue(probe, def, c.Value);
+        const int found = f.DC.FindRecordByValues(probe, 1);
+        EXPECT_TRUE(std::find(c.Found.begin(), c.Found.end(), found) != c.Found.end())
+            << VarToStr(c.Value) << " found " << found;
+    }
+    const uint8_t *pNaN = nullptr, *pTwo = nullptr;
+    ASSERT_FALSE(f.DC.GetStorage()->ValueLocation(1, def, pNaN));
+    ASSERT_FALSE(f.DC.GetStorage()->ValueLocation(7, def, pTwo));
+    EXPECT_EQ(def->GetTypeClass()->CompareData(pNaN, pTwo), 1);
+    EXPECT_EQ(def->GetTypeClass()->CompareData(pTwo, pNaN), -1);
+    EXPECT_EQ(def->GetTypeClass()->CompareData(pNaN, pNaN), 0);
+
+    // Descending, with the first row's record in edit: compared per pair.
+    f.DC.ChangeSorting(0, soDescending);
+    const std::string keyed = f.Rows();
+    f.DC.ChangeFocusedRowIndex(0);
+    f.DC.Edit();
+    ASSERT_NE(f.DC.GetProvider()->EditedRecord, cxNullEditingRecordIndex);
+    f.DC.ChangeSorting(0, soNone);
+    f.DC.ChangeSorting(0, soDescending);
+    EXPECT_EQ(f.Rows(), keyed);
 }
 
 // Taking the sorting away shows the records in their own order again, as
