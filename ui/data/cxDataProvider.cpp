@@ -586,6 +586,9 @@ void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const i
 {
     const int item = AField->Index();
     TcxCustomDataSource* const source = FDataSource;
+    // A copy of its own, which the source's calls cannot reach: what it
+    // holds stays in registers.
+    auto each = AEach;
     constexpr size_t block = 256;
     intptr_t handles[block];
     size_t done = 0;
@@ -593,11 +596,11 @@ void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const i
         const size_t want = std::min(block, ACount - done);
         const size_t n = ReadRecordHandles(ARecords + done, want, handles);
         for (size_t i = 0; i < n; ++i)
-            if (!AEach(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
+            if (!each(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
         done += n;
         if (n == want) continue;
         const intptr_t handle = GetRecordHandle(static_cast<int>(ARecords[done]));   // refused as one value at a time is
-        if (!AEach(done, handle, dpInfoForCompare(source, handle, item))) return;
+        if (!each(done, handle, dpInfoForCompare(source, handle, item))) return;
         ++done;
     }
 }
@@ -664,7 +667,7 @@ bool TcxCustomDataProvider::ReadsTextsInPlace(TcxCustomDataField* AField)
 void TcxCustomDataProvider::GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                      const String** ATexts)
 {
-    EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t, const uint8_t* AData) {
+    EachInPlaceValue(AField, ARecords, ACount, [ATexts](size_t AIndex, intptr_t, const uint8_t* AData) {
         ATexts[AIndex] = reinterpret_cast<const String*>(AData);
         // The caller searches the texts next: they are fetched meanwhile.
         __builtin_prefetch(AData);

@@ -1066,8 +1066,9 @@ TEST(DataFilterInPlace, OtherCasesAskForValues)
 
 // Runs of 256 records read in place: nulls, values that are no plain number
 // and a source raising (an error about a value or another) just before, at
-// and after the ends of the runs give the rows, the error and the rows left
-// after it that value by value gives; no record is read in place twice.
+// and after the ends of the runs give the rows, the error, the rows left
+// after it and the reports to the control that value by value gives; no
+// record is read in place twice.
 TEST(DataFilterInPlace, RunsAndRaisesFilterAsValuesDo)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -1101,6 +1102,7 @@ TEST(DataFilterInPlace, RunsAndRaisesFilterAsValuesDo)
                     EXPECT_EQ(left, FilterRows(p.General, c.Column, c.Kind, c.Value, o))
                         << "kind " << c.Kind << " raise at " << raiseAt << " other " << other;
                     EXPECT_EQ(p.Fast.Rows(), p.General.Rows()) << "kind " << c.Kind << " raise at " << raiseAt;
+                    EXPECT_EQ(p.Fast.Events(), p.General.Events()) << "kind " << c.Kind << " raise at " << raiseAt;
                     for (const auto& [record, asked] : p.Source.InPlaceAsked) EXPECT_EQ(asked, 1) << record;
                 }
 }
