@@ -54,46 +54,43 @@ Currency Currency::FromDouble(double Value)
 }
 
 // ---- life cycle --------------------------------------------------------------
+// The plain kinds are made, copied, moved and dropped in the header; what
+// follows is for values that carry a text or an object.
 
-// Most variants carry no text: a copy or a move leaves the empty string alone.
-Variant::Variant(const Variant& Other) : FType(Other.FType), FDispatch(Other.FDispatch), FArray(Other.FArray)
+// The members that the inline copy leaves empty; out of line, so that the
+// copy stays small enough to be laid out wherever a variant is copied.
+void Variant::CopyObjects(const Variant& Other)
 {
-    FInt = Other.FInt;   // the widest member carries every scalar and the reference
-    if (!Other.FStr.empty()) FStr = Other.FStr;
+    FDispatch = Other.FDispatch;
+    FArray = Other.FArray;
 }
 
-Variant::Variant(Variant&& Other) noexcept
-    : FType(Other.FType), FDispatch(std::move(Other.FDispatch)), FArray(std::move(Other.FArray))
+void Variant::CopyText(const Variant& Other) { FStr = Other.FStr; }
+
+void Variant::AssignFrom(const Variant& Other)
 {
+    // The copy is made before anything is dropped: Other may live inside the
+    // value being replaced (an element of its own array).
+    Variant copy(Other);
+    TakeFrom(copy);
+}
+
+void Variant::TakeFrom(Variant& Other) noexcept
+{
+    FType = Other.FType;
     FInt = Other.FInt;
-    if (!Other.FStr.empty()) FStr.swap(Other.FStr);
-    Other.FType = varEmpty;
-    Other.FInt = 0;
+    FStr = std::move(Other.FStr);
+    FDispatch = std::move(Other.FDispatch);
+    FArray = std::move(Other.FArray);
+    Other.Clear();
 }
 
-Variant& Variant::operator=(const Variant& Other)
+void Variant::ReleaseObjects() noexcept
 {
-    if (this != &Other) {
-        Variant copy(Other);
-        *this = std::move(copy);
-    }
-    return *this;
+    // In the order the members' own destructors would go.
+    FArray.reset();
+    FDispatch.reset();
 }
-
-Variant& Variant::operator=(Variant&& Other) noexcept
-{
-    if (this != &Other) {
-        FType = Other.FType;
-        FInt = Other.FInt;
-        FStr = std::move(Other.FStr);
-        FDispatch = std::move(Other.FDispatch);
-        FArray = std::move(Other.FArray);
-        Other.Clear();
-    }
-    return *this;
-}
-
-Variant::~Variant() = default;
 
 void Variant::Clear() noexcept
 {
@@ -104,16 +101,6 @@ void Variant::Clear() noexcept
     FArray.reset();
 }
 
-Variant::Variant(bool Value) : FType(varBoolean) { FInt = Value ? -1 : 0; }
-Variant::Variant(signed char Value) : FType(varShortInt) { FInt = Value; }
-Variant::Variant(unsigned char Value) : FType(varByte) { FInt = Value; }
-Variant::Variant(short Value) : FType(varSmallint) { FInt = Value; }
-Variant::Variant(unsigned short Value) : FType(varWord) { FInt = Value; }
-Variant::Variant(int Value) : FType(varInteger) { FInt = Value; }
-Variant::Variant(unsigned int Value) : FType(varLongWord) { FInt = Value; }
-Variant::Variant(long Value) : FType(varInt64) { FInt = Value; }
-Variant::Variant(long long Value) : FType(varInt64) { FInt = Value; }
-
 Variant::Variant(unsigned long Value) : Variant(static_cast<unsigned long long>(Value)) {}
 
 Variant::Variant(unsigned long long Value) : FType(varInt64)
@@ -123,24 +110,11 @@ Variant::Variant(unsigned long long Value) : FType(varInt64)
     FInt = static_cast<int64_t>(Value);
 }
 
-Variant::Variant(float Value) : FType(varSingle) { FDouble = Value; }
-Variant::Variant(double Value) : FType(varDouble) { FDouble = Value; }
-Variant::Variant(Currency Value) : FType(varCurrency) { FInt = Value.Scaled; }
-Variant::Variant(const char* Value) : FType(varString), FStr(Value ? Value : "") {}
-Variant::Variant(const String& Value) : FType(varString), FStr(Value) {}
-Variant::Variant(String&& Value) : FType(varString), FStr(std::move(Value)) {}
 Variant::Variant(std::shared_ptr<IDispatchObject> Value) : FType(varDispatch), FDispatch(std::move(Value)) {}
 
-TVarType Variant::VarType() const
-{
-    if (FType == varArray) return varArray | FArray->ElementType;
-    return FType;
-}
+TVarType Variant::ArrayVarType() const { return varArray | FArray->ElementType; }
 
 // ---- special values -----------------------------------------------------------
-
-Variant Null() { return VA::Make(varNull); }
-Variant Unassigned() { return Variant(); }
 
 const Variant& EmptyParam()
 {
@@ -177,26 +151,10 @@ std::shared_ptr<IDispatchObject> Variant::AsDispatch() const
 
 // ---- tests --------------------------------------------------------------------
 
-bool VarIsNull(const Variant& V) { return V.Target().VarType() == varNull; }
-
-bool VarIsEmpty(const Variant& V)
-{
-    const Variant& v = V.Target();
-    return v.VarType() == varEmpty || (v.VarType() == varDispatch && !VA::Dispatch(v));
-}
-
-bool VarIsArray(const Variant& V) { return (V.Target().VarType() & varArray) != 0; }
-
 bool VarIsNumeric(const Variant& V)
 {
     TVarType t = V.Target().VarType();
     return IsIntegerVarType(t) || IsFloatVarType(t) || t == varBoolean;
-}
-
-bool VarIsStr(const Variant& V)
-{
-    TVarType t = V.Target().VarType();
-    return t == varString || t == varOleStr;
 }
 
 bool VarIsDate(const Variant& V)

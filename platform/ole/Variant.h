@@ -64,31 +64,81 @@ struct Currency {
 
 class Variant {
 public:
+    // A data source answers one variant a value and its caller drops it at
+    // once, millions of times in a filter or a walk of rows: making, copying,
+    // moving and dropping a variant of a plain kind is inline, and only texts,
+    // objects and arrays go out of line. The copy, the assignments and the
+    // destructor are always laid out in place: the compiler weighs the
+    // object members' code, which a plain variant never runs, and would
+    // often call them instead.
     constexpr Variant() noexcept {}   // unassigned (varEmpty)
-    Variant(const Variant& Other);
-    Variant(Variant&& Other) noexcept;
-    Variant& operator=(const Variant& Other);
-    Variant& operator=(Variant&& Other) noexcept;
-    ~Variant();
+    // Most variants carry no text: a copy or a move leaves the empty string alone.
+    [[gnu::always_inline]] Variant(const Variant& Other) : FType(Other.FType)
+    {
+        FInt = Other.FInt;   // the widest member carries every scalar and the reference
+        if (Holds(Other.FDispatch) || Holds(Other.FArray)) [[unlikely]] CopyObjects(Other);
+        if (!Other.FStr.empty()) [[unlikely]] CopyText(Other);
+    }
+    Variant(Variant&& Other) noexcept
+        : FType(Other.FType), FDispatch(std::move(Other.FDispatch)), FArray(std::move(Other.FArray))
+    {
+        FInt = Other.FInt;
+        if (!Other.FStr.empty()) [[unlikely]] FStr.swap(Other.FStr);
+        Other.FType = varEmpty;
+        Other.FInt = 0;
+    }
+    [[gnu::always_inline]] Variant& operator=(const Variant& Other)
+    {
+        if (this != &Other) {
+            if (IsBare() && Other.IsBare()) [[likely]] {
+                FType = Other.FType;
+                FInt = Other.FInt;
+            } else {
+                AssignFrom(Other);
+            }
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] Variant& operator=(Variant&& Other) noexcept
+    {
+        if (this != &Other) {
+            if (IsBare() && Other.IsBare()) [[likely]] {
+                FType = Other.FType;
+                FInt = Other.FInt;
+                Other.FType = varEmpty;
+                Other.FInt = 0;
+            } else {
+                TakeFrom(Other);
+            }
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] ~Variant()
+    {
+        if (HoldsObject()) [[unlikely]] ReleaseObjects();
+        // Both object members are empty now: their own destructors have
+        // nothing left to do, and need not be laid out at every drop.
+        if (HoldsObject()) __builtin_unreachable();
+    }
 
     // From the C++ types: each lands in the type code of the same width.
-    Variant(bool Value);                                 // varBoolean
-    Variant(signed char Value);                          // varShortInt
-    Variant(unsigned char Value);                        // varByte
-    Variant(short Value);                                // varSmallint
-    Variant(unsigned short Value);                       // varWord
-    Variant(int Value);                                  // varInteger
-    Variant(unsigned int Value);                         // varLongWord
-    Variant(long Value);                                 // varInt64
+    Variant(bool Value) : FType(varBoolean) { FInt = Value ? -1 : 0; }
+    Variant(signed char Value) : FType(varShortInt) { FInt = Value; }
+    Variant(unsigned char Value) : FType(varByte) { FInt = Value; }
+    Variant(short Value) : FType(varSmallint) { FInt = Value; }
+    Variant(unsigned short Value) : FType(varWord) { FInt = Value; }
+    Variant(int Value) : FType(varInteger) { FInt = Value; }
+    Variant(unsigned int Value) : FType(varLongWord) { FInt = Value; }
+    Variant(long Value) : FType(varInt64) { FInt = Value; }
     Variant(unsigned long Value);                        // varInt64 (range-checked)
-    Variant(long long Value);                            // varInt64
+    Variant(long long Value) : FType(varInt64) { FInt = Value; }
     Variant(unsigned long long Value);                   // varInt64 (range-checked)
-    Variant(float Value);                                // varSingle
-    Variant(double Value);                               // varDouble (a date: VarFromDateTime)
-    Variant(Currency Value);                             // varCurrency
-    Variant(const char* Value);                          // varString
-    Variant(const String& Value);                        // varString
-    Variant(String&& Value);                             // varString
+    Variant(float Value) : FType(varSingle) { FDouble = Value; }
+    Variant(double Value) : FType(varDouble) { FDouble = Value; }   // a date: VarFromDateTime
+    Variant(Currency Value) : FType(varCurrency) { FInt = Value.Scaled; }
+    Variant(const char* Value) : FType(varString), FStr(Value ? Value : "") {}
+    Variant(const String& Value) : FType(varString), FStr(Value) {}
+    Variant(String&& Value) : FType(varString), FStr(std::move(Value)) {}
     Variant(std::shared_ptr<IDispatchObject> Value);     // varDispatch
     template <typename T>
         requires(!std::is_same_v<T, IDispatchObject>)
@@ -102,7 +152,7 @@ public:
 
     // The type code: the base type, with varArray for arrays (element type in
     // the low bits) and varByRef for a reference argument.
-    TVarType VarType() const;
+    TVarType VarType() const { return FType == varArray ? ArrayVarType() : FType; }
 
     // Conversions ('.' as decimal separator,
     // True is -1 as a number and "True" as text, Null refuses). A value that
@@ -177,8 +227,39 @@ public:
 private:
     // The implementation files reach the representation through this.
     friend struct TVariantAccess;
+    friend Variant Null();
+    friend bool VarIsEmpty(const Variant& V);
 
     void Clear() noexcept;
+    TVarType ArrayVarType() const;   // varArray with the element type
+
+    // An object member that holds anything, a control block or a pointer.
+    template <typename T>
+    static bool Holds(const std::shared_ptr<T>& P) noexcept
+    {
+        return P.get() != nullptr || std::shared_ptr<T>().owner_before(P);
+    }
+    // Something to release: an object member that owns its object.
+    bool HoldsObject() const noexcept
+    {
+        return std::shared_ptr<IDispatchObject>().owner_before(FDispatch) ||
+               std::shared_ptr<TVarArrayData>().owner_before(FArray);
+    }
+    // Nothing beyond the type code and the scalar: no text, no object. One
+    // test of all the members, not a branch for each.
+    bool IsBare() const noexcept
+    {
+        return (FStr.size() | reinterpret_cast<uintptr_t>(FDispatch.get()) |
+                reinterpret_cast<uintptr_t>(FArray.get())) == 0 &&
+               !(std::shared_ptr<IDispatchObject>().owner_before(FDispatch) |
+                 std::shared_ptr<TVarArrayData>().owner_before(FArray));
+    }
+    // The general copy and assignments, for values that carry a text or an object.
+    void CopyObjects(const Variant& Other);
+    void CopyText(const Variant& Other);
+    void AssignFrom(const Variant& Other);
+    void TakeFrom(Variant& Other) noexcept;
+    void ReleaseObjects() noexcept;
 
     TVarType FType = varEmpty;   // base code, or varArray|element code, or varByRef|varVariant
     union {
@@ -193,8 +274,13 @@ private:
 };
 
 // ---- constructors of the special values ----------------------------------
-Variant Null();
-Variant Unassigned();
+inline Variant Null()
+{
+    Variant v;
+    v.FType = varNull;
+    return v;
+}
+inline Variant Unassigned() { return Variant(); }
 // An omitted optional argument of an automation call.
 const Variant& EmptyParam();
 Variant VarFromDateTime(TDateTime Value);
@@ -205,13 +291,21 @@ Variant VarByRef(Variant& Target);
 
 // ---- tests and conversions -------------------------------------------------
 inline TVarType VarType(const Variant& V) { return V.VarType(); }
-bool VarIsNull(const Variant& V);
+inline bool VarIsNull(const Variant& V) { return V.Target().VarType() == varNull; }
 // True for an unassigned variant and for a dispatch variant that holds no object.
-bool VarIsEmpty(const Variant& V);
-bool VarIsArray(const Variant& V);
+inline bool VarIsEmpty(const Variant& V)
+{
+    const Variant& v = V.Target();
+    return v.FType == varEmpty || (v.FType == varDispatch && !v.FDispatch);
+}
+inline bool VarIsArray(const Variant& V) { return (V.Target().VarType() & varArray) != 0; }
 // Integer, floating-point, currency and boolean values.
 bool VarIsNumeric(const Variant& V);
-bool VarIsStr(const Variant& V);
+inline bool VarIsStr(const Variant& V)
+{
+    const TVarType t = V.Target().VarType();
+    return t == varString || t == varOleStr;
+}
 // A date, or an SQL time stamp (a date by its fields).
 bool VarIsDate(const Variant& V);
 String VarToStr(const Variant& V);   // Null gives ""
