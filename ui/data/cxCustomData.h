@@ -1710,7 +1710,8 @@ private:
     friend class TcxCustomDataProvider;
     // The run is asked of the provider straight away, not record by record.
     static bool ProviderReadsRun(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount);
-    // ... and the run's texts are read where the data source keeps them.
+    // The run is asked of the provider, and its texts are read where the
+    // data source keeps them.
     bool ProviderTextsInPlace(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount);
     // What the filter reads of main records' stored values: no number or
     // text for a null, an internal record or provider mode.

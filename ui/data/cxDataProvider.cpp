@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ole/VariantPeek.h"
 #include "platform/rtl/ScopeGuard.h"
