@@ -41,6 +41,7 @@ const TProbe kProbes[] = {
     {"int", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v(i); ProbeKeep(v); } return 0L; }},
     {"double", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v(i * 0.5); ProbeKeep(v); } return 0L; }},
     {"bool", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v((i & 1) != 0); ProbeKeep(v); } return 0L; }},
+    {"date", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v = VarFromDateTime(i * 0.5); ProbeKeep(v); } return 0L; }},
     {"empty", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v; ProbeKeep(v); } return 0L; }},
     {"null", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v = Null(); ProbeKeep(v); } return 0L; }},
     {"text", [](int Count) { for (int i = 0; i < Count; ++i) { Variant v(kShortText); ProbeKeep(v); } return 0L; }},

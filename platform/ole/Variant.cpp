@@ -122,7 +122,6 @@ const Variant& EmptyParam()
     return value;
 }
 
-Variant VarFromDateTime(TDateTime Value) { return VA::MakeDouble(varDate, Value); }
 Variant VarFromOleStr(const String& Value) { return VA::MakeString(varOleStr, Value); }
 Variant VarFromError(int32_t Code) { return VA::MakeInt(varError, Code); }
 

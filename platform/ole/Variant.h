@@ -228,6 +228,7 @@ private:
     // The implementation files reach the representation through this.
     friend struct TVariantAccess;
     friend Variant Null();
+    friend Variant VarFromDateTime(TDateTime Value);
     friend bool VarIsEmpty(const Variant& V);
 
     void Clear() noexcept;
@@ -283,7 +284,14 @@ inline Variant Null()
 inline Variant Unassigned() { return Variant(); }
 // An omitted optional argument of an automation call.
 const Variant& EmptyParam();
-Variant VarFromDateTime(TDateTime Value);
+// A date read from a column is made once a value, as a number is.
+inline Variant VarFromDateTime(TDateTime Value)
+{
+    Variant v;
+    v.FType = varDate;
+    v.FDouble = Value;
+    return v;
+}
 Variant VarFromOleStr(const String& Value);   // a wide (varOleStr) string
 Variant VarFromError(int32_t Code);
 // A reference to Target, passed as an automation argument that the object may fill.
