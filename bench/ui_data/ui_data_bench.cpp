@@ -427,6 +427,19 @@ public:
                                : reinterpret_cast<const uint8_t*>(&Rows.Texts[r]);
         return true;
     }
+    // A run of records in one call, as a source that keeps its values in
+    // arrays answers it.
+    size_t GetInfosForCompare(const THandle* AHandles, size_t ACount, int AItem, const uint8_t** AData,
+                              bool* AHas) override
+    {
+        for (size_t i = 0; i < ACount; ++i) {
+            const auto r = static_cast<size_t>(AHandles[i]);
+            AData[i] = AItem == tcInt ? reinterpret_cast<const uint8_t*>(&Rows.Ints[r])
+                                      : reinterpret_cast<const uint8_t*>(&Rows.Texts[r]);
+            AHas[i] = true;
+        }
+        return ACount;
+    }
     int GetRecordCount() override { return Records; }
     const TTable& Rows = Table();
 };

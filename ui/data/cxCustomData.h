@@ -175,6 +175,24 @@ public:
         AData = nullptr;
         return false;
     }
+    // GetInfoForCompare of records AHandles[0 .. ACount) in order, AHas[i]
+    // its answer: a source that keeps an item's values in an array answers
+    // a run in one call instead of a call a value, as the calls one by one
+    // would. The result is the number answered: a source stops at a record
+    // it cannot answer so (one GetInfoForCompare raises for), which the
+    // controller then asks for through GetValue, and goes on after it.
+    virtual size_t GetInfosForCompare(const THandle* AHandles, size_t ACount, int AItemIndex, const uint8_t** AData,
+                                      bool* AHas)
+    {
+        for (size_t i = 0; i < ACount; ++i) {
+            try {
+                AHas[i] = GetInfoForCompare(AHandles[i], AItemIndex, AData[i]);
+            } catch (...) {
+                return i;
+            }
+        }
+        return ACount;
+    }
     // A source that orders two of its records on an item by itself.
     virtual bool IsNativeCompare() { return false; }
     virtual int NativeCompare(THandle, THandle, int) { return 0; }
@@ -338,7 +356,8 @@ private:
     // the source keeps AField's value: nullptr for a null value or one the
     // source raised for. Stops where AEach answers False.
     template <typename TEach>
-    void EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, TEach&& AEach);
+    void EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, bool AWhole,
+                          TEach&& AEach);
     TcxCustomDataSource* FDataSource = nullptr;
     // The records sorted by handle (then by index), made when first asked
     // after a handle was stored or the number of records changed.

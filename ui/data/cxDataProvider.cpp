@@ -528,6 +528,28 @@ const uint8_t* dpInfoForCompare(TcxCustomDataSource* ASource, intptr_t AHandle, 
     return data;
 }
 
+// The same for a run of handles, asked of the source a run at a time:
+// AHas[i] False for a null value, the record a source stops at (left to
+// GetValue) and, as a source that raises instead of stopping cannot tell
+// where it stopped, the rest of a run that raised; each record is asked
+// once.
+void dpInfosForCompare(TcxCustomDataSource* ASource, const intptr_t* AHandles, size_t ACount, int AItem,
+                       const uint8_t** AData, bool* AHas)
+{
+    size_t from = 0;
+    while (from < ACount) {
+        size_t answered;
+        try {
+            answered = ASource->GetInfosForCompare(AHandles + from, ACount - from, AItem, AData + from, AHas + from);
+        } catch (...) {
+            std::fill(AHas + from, AHas + ACount, false);
+            return;
+        }
+        from += std::min(answered, ACount - from);
+        if (from < ACount) AHas[from++] = false;
+    }
+}
+
 }  // namespace
 
 TcxValueTypeClass TcxCustomDataProvider::InPlaceFilterType(TcxCustomDataField* AField)
@@ -580,10 +602,13 @@ size_t TcxCustomDataProvider::ReadRecordHandles(const intptr_t* ARecords, size_t
 
 // The handles of a block of records are read first, then the source is
 // asked for each value in place: two tight loops instead of one that reads
-// the records' list again after every call.
+// the records' list again after every call. A caller that takes every
+// value (AWhole: AEach never stops the read) lets the source answer the
+// block in one call; one that may stop asks value by value, so that what
+// it leaves unread was never asked.
 template <typename TEach>
 void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
-                                             TEach&& AEach)
+                                             bool AWhole, TEach&& AEach)
 {
     const int item = AField->Index();
     TcxCustomDataSource* const source = FDataSource;
@@ -592,12 +617,19 @@ void TcxCustomDataProvider::EachInPlaceValue(TcxCustomDataField* AField, const i
     auto each = AEach;
     constexpr size_t block = 256;
     intptr_t handles[block];
+    const uint8_t* data[block];
+    bool has[block];
     size_t done = 0;
     while (done < ACount) {
         const size_t want = std::min(block, ACount - done);
         const size_t n = ReadRecordHandles(ARecords + done, want, handles);
-        for (size_t i = 0; i < n; ++i)
-            if (!each(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
+        if (AWhole) {
+            dpInfosForCompare(source, handles, n, item, data, has);
+            for (size_t i = 0; i < n; ++i) each(done + i, handles[i], has[i] ? data[i] : nullptr);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                if (!each(done + i, handles[i], dpInfoForCompare(source, handles[i], item))) return;
+        }
         done += n;
         if (n == want) continue;
         const intptr_t handle = GetRecordHandle(static_cast<int>(ARecords[done]));   // refused as one value at a time is
@@ -632,7 +664,7 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     };
     auto inPlace = [&](auto AValue) {
         using T = decltype(AValue);
-        EachInPlaceValue(AField, ARecords, ACount, [&](size_t AIndex, intptr_t AHandle, const uint8_t* AData) {
+        EachInPlaceValue(AField, ARecords, ACount, false, [&](size_t AIndex, intptr_t AHandle, const uint8_t* AData) {
             if (AData && dpPlainNumber<T>(AData, ANumbers[AIndex])) {
                 read = AIndex + 1;
                 return true;
@@ -668,7 +700,7 @@ bool TcxCustomDataProvider::ReadsTextsInPlace(TcxCustomDataField* AField)
 void TcxCustomDataProvider::GetTexts(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount,
                                      const String** ATexts)
 {
-    EachInPlaceValue(AField, ARecords, ACount, [ATexts](size_t AIndex, intptr_t, const uint8_t* AData) {
+    EachInPlaceValue(AField, ARecords, ACount, true, [ATexts](size_t AIndex, intptr_t, const uint8_t* AData) {
         ATexts[AIndex] = reinterpret_cast<const String*>(AData);
         // The caller searches the texts next: they are fetched meanwhile.
         __builtin_prefetch(AData);

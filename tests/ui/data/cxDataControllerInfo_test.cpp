@@ -1064,6 +1064,33 @@ TEST(DataFilterInPlace, OtherCasesAskForValues)
     expectAsked(1, ckNotLike, Variant("%abc%"), false);
 }
 
+// A number and a text a record, for the tests of runs read in place.
+std::vector<std::vector<Variant>> InPlaceRunRows(int ACount)
+{
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < ACount; ++i)
+        rows.push_back({i % 3 == 0 ? Variant(i) : Variant(i + 0.5), Variant("r" + std::to_string(i) + (i % 7 ? "abc" : "x"))});
+    return rows;
+}
+
+const std::vector<TcxValueTypeClass> InPlaceRunTypes = {cxValueTypeClass<TcxFloatValueType>(),
+                                                        cxValueTypeClass<TcxStringValueType>()};
+
+struct TRunCondition {
+    int Column;
+    TcxFilterConditionKind Kind;
+    Variant Value;
+};
+
+std::vector<TRunCondition> InPlaceRunConditions()
+{
+    return {{0, ckGreater, Variant(299)},
+            {0, ckInList, VarArrayOf({Variant(0), Variant(300), Variant(511.5), Variant(255), Variant(2.5)})},
+            {1, ckLike, Variant("%abc%")},
+            {1, ckNotLike, Variant("%5abc%")},
+            {1, ckLike, Variant("r2%")}};
+}
+
 // Runs of 256 records read in place: nulls, values that are no plain number
 // and a source raising (an error about a value or another) just before, at
 // and after the ends of the runs give the rows, the error, the rows left
@@ -1072,24 +1099,13 @@ TEST(DataFilterInPlace, OtherCasesAskForValues)
 TEST(DataFilterInPlace, RunsAndRaisesFilterAsValuesDo)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<std::vector<Variant>> rows;
-    for (int i = 0; i < 900; ++i)
-        rows.push_back({i % 3 == 0 ? Variant(i) : Variant(i + 0.5), Variant("r" + std::to_string(i) + (i % 7 ? "abc" : "x"))});
+    std::vector<std::vector<Variant>> rows = InPlaceRunRows(900);
     const std::pair<int, Variant> others[] = {{0, Null()}, {254, Variant(nan)}, {256, Null()}, {511, Variant(nan)},
                                               {512, Null()}, {767, Variant(-std::numeric_limits<double>::infinity())}};
     for (const auto& [row, value] : others)
         rows[static_cast<size_t>(row)] = {value, VarIsNull(value) ? (row == 256 ? Variant("") : Null()) : Variant("Xabc")};
-    const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxFloatValueType>(),
-                                                  cxValueTypeClass<TcxStringValueType>()};
-    const struct {
-        int Column;
-        TcxFilterConditionKind Kind;
-        Variant Value;
-    } conditions[] = {{0, ckGreater, Variant(299)},
-                      {0, ckInList, VarArrayOf({Variant(0), Variant(300), Variant(511.5), Variant(255), Variant(2.5)})},
-                      {1, ckLike, Variant("%abc%")},
-                      {1, ckNotLike, Variant("%5abc%")},
-                      {1, ckLike, Variant("r2%")}};
+    const std::vector<TcxValueTypeClass>& types = InPlaceRunTypes;
+    const std::vector<TRunCondition> conditions = InPlaceRunConditions();
     const int raises[] = {-1, 0, 254, 255, 256, 511, 512, 767, 899};
     for (const auto& c : conditions)
         for (int raiseAt : raises)
@@ -1103,8 +1119,80 @@ TEST(DataFilterInPlace, RunsAndRaisesFilterAsValuesDo)
                         << "kind " << c.Kind << " raise at " << raiseAt << " other " << other;
                     EXPECT_EQ(p.Fast.Rows(), p.General.Rows()) << "kind " << c.Kind << " raise at " << raiseAt;
                     EXPECT_EQ(p.Fast.Events(), p.General.Events()) << "kind " << c.Kind << " raise at " << raiseAt;
-                    for (const auto& [record, asked] : p.Source.InPlaceAsked) EXPECT_EQ(asked, 1) << record;
+                    for (const auto& [record, asked] : p.Source.InPlaceAsked) EXPECT_EQ(asked, 1) << record << " kind " << int(c.Kind) << " at " << raiseAt << " other " << other;
                 }
+}
+
+// A source that answers runs of records in one call, as one that keeps its
+// values in arrays does; it may stop at a record it will not answer so, or
+// raise in the middle of a run.
+class TRunInPlaceSource : public TInPlaceSource {
+public:
+    using TInPlaceSource::TInPlaceSource;
+    size_t GetInfosForCompare(const THandle* AHandles, size_t ACount, int AItemIndex, const uint8_t** AData,
+                              bool* AHas) override
+    {
+        ++Runs;
+        for (size_t i = 0; i < ACount; ++i) {
+            if (AHandles[i] == StopAt) return i;
+            if (AHandles[i] == ThrowAt) throw Exception("stop");
+            AHas[i] = GetInfoForCompare(AHandles[i], AItemIndex, AData[i]);
+        }
+        return ACount;
+    }
+    intptr_t StopAt = -1, ThrowAt = -1;
+    int Runs = 0;
+};
+
+// Runs answered together give the rows, the reports to the control and the
+// values asked for by GetValue that value by value gives, where a run stops
+// early or raises at the ends of the 256-record runs and in between: only
+// the record stopped at, or the rest of a run that raised, is asked for;
+// nothing is read in place twice. Numbers, whose read may end early at a
+// value that is no plain number, are asked one by one.
+TEST(DataFilterInPlace, RunsAnsweredTogetherFilterAsValuesDo)
+{
+    std::vector<std::vector<Variant>> rows = InPlaceRunRows(600);
+    rows[300] = {Null(), Null()};
+    const std::vector<TcxValueTypeClass>& types = InPlaceRunTypes;
+    for (const TRunCondition& c : InPlaceRunConditions())
+        for (int at : {-1, 0, 100, 255, 256, 300, 511, 599})
+            for (bool raises : {false, true}) {
+                auto fast = std::make_unique<TRunInPlaceSource>(types, rows);
+                (raises ? fast->ThrowAt : fast->StopAt) = at;
+                TAskedSource plain(fast->Rows);
+                cxdctest::TFixture f(types);
+                cxdctest::TFixtureOf<TValuesOnlyController> g(types);
+                f.DC.SetCustomDataSource(fast.get());
+                g.DC.SetCustomDataSource(&plain);
+                EXPECT_EQ(FilterRows(f, c.Column, c.Kind, c.Value, {}), FilterRows(g, c.Column, c.Kind, c.Value, {}))
+                    << "kind " << c.Kind << " at " << at << " raises " << raises;
+                EXPECT_EQ(f.Events(), g.Events()) << "kind " << c.Kind << " at " << at;
+                EXPECT_EQ(fast->Runs > 0, c.Column == 1) << "kind " << c.Kind;
+                for (const auto& [record, asked] : fast->InPlaceAsked) EXPECT_EQ(asked, 1) << record;
+                // What is asked by value: the null record, and the record
+                // stopped at, or the records of the call that raised (a run
+                // of at most 256 around it), each once.
+                const std::map<int, int>& asked = fast->Asked;
+                for (const auto& [record, n] : asked) EXPECT_EQ(n, 1) << record;
+                EXPECT_EQ(asked.count(300), 1u);
+                if (at < 0 || c.Column == 0) {
+                    // Numbers are asked one by one: only the null.
+                    EXPECT_EQ(asked, (std::map<int, int>{{300, 1}})) << "kind " << c.Kind;
+                } else if (!raises) {
+                    EXPECT_EQ(asked, (std::map<int, int>{{at, 1}, {300, 1}})) << "kind " << c.Kind << " at " << at;
+                } else {
+                    // One stretch around the raise, and the null if apart.
+                    std::map<int, int> stretch = asked;
+                    if (stretch.size() > 1 && !stretch.count(299) && !stretch.count(301)) stretch.erase(300);
+                    const int first = stretch.begin()->first, last = stretch.rbegin()->first;
+                    EXPECT_TRUE(first <= at && at <= last) << "kind " << c.Kind << " at " << at;
+                    EXPECT_LT(last - first, 256) << "kind " << c.Kind;
+                    EXPECT_EQ(last - first + 1, static_cast<int>(stretch.size())) << "kind " << c.Kind << " at " << at;
+                }
+                f.DC.SetCustomDataSource(nullptr);
+                g.DC.SetCustomDataSource(nullptr);
+            }
 }
 
 // A controller whose value of one record raises, asked for it one way or
