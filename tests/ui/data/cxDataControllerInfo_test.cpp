@@ -456,6 +456,21 @@ public:
     }
 };
 
+// The same stored rows searched where they are read, read ahead of the
+// search, and tested value by value.
+struct TStoredThreeWays {
+    TStoredThreeWays(const std::vector<TcxValueTypeClass>& ATypes, const std::vector<std::vector<Variant>>& ARows)
+        : Fast(ATypes), Ahead(ATypes), General(ATypes)
+    {
+        Fast.Fill(ARows);
+        Ahead.Fill(ARows);
+        General.Fill(ARows);
+    }
+    cxdctest::TFixture Fast;
+    cxdctest::TFixtureOf<TReadAheadController> Ahead;
+    cxdctest::TFixtureOf<TValuesOnlyController> General;
+};
+
 // Applies one condition to a controller's records and shows the rows left,
 // or the error the filter raised.
 template <typename TFixtureClass>
@@ -1296,12 +1311,10 @@ TEST(DataFilterTexts, StoredTextsFilterAsTheirValuesDo)
     const std::vector<Variant> patterns = {Variant("%abc%"), Variant("abc%"), Variant("%abc"), Variant("%a_c%"),
                                            Variant("abc"),   Variant("%23%"), Variant("%"),    Variant("%IAB%")};
     const std::vector<TcxFilterCriteriaOptions> options = {{}, {fcoCaseInsensitive}, {fcoIgnoreNull, fcoSoftNull}};
-    cxdctest::TFixture fast(types);
-    cxdctest::TFixtureOf<TReadAheadController> ahead(types);
-    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
-    fast.Fill(rows);
-    ahead.Fill(rows);
-    general.Fill(rows);
+    TStoredThreeWays ways(types, rows);
+    cxdctest::TFixture& fast = ways.Fast;
+    cxdctest::TFixtureOf<TReadAheadController>& ahead = ways.Ahead;
+    cxdctest::TFixtureOf<TValuesOnlyController>& general = ways.General;
     ExpectLikeFiltersAsValues(fast, general, static_cast<int>(types.size()), patterns, options);
     ExpectLikeFiltersAsValues(ahead, general, static_cast<int>(types.size()), patterns, options);
     // By hand: case counts unless the criteria say otherwise.
@@ -1339,12 +1352,10 @@ TEST(DataFilterTexts, ShortAndLongStoredTextsFilterAsTheirValuesDo)
         Variant("%" + String(15, 'a') + "%"),  Variant("%" + String(16, 'a') + "%"),
         Variant("%a" + String(15, 'x') + "%")};
     const std::vector<TcxValueTypeClass> types = {cxValueTypeClass<TcxStringValueType>()};
-    cxdctest::TFixture fast(types);
-    cxdctest::TFixtureOf<TReadAheadController> ahead(types);
-    cxdctest::TFixtureOf<TValuesOnlyController> general(types);
-    fast.Fill(rows);
-    ahead.Fill(rows);
-    general.Fill(rows);
+    TStoredThreeWays ways(types, rows);
+    cxdctest::TFixture& fast = ways.Fast;
+    cxdctest::TFixtureOf<TReadAheadController>& ahead = ways.Ahead;
+    cxdctest::TFixtureOf<TValuesOnlyController>& general = ways.General;
     for (size_t i = 0; i < shortened.size(); ++i)
         for (TcxCustomDataController* c :
              std::initializer_list<TcxCustomDataController*>{&fast.DC, &ahead.DC, &general.DC})
