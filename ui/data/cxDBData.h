@@ -22,6 +22,7 @@ class TcxDBDataProvider;
 class TcxDBDataField : public TcxCustomDataField {
 public:
     using TcxCustomDataField::TcxCustomDataField;
+    ~TcxDBDataField() override;
     bool CanModify(TcxEditValueSource ASource) const override;
     bool IsUnbound() const override;
     // The dataset field and the sub-fields go with the definition.

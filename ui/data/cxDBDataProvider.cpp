@@ -34,6 +34,13 @@ bool IsEditingState(TDataSet* ADataSet)
 
 // ---- fields ----------------------------------------------------------------------------
 
+TcxDBDataField::~TcxDBDataField()
+{
+    // Leaves the list while still whole: the controller and the field that
+    // takes its definition over see its dataset field and sub-fields.
+    if (GetOwnerList()) GetOwnerList()->FieldRemoving(this);
+}
+
 bool TcxDBDataField::IsLookup() const { return GetTField() && GetTField()->GetLookup(); }
 
 bool TcxDBDataField::CanModify(TcxEditValueSource ASource) const
@@ -85,8 +92,18 @@ TcxDBDataController* TcxDBDataProvider::DBController() const { return static_cas
 void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
 {
     if (FDataLink->GetDataSource() == AValue) return;
+    TDataSet* before = GetDataSet();
+    const bool wasActive = FDataLink->GetActive();
     FDataLink->SetDataSource(AValue);
-    if (!AValue) FController->ActiveChanged(false);
+    if (!AValue) {
+        FController->ActiveChanged(false);
+    } else if (wasActive && FDataLink->GetActive() && GetDataSet() != before) {
+        // From one open dataset straight to another the link stays active
+        // and says nothing: the fields are bound to the new dataset and its
+        // records read, as for a dataset that was opened.
+        FController->ActiveChanged(true);
+        ClearEditing();
+    }
 }
 
 bool TcxDBDataProvider::IsGridMode() const
