@@ -77,6 +77,9 @@ public:
     TcxCustomDataField(const TcxCustomDataField&) = delete;
     TcxCustomDataField& operator=(const TcxCustomDataField&) = delete;
 
+    // Stops sharing and takes ASource's definition and type over; ASource
+    // keeps neither.
+    virtual void TakeOverDefinition(TcxCustomDataField* ASource);
     virtual bool CanModify(TcxEditValueSource) const;
     virtual bool IsUnbound() const { return false; }
     virtual bool IsSkippedOnLoad() const { return FInternal; }
@@ -88,11 +91,30 @@ public:
     void SetInternal(bool Value);
     TObject* GetItem() const { return FItem; }
     void SetItem(TObject* Value) { FItem = Value; }
-    TcxValueDef* GetDefinition() const { return FDefinition; }
-    TcxValueTypeClass GetTypeClass() const { return FTypeClass; }
+    // The definition, type and text flag are those of the field at the end
+    // of the sharing chain.
+    TcxValueDef* GetDefinition() const { return FSharedFrom ? DefinitionOwner()->FDefinition : FDefinition; }
+    TcxValueTypeClass GetTypeClass() const { return DefinitionOwner()->FTypeClass; }
+    // Ignored while shared.
     void SetTypeClass(TcxValueTypeClass Value);
-    bool GetStoreText() const { return FStoreText; }
+    bool GetStoreText() const { return DefinitionOwner()->FStoreText; }
     void SetStoreText(bool Value);
+    // The field whose definition this one uses; nullptr when it has its own.
+    TcxCustomDataField* GetSharedFrom() const { return FSharedFrom; }
+    // The end of the sharing chain: the field that holds the definition.
+    TcxCustomDataField* DefinitionOwner() const
+    {
+        const TcxCustomDataField* field = this;
+        while (field->FSharedFrom) field = field->FSharedFrom;
+        return const_cast<TcxCustomDataField*>(field);
+    }
+    // Uses AField's definition (the end of its chain) from now on, dropping
+    // its own; nothing when that end is this field.
+    void ShareDefinitionOf(TcxCustomDataField* AField);
+    // The definition goes at the first begin and is made anew, for the type
+    // and text flag set meanwhile, at the last end; nothing while shared.
+    void BeginRebuild();
+    void EndRebuild();
     // Set around sorting and grouping: -1 stored values, 1 values, 2 display texts.
     int CompareMode = 0;
     bool ValueComparison = false;
@@ -101,7 +123,6 @@ public:
 
 private:
     friend class TcxCustomDataFieldList;
-    void RebuildDefinition();
 
     TcxCustomDataFieldList* FOwnerList;
     TObject* FItem = nullptr;
@@ -109,6 +130,8 @@ private:
     bool FStoreText = false;
     TcxValueTypeClass FTypeClass = nullptr;
     TcxValueDef* FDefinition = nullptr;
+    TcxCustomDataField* FSharedFrom = nullptr;
+    int FRebuildLock = 0;
 };
 
 class TcxCustomDataFieldList : public TObject {
@@ -126,11 +149,19 @@ public:
     TcxCustomDataField* FieldOfItem(TObject* AItem) const;
     void InsertField(TcxCustomDataField* AField);
     void FieldRemoving(TcxCustomDataField* AField);
+    // AField neither shares another field's definition nor lends its own
+    // any more: the first field that used AField's definition takes it over
+    // and the others use that one's.
+    void ForgetReferenceLinks(TcxCustomDataField* AField);
+    // A field that is no internal one uses AField's definition.
+    bool HasPublicSharer(const TcxCustomDataField* AField) const;
     void Recount();
     void FreeAll();
     bool FieldWasDestroyed = false;
 
 private:
+    void HandOnDefinition(TcxCustomDataField* AField);
+
     TcxCustomDataController* FController;
     std::vector<TcxCustomDataField*> FItems;
     int FInternalCount = 0;
@@ -1364,6 +1395,9 @@ public:
     void ChangeItemValueComparison(int AItemIndex, bool AValue);
     TcxCustomDataFieldList* GetFields() const { return FFields.get(); }
     TcxCustomDataField* CreateInternalField();
+    // Whether the field's values belong to the data shown: False only for an
+    // internal field whose definition no item field uses.
+    virtual bool IsDataField(TcxCustomDataField* AField) const;
     void FreeField(TcxCustomDataField* AField);
 
     // Records.

@@ -128,6 +128,11 @@ void TcxCustomDataController::FreeField(TcxCustomDataField* AField)
     FInfo->AddChange(icLayout);
 }
 
+bool TcxCustomDataController::IsDataField(TcxCustomDataField* AField) const
+{
+    return !AField->GetInternal() || FFields->HasPublicSharer(AField);
+}
+
 TcxCustomDataField* TcxCustomDataController::CreateInternalField()
 {
     TcxCustomDataField* field = CreateFieldObject();

@@ -16,22 +16,42 @@ class TField;
 class TcxDBDataController;
 class TcxDBDataProvider;
 
+// A field bound to the name another field of the controller is bound to
+// refers to that one: it uses its definition, so the values are read and
+// kept once, and answers its dataset field and sub-fields through it.
 class TcxDBDataField : public TcxCustomDataField {
 public:
     using TcxCustomDataField::TcxCustomDataField;
+    ~TcxDBDataField() override;
     bool CanModify(TcxEditValueSource ASource) const override;
     bool IsUnbound() const override;
+    // The dataset field and the sub-fields go with the definition.
+    void TakeOverDefinition(TcxCustomDataField* ASource) override;
     const String& GetFieldName() const { return FieldName; }
     // Bound to a lookup field: its value stands for the key fields' values.
     bool IsLookup() const;
     // Bound to several fields by a ';'-separated list of names: its value is
     // theirs together.
-    bool IsMultiName() const { return !Field && !KeySubFields.empty(); }
-    String FieldName;
-    TField* Field = nullptr;
+    bool IsMultiName() const { return !GetTField() && !GetKeySubFields().empty(); }
+    // The field this one refers to; nullptr when it binds on its own.
+    TcxDBDataField* ReferredField() const
+    {
+        return GetSharedFrom() ? static_cast<TcxDBDataField*>(DefinitionOwner()) : nullptr;
+    }
+    bool IsReferring() const { return GetSharedFrom() != nullptr; }
+    // The dataset field; nil when unbound.
+    TField* GetTField() const { return GetSharedFrom() ? ReferredField()->BoundField : BoundField; }
     // One internal field per name: of a lookup field's key fields, or of the
-    // names of a multi-name field; and the field such a sub-field belongs to.
-    std::vector<TcxDBDataField*> KeySubFields;
+    // names of a multi-name field.
+    const std::vector<TcxDBDataField*>& GetKeySubFields() const
+    {
+        return GetSharedFrom() ? ReferredField()->OwnKeySubFields : OwnKeySubFields;
+    }
+    String FieldName;
+    // What this field bound itself; a referring field binds nothing.
+    TField* BoundField = nullptr;
+    std::vector<TcxDBDataField*> OwnKeySubFields;
+    // The field a sub-field belongs to.
     TcxDBDataField* KeyParent = nullptr;
 };
 
@@ -362,6 +382,13 @@ public:
     TField* GetItemTField(int AItemIndex) const;
     String GetItemFieldName(int AItemIndex) const;
     void ChangeFieldName(int AItemIndex, const String& AFieldName);
+    // Gives the field its name; it then refers to another field of the
+    // controller bound to the same single name (any case), when there is
+    // one, and answers True. A field it referred to or that referred to it
+    // goes on without it.
+    bool BindDataField(TcxDBDataField* AField, const String& AName);
+    // Also a field bound to a dataset field.
+    bool IsDataField(TcxCustomDataField* AField) const override;
     String GetItemName(int AItemIndex) const override;
     const String& GetKeyFieldNames() const { return FKeyFieldNames; }
     void SetKeyFieldNames(const String& AValue);
@@ -480,11 +507,12 @@ public:
 
 private:
     void BindField(TcxDBDataField* AField);
+    void SetFieldType(TcxDBDataField* AField, TcxValueTypeClass AType, bool AStoreText);
     void BindSubFields(TcxDBDataField* AField, const std::vector<String>& ANames);
     // One field: its value; several: an array of their values.
     Variant SubFieldsValue(int ARecordIndex, const std::vector<TcxDBDataField*>& AFields);
     void FreeLookupKeys(TcxDBDataField* AField);
-    Variant LookupKeyValue(int ARecordIndex, TcxDBDataField* AField) { return SubFieldsValue(ARecordIndex, AField->KeySubFields); }
+    Variant LookupKeyValue(int ARecordIndex, TcxDBDataField* AField) { return SubFieldsValue(ARecordIndex, AField->GetKeySubFields()); }
     // Key fields whose lookup field went: freed at the next binding pass.
     std::vector<TcxDBDataField*> FOrphanKeyFields;
     bool IsEditingStateForLoad() const;

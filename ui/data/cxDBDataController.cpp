@@ -116,7 +116,7 @@ TcxDBDataController::~TcxDBDataController()
 
 TField* TcxDBDataController::GetItemTField(int AItemIndex) const
 {
-    return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->Field;
+    return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->GetTField();
 }
 
 String TcxDBDataController::GetItemFieldName(int AItemIndex) const
@@ -127,15 +127,53 @@ String TcxDBDataController::GetItemFieldName(int AItemIndex) const
 String TcxDBDataController::GetItemName(int AItemIndex) const
 {
     auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
-    return field->Field ? GetFilterFieldName(field->Field, DBFilter()->IgnoreOrigin) : field->FieldName;
+    return field->GetTField() ? GetFilterFieldName(field->GetTField(), DBFilter()->IgnoreOrigin) : field->FieldName;
+}
+
+bool TcxDBDataController::IsDataField(TcxCustomDataField* AField) const
+{
+    auto* field = dynamic_cast<TcxDBDataField*>(AField);
+    return (field && field->GetTField()) || TcxCustomDataController::IsDataField(AField);
 }
 
 void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldName)
 {
     auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
     if (field->FieldName == AFieldName) return;
-    field->FieldName = AFieldName;
-    LayoutChanged(1);
+    if (!BindDataField(field, AFieldName)) {
+        LayoutChanged(1);
+        return;
+    }
+    // The values are those of the field referred to, already read: the
+    // rows are only worked out again.
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    GetInfo()->AddChange(icLoad);
+    GetInfo()->FieldChanged(field);
+    AddChange(cfData);
+}
+
+bool TcxDBDataController::BindDataField(TcxDBDataField* AField, const String& AName)
+{
+    if (GetProvider()->IsEditing()) GetProvider()->ClearEditing();
+    // A field that referred to this one takes its sub-fields over with the
+    // definition; without one they go.
+    GetFields()->ForgetReferenceLinks(AField);
+    FreeLookupKeys(AField);
+    AField->FieldName = AName;
+    // Several names bind through sub-fields of their own; nothing refers to
+    // an unbound field.
+    if (AName.empty() || IsMultipleFieldNames(AName)) return false;
+    const String name = AnsiUpperCase(AName);
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        auto* other = dynamic_cast<TcxDBDataField*>(GetFields()->Fields(i));
+        if (!other || other == AField || AnsiUpperCase(other->FieldName) != name) continue;
+        if (other->DefinitionOwner() == AField) continue;
+        AField->BoundField = nullptr;
+        AField->ShareDefinitionOf(other);
+        return true;
+    }
+    return false;
 }
 
 void TcxDBDataController::SetKeyFieldNames(const String& AValue)
@@ -146,7 +184,7 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue)
     FKeyFields.clear();
     for (const String& name : SplitFieldNameList(AValue)) {
         auto* field = static_cast<TcxDBDataField*>(CreateInternalField());
-        field->FieldName = name;
+        BindDataField(field, name);
         FKeyFields.push_back(field);
     }
     LayoutChanged(1);
@@ -154,31 +192,38 @@ void TcxDBDataController::SetKeyFieldNames(const String& AValue)
 
 void TcxDBDataController::BindField(TcxDBDataField* AField)
 {
+    // The field referred to binds for both.
+    if (AField->IsReferring()) return;
     // Several names: one internal field per name does the binding, and this
     // one answers for them together.
     if (!AField->KeyParent && IsMultipleFieldNames(AField->FieldName)) {
-        AField->Field = nullptr;
+        AField->BoundField = nullptr;
         BindSubFields(AField, SplitFieldNameList(AField->FieldName));
-        if (AField->GetStoreText()) AField->SetStoreText(false);
-        if (AField->GetTypeClass() != cxValueTypeClass<TcxVariantValueType>())
-            AField->SetTypeClass(cxValueTypeClass<TcxVariantValueType>());
+        SetFieldType(AField, cxValueTypeClass<TcxVariantValueType>(), false);
         return;
     }
     TDataSet* ds = GetDataSet();
     TField* f = ds && ds->GetActive() && !AField->FieldName.empty() ? ds->FindField(AField->FieldName) : nullptr;
     if (f && !f->GetFieldName().empty() && AField->FieldName.empty()) f = nullptr;
-    AField->Field = f;
-    if (!(f && f->GetLookup() && !f->KeyFields.empty()) && !AField->KeySubFields.empty()) FreeLookupKeys(AField);
+    AField->BoundField = f;
+    if (!(f && f->GetLookup() && !f->KeyFields.empty()) && !AField->OwnKeySubFields.empty()) FreeLookupKeys(AField);
     if (!f) {
         if (!AField->GetInternal() && AField->FieldName.empty()) return;   // an unbound item keeps its own type
         if (!AField->GetTypeClass()) AField->SetTypeClass(cxValueTypeClass<TcxStringValueType>());
         return;
     }
     if (f->GetLookup() && !f->KeyFields.empty()) BindSubFields(AField, SplitFieldNameList(f->KeyFields));
-    const bool storeText = FieldNeedsStoredText(f, false);
-    if (AField->GetStoreText() != storeText) AField->SetStoreText(storeText);
-    TcxValueTypeClass type = ValueTypeOfField(f);
-    if (AField->GetTypeClass() != type) AField->SetTypeClass(type);
+    SetFieldType(AField, ValueTypeOfField(f), FieldNeedsStoredText(f, false));
+}
+
+// Type and kept texts change together: the definition is made once for both.
+void TcxDBDataController::SetFieldType(TcxDBDataField* AField, TcxValueTypeClass AType, bool AStoreText)
+{
+    if (AField->GetTypeClass() == AType && AField->GetStoreText() == AStoreText) return;
+    AField->BeginRebuild();
+    auto done = OnExit([&] { AField->EndRebuild(); });
+    AField->SetStoreText(AStoreText);
+    AField->SetTypeClass(AType);
 }
 
 void TcxDBDataController::UpdateFields()
@@ -197,24 +242,24 @@ void TcxDBDataController::UpdateFields()
 
 void TcxDBDataController::BindSubFields(TcxDBDataField* AField, const std::vector<String>& ANames)
 {
-    bool same = AField->KeySubFields.size() == ANames.size();
-    for (size_t i = 0; same && i < ANames.size(); ++i) same = AField->KeySubFields[i]->FieldName == ANames[i];
+    bool same = AField->OwnKeySubFields.size() == ANames.size();
+    for (size_t i = 0; same && i < ANames.size(); ++i) same = AField->OwnKeySubFields[i]->FieldName == ANames[i];
     if (!same) {
         FreeLookupKeys(AField);
         for (const String& name : ANames) {
             auto* key = static_cast<TcxDBDataField*>(CreateInternalField());
-            key->FieldName = name;
             key->KeyParent = AField;
-            AField->KeySubFields.push_back(key);
+            AField->OwnKeySubFields.push_back(key);
+            BindDataField(key, name);
         }
     }
-    for (TcxDBDataField* key : AField->KeySubFields) BindField(key);
+    for (TcxDBDataField* key : AField->OwnKeySubFields) BindField(key);
 }
 
 void TcxDBDataController::FreeLookupKeys(TcxDBDataField* AField)
 {
     std::vector<TcxDBDataField*> keys;
-    keys.swap(AField->KeySubFields);
+    keys.swap(AField->OwnKeySubFields);
     for (TcxDBDataField* key : keys) {
         key->KeyParent = nullptr;
         FreeField(key);
@@ -228,16 +273,17 @@ void TcxDBDataController::FieldRemoved(TcxCustomDataField* AField)
     if (!field) return;
     FOrphanKeyFields.erase(std::remove(FOrphanKeyFields.begin(), FOrphanKeyFields.end(), field), FOrphanKeyFields.end());
     if (TcxDBDataField* parent = field->KeyParent) {
-        auto& keys = parent->KeySubFields;
+        auto& keys = parent->OwnKeySubFields;
         keys.erase(std::remove(keys.begin(), keys.end(), field), keys.end());
     }
     // The field list is in the middle of removing this field: its key
-    // fields go at the next binding pass.
-    for (TcxDBDataField* key : field->KeySubFields) {
+    // fields go at the next binding pass. (A field that referred to it has
+    // taken them over already.)
+    for (TcxDBDataField* key : field->OwnKeySubFields) {
         key->KeyParent = nullptr;
         FOrphanKeyFields.push_back(key);
     }
-    field->KeySubFields.clear();
+    field->OwnKeySubFields.clear();
 }
 
 Variant TcxDBDataController::SubFieldsValue(int ARecordIndex, const std::vector<TcxDBDataField*>& AFields)
@@ -259,7 +305,7 @@ bool TcxDBDataController::NeedsValueComparison(TcxCustomDataField* AField) const
 Variant TcxDBDataController::GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField)
 {
     auto* field = static_cast<TcxDBDataField*>(AField);
-    if (field->IsLookup() && !field->KeySubFields.empty()) return LookupKeyValue(ARecordIndex, field);
+    if (field->IsLookup() && !field->GetKeySubFields().empty()) return LookupKeyValue(ARecordIndex, field);
     return TcxCustomDataController::GetRecordFieldValue(ARecordIndex, AField);
 }
 
@@ -275,8 +321,8 @@ bool TcxDBDataController::GetFilterDataNumber(int ARecordIndex, TcxCustomDataFie
     auto* field = static_cast<TcxDBDataField*>(AField);
     if (IsGridMode()) return false;
     if (field->IsLookup())
-        return field->KeySubFields.size() == 1 &&
-               TcxCustomDataController::GetFilterDataNumber(ARecordIndex, field->KeySubFields[0], ANumber);
+        return field->GetKeySubFields().size() == 1 &&
+               TcxCustomDataController::GetFilterDataNumber(ARecordIndex, field->GetKeySubFields()[0], ANumber);
     return TcxCustomDataController::GetFilterDataNumber(ARecordIndex, AField, ANumber);
 }
 
@@ -328,9 +374,11 @@ public:
     {
         for (int i = 0; i < AFields->Count(); ++i) {
             auto* field = static_cast<TcxDBDataField*>(AFields->Fields(i));
+            // A field referring to another reads nothing: the values go
+            // once into the definition they share.
             TcxValueDef* def = field->GetDefinition();
-            if (!field->Field || !def) continue;
-            TcxFieldVariantReader reader(field->Field);
+            if (field->IsReferring() || !field->BoundField || !def) continue;
+            TcxFieldVariantReader reader(field->BoundField);
             // Texts and whole numbers kept as such go in without a variant
             // between the field and the record.
             const TcxValueTypeClass type = def->GetTypeClass();
@@ -519,8 +567,8 @@ void TcxDBDataController::GetKeyTFields(std::vector<TField*>& AList) const
 {
     AList.clear();
     for (TcxDBDataField* field : FKeyFields) {
-        if (!field->Field) cxDataRaiseError(cxSDBKeyFieldNotFound);
-        AList.push_back(field->Field);
+        if (!field->GetTField()) cxDataRaiseError(cxSDBKeyFieldNotFound);
+        AList.push_back(field->GetTField());
     }
 }
 
@@ -743,10 +791,10 @@ void TcxDBDataController::UpdateFocusing()
 Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataField* AField)
 {
     if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName())
-        return SubFieldsValue(ARecordIndex, field->KeySubFields);
+        return SubFieldsValue(ARecordIndex, field->GetKeySubFields());
     // A locate object's probe lives in the storage, not in the window.
     if (IsGridMode() && !IsLocateProbe(ARecordIndex))
-        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
+        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->GetTField())
             return DBProvider()->GetGridModeValue(ARecordIndex, field);
     return TcxCustomDataController::GetInternalValue(ARecordIndex, AField);
 }
@@ -756,12 +804,13 @@ String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDa
     if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName()) {
         // The texts of the fields in the order of the names, as lists in texts are written.
         String text;
-        for (size_t i = 0; i < field->KeySubFields.size(); ++i)
-            text += (i ? ";" : "") + GetInternalDisplayText(ARecordIndex, field->KeySubFields[i]);
+        const std::vector<TcxDBDataField*>& names = field->GetKeySubFields();
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i ? ";" : "") + GetInternalDisplayText(ARecordIndex, names[i]);
         return text;
     }
     if (IsGridMode() && !IsLocateProbe(ARecordIndex))
-        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->Field)
+        if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->GetTField())
             return DBProvider()->GetGridModeDisplayText(ARecordIndex, field);
     return TcxCustomDataController::GetInternalDisplayText(ARecordIndex, AField);
 }

@@ -173,7 +173,7 @@ void TcxDBDataRelation::BindMasterKeyFields()
     FreeMasterKeyFields();
     for (const String& name : SplitFieldNameList(names)) {
         auto* field = static_cast<TcxDBDataField*>(master->CreateInternalField());
-        field->FieldName = name;
+        master->BindDataField(field, name);
         FMasterKeyFields.push_back(field);
     }
     FBoundNames = names;

@@ -34,21 +34,42 @@ bool IsEditingState(TDataSet* ADataSet)
 
 // ---- fields ----------------------------------------------------------------------------
 
-bool TcxDBDataField::IsLookup() const { return Field && Field->GetLookup(); }
+TcxDBDataField::~TcxDBDataField()
+{
+    // Leaves the list while still whole: the controller and the field that
+    // takes its definition over see its dataset field and sub-fields.
+    if (GetOwnerList()) GetOwnerList()->FieldRemoving(this);
+}
+
+bool TcxDBDataField::IsLookup() const { return GetTField() && GetTField()->GetLookup(); }
 
 bool TcxDBDataField::CanModify(TcxEditValueSource ASource) const
 {
     // The fields of several names are edited one by one, not through their sum.
     if (IsMultiName()) return false;
-    if (!Field) return TcxCustomDataField::CanModify(ASource);
+    TField* field = GetTField();
+    if (!field) return TcxCustomDataField::CanModify(ASource);
     // A lookup field is changed through its key fields only.
+    const std::vector<TcxDBDataField*>& keys = GetKeySubFields();
     if (IsLookup())
-        return ASource == evsKey && !KeySubFields.empty() &&
-               std::all_of(KeySubFields.begin(), KeySubFields.end(), [](const TcxDBDataField* f) { return f->CanModify(evsValue); });
-    return CanEditField(Field, ASource == evsValue) || static_cast<bool>(Field->OnSetText);
+        return ASource == evsKey && !keys.empty() &&
+               std::all_of(keys.begin(), keys.end(), [](const TcxDBDataField* f) { return f->CanModify(evsValue); });
+    return CanEditField(field, ASource == evsValue) || static_cast<bool>(field->OnSetText);
 }
 
-bool TcxDBDataField::IsUnbound() const { return !GetInternal() && FieldName.empty() && !Field && GetDefinition(); }
+bool TcxDBDataField::IsUnbound() const { return !GetInternal() && FieldName.empty() && !GetTField() && GetDefinition(); }
+
+void TcxDBDataField::TakeOverDefinition(TcxCustomDataField* ASource)
+{
+    TcxCustomDataField::TakeOverDefinition(ASource);
+    auto* source = dynamic_cast<TcxDBDataField*>(ASource);
+    if (!source) return;
+    BoundField = source->BoundField;
+    source->BoundField = nullptr;
+    OwnKeySubFields.swap(source->OwnKeySubFields);
+    source->OwnKeySubFields.clear();
+    for (TcxDBDataField* key : OwnKeySubFields) key->KeyParent = this;
+}
 
 // ---- provider -------------------------------------------------------------------------
 
@@ -71,8 +92,18 @@ TcxDBDataController* TcxDBDataProvider::DBController() const { return static_cas
 void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
 {
     if (FDataLink->GetDataSource() == AValue) return;
+    TDataSet* before = GetDataSet();
+    const bool wasActive = FDataLink->GetActive();
     FDataLink->SetDataSource(AValue);
-    if (!AValue) FController->ActiveChanged(false);
+    if (!AValue) {
+        FController->ActiveChanged(false);
+    } else if (wasActive && FDataLink->GetActive() && GetDataSet() != before) {
+        // From one open dataset straight to another the link stays active
+        // and says nothing: the fields are bound to the new dataset and its
+        // records read, as for a dataset that was opened.
+        FController->ActiveChanged(true);
+        ClearEditing();
+    }
 }
 
 bool TcxDBDataProvider::IsGridMode() const
@@ -238,7 +269,7 @@ Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxDBDataField* AF
 {
     Variant value;
     auto read = [&] {
-        GetFieldVariant(AField->Field, value);
+        GetFieldVariant(AField->GetTField(), value);
         return 0;
     };
     if (ARecordIndex >= 0 && ARecordIndex < FDataLink->GetRecordCount())
@@ -252,7 +283,7 @@ Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxDBDataField* AF
 
 String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxDBDataField* AField)
 {
-    TField* field = AField->Field;
+    TField* field = AField->GetTField();
     if (ARecordIndex >= 0 && ARecordIndex < FDataLink->GetRecordCount())
         return ReadBufferRow(FDataLink.get(), ARecordIndex, [&] { return field->GetDisplayText(); });
     if (IsInserting() || IncrementalSearching) return field->GetDisplayText();
@@ -271,7 +302,7 @@ bool TcxDBDataProvider::SearchDataSet(const String& AText, bool AForward, bool A
     TDataSet* ds = GetDataSet();
     TcxCustomDataController* c = FController;
     auto* field = static_cast<TcxDBDataField*>(c->SearchField);
-    if (IsEditing() || !ds || !ds->GetActive() || ds->IsEmpty() || !field || !field->Field) return false;
+    if (IsEditing() || !ds || !ds->GetActive() || ds->IsEmpty() || !field || !field->GetTField()) return false;
     auto matches = [&] {
         IncrementalSearching = true;
         auto done = OnExit([&] { IncrementalSearching = false; });
@@ -547,8 +578,8 @@ bool TcxDBDataProvider::CanInitEditing(int ARecordIndex)
 Variant TcxDBDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AField, TcxEditValueSource ASource)
 {
     auto* field = static_cast<TcxDBDataField*>(AField);
-    if (!field->Field) return TcxCustomDataProvider::GetEditValue(ARecordIndex, AField, ASource);
-    TField* f = field->Field;
+    TField* f = field->GetTField();
+    if (!f) return TcxCustomDataProvider::GetEditValue(ARecordIndex, AField, ASource);
     if (ASource == evsText) return !f->IsNull() || f->OnGetText ? Variant(f->GetText()) : Null();
     if (ASource == evsKey && field->IsLookup()) {
         Variant key;
@@ -564,38 +595,40 @@ bool TcxDBDataProvider::SetEditValue(int ARecordIndex, TcxCustomDataField* AFiel
                                      TcxEditValueSource ASource)
 {
     auto* field = static_cast<TcxDBDataField*>(AField);
-    if (!field->Field) {
+    TField* f = field->GetTField();
+    if (!f) {
         if (field->IsUnbound()) return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, ASource);
         return false;
     }
     if (ASource == evsKey && field->IsLookup())
         SetFieldListValue(GetDataSet(), LookupKeyTFields(field), AValue);
-    else if (ASource == evsText || field->Field->OnSetText)
-        field->Field->SetText(VarToStr(AValue));
+    else if (ASource == evsText || f->OnSetText)
+        f->SetText(VarToStr(AValue));
     else
-        SetFieldVariant(field->Field, AValue);
+        SetFieldVariant(f, AValue);
     return true;
 }
 
 void TcxDBDataProvider::AssignItemValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue)
 {
     auto* field = static_cast<TcxDBDataField*>(AField);
-    if (!field->Field) {
+    TField* f = field->GetTField();
+    if (!f) {
         TcxCustomDataProvider::AssignItemValue(ARecordIndex, AField, AValue);
         return;
     }
     // A lookup field takes the value as its key, in its key fields.
-    std::vector<TField*> fields{field->Field};
-    if (field->IsLookup() && !field->KeySubFields.empty()) {
+    std::vector<TField*> fields{f};
+    if (field->IsLookup() && !field->GetKeySubFields().empty()) {
         fields = LookupKeyTFields(field);
         SetFieldListValue(GetDataSet(), fields, AValue);
     } else {
-        SetFieldVariant(field->Field, AValue);
+        SetFieldVariant(f, AValue);
     }
-    for (TField* f : fields) {
+    for (TField* assigned : fields) {
         Variant stored;
-        GetFieldVariant(f, stored);
-        AssignedFields.emplace_back(f, stored);
+        GetFieldVariant(assigned, stored);
+        AssignedFields.emplace_back(assigned, stored);
     }
 }
 
@@ -603,7 +636,7 @@ std::vector<TField*> TcxDBDataProvider::LookupKeyTFields(TcxDBDataField* AField)
 {
     std::vector<TField*> fields;
     TDataSet* ds = GetDataSet();
-    for (const String& name : SplitFieldNameList(AField->Field->KeyFields))
+    for (const String& name : SplitFieldNameList(AField->GetTField()->KeyFields))
         if (TField* f = ds ? ds->FindField(name) : nullptr) fields.push_back(f);
     return fields;
 }

@@ -36,7 +36,7 @@ void TcxDBDataSummaryItem::SetFieldName(const String& Value)
         FOwnField = nullptr;
     } else {
         if (!OwnField()) FOwnField = static_cast<TcxDBDataField*>(c->CreateInternalField());
-        FOwnField->FieldName = Value;
+        c->BindDataField(FOwnField, Value);
         SetField(FOwnField);
         // The field is bound and its values read with the others.
         c->LayoutChanged(1);

@@ -2,6 +2,7 @@
 // type of every column, then the records in the storage's record form.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -13,28 +14,38 @@ namespace {
 
 const char* const Signature = "DataController1";
 
-// Columns go out and come back in the order of their fields, whatever the
-// order in which their definitions were made.
-int MarkStreamed(TcxDataStorage* AStorage)
+// Every column is written once: a definition that several items share is
+// one column, also when an internal field holds it for them. Internal
+// fields of the controller's own are left out.
+int MarkStreamed(const TcxCustomDataController* AController, TcxDataStorage* AStorage)
 {
     int count = 0;
     TcxValueDefs* defs = AStorage->GetValueDefs();
     for (int i = 0; i < defs->DefCount(); ++i) {
         TcxValueDef* def = defs->Defs(i);
         auto* field = dynamic_cast<TcxCustomDataField*>(def->GetLink());
-        def->Streamed = !field || !field->GetInternal();
+        def->Streamed = !field || AController->TcxCustomDataController::IsDataField(field);
         if (def->Streamed) ++count;
     }
     return count;
 }
 
-void StartStreaming(TcxDataStorage* AStorage)
+// Columns go out and come back in the order of their fields, whatever the
+// order in which their definitions were made. A shared definition stands
+// where the first item using it stands, whichever field holds it.
+void StartStreaming(const TcxCustomDataFieldList* AFields, TcxDataStorage* AStorage)
 {
-    AStorage->StartStreaming([](TcxValueDef* a, TcxValueDef* b) {
-        auto* fa = dynamic_cast<TcxCustomDataField*>(a->GetLink());
-        auto* fb = dynamic_cast<TcxCustomDataField*>(b->GetLink());
-        return (fa ? fa->Index() : 0) < (fb ? fb->Index() : 0);
-    });
+    std::unordered_map<const TcxValueDef*, int> positions;
+    for (int i = AFields->Count() - 1; i >= 0; --i) {
+        TcxCustomDataField* field = AFields->Fields(i);
+        if (TcxValueDef* def = field->GetDefinition(); def && (!field->GetInternal() || def->GetLink() == field))
+            if (auto it = positions.find(def); it == positions.end() || !field->GetInternal()) positions[def] = i;
+    }
+    auto position = [&](const TcxValueDef* ADef) {
+        auto it = positions.find(ADef);
+        return it == positions.end() ? 0 : it->second;
+    };
+    AStorage->StartStreaming([&](TcxValueDef* a, TcxValueDef* b) { return position(a) < position(b); });
 }
 
 }  // namespace
@@ -44,9 +55,9 @@ void TcxCustomDataController::SaveToStream(TStream* AStream)
     if (IsProviderMode()) cxDataRaiseError(cxSDataProviderModeError);
     TcxWriter writer(AStream);
     writer.PutText(Signature);
-    const int count = MarkStreamed(FStorage.get());
+    const int count = MarkStreamed(this, FStorage.get());
     writer.PutInteger(count);
-    StartStreaming(FStorage.get());
+    StartStreaming(FFields.get(), FStorage.get());
     auto done = OnExit([&] { FStorage->FinishStreaming(); });
     for (TcxValueDef* def : FStorage->StreamingOrder())
         if (def->Streamed) writer.PutText(def->GetTypeClass()->ClassName());
@@ -60,8 +71,8 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream)
     TcxReader reader(AStream);
     if (reader.GetText() != Signature) cxDataRaiseError(cxSDataInvalidStreamFormat);
     const int count = reader.GetInteger();
-    if (count != MarkStreamed(FStorage.get())) cxDataRaiseError(cxSDataInvalidStreamFormat);
-    StartStreaming(FStorage.get());
+    if (count != MarkStreamed(this, FStorage.get())) cxDataRaiseError(cxSDataInvalidStreamFormat);
+    StartStreaming(FFields.get(), FStorage.get());
     auto done = OnExit([&] { FStorage->FinishStreaming(); });
     for (TcxValueDef* def : FStorage->StreamingOrder())
         if (def->Streamed && reader.GetText() != def->GetTypeClass()->ClassName())

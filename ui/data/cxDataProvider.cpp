@@ -21,12 +21,13 @@ TcxCustomDataField::TcxCustomDataField(TcxCustomDataFieldList* AOwnerList) : FOw
 TcxCustomDataField::~TcxCustomDataField()
 {
     if (FOwnerList) FOwnerList->FieldRemoving(this);
+    // A field that shared another's definition holds none of its own.
     delete FDefinition;
 }
 
 bool TcxCustomDataField::CanModify(TcxEditValueSource) const
 {
-    return FDefinition != nullptr || OwnerController()->IsProviderMode();
+    return GetDefinition() != nullptr || OwnerController()->IsProviderMode();
 }
 
 TcxCustomDataController* TcxCustomDataField::OwnerController() const { return FOwnerList->GetController(); }
@@ -42,24 +43,57 @@ void TcxCustomDataField::SetInternal(bool Value)
 
 void TcxCustomDataField::SetTypeClass(TcxValueTypeClass Value)
 {
-    if (FTypeClass == Value) return;
+    if (FSharedFrom || FTypeClass == Value) return;
+    BeginRebuild();
     FTypeClass = Value;
-    RebuildDefinition();
+    EndRebuild();
 }
 
 void TcxCustomDataField::SetStoreText(bool Value)
 {
-    if (FStoreText == Value) return;
+    if (FSharedFrom || FStoreText == Value) return;
+    BeginRebuild();
     FStoreText = Value;
-    RebuildDefinition();
+    EndRebuild();
 }
 
-void TcxCustomDataField::RebuildDefinition()
+void TcxCustomDataField::BeginRebuild()
 {
+    if (FSharedFrom) return;
+    if (FRebuildLock++ > 0) return;
     delete FDefinition;
     FDefinition = nullptr;
-    if (FTypeClass)
-        FDefinition = OwnerController()->GetStorage()->GetValueDefs()->Add(FTypeClass, true, FStoreText, this);
+}
+
+void TcxCustomDataField::EndRebuild()
+{
+    if (FSharedFrom || FRebuildLock == 0) return;
+    if (--FRebuildLock > 0 || !FTypeClass) return;
+    FDefinition = OwnerController()->GetStorage()->GetValueDefs()->Add(FTypeClass, true, FStoreText, this);
+}
+
+void TcxCustomDataField::ShareDefinitionOf(TcxCustomDataField* AField)
+{
+    TcxCustomDataField* owner = AField->DefinitionOwner();
+    if (owner == this) return;
+    if (!FSharedFrom) {
+        SetTypeClass(nullptr);
+        FStoreText = false;
+    }
+    FSharedFrom = owner;
+}
+
+void TcxCustomDataField::TakeOverDefinition(TcxCustomDataField* ASource)
+{
+    FSharedFrom = nullptr;
+    delete FDefinition;
+    FDefinition = ASource->FDefinition;
+    FTypeClass = ASource->FTypeClass;
+    FStoreText = ASource->FStoreText;
+    if (FDefinition) FDefinition->SetLink(this);
+    ASource->FDefinition = nullptr;
+    ASource->FTypeClass = nullptr;
+    ASource->FStoreText = false;
 }
 
 int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* AField) const
@@ -91,9 +125,46 @@ void TcxCustomDataFieldList::FieldRemoving(TcxCustomDataField* AField)
     int index = IndexOf(AField);
     if (index < 0) return;
     FieldWasDestroyed = true;
+    // The fields using its definition get it before the controller forgets
+    // the field, so that they are whole when it looks at them.
+    HandOnDefinition(AField);
     FController->FieldRemoved(AField);
-    FItems.erase(FItems.begin() + index);
+    FItems.erase(FItems.begin() + IndexOf(AField));
     Recount();
+}
+
+void TcxCustomDataFieldList::HandOnDefinition(TcxCustomDataField* AField)
+{
+    // A field that itself shares passes its sharers on to the field it shares from.
+    TcxCustomDataField* heir = AField->FSharedFrom;
+    for (TcxCustomDataField* field : FItems) {
+        if (field == AField || field->FSharedFrom != AField) continue;
+        if (heir)
+            field->FSharedFrom = heir;
+        else {
+            field->TakeOverDefinition(AField);
+            heir = field;
+        }
+    }
+}
+
+void TcxCustomDataFieldList::ForgetReferenceLinks(TcxCustomDataField* AField)
+{
+    HandOnDefinition(AField);
+    if (!AField->FSharedFrom) return;
+    AField->FSharedFrom = nullptr;
+    AField->FTypeClass = nullptr;
+    AField->FStoreText = false;
+}
+
+bool TcxCustomDataFieldList::HasPublicSharer(const TcxCustomDataField* AField) const
+{
+    for (const TcxCustomDataField* field : FItems) {
+        if (field == AField || field->GetInternal()) continue;
+        for (const TcxCustomDataField* link = field->FSharedFrom; link; link = link->FSharedFrom)
+            if (link == AField) return true;
+    }
+    return false;
 }
 
 void TcxCustomDataFieldList::Recount()
@@ -110,6 +181,7 @@ void TcxCustomDataFieldList::FreeAll()
         TcxCustomDataField* field = FItems.back();
         FItems.pop_back();
         Recount();
+        HandOnDefinition(field);
         field->FOwnerList = nullptr;
         FController->FieldRemoved(field);
         delete field;

@@ -301,28 +301,8 @@ public:
 TEST(DBLookupField, FiltersAndEditsByTheKey)
 {
     TClientDataSet soils(nullptr);
-    soils.GetFieldDefs()->Add("Code", ftInteger);
-    soils.GetFieldDefs()->Add("Name", ftString, 20);
-    soils.CreateDataSet();
-    for (int code : {1, 2, 3}) soils.AppendRecord({Variant(code), Variant("土" + std::to_string(code))});
-    soils.First();
     TClientDataSet strata(nullptr);
-    for (const char* name : {"ID", "SoilCode"}) {
-        auto* f = new TIntegerField(nullptr);
-        f->SetFieldName(name);
-        f->SetDataSet(&strata);
-    }
-    auto* soil = new TStringField(nullptr);
-    soil->SetFieldName("Soil");
-    soil->FieldKind = fkLookup;
-    soil->KeyFields = "SoilCode";
-    soil->SetLookupDataSet(&soils);
-    soil->LookupKeyFields = "Code";
-    soil->LookupResultField = "Name";
-    soil->SetDataSet(&strata);
-    strata.CreateDataSet();
-    for (int i = 1; i <= 5; ++i) strata.AppendRecord({Variant(i), Variant(i % 2 ? 1 : 2)});
-    strata.First();
+    cxdbtest::MakeSoilLookup(soils, strata, 5);
     TDataSource source(nullptr);
     source.SetDataSet(&strata);
 

@@ -10,6 +10,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldDefs.h"
+#include "platform/db/Fields.h"
 #include "ui/data/cxDBData.h"
 
 namespace cxdbtest {
@@ -66,6 +67,34 @@ inline void MakeTable(TClientDataSet& ADS, int ACount, double (*AValue)(int))
     for (int i = 1; i <= ACount; ++i)
         ADS.AppendRecord({Variant(i * 10), Variant("n" + std::to_string(i)), Variant(AValue(i))});
     ADS.First();
+}
+
+// Soils (Code 1..3, Name "土" Code) and strata (ID 1 .. ACount, SoilCode 1
+// for odd IDs and 2 for even ones) with the lookup field Soil showing the
+// stratum's soil name.
+inline void MakeSoilLookup(TClientDataSet& ASoils, TClientDataSet& AStrata, int ACount)
+{
+    ASoils.GetFieldDefs()->Add("Code", ftInteger);
+    ASoils.GetFieldDefs()->Add("Name", ftString, 20);
+    ASoils.CreateDataSet();
+    for (int code : {1, 2, 3}) ASoils.AppendRecord({Variant(code), Variant("土" + std::to_string(code))});
+    ASoils.First();
+    for (const char* name : {"ID", "SoilCode"}) {
+        auto* f = new TIntegerField(nullptr);
+        f->SetFieldName(name);
+        f->SetDataSet(&AStrata);
+    }
+    auto* soil = new TStringField(nullptr);
+    soil->SetFieldName("Soil");
+    soil->FieldKind = fkLookup;
+    soil->KeyFields = "SoilCode";
+    soil->SetLookupDataSet(&ASoils);
+    soil->LookupKeyFields = "Code";
+    soil->LookupResultField = "Name";
+    soil->SetDataSet(&AStrata);
+    AStrata.CreateDataSet();
+    for (int i = 1; i <= ACount; ++i) AStrata.AppendRecord({Variant(i), Variant(i % 2 ? 1 : 2)});
+    AStrata.First();
 }
 
 }  // namespace cxdbtest

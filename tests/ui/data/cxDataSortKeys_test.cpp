@@ -29,7 +29,7 @@ struct TOrderCase {
     bool Ansi = false;
 };
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double SkNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<TOrderCase> OrderCases()
 {
@@ -53,7 +53,7 @@ std::vector<TOrderCase> OrderCases()
     // after nulls with numbers later. (NaN among values has no order the
     // value comparison keeps to; stored NaN is tested below.)
     const std::vector<Variant> numbersThenTexts = {Null(), 3, 2.5, "abc", "ABD", -0.0, 0};
-    const std::vector<Variant> floatsNaN = {Null(), NaN, -0.0, 0.0, 1.5, -1e300, 4};
+    const std::vector<Variant> floatsNaN = {Null(), SkNaN, -0.0, 0.0, 1.5, -1e300, 4};
     const std::vector<Variant> zeros = {Null(), -0.0, 0.0, 1.5, -1e300, 4};
     const auto I = cxValueTypeClass<TcxIntegerValueType>();
     const auto S = cxValueTypeClass<TcxSmallintValueType>();
@@ -166,7 +166,7 @@ TEST(DataSortKeys, KeysOrderAndGroupAsThePairwiseComparison)
 TEST(DataSortKeys, NegativeZeroAndNaNTakeAFixedPlace)
 {
     TFixture f({cxValueTypeClass<TcxFloatValueType>()});
-    f.Fill({{1.0}, {NaN}, {-0.0}, {Null()}, {0.0}, {-1.0}, {NaN}, {2.0}});
+    f.Fill({{1.0}, {SkNaN}, {-0.0}, {Null()}, {0.0}, {-1.0}, {SkNaN}, {2.0}});
     struct {
         TcxDataSortOrder Order;
         bool Grouped;
@@ -196,7 +196,7 @@ TEST(DataSortKeys, NegativeZeroAndNaNTakeAFixedPlace)
 TEST(DataSortKeys, StoredNaNComparesWhereTheSortPutsIt)
 {
     TFixture f({cxValueTypeClass<TcxFloatValueType>()});
-    const std::vector<Variant> values = {1.0, NaN, -0.0, Null(), 0.0, -1.0, NaN, 2.0};
+    const std::vector<Variant> values = {1.0, SkNaN, -0.0, Null(), 0.0, -1.0, SkNaN, 2.0};
     std::vector<std::vector<Variant>> rows;
     for (const Variant& v : values) rows.push_back({v});
     f.Fill(rows);
@@ -207,7 +207,7 @@ TEST(DataSortKeys, StoredNaNComparesWhereTheSortPutsIt)
     struct {
         Variant Value;
         std::vector<int> Found;
-    } cases[] = {{NaN, {1, 6}}, {2.0, {7}}, {1.0, {0}}, {0.0, {2, 4}}, {-1.0, {5}}, {Null(), {3}}, {3.0, {-1}}};
+    } cases[] = {{SkNaN, {1, 6}}, {2.0, {7}}, {1.0, {0}}, {0.0, {2, 4}}, {-1.0, {5}}, {Null(), {3}}, {3.0, {-1}}};
     for (const auto& c : cases) {
         f.DC.GetStorage()->SetRecordValue(probe, def, c.Value);
         const int found = f.DC.FindRecordByValues(probe, 1);
@@ -284,8 +284,8 @@ TEST(DataSortKeys, OrdinalsOrderAsTheirNumbers)
         EXPECT_NE(NumberOrdinal(numbers[i]), 0u) << numbers[i];
     }
     EXPECT_EQ(NumberOrdinal(-0.0), NumberOrdinal(0.0));
-    EXPECT_GT(NumberOrdinal(NaN), NumberOrdinal(std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(NumberOrdinal(-NaN), NumberOrdinal(NaN));
+    EXPECT_GT(NumberOrdinal(SkNaN), NumberOrdinal(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(NumberOrdinal(-SkNaN), NumberOrdinal(SkNaN));
     const int64_t whole[] = {-2147483648LL, -1, 0, 1, 4294967295LL};
     for (size_t i = 0; i + 1 < std::size(whole); ++i) {
         EXPECT_LT(WholeNumberOrdinal(whole[i]), WholeNumberOrdinal(whole[i + 1])) << whole[i];
