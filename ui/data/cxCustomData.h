@@ -1681,6 +1681,9 @@ public:
     // AProc runs for every existing detail controller of ARelation, at any depth.
     void ForEachDetail(TcxCustomDataRelation* ARelation, const std::function<void(TcxCustomDataController*)>& AProc);
     void SyncDetailsFocus(int ARecordIndex);
+    // Whether focusing a record also focuses a row of its open detail (a
+    // view that shows its details under their masters says so).
+    virtual bool SyncMasterOnFocusChange() { return false; }
     void CheckDetailsBrowseMode();
     // What the views answer: the object showing a record's detail, and its controller.
     virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation*, int) { return nullptr; }

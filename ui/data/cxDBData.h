@@ -133,6 +133,26 @@ public:
     String GetGridModeDisplayText(int ARecordIndex, TcxDBDataField* AField);
     // The window row of the dataset's current record.
     int GetActiveBufferRow() const { return FDataLink->GetActiveRecord(); }
+    // A grid-mode clone in SQL mode whose query another clone opens for its
+    // own master keeps what its window showed: the rows of its master, still
+    // shown (and not under the cursor) until it has the query again.
+    struct TDetachedWindow {
+        std::vector<TcxDBDataField*> Fields;
+        std::vector<std::vector<Variant>> Values;   // per row, per field
+        std::vector<std::vector<String>> Texts;
+        std::vector<TBookmarkStr> Bookmarks;
+        int FirstRecNo = -1;   // the position of the window's first row, -1 unknown
+        int ActiveRow = 0;
+    };
+    bool IsWindowDetached() const { return FDetachedWindow != nullptr; }
+    void DetachWindow();
+    // The copy goes; the reopened query's window is laid where the copy's was.
+    void ReattachWindow();
+    void DropDetachedWindow() { FDetachedWindow.reset(); }
+    // Whether the shared dataset shows this controller's rows: for a clone
+    // in SQL mode, the query holds its master's key and, in grid mode, its
+    // window is not a copy; always for any other.
+    bool IsDataSetCurrent() const;
     int GetBufferRowCount() const { return FDataLink->GetRecordCount(); }
     void SetBufferCountOutsideGridMode() { FDataLink->SetBufferCount(1); }
     TBookmarkStr GetBufferRowBookmark(int ARow);
@@ -179,7 +199,14 @@ private:
     friend class TcxDBDataLink;
     void RunDataSetInsert(bool AAppend);
 
+    // A clone whose rows are not in the query steps through them only after
+    // it has the query again.
+    void SyncBeforeGridStep();
+    // The copy's column of AField at row ARecordIndex; False outside the copy.
+    bool FindDetachedCell(int ARecordIndex, TcxDBDataField* AField, size_t& ARow, size_t& AColumn) const;
+
     std::unique_ptr<TcxDBDataLink> FDataLink;
+    std::unique_ptr<TDetachedWindow> FDetachedWindow;
     std::vector<TcxDBDataProvider*> FListeners;
     String FSavedBookmark;
 };
@@ -461,6 +488,11 @@ public:
     bool IsDetailOutOfSync();
     // A clone in SQL mode whose query holds its master's key.
     bool IsDetailQueryCurrent();
+    // A clone in SQL mode that reads its window straight from the query.
+    bool IsGridModeSQLDetail() const { return IsGridMode() && IsSQLDetail(); }
+    // In grid mode a record is expanded only once it is focused, so that the
+    // dataset stands on the master record whose details open.
+    bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded) override;
     // The shared dataset was opened again by another view: the fields are bound anew.
     void DataSetReopenedByOther();
     // The detail dataset moved by itself: the master (and its masters) go to
@@ -528,6 +560,9 @@ private:
     bool FSyncingMaster = false;
     // The dataset made to show this clone's rows; True when it was opened again.
     bool RunDetailFirst();
+    // Grid mode, SQL mode: the query is opened for this clone's master when
+    // another's is open, and the window reads from it again.
+    void SyncGridModeDetail();
     // The positions were taken from the clone's own query, not the whole dataset.
     bool FPositionsOfOwnQuery = false;
 

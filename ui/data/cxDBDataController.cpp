@@ -433,12 +433,14 @@ void TcxDBDataController::LoadStorage()
     BeginSaveViewState();
     auto done = OnExit([&] { EndSaveViewState(); });
     TcxDBDataProvider* p = DBProvider();
-    // A clone in SQL mode has the query opened for its master row first; a
-    // handler of its own positions the dataset as it likes. Either runs
-    // before anything is read, and outside the notification lock, so that
-    // the views sharing the dataset see the whole of it.
-    if (IsKeyedClone() && p->IsActive() && !IsGridMode() && !IsEditingStateForLoad()) {
-        if (IsSQLDetail() ? !IsDetailQueryCurrent() : static_cast<bool>(FDataModeController.OnDetailFirst))
+    // A clone in SQL mode has the query opened for its master row first (in
+    // grid mode too: its window is the query's); a handler of its own
+    // positions the dataset as it likes. Either runs before anything is
+    // read, and outside the notification lock, so that the views sharing
+    // the dataset see the whole of it.
+    if (IsKeyedClone() && p->IsActive() && !IsEditingStateForLoad()) {
+        if (IsSQLDetail() ? !IsDetailQueryCurrent()
+                          : !IsGridMode() && static_cast<bool>(FDataModeController.OnDetailFirst))
             RunDetailFirst();
     }
     // The groups are noted and dropped while their records can still be read.
@@ -451,6 +453,12 @@ void TcxDBDataController::LoadStorage()
     p->UpdatingRecord = cxNullEditingRecordIndex;
     TDataSet* ds = GetDataSet();
     if (IsGridMode()) {
+        // A window kept while another clone had the query is laid again
+        // where it was, when the query is this clone's now.
+        if (IsSQLDetail() && IsDetailQueryCurrent())
+            p->ReattachWindow();
+        else
+            p->DropDetachedWindow();
         p->LoadGridModeBuffer();
         GetInfo()->ResetRecordList();
         CheckBookmarkValid(-1);
@@ -458,6 +466,7 @@ void TcxDBDataController::LoadStorage()
         AddChange(cfData);
         return;
     }
+    p->DropDetachedWindow();
     // A pattern is never shown; a clone shows the rows of its master
     // record, wherever they stand in the dataset, and none without a key.
     // A query opened for its master row holds nothing but its rows.
@@ -678,6 +687,8 @@ int TcxDBDataController::GetCurrentRecordIndex()
 {
     TcxDBDataProvider* p = DBProvider();
     if (IsGridMode()) {
+        // No row of a kept window is under the cursor.
+        if (p->IsWindowDetached()) return -1;
         const int row = p->GetActiveBufferRow();
         return row < GetRecordCount() ? row : -1;
     }
@@ -738,10 +749,14 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex)
         if (!p->IsInserting()) CheckBrowseMode();
         return true;
     }
-    if (!p->IsSyncMode()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+    // A grid-mode clone in SQL mode is out of sync mode while another
+    // clone has the query: focusing a row of it brings the query back first.
+    const bool regain = IsGridModeSQLDetail() && !p->IsDataSetCurrent();
+    if (!p->IsSyncMode() && !regain) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
     p->BeginLocate();
     auto done = OnExit([&] { p->EndLocate(); });
     SyncDetailDataSet();
+    if (!p->IsSyncMode()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
     GotoDataSetRecord(ARecordIndex);
     return true;
 }
@@ -821,6 +836,8 @@ void TcxDBDataController::DataScrolled(int ADistance)
         TcxCustomDataController::DataScrolled(ADistance);
         return;
     }
+    // Another clone's query scrolled: nothing of it is this clone's window.
+    if (IsGridModeSQLDetail() && !DBProvider()->IsDataSetCurrent()) return;
     BeginUpdate();
     auto done = OnExit([&] { EndUpdate(); });
     DBProvider()->CurrentRecord = DBProvider()->GetActiveBufferRow();

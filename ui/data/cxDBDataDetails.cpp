@@ -291,7 +291,10 @@ bool TcxDBDataController::IsDetailQueryCurrent()
 
 bool TcxDBDataController::IsDetailOutOfSync()
 {
-    if (!IsSQLDetail() || IsDetailQueryCurrent()) return false;
+    if (!IsSQLDetail()) return false;
+    // A kept window is out of the dataset whatever the query holds now.
+    if (IsGridMode() && DBProvider()->IsWindowDetached()) return true;
+    if (IsDetailQueryCurrent()) return false;
     const std::vector<TField*> fields = DetailKeyFields();
     if (fields.empty()) return true;
     Variant value;
@@ -303,6 +306,10 @@ bool TcxDBDataController::RunDetailFirst()
 {
     TcxDBDataProvider* p = DBProvider();
     bool reopened = false;
+    // A grid-mode clone whose window shows its rows keeps them before the
+    // query goes to another master: the window reads the query's buffers.
+    for (TcxDBDataProvider* other : p->OtherProviders())
+        if (other->DBController()->IsGridModeSQLDetail() && other->IsDataSetCurrent()) other->DetachWindow();
     try {
         p->InDetailFirst = true;
         auto done = OnExit([&] { p->InDetailFirst = false; });
@@ -430,7 +437,36 @@ TcxCustomDataController* TcxDBDataController::ExpandDetailForMaster(TcxCustomDat
 
 void TcxDBDataController::SyncDetailDataSet()
 {
-    if (FPositionsOfOwnQuery && IsSQLDetail() && !IsDetailQueryCurrent()) RunDetailFirst();
+    if (IsGridMode())
+        SyncGridModeDetail();
+    else if (FPositionsOfOwnQuery && IsSQLDetail() && !IsDetailQueryCurrent())
+        RunDetailFirst();
+}
+
+void TcxDBDataController::SyncGridModeDetail()
+{
+    TcxDBDataProvider* p = DBProvider();
+    if (!IsSQLDetail() || !p->IsActive() || p->IsDataSetCurrent()) return;
+    // An edit pending in the shared dataset is another clone's: it is settled
+    // before the query closes under it.
+    CheckBrowseMode();
+    if (!IsDetailQueryCurrent()) RunDetailFirst();
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    p->ReattachWindow();
+    p->UpdateGridModeBuffer();
+}
+
+bool TcxDBDataController::CanChangeDetailExpanding(int ARecordIndex, bool AExpanded)
+{
+    if (IsGridMode() && AExpanded) {
+        // Tried twice: the first focusing may post an edit, after which the
+        // window is read again and the focus follows the dataset.
+        for (int attempt = 0; attempt < 2 && GetFocusedRecordIndex() != ARecordIndex; ++attempt)
+            ChangeFocusedRecordIndex(ARecordIndex);
+        if (GetFocusedRecordIndex() != ARecordIndex) return false;
+    }
+    return TcxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpanded);
 }
 
 int TcxDBDataController::RecordOfDataSetPosition(int APosition) const
@@ -456,8 +492,11 @@ bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationInde
         detail->OnDetailHasChildren(detail, ARecordIndex, ARelationIndex, detail->GetDetailKeyFieldNames(), key, has);
         return has;
     }
-    // Asking the database per master row would reopen the query each time.
-    if (detail->GetDataModeController()->DetailInSQLMode) return true;
+    // Asking the database per master row would reopen the query each time;
+    // in grid mode the views read the dataset a window at a time, and it is
+    // not searched whole for them either. (The pattern itself is never in
+    // grid mode: its setting, which its clones take, counts.)
+    if (detail->GetDataModeController()->DetailInSQLMode || detail->GetDataModeController()->GetGridMode()) return true;
     TDataSet* ds = detail->GetDataSet();
     if (!ds || !ds->GetActive() || VarIsEmpty(key)) return false;
     // The detail dataset is looked at, not moved: its place is restored and

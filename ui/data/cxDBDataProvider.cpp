@@ -128,7 +128,17 @@ bool TcxDBDataProvider::IsActive() const
 
 bool TcxDBDataProvider::IsSyncMode() const
 {
-    return IsActive() && DBController()->GetDataModeController()->GetSyncMode();
+    if (!IsActive() || !DBController()->GetDataModeController()->GetSyncMode()) return false;
+    // A grid-mode clone in SQL mode follows the query only while the query
+    // holds its master's rows; the cursor is another clone's otherwise.
+    return !DBController()->IsGridModeSQLDetail() || IsDataSetCurrent();
+}
+
+bool TcxDBDataProvider::IsDataSetCurrent() const
+{
+    TcxDBDataController* c = DBController();
+    if (!c->GetDataModeController()->DetailInSQLMode || !c->IsKeyedClone()) return true;
+    return !(c->IsGridMode() && FDetachedWindow) && c->IsDetailQueryCurrent();
 }
 
 bool TcxDBDataProvider::CanRecreateFields() const
@@ -184,29 +194,39 @@ bool TcxDBDataProvider::CanModify()
 
 bool TcxDBDataProvider::CanDelete() { return CanModify() && !GetDataSet()->IsEmpty(); }
 
+void TcxDBDataProvider::SyncBeforeGridStep()
+{
+    if (IsGridMode()) DBController()->SyncDetailDataSet();
+}
+
 void TcxDBDataProvider::First()
 {
     TcxCustomDataProvider::First();
+    SyncBeforeGridStep();
     if (GetDataSet()) GetDataSet()->First();
 }
 
 void TcxDBDataProvider::Next()
 {
+    SyncBeforeGridStep();
     if (GetDataSet()) GetDataSet()->Next();
 }
 
 void TcxDBDataProvider::Prior()
 {
+    SyncBeforeGridStep();
     if (GetDataSet()) GetDataSet()->Prior();
 }
 
 void TcxDBDataProvider::Last()
 {
+    SyncBeforeGridStep();
     if (GetDataSet()) GetDataSet()->Last();
 }
 
 void TcxDBDataProvider::MoveBy(int ADistance)
 {
+    SyncBeforeGridStep();
     if (GetDataSet()) GetDataSet()->MoveBy(ADistance);
 }
 
@@ -214,6 +234,8 @@ void TcxDBDataProvider::Scroll(int ADistance)
 {
     TDataSet* ds = GetDataSet();
     if (!IsGridMode() || ADistance == 0 || !IsActive()) return;
+    SyncBeforeGridStep();
+    if (!IsActive()) return;
     // A page up starts from the window's first row, a page down from its last.
     const int active = FDataLink->GetActiveRecord();
     ds->MoveBy(ADistance < 0 ? ADistance - active : ADistance + FDataLink->GetRecordCount() - active - 1);
@@ -265,8 +287,72 @@ auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead)
 
 }  // namespace
 
+// ---- a window kept while another clone has the query ----------------------------------------
+
+void TcxDBDataProvider::DetachWindow()
+{
+    TDataSet* ds = GetDataSet();
+    if (FDetachedWindow || !ds || !FDataLink->GetActive()) return;
+    auto copy = std::make_unique<TDetachedWindow>();
+    TcxCustomDataFieldList* fields = FController->GetFields();
+    for (int i = 0; i < fields->Count(); ++i)
+        if (auto* field = dynamic_cast<TcxDBDataField*>(fields->Fields(i)); field && field->GetTField())
+            copy->Fields.push_back(field);
+    const int rows = IsGridMode() ? std::min(FDataLink->GetRecordCount(), FController->GetRecordCount()) : 0;
+    for (int row = 0; row < rows; ++row)
+        ReadBufferRow(FDataLink.get(), row, [&] {
+            std::vector<Variant> values(copy->Fields.size());
+            std::vector<String> texts(copy->Fields.size());
+            for (size_t i = 0; i < copy->Fields.size(); ++i) {
+                GetFieldVariant(copy->Fields[i]->GetTField(), values[i]);
+                texts[i] = copy->Fields[i]->GetTField()->GetDisplayText();
+            }
+            copy->Values.push_back(std::move(values));
+            copy->Texts.push_back(std::move(texts));
+            copy->Bookmarks.push_back(ds->GetBookmarkStr());
+            return 0;
+        });
+    copy->ActiveRow = FDataLink->GetActiveRecord();
+    const int recNo = rows > 0 && ds->IsSequenced() ? ds->GetRecNo() : -1;
+    copy->FirstRecNo = recNo > 0 ? recNo - copy->ActiveRow : -1;
+    FDetachedWindow = std::move(copy);
+}
+
+void TcxDBDataProvider::ReattachWindow()
+{
+    std::unique_ptr<TDetachedWindow> copy = std::move(FDetachedWindow);
+    TDataSet* ds = GetDataSet();
+    if (!copy || !ds || !ds->GetActive() || ds->IsEmpty() || copy->FirstRecNo < 1 || copy->Values.empty()) return;
+    const int rows = static_cast<int>(copy->Values.size());
+    // To the row that ended the window, which the window then ends with, and
+    // back to the row that was current: the rows stand where they stood, so a
+    // record index of the copy is the same record of the query. The views on
+    // the dataset take this for a part of opening it again.
+    InDetailFirst = true;
+    auto done = OnExit([&] { InDetailFirst = false; });
+    ds->First();
+    ds->MoveBy(copy->FirstRecNo - 1 + rows - 1);
+    ds->MoveBy(copy->ActiveRow - (rows - 1));
+}
+
+bool TcxDBDataProvider::FindDetachedCell(int ARecordIndex, TcxDBDataField* AField, size_t& ARow,
+                                         size_t& AColumn) const
+{
+    if (ARecordIndex < 0 || static_cast<size_t>(ARecordIndex) >= FDetachedWindow->Values.size()) return false;
+    const auto& fields = FDetachedWindow->Fields;
+    auto it = std::find(fields.begin(), fields.end(), AField);
+    if (it == fields.end()) return false;
+    ARow = static_cast<size_t>(ARecordIndex);
+    AColumn = static_cast<size_t>(it - fields.begin());
+    return true;
+}
+
 Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxDBDataField* AField)
 {
+    if (FDetachedWindow) {
+        size_t row, column;
+        return FindDetachedCell(ARecordIndex, AField, row, column) ? FDetachedWindow->Values[row][column] : Null();
+    }
     Variant value;
     auto read = [&] {
         GetFieldVariant(AField->GetTField(), value);
@@ -283,6 +369,10 @@ Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxDBDataField* AF
 
 String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxDBDataField* AField)
 {
+    if (FDetachedWindow) {
+        size_t row, column;
+        return FindDetachedCell(ARecordIndex, AField, row, column) ? FDetachedWindow->Texts[row][column] : String();
+    }
     TField* field = AField->GetTField();
     if (ARecordIndex >= 0 && ARecordIndex < FDataLink->GetRecordCount())
         return ReadBufferRow(FDataLink.get(), ARecordIndex, [&] { return field->GetDisplayText(); });
@@ -293,6 +383,10 @@ String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxDBDataFiel
 TBookmarkStr TcxDBDataProvider::GetBufferRowBookmark(int ARow)
 {
     TDataSet* ds = GetDataSet();
+    if (FDetachedWindow)
+        return ARow >= 0 && static_cast<size_t>(ARow) < FDetachedWindow->Bookmarks.size()
+                   ? FDetachedWindow->Bookmarks[static_cast<size_t>(ARow)]
+                   : TBookmarkStr();
     if (!ds || ARow < 0 || ARow >= FDataLink->GetRecordCount()) return TBookmarkStr();
     return ReadBufferRow(FDataLink.get(), ARow, [&] { return ds->GetBookmarkStr(); });
 }
@@ -810,6 +904,12 @@ void TcxDBDataLink::EditingChanged()
 void TcxDBDataLink::LayoutChanged()
 {
     if (FProvider->IsDetailFirstRunning()) return;
+    // The rows of a kept window are not the dataset's now: only the fields
+    // are bound anew, and the rows are read when the query is its own again.
+    if (FProvider->IsWindowDetached()) {
+        if (FProvider->NotifyLockCount == 0) FProvider->DBController()->UpdateFields();
+        return;
+    }
     if (GetDataSet() && GetDataSet()->GetState() == dsInsert) {
         DataSetChanged();
         return;

@@ -21,6 +21,10 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex)
         FNewItemRowFocused = false;
         FInfo->PrevFocus.ForceReport = true;
     }
+    // The open detail of the focused record gets a focused row of its own,
+    // which brings its dataset to that record's rows.
+    if (FProvider->IsSyncMode() && SyncMasterOnFocusChange() && GetFocusedRecordIndex() >= 0)
+        SyncDetailsFocus(GetFocusedRecordIndex());
     return true;
 }
 

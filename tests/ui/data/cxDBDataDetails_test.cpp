@@ -38,6 +38,10 @@ struct TStrataView : TObject {
 class TBoreholeView : public TcxDBDataController {
 public:
     using TcxDBDataController::TcxDBDataController;
+    // As a grid showing the strata under their boreholes: focusing a
+    // borehole focuses a stratum of its open view.
+    bool FocusOpensStrata = false;
+    bool SyncMasterOnFocusChange() override { return FocusOpensStrata; }
     TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override
     {
         auto* pattern = static_cast<TcxDBDataController*>(ARelation->GetPatternController());
@@ -394,6 +398,179 @@ TEST_F(BoreholeStrataBySQL, TheAdapterReopensOnlyForOtherParameterValues)
     EXPECT_TRUE(plain.GetActive());
 }
 
+// ---- strata views in grid mode over the strata query ---------------------------------------
+
+// Each view reads a window of two strata straight from the one query, which
+// the views of the boreholes take in turns.
+class BoreholeStrataWindows : public BoreholeStrataBySQL {
+protected:
+    void SetUp() override
+    {
+        BoreholeStrataBySQL::SetUp();
+        pattern.GetDataModeController()->SetGridModeBufferCount(2);
+        pattern.GetDataModeController()->SetGridMode(true);
+    }
+    // The query's current stratum, "hole:depth".
+    std::string Cursor()
+    {
+        if (beds->IsEmpty()) return "-";
+        return beds->FieldByName("ZKNumber")->GetAsString() + ":" + VarToStr(beds->FieldByName("FCdepth")->GetAsVariant());
+    }
+    String Name(TcxCustomDataController* AView, int ARow)
+    {
+        return AView->GetDisplayText(AView->GetRowInfo(ARow).RecordIndex, 2);
+    }
+};
+
+TEST_F(BoreholeStrataWindows, EachWindowKeepsShowingItsOwnStrataAsTheViewsTakeTurns)
+{
+    struct TCase {
+        const char* Hole;
+        const char* Window;
+    };
+    const TCase cases[] = {{"ZK1", "2 0.5"}, {"ZK2", "1 3"}, {"ZK3", "4"}, {"ZK4", ""}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Hole);
+        const int before = opens;
+        TcxCustomDataController* strata = Strata(c.Hole);
+        ASSERT_NE(strata, nullptr);
+        EXPECT_TRUE(strata->IsGridMode());
+        EXPECT_EQ(QueryHole(), c.Hole);
+        EXPECT_EQ(opens - before, 1) << "opened once for its borehole";
+        EXPECT_EQ(Depths(strata, c.Hole), c.Window);
+        // The views opened before keep their boreholes' rows, none of them
+        // under the cursor any more.
+        for (size_t j = 0; j < i; ++j) {
+            TcxCustomDataController* earlier = Strata(cases[j].Hole);
+            EXPECT_EQ(Depths(earlier, cases[j].Hole), cases[j].Window) << cases[j].Hole;
+            EXPECT_EQ(earlier->GetFocusedRowIndex(), -1) << cases[j].Hole;
+        }
+    }
+    EXPECT_EQ(opens, 4);
+    // A borehole without strata: an empty window at both ends.
+    TcxCustomDataController* zk4 = Strata("ZK4");
+    EXPECT_EQ(zk4->GetRecordCount(), 0);
+    EXPECT_TRUE(zk4->IsBOF());
+    EXPECT_TRUE(zk4->IsEOF());
+    zk4->GotoNext();
+    EXPECT_EQ(Cursor(), "-");
+    // An open view answers whether its borehole has strata by its rows,
+    // also while another view has the query.
+    for (const TCase& c : cases) EXPECT_EQ(master.GetDetailHasChildren(HoleRecord(c.Hole), 0), *c.Window != 0) << c.Hole;
+    EXPECT_EQ(opens, 4);
+}
+
+// Focusing a row, stepping and paging in a view whose borehole's strata are
+// not in the query open it again for that borehole first, with the window
+// where the view left it: the row focused is the row clicked.
+TEST_F(BoreholeStrataWindows, FocusingAndSteppingReopenTheQueryOnlyForAnotherBorehole)
+{
+    TcxCustomDataController* zk1 = Strata("ZK1");
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    ASSERT_EQ(QueryHole(), "ZK2");
+    struct TStep {
+        const char* Name;
+        std::function<void()> Run;
+        TcxCustomDataController* View;
+        int Row;
+        const char* Cursor;
+        int Opens;
+        const char* Zk1Window;
+        const char* Zk2Window;
+    };
+    const TStep steps[] = {
+        {"ZK1 row 1", [&] { zk1->ChangeFocusedRowIndex(1); }, zk1, 1, "ZK1:0.5", 1, "2 0.5", "1 3"},
+        {"ZK1 next slides its window", [&] { zk1->GotoNext(); }, zk1, 1, "ZK1:6", 0, "0.5 6", "1 3"},
+        {"ZK2 row 1", [&] { zk2->ChangeFocusedRowIndex(1); }, zk2, 1, "ZK2:3", 1, "0.5 6", "1 3"},
+        {"ZK1 row 0 of its slid window", [&] { zk1->ChangeFocusedRowIndex(0); }, zk1, 0, "ZK1:0.5", 1, "0.5 6", "1 3"},
+        {"ZK1 row 0 again", [&] { zk1->ChangeFocusedRowIndex(1); zk1->ChangeFocusedRowIndex(0); }, zk1, 0, "ZK1:0.5", 0,
+         "0.5 6", "1 3"},
+        {"ZK1 page up", [&] { zk1->Scroll(-1); }, zk1, 0, "ZK1:2", 0, "2 0.5", "1 3"},
+        {"ZK2 last", [&] { zk2->GotoLast(); }, zk2, 1, "ZK2:3", 1, "2 0.5", "1 3"},
+        {"ZK1 page down", [&] { zk1->Scroll(1); }, zk1, 1, "ZK1:6", 1, "0.5 6", "1 3"},
+        {"ZK2 first", [&] { zk2->GotoFirst(); }, zk2, 0, "ZK2:1", 1, "0.5 6", "1 3"},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Name);
+        const int before = opens;
+        s.Run();
+        EXPECT_EQ(Cursor(), s.Cursor);
+        EXPECT_EQ(s.View->GetFocusedRowIndex(), s.Row);
+        EXPECT_EQ(opens - before, s.Opens);
+        EXPECT_EQ((s.View == zk1 ? zk2 : zk1)->GetFocusedRowIndex(), -1);
+        EXPECT_EQ(Depths(zk1, "ZK1"), s.Zk1Window);
+        EXPECT_EQ(Depths(zk2, "ZK2"), s.Zk2Window);
+    }
+}
+
+// A grid showing the strata under their boreholes: focusing a borehole
+// focuses a stratum of its open view, which takes the query.
+TEST_F(BoreholeStrataWindows, FocusingABoreholeBringsItsStrataUnderTheCursor)
+{
+    master.FocusOpensStrata = true;
+    TcxCustomDataController* zk1 = Strata("ZK1");
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    ASSERT_NE(Strata("ZK4"), nullptr);
+    ASSERT_EQ(QueryHole(), "ZK4");
+    struct TCase {
+        const char* Hole;
+        const char* Query;
+        int Zk1Row, Zk2Row;
+        int Opens;
+    };
+    const TCase cases[] = {{"ZK1", "ZK1", 0, -1, 1},
+                           {"ZK2", "ZK2", -1, 0, 1},
+                           {"ZK3", "ZK2", -1, 0, 0},   // not open
+                           {"ZK1", "ZK1", 0, -1, 1},
+                           {"ZK4", "ZK1", 0, -1, 0}};   // open, but without a row to focus
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Hole);
+        const int before = opens;
+        ASSERT_TRUE(master.ChangeFocusedRowIndex(master.GetRowIndexByRecordIndex(HoleRecord(c.Hole), true)));
+        EXPECT_EQ(QueryHole(), c.Query);
+        EXPECT_EQ(zk1->GetFocusedRowIndex(), c.Zk1Row);
+        EXPECT_EQ(zk2->GetFocusedRowIndex(), c.Zk2Row);
+        EXPECT_EQ(opens - before, c.Opens);
+    }
+}
+
+TEST_F(BoreholeStrataWindows, EditsReachTheStrataOfTheirOwnBorehole)
+{
+    TcxCustomDataController* zk1 = Strata("ZK1");
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
+    zk1->Edit();
+    ASSERT_TRUE(zk1->SetEditValue(2, Variant("砂"), evsValue));
+    zk1->Post();
+    EXPECT_EQ(Shell("SELECT FCName FROM dbBedInfo WHERE ZKNumber = 'ZK1' AND FCdepth = 0.5"), "砂 ");
+    EXPECT_EQ(Name(zk1, 1), "砂");
+
+    // An edit left open when the other borehole's view takes the query is
+    // posted before the query closes, and the first view shows it.
+    zk1->Edit();
+    ASSERT_TRUE(zk1->SetEditValue(2, Variant("黏土"), evsValue));
+    ASSERT_EQ(beds->GetState(), dsEdit);
+    ASSERT_TRUE(zk2->ChangeFocusedRowIndex(0));
+    EXPECT_EQ(QueryHole(), "ZK2");
+    EXPECT_EQ(Shell("SELECT FCName FROM dbBedInfo WHERE ZKNumber = 'ZK1' AND FCdepth = 0.5"), "黏土 ");
+    EXPECT_EQ(Name(zk1, 1), "黏土");
+    EXPECT_EQ(Name(zk2, 0), "粉土");
+
+    // The view without the query adds no row to the other borehole's strata;
+    // once it has its own again, the new row goes to its borehole.
+    zk1->Append();
+    EXPECT_EQ(beds->GetState(), dsBrowse);
+    EXPECT_EQ(QueryHole(), "ZK2");
+    ASSERT_TRUE(zk1->ChangeFocusedRowIndex(0));
+    zk1->Append();
+    ASSERT_TRUE(zk1->SetEditValue(1, Variant(9.5), evsValue));
+    zk1->Post();
+    EXPECT_EQ(Shell("SELECT ZKNumber FROM dbBedInfo WHERE FCdepth = 9.5"), "ZK1 ");
+    EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo"), "7 ");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
@@ -419,6 +596,12 @@ public:
     }
     TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override;
     TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALink) override;
+    // A record the view will not focus (as a view's can-focus handler may say).
+    int RefusedRecord = -1;
+    bool CanFocusRecord(int ARecordIndex) override
+    {
+        return ARecordIndex != RefusedRecord && TcxDBDataController::CanFocusRecord(ARecordIndex);
+    }
     // The texts of item AItem of the rows, in row order.
     std::string Rows(int AItem)
     {
@@ -688,6 +871,64 @@ TEST_F(NestedDetails, DetailKeyNamesCountOnlyWithMasterKeyNames)
         TLevelView* holesOfSouth = Open(&siteView, 1, "South");
         ASSERT_NE(holesOfSouth, nullptr);
         EXPECT_EQ(holesOfSouth->Rows(1), c.SouthHoles);
+    }
+}
+
+// A detail view in grid mode reads only a window of its table: whether a
+// site has holes is not looked up there, and asking leaves the table where
+// it stands either way. (The setting is the pattern's, which itself is never
+// in grid mode.)
+TEST_F(NestedDetails, AGridModeDetailAnswersHasChildrenWithoutSearchingItsTable)
+{
+    sites.AppendRecord({Variant(3), Variant("East")});
+    struct TCase {
+        bool Grid;
+        bool EastHasHoles;
+    };
+    for (const TCase& c : {TCase{false, false}, TCase{true, true}}) {
+        SCOPED_TRACE(c.Grid ? "grid mode" : "all records");
+        siteView.CollapseDetails();
+        holePattern.GetDataModeController()->SetGridModeBufferCount(2);
+        holePattern.GetDataModeController()->SetGridMode(c.Grid);
+        siteView.RefreshDetailHasChildren();
+        TLevelView* holesOfSouth = Open(&siteView, 1, "South");
+        ASSERT_NE(holesOfSouth, nullptr);
+        EXPECT_EQ(holesOfSouth->IsGridMode(), c.Grid);
+        holes.Last();
+        holes.Prior();
+        const TBookmarkStr at = holes.GetBookmarkStr();
+        EXPECT_TRUE(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "North"), 0));
+        EXPECT_EQ(siteView.GetDetailHasChildren(RecordOf(&siteView, 1, "East"), 0), c.EastHasHoles);
+        EXPECT_EQ(holes.GetBookmarkStr(), at);
+    }
+}
+
+// A master in grid mode focuses the record it opens, so that its dataset
+// stands on that record; a record it cannot focus is not opened.
+TEST_F(NestedDetails, AGridModeMasterFocusesTheRecordItOpens)
+{
+    sites.AppendRecord({Variant(3), Variant("East")});
+    struct TCase {
+        bool Grid;
+        const char* Site;
+        bool Refused;
+        bool Opened;
+        const char* Cursor;
+    };
+    const TCase cases[] = {{false, "South", false, true, "North"},
+                           {true, "South", false, true, "South"},
+                           {true, "East", true, false, "North"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Site) + (c.Grid ? " in grid mode" : ""));
+        siteView.CollapseDetails();
+        siteView.GetDataModeController()->SetGridMode(c.Grid);
+        sites.First();
+        const int record = RecordOf(&siteView, 1, c.Site);
+        siteView.RefusedRecord = c.Refused ? record : -1;
+        EXPECT_EQ(siteView.ChangeDetailExpanding(record, true), c.Opened);
+        EXPECT_EQ(IsOpen(&siteView, 1, c.Site), c.Opened);
+        EXPECT_EQ(sites.FieldByName("Name")->GetAsString(), c.Cursor);
+        EXPECT_EQ(siteView.Focused(1), c.Cursor);
     }
 }
 
