@@ -196,6 +196,11 @@ TEST_F(DBSharedField, TheSecondItemRefersToTheFirstAndShowsTheSameValues)
     EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
     for (int r = 0; r < b->DC.GetRecordCount(); ++r)
         EXPECT_EQ(VarToStr(b->DC.GetValue(r, 2)), VarToStr(b->DC.GetValue(r, 1))) << r;
+    // Read straight from the dataset's window in grid mode, through the field referred to.
+    b->DC.GetDataModeController()->SetGridMode(true);
+    ASSERT_TRUE(b->DC.IsGridMode());
+    EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
+    b->DC.GetDataModeController()->SetGridMode(false);
     // Unbound items have no name in common: each keeps its own values.
     SfItem a, c;
     b->DC.AddItem(&a);
