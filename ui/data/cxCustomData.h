@@ -1554,6 +1554,8 @@ public:
     virtual void ResetData();
     virtual void UpdateFocusing();
     virtual void FieldRemoved(TcxCustomDataField* AField);
+    // The item's value type changed (a view picks its editor by it); empty here.
+    virtual void DoValueTypeClassChanged(int) {}
     void DoRefresh();
     void Refresh() { DoRefresh(); }
     void RowEngineChanged(TcxInfoChanges AChanges);

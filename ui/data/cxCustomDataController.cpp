@@ -174,6 +174,7 @@ void TcxCustomDataController::ChangeValueTypeClass(int AItemIndex, TcxValueTypeC
     field->SetTypeClass(AValueTypeClass);
     if (IsProviderMode()) ResetData();
     FInfo->FieldChanged(field);
+    DoValueTypeClassChanged(AItemIndex);
 }
 
 bool TcxCustomDataController::GetItemTextStored(int AItemIndex) const { return GetItemField(AItemIndex)->GetStoreText(); }

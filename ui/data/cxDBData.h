@@ -539,6 +539,9 @@ public:
 
 private:
     void BindField(TcxDBDataField* AField);
+    void BindFieldType(TcxDBDataField* AField);
+    // Told for the field's item and the items of every field referring to it.
+    void ReportTypeChange(TcxDBDataField* AField);
     void SetFieldType(TcxDBDataField* AField, TcxValueTypeClass AType, bool AStoreText);
     void BindSubFields(TcxDBDataField* AField, const std::vector<String>& ANames);
     // One field: its value; several: an array of their values.

@@ -140,10 +140,13 @@ void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldNa
 {
     auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
     if (field->FieldName == AFieldName) return;
+    const TcxValueTypeClass before = field->GetTypeClass();
     if (!BindDataField(field, AFieldName)) {
+        // Bound anew: a change of type is told when the field is bound.
         LayoutChanged(1);
         return;
     }
+    if (field->GetTypeClass() != before) DoValueTypeClassChanged(AItemIndex);
     // The values are those of the field referred to, already read: the
     // rows are only worked out again.
     BeginUpdate();
@@ -194,6 +197,21 @@ void TcxDBDataController::BindField(TcxDBDataField* AField)
 {
     // The field referred to binds for both.
     if (AField->IsReferring()) return;
+    const TcxValueTypeClass before = AField->GetTypeClass();
+    BindFieldType(AField);
+    if (AField->GetTypeClass() != before) ReportTypeChange(AField);
+}
+
+void TcxDBDataController::ReportTypeChange(TcxDBDataField* AField)
+{
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        TcxCustomDataField* field = GetFields()->Fields(i);
+        if (!field->GetInternal() && field->DefinitionOwner() == AField->DefinitionOwner()) DoValueTypeClassChanged(i);
+    }
+}
+
+void TcxDBDataController::BindFieldType(TcxDBDataField* AField)
+{
     // Several names: one internal field per name does the binding, and this
     // one answers for them together.
     if (!AField->KeyParent && IsMultipleFieldNames(AField->FieldName)) {

@@ -200,6 +200,45 @@ TEST_F(BoreholeStrata, ANewStratumTakesItsBoreholesNumber)
     EXPECT_EQ(Depths(zk3, "ZK3"), "4");
 }
 
+// Two master columns on the borehole number and two on the altitude: the
+// strata still open by the number, an edit through either altitude column
+// reaches the file, and the number column that the other column and the
+// relation's key refer to can go without the user seeing a change.
+TEST_F(BoreholeStrata, ColumnsOnOneFieldEditTogetherAndOutliveEachOther)
+{
+    BindColumns(master, masterColumns, {"zknumber", "ALTITUDE"});   // items 2 and 3
+    ASSERT_TRUE(static_cast<TcxDBDataField*>(master.GetItemField(2))->IsReferring());
+    ASSERT_TRUE(static_cast<TcxDBDataField*>(master.GetItemField(3))->IsReferring());
+    for (int r = 0; r < master.GetRecordCount(); ++r) {
+        EXPECT_EQ(master.GetDisplayText(r, 2), master.GetDisplayText(r, 0)) << r;
+        EXPECT_EQ(master.GetDisplayText(r, 3), "300") << r;
+    }
+    EXPECT_EQ(Depths(Strata("ZK1"), "ZK1"), "2 0.5 6");
+    for (int item : {1, 3}) {
+        const String altitude = item == 1 ? "301.5" : "512.5";
+        master.ChangeFocusedRecordIndex(HoleRecord("ZK2"));
+        ASSERT_TRUE(master.SetEditValue(item, Variant(altitude), evsText)) << item;
+        master.Post();
+        EXPECT_EQ(Shell("SELECT Altitude FROM Histogram WHERE ZKNumber = 'ZK2'"), altitude + " ") << item;
+        for (int shown : {1, 3}) EXPECT_EQ(master.GetDisplayText(HoleRecord("ZK2"), shown), altitude) << item;
+    }
+
+    master.CollapseDetails();
+    master.RemoveItem(masterColumns[0].get());   // now: Altitude, zknumber, ALTITUDE
+    auto* number = static_cast<TcxDBDataField*>(master.GetItemField(1));
+    EXPECT_FALSE(number->IsReferring());
+    EXPECT_EQ(number->GetTField(), holes->FieldByName("ZKNumber"));
+    int zk2 = -1;
+    for (int r = 0; r < master.GetRecordCount(); ++r)
+        if (master.GetDisplayText(r, 1) == "ZK2") zk2 = r;
+    ASSERT_GE(zk2, 0);
+    ASSERT_TRUE(master.ChangeDetailExpanding(zk2, true));
+    EXPECT_EQ(Depths(master.GetDetailDataController(zk2, 0), "ZK2"), "1 3");
+    holes->Refresh();
+    EXPECT_EQ(master.GetDisplayText(zk2, 1), "ZK2");
+    EXPECT_EQ(master.GetDisplayText(zk2, 2), "512.5");
+}
+
 // Which boreholes have their strata open survives the borehole table being
 // read again, found by the borehole number; without a key nothing can be.
 TEST_F(BoreholeStrata, OpenBoreholesStayOpenByKeyAcrossARefresh)

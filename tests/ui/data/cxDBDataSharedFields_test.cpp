@@ -164,6 +164,16 @@ protected:
             s += (s.empty() ? "" : " ") + ADC.GetDisplayText(ADC.GetRowInfo(row).RecordIndex, AItem);
         return s;
     }
+    // Value is text here: "b", "a".
+    static void MakeTextValues(TClientDataSet& ADS)
+    {
+        ADS.GetFieldDefs()->Add("ID", ftInteger);
+        ADS.GetFieldDefs()->Add("Name", ftString, 20);
+        ADS.GetFieldDefs()->Add("Value", ftString, 10);
+        ADS.CreateDataSet();
+        for (const char* v : {"b", "a"}) ADS.AppendRecord({Variant(1), Variant("x"), Variant(v)});
+        ADS.First();
+    }
     static TcxDBDataField* DBField(TcxDBDataController& ADC, int AItem)
     {
         return static_cast<TcxDBDataField*>(ADC.GetItemField(AItem));
@@ -186,6 +196,11 @@ TEST_F(DBSharedField, TheSecondItemRefersToTheFirstAndShowsTheSameValues)
     EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
     for (int r = 0; r < b->DC.GetRecordCount(); ++r)
         EXPECT_EQ(VarToStr(b->DC.GetValue(r, 2)), VarToStr(b->DC.GetValue(r, 1))) << r;
+    // Read straight from the dataset's window in grid mode, through the field referred to.
+    b->DC.GetDataModeController()->SetGridMode(true);
+    ASSERT_TRUE(b->DC.IsGridMode());
+    EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
+    b->DC.GetDataModeController()->SetGridMode(false);
     // Unbound items have no name in common: each keeps its own values.
     SfItem a, c;
     b->DC.AddItem(&a);
@@ -194,6 +209,25 @@ TEST_F(DBSharedField, TheSecondItemRefersToTheFirstAndShowsTheSameValues)
     b->DC.SetValue(0, 4, 1);
     b->DC.SetValue(0, 5, 2);
     EXPECT_EQ(VarToStr(b->DC.GetValue(0, 4)) + VarToStr(b->DC.GetValue(0, 5)), "12");
+}
+
+// The field's texts are read once a record for both items: a handler that
+// makes them runs no more often than with one item.
+TEST_F(DBSharedField, TheFieldIsReadOnceForBothItems)
+{
+    int calls = 0;
+    DS.FieldByName("Name")->OnGetText = [&](TField* Sender, String& Text, bool) {
+        ++calls;
+        Text = "<" + Sender->GetAsString() + ">";
+    };
+    for (const std::vector<const char*>& names : {std::vector<const char*>{"Name"}, {"Name", "NAME"}}) {
+        calls = 0;
+        TBound b(&Source, String(), names);
+        EXPECT_EQ(calls, 5) << names.size() << " items";
+        EXPECT_EQ(b.DC.GetDisplayText(1, static_cast<int>(names.size()) - 1), "<n2>");
+        b.DC.SetDataSource(nullptr);
+    }
+    DS.FieldByName("Name")->OnGetText = nullptr;
 }
 
 // What the user sees through either item is the same.
@@ -320,18 +354,18 @@ TEST_F(DBSharedField, MovingAnItemAwayAndBackKeepsBothRight)
     for (int moved : {1, 2}) {
         auto b = Bind();
         const int stayed = 3 - moved;
+        // Rows sorted by the item follow its new field at once.
+        b->DC.ChangeSorting(moved, soDescending);
         b->DC.ChangeFieldName(moved, "Name");
-        EXPECT_EQ(Column(b->DC, moved), "n1 n2 n3 n4 n5") << moved;
-        EXPECT_EQ(Column(b->DC, stayed), "2 4 1 3 0") << moved;
+        EXPECT_EQ(Column(b->DC, 0), "50 40 30 20 10") << moved;
+        EXPECT_EQ(Column(b->DC, moved), "n5 n4 n3 n2 n1") << moved;
+        EXPECT_EQ(Column(b->DC, stayed), "0 3 1 4 2") << moved;
         EXPECT_FALSE(DBField(b->DC, stayed)->IsReferring()) << moved;
         EXPECT_EQ(b->DC.GetItemTField(stayed), DS.FieldByName("Value")) << moved;
         EXPECT_EQ(DBField(b->DC, moved)->ReferredField(), DBField(b->DC, 3)) << moved;
-        // Sorting by the moved item sorts by its new field.
-        b->DC.ChangeSorting(moved, soDescending);
-        EXPECT_EQ(Column(b->DC, 0), "50 40 30 20 10") << moved;
-        b->DC.ChangeSorting(moved, soNone);
-
         b->DC.ChangeFieldName(moved, "VALUE");
+        EXPECT_EQ(Column(b->DC, 0), "20 40 10 30 50") << moved;
+        b->DC.ChangeSorting(moved, soNone);
         EXPECT_EQ(DBField(b->DC, moved)->ReferredField(), DBField(b->DC, stayed)) << moved;
         EXPECT_EQ(b->DC.GetItemTField(moved), DS.FieldByName("Value")) << moved;
         EXPECT_EQ(Column(b->DC, moved), "2 4 1 3 0") << moved;
@@ -352,12 +386,7 @@ TEST_F(DBSharedField, MovingAnItemAwayAndBackKeepsBothRight)
 TEST_F(DBSharedField, AnotherDataSetIsSeenThroughBothItems)
 {
     TClientDataSet other(nullptr);
-    other.GetFieldDefs()->Add("ID", ftInteger);
-    other.GetFieldDefs()->Add("Name", ftString, 20);
-    other.GetFieldDefs()->Add("Value", ftString, 10);
-    other.CreateDataSet();
-    for (const char* v : {"b", "a"}) other.AppendRecord({Variant(1), Variant("x"), Variant(v)});
-    other.First();
+    MakeTextValues(other);
     TDataSource otherSource(nullptr);
     otherSource.SetDataSet(&other);
     for (bool sameSource : {true, false}) {
@@ -409,6 +438,39 @@ struct SfLookupView {
     SfKeyEditController DC{nullptr};
 };
 
+class SfTypeWatcher : public TcxDBDataController {
+public:
+    using TcxDBDataController::TcxDBDataController;
+    void DoValueTypeClassChanged(int AItemIndex) override { Told += std::to_string(AItemIndex); }
+    std::string Told;
+};
+
+// A view picks an item's editor by its value type: a change of the field's
+// type is told for every item on the field, and a move to a field of
+// another type for the item moved.
+TEST_F(DBSharedField, ATypeChangeIsToldForEveryItemOnTheField)
+{
+    TClientDataSet other(nullptr);
+    MakeTextValues(other);
+    TDataSource otherSource(nullptr);
+    otherSource.SetDataSet(&other);
+    SfItem items[3];
+    SfTypeWatcher dc(nullptr);
+    for (const char* name : {"ID", "Value", "value"}) {
+        dc.AddItem(&items[dc.GetItemCount()]);
+        dc.ChangeFieldName(dc.GetItemCount() - 1, name);
+    }
+    dc.SetDataSource(&Source);
+    dc.Told.clear();
+    dc.SetDataSource(&otherSource);
+    EXPECT_EQ(dc.Told, "12");
+    dc.ChangeFieldName(2, "ID");
+    EXPECT_EQ(dc.Told, "122");
+    dc.ChangeFieldName(0, "Name");
+    EXPECT_EQ(dc.Told, "1220") << "the item moved, and not the one that took its place";
+    dc.SetDataSource(nullptr);
+}
+
 // A lookup column bound twice: both show the looked-up text, filter and
 // edit by the key, also after either goes.
 TEST_F(DBSharedField, ALookupFieldBoundTwiceWorksThroughEitherAndAfterEitherGoes)
@@ -446,6 +508,15 @@ TEST_F(DBSharedField, ALookupFieldBoundTwiceWorksThroughEitherAndAfterEitherGoes
             strata.FieldByName("SoilCode")->SetAsInteger(1);
             strata.Post();
         }
+    }
+    // A lookup item of its own goes with its key fields, leaving nothing
+    // behind that points at it.
+    {
+        SfLookupView b(&source, {"ID", "Soil"});
+        b.DC.RemoveItem(b.Columns[1].get());
+        strata.Refresh();
+        EXPECT_EQ(b.DC.GetFields()->PublicCount(), 1);
+        EXPECT_EQ(b.DC.GetFields()->Count(), 2) << "the item's key field went, the key's stayed";
     }
     source.SetDataSet(nullptr);
 }
@@ -493,6 +564,12 @@ TEST_F(DBSharedField, AKeyOnAShownFieldSurvivesTheItemGoing)
         ASSERT_TRUE(b->DC.LocateByKey(40)) << keyFirst;
         EXPECT_EQ(DS.FieldByName("ID")->GetAsInteger(), 40) << keyFirst;
         b->DC.RemoveItem(b->Columns[0].get());
+        // The key's own field now: no item uses it, but it is bound to the dataset.
+        TcxCustomDataFieldList* fields = b->DC.GetFields();
+        TcxCustomDataField* key = fields->Fields(fields->Count() - 1);
+        ASSERT_TRUE(key->GetInternal());
+        EXPECT_FALSE(b->DC.TcxCustomDataController::IsDataField(key)) << keyFirst;
+        EXPECT_TRUE(b->DC.IsDataField(key)) << keyFirst;
         EXPECT_EQ(b->DC.FindRecordIndexByKey(20), 1) << keyFirst;
         ASSERT_TRUE(b->DC.LocateByKey(20)) << keyFirst;
         EXPECT_EQ(DS.FieldByName("ID")->GetAsInteger(), 20) << keyFirst;
