@@ -498,6 +498,16 @@ TEST_F(BoreholeStrataWindows, EachWindowKeepsShowingItsOwnStrataAsTheViewsTakeTu
     // also while another view has the query.
     for (const TCase& c : cases) EXPECT_EQ(master.GetDetailHasChildren(HoleRecord(c.Hole), 0), *c.Window != 0) << c.Hole;
     EXPECT_EQ(opens, 4);
+    // A step in the empty view after another took the query moves nothing
+    // of the other borehole's.
+    TcxCustomDataController* zk1 = Strata("ZK1");
+    ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
+    ASSERT_EQ(Cursor(), "ZK1:0.5");
+    zk4->GotoNext();
+    EXPECT_EQ(QueryHole(), "ZK4");
+    EXPECT_EQ(Cursor(), "-");
+    EXPECT_EQ(zk1->GetFocusedRowIndex(), -1);
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5");
 }
 
 // Focusing a row, stepping and paging in a view whose borehole's strata are
