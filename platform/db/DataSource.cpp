@@ -30,6 +30,10 @@ void TDataSource::SetDataSet(TDataSet* Value)
 {
     if (Value == FDataSet) return;
     if (Value && Value->IsLinkedTo(this)) DatabaseError(SCircularDataLink, this);
+    // From one dataset straight to another the links see the first close,
+    // while they still stand on it, and the second open: a link that only
+    // heard a state it already had would go on showing the first.
+    if (FDataSet && Value) SetState(dsInactive);
     if (FDataSet) {
         FDataSet->RemoveDataSource(this);
         RemoveFreeNotification(FDataSet);
@@ -167,6 +171,9 @@ void TDataLink::SetDataSource(TDataSource* Value)
     if (FDataSourceFixed) DatabaseError("Operation not allowed: the data source of this link is fixed");
     if (Value && GetDetailDataSet() && Value->IsLinkedTo(GetDetailDataSet()))
         DatabaseError(SCircularDataLink, Value);
+    // Moved to a source over another dataset, the link closes on the one it
+    // leaves before it opens on the new one.
+    if (FActive && FDataSource && Value && Value->GetDataSet() != FDataSource->GetDataSet()) SetActive(false);
     if (FDataSource) FDataSource->RemoveDataLink(this);
     if (Value) Value->AddDataLink(this);
     UpdateState();

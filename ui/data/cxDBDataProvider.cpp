@@ -92,18 +92,8 @@ TcxDBDataController* TcxDBDataProvider::DBController() const { return static_cas
 void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
 {
     if (FDataLink->GetDataSource() == AValue) return;
-    TDataSet* before = GetDataSet();
-    const bool wasActive = FDataLink->GetActive();
     FDataLink->SetDataSource(AValue);
-    if (!AValue) {
-        FController->ActiveChanged(false);
-    } else if (wasActive && FDataLink->GetActive() && GetDataSet() != before) {
-        // From one open dataset straight to another the link stays active
-        // and says nothing: the fields are bound to the new dataset and its
-        // records read, as for a dataset that was opened.
-        FController->ActiveChanged(true);
-        ClearEditing();
-    }
+    if (!AValue) FController->ActiveChanged(false);
 }
 
 bool TcxDBDataProvider::IsGridMode() const

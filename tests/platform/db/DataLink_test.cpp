@@ -217,6 +217,65 @@ TEST(DataLinkNotices, SourceAndDatasetMayGoInEitherOrder)
     EXPECT_EQ(source.GetState(), dsInactive);
 }
 
+// Which dataset a link stood on each time it heard that it opened or closed.
+class SeenLink : public TDataLink {
+public:
+    std::vector<std::pair<bool, TDataSet*>> seen;
+
+protected:
+    void ActiveChanged() override { seen.emplace_back(GetActive(), GetDataSet()); }
+};
+
+TEST(DataLinkNotices, ALinkMovedToAnotherDatasetClosesOnTheOldAndOpensOnTheNew)
+{
+    using Seen = std::vector<std::pair<bool, TDataSet*>>;
+    struct Case {
+        const char* name;
+        bool firstOpen, secondOpen;
+        bool moveLink;        // the link goes to a second source; else the source changes dataset
+        bool sameDataSet;     // the second source stands on the first dataset
+    };
+    const Case cases[] = {
+        {"source: open to open", true, true, false, false},
+        {"source: open to closed", true, false, false, false},
+        {"source: closed to open", false, true, false, false},
+        {"link: open to open", true, true, true, false},
+        {"link: open to closed", true, false, true, false},
+        {"link: to a source over the same dataset", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClientDataSet a(nullptr), b(nullptr);
+        MakePeople(a, 3);
+        MakePeople(b, 5);
+        if (!c.firstOpen) a.Close();
+        if (!c.secondOpen) b.Close();
+        TDataSource first(nullptr), second(nullptr);
+        first.SetDataSet(&a);
+        second.SetDataSet(c.sameDataSet ? &a : &b);
+        SeenLink link;
+        link.SetBufferCount(10);
+        link.SetDataSource(&first);
+        link.seen.clear();
+        if (c.moveLink)
+            link.SetDataSource(&second);
+        else
+            first.SetDataSet(&b);
+        TDataSet* now = c.sameDataSet ? &a : &b;
+        Seen expected;
+        if (!c.sameDataSet) {
+            if (c.firstOpen) expected.emplace_back(false, &a);
+            if (c.secondOpen) expected.emplace_back(true, &b);
+        }
+        EXPECT_EQ(link.seen, expected);
+        EXPECT_EQ(link.GetDataSet(), now);
+        EXPECT_EQ(link.GetActive(), now->GetActive());
+        if (link.GetActive()) {
+            EXPECT_EQ(link.GetRecordCount(), now->GetRecordCount());
+        }
+    }
+}
+
 TEST(DataLinkNotices, CircularMasterLinksAreRefused)
 {
     TClientDataSet ds(nullptr);

@@ -389,28 +389,31 @@ TEST_F(DBSharedField, AnotherDataSetIsSeenThroughBothItems)
     MakeTextValues(other);
     TDataSource otherSource(nullptr);
     otherSource.SetDataSet(&other);
-    for (bool sameSource : {true, false}) {
+    // The source's dataset is swapped in one step (both open), or through
+    // none, or the controller goes to another source.
+    for (int way : {0, 1, 2}) {
+        const bool sameSource = way < 2;
         auto b = Bind();
         if (sameSource) {
-            Source.SetDataSet(nullptr);
+            if (way == 1) Source.SetDataSet(nullptr);
             Source.SetDataSet(&other);
         } else
             b->DC.SetDataSource(&otherSource);
         for (int item : {1, 2}) {
-            EXPECT_EQ(b->DC.GetItemTField(item), other.FieldByName("Value")) << item << sameSource;
-            EXPECT_EQ(b->DC.GetItemValueTypeClass(item), cxValueTypeClass<TcxStringValueType>()) << item << sameSource;
-            EXPECT_EQ(Column(b->DC, item), "b a") << item << sameSource;
+            EXPECT_EQ(b->DC.GetItemTField(item), other.FieldByName("Value")) << item << way;
+            EXPECT_EQ(b->DC.GetItemValueTypeClass(item), cxValueTypeClass<TcxStringValueType>()) << item << way;
+            EXPECT_EQ(Column(b->DC, item), "b a") << item << way;
         }
         b->DC.ChangeSorting(2, soAscending);
-        EXPECT_EQ(Column(b->DC, 1), "a b") << sameSource;
+        EXPECT_EQ(Column(b->DC, 1), "a b") << way;
         // And back.
         if (sameSource) {
-            Source.SetDataSet(nullptr);
+            if (way == 1) Source.SetDataSet(nullptr);
             Source.SetDataSet(&DS);
         } else
             b->DC.SetDataSource(&Source);
-        EXPECT_EQ(b->DC.GetItemTField(2), DS.FieldByName("Value")) << sameSource;
-        EXPECT_EQ(Column(b->DC, 2), "0 1 2 3 4") << sameSource;
+        EXPECT_EQ(b->DC.GetItemTField(2), DS.FieldByName("Value")) << way;
+        EXPECT_EQ(Column(b->DC, 2), "0 1 2 3 4") << way;
         b->DC.SetDataSource(nullptr);
     }
 }
