@@ -137,7 +137,10 @@ public:
     // own master keeps what its window showed: the rows of its master, still
     // shown (and not under the cursor) until it has the query again.
     struct TDetachedWindow {
-        std::vector<TcxDBDataField*> Fields;
+        // The dataset fields' names, upper-cased: an item that comes to
+        // refer to another field, or takes its place, finds its column by
+        // the field it shows now.
+        std::vector<String> Names;
         std::vector<std::vector<Variant>> Values;   // per row, per field
         std::vector<std::vector<String>> Texts;
         std::vector<TBookmarkStr> Bookmarks;
@@ -149,6 +152,7 @@ public:
     // The copy goes; the reopened query's window is laid where the copy's was.
     void ReattachWindow();
     void DropDetachedWindow() { FDetachedWindow.reset(); }
+    int DetachedRowCount() const { return FDetachedWindow ? static_cast<int>(FDetachedWindow->Values.size()) : 0; }
     // Whether the shared dataset shows this controller's rows: for a clone
     // in SQL mode, the query holds its master's key and, in grid mode, its
     // window is not a copy; always for any other.

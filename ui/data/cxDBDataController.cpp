@@ -472,12 +472,17 @@ void TcxDBDataController::LoadStorage()
     TDataSet* ds = GetDataSet();
     if (IsGridMode()) {
         // A window kept while another clone had the query is laid again
-        // where it was, when the query is this clone's now.
-        if (IsSQLDetail() && IsDetailQueryCurrent())
+        // where it was, when the query is this clone's now. While the query
+        // is still another's (its pending edit kept it from being opened
+        // again), the kept rows stay: the buffers hold the other's rows.
+        const bool othersTurn = IsSQLDetail() && !IsDetailQueryCurrent() && ds && ds->GetActive();
+        if (othersTurn && p->IsWindowDetached())
+            GetStorage()->SetRecordCount(p->DetachedRowCount());
+        else if (IsSQLDetail() && IsDetailQueryCurrent())
             p->ReattachWindow();
         else
             p->DropDetachedWindow();
-        p->LoadGridModeBuffer();
+        if (!p->IsWindowDetached()) p->LoadGridModeBuffer();
         GetInfo()->ResetRecordList();
         CheckBookmarkValid(-1);
         UpdateFocusing();

@@ -284,18 +284,23 @@ void TcxDBDataProvider::DetachWindow()
     TDataSet* ds = GetDataSet();
     if (FDetachedWindow || !ds || !FDataLink->GetActive()) return;
     auto copy = std::make_unique<TDetachedWindow>();
+    std::vector<TField*> columns;
     TcxCustomDataFieldList* fields = FController->GetFields();
-    for (int i = 0; i < fields->Count(); ++i)
-        if (auto* field = dynamic_cast<TcxDBDataField*>(fields->Fields(i)); field && field->GetTField())
-            copy->Fields.push_back(field);
+    for (int i = 0; i < fields->Count(); ++i) {
+        auto* field = dynamic_cast<TcxDBDataField*>(fields->Fields(i));
+        TField* f = field ? field->GetTField() : nullptr;
+        if (!f || std::find(columns.begin(), columns.end(), f) != columns.end()) continue;
+        columns.push_back(f);
+        copy->Names.push_back(AnsiUpperCase(f->GetFieldName()));
+    }
     const int rows = IsGridMode() ? std::min(FDataLink->GetRecordCount(), FController->GetRecordCount()) : 0;
     for (int row = 0; row < rows; ++row)
         ReadBufferRow(FDataLink.get(), row, [&] {
-            std::vector<Variant> values(copy->Fields.size());
-            std::vector<String> texts(copy->Fields.size());
-            for (size_t i = 0; i < copy->Fields.size(); ++i) {
-                GetFieldVariant(copy->Fields[i]->GetTField(), values[i]);
-                texts[i] = copy->Fields[i]->GetTField()->GetDisplayText();
+            std::vector<Variant> values(columns.size());
+            std::vector<String> texts(columns.size());
+            for (size_t i = 0; i < columns.size(); ++i) {
+                GetFieldVariant(columns[i], values[i]);
+                texts[i] = columns[i]->GetDisplayText();
             }
             copy->Values.push_back(std::move(values));
             copy->Texts.push_back(std::move(texts));
@@ -329,11 +334,13 @@ bool TcxDBDataProvider::FindDetachedCell(int ARecordIndex, TcxDBDataField* AFiel
                                          size_t& AColumn) const
 {
     if (ARecordIndex < 0 || static_cast<size_t>(ARecordIndex) >= FDetachedWindow->Values.size()) return false;
-    const auto& fields = FDetachedWindow->Fields;
-    auto it = std::find(fields.begin(), fields.end(), AField);
-    if (it == fields.end()) return false;
+    TField* field = AField->GetTField();
+    if (!field) return false;
+    const auto& names = FDetachedWindow->Names;
+    auto it = std::find(names.begin(), names.end(), AnsiUpperCase(field->GetFieldName()));
+    if (it == names.end()) return false;
     ARow = static_cast<size_t>(ARecordIndex);
-    AColumn = static_cast<size_t>(it - fields.begin());
+    AColumn = static_cast<size_t>(it - names.begin());
     return true;
 }
 

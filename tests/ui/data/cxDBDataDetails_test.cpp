@@ -620,6 +620,60 @@ TEST_F(BoreholeStrataWindows, EditsReachTheStrataOfTheirOwnBorehole)
     EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
 }
 
+// A view whose window is kept while the other borehole's view has the query
+// shows its own strata through whatever happens to it meanwhile: read again
+// while the other view edits, or given a column that refers to another.
+TEST_F(BoreholeStrataWindows, AKeptWindowShowsItsOwnStrataWhenReadAgainWhileTheOtherEdits)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    TcxCustomDataController* zk2 = Strata("ZK2");
+    ASSERT_EQ(QueryHole(), "ZK2");
+    ASSERT_EQ(Depths(zk1, "ZK1"), "2 0.5");
+    ASSERT_TRUE(zk2->ChangeFocusedRowIndex(0));
+    zk2->Edit();
+    ASSERT_TRUE(zk2->SetEditValue(2, Variant("砂"), evsValue));
+    ASSERT_EQ(beds->GetState(), dsEdit);
+    zk1->ResetData();
+    EXPECT_EQ(beds->GetState(), dsEdit) << "the other view's edit is left alone";
+    EXPECT_EQ(QueryHole(), "ZK2");
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5");
+    zk2->Post();
+    EXPECT_EQ(Shell("SELECT FCName FROM dbBedInfo WHERE ZKNumber = 'ZK2' AND FCdepth = 1"), "砂 ");
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5");
+    EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+    // Its turn again: its own rows, read from the query.
+    ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
+    EXPECT_EQ(QueryHole(), "ZK1");
+    EXPECT_EQ(Cursor(), "ZK1:0.5");
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5");
+}
+
+TEST_F(BoreholeStrataWindows, AColumnReferringToAnotherInAKeptWindowShowsTheOthersValues)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    ASSERT_NE(Strata("ZK2"), nullptr);
+    ASSERT_EQ(QueryHole(), "ZK2");
+    ASSERT_EQ(zk1->GetRecordCount(), 2);
+    // The depth column now shows the name, as the name column does; a new
+    // column on the depth shows the depth.
+    auto names = [&](const char* AWhen) {
+        for (int r = 0; r < zk1->GetRecordCount(); ++r) {
+            SCOPED_TRACE(std::string(AWhen) + " row " + std::to_string(r));
+            EXPECT_EQ(zk1->GetDisplayText(r, 1), zk1->GetDisplayText(r, 2));
+            EXPECT_EQ(VarToStr(zk1->GetValue(r, 1)), VarToStr(zk1->GetValue(r, 2)));
+            EXPECT_EQ(zk1->GetDisplayText(r, 2), "粉土");
+        }
+    };
+    zk1->ChangeFieldName(1, "fcname");
+    ASSERT_TRUE(static_cast<TcxDBDataField*>(zk1->GetItemField(1))->IsReferring());
+    names("renamed");
+    std::vector<std::unique_ptr<TBedColumn>> columns;
+    BindColumns(*zk1, columns, {"FCdepth"});
+    names("a column added");
+    EXPECT_EQ(zk1->GetDisplayText(0, 3), "2");
+    EXPECT_EQ(zk1->GetDisplayText(1, 3), "0.5");
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
