@@ -788,6 +788,15 @@ void TcxDBDataController::CheckBrowseMode()
 {
     TDataSet* ds = GetDataSet();
     if (!ds || !(ds->GetState() == dsEdit || ds->GetState() == dsInsert)) return;
+    // A new row that another view of the dataset (another detail clone)
+    // added is settled as that view would: only it knows which values it
+    // filled in itself, so only it can tell a row left untouched.
+    if (ds->GetState() == dsInsert && !DBProvider()->InsertMode)
+        for (TcxDBDataProvider* other : DBProvider()->OtherProviders())
+            if (other->InsertMode) {
+                other->DBController()->CheckBrowseMode();
+                return;
+            }
     ds->UpdateRecord();
     if (DBProvider()->IsDataSetModified())
         ds->Post();

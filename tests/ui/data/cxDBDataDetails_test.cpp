@@ -674,6 +674,45 @@ TEST_F(BoreholeStrataWindows, AColumnReferringToAnotherInAKeptWindowShowsTheOthe
     EXPECT_EQ(zk1->GetDisplayText(1, 3), "0.5");
 }
 
+// A new row that one view left as it filled it (its borehole's number and
+// nothing else) is dropped, not kept, when another view takes the query:
+// as when the view that added it moves on. One with a value typed is kept,
+// for its own borehole. So with the views reading all their rows, and
+// reading windows.
+TEST_F(BoreholeStrataWindows, ANewRowLeftUntouchedIsDroppedWhenTheOtherViewTakesTheQuery)
+{
+    struct TCase {
+        bool Windows;
+        bool Typed;
+        const char* Kept;
+    };
+    const TCase cases[] = {{false, false, ""}, {false, true, "ZK2 "}, {true, false, ""}, {true, true, "ZK2 "}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Windows ? "windows" : "all rows") + (c.Typed ? ", typed" : ", untouched"));
+        master.CollapseDetails();
+        pattern.GetDataModeController()->SetGridMode(c.Windows);
+        TcxCustomDataController* zk1 = Strata("ZK1");
+        TcxCustomDataController* zk2 = Strata("ZK2");
+        ASSERT_EQ(zk1->IsGridMode(), c.Windows);
+        ASSERT_EQ(QueryHole(), "ZK2");
+        const std::string zk1Rows = Depths(zk1, "ZK1");
+        ASSERT_TRUE(zk2->ChangeFocusedRowIndex(0));
+        zk2->Append();
+        ASSERT_EQ(beds->GetState(), dsInsert);
+        if (c.Typed) ASSERT_TRUE(zk2->SetEditValue(1, Variant(9.5), evsValue));
+        EXPECT_NO_THROW(zk1->ChangeFocusedRowIndex(1));
+        EXPECT_EQ(QueryHole(), "ZK1");
+        EXPECT_EQ(beds->GetState(), dsBrowse);
+        EXPECT_EQ(zk1->GetFocusedRowIndex(), 1);
+        EXPECT_EQ(Shell("SELECT ZKNumber FROM dbBedInfo WHERE FCdepth = 9.5 OR FCdepth IS NULL"), c.Kept);
+        EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo"), *c.Kept ? "7 " : "6 ");
+        EXPECT_EQ(Depths(zk1, "ZK1"), zk1Rows);
+        if (!c.Typed) EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+        if (beds->GetState() != dsBrowse) beds->Cancel();
+        Exec("DELETE FROM dbBedInfo WHERE FCdepth = 9.5 OR FCdepth IS NULL");
+    }
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
