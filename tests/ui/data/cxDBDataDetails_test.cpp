@@ -713,6 +713,57 @@ TEST_F(BoreholeStrataWindows, ANewRowLeftUntouchedIsDroppedWhenTheOtherViewTakes
     }
 }
 
+// A kept window outlives what happens around it: the query closed and opened
+// again, the view that had the query going, the data source letting go of
+// the query. Each time the view's own strata come back when it is used.
+TEST_F(BoreholeStrataWindows, AKeptWindowOutlivesTheQueryClosingAndTheOtherViewGoing)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Happen;
+    };
+    const TCase cases[] = {
+        {"the query closed and opened", [&] {
+             beds->Close();
+             beds->Open();
+         }},
+        {"the other view gone", [&] { master.ChangeDetailExpanding(HoleRecord("ZK2"), false); }},
+        {"the source away and back", [&] {
+             bedSource.SetDataSet(nullptr);
+             bedSource.SetDataSet(beds);
+         }},
+        {"the source over the query again, from another dataset", [&] {
+             TClientDataSet other(nullptr);
+             other.GetFieldDefs()->Add("ZKNumber", ftString, 20);
+             other.CreateDataSet();
+             bedSource.SetDataSet(&other);
+             bedSource.SetDataSet(beds);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        master.CollapseDetails();
+        TcxCustomDataController* zk1 = Strata("ZK1");
+        ASSERT_NE(Strata("ZK2"), nullptr);
+        ASSERT_EQ(QueryHole(), "ZK2");
+        c.Happen();
+        zk1 = master.GetDetailDataController(HoleRecord("ZK1"), 0);
+        ASSERT_NE(zk1, nullptr);
+        // Never the other borehole's strata, whoever has the query now.
+        EXPECT_EQ(Depths(zk1, "ZK1").find('!'), std::string::npos) << Depths(zk1, "ZK1");
+        if (zk1->GetRowCount() == 0) zk1->GotoFirst();
+        ASSERT_GT(zk1->GetRowCount(), 0);
+        zk1->ChangeFocusedRowIndex(zk1->GetRowCount() - 1);
+        EXPECT_EQ(QueryHole(), "ZK1");
+        EXPECT_EQ(Depths(zk1, "ZK1").find('!'), std::string::npos) << Depths(zk1, "ZK1");
+        EXPECT_EQ(beds->FieldByName("ZKNumber")->GetAsString(), "ZK1");
+        if (TcxCustomDataController* zk2 = master.GetDetailDataController(HoleRecord("ZK2"), 0)) {
+            EXPECT_EQ(Depths(zk2, "ZK2").find('!'), std::string::npos) << Depths(zk2, "ZK2");
+            EXPECT_EQ(zk2->GetFocusedRowIndex(), -1);
+        }
+    }
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
