@@ -308,8 +308,12 @@ bool TcxDBDataController::RunDetailFirst()
     bool reopened = false;
     // A grid-mode clone whose window shows its rows keeps them before the
     // query goes to another master: the window reads the query's buffers.
+    std::vector<TcxDBDataProvider*> detached;
     for (TcxDBDataProvider* other : p->OtherProviders())
-        if (other->DBController()->IsGridModeSQLDetail() && other->IsDataSetCurrent()) other->DetachWindow();
+        if (other->DBController()->IsGridModeSQLDetail() && other->IsDataSetCurrent()) {
+            other->DetachWindow();
+            detached.push_back(other);
+        }
     try {
         p->InDetailFirst = true;
         auto done = OnExit([&] { p->InDetailFirst = false; });
@@ -320,6 +324,13 @@ bool TcxDBDataController::RunDetailFirst()
         if (!GetDataSet() || !GetDataSet()->GetActive()) {
             UpdateFields();
             for (TcxDBDataProvider* other : p->OtherProviders()) other->DBController()->DataSetReopenedByOther();
+        } else {
+            // The query still holds the rows of the clone that had it: its
+            // window is its own again, where it was, and it goes on editing.
+            for (TcxDBDataProvider* other : p->OtherProviders())
+                if (std::find(detached.begin(), detached.end(), other) != detached.end() && other->IsWindowDetached() &&
+                    other->DBController()->IsDetailQueryCurrent())
+                    other->ReattachWindow();
         }
         throw;
     }

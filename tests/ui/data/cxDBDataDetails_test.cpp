@@ -764,6 +764,35 @@ TEST_F(BoreholeStrataWindows, AKeptWindowOutlivesTheQueryClosingAndTheOtherViewG
     }
 }
 
+// A view that fails to take the query (its handler raises, the query left
+// open for the other borehole) takes nothing from the view that has it: that
+// one goes on editing its focused row.
+TEST_F(BoreholeStrataWindows, AFailedTurnLeavesTheQueryWithTheViewThatHadIt)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    auto* zk2 = static_cast<TcxDBDataController*>(Strata("ZK2"));
+    ASSERT_EQ(QueryHole(), "ZK2");
+    ASSERT_TRUE(zk2->ChangeFocusedRowIndex(1));
+    zk1->GetDataModeController()->OnDetailFirst = [](TcxDBDataModeController*, TDataSet*, const String&, const Variant&,
+                                                     bool&) { throw Exception("连接已断开"); };
+    EXPECT_THROW(zk1->ChangeFocusedRowIndex(1), Exception);
+    EXPECT_EQ(QueryHole(), "ZK2");
+    EXPECT_EQ(zk1->GetFocusedRowIndex(), -1);
+    EXPECT_EQ(zk2->GetFocusedRowIndex(), 1);
+    EXPECT_TRUE(zk2->DBProvider()->IsDataSetCurrent());
+    zk2->Edit();
+    EXPECT_TRUE(zk2->SetEditValue(2, Variant("砾石"), evsValue));
+    zk2->Post();
+    EXPECT_EQ(Shell("SELECT FCName FROM dbBedInfo WHERE ZKNumber = 'ZK2' AND FCdepth = 3"), "砾石 ");
+    EXPECT_EQ(Name(zk2, 1), "砾石");
+    EXPECT_EQ(Depths(zk1, "ZK1"), "2 0.5");
+    // With the handler gone the view takes its turn.
+    zk1->GetDataModeController()->OnDetailFirst = nullptr;
+    ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
+    EXPECT_EQ(QueryHole(), "ZK1");
+    EXPECT_EQ(Cursor(), "ZK1:0.5");
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
