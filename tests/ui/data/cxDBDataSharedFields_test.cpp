@@ -10,6 +10,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/db/Fields.h"
 #include "tests/ui/data/cxDBDataTestSupport.h"
+#include "ui/data/cxDBDataUtils.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
 
@@ -610,6 +611,97 @@ TEST_F(DBSharedField, TheStreamHoldsASharedFieldOnce)
     stream.SetPosition(0);
     b->DC.LoadFromStream(&stream);
     EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
+}
+
+// ---- many items, keys and summaries coming and going ------------------------------------------
+
+// Steps drawn from a seed: items bound, renamed and removed, key and summary
+// fields set, the dataset read again, grid mode and sorting switched. After
+// each, every item shows the dataset's own text of its field, whichever
+// field of the controller holds the definition.
+TEST_F(DBSharedField, ItemsKeysAndSummariesOnSharedFieldsShowTheDataSetAfterEveryStep)
+{
+    const char* const names[] = {"ID", "id", "Value", "VALUE", "Name", "ID;Name", "name;id", "Missing", ""};
+    const char* const keys[] = {"", "ID", "value", "Name;ID"};
+    auto expected = [&](const String& AName, int ARecord) -> std::string {
+        std::string text;
+        const std::vector<String> parts = SplitFieldNameList(AName);
+        DS.First();
+        DS.MoveBy(ARecord);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            TField* f = DS.FindField(parts[i]);
+            text += (i ? ";" : "") + (f ? f->GetDisplayText() : std::string());
+        }
+        return text;
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        unsigned state = seed * 2654435761u;
+        auto draw = [&](unsigned AOf) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % AOf;
+        };
+        std::vector<std::unique_ptr<SfItem>> items;
+        std::vector<String> bound;
+        auto dc = std::make_unique<TcxDBDataController>(nullptr);
+        dc->SetDataSource(&Source);
+        std::vector<TcxDBDataSummaryItem*> sums;
+        std::string steps;
+        for (int step = 0; step < 40; ++step) {
+            const unsigned op = draw(9);
+            steps += std::to_string(op);
+            SCOPED_TRACE("steps " + steps);
+            if (op <= 1 || items.empty()) {
+                items.push_back(std::make_unique<SfItem>());
+                dc->AddItem(items.back().get());
+                bound.push_back(names[draw(std::size(names))]);
+                dc->ChangeFieldName(dc->GetItemCount() - 1, bound.back());
+            } else if (op == 2) {
+                const size_t i = draw(static_cast<unsigned>(items.size()));
+                dc->RemoveItem(items[i].get());
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                bound.erase(bound.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (op == 3) {
+                const size_t i = draw(static_cast<unsigned>(items.size()));
+                bound[i] = names[draw(std::size(names))];
+                dc->ChangeFieldName(static_cast<int>(i), bound[i]);
+            } else if (op == 4) {
+                dc->SetKeyFieldNames(keys[draw(std::size(keys))]);
+            } else if (op == 5) {
+                TcxDataSummaryItems* footer = dc->GetSummary()->GetFooterSummaryItems();
+                if (footer->Count() > 0 && draw(3) == 0) {
+                    footer->Delete(static_cast<int>(draw(static_cast<unsigned>(footer->Count()))));
+                } else {
+                    auto* sum = footer->Count() > 0 && draw(2) ? footer->Items(static_cast<int>(draw(static_cast<unsigned>(footer->Count()))))
+                                                              : footer->Add();
+                    sum->SetKind(skCount);
+                    static_cast<TcxDBDataSummaryItem*>(sum)->SetFieldName(names[draw(std::size(names))]);
+                }
+            } else if (op == 6) {
+                if (draw(2)) {
+                    DS.Refresh();
+                } else {
+                    dc->SetDataSource(nullptr);
+                    dc->SetDataSource(&Source);
+                }
+            } else if (op == 7) {
+                dc->GetDataModeController()->SetGridMode(!dc->GetDataModeController()->GetGridMode());
+            } else {
+                const int item = static_cast<int>(draw(static_cast<unsigned>(items.size())));
+                dc->ChangeSorting(item, draw(2) ? soAscending : soNone);
+            }
+            if (dc->IsGridMode()) continue;
+            ASSERT_EQ(dc->GetRecordCount(), 5);
+            for (int item = 0; item < dc->GetItemCount(); ++item) {
+                if (bound[static_cast<size_t>(item)].empty()) continue;
+                // Unsorted or sorted, record r is the dataset's row r.
+                for (int r = 0; r < 5; ++r)
+                    ASSERT_EQ(dc->GetDisplayText(r, item), expected(bound[static_cast<size_t>(item)], r))
+                        << "item " << item << " (" << bound[static_cast<size_t>(item)] << ") record " << r;
+            }
+        }
+        dc->SetDataSource(nullptr);
+    }
 }
 
 }  // namespace
