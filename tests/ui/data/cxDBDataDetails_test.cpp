@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
@@ -791,6 +792,111 @@ TEST_F(BoreholeStrataWindows, AFailedTurnLeavesTheQueryWithTheViewThatHadIt)
     ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
     EXPECT_EQ(QueryHole(), "ZK1");
     EXPECT_EQ(Cursor(), "ZK1:0.5");
+}
+
+// Steps drawn from a seed, by three views in turn: focusing, stepping,
+// paging, renaming a stratum, adding one. After each, every view shows only
+// its own borehole's strata, each as the file has it, and the view that
+// acted has the query and the cursor on its focused row.
+TEST_F(BoreholeStrataWindows, ViewsTakingTurnsAlwaysShowTheirOwnStrataAsTheFileHasThem)
+{
+    const char* const holes[] = {"ZK1", "ZK2", "ZK3"};
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        master.CollapseDetails();
+        // The file as it was, the query read again.
+        beds->Close();
+        Exec("DELETE FROM dbBedInfo WHERE FCdepth >= 100");
+        Exec("UPDATE dbBedInfo SET FCName = '粉土'");
+        beds->Open();
+        std::map<std::string, std::string> names;   // "hole:depth" -> name
+        for (const char* s : {"ZK2:1", "ZK1:2", "ZK2:3", "ZK1:0.5", "ZK3:4", "ZK1:6"}) names[s] = "粉土";
+        TcxCustomDataController* views[3];
+        for (int i = 0; i < 3; ++i) views[i] = Strata(holes[i]);
+        unsigned state = seed * 2654435761u;
+        auto draw = [&](unsigned AOf) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % AOf;
+        };
+        int added = 0;
+        std::string steps;
+        for (int step = 0; step < 60; ++step) {
+            const unsigned v = draw(3);
+            TcxCustomDataController* view = views[v];
+            const unsigned op = draw(10);
+            steps += std::to_string(v) + std::to_string(op) + " ";
+            SCOPED_TRACE("steps " + steps);
+            const int rows = view->GetRowCount();
+            switch (op) {
+            case 0: if (rows) view->ChangeFocusedRowIndex(static_cast<int>(draw(static_cast<unsigned>(rows)))); break;
+            case 1: view->GotoNext(); break;
+            case 2: view->GotoPrev(); break;
+            case 3: view->Scroll(draw(2) ? 1 : -1); break;
+            case 4: view->GotoLast(); break;
+            case 5:
+                if (rows) {
+                    view->ChangeFocusedRowIndex(static_cast<int>(draw(static_cast<unsigned>(rows))));
+                    const int record = view->GetFocusedRecordIndex();
+                    ASSERT_GE(record, 0);
+                    const std::string key = holes[v] + std::string(":") + VarToStr(view->GetValue(record, 1));
+                    const std::string name = "层" + std::to_string(step);
+                    view->Edit();
+                    ASSERT_TRUE(view->SetEditValue(2, Variant(name), evsValue));
+                    view->Post();
+                    names[key] = name;
+                }
+                break;
+            case 6:
+            case 7:
+                // Renamed, left unposted (the next step posts it), or deleted.
+                if (rows) {
+                    view->ChangeFocusedRowIndex(static_cast<int>(draw(static_cast<unsigned>(rows))));
+                    const int record = view->GetFocusedRecordIndex();
+                    ASSERT_GE(record, 0);
+                    const std::string key = holes[v] + std::string(":") + VarToStr(view->GetValue(record, 1));
+                    if (op == 6) {
+                        view->Edit();
+                        const std::string name = "未" + std::to_string(step);
+                        ASSERT_TRUE(view->SetEditValue(2, Variant(name), evsValue));
+                        names[key] = name;
+                    } else {
+                        view->DeleteFocused();
+                        names.erase(key);
+                    }
+                }
+                break;
+            default: {
+                // A view appends once it has the query (focusing a row of it).
+                if (!rows) break;
+                view->ChangeFocusedRowIndex(static_cast<int>(draw(static_cast<unsigned>(rows))));
+                const std::string depth = std::to_string(100 + added++);
+                view->Append();
+                ASSERT_TRUE(view->SetEditValue(1, Variant(std::stod(depth)), evsValue));
+                view->Post();
+                names[holes[v] + std::string(":") + depth] = "";   // no name given
+                break;
+            }
+            }
+            // Steps move an empty view's query too; the rest need a row.
+            const bool acted = rows > 0 || (op >= 1 && op <= 4);
+            if (acted) EXPECT_EQ(QueryHole(), holes[v]);
+            if (view->GetFocusedRecordIndex() >= 0) {
+                const int record = view->GetFocusedRecordIndex();
+                EXPECT_EQ(Cursor(), holes[v] + std::string(":") + VarToStr(view->GetValue(record, 1)));
+            }
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(Depths(views[i], holes[i]).find('!'), std::string::npos) << holes[i] << ": " << Depths(views[i], holes[i]);
+                if (acted && i != static_cast<int>(v)) EXPECT_EQ(views[i]->GetFocusedRowIndex(), -1) << holes[i];
+                for (int row = 0; row < views[i]->GetRowCount(); ++row) {
+                    const int record = views[i]->GetRowInfo(row).RecordIndex;
+                    const std::string key = holes[i] + std::string(":") + VarToStr(views[i]->GetValue(record, 1));
+                    ASSERT_TRUE(names.count(key)) << key;
+                    EXPECT_EQ(Name(views[i], row), names[key]) << key;
+                }
+            }
+        }
+        if (HasFailure()) break;
+    }
 }
 
 // ---- nested details over client datasets ----------------------------------------------------
