@@ -899,6 +899,50 @@ TEST_F(BoreholeStrataWindows, ViewsTakingTurnsAlwaysShowTheirOwnStrataAsTheFileH
     }
 }
 
+// The views of a master, its pattern and their clones (one holding the
+// query, the other a kept window) go in either order, and the table with
+// them, without one touching another that went.
+TEST_F(BoreholeStrataWindows, MasterAndPatternGoInEitherOrderWithWindowsKept)
+{
+    for (bool masterFirst : {true, false}) {
+        SCOPED_TRACE(masterFirst ? "master first" : "pattern first");
+        std::vector<std::unique_ptr<TBedColumn>> columns;
+        auto holeView = std::make_unique<TBoreholeView>(nullptr);
+        auto bedPattern = std::make_unique<TcxDBDataController>(nullptr);
+        BindColumns(*holeView, columns, {"ZKNumber", "zknumber", "Altitude"});
+        holeView->SetDataSource(&holeSource);
+        BindColumns(*bedPattern, columns, {"ZKNumber", "FCdepth", "FCName", "fcname"});
+        bedPattern->SetMasterKeyFieldNames("ZKNumber");
+        bedPattern->SetDetailKeyFieldNames("ZKNumber");
+        bedPattern->GetDataModeController()->DetailInSQLMode = true;
+        bedPattern->GetDataModeController()->SetGridModeBufferCount(2);
+        bedPattern->GetDataModeController()->SetGridMode(true);
+        bedPattern->SetDataSource(&bedSource);
+        TBedColumn bedLevel;
+        bedPattern->SetMasterRelation(holeView->GetRelations()->Add(&bedLevel), true);
+        TcxCustomDataController* views[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            int record = -1;
+            for (int r = 0; r < holeView->GetRecordCount(); ++r)
+                if (holeView->GetValue(r, 0).AsString() == (i ? "ZK2" : "ZK1")) record = r;
+            ASSERT_TRUE(holeView->ChangeDetailExpanding(record, true));
+            views[i] = holeView->GetDetailDataController(record, 0);
+        }
+        ASSERT_EQ(QueryHole(), "ZK2");
+        EXPECT_EQ(Depths(views[0], "ZK1"), "2 0.5");
+        EXPECT_EQ(views[0]->GetDisplayText(views[0]->GetRowInfo(0).RecordIndex, 3), "粉土");
+        if (masterFirst) {
+            holeView.reset();
+            bedPattern.reset();
+        } else {
+            bedPattern.reset();
+            holeView.reset();
+        }
+        beds->Close();
+        beds->Open();
+    }
+}
+
 // ---- nested details over client datasets ----------------------------------------------------
 
 // A view of one level: the root, a pattern, or a clone of a pattern for one
