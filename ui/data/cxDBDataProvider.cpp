@@ -612,6 +612,9 @@ void TcxDBDataProvider::Edit()
         TcxCustomDataProvider::Edit();
         return;
     }
+    // A clone in SQL mode whose master's rows are not in the query has none
+    // of its own under the cursor: the row there is another clone's.
+    if (DBController()->IsDetailOutOfSync()) return;
     GetDataSet()->Edit();
 }
 
@@ -660,6 +663,10 @@ bool TcxDBDataProvider::CanInitEditing(int ARecordIndex)
         c->Insert();
     } else {
         if (ARecordIndex >= 0 && !IsEditingState(GetDataSet())) c->CanFocusRecord(ARecordIndex);
+        // Focusing a record brings its clone's query back; without one the
+        // row under the cursor may be another clone's. (A new row is the
+        // inserting clone's own.)
+        if (GetDataSet()->GetState() != dsInsert && DBController()->IsDetailOutOfSync()) return false;
         if (!FDataLink->Edit()) return false;
     }
     SetChanging();

@@ -438,6 +438,37 @@ TEST_F(BoreholeStrataBySQL, TheAdapterReopensOnlyForOtherParameterValues)
     EXPECT_TRUE(plain.GetActive());
 }
 
+// A view whose borehole's strata are not in the query has no row under the
+// cursor: an edit started in it changes no stratum of the other borehole.
+TEST_F(BoreholeStrataBySQL, AnEditInAViewWithoutTheQueryChangesNoOtherBoreholesStratum)
+{
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "windows" : "all rows");
+        master.CollapseDetails();
+        pattern.GetDataModeController()->SetGridModeBufferCount(2);
+        pattern.GetDataModeController()->SetGridMode(windows);
+        TcxCustomDataController* zk1 = Strata("ZK1");
+        ASSERT_NE(Strata("ZK2"), nullptr);
+        ASSERT_EQ(QueryHole(), "ZK2");
+        ASSERT_EQ(zk1->GetFocusedRowIndex(), -1);
+        zk1->Edit();
+        zk1->SetEditValue(2, Variant("砂"), evsValue);
+        zk1->Post();
+        if (beds->GetState() != dsBrowse) beds->Cancel();
+        EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo WHERE FCName = '砂'"), "0 ");
+        // Its own row, once focused, it edits.
+        ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
+        const std::string depth = VarToStr(zk1->GetValue(zk1->GetFocusedRecordIndex(), 1));
+        zk1->Edit();
+        EXPECT_TRUE(zk1->SetEditValue(2, Variant("砂"), evsValue));
+        zk1->Post();
+        EXPECT_EQ(Shell("SELECT ZKNumber FROM dbBedInfo WHERE FCName = '砂'"), "ZK1 ");
+        EXPECT_EQ(Shell("SELECT FCName FROM dbBedInfo WHERE ZKNumber = 'ZK1' AND FCdepth = " + depth),
+                  "砂 ");
+        Exec("UPDATE dbBedInfo SET FCName = '粉土'");
+    }
+}
+
 // ---- strata views in grid mode over the strata query ---------------------------------------
 
 // Each view reads a window of two strata straight from the one query, which
