@@ -469,6 +469,38 @@ TEST_F(BoreholeStrataBySQL, AnEditInAViewWithoutTheQueryChangesNoOtherBoreholesS
     }
 }
 
+// Rows selected in a view that then lost the query to another borehole's
+// view: deleting the selection deletes no stratum of the other borehole.
+TEST_F(BoreholeStrataBySQL, DeletingASelectionWithoutTheQueryLeavesTheOtherBoreholesStrata)
+{
+    for (bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "windows" : "all rows");
+        master.CollapseDetails();
+        pattern.GetDataModeController()->SetGridModeBufferCount(2);
+        pattern.GetDataModeController()->SetGridMode(windows);
+        TcxCustomDataController* zk1 = Strata("ZK1");
+        zk1->SetMultiSelect(true);
+        ASSERT_TRUE(zk1->ChangeFocusedRowIndex(0));
+        ASSERT_EQ(zk1->GetRowCount(), windows ? 2 : 3);
+        zk1->ChangeRowSelection(0, true);
+        zk1->ChangeRowSelection(1, true);
+        ASSERT_NE(Strata("ZK2"), nullptr);
+        ASSERT_EQ(QueryHole(), "ZK2");
+        EXPECT_NO_THROW(zk1->DeleteSelection());
+        EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo WHERE ZKNumber = 'ZK2'"), "2 ");
+        EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo WHERE ZKNumber = 'ZK3'"), "1 ");
+        // Its own selected strata went; a window does nothing until the
+        // view has the query again.
+        EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo WHERE ZKNumber = 'ZK1'"), windows ? "3 " : "1 ");
+        master.CollapseDetails();
+        beds->Close();
+        Exec("DELETE FROM dbBedInfo WHERE ZKNumber = 'ZK1'");
+        for (const char* depth : {"2", "0.5", "6"})
+            Exec(String("INSERT INTO dbBedInfo (ZKNumber, FCdepth, FCName) VALUES ('ZK1', ") + depth + ", '粉土')");
+        beds->Open();
+    }
+}
+
 // ---- strata views in grid mode over the strata query ---------------------------------------
 
 // Each view reads a window of two strata straight from the one query, which
