@@ -664,9 +664,9 @@ bool TcxDBDataProvider::CanInitEditing(int ARecordIndex)
     } else {
         if (ARecordIndex >= 0 && !IsEditingState(GetDataSet())) c->CanFocusRecord(ARecordIndex);
         // Focusing a record brings its clone's query back; without one the
-        // row under the cursor may be another clone's. (A new row is the
-        // inserting clone's own.)
-        if (GetDataSet()->GetState() != dsInsert && DBController()->IsDetailOutOfSync()) return false;
+        // row under the cursor may be another clone's. (A new row of its own
+        // insert is its own.)
+        if (!InsertMode && DBController()->IsDetailOutOfSync()) return false;
         if (!FDataLink->Edit()) return false;
     }
     SetChanging();

@@ -456,6 +456,15 @@ TEST_F(BoreholeStrataBySQL, AnEditInAViewWithoutTheQueryChangesNoOtherBoreholesS
         zk1->Post();
         if (beds->GetState() != dsBrowse) beds->Cancel();
         EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo WHERE FCName = '砂'"), "0 ");
+        // Nor a new row the other view is adding.
+        TcxCustomDataController* zk2 = Strata("ZK2");
+        ASSERT_TRUE(zk2->ChangeFocusedRowIndex(0));
+        zk2->Append();
+        ASSERT_TRUE(zk2->SetEditValue(1, Variant(9.5), evsValue));
+        EXPECT_FALSE(zk1->SetEditValue(2, Variant("砂"), evsValue));
+        zk2->Post();
+        EXPECT_EQ(Shell("SELECT ZKNumber, FCName IS NULL FROM dbBedInfo WHERE FCdepth = 9.5"), "ZK2|1 ");
+        Exec("DELETE FROM dbBedInfo WHERE FCdepth = 9.5");
         // Its own row, once focused, it edits.
         ASSERT_TRUE(zk1->ChangeFocusedRowIndex(1));
         const std::string depth = VarToStr(zk1->GetValue(zk1->GetFocusedRecordIndex(), 1));
