@@ -301,6 +301,12 @@ protected:
         opens = 0;
     }
     String QueryHole() { return beds->GetParams()->ParamByName("ZKNumber")->GetAsString(); }
+    // The views read windows of two strata, or all their strata.
+    void ReadInWindows(bool AWindows)
+    {
+        pattern.GetDataModeController()->SetGridModeBufferCount(2);
+        pattern.GetDataModeController()->SetGridMode(AWindows);
+    }
     int opens = 0;
 };
 
@@ -445,8 +451,7 @@ TEST_F(BoreholeStrataBySQL, AnEditInAViewWithoutTheQueryChangesNoOtherBoreholesS
     for (bool windows : {false, true}) {
         SCOPED_TRACE(windows ? "windows" : "all rows");
         master.CollapseDetails();
-        pattern.GetDataModeController()->SetGridModeBufferCount(2);
-        pattern.GetDataModeController()->SetGridMode(windows);
+        ReadInWindows(windows);
         TcxCustomDataController* zk1 = Strata("ZK1");
         ASSERT_NE(Strata("ZK2"), nullptr);
         ASSERT_EQ(QueryHole(), "ZK2");
@@ -485,8 +490,7 @@ TEST_F(BoreholeStrataBySQL, DeletingASelectionWithoutTheQueryLeavesTheOtherBoreh
     for (bool windows : {false, true}) {
         SCOPED_TRACE(windows ? "windows" : "all rows");
         master.CollapseDetails();
-        pattern.GetDataModeController()->SetGridModeBufferCount(2);
-        pattern.GetDataModeController()->SetGridMode(windows);
+        ReadInWindows(windows);
         TcxCustomDataController* zk1 = Strata("ZK1");
         zk1->SetMultiSelect(true);
         ASSERT_TRUE(zk1->ChangeFocusedRowIndex(0));
@@ -519,8 +523,7 @@ protected:
     void SetUp() override
     {
         BoreholeStrataBySQL::SetUp();
-        pattern.GetDataModeController()->SetGridModeBufferCount(2);
-        pattern.GetDataModeController()->SetGridMode(true);
+        ReadInWindows(true);
     }
     // The query's current stratum, "hole:depth".
     std::string Cursor()
@@ -772,7 +775,9 @@ TEST_F(BoreholeStrataWindows, ANewRowLeftUntouchedIsDroppedWhenTheOtherViewTakes
         ASSERT_TRUE(zk2->ChangeFocusedRowIndex(0));
         zk2->Append();
         ASSERT_EQ(beds->GetState(), dsInsert);
-        if (c.Typed) ASSERT_TRUE(zk2->SetEditValue(1, Variant(9.5), evsValue));
+        if (c.Typed) {
+            ASSERT_TRUE(zk2->SetEditValue(1, Variant(9.5), evsValue));
+        }
         EXPECT_NO_THROW(zk1->ChangeFocusedRowIndex(1));
         EXPECT_EQ(QueryHole(), "ZK1");
         EXPECT_EQ(beds->GetState(), dsBrowse);
@@ -780,7 +785,9 @@ TEST_F(BoreholeStrataWindows, ANewRowLeftUntouchedIsDroppedWhenTheOtherViewTakes
         EXPECT_EQ(Shell("SELECT ZKNumber FROM dbBedInfo WHERE FCdepth = 9.5 OR FCdepth IS NULL"), c.Kept);
         EXPECT_EQ(Shell("SELECT COUNT(*) FROM dbBedInfo"), *c.Kept ? "7 " : "6 ");
         EXPECT_EQ(Depths(zk1, "ZK1"), zk1Rows);
-        if (!c.Typed) EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+        if (!c.Typed) {
+            EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
+        }
         if (beds->GetState() != dsBrowse) beds->Cancel();
         Exec("DELETE FROM dbBedInfo WHERE FCdepth = 9.5 OR FCdepth IS NULL");
     }
@@ -951,14 +958,18 @@ TEST_F(BoreholeStrataWindows, ViewsTakingTurnsAlwaysShowTheirOwnStrataAsTheFileH
             }
             // Steps move an empty view's query too; the rest need a row.
             const bool acted = rows > 0 || (op >= 1 && op <= 4);
-            if (acted) EXPECT_EQ(QueryHole(), holes[v]);
+            if (acted) {
+                EXPECT_EQ(QueryHole(), holes[v]);
+            }
             if (view->GetFocusedRecordIndex() >= 0) {
                 const int record = view->GetFocusedRecordIndex();
                 EXPECT_EQ(Cursor(), holes[v] + std::string(":") + VarToStr(view->GetValue(record, 1)));
             }
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(Depths(views[i], holes[i]).find('!'), std::string::npos) << holes[i] << ": " << Depths(views[i], holes[i]);
-                if (acted && i != static_cast<int>(v)) EXPECT_EQ(views[i]->GetFocusedRowIndex(), -1) << holes[i];
+                if (acted && i != static_cast<int>(v)) {
+                    EXPECT_EQ(views[i]->GetFocusedRowIndex(), -1) << holes[i];
+                }
                 for (int row = 0; row < views[i]->GetRowCount(); ++row) {
                     const int record = views[i]->GetRowInfo(row).RecordIndex;
                     const std::string key = holes[i] + std::string(":") + VarToStr(views[i]->GetValue(record, 1));
