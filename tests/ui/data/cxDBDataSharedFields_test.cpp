@@ -613,6 +613,49 @@ TEST_F(DBSharedField, TheStreamHoldsASharedFieldOnce)
     EXPECT_EQ(Column(b->DC, 2), "2 4 1 3 0");
 }
 
+// A damaged stream, or one written for the items unshared (a column per
+// item), is refused before anything of the controller changes: the shared
+// column keeps its values through both items.
+TEST_F(DBSharedField, ADamagedOrUnsharedStreamLeavesTheSharedColumnAsItWas)
+{
+    auto saved = [](TcxCustomDataController& ADC) {
+        TMemoryStream stream;
+        ADC.SaveToStream(&stream);
+        return std::string(reinterpret_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
+    };
+    auto b = Bind();
+    const std::string good = saved(b->DC);
+    // The same records with a column for each of the four items.
+    SfItem items[4];
+    TcxDataController unshared(nullptr);
+    const TcxValueTypeClass types[] = {cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxFloatValueType>(),
+                                       cxValueTypeClass<TcxFloatValueType>(), cxValueTypeClass<TcxStringValueType>()};
+    for (int i = 0; i < 4; ++i) {
+        unshared.AddItem(&items[i]);
+        unshared.ChangeValueTypeClass(i, types[i]);
+    }
+    unshared.SetRecordCount(5);
+    std::vector<std::pair<std::string, std::string>> cases{{"a column per item", saved(unshared)}};
+    for (size_t cut : {size_t{0}, size_t{10}, good.size() / 2, good.size() - 1})
+        cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    // The record count just after the three type names, claiming 2^31 - 1.
+    std::string huge = good;
+    const size_t count = 4 + 15 + 4 + (4 + 19) + (4 + 17) + (4 + 18);
+    ASSERT_EQ(huge.substr(count, 4), std::string("\x05\0\0\0", 4));
+    huge.replace(count, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+    cases.emplace_back("a record count beyond the stream", huge);
+
+    const std::string before = Column(b->DC, 1) + "|" + Column(b->DC, 2) + "|" + Column(b->DC, 3);
+    for (const auto& [name, bytes] : cases) {
+        TMemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+        stream.SetPosition(0);
+        EXPECT_THROW(b->DC.LoadFromStream(&stream), Exception) << name;
+        EXPECT_EQ(Column(b->DC, 1) + "|" + Column(b->DC, 2) + "|" + Column(b->DC, 3), before) << name;
+        EXPECT_EQ(saved(b->DC), good) << name;
+    }
+}
+
 // ---- many items, keys and summaries coming and going ------------------------------------------
 
 // Steps drawn from a seed: items bound, renamed and removed, key and summary
