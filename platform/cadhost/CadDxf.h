@@ -23,6 +23,10 @@ void SaveDxf(const TCadDrawing& Drawing, const String& FileName);
 // file only when the whole script has run).
 std::string DxfImage(const TCadDrawing& Drawing);
 void SaveDxfImage(const std::string& Image, const String& FileName);
+// The file a drawing asked to be saved as FileName is written to: what is
+// written is DXF, and it is named so ("plan.dwg" becomes "plan.dxf", another
+// or no extension gets ".dxf" added).
+String DxfFileNameFor(const String& FileName);
 
 // Reads a drawing, whole or not at all. Raises EFOpenError when the file
 // cannot be opened and EReadError, naming the file and the line, when it is

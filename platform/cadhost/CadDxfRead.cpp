@@ -373,6 +373,42 @@ public:
         });
     }
 
+    // A multiline text comes as its text chunks before the entity itself.
+    void addMTextChunk(const std::string& Chunk) override { FMTextChunks += Chunk; }
+
+    // A multiline text is shown as one text a line, its formatting left out:
+    // the lines stacked a line spacing apart from its attachment point.
+    void addMText(const DL_MTextData& Data) override
+    {
+        const std::string raw = FMTextChunks + Data.text;
+        FMTextChunks.clear();
+        Guard([&] {
+            std::vector<String> lines = MTextLines(Text(raw, 1));
+            const double height = Data.height > 0 ? Data.height : 2.5;
+            const double spacing = height * 5 / 3 * (Data.lineSpacingFactor > 0 ? Data.lineSpacingFactor : 1);
+            // The direction of its x axis, when given, else its angle (dxflib gives degrees here).
+            const double rotation =
+                Data.dirx != 0 || Data.diry != 0 ? std::atan2(Data.diry, Data.dirx) : Data.angle * M_PI / 180;
+            const int attach = Data.attachmentPoint >= 1 && Data.attachmentPoint <= 9 ? Data.attachmentPoint - 1 : 0;
+            const int column = attach % 3, row = attach / 3;   // left, centre, right; top, middle, bottom
+            const double block = height + spacing * (static_cast<double>(lines.size()) - 1);
+            const double top = row == 0 ? 0 : row == 1 ? block / 2 : block;   // the first line's top above the point
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (Trim(lines[i]).empty()) continue;
+                const double up = top - spacing * static_cast<double>(i);
+                auto t = std::make_unique<TCadText>();
+                t->Text = std::move(lines[i]);
+                t->Height = height;
+                t->Rotation = NormalizeAngle(rotation);
+                t->StyleName = Data.style.empty() ? "Standard" : Text(Data.style, 7);
+                t->Alignment = cadtext::taTopLeft + column;
+                t->InsertionPoint = t->AlignmentPoint = {Data.ipx - std::sin(rotation) * up,
+                                                         Data.ipy + std::cos(rotation) * up, Data.ipz};
+                Put(std::move(t));
+            }
+        });
+    }
+
     void addInsert(const DL_InsertData& Data) override
     {
         Guard([&] {
@@ -568,6 +604,7 @@ private:
     bool FRational = false;
     TCadPoint FStartTangent, FEndTangent;
     std::vector<std::pair<double, double>> FPendingWidths;
+    std::string FMTextChunks;   // of the multiline text still to come
 };
 
 // The file's bytes in one piece, read into a buffer of the file's size.

@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadDxfScan.h"
 
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -369,7 +370,7 @@ private:
             read = (kind & 7) == 1;   // aligned dimensions only
         } else {
             read = Type == "LINE" || Type == "SPLINE" || Type == "ARC" || Type == "CIRCLE" || Type == "POINT" ||
-                   Type == "TEXT" || Type == "INSERT";
+                   Type == "TEXT" || Type == "MTEXT" || Type == "INSERT";
         }
         long follows = 0;
         ParseLong(ValueOf(R, 66), follows);
@@ -404,5 +405,11 @@ String DxfPlace(const String& FileName, int Line)
 
 TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName)
 {
+    // A DWG drawing starts with its version, "AC1015" and the like: a person
+    // who opens one is told what to do rather than where its bytes go wrong.
+    if (Bytes.size() >= 6 && Bytes.compare(0, 4, "AC10") == 0 && std::isdigit(static_cast<unsigned char>(Bytes[4])) &&
+        std::isdigit(static_cast<unsigned char>(Bytes[5])))
+        throw EReadError("\"" + FileName + "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF "
+                         "in the program that made it and open the .dxf file.");
     return TScanner(Bytes, FileName).Run();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 
 namespace {
 
@@ -10,19 +11,6 @@ bool IsAscii(const std::string& S)
 {
     for (unsigned char c : S)
         if (c >= 0x80) return false;
-    return true;
-}
-
-bool IsUtf8(const std::string& S)
-{
-    for (size_t i = 0; i < S.size();) {
-        const unsigned char c = S[i];
-        const int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + n >= S.size()) return false;
-        for (int k = 1; k <= n; ++k)
-            if (i + k >= S.size() || (static_cast<unsigned char>(S[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
     return true;
 }
 
@@ -127,12 +115,12 @@ String DecodeDxfText(const std::string& Bytes, TDxfCodePage CodePage)
             text = GbkToUtf8(Bytes);
         } catch (const EConvertError&) {
             // Some writers put UTF-8 into old files whatever the header says.
-            if (!IsUtf8(Bytes)) throw;
+            if (!rtl_utf8::WellFormed(Bytes)) throw;
             text = Bytes;
         }
         break;
     case TDxfCodePage::Latin1:
-        if (IsUtf8(Bytes)) {
+        if (rtl_utf8::WellFormed(Bytes)) {
             text = Bytes;
         } else {
             for (unsigned char c : Bytes) text += CodePointToString(c);
@@ -148,4 +136,43 @@ TDxfCodePage DxfCodePageFromName(const String& Name)
     if (n == "ANSI_936" || n == "GBK" || n == "GB2312") return TDxfCodePage::Gbk;
     if (n == "UTF-8" || n == "UTF8") return TDxfCodePage::Utf8;
     return TDxfCodePage::Latin1;
+}
+
+std::vector<String> MTextLines(const String& Text)
+{
+    std::vector<String> lines(1);
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '{' || c == '}') continue;   // groups of formatting
+        if (c != '\\' || i + 1 == Text.size()) {
+            lines.back() += c;
+            continue;
+        }
+        const char code = Text[++i];
+        switch (code) {
+        case 'P': lines.emplace_back(); break;          // a new paragraph
+        case '~': lines.back() += ' '; break;           // a space that does not break
+        case '\\': case '{': case '}': lines.back() += code; break;
+        case 'S': {
+            // Stacked text ("1^2", "1/2", "1#2") reads as a fraction.
+            const size_t end = Text.find(';', i);
+            String stack = Text.substr(i + 1, end == String::npos ? String::npos : end - i - 1);
+            for (char& s : stack)
+                if (s == '^' || s == '#') s = '/';
+            lines.back() += stack;
+            i = end == String::npos ? Text.size() : end;
+            break;
+        }
+        case 'A': case 'C': case 'c': case 'F': case 'f': case 'H': case 'h': case 'Q': case 'q': case 'T': case 't':
+        case 'W': case 'w': case 'p': {
+            // A setting up to its semicolon: alignment, colour, font, height, slant, spacing, width, paragraph.
+            const size_t end = Text.find(';', i);
+            i = end == String::npos ? Text.size() : end;
+            break;
+        }
+        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': case 'N': break;   // lines over, under, through; columns
+        default: lines.back() += '\\'; lines.back() += code; break;
+        }
+    }
+    return lines;
 }

@@ -2,6 +2,8 @@
 // Text of a DXF file: the code page of the file and the \U+XXXX escapes of
 // characters the code page lacks.
 
+#include <vector>
+
 #include "platform/rtl/System.h"
 
 enum class TDxfCodePage { Utf8, Gbk, Latin1 };
@@ -12,3 +14,7 @@ std::string EncodeDxfText(const String& Text);
 String DecodeDxfText(const std::string& Bytes, TDxfCodePage CodePage);
 // The code page named by a file's $DWGCODEPAGE ("ANSI_936", ...).
 TDxfCodePage DxfCodePageFromName(const String& Name);
+// The lines of a multiline text as plain text: paragraphs (\P) become
+// lines, formatting codes (fonts, heights, colours, under- and overlines,
+// groups in braces) are removed, stacked text reads as a fraction.
+std::vector<String> MTextLines(const String& Text);

@@ -509,6 +509,13 @@ std::string DxfImage(const TCadDrawing& Drawing) { return DxfText(Drawing); }
 
 void SaveDxf(const TCadDrawing& Drawing, const String& FileName) { SaveDxfImage(DxfText(Drawing), FileName); }
 
+String DxfFileNameFor(const String& FileName)
+{
+    const String ext = LowerCase(ExtractFileExt(FileName));
+    if (ext == ".dxf") return FileName;
+    return ext == ".dwg" ? ChangeFileExt(FileName, ".dxf") : FileName + ".dxf";
+}
+
 void SaveDxfImage(const std::string& text, const String& FileName)
 {
     const String temp = FileName + ".saving";

@@ -43,6 +43,7 @@
 #include "platform/cadhost/CadHatch.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 
 namespace {
 
@@ -67,8 +68,30 @@ struct TLine {
 
 String Quoted(const String& S) { return "\"" + S + "\""; }
 
-std::vector<TLine> SplitLines(const std::string& Bytes, const std::shared_ptr<const String>& Source, bool Gbk)
+// How a script file's bytes are text. People write scripts in UTF-8, the
+// program writes them in GBK; the choice is made once for the whole file, as
+// a careful text editor makes it: a UTF-8 byte-order mark means UTF-8 (the
+// mark is no part of the first command); a file that is well-formed UTF-8
+// throughout and holds bytes above ASCII is UTF-8, since GBK text of more than
+// a character or two almost never is; anything else is GBK.
+enum class TScriptEncoding { Utf8, Gbk };
+
+TScriptEncoding DecideEncoding(std::string& Bytes)
 {
+    static const std::string kMark = "\xEF\xBB\xBF";
+    if (Bytes.compare(0, kMark.size(), kMark) == 0) {
+        Bytes.erase(0, kMark.size());
+        return TScriptEncoding::Utf8;
+    }
+    const bool ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && rtl_utf8::WellFormed(Bytes) ? TScriptEncoding::Utf8 : TScriptEncoding::Gbk;
+}
+
+// Lines of a script file (FromFile: its encoding decided here) or of the
+// command text a client sent (UTF-8 already).
+std::vector<TLine> SplitLines(std::string Bytes, const std::shared_ptr<const String>& Source, bool FromFile)
+{
+    const bool gbk = FromFile && DecideEncoding(Bytes) == TScriptEncoding::Gbk;
     std::vector<TLine> lines;
     size_t at = 0;
     int number = 0;
@@ -80,20 +103,23 @@ std::vector<TLine> SplitLines(const std::string& Bytes, const std::shared_ptr<co
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         String text;
-        if (Gbk) {
+        if (gbk) {
             try {
                 text = GbkToUtf8(raw);
             } catch (const EConvertError&) {
                 throw ECadScriptError(*Source + ", line " + IntToStr(number) + ": the line is not GBK text.");
             }
+        } else if (FromFile && !rtl_utf8::WellFormed(raw)) {
+            // Only a file that starts with the mark gets here: its mark promised UTF-8.
+            throw ECadScriptError(*Source + ", line " + IntToStr(number) + ": the line is not UTF-8 text.");
         } else {
-            text = raw;
+            text = std::move(raw);
         }
         // A carriage return inside a line starts another command line.
         size_t from = 0;
         for (;;) {
             const size_t cr = text.find('\r', from);
-            lines.push_back({text.substr(from, cr == String::npos ? String::npos : cr - from), number, Source, Gbk});
+            lines.push_back({text.substr(from, cr == String::npos ? String::npos : cr - from), number, Source, FromFile});
             if (cr == String::npos) break;
             from = cr + 1;
         }
@@ -1004,10 +1030,7 @@ private:
         const TAnswer n = Next();
         if (n.Text.empty()) Refuse(n, "a file name");
         // What is saved is a DXF drawing, and it is named so.
-        String path = NativePath(n.Text);
-        const String ext = LowerCase(ExtractFileExt(path));
-        if (ext == ".dwg") path = ChangeFileExt(path, ".dxf");
-        else if (ext != ".dxf") path += ".dxf";
+        const String path = DxfFileNameFor(NativePath(n.Text));
         const String folder = ExtractFilePath(path);
         if (!folder.empty() && !DirectoryExists(folder))
             Fail(n.Line, "SAVEAS: the folder " + Quoted(folder) + " does not exist.");
@@ -1027,7 +1050,7 @@ private:
         } catch (const std::bad_alloc&) {
             Fail(n.Line, "SCRIPT: " + Quoted(path) + " is too large to be read as a script.");
         }
-        FIn.Splice(SplitLines(bytes, std::make_shared<const String>(Quoted(path)), true));
+        FIn.Splice(SplitLines(std::move(bytes), std::make_shared<const String>(Quoted(path)), true));
     }
 
     // ---- the end of a successful run ----

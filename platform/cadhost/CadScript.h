@@ -3,8 +3,10 @@
 // line after another, carried out in the stand-in's drawing as the drawing
 // program's command line takes them.
 //
-// The file is GBK text with lines ended by CR LF (or LF); a lone CR inside a
-// line starts another line. A space or the end of a line ends an answer, so
+// The file is UTF-8 or GBK text, decided once for the file: a UTF-8
+// byte-order mark, or well-formed UTF-8 with bytes above ASCII, is UTF-8;
+// anything else is GBK (the program writes its own scripts in GBK). Lines
+// end with CR LF (or LF); a lone CR inside a line starts another line. A space or the end of a line ends an answer, so
 // a trailing space answers an empty Enter; an empty answer at the command
 // prompt repeats the last command. Answers in double quotes may hold
 // spaces. A text prompt takes the rest of its line. Commands and options go

@@ -36,6 +36,14 @@ inline bool WellFormedAt(const std::string& S, std::size_t I)
     return b < 0x80 || SequenceLength(S, I) > 1;
 }
 
+// True when every byte of S belongs to a well-formed sequence.
+inline bool WellFormed(const std::string& S)
+{
+    for (std::size_t i = 0; i < S.size(); i += SequenceLength(S, i))
+        if (!WellFormedAt(S, i)) return false;
+    return true;
+}
+
 // Decodes the code point at S[I] and advances I. A malformed byte decodes as U+FFFD.
 inline char32_t Next(const std::string& S, std::size_t& I)
 {

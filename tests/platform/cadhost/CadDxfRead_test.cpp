@@ -128,6 +128,11 @@ TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
         {"a NUL byte", Entities(G(0, "TEXT") + G(1, std::string("a\0b", 3))), " line 8: the line holds a NUL byte."},
         {"a line longer than dxflib reads", Entities(G(0, "TEXT") + G(1, std::string(1100, 'x'))),
          " line 8: the line is longer than 1022 characters."},
+        // A DWG drawing is told as one, with what to do, not by the NUL bytes it holds.
+        {"a DWG drawing", std::string("AC1015\0\0\0\0\0\x01\x8c", 13),
+         " is a DWG drawing. DWG drawings cannot be read; save it as DXF in the program that made it and open the "
+         ".dxf file."},
+        {"a DXF drawing whose first line starts like a DWG version", "AC10x\n" + Entities(line), " is not a DXF drawing."},
     });
 }
 
@@ -276,6 +281,57 @@ TEST(CadDxfRead, SplinesGivenByFitPointsRunThroughThem)
     // A contour drawn so is found by a fence across it.
     EXPECT_EQ(d->SelectFence({{25, -20, 0}, {25, 20, 0}}).size(), 2u);
     EXPECT_EQ(d->SelectFence({{5, -20, 0}, {5, 20, 0}}).size(), 3u);
+}
+
+// Multiline texts written by ezdxf, with formatting codes of the kinds a map holds.
+const char* kMultilineTexts = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_mtext("{\\fSimSun|b0;测试}\\P第二行\\~\\H3.5;高\\S1^2;\\Lm\\l", dxfattribs={"insert": (10, 20), "char_height": 2, "attachment_point": 1})
+msp.add_mtext("中\\P下", dxfattribs={"insert": (50, 60), "char_height": 2, "attachment_point": 5, "rotation": 90})
+msp.add_mtext("a\\\\b\\{c\\}" + "长" * 20 + "x" * 600, dxfattribs={"insert": (0, 0), "char_height": 1, "attachment_point": 9})
+doc.saveas(sys.argv[1])
+)PY";
+
+// A multiline text is shown as one text a line, its formatting codes removed,
+// placed from its attachment point a line spacing (5/3 of the height) apart.
+TEST(CadDxfRead, MultilineTextsComeAsTextLinesWithoutTheirFormatting)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("mtext.dxf");
+    dxftest::RunPython(dir, kMultilineTexts, file);
+    std::vector<String> notes;
+    auto d = LoadDxf(file, &notes);
+    EXPECT_EQ(notes, std::vector<String>{});
+    struct Want {
+        String Text;
+        double x, y, Rotation;
+        int Alignment;
+    } const want[] = {
+        {"测试", 10, 20, 0, cadtext::taTopLeft},
+        {"第二行 高1/2m", 10, 20 - 2 * 5.0 / 3, 0, cadtext::taTopLeft},
+        // Two lines of height 2 about the middle: the block is 2 + 10/3 high,
+        // its top 8/3 above the point, which the rotation by 90 degrees turns to the left.
+        {"中", 50 - 8.0 / 3, 60, M_PI / 2, cadtext::taTopCenter},
+        {"下", 50 + 2.0 / 3, 60, M_PI / 2, cadtext::taTopCenter},
+        // Longer than one group holds: it comes in chunks.
+        {"a\\b{c}" + [] { String s; for (int i = 0; i < 20; ++i) s += "长"; return s + String(600, 'x'); }(), 0, 1, 0,
+         cadtext::taTopRight},
+    };
+    const auto ms = d->ModelSpace();
+    ASSERT_EQ(ms.size(), std::size(want));
+    for (size_t i = 0; i < ms.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(ms[i]->Kind(), ekText);
+        const auto& t = static_cast<const TCadText&>(*ms[i]);
+        EXPECT_EQ(t.Text, want[i].Text);
+        EXPECT_EQ(t.Alignment, want[i].Alignment);
+        EXPECT_NEAR(t.AnchorPoint().x, want[i].x, 1e-9);
+        EXPECT_NEAR(t.AnchorPoint().y, want[i].y, 1e-9);
+        EXPECT_NEAR(t.Rotation, want[i].Rotation, 1e-9);
+        EXPECT_EQ(t.Height, i == 4 ? 1 : 2);
+    }
 }
 
 TEST(CadDxfRead, EntitiesThatCannotBeReadAreReportedNotDropped)
