@@ -318,10 +318,29 @@ int TCustomForm::ShowModal()
                 disabled.push_back(f->GetHandle());
             }
         }
+    // A window that is no form of ours (a program's own window, as the
+    // drawing viewer's) waits too when it was the active one, and the dialog
+    // belongs to it while it is shown, so that the window manager keeps the
+    // dialog above it.
+    HWND ownerBefore = nullptr;
+    bool ownerChanged = false;
+    if (previous && IsWindow(previous) && previous != GetHandle() &&
+        !dynamic_cast<TCustomForm*>(TWinControl::FindControl(previous))) {
+        if (IsWindowEnabled(previous)) {
+            EnableWindow(previous, false);
+            disabled.push_back(previous);
+        }
+        ownerBefore = GetWindow(GetHandle(), GW_OWNER);
+        if (!ownerBefore) {
+            SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(previous));
+            ownerChanged = true;
+        }
+    }
     auto restore = ::OnExit([&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();
+        if (ownerChanged && HandleAllocated()) SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT, 0);
         FormState -= fsModal;
         if (previous && IsWindow(previous)) SetActiveWindow(previous);
     });

@@ -4,6 +4,8 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 
 namespace {
@@ -45,6 +47,24 @@ private:
     UINT FFlags;
 };
 
+// How wide the box's client area must be for its title to show whole: the
+// text in the caption font, its margins, and the buttons the window manager
+// puts in the title bar (close, and maximise and minimise on some desktops).
+int TitleWidth(const String& Caption)
+{
+    NONCLIENTMETRICS ncm;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontIndirect(&ncm.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, Caption, &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return size.cx + 3 * GetSystemMetrics(SM_CXSIZE) + 24;
+}
+
 }  // namespace
 
 int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags)
@@ -71,7 +91,7 @@ int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags
     std::vector<ButtonSpec> specs = ButtonsFor(Flags);
     const int bw = 75, bh = 23, gap = 8;
     int buttonsWidth = static_cast<int>(specs.size()) * bw + (static_cast<int>(specs.size()) - 1) * gap;
-    int clientW = std::max(label->GetWidth() + 32, buttonsWidth + 32);
+    int clientW = std::max({label->GetWidth() + 32, buttonsWidth + 32, TitleWidth(Caption)});
     int top = label->GetTop() + label->GetHeight() + 16;
     int def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     bool hasCancel = std::any_of(specs.begin(), specs.end(), [](const ButtonSpec& s) { return s.Id == IDCANCEL; });

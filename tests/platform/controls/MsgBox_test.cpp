@@ -1,6 +1,9 @@
 // Message boxes answered by the user or by the modal hook.
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Text.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -73,6 +76,37 @@ TEST_F(MsgBoxBase, TheButtonsAreWholeInsideTheBox)
             MessageBox(nullptr, text, "caption", flags);
             EXPECT_GT(buttons, 0);
         }
+}
+
+// A box is wide enough for its title to show whole beside the title bar's
+// buttons, however short its text.
+TEST_F(MsgBoxBase, TheTitleFitsAboveAShortText)
+{
+    const String titles[] = {"Run script", "运行脚本", "钻孔柱状图脚本文件的运行结果"};
+    for (const String& title : titles) {
+        SCOPED_TRACE(title);
+        int width = 0;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            RECT client;
+            GetClientRect(info.Window, &client);
+            width = client.right;
+            return IDOK;
+        });
+        MessageBox(nullptr, "短", title, MB_OK);
+        // The title in the caption font, as the frame draws it.
+        NONCLIENTMETRICS ncm;
+        SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFontIndirect(&ncm.lfCaptionFont);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE text{};
+        GetTextExtentPoint32(dc, title, &text);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        EXPECT_GT(text.cx, 40);
+        EXPECT_GE(width, text.cx + 3 * GetSystemMetrics(SM_CXSIZE) + 8) << text.cx;
+    }
 }
 
 }  // namespace
