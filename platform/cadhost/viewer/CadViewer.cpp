@@ -11,7 +11,6 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -26,130 +25,6 @@ namespace {
 const char* const kClassName = "LorvaneCadViewer";
 // Something arrived on the server's sockets.
 constexpr UINT kServeMessage = WM_APP + 1;
-constexpr COLORREF kScreen = RGB(0, 0, 0);
-constexpr COLORREF kStatusFace = RGB(236, 236, 236);
-constexpr COLORREF kStatusText = RGB(0, 0, 0);
-
-COLORREF ScreenColor(int Index)
-{
-    int r, g, b;
-    ColorOfIndex(Index, r, g, b);
-    return RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b));
-}
-
-// Cuts the segment a-b to the rectangle; false when nothing of it is inside.
-bool ClipSegment(double& ax, double& ay, double& bx, double& by, double L, double T, double R, double B)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = bx - ax, dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - L, R - ax, ay - T, B - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    const double x0 = ax + t0 * dx, y0 = ay + t0 * dy;
-    bx = ax + t1 * dx;
-    by = ay + t1 * dy;
-    ax = x0;
-    ay = y0;
-    return true;
-}
-
-// Draws the shapes of a drawing into a device context through the view.
-class TPaintSink : public TCadShapeSink {
-public:
-    TPaintSink(HDC Dc, const TCadView& View) : FDc(Dc), FView(View) {}
-    ~TPaintSink() override
-    {
-        SelectObject(FDc, GetStockObject(BLACK_PEN));
-        for (auto& [key, pen] : FPens) DeleteObject(pen);
-    }
-
-    void Polyline(const TCadEntity& Owner, int Color, const std::vector<TCadPoint>& Points) override
-    {
-        SelectPen(Color, Owner.Highlighted);
-        // Pieces far outside the window are cut at a margin around it, so
-        // that pixel coordinates stay small whatever the zoom.
-        const double m = 64, L = -m, T = -m, R = FView.Width() + m, B = FView.Height() + m;
-        std::vector<POINT> run;
-        // A run ends on its last point, included: the window system's lines leave it out.
-        auto flush = [&] {
-            if (run.size() > 1) ::Polyline(FDc, run.data(), static_cast<int>(run.size()));
-            if (!run.empty()) SetPixel(FDc, run.back().x, run.back().y, ScreenColor(Color));
-            run.clear();
-        };
-        auto add = [&](double x, double y) {
-            const POINT p{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
-            if (run.empty() || run.back().x != p.x || run.back().y != p.y) run.push_back(p);
-        };
-        if (Points.size() == 1) {
-            double x, y;
-            FView.ToScreen(Points[0].x, Points[0].y, x, y);
-            if (x >= L && x <= R && y >= T && y <= B) add(x, y);
-        }
-        for (size_t i = 1; i < Points.size(); ++i) {
-            double ax, ay, bx, by;
-            FView.ToScreen(Points[i - 1].x, Points[i - 1].y, ax, ay);
-            FView.ToScreen(Points[i].x, Points[i].y, bx, by);
-            const double ex = bx, ey = by;
-            if (!ClipSegment(ax, ay, bx, by, L, T, R, B)) {
-                flush();
-                continue;
-            }
-            const POINT start{static_cast<LONG>(std::lround(ax)), static_cast<LONG>(std::lround(ay))};
-            if (!run.empty() && (run.back().x != start.x || run.back().y != start.y)) flush();
-            add(ax, ay);
-            add(bx, by);
-            if (bx != ex || by != ey) flush();   // the segment leaves the window here
-        }
-        flush();
-    }
-
-    void Text(const TCadEntity&, int Color, const TCadTextShape& S) override
-    {
-        const double px = S.Height * FView.Scale();
-        if (px < 4 || px > 4000 || S.Text.empty()) return;   // too small to read, or absurdly large
-        double x, y;
-        FView.ToScreen(S.x, S.y, x, y);
-        if (S.Vertical == 2) {
-            // Middle: the base line lies half a height below the anchor.
-            x += std::sin(S.Rotation) * px / 2;
-            y += std::cos(S.Rotation) * px / 2;
-        }
-        const int escapement = static_cast<int>(std::lround(S.Rotation * 1800 / M_PI));
-        HFONT font = CreateFont(-static_cast<int>(std::lround(px)), 0, escapement, escapement, FW_NORMAL, 0, 0, 0,
-                                DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
-        HGDIOBJ old = SelectObject(FDc, font);
-        SetTextColor(FDc, ScreenColor(Color));
-        SetBkMode(FDc, TRANSPARENT);
-        const UINT h = S.Horizontal == 1 ? TA_CENTER : S.Horizontal == 2 ? TA_RIGHT : TA_LEFT;
-        const UINT v = S.Vertical == 3 ? TA_TOP : S.Vertical == 1 ? TA_BOTTOM : TA_BASELINE;
-        SetTextAlign(FDc, h | v);
-        TextOut(FDc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), S.Text);
-        SelectObject(FDc, old);
-        DeleteObject(font);
-    }
-
-private:
-    void SelectPen(int Color, bool Dotted)
-    {
-        const int key = Color * 2 + (Dotted ? 1 : 0);
-        auto it = FPens.find(key);
-        if (it == FPens.end()) it = FPens.emplace(key, CreatePen(Dotted ? PS_DOT : PS_SOLID, 1, ScreenColor(Color))).first;
-        SelectObject(FDc, it->second);
-    }
-
-    HDC FDc;
-    const TCadView& FView;
-    std::map<int, HPEN> FPens;
-};
-
 }  // namespace
 
 TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(App))
@@ -175,17 +50,20 @@ TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(A
     auto item = [this](const char* Caption, WORD Key, std::function<void()> Run) {
         auto* i = new TMenuItem(FFileMenu.get());
         i->SetCaption(Caption);
-        i->ShortCut = ShortCut(Key, TShiftState{ssCtrl});
+        if (Key) i->ShortCut = ShortCut(Key, TShiftState{ssCtrl});
         i->OnClick = [Run](TObject*) { Run(); };
         FFileMenu->GetItems()->Add(i);
     };
-    item("&Run script...", 'R', [this] { ChooseAndRunScript(); });
-    item("&Save", 'S', [this] { Save(); });
+    item("打开(&O)...", 'O', [this] { ChooseAndOpen(); });
+    item("运行脚本(&R)...", 'R', [this] { ChooseAndRunScript(); });
+    item("保存(&S)", 'S', [this] { Save(); });
+    item("另存为(&A)...", 0, [this] { SaveAs(); });
 }
 
 TCadViewer::~TCadViewer()
 {
     FApp->Session().Picker = nullptr;
+    FreePicture();
     if (IsWindow(FWnd)) {
         UnwatchDescriptors(FWnd);
         DestroyWindow(FWnd);
@@ -219,13 +97,13 @@ void TCadViewer::ZoomExtents()
 {
     auto doc = FApp->ActiveDocument();
     FView.ZoomTo(doc ? doc->Drawing().Extents() : TCadBox());
-    InvalidateRect(FWnd, nullptr, false);
+    ViewChanged();
 }
 
 void TCadViewer::Zoom(double Factor, int x, int y)
 {
     FView.ZoomAt(Factor, x, y);
-    InvalidateRect(FWnd, nullptr, false);
+    ViewChanged();
 }
 
 void TCadViewer::UpdateTitle()
@@ -247,127 +125,21 @@ void TCadViewer::SetMessage(const String& Text)
     InvalidateStatus();
 }
 
+void TCadViewer::ViewChanged()
+{
+    InvalidateDrawing();
+    if (FCursor) ShowCursorAt(FCursor->x, FCursor->y);
+}
+
 void TCadViewer::ShowCursorAt(int x, int y)
 {
+    FCursor = POINT{x, y};
     const TCadPoint p = FView.ToDrawing(x, y);
     FCoordinates = FormatFloat("0.000", p.x) + ", " + FormatFloat("0.000", p.y);
     InvalidateStatus();
 }
 
-// ---- painting -------------------------------------------------------------------------
-
-void TCadViewer::Paint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, &ps);
-    RECT client;
-    GetClientRect(FWnd, &client);
-    RECT area{0, kMenuHeight, client.right, client.bottom - kStatusHeight};
-    HBRUSH screen = CreateSolidBrush(kScreen);
-    FillRect(dc, &area, screen);
-    DeleteObject(screen);
-
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    // The view's pixels count from the top of the drawing area.
-    OffsetViewportOrgEx(dc, 0, kMenuHeight, nullptr);
-    if (auto doc = FApp->ActiveDocument()) {
-        TPaintSink sink(dc, FView);
-        WalkDrawing(doc->Drawing(), FView.Visible(), 1 / FView.Scale(), sink);
-    }
-    RestoreDC(dc, saved);
-
-    RECT status{0, area.bottom, client.right, client.bottom};
-    RECT bar{0, 0, client.right, kMenuHeight};
-    HBRUSH face = CreateSolidBrush(kStatusFace);
-    FillRect(dc, &status, face);
-    FillRect(dc, &bar, face);
-    DeleteObject(face);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kStatusText);
-    SetTextAlign(dc, TA_LEFT | TA_TOP);
-    RECT title{0, 0, kFileTitleWidth, kMenuHeight};
-    DrawText(dc, "&File", &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    RECT text = status;
-    text.left += 6;
-    text.right -= 6;
-    DrawText(dc, FCoordinates, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    text.right -= 220;
-    DrawText(dc, FMessage, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, oldFont);
-    EndPaint(FWnd, &ps);
-}
-
-// ---- saving and following other programs ------------------------------------------------
-
-bool TCadViewer::Save()
-{
-    auto doc = FApp->ActiveDocument();
-    if (!doc) {
-        SetMessage("No drawing is open.");
-        return false;
-    }
-    String path = doc->FullName();
-    if (path.empty()) {
-        // A new drawing gets a file of its own; an existing file is never overwritten.
-        const String base = ChangeFileExt(doc->Name(), "");
-        path = base + ".dxf";
-        for (int n = 2; FileExists(path); ++n) path = base + "-" + IntToStr(n) + ".dxf";
-    }
-    try {
-        doc->SaveAs(path);
-    } catch (const Exception& e) {
-        SetMessage("Cannot save " + path + ": " + e.Message);
-        return false;
-    }
-    FSaved[doc.get()] = SignatureOf(*doc);
-    FCloseWarned = false;
-    SetMessage("Saved " + path);
-    UpdateTitle();
-    return true;
-}
-
-bool TCadViewer::ChooseAndRunScript()
-{
-    if (FPick) return false;
-    TOpenDialog dialog(nullptr);
-    dialog.Title = "Run script";
-    dialog.Filter = "Command scripts (*.scr)|*.scr|All files|*";
-    dialog.Options.Include(ofFileMustExist);
-    dialog.InitialDir = FScriptFolder;
-    if (!dialog.Execute()) return false;
-    FScriptFolder = ExtractFileDir(dialog.FileName);
-    return RunScript(dialog.FileName);
-}
-
-void TCadViewer::OpenFileMenu()
-{
-    if (FPick || FScriptName) return;
-    POINT below{0, kMenuHeight};
-    ClientToScreen(FWnd, &below);
-    FFileMenu->Popup(below.x, below.y);
-}
-
-bool TCadViewer::RunScript(const String& FileName)
-{
-    TCadScriptOptions options;
-    options.OnCommand = [this](const String& Line) {
-        SetMessage("Command: " + Line);
-        UpdateWindow(FWnd);
-    };
-    std::vector<String> notes;
-    try {
-        notes = RunCadScript(*FApp, FileName, options);
-    } catch (const Exception& e) {
-        SetMessage(e.Message);
-        return false;
-    }
-    DrawingChanged();
-    SetMessage("Ran " + FileName + (notes.empty() ? String() : "; " + notes.front() +
-                                    (notes.size() > 1 ? " (and " + IntToStr(notes.size() - 1) + " more)" : String())));
-    return true;
-}
+// ---- following other programs ------------------------------------------------------------
 
 void TCadViewer::DrawingChanged()
 {
@@ -378,7 +150,7 @@ void TCadViewer::DrawingChanged()
         UpdateTitle();
     }
     FollowViews();
-    InvalidateRect(FWnd, nullptr, false);
+    ViewChanged();
 }
 
 // The view changes asked for through the application object, in order.
@@ -444,10 +216,14 @@ TPickAnswer TCadViewer::Pick(TPickAnswer::TKind Wanted, const String& Prompt)
             V.SetMessage(String());
         }
     } end{*this};
+    // Calls served in the same batch as this one (a zoom back, a new drawing)
+    // are shown before the person is asked: a click answers what is on the screen.
+    DrawingChanged();
     SetMessage(Prompt);
     if (!IsWindowVisible(FWnd)) Show();
     SetForegroundWindow(FWnd);
     SetFocus(FWnd);
+    UpdateWindow(FWnd);
 
     TModalLoopInfo info;
     info.Kind = "pick";
@@ -511,49 +287,23 @@ void TCadViewer::KeyDown(int vk)
         SetMessage(FPick->Prompt + " " + FPick->Typed);
         return;
     }
-    if (FScriptName) {
-        if (vk == VK_ESCAPE) {
-            FScriptName.reset();
-            SetMessage(String());
-        } else if (vk == VK_RETURN) {
-            const String name = *FScriptName;
-            FScriptName.reset();
-            if (!name.empty()) RunScript(name);
-        } else if (vk == VK_BACK && !FScriptName->empty()) {
-            size_t last = 0;
-            for (size_t i = 0; i < FScriptName->size(); i += rtl_utf8::SequenceLength(*FScriptName, i)) last = i;
-            FScriptName->resize(last);
-            SetMessage("Run script: " + *FScriptName);
-        }
-        return;
-    }
-    if (ctrl && vk == 'R' && !FPick) {
-        FScriptName = String();
-        SetMessage("Run script: ");
-        return;
-    }
+    // The File menu's shortcuts run its items, as the menu shows them.
+    TMessage key{WM_KEYDOWN, static_cast<WPARAM>(vk), 0, 0};
+    if (ctrl && !FPick && FFileMenu->IsShortCut(key)) return;
     const double stepX = FView.Width() / 8.0, stepY = FView.Height() / 8.0;
     switch (vk) {
     case VK_LEFT: FView.PanBy(stepX, 0); break;
     case VK_RIGHT: FView.PanBy(-stepX, 0); break;
     case VK_UP: FView.PanBy(0, stepY); break;
     case VK_DOWN: FView.PanBy(0, -stepY); break;
-    case 'S':
-        if (ctrl) Save();
-        return;
     default: return;
     }
-    InvalidateRect(FWnd, nullptr, false);
+    ViewChanged();
 }
 
 void TCadViewer::Char(char32_t c)
 {
     if (c < 0x20) return;   // control characters come with Ctrl+letter shortcuts
-    if (FScriptName) {
-        rtl_utf8::Append(*FScriptName, c);
-        SetMessage("Run script: " + *FScriptName);
-        return;
-    }
     if (FPick && FPick->Wanted == TPickAnswer::Number) {
         if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E') {
             FPick->Typed += static_cast<char>(c);
@@ -574,6 +324,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_SIZE:
         Layout();
+        FPictureStale = true;
         InvalidateRect(hwnd, nullptr, false);
         return 0;
     case WM_ERASEBKGND:
@@ -592,7 +343,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (FPanning) {
             FView.PanBy(x - FPanFrom.x, y - FPanFrom.y);
             FPanFrom = POINT{x, y};
-            InvalidateRect(hwnd, nullptr, false);
+            InvalidateDrawing();
         }
         if (y >= kMenuHeight) ShowCursorAt(x, y - kMenuHeight);
         return 0;
@@ -601,7 +352,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetFocus(hwnd);
         const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         if (y >= kMenuHeight) Click(x, y - kMenuHeight);
-        else if (x < kFileTitleWidth) OpenFileMenu();
+        else if (x < kFileTitleWidth) OpenFileMenu(false);
         return 0;
     }
     case WM_MBUTTONDOWN:
@@ -628,9 +379,9 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSKEYDOWN:
-        // Alt+F opens the File menu.
-        if (wParam == 'F') {
-            OpenFileMenu();
+        // Alt+F opens the File menu; F10 comes as a system key too.
+        if (wParam == 'F' || wParam == VK_F10) {
+            if (!FPick) OpenFileMenu(true);
             return 0;
         }
         break;

@@ -7,13 +7,13 @@
 //
 // Mouse and keys: the wheel and + / - zoom at the cursor, E shows the whole
 // drawing, the middle or right button drags the drawing, the arrow keys move
-// it by an eighth of the window, Ctrl+S saves, Ctrl+R runs a command script
-// (its file name typed in the status line, Enter runs it, Esc drops it).
-// The menu bar's File menu (Alt+F or a click) runs a script chosen in the
-// open dialog, or saves.
-// During a pick a left click
-// picks (the entity nearest the cursor within a few pixels, or the point),
-// typed digits and Enter give a number, Esc cancels.
+// it by an eighth of the window. The menu bar's File menu (Alt+F, F10 or a
+// click; Enter runs the highlighted item) opens a drawing, runs a command
+// script, saves and saves under another name; its shortcuts (Ctrl+O, Ctrl+R,
+// Ctrl+S) run the same items. During a pick a left click picks (the entity
+// nearest the cursor within a few pixels, or the point), typed digits and
+// Enter give a number, Esc cancels. Errors are shown in a message box (and
+// on stderr), naming the file the person chose.
 
 #include <map>
 #include <memory>
@@ -47,19 +47,33 @@ public:
     const String& StatusMessage() const { return FMessage; }
     const String& StatusCoordinates() const { return FCoordinates; }
 
-    // Writes the active drawing to its file, or, for a drawing without one,
-    // to a new DrawingN.dxf in the current folder; the outcome is shown in the
-    // status line. False when it could not be saved.
+    // Writes the active drawing to its file; a drawing without one is named
+    // in the save dialog first. The outcome is shown in the status line, a
+    // failure in a message box too. False when it was not saved.
     bool Save();
+    // File > Save as...: the name is chosen in the save dialog.
+    bool SaveAs();
+    // Writes the active drawing as DXF under FileName (".dwg" written as
+    // ".dxf" beside it, as a script's SAVEAS does) and makes that its file.
+    bool SaveTo(const String& FileName);
+    // Opens a DXF drawing as the active one; false (with a message box) when it cannot be read.
+    bool OpenDrawing(const String& FileName);
+    // File > Open...: the drawing is chosen in the open dialog.
+    bool ChooseAndOpen();
     // Runs a command script in the active drawing, the status line showing
     // each command as it runs, then the outcome: the error with its file and
-    // line (nothing changed), or what was done. False when it was refused.
+    // line (nothing changed, also in a message box), or what was done. False
+    // when it was refused.
     bool RunScript(const String& FileName);
     // File > Run script...: the script is chosen in the open dialog, in the
     // folder of the last one; false when none was chosen or it was refused.
     bool ChooseAndRunScript();
-    // Opens the menu bar's File menu under its title.
-    void OpenFileMenu();
+    // Opens the menu bar's File menu under its title; from the keyboard its
+    // first item is highlighted, so that Enter runs it.
+    void OpenFileMenu(bool FromKeyboard);
+    // Says what went wrong in a message box over the window and on stderr
+    // (with Detail, for whoever reads the terminal).
+    void ShowError(const String& Text, const String& Detail = String());
     // True when a drawing has entities added or erased since it was opened or
     // saved, or was made here and holds something. Closing the window then
     // warns once in the status line before it closes.
@@ -71,6 +85,8 @@ public:
     // Asks the user; answers TPickAnswer::Cancel for Esc or a closed window.
     TPickAnswer Pick(TPickAnswer::TKind Wanted, const String& Prompt);
     bool Picking() const { return FPick.has_value(); }
+    // How often the drawing has been walked to draw its picture.
+    int PicturesDrawn() const { return FPicturesDrawn; }
 
     // The program ends its message loop when the window is closed.
     bool QuitWhenClosed = false;
@@ -79,15 +95,23 @@ public:
     static constexpr int kStatusHeight = 24;
     // The menu bar above the drawing; the drawing's pixels start below it.
     static constexpr int kMenuHeight = 20;
-    static constexpr int kFileTitleWidth = 44;
+    static constexpr int kFileTitleWidth = 64;
     // How near to the cursor an entity must be to be picked, in pixels.
     static constexpr int kPickPixels = 5;
 
 private:
     LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Paint();
+    void DrawPicture(HDC WindowDc);
+    void FreePicture();
+    RECT DrawingArea() const;
+    // The view or the drawing changed: its picture is drawn again, and the
+    // status line's coordinates follow the cursor that stayed where it was.
+    void InvalidateDrawing();
+    void ViewChanged();
     void Layout();
     void SetMessage(const String& Text);
+    String FileDialogFolder() const;
     void ShowCursorAt(int x, int y);
     void Click(int x, int y);
     void KeyDown(int vk);
@@ -110,7 +134,6 @@ private:
     TCadView FView;
     TRemoteServer* FServer = nullptr;
     std::optional<TPickState> FPick;
-    std::optional<String> FScriptName;   // being typed after Ctrl+R
     std::unique_ptr<TPopupMenu> FFileMenu;
     String FScriptFolder;                  // where the open dialog starts
     String FMessage, FCoordinates;
@@ -121,4 +144,12 @@ private:
     bool FCloseWarned = false;
     bool FPanning = false;
     POINT FPanFrom{};
+    std::optional<POINT> FCursor;   // the last mouse position over the drawing, in view pixels
+    // The drawing's picture, kept between paints.
+    HDC FPictureDc = nullptr;
+    HBITMAP FPicture = nullptr;
+    HGDIOBJ FPictureOld = nullptr;
+    SIZE FPictureSize{};
+    bool FPictureStale = true;
+    int FPicturesDrawn = 0;
 };

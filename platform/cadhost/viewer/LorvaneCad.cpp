@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
@@ -39,8 +41,21 @@ int main(int argc, char** argv)
         }
     }
     if (!saveFile.empty() && scriptFile.empty()) return usage(2);
+    // Only a regular file or a new name is saved over: a device, a pipe or a
+    // folder of that name is left as it is.
+    if (!saveFile.empty()) {
+        for (const String& name : {saveFile, DxfFileNameFor(saveFile)}) {
+            struct stat st;
+            if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                std::fprintf(stderr, "%s: cannot save to %s: it is not a regular file.\n", program, name.c_str());
+                return 1;
+            }
+        }
+    }
 
     auto app = TAcadApplication::Create();
+    // What went wrong before the window opened, shown in a box once it has.
+    String startError;
     if (!drawingFile.empty()) {
         const String& path = drawingFile;
         try {
@@ -50,7 +65,10 @@ int main(int argc, char** argv)
             for (const String& note : notes) std::fprintf(stderr, "%s: %s: %s\n", program, path.c_str(), note.c_str());
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path.c_str(), e.Message.c_str());
-            return 1;
+            // A batch run has nobody to tell but its caller.
+            if (!saveFile.empty()) return 1;
+            startError = "不能打开 " + path + "：" + e.Message;
+            app->NewDrawing();
         }
     } else {
         app->NewDrawing();
@@ -60,12 +78,17 @@ int main(int argc, char** argv)
             for (const String& note : RunCadScript(*app, scriptFile)) std::fprintf(stderr, "%s: %s\n", program, note.c_str());
             // A batch run saves the drawing the script ends in, and needs no display.
             if (!saveFile.empty()) {
-                app->ActiveDocument()->SaveAs(saveFile);
+                // What is written is DXF, and it is named so, as a script's SAVEAS names it.
+                const String written = DxfFileNameFor(saveFile);
+                if (written != saveFile)
+                    std::fprintf(stderr, "%s: %s is written as DXF: %s\n", program, saveFile.c_str(), written.c_str());
+                app->ActiveDocument()->SaveAs(written);
                 return 0;
             }
         } catch (const Exception& e) {
             std::fprintf(stderr, "%s: %s\n", program, e.Message.c_str());
-            return 1;
+            if (!saveFile.empty()) return 1;
+            startError = e.Message;
         }
     }
 
@@ -83,9 +106,11 @@ int main(int argc, char** argv)
             viewer.AttachServer(server.get());
         } catch (const Exception& e) {
             // The drawing can still be looked at; Lorvane just cannot reach it.
-            std::fprintf(stderr, "%s: not reachable by Lorvane: %s\n", program, e.Message.c_str());
+            startError += String(startError.empty() ? "" : "\r\n\r\n") + "Lorvane 无法连接到这个 lorvane-cad：" +
+                          e.Message + "\r\n请先关闭另一个 lorvane-cad，再打开这个图形。";
         }
         viewer.Show();
+        if (!startError.empty()) viewer.ShowError(startError);
         MSG msg;
         while (GetMessage(&msg, nullptr, 0, 0)) {
             TranslateMessage(&msg);

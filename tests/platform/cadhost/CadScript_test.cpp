@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -566,6 +568,50 @@ TEST_F(CadScript, SendCommandRunsAScriptInTheRunningProgram)
     EXPECT_EQ(Drawing().Count(), 1);
 }
 
+// The texts of a DXF file as ezdxf reads them, one a line.
+const char* kTextsOf = R"PY(
+import sys, ezdxf
+for e in ezdxf.readfile(sys.argv[1]).modelspace().query("TEXT"): print(e.dxf.text)
+)PY";
+
+// A person's scripts are UTF-8, the program's own GBK: the file's bytes
+// decide, once for the whole file.
+TEST_F(CadScript, ScriptsAreReadAsUtf8OrGbkDecidedOncePerFile)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Texts;   // read back by ezdxf
+    } const cases[] = {
+        {"UTF-8", "text 1,1 2 0 测试\r\n", {"测试"}},
+        {"UTF-8 with its mark", mark + "text 1,1 2 0 测试\r\ntext 1,5 2 0 第二行\r\n", {"测试", "第二行"}},
+        {"a mark before ASCII only", mark + "text 1,1 2 0 abc\n", {"abc"}},
+        {"GBK", Utf8ToGbk("text 1,1 2 0 测试\r\n"), {"测试"}},
+        // 石 in GBK (CA AF) is a well-formed UTF-8 pair by itself; the rest of the file is not.
+        {"GBK starting like UTF-8", Utf8ToGbk("text 1,1 2 0 石灰岩\r\nLayer S 0 \r\n"), {"石灰岩"}},
+        {"ASCII", "text 1,1 2 0 plain\r\n", {"plain"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        app->NewDrawing();   // each case in a drawing of its own
+        testsupport::WriteFileBytes(script, c.Bytes);
+        RunCadScript(*app, script, options);
+        const std::string out = dir.File("texts.dxf");
+        SaveDxf(Drawing(), out);
+        EXPECT_EQ(dxftest::RunPython(dir, kTextsOf, out), c.Texts);
+    }
+
+    // A file that promises UTF-8 by its mark and then is not is refused where it breaks.
+    testsupport::WriteFileBytes(script, mark + "line 0,0 1,1 \r\n" + Utf8ToGbk("text 1,1 2 0 测试\r\n"));
+    try {
+        RunCadScript(*app, script, options);
+        ADD_FAILURE() << "the script ran";
+    } catch (const ECadScriptError& e) {
+        EXPECT_EQ(e.Message, "\"" + script + "\", line 2: the line is not UTF-8 text.");
+    }
+}
+
 TEST_F(CadScript, TheBatchCommandLineSavesWithoutADisplay)
 {
     WriteScript(script, {"Pline", "0,100", "W 0 0", "10,101", "20,99", "", "ZOOM E"});
@@ -582,6 +628,43 @@ TEST_F(CadScript, TheBatchCommandLineSavesWithoutADisplay)
     const std::string none = dir.File("none.dxf");
     EXPECT_NE(std::system(("'" + exe + "' --run-script '" + script + "' --save '" + none + "' 2>/dev/null").c_str()), 0);
     EXPECT_FALSE(FileExists(none));
+}
+
+// What --save writes: DXF, under a name that says so, and only over a
+// regular file or a new name.
+TEST_F(CadScript, TheBatchSaveWritesDxfNamedSoAndOnlyOverARegularFile)
+{
+    WriteScript(script, {"line 0,0 3,4 "});
+    const std::string exe = testsupport::ProgramDir() + "/lorvane-cad";
+    testsupport::EnvScope noDisplay("DISPLAY", std::nullopt);
+    const std::string said = dir.File("stderr.txt");
+    const auto save = [&](const std::string& Target) {
+        return std::system(("'" + exe + "' --run-script '" + script + "' --save '" + Target + "' 2>'" + said + "'").c_str());
+    };
+    // A DWG name is written as DXF beside it, as a script's SAVEAS does, and the person is told.
+    const std::string dwg = dir.File("剖面.dwg"), dxf = dir.File("剖面.dxf");
+    EXPECT_EQ(save(dwg), 0);
+    EXPECT_FALSE(FileExists(dwg));
+    ASSERT_TRUE(FileExists(dxf));
+    EXPECT_EQ(LoadDxf(dxf)->Count(), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(said), "lorvane-cad: " + dwg + " is written as DXF: " + dxf + "\n");
+
+    // A pipe or a folder of the name is left as it is (a device is refused the
+    // same way; none is put at risk here).
+    const std::string fifo = dir.File("管道.dxf"), folder = dir.File("目录.dxf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(ForceDirectories(folder));
+    for (const std::string& target : {fifo, folder}) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(save(target), 0);
+        EXPECT_EQ(testsupport::ReadFileBytes(said),
+                  "lorvane-cad: cannot save to " + target + ": it is not a regular file.\n");
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_FALSE(FileExists(folder + ".saving"));
 }
 
 }  // namespace

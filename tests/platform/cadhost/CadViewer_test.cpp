@@ -32,6 +32,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -294,8 +295,10 @@ TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
     EXPECT_EQ(viewer->StatusCoordinates(), FormatFloat("0.000", c.x) + ", " + FormatFloat("0.000", c.y));
 }
 
-TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneNeverOverwritesAFile)
+TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneIsNamedInTheSaveDialog)
 {
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
     auto ctrlS = [] {
         Input::HoldModifiers(false, true, false);
         Input::KeyPress('S');
@@ -305,22 +308,49 @@ TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneNeverOverwritesAFile)
     ctrlS();
     ASSERT_TRUE(FileExists(path)) << viewer->StatusMessage();
     EXPECT_EQ(LoadDxf(path)->Count(), 2);
-    EXPECT_EQ(viewer->StatusMessage(), "Saved " + path);
+    EXPECT_EQ(viewer->StatusMessage(), "已保存 " + path);
 
-    // A drawing made by the link has no file yet: it gets one in the current folder.
+    // A drawing made by the link has no file yet: the person names it, even
+    // when it is still empty; nothing is written behind their back.
+    std::vector<String> asked;
+    String typed;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (info.Kind != "dialog" || !form) return int(mrCancel);
+        asked.push_back(info.Caption + " " + form->FileNameEdit->GetText() + " in " + form->Folder);
+        if (typed.empty()) return int(mrCancel);
+        form->FileNameEdit->SetText(typed);
+        form->OKButton->Click();
+        return 0;
+    });
     char old[4096];
     ASSERT_NE(::getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    auto back = OnExit([&] { EXPECT_EQ(::chdir(old), 0); });
     Variant(app).Get("Documents").Call("Add");
     viewer->DrawingChanged();
-    const String taken = dir.File(ChangeFileExt(app->ActiveDocument()->Name(), ".dxf"));
-    testsupport::WriteFileBytes(taken, "not ours");
+    const String name = ChangeFileExt(app->ActiveDocument()->Name(), ".dxf");
+    ctrlS();   // cancelled in the dialog
+    EXPECT_EQ(asked, (std::vector<String>{"另存为 " + name + " in " + dir.Path()}));
+    EXPECT_FALSE(FileExists(dir.File(name)));
+    EXPECT_EQ(app->ActiveDocument()->FullName(), "");
+
+    // Named as a DWG drawing, it is written as DXF under ".dxf", and the status line says where in full.
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+    ForceDirectories(dir.File("剖面"));
+    typed = dir.File("剖面/一号剖面.dwg");
     ctrlS();
-    const String saved = dir.File(ExtractFileName(app->ActiveDocument()->FullName()));
-    ASSERT_EQ(::chdir(old), 0);
-    EXPECT_EQ(testsupport::ReadFileBytes(taken), "not ours");
-    EXPECT_EQ(ExtractFileName(saved), ChangeFileExt(ExtractFileName(taken), "") + "-2.dxf");
-    EXPECT_EQ(LoadDxf(saved)->Count(), 0);
+    const String saved = dir.File("剖面/一号剖面.dxf");
+    ASSERT_TRUE(FileExists(saved)) << viewer->StatusMessage();
+    EXPECT_FALSE(FileExists(typed));
+    EXPECT_EQ(LoadDxf(saved)->Count(), 1);
+    EXPECT_EQ(viewer->StatusMessage(), "已保存 " + saved);
+    EXPECT_EQ(app->ActiveDocument()->FullName(), saved);
+    EXPECT_FALSE(viewer->HasUnsavedChanges());
+    // Saved again, it keeps its file without asking.
+    ASSERT_EQ(asked.size(), 2u);
+    ctrlS();
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(CadViewer, ClosingWithUnsavedChangesWarnsOnceAndSavingLetsItClose)
@@ -351,6 +381,147 @@ TEST_F(CadViewer, ClosingTwiceLeavesUnsavedChanges)
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     ProcessPendingMessages();
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A dialog or message box shown by the viewer (a window that is no form)
+// belongs to it and makes it wait: clicks and keys on the viewer do nothing
+// until the dialog is answered, and one dialog is open at a time.
+TEST_F(CadViewer, DialogsAreModalToTheViewer)
+{
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
+    int dialogs = 0;
+    std::vector<String> checks;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        ++dialogs;
+        const String what = info.Kind + " " + info.Caption;
+        if (IsWindowEnabled(hwnd)) checks.push_back(what + ": the viewer takes input");
+        if (GetWindow(info.Window, GW_OWNER) != hwnd) checks.push_back(what + ": not the viewer's");
+        // The person clicks the drawing, and asks for the menu and the dialog again.
+        Input::Click(TInputButton::Left, Screen(Client(50, 0)));
+        Input::HoldModifiers(false, false, true);
+        Input::KeyPress('F');
+        Input::ReleaseModifiers();
+        Input::HoldModifiers(false, true, false);
+        Input::KeyPress('R');
+        Input::ReleaseModifiers();
+        ProcessPendingMessages();
+        if (GetActiveWindow() != info.Window) checks.push_back(what + ": lost the activation");
+        return info.Kind == "messagebox" ? IDOK : int(mrCancel);
+    });
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"the run script dialog", [this] { viewer->ChooseAndRunScript(); }},
+        {"the save dialog", [this] { viewer->SaveAs(); }},
+        {"an error box", [this] { viewer->ShowError("错误"); }},
+    };
+    for (const auto& [name, show] : cases) {
+        SCOPED_TRACE(name);
+        dialogs = 0;
+        checks.clear();
+        show();
+        ProcessPendingMessages();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(checks, std::vector<String>{});
+        // Answered, the viewer takes input again.
+        EXPECT_TRUE(IsWindowEnabled(hwnd));
+        EXPECT_EQ(GetActiveWindow(), hwnd);
+    }
+}
+
+// Errors are told in a box as well as on stderr, in words that say what to
+// do, naming the file the person chose; the drawing on the screen stays.
+TEST_F(CadViewer, ErrorsAreShownInABoxNamingTheChosenFile)
+{
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
+    std::vector<String> boxes;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        EXPECT_EQ(info.Kind, "messagebox");
+        boxes.push_back(info.Text);
+        return IDOK;
+    });
+    const String dwg = dir.File("地形图.dwg");
+    testsupport::WriteFileBytes(dwg, std::string("AC1015\0\0\0\0\0\x01\x8c", 13));
+    const String missing = dir.File("无此目录/剖面.dxf");
+    const struct {
+        const char* Name;
+        std::function<bool()> Act;
+        String Box;
+    } cases[] = {
+        {"a DWG drawing", [&] { return viewer->OpenDrawing(dwg); },
+         "不能打开 " + dwg + "：\"" + dwg +
+             "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF in the program that made it and "
+             "open the .dxf file."},
+        {"a folder that is not there", [&] { return viewer->SaveTo(missing); },
+         "不能保存 " + missing + "。\r\n请检查文件夹是否存在并且可以写入，或另存为其他文件。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        boxes.clear();
+        EXPECT_FALSE(c.Act());
+        EXPECT_EQ(boxes, std::vector<String>{c.Box});
+        EXPECT_EQ(viewer->StatusMessage(), c.Box);
+        EXPECT_EQ(app->ActiveDocument()->FullName(), path);
+        EXPECT_EQ(app->Documents().size(), 1u);
+    }
+}
+
+// A hover or a part of the window shown again costs a copy of the kept
+// picture; only a change of the view or the drawing walks the drawing.
+TEST_F(CadViewer, TheDrawingIsWalkedOnlyWhenTheViewOrTheDrawingChanges)
+{
+    ProcessPendingMessages();
+    const int drawn = viewer->PicturesDrawn();
+    const POINT cursor = Client(25, 30);
+    for (int dx : {0, 7, 13}) Input::MouseMove(Screen(POINT{cursor.x + dx, cursor.y}));
+    ProcessPendingMessages();
+    const TCadPoint under = AtPixel(POINT{cursor.x + 13, cursor.y});
+    EXPECT_EQ(viewer->StatusCoordinates(), FormatFloat("0.000", under.x) + ", " + FormatFloat("0.000", under.y));
+    RECT corner{0, TCadViewer::kMenuHeight, 300, 200};
+    InvalidateRect(hwnd, &corner, false);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(viewer->PicturesDrawn(), drawn);
+    for (double x : {1.0, 50.0, 99.0}) EXPECT_EQ(PixelAt(x, 0), kWhite) << x;
+    EXPECT_TRUE(Near(30, 50, kRed));
+
+    // A zoom from the keyboard draws the picture again, and the status line
+    // tells where the cursor, which did not move, now points.
+    Input::Type("+");
+    ProcessPendingMessages();
+    EXPECT_EQ(viewer->PicturesDrawn(), drawn + 1);
+    const TCadPoint now = AtPixel(POINT{cursor.x + 13, cursor.y});
+    EXPECT_NE(now.x, under.x);
+    EXPECT_EQ(viewer->StatusCoordinates(), FormatFloat("0.000", now.x) + ", " + FormatFloat("0.000", now.y));
+    EXPECT_TRUE(Near(50, 30, kRed));
+
+    // A drawing changed by another program is drawn again when it is shown.
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddLine", {VarArrayOf({0.0, 60.0, 0.0}, varDouble),
+                                                                          VarArrayOf({100.0, 60.0, 0.0}, varDouble)});
+    viewer->DrawingChanged();
+    ProcessPendingMessages();
+    EXPECT_EQ(viewer->PicturesDrawn(), drawn + 2);
+    EXPECT_EQ(PixelAt(50, 60), kWhite);
+}
+
+// A script that draws where the view does not look, and zooms nowhere, shows
+// its drawing whole; one that draws in view leaves the view as it was.
+TEST_F(CadViewer, AfterAScriptTheViewShowsTheDrawingWhenNothingWasInView)
+{
+    const std::string script = dir.File("far.scr");
+    const double scale = viewer->View().Scale();
+    testsupport::WriteFileBytes(script, "line 20,20 40,20 \r\n");
+    ASSERT_TRUE(viewer->RunScript(script));
+    EXPECT_EQ(viewer->View().Scale(), scale);
+
+    // Erase what is in view, then draw far away.
+    for (const auto& e : app->ActiveDocument()->Drawing().ModelSpace()) app->ActiveDocument()->Drawing().Erase(*e);
+    testsupport::WriteFileBytes(script, "line 5000,5000 5100,5000 \r\n");
+    ASSERT_TRUE(viewer->RunScript(script));
+    const TCadBox seen = viewer->View().Visible();
+    EXPECT_LT(seen.minx, 5000);
+    EXPECT_GT(seen.maxx, 5100);
+    ProcessPendingMessages();
+    EXPECT_EQ(PixelAt(5050, 5000), kWhite);
 }
 
 // ---- picks asked by another program over the socket ------------------------------------
@@ -420,6 +591,63 @@ TEST_F(CadViewer, APickAskedOverTheSocketIsAnsweredInTheWindowWhileOtherCallsWai
     viewer->AttachServer(nullptr);
 }
 
+// The capture zooms back and asks for a point in one quick run of calls: the
+// window shows the zoomed-back view before the person is asked, and the
+// click lands where the person sees it.
+TEST_F(CadViewer, APickAfterAZoomBackInTheSameBurstUsesTheViewOnTheScreen)
+{
+    const String socket = dir.File("cad.sock");
+    TRemoteServer server(app, socket);
+    viewer->AttachServer(&server);
+    const TCadView before = viewer->View();
+    double px = 0, py = 0;
+    before.ToScreen(72.45, 30, px, py);
+    const POINT target{static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py)) + TCadViewer::kMenuHeight};
+    const TCadPoint meant = before.ToDrawing(target.x, target.y - TCadViewer::kMenuHeight);
+
+    std::atomic<bool> zoomed{false}, done{false};
+    std::vector<double> picked;
+    String error;
+    std::thread link([&] {
+        try {
+            Variant acad = RemoteConnect(socket, "AutoCAD.Application");
+            acad.Call("ZoomWindow", {VarArrayOf({60.0, 20.0, 0.0}, varDouble), VarArrayOf({80.0, 40.0, 0.0}, varDouble)});
+            while (!zoomed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Variant utility = acad.Get("ActiveDocument").Get("Utility");
+            acad.Call("ZoomPrevious");
+            const Variant p = utility.Call("GetPoint", {EmptyParam(), "剖面起点:"});
+            picked = {p[0].AsDouble(), p[1].AsDouble()};
+        } catch (const EOleException& e) {
+            error = e.Message;
+        }
+        done = true;
+    });
+    bool lineShown = false;
+    SetModalHook([&](const TModalLoopInfo&) {
+        // What the person sees: the whole drawing again, the line along y = 0 where it was.
+        double lx, ly;
+        before.ToScreen(50, 0, lx, ly);
+        lineShown = GetScreenPixel(hwnd, static_cast<int>(std::lround(lx)),
+                                   static_cast<int>(std::lround(ly)) + TCadViewer::kMenuHeight) == kWhite;
+        Input::Click(TInputButton::Left, Screen(target));
+        return 0;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < end) {
+        ProcessPendingMessages();
+        if (viewer->View().Scale() != before.Scale()) zoomed = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done) << "the pick did not come back";
+    link.join();
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(lineShown);
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_DOUBLE_EQ(picked[0], meant.x);
+    EXPECT_DOUBLE_EQ(picked[1], meant.y);
+    viewer->AttachServer(nullptr);
+}
+
 TEST_F(CadViewer, APickEndsWhenTheProgramThatAskedForItIsGone)
 {
     const String socket = dir.File("cad.sock");
@@ -484,37 +712,85 @@ TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
     viewer->AttachServer(nullptr);
 }
 
-TEST_F(CadViewer, CtrlRRunsAScriptTypedInTheStatusLine)
+// Each shortcut the File menu shows runs its item; F10 and Alt+F open the
+// menu with its first item highlighted, and Enter runs that item.
+TEST_F(CadViewer, TheMenusKeysRunWhatTheMenuShows)
 {
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
+    std::vector<String> seen;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (info.Kind == "menu") {
+            seen.push_back("menu");
+            Input::KeyPress(VK_RETURN);
+            return 0;
+        }
+        seen.push_back(info.Kind + " " + info.Caption);
+        return int(mrCancel);
+    });
+    const auto press = [](WORD Key, bool Ctrl, bool Alt) {
+        return [=] {
+            Input::HoldModifiers(false, Ctrl, Alt);
+            Input::KeyPress(Key);
+            Input::ReleaseModifiers();
+        };
+    };
+    Variant(app).Get("Documents").Call("Add");   // a drawing without a file: Save asks for a name
+    viewer->DrawingChanged();
+    const struct {
+        const char* Name;
+        std::function<void()> Keys;
+        std::vector<String> Seen;
+    } cases[] = {
+        {"Ctrl+O", press('O', true, false), {"dialog 打开图形"}},
+        {"Ctrl+R", press('R', true, false), {"dialog 运行脚本"}},
+        {"Ctrl+S", press('S', true, false), {"dialog 另存为"}},
+        {"F10, Enter", press(VK_F10, false, false), {"menu", "dialog 打开图形"}},
+        {"Alt+F, Enter", press('F', false, true), {"menu", "dialog 打开图形"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        seen.clear();
+        c.Keys();
+        ProcessPendingMessages();
+        EXPECT_EQ(seen, c.Seen);
+        EXPECT_EQ(viewer->StatusMessage(), "");   // nothing typed into the status line
+    }
+}
+
+TEST_F(CadViewer, CtrlRRunsAScriptChosenInTheDialog)
+{
+    StartControls();
+    auto stop = OnExit([] { StopControls(); });
     const std::string script = dir.File("run.scr");
     testsupport::WriteFileBytes(script, Utf8ToGbk("Layer S 等高线 \r\nline 0,10 100,10 \r\nZOOM E\r\n"));
-    const auto ctrlR = [] {
-        Input::HoldModifiers(false, true, false);
-        Input::KeyPress('R');
-        Input::ReleaseModifiers();
-        ProcessPendingMessages();
-    };
-    ctrlR();
-    EXPECT_EQ(viewer->StatusMessage(), "Run script: ");
-    Input::Type("nothing");
-    Input::KeyPress(VK_ESCAPE);   // dropped: nothing runs
+    std::vector<String> boxes;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (info.Kind == "messagebox") {
+            boxes.push_back(info.Text);
+            return IDOK;
+        }
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (info.Kind != "dialog" || !form) return int(mrCancel);
+        form->FileNameEdit->SetText(script);
+        form->OKButton->Click();
+        return 0;
+    });
+    Input::HoldModifiers(false, true, false);
+    Input::KeyPress('R');
+    Input::ReleaseModifiers();
     ProcessPendingMessages();
-    EXPECT_EQ(viewer->StatusMessage(), "");
-    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 2);
-
-    ctrlR();
-    Input::Type(script + "x");
-    Input::KeyPress(VK_BACK);
-    Input::KeyPress(VK_RETURN);
-    ProcessPendingMessages();
-    EXPECT_EQ(viewer->StatusMessage(), "Ran " + script);
+    EXPECT_EQ(viewer->StatusMessage(), "已运行 " + script);
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
     EXPECT_TRUE(Near(50, 10, kRed));   // drawn on its layer, in the layer's colour
+    EXPECT_TRUE(boxes.empty());
 
-    // A refused script says where, and the drawing stays as it was.
+    // A refused script says where, in the status line and in a box, and the drawing stays as it was.
     testsupport::WriteFileBytes(script, "line 0,20 100,20 \r\nFOO\r\n");
     EXPECT_FALSE(viewer->RunScript(script));
-    EXPECT_EQ(viewer->StatusMessage(), "\"" + script + "\", line 2: unknown command \"FOO\". (FOO)");
+    const String refusal = "\"" + script + "\", line 2: unknown command \"FOO\". (FOO)";
+    EXPECT_EQ(viewer->StatusMessage(), refusal);
+    EXPECT_EQ(boxes, (std::vector<String>{refusal}));
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
 }
 
@@ -556,7 +832,7 @@ TEST_F(CadViewer, TheFileMenuRunsAScriptChosenInTheOpenDialog)
     Input::KeyPress('F');
     Input::ReleaseModifiers();
     ProcessPendingMessages();
-    EXPECT_EQ(viewer->StatusMessage(), "Ran " + script);
+    EXPECT_EQ(viewer->StatusMessage(), "已运行 " + script);
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
     EXPECT_TRUE(Near(50, 10, kWhite));
 
@@ -564,8 +840,9 @@ TEST_F(CadViewer, TheFileMenuRunsAScriptChosenInTheOpenDialog)
     typed = {"R", "菜单"};
     Input::Click(TInputButton::Left, Screen(POINT{TCadViewer::kFileTitleWidth / 2, TCadViewer::kMenuHeight / 2}));
     ProcessPendingMessages();
-    EXPECT_EQ(seen, (std::vector<String>{"menu Run script...|Save", "dialog Run script in " + std::filesystem::current_path().string(),
-                                         "menu Run script...|Save", "dialog Run script in " + dir.Path(),
+    const String items = "menu 打开(O)...|运行脚本(R)...|保存(S)|另存为(A)...";
+    EXPECT_EQ(seen, (std::vector<String>{items, "dialog 运行脚本 in " + std::filesystem::current_path().string(), items,
+                                         "dialog 运行脚本 in " + dir.Path(),
                                          "box " + dir.File("菜单") + "\r\n找不到文件。\r\n请检查文件名是否正确。"}));
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);   // "菜单" is no file: nothing ran
 }
