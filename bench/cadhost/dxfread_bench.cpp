@@ -8,44 +8,17 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/TopographicMap.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 
 namespace {
 
-constexpr int kContours = 2000, kVertices = 250;
-
-const std::string& MapFile()
-{
-    static const std::string file = [] {
-        TCadDrawing d;
-        d.AddLayer("等高线");
-        for (int k = 0; k < kContours; ++k) {
-            auto p = std::make_unique<TCadPolyline>();
-            p->Layer = "等高线";
-            p->Elevation = 100 + k;
-            for (int i = 0; i < kVertices; ++i) {
-                const double a = 2 * M_PI * i / kVertices;
-                p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0, 0, 0});
-            }
-            d.Add(std::move(p));
-            auto t = std::make_unique<TCadText>();
-            t->Text = "高程 " + std::to_string(100 + k);
-            t->InsertionPoint = {5010.0 + k, 5000, 0};
-            d.Add(std::move(t));
-        }
-        const std::string path = "/tmp/lorvane-dxfread-bench-" + std::to_string(getpid()) + ".dxf";
-        SaveDxf(d, path);
-        return path;
-    }();
-    return file;
-}
+const std::string& MapFile() { return benchsupport::TopographicMapFile(); }
 
 void BM_LoadDxf(benchmark::State& State)
 {

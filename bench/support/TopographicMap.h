@@ -1,0 +1,45 @@
+#pragma once
+// A large topographic map as a DXF file (about 18 MB): 2,000 contour
+// polylines of 250 vertices each with an elevation text beside each, written
+// once by the stand-in into /tmp and removed by the benchmark at its end.
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+
+namespace benchsupport {
+
+constexpr int kMapContours = 2000, kMapVertices = 250;
+
+inline const std::string& TopographicMapFile()
+{
+    static const std::string file = [] {
+        TCadDrawing d;
+        d.AddLayer("等高线");
+        for (int k = 0; k < kMapContours; ++k) {
+            auto p = std::make_unique<TCadPolyline>();
+            p->Layer = "等高线";
+            p->Elevation = 100 + k;
+            for (int i = 0; i < kMapVertices; ++i) {
+                const double a = 2 * M_PI * i / kMapVertices;
+                p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0, 0, 0});
+            }
+            d.Add(std::move(p));
+            auto t = std::make_unique<TCadText>();
+            t->Text = "高程 " + std::to_string(100 + k);
+            t->InsertionPoint = {5010.0 + k, 5000, 0};
+            d.Add(std::move(t));
+        }
+        const std::string path = "/tmp/lorvane-map-bench-" + std::to_string(getpid()) + ".dxf";
+        SaveDxf(d, path);
+        return path;
+    }();
+    return file;
+}
+
+}  // namespace benchsupport
