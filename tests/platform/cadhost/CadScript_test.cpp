@@ -546,7 +546,9 @@ TEST_F(CadScript, OddAnswersAreTakenAsTheDrawingProgramTakesThem)
     EXPECT_NEAR(hatches[0]->PatternLines[0].Angle, 45, 1e-12);
     // Turning the current layer off asks first: the empty answer keeps it on, Y turns it off.
     EXPECT_FALSE(d.FindLayer("墙")->Off);
-    Run({"layer off 墙 Y "});
+    // Typed by a person, in UTF-8: "墙" alone in GBK would read as UTF-8 too.
+    testsupport::WriteFileBytes(script, "layer off 墙 Y \r\n");
+    RunCadScript(*app, script, options);
     EXPECT_TRUE(d.FindLayer("墙")->Off);
 }
 
