@@ -1,0 +1,79 @@
+#pragma once
+// The filter tests' start: the foundation, the editors and the filter
+// helpers' registrations, stopped again in reverse.
+
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/data/cxDataStorage.h"
+#include "ui/editors/value/ValueEditors.h"
+#include "ui/grid/filter/cxFilterControlUtils.h"
+
+class FilterHelpersTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        StartValueEditors();
+        StartFilterHelpers();
+    }
+    void TearDown() override
+    {
+        StopFilterHelpers();
+        StopValueEditors();
+        FoundationControlTest::TearDown();
+    }
+};
+
+inline TcxValueTypeClass StringType() { return cxValueTypeClass<TcxStringValueType>(); }
+inline TcxValueTypeClass IntegerType() { return cxValueTypeClass<TcxIntegerValueType>(); }
+
+#include <memory>
+#include <vector>
+
+#include "ui/data/cxFilter.h"
+
+namespace filtertest {
+
+// A field of the data beneath a view: what the view's criteria link.
+struct TTestField : TObject {
+    TTestField(int AIndex, String AName) : Index(AIndex), Name(std::move(AName)) {}
+    int Index;
+    String Name;
+};
+
+class TTestCondition : public TcxFilterCriteriaItem {
+public:
+    using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+    void ReadRecordValue(intptr_t, Variant& AValue) override { AValue = Null(); }
+    void GetFieldCaption(String& AText) override { AText = Field()->Name; }
+    void GetFieldName(String& AText) override { AText = Field()->Name; }
+    TTestField* Field() const { return static_cast<TTestField*>(ItemLink); }
+};
+
+// Criteria over fields; the binary form names a field by what IDOf says
+// (by default its index), and reads back through FieldOfID.
+class TTestFieldCriteria : public TcxFilterCriteria {
+public:
+    explicit TTestFieldCriteria(int AFieldCount = 4)
+    {
+        for (int I = 0; I < AFieldCount; ++I)
+            Fields.push_back(std::make_unique<TTestField>(I, String("F") + std::to_string(I)));
+    }
+    TTestField* F(int I) const { return Fields[static_cast<size_t>(I)].get(); }
+    int GetIDByItemLink(TObject* AItemLink) override { return IDOf(static_cast<TTestField*>(AItemLink)); }
+    TObject* GetItemLinkByID(int AID) override { return FieldOfID(AID); }
+    TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                      TcxFilterConditionKind AKind, const Variant& AValue,
+                                      const String& ADisplayValue) override
+    {
+        return new TTestCondition(AParent, AItemLink, AKind, AValue, ADisplayValue);
+    }
+    virtual int IDOf(TTestField* AField) { return AField->Index; }
+    virtual TTestField* FieldOfID(int AID)
+    {
+        return AID >= 0 && AID < static_cast<int>(Fields.size()) ? F(AID) : nullptr;
+    }
+
+    std::vector<std::unique_ptr<TTestField>> Fields;
+};
+
+}  // namespace filtertest
