@@ -140,7 +140,10 @@ void TcxConditionViewInfo::Calculate(const TRect& ABounds)
     GetFilterOperatorCaption(Operator, OperatorText);
     const TSize Op = TextSizeIn(Canvas, FControl->GetFontCondition(), OperatorText);
     OperatorBounds = PartBounds(ItemBounds.right + 8, Op.cx + 2, Op.cy + 2, ABounds);
-    if (HasValues()) FValues->Calculate();
+    if (HasValues())
+        FValues->Calculate();
+    else
+        FValues->AddButtonBounds = TRect{};   // no "+" left where it stood
 }
 
 void TcxConditionViewInfo::GetHitTestInfo(const TPoint& P, TcxFilterControlPart& APart, int& AValueIndex)
