@@ -3,6 +3,7 @@
 #include "ui/grid/filter/cxFilterControl.h"
 
 #include "platform/win/Input.h"
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/grid/filter/FilterTestSupport.h"
 
 namespace {
@@ -111,6 +112,66 @@ TEST_F(FilterControlMouseTest, ClicksFocusAndActivateParts)
     ClickAt(Plus);
     EXPECT_EQ(C->GetValues()->GetCount(), 1);
     EXPECT_NE(Control->GetFocusedInfo().Part, fcpAddValue);
+}
+
+}  // namespace
+
+namespace {
+
+// Dotted level lines: a light and a dark pixel in turn, so of two pixels one
+// above the other exactly one is dark where a line runs.
+class FilterLevelLinesTest : public FilterControlMouseTest {
+protected:
+    bool LineAt(int X, int Y)
+    {
+        const COLORREF Dark = ColorToRGB(cl3DDkShadow);
+        return ShownPixel(Control, X, Y) == Dark || ShownPixel(Control, X, Y + 1) == Dark;
+    }
+};
+
+TEST_F(FilterLevelLinesTest, NonLastChildrenContinueDownToTheirSibling)
+{
+    // root: group G (one condition C1), then condition C2.
+    TcxFilterCriteriaItemList* Root = View->Criteria.GetRoot();
+    Root->AddItemList(jkOr)->AddItem(View->Criteria.F(0), ckEqual, Variant(int32_t(1)), "1");
+    Root->AddItem(View->Criteria.F(0), ckEqual, Variant(int32_t(2)), "2");
+    Control->SetLinkComponent(View.get());
+    ProcessPendingMessages();
+    ASSERT_EQ(Control->GetRowCount(), 4);
+    TcxCustomRowViewInfo* G = Control->GetRow(1);
+    TcxCustomRowViewInfo* C1 = Control->GetRow(2);
+    TcxCustomRowViewInfo* C2 = Control->GetRow(3);
+    const int H = Control->GetViewInfo()->RowHeight / 2;
+    const int W = G->ButtonBounds.right - G->ButtonBounds.left;
+    const int X = Control->GetRoot()->ButtonBounds.left + W / 2;
+
+    struct Probe {
+        const char* Where;
+        int Y;
+        bool Line;
+    };
+    const Probe Probes[] = {
+        {"G above its middle", G->RowBounds.top + 1, true},
+        {"G below its middle: C2 follows", G->RowBounds.top + H + 2, true},
+        {"C1 through the root's line: G is not last", C1->RowBounds.top + 1, true},
+        {"C2 above its middle", C2->RowBounds.top + 1, true},
+        {"C2 below its middle: last child", C2->RowBounds.top + H + 2, false},
+    };
+    for (bool Shown : {true, false}) {
+        Control->SetShowLevelLines(Shown);
+        Control->Invalidate();
+        ProcessPendingMessages();
+        for (const Probe& P : Probes) EXPECT_EQ(LineAt(X, P.Y), P.Line && Shown) << P.Where << " shown " << Shown;
+    }
+    // G's horizontal piece reaches to 3 pixels before its button.
+    Control->SetShowLevelLines(true);
+    Control->Invalidate();
+    ProcessPendingMessages();
+    const COLORREF Dark = ColorToRGB(cl3DDkShadow);
+    const int Y = G->RowBounds.top + H;
+    EXPECT_TRUE(ShownPixel(Control, G->ButtonBounds.left - 4, Y) == Dark ||
+                ShownPixel(Control, G->ButtonBounds.left - 5, Y) == Dark);
+    EXPECT_NE(ShownPixel(Control, G->ButtonBounds.left - 2, Y), Dark);
 }
 
 }  // namespace
