@@ -1,6 +1,7 @@
 // TControl: geometry, appearance, the messages every control handles, mouse.
 #include <algorithm>
 
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
@@ -97,6 +98,7 @@ TControl::~TControl()
     controlsimpl::DragForget(this);
     if (FParent) FParent->RemoveControl(this);
     FFont->OnChange = nullptr;
+    delete FActionLink;
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
@@ -704,7 +706,47 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TControl::Click()
 {
-    if (OnClick) OnClick(this);
+    if (FActionLink && FActionLink->GetAction()) FActionLink->Execute(this);
+    else if (OnClick) OnClick(this);
+}
+
+// ---- action ---------------------------------------------------------------------------------
+
+TBasicAction* TControl::GetAction() const
+{
+    return FActionLink ? FActionLink->GetAction() : nullptr;
+}
+
+void TControl::SetAction(TBasicAction* Value)
+{
+    if (!Value) {
+        delete FActionLink;
+        FActionLink = nullptr;
+        return;
+    }
+    if (!FActionLink) FActionLink = CreateActionLink();
+    FActionLink->SetAction(Value);
+    ActionChange(Value, false);
+}
+
+void TControl::InitiateAction()
+{
+    if (FActionLink) FActionLink->Update();
+}
+
+TControlActionLink* TControl::CreateActionLink()
+{
+    return new TControlActionLink(this);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action) return;
+    if (!CheckDefaults || GetCaption().empty()) SetCaption(action->GetCaption());
+    if (!CheckDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
+    if (!CheckDefaults || GetVisible()) SetVisible(action->GetVisible());
+    if (!CheckDefaults || Hint.empty()) Hint = action->GetHint();
 }
 
 void TControl::DblClick()

@@ -25,6 +25,8 @@ class TPopupMenu;
 class TDragObject;
 class TDragImageList;
 class TControl;
+class TBasicAction;
+class TControlActionLink;
 namespace controlsimpl {
 struct DragDriver;   // the class library's drag, which calls the drag handlers of controls
 }
@@ -210,9 +212,20 @@ public:
     // The images a drag from this control shows beside the cursor; none by default.
     virtual TDragImageList* GetDragImages() { return nullptr; }
 
+    // A click runs the control's action when it has one, else OnClick.
     virtual void Click();
     virtual void DblClick();
     bool HasParent() const { return FParent != nullptr; }
+
+    // ---- action -----------------------------------------------------------------------
+    // The command the control shows and runs: its caption, enabled, visible
+    // and hint follow the action's from now on; nullptr unlinks it, and the
+    // control keeps what it shows.
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
+    TControlActionLink* GetActionLink() const { return FActionLink; }
+    // Lets the action update the state it shows now (its OnUpdate).
+    virtual void InitiateAction();
 
     // ---- events -------------------------------------------------------------------------
     TNotifyEvent OnClick, OnDblClick, OnResize;
@@ -266,6 +279,11 @@ protected:
     virtual void VisibleChanging() {}
     virtual void FontChanged();
     virtual TPopupMenu* GetPopupMenuForContext() { return FPopupMenu; }
+    // The link a control of this kind shows its action through.
+    virtual TControlActionLink* CreateActionLink();
+    // Takes what the action shows; with CheckDefaults only where the
+    // control still has its default.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 public:
     // The device context to paint the control's area (the parent's window for
     // a graphic control, with the origin moved to the control); the caller
@@ -323,6 +341,7 @@ private:
     TCursor FCursor = crDefault;
     TDragMode FDragMode = dmManual;
     TPopupMenu* FPopupMenu = nullptr;
+    TControlActionLink* FActionLink = nullptr;   // owned
     std::unique_ptr<TSizeConstraints> FConstraints;
     // What anchoring keeps: the bounds and the parent's client size they were set against.
     TRect FAnchorRect;

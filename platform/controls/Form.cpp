@@ -120,9 +120,16 @@ void TCustomForm::SetWindowState(TWindowState Value)
 void TCustomForm::SetMenu(TMainMenu* Value)
 {
     if (FMenu == Value) return;
-    if (FMenu) FMenu->RemoveFreeNotification(this);
+    if (FMenu) {
+        FMenu->RemoveFreeNotification(this);
+        FMenu->OnChange = nullptr;
+    }
     FMenu = Value;
-    if (Value) Value->FreeNotification(this);
+    if (Value) {
+        Value->FreeNotification(this);
+        // An item shown, hidden, enabled or renamed shows on the bar at once.
+        Value->OnChange = [this](TObject*) { MenuBarChanged(); };
+    }
     MenuBarChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/controls/Menus.h"
 
+#include "platform/controls/ActnList.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -126,13 +128,40 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(gNextCom
 
 TMenuItem::~TMenuItem()
 {
+    delete FActionLink;
     Clear();
     if (FParent) FParent->Remove(this);
 }
 
-void TMenuItem::SetCaption(const String& Value) { FCaption = Value; }
-void TMenuItem::SetEnabled(bool Value) { FEnabled = Value; }
-void TMenuItem::SetVisible(bool Value) { FVisible = Value; }
+void TMenuItem::MenuChanged()
+{
+    // Only the items of the bar itself show before a menu drops down; the
+    // others are measured and drawn anew each time they show.
+    const TMenuItem* root = FParent;
+    if (!root || root->FParent) return;
+    if (root->FMenu && root->FMenu->OnChange) root->FMenu->OnChange(root->FMenu);
+}
+
+void TMenuItem::SetCaption(const String& Value)
+{
+    if (FCaption == Value) return;
+    FCaption = Value;
+    MenuChanged();
+}
+
+void TMenuItem::SetEnabled(bool Value)
+{
+    if (FEnabled == Value) return;
+    FEnabled = Value;
+    MenuChanged();
+}
+
+void TMenuItem::SetVisible(bool Value)
+{
+    if (FVisible == Value) return;
+    FVisible = Value;
+    MenuChanged();
+}
 
 void TMenuItem::SetChecked(bool Value)
 {
@@ -153,12 +182,15 @@ void TMenuItem::Insert(int Index, TMenuItem* Item)
     if (Index < 0 || Index > GetCount()) throw EListError("Menu index out of range");
     FItems.insert(FItems.begin() + Index, Item);
     Item->FParent = this;
+    Item->MenuChanged();
 }
 
 void TMenuItem::Delete(int Index)
 {
     if (Index < 0 || Index >= GetCount()) throw EListError("Menu index out of range");
-    FItems[Index]->FParent = nullptr;
+    TMenuItem* item = FItems[Index];
+    item->MenuChanged();
+    item->FParent = nullptr;
     FItems.erase(FItems.begin() + Index);
 }
 
@@ -195,14 +227,59 @@ TMenuItem* TMenuItem::Find(const String& ACaption) const
 
 void TMenuItem::Click()
 {
-    if (FEnabled && OnClick) OnClick(this);
+    if (!FEnabled) return;
+    if (FActionLink && FActionLink->GetAction()) FActionLink->Execute(this);
+    else if (OnClick) OnClick(this);
+}
+
+TBasicAction* TMenuItem::GetAction() const
+{
+    return FActionLink ? FActionLink->GetAction() : nullptr;
+}
+
+void TMenuItem::SetAction(TBasicAction* Value)
+{
+    if (!Value) {
+        delete FActionLink;
+        FActionLink = nullptr;
+        return;
+    }
+    if (!FActionLink) FActionLink = new TMenuActionLink(this);
+    FActionLink->SetAction(Value);
+    ActionChange(Value, false);
+}
+
+void TMenuItem::InitiateAction()
+{
+    if (FActionLink) FActionLink->Update();
+}
+
+void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action) return;
+    if (!CheckDefaults || FCaption.empty()) SetCaption(action->GetCaption());
+    if (!CheckDefaults || FEnabled) SetEnabled(action->GetEnabled());
+    if (!CheckDefaults || FVisible) SetVisible(action->GetVisible());
+    if (!CheckDefaults || !FChecked) SetChecked(action->GetChecked());
+    if (!CheckDefaults || Hint.empty()) Hint = action->GetHint();
+    if (!CheckDefaults || ImageIndex < 0) ImageIndex = action->GetImageIndex();
+    if (!CheckDefaults || ShortCut == 0) ShortCut = action->GetShortCut();
 }
 
 // ---- TMenu ---------------------------------------------------------------------------------
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr))
+{
+    FItems->FMenu = this;
+}
 
-TMenu::~TMenu() = default;
+TMenu::~TMenu()
+{
+    // Whoever listened may be going too: the items leave without telling.
+    OnChange = nullptr;
+    FItems->FMenu = nullptr;
+}
 
 namespace {
 TMenuItem* FindShortCut(TMenuItem* root, TShortCut sc)

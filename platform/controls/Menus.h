@@ -26,6 +26,8 @@ char32_t GetHotkey(const String& Caption);
 String StripHotkey(const String& Caption);
 
 class TMenu;
+class TBasicAction;
+class TMenuActionLink;
 
 class TMenuItem : public TComponent {
 public:
@@ -62,11 +64,26 @@ public:
     TMenuItem* Find(const String& ACaption) const;
     bool IsLine() const { return FCaption == "-"; }
 
+    // Runs the item's action when it has one, else OnClick; nothing while disabled.
     virtual void Click();
     TNotifyEvent OnClick;
 
+    // The command the item shows and runs (all its state follows the
+    // action's); nullptr unlinks it and the item keeps what it shows.
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
+    TMenuActionLink* GetActionLink() const { return FActionLink; }
+    void InitiateAction();
+
+protected:
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+
 private:
     friend class TMenu;
+    // Tells the menu this item belongs to that what it shows changed.
+    void MenuChanged();
+    TMenuActionLink* FActionLink = nullptr;   // owned
+    TMenu* FMenu = nullptr;                    // set on the menu's root item
     String FCaption;
     bool FEnabled = true, FVisible = true, FChecked = false;
     UINT FCommand;
@@ -83,8 +100,11 @@ public:
     // Runs the item whose shortcut the key message makes; true when one ran.
     bool IsShortCut(TMessage& Message);
     TMenuItem* FindItem(UINT Value) const;
+    // Told when an item's caption, state or list changed.
+    TNotifyEvent OnChange;
 
 private:
+    friend class TMenuItem;
     std::unique_ptr<TMenuItem> FItems;
 };
 
