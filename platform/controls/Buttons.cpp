@@ -10,9 +10,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Text.h"
 
-namespace {
-// Draws the caption with its "&" accelerator; disabled text is embossed.
-void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabled)
+void controlsimpl::DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabled)
 {
     HDC dc = c->GetHandle();
     SetBkMode(dc, TRANSPARENT);
@@ -24,6 +22,9 @@ void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabl
     }
     ::DrawText(dc, text, &r, flags);
 }
+
+namespace {
+using controlsimpl::DrawCaption;
 
 // Owner drawing of buttons: the window's style says whether its owner draws it.
 bool HasOwnerDrawStyle(TWinControl* c)

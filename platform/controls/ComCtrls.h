@@ -1,12 +1,15 @@
 #pragma once
-// The page control with its tab sheets.
+// The page control with its tab sheets; the tool bar with its buttons.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/Controls.h"
 
 class TPageControl;
+class TCustomImageList;
+class TChangeLink;
 
 // One page of a page control; its caption is the tab's text.
 class TTabSheet : public TWinControl {
@@ -66,4 +69,102 @@ private:
     int TabHeight();
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
+};
+
+// ---- tool bar ---------------------------------------------------------------------------
+
+class TToolBar;
+
+enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
+
+// A button of a tool bar: its image from the bar's image list, its caption
+// under it when the bar shows captions, its hint. A check button stays down
+// after a click until clicked again (or, Grouped, until a neighbour of its
+// group goes down). The bar places its buttons; their bounds are its.
+class TToolButton : public TGraphicControl {
+public:
+    explicit TToolButton(TComponent* AOwner);
+    ~TToolButton() override;
+
+    TToolButtonStyle GetStyle() const { return FStyle; }
+    void SetStyle(TToolButtonStyle Value);
+    bool GetDown() const { return FDown; }
+    void SetDown(bool Value);
+    int GetImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    // Check buttons next to each other with Grouped set are one group: one down at most.
+    bool Grouped = false;
+    // A group may have none down when AllowAllUp is set on the one clicked.
+    bool AllowAllUp = false;
+    // AutoSize: sized to its caption rather than to the bar's button width.
+    void SetAutoSize(bool Value) override;
+    // Pressed with the mouse held over it.
+    bool GetPressed() const { return FPressed; }
+    bool GetHot() const { return FHot; }
+    TToolBar* GetToolBar() const;
+    void SetParent(TWinControl* AParent) override;
+    void Click() override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void CMTextChanged(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    TControlActionLink* CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+
+private:
+    friend class TToolBar;
+    void Relayout();
+    TToolButtonStyle FStyle = tbsButton;
+    bool FDown = false, FPressed = false, FHot = false, FHeld = false;
+    int FImageIndex = -1;
+};
+
+// Buttons in a row along the top of its parent, left to right in the order
+// they were put on it. Flat buttons show their edge only under the mouse.
+class TToolBar : public TCustomControl {
+public:
+    explicit TToolBar(TComponent* AOwner);
+    ~TToolBar() override;
+
+    int GetButtonCount() const { return static_cast<int>(FButtons.size()); }
+    TToolButton* GetButton(int Index) const { return FButtons.at(Index); }
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool GetShowCaptions() const { return FShowCaptions; }
+    void SetShowCaptions(bool Value);
+    int GetButtonWidth() const { return FButtonWidth; }
+    void SetButtonWidth(int Value);
+    int GetButtonHeight() const { return FButtonHeight; }
+    void SetButtonHeight(int Value);
+    bool GetFlat() const { return FFlat; }
+    void SetFlat(bool Value);
+    // Rows of buttons beyond its width go on a new line.
+    bool Wrapable = false;
+    // Places the buttons again (after a caption, image or size change).
+    void LayoutButtons();
+    // The width a button takes on this bar.
+    int ButtonExtent(TToolButton* Button);
+
+protected:
+    void Paint() override;
+    void Resize() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TToolButton;
+    void InsertButton(TToolButton* Button);
+    void RemoveButton(TToolButton* Button);
+    std::vector<TToolButton*> FButtons;
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    bool FShowCaptions = false, FFlat = true;
+    int FButtonWidth = 23, FButtonHeight = 22;
+    bool FLayingOut = false;
 };

@@ -33,6 +33,9 @@ int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen);
 void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown);
 bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
 
+// Draws a caption with its "&" accelerator; disabled text is embossed.
+void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabled);
+
 // Exceptions that leave a window procedure go here (the application's
 // handler once it exists); without one they pass on.
 extern std::function<void(TObject* Sender)> HandleException;
