@@ -178,7 +178,9 @@ void TMenuBarTracker::OpenDropDown(bool SelectFirst)
     TBarLayout l = Layout();
     if (Hot < 0 || Hot >= static_cast<int>(l.Items.size())) return;
     std::vector<TMenuItem*> items = VisibleItemsOf(l.Items[Hot]);
-    if (items.empty()) return;   // an item without a drop-down stays highlighted only
+    // An item without a drop-down, or a disabled one, stays highlighted only:
+    // nothing of a disabled menu can be chosen.
+    if (items.empty() || !l.Items[Hot]->GetEnabled()) return;
     auto w = std::make_unique<TMenuWindow>(items);
     w->Measure();
     const RECT& r = l.ItemRects[Hot];

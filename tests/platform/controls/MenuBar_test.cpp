@@ -229,6 +229,18 @@ TEST_F(MenuBarTest, KeysAndTheMouseChooseItems)
              Click(t.BarItem(0));
          },
          {}},
+        {"a disabled menu opens nothing to choose, by key or click", [](MenuBarTest& t) {
+             t.menu->GetItems()->GetItem(1)->SetEnabled(false);
+             AltWith('E');
+             Input::KeyPress('C');
+             Input::KeyPress(VK_DOWN);
+             Input::KeyPress(VK_RETURN);
+             Click(t.BarItem(1));
+             Click(t.DropDownRow(1, 0));
+             Input::KeyPress(VK_ESCAPE);
+             Input::KeyPress(VK_ESCAPE);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
