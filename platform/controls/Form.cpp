@@ -303,6 +303,9 @@ bool TCustomForm::CloseModal()
         ModalResult = mrNone;
         return false;
     }
+    // A form that frees itself goes once its loop has ended and the caller
+    // has its answer.
+    if (action == caFree) Release();
     return true;
 }
 

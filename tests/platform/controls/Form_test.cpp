@@ -69,6 +69,22 @@ TEST_F(FormBase, ShowModalRunsUntilAButtonAnswers)
     EXPECT_THROW((form->Show(), form->ShowModal()), EInvalidOperation);
 }
 
+TEST_F(FormBase, AModalFormThatFreesItselfGoesAfterItsAnswer)
+{
+    TForm* form = new TForm(Application);
+    form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    bool gone = false;
+    form->OnDestroy = [&](TObject*) { gone = true; };
+    SetModalHook([&](const TModalLoopInfo&) {
+        form->Close();
+        return 0;
+    });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_FALSE(gone);   // the caller may still read it
+    ProcessPendingMessages();
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(FormBase, AModalLoopNobodyAnswersFailsAndCleansUp)
 {
     TForm* form = new TForm(Application);
