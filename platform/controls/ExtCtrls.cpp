@@ -1,9 +1,9 @@
 #include "platform/controls/ExtCtrls.h"
 
+#include <algorithm>
 #include <set>
 
-#include <algorithm>
-
+#include "platform/controls/ControlsInternal.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
@@ -35,7 +35,14 @@ void TTimer::UpdateTimer()
     if (!FEnabled || FInterval == 0 || !FOnTimer) return;
     TTimer* self = this;
     FTimerId = SetTimer(nullptr, 0, FInterval, [self](HWND, UINT, UINT_PTR id, DWORD) {
-        if (LiveTimers().count(self) && self->FTimerId == id) self->Timer();
+        if (!LiveTimers().count(self) || self->FTimerId != id) return;
+        // A handler that fails is reported like a window's, and the timer goes on.
+        try {
+            self->Timer();
+        } catch (...) {
+            if (!controlsimpl::HandleException) throw;
+            controlsimpl::HandleException(self);
+        }
     });
 }
 
@@ -358,7 +365,7 @@ void TProgressBar::WMPaint(TMessage& Message)
     if (FMax > FMin) {
         RECT bar = r;
         bar.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (FPosition - FMin) / (FMax - FMin));
-        HBRUSH hb = CreateSolidBrush(ColorToRGB(clHighlight));
+        HBRUSH hb = CreateSolidBrush(ColorToRGB(BarColor));
         FillRect(dc, &bar, hb);
         DeleteObject(hb);
     }

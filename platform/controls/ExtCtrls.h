@@ -140,6 +140,8 @@ public:
     void StepIt() { SetPosition(FPosition + Step); }
     void StepBy(int Delta) { SetPosition(FPosition + Delta); }
     int Step = 10;
+    // The colour of the filled part.
+    TColor BarColor = clHighlight;
 
 protected:
     void WMPaint(TMessage& Message) override;

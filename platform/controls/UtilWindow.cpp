@@ -1,5 +1,6 @@
 #include "platform/controls/UtilWindow.h"
 
+#include "platform/controls/ControlsInternal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Window.h"
 
@@ -20,7 +21,14 @@ HWND AllocateHWnd(TWndMethod Method)
     if (Method) {
         SetWindowProc(wnd, [method = std::move(Method)](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
             TMessage m{msg, wParam, lParam, 0};
-            method(m);
+            // A timer's handler that fails is reported like any window's,
+            // and the program goes on.
+            try {
+                method(m);
+            } catch (...) {
+                if (!controlsimpl::HandleException) throw;
+                controlsimpl::HandleException(nullptr);
+            }
             return m.Result;
         });
     }

@@ -33,6 +33,22 @@ TEST_F(Extras, TimerFiresAsTheClockMovesAndNeverAfterItStops)
     EXPECT_EQ(ticks, 2);
 }
 
+TEST_F(Extras, ATimerThatFailsIsReportedAndKeepsTicking)
+{
+    std::vector<String> reported;
+    Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message); };
+    auto* timer = new TTimer(Application);
+    int ticks = 0;
+    timer->SetInterval(100);
+    timer->SetOnTimer([&](TObject*) {
+        if (++ticks == 1) throw Exception("第一次失败");
+    });
+    RunFor(250);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(reported, std::vector<String>{"第一次失败"});
+    delete timer;
+}
+
 TEST_F(Extras, PanelBevelsTakeRoomFromAlignedChildren)
 {
     TForm* form = new TForm(Application);

@@ -31,4 +31,21 @@ TEST_F(UtilWindowTest, HiddenTopLevelWindowHearsBroadcastsUntilDeallocated)
     DeallocateHWnd(nullptr);
 }
 
+TEST_F(UtilWindowTest, AMethodThatFailsIsReportedAndTheWindowGoesOn)
+{
+    std::vector<String> reported;
+    Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message); };
+    int calls = 0;
+    HWND w = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg != WM_USER) return;
+        if (++calls == 1) throw Exception("方法失败");
+        m.Result = 3;
+    });
+    PostMessage(w, WM_USER, 0, 0);
+    ProcessPendingMessages();
+    EXPECT_EQ(reported, std::vector<String>{"方法失败"});
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 3);
+    DeallocateHWnd(w);
+}
+
 }  // namespace
