@@ -99,6 +99,13 @@ RECT TX11Presenter::XPlaceOf(HWND top, bool managed) const
         POINT o{0, 0};
         ClientToScreen(top, &o);
         r = RECT{o.x, o.y, o.x + r.Width(), o.y + r.Height()};
+        // What the window draws above its client area below the frame (a menu
+        // bar) is the program's, not the manager's: the X window shows it too.
+        RECT wr;
+        GetWindowRect(top, &wr);
+        const RECT frame = winimpl::DefaultNcInset(static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)),
+                                                   static_cast<DWORD>(GetWindowLong(top, GWL_EXSTYLE)));
+        r.top = std::min<LONG>(r.top, wr.top + frame.top);
     }
     r.right = std::max(r.right, r.left + 1);
     r.bottom = std::max(r.bottom, r.top + 1);
