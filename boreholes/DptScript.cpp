@@ -8,8 +8,8 @@
 
 namespace {
 
-String G(double v) { return FloatToStr(v); }
-String F2(double v) { return FormatFloat("0.00", v); }
+String ScriptNumber(double v) { return FloatToStr(v); }
+String ScriptFixed2(double v) { return FormatFloat("0.00", v); }
 
 double Bottom(const String& s)
 {
@@ -34,7 +34,7 @@ std::vector<String> DptCurveScript(const TDptHole& Hole, const std::vector<TDptR
     if (Readings.empty()) throw EInvalidArgument("The hole has no readings");
     const double f = DptScaleFactor(Hole.Scale);
     std::vector<String> s{"New", "\"" + AppPath + "dwt/DongTan.dwt\"", "OSNAP _None"};
-    for (int i = 1; i <= 11; ++i) s.push_back("text J MR 72," + G(246 - 20.0 * i) + " 2.5 0 " + F2(20.0 * i / f) + " ");
+    for (int i = 1; i <= 11; ++i) s.push_back("text J MR 72," + ScriptNumber(246 - 20.0 * i) + " 2.5 0 " + ScriptFixed2(20.0 * i / f) + " ");
     size_t n = Hole.TestType.find('N');
     s.push_back("text S FS 175,247.5 3 0 " + (n == String::npos ? Hole.TestType : Hole.TestType.substr(n)) + " ");
     s.push_back("text S HT J BC 108.5,267 5 0 " + Hole.DTNumber + Hole.TestType + "曲线图" + " ");
@@ -43,30 +43,30 @@ std::vector<String> DptCurveScript(const TDptHole& Hole, const std::vector<TDptR
     s.push_back("Layer S 动探曲线 ");
     double y = 246 - (Readings.front().Depth - 0.1) * f;
     double x = 71 + 2 * Readings.front().caclN;
-    s.push_back("Pline 71," + G(y));
+    s.push_back("Pline 71," + ScriptNumber(y));
     s.push_back("W 0 0");
-    s.push_back(G(x) + "," + G(y));
+    s.push_back(ScriptNumber(x) + "," + ScriptNumber(y));
     // A step curve: down at the previous count, across to the new one.
     for (const TDptRow& r : Readings) {
         y = 246 - r.Depth * f;
-        s.push_back(G(x) + "," + G(y));
+        s.push_back(ScriptNumber(x) + "," + ScriptNumber(y));
         x = 71 + 2 * r.caclN;
-        s.push_back(G(x) + "," + G(y));
+        s.push_back(ScriptNumber(x) + "," + ScriptNumber(y));
     }
     y -= 0.1 * f;
-    s.push_back(G(x) + "," + G(y));
-    s.push_back("71," + G(y));
+    s.push_back(ScriptNumber(x) + "," + ScriptNumber(y));
+    s.push_back("71," + ScriptNumber(y));
     s.push_back("");
     s.push_back("Layer S A-图框 ");
-    s.push_back("text S HT J BL 105,257 3 0 动探孔深度:" + F2(Readings.back().Depth) + " ");
-    if (Hole.Groundwater > 0.01) s.push_back("Insert Water 56," + G(246 - Hole.Groundwater * f) + " 1 1 0");
+    s.push_back("text S HT J BL 105,257 3 0 动探孔深度:" + ScriptFixed2(Readings.back().Depth) + " ");
+    if (Hole.Groundwater > 0.01) s.push_back("Insert Water 56," + ScriptNumber(246 - Hole.Groundwater * f) + " 1 1 0");
     if (!Bottoms.empty()) {
         s.push_back("Layer S 柱状图 ");
         for (const String& b : Bottoms) {
             double z = Bottom(b);
-            String yz = G(246 - z * f);
+            String yz = ScriptNumber(246 - z * f);
             s.push_back("line 26," + yz + " 56," + yz + " ");
-            s.push_back("Text S FS J MR 25," + yz + " 2.5 0 " + F2(z));
+            s.push_back("Text S FS J MR 25," + yz + " 2.5 0 " + ScriptFixed2(z));
         }
     }
     s.push_back("OSNAP _ENDP,_INT,_NOD,_MID");

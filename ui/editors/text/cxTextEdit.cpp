@@ -245,7 +245,7 @@ void TcxCustomTextEdit::ApplyThousandSeparators()
 {
     String Text = GetDisplayText();
     InsertThousandSeparators(Text);
-    if (!IsNumberText(Text)) return;
+    if (!IsGroupedNumberText(Text)) return;
     const char Separator = FormatSettings().ThousandSeparator;
     const std::u32string Old = ToCodePoints(GetDisplayText());
     int Before = 0;

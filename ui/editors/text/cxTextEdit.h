@@ -212,7 +212,8 @@ void InsertThousandSeparators(String& Text);
 void RemoveThousandSeparators(String& Text);
 // Cuts the exponent (from the first E or e) off Text into Exponent.
 void ExtractExponent(String& Text, String& Exponent);
-bool IsNumberText(const String& Text);
+// A number, thousand separators allowed.
+bool IsGroupedNumberText(const String& Text);
 
 // ---- the window edit it types into ------------------------------------------------------------
 

@@ -595,7 +595,7 @@ void InsertThousandSeparators(String& Text)
     Text = Leading + Number.substr(0, DigitsStart) + Grouped + Number.substr(IntEnd) + Exponent + Trailing;
 }
 
-bool IsNumberText(const String& Text)
+bool IsGroupedNumberText(const String& Text)
 {
     String S = Text;
     RemoveThousandSeparators(S);

@@ -152,9 +152,9 @@ TEST_F(TextEditTest, ThousandSeparatorsGoBetweenIntegerDigitsOnly)
         InsertThousandSeparators(Text);
         EXPECT_EQ(Text, C.Expected) << C.Text;
     }
-    EXPECT_TRUE(IsNumberText("1,234.5"));
-    EXPECT_FALSE(IsNumberText(""));
-    EXPECT_FALSE(IsNumberText("12a"));
+    EXPECT_TRUE(IsGroupedNumberText("1,234.5"));
+    EXPECT_FALSE(IsGroupedNumberText(""));
+    EXPECT_FALSE(IsGroupedNumberText("12a"));
 }
 
 TEST_F(TextEditTest, ViewStyleAndCopiedSettings)
