@@ -97,7 +97,7 @@ void TfrmMain::mnuDataExportScrClick(TObject*)
         }
         tableData->EnableControls();
     });
-    const String path = AppPath + "洛凡 - 地表线CAD脚本.scr";
+    const String path = ScriptFolder() + "洛凡 - 地表线CAD脚本.scr";
     WriteTextFile(path, TerrainScriptContent());
     MsgBox("地表线CAD脚本制作完毕！\r\r文件：" + path, 'I');
 }

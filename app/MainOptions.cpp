@@ -36,7 +36,7 @@ void TfrmMain::LoadOptions()
         const String program = ExcludeTrailingPathDelimiter(AppPath);
         SaveDialogSectionInitialDir = reg.ValueExists("SaveFileDir") ? reg.ReadString("SaveFileDir") : program;
         SaveDialogTxtInitialDir = reg.ValueExists("ExportFileDir") ? reg.ReadString("ExportFileDir") : program;
-        for (const TSwitch& s : kSwitches) (this->*s.Item).Checked = reg.ValueExists(s.Name) ? reg.ReadBool(s.Name) : s.Default;
+        for (const TSwitch& s : kSwitches) (this->*s.Item).SetChecked(reg.ValueExists(s.Name) ? reg.ReadBool(s.Name) : s.Default);
     }
     SetJD();
 }
@@ -46,14 +46,14 @@ void TfrmMain::SaveOptions()
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!reg.OpenKey(OptionsKey, true)) return;
-    for (const TSwitch& s : kSwitches) reg.WriteBool(s.Name, (this->*s.Item).Checked);
+    for (const TSwitch& s : kSwitches) reg.WriteBool(s.Name, (this->*s.Item).GetChecked());
     reg.WriteString("ExportFileDir", DialogFolder(SaveDialogTxtFileName, SaveDialogTxtInitialDir));
     reg.WriteString("SaveFileDir", DialogFolder(SaveDialogSectionFileName, SaveDialogSectionInitialDir));
 }
 
 void TfrmMain::ToggleOption(TCommandItem& Item)
 {
-    Item.Checked = !Item.Checked;
+    Item.SetChecked(!Item.GetChecked());
 }
 
 void TfrmMain::mnuOptionSetUnitClick(TObject*)
@@ -95,6 +95,7 @@ void TfrmMain::BuildColumnMenu()
         ColumnVisible[i] = item.Checked;
         mnuListItems.push_back(item);
     }
+    ColumnMenuChanged();
 }
 
 void TfrmMain::ToggleGridColumn(TColumnMenuItem& Item)

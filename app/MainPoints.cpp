@@ -25,7 +25,7 @@ void TfrmMain::cxGrid1DBTableView1EditValueChanged()
 
 void TfrmMain::cxGrid1DBTableView1SelectionChanged()
 {
-    mnuDeleteSelect.Enabled = mnupupDeleteSelect.Enabled = !SelectedPointIDs.empty();
+    SetCommandsEnabled({&mnupupDeleteSelect, &mnuDeleteSelect}, !SelectedPointIDs.empty());
 }
 
 bool TfrmMain::ClearSectionPoints()

@@ -76,7 +76,7 @@ void TfrmMain::SortData()
         inTransaction = true;
         // Point numbers go into the drawing only while one is linked: without
         // it there is nowhere to write them, and the sort itself still holds.
-        const bool numbers = mnuOptionAutoAddText.Checked && CadLinked && !VarIsEmpty(CadDocument);
+        const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
         Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
         int n = 0;
         for (tableData->First(); !tableData->GetEOF(); tableData->Next()) {

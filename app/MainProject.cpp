@@ -36,7 +36,7 @@ bool TfrmMain::WorkInfoNameAccepted(const String& Name)
 
 bool TfrmMain::CreateProjectFolder(const String& Name, String& Folder)
 {
-    const String folder = AppPath + "Data/" + Name;
+    const String folder = ProjectsFolder() + Name;
     if (DirectoryExists(folder) || FileExists(folder)) {
         NoticeBox("工程项目已存在，请重新输入新的项目名称", 'I');
         return false;
@@ -101,7 +101,7 @@ void TfrmMain::mnuChangeDirClick(TObject*)
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
                                &mnuViewDongtan, &mnuWorkInfo, &nbWorkViewHistogram, &nbWorkViewDongtan,
                                &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo, &nbSectionManage})
-        item->Enabled = true;
+        item->SetEnabled(true);
 }
 
 void TfrmMain::OpenTables(const String& Folder)
@@ -134,7 +134,7 @@ bool TfrmMain::OpenProject()
         LoadOptions();
         UpdateCommandState();
         BuildColumnMenu();
-        mnuAutoGet.Enabled = mnuHandGet.Enabled = false;
+        SetCommandsEnabled({&mnuHandGet, &mnuAutoGet}, false);
         SectionModified = false;
     } catch (const Exception&) {
         MsgBox("缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！", 'E');
@@ -163,9 +163,9 @@ bool TfrmMain::OpenProject()
 
 void TfrmMain::mnuViewSectionClick(TObject*)
 {
-    ActiveView = 0;
-    bgSection.Visible = true;
-    mnuSection.Enabled = mnuData.Enabled = true;
-    bgHistogram.Visible = bgDongTan.Visible = false;
-    mnuHistogram.Enabled = mnuDongTan.Enabled = false;
+    SetActiveView(0);
+    bgSection.SetVisible(true);
+    SetCommandsEnabled({&mnuData, &mnuSection}, true);
+    SetCommandsVisible({&bgDongTan, &bgHistogram}, false);
+    SetCommandsEnabled({&mnuDongTan, &mnuHistogram}, false);
 }

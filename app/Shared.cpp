@@ -2,6 +2,7 @@
 #include "app/Shared.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/DatabaseKey.h"
 #include "platform/classes/Strings.h"
@@ -236,4 +237,28 @@ String ScrambleText(const String& Text, const String& Key)
 String ProjectDatabasePassword()
 {
     return ScrambleText(kStoredPasswordScrambled, kStoredPasswordKey);
+}
+
+// ---- where things live ------------------------------------------------------------------
+
+String UserDataFolder()
+{
+    // A relative XDG_DATA_HOME is invalid by the rule that defines it and is passed over.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    String base = xdg && xdg[0] == '/' ? String(xdg) : String();
+    if (base.empty()) {
+        const char* home = std::getenv("HOME");
+        base = String(home && home[0] ? home : "/tmp") + "/.local/share";
+    }
+    return IncludeTrailingPathDelimiter(base) + "lorvane/";
+}
+
+String ProjectsFolder()
+{
+    return UserDataFolder() + "Data/";
+}
+
+String ScriptFolder()
+{
+    return UserDataFolder();
 }

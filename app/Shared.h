@@ -44,6 +44,17 @@ struct TRecSetPlotInfo {
     bool operator==(const TRecSetPlotInfo&) const = default;
 };
 
+// ---- where things live ------------------------------------------------------------------
+// The program folder (AppPath) holds only what ships and is read; it may be
+// read-only after an install. What the program writes goes to the user's
+// data folder: $XDG_DATA_HOME/lorvane, else ~/.local/share/lorvane. Each
+// answer ends with '/'.
+String UserDataFolder();
+// The project folders, one per project.
+String ProjectsFolder();
+// The scripts the commands write for the drawing program.
+String ScriptFolder();
+
 // ---- project-state globals ------------------------------------------------------------
 extern String AppPath;          // the program folder, with a trailing '/'
 extern String WorkDir;          // the open project's folder, no trailing '/'

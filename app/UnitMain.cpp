@@ -53,13 +53,14 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     for (TCommandItem* item : {&nbSectionSelectLine, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &nbSectionSaveData,
                                &nbSectionPlotCAD, &nbSectionManage, &mnuPupLookupCad, &mnuPupHandInert, &mnuPupAddCliff,
                                &mnuPupAddPoint, &mnupupDeleteSelect, &mnuSetMap, &mnuWorkInfo})
-        item->Enabled = false;
-    for (TCommandItem* item : {&mnuWorkInfo, &mnuViewHistogram, &mnuViewDongtan, &mnuInportOldType, &mnuExportToSec,
-                               &mnuTools1, &mnuRegSectionFile, &nbWorkViewHistogram, &nbWorkViewDongtan})
-        item->Visible = false;
+        item->SetEnabled(false);
+    for (TCommandItem* item : {&mnuWorkInfo, &mnuViewHistogram, &mnuViewDongtan, &mnuHistogram, &mnuDongTan,
+                               &mnuInportOldType, &mnuExportToSec, &mnuTools1, &mnuRegSectionFile, &N10,
+                               &nbWorkViewHistogram, &nbWorkViewDongtan})
+        item->SetVisible(false);
     // Items that belong to no navigation group never show.
-    nbSectionNewFile.Visible = nbSectionInput.Visible = false;
-    mnuOptionAutoCalcH.Checked = mnuOptionAutoFilter.Checked = true;
+    SetCommandsVisible({&nbSectionInput, &nbSectionNewFile}, false);
+    SetCommandsChecked({&mnuOptionAutoFilter, &mnuOptionAutoCalcH}, true);
 
     tableData = NewMainTable(this, "tableData", "GetPoint");
     tableData->OnNewRecord = [this](TDataSet* D) { tableDataNewRecord(D); };
@@ -113,7 +114,7 @@ void TfrmMain::FormCreate(TObject*)
         MsgBox("丢失应用程序必须的数据文件data.mdb，无法启动程序！\r\r请重新安装程序", 'E');
         if (Application) Application->Terminate();
     }
-    if (!DirectoryExists(AppPath + "Data") && !CreateDir(AppPath + "Data")) {
+    if (!DirectoryExists(ProjectsFolder()) && !ForceDirectories(ProjectsFolder())) {
         MsgBox("无法建立应用程序必须的数据目录\r\r程序将中止运行\r\r请检查你是否有访问此计算机目录的权利！", 'E');
         if (Application) Application->Terminate();
     }
@@ -122,7 +123,7 @@ void TfrmMain::FormCreate(TObject*)
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
                                &mnuViewDongtan, &mnuHistogram, &mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
                                &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo})
-        item->Enabled = false;
+        item->SetEnabled(false);
     RockSoilNames.reset(LoadRockSoilNames());
     SetWindowState(wsMaximized);
 }
@@ -202,6 +203,21 @@ int TfrmMain::AskYesNoCancel(const String& Text)
 
 // ---- command state ---------------------------------------------------------------------------
 
+void SetCommandsEnabled(std::initializer_list<TCommandItem*> Items, bool Value)
+{
+    for (TCommandItem* item : Items) item->SetEnabled(Value);
+}
+
+void SetCommandsVisible(std::initializer_list<TCommandItem*> Items, bool Value)
+{
+    for (TCommandItem* item : Items) item->SetVisible(Value);
+}
+
+void SetCommandsChecked(std::initializer_list<TCommandItem*> Items, bool Value)
+{
+    for (TCommandItem* item : Items) item->SetChecked(Value);
+}
+
 int TfrmMain::PointCount()
 {
     return tableData->GetActive() ? tableData->GetRecordCount() : 0;
@@ -213,15 +229,15 @@ void TfrmMain::UpdateCommandState()
     const bool empty = rows == 0, many = rows > 1, linked = CadLinked;
     const bool selected = !SelectedPointIDs.empty();
     CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
-    nbSectionSelectLine.Enabled = mnuSelectPline.Enabled = linked;
-    nbSectionPlotCAD.Enabled = mnuPupLookupCad.Enabled = !empty && linked;
-    mnuPlot.Enabled = many && linked;
-    mnuSectionAutoInsert.Enabled = many;
+    SetCommandsEnabled({&mnuSelectPline, &nbSectionSelectLine}, linked);
+    SetCommandsEnabled({&mnuPupLookupCad, &nbSectionPlotCAD}, !empty && linked);
+    mnuPlot.SetEnabled(many && linked);
+    mnuSectionAutoInsert.SetEnabled(many);
     for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText, &mnuDataSort,
                                &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff, &mnuPupAddCliff,
                                &mnuPupAddPoint, &mnuAutoCalcH, &mnuAutoFilter, &mnuDeleteZeroHPoint})
-        item->Enabled = !empty;
-    mnuDeleteSelect.Enabled = mnupupDeleteSelect.Enabled = selected;
+        item->SetEnabled(!empty);
+    SetCommandsEnabled({&mnupupDeleteSelect, &mnuDeleteSelect}, selected);
 }
 
 void TfrmMain::ResetSection()
@@ -229,7 +245,7 @@ void TfrmMain::ResetSection()
     ClearSectionPoints();
     PointCounter = 0;
     SectionModified = false;
-    mnuAutoGet.Enabled = mnuHandGet.Enabled = nbSectionAutoGetPoint.Enabled = nbSectionHandGetPoint.Enabled = false;
+    SetCommandsEnabled({&nbSectionHandGetPoint, &nbSectionAutoGetPoint, &mnuHandGet, &mnuAutoGet}, false);
     SelectedPointIDs.clear();
     UpdateCommandState();
     labSectionNumber = labSectionName = labHandle = labLayer = labType = "未知";

@@ -1,17 +1,21 @@
 #pragma once
 // The main window. It carries the commands of the whole program; each block
-// below belongs to one subsystem, whose folder defines its handlers. The
-// window builds no controls of its own here: what its controls show is plain
-// state under their names (labels, status texts, each command's enabled
-// state), which the window's layout reads and the handlers write.
+// below belongs to one subsystem, whose folder defines its handlers. What its
+// controls show is state under their names (labels, status texts, each
+// command's enabled state), which the handlers write; the controls, made by
+// BuildWindow, are told every change. Without them (the logic alone) the
+// state is all there is.
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "app/Settings.h"
 #include "cad/SectionTypes.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"
 
@@ -24,14 +28,60 @@ class TOpenDialog;
 class TSaveDialog;
 class TStringList;
 class TCustomIniFile;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TStatusBar;
+class TPanel;
+class TSplitter;
+class TLabel;
+class TcxPageControl;
+class TcxTabSheet;
 enum class TLogLayout;
 
-// One menu, navigation or popup item: what the layout shows of it.
-struct TCommandItem {
-    bool Enabled = true;
-    bool Visible = true;
-    bool Checked = false;
-    int Tag = 0;
+// One command of a menu, navigation or popup item: the state the item
+// shows, pushed to it (and to any other control linked) as it changes; a
+// click on a linked control runs its OnExecute.
+class TCommandItem : public TCustomAction {
+public:
+    TCommandItem() : TCustomAction(nullptr) {}
+};
+
+// One state of several command items at once.
+void SetCommandsEnabled(std::initializer_list<TCommandItem*> Items, bool Value);
+void SetCommandsVisible(std::initializer_list<TCommandItem*> Items, bool Value);
+void SetCommandsChecked(std::initializer_list<TCommandItem*> Items, bool Value);
+
+// A text the main window shows (a label, a panel's caption, a status panel):
+// assigned like a string and pushed at once to the control showing it.
+class TShownText {
+public:
+    TShownText(const char* Initial) : FText(Initial) {}
+    TShownText(const TShownText&) = delete;
+    TShownText& operator=(const TShownText& Other) { return *this = Other.FText; }
+    TShownText& operator=(const char* Value) { return *this = String(Value); }
+    TShownText& operator=(const String& Value)
+    {
+        if (FText == Value) return *this;
+        FText = Value;
+        if (OnChange) OnChange(FText);
+        return *this;
+    }
+    operator const String&() const { return FText; }
+    const String& Text() const { return FText; }
+    // The control that shows the text; told each change.
+    std::function<void(const String&)> OnChange;
+
+    friend bool operator==(const TShownText& A, const String& B) { return A.FText == B; }
+    friend bool operator==(const TShownText& A, const char* B) { return A.FText == B; }
+    friend String operator+(const TShownText& A, const String& B) { return A.FText + B; }
+    friend String operator+(const TShownText& A, const char* B) { return A.FText + B; }
+    friend String operator+(const String& A, const TShownText& B) { return A + B.FText; }
+    friend String operator+(const char* A, const TShownText& B) { return A + B.FText; }
+    friend std::ostream& operator<<(std::ostream& Out, const TShownText& T) { return Out << T.FText; }
+
+private:
+    String FText;
 };
 
 // One item of the column menu: ticked while its grid column shows.
@@ -64,15 +114,15 @@ public:
     TStringList* LoadRockSoilNames();
 
     // What the window shows.
-    String labSectionNumber = "未知", labSectionName = "未知", labHandle = "未知", labLayer = "未知",
-           labType = "未知", labElevation = "0.00", labLength = "0.00";
-    String suiPanel1Caption = "AutoCAD图形文件：未链接";
-    String StatusText[3] = {"未链接", "", ""};
+    TShownText labSectionNumber = "未知", labSectionName = "未知", labHandle = "未知", labLayer = "未知",
+               labType = "未知", labElevation = "0.00", labLength = "0.00";
+    TShownText suiPanel1Caption = "AutoCAD图形文件：未链接";
+    TShownText StatusText[3] = {"未链接", "", ""};
     // The point numbers (ID) of the rows selected in the point grid.
     std::vector<int> SelectedPointIDs;
 
     // Menus.
-    TCommandItem mnuChangeDir, mnuWorkInfo, mnuViewSection, mnuViewHistogram, mnuViewDongtan, mnuSectionExit;
+    TCommandItem mnuProject, mnuChangeDir, mnuWorkInfo, mnuViewSection, mnuViewHistogram, mnuViewDongtan, mnuSectionExit;
     TCommandItem mnuSection, mnuLinkCAD, mnuSelectPline, mnuAutoGet, mnuHandGet, mnuNew, mnuSave, mnuSaveAs,
         mnuManageSection, mnuInputSection, mnuInportData, mnuInportOldType, mnuExportToSec, mnuDataExportText,
         mnuPlot;
@@ -83,7 +133,8 @@ public:
         mnuOptionAutoInsert, mnuOptionAutoAddText, mnuOptionAutoFilter, mnuRegSectionFile;
     TCommandItem mnuList;
     TCommandItem mnuHistogram, mnuDongTan;
-    TCommandItem mnuHelpTutorial, mnuHelpAbout, mnuLinkMyWebSite, mnuSendMail;
+    TCommandItem mnuHelp, mnuHelpTutorial, mnuHelpAbout, mnuLinkMyWebSite, mnuSendMail, N10;
+    TCommandItem N26;
     // Navigation bar items.
     TCommandItem nbWorkDir, nbWorkInfo, nbWorkViewSection, nbWorkViewHistogram, nbWorkViewDongtan;
     TCommandItem nbSectionLinkCAD, nbSectionSelectLine, nbSectionAutoGetPoint, nbSectionHandGetPoint,
@@ -118,6 +169,7 @@ public:
     void mnuViewSectionClick(TObject* Sender);
     // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
     int ActiveView = 0;
+    void SetActiveView(int View);
     TDaoDatabase* DB() const;
 
     // ==== Section store ====================================================================
@@ -155,6 +207,10 @@ public:
     void LoadOptions();
     void SaveOptions();
     void ToggleOption(TCommandItem& Item);
+    void mnuOptionAutoCalcHClick(TObject*) { ToggleOption(mnuOptionAutoCalcH); }
+    void mnuOptionAutoInsertClick(TObject*) { ToggleOption(mnuOptionAutoInsert); }
+    void mnuOptionAutoAddTextClick(TObject*) { ToggleOption(mnuOptionAutoAddText); }
+    void mnuOptionAutoFilterClick(TObject*) { ToggleOption(mnuOptionAutoFilter); }
     void BuildColumnMenu();
     void ToggleGridColumn(TColumnMenuItem& Item);
     bool ColumnVisible[PointGridColumnCount] = {};
@@ -202,6 +258,35 @@ public:
     void mnuDeleteZeroHPointClick(TObject* Sender);
     void mnuDataClearClick(TObject* Sender);
 
+    // ==== Help ==============================================================================
+    // The tutorial shipped with the program, the maker's page and a mail to
+    // the maker, each handed to the desktop; the about window.
+    void mnuHelpTutorialClick(TObject* Sender);
+    void mnuLinkMyWebSiteClick(TObject* Sender);
+    void mnuSendMailClick(TObject* Sender);
+    void mnuHelpAboutClick(TObject* Sender);
+    void N10Click(TObject*) {}
+
+    // ==== The window's controls ==============================================================
+    // Made by BuildWindow (the program's window; the logic needs none of them):
+    // each command item shows on its menu item, each shown text on its label.
+    void BuildWindow();
+    TMainMenu* MainMenu1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* ColumnMenu = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TPanel* nbMain = nullptr;                   // the navigation bar's room
+    TSplitter* Splitter1 = nullptr;
+    TcxPageControl* PageControl1 = nullptr;
+    TcxTabSheet* cxTabSheet1 = nullptr;
+    TcxTabSheet* cxTabSheet2 = nullptr;
+    TcxTabSheet* cxTabSheet3 = nullptr;
+    TPanel* suiPanel1 = nullptr;
+    TPanel* cxGrid1 = nullptr;                  // the point grid's room
+    std::vector<TLabel*> HeaderLabels;          // in the order of the header's rows
+    // The column menu shows mnuListItems again.
+    void ColumnMenuChanged();
+
     // ==== Survey import, exports, legacy files, manual entry ================================
     // The import window's choices: the file and its layout (0 azimuth,
     // chainage, elevation; 1 azimuth, spacing, elevation; 2 X, Y, elevation).
@@ -235,7 +320,7 @@ public:
     // the title of its window at link time.
     Variant CadState;
     String CadWindowCaption;
-    String suiPanel1Hint;
+    TShownText suiPanel1Hint = "";
 
     // The section line picked in the drawing: one entry per segment, in order.
     std::vector<TSectionInfo> SectionSegments;
@@ -325,6 +410,7 @@ public:
     void mnuViewDongtanClick(TObject* Sender);
 
 private:
+    void BuildSectionView();
     void SetDatabases();
     void OpenTables(const String& Folder);
     void ApplyDisplayFormats();

@@ -32,7 +32,7 @@ void TfrmMain::UpdateBoreholeCommands()
     const bool any = dbMd->dbBasic->GetActive() && !dbMd->dbBasic->IsEmpty();
     for (TCommandItem* item : {&nbHistogramDel, &nbHistogramEdit, &nbHistogramCalc, &nbHistogramPlotCAD, &mnuHistogramDel,
                                &mnuHistogramEdit, &mnuHistogramCalc, &mnuHistogramPlot})
-        item->Enabled = any;
+        item->SetEnabled(any);
 }
 
 void TfrmMain::mnuHistogramClearAllClick(TObject*)
@@ -129,7 +129,7 @@ void TfrmMain::PlotLog(TLogLayout Layout)
             MsgBox(message, 'E');
             return;
         }
-        SaveScriptFile(lines, AppPath + "钻孔柱状图脚本文件（Histogram）.scr");
+        SaveScriptFile(lines, ScriptFolder() + "钻孔柱状图脚本文件（Histogram）.scr");
         String folder = AppPath;
         if (!sl && folder.size() > 1 && folder.back() == '/') folder.pop_back();
         MsgBox(String(sl ? "成功生成SL73.2-95标准的柱状图脚本！" : "成功生成DL/T 5127-2001标准的柱状图脚本！") +

@@ -13,7 +13,7 @@ void TfrmMain::UpdateDptCommands()
 {
     const bool any = dbDongtan->GetActive() && !dbDongtan->IsEmpty();
     for (TCommandItem* item : {&nbDongtanDel, &nbDongtanEdit, &mnuDongtanDel, &mnuDongtanEdit, &mnuDongtanClear})
-        item->Enabled = any;
+        item->SetEnabled(any);
 }
 
 void TfrmMain::mnuDongtanDelClick(TObject*)
@@ -72,27 +72,27 @@ void TfrmMain::mnuDongtanClearClick(TObject*)
 
 void TfrmMain::mnuViewHistogramClick(TObject*)
 {
-    ActiveView = 1;
+    SetActiveView(1);
     if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
     dbMd->dbBasic->EnableControls();
     if (!dbMd->QueryBedInfo->GetActive()) dbMd->QueryBedInfo->Open();
-    bgSection.Visible = false;
-    mnuSection.Enabled = mnuData.Enabled = false;
-    bgHistogram.Visible = true;
-    mnuHistogram.Enabled = true;
-    bgDongTan.Visible = false;
-    mnuDongTan.Enabled = false;
+    bgSection.SetVisible(false);
+    SetCommandsEnabled({&mnuData, &mnuSection}, false);
+    bgHistogram.SetVisible(true);
+    mnuHistogram.SetEnabled(true);
+    bgDongTan.SetVisible(false);
+    mnuDongTan.SetEnabled(false);
     UpdateBoreholeCommands();
 }
 
 void TfrmMain::mnuViewDongtanClick(TObject*)
 {
-    ActiveView = 2;
+    SetActiveView(2);
     if (!dbDongtan->GetActive()) dbDongtan->Open();
     dbDongtan->EnableControls();
-    bgSection.Visible = bgHistogram.Visible = false;
-    mnuSection.Enabled = mnuData.Enabled = mnuHistogram.Enabled = false;
-    bgDongTan.Visible = true;
-    mnuDongTan.Enabled = true;
+    SetCommandsVisible({&bgHistogram, &bgSection}, false);
+    SetCommandsEnabled({&mnuHistogram, &mnuData, &mnuSection}, false);
+    bgDongTan.SetVisible(true);
+    mnuDongTan.SetEnabled(true);
     UpdateDptCommands();
 }

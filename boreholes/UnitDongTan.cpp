@@ -357,12 +357,12 @@ void TfrmDongTan::WriteDptCurveScript()
     try {
         const std::vector<String> lines =
             DptCurveScript(Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)), AppPath, WorkInfo.Text1);
-        SaveScriptFile(lines, AppPath + "动探曲线脚本.scr");
+        SaveScriptFile(lines, ScriptFolder() + "动探曲线脚本.scr");
     } catch (const Exception&) {
         ::MessageBox(nullptr, "错误的数据文件格式" + OpenDialogFileName + "！", "错误", MB_OK | MB_ICONWARNING);
         return;
     }
-    NoticeBox("动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + AppPath + "\r\r下的脚本程序：动探曲线脚本.scr",
+    NoticeBox("动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + ScriptFolder() + "\r\r下的脚本程序：动探曲线脚本.scr",
               'I');
 }
 

@@ -130,7 +130,7 @@ void TfrmMain::mnuAutoGetClick(TObject*)
         }
     } catch (const Exception& E) {
         CadLinked = false;
-        mnuSetMap.Enabled = false;
+        mnuSetMap.SetEnabled(false);
         AcadDocument1BeginClose(this);
         MsgBox(String(CaptureFailed) + E.Message + "\r\r当前没有活动的AutoCAD链接，请检查CAD是否已被关闭？", 'E');
         return;
@@ -191,20 +191,20 @@ void TfrmMain::mnuAutoGetClick(TObject*)
 
         ProgressFinished = true;
         CloseProgress();
-        if (mnuOptionAutoInsert.Checked) InterpolateContourPoints();
+        if (mnuOptionAutoInsert.GetChecked()) InterpolateContourPoints();
         DB()->CommitTrans();
         ownTransaction = false;
 
         SortData();
-        if (mnuOptionAutoFilter.Checked) mnuAutoFilterClick(this);
-        if (mnuOptionAutoCalcH.Checked) CalcMissingElevations();
+        if (mnuOptionAutoFilter.GetChecked()) mnuAutoFilterClick(this);
+        if (mnuOptionAutoCalcH.GetChecked()) CalcMissingElevations();
         ClassifyPointsByLayer();
         SectionModified = true;
-        mnuPlot.Enabled = true;
+        mnuPlot.SetEnabled(true);
     } catch (const Exception& E) {
         if (ownTransaction) rollBack();
         CadLinked = false;
-        mnuSetMap.Enabled = false;
+        mnuSetMap.SetEnabled(false);
         StatusText[0] = "未链接";
         AcadDocument1BeginClose(this);
         MsgBox(String(CaptureFailed) + E.Message, 'E');

@@ -68,23 +68,23 @@ void TfrmMain::mnuLinkCADClick(TObject*)
         frmSetplotLayer.labFileName = fileName;
         ShowSetplotLayer(*this);
 
-        nbSectionSelectLine.Enabled = mnuSelectPline.Enabled = true;
+        SetCommandsEnabled({&mnuSelectPline, &nbSectionSelectLine}, true);
         suiPanel1Caption = "AutoCAD图形文件：" + (fileName.empty() ? String("未命名") : fileName);
         CadWindowCaption = caption;
         UpdateCommandState();
-        mnuSetMap.Enabled = true;
+        mnuSetMap.SetEnabled(true);
         StatusText[0] = "已链接至AutoCAD " + version;
     } catch (const Exception& E) {
         MsgBox("错误：无法建立链接\r\r描述：" + E.Message + LinkFailedHelp, 'E');
         CadLinked = false;
-        mnuSetMap.Enabled = false;
+        mnuSetMap.SetEnabled(false);
         StatusText[0] = "未链接";
     }
 }
 
 void TfrmMain::AcadDocument1BeginClose(TObject*)
 {
-    for (TCommandItem* item : {&mnuSelectPline, &mnuAutoGet, &mnuHandGet, &mnuPlot, &mnuSetMap}) item->Enabled = false;
+    for (TCommandItem* item : {&mnuSelectPline, &mnuAutoGet, &mnuHandGet, &mnuPlot, &mnuSetMap}) item->SetEnabled(false);
     CadLinked = false;
     StatusText[0] = "未链接";
 }

@@ -169,7 +169,7 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
     }
     SectionModified = true;
     UpdateCommandState();
-    mnuAutoGet.Enabled = mnuHandGet.Enabled = nbSectionAutoGetPoint.Enabled = nbSectionHandGetPoint.Enabled = true;
+    SetCommandsEnabled({&nbSectionHandGetPoint, &nbSectionAutoGetPoint, &mnuHandGet, &mnuAutoGet}, true);
 }
 
 bool TfrmMain::InitSectionVertices(double Elevation)

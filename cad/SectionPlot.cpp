@@ -119,7 +119,7 @@ void TfrmMain::mnuPlotClick(TObject*)
     } catch (const Exception& E) {
         MsgBox(String(PlotFailed) + E.Message, 'E');
         CadLinked = false;
-        mnuSetMap.Enabled = false;
+        mnuSetMap.SetEnabled(false);
         AcadDocument1BeginClose(this);
         return;
     }
@@ -305,7 +305,7 @@ void TfrmMain::mnuPlotClick(TObject*)
         if (!VarIsEmpty(drawing)) Quietly([&] { drawing.Call("Close"); });
         MsgBox(String(PlotFailed) + E.Message, 'E');
         CadLinked = false;
-        mnuSetMap.Enabled = false;
+        mnuSetMap.SetEnabled(false);
         StatusText[0] = "未链接";
         AcadDocument1BeginClose(this);
     }

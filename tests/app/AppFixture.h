@@ -101,7 +101,7 @@ public:
 
 class AppFixture : public ::testing::Test {
 protected:
-    AppFixture() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}
+    AppFixture() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")), xdg("XDG_DATA_HOME", dir.File("userdata")) {}
 
     void SetUp() override
     {
@@ -158,7 +158,7 @@ protected:
     // template database; the data module connected to it.
     void ConnectProject(const String& Name = "测试工程")
     {
-        const String folder = program + "Data/" + Name;
+        const String folder = data + "Data/" + Name;
         ForceDirectories(folder);
         CopyFile(program + "data.mdb", folder + "/LorvaneData.mdb", false);
         dbMd->DB->SetDatabase(folder + "/LorvaneData.mdb");
@@ -172,7 +172,7 @@ protected:
     // answering with its folder; answers whether it opened.
     bool OpenProjectNamed(const String& Name)
     {
-        const String folder = program + "Data/" + Name;
+        const String folder = data + "Data/" + Name;
         ForceDirectories(folder);
         dialogs.OnSelectWork = [folder](String& Folder) {
             Folder = folder;
@@ -226,6 +226,9 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::EnvScope hive;
+    // What the program writes goes to the user's data folder, here in the test's.
+    testsupport::EnvScope xdg;
+    String data = dir.Path() + "/userdata/lorvane/";
     String program;
     String oldProgramFolder;
     ScriptedDialogs dialogs;

@@ -120,7 +120,7 @@ TEST_F(EditCommands, DeletingSelectedRows)
     answers = {IDYES};
     frmMain->mnuDeleteSelectClick(frmMain);
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
-    EXPECT_FALSE(frmMain->mnuDeleteSelect.Enabled);
+    EXPECT_FALSE(frmMain->mnuDeleteSelect.GetEnabled());
 }
 
 TEST_F(EditCommands, ZeroElevationsAndClearing)
@@ -140,7 +140,7 @@ TEST_F(EditCommands, ZeroElevationsAndClearing)
     EXPECT_EQ(PointCounter, 0);
     EXPECT_EQ(frmMain->labSectionName, "剖面");
     EXPECT_EQ(CurrentSectionID, 4);
-    EXPECT_FALSE(frmMain->mnuSave.Enabled);
+    EXPECT_FALSE(frmMain->mnuSave.GetEnabled());
     // Closing now asks nothing.
     boxes.clear();
     bool canClose = false;

@@ -73,7 +73,7 @@ TEST_F(Export, TheTerrainLineScript)
 {
     frmMain->tableData->Last();
     frmMain->mnuDataExportScrClick(frmMain);
-    const String path = program + "洛凡 - 地表线CAD脚本.scr";
+    const String path = data + "洛凡 - 地表线CAD脚本.scr";
     EXPECT_EQ(testsupport::ReadFileBytes(path), testsupport::ReadFileBytes(Fixture("terrain.scr")));
     EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 3);   // back on its row
     Exec("DELETE * FROM GetPoint WHERE ID>1");
@@ -90,7 +90,7 @@ TEST_F(Export, TheTerrainLineScriptDrawsInTheDrawingProgram)
     frmMain->mnuDataExportScrClick(frmMain);
     auto cad = StartCadHost();
     auto revoke = ::OnExit([&] { cad->Revoke(); });
-    EXPECT_TRUE(RunCadScript(*cad, program + "洛凡 - 地表线CAD脚本.scr").empty());
+    EXPECT_TRUE(RunCadScript(*cad, data + "洛凡 - 地表线CAD脚本.scr").empty());
     ASSERT_EQ(cad->Documents().size(), 1u);   // drawn in the open drawing
     EXPECT_EQ(cad->Views().back(), "ZoomExtents");
     const TCadDrawing& drawing = cad->ActiveDocument()->Drawing();

@@ -34,7 +34,7 @@ protected:
 TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
 {
     Points({{7, 20, 101}, {3, 5, 100}, {9, 12.5, 0}, {1, 30, 99}});
-    frmMain->mnuOptionAutoAddText.Checked = true;   // no drawing linked: the sort still holds
+    frmMain->mnuOptionAutoAddText.SetChecked(true);   // no drawing linked: the sort still holds
     frmMain->mnuDataSortClick(frmMain);
     EXPECT_EQ(Table(), (std::vector<String>{"1|5|100|5|地形点", "2|12.5|0|7.5|地形点", "3|20|101|7.5|地形点",
                                             "4|30|99|10|地形点"}));
@@ -54,7 +54,7 @@ TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
     std::shared_ptr<TAcadApplication> app = StartCadHost();
     CadDocument = GetActiveOleObject("AutoCAD.Application").Get("ActiveDocument");
     CadLinked = true;
-    frmMain->mnuOptionAutoAddText.Checked = true;
+    frmMain->mnuOptionAutoAddText.SetChecked(true);
     Points({{1, 10, 100, "地形点", "", 510.5, 20.25}, {2, 0, 99, "地形点", "", 500, 10}, {3, 25, 98, "地形点", "", 530, 40}});
     frmMain->SortData();
     std::vector<String> texts;

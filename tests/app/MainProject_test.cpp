@@ -35,7 +35,7 @@ TEST(ProjectFolders, DeleteFolderTreeTakesEverything)
 TEST_F(Project, TheTemplateIsCopiedOnlyWhenMissing)
 {
     TfrmMain* main = CreateMain();
-    const String fresh = program + "Data/新工程", kept = program + "Data/旧工程";
+    const String fresh = data + "Data/新工程", kept = data + "Data/旧工程";
     ForceDirectories(fresh);
     ForceDirectories(kept);
     testsupport::WriteFileBytes(kept + "/LorvaneData.mdb", "the project's own data");
@@ -43,7 +43,7 @@ TEST_F(Project, TheTemplateIsCopiedOnlyWhenMissing)
     EXPECT_TRUE(main->PrepareWorkFolder(kept));
     EXPECT_EQ(testsupport::ReadFileBytes(fresh + "/LorvaneData.mdb"), testsupport::ReadFileBytes(program + "data.mdb"));
     EXPECT_EQ(testsupport::ReadFileBytes(kept + "/LorvaneData.mdb"), "the project's own data");
-    EXPECT_FALSE(main->PrepareWorkFolder(program + "Data/没有"));
+    EXPECT_FALSE(main->PrepareWorkFolder(data + "Data/没有"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(WorkDir, "");   // only a successful opening sets it
 }
@@ -59,7 +59,7 @@ TEST_F(Project, NewProjectNames)
     TfrmMain* main = CreateMain();
     String folder;
     ASSERT_TRUE(main->CreateProjectFolder("工程一", folder));
-    EXPECT_EQ(folder, program + "Data/工程一");
+    EXPECT_EQ(folder, data + "Data/工程一");
     EXPECT_TRUE(DirectoryExists(folder));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(WorkDir, "");   // set once the project opens
@@ -82,7 +82,7 @@ TEST_F(Project, NewProjectNames)
         EXPECT_EQ(unchanged, "原样");
         EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", r.Text, 0x40}})) << r.Name;
     }
-    EXPECT_FALSE(DirectoryExists(program + "Data/甲"));
+    EXPECT_FALSE(DirectoryExists(data + "Data/甲"));
     EXPECT_FALSE(DirectoryExists(program + "外面"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(Project, DeletingAProjectAsksAndNeverTakesTheOpenOne)
 {
     CreateMain();
     ASSERT_TRUE(OpenProjectNamed("甲"));
-    const String other = program + "Data/乙";
+    const String other = data + "Data/乙";
     ForceDirectories(other);
     testsupport::WriteFileBytes(other + "/LorvaneData.mdb", "x");
     boxes.clear();
@@ -121,7 +121,7 @@ TEST_F(Project, DeletingAProjectAsksAndNeverTakesTheOpenOne)
 TEST_F(Project, AFailedTemplateCopyIsReported)
 {
     TfrmMain* main = CreateMain();
-    const String folder = program + "Data/无模板";
+    const String folder = data + "Data/无模板";
     ForceDirectories(folder);
     DeleteFile(program + "data.mdb");   // the template went after start-up
     EXPECT_FALSE(main->PrepareWorkFolder(folder));
@@ -149,8 +149,8 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
     EXPECT_TRUE(main->tableAutoInsert->GetActive());
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
                                &main->mnuViewSection, &main->nbSectionLinkCAD, &main->nbSectionManage})
-        EXPECT_TRUE(item->Enabled);
-    EXPECT_FALSE(main->mnuAutoGet.Enabled);
+        EXPECT_TRUE(item->GetEnabled());
+    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
     EXPECT_FALSE(SectionModified);
     ASSERT_NE(CustomTableStream, nullptr);
     EXPECT_GT(CustomTableStream->GetSize(), 0);
@@ -160,7 +160,7 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
     // A second project in the same run.
     ASSERT_TRUE(OpenProjectNamed("工程乙"));
     EXPECT_EQ(main->mnuListItems.size(), 12u);
-    EXPECT_EQ(main->DB()->GetDatabase(), program + "Data/工程乙/LorvaneData.mdb");
+    EXPECT_EQ(main->DB()->GetDatabase(), data + "Data/工程乙/LorvaneData.mdb");
 }
 
 TEST_F(Project, ACancelledChooserKeepsTheOpenProject)
@@ -169,7 +169,7 @@ TEST_F(Project, ACancelledChooserKeepsTheOpenProject)
     ASSERT_TRUE(OpenProjectNamed("工程甲"));
     dialogs.OnSelectWork = [](String&) { return int(mrCancel); };
     main->mnuChangeDirClick(main);
-    EXPECT_EQ(WorkDir, program + "Data/工程甲");
+    EXPECT_EQ(WorkDir, data + "Data/工程甲");
     EXPECT_TRUE(main->DB()->GetConnected());
     EXPECT_TRUE(main->tableData->GetActive());
 }
@@ -185,7 +185,7 @@ TEST_F(Project, OpeningAnotherProjectAsksAboutTheModifiedSection)
     SectionModified = true;
     answers = {IDCANCEL};
     EXPECT_FALSE(OpenProjectNamed("工程乙"));
-    EXPECT_EQ(WorkDir, program + "Data/工程甲");
+    EXPECT_EQ(WorkDir, data + "Data/工程甲");
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"1"});
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "警告！当前的剖面数据已被修改\r\r要保存文件吗？", 0x23}}));
     answers = {IDNO};
@@ -196,7 +196,7 @@ TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
 {
     TfrmMain* main = CreateMain();
     ASSERT_TRUE(OpenProjectNamed("工程甲"));
-    const String other = program + "Data/工程乙";
+    const String other = data + "Data/工程乙";
     ForceDirectories(other);
     CopyFile(program + "data.mdb", other + "/LorvaneData.mdb", false);
     std::unique_ptr<TComponent> owner(new TComponent(nullptr));
@@ -211,8 +211,8 @@ TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
                                             "缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！",
                                             0x30}}));
-    EXPECT_EQ(WorkDir, program + "Data/工程甲");
-    EXPECT_EQ(main->DB()->GetDatabase(), program + "Data/工程甲/LorvaneData.mdb");
+    EXPECT_EQ(WorkDir, data + "Data/工程甲");
+    EXPECT_EQ(main->DB()->GetDatabase(), data + "Data/工程甲/LorvaneData.mdb");
     EXPECT_TRUE(main->tableData->GetActive());
     EXPECT_FALSE(Application->GetTerminated());
     EXPECT_EQ(main->StatusText[1], "当前工程项目：工程甲");
@@ -222,7 +222,7 @@ TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
 TEST_F(Project, AFailedFirstOpeningEndsTheProgram)
 {
     CreateMain();
-    const String folder = program + "Data/坏";
+    const String folder = data + "Data/坏";
     ForceDirectories(folder);
     testsupport::WriteFileBytes(folder + "/LorvaneData.mdb", "not a database");
     EXPECT_FALSE(OpenProjectNamed("坏"));

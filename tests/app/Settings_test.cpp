@@ -30,10 +30,10 @@ TEST_F(Settings, AnEmptyRegistryGivesTheDefaults)
     EXPECT_DOUBLE_EQ(DistRevise, 1);
     EXPECT_DOUBLE_EQ(HightRevise, 0);
     EXPECT_EQ(ContourInterval, 1);
-    EXPECT_TRUE(main->mnuOptionAutoCalcH.Checked);
-    EXPECT_TRUE(main->mnuOptionAutoFilter.Checked);
-    EXPECT_FALSE(main->mnuOptionAutoInsert.Checked);
-    EXPECT_FALSE(main->mnuOptionAutoAddText.Checked);
+    EXPECT_TRUE(main->mnuOptionAutoCalcH.GetChecked());
+    EXPECT_TRUE(main->mnuOptionAutoFilter.GetChecked());
+    EXPECT_FALSE(main->mnuOptionAutoInsert.GetChecked());
+    EXPECT_FALSE(main->mnuOptionAutoAddText.GetChecked());
     const String folder = ExcludeTrailingPathDelimiter(program);
     EXPECT_EQ(main->SaveDialogSectionInitialDir, folder);
     EXPECT_EQ(main->SaveDialogTxtInitialDir, folder);
@@ -57,8 +57,8 @@ TEST_F(Settings, EveryValueRoundTripsByName)
     EXPECT_EQ(main->frmSetJD, jd);
     EXPECT_EQ(FormatAngle, "0.000");
     EXPECT_DOUBLE_EQ(AngleResolution, 0.001);
-    main->mnuOptionAutoInsert.Checked = true;
-    main->mnuOptionAutoFilter.Checked = false;
+    main->mnuOptionAutoInsert.SetChecked(true);
+    main->mnuOptionAutoFilter.SetChecked(false);
     main->SaveDialogTxtFileName = "/data/导出/a.txt";
     main->SaveOptions();
     TSetplotLayerValues layer;
@@ -87,11 +87,11 @@ TEST_F(Settings, EveryValueRoundTripsByName)
     EXPECT_DOUBLE_EQ(DistRevise, 2.5);
     // The next run reads them back (the distance format stays fixed).
     EXPECT_EQ(ReadSetJDValues(), (TSetJDValues{7, 0.25, 5, 2, 3, 4}));
-    main->mnuOptionAutoInsert.Checked = false;
-    main->mnuOptionAutoFilter.Checked = true;
+    main->mnuOptionAutoInsert.SetChecked(false);
+    main->mnuOptionAutoFilter.SetChecked(true);
     main->LoadOptions();
-    EXPECT_TRUE(main->mnuOptionAutoInsert.Checked);
-    EXPECT_FALSE(main->mnuOptionAutoFilter.Checked);
+    EXPECT_TRUE(main->mnuOptionAutoInsert.GetChecked());
+    EXPECT_FALSE(main->mnuOptionAutoFilter.GetChecked());
     EXPECT_EQ(main->SaveDialogTxtInitialDir, "/data/导出");
     TSetplotLayerValues again;
     again.FormActivate();

@@ -177,3 +177,30 @@ TEST_F(SharedBoxes, TheDerivedPasswordOpensTheTemplate)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WhereThingsLive, WhatTheProgramWritesGoesToTheUsersDataFolder)
+{
+    struct Case {
+        std::optional<std::string> xdg;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/srv/用户数据", "/srv/用户数据/lorvane/"},
+        {"/srv/data/", "/srv/data/lorvane/"},
+        // Unset, empty or relative: the default under the home folder.
+        {std::nullopt, "/home/甲/.local/share/lorvane/"},
+        {"", "/home/甲/.local/share/lorvane/"},
+        {"relative/data", "/home/甲/.local/share/lorvane/"},
+    };
+    testsupport::EnvScope home("HOME", "/home/甲");
+    for (const Case& c : cases) {
+        testsupport::EnvScope xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(UserDataFolder(), c.folder) << c.xdg.value_or("(unset)");
+        EXPECT_EQ(ProjectsFolder(), String(c.folder) + "Data/");
+        EXPECT_EQ(ScriptFolder(), c.folder);
+    }
+}
+
+}  // namespace

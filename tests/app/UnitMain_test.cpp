@@ -43,14 +43,14 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(Application->GetTerminated());
     EXPECT_EQ(AppPath, program);
-    EXPECT_TRUE(DirectoryExists(program + "Data"));
+    EXPECT_TRUE(DirectoryExists(data + "Data"));
     ASSERT_NE(dbMd, nullptr);
     EXPECT_EQ(main->GetWindowState(), wsMaximized);
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
                                &main->mnuViewSection, &main->mnuHistogram, &main->nbSectionLinkCAD, &main->nbWorkInfo})
-        EXPECT_FALSE(item->Enabled);
+        EXPECT_FALSE(item->GetEnabled());
     for (TCommandItem* item : {&main->mnuChangeDir, &main->nbWorkDir, &main->mnuSectionExit, &main->mnuHelpAbout})
-        EXPECT_TRUE(item->Enabled);
+        EXPECT_TRUE(item->GetEnabled());
     EXPECT_EQ(main->mnuChangeDir.Tag, 0);
     EXPECT_EQ(main->StatusText[0], "未链接");
     // Soil names first, then rock names, from the shipped config.ini.
@@ -111,18 +111,18 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
                 CadLinked = linked;
                 main->SelectedPointIDs = selected ? std::vector<int>{1} : std::vector<int>{};
                 main->UpdateCommandState();
-                EXPECT_EQ(main->mnuSelectPline.Enabled, linked);
-                EXPECT_EQ(main->nbSectionSelectLine.Enabled, linked);
-                EXPECT_EQ(main->nbSectionPlotCAD.Enabled, rows > 0 && linked);
-                EXPECT_EQ(main->mnuPupLookupCad.Enabled, rows > 0 && linked);
-                EXPECT_EQ(main->mnuPlot.Enabled, rows > 1 && linked);
-                EXPECT_EQ(main->mnuSectionAutoInsert.Enabled, rows > 1);
+                EXPECT_EQ(main->mnuSelectPline.GetEnabled(), linked);
+                EXPECT_EQ(main->nbSectionSelectLine.GetEnabled(), linked);
+                EXPECT_EQ(main->nbSectionPlotCAD.GetEnabled(), rows > 0 && linked);
+                EXPECT_EQ(main->mnuPupLookupCad.GetEnabled(), rows > 0 && linked);
+                EXPECT_EQ(main->mnuPlot.GetEnabled(), rows > 1 && linked);
+                EXPECT_EQ(main->mnuSectionAutoInsert.GetEnabled(), rows > 1);
                 for (TCommandItem* item : {&main->nbSectionSaveData, &main->mnuSave, &main->mnuSaveAs,
                                            &main->mnuDataSort, &main->mnuDataExportText, &main->mnuAutoFilter,
                                            &main->mnuDeleteZeroHPoint, &main->mnuPupAddPoint})
-                    EXPECT_EQ(item->Enabled, rows > 0);
-                EXPECT_EQ(main->mnuDeleteSelect.Enabled, selected);
-                EXPECT_EQ(main->mnupupDeleteSelect.Enabled, selected);
+                    EXPECT_EQ(item->GetEnabled(), rows > 0);
+                EXPECT_EQ(main->mnuDeleteSelect.GetEnabled(), selected);
+                EXPECT_EQ(main->mnupupDeleteSelect.GetEnabled(), selected);
                 EXPECT_EQ(CurrentSectionHandle, rows ? "2F1" : "");
             }
     }
@@ -136,7 +136,7 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     main->labSectionName = "剖面一";
     main->labSectionNumber = "1-1";
     main->labElevation = "120.50";
-    main->mnuAutoGet.Enabled = main->nbSectionHandGetPoint.Enabled = true;
+    SetCommandsEnabled({&main->nbSectionHandGetPoint, &main->mnuAutoGet}, true);
     PointCounter = 7;
     SectionModified = true;
     CurrentSectionID = 3;
@@ -149,9 +149,9 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     EXPECT_EQ(main->labSectionName, "未知");
     EXPECT_EQ(main->labSectionNumber, "未知");
     EXPECT_EQ(main->labElevation, "0.00");
-    EXPECT_FALSE(main->mnuAutoGet.Enabled);
-    EXPECT_FALSE(main->nbSectionHandGetPoint.Enabled);
-    EXPECT_FALSE(main->mnuSave.Enabled);
+    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
+    EXPECT_FALSE(main->nbSectionHandGetPoint.GetEnabled());
+    EXPECT_FALSE(main->mnuSave.GetEnabled());
     // The first row after the reset is point 1.
     main->tableData->Append();
     main->tableData->FieldByName("Dist")->SetAsFloat(5);
@@ -174,7 +174,7 @@ TEST_F(MainWindow, ClosingLeavesTheProjectClean)
     ASSERT_TRUE(OpenProjectNamed("甲"));
     const String database = WorkDir + "/LorvaneData.mdb";
     Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 0, 100)");
-    main->mnuOptionAutoInsert.Checked = true;
+    main->mnuOptionAutoInsert.SetChecked(true);
     TCloseAction action = caHide;
     main->FormClose(main, action);
     EXPECT_EQ(action, caFree);

@@ -1,13 +1,19 @@
 // The program's start: with no display it can be shown on, the window
-// system's own check names the problem and the program fails.
+// system's own check names the problem and the program fails; on a display,
+// a program folder without its template database is told and the program
+// fails too.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -44,6 +50,61 @@ TEST(Program, WithoutADisplayItSaysWhyAndFails)
         EXPECT_EQ(o.Status, 1);
         EXPECT_EQ(o.Errors, c.message);
     }
+}
+
+// The program's window of that title, once it shows on the server.
+std::string WaitForWindow(testsupport::XServer& server, const std::string& title)
+{
+    std::string id;
+    testsupport::WaitUntil([&] {
+        try {
+            id = server.Run({"xdotool", "search", "--name", title});
+        } catch (const std::runtime_error&) {
+            id.clear();
+        }
+        return !id.empty();
+    });
+    return id.substr(0, id.find('\n'));
+}
+
+TEST(Program, WithoutItsTemplateDatabaseItSaysSoAndFails)
+{
+    testsupport::XServer server;
+    testsupport::TempDir dir;
+    // A program folder of its own: the program and what ships beside it,
+    // all but data.mdb.
+    const std::string folder = dir.Path() + "/program", shipped = testsupport::ProgramDir();
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && cp '" + shipped + "/lorvane' '" + folder +
+                           "/' && for f in '" + shipped + "'/*; do case \"$f\" in */lorvane|*/data.mdb) ;; *) ln -s \"$f\" '" +
+                           folder + "/';; esac; done")
+                              .c_str()),
+              0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("DISPLAY", server.Name().c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir.Path() + "/userdata").c_str(), 1);
+        setenv("LORVANE_REGISTRY_DIR", (dir.Path() + "/registry").c_str(), 1);
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
+        execl((folder + "/lorvane").c_str(), "lorvane", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The box names what is missing; Enter answers it.
+    const std::string box = WaitForWindow(server, "洛凡\\[Lorvane\\]");
+    ASSERT_FALSE(box.empty());
+    server.Run({"xdotool", "windowfocus", "--sync", box});
+    server.Run({"xdotool", "key", "Return"});
+    int status = 0;
+    const bool ended = testsupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // The projects' folder was still made, in the user's data folder, not beside the program.
+    EXPECT_TRUE(DirectoryExists(dir.Path() + "/userdata/lorvane/Data"));
 }
 
 }  // namespace

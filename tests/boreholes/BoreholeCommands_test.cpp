@@ -34,7 +34,7 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         {1, "成功生成DL/T 5127-2001标准的柱状图脚本！", "dwt/DL5127-2001_A4.dwt"},
         {2, "提示：无法绘制此类格式的柱状图！", ""},
     };
-    const String script = program + "钻孔柱状图脚本文件（Histogram）.scr";
+    const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         std::remove(script.c_str());
@@ -59,7 +59,7 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
 TEST_F(BoreholeCommandsTest, TheLogAlreadyDrawnIsTheDxfTheDrawingProgramWrote)
 {
     AddBorehole();
-    const String script = program + "钻孔柱状图脚本文件（Histogram）.scr";
+    const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
     const String dxf = WorkDir + "/ZK1工程地质柱状图.dxf", dwg = WorkDir + "/ZK1工程地质柱状图.dwg";
     const String question = "钻孔:ZK1\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？";
 
@@ -89,7 +89,7 @@ TEST_F(BoreholeCommandsTest, TheLogAlreadyDrawnIsTheDxfTheDrawingProgramWrote)
 TEST_F(BoreholeCommandsTest, DataErrorsAndAnUnknownScaleWriteNoScript)
 {
     AddBorehole();
-    const String script = program + "钻孔柱状图脚本文件（Histogram）.scr";
+    const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
     Exec("Update Histogram Set Scale=\"1:250\"");
     dbMd->dbBasic->Refresh();
     frmMain->mnuHistogramPlotClick(nullptr);
@@ -107,7 +107,7 @@ TEST_F(BoreholeCommandsTest, ClearingAllRunsInOneTransactionAndUpdatesTheCommand
     AddBorehole("ZK1");
     AddBorehole("ZK2");
     frmMain->UpdateBoreholeCommands();
-    EXPECT_TRUE(frmMain->mnuHistogramPlot.Enabled);
+    EXPECT_TRUE(frmMain->mnuHistogramPlot.GetEnabled());
     answers = {IDNO};
     frmMain->mnuHistogramClearAllClick(nullptr);
     EXPECT_EQ(Count("Histogram"), 2);
@@ -126,8 +126,8 @@ TEST_F(BoreholeCommandsTest, ClearingAllRunsInOneTransactionAndUpdatesTheCommand
     frmMain->mnuHistogramClearAllClick(nullptr);
     EXPECT_EQ(Count("Histogram"), 0);
     EXPECT_EQ(Count("dbBedInfo"), 0);
-    EXPECT_FALSE(frmMain->mnuHistogramPlot.Enabled);
-    EXPECT_FALSE(frmMain->nbHistogramDel.Enabled);
+    EXPECT_FALSE(frmMain->mnuHistogramPlot.GetEnabled());
+    EXPECT_FALSE(frmMain->nbHistogramDel.GetEnabled());
 }
 
 TEST_F(BoreholeCommandsTest, TheBoreholeListGoesIntoTheProjectFolder)

@@ -76,18 +76,18 @@ TEST_F(BoreholeExchangeTest, AnExportedBoreholeAndTestHoleImportIntoAnotherProje
     frmMain->mnuDPTExportClick(nullptr);
     EXPECT_EQ(boxes, (std::vector<String>{"ZK1钻孔数据导出完毕！", "DT1触探孔数据导出完毕！"}));
 
-    OpenProject(program + "Data/第二");
+    OpenProject(data + "Data/第二");
     frmMain->UpdateDptCommands();
-    EXPECT_FALSE(frmMain->mnuDongtanEdit.Enabled);
+    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled());
     boxes.clear();
     Import(hdb);
     EXPECT_TRUE(frmMain->ImportDtdFile(dtd));
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ShellRows(kAllRows), rows);
     // The new hole can be edited and deleted at once; so can the borehole.
-    EXPECT_TRUE(frmMain->mnuDongtanEdit.Enabled);
-    EXPECT_TRUE(frmMain->mnuDongtanDel.Enabled);
-    EXPECT_TRUE(frmMain->mnuHistogramEdit.Enabled);
+    EXPECT_TRUE(frmMain->mnuDongtanEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->mnuDongtanDel.GetEnabled());
+    EXPECT_TRUE(frmMain->mnuHistogramEdit.GetEnabled());
 }
 
 TEST_F(BoreholeExchangeTest, ReplacingAskesFirstAndKeepsTheStoredSpelling)

@@ -31,7 +31,7 @@ namespace boretest {
 
 class ProjectTest : public ::testing::Test {
 protected:
-    ProjectTest() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}
+    ProjectTest() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")), xdg("XDG_DATA_HOME", dir.File("userdata")) {}
     void SetUp() override
     {
         ResetSharedGlobals();
@@ -45,7 +45,8 @@ protected:
         }
         RegisterDaoEngine();
         program = dir.Path() + "/program/";
-        ForceDirectories(program + "Data/工程");
+        ForceDirectories(program);
+        ForceDirectories(data + "Data/工程");
         CopyFile(testsupport::ProgramDir() + "/data.mdb", program + "data.mdb", false);
         CopyFile(testsupport::ProgramDir() + "/config.ini", program + "config.ini", false);
         oldProgram = ProgramFolder();
@@ -53,7 +54,7 @@ protected:
         SetModalHook([this](const TModalLoopInfo& info) { return Answer(info); });
         Application->CreateForm(frmMain);
         AppPath = program;
-        OpenProject(program + "Data/工程");
+        OpenProject(data + "Data/工程");
     }
     void TearDown() override
     {
@@ -137,6 +138,9 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::EnvScope hive;
+    // What the program writes goes to the user's data folder, here in the test's.
+    testsupport::EnvScope xdg;
+    String data = dir.Path() + "/userdata/lorvane/";
     String program, oldProgram;
     std::vector<String> boxes;
     std::deque<int> answers;

@@ -92,7 +92,7 @@ TEST_F(DongTanWindowTest, NewReadingsStepByTheHolesTypeAndRepeatTheRodLength)
 TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands)
 {
     frmMain->UpdateDptCommands();
-    EXPECT_FALSE(frmMain->mnuDongtanEdit.Enabled);
+    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled());
     drive = [&](TfrmDongTan& w) {
         w.gridZKNumber = "DT1";
         w.gridDepth = 0.6;
@@ -118,8 +118,8 @@ TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands
                         "select * from dbDongtanData order by DTNumber, Depth"),
               "DT1|0.6|1.5|0.3 0.6\nDT2|0.6|1.5|0.3 0.6\n"
               "DT1|1.2|0.3|5||\nDT1|1.2|0.6|7||\nDT2|1.2|0.3|5||\nDT2|1.2|0.6|7||\n");
-    EXPECT_TRUE(frmMain->mnuDongtanEdit.Enabled);
-    EXPECT_TRUE(frmMain->mnuDongtanDel.Enabled);
+    EXPECT_TRUE(frmMain->mnuDongtanEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->mnuDongtanDel.GetEnabled());
 }
 
 TEST_F(DongTanWindowTest, ClosingWithUnsavedReadingsAsksAndWaitsForASaveThatSucceeded)
@@ -238,10 +238,10 @@ TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
         for (int n : {5, 6, 7}) Reading(*w, n);
         w->tbutPlotClick(nullptr);
         w->butToExcelClick(nullptr);
-        EXPECT_EQ(boxes, (std::vector<String>{"动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + program +
+        EXPECT_EQ(boxes, (std::vector<String>{"动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + data +
                                                   "\r\r下的脚本程序：动探曲线脚本.scr",
                                               "操作完成！所有数据均已导出"}));
-        EXPECT_EQ(ReadFileBytes(program + "动探曲线脚本.scr").rfind("New\r\n", 0), 0u);
+        EXPECT_EQ(ReadFileBytes(data + "动探曲线脚本.scr").rfind("New\r\n", 0), 0u);
     }
     UnregisterExcelApplication();
     SetExcelOutputFolder("");
@@ -291,7 +291,7 @@ TEST_F(DongTanWindowTest, DeletingAHoleAsksAndTakesItsReadingsAlongInOneTransact
     answers = {IDYES};
     frmMain->mnuDongtanClearClick(nullptr);
     EXPECT_EQ(ShellRows("select count(*) from Dongtan; select count(*) from dbDongtanData"), "0\n0\n");
-    EXPECT_FALSE(frmMain->mnuDongtanClear.Enabled);
+    EXPECT_FALSE(frmMain->mnuDongtanClear.GetEnabled());
 }
 
 TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
@@ -305,19 +305,19 @@ TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
     frmMain->mnuViewHistogramClick(nullptr);
     EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     EXPECT_EQ(frmMain->ActiveView, 1);
-    EXPECT_TRUE(frmMain->bgHistogram.Visible);
-    EXPECT_TRUE(frmMain->mnuHistogram.Enabled);
+    EXPECT_TRUE(frmMain->bgHistogram.GetVisible());
+    EXPECT_TRUE(frmMain->mnuHistogram.GetEnabled());
     frmMain->mnuViewDongtanClick(nullptr);
     EXPECT_EQ(frmMain->ActiveView, 2);
-    EXPECT_FALSE(frmMain->mnuSection.Enabled);
-    EXPECT_FALSE(frmMain->mnuData.Enabled);
-    EXPECT_FALSE(frmMain->mnuHistogram.Enabled);
-    EXPECT_TRUE(frmMain->bgDongTan.Visible);
+    EXPECT_FALSE(frmMain->mnuSection.GetEnabled());
+    EXPECT_FALSE(frmMain->mnuData.GetEnabled());
+    EXPECT_FALSE(frmMain->mnuHistogram.GetEnabled());
+    EXPECT_TRUE(frmMain->bgDongTan.GetVisible());
     frmMain->mnuViewSectionClick(nullptr);
-    EXPECT_TRUE(frmMain->mnuSection.Enabled);
-    EXPECT_TRUE(frmMain->mnuData.Enabled);
-    EXPECT_FALSE(frmMain->mnuDongTan.Enabled);
-    EXPECT_FALSE(frmMain->bgDongTan.Visible);
+    EXPECT_TRUE(frmMain->mnuSection.GetEnabled());
+    EXPECT_TRUE(frmMain->mnuData.GetEnabled());
+    EXPECT_FALSE(frmMain->mnuDongTan.GetEnabled());
+    EXPECT_FALSE(frmMain->bgDongTan.GetVisible());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
                                         "ZK5|mlQ4|2.5|粘土|2.5\nZK5|mlQ4|4.0|砂土|1.5\nZK5|mlQ4|6.0|砂岩|2.0\n"
                                         "ZK5|3.0|12\n");
     EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
-    EXPECT_TRUE(frmMain->mnuHistogramEdit.Enabled);
+    EXPECT_TRUE(frmMain->mnuHistogramEdit.GetEnabled());
 }
 
 TEST_F(HistogramWindowTest, ATableOfSavesByNumber)
@@ -219,10 +219,10 @@ TEST_F(HistogramWindowTest, DeletingABoreholeTakesOnlyItsOwnRows)
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select ZKNumber, count(*) from dbBedInfo group by ZKNumber"),
               "ZK2\nZK2|2\n");
-    EXPECT_TRUE(frmMain->mnuHistogramDel.Enabled);
+    EXPECT_TRUE(frmMain->mnuHistogramDel.GetEnabled());
     frmMain->mnuHistogramDelClick(nullptr);
     EXPECT_EQ(Count("Histogram") + Count("dbBedInfo"), 0);
-    EXPECT_FALSE(frmMain->mnuHistogramDel.Enabled);
+    EXPECT_FALSE(frmMain->mnuHistogramDel.GetEnabled());
     frmMain->mnuHistogramDelClick(nullptr);   // nothing left: nothing asked, nothing said
     EXPECT_TRUE(boxes.empty());
 }

@@ -59,9 +59,9 @@ protected:
             contours.push_back(AddEntity(std::move(c)));
         }
         section = AddPolyline({{-60, -5}, {0, -5, 2}, {0, 5}, {0, 40}});
-        main->mnuOptionAutoFilter.Checked = false;
-        main->mnuOptionAutoCalcH.Checked = false;
-        main->mnuOptionAutoAddText.Checked = false;
+        main->mnuOptionAutoFilter.SetChecked(false);
+        main->mnuOptionAutoCalcH.SetChecked(false);
+        main->mnuOptionAutoAddText.SetChecked(false);
         Pick(section);
         main->mnuSelectPlineClick(main);
         ASSERT_EQ(main->SectionSegments.size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
     EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
     EXPECT_TRUE(SectionModified);
-    EXPECT_TRUE(main->mnuPlot.Enabled);
+    EXPECT_TRUE(main->mnuPlot.GetEnabled());
     EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
     EXPECT_EQ(app->Views().back(), "ZoomPrevious");
 }
@@ -300,7 +300,7 @@ doc.saveas(sys.argv[1])
     String section;
     for (const auto& e : Drawing().ModelSpace())
         if (e->Layer == "剖面线") section = e->Handle;
-    main->mnuOptionAutoFilter.Checked = main->mnuOptionAutoCalcH.Checked = main->mnuOptionAutoAddText.Checked = false;
+    SetCommandsChecked({&main->mnuOptionAutoAddText, &main->mnuOptionAutoCalcH, &main->mnuOptionAutoFilter}, false);
     Pick(section);
     main->mnuSelectPlineClick(main);
     boxes.clear();

@@ -54,7 +54,7 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
     // The window's corrections take effect as it closes.
     EXPECT_EQ(DistRevise, 2.5);
     for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuSetMap})
-        EXPECT_TRUE(item->Enabled);
+        EXPECT_TRUE(item->GetEnabled());
 }
 
 TEST_F(CadLink, AnUnnamedDrawingIsShownAsSuch)
@@ -110,7 +110,7 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
         CadDocument = Variant();
         main->suiPanel1Caption = "AutoCAD图形文件：未链接";
         main->StatusText[0] = "未链接";
-        main->mnuSetMap.Enabled = false;
+        main->mnuSetMap.SetEnabled(false);
         if (c.linkedBefore) {
             main->mnuLinkCADClick(main);
             // Another drawing becomes the active one after the link was made.
@@ -127,10 +127,10 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
         if (c.failureBox) {
             EXPECT_TRUE(boxes[0].Text.starts_with("错误：无法建立链接\r\r描述：")) << boxes[0].Text;
             EXPECT_TRUE(boxes[0].Text.ends_with("\r\r5.AutoCAD是否正在执行一个尚未结束的命令？")) << boxes[0].Text;
-            EXPECT_FALSE(main->mnuSetMap.Enabled);
+            EXPECT_FALSE(main->mnuSetMap.GetEnabled());
         } else {
             EXPECT_EQ(boxes[0].Text, Busy);
-            EXPECT_EQ(main->mnuSetMap.Enabled, c.linkedBefore);
+            EXPECT_EQ(main->mnuSetMap.GetEnabled(), c.linkedBefore);
         }
         EXPECT_EQ(CadLinked, c.linkedAfter);
         EXPECT_EQ(main->StatusText[0], c.status);
@@ -145,13 +145,13 @@ TEST_F(CadLink, LosingTheLinkDisablesTheCadCommands)
 {
     main->mnuLinkCADClick(main);
     for (TCommandItem* item : {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot})
-        item->Enabled = true;
+        item->SetEnabled(true);
     main->AcadDocument1BeginClose(main);
     EXPECT_FALSE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
     for (const TCommandItem* item :
          {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot, &main->mnuSetMap})
-        EXPECT_FALSE(item->Enabled);
+        EXPECT_FALSE(item->GetEnabled());
 }
 
 TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsTitle)

@@ -47,7 +47,7 @@ TEST_F(SectionLine, OtherKindsAreRefusedUntilEscape)
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_TRUE(main->SectionSegments.empty());
     EXPECT_EQ(main->PointCount(), 0);
-    EXPECT_FALSE(main->mnuAutoGet.Enabled);
+    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
 }
 
 // Lines and both kinds of polyline: segments, chainages in metres and the
@@ -92,7 +92,7 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
         EXPECT_TRUE(SectionModified);
         for (const TCommandItem* item : {&main->mnuAutoGet, &main->mnuHandGet, &main->nbSectionAutoGetPoint,
                                          &main->nbSectionHandGetPoint})
-            EXPECT_TRUE(item->Enabled);
+            EXPECT_TRUE(item->GetEnabled());
         EXPECT_FALSE(main->tableData->ControlsDisabled());
     }
 }
@@ -229,7 +229,7 @@ TEST_F(SectionLine, ALostOrBusyDrawingProgramChangesNothing)
     EXPECT_EQ(boxes[0].Text, "与 AutoCAD 失去链接！");
     EXPECT_FALSE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
-    EXPECT_FALSE(main->mnuSelectPline.Enabled);
+    EXPECT_FALSE(main->mnuSelectPline.GetEnabled());
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_EQ(main->PointCount(), 0);
 }
@@ -260,7 +260,7 @@ TEST_F(SectionLine, AFailedWriteIsReported)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "初始化剖面数据失败");
     EXPECT_EQ(main->PointCount(), 0);
-    EXPECT_FALSE(main->mnuAutoGet.Enabled);
+    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
 }
 
 }  // namespace

@@ -308,8 +308,8 @@ TEST_F(SectionPlot, AFailureMidwayLeavesNoHalfDrawing)
             EXPECT_EQ(app->Documents().size(), 1u);   // the half drawing was closed
         }
         EXPECT_FALSE(CadLinked);
-        EXPECT_FALSE(main->mnuPlot.Enabled);
-        EXPECT_FALSE(main->mnuSetMap.Enabled);
+        EXPECT_FALSE(main->mnuPlot.GetEnabled());
+        EXPECT_FALSE(main->mnuSetMap.GetEnabled());
         EXPECT_EQ(main->StatusText[0], "未链接");
         EXPECT_FALSE(ProgressWindow.Showing);
         EXPECT_EQ(Rows("Select * From GetPoint Order By ID"), before);

@@ -1,0 +1,78 @@
+#pragma once
+// The main window's simple dialogs: the section-name dialog, the add-point
+// and add-cliff dialogs, the precision window. Each gathers the user's
+// answer into the state the main window keeps for it (or the record it is
+// given); what the answer does stays with the main window's commands.
+
+#include "platform/controls/Forms.h"
+
+class TfrmMain;
+class TEdit;
+class TButton;
+class TLabel;
+class TcxCalcEdit;
+class TcxSpinEdit;
+class TcxComboBox;
+struct TSetJDValues;
+
+// An OK and a Cancel button at the bottom right of a dialog; Enter presses
+// OK, Esc Cancel.
+void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel);
+
+class TfrmInputSectionName : public TForm {
+public:
+    explicit TfrmInputSectionName(TComponent* AOwner);
+    // Shows the main window's texts; OK follows the number as the main
+    // window's rule decides. Answers mrOk or mrCancel.
+    int Execute(TfrmMain& Main);
+    TEdit* edtSectionName;
+    TEdit* edtSectionNumber;
+    TButton* butOK;
+    TButton* butCancel;
+
+private:
+    TfrmMain* FMain = nullptr;
+};
+
+class TfrmAddPoint : public TForm {
+public:
+    explicit TfrmAddPoint(TComponent* AOwner);
+    // Over Main.edtPointDist / edtPointH: mrOk with the values typed.
+    int Execute(TfrmMain& Main);
+    TcxCalcEdit* edtPointDist;
+    TcxCalcEdit* edtPointH;
+    TButton* butOK;
+    TButton* butCancel;
+
+protected:
+    void CMDialogKey(TMessage& Message) override;
+};
+
+class TfrmAddCliff : public TForm {
+public:
+    explicit TfrmAddCliff(TComponent* AOwner);
+    // Over Main.edtCliffPointH (shown only) and edtPointCliffH.
+    int Execute(TfrmMain& Main);
+    TcxCalcEdit* edtPointH;
+    TcxCalcEdit* edtPointCliffH;
+    TButton* butOK;
+    TButton* butCancel;
+};
+
+class TfrmSetJD : public TForm {
+public:
+    explicit TfrmSetJD(TComponent* AOwner);
+    // Shows Values; on OK they take what the user chose.
+    int Execute(TSetJDValues& Values);
+    TcxSpinEdit* spainHandPointAngle;
+    TcxComboBox* comboxXY;
+    TcxComboBox* comboxDist;
+    TcxComboBox* comboxAngle;
+    TcxComboBox* comboxH;
+    TcxSpinEdit* spainFilterDist;
+    TButton* butOK;
+    TButton* butCancel;
+};
+
+// The value a calculator edit holds, with what was typed into it taken first.
+double CalcEditValue(TcxCalcEdit* Edit);

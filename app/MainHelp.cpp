@@ -1,0 +1,36 @@
+// The help menu: the tutorial shipped with the program, the maker's page, a
+// mail to the maker, the about window.
+#include "app/ProgramWindows.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "platform/shell/ShellOpen.h"
+
+namespace {
+
+const char* const kMakerPage = "https://lorvane.example/";
+const char* const kMakerMail = "mailto:lorvane@lorvane.example";
+
+}  // namespace
+
+void TfrmMain::mnuHelpTutorialClick(TObject*)
+{
+    // The tutorial is a page in the program folder: it opens without a network.
+    const String tutorial = AppPath + "Help/Lorvane.html";
+    if (!FileExists(tutorial) || !ShellOpen(tutorial)) MsgBox("无法打开使用教程：" + tutorial, 'E');
+}
+
+void TfrmMain::mnuLinkMyWebSiteClick(TObject*)
+{
+    ShellOpen(kMakerPage);
+}
+
+void TfrmMain::mnuSendMailClick(TObject*)
+{
+    ShellOpen(kMakerMail);
+}
+
+void TfrmMain::mnuHelpAboutClick(TObject*)
+{
+    auto* about = new TfrmAbout(Application);
+    about->ShowModal();
+}

@@ -1,0 +1,296 @@
+// The main window's controls: menus, the grid's popup menu, the status bar,
+// the room of the navigation bar with its splitter, the page control with the
+// section view's header panel. Each menu item shows and runs one command
+// item of the window through its action; each label, caption and status
+// panel is told every change of the text the window keeps.
+#include "app/UnitMain.h"
+
+#include "app/ProgramDialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "ui/pages/cxPC.h"
+
+namespace {
+
+// One entry of a menu: a command item with its caption and shortcut, a
+// separator (no item, no caption), or a plain item that runs Click.
+struct TMenuEntry {
+    TCommandItem TfrmMain::*Item;
+    const char* Caption;
+    const char* ShortCut = "";
+    void (TfrmMain::*Click)(TObject*) = nullptr;
+};
+
+constexpr TMenuEntry kSeparator{nullptr, "-"};
+
+struct TMenuDef {
+    TCommandItem TfrmMain::*Item;
+    const char* Caption;
+    std::vector<TMenuEntry> Entries;
+};
+
+const std::vector<TMenuDef>& MainMenuLayout()
+{
+    using M = TfrmMain;
+    static const std::vector<TMenuDef> layout = {
+        {&M::mnuProject, "工程[&F]", {
+             {&M::mnuChangeDir, "工程目录[&C]", "", &M::mnuChangeDirClick},
+             {&M::mnuWorkInfo, "修改当前工程信息[&I]"},
+             kSeparator,
+             {&M::mnuViewSection, "剖面数据视图[&S]", "", &M::mnuViewSectionClick},
+             {&M::mnuViewHistogram, "钻孔数据视图[Z]", "", &M::mnuViewHistogramClick},
+             {&M::mnuViewDongtan, "动探数据视图[&D]", "", &M::mnuViewDongtanClick},
+             kSeparator,
+             {&M::mnuSectionExit, "退出[&Q]", "Ctrl+Q", &M::mnuSectionExitClick},
+         }},
+        {&M::mnuSection, "剖面[&S]", {
+             {&M::mnuLinkCAD, "链接AutoCAD[&L]", "F2", &M::mnuLinkCADClick},
+             {&M::mnuSelectPline, "选择剖面线[&P]", "", &M::mnuSelectPlineClick},
+             {&M::mnuAutoGet, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
+             {&M::mnuHandGet, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
+             kSeparator,
+             {&M::mnuNew, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
+             {&M::mnuSave, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
+             {&M::mnuSaveAs, "剖面另存为[&A]...", "", &M::mnuSaveAsClick},
+             {&M::mnuManageSection, "剖面数据管理[&M]...", "", &M::mnuManageSectionClick},
+             kSeparator,
+             {&M::mnuInputSection, "输入测量断面数据[&H]...", "", &M::mnuInputSectionClick},
+             {&M::mnuInportData, "导入外部文本数据[&I]...", "", &M::mnuInportDataClick},
+             {&M::mnuInportOldType, "导入旧版洛凡数据[&O]...", "", &M::mnuInportOldTypeClick},
+             {&M::mnuExportToSec, "导出为旧版数据格式[&D]...", "", &M::mnuExportToSecClick},
+             {&M::mnuDataExportText, "导出为文本文件[E]...", "", &M::mnuDataExportTextClick},
+             kSeparator,
+             {&M::mnuPlot, "绘制剖面[&P]", "", &M::mnuPlotClick},
+             {&M::N26, "根据文件测放钻孔", "", &M::N26Click},
+         }},
+        {&M::mnuHistogram, "钻孔[&H]", {}},
+        {&M::mnuDongTan, "动探[&D]", {}},
+        {&M::mnuData, "数据[&D]", {
+             {&M::mnuDataSort, "按累距排序[&B]", "", &M::mnuDataSortClick},
+             {&M::mnuSectionAutoInsert, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
+             {&M::mnuAutoFilter, "过滤相同地形点[&F]", "", &M::mnuAutoFilterClick},
+             {&M::mnuDeleteSelect, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
+             {&M::mnuDeleteZeroHPoint, "删除所有高程为零的地形点[&D]", "", &M::mnuDeleteZeroHPointClick},
+             {&M::mnuDataClear, "清除所有数据[&E]", "", &M::mnuDataClearClick},
+             kSeparator,
+             {&M::mnuAddCliff, "在点后添加陡崖或陡坎[&C]", "", &M::mnuAddCliffClick},
+             {&M::mnuAddPoint, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
+             {&M::mnuAutoCalcH, "自动计算无标高线的高程[&U]", "", &M::mnuAutoCalcHClick},
+             kSeparator,
+             {&M::mnuDataExportScr, "制作地表线CAD脚本[&S]...", "", &M::mnuDataExportScrClick},
+         }},
+        {&M::mnuTools1, "工具[&T]", {}},
+        {&M::mnuOption, "选项[&O]", {
+             {&M::mnuOptionSetUnit, "取点设置[&G]...", "", &M::mnuOptionSetUnitClick},
+             {&M::mnuOptionSetExport, "数据导出格式[&E]...", "", &M::mnuOptionSetExportClick},
+             {&M::mnuSetMap, "设定地形图[&M]", "", &M::mnuSetMapClick},
+             {&M::mnuSetPlot, "出图格式设置[&S]...", "", &M::mnuSetPlotClick},
+             kSeparator,
+             {&M::mnuOptionAutoCalcH, "允许自动计算无标高线的高程", "", &M::mnuOptionAutoCalcHClick},
+             {&M::mnuOptionAutoInsert, "允许自动内插高程点[&I]", "", &M::mnuOptionAutoInsertClick},
+             {&M::mnuOptionAutoAddText, "允许自动切剖面时标记点号[D]", "", &M::mnuOptionAutoAddTextClick},
+             {&M::mnuOptionAutoFilter, "允许自动过滤相同地形点[&F]", "", &M::mnuOptionAutoFilterClick},
+             kSeparator,
+             {&M::mnuRegSectionFile, "关联洛凡数据文件格式[&R]", "", &M::mnuRegSectionFileClick},
+         }},
+        {&M::mnuList, "列表[&L]", {}},
+        {&M::mnuHelp, "帮助[&H]", {
+             {&M::mnuHelpTutorial, "使用教程[&T]", "F1", &M::mnuHelpTutorialClick},
+             {&M::mnuLinkMyWebSite, "访问我的空间[&E]...", "", &M::mnuLinkMyWebSiteClick},
+             {&M::mnuSendMail, "给我发电子邮件[&M]...", "", &M::mnuSendMailClick},
+             kSeparator,
+             {&M::mnuHelpAbout, "关于[&A]...", "", &M::mnuHelpAboutClick},
+             {&M::N10, "测试", "", &M::N10Click},
+         }},
+    };
+    return layout;
+}
+
+const std::vector<TMenuEntry>& PopupLayout()
+{
+    using M = TfrmMain;
+    static const std::vector<TMenuEntry> layout = {
+        {&M::mnuPupLookupCad, "查看该点在地形图上的位置[&F]", "", &M::mnuPupLookupCadClick},
+        {&M::mnuPupHandInert, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
+        kSeparator,
+        {&M::mnuPupAddCliff, "在点后添加陡崖陡坎[&C]", "", &M::mnuAddCliffClick},
+        {&M::mnuPupAddPoint, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
+        kSeparator,
+        {&M::mnupupDeleteSelect, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
+    };
+    return layout;
+}
+
+// The header panel's rows: each label beside its title.
+struct THeaderRow {
+    TShownText TfrmMain::*Text;
+    const char* Title;
+};
+constexpr THeaderRow kHeaderRows[] = {
+    {&TfrmMain::labSectionNumber, "剖面编号"}, {&TfrmMain::labSectionName, "剖面线编号"},
+    {&TfrmMain::labHandle, "句    柄"},       {&TfrmMain::labLayer, "所属图层"},
+    {&TfrmMain::labType, "剖面线类型"},       {&TfrmMain::labElevation, "标高"},
+    {&TfrmMain::labLength, "剖面长度"},
+};
+
+// Layout of the header panel: two rows of label pairs.
+constexpr int kHeaderTitleWidth = 70, kHeaderTextWidth = 150, kHeaderRowHeight = 20, kHeaderTop = 24;
+constexpr int kHeaderColumns = 4;
+
+// A menu item that shows and runs Item, which takes the caption and keys.
+TMenuItem* AddCommandItem(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const TMenuEntry& Entry)
+{
+    TCommandItem& item = Main.*Entry.Item;
+    auto* menuItem = new TMenuItem(Menu);
+    item.SetCaption(Entry.Caption);
+    item.SetShortCut(TextToShortCut(Entry.ShortCut));
+    if (auto click = Entry.Click) item.OnExecute = [&Main, click](TObject* Sender) { (Main.*click)(Sender); };
+    menuItem->SetAction(&item);
+    Parent->Add(menuItem);
+    return menuItem;
+}
+
+void AddMenuEntries(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const std::vector<TMenuEntry>& Entries)
+{
+    for (const TMenuEntry& e : Entries) {
+        if (!e.Item) {
+            auto* line = new TMenuItem(Menu);
+            line->SetCaption("-");
+            Parent->Add(line);
+            continue;
+        }
+        AddCommandItem(Main, Menu, Parent, e);
+    }
+}
+
+}  // namespace
+
+void TfrmMain::BuildWindow()
+{
+    SetCaption(AppTitle);
+
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->SetName("MainMenu1");
+    for (const TMenuDef& m : MainMenuLayout()) {
+        TMenuItem* top = AddCommandItem(*this, MainMenu1, MainMenu1->GetItems(), {m.Item, m.Caption});
+        AddMenuEntries(*this, MainMenu1, top, m.Entries);
+        if (m.Item == &TfrmMain::mnuList) ColumnMenu = top;
+    }
+    SetMenu(MainMenu1);
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName("PopupMenu1");
+    AddMenuEntries(*this, PopupMenu1, PopupMenu1->GetItems(), PopupLayout());
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetName("StatusBar1");
+    StatusBar1->SetParent(this);
+    StatusBar1->SetAlign(alBottom);
+    for (int i = 0; i < 3; ++i) {
+        TStatusPanel* panel = StatusBar1->AddPanel();
+        panel->Width = i == 0 ? 200 : i == 1 ? 500 : 150;
+        panel->Text = StatusText[i];
+        StatusText[i].OnChange = [this, i](const String& Text) {
+            StatusBar1->GetPanel(i)->Text = Text;
+            StatusBar1->Invalidate();
+        };
+    }
+
+    // The navigation bar's room, and the splitter that sizes it.
+    nbMain = new TPanel(this);
+    nbMain->SetName("nbMain");
+    nbMain->SetParent(this);
+    nbMain->SetAlign(alLeft);
+    nbMain->SetWidth(217);
+    nbMain->SetCaption("");
+    Splitter1 = new TSplitter(this);
+    Splitter1->SetName("Splitter1");
+    Splitter1->SetParent(this);
+    Splitter1->SetAlign(alLeft);
+    Splitter1->SetLeft(217);
+    Splitter1->MinSize = 100;
+
+    PageControl1 = new TcxPageControl(this);
+    PageControl1->SetName("PageControl1");
+    PageControl1->SetParent(this);
+    PageControl1->SetAlign(alClient);
+    PageControl1->SetHideTabs(true);
+    TcxTabSheet** sheets[] = {&cxTabSheet1, &cxTabSheet2, &cxTabSheet3};
+    for (TcxTabSheet** sheet : sheets) {
+        *sheet = new TcxTabSheet(this);
+        (*sheet)->SetPageControl(PageControl1);
+    }
+    PageControl1->SetActivePageIndex(ActiveView);
+    BuildSectionView();
+}
+
+void TfrmMain::BuildSectionView()
+{
+    suiPanel1 = new TPanel(this);
+    suiPanel1->SetName("suiPanel1");
+    suiPanel1->SetParent(cxTabSheet1);
+    suiPanel1->SetAlign(alTop);
+    suiPanel1->SetHeight(kHeaderTop + 2 * kHeaderRowHeight + 6);
+    suiPanel1->SetCaption("");
+    suiPanel1->Hint = suiPanel1Hint;
+    suiPanel1->SetShowHint(true);
+    suiPanel1Hint.OnChange = [this](const String& Text) { suiPanel1->Hint = Text; };
+
+    auto* caption = new TLabel(this);
+    caption->SetName("labPanelCaption");
+    caption->SetParent(suiPanel1);
+    caption->SetBounds(6, 4, 600, 16);
+    caption->GetFont()->SetStyle({fsBold});
+    caption->SetCaption(suiPanel1Caption);
+    suiPanel1Caption.OnChange = [caption](const String& Text) { caption->SetCaption(Text); };
+
+    int k = 0;
+    for (const THeaderRow& row : kHeaderRows) {
+        const int left = 6 + (k % kHeaderColumns) * (kHeaderTitleWidth + kHeaderTextWidth);
+        const int top = kHeaderTop + (k / kHeaderColumns) * kHeaderRowHeight;
+        auto* title = new TLabel(this);
+        title->SetParent(suiPanel1);
+        title->SetBounds(left, top, kHeaderTitleWidth, 16);
+        title->SetCaption(String(row.Title) + "：");
+        auto* text = new TLabel(this);
+        TShownText& shown = this->*row.Text;
+        text->SetParent(suiPanel1);
+        text->SetBounds(left + kHeaderTitleWidth, top, kHeaderTextWidth - 6, 16);
+        text->SetCaption(shown);
+        shown.OnChange = [text](const String& Value) { text->SetCaption(Value); };
+        HeaderLabels.push_back(text);
+        ++k;
+    }
+
+    // The point grid's room: the grid's right-click menu is the window's popup.
+    cxGrid1 = new TPanel(this);
+    cxGrid1->SetName("cxGrid1");
+    cxGrid1->SetParent(cxTabSheet1);
+    cxGrid1->SetAlign(alClient);
+    cxGrid1->SetCaption("");
+    cxGrid1->SetBevelOuter(bvNone);
+    cxGrid1->SetColor(clWindow);
+    cxGrid1->SetPopupMenu(PopupMenu1);
+}
+
+void TfrmMain::SetActiveView(int View)
+{
+    ActiveView = View;
+    if (PageControl1) PageControl1->SetActivePageIndex(View);
+}
+
+void TfrmMain::ColumnMenuChanged()
+{
+    if (!ColumnMenu) return;
+    ColumnMenu->Clear();
+    for (size_t i = 0; i < mnuListItems.size(); ++i) {
+        auto* item = new TMenuItem(MainMenu1);
+        item->SetCaption(mnuListItems[i].Caption);
+        item->SetChecked(mnuListItems[i].Checked);
+        item->OnClick = [this, i, item](TObject*) {
+            ToggleGridColumn(mnuListItems.at(i));
+            item->SetChecked(mnuListItems.at(i).Checked);
+        };
+        ColumnMenu->Add(item);
+    }
+}

@@ -1,0 +1,488 @@
+// The program's windows driven as a person drives them: the main window's
+// menus, keys and texts, the simple dialogs, the progress and about windows.
+#include <unistd.h>
+
+#include "app/MainDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/ProgramWindows.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "tests/app/AppFixture.h"
+#include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/value/cxCalcEdit.h"
+#include "ui/pages/cxPC.h"
+
+namespace {
+
+using apptest::SeenBox;
+
+// The real windows, with the project chooser (not built yet) answered by script.
+class TestWindows : public TWindowDialogs {
+public:
+    using TWindowDialogs::TWindowDialogs;
+    String Folder;
+    int SelectWork(String& F) override
+    {
+        if (Folder.empty()) return mrCancel;
+        F = Folder;
+        return mrOk;
+    }
+};
+
+class ProgramWindows : public apptest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // The pictures, cursors and texts the controls load from the program folder.
+        for (const char* shipped : {"bitmaps", "cursors", "strings.txt"})
+            ASSERT_EQ(symlink((testsupport::ProgramDir() + "/" + shipped).c_str(), (program + shipped).c_str()), 0);
+        StartUserInterface();
+        windows = new TestWindows(Application);
+        SetProgramDialogs(windows);
+        // Message boxes are recorded and answered as the fixture does; a
+        // window's loop runs on the input the test queued before.
+        SetModalHook([this](const TModalLoopInfo& info) {
+            if (info.Kind == "messagebox") {
+                boxes.push_back({info.Caption, info.Text, info.Flags});
+                if (answers.empty()) return int(IDOK);
+                const int a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            // A menu runs on the keys queued with it; a window gets the test's input.
+            if (info.Kind == "menu" || info.Kind == "menubar") return 0;
+            shown.push_back(info.Caption);
+            if (onWindow) onWindow(info);
+            return 0;
+        });
+        CreateMain();
+        frmMain->BuildWindow();
+        frmMain->Show();
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        SetProgramDialogs(nullptr);
+        SetShellOpener(nullptr);
+        delete windows;
+        // The windows go while the styles they use still live.
+        Application->DestroyComponents();
+        StopUserInterface();
+        AppFixture::TearDown();
+    }
+
+    // Opens the project through 工程 → 工程目录 (Alt+F, C).
+    void OpenProject(const String& Name)
+    {
+        windows->Folder = data + "Data/" + Name;
+        ForceDirectories(windows->Folder);
+        Choose('F', 'C');
+        ASSERT_EQ(frmMain->mnuChangeDir.Tag, 1);
+    }
+    static void Key(int vk)
+    {
+        Input::KeyPress(vk);
+        ProcessPendingMessages();
+    }
+    // Chooses an item through the bar: Alt with the menu's letter, then the item's.
+    static void Choose(int menu, int item)
+    {
+        Input::KeyDown(VK_MENU);
+        Input::KeyPress(menu);
+        Input::KeyUp(VK_MENU);
+        Input::KeyPress(item);
+        ProcessPendingMessages();
+    }
+    static void CtrlKey(int vk)
+    {
+        Input::HoldModifiers(false, true, false);
+        Input::KeyPress(vk);
+        Input::ReleaseModifiers();
+        ProcessPendingMessages();
+    }
+    // Chooses an item of the point grid's popup menu by its letter.
+    void Popup(int item)
+    {
+        const TPoint p = frmMain->cxGrid1->ClientToScreen(Point(40, 40));
+        Input::Click(TInputButton::Right, POINT{p.x, p.y});
+        Input::KeyPress(item);
+        ProcessPendingMessages();
+    }
+    // Points of the working table: chainage and elevation.
+    void Points(const std::vector<std::pair<double, double>>& pts)
+    {
+        Exec("DELETE * FROM GetPoint");
+        int id = 0;
+        for (const auto& [dist, h] : pts)
+            Exec("INSERT INTO GetPoint (ID, Dist, H, Space, PointType, Angle, SectionAngle) VALUES (" +
+                 IntToStr(++id) + ", " + FloatToStr(dist) + ", " + FloatToStr(h) + ", 0, \"地形点\", \"N45°E\", 45)");
+        frmMain->tableData->Close();
+        frmMain->tableData->Open();
+        frmMain->UpdateCommandState();
+    }
+    // The item of the main menu with that caption (without its accelerator).
+    TMenuItem* MenuItem(const String& Caption)
+    {
+        std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
+            for (int i = 0; i < parent->GetCount(); ++i) {
+                TMenuItem* item = parent->GetItem(i);
+                if (StripHotkey(item->GetCaption()) == Caption) return item;
+                if (TMenuItem* sub = find(item)) return sub;
+            }
+            return nullptr;
+        };
+        TMenuItem* item = find(frmMain->MainMenu1->GetItems());
+        EXPECT_NE(item, nullptr) << Caption;
+        return item;
+    }
+
+    TestWindows* windows = nullptr;
+    std::vector<String> shown;
+    std::function<void(const TModalLoopInfo&)> onWindow;
+};
+
+TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
+{
+    // The bar: hidden menus stay hidden; before a project only 工程 and 帮助 work.
+    struct Top {
+        const char* caption;
+        bool visible, enabledBefore, enabledAfter;
+    };
+    const Top tops[] = {
+        {"工程[&F]", true, true, true},     {"剖面[&S]", true, false, true}, {"钻孔[&H]", false, false, false},
+        {"动探[&D]", false, false, false},  {"数据[&D]", true, false, true}, {"工具[&T]", false, true, true},
+        {"选项[&O]", true, false, true},    {"列表[&L]", true, false, true}, {"帮助[&H]", true, true, true},
+    };
+    TMenuItem* bar = frmMain->MainMenu1->GetItems();
+    ASSERT_EQ(bar->GetCount(), static_cast<int>(std::size(tops)));
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        EXPECT_EQ(bar->GetItem(i)->GetCaption(), tops[i].caption);
+        EXPECT_EQ(bar->GetItem(i)->GetVisible(), tops[i].visible) << tops[i].caption;
+        EXPECT_EQ(bar->GetItem(i)->GetEnabled(), tops[i].enabledBefore) << tops[i].caption;
+    }
+    struct Keys {
+        const char* item;
+        const char* keys;
+    };
+    for (const Keys& k : {Keys{"使用教程[T]", "F1"}, Keys{"链接AutoCAD[L]", "F2"}, Keys{"新建剖面[N]", "Ctrl+N"},
+                          Keys{"保存剖面[S]", "Ctrl+S"}, Keys{"退出[Q]", "Ctrl+Q"}})
+        EXPECT_EQ(ShortCutToText(MenuItem(k.item)->ShortCut), k.keys) << k.item;
+    for (const char* hidden : {"修改当前工程信息[I]", "钻孔数据视图[Z]", "动探数据视图[D]", "导入旧版洛凡数据[O]...",
+                               "导出为旧版数据格式[D]...", "关联洛凡数据文件格式[R]", "测试"})
+        EXPECT_FALSE(MenuItem(hidden)->GetVisible()) << hidden;
+    EXPECT_FALSE(MenuItem("设定地形图[M]")->GetEnabled());
+    EXPECT_TRUE(MenuItem("允许自动计算无标高线的高程")->GetChecked());
+    EXPECT_FALSE(MenuItem("允许自动内插高程点[I]")->GetChecked());
+
+    OpenProject("甲");
+    for (int i = 0; i < bar->GetCount(); ++i)
+        EXPECT_EQ(bar->GetItem(i)->GetEnabled(), tops[i].enabledAfter) << tops[i].caption;
+    // Without points the section commands wait; with two they follow the rules.
+    EXPECT_FALSE(MenuItem("保存剖面[S]")->GetEnabled());
+    EXPECT_FALSE(MenuItem("根据等高距内插高程点[I]")->GetEnabled());
+    Points({{0, 100}, {10, 101}});
+    EXPECT_TRUE(MenuItem("保存剖面[S]")->GetEnabled());
+    EXPECT_TRUE(MenuItem("根据等高距内插高程点[I]")->GetEnabled());
+    EXPECT_FALSE(MenuItem("绘制剖面[P]")->GetEnabled());   // not linked
+    // A switch chosen from its menu toggles, and the tick shows it.
+    Choose('O', 'I');
+    EXPECT_TRUE(frmMain->mnuOptionAutoInsert.GetChecked());
+    EXPECT_TRUE(MenuItem("允许自动内插高程点[I]")->GetChecked());
+}
+
+TEST_F(ProgramWindows, TheWindowShowsWhatTheLogicKeeps)
+{
+    EXPECT_EQ(frmMain->GetWindowState(), wsMaximized);
+    EXPECT_EQ(frmMain->nbMain->GetWidth(), 217);
+    EXPECT_EQ(frmMain->nbMain->GetAlign(), alLeft);
+    EXPECT_EQ(frmMain->Splitter1->MinSize, 100);
+    EXPECT_TRUE(frmMain->PageControl1->GetHideTabs());
+    ASSERT_EQ(frmMain->StatusBar1->PanelCount(), 3);
+    const int widths[] = {200, 500, 150};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frmMain->StatusBar1->GetPanel(i)->Width, widths[i]);
+    EXPECT_EQ(frmMain->StatusBar1->GetPanel(0)->Text, "未链接");
+    ASSERT_EQ(frmMain->HeaderLabels.size(), 7u);
+    const char* initial[] = {"未知", "未知", "未知", "未知", "未知", "0.00", "0.00"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(frmMain->HeaderLabels[i]->GetCaption(), initial[i]);
+
+    OpenProject("乙 工程");
+    EXPECT_EQ(frmMain->StatusBar1->GetPanel(1)->Text, "当前工程项目：乙 工程");
+    EXPECT_EQ(frmMain->GetCaption(), "洛凡[Lorvane]  - 2011 - 乙 工程");
+    EXPECT_EQ(frmMain->PageControl1->GetActivePageIndex(), 0);
+    // What a command writes shows at once.
+    frmMain->labSectionName = "一号剖面";
+    frmMain->labLength = "125.50";
+    frmMain->suiPanel1Caption = "AutoCAD图形文件：地形.dxf";
+    frmMain->suiPanel1Hint = "/图/地形.dxf";
+    EXPECT_EQ(frmMain->HeaderLabels[1]->GetCaption(), "一号剖面");
+    EXPECT_EQ(frmMain->HeaderLabels[6]->GetCaption(), "125.50");
+    EXPECT_EQ(frmMain->suiPanel1->Hint, "/图/地形.dxf");
+    auto* caption = dynamic_cast<TLabel*>(frmMain->FindComponent("labPanelCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetCaption(), "AutoCAD图形文件：地形.dxf");
+
+    // The column menu lists the grid's columns; choosing one hides it and
+    // the choice outlives the program.
+    ASSERT_EQ(frmMain->ColumnMenu->GetCount(), PointGridColumnCount);
+    for (int i = 0; i < PointGridColumnCount; ++i) {
+        EXPECT_EQ(frmMain->ColumnMenu->GetItem(i)->GetCaption(), PointGridColumns[i].Caption);
+        EXPECT_EQ(frmMain->ColumnMenu->GetItem(i)->GetChecked(), PointGridColumns[i].Visible);
+    }
+    TMenuItem* memo = frmMain->ColumnMenu->GetItem(7);
+    ASSERT_TRUE(memo->GetChecked());
+    memo->Click();
+    EXPECT_FALSE(memo->GetChecked());
+    EXPECT_FALSE(frmMain->ColumnVisible[7]);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
+    EXPECT_FALSE(reg.ReadBool("Visible" + String(PointGridColumns[7].Caption)));
+    // Opening another project builds the menu afresh, once.
+    OpenProject("丙");
+    EXPECT_EQ(frmMain->ColumnMenu->GetCount(), PointGridColumnCount);
+    EXPECT_FALSE(frmMain->ColumnMenu->GetItem(7)->GetChecked());
+}
+
+TEST_F(ProgramWindows, KeysRunTheCommandsTheirItemsShow)
+{
+    OpenProject("甲");
+    Points({{0, 100}, {10, 101}});
+    SectionModified = true;
+    const String question = "警告！当前的剖面数据已被修改\r\r要保存文件吗？";
+    // Ctrl+N asks first; Cancel keeps everything, No starts an empty section.
+    answers = {IDCANCEL};
+    CtrlKey('N');
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, question, 0x23}}));
+    EXPECT_EQ(frmMain->PointCount(), 2);
+    boxes.clear();
+    answers = {IDNO};
+    CtrlKey('N');
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(frmMain->PointCount(), 0);
+    EXPECT_FALSE(SectionModified);
+
+    // Ctrl+Q on a modified section asks; Cancel keeps the program running.
+    Points({{0, 100}, {10, 101}});
+    SectionModified = true;
+    boxes.clear();
+    answers = {IDCANCEL};
+    CtrlKey('Q');
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, question, 0x23}}));
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_TRUE(frmMain->GetVisible());
+    EXPECT_TRUE(SectionModified);
+
+    // F1 hands the shipped tutorial to the desktop; without it the user is told.
+    std::vector<String> opened;
+    SetShellOpener([&](const String& Target) {
+        opened.push_back(Target);
+        return true;
+    });
+    boxes.clear();
+    Key(VK_F1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "无法打开使用教程：" + program + "Help/Lorvane.html", 0x30}}));
+    ForceDirectories(program + "Help");
+    CopyFile(testsupport::ProgramDir() + "/Help/Lorvane.html", program + "Help/Lorvane.html", false);
+    Key(VK_F1);
+    EXPECT_EQ(opened, std::vector<String>{program + "Help/Lorvane.html"});
+}
+
+TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
+{
+    OpenProject("甲");
+    Points({{0, 100}, {10, 101}});
+    frmMain->mnuDataSort.OnExecute = [](TObject*) { throw Exception("排序失败"); };
+    Choose('D', 'B');
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{Application->Title, "排序失败.", MB_OK | MB_ICONSTOP}}));
+    EXPECT_FALSE(Application->GetTerminated());
+    // The program still answers its keys.
+    boxes.clear();
+    answers = {IDNO};
+    SectionModified = true;
+    CtrlKey('N');
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ProgramWindows, TheSectionNameDialogGathersNameAndNumber)
+{
+    OpenProject("甲");
+    struct Case {
+        const char* what;
+        const char* name;     // typed over the name ("" leaves it)
+        const char* number;
+        int finish;           // the key that ends the dialog
+        bool okEnabled;
+        std::vector<String> stored;
+    };
+    const Case cases[] = {
+        {"Esc cancels", "剖面 A", "1-1'", VK_ESCAPE, true, {}},
+        {"no number: Enter does nothing, Esc leaves", "剖面", "", VK_ESCAPE, false, {}},
+        {"未知 is no number", "剖面", "未知", VK_ESCAPE, false, {}},
+        {"Enter stores what was typed", "剖面 \"A\"", " 1-1' ", VK_RETURN, true, {"剖面 \"A\"|1-1'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Points({{0, 100}, {10, 101}});
+        frmMain->labSectionName = "未知";
+        frmMain->labSectionNumber = "未知";
+        Exec("DELETE * FROM SectionLine");
+        TfrmInputSectionName* dialog = windows->frmInputSectionName;
+        bool okSeen = false;
+        onWindow = [&](const TModalLoopInfo& info) {
+            EXPECT_EQ(info.Caption, "输入剖面名称及编号");
+            // The name has the focus; Tab goes on to the number.
+            for (const char* typed : {c.name, c.number}) {
+                Input::KeyPress(VK_HOME);
+                Input::HoldModifiers(true, false, false);
+                Input::KeyPress(VK_END);
+                Input::ReleaseModifiers();
+                if (typed[0]) Input::Type(typed);
+                else Input::KeyPress(VK_DELETE);
+                Input::KeyPress(VK_TAB);
+            }
+            if (c.finish == VK_ESCAPE) Input::KeyPress(VK_RETURN);
+            Input::KeyPress(c.finish);
+        };
+        dialog->OnShow = [&](TObject*) { okSeen = true; };
+        CtrlKey('S');
+        EXPECT_TRUE(okSeen);
+        EXPECT_EQ(dialog->butOK->GetEnabled(), c.okEnabled);
+        EXPECT_FALSE(dialog->GetVisible());
+        EXPECT_EQ(Rows("Select SectionName, SectionNumber From SectionLine"), c.stored);
+        // The texts stay for the next time, as typed.
+        EXPECT_EQ(frmMain->edtSectionName, c.name);
+        EXPECT_EQ(frmMain->edtSectionNumber, c.number);
+    }
+    EXPECT_EQ(frmMain->labSectionNumber, "1-1'");
+    EXPECT_FALSE(SectionModified);
+}
+
+TEST_F(ProgramWindows, AddPointAndCliffDialogsTakeTypedValues)
+{
+    OpenProject("甲");
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::vector<String> typed;   // one text per edit, Enter after each
+        int finish;
+        std::vector<String> rows;
+    };
+    const Case cases[] = {
+        {"add point: Enter goes on, then OK", [this] { Popup('I'); }, {"12.5", "99"}, 0,
+         {"1|0|100|地形点", "3|12.5|99|数据输入点", "2|20|101|地形点"}},
+        {"add point: Esc", [this] { Popup('I'); }, {"5"}, VK_ESCAPE,
+         {"1|0|100|地形点", "2|20|101|地形点"}},
+        {"a letter is refused", [this] { Popup('I'); }, {"1a5", "9x"}, 0,
+         {"1|0|100|地形点", "3|15|9|数据输入点", "2|20|101|地形点"}},
+        {"add cliff", [this] { Popup('C'); }, {"90"}, 0,
+         {"1|0|100|地形点", "3|0.01|90|陡崖或陡坎", "2|20|101|地形点"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Points({{0, 100}, {20, 101}});
+        frmMain->tableData->First();
+        onWindow = [&](const TModalLoopInfo&) {
+            for (const String& text : c.typed) {
+                Input::KeyPress(VK_END);
+                for (int i = 0; i < 10; ++i) Input::KeyPress(VK_BACK);
+                Input::Type(text);
+                if (c.finish == 0 || &text != &c.typed.back()) Input::KeyPress(VK_RETURN);
+            }
+            if (c.finish) Input::KeyPress(c.finish);
+        };
+        c.open();
+        EXPECT_EQ(Rows("Select ID, Dist, H, PointType From GetPoint ORDER BY Dist"), c.rows);
+        EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+        boxes.clear();
+    }
+}
+
+TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
+{
+    OpenProject("甲");
+    struct Case {
+        int finish;
+        int angle;   // the angle format read back
+    };
+    for (const Case& c : {Case{VK_ESCAPE, 0}, Case{VK_RETURN, 1}}) {
+        onWindow = [&](const TModalLoopInfo& info) {
+            EXPECT_EQ(info.Caption, "取点设置");
+            auto* form = dynamic_cast<TfrmSetJD*>(TWinControl::FindControl(info.Window));
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->comboxXY->GetItemIndex(), 3);
+            EXPECT_EQ(form->comboxDist->GetItemIndex(), 2);
+            form->comboxAngle->SetFocus();
+            Input::KeyPress(VK_DOWN);
+            Input::KeyPress(c.finish);
+        };
+        Choose('O', 'G');
+        EXPECT_EQ(ReadSetJDValues().comboxAngle, c.angle);
+        EXPECT_EQ(frmMain->frmSetJD.comboxAngle, c.angle);
+    }
+}
+
+TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
+{
+    ProgressFinished = false;
+    ProgressWindow.Caption = "排序进程";
+    ProgressWindow.labTitle = "正在排序...";
+    ProgressWindow.Max = 40;
+    ProgressWindow.Position = 10;
+    ShowProgress();
+    TfrmProgress* p = windows->frmProgress;
+    ASSERT_TRUE(p->GetVisible());
+    EXPECT_EQ(p->GetCaption(), "排序进程");
+    EXPECT_EQ(p->labTitle->GetCaption(), "正在排序...");
+    EXPECT_EQ(p->progress->GetMax(), 40);
+    EXPECT_EQ(p->progress->GetPosition(), 10);
+    EXPECT_TRUE(p->BorderIcons.Empty());
+    // In the middle of the main window.
+    const TRect m = frmMain->GetBoundsRect(), r = p->GetBoundsRect();
+    EXPECT_LE(std::abs((m.left + m.right) - (r.left + r.right)), 1);
+    EXPECT_LE(std::abs((m.top + m.bottom) - (r.top + r.bottom)), 1);
+    // Alt+F4 and the window's close do nothing while the command works.
+    p->SetFocus();
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress(VK_F4);
+    Input::KeyUp(VK_MENU);
+    ProcessPendingMessages();
+    PostMessage(p->GetHandle(), WM_CLOSE, 0, 0);
+    ProcessPendingMessages();
+    EXPECT_TRUE(p->GetVisible());
+    EXPECT_FALSE(CloseProgress());
+    ProgressWindow.Position = 30;
+    RepaintProgress();
+    EXPECT_EQ(p->progress->GetPosition(), 30);
+    ProgressFinished = true;
+    EXPECT_TRUE(CloseProgress());
+    ProcessPendingMessages();
+    EXPECT_FALSE(p->GetVisible());
+}
+
+TEST_F(ProgramWindows, TheAboutWindowClosesOnAClick)
+{
+    const int forms = Screen->GetFormCount();
+    onWindow = [&](const TModalLoopInfo& info) {
+        auto* about = dynamic_cast<TfrmAbout*>(TWinControl::FindControl(info.Window));
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->GetWidth(), 460);
+        EXPECT_EQ(about->GetHeight(), 280);
+        EXPECT_EQ(about->labVersion->GetCaption(), "2011β");
+        const TPoint p = about->ClientToScreen(Point(200, 100));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+    };
+    Choose('H', 'A');
+    ProcessPendingMessages();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+    EXPECT_EQ(Screen->GetFormCount(), forms);   // it went when it closed
+}
+
+}  // namespace
