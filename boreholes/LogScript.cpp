@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WriteAside.h"
 
 namespace {
 
@@ -401,13 +402,5 @@ void SaveScriptFile(const std::vector<String>& Lines, const String& FileName)
 {
     std::string bytes;
     for (const String& l : Lines) bytes += Utf8ToGbk(l) + "\r\n";
-    const String temp = FileName + ".part" + std::to_string(getpid());
-    auto cleanup = OnFailure([&] { std::remove(temp.c_str()); });
-    FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) throw EWriteError("Cannot create the script " + FileName + ": " + std::strerror(errno));
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    written = std::fclose(out) == 0 && written;
-    if (!written) throw EWriteError("Cannot write the script " + FileName + ": " + std::strerror(errno));
-    if (std::rename(temp.c_str(), FileName.c_str()) != 0)
-        throw EWriteError("Cannot write the script " + FileName + ": " + std::strerror(errno));
+    aside::write_file(FileName, bytes);
 }

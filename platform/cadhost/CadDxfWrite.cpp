@@ -15,6 +15,7 @@
 #include "platform/cadhost/CadDxfText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WriteAside.h"
 
 namespace {
 
@@ -495,14 +496,6 @@ std::string DxfText(const TCadDrawing& D)
     return w.Finish();
 }
 
-void WriteFile(const std::string& Text, const String& FileName)
-{
-    FILE* f = std::fopen(FileName.c_str(), "wb");
-    if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\".");
-    const bool written = std::fwrite(Text.data(), 1, Text.size(), f) == Text.size();
-    if (std::fclose(f) != 0 || !written) throw EFCreateError("Cannot write file \"" + FileName + "\".");
-}
-
 }  // namespace
 
 std::string DxfImage(const TCadDrawing& Drawing) { return DxfText(Drawing); }
@@ -518,13 +511,5 @@ String DxfFileNameFor(const String& FileName)
 
 void SaveDxfImage(const std::string& text, const String& FileName)
 {
-    const String temp = FileName + ".saving";
-    {
-        auto removeTemp = OnFailure([&] { DeleteFile(temp); });
-        WriteFile(text, temp);
-    }
-    if (std::rename(temp.c_str(), FileName.c_str()) != 0) {
-        DeleteFile(temp);
-        throw EFCreateError("Cannot create file \"" + FileName + "\".");
-    }
+    aside::write_file(FileName, text);
 }

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <random>
+#include <memory>
 
 namespace {
 
@@ -20,29 +20,9 @@ String CannotOpen(const String& FileName, const String& Reason)
     return "Cannot open file \"" + FileName + "\". " + Reason;
 }
 
-String CannotCreate(const String& FileName, const String& Reason)
-{
-    return "Cannot create file \"" + FileName + "\". " + Reason;
-}
-
 String Reason(int Errno)
 {
     return std::strerror(Errno);
-}
-
-// The folder part of a path, "." when it has none.
-String FolderOf(const String& Path)
-{
-    auto slash = Path.rfind('/');
-    if (slash == String::npos) return ".";
-    if (slash == 0) return "/";
-    return Path.substr(0, slash);
-}
-
-String NamePart(const String& Path)
-{
-    auto slash = Path.rfind('/');
-    return slash == String::npos ? Path : Path.substr(slash + 1);
 }
 
 int64_t Clamp(int64_t Position, int64_t Count, int64_t Size)
@@ -72,7 +52,12 @@ void TStream::ReadBuffer(void* Buffer, int Count)
 
 void TStream::WriteBuffer(const void* Buffer, int Count)
 {
-    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(WriteFailure());
+}
+
+String TStream::WriteFailure()
+{
+    return "Stream write error";
 }
 
 int64_t TStream::CopyFrom(TStream* Source, int64_t Count)
@@ -177,38 +162,8 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode)
 {
     struct stat st {};
     if (Mode == fmCreate) {
-        FTargetName = AFileName;
-        bool exists = ::stat(AFileName.c_str(), &st) == 0;
-        if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(CannotCreate(AFileName, Reason(EISDIR)));
-        // A file its owner made read-only is not replaced behind its back.
-        if (exists && ::access(AFileName.c_str(), W_OK) != 0) throw EFCreateError(CannotCreate(AFileName, Reason(errno)));
-        // Through a symbolic link the file it names is replaced, not the link.
-        if (exists) {
-            struct stat lst {};
-            if (::lstat(AFileName.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-                if (char* real = ::realpath(AFileName.c_str(), nullptr)) {
-                    FTargetName = real;
-                    std::free(real);
-                }
-            }
-        }
-        String folder = FolderOf(FTargetName);
-        // Cut so that the temporary name stays within the file-name limit.
-        String base = NamePart(FTargetName).substr(0, 200);
-        std::random_device device;
-        std::mt19937 random(device());
-        int lastError = 0;
-        for (int attempt = 0; attempt < 100 && FHandle < 0; ++attempt) {
-            String candidate = folder + "/." + base + "." + std::to_string(random() % 1000000000u) + ".tmp";
-            FHandle = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (FHandle >= 0)
-                FTempName = candidate;
-            else if ((lastError = errno) != EEXIST)
-                break;
-        }
-        if (FHandle < 0) throw EFCreateError(CannotCreate(AFileName, Reason(lastError)));
-        // The new file keeps the permissions of the one it replaces.
-        if (exists) (void)::fchmod(FHandle, st.st_mode & 07777);
+        FAside = std::make_unique<aside::AsideFile>(AFileName);
+        FHandle = FAside->handle();
         return;
     }
 
@@ -240,53 +195,43 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode)
 TFileStream::~TFileStream()
 {
     if (FHandle < 0) return;
-    if (!FTempName.empty() && (FFailed || std::uncaught_exceptions() > FUncaught)) {
+    if (FAside && (FFailed || std::uncaught_exceptions() > FUncaught)) {
         Discard();
         return;
     }
     try {
         Commit();
     } catch (...) {
-        // Commit has already put the old file back in place; a destructor has
+        // Commit has already left the old file in place; a destructor has
         // nobody to tell.
     }
 }
 
+String TFileStream::WriteErrorText(int Errno) const
+{
+    return FAside ? FAside->write_error(Errno) : "Cannot write file \"" + FFileName + "\". " + Reason(Errno);
+}
+
 void TFileStream::Discard()
 {
-    if (FHandle >= 0) ::close(FHandle);
+    if (FAside)
+        FAside->discard();
+    else if (FHandle >= 0)
+        ::close(FHandle);
     FHandle = -1;
-    if (!FTempName.empty()) ::unlink(FTempName.c_str());
-    FTempName.clear();
 }
 
 void TFileStream::Commit()
 {
     if (FHandle < 0) return;
-    if (FTempName.empty()) {
-        int rc = ::close(FHandle);
-        FHandle = -1;
-        if (rc != 0 && errno != EINTR) throw EWriteError("Stream write error");
+    const int handle = FHandle;
+    FHandle = -1;
+    if (!FAside) {
+        if (::close(handle) != 0 && errno != EINTR) throw EWriteError(WriteErrorText(errno));
         return;
     }
-    int error = 0;
-    if (FFailed)
-        error = FFailError != 0 ? FFailError : EIO;
-    else if (::fsync(FHandle) != 0)
-        error = errno;
-    if (error == 0) {
-        int rc = ::close(FHandle);
-        FHandle = -1;
-        if (rc != 0 && errno != EINTR) error = errno;
-    }
-    if (error == 0 && ::rename(FTempName.c_str(), FTargetName.c_str()) != 0) error = errno;
-    if (error != 0) {
-        Discard();
-        throw EFCreateError(CannotCreate(FFileName, Reason(error)));
-    }
-    // The folder is not synced: after a crash either the old or the new file
-    // stands there, each of them whole, which is all a reader needs.
-    FTempName.clear();
+    if (FFailed) FAside->fail(FFailError);
+    FAside->commit();
 }
 
 int TFileStream::Read(void* Buffer, int Count)
@@ -312,7 +257,7 @@ int TFileStream::Write(const void* Buffer, int Count)
         ssize_t n = ::write(FHandle, in + done, static_cast<std::size_t>(Count - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            FFailed = true;
+            SetFailed(n == 0 ? ENOSPC : errno);
             break;
         }
         done += static_cast<int>(n);
@@ -331,8 +276,8 @@ void TFileStream::SetSize(int64_t NewSize)
 {
     Seek(NewSize, soBeginning);
     if (FHandle < 0 || ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
-        FFailed = true;
-        throw EWriteError("Stream write error");
+        SetFailed(FHandle < 0 ? EBADF : errno);
+        throw EWriteError(WriteErrorText(FFailError));
     }
 }
 

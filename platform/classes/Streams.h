@@ -2,11 +2,14 @@
 // Byte streams: the abstract TStream with its read and write helpers, memory,
 // file and string streams.
 
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/System.h"
+#include "platform/rtl/WriteAside.h"
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
@@ -34,7 +37,8 @@ public:
 
     // All Count bytes or EReadError "Stream read error".
     void ReadBuffer(void* Buffer, int Count);
-    // All Count bytes or EWriteError "Stream write error".
+    // All Count bytes or EWriteError "Stream write error" (a file stream
+    // names its file and the reason).
     void WriteBuffer(const void* Buffer, int Count);
     // Copies Count bytes from Source's position; Count 0 copies all of Source
     // from its beginning. Answers the bytes copied.
@@ -44,6 +48,10 @@ public:
     void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
     virtual int64_t GetSize();
     virtual void SetSize(int64_t NewSize);
+
+protected:
+    // The message of WriteBuffer's EWriteError: a stream over a file names it.
+    virtual String WriteFailure();
 };
 
 // A stream over a block of memory that it reads from.
@@ -77,14 +85,15 @@ public:
 
 // A file opened or created by name.
 //
-// fmCreate writes into a new file beside the target; the target is replaced
+// fmCreate writes into a file aside (aside::AsideFile); the target is replaced
 // only when the stream is closed (Commit or the destructor) after every write
 // succeeded. A failed write, or a stream dropped while an exception passes,
 // leaves the old file as it was. Commit reports a failure to put the file in
 // place; the destructor cannot, so callers that must know call Commit.
 //
 // Failures to open raise EFOpenError "Cannot open file \"<name>\". <reason>",
-// failures to create EFCreateError "Cannot create file \"<name>\". <reason>".
+// failures to create EFCreateError "Cannot create file \"<name>\". <reason>",
+// failures to write EWriteError "Cannot write file \"<name>\". <reason>".
 // Share modes are kept among the program's own streams with advisory locks.
 class TFileStream : public TStream {
 public:
@@ -112,12 +121,15 @@ public:
         if (FFailError == 0) FFailError = Errno;
     }
 
+protected:
+    String WriteFailure() override { return WriteErrorText(FFailError != 0 ? FFailError : EIO); }
+
 private:
     void Discard();
+    String WriteErrorText(int Errno) const;
 
     String FFileName;
-    String FTempName;        // fmCreate only: the file being written
-    String FTargetName;      // fmCreate only: the file it replaces
+    std::unique_ptr<aside::AsideFile> FAside;   // fmCreate only: the file being written
     int FHandle = -1;
     bool FFailed = false;
     int FFailError = 0;      // why, when known (SetFailed)

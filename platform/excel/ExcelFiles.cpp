@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/excel/ExcelWorkbook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WriteAside.h"
 
 namespace {
 
@@ -77,32 +79,23 @@ void Check(lxw_error e, const String& FileName)
     if (e != LXW_NO_ERROR) SaveFailed(FileName, lxw_strerror(e));
 }
 
-String Aside(const String& FileName)
-{
-    return FileName + ".part" + std::to_string(getpid());
-}
-
-// Renames the finished file over the target; the file aside goes on failure.
-void Finish(const String& Temp, const String& FileName)
-{
-    if (std::rename(Temp.c_str(), FileName.c_str()) != 0) {
-        String why = std::strerror(errno);
-        std::remove(Temp.c_str());
-        SaveFailed(FileName, why);
-    }
-}
-
 }  // namespace
 
 void SaveExcelXlsx(const TExcelSheet& Sheet, const String& FileName)
 {
-    const String temp = Aside(FileName);
-    lxw_workbook* book = workbook_new(temp.c_str());
+    std::unique_ptr<aside::AsideFile> out;
+    try {
+        out = std::make_unique<aside::AsideFile>(FileName);
+    } catch (const EStreamError& e) {
+        SaveFailed(FileName, e.Message);
+    }
+    // The writer opens the file aside by a name of its own and writes it
+    // whole when the workbook is closed.
+    lxw_workbook* book = workbook_new(out->path().c_str());
     if (!book) SaveFailed(FileName, "out of memory");
     bool closed = false;
     auto cleanup = OnFailure([&] {
         if (!closed) workbook_close(book);
-        std::remove(temp.c_str());
     });
     lxw_worksheet* sheet = workbook_add_worksheet(book, Sheet.Name.c_str());
     if (!sheet) SaveFailed(FileName, "the sheet cannot be added");
@@ -138,7 +131,11 @@ void SaveExcelXlsx(const TExcelSheet& Sheet, const String& FileName)
     }
     closed = true;
     Check(workbook_close(book), FileName);
-    Finish(temp, FileName);
+    try {
+        out->commit();
+    } catch (const EStreamError& e) {
+        SaveFailed(FileName, e.Message);
+    }
 }
 
 // ---- the template file --------------------------------------------------------------------
@@ -207,10 +204,13 @@ void SaveExcelTemplate(const TExcelSheet& Sheet, const String& FileName)
             n.text() = cell.Text.c_str();
     }
     for (const TExcelRange& m : Sheet.Merges()) sheet.append_child("merge").append_attribute("range") = ExcelAddress(m).c_str();
-    const String temp = Aside(FileName);
-    auto cleanup = OnFailure([&] { std::remove(temp.c_str()); });
-    if (!doc.save_file(temp.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) SaveFailed(FileName, std::strerror(errno));
-    Finish(temp, FileName);
+    std::ostringstream text;
+    doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+    try {
+        aside::write_file(FileName, text.str());
+    } catch (const EStreamError& e) {
+        SaveFailed(FileName, e.Message);
+    }
 }
 
 namespace {

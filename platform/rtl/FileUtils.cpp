@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WriteAside.h"
 
 namespace fs = std::filesystem;
 
@@ -160,29 +161,25 @@ bool CopyFile(const String& From, const String& To, bool FailIfExists)
 {
     if (!FileExists(From)) return false;
     if (FailIfExists && FileExists(To)) return false;
-    if (DirectoryExists(To)) return false;
-    // Copy beside the target first and rename it into place: the target is
-    // either the old file or the whole new one, never half of it.
-    String temp = To + ".tmp-" + std::to_string(::getpid());
-    {
+    // Copied aside and renamed into place: the target is either the old
+    // file or the whole new one, never half of it.
+    try {
         std::ifstream in(From, std::ios::binary);
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!in || !out) {
-            std::remove(temp.c_str());
-            return false;
+        if (!in) return false;
+        aside::AsideFile out(To);
+        char buffer[1 << 16];
+        while (in) {
+            in.read(buffer, sizeof buffer);
+            if (in.gcount() > 0) out.write(buffer, static_cast<std::size_t>(in.gcount()));
         }
-        out << in.rdbuf();
-        out.flush();
-        if (!out || in.bad()) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
+        if (in.bad()) return false;
+        struct stat st {};
+        if (::stat(From.c_str(), &st) == 0) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            (void)::futimens(out.handle(), times);
         }
-    }
-    std::error_code ec;
-    fs::last_write_time(temp, fs::last_write_time(From, ec), ec);
-    if (std::rename(temp.c_str(), To.c_str()) != 0) {
-        std::remove(temp.c_str());
+        out.commit();
+    } catch (const Exception&) {
         return false;
     }
     return true;

@@ -425,6 +425,13 @@ TEST(LogScript, TheFileIsInTheSystemCodePageWithCrLfAndLoneCrsInside)
     Thrown t = WhatThrew([&] { SaveScriptFile({"New", "text 🙂"}, file); });
     EXPECT_EQ(t.Class, "EConvertError");
     EXPECT_EQ(ReadFileBytes(file).substr(0, 5), "New\r\n");
+    // A script is never written over a device or a folder, which stay what they were.
+    for (const String& target : {String("/dev/null"), dir.Path()}) {
+        t = WhatThrew([&] { SaveScriptFile({"New"}, target); });
+        EXPECT_EQ(t.Class, "EFCreateError");
+        EXPECT_EQ(t.Message.rfind("Cannot create file \"" + target + "\". It is a ", 0), 0u) << t.Message;
+    }
+    EXPECT_TRUE(DirectoryExists(dir.Path()));
 }
 
 // The layers, blocks and text styles a script names, each as "kind name".

@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -318,6 +322,24 @@ TEST(CadDxf, FailuresLeaveNothingHalfWritten)
     EXPECT_NE(testsupport::ReadFileBytes(file), "old");
     EXPECT_FALSE(FileExists(file + ".saving"));
     EXPECT_NO_THROW(LoadDxf(file));
+
+    // A name that is not a file is refused and stays what it was.
+    const std::string pipe = dir.File("pipe.dxf");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    for (const std::string& target : {std::string("/dev/null"), pipe}) {
+        try {
+            SaveDxf(*SampleDrawing(), target);
+            ADD_FAILURE() << target << " was replaced";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message.rfind("Cannot create file \"" + target + "\". It is a ", 0), 0u) << e.Message;
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +149,44 @@ TEST(FileStreamTest, AFailedSideSyncKeepsTheOldFile)
         EXPECT_EQ(e.Message, "Cannot create file \"" + file + "\". " + std::strerror(ENOSPC));
     }
     EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1);
+}
+
+// A full disk names the file written, not only "Stream write error"; a name
+// that is not a file (a device, a named pipe) is not replaced by one.
+TEST(FileStreamTest, WriteErrorsNameTheFileAndDevicesStayDevices)
+{
+    TFileStream full("/dev/full", fmOpenWrite);
+    try {
+        full.WriteBuffer("x", 1);
+        FAIL() << "a write to a full device succeeded";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message, "Cannot write file \"/dev/full\". No space left on device");
+    }
+
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {"/dev/null", "It is a device, not a file."},
+        {dir.File("pipe"), "It is a named pipe, not a file."},
+        {dir.Path(), "It is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        try {
+            TFileStream stream(c.path, fmCreate);
+            FAIL() << c.path << " was opened for replacing";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message, "Cannot create file \"" + c.path + "\". " + c.why);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::stat(dir.File("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(EntriesIn(dir.Path()), 1);
 }
 

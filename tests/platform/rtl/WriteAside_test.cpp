@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WriteAside.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using aside::AsideFile;
+using aside::Temporary;
+
+// Every name in the folder, hidden ones included.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string CreateError(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EFCreateError& e) {
+        return e.Message;
+    }
+    return "(nothing thrown)";
+}
+
+// A path that exists and is not a regular file is refused before anything is
+// written, and stays what it was: a rename over it would put a file there.
+TEST(WriteAsideTest, RefusesWhatIsNotARegularFileAndLeavesItAlone)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir.File("sock");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::symlink("pipe", dir.File("link-to-pipe").c_str()), 0);
+
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir.File("folder"), "It is a folder, not a file."},
+        {dir.File("pipe"), "It is a named pipe, not a file."},
+        {dir.File("link-to-pipe"), "It is a named pipe, not a file."},
+        {sockPath, "It is a socket, not a file."},
+        {"/dev/null", "It is a device, not a file."},
+    };
+    const std::set<std::string> before = NamesIn(dir.Path());
+    for (const auto& c : cases) {
+        struct stat was {};
+        ASSERT_EQ(::stat(c.path.c_str(), &was), 0) << c.path;
+        for (Temporary how : {Temporary::Unnamed, Temporary::Named})
+            EXPECT_EQ(CreateError([&] { AsideFile out(c.path, how); }),
+                      "Cannot create file \"" + c.path + "\". " + c.why);
+        EXPECT_EQ(CreateError([&] { aside::write_file(c.path, "bytes"); }),
+                  "Cannot create file \"" + c.path + "\". " + c.why);
+        struct stat now {};
+        ASSERT_EQ(::stat(c.path.c_str(), &now), 0) << c.path;
+        EXPECT_EQ(now.st_mode, was.st_mode) << c.path;
+        EXPECT_EQ(now.st_ino, was.st_ino) << c.path;
+        EXPECT_EQ(now.st_rdev, was.st_rdev) << c.path;
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), before);
+    ::close(sock);
+}
+
+// A regular file that turns into something else while its replacement is
+// written is not replaced either.
+TEST(WriteAsideTest, ChecksTheTargetAgainWhenPuttingTheFileInPlace)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("drawing.dxf");
+    testsupport::WriteFileBytes(file, "old");
+    AsideFile out(file);
+    out.write("new", 3);
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    EXPECT_EQ(CreateError([&] { out.commit(); }), "Cannot create file \"" + file + "\". It is a named pipe, not a file.");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"drawing.dxf"}));
+}
+
+TEST(WriteAsideTest, ReplacesOnlyAtCommitAndKeepsModeAndLinks)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("测试.sec");
+    testsupport::WriteFileBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("测试.sec", dir.File("link").c_str()), 0);
+    for (Temporary how : {Temporary::Unnamed, Temporary::Named}) {
+        {
+            AsideFile dropped(dir.File("link"), how);
+            dropped.write("half", 4);
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"link", "测试.sec"}));
+
+        AsideFile out(dir.File("link"), how);
+        out.write("new ", 4);
+        out.write("bytes", 5);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+        out.commit();
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "new bytes");
+        EXPECT_EQ(std::filesystem::read_symlink(dir.File("link")).string(), "测试.sec");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"link", "测试.sec"}));
+        testsupport::WriteFileBytes(file, "old");
+    }
+    // A new name appears only when it is whole.
+    const std::string fresh = dir.File("fresh.scr");
+    AsideFile out(fresh);
+    out.write("x", 1);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    out.commit();
+    EXPECT_EQ(testsupport::ReadFileBytes(fresh), "x");
+}
+
+// A writer killed in the middle of its write: the person's folder holds what
+// it held before, at once for unnamed files aside, after the next write of
+// that file for named ones. A living writer's file aside is left alone.
+TEST(WriteAsideTest, AKilledWriteLeavesNothingBehind)
+{
+    for (Temporary how : {Temporary::Unnamed, Temporary::Named}) {
+        testsupport::TempDir dir;
+        const std::string file = dir.File("s.sec");
+        testsupport::WriteFileBytes(file, "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AsideFile out(file, how);
+            std::string block(1 << 20, 'x');
+            out.write(block.data(), block.size());
+            (void)!::write(ready[1], "w", 1);
+            for (;;) ::pause();
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+        const std::set<std::string> after = NamesIn(dir.Path());
+        if (how == Temporary::Unnamed) EXPECT_EQ(after, (std::set<std::string>{"s.sec"}));
+        if (how == Temporary::Named) EXPECT_EQ(after.size(), 2u) << "the killed writer's file aside is named";
+
+        AsideFile living(file, Temporary::Named);
+        living.write("a", 1);
+        aside::write_file(file, "new");
+        EXPECT_EQ(NamesIn(dir.Path()).size(), 2u) << "the living writer's file aside stays";
+        living.commit();
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "a");
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"s.sec"}));
+    }
+}
+
+// Errors name the file the person chose, with the reason; a write beyond what
+// the system lets the program write fails as a full disk does.
+TEST(WriteAsideTest, ErrorsNameTheChosenFile)
+{
+    testsupport::TempDir dir;
+    const std::string missing = dir.File("no/such/folder.dxf");
+    EXPECT_EQ(CreateError([&] { aside::write_file(missing, "x"); }),
+              "Cannot create file \"" + missing + "\". No such file or directory");
+
+    const std::string file = dir.File("big.sec");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string message = "(nothing thrown)";
+        try {
+            aside::write_file(file, std::string(10000, 'x'));
+        } catch (const EWriteError& e) {
+            message = e.Message;
+        }
+        (void)!::write(report[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(message, "Cannot write file \"" + file + "\". File too large");
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{});
+}
+
+TEST(WriteAsideTest, CopyFileGoesThroughTheFileAside)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFileBytes(dir.File("data.mdb"), "template");
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(CopyFile(dir.File("data.mdb"), dir.File("pipe"), false));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(CopyFile(dir.File("data.mdb"), dir.File("copy.mdb"), true));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("copy.mdb")), "template");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"copy.mdb", "data.mdb", "pipe"}));
+}
+
+}  // namespace
