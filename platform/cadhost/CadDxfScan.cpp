@@ -79,6 +79,7 @@ public:
         size_t end = FBytes.find('\n', FPos);
         const size_t next = end == std::string::npos ? FBytes.size() : end + 1;
         if (end == std::string::npos) end = FBytes.size();
+        FEnded = end != FBytes.size();
         if (end > FPos && FBytes[end - 1] == '\r') --end;
         Line = std::string_view(FBytes).substr(FPos, end - FPos);
         FPos = next;
@@ -92,12 +93,16 @@ public:
     }
 
     int Line() const { return FLine; }
+    // Whether the line read last had its line end: every line of a whole
+    // drawing has, so a last line without one is where the file was cut.
+    bool Ended() const { return FEnded; }
 
 private:
     const std::string& FBytes;
     const String& FFile;
     size_t FPos = 0;
     int FLine = 0;
+    bool FEnded = true;
 };
 
 class TScanner {
@@ -151,6 +156,7 @@ private:
         long c = 0;
         if (!ParseLong(code, c) || c < 0 || c > kMaxGroupCode) {
             if (!Started) NotADrawing();
+            if (!FLines.Ended()) Fail(G.Line, "the file ends early, inside a group code: the file is cut short.");
             Fail(G.Line, "\"" + String(Trim(code).substr(0, 40)) + "\" is not a group code.");
         }
         if (!FLines.Next(value)) {

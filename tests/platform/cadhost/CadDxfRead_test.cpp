@@ -109,6 +109,10 @@ TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
          " line 17: the section ENTITIES opened at line 1 is not closed before EOF."},
         {"a group without its value", G(0, "SECTION") + G(2, "ENTITIES") + line + "0\n",
          " line 17: the group of code 0 has no value: the file is cut short."},
+        {"cut inside the blanks before a code", G(0, "SECTION") + G(2, "ENTITIES") + line + "  ",
+         " line 17: the file ends early, inside a group code: the file is cut short."},
+        {"cut after a carriage return", G(0, "SECTION") + G(2, "ENTITIES") + line + " \r",
+         " line 17: the file ends early, inside a group code: the file is cut short."},
         {"a section inside a section", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "SECTION") + G(2, "BLOCKS"),
          " line 5: a SECTION begins inside the section ENTITIES opened at line 1, which is not closed."},
         {"a table left open", G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "ENDSEC") +
