@@ -81,10 +81,13 @@ void TfrmMain::SortData()
         int n = 0;
         for (tableData->First(); !tableData->GetEOF(); tableData->Next()) {
             ++n;
+            // A point without a chainage is numbered, but has no spacing and
+            // is no neighbour of the next point.
+            const bool placed = !tableData->FieldByName("Dist")->IsNull();
             const double dist = tableData->FieldByName("Dist")->GetAsFloat();
             tableData->Edit();
             tableData->FieldByName("ID")->SetAsInteger(n);
-            tableData->FieldByName("Space")->SetAsFloat(dist - previous);
+            if (placed) tableData->FieldByName("Space")->SetAsFloat(dist - previous);
             tableData->Post();
             if (numbers) {
                 const Variant at = VarArrayOf({tableData->FieldByName("X")->GetAsFloat(),
@@ -92,7 +95,7 @@ void TfrmMain::SortData()
                                               varDouble);
                 modelSpace.Call("AddText", {IntToStr(n), at, 1.5});
             }
-            previous = dist;
+            if (placed) previous = dist;
             ProgressWindow.Position = n;
             RepaintProgress();
         }
@@ -157,6 +160,8 @@ bool TfrmMain::InterpolateContourPoints()
         tableData->First();
         TField* fH = tableData->FieldByName("H");
         TField* fDist = tableData->FieldByName("Dist");
+        // Points without a chainage sort first and lie nowhere on the line.
+        while (!tableData->GetEOF() && fDist->IsNull()) tableData->Next();
         TField* fX = tableData->FieldByName("X");
         TField* fY = tableData->FieldByName("Y");
         TField* fAngle = tableData->FieldByName("SectionAngle");
@@ -168,6 +173,7 @@ bool TfrmMain::InterpolateContourPoints()
         for (; !tableData->GetEOF(); tableData->Next(), ++i) {
             ProgressWindow.Position = i;
             RepaintProgress();
+            if (fDist->IsNull()) continue;
             const double h = fH->GetAsFloat(), dist = fDist->GetAsFloat();
             const int c = CompareValue(prevH, h, HResolution);
             if (c < 0) {
@@ -225,7 +231,8 @@ std::vector<String> TfrmMain::MissingElevationStatements()
     {
         auto q = ScratchQuery(DB(), "Select ID,H,DIST,Layer From GetPoint WHERE H>0 ORDER BY Dist");
         for (; !q->GetEOF(); q->Next())
-            known.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(2)->GetAsFloat(),
+            if (!q->GetFields()->Fields(2)->IsNull())
+                known.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(2)->GetAsFloat(),
                              q->GetFields()->Fields(1)->GetAsFloat()});
     }
     std::vector<String> out;
@@ -233,9 +240,11 @@ std::vector<String> TfrmMain::MissingElevationStatements()
     // The points to fill, read once in chainage order; each range below takes
     // its part of them, as a query per range would return it.
     {
+        // A point without a chainage is in no range: it keeps its zero.
         auto q = ScratchQuery(DB(), "Select ID,DIST From GetPoint WHERE H=0 ORDER BY Dist, ID");
         for (; !q->GetEOF(); q->Next())
-            zero.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(1)->GetAsFloat(), 0});
+            if (!q->GetFields()->Fields(1)->IsNull())
+                zero.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(1)->GetAsFloat(), 0});
     }
     auto fill = [&](const TPoint& a, const TPoint& b, double from, double to) {
         const double slope = b.Dist - a.Dist <= 0.01 ? 0 : (b.H - a.H) / (b.Dist - a.Dist);
@@ -307,10 +316,11 @@ bool TfrmMain::ClassifyPointsByLayer()
         for (const TLayerTick& l : frmSetplotLayer.chklstRoad) {
             if (!l.Checked) continue;
             typed(l.Name, "特殊点");
-            auto q = ScratchQuery(DB(), "Select ID,H From GetPoint Where Layer=" + SqlText(l.Name) + " ORDER BY DIST");
+            auto q = ScratchQuery(DB(), "Select ID,H,DIST From GetPoint Where Layer=" + SqlText(l.Name) + " ORDER BY DIST");
             std::vector<std::pair<int, double>> rows;
             for (; !q->GetEOF(); q->Next())
-                rows.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(1)->GetAsFloat()});
+                if (!q->GetFields()->Fields(2)->IsNull())
+                    rows.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(1)->GetAsFloat()});
             if (rows.size() < 2) continue;
             // Runs of consecutive point numbers lie flat at their lowest point.
             size_t start = 0;

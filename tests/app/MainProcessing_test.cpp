@@ -6,11 +6,13 @@
 #include "platform/ole/Automation.h"
 #include "tests/app/AppFixture.h"
 
+#include <cmath>
+
 namespace {
 
 struct Pt {
     int id;
-    double dist, h;
+    double dist, h;   // dist NaN: the point has no chainage (NULL)
     const char* type = "地形点";
     const char* layer = "";
     double x = 0, y = 0;
@@ -23,7 +25,7 @@ protected:
         Exec("DELETE * FROM GetPoint");
         for (const Pt& p : pts)
             Exec("INSERT INTO GetPoint (ID, Dist, H, PointType, Layer, X, Y, SectionAngle) VALUES (" + IntToStr(p.id) +
-                 ", " + FloatToStr(p.dist) + ", " + FloatToStr(p.h) + ", " + SqlText(p.type) + ", " + SqlText(p.layer) +
+                 ", " + (std::isnan(p.dist) ? String("NULL") : FloatToStr(p.dist)) + ", " + FloatToStr(p.h) + ", " + SqlText(p.type) + ", " + SqlText(p.layer) +
                  ", " + FloatToStr(p.x) + ", " + FloatToStr(p.y) + ", 45)");
         frmMain->tableData->Close();
         frmMain->tableData->Open();
@@ -159,6 +161,45 @@ TEST_F(Processing, LayersTypeAndFlattenPoints)
                                    "5|特殊点|11.5|河流", "6|特殊点|11.5|河流", "7|转点|20|", "9|特殊点|8|河流",
                                    "10|特殊点|8|河流", "12|特殊点|30|河流"}));
     // Point 1 starts the first run (1 is followed by 4, not 2): it stays alone.
+}
+
+// A point without a chainage lies nowhere on the section line: no step that
+// goes by chainage fills it, numbers its spacing, takes it for a neighbour or
+// an anchor, or flattens it with a run.
+TEST_F(Processing, PointsWithoutAChainageAreLeftAlone)
+{
+    const double none = std::nan("");
+    Points({{1, none, 0}, {2, 10, 100}, {3, 20, 110}});
+    EXPECT_EQ(frmMain->MissingElevationStatements(), std::vector<String>{});
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(Rows("Select ID, Dist, H, Space, Memo From GetPoint ORDER BY ID"),
+              (std::vector<String>{"1||0||", "2|10|100|10|", "3|20|110|10|"}));
+
+    // A known height without a chainage anchors nothing: point 2 lies before
+    // the first known chainage and takes the slope of 3 and 4 (2 per metre).
+    Points({{1, none, 50}, {2, 10, 0}, {3, 20, 100}, {4, 30, 120}});
+    EXPECT_EQ(frmMain->MissingElevationStatements(),
+              std::vector<String>{"UPDATE GetPoint SET H=80.00 ,Memo=\"高程系自动计算\" WHERE ID=2"});
+
+    // The sort numbers it (first) but gives it no spacing, and it is no
+    // predecessor of the point after it.
+    Points({{1, 10, 100}, {2, none, 50}, {3, 20, 101}});
+    frmMain->mnuDataSortClick(frmMain);
+    EXPECT_EQ(Table(), (std::vector<String>{"1||50||地形点", "2|10|100|10|地形点", "3|20|101|10|地形点"}));
+
+    // No contour point is put between it and the point of equal height after it.
+    Points({{1, none, 101}, {2, 10, 101}, {3, 20, 102}});
+    answers = {IDYES};
+    frmMain->mnuSectionAutoInsertClick(frmMain);
+    EXPECT_EQ(Rows("Select Dist, H From GetPoint WHERE PointType=\"内插点\""), std::vector<String>{});
+
+    // A road run is flattened over the points it has along the line only.
+    Points({{1, none, 5, "地形点", "河流"}, {2, 1, 10, "地形点", "河流"}, {3, 2, 12, "地形点", "河流"}});
+    frmMain->frmSetplotLayer.chklstRoad = {{"河流", true}};
+    EXPECT_TRUE(frmMain->ClassifyPointsByLayer());
+    EXPECT_EQ(Rows("Select ID, H From GetPoint ORDER BY ID"), (std::vector<String>{"1|5", "2|10", "3|10"}));
+    ASSERT_EQ(boxes.size(), 1u) << "no error box, only the interpolation's question";
+    EXPECT_EQ(boxes[0].Text.rfind("若相邻点高程相同", 0), 0u);
 }
 
 }  // namespace
