@@ -1,5 +1,7 @@
 // The point-table edit commands: a point of known chainage and elevation, a
 // cliff after the current point, the same-point filter and the deletions.
+#include <cmath>
+
 #include "app/MainInternal.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
@@ -26,6 +28,41 @@ void SetAddedPoint(TDataSet* T, int Id, const char* Type, double H, const String
     T->FieldByName("SectionAngle")->SetAsFloat(SectionAngle);
     T->FieldByName("Dist")->SetAsFloat(Dist);
     T->FieldByName("Space")->SetAsFloat(Space);
+}
+
+// The filter drops a contour row that lies on another point (a turn or the
+// end of the section line snapped onto a contour, recorded once for each).
+// Where the point that stays has no height and the dropped one was measured,
+// the one that stays takes that height: the profile keeps every measured one.
+std::vector<String> KeptHeightStatements(TDaoTable& Q, double Within)
+{
+    struct TKept {
+        int Id = 0;
+        double Dist = 0, H = 0;
+        bool Placed = false;   // a row with a chainage came before
+    } kept;
+    std::vector<String> out;
+    Q.Close();
+    Q.SetSQLText("Select ID, PointType, Space, H, Dist From GetPoint ORDER BY ID");
+    Q.Open();
+    for (; !Q.GetEOF(); Q.Next()) {
+        TFields* f = Q.GetFields();
+        const bool dropped = f->Fields(1)->GetAsString() == "地形点" && !f->Fields(2)->IsNull() &&
+                             f->Fields(2)->GetAsFloat() <= Within;
+        const double h = f->Fields(3)->GetAsFloat(), dist = f->Fields(4)->GetAsFloat();
+        // A point without a chainage lies nowhere on the line: it gives and takes nothing.
+        if (f->Fields(4)->IsNull()) continue;
+        if (!dropped) {
+            kept = {f->Fields(0)->GetAsInteger(), dist, h, true};
+            continue;
+        }
+        if (kept.Placed && kept.H == 0 && h > 0 && std::fabs(dist - kept.Dist) <= Within + 1e-9) {
+            out.push_back("UPDATE GetPoint SET H=" + DecimalText(h) + " WHERE ID=" + IntToStr(kept.Id));
+            kept.H = h;
+        }
+    }
+    Q.Close();
+    return out;
 }
 
 }  // namespace
@@ -150,6 +187,7 @@ void TfrmMain::mnuAutoFilterClick(TObject*)
         tableData->Close();
         DB()->BeginTrans();
         inTransaction = true;
+        for (const String& sql : KeptHeightStatements(*dbQuery, frmSetJD.spainFilterDist)) dbQuery->ExecSQL(sql);
         const int removed = dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and Space<=" +
                                              DecimalText(frmSetJD.spainFilterDist));
         DB()->CommitTrans();

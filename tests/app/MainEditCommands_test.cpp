@@ -104,6 +104,25 @@ TEST_F(EditCommands, TheSamePointFilter)
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3", "4"}));
 }
 
+// A section whose start, turn and end were snapped onto contours: each is
+// recorded as a vertex without height and as a contour row at (or within the
+// filter distance of) its chainage. The filter drops the contour rows; the
+// vertices keep the heights measured there, so the fill has nothing to guess.
+// A dropped row beside a point with a height of its own gives it nothing.
+TEST_F(EditCommands, TheFilterKeepsTheHeightsMeasuredAtVertices)
+{
+    Points({{1, 0, 0, 0, "起点"}, {2, 0, 100, 0, "地形点"}, {3, 10, 102, 10, "地形点"},
+            {4, 10.004, 102.4, 0.004, "地形点"}, {5, 20, 0, 9.996, "转点"}, {6, 20.005, 105, 0.005, "地形点"},
+            {7, 30, 110, 9.995, "地形点"}, {8, 40, 0, 10, "终点"}, {9, 40, 109, 0, "地形点"}});
+    frmMain->frmSetJD.spainFilterDist = 0.01;
+    frmMain->mnuAutoFilterClick(frmMain);
+    frmMain->CalcMissingElevations();
+    EXPECT_EQ(Table(), (std::vector<String>{"1|0|100|0|起点|N45°E|", "3|10|102|10|地形点|N45°E|",
+                                            "5|20|105|9.996|转点|N45°E|", "7|30|110|9.995|地形点|N45°E|",
+                                            "8|40|109|10|终点|N45°E|"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(EditCommands, DeletingSelectedRows)
 {
     Points({{1, 0, 100, 0, "起点"}, {2, 5, 100, 5, "地形点"}, {3, 9, 100, 4, "终点"}});
