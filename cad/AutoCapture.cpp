@@ -1,7 +1,9 @@
 // Automatic capture: the terrain profile along the section line, from the
 // crossings of every contour-like entity with each segment, written into the
 // point table in one transaction and then processed as the options say.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/MainInternal.h"
 #include "app/ProgramDialogs.h"
@@ -38,6 +40,52 @@ bool ContourElevation(const Variant& Entity, const String& UpperName, double& Z)
         return true;
     }
     return false;
+}
+
+struct TVertex3 {
+    double X, Y, Z;
+};
+
+// The vertices of an entity that carries a height per vertex (a 3D polyline,
+// a line), in order and closed where the entity is; empty for an entity at
+// one elevation.
+std::vector<TVertex3> SlopedVertices(const Variant& Entity, const String& UpperName)
+{
+    std::vector<TVertex3> v;
+    auto add = [&](const Variant& Points, int From) {
+        v.push_back({Points[From].AsDouble(), Points[From + 1].AsDouble(), Points[From + 2].AsDouble()});
+    };
+    if (UpperName == "ACDB3DPOLYLINE") {
+        const Variant points = Entity.Get("Coordinates");
+        const int low = VarArrayLowBound(points, 1), high = VarArrayHighBound(points, 1);
+        for (int i = low; i + 2 <= high; i += 3) add(points, i);
+        if (v.size() > 2 && Entity.Get("Closed").AsBoolean()) v.push_back(v.front());
+    } else if (UpperName == "ACDBLINE") {
+        for (const char* end : {"StartPoint", "EndPoint"}) {
+            const Variant p = Entity.Get(end);
+            add(p, VarArrayLowBound(p, 1));
+        }
+    }
+    return v;
+}
+
+// The height at a crossing (X, Y) of a sloped entity: interpolated along the
+// segment that passes through the crossing (the one nearest to it in plan).
+double SlopedZ(const std::vector<TVertex3>& V, double X, double Y)
+{
+    double best = std::numeric_limits<double>::infinity(), z = V.front().Z;
+    for (size_t i = 0; i + 1 < V.size(); ++i) {
+        const TVertex3& a = V[i];
+        const TVertex3& b = V[i + 1];
+        const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
+        const double t = length2 == 0 ? 0 : std::clamp(((X - a.X) * dx + (Y - a.Y) * dy) / length2, 0.0, 1.0);
+        const double ex = a.X + t * dx - X, ey = a.Y + t * dy - Y, d2 = ex * ex + ey * ey;
+        if (d2 < best) {
+            best = d2;
+            z = a.Z + t * (b.Z - a.Z);
+        }
+    }
+    return z;
 }
 
 Variant Flat(const std::vector<double>& Values)
@@ -107,8 +155,11 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
         d.SectionAngle = seg.SectionAngle;
         d.Angle = seg.Angle;
         d.H = RoundTo(z + HightRevise, -3);
+        // A feature line that climbs (a road, a ridge line) has its height where it is crossed.
+        const std::vector<TVertex3> sloped = SlopedVertices(item, UpperCase(objectName));
         for (int k = 0; k < (high - low + 1) / 3; ++k) {
             const double x = points[low + 3 * k].AsDouble(), y = points[low + 3 * k + 1].AsDouble();
+            if (!sloped.empty()) d.H = RoundTo(SlopedZ(sloped, x, y) + HightRevise, -3);
             d.X = RoundTo(x, -3);
             d.Y = RoundTo(y, -3);
             const double along = seg.Bulge == 0 ? VarPointDistance({seg.StartX, seg.StartY}, {d.X, d.Y})

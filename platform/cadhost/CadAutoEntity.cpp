@@ -209,6 +209,7 @@ public:
             for (const TCadPoint& v : W.As<TCadPolyline3d>().Vertices) flat.insert(flat.end(), {v.x, v.y, v.z});
             return VariantFromDoubles(flat);
         });
+        M.Property("Closed", [](TAcad3dPolylineObj& W) { return W.As<TCadPolyline3d>().Closed; });
         // A contour drawn as a 3D polyline keeps one height: that of its first vertex.
         M.Property("Elevation", [](TAcad3dPolylineObj& W) {
             const auto& v = W.As<TCadPolyline3d>().Vertices;

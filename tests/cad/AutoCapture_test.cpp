@@ -207,6 +207,36 @@ TEST_F(AutoCapture, OtherContourKindsTakeTheirOwnElevation)
     }
 }
 
+// Feature lines that climb: each crossing takes the height of the line where
+// it is crossed (the section runs along y = -5; the heights add 3).
+TEST_F(AutoCapture, SlopedFeatureLinesTakeTheirHeightAtTheCrossing)
+{
+    auto p3 = std::make_unique<TCadPolyline3d>();
+    p3->Vertices = {{-57, -20, 40}, {-57, -10, 80}, {-57, 0, 160}};   // crossed halfway up the second run
+    const String poly3d = AddEntity(std::move(p3));
+    auto line = std::make_unique<TCadLine>();
+    line->Start = {-55, -10, 20};
+    line->End = {-55, 0, 30};   // crossed halfway
+    const String road = AddEntity(std::move(line));
+    auto quarter = std::make_unique<TCadLine>();
+    quarter->Start = {-54, -6, 10};
+    quarter->End = {-54, -2, 50};   // crossed a quarter of the way
+    const String ramp = AddEntity(std::move(quarter));
+
+    Capture();
+    const std::vector<Row> rows = PointRows("WHERE Dist > 0 AND Dist < 4");
+    struct Want {
+        String handle;
+        double dist, h;
+    } want[] = {{poly3d, 1.5, 123}, {road, 2.5, 28}, {ramp, 3.0, 23}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Handle, want[i].handle);
+        EXPECT_NEAR(rows[i].Dist, want[i].dist, 1e-9);
+        EXPECT_EQ(rows[i].H, want[i].h) << rows[i].ObjectType;
+    }
+}
+
 TEST_F(AutoCapture, NoAtTheClearingQuestionKeepsThePoints)
 {
     const std::vector<String> before = Rows("SELECT * FROM GetPoint ORDER BY ID");
@@ -314,7 +344,9 @@ doc.saveas(sys.argv[1])
         if (r <= 20) continue;
         for (double side : {-1.0, 1.0}) want.push_back({500 + side * std::sqrt(r * r - 400) - 380, 200 - 10 * k + 3});
     }
-    want.insert(want.end(), {{90, 80}, {210, 58}, {220, 3}});
+    // The 3D polyline climbs from 55 at y = 300 to 65 at y = 700: crossed at
+    // y = 480 it stands at 55 + 180 / 400 * 10 = 59.5.
+    want.insert(want.end(), {{90, 80}, {210, 62.5}, {220, 3}});
     std::sort(want.begin(), want.end());
     std::vector<std::pair<double, double>> got;
     for (const String& row : Rows("SELECT Dist, H FROM GetPoint WHERE PointType='地形点' ORDER BY Dist")) {
