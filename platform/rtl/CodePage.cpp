@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 
@@ -76,14 +77,6 @@ String Hex(unsigned v, int digits)
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*X", digits, v);
     return buf;
-}
-
-// A short excerpt of the text for messages, so that a long file line stays readable.
-String Excerpt(const String& S)
-{
-    const int limit = 40;
-    if (Length(S) <= limit) return S;
-    return Copy(S, 1, limit) + "...";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -544,20 +545,20 @@ bool TryStrToDateTime(const String& S, TDateTime& Value)
 TDateTime StrToDate(const String& S)
 {
     TDateTime v;
-    if (!TryStrToDate(S, v)) throw EConvertError("'" + S + "' is not a valid date");
+    if (!TryStrToDate(S, v)) throw EConvertError("'" + Excerpt(S) + "' is not a valid date");
     return v;
 }
 
 TDateTime StrToTime(const String& S)
 {
     TDateTime v;
-    if (!TryStrToTime(S, v)) throw EConvertError("'" + S + "' is not a valid time");
+    if (!TryStrToTime(S, v)) throw EConvertError("'" + Excerpt(S) + "' is not a valid time");
     return v;
 }
 
 TDateTime StrToDateTime(const String& S)
 {
     TDateTime v;
-    if (!TryStrToDateTime(S, v)) throw EConvertError("'" + S + "' is not a valid date and time");
+    if (!TryStrToDateTime(S, v)) throw EConvertError("'" + Excerpt(S) + "' is not a valid date and time");
     return v;
 }

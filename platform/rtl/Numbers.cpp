@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/rtl/FloatDecimal.h"
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace rtl_float {
@@ -272,12 +273,12 @@ bool ParseInt64(const String& S, int64_t Lo, int64_t Hi, int64_t& Out)
 
 [[noreturn]] void InvalidInteger(const String& S)
 {
-    throw EConvertError("'" + S + "' is not a valid integer value");
+    throw EConvertError("'" + Excerpt(S) + "' is not a valid integer value");
 }
 
 [[noreturn]] void InvalidFloat(const String& S)
 {
-    throw EConvertError("'" + S + "' is not a valid floating point value");
+    throw EConvertError("'" + Excerpt(S) + "' is not a valid floating point value");
 }
 
 }  // namespace
@@ -396,7 +397,7 @@ bool TryStrToBool(const String& S, bool& Value)
 bool StrToBool(const String& S)
 {
     bool b;
-    if (!TryStrToBool(S, b)) throw EConvertError("'" + S + "' is not a valid boolean value");
+    if (!TryStrToBool(S, b)) throw EConvertError("'" + Excerpt(S) + "' is not a valid boolean value");
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <locale.h>
 
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 
@@ -221,6 +222,16 @@ int AnsiCompareStr(const String& A, const String& B)
 bool AnsiSameText(const String& A, const String& B)
 {
     return AnsiCompareText(A, B) == 0;
+}
+
+String Excerpt(const String& S, int MaxChars)
+{
+    size_t at = 0;
+    for (int n = 0; n < MaxChars && at < S.size(); ++n) {
+        ++at;
+        while (at < S.size() && (static_cast<unsigned char>(S[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at >= S.size() ? S : S.substr(0, at) + "…";
 }
 
 String Trim(const String& S)

@@ -168,8 +168,42 @@ FontData::~FontData()
     if (desc) pango_font_description_free(desc);
 }
 
-Line& FontData::LineOf(const std::string& text)
+namespace {
+
+// Pango measures in 1/1024 pixel held in an int: a line beyond about two
+// million pixels overflows it. No surface is wider than 32767 pixels, so a
+// text is shaped only as far as a surface could show it, with room to spare
+// (a character is seldom wider than twice its height); what lies beyond
+// stands at the end of what was shaped.
+constexpr long kShapedPixels = 1L << 20;
+
+size_t ShapedChars(int em)
 {
+    return static_cast<size_t>(std::clamp(kShapedPixels / (4L * std::max(em, 8)), 64L, 1L << 16));
+}
+
+// The bytes of the first Count code points of Text.
+size_t PrefixBytes(const std::string& Text, size_t Count)
+{
+    size_t i = 0;
+    for (size_t n = 0; n < Count && i < Text.size(); ++n) DecodeAt(Text, i);
+    return i;
+}
+
+size_t CodePointsFrom(const std::string& Text, size_t From)
+{
+    size_t n = 0;
+    for (size_t i = From; i < Text.size(); ++n) DecodeAt(Text, i);
+    return n;
+}
+
+}  // namespace
+
+Line& FontData::LineOf(const std::string& whole)
+{
+    const size_t shaped = whole.size() > ShapedChars(em) ? PrefixBytes(whole, ShapedChars(em)) : whole.size();
+    if (shaped < whole.size()) return LineOf(whole.substr(0, shaped));
+    const std::string& text = whole;
     auto it = lines.find(text);
     if (it != lines.end()) return it->second;
     if (lines.size() >= 4096) {
@@ -197,21 +231,27 @@ Line& FontData::LineOf(const std::string& text)
 
 std::vector<int> FontData::Ends(const std::string& text)
 {
+    const size_t shaped = text.size() > ShapedChars(em) ? PrefixBytes(text, ShapedChars(em)) : text.size();
     Line& line = LineOf(text);
-    if (!line.ends.empty()) return line.ends;
-    long n = g_utf8_strlen(pango_layout_get_text(line.layout), -1);
-    PangoLayoutIter* it = pango_layout_get_iter(line.layout);
-    int right = 0;
-    for (long i = 0; i < n; ++i) {
-        PangoRectangle r;
-        pango_layout_iter_get_char_extents(it, &r);
-        right = std::max(right, PANGO_PIXELS(r.x + r.width));
-        line.ends.push_back(right);
-        if (!pango_layout_iter_next_char(it)) break;
+    if (line.ends.empty()) {
+        long n = g_utf8_strlen(pango_layout_get_text(line.layout), -1);
+        PangoLayoutIter* it = pango_layout_get_iter(line.layout);
+        int right = 0;
+        for (long i = 0; i < n; ++i) {
+            PangoRectangle r;
+            pango_layout_iter_get_char_extents(it, &r);
+            // In pixels, rounded as PANGO_PIXELS does, without its int sum.
+            right = std::max(right, static_cast<int>((int64_t{r.x} + r.width + 512) >> 10));
+            line.ends.push_back(right);
+            if (!pango_layout_iter_next_char(it)) break;
+        }
+        pango_layout_iter_free(it);
+        while (static_cast<long>(line.ends.size()) < n) line.ends.push_back(right);
     }
-    pango_layout_iter_free(it);
-    while (static_cast<long>(line.ends.size()) < n) line.ends.push_back(right);
-    return line.ends;
+    if (shaped == text.size()) return line.ends;
+    std::vector<int> ends = line.ends;
+    ends.resize(ends.size() + CodePointsFrom(text, shaped), ends.empty() ? 0 : ends.back());
+    return ends;
 }
 
 namespace {

@@ -109,4 +109,26 @@ TEST_F(MsgBoxBase, TheTitleFitsAboveAShortText)
     }
 }
 
+// A message with a five-megabyte token (a damaged file's line, quoted whole
+// by a careless caller): measured, wrapped and drawn without an overflow, and
+// the box stays within the screen.
+TEST_F(MsgBoxBase, AHugeTokenIsLaidOutWithinTheScreen)
+{
+    for (const String& token : {"错误：" + String(5 << 20, '7')}) {
+        bool seen = false;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            seen = true;
+            RECT box;
+            GetWindowRect(info.Window, &box);
+            EXPECT_GT(box.right - box.left, 0);
+            EXPECT_LE(box.right - box.left, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_LE(box.bottom - box.top, GetSystemMetrics(SM_CYSCREEN));
+            UpdateWindow(info.Window);   // drawn now, with the huge line in it
+            return IDOK;
+        });
+        EXPECT_EQ(MessageBox(nullptr, token, "caption", MB_OK), IDOK);
+        EXPECT_TRUE(seen);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -82,6 +83,32 @@ TEST(QuoteTest, QuotingAndDequoting)
     EXPECT_EQ(AnsiDequotedStr("''", '\''), "");
     EXPECT_EQ(StringOfChar('-', 3), "---");
     EXPECT_EQ(StringOfChar('-', -1), "");
+}
+
+// A bad value in a message: its first 60 characters (not bytes) and "…".
+TEST(ExcerptTest, MessagesQuoteAReadablePart)
+{
+    const struct {
+        String value, quoted;
+    } cases[] = {
+        {"", ""},
+        {"12.5x", "12.5x"},
+        {String(60, '9'), String(60, '9')},
+        {String(61, '9'), String(60, '9') + "…"},
+        {String(5 << 20, '9'), String(60, '9') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Excerpt(c.value), c.quoted) << c.value.size();
+    String chinese;
+    for (int i = 0; i < 61; ++i) chinese += "孔";
+    EXPECT_EQ(Excerpt(chinese), chinese.substr(0, 180) + "…");
+    EXPECT_EQ(Excerpt("测试文本", 2), "测试…");
+
+    try {
+        StrToFloat("1" + String(1 << 20, '0') + "x");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "'1" + String(59, '0') + "…' is not a valid floating point value");
+    }
 }
 
 TEST(StringReplaceTest, FlagsTable)
