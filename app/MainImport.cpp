@@ -83,6 +83,9 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         if (file.GetSize() > kMaxSurveyFileBytes) throw Exception("survey file too large");
         std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
         if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        // Every line of a survey file ends with its line end: a last line
+        // without one is where the file was cut, perhaps inside a number.
+        if (!bytes.empty() && bytes.back() != '\n') throw Exception("survey file cut short");
         const String text = GbkToUtf8(bytes);
         size_t start = 0;
         bool first = true;

@@ -34,6 +34,7 @@ std::unique_ptr<TMemIniFile> LoadExchangeFile(const String& FileName)
 {
     if (FileSize(FileName) > kMaxExchangeFileBytes)
         throw EReadError("The file " + FileName + " is too large to be an exchange file");
+    CheckExchangeLines(FileName);
     return std::make_unique<TMemIniFile>(FileName);
 }
 

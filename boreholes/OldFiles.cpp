@@ -29,6 +29,9 @@ double NumberOrZero(const String& s)
 // The entry count of a numbered section, bounded by the keys it holds.
 int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
 {
+    // The count is the first key of its section: a section without it was cut after its name.
+    if (HasSection(Ini, Section) && !Ini.ValueExists(Section, "Count"))
+        Damaged(Ini, "[" + Section + "]", "the section has no Count, the file is cut short");
     int count = Ini.ReadInteger(Section, "Count", 0);
     if (count <= 0) return 0;
     TStringList keys;
@@ -39,12 +42,20 @@ int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
     return count;
 }
 
+// A numbered key the format writes for every entry the count promises: one
+// that is missing was lost where the file was cut.
+void Require(TCustomIniFile& Ini, const String& Section, const String& Key)
+{
+    if (!Ini.ValueExists(Section, Key)) Damaged(Ini, "[" + Section + "] " + Key, "the key is missing, the file is cut short");
+}
+
 // Loads the client-dataset data packet of [Section] Data into Ds: its XML
 // as text, or as hexadecimal bytes as the INI wrapper writes a stream. False
 // when the section holds none. What names the rows in the refusal of a
 // binary packet.
 bool LoadPacket(TCustomIniFile& Ini, const String& Section, const String& What, TClientDataSet& Ds)
 {
+    if (HasSection(Ini, Section)) Require(Ini, Section, "Data");
     const String raw = Trim(Ini.ReadString(Section, "Data", ""));
     if (raw.empty()) return false;
     const String where = "[" + Section + "] Data";
@@ -142,17 +153,23 @@ TBoreholeFile ReadZhuFile(TCustomIniFile& Ini, TDateTime Today, bool (*IsNumberT
     const int runs = CountOf(Ini, "Deep", 1);
     for (int n = 1; n <= runs; ++n) {
         const String k = std::to_string(n);
+        Require(Ini, "Deep", "Deep" + k);
+        Require(Ini, "CQ", "CQ" + k);
+        Require(Ini, "RQD", "RQD" + k);
         f.CoreRuns.push_back({Ini.ReadFloat("Deep", "Deep" + k, 0), Ini.ReadFloat("CQ", "CQ" + k, 0),
                               Ini.ReadFloat("RQD", "RQD" + k, 0)});
     }
     const int tests = CountOf(Ini, "BG", 2);
     for (int n = 1; n <= tests; ++n) {
         const String k = std::to_string(n);
+        Require(Ini, "BG", "Deep" + k);
+        Require(Ini, "BG", "N" + k);
         f.Spt.push_back({Ini.ReadFloat("BG", "Deep" + k, 0), Ini.ReadInteger("BG", "N" + k, 0)});
     }
     const int samples = CountOf(Ini, "QY", 1);
     for (int n = 1; n <= samples; ++n) {
         const String k = std::to_string(n);
+        Require(Ini, "QY", "Deep" + k);
         f.Samples.push_back({Ini.ReadFloat("QY", "Deep" + k, 0), Ini.ReadString("QY", "Kind" + k, "岩样")});
     }
     return f;
@@ -176,6 +193,7 @@ TOldDptFile ReadOldDtdFile(TCustomIniFile& Ini, TDateTime Today)
     const int n = CountOf(Ini, "Grid", 3);
     for (int i = 1; i <= n; ++i) {
         const String k = std::to_string(i);
+        for (const char* key : {"L", "D", "N"}) Require(Ini, "Grid", key + k);
         TDptRow r;
         r.L = Ini.ReadFloat("Grid", "L" + k, 0);
         r.Depth = Ini.ReadFloat("Grid", "D" + k, 0);

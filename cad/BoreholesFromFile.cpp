@@ -2,6 +2,7 @@
 // position, its name and elevation beside it and a leader line. The whole
 // file is read first; a file that cannot be read draws nothing, and a
 // drawing call that fails takes back what the command drew.
+#include <algorithm>
 #include <memory>
 
 #include "app/Shared.h"
@@ -11,6 +12,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -22,7 +24,8 @@ struct TBoreholeMark {
 
 // Records of three numbers and a name: numbers stand apart by blanks or line
 // breaks; the name is the rest of the line after the third number, less
-// the one separator before it. Blank lines at the end add no record.
+// the one separator before it. Blank lines at the end add no record. Every
+// line ends with a line end.
 std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
 {
     std::string bytes;
@@ -35,6 +38,12 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
         bytes.resize(static_cast<size_t>(file.GetSize()));
         if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
     }
+    // Every line of such a file ends with its line end: a last line without
+    // one is where the file was cut, and its record may have lost digits.
+    if (!bytes.empty() && bytes.back() != '\n')
+        throw Exception("The borehole file \"" + FileName + "\" ends inside line " +
+                        IntToStr(int(std::count(bytes.begin(), bytes.end(), '\n')) + 1) +
+                        ", before its line end: the file is cut short");
     String text;
     try {
         text = GbkToUtf8(bytes);
@@ -58,7 +67,7 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
         const String token = text.substr(start, at - start);
         double value = 0;
         if (token.empty() || !TryStrToFloat(token, value))
-            throw Exception("The borehole file \"" + FileName + "\" holds \"" + token +
+            throw Exception("The borehole file \"" + FileName + "\" holds \"" + Excerpt(token) +
                             "\" where a number is due, at line " + IntToStr(line));
         return value;
     };

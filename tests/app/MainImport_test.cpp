@@ -77,6 +77,10 @@ TEST_F(SurveyImport, DamagedAndHugeFilesAreRefusedWhole)
     const std::vector<TCase> cases{
         {"cut inside a line", "0 10 100\r\n5 15"},
         {"cut inside a number", "0 10 100\r\n5 15 1e"},
+        // Cut where what is left still reads as points: the last line lacks its line end.
+        {"cut inside the last number", "0 10 100\r\n5 15 10"},
+        {"cut inside a note", "0 10 100 ZK1\r\n5 15 100 ZK"},
+        {"cut at a line end", "0 10 100\r\n5 15 100\r"},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
         {"NUL inside a number", std::string("0 1\0 2\r\n", 9)},
         {"not GBK inside a number", "0 1\x81 2\r\n"},

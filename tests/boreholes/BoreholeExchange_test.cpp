@@ -236,6 +236,123 @@ TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
     }
 }
 
+// Each format's whole file, cut at the places a cut leaves something that
+// still reads: inside a section's name, a key, a value, right after a
+// section's name, between the two bytes of a line end, and (for the formats
+// that count their entries) after a whole line. Every cut is refused, naming
+// the file, with every row of the project as it was; the whole files import.
+TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
+{
+    FillFirstProject();
+    files = {dir.File("ZK1.hdb")};
+    frmMain->mnuHistogramExportClick(nullptr);
+    files = {dir.File("DT1.dtd")};
+    frmMain->mnuDPTExportClick(nullptr);
+    struct Format {
+        const char* ext;
+        std::string whole;   // GBK bytes
+        bool borehole;       // imported by the borehole command, else as a test hole
+    } const formats[] = {
+        {"hdb", ReadFileBytes(dir.File("ZK1.hdb")), true},
+        {"dtd", ReadFileBytes(dir.File("DT1.dtd")), false},
+        {"zhu", Utf8ToGbk("[BASIC]\r\nNumber=ZK8\r\nHigh=100\r\nZKJG=91 4\r\nWater=3.2/2006-5-1\r\nFCDeep=1 2 3 4\r\nFCDM=a b c\r\n"
+                          "[Deep]\r\nCount=2\r\nDeep1=4\r\nDeep2=6\r\n[CQ]\r\nCQ1=3\r\nCQ2=5\r\n[RQD]\r\nRQD1=2\r\n"
+                          "RQD2=4\r\n[BG]\r\nCount=1\r\nDeep1=2.5\r\nN1=13\r\n"),
+         true},
+        {"old.dtd", Utf8ToGbk("[BASIC]\r\nNumer=DT7\r\nHigh=301.5\r\nScale=1\r\nKinds=2\r\nWater=1.5\r\n"
+                              "[Grid]\r\nCount=2\r\nL1=1\r\nD1=0.1\r\nN1=3\r\nL2=1\r\nD2=0.2\r\nN2=4\r\n"),
+         false},
+    };
+    struct Place {
+        const char* ext;
+        const char* name;
+        const char* marker;   // the cut falls inside or after this text
+        size_t keep;          // bytes of the marker left before the cut
+    } const places[] = {
+        {"hdb", "inside a section's name", "[SPT]", 3},
+        {"hdb", "inside a key", "Altitude=", 4},
+        {"hdb", "inside a value", "Altitude=312.25", 11},
+        {"hdb", "after a section's name", "[SPT]\r\n", 7},
+        {"hdb", "inside a line end", "[Sample]\r\n", 9},
+        {"dtd", "inside a section's name", "[TestData]", 5},
+        {"dtd", "inside a key", "TestType=", 4},
+        {"dtd", "inside a value", "Altitude=301.5", 11},
+        {"dtd", "after a section's name", "[TestData]\r\n", 12},
+        {"dtd", "inside a line end", "[TestData]\r\n", 11},
+        {"zhu", "inside a section's name", "[BG]", 2},
+        {"zhu", "inside a key", "High=", 2},
+        {"zhu", "inside a value", "High=100", 6},
+        {"zhu", "after a section's name", "[BG]\r\n", 6},
+        {"zhu", "inside a line end", "CQ1=3\r\n", 6},
+        {"zhu", "after a whole line", "CQ1=3\r\n", 7},
+        {"old.dtd", "inside a section's name", "[Grid]", 3},
+        {"old.dtd", "inside a key", "Water=", 3},
+        {"old.dtd", "inside a value", "N2=4", 3},
+        {"old.dtd", "after a section's name", "[Grid]\r\n", 8},
+        {"old.dtd", "inside a line end", "D2=0.2\r\n", 7},
+        {"old.dtd", "after a whole line", "D2=0.2\r\n", 8},
+    };
+    const String before = ShellRows(kAllRows);
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << p.ext << " cut " << p.name);
+        const Format* f = nullptr;
+        for (const Format& candidate : formats)
+            if (String(candidate.ext) == p.ext) f = &candidate;
+        ASSERT_NE(f, nullptr);
+        const size_t at = f->whole.find(p.marker);
+        ASSERT_NE(at, std::string::npos);
+        const String file = WorkDir + "/cut." + p.ext;
+        WriteFileBytes(file, f->whole.substr(0, at + p.keep));
+        boxes.clear();
+        answers = {IDYES, IDYES};
+        if (f->borehole)
+            Import(file);
+        else
+            EXPECT_FALSE(frmMain->ImportDtdFile(file));
+        ASSERT_FALSE(boxes.empty());
+        const String refusal = f->borehole ? "错误：无法导入钻孔！" : "错误的文件格式，请确认你所选择的文件！";
+        EXPECT_EQ(boxes.back().rfind(refusal, 0), 0u) << boxes.back();
+        EXPECT_NE(boxes.back().find(file), String::npos) << boxes.back();
+        EXPECT_NE(boxes.back().find("cut short"), String::npos) << boxes.back();
+        EXPECT_EQ(ShellRows(kAllRows), before);
+    }
+    // The whole files still read.
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.ext);
+        const String file = WorkDir + "/whole." + f.ext;
+        WriteFileBytes(file, f.whole);
+        boxes.clear();
+        answers = {IDYES};
+        if (f.borehole)
+            Import(file);
+        else
+            EXPECT_TRUE(frmMain->ImportDtdFile(file));
+        const bool replaces = String(f.ext) == "hdb" || String(f.ext) == "dtd";
+        EXPECT_EQ(boxes.size(), replaces ? 1u : 0u) << (boxes.empty() ? String() : boxes.back());   // the question before replacing
+        if (replaces) {
+            EXPECT_EQ(ShellRows(kAllRows), before);
+        }
+    }
+    EXPECT_EQ(ShellRows("select count(*) from dbRQD where ZKNumber=\"ZK8\"; select count(*) from dbDongtanData where "
+                        "DTNumber=\"DT7\""),
+              "2\n2\n");
+}
+
+// A key line of megabytes is refused at once, naming the file and the line.
+TEST_F(BoreholeExchangeTest, AnOverlongKeyLineIsRefusedAtOnce)
+{
+    FillFirstProject();
+    const String before = ShellRows(kAllRows);
+    const String file = File("long.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=ZK1\r\nLocation=" +
+                                             String(5 << 20, 'x') + "\r\n");
+    answers = {IDYES};
+    Import(file);
+    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：The file " + file +
+                                         " holds at line 5 a line of 5242889 bytes, longer than any line of an exchange "
+                                         "file"});
+    EXPECT_EQ(ShellRows(kAllRows), before);
+}
+
 TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
 {
     FillFirstProject();

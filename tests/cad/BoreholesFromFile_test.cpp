@@ -93,7 +93,21 @@ TEST_F(BoreholesFromFile, EmptyBadCancelledAndUnlinked)
           "The borehole file \"" + file + "\" holds \"x6\" where a number is due, at line 2."}},
         {"cut short", "1 2 3 ZK1\n4 5", true,
          {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" holds \"\" where a number is due, at line 2."}},
+          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
+        // Cut inside the last record: whatever the cut left would read as a record.
+        {"cut inside a name", "1 2 3 ZK1\n4 5 6 ZK", true,
+         {"文件格式：CAD坐标系的X，Y，H，编号",
+          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
+        {"cut inside a number", "1 2 3 ZK1\r\n4 5 6", true,
+         {"文件格式：CAD坐标系的X，Y，H，编号",
+          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
+        {"cut at a carriage return", "1 2 3 ZK1\r", true,
+         {"文件格式：CAD坐标系的X，Y，H，编号",
+          "The borehole file \"" + file + "\" ends inside line 1, before its line end: the file is cut short."}},
+        // A megabyte where a number is due is quoted by its beginning only.
+        {"a huge token", "1 2 " + std::string(1 << 20, '7') + "x\n", true,
+         {"文件格式：CAD坐标系的X，Y，H，编号",
+          "The borehole file \"" + file + "\" holds \"" + std::string(60, '7') + "…\" where a number is due, at line 1."}},
         {"unlinked", "1 2 3 ZK1\n", false, {"与 AutoCAD 失去链接！"}},
     };
     for (const Case& c : cases) {
