@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
@@ -292,25 +294,12 @@ double Area(const std::vector<TCadPoint>& Poly)
     return s / 2;
 }
 
-}  // namespace
-
-std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments, double X, double Y)
+// The face of the arrangement of Segments around (X, Y): its outer boundary,
+// anticlockwise; empty when the point is enclosed by nothing or lies on a piece.
+std::vector<TCadPoint> FaceAround(const std::vector<TCadSegment>& Segments, double X, double Y, double Eps)
 {
-    std::vector<TCadSegment> Segments;
-    TCadBox box;
-    for (const TCadSegment& s : AllSegments) {
-        if (s.x0 == s.x1 && s.y0 == s.y1) continue;   // a point bounds nothing
-        Segments.push_back(s);
-        box.Add(s.x0, s.y0);
-        box.Add(s.x1, s.y1);
-    }
-    if (box.Empty()) return {};
-    box.Add(X, Y);
     TGraph g;
-    g.Eps = 1e-9 * (1 + std::max(box.maxx - box.minx, box.maxy - box.miny) + std::max({std::fabs(box.minx),
-                                                                                     std::fabs(box.maxx),
-                                                                                     std::fabs(box.miny),
-                                                                                     std::fabs(box.maxy)}));
+    g.Eps = Eps;
 
     // Split every segment where others cross or touch it.
     const size_t n = Segments.size();
@@ -448,4 +437,72 @@ std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments,
         if (Area(poly) > 0 && Inside(poly, X, Y)) return poly;
     }
     return {};
+}
+
+double DistanceTo(const TCadSegment& S, double X, double Y)
+{
+    const double ex = S.x1 - S.x0, ey = S.y1 - S.y0, len2 = ex * ex + ey * ey;
+    const double t = len2 == 0 ? 0 : std::clamp(((X - S.x0) * ex + (Y - S.y0) * ey) / len2, 0.0, 1.0);
+    return std::hypot(S.x0 + t * ex - X, S.y0 + t * ey - Y);
+}
+
+bool Within(const std::vector<TCadPoint>& Poly, const TCadBox& Box)
+{
+    for (const TCadPoint& p : Poly)
+        if (p.x < Box.minx || p.x > Box.maxx || p.y < Box.miny || p.y > Box.maxy) return false;
+    return true;
+}
+
+}  // namespace
+
+// Only the pieces near the point matter: the face is first sought among the
+// pieces that reach a small square around the point, and the square grows
+// until the face found lies inside it. Pieces that stay outside the square
+// cannot cut or touch a face inside it, so that face is the face of all the
+// pieces. Lines that cross one another in their thousands elsewhere in the
+// view are never intersected.
+std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments, double X, double Y)
+{
+    std::vector<TCadSegment> segments;
+    TCadBox box;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (TCadSegment s : AllSegments) {
+        if (s.x0 == s.x1 && s.y0 == s.y1) continue;   // a point bounds nothing
+        if (std::tie(s.x1, s.y1) < std::tie(s.x0, s.y0)) s = {s.x1, s.y1, s.x0, s.y0};
+        segments.push_back(s);
+        box.Add(s.x0, s.y0);
+        box.Add(s.x1, s.y1);
+        nearest = std::min(nearest, DistanceTo(s, X, Y));
+    }
+    if (box.Empty()) return {};
+    box.Add(X, Y);
+    const double extent = std::max(box.maxx - box.minx, box.maxy - box.miny);
+    const double eps = 1e-9 * (1 + extent + std::max({std::fabs(box.minx), std::fabs(box.maxx), std::fabs(box.miny),
+                                                      std::fabs(box.maxy)}));
+    std::vector<TCadSegment> near;
+    for (double r = std::max(2 * nearest, 16 * eps);; r *= 2) {
+        TCadBox square;
+        square.Add(X - r, Y - r);
+        square.Add(X + r, Y + r);
+        const bool all = square.minx <= box.minx && square.miny <= box.miny && square.maxx >= box.maxx &&
+                         square.maxy >= box.maxy;
+        near.clear();
+        for (const TCadSegment& s : segments) {
+            TCadBox b;
+            b.Add(s.x0, s.y0);
+            b.Add(s.x1, s.y1);
+            if (all || b.OverlapsXY(square, eps)) near.push_back(s);
+        }
+        // The same line drawn many times over bounds as once.
+        const auto key = [](const TCadSegment& s) { return std::tie(s.x0, s.y0, s.x1, s.y1); };
+        std::sort(near.begin(), near.end(), [&](const TCadSegment& a, const TCadSegment& b) { return key(a) < key(b); });
+        near.erase(std::unique(near.begin(), near.end(),
+                               [&](const TCadSegment& a, const TCadSegment& b) { return key(a) == key(b); }),
+                   near.end());
+        std::vector<TCadPoint> face = FaceAround(near, X, Y, eps);
+        if (all) return face;
+        if (!face.empty() && Within(face, square)) return face;
+        // On a piece near the point: enclosed by nothing, whatever lies farther away.
+        if (face.empty() && nearest <= eps) return face;
+    }
 }

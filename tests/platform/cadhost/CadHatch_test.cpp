@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/cadhost/CadHatch.h"
 #include "platform/rtl/SysUtils.h"
@@ -70,6 +72,45 @@ TEST(CadHatch, TheSmallestOutlineAroundThePointIsFound)
         for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
             area += poly[j].x * poly[i].y - poly[i].x * poly[j].y;
         EXPECT_GT(area, 0);   // counter-clockwise
+    }
+}
+
+// Many outlines over one another: a chain of 10-unit squares, each 1 unit up
+// and right of the one before, and the same square drawn 500 times. Near the
+// chain's first corner the area is the L between square 0 and square 1; in
+// the middle of the chain the unit cell between the left and bottom sides of
+// square 100 and the right and top sides of square 91; in the last square
+// the L it keeps outside the one before it.
+TEST(CadHatch, OverlappingOutlinesGiveTheAreaAroundThePoint)
+{
+    Segs chain;
+    for (int k = 0; k < 300; ++k) chain = Join(chain, Square(k, k, k + 10, k + 10));
+    Segs copies;
+    for (int k = 0; k < 500; ++k) copies = Join(copies, Square(0, 0, 10, 10));
+    struct Case {
+        const char* What;
+        const Segs& Segments;
+        double x, y;
+        std::vector<TCadPoint> Want;   // anticlockwise from its lowest, leftmost corner
+    } const cases[] = {
+        {"the first corner", chain, 0.5, 0.3, {{0, 0}, {10, 0}, {10, 1}, {1, 1}, {1, 10}, {0, 10}}},
+        {"the middle", chain, 100.5, 100.3, {{100, 100}, {101, 100}, {101, 101}, {100, 101}}},
+        {"the last square's far corner", chain, 308.5, 308.7,
+         {{308, 299}, {309, 299}, {309, 309}, {299, 309}, {299, 308}, {308, 308}}},
+        {"copies of one square", copies, 3, 4, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<TCadPoint> poly = FindBoundary(c.Segments, c.x, c.y);
+        ASSERT_EQ(poly.size(), c.Want.size());
+        const auto first = std::min_element(poly.begin(), poly.end(), [](const TCadPoint& a, const TCadPoint& b) {
+            return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+        });
+        std::rotate(poly.begin(), first, poly.end());
+        for (size_t i = 0; i < poly.size(); ++i) {
+            EXPECT_NEAR(poly[i].x, c.Want[i].x, 1e-9) << i;
+            EXPECT_NEAR(poly[i].y, c.Want[i].y, 1e-9) << i;
+        }
     }
 }
 
