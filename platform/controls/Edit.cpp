@@ -164,7 +164,11 @@ void TCustomEdit::CutToClipboard()
 void TCustomEdit::PasteFromClipboard()
 {
     if (FReadOnly || !Clipboard()->HasText()) return;
-    std::u32string t = ToCodePoints(Clipboard()->GetAsText());
+    InsertPasted(ToCodePoints(Clipboard()->GetAsText()));
+}
+
+void TCustomEdit::InsertPasted(std::u32string t)
+{
     if (!IsMultiLine()) {
         // One line only: what follows the first line break is left out.
         auto brk = t.find_first_of(U"\r\n");
@@ -365,6 +369,8 @@ void TCustomEdit::MoveCaret(int Pos, bool Extend)
     FSelLength = std::abs(FCaret - FAnchor);
     UpdateCaret();
     Invalidate();
+    // Text selected is offered to other programs, as the desktop has it; a password never is.
+    if (Extend && FSelLength > 0 && !FPasswordChar) SetPrimarySelection(GetSelText());
 }
 
 int TCustomEdit::WordStart(const std::u32string& s, int pos, int dir) const
@@ -778,6 +784,14 @@ void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
             MoveCaret(WordStart(s, FAnchor, 1), true);
         } else {
             MoveCaret(PosFromPoint(X, Y), Shift.Contains(ssShift));
+        }
+    } else if (Button == mbMiddle && !FReadOnly) {
+        // A middle click pastes the primary selection where it is clicked.
+        String selected;
+        if (GetPrimarySelection(&selected)) {
+            if (CanFocus() && !Focused()) SetFocus();
+            MoveCaret(PosFromPoint(X, Y), false);
+            InsertPasted(ToCodePoints(selected));
         }
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);

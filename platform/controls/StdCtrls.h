@@ -262,6 +262,8 @@ private:
     void ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind Undo);
     int WordStart(const std::u32string& s, int pos, int dir) const;
     void MoveCaret(int Pos, bool Extend);
+    // Pasted text in place of the selection (one line only in a one-line edit).
+    void InsertPasted(std::u32string Text);
     int PosFromPoint(int X, int Y);
     // The caret's place in its line: x from the line's start, y the line.
     TPoint CaretPoint(int Pos);

@@ -4,6 +4,7 @@
 #include "platform/win/Clipboard.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -14,6 +15,7 @@ namespace {
 struct TLocalClipboard {
     String Text;
     bool HasText = false;
+    std::optional<String> Primary;
     std::map<UINT, String> Data;   // formats other than text
 };
 
@@ -70,6 +72,22 @@ void EmptyClipboard()
     if (TPresenter* p = GetPresenter(); p && p->EmptyClipboard()) return;
     Local().Text.clear();
     Local().HasText = false;
+}
+
+void SetPrimarySelection(const String& text)
+{
+    if (TPresenter* p = GetPresenter(); p && p->SetPrimaryText(text)) return;
+    Local().Primary = text;
+}
+
+bool GetPrimarySelection(String* text)
+{
+    std::optional<String> primary = Local().Primary;
+    if (TPresenter* p = GetPresenter())
+        if (std::optional<std::optional<String>> shared = p->GetPrimaryText()) primary = *shared;
+    if (!primary) return false;
+    if (text) *text = *primary;
+    return true;
 }
 
 UINT RegisterClipboardFormat(const String& Name)

@@ -16,6 +16,13 @@ bool ClipboardHasText();
 // Empties the clipboard of text and every other format.
 void EmptyClipboard();
 
+// The primary selection: the text last selected, which a middle click
+// pastes. With a display it is the display's PRIMARY selection, shared with
+// every other program there; without one it is the program's own.
+void SetPrimarySelection(const String& text);
+// False when no text is selected anywhere (or its owner did not answer).
+bool GetPrimarySelection(String* text);
+
 // The standard formats.
 constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_UNICODETEXT = 13;
 // A picture of any graphic class: its class name, a zero byte, then the

@@ -40,6 +40,9 @@ public:
     // Whether the shared clipboard holds text, without fetching the text.
     virtual std::optional<bool> ClipboardHasText() { return std::nullopt; }
     virtual bool EmptyClipboard() { return false; }
+    // The display's PRIMARY selection, as the clipboard above.
+    virtual bool SetPrimaryText(const String&) { return false; }
+    virtual std::optional<std::optional<String>> GetPrimaryText() { return std::nullopt; }
 };
 void SetPresenter(TPresenter* presenter);
 TPresenter* GetPresenter();
@@ -48,6 +51,9 @@ TPresenter* GetPresenter();
 // one-line reason when there is no display to show windows on.
 bool StartX11Presenter(String* error);
 void StopX11Presenter();
+// The name and class the desktop knows the program's windows by (WM_CLASS),
+// "lorvane" unless a program names itself; set before its windows show.
+void SetX11ProgramClass(const String& Name, const String& Class);
 // Top-level windows of other programs on the desktop the X11 presenter
 // shows on, by handles of their own (no display: none). FindWindow,
 // IsIconic, ShowWindow and SetForegroundWindow use these; each answers

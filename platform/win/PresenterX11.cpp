@@ -7,6 +7,7 @@
 
 #include "platform/win/CursorFile.h"
 #include "platform/win/PresenterX11Internal.h"
+#include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
 
 #include <X11/Xatom.h>
@@ -23,6 +24,13 @@
 namespace x11impl {
 
 namespace {
+
+// The name and class of the program's windows, for the desktop.
+std::pair<String, String>& ProgramClassNames()
+{
+    static std::pair<String, String> names{"lorvane", "lorvane"};
+    return names;
+}
 
 unsigned int XCursorShape(int id)
 {
@@ -265,9 +273,9 @@ void TX11Presenter::Wake()
     if (!shown.Managed) return win;
     XSetWMProtocols(dpy_, win, &wmDelete_, 1);
     XClassHint cls;
-    char name[] = "lorvane";
-    cls.res_name = name;
-    cls.res_class = name;
+    std::string name = ProgramClassNames().first, className = ProgramClassNames().second;
+    cls.res_name = name.data();
+    cls.res_class = className.data();
     XSetClassHint(dpy_, win, &cls);
     long pid = static_cast<long>(getpid());
     XChangeProperty(dpy_, win, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
@@ -310,7 +318,9 @@ void TX11Presenter::SetTitle(HWND top, TShown& shown)
     const winimpl::TWindow* w = winimpl::Find(top);
     if (!w || (w->Text == shown.Title && !shown.Title.empty())) return;
     shown.Title = w->Text;
-    const String& title = shown.Title;
+    // The window manager shows nothing of a title that is not UTF-8 (a file
+    // name in GBK from an archive): it goes out converted, or escaped.
+    const String title = Utf8ForDisplay(shown.Title);
     Atom utf8 = AtomOf("UTF8_STRING");
     for (const char* prop : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
         XChangeProperty(dpy_, shown.Win, AtomOf(prop), utf8, 8, PropModeReplace,
@@ -468,7 +478,7 @@ void TX11Presenter::Handle(XEvent& e)
         AnswerSelectionRequest(e.xselectionrequest);
         break;
     case SelectionClear:
-        if (e.xselectionclear.window == hidden_) SelectionLost();
+        if (e.xselectionclear.window == hidden_) SelectionLost(e.xselectionclear.selection);
         break;
     default:
         break;
@@ -542,3 +552,5 @@ std::optional<bool> ActivateOtherWindow(HWND hwnd)
 {
     return g_presenter ? g_presenter->ActivateOtherWindow(hwnd) : std::nullopt;
 }
+
+void SetX11ProgramClass(const String& Name, const String& Class) { x11impl::ProgramClassNames() = {Name, Class}; }

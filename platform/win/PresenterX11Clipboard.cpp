@@ -38,6 +38,17 @@ String Latin1ToUtf8(const std::string& bytes)
     return out;
 }
 
+// For programs that ask for STRING (ISO Latin-1) only: what Latin-1 lacks becomes '?'.
+std::string Utf8ToLatin1(const String& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = rtl_utf8::Next(text, i);
+        out += c < 0x100 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TX11Presenter::SetClipboardText(const String& text)
@@ -59,22 +70,46 @@ bool TX11Presenter::EmptyClipboard()
     return true;
 }
 
-void TX11Presenter::SelectionLost() { clipboard_.reset(); }
+void TX11Presenter::SelectionLost(Atom selection)
+{
+    (selection == XA_PRIMARY ? primary_ : clipboard_).reset();
+}
+
+bool TX11Presenter::SetPrimaryText(const String& text)
+{
+    primary_ = text;
+    XSetSelectionOwner(dpy_, XA_PRIMARY, hidden_, lastEventTime_);
+    if (XGetSelectionOwner(dpy_, XA_PRIMARY) != hidden_) primary_.reset();
+    XFlush(dpy_);
+    return true;
+}
+
+std::optional<std::optional<String>> TX11Presenter::GetPrimaryText()
+{
+    if (XGetSelectionOwner(dpy_, XA_PRIMARY) == hidden_) return std::optional<String>(primary_);
+    return ReadText(XA_PRIMARY);
+}
 
 std::optional<std::optional<String>> TX11Presenter::GetClipboardText()
 {
     Atom clipboard = AtomOf("CLIPBOARD");
     ::Window owner = XGetSelectionOwner(dpy_, clipboard);
     if (owner == hidden_) return std::optional<String>(clipboard_);
-    if (owner == 0) return std::optional<String>();
+    return ReadText(clipboard);
+}
+
+// The text another program holds on a selection, nothing when nobody holds it.
+std::optional<String> TX11Presenter::ReadText(Atom selection)
+{
+    if (XGetSelectionOwner(dpy_, selection) == 0) return std::nullopt;
     // The best form first; an owner that refuses one may offer the next.
     for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
         bool answered = false;
-        std::optional<std::string> text = ReadSelection(AtomOf(target), AtomOf(target), 8, &answered);
-        if (text) return std::optional<String>(target[0] == 'S' ? Latin1ToUtf8(*text) : CleanUtf8(*text));
+        std::optional<std::string> text = ReadSelection(selection, AtomOf(target), AtomOf(target), 8, &answered);
+        if (text) return target[0] == 'S' ? Latin1ToUtf8(*text) : CleanUtf8(*text);
         if (!answered) break;   // an owner that does not answer at all is asked no more
     }
-    return std::optional<String>();
+    return std::nullopt;
 }
 
 // Asks the owner which forms it offers (a short answer) rather than for the
@@ -86,7 +121,7 @@ std::optional<bool> TX11Presenter::ClipboardHasText()
     if (owner == hidden_) return clipboard_.has_value();
     if (owner == 0) return false;
     bool answered = false;
-    std::optional<std::string> targets = ReadSelection(AtomOf("TARGETS"), XA_ATOM, 32, &answered);
+    std::optional<std::string> targets = ReadSelection(clipboard, AtomOf("TARGETS"), XA_ATOM, 32, &answered);
     if (!answered) return false;
     // An owner that keeps no list of its forms is asked for the text itself.
     if (!targets) return GetClipboardText().value_or(std::nullopt).has_value();
@@ -117,16 +152,17 @@ bool TX11Presenter::WaitForWindowEvent(::Window win, int type, XEvent* out, int 
 // type and size in bits. answered tells whether the owner answered at all; nothing
 // comes back when it refused the form, sent items of another size or more
 // than a paste may take.
-std::optional<std::string> TX11Presenter::ReadSelection(Atom target, Atom itemType, int itemBits, bool* answered)
+std::optional<std::string> TX11Presenter::ReadSelection(Atom selection, Atom target, Atom itemType, int itemBits,
+                                                        bool* answered)
 {
     *answered = false;
     Atom prop = AtomOf("LORVANE_CLIPBOARD");
     XDeleteProperty(dpy_, hidden_, prop);
-    XConvertSelection(dpy_, AtomOf("CLIPBOARD"), target, prop, hidden_, lastEventTime_);
+    XConvertSelection(dpy_, selection, target, prop, hidden_, lastEventTime_);
     XEvent e;
     for (;;) {
         if (!WaitForWindowEvent(hidden_, SelectionNotify, &e, kOwnerAnswerMs)) return std::nullopt;
-        if (e.xselection.selection == AtomOf("CLIPBOARD")) break;
+        if (e.xselection.selection == selection) break;
     }
     *answered = true;
     if (e.xselection.property == 0) return std::nullopt;
@@ -186,20 +222,21 @@ void TX11Presenter::AnswerSelectionRequest(const XSelectionRequestEvent& r)
     Atom prop = r.property ? r.property : r.target;
     Atom utf8 = AtomOf("UTF8_STRING"), plain = AtomOf("text/plain;charset=utf-8"), targets = AtomOf("TARGETS");
     answer.property = 0;   // refused unless answered below
-    if (r.owner == hidden_ && r.selection == AtomOf("CLIPBOARD") && clipboard_) {
+    const std::optional<String>& held = r.selection == XA_PRIMARY ? primary_ : clipboard_;
+    if (r.owner == hidden_ && (r.selection == AtomOf("CLIPBOARD") || r.selection == XA_PRIMARY) && held) {
+        const std::string text = r.target == XA_STRING ? Utf8ToLatin1(*held) : *held;
         if (r.target == targets) {
-            Atom offered[] = {targets, utf8, plain};
+            Atom offered[] = {targets, utf8, plain, XA_STRING};
             XChangeProperty(dpy_, r.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(offered), 3);
+                            reinterpret_cast<unsigned char*>(offered), 4);
             answer.property = prop;
-        } else if ((r.target == utf8 || r.target == plain) &&
-                   clipboard_->size() < static_cast<size_t>(XExtendedMaxRequestSize(dpy_) > 0
-                                                                ? XExtendedMaxRequestSize(dpy_)
-                                                                : XMaxRequestSize(dpy_)) * 4 - 64) {
+        } else if ((r.target == utf8 || r.target == plain || r.target == XA_STRING) &&
+                   text.size() < static_cast<size_t>(XExtendedMaxRequestSize(dpy_) > 0
+                                                         ? XExtendedMaxRequestSize(dpy_)
+                                                         : XMaxRequestSize(dpy_)) * 4 - 64) {
             // Text too large for one request is refused rather than cut short.
             XChangeProperty(dpy_, r.requestor, prop, r.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(clipboard_->data()),
-                            static_cast<int>(clipboard_->size()));
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
             answer.property = prop;
         }
     }

@@ -47,6 +47,8 @@ public:
     std::optional<std::optional<String>> GetClipboardText() override;
     bool EmptyClipboard() override;
     std::optional<bool> ClipboardHasText() override;
+    bool SetPrimaryText(const String& text) override;
+    std::optional<std::optional<String>> GetPrimaryText() override;
 
     // ---- TEventSource ----
     void Pump(int timeoutMs) override;
@@ -85,8 +87,9 @@ private:
 
     // The CLIPBOARD selection (PresenterX11Clipboard.cpp).
     void AnswerSelectionRequest(const XSelectionRequestEvent& e);
-    void SelectionLost();
-    std::optional<std::string> ReadSelection(Atom target, Atom itemType, int itemBits, bool* answered);
+    void SelectionLost(Atom selection);
+    std::optional<std::string> ReadSelection(Atom selection, Atom target, Atom itemType, int itemBits, bool* answered);
+    std::optional<String> ReadText(Atom selection);
     bool WaitForWindowEvent(::Window win, int type, XEvent* out, int limitMs);
 
     Display* dpy_;
@@ -102,6 +105,7 @@ private:
     XIMStyle imStyle_ = 0;
     Time lastEventTime_ = CurrentTime;
     std::optional<String> clipboard_;   // what we own on CLIPBOARD
+    std::optional<String> primary_;     // what we own on PRIMARY
 };
 
 }  // namespace x11impl

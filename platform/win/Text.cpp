@@ -4,6 +4,9 @@
 
 #include "platform/win/Text.h"
 
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 #include <unistd.h>
@@ -684,4 +687,28 @@ String ResolvedFontFamily(HDC h)
     pango_font_description_free(d);
     g_object_unref(font);
     return family;
+}
+
+String Utf8ForDisplay(const std::string& Bytes)
+{
+    if (rtl_utf8::WellFormed(Bytes)) return Bytes;
+    try {
+        return GbkToUtf8(Bytes);
+    } catch (const EConvertError&) {
+    }
+    static const char* const kHex = "0123456789ABCDEF";
+    String out;
+    for (size_t i = 0; i < Bytes.size();) {
+        const size_t n = rtl_utf8::SequenceLength(Bytes, i);
+        if (rtl_utf8::WellFormedAt(Bytes, i)) {
+            out.append(Bytes, i, n);
+        } else {
+            const auto b = static_cast<unsigned char>(Bytes[i]);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+        i += n;
+    }
+    return out;
 }

@@ -101,3 +101,8 @@ int DrawTextEx(HDC dc, const char* text, int count, RECT* rect, UINT format, DRA
 int CountUnknownGlyphs(HDC dc, const String& text);
 // The family name fontconfig resolves for the DC's font (for tests).
 String ResolvedFontFamily(HDC dc);
+
+// A title as a window manager can show it: UTF-8 as it is, else GBK (a file
+// name from an archive) converted, else each byte that is not well-formed
+// written as "\xHH".
+String Utf8ForDisplay(const std::string& Bytes);

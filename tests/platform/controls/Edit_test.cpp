@@ -125,6 +125,44 @@ TEST_F(EditTest, ClipboardReadOnlyMaxLengthAndPassword)
     EXPECT_EQ(edit->GetText(), "longer than five");
 }
 
+// Text the person selects is the primary selection; a middle click pastes
+// it where it is clicked, in an edit that may be changed.
+TEST_F(EditTest, SelectedTextIsThePrimarySelectionAndAMiddleClickPastesIt)
+{
+    SetPrimarySelection("earlier");
+    edit->SetText("钻孔 ZK1");
+    edit->SetSelStart(0);
+    Chord(true, false, VK_RIGHT);
+    Chord(true, false, VK_RIGHT);
+    String primary;
+    ASSERT_TRUE(GetPrimarySelection(&primary));
+    EXPECT_EQ(primary, "钻孔");
+
+    auto* second = new TEdit(form);
+    second->SetParent(form);
+    second->SetBounds(10, 80, 150, 21);
+    second->SetText("至");
+    const auto middleClickNearTheEnd = [&] {
+        POINT p{140, 10};
+        ClientToScreen(second->GetHandle(), &p);
+        Input::Click(TInputButton::Middle, p);
+        ProcessPendingMessages();
+    };
+    middleClickNearTheEnd();
+    EXPECT_EQ(second->GetText(), "至钻孔");
+    EXPECT_EQ(edit->GetText(), "钻孔 ZK1");   // the selection stays where it was
+    second->SetReadOnly(true);
+    middleClickNearTheEnd();
+    EXPECT_EQ(second->GetText(), "至钻孔");
+
+    // A password is never offered.
+    edit->SetPasswordChar('*');
+    edit->SetSelStart(0);
+    Chord(true, false, VK_END);
+    ASSERT_TRUE(GetPrimarySelection(&primary));
+    EXPECT_EQ(primary, "钻孔");
+}
+
 TEST_F(EditTest, TabLeavesTheEditAndEnteringSelectsAll)
 {
     edit->SetText("abc");

@@ -7,6 +7,9 @@
 
 #include "tests/platform/win/WinTestFixture.h"
 
+// Before the X11 headers, whose macros would meet its names.
+#include "platform/rtl/ScopeGuard.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -149,6 +152,25 @@ TEST_F(X11Desktop, TheTitleGoesOutInUtf8WithTheProgramsClass)
     // A new title follows.
     SetWindowText(h, "地形图");
     EXPECT_TRUE(Until([&] { return XWindowTitled("地形图") == w; }));
+    // A title that is not UTF-8 (a GBK file name from an archive) goes out converted, or escaped.
+    SetWindowText(h, "lorvane-cad - \xB5\xD8\xD0\xCE\xCD\xBC.dxf");
+    EXPECT_TRUE(Until([&] { return XWindowTitled("lorvane-cad - 地形图.dxf") == w; }));
+    SetWindowText(h, "lorvane-cad - map\xFF.dxf");
+    EXPECT_TRUE(Until([&] { return XWindowTitled("lorvane-cad - map\\xFF.dxf") == w; }));
+}
+
+// A program that names itself is known to the desktop by its own class.
+TEST_F(X11Desktop, AProgramThatNamesItselfHasItsOwnClass)
+{
+    SetX11ProgramClass("lorvane-cad", "Lorvane-cad");
+    auto back = OnExit([] { SetX11ProgramClass("lorvane", "lorvane"); });
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "drawing");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("drawing")) != 0; }));
+    EXPECT_NE(Run({"xprop", "-id", Id(w), "WM_CLASS"}).find("WM_CLASS(STRING) = \"lorvane-cad\", \"Lorvane-cad\""),
+              std::string::npos);
 }
 
 TEST_F(X11Desktop, TheScreenShowsTheClientAreaOfAFramedWindow)
@@ -253,6 +275,8 @@ TEST_F(X11Desktop, TextCopiedHereIsPastedElsewhereAndTheOtherWay)
     EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard"}), "倾角 35° dip");
     EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).find("UTF8_STRING") != std::string::npos,
               true);
+    // A program that asks for STRING gets Latin-1, with '?' for what Latin-1 lacks.
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "clipboard", "-t", "STRING"}), "?? 35\xB0 dip");
     // The text outlives the window it was copied from.
     DestroyWindow(h);
     ProcessPendingMessages();
@@ -272,6 +296,29 @@ TEST_F(X11Desktop, TextCopiedHereIsPastedElsewhereAndTheOtherWay)
     EmptyClipboard();
     EXPECT_FALSE(ClipboardHasText());
     EXPECT_THROW(Run({"xclip", "-o", "-selection", "clipboard"}), std::runtime_error);
+}
+
+// The primary selection is the display's: what is selected here another
+// program pastes with its middle button, and the other way.
+TEST_F(X11Desktop, ThePrimarySelectionIsSharedWithOtherPrograms)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ProcessPendingMessages();
+    SetPrimarySelection("选中的 35° dip");
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "primary"}), "选中的 35° dip");
+    // The clipboard is another selection: copying leaves the primary one alone.
+    SetClipboardText("copied");
+    EXPECT_EQ(Run({"xclip", "-o", "-selection", "primary"}), "选中的 35° dip");
+    DestroyWindow(h);
+    ProcessPendingMessages();
+
+    server->Start({"xclip", "-quiet", "-i", "-selection", "primary"}, "另一程序 selected");
+    String pasted;
+    EXPECT_TRUE(Until([&] { return GetPrimarySelection(&pasted) && pasted == "另一程序 selected"; })) << pasted;
+    String copied;
+    EXPECT_TRUE(GetClipboardText(&copied));
+    EXPECT_EQ(copied, "copied");
 }
 
 TEST_F(X11Desktop, KeysTypeTheCharactersTheKeyboardMakes)

@@ -510,4 +510,21 @@ TEST_F(TextCanvas, ClippingToTheRectangleUnlessNoClip)
     EXPECT_GT(ink.bottom, 20);
 }
 
+// Names from outside shown as UTF-8: GBK converted where it is GBK, bytes
+// that are neither escaped, so that a title is never invalid text.
+TEST(Utf8ForDisplay, GbkIsConvertedAndBadBytesEscaped)
+{
+    const struct {
+        std::string Bytes;
+        String Shown;
+    } cases[] = {
+        {"地形图.dxf", "地形图.dxf"},
+        {"\xB5\xD8\xD0\xCE\xCD\xBC.dxf", "地形图.dxf"},   // GBK
+        {"map\xFF\xFE.dxf", "map\\xFF\\xFE.dxf"},           // neither
+        {"地\xFF", "地\\xFF"},                               // UTF-8 with a stray byte: the rest kept
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ForDisplay(c.Bytes), c.Shown) << c.Bytes;
+}
+
 }  // namespace
