@@ -95,6 +95,8 @@ bool TfrmMain::ActivateCad()
         CadDocument.Call("Activate");
         if (CadWindowCaption.empty()) return false;
         HWND window = FindWindow("", CadWindowCaption);
+        // A drawing program marks a drawing with changes not saved after its caption.
+        if (!window) window = FindWindow("", CadWindowCaption + " *");
         if (!window) return false;
         if (IsIconic(window))
             ShowWindow(window, SW_RESTORE);

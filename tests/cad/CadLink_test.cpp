@@ -307,6 +307,10 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     EXPECT_TRUE(Until([&] { return !viewerAbove(); }));
     EXPECT_TRUE(main->ActivateCad());
     EXPECT_TRUE(Until(viewerAbove));
+    // Drawn into, the viewer marks its title unsaved: it is still found and brought to the front.
+    CadDocument.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+    ASSERT_TRUE(Until([&] { return FindWindow("", main->CadWindowCaption + " *") != nullptr; }));
+    EXPECT_TRUE(main->ActivateCad());
     DestroyWindow(mine);
 
     StopViewer();

@@ -108,7 +108,10 @@ void TCadViewer::Zoom(double Factor, int x, int y)
 
 void TCadViewer::UpdateTitle()
 {
-    SetWindowText(FWnd, FApp->Caption());
+    // A drawing with changes not saved is marked, after the caption the
+    // drawing program answers (by which Lorvane finds this window).
+    auto doc = FApp->ActiveDocument();
+    SetWindowText(FWnd, FApp->Caption() + (doc && Unsaved(*doc) ? " *" : ""));
 }
 
 void TCadViewer::InvalidateStatus()
@@ -147,8 +150,8 @@ void TCadViewer::DrawingChanged()
     if (doc != FShown.lock()) {
         FShown = doc;
         ZoomExtents();
-        UpdateTitle();
     }
+    UpdateTitle();
     FollowViews();
     ViewChanged();
 }
@@ -190,13 +193,17 @@ std::pair<uint64_t, int> TCadViewer::SignatureOf(const TAcadDocument& Doc)
     return {Doc.Drawing().HandleSeed(), Doc.Drawing().Count()};
 }
 
+bool TCadViewer::Unsaved(const TAcadDocument& Doc) const
+{
+    auto saved = FSaved.find(&Doc);
+    // A drawing made since the window opened has never been saved: it counts once it holds something.
+    return saved == FSaved.end() ? Doc.Drawing().Count() > 0 : saved->second != SignatureOf(Doc);
+}
+
 bool TCadViewer::HasUnsavedChanges() const
 {
-    for (const auto& doc : FApp->Documents()) {
-        auto saved = FSaved.find(doc.get());
-        // A drawing made since the window opened has never been saved: it counts once it holds something.
-        if (saved == FSaved.end() ? doc->Drawing().Count() > 0 : saved->second != SignatureOf(*doc)) return true;
-    }
+    for (const auto& doc : FApp->Documents())
+        if (Unsaved(*doc)) return true;
     return false;
 }
 
@@ -251,7 +258,7 @@ void TCadViewer::Click(int x, int y)
         auto e = doc ? NearestEntity(doc->Drawing(), p.x, p.y, kPickPixels / FView.Scale(), 1 / FView.Scale())
                      : nullptr;
         if (!e) {
-            SetMessage(FPick->Prompt + "  (nothing there: pick a line, a polyline or a text)");
+            SetMessage(FPick->Prompt + "  （那里没有图形：请选择直线、多段线或文字）");
             return;
         }
         a.Kind = TPickAnswer::Entity;
@@ -278,7 +285,7 @@ void TCadViewer::KeyDown(int vk)
             FPick->Answer = a;
         } else {
             FPick->Typed.clear();
-            SetMessage(FPick->Prompt + "  (a number is needed)");
+            SetMessage(FPick->Prompt + "  （请输入一个数）");
         }
         return;
     }
@@ -399,7 +406,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Without dialogs to ask with, the first close of changed drawings only warns.
         if (!FCloseWarned && HasUnsavedChanges()) {
             FCloseWarned = true;
-            SetMessage("The drawing has changes that are not saved: Ctrl+S saves them, closing again leaves them.");
+            SetMessage("图形有未保存的修改：按 Ctrl+S 保存；再次关闭将放弃这些修改。");
             return 0;
         }
         DestroyWindow(hwnd);

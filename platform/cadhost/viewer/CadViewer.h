@@ -121,6 +121,7 @@ private:
     void UpdateTitle();
     void InvalidateStatus();
     static std::pair<uint64_t, int> SignatureOf(const TAcadDocument& Doc);
+    bool Unsaved(const TAcadDocument& Doc) const;
 
     struct TPickState {
         TPickAnswer::TKind Wanted;

@@ -92,6 +92,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // The desktop knows the drawing program by its own name, not Lorvane's.
+    SetX11ProgramClass(program, "Lorvane-cad");
     RequireDisplay(program);
     LoadFontConfiguration();
     // The menus and the open dialog are controls.

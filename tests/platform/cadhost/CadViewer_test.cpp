@@ -140,6 +140,10 @@ TEST_F(CadViewer, PaintsTheWholeDrawingInItsColoursWhenOpened)
     viewer->DrawingChanged();
     ProcessPendingMessages();
     EXPECT_EQ(PixelAt(10, 60), kWhite);
+    // Changed and not saved, the title says so; saved, it no longer does.
+    EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf *");
+    ASSERT_TRUE(viewer->Save());
+    EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf");
 }
 
 // One pick: what the user does while it waits, and what it answers.
@@ -363,7 +367,7 @@ TEST_F(CadViewer, ClosingWithUnsavedChangesWarnsOnceAndSavingLetsItClose)
     Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddCircle", {VarArrayOf({0.0, 0.0, 0.0}, varDouble), 5.0});
     EXPECT_TRUE(viewer->HasUnsavedChanges());
     EXPECT_FALSE(close());
-    EXPECT_NE(viewer->StatusMessage().find("not saved"), String::npos);
+    EXPECT_NE(viewer->StatusMessage().find("未保存的修改"), String::npos);
     ASSERT_TRUE(viewer->Save());
     EXPECT_FALSE(viewer->HasUnsavedChanges());
     EXPECT_TRUE(close());
