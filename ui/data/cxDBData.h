@@ -280,23 +280,44 @@ public:
     TcxFilterOperatorClass GetFilterOperatorClass() override;
 };
 
+class TcxDBDataFilterCriteria;
+// Told the dataset filter text before every change of the criteria: a
+// handler that filters the dataset itself takes the filtering over.
+using TcxDBDataFilterBeforeChangeEvent =
+    std::function<void(TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const String& AFilterText)>;
+// May rewrite how one value is written into the dataset filter text.
+using TcxDBDataFilterFormatFilterTextValueEvent =
+    std::function<void(TcxDBDataFilterCriteria* Sender, const Variant& AValue, String& ADisplayValue)>;
+
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
 public:
     using TcxDataFilterCriteria::TcxDataFilterCriteria;
+    // The base settings, AutoDataSetFilter and IgnoreOrigin of another
+    // dataset-bound criteria, in one change.
+    void Assign(TPersistent* Source) override;
+    void AssignEvents(TPersistent* ASource) override;
+    void RestoreDefaults() override;
     TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
                                       TcxFilterConditionKind AOperatorKind, const Variant& AValue,
                                       const String& ADisplayValue) override;
     void DoChanged() override;
+    void DoFormatFilterTextValue(TcxFilterCriteriaItem* AItem, const Variant& AValue, String& AText) override;
+    // The rows are filtered in memory only when nobody else filters the dataset.
     bool IsFiltering() const override;
     bool IsAutoDataSetFilter() const;
     bool GetAutoDataSetFilter() const { return FAutoDataSetFilter; }
     void SetAutoDataSetFilter(bool Value);
-    bool IgnoreOrigin = true;
+    bool GetIgnoreOrigin() const { return FIgnoreOrigin; }
+    void SetIgnoreOrigin(bool Value);
     // The text the dataset's own filter gets.
     String DataSetFilterText();
+    TcxDBDataFilterBeforeChangeEvent OnBeforeChange;
+    TcxDBDataFilterFormatFilterTextValueEvent OnFormatFilterTextValue;
 
 private:
+    void ApplyToDataSet(TDataSet* ADataSet);
     bool FAutoDataSetFilter = false;
+    bool FIgnoreOrigin = true;
 };
 
 // A detail view's link to its master by key fields: the master keeps an

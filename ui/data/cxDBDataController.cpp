@@ -127,7 +127,7 @@ String TcxDBDataController::GetItemFieldName(int AItemIndex) const
 String TcxDBDataController::GetItemName(int AItemIndex) const
 {
     auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
-    return field->GetTField() ? GetFilterFieldName(field->GetTField(), DBFilter()->IgnoreOrigin) : field->FieldName;
+    return field->GetTField() ? GetFilterFieldName(field->GetTField(), DBFilter()->GetIgnoreOrigin()) : field->FieldName;
 }
 
 bool TcxDBDataController::IsDataField(TcxCustomDataField* AField) const

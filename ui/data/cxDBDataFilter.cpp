@@ -35,9 +35,48 @@ void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool Value)
     Changed();
 }
 
+void TcxDBDataFilterCriteria::SetIgnoreOrigin(bool Value)
+{
+    if (FIgnoreOrigin == Value) return;
+    FIgnoreOrigin = Value;
+    Changed();
+}
+
+void TcxDBDataFilterCriteria::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(Source);
+    if (!source) {
+        TcxDataFilterCriteria::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    TcxDataFilterCriteria::Assign(Source);
+    SetAutoDataSetFilter(source->FAutoDataSetFilter);
+    SetIgnoreOrigin(source->FIgnoreOrigin);
+}
+
+void TcxDBDataFilterCriteria::AssignEvents(TPersistent* ASource)
+{
+    TcxDataFilterCriteria::AssignEvents(ASource);
+    if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(ASource)) {
+        OnBeforeChange = source->OnBeforeChange;
+        OnFormatFilterTextValue = source->OnFormatFilterTextValue;
+    }
+}
+
+void TcxDBDataFilterCriteria::RestoreDefaults()
+{
+    BeginUpdate();
+    auto done = OnExit([&] { EndUpdate(); });
+    TcxDataFilterCriteria::RestoreDefaults();
+    SetAutoDataSetFilter(false);
+    SetIgnoreOrigin(true);
+}
+
 bool TcxDBDataFilterCriteria::IsFiltering() const
 {
-    return TcxDataFilterCriteria::IsFiltering() && !IsAutoDataSetFilter();
+    return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsAutoDataSetFilter();
 }
 
 String TcxDBDataFilterCriteria::DataSetFilterText()
@@ -47,8 +86,35 @@ String TcxDBDataFilterCriteria::DataSetFilterText()
     return text;
 }
 
+void TcxDBDataFilterCriteria::DoFormatFilterTextValue(TcxFilterCriteriaItem* AItem, const Variant& AValue,
+                                                      String& AText)
+{
+    TcxDataFilterCriteria::DoFormatFilterTextValue(AItem, AValue, AText);
+    if (OnFormatFilterTextValue) OnFormatFilterTextValue(this, AValue, AText);
+}
+
+void TcxDBDataFilterCriteria::ApplyToDataSet(TDataSet* ADataSet)
+{
+    const String text = DataSetFilterText();
+    TFilterOptions options;
+    if (GetOptions().Contains(fcoCaseInsensitive)) options += foCaseInsensitive;
+    const bool filtered = GetActive() && !text.empty();
+    // The dataset is touched only when something differs: setting the
+    // same filter again reloads nothing.
+    if (ADataSet->GetFilter() == text && ADataSet->GetFilterOptions() == options &&
+        ADataSet->GetFiltered() == filtered)
+        return;
+    ADataSet->DisableControls();
+    auto enable = OnExit([&] { ADataSet->EnableControls(); });
+    ADataSet->SetFilter(text);
+    ADataSet->SetFilterOptions(options);
+    ADataSet->SetFilteredProp(filtered);
+}
+
 void TcxDBDataFilterCriteria::DoChanged()
 {
+    // A controller being made or torn down is not a dataset-bound one yet or
+    // any more: nothing is handed on then.
     if (GetController()->IsDestroying()) return;
     auto* controller = static_cast<TcxDBDataController*>(GetController());
     TDataSet* ds = controller->GetDataSet();
@@ -56,20 +122,12 @@ void TcxDBDataFilterCriteria::DoChanged()
         auto off = OnFailure([&] { SetActive(false); });
         controller->CheckBrowseMode();
     }
-    if (IsAutoDataSetFilter() && ds) {
-        const String text = DataSetFilterText();
-        TFilterOptions options;
-        if (GetOptions().Contains(fcoCaseInsensitive)) options += foCaseInsensitive;
-        const bool filtered = GetActive() && !text.empty();
-        // The dataset is touched only when something differs: setting the
-        // same filter again reloads nothing.
-        if (ds->GetFilter() != text || ds->GetFilterOptions() != options || ds->GetFiltered() != filtered) {
-            ds->DisableControls();
-            auto enable = OnExit([&] { ds->EnableControls(); });
-            ds->SetFilter(text);
-            ds->SetFilterOptions(options);
-            ds->SetFilteredProp(filtered);
-        }
-    }
+    if (OnBeforeChange && !controller->IsLoading()) OnBeforeChange(this, ds, DataSetFilterText());
+    if (IsAutoDataSetFilter() && ds) ApplyToDataSet(ds);
     TcxDataFilterCriteria::DoChanged();
+    // A dataset filtered under a synchronised view may leave no row focused:
+    // the view would show no current record although the dataset has one.
+    if (!controller->IsDestroying() && controller->GetProvider()->IsSyncMode() &&
+        controller->GetFocusedRowIndex() < 0 && !controller->IsNewItemRowFocused())
+        controller->ChangeFocusedRowIndex(0);
 }

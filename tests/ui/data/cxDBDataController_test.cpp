@@ -200,6 +200,150 @@ TEST_F(DBData, AutoDataSetFilterSetsTheFilterOnce)
 }
 
 
+// A handler told of every change before it takes effect filters the dataset
+// itself: the rows are then not filtered in memory, and the dataset's own
+// filter is left alone unless AutoDataSetFilter asks for it too.
+TEST_F(DBData, ABeforeChangeHandlerTakesTheFilteringOver)
+{
+    struct TCase {
+        bool Handler;
+        bool Auto;
+        int Calls;
+        int Rows;
+        const char* DataSetFilter;
+    };
+    const TCase cases[] = {
+        {false, false, 0, 3, ""},
+        {true, false, 1, 5, ""},
+        {true, true, 1, 5, "(ID > 20)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "handler " << c.Handler << " auto " << c.Auto);
+        DS.SetFilter("");
+        DS.SetFilteredProp(false);
+        TBound b(&Source, "ID");
+        TcxDBDataFilterCriteria* filter = b.DC.DBFilter();
+        int calls = 0;
+        TDataSet* told = nullptr;
+        String text;
+        if (c.Handler)
+            filter->OnBeforeChange = [&](TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const String& AText) {
+                EXPECT_EQ(Sender, filter);
+                ++calls;
+                told = ADataSet;
+                text = AText;
+            };
+        filter->SetAutoDataSetFilter(c.Auto);
+        calls = 0;
+        filter->BeginUpdate();
+        filter->AddItem(filter->GetRoot(), b.Columns[0].get(), ckGreater, 20, "20");
+        filter->SetActive(true);
+        filter->EndUpdate();
+        EXPECT_EQ(calls, c.Calls);
+        if (c.Handler) {
+            EXPECT_EQ(told, &DS);
+            EXPECT_EQ(text, "(ID > 20)");
+        }
+        EXPECT_EQ(filter->IsFiltering(), !c.Handler && !c.Auto);
+        EXPECT_EQ(b.DC.GetRowCount(), c.Rows);
+        EXPECT_EQ(DS.GetFilter(), c.DataSetFilter);
+    }
+}
+
+// Each value of the dataset filter text goes through the handler, which
+// sees the value itself and may write it otherwise.
+TEST_F(DBData, FilterTextValuesGoThroughTheFormatHandler)
+{
+    TBound b(&Source, "ID");
+    TcxDBDataFilterCriteria* filter = b.DC.DBFilter();
+    std::vector<std::string> seen;
+    filter->OnFormatFilterTextValue = [&](TcxDBDataFilterCriteria* Sender, const Variant& AValue, String& AText) {
+        EXPECT_EQ(Sender, filter);
+        seen.push_back(VarToStr(AValue));
+        AText = "<" + AText + ">";
+    };
+    struct TCase {
+        int Column;
+        TcxFilterConditionKind Kind;
+        Variant Value;
+        const char* Text;
+        std::vector<std::string> Seen;
+    };
+    const TCase cases[] = {
+        {0, ckGreater, Variant(20), "(ID > <20>)", {"20"}},
+        {1, ckEqual, Variant("n2"), "(Name = <'n2'>)", {"n2"}},
+        {0, ckBetween, VarArrayOf({Variant(1), Variant(5)}), "(ID BETWEEN <1> AND <5>)", {"1", "5"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        filter->BeginUpdate();
+        filter->Clear();
+        filter->AddItem(filter->GetRoot(), b.Columns[c.Column].get(), c.Kind, c.Value, "");
+        filter->EndUpdate();
+        seen.clear();
+        EXPECT_EQ(filter->DataSetFilterText(), c.Text);
+        EXPECT_EQ(seen, c.Seen);
+    }
+    // Without the handler the values are written as they are.
+    filter->OnFormatFilterTextValue = nullptr;
+    EXPECT_EQ(filter->DataSetFilterText(), "(ID BETWEEN 1 AND 5)");
+}
+
+// Assign copies the dataset settings with the conditions and the handlers
+// in one change, AssignEvents the handlers alone, and RestoreDefaults resets
+// both settings in one change.
+TEST_F(DBData, DataSetFilterSettingsAreAssignedAndRestored)
+{
+    TBound a(&Source, "ID");
+    TBound b(&Source, "ID");
+    TBound c(&Source, "ID");
+    TcxDBDataFilterCriteria* source = a.DC.DBFilter();
+    TcxDBDataFilterCriteria* target = b.DC.DBFilter();
+    source->SetAutoDataSetFilter(true);
+    source->SetIgnoreOrigin(false);
+    int beforeCalls = 0, formatCalls = 0;
+    source->OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const String&) { ++beforeCalls; };
+    source->OnFormatFilterTextValue = [&](TcxDBDataFilterCriteria*, const Variant&, String&) { ++formatCalls; };
+
+    target->Assign(source);
+    EXPECT_TRUE(target->GetAutoDataSetFilter());
+    EXPECT_FALSE(target->GetIgnoreOrigin());
+    EXPECT_EQ(beforeCalls, 1);   // the one change, told through the handler it took
+    ASSERT_TRUE(target->OnFormatFilterTextValue);
+
+    TcxDBDataFilterCriteria* other = c.DC.DBFilter();
+    other->AssignEvents(source);
+    ASSERT_TRUE(other->OnBeforeChange);
+    ASSERT_TRUE(other->OnFormatFilterTextValue);
+    String text;
+    other->OnFormatFilterTextValue(other, Variant(1), text);
+    EXPECT_EQ(formatCalls, 1);
+    EXPECT_FALSE(other->GetAutoDataSetFilter());   // the settings stay its own
+
+    beforeCalls = 0;
+    target->RestoreDefaults();
+    EXPECT_EQ(beforeCalls, 1);
+    EXPECT_FALSE(target->GetAutoDataSetFilter());
+    EXPECT_TRUE(target->GetIgnoreOrigin());
+}
+
+// A synchronised view whose dataset filter leaves no row focused focuses
+// the first row again once the filter changed.
+TEST_F(DBData, AFilterChangeFocusesTheFirstRowWhenNoneIs)
+{
+    TBound b(&Source, "ID");
+    TcxDBDataFilterCriteria* filter = b.DC.DBFilter();
+    b.DC.ChangeFocusedRowIndex(-1);
+    ASSERT_EQ(b.DC.GetFocusedRowIndex(), -1);
+    filter->BeginUpdate();
+    filter->AddItem(filter->GetRoot(), b.Columns[0].get(), ckGreater, 20, "20");
+    filter->SetActive(true);
+    filter->EndUpdate();
+    EXPECT_EQ(b.DC.GetRowCount(), 3);
+    EXPECT_EQ(b.DC.GetFocusedRowIndex(), 0);
+    EXPECT_EQ(b.FocusedId(), 30);
+}
+
 // Selected records are found again by key when the dataset changed under
 // them; without keys only the items past the last record go.
 // A column bound to several fields by a ';'-separated list shows them
