@@ -862,6 +862,9 @@ using TcxAfterSummaryEvent = std::function<void(TcxDataSummary* ASender)>;
 class TcxDataSummaryItem : public TObject {
 public:
     explicit TcxDataSummaryItem(TcxDataSummaryItems* ACollection) : FCollection(ACollection) {}
+    ~TcxDataSummaryItem() override;
+    TcxDataSummaryItem(const TcxDataSummaryItem&) = delete;
+    TcxDataSummaryItem& operator=(const TcxDataSummaryItem&) = delete;
     virtual bool IsCurrencyType(TVarType AVarType) const;
     virtual bool CanCalculate() const;
     virtual void FormatValue(const Variant& AValue, bool AIsFooter, String& AText);
@@ -1653,6 +1656,19 @@ public:
     int FindRecordIndexByText(int AStartPos, int AItemIndex, const String& AText, bool APartial, bool AWrapAround,
                               bool AForward);
 
+    // Groups of a single level shown in the order of one of their group
+    // summary items (collection index into their values), ascending for
+    // soNone; nullptr puts them back in the order of their values.
+    void SetSortByGroupSummary(TcxDataSummaryItem* AItem, TcxDataSortOrder AOrder);
+    TcxDataSummaryItem* GetSortByGroupSummaryItem() const { return FSortByGroupSummaryItem; }
+    TcxDataSortOrder GetSortByGroupSummaryOrder() const { return FSortByGroupSummaryOrder; }
+    // Hands the item's index and order to the data groups and sorts them.
+    virtual void ApplySortByGroupSummary();
+    virtual bool IsSortByGroupSummary() const { return FSortByGroupSummaryItem != nullptr; }
+    // A summary item is going away: when it ordered the groups, they go back
+    // to the order of their values.
+    void SummaryItemRemoved(TcxDataSummaryItem* AItem);
+
     int FindRecordByValues(int ALocateRecord, int AKeyCount);
     // Around filling a locate object's probe record.
     virtual void BeginReadLocateRecord() {}
@@ -1797,6 +1813,9 @@ private:
     bool FMultiSelect = false;
     bool FFocusedSelected = true;
     int FBookmarkRecord = -1;
+    TcxDataSummaryItem* FSortByGroupSummaryItem = nullptr;
+    TcxDataSortOrder FSortByGroupSummaryOrder = soNone;
+    void RegroupForSummaryOrder();
     TcxCustomDataField* FIncrementalFilterField = nullptr;
     String FIncrementalFilterText;
     TcxDataControllerChanges FChanges;

@@ -1154,6 +1154,9 @@ void TcxCustomDataControllerInfo::Update()
         Recalculating = false;
         PendingChanges = TcxInfoChanges();
     });
+    // New group summaries may order the groups otherwise: they are built
+    // again, so that the order starts from their values.
+    if (PendingChanges.Contains(icSummary) && c->IsSortByGroupSummary() && IsGrouped()) PendingChanges += icGrouping;
     const bool summaryArmed = PendingChanges.Contains(icSummary) && !c->IsReading() && !c->IsDestroying();
     const bool selectedOnly = c->GetSummary()->GetOptions().Contains(soSelectedRecords);
     ExpansionChanged = false;
@@ -1167,6 +1170,12 @@ void TcxCustomDataControllerInfo::Update()
     const bool resort = regroup || PendingChanges.Contains(icSorting);
     if (resort) SortRecords();
     if (regroup) BuildGroups();
+    if (regroup && summaryArmed && !selectedOnly && c->IsSortByGroupSummary()) {
+        // Ordered before expansion, selection and focus are restored, so
+        // that they find their groups at the rows the order gives them.
+        c->GetSummary()->CalculateGroupSummaries();
+        c->ApplySortByGroupSummary();
+    }
     if (FSortKeys) FSortKeys->Clear();
     if (resort && c->GetOptions().Contains(dcoFocusTopRowAfterSorting) &&
         (c->GroupingChangedMark || c->SortingChangedMark)) {
@@ -1186,7 +1195,11 @@ void TcxCustomDataControllerInfo::Update()
             c->GetSummary()->Recalculate();
         else
             c->GetSummary()->CompleteCalculation();
-        if (Groups.OrderSummaryIndex >= 0) Groups.SortBySummary();
+        if (selectedOnly && c->IsSortByGroupSummary()) {
+            // Only now are the values of the selected records known.
+            c->ApplySortByGroupSummary();
+            RestoreFocus();
+        }
     }
     failed.Dismiss();
     Recalculating = false;

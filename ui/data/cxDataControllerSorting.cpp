@@ -3,6 +3,7 @@
 // incremental filter, and the search over the filtered records.
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -23,6 +24,52 @@ void TcxCustomDataController::ChangeSorting(int AItemIndex, TcxDataSortOrder ASo
     BeginUpdate();
     auto done = OnExit([&] { EndUpdate(); });
     FInfo->ChangeSortOrder(field, ASortOrder);
+}
+
+void TcxCustomDataController::SetSortByGroupSummary(TcxDataSummaryItem* AItem, TcxDataSortOrder AOrder)
+{
+    assert(!AItem || AItem->GetCollection()->GetSummary() == FSummary.get());
+    if (AItem == FSortByGroupSummaryItem && AOrder == FSortByGroupSummaryOrder) return;
+    PostBeforeSortingChange();
+    FSortByGroupSummaryItem = AItem;
+    FSortByGroupSummaryOrder = AOrder;
+    RegroupForSummaryOrder();
+    FInfo->CheckUpdate();
+}
+
+void TcxCustomDataController::SummaryItemRemoved(TcxDataSummaryItem* AItem)
+{
+    if (AItem != FSortByGroupSummaryItem) return;
+    FSortByGroupSummaryItem = nullptr;
+    FSortByGroupSummaryOrder = soNone;
+    // The groups are rebuilt by the update the removal itself asks for: the
+    // summary's item list is being changed right now.
+    if (!IsDestroying()) RegroupForSummaryOrder();
+}
+
+// The groups are built again from their values: the summary order starts
+// from the order of the values every time, so equal summaries keep it, and
+// expansion and selection are restored by value.
+void TcxCustomDataController::RegroupForSummaryOrder()
+{
+    FInfo->Groups.OrderSummaryIndex = -1;
+    if (!FInfo->IsGrouped()) return;
+    SortingChangedMark = true;
+    FInfo->AddChange(icGrouping);
+    if (!AreSummariesFrozen()) FInfo->AddChange(icSummary);
+}
+
+void TcxCustomDataController::ApplySortByGroupSummary()
+{
+    TcxDataGroups& groups = FInfo->Groups;
+    groups.OrderSummaryIndex = -1;
+    TcxDataSummaryItem* item = FSortByGroupSummaryItem;
+    // Group values are held per item of the outermost level's collection:
+    // an item of another collection has no value in them.
+    if (!item || item->GetCollection() != FSummary->GroupSummaryItemsOfLevel(0)) return;
+    groups.OrderSummaryIndex = item->Index();
+    groups.OrderSummaryDirection = FSortByGroupSummaryOrder == soNone ? soAscending : FSortByGroupSummaryOrder;
+    groups.SortBySummary();
 }
 
 void TcxCustomDataController::ChangeItemSortingIndex(int AItemIndex, int ASortingIndex)

@@ -360,9 +360,12 @@ void TcxDataGroups::SortBySummary()
         return VarArrayGet(g.SummaryValues, {index});
     };
     const bool descending = OrderSummaryDirection == soDescending;
-    std::stable_sort(FGroups.begin(), FGroups.end(), [&](const TcxDataGroupInfo& a, const TcxDataGroupInfo& b) {
+    // Equal summaries keep the order of the groups' values, which is the
+    // order of their first records, whatever order the groups had before.
+    std::sort(FGroups.begin(), FGroups.end(), [&](const TcxDataGroupInfo& a, const TcxDataGroupInfo& b) {
         int r = CompareVariants(value(a), value(b));
-        return descending ? r > 0 : r < 0;
+        if (descending) r = -r;
+        return r != 0 ? r < 0 : a.BeginIndex < b.BeginIndex;
     });
     Finish();
 }

@@ -88,6 +88,8 @@ void TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
 
 // An item leaves the list before it goes: freeing it may unbind fields from
 // the items still listed.
+TcxDataSummaryItem::~TcxDataSummaryItem() { FCollection->GetSummary()->GetController()->SummaryItemRemoved(this); }
+
 TcxDataSummaryItems::~TcxDataSummaryItems()
 {
     auto doomed = std::move(FItems);

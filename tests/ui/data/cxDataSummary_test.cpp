@@ -179,4 +179,94 @@ TEST(DataSummaryGroups, AssignCopiesGroupsItemsAndLinks)
     EXPECT_EQ(to.DC.GetSummary()->GetGroupSummaryDisplayText(0), "(1.5)");
 }
 
+// Groups of one level ordered by a group summary: groups a b c d e whose
+// first records are 0 1 2 4 6, with sums 6 3 3 7 0 (a leading null starts
+// a sum at 0), counts 2 2 1 1 1 and maxima 5 2 3 7 null.
+class SummarySortedGroups : public ::testing::Test {
+public:
+    SummarySortedGroups()
+        : F({cxValueTypeClass<TcxStringValueType>(), cxValueTypeClass<TcxIntegerValueType>()})
+    {
+        F.Fill({{"a", 5}, {"b", 1}, {"c", 3}, {"a", 1}, {"d", 7}, {"b", 2}, {"e", Null()}});
+        TcxDataSummaryItems* items = F.DC.GetSummary()->GetDefaultGroupSummaryItems();
+        Count = items->Add(nullptr, spGroup, skCount);
+        Sum = items->Add(F.Columns[1].get(), spGroup, skSum);
+        Max = items->Add(F.Columns[1].get(), spGroup, skMax);
+        F.DC.GetGroups()->ChangeGrouping(0, 0);
+    }
+    cxdctest::TFixtureOf<TcxDataController> F;
+    TcxDataSummaryItem* Count;
+    TcxDataSummaryItem* Sum;
+    TcxDataSummaryItem* Max;
+};
+
+// Each order is taken from the groups' value order, whatever order came
+// before: equal summaries keep the value order in both directions, and a
+// null summary comes first ascending and last descending.
+TEST_F(SummarySortedGroups, AscendingDescendingAndTies)
+{
+    EXPECT_EQ(F.Rows(), "g0:0 g0:1 g0:2 g0:4 g0:6");
+    EXPECT_FALSE(F.DC.IsSortByGroupSummary());
+    const struct {
+        TcxDataSummaryItem* SummarySortedGroups::*Item;
+        TcxDataSortOrder Order;
+        const char* Rows;
+    } cases[] = {
+        {&SummarySortedGroups::Sum, soDescending, "g0:4 g0:0 g0:1 g0:2 g0:6"},   // d a b c e
+        {&SummarySortedGroups::Count, soAscending, "g0:2 g0:4 g0:6 g0:0 g0:1"},  // c d e a b
+        {&SummarySortedGroups::Sum, soAscending, "g0:6 g0:1 g0:2 g0:0 g0:4"},    // e b c a d
+        {&SummarySortedGroups::Count, soDescending, "g0:0 g0:1 g0:2 g0:4 g0:6"}, // a b c d e
+        {&SummarySortedGroups::Max, soDescending, "g0:4 g0:0 g0:2 g0:1 g0:6"},   // d a c b e
+        {&SummarySortedGroups::Max, soAscending, "g0:6 g0:1 g0:2 g0:0 g0:4"},    // e b c a d
+        {&SummarySortedGroups::Count, soNone, "g0:2 g0:4 g0:6 g0:0 g0:1"},       // as ascending
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Rows);
+        F.DC.SetSortByGroupSummary(this->*c.Item, c.Order);
+        EXPECT_TRUE(F.DC.IsSortByGroupSummary());
+        EXPECT_EQ(F.DC.GetSortByGroupSummaryItem(), this->*c.Item);
+        EXPECT_EQ(F.Rows(), c.Rows);
+    }
+    F.DC.SetSortByGroupSummary(nullptr, soNone);
+    EXPECT_FALSE(F.DC.IsSortByGroupSummary());
+    EXPECT_EQ(F.Rows(), "g0:0 g0:1 g0:2 g0:4 g0:6");
+}
+
+// The order follows the values: a changed value sorts the groups again, and
+// the focused record keeps the focus at its new row.
+TEST_F(SummarySortedGroups, FollowsChangedValuesAndKeepsTheFocusedRecord)
+{
+    F.DC.GetGroups()->FullExpand();
+    F.DC.ChangeFocusedRecordIndex(3);
+    F.DC.SetSortByGroupSummary(Sum, soAscending);
+    // e(6) b(1 5) c(2) a(0 3) d(4)
+    EXPECT_EQ(F.Rows(), "g0:6 6 g0:1 1 5 g0:2 2 g0:0 0 3 g0:4 4");
+    EXPECT_EQ(F.DC.GetFocusedRecordIndex(), 3);
+    EXPECT_EQ(F.DC.GetFocusedRowIndex(), 9);
+    F.DC.SetValue(4, 1, 0);   // d's sum becomes 0, as e's: by value d comes first
+    EXPECT_EQ(F.Rows(), "g0:4 4 g0:6 6 g0:1 1 5 g0:2 2 g0:0 0 3");
+    EXPECT_EQ(F.DC.GetFocusedRecordIndex(), 3);
+    EXPECT_EQ(F.DC.GetFocusedRowIndex(), 11);
+}
+
+// A summary item removed while it orders the groups puts them back in value
+// order; one removed before it leaves the order on the same item.
+TEST_F(SummarySortedGroups, RemovedSummaryItems)
+{
+    TcxDataSummaryItems* items = F.DC.GetSummary()->GetDefaultGroupSummaryItems();
+    F.DC.SetSortByGroupSummary(Sum, soDescending);
+    items->Delete(items->IndexOf(Count));   // Sum is now the first item
+    EXPECT_EQ(F.DC.GetSortByGroupSummaryItem(), Sum);
+    EXPECT_EQ(F.Rows(), "g0:4 g0:0 g0:1 g0:2 g0:6");
+    items->Delete(items->IndexOf(Sum));
+    EXPECT_FALSE(F.DC.IsSortByGroupSummary());
+    EXPECT_EQ(F.Rows(), "g0:0 g0:1 g0:2 g0:4 g0:6");
+    // Two levels are not ordered by a summary: the groups keep their values'
+    // order (a's first record is now 3, whose value 1 sorts before 5).
+    F.DC.SetSortByGroupSummary(Max, soDescending);
+    EXPECT_EQ(F.Rows(), "g0:4 g0:0 g0:2 g0:1 g0:6");
+    F.DC.GetGroups()->ChangeGrouping(1, 1);
+    EXPECT_EQ(F.Rows(), "g0:3 g0:1 g0:2 g0:4 g0:6");
+}
+
 }  // namespace
