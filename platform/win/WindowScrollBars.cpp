@@ -1,10 +1,12 @@
-// A window's own scroll bars (WS_HSCROLL, WS_VSCROLL): drawn in the classic
-// look in the non-client area, and worked with the mouse. A press on an
-// arrow or a page area scrolls once, then again after a pause and on at a
-// steady rate while the button is held over that part; the thumb follows the
-// pointer. The window learns each step through WM_HSCROLL/WM_VSCROLL.
+// A window's own scroll bars (WS_HSCROLL, WS_VSCROLL): drawn in the
+// non-client area with the active visual style, else in the classic look,
+// and worked with the mouse. A press on an arrow or a page area scrolls
+// once, then again after a pause and on at a steady rate while the button is
+// held over that part; the thumb follows the pointer. The window learns each step through WM_HSCROLL/WM_VSCROLL.
 
 #include "platform/win/WindowScrollBars.h"
+
+#include "platform/rtl/ResultCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/InputInternal.h"
+#include "platform/win/Kernel.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysColors.h"
@@ -223,14 +226,99 @@ void PaintBar(HDC dc, const TBarLayout& L, int bar, HWND hwnd)
     DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
 }
 
+// The active visual style's scroll-bar pictures. The style module is bound
+// by name, as every caller of it does, so that the window system runs (and
+// draws the classic bars) without it, with no style active, or with a style
+// that lacks the class.
+class TStyledBar {
+public:
+    explicit TStyledBar(HWND hwnd)
+    {
+        module_ = LoadLibrary("UxTheme.dll");
+        if (!module_) return;
+        auto active = GetProc<BOOL (*)()>(module_, "IsThemeActive");
+        auto open = GetProc<HTHEME (*)(HWND, const wchar_t*)>(module_, "OpenThemeData");
+        draw_ = GetProc<decltype(draw_)>(module_, "DrawThemeBackground");
+        close_ = GetProc<decltype(close_)>(module_, "CloseThemeData");
+        if (active && open && draw_ && close_ && active()) theme_ = open(hwnd, L"SCROLLBAR");
+    }
+    ~TStyledBar()
+    {
+        if (theme_) close_(theme_);
+        if (module_) FreeLibrary(module_);
+    }
+    TStyledBar(const TStyledBar&) = delete;
+    TStyledBar& operator=(const TStyledBar&) = delete;
+
+    bool active() const { return theme_ != nullptr; }
+    void draw(HDC dc, int part, int state, RECT r) const
+    {
+        if (r.left < r.right && r.top < r.bottom) draw_(theme_, dc, part, state, &r, nullptr);
+    }
+
+private:
+    HMODULE module_ = nullptr;
+    HTHEME theme_ = nullptr;
+    HRESULT (*draw_)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
+    HRESULT (*close_)(HTHEME) = nullptr;
+};
+
+// The style's part and state numbers of a scroll bar.
+namespace sbpart {
+constexpr int arrow = 1, thumbHorz = 2, thumbVert = 3, lowerTrackHorz = 4, upperTrackHorz = 5,
+              lowerTrackVert = 6, upperTrackVert = 7, gripperHorz = 8, gripperVert = 9;
+// Arrow states come in fours (normal, hot, pressed, disabled) per direction:
+// up, down, left, right. Thumb and track states are the first four alone.
+constexpr int normal = 1, pressed = 3, disabled = 4;
+constexpr int gripper = 8;   // the gripper's square
+}  // namespace sbpart
+
+void PaintStyledBar(HDC dc, const TBarLayout& L, int bar, HWND hwnd, const TStyledBar& style)
+{
+    const bool held = gTrack.hwnd == hwnd && gTrack.bar == bar;
+    auto state = [&](TBarPart part) {
+        if (!L.enabled) return sbpart::disabled;
+        const bool down = held && gTrack.part == part && (gTrack.over || part == bpThumb);
+        return down ? sbpart::pressed : sbpart::normal;
+    };
+    const int firstDirection = L.vertical ? 0 : 2;
+    style.draw(dc, sbpart::arrow, firstDirection * 4 + state(bpArrowUp), L.arrowUp);
+    style.draw(dc, sbpart::arrow, (firstDirection + 1) * 4 + state(bpArrowDown), L.arrowDown);
+    const int lower = L.vertical ? sbpart::lowerTrackVert : sbpart::lowerTrackHorz;
+    const int upper = L.vertical ? sbpart::upperTrackVert : sbpart::upperTrackHorz;
+    if (!L.thumbShown) {
+        style.draw(dc, lower, state(bpNone), L.track);
+        return;
+    }
+    RECT before = L.track, after = L.track;
+    (L.vertical ? before.bottom : before.right) = L.vertical ? L.thumb.top : L.thumb.left;
+    (L.vertical ? after.top : after.left) = L.vertical ? L.thumb.bottom : L.thumb.right;
+    style.draw(dc, lower, state(bpPageUp), before);
+    style.draw(dc, upper, state(bpPageDown), after);
+    style.draw(dc, L.vertical ? sbpart::thumbVert : sbpart::thumbHorz, state(bpThumb), L.thumb);
+    // The gripper only on a thumb long enough to show it with room around it.
+    const int length = L.vertical ? L.thumb.Height() : L.thumb.Width();
+    if (length < 2 * sbpart::gripper) return;
+    const int cx = (L.thumb.left + L.thumb.right) / 2, cy = (L.thumb.top + L.thumb.bottom) / 2;
+    const int half = sbpart::gripper / 2;
+    style.draw(dc, L.vertical ? sbpart::gripperVert : sbpart::gripperHorz, state(bpThumb),
+               RECT{cx - half, cy - half, cx + half, cy + half});
+}
+
 }  // namespace
 
 void PaintScrollBars(HWND hwnd, HDC windowDC)
 {
     TWindow* w = Find(hwnd);
     if (!w) return;
-    for (int bar : {SB_HORZ, SB_VERT})
-        if (w->Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) PaintBar(windowDC, Layout(*w, bar), bar, hwnd);
+    const TStyledBar style(hwnd);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        if (!(w->Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
+        if (style.active())
+            PaintStyledBar(windowDC, Layout(*w, bar), bar, hwnd, style);
+        else
+            PaintBar(windowDC, Layout(*w, bar), bar, hwnd);
+    }
     if ((w->Style & WS_VSCROLL) && (w->Style & WS_HSCROLL)) {
         const RECT client = ClientInWindow(*w);
         RECT box{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
