@@ -88,6 +88,39 @@ uint16_t TcxCustomHyperLinkEditProperties::GetSupportedOperations()
 
 TcxCustomEditClass TcxCustomHyperLinkEditProperties::GetEditClass() const { return &NewEditOf<TcxHyperLinkEdit>; }
 
+TClass TcxCustomHyperLinkEditProperties::GetViewInfoClass() const { return ClassOf<TcxHyperLinkEditViewInfo>(); }
+
+// ---- view info ---------------------------------------------------------------------------------------
+
+bool TcxHyperLinkEditViewInfo::SingleClick() const
+{
+    auto* P = dynamic_cast<TcxCustomHyperLinkEditProperties*>(EditProperties);
+    return P && P->GetSingleClick();
+}
+
+bool TcxHyperLinkEditViewInfo::HasHotButton() const
+{
+    return TcxCustomTextEditViewInfo::HasHotButton() || SingleClick();
+}
+
+bool TcxHyperLinkEditViewInfo::IsHotTrackPoint(const TPoint& P) const
+{
+    if (SingleClick()) return PtInRect(&ControlBounds, P);
+    return TcxCustomTextEditViewInfo::IsHotTrackPoint(P);
+}
+
+void TcxHyperLinkEditViewInfo::PrepareTextFont(TCanvas* Canvas)
+{
+    // An editor's own style already gives its text the link's look.
+    if (Edit) return;
+    auto* P = dynamic_cast<TcxCustomHyperLinkEditProperties*>(EditProperties);
+    TFont* Font = Canvas->GetFont();
+    TFontStyles Style = Font->GetStyle();
+    Style += fsUnderline;
+    Font->SetStyle(Style);
+    if (!IsSelected) Font->SetColor(P ? P->GetLinkColor() : clBlue);
+}
+
 // ---- style -------------------------------------------------------------------------------------------
 
 TColor TcxHyperLinkStyle::GetTextColor() const
@@ -128,7 +161,7 @@ TcxHyperLinkEdit::TcxHyperLinkEdit(TComponent* AOwner)
     : TcxCustomHyperLinkEdit(AOwner, TcxEditClasses{ClassOf<TcxHyperLinkEditProperties>(),
                                                     TextEditClasses(nullptr).InnerEdit, ClassOf<TcxEditDataBinding>(),
                                                     &NewContainerStyleOf<TcxHyperLinkStyle>,
-                                                    TextEditClasses(nullptr).ViewInfo})
+                                                    ClassOf<TcxHyperLinkEditViewInfo>()})
 {
 }
 

@@ -26,6 +26,7 @@ public:
                               IcxEditValidation* Edit) override;
     uint16_t GetSupportedOperations() override;
     TcxCustomEditClass GetEditClass() const override;
+    TClass GetViewInfoClass() const override;
 
     bool AutoComplete = true;
     String Prefix;
@@ -55,6 +56,21 @@ public:
     using TcxEditStyle::TcxEditStyle;
     TColor GetTextColor() const override;
     TFontStyles GetTextStyle() const override;
+};
+
+// A link drawn where no editor shows it (a grid or vertical-grid cell): the
+// text underlined in the link colour, a selected cell's text in its own
+// colour; with SingleClick the whole cell is the hot part a click opens.
+class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
+    LORVANE_CLASS(TcxHyperLinkEditViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxHyperLinkEditViewInfo() = default;
+    bool HasHotButton() const override;
+    bool IsHotTrackPoint(const TPoint& P) const override;
+    void PrepareTextFont(TCanvas* Canvas) override;
+
+private:
+    bool SingleClick() const;
 };
 
 // Whether a link may go to the desktop's opener: web, file-transfer and mail

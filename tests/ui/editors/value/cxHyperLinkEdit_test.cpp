@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
+
+#include "platform/graphics/Graphics.h"
 
 #include "platform/shell/ShellOpen.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
@@ -183,6 +187,111 @@ TEST_F(HyperLinkEditTest, TheLinkIsDrawnUnderlinedInTheLinkColour)
     E->GetProperties()->SetLinkColor(clMaroon);
     EXPECT_EQ(E->GetStyle()->GetTextColor(), clMaroon);
     EXPECT_EQ(E->GetStyle()->GetVisibleFont()->GetColor(), clMaroon);
+}
+
+// A cell drawn without an editor: the style alone would give the default
+// link colour, the view info gives the settings' link colour and the
+// underline, which is one unbroken run of that colour under the text.
+TEST_F(HyperLinkEditTest, ACellWithoutAnEditorDrawsALink)
+{
+    TcxHyperLinkEditProperties P(nullptr);
+    P.SetLinkColor(clMaroon);
+    std::unique_ptr<TcxCustomEditStyle> Style(
+        static_cast<TcxCustomEditStyle*>(NewContainerStyleOf<TcxHyperLinkStyle>(nullptr, true, nullptr, cssNormal)));
+    TBitmap Picture;
+    Picture.SetSize(160, 21);
+    TcxCanvas Canvas(Picture.GetCanvas());
+    Canvas.SetBrushColor(clWhite);
+    Canvas.FillRect(TRect{0, 0, 160, 21});
+    std::unique_ptr<TcxCustomEditViewData> Data(P.CreateViewData(Style.get(), true));
+    std::unique_ptr<TcxCustomEditViewInfo> Info(CreateAs<TcxCustomEditViewInfo>(P.GetViewInfoClass()));
+    ASSERT_NE(dynamic_cast<TcxHyperLinkEditViewInfo*>(Info.get()), nullptr);
+    Data->EditValueToDrawValue(&Canvas, Variant(String("www.lorvane.cn")), Info.get());
+    Data->Calculate(&Canvas, TRect{0, 0, 160, 21}, TPoint{-1, -1}, cmbNone, TShiftState(), Info.get(), false);
+    Info->Paint(&Canvas);
+
+    // The text is smoothed: its pixels are told by their hue, red for the
+    // settings' maroon, blue for the default colour.
+    int LinkPixels = 0, DefaultPixels = 0, LongestRun = 0;
+    for (int Y = 0; Y < 21; ++Y) {
+        int Run = 0;
+        for (int X = 0; X < 160; ++X) {
+            const COLORREF C = static_cast<COLORREF>(Picture.GetCanvas()->GetPixel(X, Y));
+            const int R = GetRValue(C), G = GetGValue(C), B = GetBValue(C);
+            LinkPixels += R > G + 40 && R > B + 40;
+            DefaultPixels += B > R + 40 && B > G + 40;
+            Run = C != RGB(255, 255, 255) ? Run + 1 : 0;
+            LongestRun = std::max(LongestRun, Run);
+        }
+    }
+    EXPECT_GT(LinkPixels, 20);
+    EXPECT_EQ(DefaultPixels, 0);
+    // Fourteen characters make a run far longer than any one glyph's stroke.
+    EXPECT_GE(LongestRun, 40);
+}
+
+// The font a cell's text is drawn with: underlined always, in the link
+// colour unless the cell is selected; an editor's own view info leaves the
+// font to its style.
+TEST_F(HyperLinkEditTest, TheCellFontFollowsTheLinkUnlessSelectedOrEdited)
+{
+    TcxHyperLinkEditProperties P(nullptr);
+    P.SetLinkColor(clGreen);
+    auto* E = NewValueEdit<TcxHyperLinkEdit>();
+    struct Case {
+        const char* Name;
+        bool Selected;
+        bool InEditor;
+        TColor Colour;
+        bool Underline;
+    };
+    const Case Cases[] = {
+        {"cell", false, false, clGreen, true},
+        {"selected cell", true, false, clHighlightText, true},
+        {"editor", false, true, clHighlightText, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TcxHyperLinkEditViewInfo V;
+        V.EditProperties = &P;
+        V.IsSelected = C.Selected;
+        V.Edit = C.InEditor ? E : nullptr;
+        TBitmap Picture;
+        Picture.SetSize(4, 4);
+        TFont* Font = Picture.GetCanvas()->GetFont();
+        Font->SetColor(clHighlightText);
+        Font->SetStyle(TFontStyles());
+        V.PrepareTextFont(Picture.GetCanvas());
+        EXPECT_EQ(Font->GetColor(), C.Colour);
+        EXPECT_EQ(Font->GetStyle().Contains(fsUnderline), C.Underline);
+    }
+}
+
+// With SingleClick the whole cell hot-tracks; without it only buttons would.
+TEST_F(HyperLinkEditTest, ASingleClickCellHotTracksAsAWhole)
+{
+    TcxHyperLinkEditProperties P(nullptr);
+    TcxHyperLinkEditViewInfo V;
+    V.EditProperties = &P;
+    V.ControlBounds = TRect{10, 10, 90, 30};
+    struct Case {
+        bool SingleClick;
+        TPoint Point;
+        bool Hot;
+    };
+    const Case Cases[] = {
+        {false, TPoint{50, 20}, false},
+        {true, TPoint{50, 20}, true},
+        {true, TPoint{10, 10}, true},
+        {true, TPoint{90, 20}, false},
+        {true, TPoint{5, 20}, false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.SingleClick << " " << C.Point.x << "," << C.Point.y);
+        P.SetSingleClick(C.SingleClick);
+        EXPECT_EQ(V.HasHotButton(), C.SingleClick);
+        EXPECT_EQ(V.IsHotTrackPoint(C.Point), C.Hot);
+    }
 }
 
 }  // namespace
