@@ -254,7 +254,8 @@ void TDataSet::BindFields(bool Binding)
         f->FFieldNo = 0;
         f->FOffset = 0;
         f->FCalcIndex = -1;
-        if (!Binding) continue;
+        // An aggregate holds its own value and has no place in a record.
+        if (!Binding || f->FieldKind == fkAggregate) continue;
         if (f->FieldKind == fkCalculated || f->FieldKind == fkLookup) {
             if (f->FieldKind == fkLookup &&
                 (!f->GetLookupDataSet() || f->KeyFields.empty() || f->LookupKeyFields.empty() ||

@@ -250,6 +250,8 @@ bool TField::IsNull() { return !HasData(); }
 
 void TField::Clear() { SetData(nullptr); }
 
+bool TField::IsValidChar(char32_t) { return true; }
+
 bool TField::CanModify()
 {
     if (FReadOnly || !FDataSet) return false;

@@ -1,5 +1,6 @@
 #include "platform/db/FieldDefs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/db/DataSet.h"
@@ -40,6 +41,15 @@ TField* TFieldDef::CreateField(TComponent* Owner, const String& FieldName)
         field->SetSize(Size);
     if (auto* f = dynamic_cast<TFloatField*>(field); f && Precision > 0 && Precision <= 15)
         f->SetPrecision(Precision);
+    // A decimal's size is its places after the point.
+    if (auto* f = dynamic_cast<TBCDField*>(field)) {
+        if (Size > 0) f->SetSize(std::min(Size, 4));
+        f->SetPrecision(Precision);
+    }
+    if (auto* f = dynamic_cast<TFMTBCDField*>(field)) {
+        if (Size > 0) f->SetSize(std::min(Size, 64));
+        f->SetPrecision(Precision);
+    }
     field->SetFieldName(FieldName.empty() ? Name : FieldName);
     field->Required = Attributes.Contains(faRequired);
     if (Attributes.Contains(faReadonly)) field->SetReadOnly(true);

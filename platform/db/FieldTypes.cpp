@@ -77,6 +77,27 @@ TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner)
 
 TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { SetAlignment(taRightJustify); }
 
+bool TNumericField::IsValidChar(char32_t InputChar)
+{
+    return (InputChar >= U'0' && InputChar <= U'9') || InputChar == U'+' || InputChar == U'-';
+}
+
+String TNumericField::TextFormat(bool DisplayText) const
+{
+    return DisplayText || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
+}
+
+void TNumericField::SetFloatText(const String& Value)
+{
+    if (Value.empty()) {
+        Clear();
+        return;
+    }
+    double v = 0;
+    if (!TryStrToFloat(Value, v)) DatabaseErrorFmt(SInvalidFloatValue, {Value, GetDisplayName()});
+    SetAsFloat(v);
+}
+
 void TNumericField::SetDisplayFormat(const String& Value)
 {
     FDisplayFormat = Value;
@@ -213,7 +234,7 @@ void TIntegerField::GetFieldText(String& Text, bool DisplayText)
         Text.clear();
         return;
     }
-    String fmt = DisplayText || GetEditFormat().empty() ? GetDisplayFormat() : GetEditFormat();
+    const String fmt = TextFormat(DisplayText);
     Text = fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
 }
 
@@ -226,9 +247,90 @@ void TIntegerField::SetVariantValue(const Variant& Value)
     SetAsInteger(static_cast<int>(v));
 }
 
+// ---- TLargeintField --------------------------------------------------------------
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftLargeint); }
+
+bool TLargeintField::ReadLargeInt(int64_t& Value) { return ReadScalar(TFieldValueRef::fvInteger, Value); }
+
+void TLargeintField::CheckRange(int64_t Value)
+{
+    if ((MinValue != 0 || MaxValue != 0) && (Value < MinValue || Value > MaxValue))
+        DatabaseErrorFmt(SFieldRangeError, {IntToStr(Value), GetDisplayName(), IntToStr(MinValue), IntToStr(MaxValue)});
+}
+
+int64_t TLargeintField::GetAsLargeInt()
+{
+    int64_t v = 0;
+    return ReadLargeInt(v) ? v : 0;
+}
+
+void TLargeintField::SetAsLargeInt(int64_t Value)
+{
+    CheckRange(Value);
+    TValueBuffer b = ValueBufferOf(Value);
+    SetData(&b);
+}
+
+String TLargeintField::GetAsString()
+{
+    int64_t v = 0;
+    return ReadLargeInt(v) ? IntToStr(v) : String();
+}
+
+void TLargeintField::SetAsString(const String& Value)
+{
+    if (Value.empty()) {
+        Clear();
+        return;
+    }
+    int64_t v = 0;
+    if (!TryStrToInt64(Value, v)) DatabaseErrorFmt(SInvalidIntegerValue, {Value, GetDisplayName()});
+    SetAsLargeInt(v);
+}
+
+int TLargeintField::GetAsInteger()
+{
+    const int64_t v = GetAsLargeInt();
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (v < lo || v > hi) DatabaseErrorFmt(SFieldRangeError, {IntToStr(v), GetDisplayName(), IntToStr(lo), IntToStr(hi)});
+    return static_cast<int>(v);
+}
+
+double TLargeintField::GetAsFloat() { return static_cast<double>(GetAsLargeInt()); }
+
+void TLargeintField::SetAsFloat(double Value)
+{
+    // 2^63 itself is the first double beyond the type.
+    if (!std::isfinite(Value) || Value < -9223372036854775808.0 || Value >= 9223372036854775808.0)
+        DatabaseErrorFmt(SFieldRangeError, {FloatToStr(Value), GetDisplayName(), IntToStr(INT64_MIN), IntToStr(INT64_MAX)});
+    SetAsLargeInt(Round(Value));
+}
+
+void TLargeintField::GetFieldText(String& Text, bool DisplayText)
+{
+    int64_t v = 0;
+    if (!ReadLargeInt(v)) {
+        Text.clear();
+        return;
+    }
+    const String fmt = TextFormat(DisplayText);
+    Text = fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<double>(v));
+}
+
+Variant TLargeintField::GetVariantValue() { return Variant(static_cast<long long>(GetAsLargeInt())); }
+void TLargeintField::SetVariantValue(const Variant& Value) { SetAsLargeInt(Value.AsInt64()); }
+
 // ---- TFloatField ---------------------------------------------------------------
 
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
+
+bool TFloatField::IsValidChar(char32_t InputChar)
+{
+    return TNumericField::IsValidChar(InputChar) ||
+           InputChar == static_cast<char32_t>(FormatSettings().DecimalSeparator) || InputChar == U'E' ||
+           InputChar == U'e';
+}
 
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner)
 {
@@ -250,21 +352,7 @@ void TFloatField::SetPrecision(int Value)
     PropertyChanged(false);
 }
 
-bool TFloatField::ReadFloat(double& Value)
-{
-    TFieldValueRef peek;
-    if (PeekValue(peek)) {
-        if (peek.Kind == TFieldValueRef::fvFloat) {
-            Value = peek.Float;
-            return true;
-        }
-        if (peek.Kind == TFieldValueRef::fvNull) return false;
-    }
-    TValueBuffer b;
-    if (!GetData(b)) return false;
-    Value = ValueBufferAs<double>(b);
-    return true;
-}
+bool TFloatField::ReadFloat(double& Value) { return ReadScalar(TFieldValueRef::fvFloat, Value); }
 
 double TFloatField::GetAsFloat()
 {
@@ -290,16 +378,7 @@ void TFloatField::SetAsFloat(double Value)
     SetData(&b);
 }
 
-void TFloatField::SetAsString(const String& Value)
-{
-    if (Value.empty()) {
-        Clear();
-        return;
-    }
-    double v = 0;
-    if (!TryStrToFloat(Value, v)) DatabaseErrorFmt(SInvalidFloatValue, {Value, GetDisplayName()});
-    SetAsFloat(v);
-}
+void TFloatField::SetAsString(const String& Value) { SetFloatText(Value); }
 
 void TFloatField::GetFieldText(String& Text, bool DisplayText)
 {
@@ -308,7 +387,7 @@ void TFloatField::GetFieldText(String& Text, bool DisplayText)
         Text.clear();
         return;
     }
-    String fmt = DisplayText || GetEditFormat().empty() ? GetDisplayFormat() : GetEditFormat();
+    const String fmt = TextFormat(DisplayText);
     if (!fmt.empty()) Text = FormatFloat(fmt, v);
     else if (FCurrency)
         Text = DisplayText ? FloatToStrF(v, ffCurrency, FPrecision, FormatSettings().CurrencyDecimals)
@@ -475,6 +554,73 @@ void TDateTimeField::GetFieldText(String& Text, bool DisplayText)
 Variant TDateTimeField::GetVariantValue() { return VarFromDateTime(GetAsDateTime()); }
 void TDateTimeField::SetVariantValue(const Variant& Value) { SetAsDateTime(Value.AsDateTime()); }
 
+// ---- TSQLTimeStampField ------------------------------------------------------------
+
+TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftTimeStamp); }
+
+void TSQLTimeStampField::SetDisplayFormat(const String& Value)
+{
+    FDisplayFormat = Value;
+    PropertyChanged(false);
+}
+
+bool TSQLTimeStampField::ReadTimeStamp(TDateTime& Value)
+{
+    TValueBuffer b;
+    if (!GetData(b)) return false;
+    Value = TimeStampToDateTime(MSecsToTimeStamp(ValueBufferAs<double>(b)));
+    return true;
+}
+
+TDateTime TSQLTimeStampField::GetAsDateTime()
+{
+    TDateTime v = 0;
+    return ReadTimeStamp(v) ? v : 0.0;
+}
+
+void TSQLTimeStampField::SetAsDateTime(TDateTime Value)
+{
+    TValueBuffer b = ValueBufferOf(TimeStampToMSecs(DateTimeToTimeStamp(Value)));
+    SetData(&b);
+}
+
+TSQLTimeStamp TSQLTimeStampField::GetAsSQLTimeStamp()
+{
+    TDateTime v = 0;
+    return ReadTimeStamp(v) ? DateTimeToSQLTimeStamp(v) : TSQLTimeStamp();
+}
+
+void TSQLTimeStampField::SetAsSQLTimeStamp(const TSQLTimeStamp& Value) { SetAsDateTime(SQLTimeStampToDateTime(Value)); }
+
+String TSQLTimeStampField::GetAsString()
+{
+    String text;
+    GetFieldText(text, false);
+    return text;
+}
+
+void TSQLTimeStampField::SetAsString(const String& Value)
+{
+    if (Value.empty()) {
+        Clear();
+        return;
+    }
+    SetAsDateTime(StrToDateTime(Value));
+}
+
+void TSQLTimeStampField::GetFieldText(String& Text, bool DisplayText)
+{
+    TDateTime v = 0;
+    if (!ReadTimeStamp(v)) {
+        Text.clear();
+        return;
+    }
+    Text = DisplayText && !FDisplayFormat.empty() ? FormatDateTime(FDisplayFormat, v) : DateTimeToStr(v);
+}
+
+Variant TSQLTimeStampField::GetVariantValue() { return VarSQLTimeStampCreate(GetAsSQLTimeStamp()); }
+void TSQLTimeStampField::SetVariantValue(const Variant& Value) { SetAsSQLTimeStamp(VarToSQLTimeStamp(Value)); }
+
 // ---- binary fields ---------------------------------------------------------------
 
 Variant BytesToVariant(const String& Bytes)
@@ -552,6 +698,10 @@ TFieldFactory DefaultFieldFactory(TFieldType Type)
     case ftMemo: case ftFmtMemo: return &Make<TMemoField>;
     case ftGraphic: return &Make<TGraphicField>;
     case ftGuid: return &Make<TGuidField>;
+    case ftLargeint: return &Make<TLargeintField>;
+    case ftBCD: return &Make<TBCDField>;
+    case ftFMTBcd: return &Make<TFMTBCDField>;
+    case ftTimeStamp: return &Make<TSQLTimeStampField>;
     default: return nullptr;
     }
 }

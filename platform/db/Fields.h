@@ -8,6 +8,8 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/db/DB.h"
+#include "platform/ole/FMTBcd.h"
+#include "platform/ole/SqlTimSt.h"
 #include "platform/ole/Variant.h"
 
 class TStream;
@@ -45,6 +47,9 @@ public:
     bool GetCalculated() const { return FieldKind == fkCalculated; }
     bool GetLookup() const { return FieldKind == fkLookup; }
     virtual bool IsBlob() const { return false; }
+    // Whether a typed character may stand in the field's text: any one for
+    // most fields, only those a number is written with for numeric ones.
+    virtual bool IsValidChar(char32_t InputChar);
 
     // ---- presentation --------------------------------------------------------
     String GetDisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
@@ -219,6 +224,22 @@ public:
 class TNumericField : public TField {
 public:
     explicit TNumericField(TComponent* AOwner);
+    // Digits and the signs.
+    bool IsValidChar(char32_t InputChar) override;
+
+protected:
+    // The display format for a shown text, else the edit format when there
+    // is one.
+    String TextFormat(bool DisplayText) const;
+    // A text given to a floating or decimal field: empty clears, anything
+    // but a number is refused.
+    void SetFloatText(const String& Value);
+    // The value as the dataset hands it over when it offers it as Kind,
+    // else read from the record as T; False for a null.
+    template <typename T>
+    bool ReadScalar(int Kind, T& Value);
+
+public:
     String GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const String& Value);
     String GetEditFormat() const { return FEditFormat; }
@@ -268,9 +289,39 @@ public:
     explicit TAutoIncField(TComponent* AOwner);
 };
 
+// Whole numbers of 64 bits.
+class TLargeintField : public TNumericField {
+public:
+    explicit TLargeintField(TComponent* AOwner);
+    int64_t GetAsLargeInt();
+    void SetAsLargeInt(int64_t Value);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    // A value beyond the 32-bit range is refused, not cut.
+    int GetAsInteger() override;
+    void SetAsInteger(int Value) override { SetAsLargeInt(Value); }
+    double GetAsFloat() override;
+    void SetAsFloat(double Value) override;
+    int GetDataSize() const override { return 8; }
+    int64_t MinValue = 0;   // both 0: no range check
+    int64_t MaxValue = 0;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override { return 15; }
+
+private:
+    bool ReadLargeInt(int64_t& Value);
+    void CheckRange(int64_t Value);
+};
+
 class TFloatField : public TNumericField {
 public:
     explicit TFloatField(TComponent* AOwner);
+    // Digits, the signs, the decimal separator and the exponent's letter.
+    bool IsValidChar(char32_t InputChar) override;
     String GetAsString() override;
     void SetAsString(const String& Value) override;
     int GetAsInteger() override;
@@ -299,6 +350,79 @@ private:
 class TCurrencyField : public TFloatField {
 public:
     explicit TCurrencyField(TComponent* AOwner);
+};
+
+// ---- exact decimals ---------------------------------------------------------
+// Money-like decimals: values are currency amounts, kept to four places.
+// Size is the number of places after the point (4 by default), Precision the
+// number of digits in all (0: as many as an amount has).
+class TBCDField : public TNumericField {
+public:
+    explicit TBCDField(TComponent* AOwner);
+    // Digits, the signs and the decimal separator.
+    bool IsValidChar(char32_t InputChar) override;
+    Currency GetAsBCDCurrency();
+    void SetAsBCDCurrency(Currency Value);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    int GetAsInteger() override;
+    void SetAsInteger(int Value) override;
+    double GetAsFloat() override;
+    void SetAsFloat(double Value) override;
+    double GetAsCurrency() override { return GetAsFloat(); }
+    void SetAsCurrency(double Value) override { SetAsFloat(Value); }
+    int GetDataSize() const override { return 8; }
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value);
+    int GetPrecision() const { return FPrecision; }
+    void SetPrecision(int Value);
+    Currency MinValue;   // both 0: no range check
+    Currency MaxValue;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override { return FPrecision > 0 ? FPrecision + 2 : 10; }
+
+private:
+    bool ReadAmount(Currency& Value);
+    bool FCurrency = false;
+    int FPrecision = 0;
+};
+
+// Decimals of up to 64 digits, kept exactly. Size is the number of places
+// after the point (a longer value is refused), Precision the number of
+// digits in all (0: no limit but the type's).
+class TFMTBCDField : public TNumericField {
+public:
+    explicit TFMTBCDField(TComponent* AOwner);
+    // Digits, the signs and the decimal separator.
+    bool IsValidChar(char32_t InputChar) override;
+    TBcd GetAsBCD();
+    void SetAsBCD(const TBcd& Value);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    int GetAsInteger() override;
+    void SetAsInteger(int Value) override;
+    double GetAsFloat() override;
+    void SetAsFloat(double Value) override;
+    int GetDataSize() const override { return static_cast<int>(sizeof(TBcd)); }
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value);
+    int GetPrecision() const { return FPrecision; }
+    void SetPrecision(int Value);
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override { return FPrecision > 0 ? FPrecision + 2 : 20; }
+
+private:
+    bool ReadBcd(TBcd& Value);
+    bool FCurrency = false;
+    int FPrecision = 0;
 };
 
 // ---- Boolean ---------------------------------------------------------------
@@ -358,6 +482,69 @@ public:
 class TTimeField : public TDateTimeField {
 public:
     explicit TTimeField(TComponent* AOwner);
+};
+
+// A database's time stamp: date and time as separate parts.
+class TSQLTimeStampField : public TField {
+public:
+    explicit TSQLTimeStampField(TComponent* AOwner);
+    TSQLTimeStamp GetAsSQLTimeStamp();
+    void SetAsSQLTimeStamp(const TSQLTimeStamp& Value);
+    String GetAsString() override;
+    void SetAsString(const String& Value) override;
+    TDateTime GetAsDateTime() override;
+    void SetAsDateTime(TDateTime Value) override;
+    double GetAsFloat() override { return GetAsDateTime(); }
+    void SetAsFloat(double Value) override { SetAsDateTime(Value); }
+    int GetDataSize() const override { return 8; }
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override;
+    void SetVariantValue(const Variant& Value) override;
+    int GetDefaultWidth() const override { return 20; }
+
+private:
+    bool ReadTimeStamp(TDateTime& Value);
+    String FDisplayFormat;
+};
+
+// A value summarised over the dataset's records (a sum, a count, ...), which
+// the dataset computes and hands to the field; the user never edits it.
+class TAggregateField : public TField {
+public:
+    explicit TAggregateField(TComponent* AOwner);
+    String GetAsString() override;
+    int GetAsInteger() override;
+    double GetAsFloat() override;
+    double GetAsCurrency() override { return GetAsFloat(); }
+    TDateTime GetAsDateTime() override;
+    bool IsNull() override;
+    bool CanModify() override { return false; }
+    // The dataset's result; Null while there is none.
+    void SetAggregateValue(const Variant& Value);
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value);
+    int GetPrecision() const { return FPrecision; }
+    void SetPrecision(int Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String Expression;
+    bool Active = false;
+    int GroupingLevel = 0;
+    String IndexName;
+
+protected:
+    void GetFieldText(String& Text, bool DisplayText) override;
+    Variant GetVariantValue() override { return FValue; }
+
+private:
+    Variant FValue;
+    bool FCurrency = false;
+    int FPrecision = 15;
+    String FDisplayFormat;
 };
 
 // ---- binary and large values -------------------------------------------------

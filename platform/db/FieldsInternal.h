@@ -1,6 +1,8 @@
 #pragma once
 // Helpers the field classes share; not for use outside platform/db.
 
+#include <type_traits>
+
 #include "platform/ole/Variant.h"
 #include "platform/rtl/System.h"
 
@@ -8,3 +10,25 @@
 // taken as text).
 Variant BytesToVariant(const String& Bytes);
 String VariantToBytes(const Variant& Value);
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/db/ValueBuffer.h"
+
+template <typename T>
+bool TNumericField::ReadScalar(int Kind, T& Value)
+{
+    TFieldValueRef peek;
+    if (PeekValue(peek) && (peek.Kind == Kind || peek.Kind == TFieldValueRef::fvNull)) {
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+        if constexpr (std::is_floating_point_v<T>)
+            Value = static_cast<T>(peek.Float);
+        else
+            Value = static_cast<T>(peek.Integer);
+        return true;
+    }
+    TValueBuffer b;
+    if (!GetData(b)) return false;
+    Value = ValueBufferAs<T>(b);
+    return true;
+}

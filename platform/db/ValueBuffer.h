@@ -21,6 +21,7 @@
 //   Date: int32 day number of the time stamp (1899-12-30 is 693594)
 //   Time: int32 milliseconds since midnight
 //   DateTime, TimeStamp: double, the time stamp as milliseconds (days x 86400000 + time)
+//   FMTBcd: the TBcd record
 //   Bytes, VarBytes, Blob, Graphic and the other binary kinds: the raw bytes
 //
 // Values of up to 16 bytes (every scalar) are held inline, so that reading a

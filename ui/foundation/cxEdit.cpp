@@ -1038,11 +1038,7 @@ bool TcxCustomEdit::AllowsEditKey(WORD& Key, TShiftState Shift)
     return FDataBinding->DataModified() || !IsEditKey(Key, Shift) || DoEditing();
 }
 
-bool TcxCustomEdit::AcceptsChar(char32_t Key)
-{
-    IcxEditDefaultValuesProvider* Provider = InternalGetActiveProperties()->GetDefaultValuesProvider();
-    return Provider ? Provider->AcceptsChar(Key) : true;
-}
+bool TcxCustomEdit::AcceptsChar(char32_t Key) { return InternalGetActiveProperties()->IsValidChar(Key); }
 
 bool TcxCustomEdit::FilterEditChar(char32_t& Key)
 {

@@ -378,6 +378,11 @@ TAlignment TcxCustomEditProperties::GetDefaultHorzAlignment()
     return FDefaultValuesProvider ? FDefaultValuesProvider->DefaultAlignment() : FAlignment->GetHorz();
 }
 
+bool TcxCustomEditProperties::IsValidChar(char32_t Key)
+{
+    return FDefaultValuesProvider ? FDefaultValuesProvider->AcceptsChar(Key) : true;
+}
+
 void TcxCustomEditProperties::GetValidateErrorText(TcxEditErrorKind, String& Text)
 {
     Text = GetLocalizedString("无效的输入值。 使用ESC键放弃改变");

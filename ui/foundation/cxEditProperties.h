@@ -260,6 +260,9 @@ public:
     virtual void FreeNotification(TComponent*) {}
     virtual TClass GetAssignedValuesClass() const { return ClassOf<TcxCustomEditPropertiesValues>(); }
     virtual TAlignment GetDefaultHorzAlignment();
+    // Whether a typed character may stand in the value: the default values
+    // provider's answer (a bound field's own test), every one without it.
+    virtual bool IsValidChar(char32_t Key);
     virtual TcxEditDisplayFormatOptions GetDisplayFormatOptions() { return 0; }
     virtual void GetValidateErrorText(TcxEditErrorKind ErrorKind, String& Text);
     virtual bool HasProviderDisplayFormat(bool Ignore);

@@ -103,6 +103,7 @@ double TcxCustomDBEditDefaultValuesProvider::DefaultBound(bool Upper)
     if (auto* Integer = dynamic_cast<TIntegerField*>(FField))
         return static_cast<double>(Upper ? Integer->MaxValue : Integer->MinValue);
     if (auto* Float = dynamic_cast<TFloatField*>(FField)) return Upper ? Float->MaxValue : Float->MinValue;
+    if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return (Upper ? Bcd->MaxValue : Bcd->MinValue).ToDouble();
     return 0;
 }
 
@@ -120,6 +121,9 @@ int TcxCustomDBEditDefaultValuesProvider::DefaultPrecision()
 {
     // Asked of the field whether its dataset is open or not.
     if (auto* Float = dynamic_cast<TFloatField*>(FField)) return Float->GetPrecision();
+    if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return Bcd->GetPrecision();
+    if (auto* Aggregate = dynamic_cast<TAggregateField*>(FField)) return Aggregate->GetPrecision();
+    if (auto* FmtBcd = dynamic_cast<TFMTBCDField*>(FField)) return FmtBcd->GetPrecision();
     return TcxCustomEditDefaultValuesProvider::DefaultPrecision();
 }
 
@@ -140,8 +144,12 @@ bool TcxCustomDBEditDefaultValuesProvider::IsBlobField()
 
 bool TcxCustomDBEditDefaultValuesProvider::IsCurrency()
 {
-    auto* Float = IsDataAvailable() ? dynamic_cast<TFloatField*>(FField) : nullptr;
-    return Float && Float->GetCurrency();
+    if (!IsDataAvailable()) return false;
+    if (auto* Float = dynamic_cast<TFloatField*>(FField)) return Float->GetCurrency();
+    if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return Bcd->GetCurrency();
+    if (auto* Aggregate = dynamic_cast<TAggregateField*>(FField)) return Aggregate->GetCurrency();
+    if (auto* FmtBcd = dynamic_cast<TFMTBCDField*>(FField)) return FmtBcd->GetCurrency();
+    return false;
 }
 
 bool TcxCustomDBEditDefaultValuesProvider::IsDisplayFormatDefined(bool IsCurrencyValueAccepted)
@@ -151,8 +159,17 @@ bool TcxCustomDBEditDefaultValuesProvider::IsDisplayFormatDefined(bool IsCurrenc
     bool Result = false;
     if (auto* Float = dynamic_cast<TFloatField*>(FField))
         Result = Result || (Float->GetCurrency() && IsCurrencyValueAccepted);
+    if (auto* Bcd = dynamic_cast<TBCDField*>(FField))
+        Result = Result || (Bcd->GetCurrency() && IsCurrencyValueAccepted);
     if (auto* DateTime = dynamic_cast<TDateTimeField*>(FField))
         Result = Result || !DateTime->GetDisplayFormat().empty();
+    if (auto* Aggregate = dynamic_cast<TAggregateField*>(FField))
+        Result = Result || !Aggregate->GetDisplayFormat().empty() ||
+                 (Aggregate->GetCurrency() && IsCurrencyValueAccepted);
+    if (auto* FmtBcd = dynamic_cast<TFMTBCDField*>(FField))
+        Result = Result || (FmtBcd->GetCurrency() && IsCurrencyValueAccepted);
+    if (auto* TimeStamp = dynamic_cast<TSQLTimeStampField*>(FField))
+        Result = Result || !TimeStamp->GetDisplayFormat().empty();
     if (auto* Numeric = dynamic_cast<TNumericField*>(FField))
         Result = Result || !Numeric->GetDisplayFormat().empty();
     return Result;
@@ -163,4 +180,9 @@ bool TcxCustomDBEditDefaultValuesProvider::UsesDataDisplayFormatting()
     String Format;
     DefaultDisplayFormat(Format);
     return IsDisplayFormatDefined(false) && Format.empty();
+}
+
+bool TcxCustomDBEditDefaultValuesProvider::AcceptsChar(char32_t Key)
+{
+    return IsDataAvailable() ? FField->IsValidChar(Key) : TcxCustomEditDefaultValuesProvider::AcceptsChar(Key);
 }

@@ -42,6 +42,8 @@ public:
     bool IsDataBound() override { return true; }
     bool IsDisplayFormatDefined(bool IsCurrencyValueAccepted) override;
     bool UsesDataDisplayFormatting() override;
+    // The field's own test of a typed character.
+    bool AcceptsChar(char32_t Key) override;
 
 private:
     double DefaultBound(bool Upper);

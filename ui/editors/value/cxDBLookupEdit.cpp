@@ -359,6 +359,12 @@ int TcxCustomDBLookupEditProperties::GetDefaultMaxLength()
     return Display ? Display->GetSize() : TcxCustomLookupEditProperties::GetDefaultMaxLength();
 }
 
+bool TcxCustomDBLookupEditProperties::IsValidChar(char32_t Key)
+{
+    TField* Display = GetDisplayField();
+    return Display ? Display->IsValidChar(Key) : TcxCustomLookupEditProperties::IsValidChar(Key);
+}
+
 // ---- lookup data ------------------------------------------------------------------------------
 
 TcxCustomDBLookupEditProperties* TcxCustomDBLookupEditLookupData::DBProperties()

@@ -66,6 +66,8 @@ public:
     bool CanUseDataDisplayText(int) override { return IsBoundToLookupField(); }
     TAlignment GetDefaultHorzAlignment() override;
     int GetDefaultMaxLength() override;
+    // The display column's field decides which characters may be typed.
+    bool IsValidChar(char32_t Key) override;
     TcxCustomEditClass GetEditClass() const override;
     TLookupDataClass GetLookupDataClass() override;
 

@@ -167,4 +167,86 @@ TEST_F(FieldDefaultsTest, AFreedFieldLeavesTheProviderWithTheBaseAnswers)
     EXPECT_EQ(Provider.DefaultBlobKind(), 0);
 }
 
+// Decimal, 64-bit, time-stamp and aggregate fields: their money flag,
+// precision, range and own formatting, open and closed.
+TEST_F(FieldDefaultsTest, ExactAndAggregateFieldsAnswerByTheirClass)
+{
+    auto* Amount = AddField<TBCDField>("Amount");
+    Amount->SetCurrency(true);
+    Amount->SetPrecision(10);
+    Amount->MinValue = Currency::FromScaled(-55000);   // -5.5
+    Amount->MaxValue = Currency::FromScaled(999999);   // 99.9999
+    auto* Exact = AddField<TFMTBCDField>("Exact");
+    Exact->SetCurrency(true);
+    Exact->SetPrecision(20);
+    auto* Large = AddField<TLargeintField>("Large");
+    Large->MinValue = -3;
+    Large->MaxValue = 3;
+    auto* Stamp = AddField<TSQLTimeStampField>("Stamp");
+    Stamp->SetDisplayFormat("yyyy-mm-dd");
+    auto* Total = AddField<TAggregateField>("Total");
+    Total->SetCurrency(true);
+    Total->SetPrecision(6);
+    Total->SetDisplayFormat("0.0");
+    Data.CreateDataSet();
+    struct {
+        TField* Field;
+        double MinValue, MaxValue;
+        int Precision;
+        bool IsFloat, Currency, DefinedWithCurrency, DefinedWithout, UsesData;
+    } Cases[] = {
+        {Amount, -5.5, 99.9999, 10, true, true, true, false, false},
+        // Neither a 64-bit nor an exact decimal field has a range here.
+        {Exact, 0, 0, 20, false, true, true, false, false},
+        {Large, 0, 0, 15, false, false, false, false, false},
+        {Stamp, 0, 0, 15, false, false, true, true, true},
+        {Total, 0, 0, 6, false, true, true, true, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Field->GetFieldName());
+        Provider.SetField(C.Field);
+        EXPECT_EQ(Provider.DefaultMinValue(), C.MinValue);
+        EXPECT_EQ(Provider.DefaultMaxValue(), C.MaxValue);
+        EXPECT_EQ(Provider.DefaultPrecision(), C.Precision);
+        EXPECT_EQ(Provider.DefaultIsFloatValue(), C.IsFloat);
+        EXPECT_EQ(Provider.IsCurrency(), C.Currency);
+        EXPECT_EQ(Provider.IsDisplayFormatDefined(true), C.DefinedWithCurrency);
+        EXPECT_EQ(Provider.IsDisplayFormatDefined(false), C.DefinedWithout);
+        EXPECT_EQ(Provider.UsesDataDisplayFormatting(), C.UsesData);
+    }
+    // The precision is the field's also while the dataset is closed.
+    Data.Close();
+    Provider.SetField(Amount);
+    EXPECT_EQ(Provider.DefaultPrecision(), 10);
+    EXPECT_FALSE(Provider.IsCurrency());
+}
+
+// A typed character is the field's to accept while its dataset is open;
+// with the dataset closed every character passes, as without a field.
+TEST_F(FieldDefaultsTest, TypedCharactersAreTheFieldsToAccept)
+{
+    auto* Name = AddField<TStringField>("Name");
+    auto* Count = AddField<TIntegerField>("Count");
+    auto* Amount = AddField<TBCDField>("Amount");
+    Data.CreateDataSet();
+    const struct {
+        TField* Field;
+        const char* Accepted;   // for '5', '.', 'e', '中'
+    } Cases[] = {{Name, "yyyy"}, {Count, "ynnn"}, {Amount, "yynn"}};
+    const char32_t Chars[] = {U'5', U'.', U'e', U'中'};
+    for (bool Open : {true, false}) {
+        if (Open)
+            Data.Open();
+        else
+            Data.Close();
+        for (const auto& C : Cases) {
+            Provider.SetField(C.Field);
+            for (size_t i = 0; i < std::size(Chars); ++i) {
+                SCOPED_TRACE(testing::Message() << C.Field->GetFieldName() << (Open ? " open " : " closed ") << i);
+                EXPECT_EQ(Provider.AcceptsChar(Chars[i]), !Open || C.Accepted[i] == 'y');
+            }
+        }
+    }
+}
+
 }  // namespace
