@@ -89,8 +89,10 @@ std::vector<TPoint> RoundRectPixels(int w, int h, const TRect& R, bool filled)
     NewCell(b, w, h, clWhite);
     TCanvas* c = b.GetCanvas();
     c->GetPen()->SetColor(clBlack);
-    c->GetBrush()->SetStyle(filled ? bsSolid : bsClear);
+    // The colour first: giving a clear brush a colour makes it solid again,
+    // and the ring would come out as a filled disk.
     c->GetBrush()->SetColor(clBlack);
+    c->GetBrush()->SetStyle(filled ? bsSolid : bsClear);
     c->RoundRect(R.left, R.top, R.right, R.bottom, R.right - R.left - 1, R.bottom - R.top - 1);
     std::vector<TPoint> out;
     for (int y = 0; y < h; ++y)
