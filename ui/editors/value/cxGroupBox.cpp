@@ -6,10 +6,12 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/cxEditUtils.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/dxThemeManager.h"
 
@@ -507,10 +509,26 @@ void TcxCustomButtonGroupProperties::SetWordWrap(bool Value)
     Changed();
 }
 
+void TcxGroupBoxButtonViewInfo::Assign(TPersistent* Source)
+{
+    TcxEditButtonViewInfo::Assign(Source);
+    if (auto* src = dynamic_cast<TcxGroupBoxButtonViewInfo*>(Source)) {
+        Column = src->Column;
+        Row = src->Row;
+        GlyphRect = src->GlyphRect;
+        TextRect = src->TextRect;
+    }
+}
+
 void TcxButtonGroupViewInfo::ShiftBy(int DX, int DY)
 {
     TcxGroupBoxViewInfo::ShiftBy(DX, DY);
     for (TRect& r : ButtonRects) r = RectOffset(r, DX, DY);
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        TcxGroupBoxButtonViewInfo* b = GroupButton(i);
+        b->GlyphRect = RectOffset(b->GlyphRect, DX, DY);
+        b->TextRect = RectOffset(b->TextRect, DX, DY);
+    }
 }
 
 void TcxButtonGroupViewInfo::Assign(TObject* Source)
@@ -519,6 +537,60 @@ void TcxButtonGroupViewInfo::Assign(TObject* Source)
     if (auto* src = dynamic_cast<TcxButtonGroupViewInfo*>(Source)) {
         ButtonRects = src->ButtonRects;
         ItemIndex = src->ItemIndex;
+        WordWrap = src->WordWrap;
+    }
+}
+
+int TcxButtonGroupViewInfo::ButtonAt(const TPoint& P) const
+{
+    for (int i = 0; i < static_cast<int>(ButtonRects.size()); ++i)
+        if (PtInRect(&ButtonRects[static_cast<size_t>(i)], P)) return i;
+    return -1;
+}
+
+void TcxButtonGroupViewInfo::InternalPaint(TcxCanvas* ACanvas)
+{
+    TcxGroupBoxViewInfo::InternalPaint(ACanvas);
+    for (int i = 0; i < GetButtonCount(); ++i) InternalDrawButton(ACanvas, i);
+}
+
+void TcxButtonGroupViewInfo::InternalDrawButton(TcxCanvas* Canvas, int Index)
+{
+    TcxGroupBoxButtonViewInfo* b = GroupButton(Index);
+    HDC dc = Canvas->GetHandle();
+    const int saved = SaveDC(dc);
+    auto restore = ::OnExit([&] { RestoreDC(dc, saved); });
+    // Nothing of a button leaves its bounds.
+    IntersectClipRect(dc, b->Bounds.left, b->Bounds.top, b->Bounds.right, b->Bounds.bottom);
+    if (!b->Transparent && !IsButtonGlyphTransparent(Index)) {
+        Canvas->SetBrushColor(b->BackgroundColor);
+        Canvas->FillRect(b->Bounds);
+    }
+    DrawButtonGlyph(Canvas, Index);
+    DrawButtonCaption(Canvas, Index);
+}
+
+bool TcxButtonGroupViewData::ButtonsUseNativeStyle(TcxLookAndFeel* LookAndFeel)
+{
+    return LookAndFeel && LookAndFeel->GetNativeStyle() && OpenThemeClass(thcButton) != nullptr;
+}
+
+TcxEditButtonStyle TcxButtonGroupViewData::ButtonPainterKind()
+{
+    if (GetInPlace()) {
+        switch (GetStyle()->GetLookAndFeel()->GetKind()) {
+        case lfFlat: return btsFlat;
+        case lfUltraFlat: return btsUltraFlat;
+        case lfOffice11: return btsOffice11;
+        case lfStandard: break;
+        }
+        return bts3D;
+    }
+    switch (GetStyle()->GetEditBorderStyle()) {
+    case ebsUltraFlat: return btsUltraFlat;
+    case ebsOffice11: return btsOffice11;
+    case ebsSingle: case ebsThick: case ebsFlat: return btsFlat;
+    default: return bts3D;
     }
 }
 
@@ -528,11 +600,57 @@ void TcxButtonGroupViewData::Calculate(TcxCanvas* Canvas, const TRect& ABounds, 
 {
     TcxGroupBoxViewData::Calculate(Canvas, ABounds, MousePos, Button, Shift, ViewInfo, IsMouseEvent);
     auto* v = static_cast<TcxButtonGroupViewInfo*>(ViewInfo);
+    CalculateButtonPositions(Canvas, ABounds, v);
+    CalculateButtonViewInfos(MousePos, Button, v);
+}
+
+void TcxButtonGroupViewData::CalculateButtonPositions(TcxCanvas* Canvas, const TRect& ABounds,
+                                                      TcxButtonGroupViewInfo* ViewInfo)
+{
     auto* p = static_cast<TcxCustomButtonGroupProperties*>(GetProperties());
     TRect extent;
     GetClientExtent(Canvas, ViewInfo, extent);
-    v->ButtonRects =
-        ButtonGroupLayout(ABounds, extent, GetButtonMetrics(), p->GetItems()->GetCount(), p->GetColumnCount());
+    const int count = p->GetItems()->GetCount();
+    ViewInfo->ButtonRects = ButtonGroupLayout(ABounds, extent, GetButtonMetrics(), count, p->GetColumnCount());
+    ViewInfo->ResizeButtonList(count);
+    const int rows = std::max(1, p->GetRowCount());
+    for (int i = 0; i < count; ++i) {
+        TcxGroupBoxButtonViewInfo* b = ViewInfo->GroupButton(i);
+        b->Bounds = ViewInfo->ButtonRects[static_cast<size_t>(i)];
+        b->VisibleBounds = b->Bounds;
+        b->Column = i / rows;
+        b->Row = i % rows;
+    }
+}
+
+void TcxButtonGroupViewData::CalculateButtonViewInfos(const TPoint& MousePos, TcxContainerMouseButton Button,
+                                                      TcxButtonGroupViewInfo* ViewInfo)
+{
+    auto* p = static_cast<TcxCustomButtonGroupProperties*>(GetProperties());
+    const bool native = ButtonsUseNativeStyle(GetStyle()->GetLookAndFeel());
+    const TcxEditButtonStyle kind = ButtonPainterKind();
+    ViewInfo->WordWrap = p->GetWordWrap();
+    ViewInfo->HotButton = ViewInfo->PressedButton = -1;
+    for (int i = 0; i < ViewInfo->GetButtonCount(); ++i) {
+        TcxGroupBoxButtonViewInfo* b = ViewInfo->GroupButton(i);
+        TcxButtonGroupItem* item = p->GetItems()->GetItem(i);
+        b->ButtonIndex = i;
+        b->Caption = b->VisibleCaption = item->GetCaption();
+        b->Native = native;
+        b->ButtonStyle = kind;
+        b->InPlace = GetInPlace();
+        b->Transparent = ViewInfo->Transparent;
+        b->BackgroundColor = ViewInfo->FillColor;
+        b->TextColor = ViewInfo->TextColor;
+        b->State = ebsNormal;
+        if (!Enabled || !item->GetEnabled()) {
+            b->State = ebsDisabled;
+        } else if (PtInRect(&b->Bounds, MousePos)) {
+            b->State = Button == cmbLeft ? ebsPressed : ebsHot;
+            (b->State == ebsPressed ? ViewInfo->PressedButton : ViewInfo->HotButton) = i;
+        }
+        CalculateButtonNativeState(ViewInfo, i);
+    }
 }
 
 TcxCustomButtonGroup::TcxCustomButtonGroup(TComponent* AOwner, const TcxEditClasses& Classes)
@@ -552,6 +670,27 @@ int TcxCustomButtonGroup::GetFocusedButtonIndex() const
     for (int i = 0; i < GetButtonCount(); ++i)
         if (FButtons[i]->Focused()) return i;
     return -1;
+}
+
+HDC TcxCustomButtonGroup::GetButtonDC(int) { return nullptr; }
+
+void TcxCustomButtonGroup::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData)
+{
+    Activate(EditData);
+    TPoint P{X, Y};
+    if (GetParent()) P = ScreenToClient(GetParent()->ClientToScreen(P));
+    auto* v = dynamic_cast<TcxButtonGroupViewInfo*>(GetViewInfo());
+    const int index = v ? v->ButtonAt(P) : -1;
+    if (index < 0 || index >= GetButtonCount()) return;
+    TWinControl* button = GetButton(index);
+    const LPARAM centre = MAKELPARAM(button->GetWidth() / 2, button->GetHeight() / 2);
+    if (Shift.Contains(ssLeft)) {
+        SendMessage(button->GetHandle(), WM_LBUTTONDOWN, ShiftStateToMouseKeys(Shift), centre);
+        // A press made by the program holds no capture once the mouse is up.
+        if (GetCapture() == button->GetHandle() && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
+    } else {
+        SendMessage(button->GetHandle(), WM_LBUTTONUP, ShiftStateToMouseKeys(Shift), centre);
+    }
 }
 
 void TcxCustomButtonGroup::InitializeButton(TWinControl* Button)

@@ -73,6 +73,11 @@ struct TcxButtonGroupMetrics {
     int ClientWidthCorrection = 0;
     int ColumnSpacing = 0;
     int LeftMargin = 0;
+    // Width every button takes beside its glyph and caption, width the group
+    // takes once, and the glyph's size: what the group's natural size adds up.
+    int CaptionOffset = 0;
+    int GlyphOffset = 0;
+    TSize GlyphSize{};
 };
 
 // The bounds of each button inside Bounds less the frame's Extent (left,
@@ -100,6 +105,19 @@ public:
     TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
 };
 
+// One button of a group drawn as part of the group's picture: its bounds,
+// state, painter kind (ButtonStyle) and theme state come from the group's
+// view data; the glyph and text rectangles from the drawing.
+class TcxGroupBoxButtonViewInfo : public TcxEditButtonViewInfo {
+    LORVANE_CLASS(TcxGroupBoxButtonViewInfo, TcxEditButtonViewInfo)
+public:
+    TcxGroupBoxButtonViewInfo() = default;
+    void Assign(TPersistent* Source) override;
+    int Column = 0, Row = 0;
+    TRect GlyphRect{};
+    TRect TextRect{};
+};
+
 // The frame, the caption and where they are.
 class TcxGroupBoxViewInfo : public TcxCustomEditViewInfo {
     LORVANE_CLASS(TcxGroupBoxViewInfo, TcxCustomEditViewInfo)
@@ -107,6 +125,11 @@ public:
     void InternalPaint(TcxCanvas* ACanvas) override;
     void ShiftBy(int DX, int DY) override;
     void Assign(TObject* Source) override;
+    TClass GetButtonViewInfoClass() const override { return ClassOf<TcxGroupBoxButtonViewInfo>(); }
+    TcxGroupBoxButtonViewInfo* GroupButton(int Index) const
+    {
+        return static_cast<TcxGroupBoxButtonViewInfo*>(GetButton(Index));
+    }
 
     TcxCaptionAlignment Alignment = alTopLeft;
     String Caption;
@@ -221,15 +244,27 @@ private:
     bool FWordWrap = false;
 };
 
-// Where each button stands.
+// Where each button stands, and the group drawn as one picture with its
+// buttons (a grid cell, a copy painted for another record).
 class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
     LORVANE_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
 public:
     void ShiftBy(int DX, int DY) override;
     void Assign(TObject* Source) override;
+    void InternalPaint(TcxCanvas* ACanvas) override;
+    // One button: its glyph, then its caption beside it.
+    void InternalDrawButton(TcxCanvas* Canvas, int Index) override;
+    virtual void DrawButtonCaption(TcxCanvas*, int) {}
+    virtual void DrawButtonGlyph(TcxCanvas*, int) {}
+    virtual TSize GetGlyphSize(int) const { return TSize{0, 0}; }
+    virtual bool IsButtonGlyphTransparent(int) const { return false; }
+    // The button whose bounds hold P; -1 for none.
+    int ButtonAt(const TPoint& P) const;
+
     std::vector<TRect> ButtonRects;
     // The item of the value shown, -1 for none.
     int ItemIndex = -1;
+    bool WordWrap = false;
 };
 
 class TcxButtonGroupViewData : public TcxGroupBoxViewData {
@@ -238,7 +273,22 @@ public:
     using TcxGroupBoxViewData::TcxGroupBoxViewData;
     void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
                    TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    virtual void CalculateButtonPositions(TcxCanvas* Canvas, const TRect& Bounds, TcxButtonGroupViewInfo* ViewInfo);
+    // States, painter kinds, captions and colours of the buttons.
+    virtual void CalculateButtonViewInfos(const TPoint& MousePos, TcxContainerMouseButton Button,
+                                          TcxButtonGroupViewInfo* ViewInfo);
     virtual TcxButtonGroupMetrics GetButtonMetrics() { return TcxButtonGroupMetrics{}; }
+    // What every button adds around its glyph and caption: nothing here.
+    virtual TRect GetButtonExtent() { return TRect(); }
+    // The theme state of a native button; nothing here.
+    virtual void CalculateButtonNativeState(TcxButtonGroupViewInfo*, int) {}
+    // Native buttons: the look-and-feel asks for them and the theme has buttons.
+    static bool ButtonsUseNativeStyle(TcxLookAndFeel* LookAndFeel);
+
+protected:
+    // The painter kind of every button: the look-and-feel's kind in a cell,
+    // the border style otherwise.
+    TcxEditButtonStyle ButtonPainterKind();
 };
 
 // A group box with one child button per item, in columns.
@@ -255,6 +305,8 @@ public:
     int GetFocusedButtonIndex() const;
 
     virtual void ArrangeButtons();
+    // The device context button Index draws on.
+    virtual HDC GetButtonDC(int Index);
     virtual TWinControl* CreateButton() = 0;
     virtual void InitializeButton(TWinControl* Button);
     virtual void SynchronizeButtonCount(int Count);
@@ -269,6 +321,9 @@ public:
     bool IsContainerFocused() override;
     void ContainerStyleChanged(TObject* Sender) override;
     void EnabledChanged() override;
+
+    // A click that starts editing a cell reaches the button under it.
+    void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData) override;
 
 protected:
     TcxCustomButtonGroup(TComponent* AOwner, const TcxEditClasses& Classes);

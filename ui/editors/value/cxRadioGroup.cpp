@@ -100,16 +100,35 @@ void TcxRadioButton::SetAlignment(TAlignment Value)
     Invalidate();
 }
 
-TRect TcxRadioButton::GetTextMargins(bool Native) const
+TRect RadioButtonTextMargins(bool InPlace, bool Native, bool WordWrap, TAlignment Alignment)
 {
-    if (IsInplace()) return Native ? TRect{3, 0, 0, 0} : TRect{5, 0, 1, 0};
-    const bool right = FAlignment == taRightJustify;
+    if (InPlace) return Native ? TRect{3, 0, 0, 0} : TRect{5, 0, 1, 0};
+    const bool right = Alignment == taRightJustify;
     if (Native) {
-        if (FWordWrap) return TRect{3, -1, 0, 0};
+        if (WordWrap) return TRect{3, -1, 0, 0};
         return right ? TRect{0, -1, 3, 0} : TRect{0, -1, 1, 0};
     }
-    if (FWordWrap) return right ? TRect{5, -1, 2, 0} : TRect{5, -1, 0, 0};
+    if (WordWrap) return right ? TRect{5, -1, 2, 0} : TRect{5, -1, 0, 0};
     return right ? TRect{2, -1, 6, 0} : TRect{2, -1, 1, 0};
+}
+
+TSize RadioButtonGlyphSize(bool Native)
+{
+    if (Native) return PainterClassOf<TcxWinXPLookAndFeelPainter>()->RadioButtonSize();
+    return PainterClassOf<TcxStandardLookAndFeelPainter>()->RadioButtonSize();
+}
+
+TRect RadioButtonGlyphRect(const TRect& Bounds, TSize Size, TAlignment Alignment, bool Native, bool InPlace)
+{
+    const int top = Bounds.top + (Bounds.Height() - Size.cy) / 2;
+    const int left =
+        Alignment == taRightJustify ? Bounds.left + (Native || InPlace ? 0 : 1) : Bounds.right - Size.cx;
+    return TRect{left, top, left + Size.cx, top + Size.cy};
+}
+
+TRect TcxRadioButton::GetTextMargins(bool Native) const
+{
+    return RadioButtonTextMargins(IsInplace(), Native, FWordWrap, FAlignment);
 }
 
 void TcxRadioButton::DrawBackground(TcxCanvas* Canvas)
@@ -132,9 +151,8 @@ void TcxRadioButton::PaintButton(TcxCanvas* Canvas)
     HTHEME theme = native ? OpenThemeClass(thcButton) : nullptr;
     TcxLookAndFeelPainterClass painter = FLookAndFeel->GetPainter();
     if (!theme) glyph = painter->RadioButtonSize();
-    const int top = (client.Height() - glyph.cy) / 2;
-    const int left = FAlignment == taRightJustify ? (native || IsInplace() ? 0 : 1) : client.right - glyph.cx;
-    FGlyphRect = TRect{left, top, left + glyph.cx, top + glyph.cy};
+    FGlyphRect = RadioButtonGlyphRect(client, glyph, FAlignment, native, IsInplace());
+    const int left = FGlyphRect.left, top = FGlyphRect.top;
     if (theme) {
         // Unchecked states 1..4, checked 5..8: normal, hot, pressed, disabled.
         const int state = (checked ? 4 : 0) + (FButtonState == cxbsHot       ? 2
@@ -410,7 +428,105 @@ void TcxCustomRadioGroupProperties::SetDefaultValue(const Variant& Value)
 
 TcxButtonGroupMetrics TcxCustomRadioGroupViewData::GetButtonMetrics()
 {
-    return GetInPlace() ? TcxButtonGroupMetrics{-2, 0, 1} : TcxButtonGroupMetrics{-6, 0, 6};
+    const bool native = ButtonsUseNativeStyle(GetStyle()->GetLookAndFeel());
+    TcxButtonGroupMetrics m = GetInPlace() ? TcxButtonGroupMetrics{-2, 0, 1} : TcxButtonGroupMetrics{-6, 0, 6};
+    m.CaptionOffset = native ? 5 : 7;
+    m.GlyphOffset = GetInPlace() ? 1 : 6;
+    m.GlyphSize = RadioButtonGlyphSize(native);
+    return m;
+}
+
+void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* Canvas, const TRect& ABounds, const TPoint& MousePos,
+                                            TcxContainerMouseButton Button, TShiftState Shift,
+                                            TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent)
+{
+    // The glyph stands left of the caption.
+    static_cast<TcxCustomRadioGroupViewInfo*>(ViewInfo)->GlyphSide = 1;
+    TcxButtonGroupViewData::Calculate(Canvas, ABounds, MousePos, Button, Shift, ViewInfo, IsMouseEvent);
+}
+
+void TcxCustomRadioGroupViewData::EditValueToDrawValue(TcxCanvas*, const Variant& EditValue,
+                                                       TcxCustomEditViewInfo* ViewInfo)
+{
+    auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(ViewInfo);
+    v->ItemIndex = GetRadioGroupItemIndex(EditValue, static_cast<TcxCustomRadioGroupProperties*>(GetProperties())->GetItems());
+    for (int i = 0; i < v->GetButtonCount(); ++i) CalculateButtonNativeState(v, i);
+}
+
+void TcxCustomRadioGroupViewData::CalculateButtonNativeState(TcxButtonGroupViewInfo* ViewInfo, int Index)
+{
+    TcxGroupBoxButtonViewInfo* b = ViewInfo->GroupButton(Index);
+    b->ThemePart = 2;
+    const int phase = b->State == ebsHot ? 2 : b->State == ebsPressed ? 3 : b->State == ebsDisabled ? 4 : 1;
+    b->ThemeState = (Index == ViewInfo->ItemIndex ? 4 : 0) + phase;
+}
+
+// ---- the group as one picture -----------------------------------------------------------------
+
+namespace {
+
+TcxButtonState RadioButtonStateOf(TcxEditButtonPhase Phase)
+{
+    switch (Phase) {
+    case ebsDisabled: return cxbsDisabled;
+    case ebsHot: return cxbsHot;
+    case ebsPressed: return cxbsPressed;
+    default: return cxbsNormal;
+    }
+}
+
+// The look a button's painter kind draws in.
+TcxLookAndFeelKind RadioButtonKindOf(TcxEditButtonStyle Kind)
+{
+    switch (Kind) {
+    case btsFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    default: return lfStandard;
+    }
+}
+
+}  // namespace
+
+TSize TcxCustomRadioGroupViewInfo::GetGlyphSize(int Index) const
+{
+    return RadioButtonGlyphSize(GroupButton(Index)->Native);
+}
+
+bool TcxCustomRadioGroupViewInfo::IsButtonGlyphTransparent(int Index) const { return GroupButton(Index)->Transparent; }
+
+void TcxCustomRadioGroupViewInfo::DrawButtonGlyph(TcxCanvas* Canvas, int Index)
+{
+    TcxGroupBoxButtonViewInfo* b = GroupButton(Index);
+    b->GlyphRect = RadioButtonGlyphRect(b->Bounds, GetGlyphSize(Index), taRightJustify, b->Native, InPlace);
+    if (b->Native) {
+        if (HTHEME theme = OpenThemeClass(thcButton)) {
+            DrawThemeBackground(theme, Canvas->GetHandle(), b->ThemePart, b->ThemeState, b->GlyphRect, nullptr);
+            return;
+        }
+    }
+    cxLookAndFeelPainter(RadioButtonKindOf(b->ButtonStyle))
+        ->DrawRadioButton(Canvas, b->GlyphRect.left, b->GlyphRect.top, RadioButtonStateOf(b->State),
+                          Index == ItemIndex, false, IsButtonGlyphTransparent(Index) ? clDefault : b->BackgroundColor,
+                          false);
+}
+
+void TcxCustomRadioGroupViewInfo::DrawButtonCaption(TcxCanvas* Canvas, int Index)
+{
+    TcxGroupBoxButtonViewInfo* b = GroupButton(Index);
+    const TRect m = RadioButtonTextMargins(InPlace, b->Native, WordWrap, taRightJustify);
+    TRect r{b->GlyphRect.right + m.left, b->Bounds.top + m.top, b->Bounds.right - m.right, b->Bounds.bottom - m.bottom};
+    if (PaintCopy) r = RectOffset(r, 0, -1);
+    b->TextRect = r;
+    if (b->VisibleCaption.empty() || RectIsEmpty(r)) return;
+    TCanvas* canvas = Canvas->GetCanvas();
+    if (Font) canvas->SetFont(Font);
+    canvas->GetFont()->SetColor(b->State == ebsDisabled ? clBtnShadow : b->TextColor);
+    HDC dc = Canvas->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    RECT tr = r;
+    ::DrawText(dc, b->VisibleCaption, &tr,
+               WordWrap ? DT_WORDBREAK | DT_NOCLIP | DT_LEFT : DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
 // ---- the radio group -----------------------------------------------------------------------------
@@ -520,6 +636,8 @@ void TcxCustomRadioGroup::SynchronizeButtons()
     }
 }
 
+HDC TcxCustomRadioGroup::GetButtonDC(int Index) { return GetRadioButton(Index)->GetCanvas()->GetHandle(); }
+
 void TcxCustomRadioGroup::UpdateButtonsStyle()
 {
     TcxCustomButtonGroup::UpdateButtonsStyle();
@@ -559,12 +677,23 @@ void TcxCustomRadioGroup::Loaded()
 void TcxCustomRadioGroup::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_RADIOGROUPFOCUSBUTTON) {
+        // Posted when the group took the focus; a button that has it since
+        // (a click that came first) keeps it.
+        if (GetFocusedButtonIndex() >= 0) return;
         const int index = static_cast<int>(Message.WParam);
         if (index >= 0 && index < GetButtonCount() && GetButton(index)->CanFocus()) GetButton(index)->SetFocus();
         return;
     }
     TcxCustomButtonGroup::Dispatch(Message);
     if (Message.Msg == WM_SETFOCUS) PassFocusOn();
+}
+
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& EditData)
+{
+    TcxCustomButtonGroup::Activate(EditData);
+    if (GetButtonCount() == 0) return;
+    TWinControl* button = GetButton(std::max(0, GetItemIndex()));
+    if (button->CanFocus()) button->SetFocus();
 }
 
 void TcxCustomRadioGroup::PassFocusOn()

@@ -165,8 +165,15 @@ public:
     explicit TcxRadioGroupProperties(TPersistent* AOwner) : TcxCustomRadioGroupProperties(AOwner) {}
 };
 
+// The radio group as one picture: each button's radio glyph (checked for
+// the item of the value) left of its caption.
 class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
     LORVANE_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+public:
+    void DrawButtonCaption(TcxCanvas* Canvas, int Index) override;
+    void DrawButtonGlyph(TcxCanvas* Canvas, int Index) override;
+    TSize GetGlyphSize(int Index) const override;
+    bool IsButtonGlyphTransparent(int Index) const override;
 };
 
 // The radio group's buttons: a margin before the first column, the client
@@ -175,8 +182,24 @@ class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
     LORVANE_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
 public:
     using TcxButtonGroupViewData::TcxButtonGroupViewData;
+    void Calculate(TcxCanvas* Canvas, const TRect& Bounds, const TPoint& MousePos, TcxContainerMouseButton Button,
+                   TShiftState Shift, TcxCustomEditViewInfo* ViewInfo, bool IsMouseEvent) override;
+    // The item the value chooses is the one drawn checked.
+    void EditValueToDrawValue(TcxCanvas* Canvas, const Variant& EditValue, TcxCustomEditViewInfo* ViewInfo) override;
     TcxButtonGroupMetrics GetButtonMetrics() override;
+    // Unchecked 1..4, checked 5..8: normal, hot, pressed, disabled.
+    void CalculateButtonNativeState(TcxButtonGroupViewInfo* ViewInfo, int Index) override;
 };
+
+// The margins of a radio button's caption beside its glyph (left, top,
+// right, bottom), by where it is drawn and how.
+TRect RadioButtonTextMargins(bool InPlace, bool Native, bool WordWrap, TAlignment Alignment);
+// The radio glyph's size: the theme's radio part, else the painters' glyph.
+TSize RadioButtonGlyphSize(bool Native);
+// Where a radio glyph of Size stands in a button's Bounds: vertically
+// centred, at the left (one pixel in unless native or in a cell) or, for
+// taLeftJustify, at the right.
+TRect RadioButtonGlyphRect(const TRect& Bounds, TSize Size, TAlignment Alignment, bool Native, bool InPlace);
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup {
 public:
@@ -199,10 +222,13 @@ public:
     void Clear() override { SetItemIndex(-1); }
 
     TWinControl* CreateButton() override;
+    HDC GetButtonDC(int Index) override;
     void SynchronizeButtons() override;
     void UpdateButtonsStyle() override;
     void ArrangeButtons() override;
     void InternalSetEditValue(const Variant& Value, bool ValidateEditValue) override;
+    // The checked button (the first without one) takes the focus.
+    void Activate(TcxCustomEditData*& EditData) override;
     // A button of the group was entered: its item becomes the value.
     void ButtonEntered(TcxCustomRadioGroupButton* Button);
 

@@ -388,4 +388,153 @@ TEST_F(RadioGroupWindowTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
     EXPECT_EQ(Copy.GetItems()->GetItem(0)->GetCaption(), "甲");
 }
 
+// A three-item group drawn as one picture in a 300 x 20 grid cell, in each
+// look. A cell keeps 1 pixel before the first column and 2 off the width:
+// columns of (300 - 2) / 3 = 99 from x 1, one row of 20. Each radio glyph
+// stands at its button's left, centred in the height; its top row's middle
+// is the outer ring, the row below it the inner ring, its middle the dot.
+class RadioGroupCellTest : public RadioGroupWindowTest {
+protected:
+    void SetUp() override
+    {
+        RadioGroupWindowTest::SetUp();
+        for (const char* c : {"甲", "乙", "丙"}) P.GetItems()->Add()->SetCaption(c);
+        P.SetColumns(3);
+        Picture.SetSize(300, 20);
+    }
+    // Draws the cell with the value chosen in the look and answers its view info.
+    TcxCustomRadioGroupViewInfo* Draw(TcxLookAndFeelKind Kind, bool Native, const Variant& Value)
+    {
+        Style->GetLookAndFeel()->SetKind(Kind);
+        Style->GetLookAndFeel()->SetNativeStyle(Native);
+        TcxCanvas Canvas(Picture.GetCanvas());
+        Canvas.SetBrushColor(clWhite);
+        Canvas.FillRect(TRect{0, 0, 300, 20});
+        std::unique_ptr<TcxCustomEditViewData> Data(P.CreateViewData(Style.get(), true));
+        Info.reset(CreateAs<TcxCustomRadioGroupViewInfo>(P.GetViewInfoClass()));
+        Data->EditValueToDrawValue(&Canvas, Value, Info.get());
+        Data->Calculate(&Canvas, TRect{0, 0, 300, 20}, TPoint{-1, -1}, cmbNone, TShiftState(), Info.get(), false);
+        Info->Paint(&Canvas);
+        return Info.get();
+    }
+    COLORREF At(int X, int Y) { return static_cast<COLORREF>(Picture.GetCanvas()->GetPixel(X, Y)); }
+
+    TcxRadioGroupProperties P{nullptr};
+    std::unique_ptr<TcxCustomEditStyle> Style{
+        static_cast<TcxCustomEditStyle*>(NewContainerStyleOf<TcxEditStyle>(nullptr, true, nullptr, cssNormal))};
+    std::unique_ptr<TcxCustomRadioGroupViewInfo> Info;
+    TBitmap Picture;
+};
+
+TEST_F(RadioGroupCellTest, ThreeButtonsInEachLook)
+{
+    SetThemeProviderState(tpsBlue);
+    const COLORREF window = ColorToRGB(clWindow), shadow = ColorToRGB(clBtnShadow), text = ColorToRGB(clBtnText),
+                   dark = ColorToRGB(cl3DDkShadow), light = ColorToRGB(cl3DLight), dot = ColorToRGB(clWindowText);
+    // The themed radio part: an ellipse in the middle colour of the blue
+    // face (10% to 35% accent 49,106,197 over white), a black dot.
+    const COLORREF themedFace = RGB(208, 221, 241);
+    struct Case {
+        const char* Name;
+        TcxLookAndFeelKind Kind;
+        bool Native;
+        TcxEditButtonStyle PainterKind;
+        COLORREF Outer, Inner, Empty;
+    };
+    const Case Cases[] = {
+        {"standard", lfStandard, false, bts3D, shadow, dark, window},
+        {"flat", lfFlat, false, btsFlat, shadow, light, window},
+        {"ultra-flat", lfUltraFlat, false, btsUltraFlat, shadow, window, window},
+        {"Office 2003", lfOffice11, false, btsOffice11, text, window, window},
+        {"themed", lfStandard, true, bts3D, 0, 0, themedFace},
+    };
+    const TRect Buttons[] = {{1, 0, 100, 20}, {100, 0, 199, 20}, {199, 0, 298, 20}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TcxCustomRadioGroupViewInfo* V = Draw(C.Kind, C.Native, Variant("乙"));
+        EXPECT_EQ(V->ItemIndex, 1);
+        ASSERT_EQ(V->GetButtonCount(), 3);
+        const TSize G = RadioButtonGlyphSize(C.Native);
+        ASSERT_GT(G.cx, 4);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            TcxGroupBoxButtonViewInfo* B = V->GroupButton(i);
+            EXPECT_EQ(B->Bounds, Buttons[i]);
+            EXPECT_EQ(B->ButtonStyle, C.PainterKind);
+            EXPECT_EQ(B->Native, C.Native);
+            const int left = Buttons[i].left, top = (20 - G.cy) / 2;
+            EXPECT_EQ(B->GlyphRect, (TRect{left, top, left + G.cx, top + G.cy}));
+            const int mid = left + G.cx / 2;
+            if (!C.Native) {
+                EXPECT_EQ(At(mid, top), C.Outer);
+                EXPECT_EQ(At(mid, top + 1), C.Inner);
+            }
+            EXPECT_EQ(At(mid, top + G.cy / 2), i == 1 ? dot : C.Empty);
+            // The caption right of the glyph, the cell's white left of it.
+            int inked = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = B->TextRect.left; x < B->TextRect.right; ++x) inked += At(x, y) != window;
+            EXPECT_GT(inked, 10);
+        }
+        EXPECT_EQ(At(0, 10), window);
+    }
+    // No value chooses no item: every glyph is empty.
+    Draw(lfStandard, false, Variant("丁"));
+    EXPECT_EQ(Info->ItemIndex, -1);
+    const TSize G = RadioButtonGlyphSize(false);
+    EXPECT_EQ(At(100 + G.cx / 2, (20 - G.cy) / 2 + G.cy / 2), window);
+}
+
+// The button under the mouse is hot, the one held pressed; a disabled item
+// draws disabled; the theme state adds 4 for the checked item.
+TEST_F(RadioGroupCellTest, ButtonStatesFollowTheMouseAndTheItems)
+{
+    SetThemeProviderState(tpsBlue);
+    P.GetItems()->GetItem(2)->SetEnabled(false);
+    Style->GetLookAndFeel()->SetNativeStyle(true);
+    TcxCanvas Canvas(Picture.GetCanvas());
+    std::unique_ptr<TcxCustomEditViewData> Data(P.CreateViewData(Style.get(), true));
+    Info.reset(CreateAs<TcxCustomRadioGroupViewInfo>(P.GetViewInfoClass()));
+    Data->EditValueToDrawValue(&Canvas, Variant("甲"), Info.get());
+    struct Case {
+        TPoint Mouse;
+        TcxContainerMouseButton Button;
+        TcxEditButtonPhase States[3];
+        int ThemeStates[3];
+    };
+    const Case Cases[] = {
+        {TPoint{-1, -1}, cmbNone, {ebsNormal, ebsNormal, ebsDisabled}, {5, 1, 4}},
+        {TPoint{150, 10}, cmbNone, {ebsNormal, ebsHot, ebsDisabled}, {5, 2, 4}},
+        {TPoint{50, 10}, cmbLeft, {ebsPressed, ebsNormal, ebsDisabled}, {7, 1, 4}},
+        {TPoint{250, 10}, cmbLeft, {ebsNormal, ebsNormal, ebsDisabled}, {5, 1, 4}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Mouse.x << " " << C.Button);
+        Data->Calculate(&Canvas, TRect{0, 0, 300, 20}, C.Mouse, C.Button, TShiftState(), Info.get(), false);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Info->GroupButton(i)->State, C.States[i]) << i;
+            EXPECT_EQ(Info->GroupButton(i)->ThemeState, C.ThemeStates[i]) << i;
+        }
+    }
+}
+
+// A click that starts editing a grid cell reaches the button under it: the
+// group in place chooses that button's item.
+TEST_F(RadioGroupCellTest, AClickInTheCellChoosesTheButtonUnderIt)
+{
+    TcxRadioGroup* G = NewGroup(3, 3);
+    TcxCustomEditData* EditData = nullptr;
+    for (int index : {2, 0, 1}) {
+        SCOPED_TRACE(index);
+        TcxCustomRadioGroupButton* B = G->GetRadioButton(index);
+        // A point in the button's right half, away from its glyph.
+        const TPoint InGroup{B->GetLeft() + B->GetWidth() * 3 / 4, B->GetTop() + B->GetHeight() / 2};
+        const TPoint InForm = Form->ScreenToClient(G->ClientToScreen(InGroup));
+        G->ActivateByMouse(TShiftState{ssLeft}, InForm.x, InForm.y, EditData);
+        ProcessPendingMessages();
+        EXPECT_EQ(G->GetItemIndex(), index);
+    }
+    EXPECT_NE(G->GetButtonDC(1), nullptr);
+}
+
 }  // namespace radio_group_window_test
