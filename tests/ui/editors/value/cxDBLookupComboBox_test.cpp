@@ -348,6 +348,29 @@ TEST_F(LookupComboBoxTest, TheKeyFieldAsListFieldStoresTheTypedText)
     EXPECT_FALSE(E->GetProperties()->IsEditValueDisplayText());
 }
 
+// The display column's field decides which typed characters count: a
+// number column refuses letters, a text column takes them.
+TEST_F(LookupComboBoxTest, TheDisplayFieldDecidesWhichCharactersMayBeTyped)
+{
+    TcxLookupComboBox* E = NewCombo(lsEditList);
+    TcxLookupComboBoxProperties* P = E->GetProperties();
+    struct {
+        const char* ListField;
+        char32_t Char;
+        bool Valid;
+    } Cases[] = {{"ID", U'5', true}, {"ID", U'x', false}, {"ID", U'.', false},
+                 {"Name", U'x', true}, {"Name", U'中', true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.ListField) + " " + std::to_string(static_cast<uint32_t>(C.Char)));
+        P->SetListFieldNames(C.ListField);
+        EXPECT_EQ(P->IsValidChar(C.Char), C.Valid);
+    }
+    P->SetListFieldNames("ID");
+    ProcessPendingMessages();
+    TypeInto(E, "x");
+    EXPECT_EQ(E->GetText(), "");
+}
+
 TEST_F(LookupComboBoxTest, ACompositeKeyOfNoRowIsAnArrayOfNulls)
 {
     TcxLookupComboBox* E = NewCombo();
