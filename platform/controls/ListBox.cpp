@@ -686,18 +686,8 @@ void TCustomListBox::Scroll(UINT Msg, int Code, int Track)
     si.fMask = SIF_ALL;
     GetScrollInfo(GetHandle(), Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, &si);
     const int page = std::max(1, static_cast<int>(si.nPage));
-    int pos = si.nPos;
-    switch (Code) {
-    case SB_LINEUP: --pos; break;
-    case SB_LINEDOWN: ++pos; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: pos = Track; break;
-    case SB_TOP: pos = si.nMin; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
-    }
+    int pos = 0;
+    if (!ScrollCodeTarget(si, Code, Track, pos)) return;
     if (Msg == WM_VSCROLL) {
         SetTopIndex(std::clamp(pos, 0, std::max(0, si.nMax - page + 1)));
     } else if (FColumns > 0) {

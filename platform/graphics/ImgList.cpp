@@ -19,6 +19,7 @@ struct ImageListData {
     UINT flags = 0;
     COLORREF bk = CLR_NONE;
     std::vector<Image> images;
+    int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 std::set<ImageListData*>& LiveLists()
@@ -211,8 +212,26 @@ COLORREF ImageList_GetBkColor(HIMAGELIST list)
     return d ? d->bk : CLR_NONE;
 }
 
+namespace {
+BOOL DrawImage(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
+               UINT style);
+}
+
+// The overlay the style names is drawn over the image, always transparently.
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
                       COLORREF fg, UINT style)
+{
+    if (!DrawImage(list, index, dc, x, y, dx, dy, bk, fg, style & ~ILD_OVERLAYMASK)) return FALSE;
+    const UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+    ImageListData* d = Data(list);
+    if (overlay && !(style & ILD_MASK) && d->overlays[overlay] >= 0)
+        DrawImage(list, d->overlays[overlay], dc, x, y, dx, dy, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
+    return TRUE;
+}
+
+namespace {
+BOOL DrawImage(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
+               UINT style)
 {
     ImageListData* d = Data(list);
     if (!d || !dc || index < 0 || index >= static_cast<int>(d->images.size())) return FALSE;
@@ -247,6 +266,15 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, 
     to.Touched();
     BlitMasked(dc, x, y, w, h, mixed, img.mask);
     DeleteObject(mixed);
+    return TRUE;
+}
+}  // namespace
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay)
+{
+    ImageListData* d = Data(list);
+    if (!d || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(d->images.size())) return FALSE;
+    d->overlays[overlay] = image;
     return TRUE;
 }
 

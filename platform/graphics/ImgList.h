@@ -42,6 +42,11 @@ COLORREF ImageList_GetBkColor(HIMAGELIST list);
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
                       COLORREF fg, UINT style);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+// Overlays 1 to 15 name images of the list; a draw whose style holds
+// INDEXTOOVERLAYMASK(n) draws overlay n's image transparently over the image.
+constexpr UINT ILD_OVERLAYMASK = 0x0F00;
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 // New bitmaps (the caller frees them) holding the image and its mask.
 BOOL ImageList_GetImageBitmaps(HIMAGELIST list, int index, HBITMAP* image, HBITMAP* mask);
 

@@ -124,8 +124,13 @@ BOOL FreeLibrary(HMODULE module)
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {
     Module* m = FromHandle(module);
-    if (!m || !name || m->Withheld.count(name)) return nullptr;
-    auto it = m->Procs.find(name);
+    if (!m || !name) return nullptr;
+    // An entry point asked by ordinal (a number below 0x10000 in place of a
+    // name) is offered under "#<ordinal>".
+    const uintptr_t ordinal = reinterpret_cast<uintptr_t>(name);
+    const String key = ordinal < 0x10000 ? "#" + std::to_string(ordinal) : String(name);
+    if (m->Withheld.count(key)) return nullptr;
+    auto it = m->Procs.find(key);
     return it == m->Procs.end() ? nullptr : it->second;
 }
 

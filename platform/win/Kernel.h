@@ -42,8 +42,10 @@ void UnregisterModule(const String& Name);
 HMODULE LoadLibrary(const String& FileName);
 BOOL FreeLibrary(HMODULE module);
 // The entry point of that exact name, nullptr when the module lacks it or it
-// is withheld.
+// is withheld. MAKEINTRESOURCE(n) asks for the entry point at ordinal n,
+// which a module offers under the name "#n".
 FARPROC GetProcAddress(HMODULE module, const char* name);
+inline const char* MAKEINTRESOURCE(uintptr_t n) { return reinterpret_cast<const char*>(n); }
 
 // For tests: makes a module or one of its entry points look absent to the
 // next LoadLibrary or GetProcAddress (Withhold false offers it again).

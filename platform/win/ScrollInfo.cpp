@@ -133,3 +133,21 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info)
     info->rgstate[0] = state;
     return TRUE;
 }
+
+bool ScrollCodeTarget(const SCROLLINFO& info, int Code, int Track, int& Pos)
+{
+    const int page = std::max(1, static_cast<int>(info.nPage));
+    Pos = info.nPos;
+    switch (Code) {
+    case SB_LINEUP: --Pos; break;
+    case SB_LINEDOWN: ++Pos; break;
+    case SB_PAGEUP: Pos -= page; break;
+    case SB_PAGEDOWN: Pos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: Pos = Track; break;
+    case SB_TOP: Pos = info.nMin; break;
+    case SB_BOTTOM: Pos = info.nMax; break;
+    default: return false;
+    }
+    return true;
+}

@@ -51,6 +51,10 @@ using TGetScrollBarInfoFunc = BOOL (*)(HWND hwnd, LONG idObject, SCROLLBARINFO* 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 int GetScrollPos(HWND hwnd, int bar);
+// Where a scroll code (SB_LINEUP ... SB_BOTTOM) of WM_HSCROLL or WM_VSCROLL
+// takes a bar described by info: a line is one step, a page one page, the
+// thumb codes go to Track. False for a code that moves nothing (SB_ENDSCROLL).
+bool ScrollCodeTarget(const SCROLLINFO& info, int Code, int Track, int& Pos);
 int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw);
 // SB_HORZ, SB_VERT or SB_BOTH.
 BOOL ShowScrollBar(HWND hwnd, int bar, bool show);

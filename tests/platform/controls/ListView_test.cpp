@@ -1,0 +1,236 @@
+// The list view over owner data: layout of the four styles, selection by
+// keys and mouse, the header, and how items are drawn.
+#include "platform/controls/ListView.h"
+
+#include "platform/graphics/ImgList.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/SysColors.h"
+#include "tests/platform/controls/ControlsFixture.h"
+
+namespace {
+
+// An image list of 16-pixel images: 0 red, 1 blue, 2 a green 4x4 square in
+// the top-left corner (the rest transparent), used as overlay 1.
+HIMAGELIST MakeImages()
+{
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    const COLORREF fills[3] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 255)};
+    for (COLORREF fill : fills) {
+        HBITMAP bmp = CreateCompatibleBitmap(screen, 16, 16);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        RECT all{0, 0, 16, 16};
+        HBRUSH b = CreateSolidBrush(fill);
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        if (fill == RGB(255, 0, 255)) {
+            RECT corner{0, 0, 4, 4};
+            HBRUSH g = CreateSolidBrush(RGB(0, 255, 0));
+            FillRect(dc, &corner, g);
+            DeleteObject(g);
+        }
+        SelectObject(dc, old);
+        ImageList_AddMasked(list, bmp, RGB(255, 0, 255));
+        DeleteObject(bmp);
+    }
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    ImageList_SetOverlayImage(list, 2, 1);
+    return list;
+}
+
+class ListViewTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        images = MakeImages();
+        form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 400, 300);
+        lv = new TListView(form);
+        lv->SetParent(form);
+        lv->SetBounds(0, 0, 400, 300);
+        lv->SetSmallImages(images);
+        lv->SetLargeImages(images);
+        lv->OnData = [this](TObject*, TListItem* item) {
+            ++fetched;
+            const int i = item->GetIndex();
+            item->Caption = "项目" + std::to_string(i);
+            item->ImageIndex = i % 2;
+            item->SubItems = {std::to_string(i * 10), "类型"};
+            item->OverlayIndex = i == 1 ? 1 : 0;
+            item->Cut = i == 2;
+        };
+        lv->OnSelectItem = [this](TObject*, TListItem* item, bool selected) {
+            events.push_back((selected ? "+" : "-") + std::to_string(item->GetIndex()));
+        };
+        lv->OnDblClick = [this](TObject*) { ++doubleClicks; };
+        lv->OnColumnClick = [this](TObject*, int c) { columnClicks.push_back(c); };
+        form->Show();
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        ImageList_Destroy(images);
+    }
+    void Report(int count)
+    {
+        lv->SetViewStyle(vsReport);
+        lv->BeginUpdateColumns();
+        lv->AddColumn("名称", 150);
+        lv->AddColumn("大小", 80, taRightJustify);
+        lv->AddColumn("类型", 100);
+        lv->EndUpdateColumns();
+        lv->SetItemCount(count);
+        ProcessPendingMessages();
+    }
+    void ClickItem(int index, TShiftState shift = {})
+    {
+        TRect r = lv->ItemRect(index);
+        WPARAM keys = MK_LBUTTON | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) | (shift.Contains(ssShift) ? MK_SHIFT : 0);
+        PostMessage(lv->GetHandle(), WM_LBUTTONDOWN, keys, MAKELPARAM(r.left + 30, r.top + 3));
+        PostMessage(lv->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(r.left + 30, r.top + 3));
+        ProcessPendingMessages();
+    }
+    HIMAGELIST images = nullptr;
+    TForm* form = nullptr;
+    TListView* lv = nullptr;
+    int fetched = 0, doubleClicks = 0;
+    std::vector<String> events;
+    std::vector<int> columnClicks;
+};
+
+TEST_F(ListViewTest, ReportRowsSitUnderTheHeaderAndOnlyShownItemsAreAskedFor)
+{
+    Report(100000);
+    THeader* header = lv->GetHeader();
+    ASSERT_TRUE(header->GetVisible());
+    ASSERT_EQ(header->GetSectionCount(), 3);
+    EXPECT_EQ(header->GetSection(1).Caption, "大小");
+    const int rh = lv->ItemRect(1).top - lv->ItemRect(0).top;
+    ASSERT_GT(rh, 0);
+    EXPECT_EQ(lv->ItemRect(0).top, header->GetHeight());
+    EXPECT_EQ(lv->ItemAtPos(30, header->GetHeight() + rh * 3 + 1), 3);
+    EXPECT_EQ(lv->ItemAtPos(30, header->GetHeight() - 1), -1);   // on the header
+    // A hundred thousand items, but a paint asks only for those that show.
+    fetched = 0;
+    lv->Invalidate();
+    ProcessPendingMessages();
+    EXPECT_GT(fetched, 0);
+    EXPECT_LE(fetched, lv->VisibleItemCount() + 2);
+    EXPECT_EQ(lv->Perform(LVM_GETITEMCOUNT, 0, 0), 100000);
+}
+
+TEST_F(ListViewTest, KeysMoveTheSelectionAndScroll)
+{
+    Report(50);
+    lv->SetFocus();
+    Key(VK_DOWN);   // nothing focused yet: the first item
+    EXPECT_EQ(lv->GetItemIndex(), 0);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(lv->GetItemIndex(), 2);
+    EXPECT_EQ(events, (std::vector<String>{"+0", "-0", "+1", "-1", "+2"}));
+    Key(VK_END);
+    EXPECT_EQ(lv->GetItemIndex(), 49);
+    EXPECT_EQ(lv->GetTopIndex(), 50 - lv->VisibleItemCount());   // the last item shows at the bottom
+    Key(VK_HOME);
+    EXPECT_EQ(lv->GetTopIndex(), 0);
+    Key(VK_NEXT);
+    EXPECT_EQ(lv->GetItemIndex(), lv->VisibleItemCount() - 1);
+    EXPECT_EQ(lv->GetSelCount(), 1);
+
+    // In list style items flow down into columns: right jumps a column.
+    lv->SetViewStyle(vsList);
+    ProcessPendingMessages();
+    const int perColumn = (lv->GetClientRect().Height()) / (lv->ItemRect(1).top - lv->ItemRect(0).top);
+    lv->SetItemIndex(0);
+    Key(VK_RIGHT);
+    EXPECT_EQ(lv->GetItemIndex(), perColumn);
+    EXPECT_EQ(lv->ItemRect(perColumn).left, lv->ItemRect(0).right);
+    EXPECT_FALSE(lv->GetHeader()->GetVisible());
+}
+
+TEST_F(ListViewTest, MouseSelectsAsModifiersSay)
+{
+    Report(20);
+    lv->MultiSelect = true;
+    ClickItem(3);
+    ClickItem(6, TShiftState{ssShift});
+    EXPECT_EQ(lv->SelectedIndexes(), (std::vector<int>{3, 4, 5, 6}));
+    ClickItem(4, TShiftState{ssCtrl});
+    EXPECT_EQ(lv->SelectedIndexes(), (std::vector<int>{3, 5, 6}));
+    ClickItem(10);
+    EXPECT_EQ(lv->SelectedIndexes(), (std::vector<int>{10}));
+    // A click below the last item clears the selection.
+    lv->SetItemCount(2);
+    lv->SetItemIndex(1);
+    PostMessage(lv->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 250));
+    PostMessage(lv->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(30, 250));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetSelCount(), 0);
+    // A new count forgets selection and focus.
+    lv->SetItemIndex(0);
+    lv->SetItemCount(5);
+    EXPECT_EQ(lv->GetSelCount(), 0);
+    EXPECT_EQ(lv->GetFocusedIndex(), -1);
+}
+
+TEST_F(ListViewTest, DoubleClickAndHeaderClicks)
+{
+    Report(5);
+    TRect r = lv->ItemRect(2);
+    TPoint p = lv->ClientToScreen(Point(r.left + 40, r.top + 4));
+    Input::DoubleClick(TInputButton::Left, p);
+    ProcessPendingMessages();
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(lv->GetItemIndex(), 2);
+
+    THeader* h = lv->GetHeader();
+    PostMessage(h->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(175, 5));   // inside "大小"
+    PostMessage(h->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(175, 5));
+    ProcessPendingMessages();
+    EXPECT_EQ(columnClicks, (std::vector<int>{1}));
+    // A drag on the first section's right edge widens it: no click.
+    PostMessage(h->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
+    PostMessage(h->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(170, 5));
+    PostMessage(h->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(170, 5));
+    ProcessPendingMessages();
+    EXPECT_EQ(h->GetSection(0).Width, 170);
+    EXPECT_EQ(lv->GetColumn(0).Width, 170);
+    EXPECT_EQ(columnClicks.size(), 1u);
+}
+
+TEST_F(ListViewTest, IconsOverlaysCutAndSelectionAreDrawn)
+{
+    Report(4);
+    lv->SetFocus();
+    lv->SetItemIndex(3);
+    ProcessPendingMessages();
+    HWND h = form->GetHandle();
+    auto iconPixel = [&](int index, int dx, int dy) {
+        TRect r = lv->ItemRect(index);
+        const int top = r.top + (r.Height() - 16) / 2;
+        return GetScreenPixel(h, r.left + 2 + dx, top + dy);
+    };
+    EXPECT_EQ(iconPixel(0, 8, 8), RGB(255, 0, 0));   // image 0
+    EXPECT_EQ(iconPixel(1, 8, 8), RGB(0, 0, 255));   // image 1...
+    EXPECT_EQ(iconPixel(1, 1, 1), RGB(0, 255, 0));   // ...with overlay 1 in its corner
+    EXPECT_EQ(iconPixel(0, 1, 1), RGB(255, 0, 0));   // no overlay
+    // Cut: red mixed half with the window colour (white).
+    EXPECT_EQ(iconPixel(2, 8, 8), RGB(255, 127, 127));
+    // The selected row's text cell has the highlight colour while focused.
+    TRect r = lv->ItemRect(3);
+    EXPECT_EQ(GetScreenPixel(h, 300, r.top + 1), ColorToRGB(clHighlight));
+    EXPECT_EQ(GetScreenPixel(h, 300, lv->ItemRect(0).top + 1), ColorToRGB(clWindow));
+    // The drop highlight looks selected.
+    lv->SetDropTargetIndex(0);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetScreenPixel(h, 300, lv->ItemRect(0).top + 1), ColorToRGB(clHighlight));
+}
+
+}  // namespace
