@@ -9,7 +9,10 @@
 
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::EnvScope;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
 
 namespace {
 

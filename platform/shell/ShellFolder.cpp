@@ -1,0 +1,492 @@
+// The namespace's folders over the file system: item lists, enumeration,
+// attributes, names, order and renaming.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/shell/ShellInternal.h"
+#include "platform/shell/ShlObj.h"
+
+namespace shellns {
+
+namespace {
+
+thread_local String t_lastError;
+thread_local HRESULT t_lastResult = S_OK;
+
+class TaskAllocator : public IMalloc {
+public:
+    void* Alloc(size_t cb) override { return std::malloc(cb ? cb : 1); }
+    void* Realloc(void* pv, size_t cb) override { return std::realloc(pv, cb ? cb : 1); }
+    void Free(void* pv) override { std::free(pv); }
+};
+
+}  // namespace
+
+HRESULT Fail(HRESULT hr, const String& Path, const String& Cause)
+{
+    t_lastResult = hr;
+    t_lastError = "“" + Path + "”: " + Cause;
+    return hr;
+}
+
+HRESULT FailErrno(const String& Path, int Errno) { return Fail(HResultFromErrno(Errno), Path, std::strerror(Errno)); }
+
+void Succeeded()
+{
+    t_lastResult = S_OK;
+    t_lastError.clear();
+}
+
+IMalloc& Allocator()
+{
+    static TaskAllocator allocator;
+    return allocator;
+}
+
+std::vector<String> Components(LPCITEMIDLIST List)
+{
+    std::vector<String> parts;
+    if (!List) return parts;
+    const auto* p = reinterpret_cast<const uint8_t*>(List);
+    for (uint16_t cb; (std::memcpy(&cb, p, 2), cb) != 0; p += cb) {
+        assert(cb >= 2 && "an item holds at least its count");
+        parts.emplace_back(reinterpret_cast<const char*>(p + 2), cb - 2);
+    }
+    return parts;
+}
+
+LPITEMIDLIST MakeList(const std::vector<String>& Parts)
+{
+    size_t size = 2;
+    for (const String& s : Parts) size += 2 + s.size();
+    auto* bytes = static_cast<uint8_t*>(Allocator().Alloc(size));
+    uint8_t* p = bytes;
+    for (const String& s : Parts) {
+        assert(s.size() + 2 <= 0xFFFF && "a component fits its count");
+        const auto cb = static_cast<uint16_t>(s.size() + 2);
+        std::memcpy(p, &cb, 2);
+        std::memcpy(p + 2, s.data(), s.size());
+        p += cb;
+    }
+    p[0] = p[1] = 0;
+    return reinterpret_cast<LPITEMIDLIST>(bytes);
+}
+
+String JoinPath(const std::vector<String>& Parts)
+{
+    if (Parts.empty()) return "/";
+    String path;
+    for (const String& s : Parts) path += "/" + s;
+    return path;
+}
+
+// Case-blind natural order: runs of digits by value, other characters by
+// lower-cased code point, and when that finds no difference the exact bytes,
+// so that only the same name compares equal ("01" and "1" differ).
+int CompareNames(const String& A, const String& B)
+{
+    size_t i = 0, j = 0;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < A.size() && j < B.size()) {
+        if (digit(A[i]) && digit(B[j])) {
+            size_t si = i, sj = j;
+            while (si < A.size() && A[si] == '0') ++si;
+            while (sj < B.size() && B[sj] == '0') ++sj;
+            size_t ei = si, ej = sj;
+            while (ei < A.size() && digit(A[ei])) ++ei;
+            while (ej < B.size() && digit(B[ej])) ++ej;
+            if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+            int c = A.compare(si, ei - si, B, sj, ej - sj);
+            if (c) return c < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        // UTF-8 bytes order as their code points do.
+        int a = lower(static_cast<unsigned char>(A[i])), b = lower(static_cast<unsigned char>(B[j]));
+        if (a != b) return a < b ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < A.size() || j < B.size()) return i < A.size() ? 1 : -1;
+    int c = A.compare(B);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+char* AllocText(const String& Text)
+{
+    auto* s = static_cast<char*>(Allocator().Alloc(Text.size() + 1));
+    std::memcpy(s, Text.c_str(), Text.size() + 1);
+    return s;
+}
+
+namespace {
+
+bool IsDirectory(const String& Path)
+{
+    struct stat st;
+    return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class FolderEnum : public IEnumIDList {
+public:
+    FolderEnum(std::vector<String> Names) : names_(std::move(Names)) {}
+    HRESULT Next(ULONG Count, LPITEMIDLIST* Items, ULONG* Fetched) override
+    {
+        ULONG n = 0;
+        while (n < Count && next_ < names_.size()) Items[n++] = MakeList({names_[next_++]});
+        if (Fetched) *Fetched = n;
+        return n == Count ? S_OK : S_FALSE;
+    }
+
+private:
+    std::vector<String> names_;
+    size_t next_ = 0;
+};
+
+// Folders of this namespace take no drops: a drag never moves a project folder.
+class RefusingDropTarget : public IDropTarget {
+public:
+    HRESULT DragEnter(IDataObject*, DWORD, POINT, DWORD* Effect) override { return Refuse(Effect); }
+    HRESULT DragOver(DWORD, POINT, DWORD* Effect) override { return Refuse(Effect); }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject*, DWORD, POINT, DWORD* Effect) override { return Refuse(Effect); }
+
+private:
+    static HRESULT Refuse(DWORD* Effect)
+    {
+        if (Effect) *Effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+};
+
+class PathInfo : public IQueryInfo {
+public:
+    explicit PathInfo(String Path) : path_(std::move(Path)) {}
+    HRESULT GetInfoTip(DWORD, char** Tip) override
+    {
+        if (!Tip) return E_INVALIDARG;
+        *Tip = AllocText(path_);
+        return S_OK;
+    }
+
+private:
+    String path_;
+};
+
+class PathDataObject : public IDataObject {
+public:
+    explicit PathDataObject(std::vector<String> Paths) : paths_(std::move(Paths)) {}
+    std::vector<String> Paths() const override { return paths_; }
+
+private:
+    std::vector<String> paths_;
+};
+
+class FileSystemFolder : public IShellFolder, public std::enable_shared_from_this<FileSystemFolder> {
+public:
+    explicit FileSystemFolder(std::vector<String> Parts) : parts_(std::move(Parts)), path_(JoinPath(parts_)) {}
+
+    HRESULT QueryInterface(TShellIID Iid, IUnknownPtr& Out) override
+    {
+        if (Iid == TShellIID::IShellFolder) {
+            Out = shared_from_this();
+            return S_OK;
+        }
+        Out.reset();
+        return E_NOINTERFACE;
+    }
+
+    HRESULT ParseDisplayName(HWND, void*, const String& Name, ULONG* Eaten, LPITEMIDLIST* List,
+                             ULONG* Attributes) override
+    {
+        if (!List) return E_INVALIDARG;
+        *List = nullptr;
+        std::vector<String> parts = Name.starts_with("/") ? std::vector<String>{} : parts_;
+        const size_t own = parts.size();
+        if (!SplitPath(Name, parts)) return Fail(E_INVALIDARG, Name, "not a path of this folder");
+        const String full = JoinPath(parts);
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0) return FailErrno(full, errno);
+        if (Name.starts_with("/") && own == 0 && !parts_.empty()) {
+            // An absolute path below another folder: it must lie inside it.
+            if (parts.size() < parts_.size() || !std::equal(parts_.begin(), parts_.end(), parts.begin()))
+                return Fail(E_INVALIDARG, full, "not inside “" + path_ + "”");
+            parts.erase(parts.begin(), parts.begin() + static_cast<long>(parts_.size()));
+        } else {
+            parts.erase(parts.begin(), parts.begin() + static_cast<long>(own));
+        }
+        *List = MakeList(parts);
+        if (Eaten) *Eaten = static_cast<ULONG>(Name.size());
+        if (Attributes) {
+            LPCITEMIDLIST one = *List;
+            GetAttributesOf(1, &one, Attributes);
+        }
+        Succeeded();
+        return S_OK;
+    }
+
+    HRESULT EnumObjects(HWND, SHCONTF Flags, std::shared_ptr<IEnumIDList>* Enum) override
+    {
+        if (!Enum) return E_INVALIDARG;
+        Enum->reset();
+        DIR* dir = opendir(path_.c_str());
+        if (!dir) return FailErrno(path_, errno);
+        std::vector<String> names;
+        while (dirent* e = readdir(dir)) {
+            const String name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (name[0] == '.' && !(Flags & SHCONTF_INCLUDEHIDDEN)) continue;
+            bool folder = e->d_type == DT_DIR;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) folder = IsDirectory(Child(name));
+            if (folder ? !(Flags & SHCONTF_FOLDERS) : !(Flags & SHCONTF_NONFOLDERS)) continue;
+            names.push_back(name);
+        }
+        closedir(dir);
+        *Enum = std::make_shared<FolderEnum>(std::move(names));
+        Succeeded();
+        return S_OK;
+    }
+
+    HRESULT BindToObject(LPCITEMIDLIST List, void*, TShellIID Iid, IUnknownPtr* Out) override
+    {
+        if (!Out) return E_INVALIDARG;
+        Out->reset();
+        std::vector<String> below = Components(List);
+        if (below.empty()) return Fail(E_INVALIDARG, path_, "an empty list names no folder below");
+        std::vector<String> parts = parts_;
+        parts.insert(parts.end(), below.begin(), below.end());
+        const String full = JoinPath(parts);
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0) return FailErrno(full, errno);
+        if (!S_ISDIR(st.st_mode)) return Fail(HRESULT_DIRECTORY, full, "not a folder");
+        if (Iid != TShellIID::IShellFolder) return Fail(E_NOINTERFACE, full, "no such interface");
+        *Out = std::make_shared<FileSystemFolder>(std::move(parts));
+        Succeeded();
+        return S_OK;
+    }
+
+    HRESULT CompareIDs(LPARAM, LPCITEMIDLIST A, LPCITEMIDLIST B) override
+    {
+        const std::vector<String> a = Components(A), b = Components(B);
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (int c = CompareNames(a[i], b[i])) return static_cast<HRESULT>(static_cast<uint16_t>(c));
+        int c = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+        return static_cast<HRESULT>(static_cast<uint16_t>(c));
+    }
+
+    HRESULT CreateViewObject(HWND, TShellIID Iid, IUnknownPtr* Out) override
+    {
+        if (!Out) return E_INVALIDARG;
+        if (Iid != TShellIID::IDropTarget) {
+            Out->reset();
+            return E_NOINTERFACE;
+        }
+        *Out = std::make_shared<RefusingDropTarget>();
+        return S_OK;
+    }
+
+    HRESULT GetAttributesOf(UINT Count, const LPCITEMIDLIST* Items, SFGAOF* InOut) override
+    {
+        if (!InOut) return E_INVALIDARG;
+        SFGAOF shared = ~SFGAOF{0};
+        for (UINT i = 0; i < Count; ++i) {
+            SFGAOF attrs = 0;
+            if (HRESULT hr = AttributesOf(Items[i], attrs); FAILED(hr)) return hr;
+            shared &= attrs;
+        }
+        if (Count == 0) shared = SFGAO_FILESYSTEM | SFGAO_FOLDER;
+        *InOut = (*InOut | SFGAO_FILESYSTEM) & shared;
+        Succeeded();
+        return S_OK;
+    }
+
+    HRESULT GetUIObjectOf(HWND, UINT Count, const LPCITEMIDLIST* Items, TShellIID Iid, UINT*,
+                          IUnknownPtr* Out) override
+    {
+        if (!Out) return E_INVALIDARG;
+        Out->reset();
+        std::vector<String> paths;
+        for (UINT i = 0; i < Count; ++i) paths.push_back(PathOf(Items[i]));
+        switch (Iid) {
+        case TShellIID::IQueryInfo:
+            if (Count != 1) return E_INVALIDARG;
+            *Out = std::make_shared<PathInfo>(paths[0]);
+            return S_OK;
+        case TShellIID::IDataObject:
+            if (Count == 0) return E_INVALIDARG;
+            *Out = std::make_shared<PathDataObject>(std::move(paths));
+            return S_OK;
+        case TShellIID::IDropTarget:
+            if (Count != 1 || !IsDirectory(paths[0])) return E_NOINTERFACE;
+            *Out = std::make_shared<RefusingDropTarget>();
+            return S_OK;
+        default:
+            return E_NOINTERFACE;
+        }
+    }
+
+    HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, SHGDNF Flags, STRRET* Name) override
+    {
+        if (!Name) return E_INVALIDARG;
+        std::vector<String> below = Components(Item);
+        String text;
+        if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER))
+            text = PathOf(Item);
+        else if (below.empty())
+            text = parts_.empty() ? String("/") : parts_.back();
+        else
+            text = below.back();
+        Name->uType = STRRET_WSTR;
+        Name->pOleStr = AllocText(text);
+        return S_OK;
+    }
+
+    HRESULT SetNameOf(HWND, LPCITEMIDLIST Item, const String& Name, SHGDNF, LPITEMIDLIST* NewItem) override
+    {
+        if (NewItem) *NewItem = nullptr;
+        std::vector<String> below = Components(Item);
+        if (below.size() != 1) return Fail(E_INVALIDARG, path_, "only an item of the folder is renamed");
+        if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != String::npos)
+            return Fail(E_INVALIDARG, Name, "not a name");
+        const String from = Child(below[0]), to = Child(Name);
+        // RENAME_NOREPLACE: an item of the new name is never replaced, even one
+        // that appears between a check and the rename.
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+            return FailErrno(to, errno);
+        if (NewItem) *NewItem = MakeList({Name});
+        Succeeded();
+        return S_OK;
+    }
+
+private:
+    String Child(const String& Name) const { return path_ == "/" ? "/" + Name : path_ + "/" + Name; }
+    String PathOf(LPCITEMIDLIST Item) const
+    {
+        std::vector<String> parts = parts_;
+        for (String& s : Components(Item)) parts.push_back(std::move(s));
+        return JoinPath(parts);
+    }
+
+    HRESULT AttributesOf(LPCITEMIDLIST Item, SFGAOF& Attrs) const
+    {
+        std::vector<String> below = Components(Item);
+        const String full = PathOf(Item);
+        struct stat st, lst;
+        if (lstat(full.c_str(), &lst) != 0) return FailErrno(full, errno);
+        const bool link = S_ISLNK(lst.st_mode);
+        const bool folder = (link ? stat(full.c_str(), &st) == 0 : (st = lst, true)) && S_ISDIR(st.st_mode);
+        Attrs = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK;
+        if (folder) Attrs |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
+        if (link) Attrs |= SFGAO_LINK;
+        if (!below.empty() && below.back()[0] == '.') Attrs |= SFGAO_HIDDEN;
+        const String parent = full.substr(0, std::max<size_t>(1, full.rfind('/')));
+        if (!below.empty() && access(parent.c_str(), W_OK) == 0) Attrs |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
+        if (access(full.c_str(), W_OK) != 0) Attrs |= SFGAO_READONLY;
+        return S_OK;
+    }
+
+    std::vector<String> parts_;
+    String path_;
+};
+
+}  // namespace
+
+// Splits a path into components onto Parts: empty and "." go, ".." goes up
+// (never above the desktop). False for an empty path.
+bool SplitPath(const String& Path, std::vector<String>& Parts)
+{
+    if (Path.empty()) return false;
+    size_t start = 0;
+    while (start <= Path.size()) {
+        size_t slash = Path.find('/', start);
+        if (slash == String::npos) slash = Path.size();
+        String part = Path.substr(start, slash - start);
+        if (part == "..") {
+            if (!Parts.empty()) Parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            Parts.push_back(std::move(part));
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+IShellFolderPtr FolderOf(std::vector<String> Parts) { return std::make_shared<FileSystemFolder>(std::move(Parts)); }
+
+}  // namespace shellns
+
+using namespace shellns;
+
+HRESULT HResultFromErrno(int Errno)
+{
+    switch (Errno) {
+    case ENOENT: return HRESULT_FILE_NOT_FOUND;
+    case ENOTDIR: return HRESULT_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return E_ACCESSDENIED;
+    case EEXIST:
+    case ENOTEMPTY: return HRESULT_ALREADY_EXISTS;
+    case ENOMEM: return E_OUTOFMEMORY;
+    default: return static_cast<HRESULT>(0x80070000u | (static_cast<unsigned>(Errno) & 0xFFFF));
+    }
+}
+
+String ShellLastError() { return t_lastError; }
+
+String ShellErrorMessage(HRESULT hr)
+{
+    if (hr == t_lastResult && !t_lastError.empty()) return t_lastError;
+    char code[16];
+    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+    return String("shell error 0x") + code;
+}
+
+HRESULT IShellUnknown::QueryInterface(TShellIID, IUnknownPtr& Out)
+{
+    Out.reset();
+    return E_NOINTERFACE;
+}
+
+HRESULT SHGetMalloc(IMalloc** Malloc)
+{
+    if (!Malloc) return E_INVALIDARG;
+    *Malloc = &Allocator();
+    return S_OK;
+}
+
+HRESULT SHGetDesktopFolder(IShellFolderPtr* Folder)
+{
+    if (!Folder) return E_INVALIDARG;
+    *Folder = FolderOf({});
+    return S_OK;
+}
+
+String ShellPathOfList(LPCITEMIDLIST List) { return List ? JoinPath(Components(List)) : String(); }
+
+BOOL SHGetPathFromIDList(LPCITEMIDLIST List, char* Path)
+{
+    if (!Path) return FALSE;
+    Path[0] = 0;
+    if (!List) return FALSE;
+    const String path = ShellPathOfList(List);
+    if (path.size() >= 261) return FALSE;
+    std::memcpy(Path, path.c_str(), path.size() + 1);
+    return TRUE;
+}
+
+LPITEMIDLIST ShellListOfPath(const String& Path)
+{
+    if (!Path.starts_with("/")) return nullptr;
+    std::vector<String> parts;
+    SplitPath(Path, parts);
+    return MakeList(parts);
+}

@@ -1,0 +1,161 @@
+// Change notification over inotify, batched through a window-system timer,
+// and the shell module with its start-up and shut-down.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "platform/shell/ShellInternal.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+
+namespace shellns {
+
+void FreeImageLists();
+
+namespace {
+
+constexpr const char* kNotifyClass = "LorvaneShellNotify";
+constexpr UINT kReadable = WM_USER + 1;
+constexpr UINT_PTR kBatchTimer = 1;
+
+// One registration: its inotify descriptor and the hidden window that the
+// queue wakes when the descriptor has events. While events come, the client
+// hears at most once per period; the timer brings the last batch.
+struct Registration {
+    int fd = -1;
+    HWND window = nullptr;
+    HWND client = nullptr;
+    UINT message = 0;
+    bool pending = false;    // events came since the client last heard
+    bool timing = false;     // the batch timer runs
+    ~Registration()
+    {
+        if (window && IsWindow(window)) DestroyWindow(window);
+        if (fd >= 0) close(fd);
+    }
+
+    void Drain()
+    {
+        alignas(inotify_event) char buf[8192];
+        while (read(fd, buf, sizeof buf) > 0) {
+        }
+    }
+    void Tell() { PostMessage(client, message, 0, 0); }
+    void EventsCame()
+    {
+        Drain();
+        if (timing) {
+            pending = true;   // the timer tells at its next tick
+            return;
+        }
+        Tell();
+        timing = true;
+        SetTimer(window, kBatchTimer, kShellNotifyPeriod);
+    }
+    void Tick()
+    {
+        if (pending) {
+            pending = false;
+            Tell();
+            return;
+        }
+        timing = false;
+        KillTimer(window, kBatchTimer);
+    }
+};
+
+struct Registry {
+    std::map<ULONG, std::unique_ptr<Registration>> live;
+    ULONG next = 1;
+};
+Registry& Registrations()
+{
+    static Registry r;
+    return r;
+}
+
+bool EnsureClass()
+{
+    WNDCLASS known;
+    if (GetClassInfo(nullptr, kNotifyClass, &known)) return true;
+    WNDCLASS wc;
+    wc.lpszClassName = kNotifyClass;
+    return RegisterClass(wc) != 0;
+}
+
+}  // namespace
+
+}  // namespace shellns
+
+using namespace shellns;
+
+ULONG SHChangeNotifyRegister(HWND Window, int, LONG, UINT Message, int Count, const SHChangeNotifyEntry* Entries)
+{
+    if (!Window || Count != 1 || !Entries || !Entries[0].pidl || !EnsureClass()) return 0;
+    const String path = ShellPathOfList(Entries[0].pidl);
+    auto reg = std::make_unique<Registration>();
+    reg->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (reg->fd < 0) {
+        FailErrno(path, errno);
+        return 0;
+    }
+    const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY |
+                          IN_DELETE_SELF | IN_MOVE_SELF;
+    if (inotify_add_watch(reg->fd, path.c_str(), mask) < 0) {
+        FailErrno(path, errno);
+        return 0;
+    }
+    reg->client = Window;
+    reg->message = Message;
+    reg->window = CreateWindowEx(WS_EX_TOOLWINDOW, kNotifyClass, "", WS_POPUP, 0, 0, 0, 0, nullptr);
+    if (!reg->window) return 0;
+    Registration* r = reg.get();
+    SetWindowProc(r->window, [r](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == kReadable) {
+            r->EventsCame();
+            return 0;
+        }
+        if (msg == WM_TIMER && w == kBatchTimer) {
+            r->Tick();
+            return 0;
+        }
+        return DefWindowProc(h, msg, w, l);
+    });
+    const int fd = r->fd;
+    WatchDescriptors(r->window, kReadable, [fd] { return std::vector<int>{fd}; });
+    Registry& all = Registrations();
+    const ULONG id = all.next++;
+    all.live[id] = std::move(reg);
+    Succeeded();
+    return id;
+}
+
+BOOL SHChangeNotifyDeregister(ULONG Id)
+{
+    return Registrations().live.erase(Id) ? TRUE : FALSE;
+}
+
+void ShellStartup()
+{
+    RegisterModule("shell32.dll",
+                   {{"SHGetFolderLocation", reinterpret_cast<FARPROC>(&SHGetFolderLocation)},
+                    {"SHGetPathFromIDListA", reinterpret_cast<FARPROC>(&SHGetPathFromIDList)},
+                    {"SHGetPathFromIDListW", reinterpret_cast<FARPROC>(&SHGetPathFromIDList)},
+                    {"#2", reinterpret_cast<FARPROC>(&SHChangeNotifyRegister)},
+                    {"#4", reinterpret_cast<FARPROC>(&SHChangeNotifyDeregister)}});
+    // Made here, on the user-interface thread: the worker only reads the handles.
+    ShellImageList(true);
+    ShellImageList(false);
+}
+
+void ShellShutdown()
+{
+    Registrations().live.clear();
+    UnregisterModule("shell32.dll");
+    FreeImageLists();
+}
