@@ -1,15 +1,20 @@
 #include "platform/controls/Dialogs.h"
 
-#include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/shell/ShlObj.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -84,41 +89,316 @@ String WithExtension(const String& Name, String Ext)
 
 }  // namespace
 
+namespace {
+
+String g_projectFolder;
+
+String HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? String(home) : String("/");
+}
+
+String JoinFolder(const String& Folder, const String& Name)
+{
+    return Folder == "/" ? "/" + Name : Folder + "/" + Name;
+}
+
+String FormatModified(time_t When)
+{
+    struct tm local;
+    if (!localtime_r(&When, &local)) return String();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+}  // namespace
+
+void SetFileDialogProjectFolder(const String& Folder) { g_projectFolder = Folder; }
+
+struct TFileDialogForm::Entry {
+    String Name;
+    bool IsFolder = false, IsLink = false;
+    uint64_t Size = 0;
+    time_t Modified = 0;
+    String Type;
+    int Icon = 0;
+    LPITEMIDLIST Pidl = nullptr;   // relative, from the task allocator
+};
+
 TFileDialogForm::TFileDialogForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetBounds(0, 0, 520, 360);
+    SetBounds(0, 0, 640, 440);
     if (Screen) SetFont(Screen->GetMenuFont());
-    FileList = new TListBox(this);
+    auto label = [this](const char* caption, int x, int y, TWinControl* focus) {
+        auto* l = new TLabel(this);
+        l->SetParent(this);
+        l->SetCaption(caption);
+        l->SetBounds(x, y, 90, 16);
+        l->FocusControl = focus;
+    };
+    FolderEdit = new TEdit(this);
+    FolderEdit->SetParent(this);
+    FolderEdit->SetBounds(104, 8, 430, 22);
+    label("查找范围(&I):", 12, 12, FolderEdit);
+    UpButton = new TButton(this);
+    UpButton->SetParent(this);
+    UpButton->SetCaption("上一级(&U)");
+    UpButton->SetBounds(542, 7, 84, 24);
+    UpButton->OnClick = [this](TObject*) { NavigateUp(); };
+    PlacesList = new TListBox(this);
+    PlacesList->SetParent(this);
+    PlacesList->SetBounds(12, 40, 90, 290);
+    FileList = new TListView(this);
     FileList->SetParent(this);
-    FileList->SetBounds(12, 12, 488, 220);
-    auto* label = new TLabel(this);
-    label->SetParent(this);
-    label->SetCaption("文件名(&N):");
-    label->SetBounds(12, 246, 90, 16);
+    FileList->SetBounds(108, 40, 518, 290);
+    FileList->SetViewStyle(vsReport);
+    FileList->SetSmallImages(ShellImageList(true));
+    FileList->SetLargeImages(ShellImageList(false));
+    FileList->HideSelection = false;
+    FileList->AddColumn("名称", 220);
+    FileList->AddColumn("大小", 80, taRightJustify);
+    FileList->AddColumn("类型", 100);
+    FileList->AddColumn("修改日期", 114);
     FileNameEdit = new TEdit(this);
     FileNameEdit->SetParent(this);
-    FileNameEdit->SetBounds(104, 242, 300, 22);
-    label->FocusControl = FileNameEdit;
+    FileNameEdit->SetBounds(200, 342, 326, 22);
+    label("文件名(&N):", 108, 346, FileNameEdit);
     FilterList = new TListBox(this);
     FilterList->SetParent(this);
-    FilterList->SetBounds(104, 272, 300, 44);
+    FilterList->SetBounds(200, 372, 326, 44);
+    label("文件类型(&T):", 108, 376, FilterList);
     OKButton = new TButton(this);
     OKButton->SetParent(this);
-    OKButton->SetBounds(416, 241, 84, 24);
+    OKButton->SetBounds(542, 341, 84, 24);
     OKButton->SetDefault(true);
     CancelButton = new TButton(this);
     CancelButton->SetParent(this);
     CancelButton->SetCaption("取消");
-    CancelButton->SetBounds(416, 272, 84, 24);
+    CancelButton->SetBounds(542, 372, 84, 24);
     CancelButton->Cancel = true;
     CancelButton->ModalResult = mrCancel;
+
+    Places = {{"主文件夹", HomeFolder()}};
+    bool known = false;
+    (void)known;
+    LPITEMIDLIST desktop = nullptr;
+    if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, &desktop))) {
+        Places.emplace_back("桌面", ShellPathOfList(desktop));
+        IMalloc* m = nullptr;
+        SHGetMalloc(&m);
+        m->Free(desktop);
+    }
+    if (!g_projectFolder.empty()) Places.emplace_back("工程文件夹", g_projectFolder);
+    Places.emplace_back("根目录 /", "/");
+    for (const auto& place : Places) PlacesList->GetItems()->Add(place.first);
+    PlacesList->OnClick = [this](TObject*) {
+        const int i = PlacesList->GetItemIndex();
+        if (i >= 0 && i < static_cast<int>(Places.size())) Navigate(Places[static_cast<size_t>(i)].second);
+    };
+
+    FileList->OnData = [this](TObject*, TListItem* Item) {
+        const int i = Item->GetIndex();
+        if (i < 0 || i >= static_cast<int>(FEntries.size())) return;
+        const Entry& e = FEntries[static_cast<size_t>(i)];
+        Item->Caption = e.Name;
+        Item->ImageIndex = e.Icon;
+        Item->OverlayIndex = e.IsLink ? 2 : 0;
+        Item->SubItems = {e.IsFolder ? String() : StrFormatKBSize(e.Size / 1024 + (e.Size % 1024 ? 1 : 0)), e.Type,
+                          FormatModified(e.Modified)};
+    };
+    FileList->OnColumnClick = [this](TObject*, int Column) { SortBy(Column); };
+    FileList->OnDblClick = [this](TObject*) { OpenItem(FileList->GetItemIndex()); };
+    FileList->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
+        if (Key == VK_RETURN) {
+            OpenItem(FileList->GetItemIndex());
+            Key = 0;
+        } else if (Key == VK_BACK || (Key == VK_UP && Shift.Contains(ssAlt))) {
+            NavigateUp();
+            Key = 0;
+        }
+    };
+    SetActiveControl(FileNameEdit);
+}
+
+TFileDialogForm::~TFileDialogForm()
+{
+    IMalloc* m = nullptr;
+    SHGetMalloc(&m);
+    for (Entry& e : FEntries) m->Free(e.Pidl);
+}
+
+void TFileDialogForm::CreateParams(TCreateParams& Params)
+{
+    TForm::CreateParams(Params);
+    // Owned by the window it was opened from: kept in front of it.
+    Params.WndParent = OwnerWindow;
+}
+
+std::vector<String> TFileDialogForm::ListedNames()
+{
+    std::vector<String> names;
+    for (const Entry& e : FEntries) names.push_back(e.Name);
+    return names;
+}
+
+bool TFileDialogForm::IsListedFolder(int Index)
+{
+    return Index >= 0 && Index < static_cast<int>(FEntries.size()) && FEntries[static_cast<size_t>(Index)].IsFolder;
+}
+
+void TFileDialogForm::SetPatterns(const std::vector<String>& Patterns)
+{
+    FPatterns = Patterns;
+    Relist();
+}
+
+bool TFileDialogForm::Navigate(const String& Path)
+{
+    String target = Trim(Path);
+    if (target.empty()) return false;
+    if (target == "~" || target.starts_with("~/")) target = HomeFolder() + target.substr(1);
+    if (!target.starts_with("/")) target = JoinFolder(Folder, target);
+    LPITEMIDLIST list = ShellListOfPath(target);
+    const String normal = ShellPathOfList(list);
+    IShellFolderPtr desktop;
+    SHGetDesktopFolder(&desktop);
+    IUnknownPtr bound;
+    const bool isFolder = normal == "/" || SUCCEEDED(desktop->BindToObject(list, nullptr, TShellIID::IShellFolder, &bound));
+    IMalloc* m = nullptr;
+    SHGetMalloc(&m);
+    m->Free(list);
+    if (!isFolder) return false;
+    Folder = normal;
+    FolderEdit->SetText(Folder);
+    Relist();
+    return true;
+}
+
+void TFileDialogForm::NavigateUp()
+{
+    if (Folder == "/") return;
+    const size_t slash = Folder.rfind('/');
+    Navigate(slash == 0 || slash == String::npos ? String("/") : Folder.substr(0, slash));
+}
+
+void TFileDialogForm::OpenItem(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(FEntries.size())) return;
+    const Entry& e = FEntries[static_cast<size_t>(Index)];
+    if (e.IsFolder) {
+        Navigate(JoinFolder(Folder, e.Name));
+        return;
+    }
+    FileNameEdit->SetText(e.Name);
+    if (OnChooseFile) OnChooseFile(this);
+}
+
+// Folders first, then by the column, the name settling ties.
+void TFileDialogForm::SortBy(int Column)
+{
+    if (Column == FSortColumn)
+        FSortAscending = !FSortAscending;
+    else {
+        FSortColumn = Column;
+        FSortAscending = true;
+    }
+    FileList->GetHeader()->SortSection = FSortColumn;
+    FileList->GetHeader()->SortAscending = FSortAscending;
+    FileList->GetHeader()->Invalidate();
+    Relist();
+}
+
+void TFileDialogForm::Relist()
+{
+    IMalloc* m = nullptr;
+    SHGetMalloc(&m);
+    for (Entry& e : FEntries) m->Free(e.Pidl);
+    FEntries.clear();
+    IShellFolderPtr desktop, folder;
+    SHGetDesktopFolder(&desktop);
+    LPITEMIDLIST list = ShellListOfPath(Folder);
+    IUnknownPtr bound;
+    if (Folder == "/")
+        folder = desktop;
+    else if (SUCCEEDED(desktop->BindToObject(list, nullptr, TShellIID::IShellFolder, &bound)))
+        folder = std::dynamic_pointer_cast<IShellFolder>(bound);
+    m->Free(list);
+    std::shared_ptr<IEnumIDList> items;
+    if (folder && SUCCEEDED(folder->EnumObjects(GetHandle(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items))) {
+        LPITEMIDLIST item = nullptr;
+        ULONG got = 0;
+        while (items->Next(1, &item, &got) == S_OK && got == 1) {
+            Entry e;
+            e.Pidl = item;
+            LPCITEMIDLIST one = item;
+            SFGAOF attrs = SFGAO_FOLDER | SFGAO_LINK;
+            STRRET name;
+            if (FAILED(folder->GetAttributesOf(1, &one, &attrs)) ||
+                FAILED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, &name))) {
+                m->Free(item);
+                continue;
+            }
+            e.Name = name.pOleStr;
+            m->Free(name.pOleStr);
+            e.IsFolder = (attrs & SFGAO_FOLDER) != 0;
+            e.IsLink = (attrs & SFGAO_LINK) != 0;
+            bool admitted = e.IsFolder || FPatterns.empty();
+            for (const String& p : FPatterns)
+                admitted = admitted || fnmatch(p.c_str(), e.Name.c_str(), FNM_CASEFOLD) == 0;
+            if (!admitted) {
+                m->Free(item);
+                continue;
+            }
+            const String path = JoinFolder(Folder, e.Name);
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0) {
+                e.Size = static_cast<uint64_t>(st.st_size);
+                e.Modified = st.st_mtime;
+            }
+            SHFILEINFO info;
+            SHGetFileInfo(path.c_str(), e.IsFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                          sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
+            e.Icon = info.iIcon;
+            e.Type = info.szTypeName;
+            FEntries.push_back(std::move(e));
+        }
+    }
+    IShellFolder* order = folder.get();
+    auto byName = [order](const Entry& a, const Entry& b) {
+        return static_cast<int16_t>(order->CompareIDs(0, a.Pidl, b.Pidl) & 0xFFFF);
+    };
+    std::stable_sort(FEntries.begin(), FEntries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.IsFolder != b.IsFolder) return a.IsFolder;
+        int c = 0;
+        switch (FSortColumn) {
+        case 1: c = a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : 0; break;
+        case 2: c = a.Type.compare(b.Type); break;
+        case 3: c = a.Modified < b.Modified ? -1 : a.Modified > b.Modified ? 1 : 0; break;
+        default: break;
+        }
+        if (c == 0) c = byName(a, b);
+        return FSortAscending ? c < 0 : c > 0;
+    });
+    FileList->SetItemCount(static_cast<int>(FEntries.size()));
 }
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner), FFiles(new TStringList) {}
 
 TOpenDialog::~TOpenDialog() = default;
+
+// The form a dialog belongs to: its owner's (or an owner's owner's), else
+// the form active when it opens.
+static TCustomForm* DialogOwnerForm(TComponent* Owner)
+{
+    for (TComponent* c = Owner; c; c = c->GetOwner())
+        if (auto* form = dynamic_cast<TCustomForm*>(c)) return form;
+    return Screen ? Screen->GetActiveForm() : nullptr;
+}
 
 bool TOpenDialog::Execute()
 {
@@ -126,57 +406,47 @@ bool TOpenDialog::Execute()
     const bool several = !save && Options.Contains(ofAllowMultiSelect);
     const std::vector<TFilterItem> filters = ParseFilter(Filter);
     std::unique_ptr<TFileDialogForm> form(new TFileDialogForm(nullptr));
+    if (TCustomForm* owner = DialogOwnerForm(GetOwner()); owner && owner->HandleAllocated())
+        form->OwnerWindow = owner->GetHandle();
     form->SetCaption(!Title.empty() ? Title : save ? String("另存为") : String("打开"));
     form->OKButton->SetCaption(save ? "保存(&S)" : "打开(&O)");
-    form->Folder = !InitialDir.empty() ? InitialDir : CurrentFolder();
     form->FileList->MultiSelect = several;
     for (const TFilterItem& f : filters) form->FilterList->GetItems()->Add(f.Description);
     int filter = std::clamp(FilterIndex, 1, std::max(1, static_cast<int>(filters.size()))) - 1;
-    if (!filters.empty()) form->FilterList->SetItemIndex(filter);
-
-    auto listFiles = [&] {
-        std::vector<String> names;
-        if (DIR* d = opendir(form->Folder.c_str())) {
-            while (dirent* e = readdir(d)) {
-                String name = e->d_name;
-                if (name == "." || name == ".." || (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)) continue;
-                bool admitted = filters.empty();
-                if (!admitted)
-                    for (const String& p : filters[filter].Patterns)
-                        admitted = admitted || fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-                if (admitted) names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        form->FileList->Clear();
-        for (const String& n : names) form->FileList->GetItems()->Add(n);
-    };
-    listFiles();
+    if (!filters.empty()) {
+        form->FilterList->SetItemIndex(filter);
+        form->SetPatterns(filters[static_cast<size_t>(filter)].Patterns);
+    }
+    if (!form->Navigate(!InitialDir.empty() ? InitialDir : CurrentFolder())) form->Navigate(CurrentFolder());
     form->FilterList->OnClick = [&](TObject*) {
         if (form->FilterList->GetItemIndex() >= 0) filter = form->FilterList->GetItemIndex();
-        listFiles();
+        if (!filters.empty()) form->SetPatterns(filters[static_cast<size_t>(filter)].Patterns);
     };
-    form->FileList->OnClick = [&](TObject*) {
+    // Selected files (not folders) go into the name box.
+    form->FileList->OnSelectItem = [&](TObject*, TListItem*, bool) {
         String text;
         int chosen = 0;
-        for (int i = 0; i < form->FileList->GetCount(); ++i)
-            if (form->FileList->GetSelected(i) || (!several && i == form->FileList->GetItemIndex())) {
-                String n = form->FileList->GetItems()->Get(i);
-                text += (chosen++ ? " " : "") + (several ? "\"" + n + "\"" : n);
-                if (!several) break;
-            }
-        form->FileNameEdit->SetText(several && chosen == 1 ? text.substr(1, text.size() - 2) : text);
+        for (int i : form->FileList->SelectedIndexes()) {
+            if (form->IsListedFolder(i)) continue;
+            const String n = form->ListedNames()[static_cast<size_t>(i)];
+            text += (chosen++ ? " " : "") + (several ? "\"" + n + "\"" : n);
+        }
+        if (chosen) form->FileNameEdit->SetText(several && chosen == 1 ? text.substr(1, text.size() - 2) : text);
     };
     if (!FileName.empty()) form->FileNameEdit->SetText(FileName);
 
     std::vector<String> chosen;
-    form->OKButton->OnClick = [&](TObject*) {
+    std::function<void()> accept = [&] {
         std::vector<String> names = TypedNames(form->FileNameEdit->GetText(), several);
         if (names.empty()) return;
+        // A folder typed as the name opens it.
+        if (names.size() == 1 && form->Navigate(names[0])) {
+            form->FileNameEdit->SetText(String());
+            return;
+        }
         std::vector<String> paths;
         for (const String& n : names) {
-            String path = n[0] == '/' ? n : form->Folder + "/" + n;
+            String path = n[0] == '/' ? n : form->Folder == "/" ? "/" + n : form->Folder + "/" + n;
             if (!DefaultExt.empty()) path = WithExtension(path, DefaultExt);
             if (!save && Options.Contains(ofFileMustExist) && !Exists(path)) {
                 MessageBox(form->GetHandle(), path + "\r\n找不到文件。\r\n请检查文件名是否正确。", form->GetCaption(),
@@ -191,6 +461,20 @@ bool TOpenDialog::Execute()
         }
         chosen = std::move(paths);
         form->ModalResult = mrOk;
+    };
+    form->OnChooseFile = [&](TObject*) { accept(); };
+    // Enter reaches the default button wherever the focus is: in the folder
+    // box it opens the folder typed there, in the list the selected item.
+    form->OKButton->OnClick = [&](TObject*) {
+        if (form->GetActiveControl() == form->FolderEdit) {
+            if (!form->Navigate(form->FolderEdit->GetText())) form->FolderEdit->SetText(form->Folder);
+            return;
+        }
+        if (form->GetActiveControl() == form->FileList && form->FileList->GetSelCount() == 1) {
+            form->OpenItem(form->FileList->GetItemIndex());
+            return;
+        }
+        accept();
     };
     if (form->ShowModal() != mrOk || chosen.empty()) return false;
     FFiles->Clear();

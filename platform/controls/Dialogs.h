@@ -1,10 +1,20 @@
 #pragma once
-// The file dialogs: a form of our own with the folder's files, a filter
-// choice and a file-name box. Execute shows it modally and announces it to
+// The file dialogs: a form of our own over the shell namespace. The current
+// folder shows as an editable path; the list holds its folders, then the
+// files the filter admits, with their size, type and date (a click on a
+// column's header sorts by it). A double click or Enter opens a folder or
+// chooses a file, Backspace and Alt+Up go to the parent, places on the side
+// jump to the home folder, the desktop, the project folder the program
+// names and "/". A folder path typed into the name box opens it; a name
+// chooses. The focus starts in the name box.
+//
+// Execute shows the dialog modally, owned by (and in front of) the form it
+// belongs to, or else the form active when it opens, and announces it to
 // the modal hook as a "dialog" with its window, so that a test can type a
 // name into TFileDialogForm::FileNameEdit and press OKButton.
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/Classes.h"
 #include "platform/controls/Forms.h"
@@ -13,6 +23,11 @@ class TStrings;
 class TEdit;
 class TListBox;
 class TButton;
+class TListView;
+class TCustomForm;
+
+// The project folder the dialogs offer among their places ("" for none).
+void SetFileDialogProjectFolder(const String& Folder);
 
 enum TOpenOption {
     ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
@@ -64,18 +79,53 @@ protected:
 class TFileDialogForm : public TForm {
 public:
     explicit TFileDialogForm(TComponent* AOwner);
+    ~TFileDialogForm() override;
 
+    TEdit* FolderEdit = nullptr;     // the current folder, editable
+    TButton* UpButton = nullptr;
+    TListBox* PlacesList = nullptr;
+    TListView* FileList = nullptr;   // folders first, then the files the filter admits
     TEdit* FileNameEdit = nullptr;   // one name, or several each in double quotes
-    TListBox* FileList = nullptr;    // the folder's files that the filter admits
     TListBox* FilterList = nullptr;  // the filter's descriptions
     TButton* OKButton = nullptr;
     TButton* CancelButton = nullptr;
     String Folder;
+    // The window the dialog is owned by (0: none).
+    HWND OwnerWindow = nullptr;
+
+    // What the list shows, in order.
+    std::vector<String> ListedNames();
+    bool IsListedFolder(int Index);
+    // Shows another folder (a path, absolute or below the current folder);
+    // false, and nothing changes, when it is no folder.
+    bool Navigate(const String& Path);
+    void NavigateUp();
+    // Opens a listed folder, or puts a listed file into the name box and
+    // fires OnChooseFile.
+    void OpenItem(int Index);
+    // Which files the list admits (patterns such as "*.hdb"; none: all).
+    void SetPatterns(const std::vector<String>& Patterns);
+    // Sorts by a column (0 name, 1 size, 2 type, 3 date); the same column
+    // again turns the order round.
+    void SortBy(int Column);
+    // The places: caption and folder.
+    std::vector<std::pair<String, String>> Places;
+    // Called with a chosen file (double click or Enter on it).
+    TNotifyEvent OnChooseFile;
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void DescribeModalLoop(String& Kind, String& Text) override
     {
         Kind = "dialog";
         Text = GetCaption();
     }
+
+private:
+    struct Entry;
+    void Relist();
+    std::vector<Entry> FEntries;
+    std::vector<String> FPatterns;
+    int FSortColumn = 0;
+    bool FSortAscending = true;
 };

@@ -283,6 +283,17 @@ uintptr_t SHGetFileInfo(const char* PathOrList, DWORD FileAttributes, SHFILEINFO
     return 1;
 }
 
+String StrFormatKBSize(uint64_t KiloBytes)
+{
+    const String digits = std::to_string(KiloBytes);
+    String grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+        grouped += digits[i];
+    }
+    return grouped + " KB";
+}
+
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* Info)
 {
     if (!Info) return FALSE;

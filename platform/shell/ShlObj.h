@@ -213,6 +213,9 @@ struct SHFILEINFO {
 // number; with SHGFI_USEFILEATTRIBUTES the path need not exist. Type names
 // come from the registry's classes, else the shared MIME database.
 uintptr_t SHGetFileInfo(const char* PathOrList, DWORD FileAttributes, SHFILEINFO* Info, UINT Size, UINT Flags);
+// A size in kilobytes as the shell shows it: digits grouped by threes with
+// a space, then " KB" ("4 194 304 KB").
+String StrFormatKBSize(uint64_t KiloBytes);
 // The system image list's indexes: stable for the life of the process.
 enum TShellIcon { siFile = 0, siFolder = 1, siFolderOpen = 2, siText = 3, siShareOverlay = 4,
                   siLinkOverlay = 5 };

@@ -2,7 +2,10 @@
 // typed into the box, then OK.
 #include "platform/controls/Dialogs.h"
 
+#include <sys/stat.h>
+
 #include "platform/classes/Strings.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -32,7 +35,7 @@ protected:
             form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
             if (!form) return static_cast<int>(mrCancel);
             listed.clear();
-            for (int i = 0; i < form->FileList->GetCount(); ++i) listed += form->FileList->GetItems()->Get(i) + ";";
+            for (const String& n : form->ListedNames()) listed += n + ";";
             while (next < typed.size()) {
                 const String t = typed[next++];
                 if (t.empty()) {
@@ -140,6 +143,151 @@ TEST_F(DialogsTest, AMissingFileOrAReplacementIsAskedAboutAndTheDialogStays)
     ASSERT_TRUE(save.Execute());
     EXPECT_EQ(save.FileName, dir.File("new.hdb"));
     EXPECT_EQ(boxes, std::vector<String>{dir.File("b.hdb") + " 已存在。\r\n要替换它吗？"});
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog as a person uses it: folders, keys, places, columns.
+class DialogBrowsingTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        ASSERT_EQ(mkdir(dir.File("工程一").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(dir.File("b-folder").c_str(), 0755), 0);
+        WriteFileBytes(dir.File("工程一/剖面.hdb"), "x");
+        WriteFileBytes(dir.File("a.hdb"), std::string(3000, 'x'));
+        WriteFileBytes(dir.File("c.hdb"), "x");
+        WriteFileBytes(dir.File("z.txt"), "x");
+    }
+    // Runs the dialog; Steps acts on the shown form and closes it.
+    bool Run(TOpenDialog& d, std::function<void(TFileDialogForm*)> Steps)
+    {
+        SetModalHook([Steps](const TModalLoopInfo& info) {
+            if (info.Kind != "dialog") return static_cast<int>(IDOK);
+            auto* f = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+            if (!f) return static_cast<int>(mrCancel);
+            Steps(f);
+            return f->ModalResult != mrNone ? 0 : static_cast<int>(mrCancel);
+        });
+        return d.Execute();
+    }
+    static void Post(HWND h, UINT msg, WPARAM w, LPARAM l)
+    {
+        PostMessage(h, msg, w, l);
+        ProcessPendingMessages();
+    }
+    static void DoubleClick(TListView* lv, int index)
+    {
+        TRect r = lv->ItemRect(index);
+        Input::DoubleClick(TInputButton::Left, lv->ClientToScreen(Point(r.left + 30, r.top + 4)));
+        ProcessPendingMessages();
+    }
+    TempDir dir;
+};
+
+TEST_F(DialogBrowsingTest, FoldersComeFirstAndOpenByDoubleClickOrEnter)
+{
+    TOpenDialog d(nullptr);
+    d.InitialDir = dir.Path();
+    d.Filter = "数据|*.hdb|全部|*";
+    std::vector<std::vector<String>> seen;
+    String folderAfterUp;
+    ASSERT_TRUE(Run(d, [&](TFileDialogForm* f) {
+        EXPECT_EQ(f->GetActiveControl(), f->FileNameEdit);   // the focus starts in the name box
+        EXPECT_EQ(f->FolderEdit->GetText(), dir.Path());
+        seen.push_back(f->ListedNames());
+        DoubleClick(f->FileList, 1);   // 工程一
+        EXPECT_EQ(f->Folder, dir.File("工程一"));
+        seen.push_back(f->ListedNames());
+        f->FileList->SetFocus();
+        Key(VK_BACK);
+        folderAfterUp = f->Folder;
+        f->FileList->SetItemIndex(1);   // 工程一 again, by Enter
+        Key(VK_RETURN);
+        f->FileList->SetItemIndex(0);
+        Key(VK_RETURN);                 // a file: chosen
+    }));
+    EXPECT_EQ(seen[0], (std::vector<String>{"b-folder", "工程一", "a.hdb", "c.hdb"}));
+    EXPECT_EQ(seen[1], (std::vector<String>{"剖面.hdb"}));
+    EXPECT_EQ(folderAfterUp, dir.Path());
+    EXPECT_EQ(d.FileName, dir.File("工程一/剖面.hdb"));
+}
+
+TEST_F(DialogBrowsingTest, ATypedFolderOpensAndATypedNameChooses)
+{
+    TSaveDialog d(nullptr);
+    d.InitialDir = dir.Path();
+    d.DefaultExt = "hdb";
+    ASSERT_TRUE(Run(d, [&](TFileDialogForm* f) {
+        f->FileNameEdit->SetText("工程一");
+        f->OKButton->Click();
+        EXPECT_EQ(f->Folder, dir.File("工程一"));
+        EXPECT_EQ(f->FileNameEdit->GetText(), "");
+        f->FileNameEdit->SetText("..");
+        f->OKButton->Click();
+        EXPECT_EQ(f->Folder, dir.Path());
+        // The folder box takes a path too.
+        f->FolderEdit->SetFocus();
+        f->FolderEdit->SetText(dir.File("b-folder"));
+        f->OKButton->Click();
+        EXPECT_EQ(f->Folder, dir.File("b-folder"));
+        f->FolderEdit->SetText(dir.File("没有"));
+        f->OKButton->Click();
+        EXPECT_EQ(f->Folder, dir.File("b-folder"));   // no such folder: it stays
+        EXPECT_EQ(f->FolderEdit->GetText(), dir.File("b-folder"));
+        f->FileNameEdit->SetFocus();
+        f->FileNameEdit->SetText("新剖面");
+        f->OKButton->Click();
+    }));
+    EXPECT_EQ(d.FileName, dir.File("b-folder/新剖面.hdb"));
+}
+
+TEST_F(DialogBrowsingTest, ColumnsSortAndPlacesJump)
+{
+    TOpenDialog d(nullptr);
+    d.InitialDir = dir.Path();
+    SetFileDialogProjectFolder(dir.File("工程一"));
+    Run(d, [&](TFileDialogForm* f) {
+        using V = std::vector<String>;
+        EXPECT_EQ(f->ListedNames(), (V{"b-folder", "工程一", "a.hdb", "c.hdb", "z.txt"}));
+        f->SortBy(1);   // size: the 3000-byte file last; folders stay first
+        EXPECT_EQ(f->ListedNames(), (V{"b-folder", "工程一", "c.hdb", "z.txt", "a.hdb"}));
+        f->SortBy(1);   // again: the other way round
+        EXPECT_EQ(f->ListedNames(), (V{"工程一", "b-folder", "a.hdb", "z.txt", "c.hdb"}));
+        TListItem* item = f->FileList->GetItem(2);
+        EXPECT_EQ(item->SubItems[0], "3 KB");
+        // The places: home, (the desktop when there is one), the project folder, "/".
+        ASSERT_GE(f->Places.size(), 3u);
+        EXPECT_EQ(f->Places.back().second, "/");
+        EXPECT_EQ(f->Places[f->Places.size() - 2].second, dir.File("工程一"));
+        f->PlacesList->SetItemIndex(static_cast<int>(f->Places.size()) - 2);
+        f->PlacesList->OnClick(f->PlacesList);
+        EXPECT_EQ(f->Folder, dir.File("工程一"));
+        f->CancelButton->Click();
+    });
+    SetFileDialogProjectFolder("");
+}
+
+TEST_F(DialogBrowsingTest, TheDialogIsOwnedByTheFormItBelongsTo)
+{
+    auto* owner = new TForm(Application);
+    owner->Show();
+    ProcessPendingMessages();
+    TOpenDialog d(owner);
+    d.InitialDir = dir.Path();
+    HWND ownerOfDialog = nullptr;
+    bool ownerEnabled = true;
+    Run(d, [&](TFileDialogForm* f) {
+        ownerOfDialog = GetWindow(f->GetHandle(), GW_OWNER);
+        ownerEnabled = IsWindowEnabled(owner->GetHandle());
+        f->CancelButton->Click();
+    });
+    EXPECT_EQ(ownerOfDialog, owner->GetHandle());
+    EXPECT_FALSE(ownerEnabled);   // modal to it
+    EXPECT_TRUE(IsWindowEnabled(owner->GetHandle()));
 }
 
 }  // namespace

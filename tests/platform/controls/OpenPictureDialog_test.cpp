@@ -22,7 +22,7 @@ protected:
             auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
             if (!form) return static_cast<int>(mrCancel);
             listed.clear();
-            for (int i = 0; i < form->FileList->GetCount(); ++i) listed += form->FileList->GetItems()->Get(i) + ";";
+            for (const String& n : form->ListedNames()) listed += n + ";";
             form->FileNameEdit->SetText(typed);
             form->OKButton->Click();
             return 0;

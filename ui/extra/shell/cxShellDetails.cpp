@@ -50,16 +50,7 @@ String ModifiedText(time_t When)
 
 }  // namespace
 
-String FormatSizeKB(uint64_t KiloBytes)
-{
-    String digits = std::to_string(KiloBytes), grouped;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) grouped += ' ';
-        grouped += digits[i];
-    }
-    return grouped + " KB";
-}
+String FormatSizeKB(uint64_t KiloBytes) { return StrFormatKBSize(KiloBytes); }
 
 String FormatFileSize(uint64_t Bytes) { return FormatSizeKB(Bytes / 1024 + (Bytes % 1024 ? 1 : 0)); }
 
