@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/shell/ShellInternal.h"
 #include "platform/shell/ShlObj.h"
@@ -44,10 +45,11 @@ void Succeeded()
     t_lastError.clear();
 }
 
+// Never freed: lists may still be freed while the process ends.
 IMalloc& Allocator()
 {
-    static TaskAllocator allocator;
-    return allocator;
+    static TaskAllocator* allocator = new TaskAllocator;
+    return *allocator;
 }
 
 std::vector<String> Components(LPCITEMIDLIST List)
@@ -90,7 +92,7 @@ String JoinPath(const std::vector<String>& Parts)
 // Case-blind natural order: runs of digits by value, other characters by
 // lower-cased code point, and when that finds no difference the exact bytes,
 // so that only the same name compares equal ("01" and "1" differ).
-int CompareNames(const String& A, const String& B)
+int CompareNames(std::string_view A, std::string_view B)
 {
     size_t i = 0, j = 0;
     auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
@@ -117,7 +119,7 @@ int CompareNames(const String& A, const String& B)
         ++j;
     }
     if (i < A.size() || j < B.size()) return i < A.size() ? 1 : -1;
-    int c = A.compare(B);
+    const int c = A.compare(B);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -274,12 +276,26 @@ public:
         return S_OK;
     }
 
+    // Item by item in place: a sort calls this for every pair it weighs.
     HRESULT CompareIDs(LPARAM, LPCITEMIDLIST A, LPCITEMIDLIST B) override
     {
-        const std::vector<String> a = Components(A), b = Components(B);
-        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (int c = CompareNames(a[i], b[i])) return static_cast<HRESULT>(static_cast<uint16_t>(c));
-        int c = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+        const auto* a = reinterpret_cast<const uint8_t*>(A);
+        const auto* b = reinterpret_cast<const uint8_t*>(B);
+        int c = 0;
+        for (;;) {
+            uint16_t ca = 0, cb = 0;
+            if (a) std::memcpy(&ca, a, 2);
+            if (b) std::memcpy(&cb, b, 2);
+            if (ca == 0 || cb == 0) {
+                c = ca == cb ? 0 : ca == 0 ? -1 : 1;
+                break;
+            }
+            c = CompareNames(std::string_view(reinterpret_cast<const char*>(a) + 2, ca - 2u),
+                             std::string_view(reinterpret_cast<const char*>(b) + 2, cb - 2u));
+            if (c) break;
+            a += ca;
+            b += cb;
+        }
         return static_cast<HRESULT>(static_cast<uint16_t>(c));
     }
 
@@ -300,7 +316,7 @@ public:
         SFGAOF shared = ~SFGAOF{0};
         for (UINT i = 0; i < Count; ++i) {
             SFGAOF attrs = 0;
-            if (HRESULT hr = AttributesOf(Items[i], attrs); FAILED(hr)) return hr;
+            if (HRESULT hr = AttributesOf(Items[i], *InOut, attrs); FAILED(hr)) return hr;
             shared &= attrs;
         }
         if (Count == 0) shared = SFGAO_FILESYSTEM | SFGAO_FOLDER;
@@ -376,7 +392,9 @@ private:
         return JoinPath(parts);
     }
 
-    HRESULT AttributesOf(LPCITEMIDLIST Item, SFGAOF& Attrs) const
+    // The rights (two access calls) only when asked for: listing a large
+    // folder asks for the folder bit alone.
+    HRESULT AttributesOf(LPCITEMIDLIST Item, SFGAOF Asked, SFGAOF& Attrs) const
     {
         std::vector<String> below = Components(Item);
         const String full = PathOf(Item);
@@ -389,8 +407,10 @@ private:
         if (link) Attrs |= SFGAO_LINK;
         if (!below.empty() && below.back()[0] == '.') Attrs |= SFGAO_HIDDEN;
         const String parent = full.substr(0, std::max<size_t>(1, full.rfind('/')));
-        if (!below.empty() && access(parent.c_str(), W_OK) == 0) Attrs |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
-        if (access(full.c_str(), W_OK) != 0) Attrs |= SFGAO_READONLY;
+        if ((Asked & (SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE)) && !below.empty() &&
+            access(parent.c_str(), W_OK) == 0)
+            Attrs |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
+        if ((Asked & SFGAO_READONLY) && access(full.c_str(), W_OK) != 0) Attrs |= SFGAO_READONLY;
         return S_OK;
     }
 
@@ -441,6 +461,8 @@ HRESULT HResultFromErrno(int Errno)
 }
 
 String ShellLastError() { return t_lastError; }
+
+int StrCmpLogical(const String& A, const String& B) { return CompareNames(A, B); }
 
 String ShellErrorMessage(HRESULT hr)
 {

@@ -3,6 +3,7 @@
 // of failures, and the folder objects.
 
 #include <cassert>
+#include <string_view>
 #include <vector>
 
 #include "platform/shell/ShlObj.h"
@@ -14,7 +15,7 @@ std::vector<String> Components(LPCITEMIDLIST List);
 LPITEMIDLIST MakeList(const std::vector<String>& Parts);
 String JoinPath(const std::vector<String>& Parts);
 bool SplitPath(const String& Path, std::vector<String>& Parts);
-int CompareNames(const String& A, const String& B);
+int CompareNames(std::string_view A, std::string_view B);
 char* AllocText(const String& Text);
 IShellFolderPtr FolderOf(std::vector<String> Parts);
 

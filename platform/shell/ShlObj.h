@@ -213,6 +213,9 @@ struct SHFILEINFO {
 // number; with SHGFI_USEFILEATTRIBUTES the path need not exist. Type names
 // come from the registry's classes, else the shared MIME database.
 uintptr_t SHGetFileInfo(const char* PathOrList, DWORD FileAttributes, SHFILEINFO* Info, UINT Size, UINT Flags);
+// The order the shell lists names in: without case, runs of digits by
+// value, else by code point; 0 only for the same name.
+int StrCmpLogical(const String& A, const String& B);
 // A size in kilobytes as the shell shows it: digits grouped by threes with
 // a space, then " KB" ("4 194 304 KB").
 String StrFormatKBSize(uint64_t KiloBytes);

@@ -208,7 +208,12 @@ TcxShellItemInfo::TcxShellItemInfo(IShellFolder* ParentFolder, LPCITEMIDLIST Pid
     ItemPidl.reset(CopyPidl(Pidl));
     InitBasics(ParentFolder, ItemPidl.get());
     FullPidl.reset(ConcatPidls(ParentAbsolutePidl, ItemPidl.get()));
-    ItemFolder = std::make_unique<TcxShellFolder>(FullPidl.get());
+}
+
+TcxShellFolder* TcxShellItemInfo::GetItemFolder()
+{
+    if (!ItemFolder) ItemFolder = std::make_unique<TcxShellFolder>(FullPidl.get());
+    return ItemFolder.get();
 }
 
 TcxShellItemInfo::~TcxShellItemInfo()

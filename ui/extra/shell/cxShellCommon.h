@@ -82,7 +82,9 @@ public:
 
     bool CanRename = false;
     std::unique_ptr<TStringList> Details;
-    std::unique_ptr<TcxShellFolder> ItemFolder;
+    // The item as a folder object, made when first asked for (on the
+    // user-interface thread): most items of a large folder never need one.
+    TcxShellFolder* GetItemFolder();
     TPidlHolder FullPidl;
     int IconIndex = 0;
     bool BasicsDone = false;
@@ -95,6 +97,7 @@ public:
     std::atomic<bool> Fetching{false};
 
     void InitBasics(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl);
+    std::unique_ptr<TcxShellFolder> ItemFolder;
     // What the fetched fields say once InfoFetched is set; before that the
     // fetching thread may be writing them, and the defaults of the basic
     // information answer.

@@ -27,10 +27,10 @@ TcxShellListViewProducer::TcxShellListViewProducer(TcxCustomInnerShellListView* 
 
 TcxShellListViewProducer::~TcxShellListViewProducer() { ClearItems(); }
 
-bool TcxShellListViewProducer::AcceptsFolder(TcxShellFolder* AFolder)
+bool TcxShellListViewProducer::AcceptsFolder(TcxShellItemInfo* Item)
 {
     bool canAdd = true;
-    if (FListView->OnAddFolderHook) FListView->OnAddFolderHook(FListView, AFolder, canAdd);
+    if (FListView->OnAddFolderHook) FListView->OnAddFolderHook(FListView, Item->GetItemFolder(), canAdd);
     return canAdd;
 }
 

@@ -26,7 +26,7 @@ public:
     explicit TcxShellListViewProducer(TcxCustomInnerShellListView* AOwner);
     ~TcxShellListViewProducer() override;
     bool UsesBackgroundFetch() override { return true; }
-    bool AcceptsFolder(TcxShellFolder* AFolder) override;
+    bool AcceptsFolder(TcxShellItemInfo* Item) override;
     SHCONTF GetEnumFlags() override;
     TcxShellItemsInfoGatherer* GetGatherer() override;
     bool GetShowInfoTips() override;

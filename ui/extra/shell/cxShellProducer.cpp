@@ -22,7 +22,7 @@ TcxCustomItemProducer::TcxCustomItemProducer(TWinControl* AOwner)
 // derived producer knows, so its destructor clears them.
 TcxCustomItemProducer::~TcxCustomItemProducer() { assert(FItems.empty() && "a producer is freed with its items"); }
 
-bool TcxCustomItemProducer::AcceptsFolder(TcxShellFolder*) { return true; }
+bool TcxCustomItemProducer::AcceptsFolder(TcxShellItemInfo*) { return true; }
 
 void TcxCustomItemProducer::FillFromFolder(IShellFolderPtr Folder, LPCITEMIDLIST AbsoluteList, int PreloadCount)
 {
@@ -82,7 +82,7 @@ void TcxCustomItemProducer::EnumerateFolder(int PreloadCount)
             }
             TPidlHolder owned(got);
             auto item = std::make_unique<TcxShellItemInfo>(FShellFolder.get(), got, FFolderPidl.get());
-            if (item->Name.empty() || !AcceptsFolder(item->ItemFolder.get())) continue;
+            if (item->Name.empty() || !AcceptsFolder(item.get())) continue;
             if (preload > 0) {
                 item->FetchInfo(FShellFolder.get(), FFolderPidl.get());
                 --preload;

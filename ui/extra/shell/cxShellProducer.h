@@ -38,7 +38,9 @@ public:
     ~TcxCustomItemProducer() override;
 
     virtual bool UsesBackgroundFetch() = 0;
-    virtual bool AcceptsFolder(TcxShellFolder* AFolder);
+    // May the item be listed (asked with the item: its folder object is made
+    // only when a producer asks for it).
+    virtual bool AcceptsFolder(TcxShellItemInfo* Item);
     virtual SHCONTF GetEnumFlags() = 0;
     virtual TcxShellItemsInfoGatherer* GetGatherer() = 0;
     virtual bool GetShowInfoTips() = 0;
