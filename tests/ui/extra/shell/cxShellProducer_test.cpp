@@ -217,3 +217,36 @@ TEST_F(ProducerTest, AnIdleWorkerWakesForARequest)
 }
 
 }  // namespace
+
+namespace {
+
+// An item's tip is its full path, cut to the buffer on a code point.
+TEST_F(ProducerTest, TipsAreCutOnACodePoint)
+{
+    ASSERT_EQ(mkdir(dir.File("一号工程").c_str(), 0755), 0);
+    IShellFolderPtr desktop = GetDesktopFolder(), folder;
+    TPidlHolder root(ShellListOfPath(dir.Path()));
+    IUnknownPtr bound;
+    ASSERT_EQ(desktop->BindToObject(root.get(), nullptr, TShellIID::IShellFolder, &bound), S_OK);
+    folder = std::dynamic_pointer_cast<IShellFolder>(bound);
+    TestProducer p;
+    p.FillFromFolder(folder, root.get(), 10);
+    ASSERT_EQ(p.GetItemCount(), 1);
+    const int base = static_cast<int>(dir.Path().size()) + 1;   // the folder and its '/'
+    struct Case {
+        int room;   // bytes for text, the terminator besides
+        String tip;
+    } cases[] = {
+        {base + 9, dir.File("一号工")},     // 一号工程: 12 bytes, of which 9 fit
+        {base + 12, dir.File("一号工程")},
+        {base + 2, dir.Path() + "/"},       // two bytes of 一 are no character
+        {base + 4, dir.Path() + "/一"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buffer(static_cast<size_t>(c.room + 1), 'x');
+        p.GetItemInfoTip(nullptr, 0, c.room + 1, buffer.data());
+        EXPECT_EQ(String(buffer.data()), c.tip) << c.room;
+    }
+}
+
+}  // namespace
