@@ -1,10 +1,10 @@
 #include "platform/graphics/ImgList.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "platform/graphics/BitmapPixels.h"
+#include "platform/win/HandleTable.h"
 #include "platform/win/SysColors.h"
 
 namespace {
@@ -22,16 +22,16 @@ struct ImageListData {
     int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-std::set<ImageListData*>& LiveLists()
+handles::Table<ImageListData>& LiveLists()
 {
-    static std::set<ImageListData*> lists;
-    return lists;
+    // Never destroyed, like the graphics objects' table.
+    static auto* lists = new handles::Table<ImageListData>(handles::Tag::ImageList);
+    return *lists;
 }
 
 ImageListData* Data(HIMAGELIST h)
 {
-    auto* d = reinterpret_cast<ImageListData*>(h);
-    return LiveLists().count(d) ? d : nullptr;
+    return LiveLists().Find(reinterpret_cast<uintptr_t>(h));
 }
 
 void FreeImage(Image& img)
@@ -124,8 +124,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
     d->cx = cx;
     d->cy = cy;
     d->flags = flags;
-    LiveLists().insert(d);
-    return reinterpret_cast<HIMAGELIST>(d);
+    return reinterpret_cast<HIMAGELIST>(LiveLists().Add(d));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list)
@@ -133,7 +132,7 @@ BOOL ImageList_Destroy(HIMAGELIST list)
     ImageListData* d = Data(list);
     if (!d) return FALSE;
     for (auto& img : d->images) FreeImage(img);
-    LiveLists().erase(d);
+    LiveLists().Remove(reinterpret_cast<uintptr_t>(list));
     delete d;
     return TRUE;
 }

@@ -13,6 +13,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/HandleTable.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysColors.h"
@@ -104,8 +105,8 @@ struct Provider {
     TThemeProviderState State = tpsAbsent;
     bool Offered = false;
     std::set<String> Withheld;   // upper-cased class names
-    std::set<Theme*> Open;
-    std::vector<std::unique_ptr<Theme>> Handles;
+    handles::Table<Theme> Open{handles::Tag::Theme};   // what callers hold
+    std::vector<std::unique_ptr<Theme>> Handles;       // owns them
 };
 
 Provider& P()
@@ -118,8 +119,7 @@ bool StyleActive() { return P().State >= tpsBlue; }
 
 Theme* FromHandle(HTHEME theme)
 {
-    auto* t = reinterpret_cast<Theme*>(theme);
-    return P().Open.count(t) ? t : nullptr;
+    return P().Open.Find(reinterpret_cast<uintptr_t>(theme));
 }
 
 const PartInfo* FindPart(const Theme* t, int part)
@@ -351,7 +351,7 @@ void CopyOut(wchar_t* buffer, int max, const wchar_t* text)
 
 void CloseAll()
 {
-    P().Open.clear();
+    P().Open.Clear();
     P().Handles.clear();
 }
 
@@ -376,10 +376,9 @@ HTHEME OpenThemeData(HWND, const wchar_t* classList)
             if (!SameText(name, known) || P().Withheld.count(UpperCase(known))) continue;
             auto theme = std::make_unique<Theme>();
             theme->Class = known;
-            Theme* t = theme.get();
+            const uintptr_t handle = P().Open.Add(theme.get());
             P().Handles.push_back(std::move(theme));
-            P().Open.insert(t);
-            return reinterpret_cast<HTHEME>(t);
+            return reinterpret_cast<HTHEME>(handle);
         }
         start = end + 1;
     }
@@ -390,7 +389,7 @@ HRESULT CloseThemeData(HTHEME theme)
 {
     Theme* t = FromHandle(theme);
     if (!t) return E_HANDLE;
-    P().Open.erase(t);
+    P().Open.Remove(reinterpret_cast<uintptr_t>(theme));
     auto& h = P().Handles;
     h.erase(std::find_if(h.begin(), h.end(), [t](const auto& p) { return p.get() == t; }));
     return S_OK;

@@ -2,24 +2,24 @@
 // clipping and object selection.
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/win/GdiInternal.h"
+#include "platform/win/HandleTable.h"
 
 namespace gdi {
 
 namespace {
-std::unordered_set<DC*>& LiveDCs()
+handles::Table<DC>& LiveDCs()
 {
-    static std::unordered_set<DC*> live;
-    return live;
+    // Never destroyed, like the graphics objects' table.
+    static auto* live = new handles::Table<DC>(handles::Tag::DC);
+    return *live;
 }
 }  // namespace
 
 DC* DCOf(HDC h)
 {
-    auto* dc = reinterpret_cast<DC*>(h);
-    return dc && LiveDCs().count(dc) ? dc : nullptr;
+    return LiveDCs().Find(reinterpret_cast<uintptr_t>(h));
 }
 
 cairo_surface_t* Surface(DC* dc)
@@ -102,7 +102,7 @@ DC* NewDC()
     dc->s.pen = As<Pen>(GetStockObject(BLACK_PEN), Kind::Pen);
     dc->s.brush = As<Brush>(GetStockObject(WHITE_BRUSH), Kind::Brush);
     dc->s.font = As<Font>(GetStockObject(SYSTEM_FONT), Kind::Font);
-    LiveDCs().insert(dc);
+    dc->handle = reinterpret_cast<HDC>(LiveDCs().Add(dc));
     return dc;
 }
 
@@ -130,7 +130,7 @@ HDC CreateDCForSurface(cairo_surface_t* surface, POINT origin, HRGN clip)
         dc->baseClip = *r;
     }
     RetainState(dc->s);
-    return reinterpret_cast<HDC>(dc);
+    return dc->handle;
 }
 
 HDC CreateCompatibleDC(HDC)
@@ -139,7 +139,7 @@ HDC CreateCompatibleDC(HDC)
     dc->memory = true;
     dc->s.bitmap = As<Bitmap>(DefaultBitmap(), Kind::Bitmap);
     RetainState(dc->s);
-    return reinterpret_cast<HDC>(dc);
+    return dc->handle;
 }
 
 BOOL DeleteDC(HDC h)
@@ -151,7 +151,7 @@ BOOL DeleteDC(HDC h)
     if (dc->s.bitmap && dc->s.bitmap->selectedInto == dc) dc->s.bitmap->selectedInto = nullptr;
     ReleaseState(dc->s);
     if (dc->surface) cairo_surface_destroy(dc->surface);
-    LiveDCs().erase(dc);
+    LiveDCs().Remove(reinterpret_cast<uintptr_t>(h));
     delete dc;
     return TRUE;
 }

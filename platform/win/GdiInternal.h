@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +22,9 @@ struct Object {
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
     Kind kind;
+    HGDIOBJ handle = nullptr;     // set by Register
     bool stock = false;
+    bool deletePending = false;   // deleted while selected: goes with the last DC
     int selectCount = 0;          // DCs that have it selected
 };
 
@@ -92,6 +95,7 @@ struct DCState {
 };
 
 struct DC {
+    HDC handle = nullptr;
     bool memory = false;
     cairo_surface_t* surface = nullptr;   // window DCs: the referenced surface
     POINT origin{};                       // device (0,0) on the surface
@@ -109,11 +113,17 @@ struct DC {
     bool crClipValid = false;
 };
 
-// Handle conversion with a check that the object lives (nullptr otherwise).
+// Handle conversion with a check that the object lives (nullptr otherwise):
+// a handle of a deleted object is refused even when a new object took its
+// memory (HandleTable.h).
 Object* ObjectOf(HGDIOBJ h);
 template <typename T>
 T* As(HGDIOBJ h, Kind k) { Object* o = ObjectOf(h); return o && o->kind == k ? static_cast<T*>(o) : nullptr; }
-inline HGDIOBJ HandleOf(Object* o) { return reinterpret_cast<HGDIOBJ>(o); }
+inline HGDIOBJ HandleOf(const Object* o)
+{
+    assert(!o || o->handle);   // every object a DC holds was registered
+    return o ? o->handle : nullptr;
+}
 HGDIOBJ Register(Object* o);          // takes ownership; answers the handle
 void ForEachObject(const std::function<void(Object*)>& fn);
 DC* DCOf(HDC h);

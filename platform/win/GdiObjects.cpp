@@ -3,49 +3,42 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
-
 #include "platform/win/GdiInternal.h"
+#include "platform/win/HandleTable.h"
 
 namespace gdi {
 
 namespace {
-std::unordered_set<Object*>& Live()
+handles::Table<Object>& Objects()
 {
-    static std::unordered_set<Object*> live;
-    return live;
+    // Never destroyed: objects still alive at exit (stock objects, the fonts
+    // the text system lets go at exit) stay reachable through it.
+    static auto* objects = new handles::Table<Object>(handles::Tag::GdiObject);
+    return *objects;
 }
 }  // namespace
 
 Object* ObjectOf(HGDIOBJ h)
 {
-    auto* o = reinterpret_cast<Object*>(h);
-    return o && Live().count(o) ? o : nullptr;
+    return Objects().Find(reinterpret_cast<uintptr_t>(h));
 }
 
 HGDIOBJ Register(Object* o)
 {
-    Live().insert(o);
-    return HandleOf(o);
+    assert(o && !o->handle);
+    o->handle = reinterpret_cast<HGDIOBJ>(Objects().Add(o));
+    return o->handle;
 }
 
 void ForEachObject(const std::function<void(Object*)>& fn)
 {
-    for (Object* o : Live()) fn(o);
+    Objects().ForEach(fn);
 }
 
 namespace {
-// An object deleted while selected stays alive until the last DC lets it go.
-std::unordered_set<Object*>& PendingDelete()
-{
-    static std::unordered_set<Object*> pending;
-    return pending;
-}
-
 void Destroy(Object* o)
 {
-    Live().erase(o);
-    PendingDelete().erase(o);
+    Objects().Remove(reinterpret_cast<uintptr_t>(o->handle));
     delete o;
 }
 }  // namespace
@@ -58,7 +51,7 @@ void Retain(Object* o)
 void Release(Object* o)
 {
     if (!o) return;
-    if (--o->selectCount == 0 && PendingDelete().count(o)) Destroy(o);
+    if (--o->selectCount == 0 && o->deletePending) Destroy(o);
 }
 
 Bitmap::~Bitmap()
@@ -297,7 +290,8 @@ BOOL DeleteObject(HGDIOBJ obj)
     Object* o = ObjectOf(obj);
     if (!o || o->stock) return FALSE;
     if (o->selectCount > 0) {
-        PendingDelete().insert(o);
+        // An object deleted while selected stays alive until the last DC lets it go.
+        o->deletePending = true;
         return TRUE;
     }
     Destroy(o);

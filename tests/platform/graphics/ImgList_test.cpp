@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/graphics/ImgList.h"
 #include "platform/win/SysColors.h"
 
@@ -121,6 +123,30 @@ TEST(ImageList, ASizeLargerThanAPictureIsRefusedAndTheListKept)
         EXPECT_EQ(list.GetCount(), 2);
     }
     EXPECT_THROW(TImageList(40000, 40000), EInvalidOperation);
+}
+
+// A destroyed list's handle is refused though new lists are made in its place.
+TEST(ImageList, ADestroyedListStaysRefused)
+{
+    std::vector<HIMAGELIST> stale;
+    for (int i = 0; i < 100; ++i) {
+        HIMAGELIST l = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+        ASSERT_NE(l, nullptr);
+        for (HIMAGELIST old : stale) ASSERT_NE(old, l);
+        ASSERT_TRUE(ImageList_Destroy(l));
+        stale.push_back(l);
+    }
+    HIMAGELIST live = ImageList_Create(8, 4, ILC_COLOR32, 1, 1);
+    int cx = 0, cy = 0;
+    for (HIMAGELIST l : stale) {
+        EXPECT_FALSE(ImageList_GetIconSize(l, &cx, &cy));
+        EXPECT_FALSE(ImageList_SetIconSize(l, 32, 32));
+        EXPECT_FALSE(ImageList_Destroy(l));
+    }
+    ASSERT_TRUE(ImageList_GetIconSize(live, &cx, &cy));
+    EXPECT_EQ(cx, 8);
+    EXPECT_EQ(cy, 4);
+    EXPECT_TRUE(ImageList_Destroy(live));
 }
 
 TEST(DragImageList, FollowsTheDrag)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/theme/Theme.h"
@@ -325,6 +326,37 @@ TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
     EXPECT_EQ(DrawThemeBackground(tree, canvas.dc(), 2, 1, &r, nullptr), E_HANDLE);
     EXPECT_EQ(canvas.At(5, 5), Paper);
     EXPECT_EQ(IsThemeBackgroundPartiallyTransparent(tree, 2, 1), FALSE);
+}
+
+// A closed handle stays refused when new handles are opened in its place,
+// and so does every handle the provider closed when it stopped.
+TEST_F(ThemeTest, ClosedHandlesStayRefusedWhateverIsOpenedAfter)
+{
+    std::vector<HTHEME> closed;
+    for (int i = 0; i < 100; ++i) {
+        HTHEME t = Open(L"Button");
+        ASSERT_NE(t, nullptr);
+        for (HTHEME old : closed) ASSERT_NE(old, t);
+        ASSERT_EQ(CloseThemeData(t), S_OK);
+        closed.push_back(t);
+    }
+    HTHEME tree = Open(L"TreeView");   // a part only tree views have tells it apart
+    ASSERT_NE(tree, nullptr);
+    SIZE s{};
+    for (HTHEME t : closed) {
+        EXPECT_EQ(GetThemePartSize(t, nullptr, 2, 1, nullptr, TS_TRUE, &s), E_HANDLE);
+        EXPECT_EQ(CloseThemeData(t), E_HANDLE);
+    }
+    EXPECT_EQ(GetThemePartSize(tree, nullptr, 2, 1, nullptr, TS_TRUE, &s), S_OK) << "still open";
+    EXPECT_EQ(s.cx, 9);
+
+    StopThemeProvider();
+    StartThemeProvider();
+    HTHEME button = Open(L"Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button, tree);
+    EXPECT_EQ(CloseThemeData(tree), E_HANDLE) << "closed when the provider stopped";
+    EXPECT_EQ(CloseThemeData(button), S_OK);
 }
 
 TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours)
