@@ -59,8 +59,7 @@ function(lorvane_pch_rest dir)
 endfunction()
 
 # lorvane_unity(<target> <ON|OFF> <sources...>): the target's files are compiled
-# in batches (of LORVANE_UNITY_BATCH files, eight unless set), which parses the
-# headers they share once a batch.
+# in batches of eight, which parses the headers they share once a batch.
 # File-local names of one folder's files must therefore differ: two helpers of
 # the same name in one batch are a compile error, not a silent choice.
 # The batches are written here rather than by CMake's own unity build, which
@@ -84,7 +83,7 @@ function(lorvane_unity target enabled)
   set(index 0)
   set(first 0)
   while(first LESS n)
-    list(SUBLIST batched ${first} ${LORVANE_UNITY_BATCH} part)
+    list(SUBLIST batched ${first} 8 part)
     set(batch "")
     foreach(src IN LISTS part)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
@@ -96,7 +95,7 @@ function(lorvane_unity target enabled)
     file(CONFIGURE OUTPUT ${out} CONTENT "${batch}")
     target_sources(${target} PRIVATE ${out})
     math(EXPR index "${index} + 1")
-    math(EXPR first "${first} + ${LORVANE_UNITY_BATCH}")
+    math(EXPR first "${first} + 8")
   endwhile()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A batch includes its files, so g++ takes each for a header and warns
