@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -110,9 +111,19 @@ void SmallCalls(benchmark::State& state)
     DeleteDC(dc);
 }
 
+// The time of the first run whose name starts with `name` (0 when none ran);
+// the names carry the run's settings after a '/'.
+double TimeOf(const benchsupport::TTimes& times, const std::string& name)
+{
+    for (const auto& [run, ns] : times)
+        if (run == name || run.rfind(name + "/", 0) == 0) return ns;
+    return 0;
+}
+
 void PrintRatios(benchsupport::TTimes& times)
 {
-    const double table = times["LookupTable"], addresses = times["LookupAddresses"], calls = times["SmallCalls"];
+    const double table = TimeOf(times, "LookupTable"), addresses = TimeOf(times, "LookupAddresses"),
+                 calls = TimeOf(times, "SmallCalls");
     if (table > 0 && addresses > 0) {
         std::printf("\nper lookup: table %.2f ns, address set %.2f ns\n", table / Reads, addresses / Reads);
         std::printf("ratio (table time / address-set time): %.2f\n", table / addresses);

@@ -282,7 +282,7 @@ HCURSOR LoadCursorByName(const String& name)
     if (name.empty()) return nullptr;
     auto it = s.NamedCursors.find(name);
     if (it != s.NamedCursors.end()) return it->second;
-    auto h = reinterpret_cast<HCURSOR>(kFirstNamedCursor + s.NamedCursors.size());
+    auto h = reinterpret_cast<HCURSOR>(kFirstNamedCursor + s.NamedCursorsMade++);
     s.NamedCursors[name] = h;
     s.CursorNames[h] = name;
     return h;

@@ -57,6 +57,8 @@ struct TInputState {
     SIZE CaretSize{0, 0};
     std::map<String, HCURSOR> NamedCursors;
     std::map<HCURSOR, String> CursorNames;
+    // Never reset: a cursor handle from before a reset names nothing after it.
+    uintptr_t NamedCursorsMade = 0;
     std::deque<TKeyText> KeyTexts;   // oldest first
 };
 

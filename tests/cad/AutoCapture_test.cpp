@@ -186,6 +186,11 @@ TEST_F(AutoCapture, OtherContourKindsTakeTheirOwnElevation)
     s->Curve.ControlPoints = {{-58.5, -10, 7}, {-58.5, 0, 7}};
     s->Curve.Knots = {0, 0, 1, 1};
     const String spline = AddEntity(std::move(s));
+    // An elevation of four decimals: H is rounded to three after the height correction.
+    auto fine = std::make_unique<TCadPolyline>(false);
+    fine->Vertices = {{-56, -10, 0}, {-56, 0, 0}};
+    fine->Elevation = 123.4567;
+    const String precise = AddEntity(std::move(fine));
 
     Capture();
     const std::vector<Row> rows = PointRows("WHERE Dist < 3");
@@ -193,7 +198,8 @@ TEST_F(AutoCapture, OtherContourKindsTakeTheirOwnElevation)
         String handle, type;
         double x, dist, h;
     } want[] = {{"", "起点", -60, 0, 0}, {spline, "Spline", -58.5, 0.75, 10},
-                {poly3d, "3dPolyline", -57, 1.5, 15}, {road, "Line", -55, 2.5, 3}};
+                {poly3d, "3dPolyline", -57, 1.5, 15}, {precise, "Polyline", -56, 2, 126.457},
+                {road, "Line", -55, 2.5, 3}};
     ASSERT_EQ(rows.size(), std::size(want));
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(want[i].type);

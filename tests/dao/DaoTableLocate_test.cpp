@@ -59,6 +59,22 @@ TEST_F(DaoLocateTest, ConditionTexts)
     EXPECT_EQ("a.b", t->QuoteName("a.b"));
 }
 
+// An empty number is no number: key and lookup conditions ask for a null
+// value, and a Locate with it finds the record without one.
+TEST_F(DaoLocateTest, AnEmptyNumberKeyAsksForANullValue)
+{
+    Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK0\", NULL)");
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    std::vector<String> key{""}, lookup{""}, both{"ZK0", ""};
+    EXPECT_EQ("([Depth]  IS NULL)", t->BuildKeySQL("Depth", key));
+    EXPECT_EQ("([Depth]  IS NULL)", t->BuildLookupSQL("Depth", lookup, {}));
+    EXPECT_EQ("([ZKNumber]  = \"ZK0\") AND ([Depth]  IS NULL)", t->BuildKeySQL("ZKNumber;Depth", both));
+    t->First();
+    EXPECT_TRUE(t->Locate("Depth", Variant(""), {}));
+    EXPECT_EQ("ZK0", t->FieldByName("ZKNumber")->GetAsString());
+}
+
 TEST_F(DaoLocateTest, LocateExactCaseInsensitiveAndPartial)
 {
     TDaoTable* t = NewTable("tableA", "Borehole");

@@ -231,6 +231,34 @@ TEST_F(DaoTableRecordsTest, ARecordNumberWithoutBookmarksIsCounted)
     EXPECT_EQ(2, t->GetRecNo());
 }
 
+// Without bookmarks Locate compares the records itself: the case-insensitive
+// option lowers the key and each record's value alike.
+TEST_F(DaoTableRecordsTest, LocateWithoutBookmarksComparesEachRecord)
+{
+    misreport->NoBookmarks = true;
+    Exec("UPDATE Borehole SET ZKNumber = \"Zk2\" WHERE ZKNumber = \"ZK2\"");
+    TDaoTable* t = OpenBoreholes(1);
+    ASSERT_FALSE(t->HasBookmarks());
+    struct Case {
+        const char* Key;
+        TLocateOptions Options;
+        const char* Found;   // nullptr: not found, left on the first record
+        int RecNo;
+    } cases[] = {
+        {"zK2", {loCaseInsensitive}, "Zk2", 2},
+        {"ZK2", {}, nullptr, 1},
+        {"Zk2", {}, "Zk2", 2},
+        {"zk3", {loCaseInsensitive}, "ZK3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        t->First();
+        EXPECT_EQ(c.Found != nullptr, t->Locate("ZKNumber", Variant(c.Key), c.Options));
+        EXPECT_EQ(c.Found ? String(c.Found) : String("ZK1"), t->FieldByName("ZKNumber")->GetAsString());
+        EXPECT_EQ(c.RecNo, t->GetRecNo());
+    }
+}
+
 // A forward-only table has no count and numbers its records as it walks.
 TEST_F(DaoTableRecordsTest, AForwardOnlyTableNumbersRecordsAsItWalks)
 {

@@ -153,6 +153,45 @@ TEST_F(DaoStreamTest, ImageReadsBackEqualWithNullsAndRawBytes)
     EXPECT_EQ(Hex(image), Hex(Image(copy)));
 }
 
+// A short string's length is one byte: 255 bytes are its most, and 256 or more
+// take the long form. Both text and raw bytes read back whole either side.
+TEST_F(DaoStreamTest, ValuesAroundTheShortStringLimitReadBackWhole)
+{
+    TDaoTable* t = NewTable("tableEdges", "Kinds");
+    t->Open();
+    const size_t lengths[] = {255, 256, 257};
+    auto ascii = [](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+        return s;
+    };
+    auto raw = [](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += static_cast<char>((i * 7 + 0x80) & 0xFF);   // zeros and high bytes
+        return s;
+    };
+    for (size_t n : lengths) {
+        t->Append();
+        t->FieldByName("Name")->SetAsString("L" + std::to_string(n));
+        t->FieldByName("Note")->SetAsString(ascii(n));
+        t->FieldByName("Data")->SetAsString(raw(n));
+        t->Post();
+    }
+    const std::string image = Image(t);
+    TDaoTable* copy = NewTable("tableEdgesCopy", "Kinds");
+    copy->Open();
+    Read(copy, image, 1);
+    ASSERT_EQ(3, copy->GetRecordCount());
+    copy->First();
+    for (size_t n : lengths) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ("L" + std::to_string(n), copy->FieldByName("Name")->GetAsString());
+        EXPECT_EQ(ascii(n), copy->FieldByName("Note")->GetAsString());
+        EXPECT_EQ(raw(n), copy->FieldByName("Data")->GetAsString());
+        copy->Next();
+    }
+}
+
 TEST_F(DaoStreamTest, ModeZeroAppendsAndReturnsToTheRecord)
 {
     const std::string image = Image(kinds);

@@ -413,6 +413,44 @@ TEST(CadDxfRead, HatchesComeBackWithTheirBoundaryAndPatternLines)
     EXPECT_NE(notes[0].find("is not read: only straight boundary edges are read."), String::npos) << notes[0];
 }
 
+// A layer's colour is stored negative while the layer is off; its flags say
+// frozen (1) and locked (4).
+TEST(CadDxfRead, LayerStatesComeFromTheColourSignAndTheFlags)
+{
+    struct Case {
+        const char* Name;
+        const char* Color;
+        const char* Flags;
+        int WantColor;
+        bool Off, Frozen, Locked;
+    } cases[] = {
+        {"SHOWN", "3", "0", 3, false, false, false},
+        {"HIDDEN", "-5", "0", 5, true, false, false},
+        {"HIDDEN7", "-7", "0", 7, true, false, false},
+        {"FROZEN", "2", "1", 2, false, true, false},
+        {"LOCKED", "1", "4", 1, false, false, true},
+        {"ALL", "-6", "5", 6, true, true, true},
+    };
+    std::string layers;
+    for (const Case& c : cases)
+        layers += G(0, "LAYER") + G(2, c.Name) + G(70, c.Flags) + G(62, c.Color) + G(6, "CONTINUOUS");
+    testsupport::TempDir dir;
+    const std::string file = dir.File("layers.dxf");
+    testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") +
+                                          G(70, std::to_string(std::size(cases))) + layers + G(0, "ENDTAB") +
+                                          G(0, "ENDSEC") + Entities(""));
+    auto d = LoadDxf(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCadLayer* l = d->FindLayer(c.Name);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Color, c.WantColor);
+        EXPECT_EQ(l->Off, c.Off);
+        EXPECT_EQ(l->Frozen, c.Frozen);
+        EXPECT_EQ(l->Locked, c.Locked);
+    }
+}
+
 TEST(CadDxfRead, ReleaseTwelveLayoutsAreNotBlocks)
 {
     testsupport::TempDir dir;

@@ -392,6 +392,29 @@ TEST_F(CadScript, StretchMovesWhatLiesInTheCrossingWindow)
     EXPECT_DOUBLE_EQ(lines[4].second.y, -300);  // a column line ending above the window stays
 }
 
+// What lies on a locked, frozen or switched-off layer is not selected, and
+// so stays where it was; the same line on a plain layer stretches.
+TEST_F(CadScript, StretchLeavesLockedFrozenAndHiddenLayersAlone)
+{
+    const char* layers[] = {"PLAIN", "LOCKED", "FROZEN", "HIDDEN"};
+    for (const char* name : layers) {
+        Drawing().AddLayer(name);
+        Run({std::string("Layer S ") + name + " ", "line 0,0 10,0 "});
+    }
+    Drawing().FindLayer("LOCKED")->Locked = true;
+    Drawing().FindLayer("FROZEN")->Frozen = true;
+    Drawing().FindLayer("HIDDEN")->Off = true;
+    Run({"stretch", "C", "5,-1", "15,1", "", "0,0", "0,-3"});
+    for (const TCadLine* l : All<TCadLine>(ekLine)) {
+        SCOPED_TRACE(l->Layer);
+        const double y = l->Layer == "PLAIN" ? -3 : 0;   // only its end in the window moves
+        EXPECT_DOUBLE_EQ(l->Start.y, 0);
+        EXPECT_DOUBLE_EQ(l->End.y, y);
+        EXPECT_DOUBLE_EQ(l->End.x, 10);
+    }
+    EXPECT_EQ(All<TCadLine>(ekLine).size(), std::size(layers));
+}
+
 TEST_F(CadScript, SamplesAndCurvesOfThePenetrationTestSheet)
 {
     TCadDrawing t;

@@ -86,3 +86,25 @@ TEST(JetFunctionsTest, StoreConvertsOrFailsTheStatement)
 }
 
 }  // namespace
+
+// The engine's rounding: ROUND takes a half to the even neighbour, INT goes
+// down to the next whole number (below zero too) and FIX towards zero.
+TEST(JetFunctionsTest, RoundHalvesToEvenIntFloorsFixTruncates)
+{
+    Connection c;
+    ASSERT_EQ(SQLITE_OK, jet::RegisterFunctions(c.db));
+    struct Case { const char* sql; double result; };
+    const Case cases[] = {
+        {"SELECT jet_round(2.5)", 2},      {"SELECT jet_round(3.5)", 4},     {"SELECT jet_round(-2.5)", -2},
+        {"SELECT jet_round(2.6)", 3},      {"SELECT jet_round(0.125, 2)", 0.12}, {"SELECT jet_round(0.375, 2)", 0.38},
+        {"SELECT jet_int(-1.5)", -2},      {"SELECT jet_int(1.5)", 1},       {"SELECT jet_int(-2)", -2},
+        {"SELECT jet_fix(-1.5)", -1},      {"SELECT jet_fix(1.5)", 1},
+    };
+    for (const Case& k : cases) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(c.db, k.sql, -1, &st, nullptr)) << k.sql;
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st)) << k.sql;
+        EXPECT_EQ(k.result, sqlite3_column_double(st, 0)) << k.sql;
+        sqlite3_finalize(st);
+    }
+}

@@ -272,6 +272,19 @@ TEST_F(InputTest, CursorsAreChosenByTheWindowsUnderTheMouse)
     EXPECT_EQ(GetCursorId(GetCursor()), IDC_ARROW);
 }
 
+// A named cursor's handle from before a reset names nothing after it, even
+// when another name is loaded first afterwards.
+TEST_F(InputTest, ANamedCursorFromBeforeAResetNamesNothing)
+{
+    HCURSOR old = LoadCursorByName("CX_DRAGCURSOR");
+    ResetWindowSystem();
+    EXPECT_EQ(GetCursorName(old), "");
+    HCURSOR other = LoadCursorByName("CX_DRAGCOPYCURSOR");
+    EXPECT_NE(other, old);
+    EXPECT_EQ(GetCursorName(old), "");
+    EXPECT_NE(LoadCursorByName("CX_DRAGCURSOR"), old);
+}
+
 TEST_F(InputTest, KeysGoToTheFocusAndKeepTheirStates)
 {
     HWND form = TopLevel(RECT{0, 0, 100, 100});

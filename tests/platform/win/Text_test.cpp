@@ -235,6 +235,45 @@ TEST_F(TextCanvas, TabsAndJustification)
     EXPECT_EQ(spread.right, plain.right + 10);
 }
 
+// A tab that starts exactly on a stop goes on to the next one; past the last
+// of several stops a tab is one average character wide.
+TEST_F(TextCanvas, TabsInARowAndTabsStartingOnAStop)
+{
+    const int ave = tm.tmAveCharWidth;
+    ASSERT_LT(Width("a"), 30);
+    struct Case {
+        const char* text;
+        std::vector<int> stops;
+        int width;
+    } cases[] = {
+        {"a\t\tb", {40, 100, 160}, 100 + Width("b")},
+        {"\t\tc", {40, 100}, 100 + Width("c")},
+        {"\t\t\t\tx", {40, 100}, 100 + 2 * ave + Width("x")},
+        {"a\t\tb", {30}, 60 + Width("b")},
+        {"\t\t", {30}, 60},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stops.size() << " stops, " << String(k.text).size() << " bytes");
+        DWORD ext = GetTabbedTextExtent(c.dc(), k.text, -1, static_cast<int>(k.stops.size()), k.stops.data());
+        EXPECT_EQ(LOWORD(ext), k.width);
+    }
+}
+
+// A character that ends exactly at the limit fits; one pixel less and it does not.
+TEST_F(TextCanvas, ACharacterEndingAtTheLimitFits)
+{
+    ASSERT_EQ(Width("中"), 12);
+    const int a = Width("a");
+    struct Case {
+        int limit, fit;
+    } cases[] = {{11, 0}, {12, 1}, {23, 1}, {24, 2}, {24 + a - 1, 2}, {24 + a, 3}, {1000, 4}};
+    for (const Case& k : cases) {
+        int fit = -1;
+        EXPECT_TRUE(GetTextExtentExPoint(c.dc(), "中文ab", -1, k.limit, &fit, nullptr, nullptr));
+        EXPECT_EQ(fit, k.fit) << "limit " << k.limit;
+    }
+}
+
 TEST(TextSystem, LoadedAtProgramStartItShutsDownCleanlyAtExit)
 {
     // The order of a program: fonts configured first, objects made after.
@@ -417,6 +456,29 @@ TEST_F(TextCanvas, MeasuringAnswersTheShortenedWidth)
     EXPECT_EQ(c.CountNot(White), 0);   // measuring draws nothing
 }
 
+// A line exactly as wide as its rectangle fits and is drawn whole; one pixel
+// less and it is shortened.
+TEST_F(TextCanvas, ALineAsWideAsItsRectangleGetsNoEllipsis)
+{
+    const String text = "Hello world";
+    const int w = Width(text);
+    RECT exact{10, 10, 10 + w, 10 + tm.tmHeight};
+    RECT measured = exact;
+    DrawText(c.dc(), text, &measured, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_EQ(measured, exact);
+    DrawText(c.dc(), text, &exact, DT_SINGLELINE | DT_END_ELLIPSIS);
+    Canvas plain(320, 120);
+    DrawPlain(plain, text, exact);
+    EXPECT_TRUE(SamePixels(c, plain));
+
+    RECT narrower{10, 10, 10 + w - 1, 10 + tm.tmHeight};
+    DrawText(c.dc(), text, &narrower, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    int fit = 0;
+    GetTextExtentExPoint(c.dc(), text.data(), static_cast<int>(text.size()), w - 1 - Width("..."), &fit, nullptr, nullptr);
+    EXPECT_EQ(narrower.right, 10 + Width(text.substr(0, static_cast<size_t>(fit)) + "..."));
+    EXPECT_LE(narrower.right, 10 + w - 1);
+}
+
 TEST_F(TextCanvas, NonAntialiasedFontsDrawWholePixels)
 {
     // Counts the pixels of black text on white that are neither.
@@ -451,15 +513,44 @@ TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
     // the font's cache of them fills and empties again, at every step of the
     // shortening in turn; the shortened path must come out whole each time.
     Obj fresh(MakeFont("宋体", -13));
-    SelectObject(c.dc(), fresh);
     const int h = tm.tmHeight;
+    Canvas drawn(100, h), expected(100, h);
+    auto width = [&](const String& text) {
+        SIZE sz;
+        GetTextExtentPoint32(drawn.dc(), text, &sz);
+        return static_cast<int>(sz.cx);
+    };
+    // The same pixels, the two surfaces compared byte for byte.
+    auto same = [&] {
+        cairo_surface_flush(drawn.surface());
+        cairo_surface_flush(expected.surface());
+        const int stride = cairo_image_surface_get_stride(drawn.surface());
+        return std::memcmp(cairo_image_surface_get_data(drawn.surface()),
+                           cairo_image_surface_get_data(expected.surface()), static_cast<size_t>(stride) * h) == 0;
+    };
+    for (Canvas* on : {&drawn, &expected}) {
+        SelectObject(on->dc(), fresh);
+        SetBkMode(on->dc(), TRANSPARENT);
+    }
+    const String head = "C:\\drawings\\section";
     for (int i = 0; i < 9000; ++i) {
         String tail = "\\" + std::to_string(i) + ".dwg";
-        String path = "C:\\drawings\\section" + tail;
+        String path = head + tail;
+        drawn.Clear(White);
         RECT r{0, 0, 100, h};   // measured here, the last part would be shaped beforehand
-        ASSERT_GT(DrawText(c.dc(), path, &r, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX), 0) << path;
+        ASSERT_GT(DrawText(drawn.dc(), path, &r, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX), 0) << path;
+        // The last part stays whole; of the start, as many characters as fit
+        // beside it and the "...".
+        int fit = 0;
+        GetTextExtentExPoint(drawn.dc(), head.data(), static_cast<int>(head.size()), 100 - width("...") - width(tail),
+                             &fit, nullptr, nullptr);
+        const String shown = head.substr(0, static_cast<size_t>(fit)) + "..." + tail;
+        expected.Clear(White);
+        RECT e{0, 0, 100, h};
+        DrawText(expected.dc(), shown, &e, DT_SINGLELINE | DT_NOPREFIX);
+        ASSERT_TRUE(same()) << path << " should show as " << shown;
     }
-    SelectObject(c.dc(), font);
+    for (Canvas* on : {&drawn, &expected}) SelectObject(on->dc(), GetStockObject(SYSTEM_FONT));
 }
 
 TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
