@@ -128,7 +128,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
     if (!AskSaveBeforeImport()) return;
     TCursorScope cursor(crSQLWait);
     tableData->DisableControls();
-    auto done = ::OnExit([this] {
+    auto done = guard::on_exit([this] {
         ReopenPointsBy("ID");
         UpdateCommandState();
         tableData->EnableControls();
@@ -138,7 +138,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
         tableData->Close();
         DB()->BeginTrans();
         {
-            auto rollback = ::OnFailure([this] { RollbackQuietly(); });
+            auto rollback = guard::on_failure([this] { RollbackQuietly(); });
             dbQuery->ExecSQL("DELETE  * FROM GetPoint");
             dbQuery->ExecSQL("INSERT Into GetPoint SELECT * FROM HandKeyInput");
             DB()->CommitTrans();

@@ -78,7 +78,7 @@ void TfrmMain::CancelPointEdit()
 void TfrmMain::AppendPoint(const std::function<void(TDataSet*)>& Fill)
 {
     DB()->BeginTrans();
-    auto undo = ::OnFailure([this] {
+    auto undo = guard::on_failure([this] {
         CancelPointEdit();
         RollbackQuietly();
     });
@@ -96,7 +96,7 @@ void TfrmMain::mnuAddPointClick(TObject*)
     }
     if (ProgramDialogs().AddPoint(*this) != mrOk) return;
     try {
-        auto close = ::OnExit([this] {
+        auto close = guard::on_exit([this] {
             try {
                 dbQuery->Close();
             } catch (const Exception&) {
@@ -176,7 +176,7 @@ void TfrmMain::mnuAutoFilterClick(TObject*)
 {
     if (PointCount() == 0) return;
     tableData->DisableControls();
-    auto follow = ::OnExit([this] {
+    auto follow = guard::on_exit([this] {
         // The table is open again after a failure too: the window never
         // shows a closed point table.
         ReopenPointsBy(tableData->GetSortedBy()->GetText());
@@ -208,7 +208,7 @@ void TfrmMain::mnuDeleteSelectClick(TObject*)
     SelectedPointIDs.clear();
     try {
         tableData->DisableControls();
-        auto follow = ::OnExit([this] { tableData->EnableControls(); });
+        auto follow = guard::on_exit([this] { tableData->EnableControls(); });
         for (int id : ids)
             if (tableData->Locate("ID", Variant(id), {})) tableData->Delete();
         SectionModified = true;
@@ -222,7 +222,7 @@ void TfrmMain::mnuDeleteZeroHPointClick(TObject*)
 {
     if (MsgBox("确定要删除所有高程为零的地形点吗？", 'Q') != IDYES) return;
     tableData->Close();
-    auto reopen = ::OnExit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    auto reopen = guard::on_exit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
     dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and H=0");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
     SectionModified = true;
@@ -233,7 +233,7 @@ void TfrmMain::mnuDataClearClick(TObject*)
 {
     if (MsgBox("确定要清空所有的剖面数据吗？", 'Q') != IDYES) return;
     tableData->Close();
-    auto reopen = ::OnExit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    auto reopen = guard::on_exit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
     dbQuery->ExecSQL("DELETE * FROM GetPoint");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
     PointCounter = 0;

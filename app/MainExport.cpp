@@ -90,7 +90,7 @@ void TfrmMain::mnuDataExportScrClick(TObject*)
 {
     const TBookmark here = tableData->GetBookmark();
     tableData->DisableControls();
-    auto back = ::OnExit([&] {
+    auto back = guard::on_exit([&] {
         try {
             if (!here.empty()) tableData->GotoBookmark(here);
         } catch (const Exception&) {

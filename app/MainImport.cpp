@@ -108,10 +108,10 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         return false;
     }
     tableData->DisableControls();
-    auto follow = ::OnExit([this] { tableData->EnableControls(); });
+    auto follow = guard::on_exit([this] { tableData->EnableControls(); });
     try {
         DB()->BeginTrans();
-        auto rollback = ::OnFailure([this] {
+        auto rollback = guard::on_failure([this] {
             CancelPointEdit();
             RollbackQuietly();
         });

@@ -32,7 +32,7 @@ void TfrmMain::ImportLegacySection(const String& FileName)
     const String ext = LowerCase(ExtractFileExt(FileName));
     if (ext == ".sec") {
         tableData->DisableControls();
-        auto follow = ::OnExit([this] { tableData->EnableControls(); });
+        auto follow = guard::on_exit([this] { tableData->EnableControls(); });
         tableData->ReadTableStreamFile(FileName, 1);
     } else if (ext == ".lvd") {
         // Everything is read and checked before the working section changes:
@@ -56,7 +56,7 @@ void TfrmMain::ImportLegacySection(const String& FileName)
         if (data.GetSize() > 0) {
             data.SetPosition(0);
             tableData->DisableControls();
-            auto follow = ::OnExit([this] { tableData->EnableControls(); });
+            auto follow = guard::on_exit([this] { tableData->EnableControls(); });
             tableData->ReadTableStream(&data, 1);
             tableData->First();
         }

@@ -54,7 +54,7 @@ void TfrmMain::SortData()
     TCursorScope cursor(crSQLWait);
     ProgressFinished = false;
     tableData->DisableControls();
-    auto done = ::OnExit([this] {
+    auto done = guard::on_exit([this] {
         ProgressFinished = true;
         CloseProgress();
         tableData->EnableControls();
@@ -127,7 +127,7 @@ void TfrmMain::mnuSectionAutoInsertClick(TObject*)
     tableData->DisableControls();
     bool inserted = false;
     {
-        auto follow = ::OnExit([this] { tableData->EnableControls(); });
+        auto follow = guard::on_exit([this] { tableData->EnableControls(); });
         inserted = InterpolateContourPoints();
     }
     if (inserted) SectionModified = true;
@@ -138,7 +138,7 @@ bool TfrmMain::InterpolateContourPoints()
 {
     ProgressFinished = false;
     TCursorScope cursor(crDefault);
-    auto done = ::OnExit([this] {
+    auto done = guard::on_exit([this] {
         ProgressFinished = true;
         CloseProgress();
     });
@@ -271,7 +271,7 @@ void TfrmMain::CalcMissingElevations()
     }
     TCursorScope cursor(crSQLWait);
     tableData->DisableControls();
-    auto done = ::OnExit([this] {
+    auto done = guard::on_exit([this] {
         ReopenPointsBy("ID");
         tableData->EnableControls();
     });

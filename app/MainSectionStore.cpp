@@ -61,7 +61,7 @@ int TfrmMain::FindSectionNumber(const String& Number, bool& Proceed)
     Proceed = false;
     int id = 0;
     try {
-        auto close = ::OnExit([this] { CloseQuietly(dbQuery); });
+        auto close = guard::on_exit([this] { CloseQuietly(dbQuery); });
         if (tableData->GetActive()) tableData->Refresh();
         dbQuery->Close();
         dbQuery->SetSQLText("Select ID From SectionLine WHERE SectionNumber=" + SqlText(Number));
@@ -118,11 +118,11 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
 {
     TCursorScope hourglass(crHourGlass);
     try {
-        auto close = ::OnExit([this] {
+        auto close = guard::on_exit([this] {
             CloseQuietly(dbQuery);
             CloseQuietly(tableSection);
         });
-        auto cancel = ::OnFailure([this] {
+        auto cancel = guard::on_failure([this] {
             if (tableSection->GetState() == dsInsert || tableSection->GetState() == dsEdit) {
                 try {
                     tableSection->Cancel();
@@ -202,7 +202,7 @@ void TfrmMain::LoadSection(int Id)
 {
     TCursorScope hourglass(crHourGlass);
     try {
-        auto close = ::OnExit([this] { CloseQuietly(tableSection); });
+        auto close = guard::on_exit([this] { CloseQuietly(tableSection); });
         tableSection->Open();
         if (!tableSection->Locate("ID", Variant(Id), {})) return;
         // Everything is read before the working tables change.
@@ -212,7 +212,7 @@ void TfrmMain::LoadSection(int Id)
         if (!ClearSectionPoints()) throw Exception("无法清空当前的剖面数据");
         // From here on the working section is no longer the stored one: a
         // failure leaves it unnamed and modified.
-        auto unnamed = ::OnFailure([this] {
+        auto unnamed = guard::on_failure([this] {
             labSectionName = labSectionNumber = "未知";
             SectionModified = true;
         });
@@ -266,7 +266,7 @@ void TfrmMain::mnuManageSectionClick(TObject*)
     int answer = mrCancel;
     {
         tableSection->Open();
-        auto close = ::OnExit([this] { CloseQuietly(tableSection); });
+        auto close = guard::on_exit([this] { CloseQuietly(tableSection); });
         ManagerButtonsUpdate();
         answer = ProgramDialogs().ManageSection(*this);
     }

@@ -74,7 +74,7 @@ void TdbMd::dbBasicBeforeDelete(TDataSet* DataSet)
 
 void TdbMd::dbBasicAfterDelete(TDataSet*)
 {
-    auto rollback = ::OnFailure([this] {
+    auto rollback = guard::on_failure([this] {
         if (FCascadeOpen) {
             FCascadeOpen = false;
             DB->RollbackTrans();
@@ -83,7 +83,7 @@ void TdbMd::dbBasicAfterDelete(TDataSet*)
     QueryBedInfo->Close();
     // Every stratum of every borehole is shown again whether or not the
     // cascade went through.
-    auto reopen = ::OnExit([this] { QueryBedInfo->Open(); });
+    auto reopen = guard::on_exit([this] { QueryBedInfo->Open(); });
     const String number = SqlText(DeletingNumber);
     for (const char* table : {"dbBedInfo", "dbHydrology", "dbRQD", "dbSample", "dbSPT"}) {
         dbQuery->Close();

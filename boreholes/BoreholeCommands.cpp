@@ -43,7 +43,7 @@ void TfrmMain::mnuHistogramClearAllClick(TObject*)
         // so no detail rows outlive their borehole for a later borehole of
         // that number to inherit.
         dbMd->DB->BeginTrans();
-        auto rollback = OnFailure([] { dbMd->DB->RollbackTrans(); });
+        auto rollback = guard::on_failure([] { dbMd->DB->RollbackTrans(); });
         for (const char* sql : {"Delete * from Histogram", "Delete * From dbBedInfo", "Delete * From dbHydrology",
                                 "Delete * From dbRQD", "Delete * From dbSample", "Delete * From dbSPT"}) {
             dbQuery->Close();

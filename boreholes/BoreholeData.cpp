@@ -62,7 +62,7 @@ int RowCount(const String& Sql)
 void InTransaction(const std::function<void()>& Work)
 {
     dbMd->DB->BeginTrans();
-    auto rollback = ::OnFailure([] { Quietly([] { dbMd->DB->RollbackTrans(); }); });
+    auto rollback = guard::on_failure([] { Quietly([] { dbMd->DB->RollbackTrans(); }); });
     Work();
     dbMd->DB->CommitTrans();
 }
@@ -119,7 +119,7 @@ std::string ImageOf(TDaoTable& Query, const String& Sql)
     Query.Close();
     Query.SetSQLText(Sql);
     Query.Open();
-    auto close = ::OnExit([&] {
+    auto close = guard::on_exit([&] {
         Query.Close();
         Query.SetSQLText("");
     });

@@ -179,7 +179,7 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
             for (const TDetailTable& d : kDetails) images[d.Section] = ReadImage(Ini, d.Section);
         InTransaction([&] {
             OpenHeaderRow(*dbMd->dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
-            auto cancel = ::OnFailure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
+            auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, h);
             dbMd->dbBasic->Post();
             DeleteBoreholeDetails(*dbQuery, number);
@@ -201,7 +201,7 @@ bool TfrmMain::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
         const TBoreholeFile f = ReadZhuFile(Ini, Date(), IsNumberText);
         InTransaction([&] {
             OpenHeaderRow(*dbMd->dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
-            auto cancel = ::OnFailure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
+            auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, f.Header);
             dbMd->dbBasic->Post();
             DeleteBoreholeDetails(*dbQuery, number);
@@ -224,7 +224,7 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
     if (!dialog->Execute()) return;
     TCursorScope hourglass(crHourGlass);
     dbMd->QueryBedInfo->Close();
-    auto finally = ::OnExit([this] {
+    auto finally = guard::on_exit([this] {
         Quietly([] { dbMd->QueryBedInfo->Open(); });
         Quietly([] { Reread(*dbMd->dbBasic); });
         UpdateBoreholeCommands();
@@ -360,7 +360,7 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
         if (!dbDongtan->GetActive()) dbDongtan->Open();
         InTransaction([&] {
             OpenHeaderRow(*dbDongtan, "DTNumber", number, ImportReplaceExisting, "触探孔");
-            auto cancel = ::OnFailure([this] { Quietly([this] { dbDongtan->Cancel(); }); });
+            auto cancel = guard::on_failure([this] { Quietly([this] { dbDongtan->Cancel(); }); });
             if (current) {
                 WriteDptHeader(*dbDongtan, hole);
             } else {

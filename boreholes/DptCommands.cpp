@@ -39,7 +39,7 @@ void TfrmMain::dbDongtanBeforeDelete(TDataSet* DataSet)
 
 void TfrmMain::dbDongtanAfterDelete(TDataSet*)
 {
-    auto rollback = ::OnFailure([this] { dbDongtanDeleteFailed(); });
+    auto rollback = guard::on_failure([this] { dbDongtanDeleteFailed(); });
     ExecStatements(*dbQuery, {"Delete * From dbDongtanData Where DTnumber=" + SqlText(DeletedDptNumber)});
     if (DptDeleteOpen) {
         DptDeleteOpen = false;

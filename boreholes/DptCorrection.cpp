@@ -89,7 +89,7 @@ std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
     TField* corrected = Readings.FieldByName("caclN");
     TBookmark here = Readings.GetBookmark();
     Readings.DisableControls();
-    auto back = OnExit([&] {
+    auto back = guard::on_exit([&] {
         // Back to the reading that was current; a walk that ends past the
         // last record cannot be asked about bookmarks, so the return is tried.
         if (!here.empty()) {

@@ -145,7 +145,7 @@ std::vector<TDptRow> TfrmDongTan::Readings()
     if (!dbTest->GetActive()) return rows;
     dbTest->CheckBrowseMode();
     dbTest->DisableControls();
-    auto enable = ::OnExit([this] { dbTest->EnableControls(); });
+    auto enable = guard::on_exit([this] { dbTest->EnableControls(); });
     for (dbTest->First(); !dbTest->GetEOF(); dbTest->Next()) {
         TDptRow r;
         r.L = dbTest->FieldByName("L")->GetAsFloat();
@@ -196,7 +196,7 @@ bool TfrmDongTan::SaveHole()
                 if (!LocateNumber(d, "DTNumber", number)) throw Exception("找不到编号为 " + number + " 的探孔！");
                 d.Edit();
             }
-            auto cancel = ::OnFailure([&d] { Quietly([&d] { d.Cancel(); }); });
+            auto cancel = guard::on_failure([&d] { Quietly([&d] { d.Cancel(); }); });
             WriteDptHeader(d, Hole());
             d.Post();
             const String n = SqlText(number);
@@ -269,7 +269,7 @@ bool TfrmDongTan::ApplyDptCorrection()
 {
     TCursorScope hourglass(crHourGlass);
     dbTest->DisableControls();
-    auto enable = ::OnExit([this] { dbTest->EnableControls(); });
+    auto enable = guard::on_exit([this] { dbTest->EnableControls(); });
     try {
         dbTest->CheckBrowseMode();
         const int type = TestTypeIndex(gridKinds);
@@ -398,7 +398,7 @@ void ShowDptWindow(const std::function<void(TfrmDongTan&)>& Fill)
 {
     std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application));
     frmDongTan = w.get();
-    auto forget = ::OnExit([] {
+    auto forget = guard::on_exit([] {
         frmDongTan = nullptr;
         frmTJDT = nullptr;
     });

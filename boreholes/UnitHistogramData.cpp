@@ -168,7 +168,7 @@ bool TfrmHistogramData::SaveBorehole()
                     throw Exception("找不到编号为 " + EditBoreholeNumber + " 的钻孔！");
                 b.Edit();
             }
-            auto cancel = ::OnFailure([&b] { Quietly([&b] { b.Cancel(); }); });
+            auto cancel = guard::on_failure([&b] { Quietly([&b] { b.Cancel(); }); });
             WriteBoreholeHeader(b, Header());
             b.Post();
             // The thicknesses go into the scratch rows before they are copied,
@@ -256,7 +256,7 @@ void ShowBoreholeWindow(const std::function<void(TfrmHistogramData&)>& Fill)
 {
     std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application));
     frmHistogramData = w.get();
-    auto forget = ::OnExit([] { frmHistogramData = nullptr; });
+    auto forget = guard::on_exit([] { frmHistogramData = nullptr; });
     Fill(*w);
     w->ShowModal();
 }

@@ -104,7 +104,7 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
     const std::vector<double> fence{seg.StartX, seg.StartY, 0, seg.EndX, seg.EndY, 0};
     Variant temp = ModelSpace.Call("AddPolyline", {Flat(fence)});
     bool selecting = false;
-    auto cleanup = ::OnExit([&] {
+    auto cleanup = guard::on_exit([&] {
         if (selecting) Quietly([&] { SelectionSets.Call("Item", {SelectionName}).Call("Delete"); });
         Quietly([&] { temp.Call("Delete"); });
     });
@@ -189,7 +189,7 @@ void TfrmMain::mnuAutoGetClick(TObject*)
     if (PointCount() > 0 && MsgBox("自动获取剖面数据将清空所有已有数据，确定要继续吗？", 'Q') != IDYES) return;
 
     TCursorScope cursor(crSQLWait);
-    auto finish = ::OnExit([&] {
+    auto finish = guard::on_exit([&] {
         ProgressFinished = true;
         CloseProgress();
         UpdateCommandState();
@@ -224,9 +224,9 @@ void TfrmMain::mnuAutoGetClick(TObject*)
         Variant application = CadDocument.Get("Application");
         application.Call("ZoomWindow", {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
                                         Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
-        auto restoreView = ::OnExit([&] { Quietly([&] { application.Call("ZoomPrevious"); }); });
+        auto restoreView = guard::on_exit([&] { Quietly([&] { application.Call("ZoomPrevious"); }); });
         tableData->DisableControls();
-        auto enable = ::OnExit([&] { tableData->EnableControls(); });
+        auto enable = guard::on_exit([&] { tableData->EnableControls(); });
 
         ProgressWindow.Caption = "取点进程";
         ProgressWindow.labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";

@@ -109,7 +109,7 @@ void TfrmMain::N26Click(TObject*)
         const std::vector<TBoreholeMark> marks = ReadBoreholeMarks(OpenDialog1->FileName);
         TSectionSheet sheet(CadDocument);
         std::vector<Variant> drawn;
-        auto takeBack = ::OnFailure([&] {
+        auto takeBack = guard::on_failure([&] {
             for (Variant& e : drawn) Quietly([&] { e.Call("Delete"); });
         });
         for (const TBoreholeMark& m : marks) {

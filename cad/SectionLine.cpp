@@ -102,7 +102,7 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
     }
 
     tableData->DisableControls();
-    auto restore = ::OnExit([&] {
+    auto restore = guard::on_exit([&] {
         tableData->EnableControls();
         if (Screen) Screen->SetCursor(crDefault);
     });
@@ -202,7 +202,7 @@ bool TfrmMain::InitSectionVertices(double Elevation)
         vertex("终点", last.EndX, last.EndY, last, last.EndDist, last.EndDist - last.StartDist);
         tableData->First();
         tableData->Edit();
-        auto drop = ::OnFailure([&] { tableData->Cancel(); });
+        auto drop = guard::on_failure([&] { tableData->Cancel(); });
         tableData->FieldByName("PointType")->SetAsString("起点");
         tableData->Post();
         return true;
@@ -215,7 +215,7 @@ void TfrmMain::AppendSectionPoint(const TSectionData& Data)
 {
     tableData->Append();
     // A row that cannot be written is not left half-made in the table.
-    auto drop = ::OnFailure([&] {
+    auto drop = guard::on_failure([&] {
         if (tableData->GetState() == dsInsert || tableData->GetState() == dsEdit) tableData->Cancel();
     });
     tableData->FieldByName("Handle")->SetAsString(Data.Handle);

@@ -141,7 +141,7 @@ void TfrmMain::mnuPlotClick(TObject*)
     dbMd->dbBasic->DisableControls();
     Variant drawing;
     try {
-        auto cleanup = ::OnExit([&] {
+        auto cleanup = guard::on_exit([&] {
             ProgressFinished = true;
             CloseProgress();
             dbMd->dbBasic->EnableControls();

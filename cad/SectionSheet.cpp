@@ -48,7 +48,7 @@ Variant TSectionSheet::Text(const String& Value, double X, double Y, double Heig
 {
     Variant t = Text(Value, X, Y, Height);
     // A text that could not be placed does not stay where it was added.
-    auto undo = ::OnFailure([&] { Quietly([&] { t.Call("Delete"); }); });
+    auto undo = guard::on_failure([&] { Quietly([&] { t.Call("Delete"); }); });
     t.Put("Alignment", int(Align));
     t.Put("TextAlignmentPoint", Point(X, Y));
     return t;

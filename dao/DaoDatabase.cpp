@@ -157,7 +157,7 @@ TDaoDatabase::TDaoDatabase(TComponent* AOwner)
 {
     InitCom();
     {
-        auto undo = OnFailure([&] {
+        auto undo = guard::on_failure([&] {
             FEngine = Variant();
             DoneCom();
         });
@@ -327,7 +327,7 @@ void TDaoDatabase::RebuildWith(T& Field, const T& Value, bool IgnoreRebuildFailu
         IgnoreFailure([&] { CreateDaoWorkspace(); });
         return;
     }
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         Field = old;
         IgnoreFailure([&] { CreateDaoWorkspace(); });
     });
@@ -436,7 +436,7 @@ void TDaoDatabase::SetVersion(const String& Value)
     FVersion = v;
     FillDatabaseTypes();
     if (!GetComponentState().Contains(csLoading)) {
-        auto undo = OnFailure([&] {
+        auto undo = guard::on_failure([&] {
             FVersion = oldVersion;
             FillDatabaseTypes();
             IgnoreFailure([&] { CreateDaoWorkspace(); });

@@ -98,7 +98,7 @@ bool TDaoIndexDefs::CreateInEngine(TIndexDef* Def)
     if (wasOpen) FTable->Close();
     {
         // A refused index leaves the table open as it was.
-        auto reopen = OnFailure([&] {
+        auto reopen = guard::on_failure([&] {
             if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
         });
         db->RefreshDefinitions();
@@ -126,7 +126,7 @@ void TDaoIndexDefs::SyncToEngine()
     TDaoDatabase* db = FTable->GetDatabase();
     {
         // Whatever went wrong, the collection shows what the engine now holds.
-        auto reread = OnFailure([&] { IgnoreFailure([&] { ReadFromEngine(); }); });
+        auto reread = guard::on_failure([&] { IgnoreFailure([&] { ReadFromEngine(); }); });
         std::vector<String> engine = EngineIndexNames();
         auto inEngine = [&](const String& n) {
             return std::any_of(engine.begin(), engine.end(), [&](const String& e) { return SameText(e, n); });
@@ -150,7 +150,7 @@ void TDaoIndexDefs::SyncToEngine()
             const bool wasOpen = FTable->GetActive();
             if (wasOpen) FTable->Close();
             {
-                auto reopen = OnFailure([&] {
+                auto reopen = guard::on_failure([&] {
                     if (wasOpen) IgnoreFailure([&] { FTable->Open(); });
                 });
                 db->DeleteIndex(FTable->GetTableName(), name);

@@ -502,7 +502,7 @@ void TDaoTable::SetFiltered(bool Value)
     if (old == Value) return;
     TDataSet::SetFiltered(Value);
     if (!GetActive()) return;
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         FFiltered = old;
         IgnoreFailure([&] { ReopenInPlace(); });
     });
@@ -951,7 +951,7 @@ void TDaoTable::InternalClose()
 void TDaoTable::CloseByDatabase()
 {
     FClosedByDatabase = true;
-    auto done = OnExit([&] { FClosedByDatabase = false; });
+    auto done = guard::on_exit([&] { FClosedByDatabase = false; });
     Close();
 }
 
@@ -965,7 +965,7 @@ void TDaoTable::ReopenInPlace()
     LeaveEditing();
     {
         DisableControls();
-        auto enable = OnExit([&] { EnableControls(); });
+        auto enable = guard::on_exit([&] { EnableControls(); });
         CloseDaoRecordset();
         OpenDaoRecordset();
         ClearBookmarkMaps();
@@ -986,7 +986,7 @@ void TDaoTable::InternalInitFieldDefs()
     }
     {
         // A recordset opened only to read the definitions is closed again.
-        auto close = OnExit([&] {
+        auto close = guard::on_exit([&] {
             if (opened) CloseDaoRecordset();
         });
         Variant fields = FRecordset.Get("Fields");

@@ -219,7 +219,7 @@ void TDaoTable::InternalPost()
     for (;;) {
         // A failed insert never leaves its AddNew pending behind the error;
         // a retry keeps it for the next attempt.
-        auto cleanUp = OnFailure([&] { CleanUpFailedPost(inserting); });
+        auto cleanUp = guard::on_failure([&] { CleanUpFailedPost(inserting); });
         try {
             if (inserting && FRecordset.Get(kEditMode).AsInteger() != dao::dbEditAdd) FRecordset.Call(kAddNew);
             WriteChangedFields(rec);
@@ -307,7 +307,7 @@ void TDaoTable::PostDirectly()
     CheckRequiredFields();
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     {
-        auto cleanUp = OnFailure([&] { CleanUpFailedPost(true); });
+        auto cleanUp = guard::on_failure([&] { CleanUpFailedPost(true); });
         FRecordset.Call(kAddNew);
         WriteChangedFields(rec);
         DaoNoteWrite();
@@ -326,7 +326,7 @@ void TDaoTable::Post()
         // that walks the table from the post's notification, with controls
         // disabled, must still see every record.
         if (FBulkMode) FBulkDelete = true;
-        auto restore = OnExit([&] { FBulkDelete = oldBulk; });
+        auto restore = guard::on_exit([&] { FBulkDelete = oldBulk; });
         TDataSet::Post();
     }
     if (FSortedBy->GetCount() > 0 && RefreshSorted) {
@@ -409,7 +409,7 @@ void TDaoTable::DeleteAllRecords()
     // about to go too, which made emptying a table that had just been filled
     // slower with every row.
     ClearBookmarkMaps();
-    auto finish = OnExit([&] {
+    auto finish = guard::on_exit([&] {
         // The cursor forgets the deleted rows at once instead of stepping over them.
         IgnoreFailure([&] { FRecordset.Call("Requery"); });
         ClearBookmarkMaps();

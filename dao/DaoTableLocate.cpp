@@ -218,7 +218,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             else if ((found = exact ? exact : prefix)) index = found->Name;
         }
         Variant clone = FRecordset.Call("Clone");
-        auto close = OnExit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
+        auto close = guard::on_exit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
         bool found = false;
         bool useFind = FTableType != dao::dbOpenTable;
         if (FTableType == dao::dbOpenTable) {
@@ -314,7 +314,7 @@ bool TDaoTable::FindByKey(const char* Method, const String& KeyFields, const Var
     UpdateCursorPos();
     String cond = BuildLookupSQL(KeyFields, values, Options);
     Variant clone = FRecordset.Call("Clone");
-    auto close = OnExit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
+    auto close = guard::on_exit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
     int32_t here = CurrentBookmark();
     if (here != 0) clone.Put(kBookmark, DaoIntToBookmark(here));
     else clone.Call(kMoveFirst);
@@ -355,7 +355,7 @@ std::vector<Variant> TDaoTable::CalculatedLookupValues(const Variant& SnapshotFi
     for (int i = 0; i < n; ++i) snapshotObjects.push_back(SnapshotFields.Call("Item", {i}));
     std::vector<Variant> got;
     TRecordBuffer scratch = AllocRecordBuffer();
-    auto release = OnExit([&] {
+    auto release = guard::on_exit([&] {
         ForgetBuffer(scratch);
         FreeRecordBuffer(scratch);
     });
@@ -363,7 +363,7 @@ std::vector<Variant> TDaoTable::CalculatedLookupValues(const Variant& SnapshotFi
     {
         // The values are read the way a fetch reads them, from the snapshot's fields.
         std::swap(FFieldObjects, snapshotObjects);
-        auto swapBack = OnExit([&] { std::swap(FFieldObjects, snapshotObjects); });
+        auto swapBack = guard::on_exit([&] { std::swap(FFieldObjects, snapshotObjects); });
         for (size_t i = 0; i < rec->Values.size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
             bool deleted = false;
             ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values[i], deleted);
@@ -393,12 +393,12 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
         resultFields.push_back(f);
     }
     const String oldFilter = VarToStr(FRecordset.Get("Filter"));
-    auto restoreFilter = OnFailure([&] { IgnoreFailure([&] { FRecordset.Put("Filter", oldFilter); }); });
+    auto restoreFilter = guard::on_failure([&] { IgnoreFailure([&] { FRecordset.Put("Filter", oldFilter); }); });
     FRecordset.Put("Filter", BuildKeySQL(KeyFields, values));
     FDatabase->EngineIdle();
     {
         Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
-        auto close = OnExit([&] { IgnoreFailure([&] { snapshot.Call("Close"); }); });
+        auto close = guard::on_exit([&] { IgnoreFailure([&] { snapshot.Call("Close"); }); });
         if (!(snapshot.Get(kBOF).AsBoolean() && snapshot.Get(kEOF).AsBoolean())) {
             snapshot.Call(kMoveFirst);
             Variant fields = snapshot.Get("Fields");

@@ -845,7 +845,7 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
     if (it == FBookmarkPositions.end()) DaoError("Invalid Bookmark!");
     // A bookmark that cannot be reached is reported, never left on
     // another row; a record deleted meanwhile refreshes the table first.
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         if (DaoErrorNumber() == dao::errRecordIsDeleted) {
             IgnoreFailure([&] { DaoRefresh(); });
             InternalFirst();
@@ -1065,7 +1065,7 @@ void TDaoTable::SetRecNo(int Value)
     DoBeforeScroll();
     if (FilteredByEvent()) {
         TRecordBuffer scratch = AllocRecordBuffer();
-        auto release = OnExit([&] {
+        auto release = guard::on_exit([&] {
             ForgetBuffer(scratch);
             FreeRecordBuffer(scratch);
         });

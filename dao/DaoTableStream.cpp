@@ -781,7 +781,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     TBookmark bookmark = GetBookmark();
     DisableControls();
     // The table goes back to its record and its controls wake up however the write ends.
-    auto restore = OnExit([&] {
+    auto restore = guard::on_exit([&] {
         IgnoreFailure([&] {
             if (!bookmark.empty()) GotoBookmark(bookmark);
         });
@@ -963,7 +963,7 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
 {
     TStreamReader r(Stream, At);
     // Whatever happens, the stream is left just past the bytes that were read.
-    auto release = OnExit([&] { IgnoreFailure([&] { r.Release(); }); });
+    auto release = guard::on_exit([&] { IgnoreFailure([&] { r.Release(); }); });
     char signature[4];
     r.Bytes(signature, 4);
     if (std::memcmp(signature, "TPF0", 4) != 0) throw EFilerError("Invalid stream format");
@@ -998,14 +998,14 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
     std::vector<TFieldProps> saved;
     for (const TFieldProps& d : descriptors) saved.push_back(TFieldProps::Of(d.Field));
     DisableControls();
-    auto enable = OnExit([&] { EnableControls(); });
+    auto enable = guard::on_exit([&] { EnableControls(); });
     // A failed read takes back everything it did: its own transaction is
     // rolled back and the fields get their old settings again.
-    auto restoreFields = OnFailure([&] {
+    auto restoreFields = guard::on_failure([&] {
         for (const TFieldProps& p : saved) p.Apply();
     });
     FDatabase->BeginTrans();
-    auto rollback = OnFailure([&] {
+    auto rollback = guard::on_failure([&] {
         if (GetState() == dsInsert || GetState() == dsEdit) IgnoreFailure([&] { Cancel(); });
         IgnoreFailure([&] { FDatabase->RollbackTrans(); });
     });

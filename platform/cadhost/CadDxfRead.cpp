@@ -612,7 +612,7 @@ std::string ReadWhole(const String& FileName)
 {
     FILE* f = std::fopen(FileName.c_str(), "rb");
     if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\".");
-    auto close = OnExit([&] { std::fclose(f); });
+    auto close = guard::on_exit([&] { std::fclose(f); });
     // Line numbers and places are counted in int: a larger file is refused
     // before any of it is taken into memory, and memory running out while
     // reading is a refusal of the file, not a crash.
@@ -649,7 +649,7 @@ std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* N
         // reads the checked groups from memory, in the locale it finds.
         FILE* text = fmemopen(feed.Text.data(), feed.Text.size(), "r");
         if (!text) throw EReadError("\"" + FileName + "\" cannot be read: not enough memory.");
-        auto close = OnExit([&] { std::fclose(text); });
+        auto close = guard::on_exit([&] { std::fclose(text); });
         DL_Dxf dxf;
         while (dxf.readDxfGroups(text, &reader)) {
         }

@@ -368,7 +368,7 @@ public:
         TCadDrawing* const existing = FDoc ? &FDoc->Drawing() : nullptr;
         const String layer = existing ? existing->ActiveLayer : String();
         const String style = existing ? existing->ActiveTextStyle : String();
-        auto undo = OnFailure([&] {
+        auto undo = guard::on_failure([&] {
             for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) (*it)();
             if (existing) {
                 existing->ActiveLayer = layer;

@@ -89,7 +89,7 @@ TCollectionItem* TCollection::Add()
     ++FUpdateCount;
     TCollectionItem* item = nullptr;
     {
-        auto resume = OnExit([&] { --FUpdateCount; });
+        auto resume = guard::on_exit([&] { --FUpdateCount; });
         item = CreateAs<TCollectionItem>(FItemClass, this);
     }
     Changed();
@@ -114,7 +114,7 @@ void TCollection::Clear()
 {
     if (FItems.empty()) return;
     BeginUpdate();
-    auto end = OnExit([&] { EndUpdate(); });
+    auto end = guard::on_exit([&] { EndUpdate(); });
     while (!FItems.empty()) delete FItems.back();
 }
 
@@ -127,7 +127,7 @@ void TCollection::Assign(TPersistent* Source)
     }
     if (source == this) return;
     BeginUpdate();
-    auto end = OnExit([&] { EndUpdate(); });
+    auto end = guard::on_exit([&] { EndUpdate(); });
     Clear();
     for (TCollectionItem* item : source->FItems) Add()->Assign(item);
 }

@@ -245,7 +245,7 @@ public:
     void Save()
     {
         {
-            auto reload = OnFailure([&] { FLoaded = false; });
+            auto reload = guard::on_failure([&] { FLoaded = false; });
             std::error_code ec;
             std::filesystem::create_directories(FFolder, ec);
             String text = "; Lorvane registry hive\n";
@@ -415,7 +415,7 @@ bool TRegistry::OpenKeyReadOnly(const String& Key)
 {
     uint32_t access = FAccess;
     FAccess = KEY_READ;
-    auto restore = OnExit([&] { FAccess = access; });
+    auto restore = guard::on_exit([&] { FAccess = access; });
     bool result = OpenKey(Key, false);
     if (result) FReadOnly = true;
     return result;

@@ -50,7 +50,7 @@ void TLineSeries::RefreshData()
 {
     if (FReading) return;
     FReading = true;
-    auto done = OnExit([&] { FReading = false; });
+    auto done = guard::on_exit([&] { FReading = false; });
     std::vector<TPointValue> points;
     TDataSet* ds = FLink->GetDataSet();
     if (ds && ds->GetActive() && ds->GetState() == dsBrowse && !XValues.empty() && !YValues.empty()) {
@@ -59,7 +59,7 @@ void TLineSeries::RefreshData()
         TField* label = XLabelsSource.empty() ? nullptr : ds->FieldByName(XLabelsSource);
         TBookmark here = ds->GetBookmark();
         ds->DisableControls();
-        auto back = OnExit([&] {
+        auto back = guard::on_exit([&] {
             // A walk that ends past the last record cannot be asked about
             // bookmarks, so the return is tried.
             if (!here.empty()) {

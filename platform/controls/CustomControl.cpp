@@ -15,7 +15,7 @@ void PaintOn(TCanvas* Canvas, HDC DC, Paint paint)
     canvas->FreeHandle();
     canvas->Lock();
     canvas->SetHandle(DC);
-    auto release = OnExit([canvas] {
+    auto release = guard::on_exit([canvas] {
         canvas->SetHandle(nullptr);
         canvas->Unlock();
     });

@@ -177,7 +177,7 @@ void DragDriver::Finish(bool Drop)
     if (!gDrag.Object) return;
     TDragRun d = gDrag;
     gDrag = TDragRun();
-    auto release = OnExit([&] {
+    auto release = guard::on_exit([&] {
         if (d.Object->AutoRelease) delete d.Object;
     });
     if (GetCaptureControl() == d.Source) SetCaptureControl(nullptr);

@@ -255,7 +255,7 @@ void TCustomEdit::Undo()
     int start = FUndo.SelStart, length = FUndo.SelLength;
     FUndo = std::move(redo);
     FChanging = true;
-    auto changed = ::OnExit([this] { FChanging = false; });
+    auto changed = guard::on_exit([this] { FChanging = false; });
     int n = static_cast<int>(text.size());
     FSelStart = FAnchor = std::clamp(start, 0, n);
     FSelLength = std::clamp(length, 0, n - FSelStart);
@@ -291,7 +291,7 @@ void TCustomEdit::ReplaceSelection(std::u32string Text, bool ByUser, TUndoKind U
     s.replace(FSelStart, FSelLength, Text);
     int caret = FSelStart + static_cast<int>(Text.size());
     FChanging = true;
-    auto changed = ::OnExit([this] { FChanging = false; });
+    auto changed = guard::on_exit([this] { FChanging = false; });
     // The selection is where the new text left it before anyone hears of the change.
     FSelStart = FAnchor = FCaret = caret;
     FSelLength = 0;
@@ -312,7 +312,7 @@ TStrings* TCustomEdit::GetLines()
         FLines->OnChange = [this](TObject*) {
             if (FLinesSyncing) return;
             FLinesSyncing = true;
-            auto Done = ::OnExit([this] { FLinesSyncing = false; });
+            auto Done = guard::on_exit([this] { FLinesSyncing = false; });
             String text;
             for (int i = 0; i < FLines->GetCount(); ++i) text += (i ? "\r\n" : "") + FLines->Get(i);
             SetText(text);
@@ -325,7 +325,7 @@ void TCustomEdit::CMTextChanged(TMessage& Message)
 {
     if (FLines && !FLinesSyncing) {
         FLinesSyncing = true;
-        auto Done = ::OnExit([this] { FLinesSyncing = false; });
+        auto Done = guard::on_exit([this] { FLinesSyncing = false; });
         FLines->Clear();
         if (!GetText().empty())
             for (const auto& l : Lines()) FLines->Add(FromCodePoints(l));

@@ -346,7 +346,7 @@ int TCustomForm::ShowModal()
             ownerChanged = true;
         }
     }
-    auto restore = ::OnExit([&] {
+    auto restore = guard::on_exit([&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();

@@ -646,7 +646,7 @@ void TCustomListBox::UpdateScrollBars()
 {
     if (!HandleAllocated() || FUpdatingBars) return;
     FUpdatingBars = true;
-    auto done = ::OnExit([this] { FUpdatingBars = false; });
+    auto done = guard::on_exit([this] { FUpdatingBars = false; });
     const HWND h = GetHandle();
     // A bar that comes or goes changes the room for the other: settle twice.
     for (int pass = 0; pass < 2; ++pass) {

@@ -108,7 +108,7 @@ void TMenuBarTracker::Run(int Index, bool DropDown, bool SelectFirst)
         TMenuBarTracker* outer = gTracker;
         gTracker = this;
         HHOOK hook = nullptr;
-        auto end = OnExit([&] {
+        auto end = guard::on_exit([&] {
             if (hook) UnhookWindowsHookEx(hook);
             Windows.clear();
             gTracker = outer;
@@ -355,7 +355,7 @@ void PaintMenuBar(TCustomForm* Form, TMainMenu* Menu)
     TBarLayout l = LayoutOf(Form, Menu);
     if (l.Bar.right <= l.Bar.left || l.Bar.bottom <= l.Bar.top) return;
     HDC dc = GetWindowDC(Form->GetHandle());
-    auto release = OnExit([&] { ReleaseDC(Form->GetHandle(), dc); });
+    auto release = guard::on_exit([&] { ReleaseDC(Form->GetHandle(), dc); });
     FillRect(dc, &l.Bar, GetSysColorBrush(COLOR_MENU));
     TFont font;
     if (Screen) font.Assign(Screen->GetMenuFont());

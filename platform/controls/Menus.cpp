@@ -351,7 +351,7 @@ void TPopupMenu::Popup(int X, int Y)
     });
     TMenuItem* chosen = nullptr;
     {
-        auto finish = OnExit([&] {
+        auto finish = guard::on_exit([&] {
             UnhookWindowsHookEx(hook);
             if (GetCapture() == FWindow) ReleaseCapture();
             if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);

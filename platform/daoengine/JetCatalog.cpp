@@ -171,7 +171,7 @@ void Database::CreateTable(const TableDef& def)
     sql += ")";
     const double now = NowOleDate();
     BeginTrans();
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         // The failure that brought the rollback is the one to report.
         try { Rollback(); } catch (const EngineError&) {}
         CatalogChanged();

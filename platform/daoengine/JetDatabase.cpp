@@ -101,7 +101,7 @@ struct Header {
 Header ReadHeader(const std::string& path, ErrorLog* log)
 {
     sqlite3* probe = nullptr;
-    auto close = OnExit([&] { sqlite3_close(probe); });
+    auto close = guard::on_exit([&] { sqlite3_close(probe); });
     if (sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         Raise(log, errNotDatabase, "DAO.Workspace", {path});
     sqlite3_busy_timeout(probe, kBusyMilliseconds);
@@ -112,7 +112,7 @@ Header ReadHeader(const std::string& path, ErrorLog* log)
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(probe, "SELECT Name, Value FROM MSysDatabase", -1, &st, nullptr) != SQLITE_OK)
         refuse(sqlite3_errcode(probe) & 0xFF);
-    auto finalize = OnExit([&] { sqlite3_finalize(st); });
+    auto finalize = guard::on_exit([&] { sqlite3_finalize(st); });
     Header h;
     bool any = false;
     int rc;
@@ -560,7 +560,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
     if (rc == SQLITE_DONE && tr.kind == SqlTranslation::Insert && !tr.table.empty() && changed > 0) {
         // The rows just added have the ids that follow one another up to the last.
         const int64_t last = sqlite3_last_insert_rowid(db_);
-        auto undo = OnFailure([&] {
+        auto undo = guard::on_failure([&] {
             st = Statement();
             sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
             Touch();

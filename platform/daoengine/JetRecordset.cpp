@@ -594,7 +594,7 @@ void Recordset::Update()
     Statement& st = *found->st;
     const uint64_t before = db_->Generation();
     {
-        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+        auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
         int p = 1;
         // The pending values outlive the step; every marker is bound afresh before the next.
         for (size_t i : sets) st.Bind(p++, *pending_[i], false);
@@ -652,7 +652,7 @@ bool Recordset::RemoveRow(Entry& e)
                              SqlTranslation::Delete, table_);
     const uint64_t before = db_->Generation();
     {
-        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+        auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
         sqlite3_bind_int64(st.get(), 1, e.key);
         db_->NoteRowId(table_, e.key);
         const int rc = sqlite3_step(st.get());

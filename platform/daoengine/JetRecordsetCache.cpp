@@ -98,7 +98,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
     int rc;
     if (range) {
         Statement& st = RangeStatement();
-        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+        auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
         sqlite3_bind_int64(st.get(), 1, window_.keys.front());
         sqlite3_bind_int64(st.get(), 2, window_.keys.back());
         size_t k = 0;
@@ -114,7 +114,7 @@ void Recordset::FetchWindow(size_t place, bool backwards)
             for (size_t k = 1; k <= RowWindow::kListRows; ++k) marks += (k > 1 ? ",?" : "?") + std::to_string(k);
             return refetchSql_ + " IN (" + marks + ")";
         }, SqlTranslation::Select, std::string());
-        auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+        auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
         for (size_t k = 0; k < RowWindow::kListRows; ++k) {
             if (k < count) sqlite3_bind_int64(st.get(), static_cast<int>(k + 1), window_.keys[k]);
             else sqlite3_bind_null(st.get(), static_cast<int>(k + 1));
@@ -176,7 +176,7 @@ int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
             // found, or a row past it shows the rest gone.
             Statement& st = Prepared(refetchFrom_, [&] { return refetchSql_ + " >= ?1 ORDER BY " + rowidName_; },
                                      SqlTranslation::Select, std::string());
-            auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+            auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
             sqlite3_bind_int64(st.get(), 1, runKeys_.front());
             size_t k = 0;
             int rc = SQLITE_DONE;
@@ -210,7 +210,7 @@ void Recordset::RefetchSlot(size_t slot)
     lastRow_ = nullptr;
     CheckSchema();
     Statement& st = RangeStatement();
-    auto reset = OnExit([&] { sqlite3_reset(st.get()); });
+    auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
     sqlite3_bind_int64(st.get(), 1, window_.keys[slot]);
     sqlite3_bind_int64(st.get(), 2, window_.keys[slot]);
     window_.state[slot] = RowWindow::SlotState::Absent;

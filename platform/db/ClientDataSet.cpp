@@ -548,7 +548,7 @@ bool TClientDataSet::ForEachRecord(const std::function<void(bool IsCurrent)>& Bo
     // row where it is stored rather than a copy; writes through it are
     // refused as for a record not being edited.
     TRecordBuffer buffer = AllocRecordBuffer();
-    auto release = OnExit([&] {
+    auto release = guard::on_exit([&] {
         ForgetBuffer(buffer);
         FreeRecordBuffer(buffer);
     });

@@ -144,7 +144,7 @@ void TDataSet::SetActive(bool Value)
         DoBeforeOpen();
         {
             // A dataset that cannot be filled stays closed.
-            auto undo = OnFailure([&] {
+            auto undo = guard::on_failure([&] {
                 FState = dsInactive;
                 CloseCursor();
             });
@@ -363,7 +363,7 @@ void TDataSet::CalculateFields(TRecordBuffer Buffer)
     TRecordBuffer savedCalc = FCalcBuffer;
     FCalcBuffer = Buffer;
     TDataSetState save = SetTempState(dsCalcFields);
-    auto restore = OnExit([&] {
+    auto restore = guard::on_exit([&] {
         RestoreState(save);
         FCalcBuffer = savedCalc;
     });
@@ -405,7 +405,7 @@ bool TDataSet::WithRecordBuffer(TRecordBuffer Buffer, const std::function<bool()
     TRecordBuffer savedFilter = FFilterBuffer;
     FFilterBuffer = Buffer;
     TDataSetState save = SetTempState(dsFilter);
-    auto restore = OnExit([&] {
+    auto restore = guard::on_exit([&] {
         RestoreState(save);
         FFilterBuffer = savedFilter;
     });
@@ -639,7 +639,7 @@ void TDataSet::Resync(TResyncMode Mode)
     FBOF = false;
     FEOF = false;
     // The controls hear of the refilled buffers however far the refill got.
-    auto notify = OnExit([&] { DataEvent(deDataSetChange, 0); });
+    auto notify = guard::on_exit([&] { DataEvent(deDataSetChange, 0); });
     GetCalcFields(FBuffers[0]);
     while (before > 0 && GetPriorRecord()) --before;
     GetNextRecords();
@@ -668,7 +668,7 @@ void TDataSet::FillFromEnd(bool Start)
     DoBeforeScroll();
     ClearBuffers();
     {
-        auto settle = OnExit([&] {
+        auto settle = guard::on_exit([&] {
             FBOF = Start || FRecordCount == 0;
             FEOF = !Start || FRecordCount == 0;
             DataEvent(deDataSetChange, 0);
@@ -695,7 +695,7 @@ int TDataSet::MoveBy(int Distance)
         int oldRecordCount = FRecordCount;
         int shift = 0;
         // The controls hear of the move however far it got.
-        auto notify = OnExit([&] {
+        auto notify = guard::on_exit([&] {
             if (FRecordCount != oldRecordCount) DataEvent(deDataSetChange, 0);
             else DataEvent(deDataSetScroll, shift);
         });

@@ -77,7 +77,7 @@ void TDataSet::EndInsertAppend()
     SetState(dsInsert);
     {
         // The new record never existed: back to the record it stood before.
-        auto undo = OnFailure([&] {
+        auto undo = guard::on_failure([&] {
             UpdateCursorPos();
             InternalCancel();
             SetState(dsBrowse);
@@ -250,7 +250,7 @@ void TDataSet::AddRecord(const std::vector<Variant>& Values, bool AtEnd)
 {
     if (AtEnd) Append();
     else Insert();
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         if (FState == dsInsert) Cancel();
     });
     SetFields(Values);

@@ -267,7 +267,7 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     FUpdating = true;
-    auto done = OnExit([&] { FUpdating = false; });
+    auto done = guard::on_exit([&] { FUpdating = false; });
     UpdateData();
 }
 
@@ -336,7 +336,7 @@ void TMasterDataLink::ActiveChanged()
 {
     FFields.clear();
     if (GetActive()) {
-        auto undo = OnFailure([&] { FFields.clear(); });
+        auto undo = guard::on_failure([&] { FFields.clear(); });
         GetDataSet()->GetFieldList(FFields, FFieldNames);
     }
     if (!FDataSet || !FDataSet->GetActive() || FDataSet->GetComponentState().Contains(csDestroying)) return;

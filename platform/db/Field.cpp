@@ -139,13 +139,13 @@ void TField::RefreshLookupList()
     lookup->DisableControls();
     TBookmark mark = lookup->GetBookmark();
     {
-        auto restore = OnExit([&] {
+        auto restore = guard::on_exit([&] {
             if (!mark.empty()) lookup->GotoBookmark(mark);
             lookup->FreeBookmark(mark);
             lookup->EnableControls();
         });
         // A list read in part is no list: the next lookup reads it again.
-        auto forget = OnFailure([&] { FLookupList.clear(); });
+        auto forget = guard::on_failure([&] { FLookupList.clear(); });
         lookup->First();
         while (!lookup->GetEOF()) {
             FLookupList.emplace_back(lookup->GetFieldValues(LookupKeyFields), result->GetValue());
@@ -234,7 +234,7 @@ void TField::Validate(const TValueBuffer* Buffer)
     bool oldNull = FValidatingNull;
     FValidating = Buffer;
     FValidatingNull = Buffer == nullptr;
-    auto restore = OnExit([&] {
+    auto restore = guard::on_exit([&] {
         FValidating = oldValue;
         FValidatingNull = oldNull;
     });
@@ -316,7 +316,7 @@ Variant ValueInState(TField* Field, TDataSetState State)
     TDataSet* ds = Field->GetDataSet();
     if (!ds) DatabaseErrorFmt(SDataSetMissing, {Field->GetDisplayName()});
     TDataSetState old = ds->SetTempState(State);
-    auto restore = OnExit([&] { ds->RestoreState(old); });
+    auto restore = guard::on_exit([&] { ds->RestoreState(old); });
     return Field->GetAsVariant();
 }
 }  // namespace

@@ -94,7 +94,7 @@ void SaveExcelXlsx(const TExcelSheet& Sheet, const String& FileName)
     lxw_workbook* book = workbook_new(out->path().c_str());
     if (!book) SaveFailed(FileName, "out of memory");
     bool closed = false;
-    auto cleanup = OnFailure([&] {
+    auto cleanup = guard::on_failure([&] {
         if (!closed) workbook_close(book);
     });
     lxw_worksheet* sheet = workbook_add_worksheet(book, Sheet.Name.c_str());

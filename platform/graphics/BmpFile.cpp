@@ -207,7 +207,7 @@ void TBitmap::LoadFromPng(const String& Bytes)
     CheckPngClaim(Bytes);
     PngReader reader{&Bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-    auto release = OnExit([&] { cairo_surface_destroy(s); });
+    auto release = guard::on_exit([&] { cairo_surface_destroy(s); });
     // The decoder reports every damage of the data as lack of memory; the
     // size was checked above, so whatever it reports is taken as damage.
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) InvalidBitmap("the PNG data is damaged");
@@ -357,7 +357,7 @@ void SaveBitmapAsPng(TBitmap& Bitmap, TStream* Stream)
     int w = Bitmap.GetWidth(), h = Bitmap.GetHeight();
     if (w == 0 || h == 0) throw EInvalidGraphic("An empty bitmap cannot be written as PNG");
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    auto release = OnExit([&] { cairo_surface_destroy(s); });
+    auto release = guard::on_exit([&] { cairo_surface_destroy(s); });
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
         throw EOutOfResources("Not enough memory to write a PNG of " + std::to_string(w) + " x " + std::to_string(h) +
                               " pixels");

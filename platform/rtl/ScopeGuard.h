@@ -3,36 +3,43 @@
 //     try { ... } catch (...) { undo; throw; }
 // blocks: the undo step is written once, next to what it undoes.
 //
-//     auto undo = OnFailure([&] { FList.pop_back(); });
+//     auto undo = guard::on_failure([&] { FList.pop_back(); });
 //     Grow();                 // may throw: the element goes again
 //
-//     auto restore = OnExit([&] { FUpdating = false; });   // always runs
+//     auto restore = guard::on_exit([&] { FUpdating = false; });   // always runs
 //
 // A guard can be dismissed once the work it protects has been committed.
+//
+// The helpers live in their own namespace and are spelt in lower case so
+// they can never meet the class library's vocabulary: controls have OnExit
+// events, and a call written inside a member function must not need a
+// leading :: to reach the helper rather than the event.
 
 #include <exception>
 #include <utility>
 
+namespace guard {
+
 template <typename F>
-class ScopeGuard {
+class scope_guard {
 public:
     enum Kind { Always, OnlyOnFailure };
 
-    ScopeGuard(F f, Kind kind)
+    scope_guard(F f, Kind kind)
         : f_(std::move(f)), kind_(kind), exceptions_(std::uncaught_exceptions()) {}
-    ScopeGuard(ScopeGuard&& o) noexcept
+    scope_guard(scope_guard&& o) noexcept
         : f_(std::move(o.f_)), kind_(o.kind_), exceptions_(o.exceptions_), active_(o.active_)
     {
         o.active_ = false;
     }
-    ScopeGuard(const ScopeGuard&) = delete;
-    ScopeGuard& operator=(const ScopeGuard&) = delete;
+    scope_guard(const scope_guard&) = delete;
+    scope_guard& operator=(const scope_guard&) = delete;
 
     // An undo step that fails while an error is already on its way is
     // dropped: the first error is the one the caller hears of, and a second
     // one thrown during unwinding would end the program. On a normal exit a
     // failing step reaches the caller as any other error.
-    ~ScopeGuard() noexcept(false)
+    ~scope_guard() noexcept(false)
     {
         if (!active_) return;
         const bool failing = std::uncaught_exceptions() > exceptions_;
@@ -58,14 +65,16 @@ private:
 
 // Runs f when the scope is left by an exception, and only then.
 template <typename F>
-[[nodiscard]] ScopeGuard<F> OnFailure(F f)
+[[nodiscard]] scope_guard<F> on_failure(F f)
 {
-    return ScopeGuard<F>(std::move(f), ScopeGuard<F>::OnlyOnFailure);
+    return scope_guard<F>(std::move(f), scope_guard<F>::OnlyOnFailure);
 }
 
 // Runs f whenever the scope is left.
 template <typename F>
-[[nodiscard]] ScopeGuard<F> OnExit(F f)
+[[nodiscard]] scope_guard<F> on_exit(F f)
 {
-    return ScopeGuard<F>(std::move(f), ScopeGuard<F>::Always);
+    return scope_guard<F>(std::move(f), scope_guard<F>::Always);
 }
+
+} // namespace guard

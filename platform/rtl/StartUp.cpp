@@ -8,7 +8,7 @@ void TStartSequence::Start()
 {
     if (IsStarted()) return;
     // The failing step's error is the one worth telling; the undo keeps quiet.
-    auto undo = OnFailure([&] { StopStarted(false); });
+    auto undo = guard::on_failure([&] { StopStarted(false); });
     for (const TStartStep& step : FSteps) {
         step.Start();
         ++FStarted;

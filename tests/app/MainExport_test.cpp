@@ -89,7 +89,7 @@ TEST_F(Export, TheTerrainLineScriptDrawsInTheDrawingProgram)
 {
     frmMain->mnuDataExportScrClick(frmMain);
     auto cad = StartCadHost();
-    auto revoke = ::OnExit([&] { cad->Revoke(); });
+    auto revoke = guard::on_exit([&] { cad->Revoke(); });
     EXPECT_TRUE(RunCadScript(*cad, data + "洛凡 - 地表线CAD脚本.scr").empty());
     ASSERT_EQ(cad->Documents().size(), 1u);   // drawn in the open drawing
     EXPECT_EQ(cad->Views().back(), "ZoomExtents");

@@ -533,7 +533,7 @@ TEST_F(DaoTableTest, AStreamedOpenThatFailsGoesToTheApplicationsHandler)
     EXPECT_EQ(WhatThrew(loadMissingTable), expected);
 
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     std::vector<String> seen;
     Application->OnException = [&](TObject*, const Exception& E) { seen.push_back(E.ClassName() + ": " + E.Message); };
     EXPECT_EQ(WhatThrew(loadMissingTable), Thrown{});

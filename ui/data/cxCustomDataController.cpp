@@ -116,7 +116,7 @@ void TcxCustomDataController::RemoveItem(TObject* AItem)
     TcxCustomDataField* field = FFields->FieldOfItem(AItem);
     if (!field) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FreeField(field);
 }
 
@@ -433,7 +433,7 @@ void TcxCustomDataController::Cancel()
     // The after-cancel event may destroy the controller.
     TcxDataListenerLink self(this);
     InCancel = true;
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         if (self.GetController()) InCancel = false;
     });
     const int row = GetFocusedRowIndex();
@@ -461,7 +461,7 @@ void TcxCustomDataController::DeleteFocused()
     // The after-delete event may destroy the controller.
     TcxDataListenerLink self(this);
     FProvider->BeginDeleting();
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         if (self.GetController()) FProvider->EndDeleting();
     });
     if (GetRowInfo(row).Level < FInfo->Groups.LevelCount()) {
@@ -478,7 +478,7 @@ void TcxCustomDataController::DeleteSelection()
 {
     if (GetSelectedCount() == 0 || !FProvider->CanDelete()) return;
     FProvider->BeginDeleting();
-    auto done = OnExit([&] { FProvider->EndDeleting(); });
+    auto done = guard::on_exit([&] { FProvider->EndDeleting(); });
     if (IsSingleSelect())
         FProvider->DeleteFocused();
     else
@@ -495,7 +495,7 @@ void TcxCustomDataController::DeleteRecordList(std::vector<int> AList)
             static_cast<int>(std::upper_bound(AList.begin(), AList.end(), DeletingRefocusRecord) - AList.begin());
     // A failed delete leaves the focus where it is.
     const int focused = GetFocusedRecordIndex();
-    auto failed = OnFailure([&] { DeletingRefocusRecord = focused; });
+    auto failed = guard::on_failure([&] { DeletingRefocusRecord = focused; });
     FProvider->DeleteRecords(AList);
 }
 
@@ -575,7 +575,7 @@ void TcxCustomDataController::SetNewItemRowFocused(bool AValue)
 {
     if (FNewItemRowFocused != AValue) {
         BeginUpdate();
-        auto done = OnExit([&] { EndUpdate(); });
+        auto done = guard::on_exit([&] { EndUpdate(); });
         if (AValue)
             ChangeFocusedRowIndex(-1);
         else if (!IsDestroying())
@@ -686,7 +686,7 @@ void TcxCustomDataController::BeginSaveViewState()
 {
     if (FSaveViewStateDepth++ > 0) return;
     BeginUpdate();
-    auto undo = OnFailure([&] {
+    auto undo = guard::on_failure([&] {
         FSaveObject.reset();
         --FSaveViewStateDepth;
         EndUpdate();
@@ -698,7 +698,7 @@ void TcxCustomDataController::BeginSaveViewState()
 void TcxCustomDataController::EndSaveViewState()
 {
     if (--FSaveViewStateDepth > 0) return;
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         FSaveObject.reset();
         EndUpdate();
     });
@@ -767,7 +767,7 @@ void TcxCustomDataController::NotifyChanges()
         const bool newItemInUse = FUseNewItemRowForEditing && FPendingRecord == FNewItemRecord && FNewItemRecord != 0;
         if (kind == ckItemValue && FPendingItem == -1) kind = ckRecord;
         if (kind < ckNewRecords && FPendingRecord == -1 && !newItemInUse) kind = ckTotal;
-        auto reset = OnExit([&] {
+        auto reset = guard::on_exit([&] {
             FPendingKind = ckTotal;
             FPendingItem = FPendingRecord = -1;
             FPendingMerged = FPendingSet = false;
@@ -806,7 +806,7 @@ void TcxCustomDataController::NotifyChanges()
     if (changes.Contains(cfGrouping) && !IsReading() && OnGroupingChanged) OnGroupingChanged(this);
     if (changes.Contains(cfSorting) && !IsReading() && !FInSortingNotification && OnSortingChanged) {
         FInSortingNotification = true;
-        auto done = OnExit([&] { FInSortingNotification = false; });
+        auto done = guard::on_exit([&] { FInSortingNotification = false; });
         OnSortingChanged(this);
     }
 }
@@ -900,7 +900,7 @@ void TcxCustomDataController::UpdateStructure(bool AForce)
     (void)AForce;
     FStructureUpdating = true;
     BeginFullUpdate();
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         FStructureUpdating = false;
         FResetRunning = false;
         EndFullUpdate();
@@ -925,7 +925,7 @@ void TcxCustomDataController::LoadStorage()
 void TcxCustomDataController::LoadData()
 {
     FProvider->LockNotifications();
-    auto done = OnExit([&] { FProvider->UnlockNotifications(); });
+    auto done = guard::on_exit([&] { FProvider->UnlockNotifications(); });
     if (IsProviderMode()) FProvider->LoadFromDataSource();
 }
 
@@ -947,7 +947,7 @@ bool TcxCustomDataController::CheckGridModeNeed()
 void TcxCustomDataController::ResetData()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FProvider->ClearEditing();
     if (!FProvider->IsUnboundMode() || IsProviderMode()) {
         ReleaseDetailObjects(0);
@@ -994,7 +994,7 @@ void TcxCustomDataController::DoRefresh()
 {
     if (!FInfo) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->Refresh();
 }
 

@@ -60,7 +60,7 @@ void TcxDBDataModeController::SetGridModeBufferCount(int Value)
     FGridModeBufferCount = Value;
     if (!FController->IsGridMode()) return;
     FController->BeginUpdate();
-    auto end = OnExit([&] { FController->EndUpdate(); });
+    auto end = guard::on_exit([&] { FController->EndUpdate(); });
     FController->DBProvider()->UpdateGridModeBuffer();
 }
 
@@ -150,7 +150,7 @@ void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldNa
     // The values are those of the field referred to, already read: the
     // rows are only worked out again.
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     GetInfo()->AddChange(icLoad);
     GetInfo()->FieldChanged(field);
     AddChange(cfData);
@@ -239,7 +239,7 @@ void TcxDBDataController::SetFieldType(TcxDBDataField* AField, TcxValueTypeClass
 {
     if (AField->GetTypeClass() == AType && AField->GetStoreText() == AStoreText) return;
     AField->BeginRebuild();
-    auto done = OnExit([&] { AField->EndRebuild(); });
+    auto done = guard::on_exit([&] { AField->EndRebuild(); });
     AField->SetStoreText(AStoreText);
     AField->SetTypeClass(AType);
 }
@@ -449,7 +449,7 @@ void TcxDBDataController::ReadCurrentRecord(int ARecordIndex)
 void TcxDBDataController::LoadStorage()
 {
     BeginSaveViewState();
-    auto done = OnExit([&] { EndSaveViewState(); });
+    auto done = guard::on_exit([&] { EndSaveViewState(); });
     TcxDBDataProvider* p = DBProvider();
     // A clone in SQL mode has the query opened for its master row first (in
     // grid mode too: its window is the query's); a handler of its own
@@ -501,7 +501,7 @@ void TcxDBDataController::LoadStorage()
     if (loads && p->IsActive() && !IsEditingStateForLoad()) {
         p->LockNotifications();
         p->ReadingWalk = true;
-        auto unlock = OnExit([&] {
+        auto unlock = guard::on_exit([&] {
             p->UnlockNotifications();
             p->ReadingWalk = false;
         });
@@ -686,13 +686,13 @@ bool TcxDBDataController::LocateByKey(const Variant& AKeyValue)
         bool found;
         {
             p->BeginLocate();
-            auto done = OnExit([&] { p->EndLocate(); });
+            auto done = guard::on_exit([&] { p->EndLocate(); });
             found = ds->Locate(FKeyFieldNames, AKeyValue, TLocateOptions());
         }
         if (found) {
             // The window moved under the locate: its rows are read again.
             BeginUpdate();
-            auto end = OnExit([&] { EndUpdate(); });
+            auto end = guard::on_exit([&] { EndUpdate(); });
             p->UpdateGridModeBuffer();
         }
         return found;
@@ -777,7 +777,7 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex)
     const bool regain = IsGridModeSQLDetail() && !p->IsDataSetCurrent();
     if (!p->IsSyncMode() && !regain) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
     p->BeginLocate();
-    auto done = OnExit([&] { p->EndLocate(); });
+    auto done = guard::on_exit([&] { p->EndLocate(); });
     SyncDetailDataSet();
     if (!p->IsSyncMode()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
     GotoDataSetRecord(ARecordIndex);
@@ -808,9 +808,9 @@ void TcxDBDataController::UpdateFocusing()
 {
     if (InUpdateFocusing) return;
     InUpdateFocusing = true;
-    auto guard = OnExit([&] { InUpdateFocusing = false; });
+    auto guard = guard::on_exit([&] { InUpdateFocusing = false; });
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxDBDataProvider* p = DBProvider();
     TDataSet* ds = GetDataSet();
     if (p->IsSyncMode() && ds && !ds->IsEmpty()) {
@@ -871,7 +871,7 @@ void TcxDBDataController::DataScrolled(int ADistance)
     // Another clone's query scrolled: nothing of it is this clone's window.
     if (IsGridModeSQLDetail() && !DBProvider()->IsDataSetCurrent()) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     DBProvider()->CurrentRecord = DBProvider()->GetActiveBufferRow();
     if (ADistance != 0) {
         GridModeScrolled();
@@ -971,7 +971,7 @@ void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataController
     TcxDBDataProvider* p = DBProvider();
     CheckBrowseMode();
     p->SaveDataSetPosition();
-    auto restore = OnExit([&] { p->RestoreDataSetPosition(); });
+    auto restore = guard::on_exit([&] { p->RestoreDataSetPosition(); });
     auto visit = [&] {
         const int row = GetFocusedRowIndex();
         if (row >= 0) AProc(row, GetRowInfo(row));

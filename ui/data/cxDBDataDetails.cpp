@@ -61,7 +61,7 @@ void TcxDBProviderDetailFilterAdapter::ReopenQuery(TDataSet* ADataSet, const Str
     // A parameter the query lacks is refused before the dataset is closed.
     (void)params->GetParamValues(AParamNames);
     ADataSet->DisableControls();
-    auto enable = OnExit([&] { ADataSet->EnableControls(); });
+    auto enable = guard::on_exit([&] { ADataSet->EnableControls(); });
     ADataSet->SetActive(false);
     params->SetParamValues(AParamNames, AValue);
     ADataSet->SetActive(true);
@@ -169,7 +169,7 @@ void TcxDBDataRelation::BindMasterKeyFields()
     const String names = GetMasterKeyNames();
     if (names == FBoundNames && FMasterKeyFields.size() == SplitFieldNameList(names).size()) return;
     master->BeginUpdate();
-    auto done = OnExit([&] { master->EndUpdate(); });
+    auto done = guard::on_exit([&] { master->EndUpdate(); });
     FreeMasterKeyFields();
     for (const String& name : SplitFieldNameList(names)) {
         auto* field = static_cast<TcxDBDataField*>(master->CreateInternalField());
@@ -200,7 +200,7 @@ void TcxDBDataController::UpdateRelations()
 void TcxDBDataController::SetMasterMode(TcxCustomDataRelation* ARelation, int AMasterRecordIndex)
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxCustomDataController::SetMasterMode(ARelation, AMasterRecordIndex);
     auto* relation = dynamic_cast<TcxDBDataRelation*>(ARelation);
     FMasterKeyValues = relation && AMasterRecordIndex != -1 ? relation->GetMasterKeyValue(AMasterRecordIndex) : Variant();
@@ -316,7 +316,7 @@ bool TcxDBDataController::RunDetailFirst()
         }
     try {
         p->InDetailFirst = true;
-        auto done = OnExit([&] { p->InDetailFirst = false; });
+        auto done = guard::on_exit([&] { p->InDetailFirst = false; });
         FDataModeController.DetailFirst(GetDetailKeyFieldNames(), FMasterKeyValues, reopened);
     } catch (...) {
         // A reopen that failed may leave the dataset closed and its fields
@@ -402,7 +402,7 @@ TcxCustomDataController* TcxDBDataController::SyncMasterChain()
         return nullptr;
     FSyncingMaster = true;
     master->FSyncingMaster = true;
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         master->FSyncingMaster = false;
         FSyncingMaster = false;
     });
@@ -411,7 +411,7 @@ TcxCustomDataController* TcxDBDataController::SyncMasterChain()
         bool found;
         {
             p->BeginLocate();
-            auto end = OnExit([&] { p->EndLocate(); });
+            auto end = guard::on_exit([&] { p->EndLocate(); });
             found = masterSet->Locate(GetMasterKeyFieldNames(), detailKey, TLocateOptions());
         }
         if (!found) return nullptr;
@@ -463,7 +463,7 @@ void TcxDBDataController::SyncGridModeDetail()
     CheckBrowseMode();
     if (!IsDetailQueryCurrent()) RunDetailFirst();
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     p->ReattachWindow();
     p->UpdateGridModeBuffer();
 }
@@ -515,7 +515,7 @@ bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationInde
     TcxDBDataProvider* p = detail->DBProvider();
     p->LockNotifications();
     p->ReadingWalk = true;
-    auto unlock = OnExit([&] {
+    auto unlock = guard::on_exit([&] {
         p->RestoreDataSetPosition();
         p->ReadingWalk = false;
         p->UnlockNotifications();

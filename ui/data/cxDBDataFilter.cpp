@@ -50,7 +50,7 @@ void TcxDBDataFilterCriteria::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxDataFilterCriteria::Assign(Source);
     SetAutoDataSetFilter(source->FAutoDataSetFilter);
     SetIgnoreOrigin(source->FIgnoreOrigin);
@@ -68,7 +68,7 @@ void TcxDBDataFilterCriteria::AssignEvents(TPersistent* ASource)
 void TcxDBDataFilterCriteria::RestoreDefaults()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxDataFilterCriteria::RestoreDefaults();
     SetAutoDataSetFilter(false);
     SetIgnoreOrigin(true);
@@ -105,7 +105,7 @@ void TcxDBDataFilterCriteria::ApplyToDataSet(TDataSet* ADataSet)
         ADataSet->GetFiltered() == filtered)
         return;
     ADataSet->DisableControls();
-    auto enable = OnExit([&] { ADataSet->EnableControls(); });
+    auto enable = guard::on_exit([&] { ADataSet->EnableControls(); });
     ADataSet->SetFilter(text);
     ADataSet->SetFilterOptions(options);
     ADataSet->SetFilteredProp(filtered);
@@ -119,7 +119,7 @@ void TcxDBDataFilterCriteria::DoChanged()
     auto* controller = static_cast<TcxDBDataController*>(GetController());
     TDataSet* ds = controller->GetDataSet();
     if (ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert)) {
-        auto off = OnFailure([&] { SetActive(false); });
+        auto off = guard::on_failure([&] { SetActive(false); });
         controller->CheckBrowseMode();
     }
     if (OnBeforeChange && !controller->IsLoading()) OnBeforeChange(this, ds, DataSetFilterText());

@@ -271,7 +271,7 @@ auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead)
 {
     const int active = ALink->GetActiveRecord();
     ALink->SetActiveRecord(ARow);
-    auto restore = OnExit([&] { ALink->SetActiveRecord(active); });
+    auto restore = guard::on_exit([&] { ALink->SetActiveRecord(active); });
     return ARead();
 }
 
@@ -324,7 +324,7 @@ void TcxDBDataProvider::ReattachWindow()
     // record index of the copy is the same record of the query. The views on
     // the dataset take this for a part of opening it again.
     InDetailFirst = true;
-    auto done = OnExit([&] { InDetailFirst = false; });
+    auto done = guard::on_exit([&] { InDetailFirst = false; });
     ds->First();
     ds->MoveBy(copy->FirstRecNo - 1 + rows - 1);
     ds->MoveBy(copy->ActiveRow - (rows - 1));
@@ -396,7 +396,7 @@ bool TcxDBDataProvider::SearchDataSet(const String& AText, bool AForward, bool A
     if (IsEditing() || !ds || !ds->GetActive() || ds->IsEmpty() || !field || !field->GetTField()) return false;
     auto matches = [&] {
         IncrementalSearching = true;
-        auto done = OnExit([&] { IncrementalSearching = false; });
+        auto done = guard::on_exit([&] { IncrementalSearching = false; });
         return DataCompareText(GetGridModeDisplayText(-1, field), AText, true);
     };
     if (!ANext && matches()) {
@@ -406,7 +406,7 @@ bool TcxDBDataProvider::SearchDataSet(const String& AText, bool AForward, bool A
     bool found = false;
     {
         LockNotifications();
-        auto unlock = OnExit([&] { UnlockNotifications(); });
+        auto unlock = guard::on_exit([&] { UnlockNotifications(); });
         SaveDataSetPosition();
         const TBookmarkStr start = FSavedBookmark;
         auto step = [&] {
@@ -456,7 +456,7 @@ bool TcxDBDataProvider::SyncAfterPost()
     TDataSet* ds = GetDataSet();
     if (record == cxNullEditingRecordIndex || record >= c->GetRecordCount() || !ds || ds->IsEmpty()) return false;
     c->BeginUpdate();
-    auto done = OnExit([&] { c->EndUpdate(); });
+    auto done = guard::on_exit([&] { c->EndUpdate(); });
     if (record < 0) {
         // A row typed into the new-item row becomes a record of its own.
         const int source = record;
@@ -562,7 +562,7 @@ void TcxDBDataProvider::NotifyListeners()
 void TcxDBDataProvider::MirrorInsert()
 {
     InMirror = true;
-    auto done = OnExit([&] { InMirror = false; });
+    auto done = guard::on_exit([&] { InMirror = false; });
     // The dataset does not tell an append from an insert at the last row:
     // a new row at the end, or with the cursor on the last record, is appended.
     const bool atEnd = GetDataSet()->GetEOF() || CurrentRecord >= FController->GetRecordCount() - 1;
@@ -580,7 +580,7 @@ void TcxDBDataProvider::RunDataSetInsert(bool AAppend)
     DBController()->SyncDetailDataSet();
     InInsert = true;
     InsertAppend = AAppend;
-    auto done = OnExit([&] { InInsert = false; });
+    auto done = guard::on_exit([&] { InInsert = false; });
     if (AAppend)
         ds->Append();
     else
@@ -657,7 +657,7 @@ bool TcxDBDataProvider::CanInitEditing(int ARecordIndex)
 {
     if (IsUnboundEditing()) return TcxCustomDataProvider::CanInitEditing(ARecordIndex);
     InCanInitEditing = true;
-    auto done = OnExit([&] { InCanInitEditing = false; });
+    auto done = guard::on_exit([&] { InCanInitEditing = false; });
     TcxCustomDataController* c = FController;
     if (c->GetUseNewItemRowForEditing() && c->IsNewItemRowFocused() && !IsInserting()) {
         c->Insert();
@@ -770,7 +770,7 @@ void TcxDBDataProvider::DeleteSelection()
     std::vector<TBookmarkStr> marks;
     for (int i = 0; i < selection->BookmarkCount(); ++i) marks.push_back(selection->Bookmarks(i));
     ds->DisableControls();
-    auto enable = OnExit([&] { ds->EnableControls(); });
+    auto enable = guard::on_exit([&] { ds->EnableControls(); });
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         if (!BookmarkValid(*it)) continue;
         ds->SetBookmarkStr(*it);
@@ -801,7 +801,7 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
     if (c->IsKeyNavigation())
         for (int record : AList) keys.push_back(c->GetRecordKey(record));
     ds->DisableControls();
-    auto enable = OnExit([&] { ds->EnableControls(); });
+    auto enable = guard::on_exit([&] { ds->EnableControls(); });
     if (!keys.empty()) {
         for (auto it = keys.rbegin(); it != keys.rend(); ++it)
             if (ds->Locate(c->GetKeyFieldNames(), *it, TLocateOptions())) ds->Delete();
@@ -852,12 +852,12 @@ void TcxDBDataLink::DataSetChanged()
             return;
         }
     p->InDataSetEvent = true;
-    auto done = OnExit([&] { p->InDataSetEvent = false; });
+    auto done = guard::on_exit([&] { p->InDataSetEvent = false; });
     TDataSet* ds = GetDataSet();
     TcxCustomDataController* c = p->FController;
     if (p->IsGridMode()) {
         c->BeginUpdate();
-        auto end = OnExit([&] { c->EndUpdate(); });
+        auto end = guard::on_exit([&] { c->EndUpdate(); });
         p->UpdateGridModeBuffer();
         // Records deleted meanwhile leave the selection.
         if (TcxDBDataSelection* selection = p->DBController()->DBSelection();

@@ -130,7 +130,7 @@ bool TcxDBDataSelection::DropInvalidBookmarks()
 void TcxDBDataSelection::SyncCount()
 {
     FInSelectAll = true;
-    auto done = OnExit([&] { FInSelectAll = false; });
+    auto done = guard::on_exit([&] { FInSelectAll = false; });
     while (Count() > BookmarkCount()) DeleteItem(Count() - 1);
     while (Count() < BookmarkCount()) TcxDataSelection::InsertItem(Count(), -1, 0, -1);
 }
@@ -158,10 +158,10 @@ void TcxDBDataSelection::SelectAll()
     if (!IsGridMode() || !ds || !ds->GetActive()) return;
     {
         p->LockNotifications();
-        auto unlock = OnExit([&] { p->UnlockNotifications(); });
+        auto unlock = guard::on_exit([&] { p->UnlockNotifications(); });
         p->SaveDataSetPosition();
         {
-            auto failed = OnFailure([&] {
+            auto failed = guard::on_failure([&] {
                 FBookmarks.clear();
                 SyncCount();
             });
@@ -184,13 +184,13 @@ void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeepSe
     if (ds->GetState() == dsInsert && ds->GetEOF()) return;
     {
         p->LockNotifications();
-        auto unlock = OnExit([&] { p->UnlockNotifications(); });
+        auto unlock = guard::on_exit([&] { p->UnlockNotifications(); });
         p->SaveDataSetPosition();
         const bool anchorFirst = p->CompareBookmarks(AnchorBookmark, ABookmark) <= 0;
         const TBookmarkStr start = anchorFirst ? AnchorBookmark : ABookmark;
         const TBookmarkStr end = anchorFirst ? ABookmark : AnchorBookmark;
         {
-            auto failed = OnFailure([&] {
+            auto failed = guard::on_failure([&] {
                 FBookmarks.clear();
                 SyncCount();
             });

@@ -145,7 +145,7 @@ void TcxCustomDataRelationList::Remove(TcxCustomDataRelation* ARelation)
 void TcxCustomDataRelationList::Clear()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     while (!FItems.empty()) delete FItems.back();
 }
 
@@ -317,7 +317,7 @@ void TcxCustomDataRelationList::Changed()
 {
     if (FUpdateLock > 0 || FController->IsDestroying()) return;
     FController->BeginUpdate();
-    auto done = OnExit([&] { FController->EndUpdate(); });
+    auto done = guard::on_exit([&] { FController->EndUpdate(); });
     if (FItems.empty()) {
         if (FDetailObjectField) {
             ReleaseDetailObjects(-1);
@@ -384,7 +384,7 @@ bool TcxCustomDataController::ChangeDetailExpanding(int ARecordIndex, bool AExpa
     if (GetDetailExpanding(ARecordIndex) == AExpanded) return false;
     const bool was = FChangingDetailExpanding;
     FChangingDetailExpanding = true;
-    auto done = OnExit([&] { FChangingDetailExpanding = was; });
+    auto done = guard::on_exit([&] { FChangingDetailExpanding = was; });
     CheckBrowseMode();
     if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount() || !FRelations) return false;
     TcxDetailObject* object = FRelations->GetDetailObject(ARecordIndex);
@@ -405,7 +405,7 @@ void TcxCustomDataController::CollapseDetails()
     CheckBrowseMode();
     if (!FRelations) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FRelations->ForEachDetailObject([&](int ARecord, TcxDetailObject* AObject) {
         FreeDetailLinkObject(ARecord, -1);
         if (AObject->Expanded) {
@@ -419,7 +419,7 @@ void TcxCustomDataController::ClearDetailLinkObjects()
 {
     if (!FRelations) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FRelations->ForEachDetailObject([&](int ARecord, TcxDetailObject*) { FreeDetailLinkObject(ARecord, -1); });
 }
 
@@ -455,7 +455,7 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int ARecordIndex, int ARel
         const bool patternWas = pattern->FCreatingLinkObject;
         FCreatingLinkObject = true;
         pattern->FCreatingLinkObject = true;
-        auto done = OnExit([&] {
+        auto done = guard::on_exit([&] {
             pattern->FCreatingLinkObject = patternWas;
             FCreatingLinkObject = false;
         });
@@ -478,7 +478,7 @@ TObject* TcxCustomDataController::GetDetailLinkObject(int ARecordIndex, int ARel
     }
     if (!link && !FLinkObjectRetry) {
         FLinkObjectRetry = true;
-        auto done = OnExit([&] { FLinkObjectRetry = false; });
+        auto done = guard::on_exit([&] { FLinkObjectRetry = false; });
         link = GetDetailLinkObject(ARecordIndex, ARelationIndex);
     }
     return link;
@@ -624,7 +624,7 @@ void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* ARelation, in
 {
     if (ARelation == FMasterRelation && AMasterRecordIndex == FMasterRecordIndex) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     if (FMasterRelation) {
         if (FMasterRelation->GetPatternController() == this && AMasterRecordIndex == -1)
             FMasterRelation->SetPatternController(nullptr);
@@ -652,7 +652,7 @@ void TcxCustomDataController::SetMasterMode(TcxCustomDataRelation* ARelation, in
 void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, bool ADetailMode)
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     SetMasterMode(ARelation, -1);
     SetDetailMode(ADetailMode);
 }

@@ -523,7 +523,7 @@ int TcxCustomDataControllerInfo::GetFocusedRecordIndex() const
 bool TcxCustomDataControllerInfo::CanFocusRow(int ARowIndex)
 {
     AskingFocusChange = true;
-    auto done = OnExit([&] { AskingFocusChange = false; });
+    auto done = guard::on_exit([&] { AskingFocusChange = false; });
     const int record = ARowIndex < 0 ? -1 : GetRowInfo(ARowIndex).RecordIndex;
     return FController->CanFocusRecord(record);
 }
@@ -536,7 +536,7 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(int ARowIndex, bool ASkipChec
     if (!PendingChanges.Contains(icFocusedRow)) PrevFocus.AssignFrom(Focus);
     bool allowed = false;
     // The focus is settled and reported whether or not the can-focus question raised.
-    auto settle = OnExit([&] {
+    auto settle = guard::on_exit([&] {
         const int count = GetRowCount();
         if (Focus.FocusRow >= count) Focus.FocusRow = -1;
         if (PrevFocus.FocusRow >= count) PrevFocus.FocusRow = -1;
@@ -573,7 +573,7 @@ void TcxCustomDataControllerInfo::ForceFocusRow(int ARowIndex)
 void TcxCustomDataControllerInfo::FocusRowInBracket(int ARowIndex)
 {
     BeginChanges();
-    auto done = OnExit([&] { EndChanges(); });
+    auto done = guard::on_exit([&] { EndChanges(); });
     ChangeFocusedRow(ARowIndex, false);
 }
 
@@ -858,7 +858,7 @@ void TcxCustomDataControllerInfo::FilterRecords()
     // One pass that moves the kept records forward in place: the cost does
     // not depend on which records go, and no second list is made.
     size_t from = 0, to = 0;
-    auto compact = OnFailure([&] {
+    auto compact = guard::on_failure([&] {
         // When a test raised: the records not yet tested stay, none twice.
         if (to != from) std::copy(VisibleRecords.begin() + static_cast<long>(from), VisibleRecords.end(),
                                   VisibleRecords.begin() + static_cast<long>(to));
@@ -931,7 +931,7 @@ void TcxCustomDataControllerInfo::SortRecords()
     // comparison's tie-break (an edited row still keeps its place).
     if (FController->IsGridMode() || VisibleRecords.empty()) return;
     PrepareCompareModes(AllSortingFields, true);
-    auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
+    auto clear = guard::on_exit([&] { PrepareCompareModes(AllSortingFields, false); });
     // The comparison is a total order (ties go by record index), so any
     // correct sort gives the one result; this one stays n log n on any input.
     if (!SortByKeys())
@@ -951,7 +951,7 @@ void TcxCustomDataControllerInfo::BuildGroups()
         return;
     }
     PrepareCompareModes(AllSortingFields, true);
-    auto clear = OnExit([&] { PrepareCompareModes(AllSortingFields, false); });
+    auto clear = guard::on_exit([&] { PrepareCompareModes(AllSortingFields, false); });
     std::vector<int> open(static_cast<size_t>(levels));
     std::vector<int> first(static_cast<size_t>(levels), 0);
     auto openGroup = [&](int level, int pos, int row) {
@@ -1107,7 +1107,7 @@ void TcxCustomDataControllerInfo::RestoreStates()
     for (int i = Selection->Count() - 1; i >= 0; --i)
         if (Selection->Items(i).ItemLevel == -1 || Selection->Items(i).ItemLevel != levels) Selection->DeleteItem(i);
     if (IsGrouped()) {
-        auto finish = OnExit([&] {
+        auto finish = guard::on_exit([&] {
             if (keepExpansion && !IsGroupsAlwaysExpanded()) Groups.UpdateRowIndexes();
             RecalculateSelectionRows();
         });
@@ -1149,7 +1149,7 @@ void TcxCustomDataControllerInfo::Update()
     // A mode switch loads the data again, and that load ran its own update.
     if (c->CheckGridModeNeed() && PendingChanges.Empty()) return;
     Recalculating = true;
-    auto failed = OnFailure([&] {
+    auto failed = guard::on_failure([&] {
         ClearStates();
         Recalculating = false;
         PendingChanges = TcxInfoChanges();

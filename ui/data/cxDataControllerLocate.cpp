@@ -83,7 +83,7 @@ void TcxDataControllerLocateObject::ReadValues(TcxValueDefReader* AReader)
     TcxDataStorage* storage = FController->GetStorage();
     if (FProbeRecord == 0) FProbeRecord = storage->NewInternalRecord();
     FController->BeginReadLocateRecord();
-    auto done = OnExit([&] { FController->EndReadLocateRecord(); });
+    auto done = guard::on_exit([&] { FController->EndReadLocateRecord(); });
     storage->FillRecord(FProbeRecord, AReader);
 }
 
@@ -133,7 +133,7 @@ int TcxDataControllerGroupLocateObject::FindRecordIndex()
     if (FBinarySearch) return FController->FindRecordByValues(FProbeRecord, FLocateLevel + 1);
     const bool was = FController->SortByDisplayTextOff;
     FController->SortByDisplayTextOff = true;
-    auto restore = OnExit([&] { FController->SortByDisplayTextOff = was; });
+    auto restore = guard::on_exit([&] { FController->SortByDisplayTextOff = was; });
     return FController->FindRecordByFields(FProbeRecord, FSearchFields);
 }
 

@@ -15,7 +15,7 @@ bool TcxCustomDataController::ChangeFocusedRowIndex(int ARowIndex)
         CheckDetailsBrowseMode();
     }
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->ChangeFocusedRow(ARowIndex, false);
     if (FInfo->GetFocusedRowIndex() != before && FNewItemRowFocused) {
         FNewItemRowFocused = false;
@@ -143,14 +143,14 @@ void TcxCustomDataController::ChangeRowSelection(int ARowIndex, bool ASelect)
 {
     if (!FMultiSelect) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->ChangeRowSelection(ARowIndex, ASelect);
 }
 
 void TcxCustomDataController::ClearSelection()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->ClearSelection();
 }
 
@@ -159,7 +159,7 @@ void TcxCustomDataController::SelectRows(int AFromRow, int AToRow)
     if (!FMultiSelect) return;
     if (AToRow < AFromRow) std::swap(AFromRow, AToRow);
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     for (int row = AFromRow; row <= AToRow; ++row) FInfo->ChangeRowSelection(row, true);
 }
 
@@ -173,7 +173,7 @@ void TcxCustomDataController::SelectFromAnchor(int ARowIndex, bool AKeepSelectio
     const int anchor = GetSelectionAnchorRowIndex();
     if (anchor == -1) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     if (!AKeepSelection) FInfo->Selection->RemoveAll();
     SelectRows(anchor, ARowIndex);
 }
@@ -191,7 +191,7 @@ void TcxCustomDataController::ClearSelectionAnchor() { FInfo->Selection->ClearAn
 void TcxCustomDataController::SyncSelectionWithFocus()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->Selection->RemoveAll();
     const int row = GetFocusedRowIndex();
     if (FMultiSelect && row >= 0) FInfo->ChangeRowSelection(row, true);
@@ -204,7 +204,7 @@ void TcxCustomDataController::SetMultiSelect(bool AValue)
     FFocusedSelected = true;
     {
         BeginUpdate();
-        auto done = OnExit([&] { EndUpdate(); });
+        auto done = guard::on_exit([&] { EndUpdate(); });
         if (!AValue)
             FInfo->ClearSelection();
         else if (GetFocusedRowIndex() >= 0)

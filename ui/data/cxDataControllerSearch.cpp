@@ -39,7 +39,7 @@ int TcxDataControllerSearch::ScanRecords(int AFrom, int ATo, bool AForward, cons
 void TcxDataControllerSearch::FocusFoundRecord(int AFilteredIndex)
 {
     Lock();
-    auto done = OnExit([&] { Unlock(); });
+    auto done = guard::on_exit([&] { Unlock(); });
     FController->ChangeFocusedRecordIndex(FController->GetInfo()->GetRecordIndex(AFilteredIndex));
     if (FController->GetMultiSelect()) FController->SyncSelectionWithFocus();
 }
@@ -47,7 +47,7 @@ void TcxDataControllerSearch::FocusFoundRecord(int AFilteredIndex)
 bool TcxDataControllerSearch::SearchInDataSet(const String& AText, bool AForward, bool ANext)
 {
     Lock();
-    auto done = OnExit([&] { Unlock(); });
+    auto done = guard::on_exit([&] { Unlock(); });
     return FController->IncrementalSearchInDataSet(AText, AForward, ANext);
 }
 

@@ -22,7 +22,7 @@ void TcxCustomDataController::ChangeSorting(int AItemIndex, TcxDataSortOrder ASo
     PostBeforeSortingChange();
     SortingChangedMark = true;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->ChangeSortOrder(field, ASortOrder);
 }
 
@@ -78,7 +78,7 @@ void TcxCustomDataController::ChangeItemSortingIndex(int AItemIndex, int ASortin
     TcxCustomDataField* field = FFields->Fields(AItemIndex);
     if (GetItemSortingIndex(AItemIndex) == ASortingIndex) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     const bool grouped = FInfo->GroupingFields.IndexOfField(field) >= 0;
     if (grouped && ASortingIndex == -1 && GetItemSortOrder(AItemIndex) == soAscending) {
         ChangeSorting(AItemIndex, soNone);
@@ -91,7 +91,7 @@ void TcxCustomDataController::ChangeItemSortingIndex(int AItemIndex, int ASortin
 void TcxCustomDataController::ClearSorting(bool AKeepGrouped)
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FInfo->ClearSorting(AKeepGrouped);
 }
 
@@ -213,7 +213,7 @@ int TcxCustomDataController::FindRecordByFields(int ALocateRecord, const std::ve
     TcxSortingFieldList list;
     for (TcxCustomDataField* field : AFields) list.AddEntry(field, soAscending);
     FInfo->PrepareCompareModes(list, true);
-    auto clear = OnExit([&] { FInfo->PrepareCompareModes(list, false); });
+    auto clear = guard::on_exit([&] { FInfo->PrepareCompareModes(list, false); });
     for (int record = 0; record < GetRecordCount(); ++record) {
         bool equal = true;
         for (TcxCustomDataField* field : AFields)
@@ -235,7 +235,7 @@ int TcxCustomDataController::FindRecordByValues(int ALocateRecord, int AKeyCount
     const int keys = std::min(AKeyCount, fields.Count());
     if (keys <= 0) return -1;
     info->PrepareCompareModes(fields, true);
-    auto clear = OnExit([&] { info->PrepareCompareModes(fields, false); });
+    auto clear = guard::on_exit([&] { info->PrepareCompareModes(fields, false); });
     int low = 0;
     int high = info->VisibleRecordCount() - 1;
     while (low <= high) {

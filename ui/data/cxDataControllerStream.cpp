@@ -58,7 +58,7 @@ void TcxCustomDataController::SaveToStream(TStream* AStream)
     const int count = MarkStreamed(this, FStorage.get());
     writer.PutInteger(count);
     StartStreaming(FFields.get(), FStorage.get());
-    auto done = OnExit([&] { FStorage->FinishStreaming(); });
+    auto done = guard::on_exit([&] { FStorage->FinishStreaming(); });
     for (TcxValueDef* def : FStorage->StreamingOrder())
         if (def->Streamed) writer.PutText(def->GetTypeClass()->ClassName());
     writer.PutInteger(GetRecordCount());
@@ -73,7 +73,7 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream)
     const int count = reader.GetInteger();
     if (count != MarkStreamed(this, FStorage.get())) cxDataRaiseError(cxSDataInvalidStreamFormat);
     StartStreaming(FFields.get(), FStorage.get());
-    auto done = OnExit([&] { FStorage->FinishStreaming(); });
+    auto done = guard::on_exit([&] { FStorage->FinishStreaming(); });
     for (TcxValueDef* def : FStorage->StreamingOrder())
         if (def->Streamed && reader.GetText() != def->GetTypeClass()->ClassName())
             cxDataRaiseError(cxSDataInvalidStreamFormat);
@@ -86,8 +86,8 @@ void TcxCustomDataController::LoadFromStream(TStream* AStream)
     const int oldCount = GetRecordCount();
     for (int record = 0; record < oldCount; ++record) FStorage->SaveRecord(record, &backup);
     BeginUpdate();
-    auto update = OnExit([&] { EndUpdate(); });
-    auto restore = OnFailure([&] {
+    auto update = guard::on_exit([&] { EndUpdate(); });
+    auto restore = guard::on_failure([&] {
         FStorage->SetRecordCount(oldCount);
         backup.SetPosition(0);
         for (int record = 0; record < oldCount; ++record) FStorage->LoadRecord(record, &backup);

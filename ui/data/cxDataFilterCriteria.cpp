@@ -129,7 +129,7 @@ void TcxDataFilterCriteria::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxFilterCriteria::Assign(Source);
     SetActive(source->GetActive());
 }

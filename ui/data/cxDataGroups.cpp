@@ -384,7 +384,7 @@ void TcxDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
     DataGroups().ChangeExpanding(ARowIndex, AExpanded, ARecursive);
     info->MarkExpanding();
     info->BeginChanges();
-    auto done = OnExit([&] { info->EndChanges(); });
+    auto done = guard::on_exit([&] { info->EndChanges(); });
     if (!AExpanded) info->RefocusAfterCollapse();
 }
 
@@ -403,7 +403,7 @@ void TcxDataControllerGroups::FullCollapse()
     DataGroups().SetAllExpanded(false);
     info->MarkExpanding();
     info->BeginChanges();
-    auto done = OnExit([&] { info->EndChanges(); });
+    auto done = guard::on_exit([&] { info->EndChanges(); });
     info->RefocusAfterCollapse();
 }
 

@@ -269,7 +269,7 @@ void TcxCustomDataProvider::UpdateData()
 {
     if (UpdatingData) return;
     UpdatingData = true;
-    auto done = OnExit([&] { UpdatingData = false; });
+    auto done = guard::on_exit([&] { UpdatingData = false; });
     if (IsChanging()) FController->UpdateData();
 }
 
@@ -344,7 +344,7 @@ void TcxCustomDataProvider::RunInsert(bool AAppend)
     std::vector<Variant> groupValues;
     {
         c->BeginUpdate();
-        auto done = OnExit([&] { c->EndUpdate(); });
+        auto done = guard::on_exit([&] { c->EndUpdate(); });
         if (c->GetUseNewItemRowForEditing()) {
             int focused = c->GetFocusedRecordIndex();
             if (focused < 0 && c->GetRowCount() > 0) focused = c->GetRowInfo(0).RecordIndex;
@@ -389,7 +389,7 @@ void TcxCustomDataProvider::Post()
             const int source = EditedRecord;
             {
                 AppendingPosted = true;
-                auto done = OnExit([&] { AppendingPosted = false; });
+                auto done = guard::on_exit([&] { AppendingPosted = false; });
                 posted = c->AppendRecord();
             }
             PostedNewRecord = posted;
@@ -411,7 +411,7 @@ void TcxCustomDataProvider::Cancel()
     c->DoBeforeCancel();
     {
         c->BeginUpdate();
-        auto done = OnExit([&] { c->EndUpdate(); });
+        auto done = guard::on_exit([&] { c->EndUpdate(); });
         const int record = EditedRecord;
         if (record != cxNullEditingRecordIndex &&
             (record < c->GetRecordCount() || record == c->GetNewItemRecordIndex())) {
@@ -467,7 +467,7 @@ void TcxCustomDataProvider::DeleteFocused()
     {
         const bool provider = c->IsProviderMode();
         if (provider) c->BeginSaveViewState();
-        auto done = OnExit([&] {
+        auto done = guard::on_exit([&] {
             if (provider) c->EndSaveViewState();
         });
         c->DeleteRecord(record);
@@ -481,12 +481,12 @@ void TcxCustomDataProvider::DeleteRecords(const std::vector<int>& AList)
     TcxCustomDataController* c = FController;
     const bool provider = c->IsProviderMode();
     if (provider) c->BeginSaveViewState();
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         if (provider) c->EndSaveViewState();
     });
     {
         c->BeginFullUpdate();
-        auto full = OnExit([&] { c->EndFullUpdate(); });
+        auto full = guard::on_exit([&] { c->EndFullUpdate(); });
         // Nobody watches the single deletes: the records go in one pass.
         if (!provider && !c->OnBeforeDelete && !c->OnAfterDelete)
             c->DeleteRecordsAtOnce(AList);
@@ -513,7 +513,7 @@ void TcxCustomDataProvider::DeleteSelection()
             list.push_back(c->GetRowInfo(row).RecordIndex);
     }
     c->DeletingSelection = true;
-    auto done = OnExit([&] { c->DeletingSelection = false; });
+    auto done = guard::on_exit([&] { c->DeletingSelection = false; });
     c->DeleteRecordList(std::move(list));
 }
 

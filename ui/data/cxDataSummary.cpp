@@ -107,7 +107,7 @@ TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosit
                                              const String& AFormat)
 {
     FSummary->BeginUpdate();
-    auto done = OnExit([&] { FSummary->EndUpdate(); });
+    auto done = guard::on_exit([&] { FSummary->EndUpdate(); });
     TcxDataSummaryItem* item = Add();
     item->SetItemLink(AItemLink);
     item->SetPosition(APosition);
@@ -226,7 +226,7 @@ void TcxDataSummary::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     auto copy = [this](TcxDataSummaryItems* from, TcxDataSummaryItems* to) {
         to->Clear();
         for (int i = 0; i < from->Count(); ++i) {
@@ -333,7 +333,7 @@ TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add(TObject* AItemLin
 {
     TcxDataSummary* summary = FGroup->GetCollection()->GetSummary();
     summary->BeginUpdate();
-    auto done = OnExit([&] { summary->EndUpdate(); });
+    auto done = guard::on_exit([&] { summary->EndUpdate(); });
     TcxDataSummaryGroupItemLink* link = Add();
     link->SetItemLink(AItemLink);
     return link;
@@ -593,7 +593,7 @@ void TcxDataSummary::DoAfterSummary()
 {
     if (!OnAfterSummary || FController->IsLoading() || FController->AreSummariesFrozen()) return;
     FInAfterEvent = true;
-    auto done = OnExit([&] { FInAfterEvent = false; });
+    auto done = guard::on_exit([&] { FInAfterEvent = false; });
     OnAfterSummary(this);
 }
 

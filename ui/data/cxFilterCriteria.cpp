@@ -87,7 +87,7 @@ void TcxFilterCriteriaItemList::DeleteChildren()
 {
     TcxFilterCriteria* criteria = GetCriteria();
     if (criteria) criteria->BeginUpdate();
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         if (criteria) criteria->EndUpdate();
     });
     while (!FItems.empty()) delete FItems.back();
@@ -188,7 +188,7 @@ void TcxFilterCriteria::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     SetDateTimeFormat(source->FDateTimeFormat);
     MaxValueListCount = source->MaxValueListCount;
     SetOptions(source->FOptions);
@@ -218,7 +218,7 @@ void TcxFilterCriteria::FlushChanges()
 void TcxFilterCriteria::Clear()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     FRoot->DeleteChildren();
     FRoot->SetBoolOperatorKind(jkAnd);
 }
@@ -357,7 +357,7 @@ void TcxFilterCriteria::AssignItems(TcxFilterCriteria* ASource)
 {
     if (IsSameCriteria(ASource)) return;
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     Clear();
     TMemoryStream stream;
     ASource->SaveToStream(&stream);
@@ -370,11 +370,11 @@ TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* APa
                                                   const String& ADisplayValue)
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     TcxFilterCriteriaItemList* parent = AParent ? AParent : FRoot;
     TcxFilterCriteriaItem* item = CreateItem(parent, AItemLink, AOperatorKind, AValue, ADisplayValue);
     parent->FItems.push_back(item);
-    auto undo = OnFailure([&] { delete item; });
+    auto undo = guard::on_failure([&] { delete item; });
     item->InitOperator();
     return item;
 }
@@ -391,7 +391,7 @@ TcxFilterCriteriaItem* TcxFilterCriteria::FindItemByItemLink(TObject* AItemLink)
 void TcxFilterCriteria::RestoreDefaults()
 {
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     SetOptions({});
     SetPercentWildcard(U'%');
     SupportedLike = true;
@@ -437,7 +437,7 @@ void TcxFilterCriteria::RemoveItemByItemLink(TObject* AItemLink)
 {
     BeginUpdate();
     bool removed = false;
-    auto done = OnExit([&] {
+    auto done = guard::on_exit([&] {
         if (removed)
             EndUpdate();
         else
@@ -585,7 +585,7 @@ void TcxFilterCriteria::LoadFromStream(TStream* AStream)
     }
 
     BeginUpdate();
-    auto done = OnExit([&] { EndUpdate(); });
+    auto done = guard::on_exit([&] { EndUpdate(); });
     Clear();
     FRoot->SetBoolOperatorKind(rootKind);
     BuildNodes(this, FRoot, nodes, AStream);

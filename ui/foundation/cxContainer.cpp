@@ -376,7 +376,7 @@ bool TcxContainer::RefreshStateAtCursor(bool IsMouseEvent)
 {
     if (!HandleAllocated() || IsDestroying() || FRefreshingState) return false;
     FRefreshingState = true;
-    auto Done = ::OnExit([this] { FRefreshingState = false; });
+    auto Done = guard::on_exit([this] { FRefreshingState = false; });
     TPoint P;
     GetMouseCursorPos(P);
     P = ScreenToClient(P);
@@ -389,7 +389,7 @@ void TcxContainer::AdjustInnerControl()
     const TRect& R = FViewInfo->InnerControlRect;
     if (FInnerControl->GetBoundsRect() == R) return;
     FAdjustingInnerBounds = true;
-    auto Done = ::OnExit([this] { FAdjustingInnerBounds = false; });
+    auto Done = guard::on_exit([this] { FAdjustingInnerBounds = false; });
     FInnerControl->SetBounds(R.left, R.top, R.Width(), R.Height());
 }
 
@@ -565,7 +565,7 @@ void TcxContainer::ContainerStyleChanged(TObject*)
     if (FIsConstructing || GetComponentState().Contains(csLoading) || IsDestroying()) return;
     RefreshStateAtCursor(false);
     FStyleUpdating = true;
-    auto Done = ::OnExit([this] { FStyleUpdating = false; });
+    auto Done = guard::on_exit([this] { FStyleUpdating = false; });
     TcxContainerStyle* Normal = GetStyle();
     if (!GetParentColor() || Normal->GetAssignedValues().Contains(csvColor)) SetColor(Normal->GetEffectiveColor());
     // Taking equal attributes would still repaint the whole control.
@@ -635,7 +635,7 @@ void TcxContainer::ChangeScale(int M, int D)
     {
         bool Guard = !GetParentFont();
         if (Guard) FStyleUpdating = true;
-        auto Done = ::OnExit([this, Guard] {
+        auto Done = guard::on_exit([this, Guard] {
             if (Guard) FStyleUpdating = false;
         });
         TcxControl::ChangeScale(M, D);
@@ -926,7 +926,7 @@ void TcxContainer::UpdateInnerScrollBars(bool ScrollParamsOnly)
     if (!FInnerControl || IsDestroying() || !IsScrollBarInfoAvailable()) return;
     if (!HasScrollBars()) return;
     FUpdatingScrollBars = true;
-    auto Done = ::OnExit([this] { FUpdatingScrollBars = false; });
+    auto Done = guard::on_exit([this] { FUpdatingScrollBars = false; });
     for (TcxScrollBar* Bar : {static_cast<TcxScrollBar*>(GetHScrollBar()), static_cast<TcxScrollBar*>(GetVScrollBar())}) {
         if (!Bar) continue;
         if (!ScrollParamsOnly) AdjustScrollBarPosition(Bar);

@@ -388,7 +388,7 @@ void TcxContainerStyle::SetFont(TFont* Value)
     }
     if (!IsBaseStyle()) return FBaseStyle->SetFont(Value);
     BeginUpdate();
-    auto Done = OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     if (Value) FFont->Assign(Value);
     FAssignedValues.Include(csvFont);
     Changed();
@@ -410,7 +410,7 @@ void TcxContainerStyle::UpdateFont()
 {
     if (FValueHolderMode || !FOwnFont || FAssignedValues.Contains(csvFont)) return;
     ++FFontAssignLock;
-    auto Unlock = OnExit([this] { --FFontAssignLock; });
+    auto Unlock = guard::on_exit([this] { --FFontAssignLock; });
     if (const TcxContainerStyle* S = Resolve(csvFont)) {
         if (S->GetFont()) FFont->Assign(S->GetFont());
         return;
@@ -470,7 +470,7 @@ void TcxContainerStyle::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     if (IsBaseStyle()) {
         WriteStyleController(S->GetActiveStyleController());
         if (S->GetLookAndFeel()) SetLookAndFeel(S->GetLookAndFeel());
@@ -488,7 +488,7 @@ void TcxContainerStyle::Assign(TPersistent* Source)
     } else {
         if (FOwnFont && S->GetFont()) {
             ++FFontAssignLock;
-            auto Unlock = OnExit([this] { --FFontAssignLock; });
+            auto Unlock = guard::on_exit([this] { --FFontAssignLock; });
             FFont->Assign(S->GetFont());
             if (S->FValueHolderMode) FFont->SetColor(S->GetTextColor());
         }
@@ -510,7 +510,7 @@ TFont* TcxContainerStyle::GetVisibleFont()
 void TcxContainerStyle::ResetToDefaults()
 {
     BeginUpdate();
-    auto Done = OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     SetAssignedValues(TcxContainerStyleValues());
     if (!IsBaseStyle()) return;
     FLookAndFeel->SetAssignedValues(TcxLookAndFeelValues());
@@ -520,7 +520,7 @@ void TcxContainerStyle::ResetToDefaults()
         C->SetParentFont(true);
     } else if (!FValueHolderMode && FOwnFont) {
         ++FFontAssignLock;
-        auto Unlock = OnExit([this] { --FFontAssignLock; });
+        auto Unlock = guard::on_exit([this] { --FFontAssignLock; });
         TFont Fresh;
         FFont->Assign(&Fresh);
     }

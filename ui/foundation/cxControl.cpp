@@ -90,7 +90,7 @@ void TcxControlScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int 
 {
     if (Button == mbLeft) {
         TcxObjectLink* link = AddObjectLink(this);
-        auto remove = ::OnExit([link] { RemoveObjectLink(link); });
+        auto remove = guard::on_exit([link] { RemoveObjectLink(link); });
         FocusParent();
         if (!link->Ref) return;
     }
@@ -401,7 +401,7 @@ void TcxControl::Paint()
 void TcxControl::WndProc(TMessage& Message)
 {
     TcxObjectLink* link = AddObjectLink(this);
-    auto remove = ::OnExit([link] { RemoveObjectLink(link); });
+    auto remove = guard::on_exit([link] { RemoveObjectLink(link); });
     const UINT msg = Message.Msg;
     const bool mouse = msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST;
     // Coordinates beyond 16 bits do not fit the message: take the cursor's.
@@ -439,7 +439,7 @@ void TcxControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
         Y = FMousePos.y;
     }
     TcxObjectLink* link = AddObjectLink(this);
-    auto pressed = ::OnExit([this, link] {
+    auto pressed = guard::on_exit([this, link] {
         if (link->Ref && GetCaptureControl() == this) IsMousePressed = true;
         RemoveObjectLink(link);
     });
@@ -479,7 +479,7 @@ void TcxControl::MouseMove(TShiftState Shift, int X, int Y)
     SetCursor(GetCursorAt(X, Y));
     FNormalCursor = normal;
     TcxObjectLink* link = AddObjectLink(this);
-    auto remove = ::OnExit([link] { RemoveObjectLink(link); });
+    auto remove = guard::on_exit([link] { RemoveObjectLink(link); });
     TCustomControl::MouseMove(Shift, X, Y);
     if (!link->Ref) return;
     if (FDragAndDropState == dndPending && !IsWithinDragThreshold(MouseDownPos, X, Y)) BeginDragAndDrop();
@@ -497,7 +497,7 @@ void TcxControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
     IsMousePressed = false;
     TcxObjectLink* link = AddObjectLink(this);
-    auto remove = ::OnExit([link] { RemoveObjectLink(link); });
+    auto remove = guard::on_exit([link] { RemoveObjectLink(link); });
     FinishMouseOperations();
     if (link->Ref) TCustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -698,7 +698,7 @@ void TcxControl::FinishDragAndDrop(bool Accepted)
 {
     if (FFinishingDragAndDrop) return;
     FFinishingDragAndDrop = true;
-    auto done = ::OnExit([this] { FFinishingDragAndDrop = false; });
+    auto done = guard::on_exit([this] { FFinishingDragAndDrop = false; });
     if (FDragAndDropState == dndDragging) EndDragAndDrop(Accepted);
     else SetDragAndDropState(dndNone);
     FDragAndDropObject.reset();

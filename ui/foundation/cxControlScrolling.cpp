@@ -113,7 +113,7 @@ void TcxControl::CalculateScrollBars()
 {
     if (FCalculatingScrollBarsParams) return;
     FCalculatingScrollBarsParams = true;
-    auto done = ::OnExit([this] { FCalculatingScrollBarsParams = false; });
+    auto done = guard::on_exit([this] { FCalculatingScrollBarsParams = false; });
     TcxScrollBarData& h = FHScrollBar->WantedState;
     TcxScrollBarData& v = FVScrollBar->WantedState;
     h.Visible = v.Visible = false;
@@ -165,7 +165,7 @@ void TcxControl::RefreshScrollBars()
     }
     const bool wasUpdating = FUpdatingScrollBars;
     FUpdatingScrollBars = true;
-    auto restore = ::OnExit([this, wasUpdating, outermost] {
+    auto restore = guard::on_exit([this, wasUpdating, outermost] {
         FUpdatingScrollBars = wasUpdating;
         if (outermost) FVisibilityLocked = false;
     });
@@ -249,7 +249,7 @@ void TcxControl::ScrollWindow(int DX, int DY, const TRect& R)
     if (!HandleAllocated()) return;
     TDragImageList* images = FDragObject ? GetDragImages() : nullptr;
     if (images) images->HideDragImage();
-    auto show = ::OnExit([images] {
+    auto show = guard::on_exit([images] {
         if (images) images->ShowDragImage();
     });
     ScrollWindowEx(GetHandle(), DX, DY, &R, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
@@ -317,7 +317,7 @@ void TcxControl::MiddleButtonScroll()
     const UINT_PTR timer = SetTimer(nullptr, 0, 20);
     SetCapture(wnd);
     TcxObjectLink* link = AddObjectLink(this);
-    auto cleanUp = ::OnExit([&] {
+    auto cleanUp = guard::on_exit([&] {
         if (GetCapture() == wnd) ReleaseCapture();
         KillTimer(nullptr, timer);
         if (anchorWnd) DestroyWindow(anchorWnd);

@@ -101,7 +101,7 @@ TcxDragDetect DetectDrag(HWND Wnd)
     const int t = DragThreshold();
     const TRect square{start.x - t, start.y - t, start.x + t, start.y + t};
     TcxDragDetect result = ddCancel;
-    auto release = OnExit([Wnd] {
+    auto release = guard::on_exit([Wnd] {
         if (GetCapture() == Wnd) ReleaseCapture();
     });
     bool done = false;

@@ -62,7 +62,7 @@ void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, in
     TCustomListBox::MouseDown(Button, Shift, X, Y);
     if (!Container) return;
     Container->SetInnerMouseDown(true);
-    auto Done = ::OnExit([this] {
+    auto Done = guard::on_exit([this] {
         if (Container) Container->SetInnerMouseDown(false);
     });
     Container->MouseDown(Button, Shift, X + GetLeft(), Y + GetTop());
@@ -179,7 +179,7 @@ void TcxCustomInnerListBox::AutomaticDrag(TMessage& Message)
     // The container drags; the list box's own automatic drag stays out.
     TDragMode Saved = GetDragMode();
     SetDragMode(dmManual);
-    auto Restore = ::OnExit([this, Saved] { SetDragMode(Saved); });
+    auto Restore = guard::on_exit([this, Saved] { SetDragMode(Saved); });
     TShiftState Shift = KeysToShiftState(Message.Keys());
     bool Extending = Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
     int Item = ItemAtPos(TPoint{Message.XPos(), Message.YPos()}, true);
@@ -294,7 +294,7 @@ void TcxCustomInnerListBox::PlaceOwnScrollBar(TcxScrollBar* Bar, LONG ObjectId)
         Shown = TL.x >= 0 && TL.y >= 0 && W <= GetWidth() && H <= GetHeight();
         if (Shown) {
             ++FScrollBarsLockCount;
-            auto Unlock = ::OnExit([this] { --FScrollBarsLockCount; });
+            auto Unlock = guard::on_exit([this] { --FScrollBarsLockCount; });
             Bar->SetBounds(TL.x, TL.y, W, H);
             Bar->SetParent(GetParent());
             Bar->Ctl3D = false;
@@ -321,7 +321,7 @@ void TcxCustomInnerListBox::UpdateOwnScrollBars()
         !IsScrollBarInfoAvailable())
         return;
     FUpdatingScrollBars = true;
-    auto Done = ::OnExit([this] { FUpdatingScrollBars = false; });
+    auto Done = guard::on_exit([this] { FUpdatingScrollBars = false; });
     UpdateScrollBars();
     if (FHScrollBar) PlaceOwnScrollBar(FHScrollBar, OBJID_HSCROLL);
     if (FVScrollBar) PlaceOwnScrollBar(FVScrollBar, OBJID_VSCROLL);

@@ -135,7 +135,7 @@ bool CloseOutsidePopups(HWND W, UINT Msg, const TPoint& Pt)
             }
             PopupUnit.MouseClosing = true;
             {
-                auto Done = OnExit([] { PopupUnit.MouseClosing = false; });
+                auto Done = guard::on_exit([] { PopupUnit.MouseClosing = false; });
                 P->CloseLocked();
             }
             // The owner may have gone while its popup closed.
@@ -464,7 +464,7 @@ void TcxCustomPopupWindow::ClosePopup()
 void TcxCustomPopupWindow::CloseLocked()
 {
     FClosingLock = true;
-    auto Done = ::OnExit([this] { FClosingLock = false; });
+    auto Done = guard::on_exit([this] { FClosingLock = false; });
     ClosePopup();
 }
 
@@ -548,7 +548,7 @@ void TcxCustomPopupWindow::CreateHandle()
     // hooks take the messages of its creation for a popup's.
     bool WasListed = IsVisible();
     if (!WasListed) VisiblePopups().push_back(this);
-    auto Done = ::OnExit([this, WasListed] {
+    auto Done = guard::on_exit([this, WasListed] {
         if (!WasListed) Unlist(this);
     });
     TcxPopupWindow::CreateHandle();
@@ -611,7 +611,7 @@ void TcxCustomPopupWindow::WMActivate(TMessage& Message)
     // becomes the active one.
     HWND Saved = FActivating;
     FActivating = LOWORD(Message.WParam) == WA_INACTIVE ? reinterpret_cast<HWND>(Message.LParam) : nullptr;
-    auto Restore = ::OnExit([this, Saved] { FActivating = Saved; });
+    auto Restore = guard::on_exit([this, Saved] { FActivating = Saved; });
     TcxPopupWindow::WMActivate(Message);
 }
 

@@ -228,7 +228,7 @@ TcxCustomEdit::~TcxCustomEdit()
 TcxCustomEdit* CreateInplaceEdit(TcxCustomEditClass EditClass, TComponent* Owner)
 {
     gNextEditInPlace = true;
-    auto Reset = ::OnExit([] { gNextEditInPlace = false; });
+    auto Reset = guard::on_exit([] { gNextEditInPlace = false; });
     return EditClass(Owner);
 }
 
@@ -547,7 +547,7 @@ void TcxCustomEdit::Loaded()
     TcxContainer::Loaded();
     LockChangeEvents(true);
     LockClick(true);
-    auto Unlock = ::OnExit([this] {
+    auto Unlock = guard::on_exit([this] {
         LockClick(false);
         LockChangeEvents(false, false);
     });
@@ -716,7 +716,7 @@ void FireAsModified(TcxCustomEdit* Edit, bool InPlace, F Fire)
         return;
     }
     Edit->SaveModified();
-    auto Restore = ::OnExit([Edit] { Edit->RestoreModified(); });
+    auto Restore = guard::on_exit([Edit] { Edit->RestoreModified(); });
     Edit->SetModifiedAfterEnter(true);
     Fire();
 }
@@ -756,7 +756,7 @@ void TcxCustomEdit::AssignEditValue(const Variant& Value)
 {
     if (FEditValueChangingLockCount > 0) return;
     LockClick(true);
-    auto Unlock = ::OnExit([this] { LockClick(false); });
+    auto Unlock = guard::on_exit([this] { LockClick(false); });
     if (FUserAction && !DoEditing()) return;
     InternalSetEditValue(Value, true);
 }
@@ -789,7 +789,7 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& Value, bool)
 void TcxCustomEdit::SetValidatedDisplayValue(const Variant& Value)
 {
     SaveModified();
-    auto Restore = ::OnExit([this] { RestoreModified(); });
+    auto Restore = guard::on_exit([this] { RestoreModified(); });
     InternalSetDisplayValue(Value);
 }
 
@@ -803,12 +803,12 @@ bool TcxCustomEdit::DoEditing()
     if (!CanEdit()) return false;
     if (FDataBinding->DataModified()) return true;
     FInDoEditing = true;
-    auto Done = ::OnExit([this] { FInDoEditing = false; });
+    auto Done = guard::on_exit([this] { FInDoEditing = false; });
     bool Result = CanModify();
     if (FInPlace) {
         if (Result && OnEditing) {
             LockEditValueChanging(true);
-            auto Unlock = ::OnExit([this] { LockEditValueChanging(false); });
+            auto Unlock = guard::on_exit([this] { LockEditValueChanging(false); });
             OnEditing(this, Result);
         }
         return Result;
@@ -816,7 +816,7 @@ bool TcxCustomEdit::DoEditing()
     if (Result && OnEditing) OnEditing(this, Result);
     if (Result) {
         LockEditValueChanging(true);
-        auto Unlock = ::OnExit([this] { LockEditValueChanging(false); });
+        auto Unlock = guard::on_exit([this] { LockEditValueChanging(false); });
         Result = FDataBinding->BeginEditing();
     }
     return Result;
@@ -834,7 +834,7 @@ bool TcxCustomEdit::ValidateEdit(bool RaiseOnError)
     if (P->CanValidate()) P->ValidateDisplayValue(DisplayValue, ErrorText, Error, this);
     if (Error) {
         // Whatever happens to the error, the text shown is the one validated, selected.
-        auto ShowValue = ::OnExit([&] {
+        auto ShowValue = guard::on_exit([&] {
             String Shown;
             FormatDisplayText(Shown);
             if (Shown != VarToStr(DisplayValue)) {
@@ -861,7 +861,7 @@ void TcxCustomEdit::HandleValidationError(const String& ErrorText)
 {
     if (!Focused() && GetVisible() && CanFocus()) {
         FErrorFocusGuard = true;
-        auto Guard = ::OnExit([this] { FErrorFocusGuard = false; });
+        auto Guard = guard::on_exit([this] { FErrorFocusGuard = false; });
         if (FInnerEdit)
             FInnerEdit->SafelySetFocus();
         else
@@ -877,15 +877,15 @@ void TcxCustomEdit::PostEditValue(bool ValidateFirst)
     if (ValidateFirst) {
         const bool Saved = FUserAction;
         FUserAction = false;
-        auto Restore = ::OnExit([&] { FUserAction = Saved; });
+        auto Restore = guard::on_exit([&] { FUserAction = Saved; });
         if (!ValidateEdit(true)) return;
     }
     // A value the data refused must not look saved, in a grid as much as on
     // a form: the editor shows it focused and selected, stays modified, and
     // the error goes on to whoever handles it.
-    auto Refused = OnFailure([this] { HandleValidationError(String()); });
+    auto Refused = guard::on_failure([this] { HandleValidationError(String()); });
     BeginPosting();
-    auto End = ::OnExit([this] { EndPosting(); });
+    auto End = guard::on_exit([this] { EndPosting(); });
     if (FInPlace) {
         if (OnPost) OnPost(this);
         SetEditModified(false);
@@ -903,7 +903,7 @@ void TcxCustomEdit::RevertEditValue()
 {
     if (!FModifiedAfterEnter || !InternalGetActiveProperties()->CanResetEditValue()) return;
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false, true); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false, true); });
     FModifiedAfterEnter = false;
     if (IsDataBound()) {
         Variant Stored;
@@ -980,7 +980,7 @@ void TcxCustomEdit::DoEditKeyDown(WORD& Key, TShiftState Shift)
         if (Key == VK_RETURN && P->ValidateOnEnter) {
             Key = 0;
             LockChangeEvents(true);
-            auto Unlock = ::OnExit([this] { LockChangeEvents(false, true); });
+            auto Unlock = guard::on_exit([this] { LockChangeEvents(false, true); });
             if (ValidateEdit(true) && CanPostEditValue()) PostEditValue(false);
         } else if (Key == VK_ESCAPE && FModifiedAfterEnter) {
             RevertEditValue();
@@ -998,7 +998,7 @@ void TcxCustomEdit::ClearKeyWasPressed()
 {
     const bool Saved = FUserAction;
     FUserAction = true;
-    auto Restore = ::OnExit([&] { FUserAction = Saved; });
+    auto Restore = guard::on_exit([&] { FUserAction = Saved; });
     // Only a value really cleared counts as validated: a refused clear keeps
     // whatever was typed, and that still has to pass validation.
     const Variant Before = FEditValue;
@@ -1147,7 +1147,7 @@ void TcxCustomEdit::DoExit()
 {
     const bool Saved = FUserAction;
     FUserAction = false;
-    auto Restore = ::OnExit([&] { FUserAction = Saved; });
+    auto Restore = guard::on_exit([&] { FUserAction = Saved; });
     HandleExit(true);
 }
 
@@ -1156,14 +1156,14 @@ void TcxCustomEdit::HandleExit(bool CallInherited)
     if (IsDestroying() || FErrorFocusGuard) return;
     SaveModified();
     bool Restored = false;
-    auto RestorePair = ::OnExit([&] {
+    auto RestorePair = guard::on_exit([&] {
         if (!Restored) RestoreModified();
     });
     if (FModifiedAfterEnter) {
         LockChangeEvents(true);
         bool Valid = false;
         {
-            auto Unlock = OnFailure([this] { LockChangeEvents(false, true); });
+            auto Unlock = guard::on_failure([this] { LockChangeEvents(false, true); });
             Valid = ValidateEdit(true);
             if (Valid && !FInPlace && CanPostEditValue()) PostEditValue(false);
         }
@@ -1224,7 +1224,7 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& EditData)
 void TcxCustomEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& EditData)
 {
     HookInnerEditWndProc();
-    auto Unhook = ::OnExit([this] { UnhookInnerEditWndProc(); });
+    auto Unhook = guard::on_exit([this] { UnhookInnerEditWndProc(); });
     Activate(EditData);
     if (ForwardsActivationKey(Key) && HandleAllocated()) SendMessage(GetHandle(), WM_CHAR, Key, 0);
 }
@@ -1296,7 +1296,7 @@ void TcxCustomEdit::Dispatch(TMessage& Message)
     case WM_CUT: {
         const bool Saved = FUserAction;
         FUserAction = true;
-        auto Restore = ::OnExit([&] { FUserAction = Saved; });
+        auto Restore = guard::on_exit([&] { FUserAction = Saved; });
         if (InternalGetActiveProperties()->GetReadOnly() || !FDataBinding->IsDataAvailable())
             CopyToClipboard();
         else
@@ -1307,7 +1307,7 @@ void TcxCustomEdit::Dispatch(TMessage& Message)
         if (!InternalGetActiveProperties()->GetReadOnly() && FDataBinding->IsDataAvailable()) {
             const bool Saved = FUserAction;
             FUserAction = true;
-            auto Restore = ::OnExit([&] { FUserAction = Saved; });
+            auto Restore = guard::on_exit([&] { FUserAction = Saved; });
             PasteFromClipboard();
         }
         return;
@@ -1387,7 +1387,7 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* Properties)
         FItems.push_back(Item{Edit, Properties});
     }
     Edit->LockChangeEvents(true);
-    auto Unlock = ::OnExit([Edit] { Edit->LockChangeEvents(false, false); });
+    auto Unlock = guard::on_exit([Edit] { Edit->LockChangeEvents(false, false); });
     Edit->GetProperties()->Assign(Properties);
     return Edit;
 }

@@ -263,7 +263,7 @@ void DrawTransparentGlyph(TCanvas* Canvas, int X, int Y, TBitmap* Glyph, bool En
     if (Enabled) {
         TBrush* Brush = BackgroundBitmap ? BackgroundBitmap->GetCanvas()->GetBrush() : Canvas->GetBrush();
         const TBrushStyle OldStyle = Brush->GetStyle();
-        auto Restore = OnExit([&] { Brush->SetStyle(OldStyle); });
+        auto Restore = guard::on_exit([&] { Brush->SetStyle(OldStyle); });
         if (BackgroundBitmap || BkColor == clNone)
             Brush->SetStyle(bsClear);
         else
@@ -336,12 +336,12 @@ void PaintWindowInto(TWinControl* Window, HDC DC, const TPoint& Offset, const TR
 {
     if (!Window->HandleAllocated()) return;
     HRGN Shape = CreateRectRgn(0, 0, 0, 0);
-    auto FreeShape = OnExit([&] { DeleteObject(Shape); });
+    auto FreeShape = guard::on_exit([&] { DeleteObject(Shape); });
     const int ShapeKind = GetWindowRgn(Window->GetHandle(), Shape);
     if (ShapeKind == NULLREGION) return;
     const int Saved = SaveDC(DC);
     Window->ControlState.Include(csPaintCopy);
-    auto Undo = OnExit([&] {
+    auto Undo = guard::on_exit([&] {
         Window->ControlState.Exclude(csPaintCopy);
         RestoreDC(DC, Saved);
     });
@@ -373,7 +373,7 @@ void PaintWindowInto(TWinControl* Window, HDC DC, const TPoint& Offset, const TR
     }
     if (Lockable) Lockable->Lock();
     {
-        auto Unlock = OnExit([&] {
+        auto Unlock = guard::on_exit([&] {
             if (Lockable) Lockable->Unlock();
         });
         Window->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);

@@ -87,7 +87,7 @@ void TcxEditButton::Assign(TPersistent* Source)
     }
     TCollection* Owner = GetCollection();
     if (Owner) Owner->BeginUpdate();
-    auto End = OnExit([&] {
+    auto End = guard::on_exit([&] {
         if (Owner) Owner->EndUpdate();
     });
     SetCaption(Other->FCaption);
@@ -334,7 +334,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto End = OnExit([&] { EndUpdate(true); });
+    auto End = guard::on_exit([&] { EndUpdate(true); });
     SetAutoSelect(Other->FAutoSelect);
     FButtons->Assign(Other->FButtons.get());
     SetButtonsViewStyle(Other->FButtonsViewStyle);
@@ -435,7 +435,7 @@ void TcxCustomEditProperties::RestoreDefaults()
 {
     FInnerAlignment->ResetToDefaults();
     BeginUpdate();
-    auto End = OnExit([&] { EndUpdate(true); });
+    auto End = guard::on_exit([&] { EndUpdate(true); });
     FAssignedValues->RestoreDefaults();
 }
 
@@ -515,7 +515,7 @@ void TcxCustomEditProperties::SetReadOnly(bool Value)
     // notification for the whole setting.
     LockUpdate(true);
     {
-        auto Unlock = OnExit([&] { LockUpdate(false); });
+        auto Unlock = guard::on_exit([&] { LockUpdate(false); });
         FAssignedValues->SetReadOnly(true);
     }
     FReadOnly = Value;

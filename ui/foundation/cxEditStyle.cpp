@@ -43,7 +43,7 @@ void TcxCustomEditStyle::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     FButtonStyle = S->FButtonStyle;
     FButtonTransparency = S->FButtonTransparency;
     FGradientButtons = S->FGradientButtons;

@@ -380,7 +380,7 @@ void DrawTextRows(HDC DC, const TRect& R, const TcxEditTextParams& Params, const
 {
     const int OldMode = SetBkMode(DC, TRANSPARENT);
     HBRUSH SelBrush = SelLength > 0 ? CreateSolidBrush(ColorToRGB(SelBkColor)) : nullptr;
-    auto Restore = OnExit([&] {
+    auto Restore = guard::on_exit([&] {
         SetBkMode(DC, OldMode);
         if (SelBrush) DeleteObject(SelBrush);
     });
@@ -405,7 +405,7 @@ void DrawTextRows(HDC DC, const TRect& R, const TcxEditTextParams& Params, const
         const int Spare = R.Width() - Row.Width;
         const bool Spread = Justified && Spare > 0 && Row.SpaceCount > 0;
         if (Spread) SetTextJustification(DC, Spare, Row.SpaceCount);
-        auto EndSpread = OnExit([&] {
+        auto EndSpread = guard::on_exit([&] {
             if (Spread) SetTextJustification(DC, 0, 0);
         });
         std::unique_ptr<TClipScope> Clip;

@@ -123,7 +123,7 @@ void TcxCustomEditViewInfo::PaintButton(TcxCanvas* Canvas, int Index)
         Saved = SaveDC(DC);
         Canvas->IntersectClipRect(B->VisibleBounds);
     }
-    auto Restore = OnExit([&] {
+    auto Restore = guard::on_exit([&] {
         if (Saved) RestoreDC(DC, Saved);
     });
     bool Done = false;
@@ -219,7 +219,7 @@ void TcxCustomEditViewInfo::DrawButtons(TcxCanvas* Canvas)
     if (DrawingButtons) return;
     if (Edit && Edit->IsChildControlDC(Canvas->GetHandle())) return;
     DrawingButtons = true;
-    auto Done = OnExit([this] { DrawingButtons = false; });
+    auto Done = guard::on_exit([this] { DrawingButtons = false; });
     for (int i = 0; i < GetButtonCount(); ++i) PaintButton(Canvas, i);
 }
 
@@ -242,7 +242,7 @@ void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* Canvas, int Index, c
         if (B->State == ebsNormal) InflateRect(&G, 0, -1);
         HDC DC = Canvas->GetHandle();
         const int Saved = SaveDC(DC);
-        auto Restore = OnExit([&] { RestoreDC(DC, Saved); });
+        auto Restore = guard::on_exit([&] { RestoreDC(DC, Saved); });
         Canvas->IntersectClipRect(R);
         FillGradientRect(DC, G, From, false, To);
         return;
@@ -286,7 +286,7 @@ void TcxCustomEditViewInfo::DrawPartBackground(TcxCanvas* Canvas, const TRect& R
 {
     HDC DC = Canvas->GetHandle();
     const int Saved = SaveDC(DC);
-    auto Restore = OnExit([&] { RestoreDC(DC, Saved); });
+    auto Restore = guard::on_exit([&] { RestoreDC(DC, Saved); });
     if (!IncludeInner) Canvas->ExcludeClipRect(InnerR);
     switch (GetBackgroundKind()) {
     case 0:
@@ -312,7 +312,7 @@ void PaintEditViewInfoAtOrigin(TcxCustomEditViewInfo* ViewInfo, TcxCanvas* Canva
     HDC DC = Canvas->GetHandle();
     POINT Old;
     OffsetWindowOrgEx(DC, -ViewInfo->DrawingOffset.x, -ViewInfo->DrawingOffset.y, &Old);
-    auto Restore = OnExit([&] { SetWindowOrgEx(DC, Old.x, Old.y, nullptr); });
+    auto Restore = guard::on_exit([&] { SetWindowOrgEx(DC, Old.x, Old.y, nullptr); });
     ViewInfo->Paint(Canvas);
 }
 
@@ -352,7 +352,7 @@ void DrawEditThemedBackground(TcxCanvas* Canvas, TcxCustomEditViewInfo* V, HBRUS
     TRect CR = R0;
     const int Saved = SaveDC(DC);
     {
-        auto Restore = OnExit([&] { RestoreDC(DC, Saved); });
+        auto Restore = guard::on_exit([&] { RestoreDC(DC, Saved); });
         switch (NativeContentMode) {
         case 0:
             if (Theme) GetThemeBackgroundContentRect(Theme, DC, 1, V->ThemeState, R0, CR);
@@ -432,7 +432,7 @@ void DrawEditBackground(TcxCanvas* Canvas, TcxCustomEditViewInfo* ViewInfo, bool
         for (const auto& B : ViewInfo->ButtonsInfo) Canvas->ExcludeClipRect(B->VisibleBounds);
     }
     {
-        auto Restore = OnExit([&] {
+        auto Restore = guard::on_exit([&] {
             if (Saved) RestoreDC(DC, Saved);
         });
         if (!ViewInfo->DrawCustomBackground(Canvas)) {
@@ -678,7 +678,7 @@ void DrawEditButtonContent(TcxCanvas* Canvas, TcxCustomEditViewInfo* ViewInfo, i
     }
     case bkText: {
         Canvas->GetBrush()->SetStyle(bsClear);
-        auto Solid = OnExit([&] { Canvas->GetBrush()->SetStyle(bsSolid); });
+        auto Solid = guard::on_exit([&] { Canvas->GetBrush()->SetStyle(bsSolid); });
         if (ViewInfo->Font) Canvas->SetFont(ViewInfo->Font);
         if (!Disabled) {
             TColor C;

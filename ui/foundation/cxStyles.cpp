@@ -145,7 +145,7 @@ void TcxStyle::Assign(TPersistent* Source)
     }
     ++FAssigning;
     {
-        auto Done = OnExit([this] { --FAssigning; });
+        auto Done = guard::on_exit([this] { --FAssigning; });
         FBitmap->Assign(S->FBitmap.get());
         FColor = S->FColor;
         FFont->Assign(S->FFont.get());
@@ -159,7 +159,7 @@ void TcxStyle::RestoreDefaults()
 {
     ++FAssigning;
     {
-        auto Done = OnExit([this] { --FAssigning; });
+        auto Done = guard::on_exit([this] { --FAssigning; });
         FAssignedValues = TcxStyleValues();
         FBitmap->SetSize(0, 0);
         FColor = clDefault;

@@ -200,7 +200,7 @@ void TcxCustomTabControl::ShowGoDialog()
 {
     if (!FGoDialog) return;
     FGoDialogShown = true;
-    auto closed = ::OnExit([this] {
+    auto closed = guard::on_exit([this] {
         if (FGoDialogShown) GoDialogClosed(-1);
     });
     FGoDialog->Show(FOptions.Contains(pcoSort));

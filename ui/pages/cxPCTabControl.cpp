@@ -361,7 +361,7 @@ void TcxCustomTabControl::RequestLayout()
 {
     if (IsLoading() || IsBeingDestroyed() || FInLayout || !HandleAllocated() || !FPainter) return;
     FInLayout = true;
-    auto done = ::OnExit([this] { FInLayout = false; });
+    auto done = guard::on_exit([this] { FInLayout = false; });
     FTabs->ResetTabBitmaps();
     // The whole control is repainted after a layout; marking it first makes
     // each tab's own repaint request below cost nothing.
@@ -440,7 +440,7 @@ void TcxCustomTabControl::Loaded()
         int value = FTabIndex;
         FTabIndex = -1;
         LockEvents(true);
-        auto unlock = ::OnExit([this] { LockEvents(false); });
+        auto unlock = guard::on_exit([this] { LockEvents(false); });
         SetTabIndex(value);
     }
 }
@@ -448,7 +448,7 @@ void TcxCustomTabControl::Loaded()
 void TcxCustomTabControl::Paint()
 {
     FPainter->SaveClipRegion();
-    auto restore = ::OnExit([this] { FPainter->RestoreClipRegion(); });
+    auto restore = guard::on_exit([this] { FPainter->RestoreClipRegion(); });
     FPainter->Paint();
 }
 

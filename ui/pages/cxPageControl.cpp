@@ -28,7 +28,7 @@ template <typename F>
 void WithEventsLocked(TcxCustomTabControl* Control, F f)
 {
     Control->LockEvents(true);
-    auto unlock = ::OnExit([Control] { Control->LockEvents(false); });
+    auto unlock = guard::on_exit([Control] { Control->LockEvents(false); });
     f();
 }
 
@@ -104,7 +104,7 @@ void FollowPage(TcxPageControl* Control, int TabIndex)
 {
     TcxPageControl* saved = GFollowingPage;
     GFollowingPage = Control;
-    auto restore = ::OnExit([saved] { GFollowingPage = saved; });
+    auto restore = guard::on_exit([saved] { GFollowingPage = saved; });
     WithEventsLocked(Control, [&] { Control->SetTabIndex(TabIndex); });
 }
 
@@ -126,7 +126,7 @@ void TcxPageControl::ChangeActivePage(TcxTabSheet* Page)
 {
     if (Page == FActivePage || !CanChangePage(Page)) return;
     FChangingPage = true;
-    auto changed = ::OnExit([this] { FChangingPage = false; });
+    auto changed = guard::on_exit([this] { FChangingPage = false; });
     TCustomForm* form = GetParentForm();
     TcxTabSheet* old = FActivePage;
     if (form && old && form->GetActiveControl() && Contains(old, form->GetActiveControl())) {
@@ -233,7 +233,7 @@ void TcxPageControl::InsertPage(TcxTabSheet* Page)
 {
     HandleNeeded();
     FInsertingPage = true;
-    auto done = ::OnExit([this] { FInsertingPage = false; });
+    auto done = guard::on_exit([this] { FInsertingPage = false; });
     FPages.push_back(Page);
     Page->AttachToPageControl(this);
     GetTabs()->Add(Page->GetCaption());

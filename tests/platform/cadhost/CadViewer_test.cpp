@@ -302,7 +302,7 @@ TEST_F(CadViewer, TheWheelZoomsAtTheCursorAndDragsAndKeysMoveTheDrawing)
 TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneIsNamedInTheSaveDialog)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     auto ctrlS = [] {
         Input::HoldModifiers(false, true, false);
         Input::KeyPress('S');
@@ -330,7 +330,7 @@ TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneIsNamedInTheSaveDialog)
     char old[4096];
     ASSERT_NE(::getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
-    auto back = OnExit([&] { EXPECT_EQ(::chdir(old), 0); });
+    auto back = guard::on_exit([&] { EXPECT_EQ(::chdir(old), 0); });
     Variant(app).Get("Documents").Call("Add");
     viewer->DrawingChanged();
     const String name = ChangeFileExt(app->ActiveDocument()->Name(), ".dxf");
@@ -393,7 +393,7 @@ TEST_F(CadViewer, ClosingTwiceLeavesUnsavedChanges)
 TEST_F(CadViewer, DialogsAreModalToTheViewer)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     int dialogs = 0;
     std::vector<String> checks;
     SetModalHook([&](const TModalLoopInfo& info) -> int {
@@ -437,7 +437,7 @@ TEST_F(CadViewer, DialogsAreModalToTheViewer)
 TEST_F(CadViewer, ErrorsAreShownInABoxNamingTheChosenFile)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     std::vector<String> boxes;
     SetModalHook([&](const TModalLoopInfo& info) -> int {
         EXPECT_EQ(info.Kind, "messagebox");
@@ -721,7 +721,7 @@ TEST_F(CadViewer, AnIdleViewerMakesNoWakeUpsAndStillAnswersACall)
 TEST_F(CadViewer, TheMenusKeysRunWhatTheMenuShows)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     std::vector<String> seen;
     SetModalHook([&](const TModalLoopInfo& info) -> int {
         if (info.Kind == "menu") {
@@ -765,7 +765,7 @@ TEST_F(CadViewer, TheMenusKeysRunWhatTheMenuShows)
 TEST_F(CadViewer, CtrlRRunsAScriptChosenInTheDialog)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     const std::string script = dir.File("run.scr");
     testsupport::WriteFileBytes(script, Utf8ToGbk("Layer S 等高线 \r\nline 0,10 100,10 \r\nZOOM E\r\n"));
     std::vector<String> boxes;
@@ -804,7 +804,7 @@ TEST_F(CadViewer, CtrlRRunsAScriptChosenInTheDialog)
 TEST_F(CadViewer, TheFileMenuRunsAScriptChosenInTheOpenDialog)
 {
     StartControls();
-    auto stop = OnExit([] { StopControls(); });
+    auto stop = guard::on_exit([] { StopControls(); });
     const std::string script = dir.File("菜单.scr");
     testsupport::WriteFileBytes(script, Utf8ToGbk("line 0,10 100,10 \r\n"));
     std::vector<String> seen;

@@ -169,7 +169,7 @@ TEST(ClassRefsTest, CollectionsMakeTheirItemsThroughTheItemClass)
 
 TEST(ClassRefsTest, RegisteredClassesAreFoundByNameWithoutRegardToCase)
 {
-    auto forget = OnExit([] {
+    auto forget = guard::on_exit([] {
         UnRegisterClass(ClassOf<TSquare>());
         UnRegisterClass(ClassOf<TTriangle>());
     });

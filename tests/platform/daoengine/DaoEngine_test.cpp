@@ -480,7 +480,7 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
             db = Open();
             fill(c.Rows, c.Step);
             daoauto::SetGetRowsReadsRuns(way % 2 == 0);
-            auto restore = OnExit([] { daoauto::SetGetRowsReadsRuns(true); });
+            auto restore = guard::on_exit([] { daoauto::SetGetRowsReadsRuns(true); });
             Variant rs = db.Call("OpenRecordset", {String(c.Sql), c.Type, 0, 3});
             String& out = seen[way];
             for (int read = 0; !rs.Get("EOF").AsBoolean(); ++read) {
@@ -573,7 +573,7 @@ table Kinds
     for (int type : {2, 4}) {
         for (bool runs : {true, false}) {
             daoauto::SetGetRowsReadsRuns(runs);
-            auto restore = OnExit([] { daoauto::SetGetRowsReadsRuns(true); });
+            auto restore = guard::on_exit([] { daoauto::SetGetRowsReadsRuns(true); });
             Variant a = db.Call("OpenRecordset", {"SELECT * FROM Kinds ORDER BY ID", type, 0, 3});
             Variant b = db.Call("OpenRecordset", {"SELECT * FROM Kinds ORDER BY ID", type, 0, 3});
             const Variant rows = a.Call("GetRows", {100});

@@ -112,7 +112,7 @@ TEST(FloatToStrTest, QuickDigitsMatchTheExpansionOnEdges)
 TEST(FloatToStrTest, QuickDigitsFollowTheDecimalSeparator)
 {
     const char saved = FormatSettings().DecimalSeparator;
-    auto restore = OnExit([saved] { FormatSettings().DecimalSeparator = saved; });
+    auto restore = guard::on_exit([saved] { FormatSettings().DecimalSeparator = saved; });
     FormatSettings().DecimalSeparator = ',';
     EXPECT_EQ(FloatToStr(-1234.5), "-1234,5");
     EXPECT_EQ(FloatToStr(1.5e-7), "1,5E-7");

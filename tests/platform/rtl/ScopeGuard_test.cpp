@@ -11,13 +11,13 @@ TEST(ScopeGuard, OnFailureRunsOnlyWhenAnExceptionLeavesTheScope)
     std::vector<int> list{1};
     {
         list.push_back(2);
-        auto undo = OnFailure([&] { list.pop_back(); });
+        auto undo = guard::on_failure([&] { list.pop_back(); });
     }
     EXPECT_EQ(list.size(), 2u);
 
     EXPECT_THROW({
         list.push_back(3);
-        auto undo = OnFailure([&] { list.pop_back(); });
+        auto undo = guard::on_failure([&] { list.pop_back(); });
         throw std::runtime_error("grow failed");
     }, std::runtime_error);
     EXPECT_EQ(list.size(), 2u);
@@ -26,12 +26,12 @@ TEST(ScopeGuard, OnFailureRunsOnlyWhenAnExceptionLeavesTheScope)
 TEST(ScopeGuard, OnExitRunsEitherWayUnlessDismissed)
 {
     int runs = 0;
-    { auto g = OnExit([&] { ++runs; }); }
+    { auto g = guard::on_exit([&] { ++runs; }); }
     try {
-        auto g = OnExit([&] { ++runs; });
+        auto g = guard::on_exit([&] { ++runs; });
         throw 1;
     } catch (int) {}
-    { auto g = OnExit([&] { ++runs; }); g.Dismiss(); }
+    { auto g = guard::on_exit([&] { ++runs; }); g.Dismiss(); }
     EXPECT_EQ(runs, 2);
 }
 
@@ -42,7 +42,7 @@ TEST(ScopeGuard, CountsOnlyExceptionsRaisedInsideItsScope)
     int undone = 0;
     struct Cleanup {
         int* undone;
-        ~Cleanup() { auto g = OnFailure([&] { ++*undone; }); }
+        ~Cleanup() { auto g = guard::on_failure([&] { ++*undone; }); }
     };
     try {
         Cleanup c{&undone};
@@ -59,13 +59,13 @@ TEST(ScopeGuard, AFailingUndoStepKeepsTheFirstErrorAndReportsItsOwnOnANormalExit
         SCOPED_TRACE(onFailureOnly ? "OnFailure" : "OnExit");
         std::vector<int> undone;
         try {
-            auto first = OnExit([&] { undone.push_back(1); });
+            auto first = guard::on_exit([&] { undone.push_back(1); });
             auto failing = [&] { undone.push_back(2); throw std::logic_error("undo failed"); };
             if (onFailureOnly) {
-                auto g = OnFailure(failing);
+                auto g = guard::on_failure(failing);
                 throw std::runtime_error("work failed");
             } else {
-                auto g = OnExit(failing);
+                auto g = guard::on_exit(failing);
                 throw std::runtime_error("work failed");
             }
         } catch (const std::runtime_error& e) {
@@ -76,7 +76,7 @@ TEST(ScopeGuard, AFailingUndoStepKeepsTheFirstErrorAndReportsItsOwnOnANormalExit
     }
     std::string reported;
     try {
-        auto g = OnExit([] { throw std::logic_error("undo failed"); });
+        auto g = guard::on_exit([] { throw std::logic_error("undo failed"); });
     } catch (const std::logic_error& e) {
         reported = e.what();
     }

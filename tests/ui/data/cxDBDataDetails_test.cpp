@@ -1231,7 +1231,7 @@ TEST_F(NestedDetails, ADatasetWithoutADetailAdapterIsRefusedClearly)
 {
     TcxDBAdapterList* list = DetailFilterAdapters();
     list->UnregisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TcxDBProviderDetailFilterAdapter>);
-    auto restore = OnExit(
+    auto restore = guard::on_exit(
         [&] { list->RegisterAdapter(ClassOf<TDataSet>(), cxCreateDBAdapter<TcxDBProviderDetailFilterAdapter>); });
     try {
         bedPattern.GetDetailFilterAdapter();

@@ -480,7 +480,7 @@ std::string FilterRows(TFixtureClass& AFixture, int AColumn, TcxFilterConditionK
     TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
     const std::string error = cxdctest::ErrorOf([&] {
         f->BeginUpdate();
-        auto done = OnExit([&] { f->EndUpdate(); });
+        auto done = guard::on_exit([&] { f->EndUpdate(); });
         f->Clear();
         f->SetOptions(AOptions);
         f->AddItem(f->GetRoot(), AFixture.Columns[static_cast<size_t>(AColumn)].get(), AKind, AValue, "");

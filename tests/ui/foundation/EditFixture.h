@@ -27,7 +27,7 @@ public:
         // The program's own text is no typing: the change event stays quiet.
         TNotifyEvent Saved = OnChange;
         OnChange = nullptr;
-        auto Restore = ::OnExit([&] { OnChange = Saved; });
+        auto Restore = guard::on_exit([&] { OnChange = Saved; });
         SetText(VarToStr(Value));
     }
     TNotifyEvent GetOnChange() override { return OnChange; }

@@ -151,7 +151,7 @@ TEST(RegisteredClassesTest, DescriptionsSortingAndNames)
 
 TEST(RegisteredClassesTest, AClassRegistryCanMakeItsClassesKnownByName)
 {
-    auto forget = OnExit([] { UnRegisterClass(Spin()); });
+    auto forget = guard::on_exit([] { UnRegisterClass(Spin()); });
     TcxRegisteredClasses quiet;
     quiet.Register(Spin(), "SpinEdit");
     EXPECT_EQ(GetClass("TSpinEditItem"), nullptr);

@@ -601,7 +601,7 @@ void TcxCustomButton::ShowDropDownMenu()
     menu->Alignment = alignment;
     menu->PopupComponent = this;
     {
-        auto restore = ::OnExit([&] {
+        auto restore = guard::on_exit([&] {
             menu->Alignment = saved;
             if (HandleAllocated()) PostMessage(GetHandle(), CM_CLOSEUPPOPUPMENU, 0, 0);
         });
@@ -785,7 +785,7 @@ void TcxCustomButton::Dispatch(TMessage& Message)
 void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& DrawItemStruct)
 {
     FControlCanvas->SetHandle(DrawItemStruct.hDC);
-    auto release = ::OnExit([&] { FControlCanvas->SetHandle(nullptr); });
+    auto release = guard::on_exit([&] { FControlCanvas->SetHandle(nullptr); });
     FIsPressed = (DrawItemStruct.itemState & ODS_SELECTED) && !FLockDown;
     FIsFocused = DrawItemStruct.itemState & ODS_FOCUS;
     TcxLookAndFeelPainterClass painter = GetPainterClass();
@@ -812,7 +812,7 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& DrawItemStruct)
     HDC dc = FCanvas->GetHandle();
     {
         const int saved = SaveDC(dc);
-        auto restore = ::OnExit([&] { RestoreDC(dc, saved); });
+        auto restore = guard::on_exit([&] { RestoreDC(dc, saved); });
         IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
         SetTextColor(dc, ColorToRGB(FCanvas->GetFont()->GetColor()));
         TRect glyphArea = RectInflate(client, -painter->ButtonBorderWidth(cxbsDefault),

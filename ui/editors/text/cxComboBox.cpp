@@ -28,7 +28,7 @@ TcxCustomComboBoxProperties::TcxCustomComboBoxProperties(TPersistent* AOwner)
 void TcxCustomComboBoxProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomDropDownEditProperties::Assign(Source);
     auto* src = dynamic_cast<TcxCustomComboBoxProperties*>(Source);
     if (!src) return;
@@ -592,7 +592,7 @@ void TcxCustomComboBox::InnerEditChanged(TObject* Sender)
     const Variant oldKey = lookup ? lookup->GetCurrentKey() : Variant();
     LockClick(true);
     {
-        auto unlock = ::OnExit([this] { LockClick(false); });
+        auto unlock = guard::on_exit([this] { LockClick(false); });
         TcxCustomDropDownEdit::InnerEditChanged(Sender);
         TcxCustomComboBoxProperties* p = GetActiveProperties();
         const TcxTextEditingMode mode = p->GetTextEditingMode();
@@ -618,7 +618,7 @@ void TcxCustomComboBox::DblClick()
     if (FInDblClick || HasPopupWindow() || !GetActiveProperties()->Revertable || !GetLookupData()) return;
     FInDblClick = true;
     LockChangeEvents(true);
-    auto done = ::OnExit([this] {
+    auto done = guard::on_exit([this] {
         LockChangeEvents(false);
         FInDblClick = false;
     });

@@ -29,7 +29,7 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomMaskEditProperties::Assign(Source);
     ImmediateDropDown = src->ImmediateDropDown;
     ImmediatePopup = src->ImmediatePopup;
@@ -56,7 +56,7 @@ void TcxCustomDropDownEditProperties::Changed()
 {
     if (FChanging) return;
     FChanging = true;
-    auto done = ::OnExit([this] { FChanging = false; });
+    auto done = guard::on_exit([this] { FChanging = false; });
     // The drop-down button shows its glyph when it has one, else its arrow.
     const int index = GetDropDownButtonIndex();
     if (index >= 0 && index < GetButtons()->GetCount()) {
@@ -338,7 +338,7 @@ void TcxCustomDropDownEdit::DoInitPopup()
 {
     if (FPopupInitialized) return;
     FPopupInitialized = true;
-    auto failed = OnFailure([this] { FPopupInitialized = false; });
+    auto failed = guard::on_failure([this] { FPopupInitialized = false; });
     if (GetProperties()->OnInitPopup) GetProperties()->OnInitPopup(this);
     if (GetRepositoryItem() && GetActiveProperties()->OnInitPopup) GetActiveProperties()->OnInitPopup(this);
     if (GetActiveProperties()->UsesLookupData() && GetILookupData()) GetILookupData()->DropDown();
@@ -429,7 +429,7 @@ void TcxCustomDropDownEdit::CloseUp(PopupCloseReason Reason)
     if (!canClose) return;
     LockChangeEvents(true);
     {
-        auto unlock = ::OnExit([this] { LockChangeEvents(false); });
+        auto unlock = guard::on_exit([this] { LockChangeEvents(false); });
         if (Reason == pcrTab || Reason == pcrToggle || Reason == pcrAccept) {
             // Closing to take the value takes the list's item; a cancel or a
             // lost focus leaves the text as it is.
@@ -438,7 +438,7 @@ void TcxCustomDropDownEdit::CloseUp(PopupCloseReason Reason)
                 const Variant before = lookup->GetCurrentKey();
                 LockClick(true);
                 {
-                    auto unlockClick = ::OnExit([this] { LockClick(false); });
+                    auto unlockClick = guard::on_exit([this] { LockClick(false); });
                     lookup->SelectItem();
                 }
                 if (GetModifiedAfterEnter() && !VariantsEqual(before, lookup->GetCurrentKey())) DoUserChange();
@@ -472,7 +472,7 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*)
     DoCloseUp();
     LockChangeEvents(true);
     {
-        auto unlock = ::OnExit([this] { LockChangeEvents(false); });
+        auto unlock = guard::on_exit([this] { LockChangeEvents(false); });
         if (p->PostsOnCloseUp() && p->ImmediatePost && CanPostEditValue() && ValidateEdit(true)) PostEditValue(false);
     }
     CalculateViewInfoAtCursor();
@@ -556,7 +556,7 @@ void TcxCustomDropDownEdit::DoEditKeyDown(WORD& Key, TShiftState Shift)
     if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && OwnsPopupWindow()) {
         const bool saved = FUserAction;
         FUserAction = true;
-        auto restore = ::OnExit([&] { FUserAction = saved; });
+        auto restore = guard::on_exit([&] { FUserAction = saved; });
         if (Key == VK_RETURN) CloseUp(DoEditing() ? pcrAccept : pcrCancel);
         else CloseUp(pcrCancel);
         if (!OwnsPopupWindow()) {
@@ -719,7 +719,7 @@ void TcxCustomDropDownEdit::SyncLookupWithText()
     const Variant before = lookup->GetCurrentKey();
     LockClick(true);
     {
-        auto unlock = ::OnExit([this] { LockClick(false); });
+        auto unlock = guard::on_exit([this] { LockClick(false); });
         lookup->TextChanged();
     }
     if (!VariantsEqual(before, lookup->GetCurrentKey())) DoUserChange();

@@ -73,7 +73,7 @@ void TcxCustomInnerTextEdit::SafelySetFocus()
 {
     const bool Saved = AutoSelect;
     AutoSelect = false;
-    auto Restore = ::OnExit([&] { AutoSelect = Saved; });
+    auto Restore = guard::on_exit([&] { AutoSelect = Saved; });
     if (CanFocus()) SetFocus();
 }
 
@@ -149,7 +149,7 @@ void TcxCustomInnerTextEdit::KeyDown(WORD& Key, TShiftState Shift)
 {
     FKeyHandled = false;
     if (TcxCustomTextEdit* Edit = Owner()) {
-        auto Mark = ::OnExit([&] { FKeyHandled = Key == 0; });
+        auto Mark = guard::on_exit([&] { FKeyHandled = Key == 0; });
         Edit->KeyDown(Key, Shift);
     }
     if (Key == 0) return;
@@ -176,7 +176,7 @@ void TcxCustomInnerTextEdit::KeyPress(char32_t& Key)
     if (Key == '\t') Key = 0;
     TcxCustomTextEdit* Edit = Owner();
     if (Edit && Key != 0) {
-        auto Mark = ::OnFailure([&] { FKeyHandled = true; });
+        auto Mark = guard::on_failure([&] { FKeyHandled = true; });
         Edit->KeyPress(Key);
     }
     if (Edit && (Key == '\r' || Key == 27) &&
@@ -193,7 +193,7 @@ void TcxCustomInnerTextEdit::KeyUp(WORD& Key, TShiftState Shift)
     FKeyHandled = false;
     if (Key == VK_TAB) Key = 0;
     if (TcxCustomTextEdit* Edit = Owner(); Edit && Key != 0) {
-        auto Mark = ::OnExit([&] { FKeyHandled = Key == 0; });
+        auto Mark = guard::on_exit([&] { FKeyHandled = Key == 0; });
         Edit->KeyUp(Key, Shift);
     }
     FKeyHandled = Key == 0;
@@ -285,7 +285,7 @@ void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, i
     TcxCustomTextEdit* Edit = Owner();
     if (!Edit) return;
     Edit->SetInnerMouseDown(true);
-    auto Clear = ::OnExit([Edit] { Edit->SetInnerMouseDown(false); });
+    auto Clear = guard::on_exit([Edit] { Edit->SetInnerMouseDown(false); });
     Edit->MouseDown(Button, Shift, X + GetLeft(), Y + GetTop());
 }
 

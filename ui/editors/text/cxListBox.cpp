@@ -318,10 +318,10 @@ void TcxListBox::DoExit()
 {
     if (IsDestroying() || FInDoExit) return;
     FInDoExit = true;
-    auto Done = ::OnExit([this] { FInDoExit = false; });
+    auto Done = guard::on_exit([this] { FInDoExit = false; });
     {
         // A value the data refuses keeps the focus here.
-        auto Refused = ::OnFailure([this] {
+        auto Refused = guard::on_failure([this] {
             if (CanFocus()) SetFocus();
         });
         FDataBinding->UpdateOnExit();

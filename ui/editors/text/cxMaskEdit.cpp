@@ -33,7 +33,7 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomTextEditProperties::Assign(Source);
     SetMaskKind(Other->FMaskKind);
     SetEditMask(Other->GetEditMask());
@@ -180,9 +180,9 @@ void TcxCustomMaskEditProperties::MaxLengthChanged()
     // A mask decides the length of its text by itself.
     if (FMaxLengthGuard) return;
     FMaxLengthGuard = true;
-    auto Clear = ::OnExit([this] { FMaxLengthGuard = false; });
+    auto Clear = guard::on_exit([this] { FMaxLengthGuard = false; });
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     SetMaxLength(0);
 }
 
@@ -292,7 +292,7 @@ void TcxCustomMaskEdit::Loaded()
 {
     TcxCustomTextEdit::Loaded();
     LockChangeEvents(true, false);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false, false); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false, false); });
     ReapplyTextAfterLoad();
 }
 
@@ -314,7 +314,7 @@ void TcxCustomMaskEdit::SetOwnSelStart(int Value)
 {
     const bool Saved = FOwnSelection;
     FOwnSelection = true;
-    auto Restore = ::OnExit([&] { FOwnSelection = Saved; });
+    auto Restore = guard::on_exit([&] { FOwnSelection = Saved; });
     TcxCustomTextEdit::SetSelStart(Value);
 }
 
@@ -322,7 +322,7 @@ void TcxCustomMaskEdit::SetOwnSelLength(int Value)
 {
     const bool Saved = FOwnSelection;
     FOwnSelection = true;
-    auto Restore = ::OnExit([&] { FOwnSelection = Saved; });
+    auto Restore = guard::on_exit([&] { FOwnSelection = Saved; });
     TcxCustomTextEdit::SetSelLength(Value);
 }
 
@@ -349,7 +349,7 @@ void TcxCustomMaskEdit::Sending(F Send)
     const bool SavedSending = FSending, SavedOwn = FOwnSelection;
     FSending = true;
     FOwnSelection = true;
-    auto Restore = ::OnExit([&] {
+    auto Restore = guard::on_exit([&] {
         FSending = SavedSending;
         FOwnSelection = SavedOwn;
     });
@@ -502,7 +502,7 @@ void TcxCustomMaskEdit::MouseMove(TShiftState Shift, int X, int Y)
         // A drag extends the selection as Shift would.
         const bool Saved = FShiftFlag;
         FShiftFlag = true;
-        auto Restore = ::OnExit([&] { FShiftFlag = Saved; });
+        auto Restore = guard::on_exit([&] { FShiftFlag = Saved; });
         FMode->CaretMoved();
     }
     TcxCustomTextEdit::MouseMove(Shift, X, Y);
@@ -586,7 +586,7 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender)
     }
     TcxCustomMaskEditProperties* P = ActiveProperties();
     P->LockUpdate(true);
-    auto Unlock = ::OnFailure([P] { P->LockUpdate(false); });
+    auto Unlock = guard::on_failure([P] { P->LockUpdate(false); });
     const String Mask = P->GetEditMask();
     const bool MaskChanged = FMode->GetMask() != Mask || P->IsLocaleFormatsChanging();
     const bool KindChanged = FMode->GetModeKind() != P->GetMaskKind();

@@ -598,7 +598,7 @@ void TcxNavigatorViewInfo::DoRepeatTimer(TObject*)
     if (pressed && pressed == FHotButton && pressed->Enabled) {
         const int index = pressed->Button->GetDefaultIndex();
         if (index == NBDI_PRIOR || index == NBDI_NEXT) {
-            auto stop = OnFailure([this] { FRepeatTimer->SetEnabled(false); });
+            auto stop = guard::on_failure([this] { FRepeatTimer->SetEnabled(false); });
             pressed->Button->DoClick();
         }
     }

@@ -29,7 +29,7 @@ void TcxCustomPopupEditProperties::Assign(TPersistent* Source)
 {
     auto* src = dynamic_cast<TcxCustomPopupEditProperties*>(Source);
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomDropDownEditProperties::Assign(Source);
     if (src) SetPopupControl(src->FPopupControl);
 }

@@ -192,13 +192,13 @@ void TcxCustomTextEdit::SynchronizeDisplayValue()
         }
     }
     SaveModified();
-    auto Restore = ::OnExit([this] {
+    auto Restore = guard::on_exit([this] {
         RestoreModified();
         ResetFindSelection();
         UpdateDrawValue();
     });
     FSynchronizingDisplay = true;
-    auto Done = ::OnExit([this] { FSynchronizingDisplay = false; });
+    auto Done = guard::on_exit([this] { FSynchronizingDisplay = false; });
     GetDataBinding()->SetDisplayValue(Display);
 }
 
@@ -223,7 +223,7 @@ void TcxCustomTextEdit::SynchronizeEditValue()
 void TcxCustomTextEdit::InnerEditChanged(TObject* Sender)
 {
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false, true); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false, true); });
     TcxCustomEdit::InnerEditChanged(Sender);
     // Typing is the user's; text the program shows is synchronised by whoever showed it.
     if (!FSynchronizingDisplay) {
@@ -325,7 +325,7 @@ void TcxCustomTextEdit::AdjustInnerEditPosition()
     IcxCustomInnerEdit* Inner = GetInnerEdit();
     if (!Inner || FAdjustingInnerEdit) return;
     FAdjustingInnerEdit = true;
-    auto Done = ::OnExit([this] { FAdjustingInnerEdit = false; });
+    auto Done = guard::on_exit([this] { FAdjustingInnerEdit = false; });
     const int H = GetInnerEditHeight();
     TRect R = GetViewInfo()->InnerControlRect;
     const TRect& O = GetContentParams().TextOffsets;
@@ -340,7 +340,7 @@ void TcxCustomTextEdit::AdjustInnerEditPosition()
     const TRect Bounds{R.left + O.left, Top, R.right + 1 - O.right, Top + H};
     if (Control->GetBoundsRect() != Bounds) {
         LockInnerControlBounds(true);
-        auto Unlock = ::OnExit([this] { LockInnerControlBounds(false); });
+        auto Unlock = guard::on_exit([this] { LockInnerControlBounds(false); });
         Control->SetBounds(Bounds.left, Bounds.top, Bounds.Width(), Bounds.Height());
     }
     const TcxTextEditingMode Mode = ActiveProperties()->GetTextEditingMode();
@@ -362,7 +362,7 @@ void TcxCustomTextEdit::UpdateInnerEditColorAndFont()
     IcxCustomInnerEdit* Inner = GetInnerEdit();
     if (!Inner || IsDestroying()) return;
     Inner->LockBounds(true);
-    auto Unlock = ::OnExit([Inner] { Inner->LockBounds(false); });
+    auto Unlock = guard::on_exit([Inner] { Inner->LockBounds(false); });
     TWinControl* Control = Inner->GetControl();
     Control->SetColor(GetViewInfo()->FillColor);
     TFont Font;
@@ -443,7 +443,7 @@ void TcxCustomTextEdit::CheckDisplayValueAfterChange()
     P->GetDefaultDisplayValue(Default);
     SaveModified();
     {
-        auto Restore = ::OnExit([this] { RestoreModified(); });
+        auto Restore = guard::on_exit([this] { RestoreModified(); });
         GetDataBinding()->SetDisplayValue(Default);
     }
     if (!GetModifiedAfterEnter()) SynchronizeEditValue();
@@ -709,7 +709,7 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message)
         {
             Message.Result = 0;
             FSettingText = true;
-            auto Done = ::OnExit([this] { FSettingText = false; });
+            auto Done = guard::on_exit([this] { FSettingText = false; });
             const char* Text = reinterpret_cast<const char*>(Message.LParam);
             Message.Result = InternalSetText(Text ? String(Text) : String()) ? 1 : 0;
         }

@@ -220,7 +220,7 @@ void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& Key)
     const int Old = FCurrentKey;
     SetCurrent(VarIsNull(Key) || VarIsEmpty(Key) ? -1 : Key.AsInteger());
     FOwner->SetLocatingLookup(true);
-    auto Restore = ::OnExit([this] { FOwner->SetLocatingLookup(false); });
+    auto Restore = guard::on_exit([this] { FOwner->SetLocatingLookup(false); });
     if (Old != FCurrentKey) {
         DoSelectItem();
         return;
@@ -355,7 +355,7 @@ void TcxCustomEditListBox::SetItemCount(int N)
     }
     TStrings* Items = GetItems();
     Items->BeginUpdate();
-    auto End = ::OnExit([Items] { Items->EndUpdate(); });
+    auto End = guard::on_exit([Items] { Items->EndUpdate(); });
     while (Items->GetCount() < N) Items->Add(String());
     while (Items->GetCount() > N) Items->Delete(Items->GetCount() - 1);
 }
@@ -463,7 +463,7 @@ void TcxCustomTextEdit::SetItemIndex(int Value)
     const int Old = GetItemIndex();
     LockClick(true);
     {
-        auto Unlock = ::OnExit([this] { LockClick(false); });
+        auto Unlock = guard::on_exit([this] { LockClick(false); });
         FLookupData->SetCurrentKey(ItemIndexToLookupKey(Value));
         Variant Value2;
         LookupKeyToEditValue(FLookupData->GetCurrentKey(), Value2);
@@ -483,7 +483,7 @@ void TcxCustomTextEdit::LookupItemSelected(TObject*)
     if (Changed && !DoEditing()) return;
     SaveModified();
     {
-        auto Restore = ::OnExit([this] { RestoreModified(); });
+        auto Restore = guard::on_exit([this] { RestoreModified(); });
         ChangeEditValue(Value);
     }
     if (Changed) SetModifiedAfterEnter(true);
@@ -553,7 +553,7 @@ void TcxCustomTextEdit::GoInLookup(int Direction)
     LockChangeEvents(true);
     FLookupNavigating = true;
     LockClick(true);
-    auto Release = ::OnExit([this] {
+    auto Release = guard::on_exit([this] {
         LockClick(false);
         FLookupNavigating = false;
         LockChangeEvents(false, true);
@@ -697,7 +697,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key)
         const Variant OldKey = Uses ? FLookupData->GetCurrentKey() : Variant();
         const bool WasFind = FFindSelection;
         LockClick(true);
-        auto Finish = ::OnExit([&] {
+        auto Finish = guard::on_exit([&] {
             LockClick(false);
             FUserAction = SavedUser;
             if (Uses && !VariantsEqual(OldKey, FLookupData->GetCurrentKey())) DoUserChange();

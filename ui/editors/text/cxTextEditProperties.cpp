@@ -37,7 +37,7 @@ void TcxTextEditPropertiesValues::SetMaxLength(bool Value)
 void TcxTextEditPropertiesValues::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditPropertiesValues::Assign(Source);
     if (auto* Other = dynamic_cast<TcxTextEditPropertiesValues*>(Source)) {
         SetDisplayFormat(Other->FDisplayFormat);
@@ -51,7 +51,7 @@ void TcxTextEditPropertiesValues::Assign(TPersistent* Source)
 void TcxTextEditPropertiesValues::RestoreDefaults()
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditPropertiesValues::RestoreDefaults();
     SetDisplayFormat(false);
     SetEditFormat(false);
@@ -113,7 +113,7 @@ void TcxCustomTextEditProperties::Store(T& Field, const T& Value)
 void TcxCustomTextEditProperties::FormatChanged()
 {
     FLocaleFormatsChanging = true;
-    auto Clear = ::OnExit([this] { FLocaleFormatsChanging = false; });
+    auto Clear = guard::on_exit([this] { FLocaleFormatsChanging = false; });
     Changed();
 }
 
@@ -154,7 +154,7 @@ void TcxCustomTextEditProperties::SetDisplayFormat(const String& Value)
     if (FValues->GetDisplayFormat() && FDisplayFormat == Value) return;
     FDisplayFormat = Value;
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     FValues->SetDisplayFormat(true);
     Changed();
 }
@@ -172,7 +172,7 @@ void TcxCustomTextEditProperties::SetEditFormat(const String& Value)
     if (FValues->GetEditFormat() && FEditFormat == Value) return;
     FEditFormat = Value;
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     FValues->SetEditFormat(true);
     Changed();
 }
@@ -206,7 +206,7 @@ void TcxCustomTextEditProperties::SetMaxValue(double Value)
     if (FValues->GetMaxValue() && FMaxValue == Value) return;
     FMaxValue = Value;
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     FValues->SetMaxValue(true);
     Changed();
 }
@@ -223,7 +223,7 @@ void TcxCustomTextEditProperties::SetMinValue(double Value)
     if (FValues->GetMinValue() && FMinValue == Value) return;
     FMinValue = Value;
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     FValues->SetMinValue(true);
     Changed();
 }
@@ -264,7 +264,7 @@ void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle Value)
     if (GetViewStyle() == Value) return;
     static constexpr int Layout[] = {0, 0, 1, 2};
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     SetButtonsViewStyle(Layout[Value]);
     SetHideCursor(Value != vsNormal);
 }
@@ -272,14 +272,14 @@ void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle Value)
 void TcxCustomTextEditProperties::AlignmentChanged(TObject* Sender)
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditProperties::AlignmentChanged(Sender);
 }
 
 void TcxCustomTextEditProperties::SetAlignment(TcxEditAlignment* Value)
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditProperties::SetAlignment(Value);
 }
 
@@ -467,7 +467,7 @@ void TcxCustomTextEditProperties::EditValueToDisplayValueOrText(const Variant& E
 String TcxCustomTextEditProperties::GetDisplayText(const Variant& EditValue)
 {
     String Text;
-    auto Prepare = ::OnExit([&] { PrepareDisplayText(Text); });
+    auto Prepare = guard::on_exit([&] { PrepareDisplayText(Text); });
     if (UseProviderDisplayFormat()) {
         Text = VarToStr(EditValue);
     } else {
@@ -508,7 +508,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditProperties::Assign(Source);
     SetCharCase(Other->FCharCase);
     SetEchoMode(Other->FEchoMode);

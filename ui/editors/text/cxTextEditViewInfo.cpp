@@ -189,7 +189,7 @@ void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& EditValue,
 {
     Text.clear();
     TcxCustomTextEditProperties* P = TextProperties();
-    auto Prepare = ::OnExit([&] { P->PrepareDisplayText(Text); });
+    auto Prepare = guard::on_exit([&] { P->PrepareDisplayText(Text); });
     if (UsesProviderFormatting) {
         Text = VarToStr(EditValue);
         return;

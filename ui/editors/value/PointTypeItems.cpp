@@ -35,10 +35,10 @@ const TPointTypeItem* PointTypeItems(int& Count)
 void FillPointTypeItems(TcxCustomImageComboBoxProperties* Properties)
 {
     Properties->BeginUpdate();
-    auto done = ::OnExit([&] { Properties->EndUpdate(); });
+    auto done = guard::on_exit([&] { Properties->EndUpdate(); });
     TcxImageComboBoxItems* items = Properties->GetItems();
     items->BeginUpdate();
-    auto itemsDone = ::OnExit([&] { items->EndUpdate(); });
+    auto itemsDone = guard::on_exit([&] { items->EndUpdate(); });
     items->Clear();
     for (const TPointTypeItem& type : kPointTypes) {
         TcxImageComboBoxItem* item = items->Add();

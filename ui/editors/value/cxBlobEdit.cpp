@@ -126,7 +126,7 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind()
     static const TcxBlobEditKind ByProviderKind[] = {bekBlob, bekBlob, bekPict, bekMemo, bekOle};
     const uint8_t Kind = Provider ? Provider->DefaultBlobKind() : 0;
     LockUpdate(true);
-    auto Unlock = ::OnExit([this] { LockUpdate(false); });
+    auto Unlock = guard::on_exit([this] { LockUpdate(false); });
     SetBlobEditKind(Kind < 5 ? ByProviderKind[Kind] : bekBlob);
 }
 
@@ -189,7 +189,7 @@ void TcxCustomBlobEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomPopupEditProperties::Assign(Source);
     AlwaysSaveData = S->AlwaysSaveData;
     SetBlobEditKind(S->FBlobEditKind);
@@ -332,7 +332,7 @@ void TcxBlobEditViewInfo::InternalPaint(TcxCanvas* ACanvas)
         HDC DC = ACanvas->GetHandle();
         {
             const int Saved = SaveDC(DC);
-            auto Restore = ::OnExit([DC, Saved] { RestoreDC(DC, Saved); });
+            auto Restore = guard::on_exit([DC, Saved] { RestoreDC(DC, Saved); });
             ACanvas->IntersectClipRect(InnerControlRect);
             if (Transparent)
                 Icons->Draw(ACanvas->GetCanvas(), IconRect.left, IconRect.top, IconIndex, Enabled);
@@ -619,13 +619,13 @@ void TcxCustomBlobEdit::AssignPictureFromPopup()
     auto* Image = dynamic_cast<TcxPopupImage*>(FPopupContent.get());
     if (!Image) return;
     LockEditValueChanging(true);
-    auto Unlock = ::OnExit([this] { LockEditValueChanging(false); });
+    auto Unlock = guard::on_exit([this] { LockEditValueChanging(false); });
     auto* Own = static_cast<TcxCustomBlobEditProperties*>(GetProperties());
     if (Own->OnAssignPicture) Own->OnAssignPicture(this, Image->GetPicture());
     if (GetRepositoryItem() && BlobProperties() != Own && BlobProperties()->OnAssignPicture)
         BlobProperties()->OnAssignPicture(this, Image->GetPicture());
     SaveModified();
-    auto Restore = ::OnExit([this] { RestoreModified(); });
+    auto Restore = guard::on_exit([this] { RestoreModified(); });
     SetEditModified(false);
     DoEditing();
 }
@@ -633,7 +633,7 @@ void TcxCustomBlobEdit::AssignPictureFromPopup()
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender)
 {
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false); });
     const int Result = GetPopupWindow() ? GetPopupWindow()->ModalResult : mrNone;
     if (FPopupContent && BlobPopupStoresValue(FPopupContent->GetEditModified(), Result, BlobProperties()->AlwaysSaveData) &&
         DoEditing()) {

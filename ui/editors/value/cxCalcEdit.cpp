@@ -161,7 +161,7 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source)
 {
     auto* Other = dynamic_cast<TcxCustomCalcEditProperties*>(Source);
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomPopupEditProperties::Assign(Source);
     if (!Other) return;
     BeepOnError = Other->BeepOnError;

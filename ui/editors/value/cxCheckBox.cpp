@@ -546,7 +546,7 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source)
 {
     auto* Other = dynamic_cast<TcxCustomCheckBoxProperties*>(Source);
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditProperties::Assign(Source);
     if (!Other) return;
     FAllowGrayed = Other->FAllowGrayed;
@@ -862,10 +862,10 @@ void TcxCustomCheckBox::Toggle()
     }
     LockChangeEvents(true);
     {
-        auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+        auto Unlock = guard::on_exit([this] { LockChangeEvents(false); });
         const bool Saved = FUserAction;
         FUserAction = true;
-        auto Restore = ::OnExit([this, Saved] { FUserAction = Saved; });
+        auto Restore = guard::on_exit([this, Saved] { FUserAction = Saved; });
         InternalSetEditValue(P->StateToEditValue(Next), true);
     }
     if (P->ImmediatePost && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
@@ -906,7 +906,7 @@ void TcxCustomCheckBox::Loaded()
 {
     LockChangeEvents(true);
     LockClick(true);
-    auto Unlock = ::OnExit([this] {
+    auto Unlock = guard::on_exit([this] {
         LockClick(false);
         LockChangeEvents(false, false);
     });

@@ -246,7 +246,7 @@ void TcxCustomInnerCheckListBox::SyncStrings()
 {
     TStrings* Strings = GetItems();
     Strings->BeginUpdate();
-    auto Done = ::OnExit([Strings] { Strings->EndUpdate(); });
+    auto Done = guard::on_exit([Strings] { Strings->EndUpdate(); });
     const int Count = FItems->GetCount();
     while (Strings->GetCount() < Count) Strings->Add("");
     while (Strings->GetCount() > Count) Strings->Delete(Strings->GetCount() - 1);
@@ -407,7 +407,7 @@ void TcxCustomInnerCheckListBox::CNDrawItem(TMessage& Message)
     TCanvas* Canvas = GetCanvas();
     const bool Had = Canvas->HandleAllocated();
     Canvas->SetHandle(Item->hDC);
-    auto Release = ::OnExit([&] {
+    auto Release = guard::on_exit([&] {
         if (!Had) Canvas->SetHandle(nullptr);
     });
     const int Index = static_cast<int>(Item->itemID);
@@ -619,7 +619,7 @@ void TcxCustomCheckListBox::ApplyIntegralHeight()
     const TAlign A = GetAlign();
     if (A == alLeft || A == alRight || A == alClient) return;
     FApplyingIntegralHeight = true;
-    auto Done = ::OnExit([this] { FApplyingIntegralHeight = false; });
+    auto Done = guard::on_exit([this] { FApplyingIntegralHeight = false; });
     TRect Borders{};
     GetBorderExtent(Borders);
     const int Row = FInner->GetItemHeight();
@@ -692,7 +692,7 @@ void TcxCustomCheckListBox::EditValueToStates()
             for (int I = 64; I < Items->GetCount(); ++I) States[I] = Items->GetItem(I)->GetState();
     }
     Items->LockStateUpdate();
-    auto Unlock = ::OnExit([Items] { Items->UnlockStateUpdate(); });
+    auto Unlock = guard::on_exit([Items] { Items->UnlockStateUpdate(); });
     for (int I = 0; I < Items->GetCount(); ++I) Items->GetItem(I)->SetState(States[I]);
 }
 
@@ -717,7 +717,7 @@ void TcxCustomCheckListBox::SetEditValueFormat(TcxCheckStatesValueFormat Value)
         TcxCheckListBoxItems* Items = GetItems();
         if (Value == cvfInteger) {
             Items->LockStateUpdate();
-            auto Unlock = ::OnExit([Items] { Items->UnlockStateUpdate(); });
+            auto Unlock = guard::on_exit([Items] { Items->UnlockStateUpdate(); });
             for (int I = 0; I < Items->GetCount(); ++I)
                 if (Items->GetItem(I)->GetState() == cbsGrayed) Items->GetItem(I)->SetState(cbsUnchecked);
         }
@@ -778,9 +778,9 @@ void TcxCustomCheckListBox::SortItems()
     if (InOrder) return;
     // Moving the items must not sort again.
     FSorted = false;
-    auto Restore = ::OnExit([this] { FSorted = true; });
+    auto Restore = guard::on_exit([this] { FSorted = true; });
     Items->BeginUpdate();
-    auto Done = ::OnExit([Items] { Items->EndUpdate(); });
+    auto Done = guard::on_exit([Items] { Items->EndUpdate(); });
     for (int I = 0; I < static_cast<int>(Order.size()); ++I) Order[I]->SetIndex(I);
 }
 

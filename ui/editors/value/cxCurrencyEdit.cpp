@@ -19,7 +19,7 @@ void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source)
 {
     auto* Other = dynamic_cast<TcxCustomCurrencyEditProperties*>(Source);
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomTextEditProperties::Assign(Source);
     if (!Other) return;
     SetDecimalPlaces(Other->FDecimalPlaces);

@@ -109,7 +109,7 @@ TcxCustomLookupDBGrid::TcxCustomLookupDBGrid(TComponent* AOwner)
 void TcxCustomLookupDBGrid::CreateColumnsByFieldNames(TStrings* Names)
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     for (int i = 0; i < Names->GetCount(); ++i) GetColumns()->Add()->SetFieldName(Names->Get(i));
 }
 
@@ -211,7 +211,7 @@ void TcxLookupComboBoxProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     SetGridMode(Src->GetGridMode());
     SetListOptions(Src->GetListOptions());
     const bool ByField = IsDefinedByLookupField();
@@ -293,7 +293,7 @@ void TcxLookupComboBoxProperties::AddListColumnForField(const String& Name)
 void TcxLookupComboBoxProperties::SetListColumnFieldNames(const String& Names)
 {
     FGrid->BeginUpdate();
-    auto Done = ::OnExit([this] { FGrid->EndUpdate(); });
+    auto Done = guard::on_exit([this] { FGrid->EndUpdate(); });
     GetListColumns()->Clear();
     std::unique_ptr<TStringList> List(new TStringList);
     size_t Start = 0;

@@ -56,7 +56,7 @@ TcxCustomTextEditProperties::TLookupDataClass TcxCustomDBLookupEditProperties::G
 void TcxCustomDBLookupEditProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomLookupEditProperties::Assign(Source);
     auto* Src = dynamic_cast<TcxCustomDBLookupEditProperties*>(Source);
     if (Src && !IsDefinedByLookupField()) SetKeyFieldNames(Src->GetKeyFieldNames());
@@ -69,7 +69,7 @@ void TcxCustomDBLookupEditProperties::Changed()
         return;
     }
     FChanging = true;
-    auto Done = ::OnExit([this] { FChanging = false; });
+    auto Done = guard::on_exit([this] { FChanging = false; });
     if (FDisplayTextCache) FDisplayTextCache->Clear();
     if (TcxDBDataController* Controller = GetDBDataController())
         Controller->GetDataModeController()->SetGridMode(GetGridMode());
@@ -112,7 +112,7 @@ void TcxCustomDBLookupEditProperties::SetListFieldNames(const String& Value)
 {
     const String Old = GetListFieldNames();
     BeginListColumnsUpdate();
-    auto Done = ::OnExit([this] { EndListColumnsUpdate(); });
+    auto Done = guard::on_exit([this] { EndListColumnsUpdate(); });
     SetListColumnFieldNames(Value);
     CheckResultFieldColumn();
     SetDisplayColumnIndex(FDisplayColumnIndex);
@@ -214,7 +214,7 @@ void TcxCustomDBLookupEditProperties::SetLookupField(TField* Value)
     TcxDBDataController* Controller = GetDBDataController();
     if (!Controller) return;
     FSyncing = true;
-    auto Done = ::OnExit([this] { FSyncing = false; });
+    auto Done = guard::on_exit([this] { FSyncing = false; });
     Controller->SetDataSource(FLookupSource.get());
     if (IndexOfListColumnField(Value->LookupResultField) < 0) SetListFieldNames(Value->LookupResultField);
     SetKeyFieldNames(Value->LookupKeyFields);
@@ -293,7 +293,7 @@ int TcxCustomDBLookupEditProperties::FindByText(int ColumnIndex, const String& T
     bool Found = false;
     LockDataChanges();
     {
-        auto Unlock = ::OnExit([this] { UnlockDataChanges(); });
+        auto Unlock = guard::on_exit([this] { UnlockDataChanges(); });
         try {
             TLocateOptions Options{loCaseInsensitive};
             if (PartialCompare) Options.Include(loPartialKey);
@@ -320,7 +320,7 @@ String TcxCustomDBLookupEditProperties::GetDisplayText(const Variant& Key)
         TField* Display = GetDisplayField();
         if (DataSet && DataSet->GetActive() && Display && !VarIsNull(Key) && !VarIsEmpty(Key)) {
             LockDataChanges();
-            auto Unlock = ::OnExit([this] { UnlockDataChanges(); });
+            auto Unlock = guard::on_exit([this] { UnlockDataChanges(); });
             try {
                 if (DataSet->Locate(GetKeyFieldNames(), Key, TLocateOptions())) Text = Display->GetDisplayText();
             } catch (const EVariantError&) {
@@ -384,7 +384,7 @@ void TcxCustomDBLookupEditLookupData::SyncGridWithCurrentKey()
     TcxDBDataController* Controller = P->GetDBDataController();
     if (!Controller) return;
     P->LockDataChanges();
-    auto Unlock = ::OnExit([P] { P->UnlockDataChanges(); });
+    auto Unlock = guard::on_exit([P] { P->UnlockDataChanges(); });
     try {
         Controller->LocateByKey(GetCurrentKey());
     } catch (const EVariantError&) {

@@ -148,7 +148,7 @@ TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : 
 void TcxCustomDateEditProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomPopupEditProperties::Assign(Source);
     auto* Src = dynamic_cast<TcxCustomDateEditProperties*>(Source);
     if (!Src) return;
@@ -479,7 +479,7 @@ void TcxCustomDateEdit::SetValidatedDisplayValue(const Variant& Value)
         return;
     }
     SaveModified();
-    auto Restore = ::OnExit([this] { RestoreModified(); });
+    auto Restore = guard::on_exit([this] { RestoreModified(); });
     InternalSetEditValue(Value, false);
 }
 
@@ -566,7 +566,7 @@ void TcxCustomDateEdit::DateChanged(TObject*)
     if (GetDate() == Picked && GetDisplayText() == Text) return;
     if (!DoEditing()) return;
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false); });
     InternalSetEditValue(DateValue(Picked), true);
     SetInnerEditDisplayValue(Variant(Text));
     // Showing the text counts as the program's own change; the pick is the user's.

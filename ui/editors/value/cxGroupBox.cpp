@@ -195,7 +195,7 @@ void TcxGroupBoxViewInfo::InternalPaint(TcxCanvas* ACanvas)
     HDC dc = ACanvas->GetHandle();
     {
         const int saved = SaveDC(dc);
-        auto restore = ::OnExit([&] { RestoreDC(dc, saved); });
+        auto restore = guard::on_exit([&] { RestoreDC(dc, saved); });
         // The frame runs behind the caption, never through it.
         if (!RectIsEmpty(CaptionRect) && Alignment != alCenterCenter)
             ExcludeClipRect(dc, CaptionRect.left, CaptionRect.top, CaptionRect.right, CaptionRect.bottom);
@@ -428,7 +428,7 @@ void TcxCustomGroupBox::CMDialogChar(TMessage& Message)
     if (key >= 'a' && key <= 'z') key -= 32;
     if (key != 0 && GetHotkey(GetText()) == key && CanFocus()) {
         FSelectingFirst = true;
-        auto done = ::OnExit([this] { FSelectingFirst = false; });
+        auto done = guard::on_exit([this] { FSelectingFirst = false; });
         SelectFirst();
         Message.Result = 1;
         return;
@@ -472,7 +472,7 @@ TcxCustomButtonGroupProperties::TcxCustomButtonGroupProperties(TPersistent* AOwn
 void TcxCustomButtonGroupProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomGroupBoxProperties::Assign(Source);
     auto* src = dynamic_cast<TcxCustomButtonGroupProperties*>(Source);
     if (!src) return;
@@ -717,7 +717,7 @@ void TcxCustomButtonGroup::SynchronizeButtons()
 {
     if (FSynchronizing) return;
     FSynchronizing = true;
-    auto done = ::OnExit([this] { FSynchronizing = false; });
+    auto done = guard::on_exit([this] { FSynchronizing = false; });
     TcxButtonGroupItems* items = GetActiveProperties()->GetItems();
     SynchronizeButtonCount(items->GetCount());
     for (int i = 0; i < GetButtonCount(); ++i) {

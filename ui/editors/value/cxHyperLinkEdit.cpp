@@ -20,7 +20,7 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source)
 {
     auto* Other = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Source);
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomTextEditProperties::Assign(Source);
     if (!Other) return;
     AutoComplete = Other->AutoComplete;

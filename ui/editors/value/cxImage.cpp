@@ -235,7 +235,7 @@ void TcxCustomImageProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomEditProperties::Assign(Source);
     SetCaption(S->FCaption);
     SetCenter(S->FCenter);
@@ -280,12 +280,12 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant&, String&, bool&, Ic
     auto* Edit = dynamic_cast<TcxCustomImage*>(Validation);
     if (!Edit) return;
     Edit->LockChangeEvents(true);
-    auto Unlock = ::OnExit([Edit] { Edit->LockChangeEvents(false); });
+    auto Unlock = guard::on_exit([Edit] { Edit->LockChangeEvents(false); });
     if (OnAssignPicture) OnAssignPicture(Edit, Edit->GetPicture());
     if (Edit->GetRepositoryItem() && Edit->ImageProperties() != this && Edit->ImageProperties()->OnAssignPicture)
         Edit->ImageProperties()->OnAssignPicture(Edit, Edit->GetPicture());
     Edit->SaveModified();
-    auto Restore = ::OnExit([Edit] { Edit->RestoreModified(); });
+    auto Restore = guard::on_exit([Edit] { Edit->RestoreModified(); });
     Edit->SetEditModified(false);
     Edit->DoEditing();
 }
@@ -417,7 +417,7 @@ void TcxImageViewInfo::DrawPicture(TcxCanvas* Canvas, const TRect& R)
     DrawEditBackground(Canvas, this, false);
     HDC DC = Canvas->GetHandle();
     const int Saved = SaveDC(DC);
-    auto Restore = ::OnExit([DC, Saved] { RestoreDC(DC, Saved); });
+    auto Restore = guard::on_exit([DC, Saved] { RestoreDC(DC, Saved); });
     if (!Transparent) {
         Canvas->SetBrushColor(FillColor);
         Canvas->FillRect(R);
@@ -479,7 +479,7 @@ void TcxCustomImage::AsUser(F Fire)
 {
     const bool Saved = FUserAction;
     FUserAction = true;
-    auto Restore = ::OnExit([this, Saved] { FUserAction = Saved; });
+    auto Restore = guard::on_exit([this, Saved] { FUserAction = Saved; });
     Fire();
 }
 
@@ -520,7 +520,7 @@ bool TcxCustomImage::EditValueStored()
 void TcxCustomImage::InternalSetEditValue(const Variant& Value, bool)
 {
     FInternalSetting = true;
-    auto Done = ::OnExit([this] {
+    auto Done = guard::on_exit([this] {
         SetEditModified(false);
         FInternalSetting = false;
     });
@@ -541,12 +541,12 @@ void TcxCustomImage::InternalSetEditValue(const Variant& Value, bool)
 void TcxCustomImage::PictureChanged(TObject* Sender)
 {
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false); });
     TcxCustomImageProperties* P = ImageProperties();
     TGraphic* Graphic = FPicture->GetGraphic();
     if (P->GetGraphicTransparency() != gtDefault && Graphic && !Graphic->GetEmpty()) {
         FPicture->OnChange = nullptr;
-        auto Reattach = ::OnExit([this] { FPicture->OnChange = [this](TObject* S) { PictureChanged(S); }; });
+        auto Reattach = guard::on_exit([this] { FPicture->OnChange = [this](TObject* S) { PictureChanged(S); }; });
         Graphic->SetTransparent(P->GetGraphicTransparency() == gtTransparent);
     }
     auto* V = static_cast<TcxImageViewInfo*>(GetViewInfo());
@@ -688,7 +688,7 @@ void TcxCustomImage::LoadFromFile()
     FDialogOpen = true;
     bool Chosen = false;
     {
-        auto Closed = ::OnExit([this] { FDialogOpen = false; });
+        auto Closed = guard::on_exit([this] { FDialogOpen = false; });
         Chosen = Dialog.Execute();
     }
     if (Chosen && DoEditing()) {
@@ -710,7 +710,7 @@ void TcxCustomImage::SaveToFile()
     FDialogOpen = true;
     bool Chosen = false;
     {
-        auto Closed = ::OnExit([this] { FDialogOpen = false; });
+        auto Closed = guard::on_exit([this] { FDialogOpen = false; });
         Chosen = Dialog.Execute();
     }
     if (Chosen) FPicture->SaveToFile(Dialog.FileName);

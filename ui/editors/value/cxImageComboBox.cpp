@@ -92,7 +92,7 @@ TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties()
 void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomComboBoxProperties::Assign(Source);
     auto* src = dynamic_cast<TcxCustomImageComboBoxProperties*>(Source);
     if (!src) return;
@@ -418,7 +418,7 @@ void TcxImageComboBoxViewInfo::InternalPaint(TcxCanvas* ACanvas)
     if (!IntersectRects(clip, ImageRect, FrameInnerRect)) return;
     HDC dc = ACanvas->GetHandle();
     const int saved = SaveDC(dc);
-    auto restore = ::OnExit([&] { RestoreDC(dc, saved); });
+    auto restore = guard::on_exit([&] { RestoreDC(dc, saved); });
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     if (Transparent) Images->Draw(ACanvas->GetCanvas(), ImageRect.left, ImageRect.top, ImageIndex, Enabled);
     else DrawImageListItem(ACanvas, Images, ImageIndex, ImageRect, FillColor, Enabled);

@@ -26,7 +26,7 @@ TcxCustomLookupEditProperties::TcxCustomLookupEditProperties(TPersistent* AOwner
 void TcxCustomLookupEditProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomComboBoxProperties::Assign(Source);
     auto* Src = dynamic_cast<TcxCustomLookupEditProperties*>(Source);
     if (!Src) return;
@@ -91,7 +91,7 @@ void TcxCustomLookupEditProperties::DataChanged(TObject*)
 {
     if (FHandlingDataChange || IsChangeLocked() || IsDataControllerLocked()) return;
     FHandlingDataChange = true;
-    auto Done = ::OnExit([this] { FHandlingDataChange = false; });
+    auto Done = guard::on_exit([this] { FHandlingDataChange = false; });
     Changed();
 }
 
@@ -196,7 +196,7 @@ void TcxCustomLookupEditLookupData::Locked(F Work)
 {
     TcxCustomLookupEditProperties* P = Properties();
     P->LockChanges();
-    auto Unlock = ::OnExit([P] { P->UnlockChanges(); });
+    auto Unlock = guard::on_exit([P] { P->UnlockChanges(); });
     Work();
 }
 
@@ -337,7 +337,7 @@ void TcxCustomLookupEditLookupData::DropDown()
     // the change lock keeps their notices from coming back here.
     Locked([&] {
         P->LockDataChanges();
-        auto Unlock = ::OnExit([P] { P->UnlockDataChanges(); });
+        auto Unlock = guard::on_exit([P] { P->UnlockDataChanges(); });
         P->LookupGridDropDown();
         P->SetLookupGridEvents([this](TObject* Sender) { GridClick(Sender); },
                                [this](TObject* Sender) { GridFocusedRowChanged(Sender); },
@@ -375,7 +375,7 @@ void TcxCustomLookupEditLookupData::Go(int Direction, bool Circular)
     TcxCustomLookupEditProperties* P = Properties();
     Locked([&] {
         P->LockDataChanges();
-        auto Unlock = ::OnExit([P] { P->UnlockDataChanges(); });
+        auto Unlock = guard::on_exit([P] { P->UnlockDataChanges(); });
         const int Count = Controller->GetRowCount();
         const int Page = P->GetDropDownRows();
         if (Direction == ldFirst) {

@@ -55,7 +55,7 @@ void TcxLookupGridColumn::Assign(TPersistent* Source)
     }
     TCollection* Owner = GetCollection();
     if (Owner) Owner->BeginUpdate();
-    auto Done = ::OnExit([Owner] {
+    auto Done = guard::on_exit([Owner] {
         if (Owner) Owner->EndUpdate();
     });
     if (Src->FCaptionAssigned) SetCaption(Src->FCaption);
@@ -257,7 +257,7 @@ void TcxLookupGridOptions::Assign(TPersistent* Source)
         return;
     }
     FGrid->BeginUpdate();
-    auto Done = ::OnExit([this] { FGrid->EndUpdate(); });
+    auto Done = guard::on_exit([this] { FGrid->EndUpdate(); });
     SetAnsiSort(Src->GetAnsiSort());
     SetCaseInsensitive(Src->GetCaseInsensitive());
     SetColumnSorting(Src->FColumnSorting);
@@ -909,7 +909,7 @@ void TcxCustomLookupGrid::DoHeaderMouseDown(int AColumnIndex, TShiftState Shift)
     if (!FOptions->GetColumnSorting() || !Column->GetSorting()) return;
     BeginUpdate();
     {
-        auto Done = ::OnExit([this] { EndUpdate(); });
+        auto Done = guard::on_exit([this] { EndUpdate(); });
         if (Shift.Contains(ssCtrl)) {
             Column->SetSortOrder(soNone);
         } else {

@@ -9,7 +9,7 @@
 TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     // Button 0 drops the list down; button 1, the default, is the ellipsis.
     auto* ellipsis = static_cast<TcxEditButton*>(GetButtons()->Add());
     ellipsis->SetKind(bkEllipsis);
@@ -21,7 +21,7 @@ TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : Tc
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomComboBoxProperties::Assign(Source);
     auto* src = dynamic_cast<TcxCustomMRUEditProperties*>(Source);
     if (!src) return;
@@ -73,7 +73,7 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value)
 {
     if (FShowEllipsis == Value) return;
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     FShowEllipsis = Value;
     Button(1)->SetVisible(Value);
     if (Value) MoveGlyph(0, 1);
@@ -128,7 +128,7 @@ bool TcxCustomMRUEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mo
 {
     const bool saved = FWheeling;
     FWheeling = true;
-    auto restore = ::OnExit([&] { FWheeling = saved; });
+    auto restore = guard::on_exit([&] { FWheeling = saved; });
     return TcxCustomComboBox::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 

@@ -70,7 +70,7 @@ void TcxCustomMemoProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomTextEditProperties::Assign(Source);
     SetScrollBars(S->FScrollBars);
     SetWantReturns(S->FWantReturns);
@@ -184,7 +184,7 @@ void TcxCustomInnerMemo::KeyPress(char32_t& Key)
     SetKeyHandled(false);
     if (Key == '\t' && !WantTabs) Key = 0;
     if (TcxCustomTextEdit* Edit = Owner(); Edit && Key != 0) {
-        auto Mark = ::OnFailure([&] { SetKeyHandled(true); });
+        auto Mark = guard::on_failure([&] { SetKeyHandled(true); });
         Edit->KeyPress(Key);
     }
     SetKeyHandled(Key == 0);
@@ -196,7 +196,7 @@ void TcxCustomInnerMemo::KeyUp(WORD& Key, TShiftState Shift)
     SetKeyHandled(false);
     if (Key == VK_TAB && !WantTabs) Key = 0;
     if (TcxCustomTextEdit* Edit = Owner(); Edit && Key != 0) {
-        auto Mark = ::OnExit([&] { SetKeyHandled(Key == 0); });
+        auto Mark = guard::on_exit([&] { SetKeyHandled(Key == 0); });
         Edit->KeyUp(Key, Shift);
     }
     SetKeyHandled(Key == 0);
@@ -212,7 +212,7 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message)
     const String Expanded = ExpandLineFeedReturns(reinterpret_cast<const char*>(Message.LParam));
     const LPARAM Own = Message.LParam;
     Message.LParam = reinterpret_cast<LPARAM>(Expanded.c_str());
-    auto PutBack = ::OnExit([&] { Message.LParam = Own; });
+    auto PutBack = guard::on_exit([&] { Message.LParam = Own; });
     TcxCustomInnerTextEdit::Dispatch(Message);
     if (TcxCustomTextEdit* Edit = Owner()) Edit->SynchronizeEditValue();
 }

@@ -379,7 +379,7 @@ TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner
 void TcxCustomRadioGroupProperties::Assign(TPersistent* Source)
 {
     BeginUpdate();
-    auto done = ::OnExit([this] { EndUpdate(); });
+    auto done = guard::on_exit([this] { EndUpdate(); });
     TcxCustomButtonGroupProperties::Assign(Source);
     auto* src = dynamic_cast<TcxCustomRadioGroupProperties*>(Source);
     if (!src) return;
@@ -569,7 +569,7 @@ void TcxCustomRadioGroup::SetItemIndex(int Value)
     const int index = ClampRadioGroupItemIndex(Value, GetButtonCount());
     TcxCustomRadioGroupProperties* p = GetActiveProperties();
     FKnownIndex = index;
-    auto forget = ::OnExit([this] { FKnownIndex = -2; });
+    auto forget = guard::on_exit([this] { FKnownIndex = -2; });
     InternalSetEditValue(PrepareRadioGroupEditValue(index, p->GetItems(), p->GetDefaultValue()), false);
 }
 
@@ -602,12 +602,12 @@ void TcxCustomRadioGroup::ButtonEntered(TcxCustomRadioGroupButton* Button)
     RefreshStateAtCursor(false);
     if (Button->GetChecked()) return;
     LockChangeEvents(true);
-    auto unlock = ::OnExit([this] { LockChangeEvents(false); });
+    auto unlock = guard::on_exit([this] { LockChangeEvents(false); });
     const bool focused = Button->Focused();
     if (!IsPosting() && (!focused || DoEditing())) {
         const bool saved = FUserAction;
         FUserAction = focused;
-        auto restore = ::OnExit([&] { FUserAction = saved; });
+        auto restore = guard::on_exit([&] { FUserAction = saved; });
         SetItemIndex(Button->GetIndex());
     }
     if (focused && GetActiveProperties()->ImmediatePost && CanPostEditValue()) {
@@ -667,7 +667,7 @@ void TcxCustomRadioGroup::Loaded()
     if (!IsDataBound()) SetEditValue(GetActiveProperties()->GetDefaultValue());
     LockChangeEvents(true);
     LockClick(true);
-    auto unlock = ::OnExit([this] {
+    auto unlock = guard::on_exit([this] {
         LockClick(false);
         LockChangeEvents(false);
     });

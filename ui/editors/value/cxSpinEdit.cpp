@@ -74,7 +74,7 @@ void TcxSpinEditButtons::Assign(TPersistent* Source)
         return;
     }
     FOwner->BeginUpdate();
-    auto End = ::OnExit([this] { FOwner->EndUpdate(); });
+    auto End = guard::on_exit([this] { FOwner->EndUpdate(); });
     SetPosition(Other->FPosition);
     SetShowFastButtons(Other->FShowFastButtons);
 }
@@ -111,7 +111,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomMaskEditProperties::Assign(Source);
     FSpinButtons->Assign(Other->FSpinButtons.get());
     CanEdit = Other->CanEdit;
@@ -134,13 +134,13 @@ void TcxCustomSpinEditProperties::Changed()
 {
     if (!FChanging) {
         FChanging = true;
-        auto Done = ::OnExit([this] { FChanging = false; });
+        auto Done = guard::on_exit([this] { FChanging = false; });
         // The fast buttons come and go with their setting.
         TcxEditButtons* Buttons = GetButtons();
         const bool Fast = FSpinButtons && FSpinButtons->GetShowFastButtons();
         BeginUpdate();
         {
-            auto End = ::OnExit([this] { EndUpdate(false); });
+            auto End = guard::on_exit([this] { EndUpdate(false); });
             if (Fast && Buttons->GetCount() == 2) {
                 for (int i = 0; i < 2; ++i) static_cast<TcxEditButton*>(Buttons->Add())->SetKind(bkGlyph);
             } else if (!Fast && Buttons->GetCount() == 4) {
@@ -433,7 +433,7 @@ void TcxCustomSpinEdit::SetValue(const Variant& V)
 bool TcxCustomSpinEdit::DoSpin(int Button)
 {
     LockChangeEvents(true);
-    auto Unlock = ::OnExit([this] { LockChangeEvents(false); });
+    auto Unlock = guard::on_exit([this] { LockChangeEvents(false); });
     TcxCustomSpinEditProperties* P = ActiveProperties();
     Variant V;
     if (!DoEditing() || !P->ComputeSpinValue(GetValue(), Button, GetIncrement(Button), V)) return false;

@@ -326,7 +326,7 @@ bool TeReadTimeText(const String& Text, const TcxTimeEditTextSettings& Settings,
 TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner)
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(false); });
+    auto End = guard::on_exit([this] { EndUpdate(false); });
     SetValueType(vtFloat);
     Increment = 1;
     SetMinValue(0);
@@ -344,7 +344,7 @@ void TcxCustomTimeEditProperties::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomSpinEditProperties::Assign(Source);
     FAutoCorrectHours = Other->FAutoCorrectHours;
     FShowDate = Other->FShowDate;
@@ -397,7 +397,7 @@ void TcxCustomTimeEditProperties::UpdateEditMask()
 void TcxCustomTimeEditProperties::FormatChanged()
 {
     BeginUpdate();
-    auto End = ::OnExit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] { EndUpdate(); });
     TcxCustomSpinEditProperties::FormatChanged();
     UpdateEditMask();
 }

@@ -233,7 +233,7 @@ void TcxCustomFilterControl::FillItemCaptions(TStrings* AStrings)
     if (!AStrings || !HasItems()) return;
     IcxFilterControl* Link = GetFilterLink();
     AStrings->BeginUpdate();
-    auto Done = ::OnExit([AStrings] { AStrings->EndUpdate(); });
+    auto Done = guard::on_exit([AStrings] { AStrings->EndUpdate(); });
     AStrings->Clear();
     constexpr uint16_t Filtering = 8;
     for (int I = 0; I < Link->GetCount(); ++I) {
@@ -281,7 +281,7 @@ void TcxCustomFilterControl::ClearRows()
 void TcxCustomFilterControl::ClearFilter()
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     ClearRows();
     FCriteria->Clear();
 }
@@ -318,7 +318,7 @@ void TcxCustomFilterControl::UpdateFromTree(TcxFilterCriteriaItemList* AList, Tc
 void TcxCustomFilterControl::CriteriaToRows()
 {
     BeginUpdate();
-    auto Done = ::OnExit([this] {
+    auto Done = guard::on_exit([this] {
         RebuildRowList();
         EndUpdate();
     });
@@ -399,7 +399,7 @@ void TcxCustomFilterControl::RowsToCriteria()
     EndValueEditing(true);
     if (!AreRowsComplete()) return;
     FCriteria->BeginUpdate();
-    auto Done = ::OnExit([this] { FCriteria->EndUpdate(); });
+    auto Done = guard::on_exit([this] { FCriteria->EndUpdate(); });
     FCriteria->Clear();
     GroupToCriteria(FRoot.get(), FCriteria->GetRoot());
 }
@@ -430,7 +430,7 @@ void TcxCustomFilterControl::ApplyFilter()
     const bool Different = Target != FCriteria.get();
     {
         // Whatever the view or the handler did, the rows show what the view holds.
-        auto TakeBack = ::OnExit([&] {
+        auto TakeBack = guard::on_exit([&] {
             if (!Different) return;
             FCriteria->Assign(Target);
             CriteriaToRows();
@@ -468,7 +468,7 @@ void TcxCustomFilterControl::LoadFromStream(TStream* AStream)
     Loaded.LoadFromStream(AStream);
     CheckItemLinks(Loaded.GetRoot());
     BeginUpdate();
-    auto Done = ::OnExit([this] { EndUpdate(); });
+    auto Done = guard::on_exit([this] { EndUpdate(); });
     ClearFilter();
     FCriteria->AssignItems(&Loaded);
     CriteriaToRows();

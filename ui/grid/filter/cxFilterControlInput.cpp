@@ -356,7 +356,7 @@ void TcxCustomFilterControl::PopupRowMenu()
     Items->GetItem(3)->SetCaption(GetLocalizedString(OnRoot ? "删除所有(&A)" : "删除行(&R)"));
     const TPoint P = ClientToScreen(TPoint{FFocused.Row->ButtonBounds.left, FFocused.Row->ButtonBounds.bottom});
     FOpenPartList = 1;
-    auto Done = ::OnExit([this] { FOpenPartList = 0; });
+    auto Done = guard::on_exit([this] { FOpenPartList = 0; });
     FRowMenu->Popup(P.x, P.y);
 }
 
@@ -544,7 +544,7 @@ void TcxCustomFilterControl::PostValueRefocusing()
 {
     // A refused value keeps its editor, and the editor the focus.
     TcxCustomEdit* Editor = FValueEditor;
-    auto Refocus = ::OnFailure([Editor] {
+    auto Refocus = guard::on_failure([Editor] {
         if (Editor && Editor->CanFocus()) Editor->SetFocus();
     });
     EndValueEditing(true);

@@ -490,7 +490,7 @@ void TcxCustomFilterControl::Refresh()
     if (GetComponentState().Contains(csLoading) || !HandleAllocated()) return;
     if (FPartList && FPartList->GetDroppedDown()) return;
     FInLayout = true;
-    auto Done = ::OnExit([this] { FInLayout = false; });
+    auto Done = guard::on_exit([this] { FInLayout = false; });
     RecalculateLayout();
 }
 

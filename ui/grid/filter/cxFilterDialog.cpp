@@ -157,7 +157,7 @@ void TcxFilterDialog::Init(TcxFilterCriteria* ACriteria, TObject* AItem, TcxCust
                           GetLocalizedString("表示任意字符"));
 
     // Changes made while filling are not the user's.
-    auto Filling = ::OnExit([this, Saved1 = cbOperator1->GetProperties()->OnChange,
+    auto Filling = guard::on_exit([this, Saved1 = cbOperator1->GetProperties()->OnChange,
                              Saved2 = cbOperator2->GetProperties()->OnChange]() mutable {
         cbOperator1->GetProperties()->OnChange = Saved1;
         cbOperator2->GetProperties()->OnChange = Saved2;
@@ -321,7 +321,7 @@ void TcxFilterDialog::AddCondition(TcxFilterCriteriaItemList* AList, TcxComboBox
 void TcxFilterDialog::ApplyChanges()
 {
     FCriteria->BeginUpdate();
-    auto Done = ::OnExit([this] { FCriteria->EndUpdate(); });
+    auto Done = guard::on_exit([this] { FCriteria->EndUpdate(); });
     FCriteria->GetRoot()->SetBoolOperatorKind(jkAnd);
     FCriteria->RemoveItemByItemLink(FItem);
     const int Second = cbOperator2->GetItemIndex();

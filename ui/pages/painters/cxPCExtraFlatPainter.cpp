@@ -273,7 +273,7 @@ void TcxPCExtraFlatPainter::PaintTabs()
         TRect band = GetRowBandRect(row);
         SaveClipRegion();
         {
-            auto restore = ::OnExit([this] { RestoreClipRegion(); });
+            auto restore = guard::on_exit([this] { RestoreClipRegion(); });
             for (int i = ranges[row].first; i <= ranges[row].second; ++i) {
                 TcxTab* tab = GetInfo()->GetTab(i);
                 if (tab->DisplayRow != row) continue;
@@ -591,7 +591,7 @@ void TcxPCOffice11Painter::PaintNavigatorButtonFrame(TRect& R, TcxPCNavigatorBut
 void TcxPCOffice11Painter::PaintNavigatorButtonBackground(const TRect& R, TcxPCNavigatorButtonState State)
 {
     if (!SetClipRect(R, true)) return;
-    auto restore = ::OnExit([this] { RestoreClipRegion(); });
+    auto restore = guard::on_exit([this] { RestoreClipRegion(); });
     TcxCanvas* canvas = GetCanvas();
     TRect band = GetRowBandRect(0);
     const bool horz = !Horizontal(GetTabControl());

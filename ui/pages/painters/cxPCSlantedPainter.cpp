@@ -495,7 +495,7 @@ void TcxPCSlantedPainter::PaintTabFrame(int VisibleIndex)
     TcxCanvas* canvas = GetCanvas();
     SaveClipRegion();
     {
-        auto restore = ::OnExit([this] { RestoreClipRegion(); });
+        auto restore = guard::on_exit([this] { RestoreClipRegion(); });
         canvas->SetClipRegion(GetTabRegion(VisibleIndex, true), rcmIntersect);
         PaintHotMark(VisibleIndex);
         const TcxTabPosition side = tab->GetEffectivePosition();

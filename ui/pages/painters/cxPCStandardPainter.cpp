@@ -465,7 +465,7 @@ void TcxPCStandardPainter::PaintNavigatorButtons()
     for (const TcxPCNavigatorButtonPosition& entry : TcxPCNavigatorButtonPositions(NavigatorButtonPositions)) {
         if (!SetClipRect(entry.Bounds, true)) continue;
         {
-            auto restore = ::OnExit([this] { RestoreClipRegion(); });
+            auto restore = guard::on_exit([this] { RestoreClipRegion(); });
             PaintNavigatorButton(entry.Button, entry.Bounds);
         }
         GetCanvas()->ExcludeClipRect(entry.Bounds);
@@ -502,7 +502,7 @@ void TcxPCStandardPainter::PaintTab(int VisibleIndex)
     const TcxRegionCombineMode operation = GetTabClipOperation(VisibleIndex);
     SaveClipRegion();
     {
-        auto restore = ::OnExit([this] { RestoreClipRegion(); });
+        auto restore = guard::on_exit([this] { RestoreClipRegion(); });
         CombineClipRegion(region.get(), operation);
         if (!(IsOwnerDrawn() && DoCustomDrawTab(VisibleIndex))) {
             if (IsNativePainting()) PaintNativeTabBackground(VisibleIndex);
@@ -529,7 +529,7 @@ void TcxPCStandardPainter::PaintTabFocusRect(int VisibleIndex, const TRect& R)
 {
     TcxTab* tab = GetInfo()->GetTab(VisibleIndex);
     if (!SetClipRect(tab->GetVisibleRect(), false)) return;
-    auto restore = ::OnExit([this] { RestoreClipRegion(); });
+    auto restore = guard::on_exit([this] { RestoreClipRegion(); });
     TcxCustomTabControl* control = GetTabControl();
     if (tab->IsEnabled() && tab->IsMain() && control->Focused()) {
         TcxCanvas* canvas = GetCanvas();

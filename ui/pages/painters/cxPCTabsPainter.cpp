@@ -228,7 +228,7 @@ void TcxPCTabsPainter::PaintTabFrame(int VisibleIndex)
     TRect full = tab->GetFullRect();
     if (IsNativePainting()) {
         // The picture the tab's parts, image and caption went into.
-        auto release = ::OnExit([tab] { tab->FreeNativeBitmap(); });
+        auto release = guard::on_exit([tab] { tab->FreeNativeBitmap(); });
         TRect d = tab->IsMain() ? GrowTowardPage(full, side, 1) : full;
         TBitmap* bitmap = tab->GetNativeBitmap();
         if (!bitmap) return;
@@ -424,7 +424,7 @@ void TcxPCTabsPainter::GetPageClientRect(TRect& R)
     TcxCustomTabControl* control = GetTabControl();
     HWND window = control->HandleAllocated() ? control->GetHandle() : nullptr;
     HDC dc = GetDC(window);
-    auto release = ::OnExit([&] { ReleaseDC(window, dc); });
+    auto release = guard::on_exit([&] { ReleaseDC(window, dc); });
     if (GetThemeBackgroundContentRect(OpenThemeClass(thcTab), dc, TabPanePart, 0, huge, content) != S_OK) return;
     const TRect measured{content.left, content.top, huge.right - content.right, huge.bottom - content.bottom};
     const TRect m = MarginsForTabsOnTop(measured, GetInfo()->GetTabPosition());
@@ -490,7 +490,7 @@ void TcxPCTabsPainter::Paint()
     HBITMAP picture = CreateCompatibleBitmap(GetCanvas()->GetHandle(), RectWidth(bounds), RectHeight(bounds));
     FParentBackgroundDC = dc;
     FParentBackgroundBitmap = SelectObject(dc, picture);
-    auto release = ::OnExit([&] {
+    auto release = guard::on_exit([&] {
         SelectObject(dc, FParentBackgroundBitmap);
         DeleteObject(picture);
         DeleteDC(dc);
@@ -502,7 +502,7 @@ void TcxPCTabsPainter::Paint()
     {
         TCanvas plain;
         plain.SetHandle(dc);
-        auto detach = ::OnExit([&] { plain.SetHandle(nullptr); });
+        auto detach = guard::on_exit([&] { plain.SetHandle(nullptr); });
         TcxCanvas canvas(&plain);
         PaintNativePane(&canvas);
     }
@@ -771,7 +771,7 @@ void TcxPCFlatButtonsPainter::PaintSeparatorAfter(int VisibleIndex)
     if (!SetClipRect(gap, true)) return;
     TcxCanvas* canvas = GetCanvas();
     {
-        auto restore = ::OnExit([this] { RestoreClipRegion(); });
+        auto restore = guard::on_exit([this] { RestoreClipRegion(); });
         const int c = (g - 2) / 2;
         TRect band;
         if (vertical) {

@@ -174,7 +174,7 @@ TEST_F(CalculatorTest, TypingStopsAtThePrecisionWithOneMorePlaceForTheSign)
 TEST_F(CalculatorTest, TheDecimalKeyUsesTheLocaleSeparator)
 {
     const TFormatSettings Saved = FormatSettings();
-    auto Restore = OnExit([&] { SetFormatSettings(Saved); });
+    auto Restore = guard::on_exit([&] { SetFormatSettings(Saved); });
     FormatSettings().DecimalSeparator = ',';
     FormatSettings().ThousandSeparator = '.';
     Calc->LayoutButtons();
