@@ -28,7 +28,7 @@ TdbMd::TdbMd(TComponent* AOwner) : TComponent(AOwner)
     DB->SetName("DB");
     DB->SetDatabaseType("Access");
     DB->SetVersion("3.6");
-    DB->SetEngineType(2);
+    DB->SetEngineType(dao::dbUseJet);
     DB->SetUserName("Admin");
     DB->SetLoginPrompt(false);
     DB->SmartOpen = true;

@@ -229,7 +229,7 @@ void TDaoDatabase::CreateDaoEngine(const String& Version)
     else if (Version == "3.6") first = 1;
     else if (Version == "12.0") first = 2;
     if (first < 0) return;
-    bool priv = FPrivateEngine || (GetComponentState().Contains(csDesigning) && FEngineType == 2);
+    bool priv = FPrivateEngine || (GetComponentState().Contains(csDesigning) && FEngineType == dao::dbUseJet);
     for (int i = first; i < 3; ++i) {
         try {
             FEngine = CreateOleObject(priv ? EngineProgIds[i].Private : EngineProgIds[i].Public);
@@ -306,7 +306,7 @@ void TDaoDatabase::CreateDaoWorkspace()
     FEngine.Put("DefaultPassword", FPassword);
     FWorkspaceObj = FEngine.Call("CreateWorkspace", {FWorkspace, FUserName, FPassword, FEngineType});
     FEngine.Get("Workspaces").Call("Append", {FWorkspaceObj});
-    if (FEngineType == 1) FWorkspaceObj.Put("DefaultCursorDriver", FDefaultCursorDriver);
+    if (FEngineType == dao::dbUseODBC) FWorkspaceObj.Put("DefaultCursorDriver", FDefaultCursorDriver);
     FWorkspace = FWorkspaceObj.Get("Name").AsString();
 }
 
@@ -455,7 +455,7 @@ void TDaoDatabase::SetWorkspace(const String& Value)
 void TDaoDatabase::SetDefaultCursorDriver(int Value)
 {
     FDefaultCursorDriver = Value;
-    if (!GetComponentState().Contains(csLoading) && FEngineType == 1 && !VarIsEmpty(FWorkspaceObj))
+    if (!GetComponentState().Contains(csLoading) && FEngineType == dao::dbUseODBC && !VarIsEmpty(FWorkspaceObj))
         FWorkspaceObj.Put("DefaultCursorDriver", Value);
 }
 
@@ -578,7 +578,7 @@ void TDaoDatabase::OpenDatabaseObject()
             if (ExtractFilePath(FDatabase).empty()) FDatabase = IncludeTrailingPathDelimiter(ProgramFolder()) + FDatabase;
             if (!FileExists(FDatabase)) DaoError("Cannot find Database:\r\n" + FDatabase);
         }
-        if (FEngineType != 2)
+        if (FEngineType != dao::dbUseJet)
             DaoError("TDaoDatabase.F_Set_Active: ODBC direct workspaces\r\nare NOT supported for MS Access Databases!");
         String connect = Format(";UID=%s;PWD=%s;%s", {FUserName, FDatabasePassword, FDatabaseParameters});
         FDatabaseObj = FWorkspaceObj.Call("OpenDatabase", {FDatabase, FExclusive, FReadOnly, connect});
@@ -589,10 +589,10 @@ void TDaoDatabase::OpenDatabaseObject()
         else
             connect = Format("%s;UID=%s;PWD=%s;DSN=%s;%s",
                              {FDatabaseType, FUserName, FPassword, FDatabase, FDatabaseParameters});
-        const char* member = FEngineType == 2 ? "OpenDatabase" : "OpenConnection";
+        const char* member = FEngineType == dao::dbUseJet ? "OpenDatabase" : "OpenConnection";
         FDatabaseObj = FWorkspaceObj.Call(member, {FDatabase, 1, FReadOnly, connect});
     } else {
-        if (FEngineType != 2) DaoError("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!");
+        if (FEngineType != dao::dbUseJet) DaoError("TDaoDatabase.F_Set_Active: ODBC direct workspaces NOT supported!");
         String connect = !FPassword.empty() && !FUserName.empty()
                              ? Format("%s;UID=%s;PWD=%s;%s", {FDatabaseType, FUserName, FPassword, FDatabaseParameters})
                              : Format("%s;%s", {FDatabaseType, FDatabaseParameters});
@@ -643,7 +643,7 @@ void TDaoDatabase::RefreshDefinitions()
 {
     FTableNames->Clear();
     FQueryDefNames->Clear();
-    const bool jet = FEngineType == 2;
+    const bool jet = FEngineType == dao::dbUseJet;
     if (jet) IgnoreFailure([&] { FDatabaseObj.Get("TableDefs").Call("Refresh"); });
     IgnoreFailure([&] { FDatabaseObj.Get("QueryDefs").Call("Refresh"); });
     if (FDatabaseType == "Access") {

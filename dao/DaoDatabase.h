@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "dao/DaoEngineNumbers.h"
 #include "platform/classes/Classes.h"
 #include "platform/ole/Variant.h"
 
@@ -181,7 +182,7 @@ private:
     String FDatabasePassword;
     String FSystemDatabase;
     bool FShowSystemObjects = false;
-    int FEngineType = 2;
+    int FEngineType = dao::dbUseJet;
     bool FPrivateEngine = false;
     bool FTrackTransactions = true;
     bool FUsesDynaDao = false;

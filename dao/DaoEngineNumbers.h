@@ -3,6 +3,10 @@
 
 namespace dao {
 
+// Workspace types, as EngineType holds them: which engine a workspace talks to.
+constexpr int dbUseODBC = 1;            // ODBC direct: a connection to a server
+constexpr int dbUseJet = 2;             // the Jet engine over database files
+
 // Recordset types, as OpenRecordset takes them and TableType holds them.
 constexpr int dbOpenTable = 1;          // the stored table itself, with its indexes
 constexpr int dbOpenDynaset = 2;        // an updatable view of rows by key

@@ -20,7 +20,7 @@ void TDaoIndexDefs::ReadFromEngine()
     FReadNames.clear();
     TDaoDatabase* db = FTable->GetDatabase();
     if (FTable->GetTableType() != dao::dbOpenTable || FTable->GetTableName().empty() || !db || !db->GetConnected() ||
-        db->GetEngineType() != 2)
+        db->GetEngineType() != dao::dbUseJet)
         return;
     Variant indexes;
     try {

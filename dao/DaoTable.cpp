@@ -769,7 +769,7 @@ void TDaoTable::ReadFieldProperties()
             Variant f = fields.Call("Item", {i});
             int attrs = f.Get("Attributes").AsInteger();
             FWritable[static_cast<size_t>(i)] = (attrs & 32) != 0 && (attrs & 16) == 0 && (attrs & 8192) == 0;
-            if (FDatabase->GetEngineType() != 2) return;
+            if (FDatabase->GetEngineType() != dao::dbUseJet) return;
             String def = VarToStr(f.Get("DefaultValue"));
             int type = f.Get("Type").AsInteger();
             if ((type == 10 || type == 12) && def.size() >= 2 && def.front() == '"' && def.back() == '"')
@@ -991,7 +991,7 @@ void TDaoTable::InternalInitFieldDefs()
         });
         Variant fields = FRecordset.Get("Fields");
         const int count = fields.Get("Count").AsInteger();
-        const bool jet = FDatabase->GetEngineType() == 2;
+        const bool jet = FDatabase->GetEngineType() == dao::dbUseJet;
         for (int i = 0; i < count; ++i) {
             Variant f = fields.Call("Item", {i});
             int type = f.Get("Type").AsInteger();

@@ -544,7 +544,7 @@ struct TExportedField {
             }
             break;
         case FromRowText:
-            if (code == vpString) {
+            if (code == varpack::StringCell) {
                 // An empty text is what a null caches to.
                 const std::string_view s = Cells.Text(I);
                 if (s.empty()) W.Byte(tagNull);

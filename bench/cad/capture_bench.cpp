@@ -99,7 +99,7 @@ void BM_CaptureCpp(benchmark::State& State)
             TCadPolyline temp(true);
             temp.Vertices = {{s.StartX, s.StartY, 0, 0, 0}, {s.EndX, s.EndY, 0, 0, 0}};
             for (const auto& e : map.Drawing().SelectFence({{s.StartX, s.StartY, 0}, {s.EndX, s.EndY, 0}})) {
-                if (e->Handle == map.section || e->Kind() != ekPolyline) continue;
+                if (e->Handle == map.section || e->Kind() != TCadEntityKind::Polyline) continue;
                 const double z = static_cast<const TCadPolyline&>(*e).Elevation;
                 temp.Elevation = z;
                 for (const TCadPoint& p : IntersectEntities(temp, *e)) {

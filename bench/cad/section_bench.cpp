@@ -122,25 +122,25 @@ void WriteEntity(DL_Dxf& Dxf, DL_WriterA& W, const TCadEntity& E)
 {
     const DL_Attributes a(Gbk(E.Layer), 256, 0, "BYLAYER", 1.0);
     switch (E.Kind()) {
-    case ekLine: {
+    case TCadEntityKind::Line: {
         const auto& l = static_cast<const TCadLine&>(E);
         Dxf.writeLine(W, DL_LineData(l.Start.x, l.Start.y, 0, l.End.x, l.End.y, 0), a);
         break;
     }
-    case ekPolyline:
-    case ek2dPolyline: {
+    case TCadEntityKind::Polyline:
+    case TCadEntityKind::Polyline2d: {
         const auto& p = static_cast<const TCadPolyline&>(E);
         Dxf.writePolyline(W, DL_PolylineData(int(p.Vertices.size()), 0, 0, p.Closed ? 1 : 0, p.Elevation), a);
         for (const TCadVertex& v : p.Vertices) Dxf.writeVertex(W, DL_VertexData(v.x, v.y, 0, v.Bulge));
         Dxf.writePolylineEnd(W);
         break;
     }
-    case ekCircle: {
+    case TCadEntityKind::Circle: {
         const auto& c = static_cast<const TCadCircle&>(E);
         Dxf.writeCircle(W, DL_CircleData(c.Center.x, c.Center.y, 0, c.Radius), a);
         break;
     }
-    case ekText: {
+    case TCadEntityKind::Text: {
         const auto& t = static_cast<const TCadText&>(E);
         Dxf.writeText(W, DL_TextData(t.InsertionPoint.x, t.InsertionPoint.y, 0, t.AlignmentPoint.x,
                                      t.AlignmentPoint.y, 0, t.Height, 1, 0, t.Alignment % 3, t.Alignment / 3,
@@ -148,13 +148,13 @@ void WriteEntity(DL_Dxf& Dxf, DL_WriterA& W, const TCadEntity& E)
                       a);
         break;
     }
-    case ekBlockReference: {
+    case TCadEntityKind::BlockReference: {
         const auto& b = static_cast<const TCadBlockReference&>(E);
         Dxf.writeInsert(W, DL_InsertData(Gbk(b.Name), b.InsertionPoint.x, b.InsertionPoint.y, 0, 1, 1, 1, 0, 1, 1, 0, 0),
                         a);
         break;
     }
-    case ekAlignedDimension: {
+    case TCadEntityKind::AlignedDimension: {
         const auto& d = static_cast<const TCadAlignedDimension&>(E);
         Dxf.writeDimAligned(W,
                             DL_DimensionData(d.ExtLine2Point.x, d.ExtLine2Point.y, 0, d.TextPosition.x,

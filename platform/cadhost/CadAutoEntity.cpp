@@ -337,18 +337,18 @@ Variant Make(const std::shared_ptr<TCadEntity>& E, const std::shared_ptr<TAcadDo
 Variant WrapCadEntity(const std::shared_ptr<TCadEntity>& Entity, const std::shared_ptr<TAcadDocument>& Doc)
 {
     switch (Entity->Kind()) {
-    case ekLine: return Make<TAcadLineObj>(Entity, Doc);
-    case ekPolyline:
-    case ek2dPolyline: return Make<TAcadPolylineObj>(Entity, Doc);
-    case ek3dPolyline: return Make<TAcad3dPolylineObj>(Entity, Doc);
-    case ekSpline: return Make<TAcadSplineObj>(Entity, Doc);
-    case ekArc: return Make<TAcadArcObj>(Entity, Doc);
-    case ekCircle: return Make<TAcadCircleObj>(Entity, Doc);
-    case ekText: return Make<TAcadTextObj>(Entity, Doc);
-    case ekPoint: return Make<TAcadPointObj>(Entity, Doc);
-    case ekBlockReference: return Make<TAcadBlockRefObj>(Entity, Doc);
-    case ekAlignedDimension: return Make<TAcadDimAlignedObj>(Entity, Doc);
-    case ekHatch: break;
+    case TCadEntityKind::Line: return Make<TAcadLineObj>(Entity, Doc);
+    case TCadEntityKind::Polyline:
+    case TCadEntityKind::Polyline2d: return Make<TAcadPolylineObj>(Entity, Doc);
+    case TCadEntityKind::Polyline3d: return Make<TAcad3dPolylineObj>(Entity, Doc);
+    case TCadEntityKind::Spline: return Make<TAcadSplineObj>(Entity, Doc);
+    case TCadEntityKind::Arc: return Make<TAcadArcObj>(Entity, Doc);
+    case TCadEntityKind::Circle: return Make<TAcadCircleObj>(Entity, Doc);
+    case TCadEntityKind::Text: return Make<TAcadTextObj>(Entity, Doc);
+    case TCadEntityKind::Point: return Make<TAcadPointObj>(Entity, Doc);
+    case TCadEntityKind::BlockReference: return Make<TAcadBlockRefObj>(Entity, Doc);
+    case TCadEntityKind::AlignedDimension: return Make<TAcadDimAlignedObj>(Entity, Doc);
+    case TCadEntityKind::Hatch: break;
     }
     return Make<TAcadEntity>(Entity, Doc);
 }

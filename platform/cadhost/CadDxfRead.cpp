@@ -282,7 +282,7 @@ public:
     {
         Guard([&] {
             // A lightweight polyline and a spline end with their own record.
-            if (FPending && (FPendingLw || FPending->Kind() == ekSpline)) CommitPending();
+            if (FPending && (FPendingLw || FPending->Kind() == TCadEntityKind::Spline)) CommitPending();
         });
     }
 

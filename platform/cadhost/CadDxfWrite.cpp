@@ -145,18 +145,18 @@ public:
     void Write(const TCadEntity& E)
     {
         switch (E.Kind()) {
-        case ekLine: return Line(static_cast<const TCadLine&>(E));
-        case ekPolyline: return LwPolyline(static_cast<const TCadPolyline&>(E));
-        case ek2dPolyline: return Polyline2d(static_cast<const TCadPolyline&>(E));
-        case ek3dPolyline: return Polyline3d(static_cast<const TCadPolyline3d&>(E));
-        case ekSpline: return Spline(static_cast<const TCadSpline&>(E));
-        case ekArc: return Arc(static_cast<const TCadArc&>(E));
-        case ekCircle: return Circle(static_cast<const TCadCircle&>(E));
-        case ekText: return Text(static_cast<const TCadText&>(E));
-        case ekPoint: return PointEntity(static_cast<const TCadPointEntity&>(E));
-        case ekBlockReference: return Insert(static_cast<const TCadBlockReference&>(E));
-        case ekAlignedDimension: return Dimension(static_cast<const TCadAlignedDimension&>(E));
-        case ekHatch: return Hatch(static_cast<const TCadHatch&>(E));
+        case TCadEntityKind::Line: return Line(static_cast<const TCadLine&>(E));
+        case TCadEntityKind::Polyline: return LwPolyline(static_cast<const TCadPolyline&>(E));
+        case TCadEntityKind::Polyline2d: return Polyline2d(static_cast<const TCadPolyline&>(E));
+        case TCadEntityKind::Polyline3d: return Polyline3d(static_cast<const TCadPolyline3d&>(E));
+        case TCadEntityKind::Spline: return Spline(static_cast<const TCadSpline&>(E));
+        case TCadEntityKind::Arc: return Arc(static_cast<const TCadArc&>(E));
+        case TCadEntityKind::Circle: return Circle(static_cast<const TCadCircle&>(E));
+        case TCadEntityKind::Text: return Text(static_cast<const TCadText&>(E));
+        case TCadEntityKind::Point: return PointEntity(static_cast<const TCadPointEntity&>(E));
+        case TCadEntityKind::BlockReference: return Insert(static_cast<const TCadBlockReference&>(E));
+        case TCadEntityKind::AlignedDimension: return Dimension(static_cast<const TCadAlignedDimension&>(E));
+        case TCadEntityKind::Hatch: return Hatch(static_cast<const TCadHatch&>(E));
         }
     }
 
@@ -411,7 +411,7 @@ std::string DxfText(const TCadDrawing& D)
     TPictures pictures;
     std::vector<const TCadAlignedDimension*> dimensions;
     const auto collect = [&](const TCadEntity& E) {
-        if (E.Kind() != ekAlignedDimension) return;
+        if (E.Kind() != TCadEntityKind::AlignedDimension) return;
         dimensions.push_back(static_cast<const TCadAlignedDimension*>(&E));
         pictures[&E] = "*D" + std::to_string(dimensions.size());
     };

@@ -91,18 +91,18 @@ double TCadTransform::ApplyAngle(double Angle) const
 const char* TCadEntity::ObjectName() const
 {
     switch (Kind()) {
-    case ekLine: return "AcDbLine";
-    case ekPolyline: return "AcDbPolyline";
-    case ek2dPolyline: return "AcDb2dPolyline";
-    case ek3dPolyline: return "AcDb3dPolyline";
-    case ekSpline: return "AcDbSpline";
-    case ekArc: return "AcDbArc";
-    case ekCircle: return "AcDbCircle";
-    case ekText: return "AcDbText";
-    case ekPoint: return "AcDbPoint";
-    case ekBlockReference: return "AcDbBlockReference";
-    case ekAlignedDimension: return "AcDbAlignedDimension";
-    case ekHatch: return "AcDbHatch";
+    case TCadEntityKind::Line: return "AcDbLine";
+    case TCadEntityKind::Polyline: return "AcDbPolyline";
+    case TCadEntityKind::Polyline2d: return "AcDb2dPolyline";
+    case TCadEntityKind::Polyline3d: return "AcDb3dPolyline";
+    case TCadEntityKind::Spline: return "AcDbSpline";
+    case TCadEntityKind::Arc: return "AcDbArc";
+    case TCadEntityKind::Circle: return "AcDbCircle";
+    case TCadEntityKind::Text: return "AcDbText";
+    case TCadEntityKind::Point: return "AcDbPoint";
+    case TCadEntityKind::BlockReference: return "AcDbBlockReference";
+    case TCadEntityKind::AlignedDimension: return "AcDbAlignedDimension";
+    case TCadEntityKind::Hatch: return "AcDbHatch";
     }
     return "AcDbEntity";
 }
@@ -110,7 +110,8 @@ const char* TCadEntity::ObjectName() const
 bool TCadEntity::IsCurve() const
 {
     const TCadEntityKind k = Kind();
-    return k != ekText && k != ekPoint && k != ekBlockReference && k != ekAlignedDimension && k != ekHatch;
+    return k != TCadEntityKind::Text && k != TCadEntityKind::Point && k != TCadEntityKind::BlockReference &&
+           k != TCadEntityKind::AlignedDimension && k != TCadEntityKind::Hatch;
 }
 
 double TCadEntity::ZAt(int, double) const { return 0; }

@@ -25,19 +25,21 @@ struct TCadTransform {
     double ApplyAngle(double Angle) const;
 };
 
-enum TCadEntityKind {
-    ekLine,
-    ekPolyline,     // lightweight polyline
-    ek2dPolyline,
-    ek3dPolyline,
-    ekSpline,
-    ekArc,
-    ekCircle,
-    ekText,
-    ekPoint,
-    ekBlockReference,
-    ekAlignedDimension,
-    ekHatch,
+// What an entity is. Scoped: these are the drawing model's own words, and
+// names such as Line, Text and Point must not meet the class library's.
+enum class TCadEntityKind {
+    Line,
+    Polyline,       // lightweight polyline
+    Polyline2d,
+    Polyline3d,
+    Spline,
+    Arc,
+    Circle,
+    Text,
+    Point,
+    BlockReference,
+    AlignedDimension,
+    Hatch,
 };
 
 class TCadEntity {
@@ -87,7 +89,7 @@ public:
     }
 };
 
-class TCadLine : public TCadEntityOf<TCadLine, ekLine> {
+class TCadLine : public TCadEntityOf<TCadLine, TCadEntityKind::Line> {
 public:
     TCadPoint Start, End;
     int PieceCount() const override { return 1; }
@@ -109,7 +111,7 @@ struct TCadVertex {
 class TCadPolyline : public TCadEntity {
 public:
     explicit TCadPolyline(bool Heavy = false) : FHeavy(Heavy) {}
-    TCadEntityKind Kind() const override { return FHeavy ? ek2dPolyline : ekPolyline; }
+    TCadEntityKind Kind() const override { return FHeavy ? TCadEntityKind::Polyline2d : TCadEntityKind::Polyline; }
     std::unique_ptr<TCadEntity> Clone() const override;
 
     std::vector<TCadVertex> Vertices;
@@ -128,7 +130,7 @@ private:
     bool FHeavy;
 };
 
-class TCadPolyline3d : public TCadEntityOf<TCadPolyline3d, ek3dPolyline> {
+class TCadPolyline3d : public TCadEntityOf<TCadPolyline3d, TCadEntityKind::Polyline3d> {
 public:
     std::vector<TCadPoint> Vertices;
     bool Closed = false;
@@ -140,7 +142,7 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
-class TCadSpline : public TCadEntityOf<TCadSpline, ekSpline> {
+class TCadSpline : public TCadEntityOf<TCadSpline, TCadEntityKind::Spline> {
 public:
     TCadSplineCurve Curve;
     std::vector<TCadPoint> FitPoints;   // the points Curve was fitted through, when the file gave them
@@ -153,7 +155,7 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
-class TCadArc : public TCadEntityOf<TCadArc, ekArc> {
+class TCadArc : public TCadEntityOf<TCadArc, TCadEntityKind::Arc> {
 public:
     TCadPoint Center;
     double Radius = 0;
@@ -169,7 +171,7 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
-class TCadCircle : public TCadEntityOf<TCadCircle, ekCircle> {
+class TCadCircle : public TCadEntityOf<TCadCircle, TCadEntityKind::Circle> {
 public:
     TCadPoint Center;
     double Radius = 0;
@@ -202,7 +204,7 @@ public:
 
 class TCadText : public TCadOutlined {
 public:
-    TCadEntityKind Kind() const override { return ekText; }
+    TCadEntityKind Kind() const override { return TCadEntityKind::Text; }
     std::unique_ptr<TCadEntity> Clone() const override;
 
     String Text;
@@ -224,7 +226,7 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
-class TCadPointEntity : public TCadEntityOf<TCadPointEntity, ekPoint> {
+class TCadPointEntity : public TCadEntityOf<TCadPointEntity, TCadEntityKind::Point> {
 public:
     TCadPoint Position;
     int PieceCount() const override { return 1; }
@@ -238,7 +240,7 @@ public:
 
 class TCadBlockReference : public TCadOutlined {
 public:
-    TCadEntityKind Kind() const override { return ekBlockReference; }
+    TCadEntityKind Kind() const override { return TCadEntityKind::BlockReference; }
     std::unique_ptr<TCadEntity> Clone() const override;
 
     String Name;
@@ -253,7 +255,7 @@ public:
 
 class TCadAlignedDimension : public TCadOutlined {
 public:
-    TCadEntityKind Kind() const override { return ekAlignedDimension; }
+    TCadEntityKind Kind() const override { return TCadEntityKind::AlignedDimension; }
     std::unique_ptr<TCadEntity> Clone() const override;
 
     TCadPoint ExtLine1Point, ExtLine2Point, TextPosition;
@@ -283,7 +285,7 @@ struct TCadPatternLine {
 };
 
 // A hatch: one closed boundary filled with a named pattern of lines.
-class TCadHatch : public TCadEntityOf<TCadHatch, ekHatch> {
+class TCadHatch : public TCadEntityOf<TCadHatch, TCadEntityKind::Hatch> {
 public:
     String PatternName;
     double PatternScale = 1;

@@ -282,40 +282,40 @@ struct TAffine {
 void RestoreGeometry(TCadEntity& To, const TCadEntity& From)
 {
     switch (To.Kind()) {
-    case ekLine: {
+    case TCadEntityKind::Line: {
         auto& t = static_cast<TCadLine&>(To);
         const auto& f = static_cast<const TCadLine&>(From);
         t.Start = f.Start;
         t.End = f.End;
         break;
     }
-    case ekPolyline:
-    case ek2dPolyline:
+    case TCadEntityKind::Polyline:
+    case TCadEntityKind::Polyline2d:
         static_cast<TCadPolyline&>(To).Vertices = static_cast<const TCadPolyline&>(From).Vertices;
         break;
-    case ek3dPolyline:
+    case TCadEntityKind::Polyline3d:
         static_cast<TCadPolyline3d&>(To).Vertices = static_cast<const TCadPolyline3d&>(From).Vertices;
         break;
-    case ekText: {
+    case TCadEntityKind::Text: {
         auto& t = static_cast<TCadText&>(To);
         const auto& f = static_cast<const TCadText&>(From);
         t.InsertionPoint = f.InsertionPoint;
         t.AlignmentPoint = f.AlignmentPoint;
         break;
     }
-    case ekBlockReference:
+    case TCadEntityKind::BlockReference:
         static_cast<TCadBlockReference&>(To).InsertionPoint = static_cast<const TCadBlockReference&>(From).InsertionPoint;
         break;
-    case ekPoint:
+    case TCadEntityKind::Point:
         static_cast<TCadPointEntity&>(To).Position = static_cast<const TCadPointEntity&>(From).Position;
         break;
-    case ekCircle:
+    case TCadEntityKind::Circle:
         static_cast<TCadCircle&>(To).Center = static_cast<const TCadCircle&>(From).Center;
         break;
-    case ekArc:
+    case TCadEntityKind::Arc:
         static_cast<TCadArc&>(To).Center = static_cast<const TCadArc&>(From).Center;
         break;
-    case ekAlignedDimension: {
+    case TCadEntityKind::AlignedDimension: {
         auto& t = static_cast<TCadAlignedDimension&>(To);
         const auto& f = static_cast<const TCadAlignedDimension&>(From);
         t.ExtLine1Point = f.ExtLine1Point;
@@ -323,14 +323,14 @@ void RestoreGeometry(TCadEntity& To, const TCadEntity& From)
         t.TextPosition = f.TextPosition;
         break;
     }
-    case ekSpline: {
+    case TCadEntityKind::Spline: {
         auto& t = static_cast<TCadSpline&>(To);
         const auto& f = static_cast<const TCadSpline&>(From);
         t.Curve = f.Curve;
         t.FitPoints = f.FitPoints;
         break;
     }
-    case ekHatch: {
+    case TCadEntityKind::Hatch: {
         auto& t = static_cast<TCadHatch&>(To);
         const auto& f = static_cast<const TCadHatch&>(From);
         t.Boundary = f.Boundary;
@@ -686,7 +686,7 @@ private:
             A.Apply(x1, y1, s.x1, s.y1);
             Out.push_back(s);
         };
-        if (E.Kind() == ekBlockReference) {
+        if (E.Kind() == TCadEntityKind::BlockReference) {
             const auto& r = static_cast<const TCadBlockReference&>(E);
             const TCadBlock* block = FDrawing->FindBlock(r.Name);
             if (!block || Depth >= kMaxBlockDepth) return;
@@ -910,45 +910,45 @@ private:
             const bool whole = in(bounds.minx, bounds.miny) && in(bounds.maxx, bounds.maxy);
             Changing(e);
             switch (e->Kind()) {
-            case ekLine: {
+            case TCadEntityKind::Line: {
                 auto& l = static_cast<TCadLine&>(*e);
                 move(l.Start);
                 move(l.End);
                 break;
             }
-            case ekPolyline:
-            case ek2dPolyline:
+            case TCadEntityKind::Polyline:
+            case TCadEntityKind::Polyline2d:
                 for (TCadVertex& v : static_cast<TCadPolyline&>(*e).Vertices)
                     if (in(v.x, v.y)) {
                         v.x += D.x;
                         v.y += D.y;
                     }
                 break;
-            case ek3dPolyline:
+            case TCadEntityKind::Polyline3d:
                 for (TCadPoint& v : static_cast<TCadPolyline3d&>(*e).Vertices) move(v);
                 break;
-            case ekText: {
+            case TCadEntityKind::Text: {
                 const TCadPoint a = static_cast<TCadText&>(*e).AnchorPoint();
                 if (in(a.x, a.y)) e->Transform(shift);
                 break;
             }
-            case ekBlockReference: {
+            case TCadEntityKind::BlockReference: {
                 const TCadPoint& a = static_cast<TCadBlockReference&>(*e).InsertionPoint;
                 if (in(a.x, a.y)) e->Transform(shift);
                 break;
             }
-            case ekPoint: move(static_cast<TCadPointEntity&>(*e).Position); break;
-            case ekCircle: move(static_cast<TCadCircle&>(*e).Center); break;
-            case ekAlignedDimension: {
+            case TCadEntityKind::Point: move(static_cast<TCadPointEntity&>(*e).Position); break;
+            case TCadEntityKind::Circle: move(static_cast<TCadCircle&>(*e).Center); break;
+            case TCadEntityKind::AlignedDimension: {
                 auto& dim = static_cast<TCadAlignedDimension&>(*e);
                 move(dim.ExtLine1Point);
                 move(dim.ExtLine2Point);
                 move(dim.TextPosition);
                 break;
             }
-            case ekArc:
-            case ekSpline:
-            case ekHatch:
+            case TCadEntityKind::Arc:
+            case TCadEntityKind::Spline:
+            case TCadEntityKind::Hatch:
                 if (whole) e->Transform(shift);
                 break;
             }

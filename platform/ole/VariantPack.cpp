@@ -57,13 +57,13 @@ void TVarPacker::Value(const Variant& V)
     }
     if (type == varString || type == varOleStr) {
         const String& s = TVariantAccess::Str(v);
-        Bytes(type == varString ? vpString : vpOleStr, s.data(), s.size());
+        Bytes(type == varString ? varpack::StringCell : varpack::OleStrCell, s.data(), s.size());
         return;
     }
     if (type == varArray) {
         const TVarArrayData& d = *TVariantAccess::Array(v);
         if (d.ElementType == varByte && d.Low.size() == 1 && d.Low[0] == 0) {
-            Bytes(vpBytes, d.Bytes.data(), d.Bytes.size());
+            Bytes(varpack::BytesCell, d.Bytes.data(), d.Bytes.size());
             return;
         }
     }
@@ -115,11 +115,11 @@ Variant TVarPackReader::Value(size_t I) const
         return v;
     }
     switch (code) {
-    case vpString: case vpOleStr: {
+    case varpack::StringCell: case varpack::OleStrCell: {
         const std::string_view s = Text(I);
-        return TVariantAccess::MakeString(code == vpString ? varString : varOleStr, String(s));
+        return TVariantAccess::MakeString(code == varpack::StringCell ? varString : varOleStr, String(s));
     }
-    case vpBytes: return VarArrayFromBytes(String(Text(I)));
+    case varpack::BytesCell: return VarArrayFromBytes(String(Text(I)));
     default: Damaged();
     }
 }

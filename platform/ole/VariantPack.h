@@ -19,12 +19,13 @@
 
 #include "platform/ole/Variant.h"
 
-// Codes of the cells that are not a variant's own type code.
-enum : uint8_t {
-    vpString = 0xF0,   // varString
-    vpOleStr = 0xF1,   // varOleStr
-    vpBytes = 0xF2,    // a one-dimensional byte array counted from 0
-};
+// Codes of the cells that are not a variant's own type code. In a namespace
+// of their own: they are the packer's words, not the class library's.
+namespace varpack {
+constexpr uint8_t StringCell = 0xF0;    // varString
+constexpr uint8_t OleStrCell = 0xF1;    // varOleStr
+constexpr uint8_t BytesCell = 0xF2;     // a one-dimensional byte array counted from 0
+}  // namespace varpack
 
 class TVarPacker {
 public:
@@ -48,7 +49,7 @@ public:
         std::memcpy(&bits, &Value, 8);
         Scalar(static_cast<uint8_t>(varDouble), bits);
     }
-    void Text(const char* P, size_t N) { Bytes(vpString, P, N); }
+    void Text(const char* P, size_t N) { Bytes(varpack::StringCell, P, N); }
     // Any value; raises EVariantError for one that does not pack.
     void Value(const Variant& V);
 
@@ -106,7 +107,7 @@ public:
     size_t Rows() const { return FColumns ? FCells / FColumns : 0; }
     size_t Count() const { return FCells; }
 
-    // Cell I: its code (a variant type code, or vpString, vpOleStr, vpBytes),
+    // Cell I: its code (a variant type code, or one of the varpack cells),
     // its 8 bytes as a whole number or a double, the bytes of a text.
     uint8_t Code(size_t I) const { return FGrid[I * TVarPacker::CellSize]; }
     int64_t Int(size_t I) const

@@ -102,7 +102,7 @@ struct Theme {
 };
 
 struct Provider {
-    TThemeProviderState State = tpsAbsent;
+    TThemeProviderState State = TThemeProviderState::Absent;
     bool Offered = false;
     std::set<String> Withheld;   // upper-cased class names
     handles::Table<Theme> Open{handles::Tag::Theme};   // what callers hold
@@ -115,7 +115,7 @@ Provider& P()
     return p;
 }
 
-bool StyleActive() { return P().State >= tpsBlue; }
+bool StyleActive() { return P().State >= TThemeProviderState::Blue; }
 
 Theme* FromHandle(HTHEME theme)
 {
@@ -140,8 +140,8 @@ COLORREF Mix(COLORREF a, COLORREF b, int percentOfB)
 COLORREF Accent()
 {
     switch (P().State) {
-    case tpsOlive: return RGB(147, 160, 112);
-    case tpsSilver: return RGB(165, 164, 189);
+    case TThemeProviderState::Olive: return RGB(147, 160, 112);
+    case TThemeProviderState::Silver: return RGB(165, 164, 189);
     default: return RGB(49, 106, 197);
     }
 }
@@ -521,7 +521,9 @@ HRESULT GetCurrentThemeName(wchar_t* fileName, int maxFileChars, wchar_t* colorN
                             wchar_t* sizeName, int maxSizeChars)
 {
     if (!StyleActive()) return E_FAIL;
-    const wchar_t* color = P().State == tpsOlive ? L"HomeStead" : P().State == tpsSilver ? L"Metallic" : L"NormalColor";
+    const wchar_t* color = P().State == TThemeProviderState::Olive    ? L"HomeStead"
+                           : P().State == TThemeProviderState::Silver ? L"Metallic"
+                                                                      : L"NormalColor";
     CopyOut(fileName, maxFileChars, L"themes/Luna/Luna.msstyles");
     CopyOut(colorName, maxColorChars, color);
     CopyOut(sizeName, maxSizeChars, L"NormalSize");
@@ -538,7 +540,7 @@ using namespace ThemeProvider;
 
 void Offer()
 {
-    if (P().State == tpsAbsent) {
+    if (P().State == TThemeProviderState::Absent) {
         UnregisterModule("UxTheme.dll");
         return;
     }
@@ -564,7 +566,7 @@ void Offer()
 TThemeProviderState StateFromEnvironment()
 {
     const char* value = std::getenv("LORVANE_THEME");
-    if (!value || !*value) return tpsBlue;
+    if (!value || !*value) return TThemeProviderState::Blue;
     const String names[] = {"absent", "classic", "blue", "olive", "silver"};
     for (int i = 0; i < 5; ++i)
         if (SameText(value, names[i])) return static_cast<TThemeProviderState>(i);
@@ -588,7 +590,7 @@ void StopThemeProvider()
     CloseAll();
     P().Withheld.clear();
     P().Offered = false;
-    P().State = tpsAbsent;
+    P().State = TThemeProviderState::Absent;
 }
 
 TThemeProviderState GetThemeProviderState()

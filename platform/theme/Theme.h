@@ -77,7 +77,10 @@ HRESULT GetCurrentThemeName(wchar_t* fileName, int maxFileChars, wchar_t* colorN
 }  // namespace ThemeProvider
 
 // ---- the provider --------------------------------------------------------------------
-enum TThemeProviderState { tpsAbsent, tpsClassic, tpsBlue, tpsOlive, tpsSilver };
+// Absent: no theme module at all; Classic: the module is there but no style
+// is active; the others: the style's colour scheme. Scoped, so that these
+// everyday words stay the provider's own.
+enum class TThemeProviderState { Absent, Classic, Blue, Olive, Silver };
 
 // Offers the module in the state LORVANE_THEME names (blue when unset);
 // EInvalidArgument for a setting it does not know.

@@ -288,7 +288,8 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
             if (!forGood) {
                 EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
                 int temporary = 0;
-                for (const auto& e : Drawing().ModelSpace()) temporary += e->Kind() == ek2dPolyline && e->Layer == "0";
+                for (const auto& e : Drawing().ModelSpace())
+                    temporary += e->Kind() == TCadEntityKind::Polyline2d && e->Layer == "0";
                 EXPECT_EQ(temporary, 0);
                 ASSERT_GT(app->Views().size(), views);
                 EXPECT_EQ(app->Views().back(), "ZoomPrevious");

@@ -73,7 +73,7 @@ TEST(BoreholeColumn, StrataHeadRqdTestsWaterWeatheringAndSamples)
     EXPECT_EQ(name[0]->StyleName, "EngHT");
 
     // The outline down the left and up the right of the axis.
-    const auto outline = All<TCadPolyline>(d, ek2dPolyline, "钻孔");
+    const auto outline = All<TCadPolyline>(d, TCadEntityKind::Polyline2d, "钻孔");
     ASSERT_EQ(outline.size(), 1u);
     ASSERT_EQ(outline[0]->Vertices.size(), 8u);
     EXPECT_DOUBLE_EQ(outline[0]->Vertices[3].x, 49.5);
@@ -83,7 +83,7 @@ TEST(BoreholeColumn, StrataHeadRqdTestsWaterWeatheringAndSamples)
 
     // RQD 0.8 from 12 to 15 m, 0.6 from 15 to 20 m (the run at 14 m goes
     // back up and counts not), mirrored left of the axis, no copy right of it.
-    const auto rqd = All<TCadPolyline>(d, ek2dPolyline, "试验");
+    const auto rqd = All<TCadPolyline>(d, TCadEntityKind::Polyline2d, "试验");
     ASSERT_EQ(rqd.size(), 1u);
     const double expected[6][2] = {{49.5, y(12)}, {45.5, y(12)}, {45.5, y(15)},
                                    {46.5, y(15)}, {46.5, y(20)}, {49.5, y(20)}};
@@ -94,7 +94,7 @@ TEST(BoreholeColumn, StrataHeadRqdTestsWaterWeatheringAndSamples)
     }
 
     std::vector<String> results;
-    for (const auto* dim : All<TCadAlignedDimension>(d, ekAlignedDimension, "试验")) {
+    for (const auto* dim : All<TCadAlignedDimension>(d, TCadEntityKind::AlignedDimension, "试验")) {
         results.push_back(dim->TextOverride);
         EXPECT_EQ(dim->StyleName, "ISO-Test");
     }

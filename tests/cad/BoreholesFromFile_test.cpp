@@ -53,7 +53,7 @@ TEST_F(BoreholesFromFile, EachRecordGetsACircleItsNameItsElevationAndALeader)
     EXPECT_EQ(dialogCaptions, std::vector<String>{"打开文本文件"});
     const TCadDrawing& d = Drawing();
     EXPECT_EQ(d.Count(), 8);
-    const auto circles = All<TCadCircle>(d, ekCircle);
+    const auto circles = All<TCadCircle>(d, TCadEntityKind::Circle);
     ASSERT_EQ(circles.size(), 2u);
     EXPECT_DOUBLE_EQ(circles[0]->Center.x, 3501.2);
     EXPECT_DOUBLE_EQ(circles[0]->Center.y, 2740.8);
@@ -69,7 +69,7 @@ TEST_F(BoreholesFromFile, EachRecordGetsACircleItsNameItsElevationAndALeader)
         EXPECT_NEAR(t[0]->AnchorPoint().x, l.x, 1e-9) << l.text;
         EXPECT_NEAR(t[0]->AnchorPoint().y, l.y, 1e-9) << l.text;
     }
-    const auto leaders = All<TCadLine>(d, ekLine);
+    const auto leaders = All<TCadLine>(d, TCadEntityKind::Line);
     ASSERT_EQ(leaders.size(), 2u);
     EXPECT_DOUBLE_EQ(leaders[1]->Start.x, 12);
     EXPECT_DOUBLE_EQ(leaders[1]->End.x, 22);

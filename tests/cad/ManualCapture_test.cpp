@@ -70,7 +70,7 @@ TEST_F(ManualCapture, PicksOnTheLineBecomePointsWithTheirElevations)
     for (const auto& e : Drawing().ModelSpace()) {
         if (e->Layer != "洛凡.手动取点层") continue;
         if (auto* t = dynamic_cast<const TCadText*>(e.get())) texts.push_back(t->Text);
-        points += e->Kind() == ekPoint;
+        points += e->Kind() == TCadEntityKind::Point;
     }
     EXPECT_EQ(texts, (std::vector<String>{"点4 H100.00", "点5 H102.00", "点6 H104.00"}));
     EXPECT_EQ(points, 3);

@@ -46,7 +46,7 @@ std::vector<const T*> All(const TCadDrawing& D, TCadEntityKind Kind, const Strin
 
 inline std::vector<const TCadText*> Texts(const TCadDrawing& D, const String& Layer = String())
 {
-    return All<TCadText>(D, ekText, Layer);
+    return All<TCadText>(D, TCadEntityKind::Text, Layer);
 }
 
 // The texts that read Value.
@@ -61,7 +61,7 @@ inline std::vector<const TCadText*> TextsReading(const TCadDrawing& D, const Str
 inline std::vector<const TCadBlockReference*> Blocks(const TCadDrawing& D, const String& Name)
 {
     std::vector<const TCadBlockReference*> out;
-    for (const auto* b : All<TCadBlockReference>(D, ekBlockReference))
+    for (const auto* b : All<TCadBlockReference>(D, TCadEntityKind::BlockReference))
         if (b->Name == Name) out.push_back(b);
     return out;
 }

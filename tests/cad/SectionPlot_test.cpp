@@ -142,7 +142,7 @@ TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
     EXPECT_EQ(CountByLayer(d), (std::map<String, int>{{"剖面", 1}, {"特殊点", 2}, {"钻孔", 16}, {"辅助", 70},
                                                       {"试验", 4}, {"标尺", 18}, {"栏目", 18}}));
     // Chainage x 2 along, (H - 100) x 5 across.
-    const auto profile = All<TCadPolyline>(d, ek2dPolyline, "剖面");
+    const auto profile = All<TCadPolyline>(d, TCadEntityKind::Polyline2d, "剖面");
     ASSERT_EQ(profile.size(), 1u);
     const std::vector<String> points = Rows("Select Dist, H From GetPoint Order By Dist");
     ASSERT_EQ(profile[0]->Vertices.size(), points.size());

@@ -38,7 +38,7 @@ TEST(SectionProfile, EachStandardDrawsItsEntitiesOnTheirLayers)
         EXPECT_EQ(CountByLayer(t.Drawing()), c.layers);
 
         // The terrain line runs through (chainage, elevation above the base).
-        const auto profile = All<TCadPolyline>(t.Drawing(), ek2dPolyline, "剖面");
+        const auto profile = All<TCadPolyline>(t.Drawing(), TCadEntityKind::Polyline2d, "剖面");
         ASSERT_EQ(profile.size(), 1u);
         ASSERT_EQ(profile[0]->Vertices.size(), 3u);
         const double expected[3][2] = {{0, 10}, {20, 12}, {40, 11}};
@@ -80,7 +80,7 @@ TEST(SectionProfile, ElevationRulersEndOnAHalfStep)
     EXPECT_EQ(rightBlocks, heights);
     // The ruler's lines reach the raised range, 34 m up.
     bool capped = false;
-    for (const auto* l : All<TCadLine>(t.Drawing(), ekLine, "标尺"))
+    for (const auto* l : All<TCadLine>(t.Drawing(), TCadEntityKind::Line, "标尺"))
         capped = capped || (l->Start.y == 170 && l->End.y == 170);
     EXPECT_TRUE(capped);
 }
@@ -102,7 +102,7 @@ TEST(SectionProfile, HorizontalRulerLabelsEverySpacingAndTheTotal)
         }
     EXPECT_EQ(labels, (std::vector<String>{"0", "50", "100", "150", "200", "230.00m"}));
     int minor = 0;
-    for (const auto* l : All<TCadLine>(t.Drawing(), ekLine))
+    for (const auto* l : All<TCadLine>(t.Drawing(), TCadEntityKind::Line))
         minor += l->Start.y == 0 && l->End.y == -1 && l->Start.x == l->End.x;
     EXPECT_EQ(minor, 230 / 5 + 1);   // every 5 m, from 0
 }

@@ -11,7 +11,7 @@ namespace {
 const TCadPolyline* Frame(const TCadDrawing& D)
 {
     const TCadPolyline* frame = nullptr;
-    for (const auto* p : All<TCadPolyline>(D, ek2dPolyline))
+    for (const auto* p : All<TCadPolyline>(D, TCadEntityKind::Polyline2d))
         if (p->Layer != "剖面") frame = p;
     return frame;
 }
@@ -58,7 +58,7 @@ TEST(SectionTable, CustomRowsAndStakesCloseInABoldFrame)
             }
         }
         // The last row's own bottom line gave way to the frame.
-        for (const auto* l : All<TCadLine>(t.Drawing(), ekLine))
+        for (const auto* l : All<TCadLine>(t.Drawing(), TCadEntityKind::Line))
             EXPECT_FALSE(l->Start.y == c.bottom && l->End.y == c.bottom) << l->Start.x;
         // A header a row, in the middle of the header column.
         std::vector<String> headers;
@@ -115,7 +115,8 @@ TEST(SectionTable, ExplorationPointsAndTheirDistancesInTheThirdStandard)
         TSectionSheet sheet(t.Document());
         DrawSectionTable(sheet, d);
         std::vector<String> shown;
-        for (const auto* dim : All<TCadAlignedDimension>(t.Drawing(), ekAlignedDimension)) shown.push_back(dim->TextOverride);
+        for (const auto* dim : All<TCadAlignedDimension>(t.Drawing(), TCadEntityKind::AlignedDimension))
+            shown.push_back(dim->TextOverride);
         EXPECT_EQ(shown, c.dimensions);
         const auto blocks = Blocks(t.Drawing(), "ZK");
         ASSERT_EQ(blocks.size(), c.points.size());
@@ -124,7 +125,8 @@ TEST(SectionTable, ExplorationPointsAndTheirDistancesInTheThirdStandard)
         EXPECT_EQ(TextsReading(t.Drawing(), "0.00").size(), c.points.size());
         // A line from the start to the first point, and one on from the last when there are more.
         int lines = 0;
-        for (const auto* l : All<TCadLine>(t.Drawing(), ekLine)) lines += l->Start.y == -3.5 && l->End.y == -3.5;
+        for (const auto* l : All<TCadLine>(t.Drawing(), TCadEntityKind::Line))
+            lines += l->Start.y == -3.5 && l->End.y == -3.5;
         EXPECT_EQ(lines, c.points.size() > 1 ? 2 : 1);
     }
 }

@@ -196,7 +196,7 @@ struct TWalk {
     void Dimension(const TCadEntity& Owner, int Color, const TCadAffine& A, const TCadAlignedDimension& D)
     {
         for (const auto& e : D.Picture()) {
-            if (e->Kind() == ekLine) {
+            if (e->Kind() == TCadEntityKind::Line) {
                 const auto& l = static_cast<const TCadLine&>(*e);
                 Emit(Owner, Color, A, {l.Start, l.End});
             } else {
@@ -210,27 +210,27 @@ struct TWalk {
         const int color = ColorOf(E, ByBlock);
         if (color < 0) return;
         switch (E.Kind()) {
-        case ekText:
+        case TCadEntityKind::Text:
             Text(Owner, color, A, static_cast<const TCadText&>(E));
             return;
-        case ekPoint: {
+        case TCadEntityKind::Point: {
             const TCadPoint& p = static_cast<const TCadPointEntity&>(E).Position;
             double x, y;
             A.Apply(p.x, p.y, x, y);
             Cross(Owner, color, x, y);
             return;
         }
-        case ekAlignedDimension:
+        case TCadEntityKind::AlignedDimension:
             Dimension(Owner, color, A, static_cast<const TCadAlignedDimension&>(E));
             return;
-        case ekHatch: {
+        case TCadEntityKind::Hatch: {
             Pieces(E, Owner, color, A);
             std::vector<std::pair<TCadPoint, TCadPoint>> strokes;
             static_cast<const TCadHatch&>(E).Strokes(kMaxHatchStrokes, strokes);
             for (const auto& [from, to] : strokes) Emit(Owner, color, A, {from, to});
             return;
         }
-        case ekBlockReference: {
+        case TCadEntityKind::BlockReference: {
             const auto& r = static_cast<const TCadBlockReference&>(E);
             const TCadBlock* block = Drawing.FindBlock(r.Name);
             if (!block || Depth >= kMaxBlockDepth) {
@@ -243,7 +243,7 @@ struct TWalk {
             for (const auto& e : block->Entities) Entity(*e, Owner, inner, color, Depth + 1);
             return;
         }
-        case ekSpline: {
+        case TCadEntityKind::Spline: {
             const TCadSplineCurve* s = E.Spline();
             std::vector<TCadPoint> pts;
             if (s && s->Valid()) {
@@ -297,7 +297,7 @@ public:
     void Text(const TCadEntity& Owner, int, const TCadTextShape&) override
     {
         // A text is picked anywhere on it.
-        if (Owner.Kind() != ekText) return;
+        if (Owner.Kind() != TCadEntityKind::Text) return;
         const TCadBox b = Owner.Bounds();
         if (FX >= b.minx && FX <= b.maxx && FY >= b.miny && FY <= b.maxy) Best = 0;
     }

@@ -327,7 +327,7 @@ TEST(CadDxfRead, MultilineTextsComeAsTextLinesWithoutTheirFormatting)
     ASSERT_EQ(ms.size(), std::size(want));
     for (size_t i = 0; i < ms.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(ms[i]->Kind(), ekText);
+        ASSERT_EQ(ms[i]->Kind(), TCadEntityKind::Text);
         const auto& t = static_cast<const TCadText&>(*ms[i]);
         EXPECT_EQ(t.Text, want[i].Text);
         EXPECT_EQ(t.Alignment, want[i].Alignment);
@@ -379,7 +379,7 @@ TEST(CadDxfRead, HatchesComeBackWithTheirBoundaryAndPatternLines)
     SaveDxf(d, file);
     const auto back = LoadDxf(file);
     ASSERT_EQ(back->Count(), 1);
-    ASSERT_EQ(back->ModelSpace()[0]->Kind(), ekHatch);
+    ASSERT_EQ(back->ModelSpace()[0]->Kind(), TCadEntityKind::Hatch);
     const auto& r = static_cast<const TCadHatch&>(*back->ModelSpace()[0]);
     EXPECT_EQ(r.Layer, "充填");
     EXPECT_EQ(r.PatternName, "砂岩");

@@ -418,7 +418,7 @@ TEST(CadDxf, EverySavePassesEzdxfsAuditWithNoHandleFixed)
         EXPECT_EQ(HandleFaults(testsupport::ReadFileBytes(file)), "");
         // Nothing is dropped: a dimension comes with the block that shows it.
         for (const auto& e : d->ModelSpace()) {
-            if (e->Kind() == ekAlignedDimension) {
+            if (e->Kind() == TCadEntityKind::AlignedDimension) {
                 EXPECT_THAT(out, Contains("DIMENSION " + e->Handle + " "));
             }
         }

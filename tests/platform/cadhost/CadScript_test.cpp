@@ -214,7 +214,7 @@ TEST_F(CadScript, ABoreholeLogIsDrawnOnItsTemplateAndSaved)
 
     // Texts: style, justification, height, angle; a lone CR inside a line started another text.
     std::map<String, const TCadText*> texts;
-    for (const TCadText* t : All<TCadText>(ekText)) texts[t->Text] = t;
+    for (const TCadText* t : All<TCadText>(TCadEntityKind::Text)) texts[t->Text] = t;
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_EQ(texts["ZK1 工程地质柱状图"]->StyleName, "黑体");
     EXPECT_EQ(texts["ZK1 工程地质柱状图"]->Alignment, cadtext::taMiddleCenter);
@@ -230,7 +230,7 @@ TEST_F(CadScript, ABoreholeLogIsDrawnOnItsTemplateAndSaved)
     EXPECT_EQ(texts.count(""), 0u);   // an empty title text draws nothing
 
     // The hole walls: width 0.35, a step where the diameter changes.
-    const auto plines = All<TCadPolyline>(ekPolyline);
+    const auto plines = All<TCadPolyline>(TCadEntityKind::Polyline);
     ASSERT_EQ(plines.size(), 3u);
     ASSERT_EQ(plines[0]->Vertices.size(), 4u);
     EXPECT_DOUBLE_EQ(plines[0]->Vertices[0].StartWidth, 0.35);
@@ -239,7 +239,7 @@ TEST_F(CadScript, ABoreholeLogIsDrawnOnItsTemplateAndSaved)
     EXPECT_DOUBLE_EQ(plines[0]->Vertices[3].y, -102);
 
     // Hatches: beside the hole in each stratum, and under the core curve.
-    const auto hatches = All<TCadHatch>(ekHatch);
+    const auto hatches = All<TCadHatch>(TCadEntityKind::Hatch);
     ASSERT_EQ(hatches.size(), 5u);
     const auto box = [](const TCadHatch* h) {
         TCadBox b;
@@ -270,7 +270,7 @@ TEST_F(CadScript, ABoreholeLogIsDrawnOnItsTemplateAndSaved)
     EXPECT_NEAR(hatches[0]->PatternLines[0].Angle, 90, 1e-9);   // 45 in the pattern, turned by 45
     EXPECT_NEAR(std::hypot(hatches[0]->PatternLines[0].DX, hatches[0]->PatternLines[0].DY), 40, 1e-9);
 
-    const auto dims = All<TCadAlignedDimension>(ekAlignedDimension);
+    const auto dims = All<TCadAlignedDimension>(TCadEntityKind::AlignedDimension);
     ASSERT_EQ(dims.size(), 1u);
     EXPECT_EQ(dims[0]->TextOverride, "1.2E-3");
     EXPECT_DOUBLE_EQ(dims[0]->TextPosition.x, 241.95);
@@ -329,7 +329,7 @@ TEST_F(CadScript, TheTerrainLineIsOnePolylineZoomedToExtents)
     // The lines the program writes for three points, in its own file name.
     script = dir.File("洛凡 - 地表线CAD脚本.scr");
     Run({"Pline", "0,100", "W 0 0", "10,101", "20,99", "", "ZOOM E"});
-    const auto plines = All<TCadPolyline>(ekPolyline);
+    const auto plines = All<TCadPolyline>(TCadEntityKind::Polyline);
     ASSERT_EQ(plines.size(), 1u);
     ASSERT_EQ(plines[0]->Vertices.size(), 3u);
     const double want[3][2] = {{0, 100}, {10, 101}, {20, 99}};
@@ -383,7 +383,7 @@ TEST_F(CadScript, StretchMovesWhatLiesInTheCrossingWindow)
     Run({"New", "\"" + dir.File("SDZHU_A4.dwt") + "\"", "Layer On 辅助线 ", "Zoom 0.5", "OSNAP _None", "stretch", "C",
          "287,-342", "-20,-317", "", "0,0", "0,-28", "Zoom E"});
     std::vector<std::pair<TCadPoint, TCadPoint>> lines;
-    for (const TCadLine* l : All<TCadLine>(ekLine)) lines.push_back({l->Start, l->End});
+    for (const TCadLine* l : All<TCadLine>(TCadEntityKind::Line)) lines.push_back({l->Start, l->End});
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_DOUBLE_EQ(lines[1].first.y, -358);   // the bottom line, wholly inside: moved
     EXPECT_DOUBLE_EQ(lines[1].second.y, -358);
@@ -436,14 +436,14 @@ TEST_F(CadScript, SamplesAndCurvesOfThePenetrationTestSheet)
     EXPECT_EQ(counts.at("动探曲线"), 1);
     EXPECT_EQ(counts.at("A-图框"), 1);
     EXPECT_EQ(counts.at("柱状图"), 2);
-    const auto texts = All<TCadText>(ekText);
+    const auto texts = All<TCadText>(TCadEntityKind::Text);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0]->Text, "2.00");   // the blank that ends the line is no part of the text
     EXPECT_EQ(texts[0]->Alignment, cadtext::taMiddleRight);
     EXPECT_EQ(texts[1]->StyleName, "FS");
     EXPECT_EQ(texts[2]->StyleName, "HT");
     EXPECT_EQ(texts[2]->Alignment, cadtext::taBottomCenter);
-    const auto curve = All<TCadPolyline>(ekPolyline);
+    const auto curve = All<TCadPolyline>(TCadEntityKind::Polyline);
     ASSERT_EQ(curve.size(), 1u);
     ASSERT_EQ(curve[0]->Vertices.size(), 6u);
     EXPECT_DOUBLE_EQ(curve[0]->Vertices[4].x, 96);   // a reading at 3.0 m with 12.5 blows
@@ -563,7 +563,7 @@ TEST_F(CadScript, OddAnswersAreTakenAsTheDrawingProgramTakesThem)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_NE(notes[0].find("line 3: BHATCH: \"0\" is not a point and was passed over."), String::npos) << notes[0];
     EXPECT_NE(notes[1].find("no hatch pattern \"无名\"; it is drawn with plain lines."), String::npos) << notes[1];
-    const auto hatches = All<TCadHatch>(ekHatch);
+    const auto hatches = All<TCadHatch>(TCadEntityKind::Hatch);
     ASSERT_EQ(hatches.size(), 2u);
     EXPECT_EQ(hatches[0]->PatternName, "无名");
     EXPECT_NEAR(hatches[0]->PatternLines[0].Angle, 45, 1e-12);

@@ -104,7 +104,7 @@ TEST(VariantPackTest, EveryValueReadsBackAsItWas)
     EXPECT_EQ(-2147483648LL, quickReader.Int(1));
     EXPECT_EQ(varDouble, quickReader.Code(2));
     EXPECT_TRUE(std::signbit(quickReader.Double(2)));
-    EXPECT_EQ(vpString, quickReader.Code(3));
+    EXPECT_EQ(varpack::StringCell, quickReader.Code(3));
     EXPECT_EQ("钻孔", quickReader.Text(3));
     EXPECT_EQ("", quickReader.Text(4));
 }

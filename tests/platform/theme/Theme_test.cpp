@@ -31,24 +31,24 @@ TEST_F(ThemeTest, EachStateOffersWhatItShows)
         std::wstring Colour;
     };
     const Case cases[] = {
-        {tpsAbsent, false, false, L""},
-        {tpsClassic, true, false, L""},
-        {tpsBlue, true, true, L"NormalColor"},
-        {tpsOlive, true, true, L"HomeStead"},
-        {tpsSilver, true, true, L"Metallic"},
+        {TThemeProviderState::Absent, false, false, L""},
+        {TThemeProviderState::Classic, true, false, L""},
+        {TThemeProviderState::Blue, true, true, L"NormalColor"},
+        {TThemeProviderState::Olive, true, true, L"HomeStead"},
+        {TThemeProviderState::Silver, true, true, L"Metallic"},
     };
     for (const Case& c : cases) {
         SetThemeProviderState(c.State);
         HMODULE m = LoadLibrary("uxtheme.dll");
-        EXPECT_EQ(m != nullptr, c.Loads) << c.State;
+        EXPECT_EQ(m != nullptr, c.Loads) << static_cast<int>(c.State);
         if (m) {
             auto isActive = GetProc<BOOL (*)()>(m, "IsThemeActive");
             ASSERT_NE(isActive, nullptr);
-            EXPECT_EQ(isActive() != 0, c.Active) << c.State;
+            EXPECT_EQ(isActive() != 0, c.Active) << static_cast<int>(c.State);
             FreeLibrary(m);
         }
         HTHEME button = Open(L"Button");
-        EXPECT_EQ(button != nullptr, c.Active) << c.State;
+        EXPECT_EQ(button != nullptr, c.Active) << static_cast<int>(c.State);
         if (button) CloseThemeData(button);
 
         wchar_t file[64], colour[64], size[64];
@@ -59,12 +59,12 @@ TEST_F(ThemeTest, EachStateOffersWhatItShows)
             EXPECT_EQ(std::wstring(file).substr(std::wstring(file).rfind(L'/') + 1), L"Luna.msstyles");
             EXPECT_EQ(std::wstring(size), L"NormalSize");
         } else {
-            EXPECT_EQ(hr, E_FAIL) << c.State;
+            EXPECT_EQ(hr, E_FAIL) << static_cast<int>(c.State);
         }
     }
 
     // A name cut to the caller's buffer stays terminated.
-    SetThemeProviderState(tpsBlue);
+    SetThemeProviderState(TThemeProviderState::Blue);
     wchar_t small[7];
     ASSERT_EQ(GetCurrentThemeName(nullptr, 0, small, 7, nullptr, 0), S_OK);
     EXPECT_EQ(std::wstring(small), L"Normal");
@@ -75,7 +75,7 @@ TEST_F(ThemeTest, TheStartingStateComesFromTheEnvironment)
     StopThemeProvider();
     setenv("LORVANE_THEME", "Classic", 1);
     StartThemeProvider();
-    EXPECT_EQ(GetThemeProviderState(), tpsClassic);
+    EXPECT_EQ(GetThemeProviderState(), TThemeProviderState::Classic);
     StopThemeProvider();
 
     setenv("LORVANE_THEME", "luna", 1);
@@ -167,8 +167,8 @@ TEST_F(ThemeTest, PartsAnswerTheirMarginsSizesRegionsAndColours)
         COLORREF border = 0, text = 0;
         EXPECT_EQ(GetThemeColor(t, c.Part, c.State, TMT_BORDERCOLOR, &border), S_OK);
         EXPECT_EQ(GetThemeColor(t, c.Part, c.State, TMT_TEXTCOLOR, &text), S_OK);
-        EXPECT_EQ(border, c.Border) << c.Part << "/" << c.State;
-        EXPECT_EQ(text, c.Text) << c.Part << "/" << c.State;
+        EXPECT_EQ(border, c.Border) << c.Part << "/" << static_cast<int>(c.State);
+        EXPECT_EQ(text, c.Text) << c.Part << "/" << static_cast<int>(c.State);
         EXPECT_EQ(IsThemeBackgroundPartiallyTransparent(t, c.Part, c.State) != 0, c.Transparent);
         CloseThemeData(t);
     }
@@ -364,7 +364,7 @@ TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours
     HWND a = TopLevel(WS_POPUP | WS_VISIBLE);
     HWND hidden = TopLevel(WS_POPUP);
     Heard.clear();
-    SetThemeProviderState(tpsOlive);
+    SetThemeProviderState(TThemeProviderState::Olive);
     const auto seen = Heard;
     ASSERT_EQ(seen.size(), 4u);
     const std::set<HWND> both{a, hidden};
@@ -377,12 +377,12 @@ TEST_F(ThemeTest, SwitchingTheStyleTellsEveryTopLevelWindowThemeFirstThenColours
 
     // Nothing changes, nothing is told; classic to absent shows nothing new either.
     Heard.clear();
-    SetThemeProviderState(tpsOlive);
+    SetThemeProviderState(TThemeProviderState::Olive);
     EXPECT_TRUE(Heard.empty());
-    SetThemeProviderState(tpsClassic);
+    SetThemeProviderState(TThemeProviderState::Classic);
     EXPECT_EQ(Heard.size(), 4u);   // olive to classic: both windows, both messages
     Heard.clear();
-    SetThemeProviderState(tpsAbsent);
+    SetThemeProviderState(TThemeProviderState::Absent);
     EXPECT_TRUE(Heard.empty());
     EXPECT_EQ(LoadLibrary("UxTheme.dll"), nullptr);
 }

@@ -237,7 +237,7 @@ TEST_F(EditPaintUtilsTest, PainterClassesAndColours)
     EXPECT_EQ(GetLookAndFeelPainterClass(false, lfUltraFlat), PainterClassOf<TcxUltraFlatLookAndFeelPainter>());
     EXPECT_EQ(GetLookAndFeelPainterClass(false, lfOffice11), PainterClassOf<TcxOffice11LookAndFeelPainter>());
     EXPECT_EQ(GetLookAndFeelPainterClass(true, lfFlat), PainterClassOf<TcxWinXPLookAndFeelPainter>());
-    BindIn(tpsAbsent);
+    BindIn(TThemeProviderState::Absent);
     EXPECT_EQ(GetLookAndFeelPainterClass(true, lfFlat), PainterClassOf<TcxFlatLookAndFeelPainter>());
 
     EXPECT_EQ(SystemHotTrackColor(), static_cast<TColor>(GetSysColor(COLOR_HOTLIGHT)));

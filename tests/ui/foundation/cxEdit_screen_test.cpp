@@ -72,7 +72,7 @@ TEST_F(EditScreenTest, TheScreenShowsWhatTheHeadlessSurfacesHold)
     for (bool themed : {true, false}) {
         SCOPED_TRACE(themed ? "themed" : "classic");
         StopThemeManager();
-        SetThemeProviderState(themed ? tpsBlue : tpsClassic);
+        SetThemeProviderState(themed ? TThemeProviderState::Blue : TThemeProviderState::Classic);
         StartThemeManager();
         TForm* form = ShowForm();
         // The popup drops just below the form, so that neither covers the other.

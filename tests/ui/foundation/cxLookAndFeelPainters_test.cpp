@@ -25,7 +25,7 @@ TEST_F(PainterInterfaceTest, EachFamilyAnswersItsMetrics)
 {
     // The themed family is measured without a style here: it answers as the
     // standard family where its values come from the style.
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     struct Case {
         const char* Name;
         TcxLookAndFeelPainterClass Painter;
@@ -231,7 +231,7 @@ class PainterDrawingTest : public FoundationTest {};
 
 TEST_F(PainterDrawingTest, ClassicFamiliesDrawTheirElementsPixelByPixel)
 {
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     RefreshOffice11Palette();
     const COLORREF face = Sys(clBtnFace), shadow = Sys(clBtnShadow), hi = Sys(clBtnHighlight),
                    dk = Sys(cl3DDkShadow), light = Sys(cl3DLight), text = Sys(clBtnText), window = Sys(clWindow),
@@ -406,11 +406,11 @@ TEST_F(PainterDrawingTest, Office2003HeadersAndExpandButtonsUnderLunaBlue)
 
 TEST_F(PainterDrawingTest, ClassicOffice2003PressedSymbolsTurnHighlightText)
 {
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     RefreshOffice11Palette();
     EXPECT_EQ(Office11()->ButtonGlyphColor(cxbsPressed), clHighlightText);
     EXPECT_EQ(ColorToRGB(Office11()->ButtonFaceColor(cxbsNormal)), Sys(clBtnFace));
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     RefreshOffice11Palette();
     EXPECT_EQ(ColorToRGB(Office11()->ButtonGlyphColor(cxbsPressed)), RGB(0, 0, 0));
 }
@@ -454,20 +454,20 @@ TEST_F(PainterDrawingTest, WithoutAStyleTheThemedFamilyDrawsItsFallbacks)
         {"tabs root",
          [](auto p, auto c) { p->PaintTabsRoot(c, TRect{0, 0, 40, 20}, TcxBorders{bTop}, false); }},
     };
-    for (TThemeProviderState state : {tpsAbsent, tpsClassic}) {
+    for (TThemeProviderState state : {TThemeProviderState::Absent, TThemeProviderState::Classic}) {
         BindIn(state);
         for (const Fallback& op : ops) {
             Drawn themed, fallback;
             op.Draw(WinXP(), themed.C());
             op.Draw(Standard(), fallback.C());
-            EXPECT_TRUE(themed.SameAs(fallback)) << op.Name << " in state " << state;
+            EXPECT_TRUE(themed.SameAs(fallback)) << op.Name << " in state " << static_cast<int>(state);
         }
     }
 
     // Active, but a style without the button class: buttons fall back, the
     // tree view's expand buttons stay themed.
     WithholdThemeClass("Button", true);
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     Drawn themed, fallback;
     Button(cxbsHot)(WinXP(), themed.C());
     Button(cxbsHot)(Standard(), fallback.C());

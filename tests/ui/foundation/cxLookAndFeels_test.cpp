@@ -161,14 +161,14 @@ TEST_F(LookAndFeelTest, ThePainterFollowsTheStyleWithoutAnyPropertyChange)
     lf.SetNativeStyle(true);
     EXPECT_EQ(PainterOf(lf), ClassOf<TcxWinXPLookAndFeelPainter>());
 
-    SetThemeProviderState(tpsClassic);
+    SetThemeProviderState(TThemeProviderState::Classic);
     EXPECT_EQ(PainterOf(lf), ClassOf<TcxStandardLookAndFeelPainter>());
-    SetThemeProviderState(tpsSilver);
+    SetThemeProviderState(TThemeProviderState::Silver);
     EXPECT_EQ(PainterOf(lf), ClassOf<TcxWinXPLookAndFeelPainter>());
 
     // A style without the scroll-bar class: the scroll bar alone falls back.
     WithholdThemeClass("ScrollBar", true);
-    BindIn(tpsSilver);
+    BindIn(TThemeProviderState::Silver);
     EXPECT_EQ(lf.GetPainterForThemeClass(thcScrollBar)->ClassType(), ClassOf<TcxStandardLookAndFeelPainter>());
     EXPECT_EQ(lf.GetPainterForThemeClass(thcButton)->ClassType(), ClassOf<TcxWinXPLookAndFeelPainter>());
     EXPECT_EQ(lf.GetPainterForThemeClasses({thcButton, thcScrollBar})->ClassType(),
@@ -178,7 +178,7 @@ TEST_F(LookAndFeelTest, ThePainterFollowsTheStyleWithoutAnyPropertyChange)
 
 TEST_F(LookAndFeelTest, AfterAColourChangeEveryLookAndFeelRepaintsWithFreshGlyphsAndPalette)
 {
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     TcxLookAndFeel a(nullptr), b(nullptr), c(nullptr);
     b.SetKind(lfStandard);
     c.SetMasterLookAndFeel(&b);

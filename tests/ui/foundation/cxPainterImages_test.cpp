@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         FoundationTest::SetUp();
-        BindIn(tpsClassic);
+        BindIn(TThemeProviderState::Classic);
         RefreshOffice11Palette();
     }
 };

@@ -31,9 +31,9 @@ TEST_F(Office11PaletteTest, EachVariantTakesItsColumn)
         COLORREF HighlightBorder, GroupByBox, NavBorder, NavSplitter1;
     };
     const Case cases[] = {
-        {tpsBlue, 1, RGB(0, 0, 128), RGB(62, 109, 185), RGB(0, 45, 150), RGB(89, 135, 214)},
-        {tpsOlive, 2, RGB(63, 93, 56), RGB(139, 158, 126), RGB(117, 141, 94), RGB(175, 192, 130)},
-        {tpsSilver, 3, RGB(75, 75, 111), RGB(133, 131, 161), RGB(124, 124, 148), RGB(168, 167, 191)},
+        {TThemeProviderState::Blue, 1, RGB(0, 0, 128), RGB(62, 109, 185), RGB(0, 45, 150), RGB(89, 135, 214)},
+        {TThemeProviderState::Olive, 2, RGB(63, 93, 56), RGB(139, 158, 126), RGB(117, 141, 94), RGB(175, 192, 130)},
+        {TThemeProviderState::Silver, 3, RGB(75, 75, 111), RGB(133, 131, 161), RGB(124, 124, 148), RGB(168, 167, 191)},
     };
     for (const Case& c : cases) {
         BuildIn(c.State);
@@ -60,7 +60,7 @@ TEST_F(Office11PaletteTest, WithoutAStyleEveryEntryFollowsTheSystemColours)
         {RGB(212, 208, 200), RGB(246, 245, 243), RGB(233, 231, 227)},
         {RGB(236, 233, 216), RGB(251, 250, 247), RGB(245, 244, 235)},
     };
-    for (TThemeProviderState state : {tpsClassic, tpsAbsent}) {
+    for (TThemeProviderState state : {TThemeProviderState::Classic, TThemeProviderState::Absent}) {
         for (const Case& c : cases) {
             const int face = COLOR_BTNFACE;
             SetSysColors(1, &face, &c.Face);

@@ -26,11 +26,11 @@ TEST_F(ThemeManagerTest, WhatIsAvailableInEachState)
         bool WithholdModule, Present, Any, Button;
     };
     const Case cases[] = {
-        {"absent", tpsAbsent, false, false, false, false},
-        {"withheld", tpsBlue, true, false, false, false},
-        {"classic", tpsClassic, false, true, false, false},
-        {"blue", tpsBlue, false, true, true, true},
-        {"silver", tpsSilver, false, true, true, true},
+        {"absent", TThemeProviderState::Absent, false, false, false, false},
+        {"withheld", TThemeProviderState::Blue, true, false, false, false},
+        {"classic", TThemeProviderState::Classic, false, true, false, false},
+        {"blue", TThemeProviderState::Blue, false, true, true, true},
+        {"silver", TThemeProviderState::Silver, false, true, true, true},
     };
     for (const Case& c : cases) {
         WithholdModule("UxTheme.dll", c.WithholdModule);
@@ -51,7 +51,7 @@ TEST_F(ThemeManagerTest, WhatIsAvailableInEachState)
 
 TEST_F(ThemeManagerTest, TheCacheKeepsOneHandlePerClassAndItsClassList)
 {
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     HTHEME button = OpenThemeClass(thcButton);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(OpenThemeClass(thcButton), button);
@@ -73,27 +73,27 @@ TEST_F(ThemeManagerTest, TheCacheKeepsOneHandlePerClassAndItsClassList)
     EXPECT_EQ(CloseThemeClass(thcButton), S_OK);
     EXPECT_EQ(CloseThemeClass(thcButton), 0);
     StopThemeManager();
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     EXPECT_EQ(CloseThemeClass(thcButton), 1);
 }
 
 TEST_F(ThemeManagerTest, AThemeChangeReopensHandlesAndTellsTheNotificatorsOnce)
 {
-    BindIn(tpsClassic);
+    BindIn(TThemeProviderState::Classic);
     TdxThemeChangedNotificator first, second;
     std::vector<std::string> told;
     first.OnThemeChanged = [&] { told.push_back("first " + std::to_string(AreThemeClassesAvailable({}))); };
     second.OnThemeChanged = [&] { told.push_back("second"); };
     EXPECT_FALSE(IsThemeClassAvailable(thcHeader));
 
-    SetThemeProviderState(tpsBlue);
+    SetThemeProviderState(TThemeProviderState::Blue);
     EXPECT_EQ(told, (std::vector<std::string>{"first 1", "second"}));
     HTHEME header = OpenThemeClass(thcHeader);
     ASSERT_NE(header, nullptr);
 
     // Another change closes the cached handles; they reopen on the next request.
     told.clear();
-    SetThemeProviderState(tpsOlive);
+    SetThemeProviderState(TThemeProviderState::Olive);
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(ThemeProvider::CloseThemeData(header), E_HANDLE);
     EXPECT_NE(OpenThemeClass(thcHeader), nullptr);
@@ -101,12 +101,12 @@ TEST_F(ThemeManagerTest, AThemeChangeReopensHandlesAndTellsTheNotificatorsOnce)
 
 TEST_F(ThemeManagerTest, AFailingNotificatorIsReportedAndTheLoopGoesOn)
 {
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     TdxThemeChangedNotificator failing;
     failing.OnThemeChanged = [] { throw EInvalidOperation("the bar could not reload its theme"); };
     std::vector<std::string> reported;
     Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message); };
-    SetThemeProviderState(tpsSilver);
+    SetThemeProviderState(TThemeProviderState::Silver);
     EXPECT_EQ(reported, std::vector<std::string>{"the bar could not reload its theme"});
     EXPECT_TRUE(AreThemeClassesAvailable({}));
 }
@@ -115,7 +115,7 @@ TEST_F(ThemeManagerTest, AMissingEntryPointAnswersFailureInsteadOfBeingCalled)
 {
     WithholdProc("UxTheme.dll", "DrawThemeBackground", true);
     WithholdProc("UxTheme.dll", "GetThemeColor", true);
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     HTHEME button = OpenThemeClass(thcButton);
     ASSERT_NE(button, nullptr);
     Surface canvas(10, 10);
@@ -131,7 +131,7 @@ TEST_F(ThemeManagerTest, AMissingEntryPointAnswersFailureInsteadOfBeingCalled)
 
 TEST_F(ThemeManagerTest, TheParentBackgroundLeavesTheSelectedFont)
 {
-    BindIn(tpsBlue);
+    BindIn(TThemeProviderState::Blue);
     Surface canvas(10, 10);
     HFONT font = CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
     HGDIOBJ old = SelectObject(canvas.dc(), font);

@@ -147,14 +147,14 @@ protected:
 // The same geometry as ExtraFlat, with a one-line row edge and 2-pixel separators.
 TEST_F(Office11StyleTest, GradientsAndTheirMixesInBothSchemeStates)
 {
-    for (TThemeProviderState state : {tpsAbsent, tpsBlue}) {
+    for (TThemeProviderState state : {TThemeProviderState::Absent, TThemeProviderState::Blue}) {
         StopThemeManager();
         SetThemeProviderState(state);
         StartThemeManager();
         RefreshOffice11Palette();
-        const COLORREF frame = state == tpsAbsent ? Sys(clHighlight) : Rgb(Office11FrameColor);
+        const COLORREF frame = state == TThemeProviderState::Absent ? Sys(clHighlight) : Rgb(Office11FrameColor);
         for (bool gradient : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (state == tpsAbsent ? "no scheme" : "blue")
+            SCOPED_TRACE(testing::Message() << (state == TThemeProviderState::Absent ? "no scheme" : "blue")
                                             << (gradient ? ", gradients" : ", mixed"));
             TcxTabControl* c = MakeStyled(8, tpTop);
             if (!gradient) c->SetOptions(c->GetOptions() - TcxPCOptions{pcoGradient});

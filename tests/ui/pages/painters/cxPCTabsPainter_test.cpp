@@ -211,7 +211,7 @@ TEST_F(NativeTabsTest, TabsAndPaneAreDrawnThroughTheStyleAndClassicWithoutIt)
     });
 
     // Without a visual style the same control draws the classic way.
-    SetThemeProviderState(tpsClassic);
+    SetThemeProviderState(TThemeProviderState::Classic);
     ProcessPendingMessages();
     EXPECT_FALSE(c->GetTabPainter()->IsNativePainting());
     ExpectPixels({
