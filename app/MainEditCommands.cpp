@@ -2,7 +2,7 @@
 // cliff after the current point, the same-point filter and the deletions.
 #include <cmath>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"

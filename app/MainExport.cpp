@@ -1,6 +1,6 @@
 // Writing the point table out: the delimited text export and the script
 // that draws the terrain line.
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"

@@ -1,7 +1,7 @@
 // The survey text-file import: one point per line in one of three layouts.
 #include <cctype>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Settings.h"
 #include "app/Shared.h"

@@ -1,7 +1,7 @@
 // Section files of the earlier program: ".lvd" (INI text with the plot
 // settings and the point table as hexadecimal table stream) and ".sec" (the
 // raw table stream), and the ".lvd" file association.
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"

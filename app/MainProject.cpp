@@ -1,7 +1,7 @@
 // The project workspace: preparing a project folder, and the folder helpers.
 #include <filesystem>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"

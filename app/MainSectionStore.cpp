@@ -1,6 +1,6 @@
 // The section store: saving the working section into SectionLine, loading a
 // stored one back, the section manager's operations, and a new section.
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"

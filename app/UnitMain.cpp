@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"

@@ -13,8 +13,8 @@
 #include <ostream>
 #include <vector>
 
+#include "app/SectionTypes.h"
 #include "app/Settings.h"
-#include "cad/SectionTypes.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <initializer_list>
 
+#include "app/Quietly.h"
 #include "boreholes/BoreholeRecord.h"
 #include "boreholes/DptScript.h"
 #include "boreholes/LogScript.h"
-#include "cad/Quietly.h"
 
 class TDaoTable;
 class TDataSet;

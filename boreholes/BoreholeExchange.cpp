@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"

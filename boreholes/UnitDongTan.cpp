@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"

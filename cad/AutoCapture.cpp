@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
+#include "app/Quietly.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
-#include "cad/Quietly.h"
 #include "cad/SegmentGeometry.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/Quietly.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
-#include "cad/Quietly.h"
 #include "cad/SectionSheet.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"

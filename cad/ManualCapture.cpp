@@ -2,7 +2,7 @@
 // marked in the drawing; and locating a point of the table in the drawing.
 #include <memory>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "cad/SegmentGeometry.h"

@@ -2,7 +2,7 @@
 // and the vertex points it writes into the point table.
 #include <cmath>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "dao/DaoTable.h"

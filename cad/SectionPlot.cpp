@@ -6,14 +6,14 @@
 #include <memory>
 #include <set>
 
-#include "app/MainInternal.h"
+#include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
+#include "app/Quietly.h"
 #include "app/SetPlot.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeRecord.h"
-#include "cad/Quietly.h"
 #include "cad/SectionSheet.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"

@@ -1,7 +1,7 @@
 // The drawing calls the section drawing's steps share.
 #include "cad/SectionSheet.h"
 
-#include "cad/Quietly.h"
+#include "app/Quietly.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
+#include "app/SectionTypes.h"
 #include "app/Shared.h"
 #include "boreholes/LogScript.h"
-#include "cad/SectionTypes.h"
 
 // One row of the plot copy of the points.
 struct TPlotRow {

@@ -3,7 +3,7 @@
 // bulged: bulged segments are followed along their arc, in the arc's own
 // sense, also past a half circle.
 
-#include "cad/SectionTypes.h"
+#include "app/SectionTypes.h"
 
 struct TSegmentProjection {
     double Along = 0;    // drawing units from the segment's start; negative behind it

@@ -1,5 +1,7 @@
 #pragma once
-// The records of a section line and of the points captured along it.
+// The records of a section line and of the points captured along it. The main
+// window holds them and cad/ fills and draws them, so they live beside the
+// main window.
 
 #include "platform/rtl/System.h"
 

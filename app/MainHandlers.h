@@ -1,5 +1,7 @@
 #pragma once
-// Helpers the main window's files share.
+// Helpers for the files that define the main window's handlers: those of
+// app/ and those of cad/ and boreholes/, which build into the same library.
+// They include this header; app/ includes nothing of theirs.
 
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Cursors.h"

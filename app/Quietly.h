@@ -1,6 +1,7 @@
 #pragma once
 // A cleanup call to a drawing program that may be gone: its failure must not
-// replace the error the user is told of.
+// replace the error the user is told of. Used by the section drawing (cad/)
+// and the borehole plots (boreholes/).
 
 #include "platform/rtl/Exceptions.h"
 
