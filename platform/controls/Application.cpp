@@ -246,6 +246,8 @@ void TApplication::Run()
     while (!FTerminated) HandleMessage();
 }
 
+bool TApplication::GetActive() const { return IsApplicationActive(); }
+
 void TApplication::Terminate()
 {
     if (!FTerminated) PostQuitMessage(0);

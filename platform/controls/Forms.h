@@ -149,6 +149,10 @@ public:
     String Title;
     TCustomForm* GetMainForm() const { return FMainForm; }
     bool GetTerminated() const { return FTerminated; }
+    // Whether one of the program's windows is the active window: false from
+    // the moment the user turns to another program until one of ours is
+    // activated again.
+    bool GetActive() const;
 
     // Builds a form, owned by the application; the first one becomes the main form.
     template <typename T>

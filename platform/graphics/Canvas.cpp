@@ -73,6 +73,11 @@ void TCanvas::Refresh()
 
 void TCanvas::RequiredState(TCanvasState ReqState)
 {
+    // What was selected with a system colour's old value goes, to be selected
+    // again with the new one.
+    if (FState.Contains(csFontValid)) FFont->FollowSysColors();
+    if (FState.Contains(csPenValid)) FPen->FollowSysColors();
+    if (FState.Contains(csBrushValid)) FBrush->FollowSysColors();
     TCanvasState need = ReqState - FState;
     if (need.Empty()) return;
     if (need.Contains(csHandleValid)) {

@@ -59,8 +59,18 @@ protected:
     // Drops the handle and fires OnChange. The old handle is deleted after
     // OnChange, so an owner that had it selected can put it aside first.
     void Changed();
+    // A handle made from a system colour holds the value the colour had then.
+    // HandleMade notes the colour scheme of the moment; after the scheme has
+    // changed, DropIfSchemeChanged lets the handle go (through Changed, so an
+    // owner that has it selected puts it aside) and the next one is made with
+    // the colour's new value.
+    void HandleMade();
+    void DropIfSchemeChanged(TColor Color);
     HGDIOBJ FHandle = nullptr;
     bool FOwnHandle = true;      // false: a handle given by SetHandle, not ours to delete
+
+private:
+    unsigned FMadeUnder = 0;     // the system colours' generation when FHandle was made
 };
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -75,6 +85,9 @@ public:
     void Assign(TPersistent* Source) override;
 
     HFONT GetHandle();
+    // A canvas calls this before it draws: text of a system colour set before
+    // the colour scheme changed is drawn in the colour's new value.
+    void FollowSysColors() { DropIfSchemeChanged(FColor); }
     // Takes the font's description from a font handle (the handle is not kept).
     void SetHandle(HFONT Value);
 
@@ -121,7 +134,9 @@ enum TPenMode {
 class TPen : public TGraphicsObject {
 public:
     void Assign(TPersistent* Source) override;
+    // A pen of a system colour is made afresh once the colour scheme changed.
     HPEN GetHandle();
+    void FollowSysColors() { DropIfSchemeChanged(FColor); }
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
     int GetWidth() const { return FWidth; }
@@ -147,7 +162,9 @@ public:
     TBrush();
     ~TBrush() override;
     void Assign(TPersistent* Source) override;
+    // A brush of a system colour is made afresh once the colour scheme changed.
     HBRUSH GetHandle();
+    void FollowSysColors() { DropIfSchemeChanged(FColor); }
     TColor GetColor() const { return FColor; }
     // Choosing a colour makes a clear brush solid again.
     void SetColor(TColor Value);

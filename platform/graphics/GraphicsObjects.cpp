@@ -23,6 +23,15 @@ TGraphicsObject::~TGraphicsObject()
     if (FHandle && FOwnHandle) DeleteObject(FHandle);
 }
 
+void TGraphicsObject::HandleMade() { FMadeUnder = GetSysColorsGeneration(); }
+
+void TGraphicsObject::DropIfSchemeChanged(TColor Color)
+{
+    // A handle given by SetHandle is the giver's: only ours are made afresh.
+    if (FHandle && FOwnHandle && (Color & clSystemColor) == clSystemColor && FMadeUnder != GetSysColorsGeneration())
+        Changed();
+}
+
 void TGraphicsObject::Changed()
 {
     HGDIOBJ old = FHandle;
@@ -105,6 +114,7 @@ HFONT TFont::GetHandle()
         LOGFONT lf = GetLogFont();
         FHandle = CreateFontIndirect(&lf);
         FOwnHandle = true;
+        HandleMade();
     }
     return FHandle;
 }
@@ -147,10 +157,12 @@ void TPen::Assign(TPersistent* Source)
 
 HPEN TPen::GetHandle()
 {
+    DropIfSchemeChanged(FColor);
     if (!FHandle) {
         static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
         FHandle = CreatePen(styles[FStyle], FWidth, ColorToRGB(FColor));
         FOwnHandle = true;
+        HandleMade();
     }
     return FHandle;
 }
@@ -207,6 +219,7 @@ void TBrush::Assign(TPersistent* Source)
 
 HBRUSH TBrush::GetHandle()
 {
+    DropIfSchemeChanged(FColor);
     if (!FHandle) {
         COLORREF c = ColorToRGB(FColor);
         if (FBitmap && !FBitmap->GetEmpty()) FHandle = CreatePatternBrush(FBitmap->GetHandle());
@@ -214,6 +227,7 @@ HBRUSH TBrush::GetHandle()
         else if (FStyle == bsClear) FHandle = GetStockObject(NULL_BRUSH);
         else FHandle = CreateHatchBrush(static_cast<int>(FStyle) - bsHorizontal + HS_HORIZONTAL, c);
         FOwnHandle = FStyle != bsClear || (FBitmap && !FBitmap->GetEmpty());
+        HandleMade();
     }
     return FHandle;
 }

@@ -61,10 +61,18 @@ gdi::Brush* BrushFor(int index)
     return brushes[index];
 }
 
+unsigned& Generation()
+{
+    static unsigned generation = 0;
+    return generation;
+}
+
 void Apply(int index, COLORREF c)
 {
-    Current()[index] = c & 0xFFFFFF;
-    BrushFor(index)->color = c & 0xFFFFFF;
+    c &= 0xFFFFFF;
+    if (Current()[index] != c) ++Generation();
+    Current()[index] = c;
+    BrushFor(index)->color = c;
 }
 
 }  // namespace
@@ -94,3 +102,5 @@ void SetSysColorScheme(const SysColorScheme& scheme)
 }
 
 SysColorScheme GetSysColorScheme() { return Current(); }
+
+unsigned GetSysColorsGeneration() { return Generation(); }

@@ -30,3 +30,6 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors);
 // The whole scheme at once (tests restore ClassicSysColorScheme() afterwards).
 void SetSysColorScheme(const SysColorScheme& scheme);
 SysColorScheme GetSysColorScheme();
+// Goes up by one whenever a system colour takes another value: whoever made
+// something from a system colour's value compares it to know that it is stale.
+unsigned GetSysColorsGeneration();

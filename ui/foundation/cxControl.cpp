@@ -157,7 +157,6 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner)
     FLookAndFeel->OnChanged = [this](TcxLookAndFeel* Sender, TcxLookAndFeelValues Values) {
         LookAndFeelChanged(Sender, Values);
     };
-    CreateScrollBars();
     SetTabStop(MayFocus());
     ParentBackground = true;
 }
@@ -220,7 +219,8 @@ void TcxControl::CreateWnd()
 
 void TcxControl::InitControl()
 {
-    if (!HasScrollBars() || !FHScrollBar) return;
+    NeedScrollBars();
+    if (!FHScrollBar) return;
     FHScrollBar->SetParent(this);
     FVScrollBar->SetParent(this);
     FSizeGrip->SetParent(this);

@@ -182,9 +182,11 @@ public:
     // ---- own scroll bars ----
     TScrollStyle GetScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle Value);
-    TcxControlScrollBar* GetHScrollBar() const { return FHScrollBar; }
-    TcxControlScrollBar* GetVScrollBar() const { return FVScrollBar; }
-    TcxSizeGrip* GetSizeGrip() const { return FSizeGrip; }
+    // The bars and the grip, made on first need; none for a control without
+    // scroll bars (HasScrollBars).
+    TcxControlScrollBar* GetHScrollBar() { NeedScrollBars(); return FHScrollBar; }
+    TcxControlScrollBar* GetVScrollBar() { NeedScrollBars(); return FVScrollBar; }
+    TcxSizeGrip* GetSizeGrip() { NeedScrollBars(); return FSizeGrip; }
     bool GetHScrollBarVisible() const;
     bool GetVScrollBarVisible() const;
     void SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Step, int Page, int Position, bool AllowShow,
@@ -288,6 +290,9 @@ protected:
 
 private:
     void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+    // A constructor cannot ask HasScrollBars (a descendant's answer is not
+    // there yet), so the bars are made on their first use instead.
+    void NeedScrollBars();
     void CreateScrollBars();
     void DestroyScrollBars();
     void CalculateScrollBars();
@@ -319,6 +324,7 @@ private:
     TcxControlScrollBar* FVScrollBar = nullptr;
     TcxSizeGrip* FSizeGrip = nullptr;
     int FScrollBarsLockCount = 0;
+    bool FScrollBarsGone = false;        // freed with the control: never made again
     bool FScrollBarsUpdateNeeded = false;
     bool FUpdatingScrollBars = false;
     bool FCalculatingScrollBarsParams = false;

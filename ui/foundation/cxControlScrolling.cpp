@@ -19,6 +19,12 @@
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxLookAndFeels.h"
 
+void TcxControl::NeedScrollBars()
+{
+    if (FHScrollBar || FScrollBarsGone || !HasScrollBars()) return;
+    CreateScrollBars();
+}
+
 void TcxControl::CreateScrollBars()
 {
     FHScrollBar = new TcxControlScrollBar(this);
@@ -34,6 +40,7 @@ void TcxControl::CreateScrollBars()
 
 void TcxControl::DestroyScrollBars()
 {
+    FScrollBarsGone = true;
     if (!FHScrollBar) return;
     GetSettingsController()->RemoveListener(this);
     delete FSizeGrip;
@@ -70,6 +77,7 @@ bool TcxControl::GetVScrollBarVisible() const
 void TcxControl::SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Step, int Page, int Position,
                                   bool AllowShow, bool AllowHide)
 {
+    NeedScrollBars();
     TcxControlScrollBar* bar = Kind == sbHorizontal ? FHScrollBar : FVScrollBar;
     if (!bar) return;
     TcxScrollBarData s = bar->WantedState;
@@ -153,7 +161,8 @@ void ApplyWantedState(TcxControlScrollBar* Bar)
 
 void TcxControl::RefreshScrollBars()
 {
-    if (!HasScrollBars() || !FHScrollBar) return;
+    NeedScrollBars();
+    if (!FHScrollBar) return;
     if (FScrollBarsLockCount > 0) {
         FScrollBarsUpdateNeeded = true;
         return;

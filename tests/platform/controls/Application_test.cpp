@@ -1,4 +1,6 @@
-// The application's hints.
+// The application's hints and its active state.
+#include <functional>
+
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -171,6 +173,38 @@ TEST_F(ApplicationBase, NothingKeepsAControlThatWentFromUnderTheMouse)
         ProcessPendingMessages();
         EXPECT_EQ(FindVCLWindow(TPoint{elsewhere.x, elsewhere.y}), form);
     }
+}
+
+// The application is active while one of its windows is: the user turning
+// to another program (no window of ours active) makes it inactive, coming
+// back to any of its windows active again.
+TEST_F(ApplicationBase, IsActiveWhileOneOfItsWindowsIs)
+{
+    EXPECT_FALSE(Application->GetActive());
+    TForm* first = new TForm(Application);
+    TForm* second = new TForm(Application);
+    first->SetBounds(0, 0, 200, 100);
+    second->SetBounds(50, 50, 200, 100);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool active;
+    } steps[] = {
+        {"a form is shown", [&] { first->Show(); }, true},
+        {"the user turns to another program", [] { SetActiveWindow(nullptr); }, false},
+        {"and comes back to a form", [&] { SetActiveWindow(first->GetHandle()); }, true},
+        {"a second form takes over", [&] { second->Show(); }, true},
+        {"the user turns away again", [] { SetActiveWindow(nullptr); }, false},
+        {"and comes back to the second", [&] { SetActiveWindow(second->GetHandle()); }, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        ProcessPendingMessages();
+        EXPECT_EQ(Application->GetActive(), s.active);
+    }
+    delete second;
+    delete first;
 }
 
 }  // namespace

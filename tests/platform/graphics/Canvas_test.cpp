@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/graphics/Graphics.h"
 #include "tests/platform/win/GdiTestSupport.h"
 #include "platform/win/SysColors.h"
@@ -25,6 +27,93 @@ TEST(Colors, SystemColorsFollowTheScheme)
     SetSysColorScheme(scheme);
     EXPECT_EQ(ColorToRGB(clBtnFace), RGB(1, 2, 3));
     SetSysColorScheme(ClassicSysColorScheme());
+}
+
+// The scheme a test switched to goes back to the classic one however the test ends.
+struct ClassicSchemeAfterwards {
+    ~ClassicSchemeAfterwards() { SetSysColorScheme(ClassicSysColorScheme()); }
+};
+
+// A pen, brush or font set to a system colour once and drawn with again after
+// the colour scheme changed draws in the colour's new value, although nobody
+// touched it in between: its handle was made with the old value.
+TEST(Colors, PensBrushesAndTextOfASystemColourFollowASchemeChange)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TCanvas*)> set;    // once, before the change
+        std::function<void(TCanvas*)> draw;   // before and after
+        int index;                            // the system colour that changes
+        TPoint probe;
+    };
+    const Case cases[] = {
+        {"pen", [](TCanvas* c) { c->GetPen()->SetColor(clBtnShadow); },
+         [](TCanvas* c) { c->MoveTo(0, 5); c->LineTo(20, 5); }, COLOR_BTNSHADOW, Point(10, 5)},
+        {"brush", [](TCanvas* c) { c->GetBrush()->SetColor(clBtnFace); },
+         [](TCanvas* c) { c->FillRect(Rect(2, 2, 8, 8)); }, COLOR_BTNFACE, Point(4, 4)},
+        {"hatched brush", [](TCanvas* c) { c->GetBrush()->SetColor(clHighlight); c->GetBrush()->SetStyle(bsCross); },
+         [](TCanvas* c) { c->FillRect(Rect(0, 0, 20, 20)); }, COLOR_HIGHLIGHT, Point(7, 3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ClassicSchemeAfterwards restore;
+        Paper p;
+        k.set(p.c());
+        k.draw(p.c());
+        ASSERT_EQ(p.at(k.probe.x, k.probe.y), GetSysColor(k.index));
+        SysColorScheme scheme = ClassicSysColorScheme();
+        scheme[k.index] = RGB(200, 30, 60);
+        SetSysColorScheme(scheme);
+        k.draw(p.c());
+        EXPECT_EQ(p.at(k.probe.x, k.probe.y), RGB(200, 30, 60));
+    }
+}
+
+TEST(Colors, TextOfASystemColourFollowsASchemeChange)
+{
+    ClassicSchemeAfterwards restore;
+    Paper p(60, 40);
+    p.c()->GetFont()->SetColor(clWindowText);
+    p.c()->GetFont()->SetSize(24);
+    p.c()->GetFont()->SetStyle(TFontStyles{fsBold});
+    p.c()->GetBrush()->SetStyle(bsClear);
+    const auto count = [&](COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) n += p.at(x, y) == c;
+        return n;
+    };
+    p.c()->TextOut(2, 2, "W");
+    ASSERT_GT(count(RGB(0, 0, 0)), 0);
+    SysColorScheme scheme = ClassicSysColorScheme();
+    scheme[COLOR_WINDOWTEXT] = RGB(200, 30, 60);
+    SetSysColorScheme(scheme);
+    p.c()->GetBrush()->SetColor(clWhite);
+    p.c()->FillRect(Rect(0, 0, 60, 40));
+    p.c()->GetBrush()->SetStyle(bsClear);
+    p.c()->TextOut(2, 2, "W");
+    EXPECT_GT(count(RGB(200, 30, 60)), 0);
+    EXPECT_EQ(count(RGB(0, 0, 0)), 0);
+}
+
+// A brush a control keeps for its background, used by its handle alone
+// (no canvas in between), is made afresh too; one of a fixed colour is kept.
+TEST(Colors, ABrushHandleOutsideACanvasFollowsASchemeChange)
+{
+    ClassicSchemeAfterwards restore;
+    TBrush face, red;
+    face.SetColor(clBtnFace);
+    red.SetColor(clRed);
+    const HBRUSH redBefore = red.GetHandle();
+    face.GetHandle();
+    SysColorScheme scheme = ClassicSysColorScheme();
+    scheme[COLOR_BTNFACE] = RGB(10, 20, 30);
+    SetSysColorScheme(scheme);
+    Paper p;
+    RECT r{0, 0, 4, 4};
+    FillRect(p.c()->GetHandle(), &r, face.GetHandle());
+    EXPECT_EQ(p.at(1, 1), RGB(10, 20, 30));
+    EXPECT_EQ(red.GetHandle(), redBefore);
 }
 
 TEST(Font, SizeAndHeightAt96Dpi)

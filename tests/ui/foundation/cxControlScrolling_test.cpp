@@ -91,6 +91,48 @@ TEST_F(ScrollingTest, BarsThatNeedEachOtherSettle)
     }
 }
 
+// A control that answers it has no scroll bars, as containers and page
+// controls do: asked after its constructor, so that its answer counts.
+class TBarlessControl : public TContentControl {
+public:
+    using TContentControl::TContentControl;
+    bool HasScrollBars() const override { return false; }
+};
+
+TEST_F(ScrollingTest, OnlyAControlWithScrollBarsMakesThem)
+{
+    for (bool bars : {true, false}) {
+        SCOPED_TRACE(bars ? "with bars" : "without bars");
+        TForm* form = ShowForm();
+        TContentControl* c = bars ? new TContentControl(form) : new TBarlessControl(form);
+        c->ContentWidth = c->ContentHeight = 500;   // more than it shows: bars would be wanted
+        c->SetParent(form);
+        c->SetBounds(0, 0, 100, 100);
+        c->HandleNeeded();
+        c->RefreshScrollBars();
+        ProcessPendingMessages();
+        int children = 0;
+        for (int i = 0; i < c->GetControlCount(); ++i) children += c->IsInternalControl(c->GetControl(i));
+        if (bars) {
+            ASSERT_NE(c->GetHScrollBar(), nullptr);
+            EXPECT_EQ(c->GetHScrollBar()->GetParent(), c);
+            EXPECT_EQ(c->GetVScrollBar()->GetParent(), c);
+            EXPECT_EQ(c->GetSizeGrip()->GetParent(), c);
+            EXPECT_EQ(children, 3);
+            EXPECT_EQ(c->GetComponentCount(), 2);   // the two bars; the grip has no owner
+        } else {
+            EXPECT_EQ(c->GetHScrollBar(), nullptr);
+            EXPECT_EQ(c->GetVScrollBar(), nullptr);
+            EXPECT_EQ(c->GetSizeGrip(), nullptr);
+            EXPECT_EQ(children, 0);
+            EXPECT_EQ(c->GetComponentCount(), 0);
+            EXPECT_FALSE(c->GetHScrollBarVisible());
+            EXPECT_FALSE(c->GetVScrollBarVisible());
+        }
+        delete form;
+    }
+}
+
 TEST_F(ScrollingTest, ScrollBarsStyleAndFittingContent)
 {
     TContentControl* c = MakeControl(300, 300);
