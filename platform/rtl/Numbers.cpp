@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/rtl/FloatDecimal.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -482,24 +483,7 @@ String CurrencyForm(const String& Number, bool Negative)
         default: return c + Number;
         }
     }
-    switch (fs.NegCurrFormat) {
-    case 0: return "(" + c + Number + ")";
-    case 1: return "-" + c + Number;
-    case 3: return c + Number + "-";
-    case 4: return "(" + Number + c + ")";
-    case 5: return "-" + Number + c;
-    case 6: return Number + "-" + c;
-    case 7: return Number + c + "-";
-    case 8: return "-" + Number + " " + c;
-    case 9: return "-" + c + " " + Number;
-    case 10: return Number + " " + c + "-";
-    case 11: return c + " " + Number + "-";
-    case 12: return c + " -" + Number;
-    case 13: return Number + "- " + c;
-    case 14: return "(" + c + " " + Number + ")";
-    case 15: return "(" + Number + " " + c + ")";
-    default: return c + "-" + Number;
-    }
+    return NegativeCurrencyText(fs.NegCurrFormat, Number, c);
 }
 
 // FloatToStrF's formats from the decimal AToDecimal makes; Precision clamped.
@@ -592,6 +576,30 @@ int ClampPrecision(int Precision)
 }
 
 }  // namespace
+
+String NegativeCurrencyText(int Format, const String& Number, const String& Symbol)
+{
+    const String& n = Number;
+    const String& s = Symbol;
+    switch (Format) {
+    case 0: return "(" + s + n + ")";
+    case 1: return "-" + s + n;
+    case 3: return s + n + "-";
+    case 4: return "(" + n + s + ")";
+    case 5: return "-" + n + s;
+    case 6: return n + "-" + s;
+    case 7: return n + s + "-";
+    case 8: return "-" + n + " " + s;
+    case 9: return "-" + s + " " + n;
+    case 10: return n + " " + s + "-";
+    case 11: return s + " " + n + "-";
+    case 12: return s + " -" + n;
+    case 13: return n + "- " + s;
+    case 14: return "(" + s + " " + n + ")";
+    case 15: return "(" + n + " " + s + ")";
+    default: return s + "-" + n;   // 2, and what lies beyond the sixteen
+    }
+}
 
 String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
 {

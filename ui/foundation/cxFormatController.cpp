@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/UtilWindow.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxDateUtils.h"
 
@@ -254,30 +255,6 @@ String TimeItemExpression(const TcxDateTimeFormatItem& Item)
     }
 }
 
-// The sixteen ways of writing a negative amount, by the locale's number for them.
-String NegativeCurrency(int Pattern, const String& N, const String& S)
-{
-    switch (Pattern) {
-    case 0: return "(" + S + N + ")";
-    case 1: return "-" + S + N;
-    case 2: return S + "-" + N;
-    case 3: return S + N + "-";
-    case 4: return "(" + N + S + ")";
-    case 5: return "-" + N + S;
-    case 6: return N + "-" + S;
-    case 7: return N + S + "-";
-    case 8: return "-" + N + " " + S;
-    case 9: return "-" + S + " " + N;
-    case 10: return N + " " + S + "-";
-    case 11: return S + " " + N + "-";
-    case 12: return S + " -" + N;
-    case 13: return N + "- " + S;
-    case 14: return "(" + S + " " + N + ")";
-    case 15: return "(" + N + " " + S + ")";
-    default: return "-" + S + N;
-    }
-}
-
 TcxFormatController* FController = nullptr;
 
 }  // namespace
@@ -409,7 +386,7 @@ String BuildCurrencyDisplayFormat()
         default: positive = n + " " + s; break;
         }
     }
-    return positive + ";" + NegativeCurrency(fs.NegCurrFormat, n, s);
+    return positive + ";" + NegativeCurrencyText(fs.NegCurrFormat, n, s);
 }
 
 String BuildDateInputFormat(const String& ShortDateFormat)

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -171,6 +172,33 @@ TEST(FloatToStrFTest, FormatsPrecisionAndDigits)
     EXPECT_EQ(FloatToStrF(3.14159, ffGeneral, 3, 0), "3.14");
     EXPECT_EQ(FloatToStrF(1e20, ffGeneral, 15, 2), "1E20");
     EXPECT_EQ(FloatToStrF(1e-7, ffGeneral, 15, 2), "1E-07");
+}
+
+// The sixteen negative-currency layouts, and what a format beyond them gives:
+// the default layout (2), both directly and through a currency amount.
+TEST(FloatToStrFTest, NegativeCurrencyLayouts)
+{
+    const struct {
+        int format;
+        const char* text;
+    } cases[] = {
+        {0, "($1.5)"},  {1, "-$1.5"},   {2, "$-1.5"},   {3, "$1.5-"},    {4, "(1.5$)"},   {5, "-1.5$"},
+        {6, "1.5-$"},   {7, "1.5$-"},   {8, "-1.5 $"},  {9, "-$ 1.5"},   {10, "1.5 $-"},  {11, "$ 1.5-"},
+        {12, "$ -1.5"}, {13, "1.5- $"}, {14, "($ 1.5)"}, {15, "(1.5 $)"}, {16, "$-1.5"},  {255, "$-1.5"},
+        {-1, "$-1.5"},
+    };
+    const TFormatSettings saved = FormatSettings();
+    auto restore = guard::on_exit([&] { SetFormatSettings(saved); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(NegativeCurrencyText(c.format, "1.5", "$"), c.text);
+        if (c.format < 0 || c.format > 255) continue;
+        TFormatSettings fs = saved;
+        fs.CurrencyString = "$";
+        fs.NegCurrFormat = static_cast<uint8_t>(c.format);
+        SetFormatSettings(fs);
+        EXPECT_EQ(FloatToStrF(-1.5, ffCurrency, 15, 1), c.text);
+    }
 }
 
 struct PatternCase {

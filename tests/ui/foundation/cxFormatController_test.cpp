@@ -226,6 +226,9 @@ TEST_F(FormatControllerTest, CurrencyFormats)
         {"S", 0, 12, 2, "S,0.00;S -,0.00"},
         {"S", 0, 13, 2, "S,0.00;,0.00- S"},
         {"S", 0, 14, 2, "S,0.00;(S ,0.00)"},
+        // Beyond the sixteen layouts: the default one, as amounts are written.
+        {"S", 0, 16, 2, "S,0.00;S-,0.00"},
+        {"S", 0, 255, 2, "S,0.00;S-,0.00"},
         {"", 0, 1, 2, ";-,0.00"},
         {"￥", 0, 2, 0, "￥,0.;￥-,0."},
     };
