@@ -360,6 +360,14 @@ TcxSettingsController* GetSettingsController()
     return gSettingsController.get();
 }
 
+void MeasureItemAsControl(TControl* AControl, TMessage& Message)
+{
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+    mis->itemWidth = static_cast<UINT>(AControl->GetWidth());
+    mis->itemHeight = static_cast<UINT>(AControl->GetHeight());
+    Message.Result = 1;
+}
+
 TcxMessageWindow* GetSharedMessageWindow()
 {
     if (!gSharedMessageWindow) gSharedMessageWindow = std::make_unique<TcxMessageWindow>();

@@ -129,6 +129,10 @@ TcxSettingsController* GetSettingsController();
 
 TcxMessageWindow* GetSharedMessageWindow();
 
+// The answer of an owner-drawn control that is its one item to CN_MEASUREITEM:
+// the item is as large as the control.
+void MeasureItemAsControl(TControl* AControl, TMessage& Message);
+
 // The start-up step: the cursor table and the monitor functions. The stop
 // step reports trackers that remain through the application's exception
 // handler, frees them, and frees the settings controller, the timer window

@@ -155,8 +155,11 @@ void TcxOffice11LookAndFeelPainter::PaintHeaderEx(TcxCanvas* ACanvas, const TRec
                                                   TFont* AFont, TColor ATextColor, TColor ABkColor,
                                                   const TcxDrawBackgroundEvent& AOnDrawBackground) const
 {
-    DrawHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState, AAlignmentHorz, AAlignmentVert,
-               AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
+    // The ultra-flat look draws headers its own way; this one goes back to the
+    // common header (which reaches this painter's DrawHeader).
+    TcxCustomLookAndFeelPainter::PaintHeaderEx(ACanvas, ABounds, ATextAreaBounds, ANeighbors, ABorders, AState,
+                                               AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis, AText,
+                                               AFont, ATextColor, ABkColor, AOnDrawBackground);
 }
 
 void TcxOffice11LookAndFeelPainter::DrawHeaderSection(TcxCanvas* ACanvas, const TRect& ABounds,

@@ -11,6 +11,7 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
+#include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxLookAndFeels.h"
 #include "ui/foundation/dxThemeManager.h"
 
@@ -741,13 +742,7 @@ void TcxCustomButton::Dispatch(TMessage& Message)
         if (!FDestroying && !UsesSystemPaint()) DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam));
         Message.Result = 1;
         return;
-    case CN_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-        mis->itemWidth = static_cast<UINT>(GetWidth());
-        mis->itemHeight = static_cast<UINT>(GetHeight());
-        Message.Result = 1;
-        return;
-    }
+    case CN_MEASUREITEM: MeasureItemAsControl(this, Message); return;
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN:
         if (IsPopupMenuShortCut(FPopupMenu, Message)) {

@@ -10,6 +10,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "ui/data/cxVariants.h"
+#include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/dxThemeManager.h"
 
@@ -280,13 +281,7 @@ void TcxRadioButton::Dispatch(TMessage& Message)
         Message.Result = 1;
         return;
     }
-    case CN_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-        mis->itemWidth = static_cast<UINT>(GetWidth());
-        mis->itemHeight = static_cast<UINT>(GetHeight());
-        Message.Result = 1;
-        return;
-    }
+    case CN_MEASUREITEM: MeasureItemAsControl(this, Message); return;
     case WM_ERASEBKGND: Message.Result = 1; return;
     case BM_SETCHECK:
         TRadioButton::Dispatch(Message);

@@ -98,6 +98,7 @@ TEST(RadioGroupValue, AnItemsValueChangesOnlyForAnotherTypeOrContentAndIsCopied)
 
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxGeometry.h"
 
@@ -535,6 +536,24 @@ TEST_F(RadioGroupCellTest, AClickInTheCellChoosesTheButtonUnderIt)
         EXPECT_EQ(G->GetItemIndex(), index);
     }
     EXPECT_NE(G->GetButtonDC(1), nullptr);
+}
+
+// An owner-drawn push button and radio button are each their one item: asked
+// to measure it, they answer their own size and that they answered.
+TEST_F(RadioGroupWindowTest, OwnerDrawnButtonsMeasureTheirItemAsTheirSize)
+{
+    TWinControl* controls[] = {new TcxButton(Form), new TcxRadioButton(Form)};
+    int width = 90;
+    for (TWinControl* c : controls) {
+        c->SetParent(Form);
+        c->SetBounds(10, 10, width, 27);
+        MEASUREITEMSTRUCT mis{};
+        EXPECT_EQ(c->Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), 1);
+        EXPECT_EQ(mis.itemWidth, static_cast<UINT>(width));
+        EXPECT_EQ(mis.itemHeight, 27u);
+        width += 13;
+        delete c;
+    }
 }
 
 }  // namespace radio_group_window_test
