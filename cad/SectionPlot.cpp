@@ -56,6 +56,138 @@ int RoundDownTick(int Value)
     return floor5 * 5;
 }
 
+namespace {
+
+// Every borehole by number, and the base elevation: a borehole reaching below
+// the profile lowers it. Their detail rows are read later, only for those on
+// the section.
+void ReadPlotBoreholes(TDaoDatabase* Db, TPlotData& data, double minH)
+{
+    {
+        auto holes = PlotQuery(Db, "Select * From Histogram");
+        for (holes->First(); !holes->GetEOF(); holes->Next()) {
+            TBoreholeLog log;
+            log.Header = ReadBoreholeHeader(*holes);
+            data.Boreholes.emplace(UpperCase(log.Header.ZKNumber), std::move(log));
+        }
+    }
+    // A borehole reaches below the profile: its bottom lowers the base.
+    // Without a collar elevation it stands on its profile point.
+    double lowest = minH;
+    {
+        auto marks = PlotQuery(Db, "Select Memo, H From GetPoint Where PointType=\"钻孔位置\"");
+        for (marks->First(); !marks->GetEOF(); marks->Next()) {
+            const TBoreholeLog* hole = data.Borehole(Text(*marks, "Memo"));
+            if (!hole) continue;
+            const double top = hole->Header.Altitude > 0 ? hole->Header.Altitude : Float(*marks, "H");
+            lowest = std::min(lowest, top - hole->Header.Depth);
+        }
+    }
+    data.Base = RoundDownTick(int(std::trunc(lowest - SetPlotInfo.AddDepth)));
+}
+
+// The plot copy of the points (SectionDataPlot): in chainage order, reversed
+// when the section is drawn overturned, extended at its ends as the settings ask.
+void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query)
+{
+    auto exec = [&](const String& Sql) {
+        Query->Close();
+        Query->ExecSQL(Sql);
+    };
+    exec("DELETE  * FROM SectionDataPlot");
+    if (!SetPlotInfo.PlotOverturn) {
+        exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist");
+    } else {
+        exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC");
+        auto q = PlotQuery(Db, "SELECT Max(Dist) AS MaxDist FROM SectionDataPlot");
+        const String maxDist = DecimalText(Float(*q, "MaxDist"));
+        exec("UPDATE SectionDataPlot SET Dist=" + maxDist + "-Dist");
+        exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180");
+        exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360");
+    }
+    if (SetPlotInfo.AddStart > 0 || SetPlotInfo.AddEnd > 0) {
+        int nextID = 0;
+        {
+            auto q = PlotQuery(Db, "Select Max(ID) as MaxID From SectionDataPlot");
+            nextID = q->FieldByName("MaxID")->GetAsInteger() + 1;
+        }
+        TDaoTable plot(nullptr);
+        plot.SetDatabase(Db);
+        plot.SetTableName("SectionDataPlot");
+        plot.Open();
+        if (plot.IsEmpty()) throw Exception("错误的剖面数据！请检查剖面的起点、转点及终点");
+        // The new end rows carry the elevation and direction of the rows
+        // they extend, which become plain elevation points.
+        auto extend = [&](bool AtStart, double Metres, const char* Type) {
+            if (AtStart) plot.First(); else plot.Last();
+            const double h = Float(plot, "H"), angle = Float(plot, "SectionAngle"), dist = Float(plot, "Dist");
+            const double x = Float(plot, "X"), y = Float(plot, "Y");
+            const String bearing = Text(plot, "Angle");
+            plot.Edit();
+            plot.FieldByName("PointType")->SetAsString("高程点");
+            plot.Post();
+            plot.Append();
+            plot.FieldByName("ID")->SetAsInteger(nextID++);
+            plot.FieldByName("PointType")->SetAsString(Type);
+            plot.FieldByName("H")->SetAsFloat(h);
+            plot.FieldByName("SectionAngle")->SetAsFloat(angle);
+            plot.FieldByName("Angle")->SetAsString(bearing);
+            plot.FieldByName("Dist")->SetAsFloat(AtStart ? -Metres : dist + Metres);
+            MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres);
+            plot.Post();
+        };
+        // New rows go to the end of the table: the end is extended while
+        // the last row is still the section's end.
+        if (SetPlotInfo.AddEnd > 0) extend(false, SetPlotInfo.AddEnd, "终点");
+        if (SetPlotInfo.AddStart > 0) extend(true, SetPlotInfo.AddStart, "起点");
+        plot.Close();
+        if (SetPlotInfo.AddStart > 0) exec("Update SectionDataPlot Set Dist=Dist+" + IntToStr(SetPlotInfo.AddStart));
+        exec("DELETE * FROM AutoInsert");
+        exec("INSERT Into AutoInsert SELECT * FROM SectionDataPlot ORDER BY Dist");
+        exec("DELETE * FROM SectionDataPlot");
+        exec("INSERT Into SectionDataPlot SELECT * FROM AutoInsert ORDER BY Dist");
+        exec("DELETE * FROM AutoInsert");
+    }
+}
+
+// The plot copy's rows, the details of the boreholes on the section and the
+// custom rows of the table under the section.
+void ReadPlotRows(TDaoDatabase* Db, TPlotData& data)
+{
+    {
+        auto rows = PlotQuery(Db, "Select * From SectionDataPlot Order By Dist,ID");
+        for (rows->First(); !rows->GetEOF(); rows->Next()) {
+            TPlotRow r;
+            r.ID = rows->FieldByName("ID")->GetAsInteger();
+            r.PointType = Text(*rows, "PointType");
+            r.Memo = Text(*rows, "Memo");
+            r.X = Float(*rows, "X");
+            r.Y = Float(*rows, "Y");
+            r.H = Float(*rows, "H");
+            r.Dist = Float(*rows, "Dist");
+            r.SectionAngle = Float(*rows, "SectionAngle");
+            r.Angle = Text(*rows, "Angle");
+            if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", AppTitle, MB_OK);
+            data.Rows.push_back(std::move(r));
+        }
+    }
+    data.Total = data.Rows.back().Dist;
+    std::set<String> read;
+    for (const TPlotRow& r : data.Rows) {
+        if (!data.IsExploration(r)) continue;
+        const auto it = data.Boreholes.find(UpperCase(r.Memo));
+        if (it != data.Boreholes.end() && read.insert(it->first).second) ReadBoreholeDetails(Db, it->second);
+    }
+    {
+        auto custom = PlotQuery(Db, "Select Name, Hight, flagPlot From CustomTable");
+        for (custom->First(); !custom->GetEOF(); custom->Next())
+            data.CustomRows.push_back(
+                {Text(*custom, "Name"), Float(*custom, "Hight"), custom->FieldByName("flagPlot")->GetAsBoolean()});
+    }
+}
+
+}  // namespace
+
 void TfrmMain::ParsePlotScales()
 {
     auto factor = [](const String& Scale) {
@@ -159,87 +291,9 @@ void TfrmMain::mnuPlotClick(TObject*)
             MsgBox("剖面最大高差：" + FormatFloat("0.00", maxH - minH) + ">500m，确定要继续吗？", 'Q') != IDYES)
             return;
 
-        // Every borehole by number; their detail rows are read only for those on the section.
-        {
-            auto holes = PlotQuery(DB(), "Select * From Histogram");
-            for (holes->First(); !holes->GetEOF(); holes->Next()) {
-                TBoreholeLog log;
-                log.Header = ReadBoreholeHeader(*holes);
-                data.Boreholes.emplace(UpperCase(log.Header.ZKNumber), std::move(log));
-            }
-        }
-        // A borehole reaches below the profile: its bottom lowers the base.
-        // Without a collar elevation it stands on its profile point.
-        double lowest = minH;
-        {
-            auto marks = PlotQuery(DB(), "Select Memo, H From GetPoint Where PointType=\"钻孔位置\"");
-            for (marks->First(); !marks->GetEOF(); marks->Next()) {
-                const TBoreholeLog* hole = data.Borehole(Text(*marks, "Memo"));
-                if (!hole) continue;
-                const double top = hole->Header.Altitude > 0 ? hole->Header.Altitude : Float(*marks, "H");
-                lowest = std::min(lowest, top - hole->Header.Depth);
-            }
-        }
-        data.Base = RoundDownTick(int(std::trunc(lowest - SetPlotInfo.AddDepth)));
+        ReadPlotBoreholes(DB(), data, minH);
 
-        auto exec = [&](const String& Sql) {
-            dbQuery->Close();
-            dbQuery->ExecSQL(Sql);
-        };
-        exec("DELETE  * FROM SectionDataPlot");
-        if (!SetPlotInfo.PlotOverturn) {
-            exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist");
-        } else {
-            exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC");
-            auto q = PlotQuery(DB(), "SELECT Max(Dist) AS MaxDist FROM SectionDataPlot");
-            const String maxDist = DecimalText(Float(*q, "MaxDist"));
-            exec("UPDATE SectionDataPlot SET Dist=" + maxDist + "-Dist");
-            exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180");
-            exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360");
-        }
-        if (SetPlotInfo.AddStart > 0 || SetPlotInfo.AddEnd > 0) {
-            int nextID = 0;
-            {
-                auto q = PlotQuery(DB(), "Select Max(ID) as MaxID From SectionDataPlot");
-                nextID = q->FieldByName("MaxID")->GetAsInteger() + 1;
-            }
-            TDaoTable plot(nullptr);
-            plot.SetDatabase(DB());
-            plot.SetTableName("SectionDataPlot");
-            plot.Open();
-            if (plot.IsEmpty()) throw Exception("错误的剖面数据！请检查剖面的起点、转点及终点");
-            // The new end rows carry the elevation and direction of the rows
-            // they extend, which become plain elevation points.
-            auto extend = [&](bool AtStart, double Metres, const char* Type) {
-                if (AtStart) plot.First(); else plot.Last();
-                const double h = Float(plot, "H"), angle = Float(plot, "SectionAngle"), dist = Float(plot, "Dist");
-                const double x = Float(plot, "X"), y = Float(plot, "Y");
-                const String bearing = Text(plot, "Angle");
-                plot.Edit();
-                plot.FieldByName("PointType")->SetAsString("高程点");
-                plot.Post();
-                plot.Append();
-                plot.FieldByName("ID")->SetAsInteger(nextID++);
-                plot.FieldByName("PointType")->SetAsString(Type);
-                plot.FieldByName("H")->SetAsFloat(h);
-                plot.FieldByName("SectionAngle")->SetAsFloat(angle);
-                plot.FieldByName("Angle")->SetAsString(bearing);
-                plot.FieldByName("Dist")->SetAsFloat(AtStart ? -Metres : dist + Metres);
-                MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres);
-                plot.Post();
-            };
-            // New rows go to the end of the table: the end is extended while
-            // the last row is still the section's end.
-            if (SetPlotInfo.AddEnd > 0) extend(false, SetPlotInfo.AddEnd, "终点");
-            if (SetPlotInfo.AddStart > 0) extend(true, SetPlotInfo.AddStart, "起点");
-            plot.Close();
-            if (SetPlotInfo.AddStart > 0) exec("Update SectionDataPlot Set Dist=Dist+" + IntToStr(SetPlotInfo.AddStart));
-            exec("DELETE * FROM AutoInsert");
-            exec("INSERT Into AutoInsert SELECT * FROM SectionDataPlot ORDER BY Dist");
-            exec("DELETE * FROM SectionDataPlot");
-            exec("INSERT Into SectionDataPlot SELECT * FROM AutoInsert ORDER BY Dist");
-            exec("DELETE * FROM AutoInsert");
-        }
+        WritePlotCopy(DB(), dbQuery);
         if (!LoadPlotSegments()) return;
         data.Segments = PlotSegments;
 
@@ -252,36 +306,7 @@ void TfrmMain::mnuPlotClick(TObject*)
         ShowProgress();
 
         data.Range = int(std::nearbyint(maxH)) - data.Base;
-        {
-            auto rows = PlotQuery(DB(), "Select * From SectionDataPlot Order By Dist,ID");
-            for (rows->First(); !rows->GetEOF(); rows->Next()) {
-                TPlotRow r;
-                r.ID = rows->FieldByName("ID")->GetAsInteger();
-                r.PointType = Text(*rows, "PointType");
-                r.Memo = Text(*rows, "Memo");
-                r.X = Float(*rows, "X");
-                r.Y = Float(*rows, "Y");
-                r.H = Float(*rows, "H");
-                r.Dist = Float(*rows, "Dist");
-                r.SectionAngle = Float(*rows, "SectionAngle");
-                r.Angle = Text(*rows, "Angle");
-                if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", AppTitle, MB_OK);
-                data.Rows.push_back(std::move(r));
-            }
-        }
-        data.Total = data.Rows.back().Dist;
-        std::set<String> read;
-        for (const TPlotRow& r : data.Rows) {
-            if (!data.IsExploration(r)) continue;
-            const auto it = data.Boreholes.find(UpperCase(r.Memo));
-            if (it != data.Boreholes.end() && read.insert(it->first).second) ReadBoreholeDetails(DB(), it->second);
-        }
-        {
-            auto custom = PlotQuery(DB(), "Select Name, Hight, flagPlot From CustomTable");
-            for (custom->First(); !custom->GetEOF(); custom->Next())
-                data.CustomRows.push_back(
-                    {Text(*custom, "Name"), Float(*custom, "Hight"), custom->FieldByName("flagPlot")->GetAsBoolean()});
-        }
+        ReadPlotRows(DB(), data);
 
         ProgressWindow.Position = 100;
         ProgressWindow.labTitle = "开始绘制地表线...";
