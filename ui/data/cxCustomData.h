@@ -739,6 +739,7 @@ private:
     bool SortByKeys();
     int CompareGroupingKey(int A, int B, int ALevel);
     struct TSortKeys;
+    class TSortKeyPass;   // one sort by keys (cxDataSortKeys.cpp)
     std::unique_ptr<TSortKeys> FSortKeys;
     void BuildGroups();
     void DecideAndSaveStates();

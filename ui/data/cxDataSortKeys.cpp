@@ -302,338 +302,433 @@ int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, T
     return C->CompareValuesByOptions(key.Values[a], key.Values[b]);
 }
 
-bool TcxCustomDataControllerInfo::SortByKeys()
-{
+// One sort of the visible records by keys: whether keys may decide the
+// order, the keys made of the sorting fields (read where the records keep
+// them or asked of the controller once per record), and the sort they allow:
+// by radix when every key is a number, else by comparing keys.
+class TcxCustomDataControllerInfo::TSortKeyPass {
+public:
+    explicit TSortKeyPass(TcxCustomDataControllerInfo& AInfo)
+        : FInfo(AInfo), FController(AInfo.FController), FMade(*AInfo.FSortKeys),
+          FWidth(static_cast<size_t>(AInfo.AllSortingFields.Count()))
+    {
+        TcxCustomDataSource* source =
+            FController->IsProviderMode() ? FController->GetProvider()->GetDataSource() : nullptr;
+        FInPlace = source && source->SupportsCompareInfo();
+        FStorage = FController->GetStorage();
+    }
+
     // Keys give the order of the pairwise comparison only where that is
     // plain: no compare event, no edited row held in place, stored numbers
     // compared as stored, other values compared as values.
-    TcxCustomDataController* c = FController;
-    if (c->OnCompare || c->GetProvider()->EditedRecord != cxNullEditingRecordIndex) return false;
-    // A source that orders its records by itself is asked pair by pair.
-    TcxCustomDataSource* source = c->IsProviderMode() ? c->GetProvider()->GetDataSource() : nullptr;
-    if (source && source->IsNativeCompare())
-        for (int k = 0; k < AllSortingFields.Count(); ++k) {
-            const TcxCustomDataField* field = AllSortingFields.Entries(k).Field;
-            if (field->CompareMode > 0 && !field->GetInternal()) return false;
-        }
-    const bool inPlace = source && source->SupportsCompareInfo();
-    if (!FSortKeys) FSortKeys = std::make_unique<TSortKeys>();
-    TSortKeys& made = *FSortKeys;
-    made.Clear();
-    // Keys left half made would mislead the grouping pass.
-    auto fail = [&] {
-        made.Clear();
-        return false;
-    };
-    const bool all = static_cast<int>(VisibleRecords.size()) == c->GetRecordCount();
-    std::vector<int>& records = made.Records;
-    if (!all && !SortKeyAscendingRecords(VisibleRecords, c->GetRecordCount(), records)) return fail();
-    // Every record visible: a permutation of 0 .. count - 1, read in order.
-    auto recordAt = [&](size_t j) { return all ? static_cast<int>(j) : records[j]; };
-    const size_t count = VisibleRecords.size();
-    const size_t size = count == 0 ? 0 : static_cast<size_t>(recordAt(count - 1)) + 1;
-    const size_t width = static_cast<size_t>(AllSortingFields.Count());
-    TcxDataStorage* storage = c->GetStorage();
-    // A number the storage keeps: read where it lies, no value made per record.
-    auto storedNumbers = [&](size_t k) {
-        TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(k)).Field;
-        return field->CompareMode == -1 && !c->IsProviderMode() && field->GetDefinition() &&
-               IsPlainNumberType(field->GetTypeClass());
-    };
-    // The ordinal of stored key AKey of the j-th record in ascending order.
+    static bool Applies(const TcxCustomDataControllerInfo& AInfo)
+    {
+        TcxCustomDataController* c = AInfo.FController;
+        if (c->OnCompare || c->GetProvider()->EditedRecord != cxNullEditingRecordIndex) return false;
+        // A source that orders its records by itself is asked pair by pair.
+        TcxCustomDataSource* source = c->IsProviderMode() ? c->GetProvider()->GetDataSource() : nullptr;
+        if (source && source->IsNativeCompare())
+            for (int k = 0; k < AInfo.AllSortingFields.Count(); ++k) {
+                const TcxCustomDataField* field = AInfo.AllSortingFields.Entries(k).Field;
+                if (field->CompareMode > 0 && !field->GetInternal()) return false;
+            }
+        return true;
+    }
+
+    bool Run();
+
+private:
+    // Where a stored number lies and how it reads.
     struct TStored {
         int Position;
         TSortKeyReader Read;
         bool Whole;
     };
-    auto storedOf = [&](size_t k) {
-        TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(k)).Field;
-        const TcxValueTypeClass type = field->GetTypeClass();
-        return TStored{field->GetDefinition()->GetPosition(), SortKeyReaderOf(type),
-                       type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>()};
-    };
-    auto readStored = [&](const TStored& AKey, size_t j) -> uint64_t {
-        const uint8_t* buffer = storage->MainRecordBuffer(recordAt(j));
-        if (!buffer || !buffer[AKey.Position]) return 0;
-        const double number = AKey.Read(buffer + AKey.Position + 1);
-        return AKey.Whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
-    };
-    // A value a data source shows in place: asked once per record, numbers
-    // kept as ordinals of the same order as their type compares them, other
-    // values compared where they lie.
-    auto infoKey = [&](size_t k) {
-        TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(k)).Field;
-        return inPlace && field->CompareMode == -1 && !field->GetInternal() && field->GetDefinition();
-    };
-    // AEach(record, data, null) for the j-th records in ascending order,
-    // asked of the source a run at a time; False when AEach stopped.
-    auto eachInfo = [&](TcxCustomDataField* AField, auto&& AEach) {
-        constexpr size_t chunk = 256;
-        intptr_t records[chunk];
-        const uint8_t* data[chunk];
-        uint8_t nulls[chunk];
-        for (size_t from = 0; from < count; from += chunk) {
-            const size_t n = std::min(chunk, count - from);
-            for (size_t i = 0; i < n; ++i) records[i] = recordAt(from + i);
-            c->GetProvider()->GetInfosForCompare(AField, records, n, data, nulls);
-            for (size_t i = 0; i < n; ++i)
-                if (!AEach(static_cast<size_t>(records[i]), data[i], nulls[i] != 0)) return false;
-        }
+
+    // Keys left half made would mislead the grouping pass.
+    bool Fail()
+    {
+        FMade.Clear();
+        return false;
+    }
+    // The j-th visible record in ascending order; every record visible is
+    // a permutation of 0 .. count - 1, read in order.
+    int RecordAt(size_t j) const { return FAll ? static_cast<int>(j) : FMade.Records[j]; }
+    TcxCustomDataField* Field(size_t k) const { return FInfo.AllSortingFields.Entries(static_cast<int>(k)).Field; }
+    bool StoredNumbers(size_t k) const;
+    TStored StoredOf(size_t k) const;
+    uint64_t ReadStored(const TStored& AKey, size_t j) const;
+    bool InfoKey(size_t k) const;
+    template <typename TEach>
+    bool EachInfo(TcxCustomDataField* AField, TEach&& AEach);
+    void ReadInPlace(TcxSortKey& AKey, TcxCustomDataField* AField);
+    void ReadInfo(TcxSortKey& AKey, TcxCustomDataField* AField);
+    void ReadValues(TcxSortKey& AKey, TcxCustomDataField* AField, TcxSortKey::TTextOrder ATextOrder);
+    template <typename TOrdinalAt>
+    bool SortRows(TOrdinalAt&& AOrdinalAt);
+    bool SortByComparison();
+
+    TcxCustomDataControllerInfo& FInfo;
+    TcxCustomDataController* FController;
+    TSortKeys& FMade;
+    TcxDataStorage* FStorage = nullptr;
+    bool FInPlace = false;
+    bool FAll = false;
+    size_t FCount = 0;   // visible records
+    size_t FSize = 0;    // room by record: the largest visible record + 1
+    size_t FWidth = 0;   // sorting fields
+};
+
+// A number the storage keeps: read where it lies, no value made per record.
+bool TcxCustomDataControllerInfo::TSortKeyPass::StoredNumbers(size_t k) const
+{
+    TcxCustomDataField* field = Field(k);
+    return field->CompareMode == -1 && !FController->IsProviderMode() && field->GetDefinition() &&
+           IsPlainNumberType(field->GetTypeClass());
+}
+
+TcxCustomDataControllerInfo::TSortKeyPass::TStored TcxCustomDataControllerInfo::TSortKeyPass::StoredOf(size_t k) const
+{
+    TcxCustomDataField* field = Field(k);
+    const TcxValueTypeClass type = field->GetTypeClass();
+    return TStored{field->GetDefinition()->GetPosition(), SortKeyReaderOf(type),
+                   type != cxValueTypeClass<TcxFloatValueType>() && type != cxValueTypeClass<TcxDateTimeValueType>()};
+}
+
+// The ordinal of stored key AKey of the j-th record in ascending order.
+uint64_t TcxCustomDataControllerInfo::TSortKeyPass::ReadStored(const TStored& AKey, size_t j) const
+{
+    const uint8_t* buffer = FStorage->MainRecordBuffer(RecordAt(j));
+    if (!buffer || !buffer[AKey.Position]) return 0;
+    const double number = AKey.Read(buffer + AKey.Position + 1);
+    return AKey.Whole ? WholeNumberOrdinal(static_cast<int64_t>(number)) : NumberOrdinal(number);
+}
+
+// A value a data source shows in place: asked once per record, numbers
+// kept as ordinals of the same order as their type compares them, other
+// values compared where they lie.
+bool TcxCustomDataControllerInfo::TSortKeyPass::InfoKey(size_t k) const
+{
+    TcxCustomDataField* field = Field(k);
+    return FInPlace && field->CompareMode == -1 && !field->GetInternal() && field->GetDefinition();
+}
+
+// AEach(record, data, null) for the j-th records in ascending order,
+// asked of the source a run at a time; False when AEach stopped.
+template <typename TEach>
+bool TcxCustomDataControllerInfo::TSortKeyPass::EachInfo(TcxCustomDataField* AField, TEach&& AEach)
+{
+    constexpr size_t chunk = 256;
+    intptr_t records[chunk];
+    const uint8_t* data[chunk];
+    uint8_t nulls[chunk];
+    for (size_t from = 0; from < FCount; from += chunk) {
+        const size_t n = std::min(chunk, FCount - from);
+        for (size_t i = 0; i < n; ++i) records[i] = RecordAt(from + i);
+        FController->GetProvider()->GetInfosForCompare(AField, records, n, data, nulls);
+        for (size_t i = 0; i < n; ++i)
+            if (!AEach(static_cast<size_t>(records[i]), data[i], nulls[i] != 0)) return false;
+    }
+    return true;
+}
+
+void TcxCustomDataControllerInfo::TSortKeyPass::ReadInPlace(TcxSortKey& AKey, TcxCustomDataField* AField)
+{
+    AKey.Kind = TcxSortKey::skInfo;
+    AKey.Type = AField->GetDefinition()->GetTypeClass();
+    AKey.Strings = AKey.Type == cxValueTypeClass<TcxStringValueType>();
+    AKey.Data.assign(FSize, nullptr);
+    AKey.Nulls.assign(FSize, 1);
+    if (AKey.Strings) AKey.Prefixes.assign(FSize, 0);
+    EachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
+        AKey.Nulls[r] = ANull;
+        AKey.Data[r] = AData;
+        if (AKey.Strings && !ANull) AKey.Prefixes[r] = SortKeyTextPrefix(AData);
         return true;
-    };
-    auto readInPlace = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
-        AKey.Kind = TcxSortKey::skInfo;
-        AKey.Type = AField->GetDefinition()->GetTypeClass();
-        AKey.Strings = AKey.Type == cxValueTypeClass<TcxStringValueType>();
-        AKey.Data.assign(size, nullptr);
-        AKey.Nulls.assign(size, 1);
-        if (AKey.Strings) AKey.Prefixes.assign(size, 0);
-        eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
-            AKey.Nulls[r] = ANull;
-            AKey.Data[r] = AData;
-            if (AKey.Strings && !ANull) AKey.Prefixes[r] = SortKeyTextPrefix(AData);
-            return true;
+    });
+}
+
+void TcxCustomDataControllerInfo::TSortKeyPass::ReadInfo(TcxSortKey& AKey, TcxCustomDataField* AField)
+{
+    // The ordinals, read by a reader made for the type (AOrdinalOf);
+    // False when one is 0, which only the null may be.
+    auto numbers = [&](auto AOrdinalOf) {
+        AKey.Kind = TcxSortKey::skOrdinal;
+        AKey.Ordinals = FMade.TakeOrdinals(FSize);
+        uint64_t* ordinals = AKey.Ordinals.data();
+        return EachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
+            const uint64_t o = ANull ? 0 : AOrdinalOf(AData);
+            ordinals[r] = o;
+            return ANull || o != 0;
         });
     };
-    auto readInfo = [&](TcxSortKey& AKey, TcxCustomDataField* AField) {
-        // The ordinals, read by a reader made for the type (AOrdinalOf);
-        // False when one is 0, which only the null may be.
-        auto numbers = [&](auto AOrdinalOf) {
-            AKey.Kind = TcxSortKey::skOrdinal;
-            AKey.Ordinals = made.TakeOrdinals(size);
-            uint64_t* ordinals = AKey.Ordinals.data();
-            return eachInfo(AField, [&](size_t r, const uint8_t* AData, bool ANull) {
-                const uint64_t o = ANull ? 0 : AOrdinalOf(AData);
-                ordinals[r] = o;
-                return ANull || o != 0;
-            });
-        };
-        const TcxValueTypeClass type = AField->GetDefinition()->GetTypeClass();
-        bool numbered = false;
-        if (type == cxValueTypeClass<TcxIntegerValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int32_t>(P); });
-        else if (type == cxValueTypeClass<TcxFloatValueType>() || type == cxValueTypeClass<TcxDateTimeValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<double>(P); });
-        else if (type == cxValueTypeClass<TcxSmallintValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int16_t>(P); });
-        else if (type == cxValueTypeClass<TcxWordValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint16_t>(P); });
-        else if (type == cxValueTypeClass<TcxBooleanValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint8_t>(P); });
-        else if (type == cxValueTypeClass<TcxCurrencyValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>())
-            numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int64_t>(P); });
-        if (numbered) return;
-        // Other values, and the smallest 64-bit number among 64-bit ones.
-        if (AKey.Kind == TcxSortKey::skOrdinal) {
-            made.OrdinalRoom.push_back(std::move(AKey.Ordinals));
-            AKey.Ordinals = std::vector<uint64_t>();
-        }
-        readInPlace(AKey, AField);
-    };
-    std::vector<TcxSortKey>& keys = made.Keys;
-    // Every key a number: rows sorted by radix. Rows are filled in ascending
-    // record order and sorted stably, so equal keys keep record order, the
-    // comparison's tie-break. A descending key is inverted, which puts its
-    // nulls last as the negated comparison does.
-    auto sortRows = [&](auto&& AOrdinalAt) {
-        std::vector<uint64_t> low(width, ~uint64_t(0)), high(width, 0);
-        for (size_t j = 0; j < count; ++j)
-            for (size_t k = 0; k < width; ++k) {
-                const uint64_t o = AOrdinalAt(k, j);
-                if (o == 0) continue;
-                low[k] = std::min(low[k], o);
-                high[k] = std::max(high[k], o);
-            }
-        // Each key takes its range, and a value for null, in its own bits.
-        unsigned bits = static_cast<unsigned>(std::bit_width(size));
-        const unsigned recordBits = bits;
-        made.Shifts.assign(width, 0);
-        made.Masks.assign(width, 0);
-        for (size_t k = width; k-- > 0;) {
-            const unsigned b = low[k] > high[k] ? 0 : static_cast<unsigned>(std::bit_width(high[k] - low[k] + 1));
-            made.Shifts[k] = bits;
-            made.Masks[k] = b == 64 ? ~uint64_t(0) : (uint64_t(1) << b) - 1;
-            bits = b > 64 || bits + b > 64 ? 65 : bits + b;
-        }
-        made.Packed = bits <= 64;
-        std::vector<uint8_t> descending(width);
-        for (size_t k = 0; k < width; ++k)
-            descending[k] = AllSortingFields.Entries(static_cast<int>(k)).SortOrder == soDescending;
-        made.ByRecord = made.Packed && bits - recordBits <= 32;
-        made.RecordBits = recordBits;
-        // The keys of the j-th record packed, without the record's bits.
-        auto keyWordAt = [&](size_t j) {
-            uint64_t word = 0;
-            for (size_t k = 0; k < width; ++k) {
-                const uint64_t o = AOrdinalAt(k, j);
-                const uint64_t e = o == 0 ? 0 : o - low[k] + 1;
-                word |= (descending[k] ? made.Masks[k] - e : e) << (made.Shifts[k] - recordBits);
-            }
-            return word;
-        };
-        if (made.ByRecord) {
-            std::vector<uint32_t>& keysOf = made.RecordKeys;
-            if (keysOf.size() < size) keysOf.resize(size);
-            for (size_t j = 0; j < count; ++j)
-                keysOf[static_cast<size_t>(recordAt(j))] = static_cast<uint32_t>(keyWordAt(j));
-            // The grouping pass compares neighbours by position.
-            uint32_t* positionKeys = nullptr;
-            if (GroupingFields.Count() > 0) {
-                if (made.PositionKeys.size() < count) made.PositionKeys.resize(count);
-                positionKeys = made.PositionKeys.data();
-            }
-            SortKeyRecordsByKeys(keysOf.data(), recordAt, count, bits - recordBits, VisibleRecords.data(), made.Spare,
-                                 positionKeys);
-        } else if (made.Packed) {
-            uint64_t* rows = made.Rows.Reserve(count);
-            for (size_t j = 0; j < count; ++j) rows[j] = keyWordAt(j) << recordBits | static_cast<uint64_t>(recordAt(j));
-            std::vector<size_t> counts;
-            SortKeyBucket(rows, count, made.Spare.Reserve(count), recordBits, bits - recordBits, counts);
-            const uint64_t recordMask = (uint64_t(1) << recordBits) - 1;
-            for (size_t j = 0; j < count; ++j) VisibleRecords[j] = static_cast<int>(rows[j] & recordMask);
-        } else {
-            const size_t stride = width + 1;
-            uint64_t* rows = made.Rows.Reserve(count * stride);
-            for (size_t j = 0; j < count; ++j) {
-                for (size_t k = 0; k < width; ++k) {
-                    const uint64_t o = AOrdinalAt(k, j);
-                    rows[j * stride + k] = descending[k] ? ~o : o;
-                }
-                rows[j * stride + width] = static_cast<uint64_t>(recordAt(j));
-            }
-            RadixSortOrdinalRows(made.Rows, made.Spare, count, width);
-            rows = made.Rows.data();
-            for (size_t j = 0; j < count; ++j) VisibleRecords[j] = static_cast<int>(rows[j * stride + width]);
-        }
-        made.Clear();
-        made.Width = width;
-        made.HasPositionKeys = made.ByRecord && GroupingFields.Count() > 0;
-        return true;
-    };
-    bool allStored = true;
-    for (size_t k = 0; k < width && allStored; ++k) allStored = storedNumbers(k);
-    if (allStored) {
-        std::vector<TStored> stored;
-        for (size_t k = 0; k < width; ++k) stored.push_back(storedOf(k));
-        return sortRows([&](size_t k, size_t j) { return readStored(stored[k], j); });
+    const TcxValueTypeClass type = AField->GetDefinition()->GetTypeClass();
+    bool numbered = false;
+    if (type == cxValueTypeClass<TcxIntegerValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int32_t>(P); });
+    else if (type == cxValueTypeClass<TcxFloatValueType>() || type == cxValueTypeClass<TcxDateTimeValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<double>(P); });
+    else if (type == cxValueTypeClass<TcxSmallintValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int16_t>(P); });
+    else if (type == cxValueTypeClass<TcxWordValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint16_t>(P); });
+    else if (type == cxValueTypeClass<TcxBooleanValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<uint8_t>(P); });
+    else if (type == cxValueTypeClass<TcxCurrencyValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>())
+        numbered = numbers([](const uint8_t* P) { return SortKeyInfoOrdinal<int64_t>(P); });
+    if (numbered) return;
+    // Other values, and the smallest 64-bit number among 64-bit ones.
+    if (AKey.Kind == TcxSortKey::skOrdinal) {
+        FMade.OrdinalRoom.push_back(std::move(AKey.Ordinals));
+        AKey.Ordinals = std::vector<uint64_t>();
     }
-    // Two texts compare as CompareValuesByOptions has them: caseless alone
-    // as upper-case forms, else in the locale's order, with regard to case
-    // unless both options are on.
-    const bool caseless = c->GetOptions().Contains(dcoCaseInsensitive);
-    const TcxSortKey::TTextOrder textOrder =
-        !c->GetOptions().Contains(dcoAnsiSort)
-            ? (caseless ? TcxSortKey::toUpperCase : TcxSortKey::toAnsi)
-            : (caseless ? TcxSortKey::toAnsiCaseless : TcxSortKey::toAnsi);
-    keys.resize(width);
-    for (size_t i = 0; i < width; ++i) {
-        TcxCustomDataField* field = AllSortingFields.Entries(static_cast<int>(i)).Field;
-        TcxSortKey& key = keys[i];
-        key.Descending = AllSortingFields.Entries(static_cast<int>(i)).SortOrder == soDescending;
-        if (infoKey(i)) {
-            readInfo(key, field);
-            continue;
-        }
-        if (field->CompareMode == -1) {
-            if (!storedNumbers(i)) return fail();
-            key.Kind = TcxSortKey::skOrdinal;
-            key.Ordinals = made.TakeOrdinals(size);
-            const TStored stored = storedOf(i);
-            for (size_t j = 0; j < count; ++j) key.Ordinals[static_cast<size_t>(recordAt(j))] = readStored(stored, j);
-            continue;
-        }
-        // One value read per record: a data source hands each out through a
-        // call of its own. The key starts as numbers, turns to texts at a
-        // text met after nulls only, and to values at any other kind, when
-        // the records already passed are read again. Texts are compared as
-        // themselves, without a variant around each.
-        key.Kind = TcxSortKey::skOrdinal;
-        key.Ordinals = made.TakeOrdinals(size);
-        bool whole = true, numberSeen = false;
-        auto toValues = [&](size_t AUpTo) {
-            key.Kind = TcxSortKey::skValue;
-            key.Values.assign(size, Variant());
-            for (size_t j = 0; j < AUpTo; ++j)
-                key.Values[static_cast<size_t>(recordAt(j))] = c->GetComparedValue(recordAt(j), field);
-        };
-        for (size_t j = 0; j < count; ++j) {
-            const size_t r = static_cast<size_t>(recordAt(j));
-            Variant v = c->GetComparedValue(recordAt(j), field);
-            if (key.Kind == TcxSortKey::skOrdinal) {
-                bool null = false;
-                double number = 0;
-                if (SortKeyValueNumber(v, null, number, whole)) {
-                    key.Ordinals[r] = null ? 0 : NumberOrdinal(number);
-                    numberSeen = numberSeen || !null;
-                    continue;
-                }
-                if (!numberSeen && VarIsStr(v)) {
-                    key.Kind = TcxSortKey::skText;
-                    key.TextOrder = textOrder;
-                    key.Texts.assign(size, String());
-                    key.Nulls.assign(size, 1);
-                } else {
-                    toValues(j);
-                }
+    ReadInPlace(AKey, AField);
+}
+
+// One value read per record: a data source hands each out through a call of
+// its own. The key starts as numbers, turns to texts at a text met after
+// nulls only, and to values at any other kind, when the records already
+// passed are read again. Texts are compared as themselves, without a variant
+// around each.
+void TcxCustomDataControllerInfo::TSortKeyPass::ReadValues(TcxSortKey& key, TcxCustomDataField* field,
+                                                           TcxSortKey::TTextOrder textOrder)
+{
+    key.Kind = TcxSortKey::skOrdinal;
+    key.Ordinals = FMade.TakeOrdinals(FSize);
+    bool whole = true, numberSeen = false;
+    auto toValues = [&](size_t AUpTo) {
+        key.Kind = TcxSortKey::skValue;
+        key.Values.assign(FSize, Variant());
+        for (size_t j = 0; j < AUpTo; ++j)
+            key.Values[static_cast<size_t>(RecordAt(j))] = FController->GetComparedValue(RecordAt(j), field);
+    };
+    for (size_t j = 0; j < FCount; ++j) {
+        const size_t r = static_cast<size_t>(RecordAt(j));
+        Variant v = FController->GetComparedValue(RecordAt(j), field);
+        if (key.Kind == TcxSortKey::skOrdinal) {
+            bool null = false;
+            double number = 0;
+            if (SortKeyValueNumber(v, null, number, whole)) {
+                key.Ordinals[r] = null ? 0 : NumberOrdinal(number);
+                numberSeen = numberSeen || !null;
+                continue;
             }
-            if (key.Kind == TcxSortKey::skText) {
-                // Each text kept once; caseless ones as their upper-case forms.
-                if (VarIsNull(v)) continue;
-                if (VarIsStr(v)) {
-                    key.Nulls[r] = 0;
-                    key.Texts[r] = textOrder == TcxSortKey::toUpperCase ? AnsiUpperCase(v.AsString()) : v.AsString();
-                    continue;
-                }
-                key.Texts = std::vector<String>();
-                key.Nulls = std::vector<uint8_t>();
+            if (!numberSeen && VarIsStr(v)) {
+                key.Kind = TcxSortKey::skText;
+                key.TextOrder = textOrder;
+                key.Texts.assign(FSize, String());
+                key.Nulls.assign(FSize, 1);
+            } else {
                 toValues(j);
             }
-            key.Values[r] = std::move(v);
         }
-        if (key.Kind != TcxSortKey::skOrdinal) {
-            made.OrdinalRoom.push_back(std::move(key.Ordinals));
-            key.Ordinals = std::vector<uint64_t>();
-        } else if (whole) {
-            // Whole numbers of at most 32 bits take a narrower range, which
-            // packs more keys into a word.
-            for (size_t j = 0; j < count; ++j) {
-                uint64_t& o = key.Ordinals[static_cast<size_t>(recordAt(j))];
-                if (o != 0) o = WholeNumberOrdinal(static_cast<int64_t>(SortKeyOrdinalNumber(o)));
+        if (key.Kind == TcxSortKey::skText) {
+            // Each text kept once; caseless ones as their upper-case forms.
+            if (VarIsNull(v)) continue;
+            if (VarIsStr(v)) {
+                key.Nulls[r] = 0;
+                key.Texts[r] = textOrder == TcxSortKey::toUpperCase ? AnsiUpperCase(v.AsString()) : v.AsString();
+                continue;
             }
+            key.Texts = std::vector<String>();
+            key.Nulls = std::vector<uint8_t>();
+            toValues(j);
+        }
+        key.Values[r] = std::move(v);
+    }
+    if (key.Kind != TcxSortKey::skOrdinal) {
+        FMade.OrdinalRoom.push_back(std::move(key.Ordinals));
+        key.Ordinals = std::vector<uint64_t>();
+    } else if (whole) {
+        // Whole numbers of at most 32 bits take a narrower range, which
+        // packs more keys into a word.
+        for (size_t j = 0; j < FCount; ++j) {
+            uint64_t& o = key.Ordinals[static_cast<size_t>(RecordAt(j))];
+            if (o != 0) o = WholeNumberOrdinal(static_cast<int64_t>(SortKeyOrdinalNumber(o)));
         }
     }
-    if (std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Kind == TcxSortKey::skOrdinal; }))
-        return sortRows([&](size_t k, size_t j) { return keys[k].Ordinals[static_cast<size_t>(recordAt(j))]; });
+}
+
+// Every key a number: rows sorted by radix. Rows are filled in ascending
+// record order and sorted stably, so equal keys keep record order, the
+// comparison's tie-break. A descending key is inverted, which puts its
+// nulls last as the negated comparison does.
+template <typename TOrdinalAt>
+bool TcxCustomDataControllerInfo::TSortKeyPass::SortRows(TOrdinalAt&& AOrdinalAt)
+{
+    TSortKeys& made = FMade;
+    const size_t width = FWidth, count = FCount, size = FSize;
+    std::vector<int>& visible = FInfo.VisibleRecords;
+    const bool grouped = FInfo.GroupingFields.Count() > 0;
+    auto recordAt = [this](size_t j) { return RecordAt(j); };
+    std::vector<uint64_t> low(width, ~uint64_t(0)), high(width, 0);
+    for (size_t j = 0; j < count; ++j)
+        for (size_t k = 0; k < width; ++k) {
+            const uint64_t o = AOrdinalAt(k, j);
+            if (o == 0) continue;
+            low[k] = std::min(low[k], o);
+            high[k] = std::max(high[k], o);
+        }
+    // Each key takes its range, and a value for null, in its own bits.
+    unsigned bits = static_cast<unsigned>(std::bit_width(size));
+    const unsigned recordBits = bits;
+    made.Shifts.assign(width, 0);
+    made.Masks.assign(width, 0);
+    for (size_t k = width; k-- > 0;) {
+        const unsigned b = low[k] > high[k] ? 0 : static_cast<unsigned>(std::bit_width(high[k] - low[k] + 1));
+        made.Shifts[k] = bits;
+        made.Masks[k] = b == 64 ? ~uint64_t(0) : (uint64_t(1) << b) - 1;
+        bits = b > 64 || bits + b > 64 ? 65 : bits + b;
+    }
+    made.Packed = bits <= 64;
+    std::vector<uint8_t> descending(width);
+    for (size_t k = 0; k < width; ++k)
+        descending[k] = FInfo.AllSortingFields.Entries(static_cast<int>(k)).SortOrder == soDescending;
+    made.ByRecord = made.Packed && bits - recordBits <= 32;
+    made.RecordBits = recordBits;
+    // The keys of the j-th record packed, without the record's bits.
+    auto keyWordAt = [&](size_t j) {
+        uint64_t word = 0;
+        for (size_t k = 0; k < width; ++k) {
+            const uint64_t o = AOrdinalAt(k, j);
+            const uint64_t e = o == 0 ? 0 : o - low[k] + 1;
+            word |= (descending[k] ? made.Masks[k] - e : e) << (made.Shifts[k] - recordBits);
+        }
+        return word;
+    };
+    if (made.ByRecord) {
+        std::vector<uint32_t>& keysOf = made.RecordKeys;
+        if (keysOf.size() < size) keysOf.resize(size);
+        for (size_t j = 0; j < count; ++j)
+            keysOf[static_cast<size_t>(recordAt(j))] = static_cast<uint32_t>(keyWordAt(j));
+        // The grouping pass compares neighbours by position.
+        uint32_t* positionKeys = nullptr;
+        if (grouped) {
+            if (made.PositionKeys.size() < count) made.PositionKeys.resize(count);
+            positionKeys = made.PositionKeys.data();
+        }
+        SortKeyRecordsByKeys(keysOf.data(), recordAt, count, bits - recordBits, visible.data(), made.Spare,
+                             positionKeys);
+    } else if (made.Packed) {
+        uint64_t* rows = made.Rows.Reserve(count);
+        for (size_t j = 0; j < count; ++j) rows[j] = keyWordAt(j) << recordBits | static_cast<uint64_t>(recordAt(j));
+        std::vector<size_t> counts;
+        SortKeyBucket(rows, count, made.Spare.Reserve(count), recordBits, bits - recordBits, counts);
+        const uint64_t recordMask = (uint64_t(1) << recordBits) - 1;
+        for (size_t j = 0; j < count; ++j) visible[j] = static_cast<int>(rows[j] & recordMask);
+    } else {
+        const size_t stride = width + 1;
+        uint64_t* rows = made.Rows.Reserve(count * stride);
+        for (size_t j = 0; j < count; ++j) {
+            for (size_t k = 0; k < width; ++k) {
+                const uint64_t o = AOrdinalAt(k, j);
+                rows[j * stride + k] = descending[k] ? ~o : o;
+            }
+            rows[j * stride + width] = static_cast<uint64_t>(recordAt(j));
+        }
+        RadixSortOrdinalRows(made.Rows, made.Spare, count, width);
+        rows = made.Rows.data();
+        for (size_t j = 0; j < count; ++j) visible[j] = static_cast<int>(rows[j * stride + width]);
+    }
+    made.Clear();
+    made.Width = width;
+    made.HasPositionKeys = made.ByRecord && grouped;
+    return true;
+}
+
+// Keys of other kinds: records ordered by comparing their keys, the first
+// key's ordinal (a text's first bytes) beside each where it has one.
+bool TcxCustomDataControllerInfo::TSortKeyPass::SortByComparison()
+{
+    std::vector<TcxSortKey>& keys = FMade.Keys;
+    std::vector<int>& visible = FInfo.VisibleRecords;
     auto less = [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            const int r = made.Compare(k, a, b, c);
+            const int r = FMade.Compare(k, a, b, FController);
             if (r != 0) return keys[k].Descending ? r > 0 : r < 0;
         }
-        return c->CompareEqualRecords(a, b) < 0;
+        return FController->CompareEqualRecords(a, b) < 0;
     };
     // Unequal leads order as their keys (0 for a null and, of texts, for the
     // empty one too, which then meet whole); equal leads decide nothing.
     const TcxSortKey& first = keys.front();
     const bool leads = first.Kind == TcxSortKey::skOrdinal || (first.Kind == TcxSortKey::skInfo && first.Strings);
     if (!leads) {
-        std::sort(VisibleRecords.begin(), VisibleRecords.end(), less);
+        std::sort(visible.begin(), visible.end(), less);
         return true;
     }
-    std::vector<TSortKeys::TLead>& rows = made.Leads;
-    rows.resize(count);
-    for (size_t j = 0; j < count; ++j) {
-        const int r = VisibleRecords[j];
+    std::vector<TSortKeys::TLead>& rows = FMade.Leads;
+    rows.resize(FCount);
+    for (size_t j = 0; j < FCount; ++j) {
+        const int r = visible[j];
         const size_t i = static_cast<size_t>(r);
-        rows[j] = {first.Kind == TcxSortKey::skOrdinal ? first.Ordinals[i] : (first.Nulls[i] ? 0 : first.Prefixes[i]), r};
+        const uint64_t lead =
+            first.Kind == TcxSortKey::skOrdinal ? first.Ordinals[i] : (first.Nulls[i] ? 0 : first.Prefixes[i]);
+        rows[j] = {lead, r};
     }
     const bool descending = first.Descending;
     std::sort(rows.begin(), rows.end(), [&](const TSortKeys::TLead& x, const TSortKeys::TLead& y) {
         if (x.Lead != y.Lead) return descending ? x.Lead > y.Lead : x.Lead < y.Lead;
         return less(x.Record, y.Record);
     });
-    for (size_t j = 0; j < count; ++j) VisibleRecords[j] = rows[j].Record;
+    for (size_t j = 0; j < FCount; ++j) visible[j] = rows[j].Record;
     // The grouping pass that follows compares the same keys.
     return true;
+}
+
+bool TcxCustomDataControllerInfo::TSortKeyPass::Run()
+{
+    FMade.Clear();
+    const std::vector<int>& visible = FInfo.VisibleRecords;
+    FAll = static_cast<int>(visible.size()) == FController->GetRecordCount();
+    if (!FAll && !SortKeyAscendingRecords(visible, FController->GetRecordCount(), FMade.Records)) return Fail();
+    FCount = visible.size();
+    FSize = FCount == 0 ? 0 : static_cast<size_t>(RecordAt(FCount - 1)) + 1;
+
+    bool allStored = true;
+    for (size_t k = 0; k < FWidth && allStored; ++k) allStored = StoredNumbers(k);
+    if (allStored) {
+        std::vector<TStored> stored;
+        for (size_t k = 0; k < FWidth; ++k) stored.push_back(StoredOf(k));
+        return SortRows([&](size_t k, size_t j) { return ReadStored(stored[k], j); });
+    }
+    // Two texts compare as CompareValuesByOptions has them: caseless alone
+    // as upper-case forms, else in the locale's order, with regard to case
+    // unless both options are on.
+    const bool caseless = FController->GetOptions().Contains(dcoCaseInsensitive);
+    const TcxSortKey::TTextOrder textOrder =
+        !FController->GetOptions().Contains(dcoAnsiSort)
+            ? (caseless ? TcxSortKey::toUpperCase : TcxSortKey::toAnsi)
+            : (caseless ? TcxSortKey::toAnsiCaseless : TcxSortKey::toAnsi);
+    std::vector<TcxSortKey>& keys = FMade.Keys;
+    keys.resize(FWidth);
+    for (size_t i = 0; i < FWidth; ++i) {
+        TcxCustomDataField* field = Field(i);
+        TcxSortKey& key = keys[i];
+        key.Descending = FInfo.AllSortingFields.Entries(static_cast<int>(i)).SortOrder == soDescending;
+        if (InfoKey(i)) {
+            ReadInfo(key, field);
+        } else if (field->CompareMode == -1) {
+            if (!StoredNumbers(i)) return Fail();
+            key.Kind = TcxSortKey::skOrdinal;
+            key.Ordinals = FMade.TakeOrdinals(FSize);
+            const TStored stored = StoredOf(i);
+            for (size_t j = 0; j < FCount; ++j)
+                key.Ordinals[static_cast<size_t>(RecordAt(j))] = ReadStored(stored, j);
+        } else {
+            ReadValues(key, field, textOrder);
+        }
+    }
+    if (std::all_of(keys.begin(), keys.end(), [](const TcxSortKey& k) { return k.Kind == TcxSortKey::skOrdinal; }))
+        return SortRows([&](size_t k, size_t j) { return keys[k].Ordinals[static_cast<size_t>(RecordAt(j))]; });
+    return SortByComparison();
+}
+
+bool TcxCustomDataControllerInfo::SortByKeys()
+{
+    if (!TSortKeyPass::Applies(*this)) return false;
+    if (!FSortKeys) FSortKeys = std::make_unique<TSortKeys>();
+    return TSortKeyPass(*this).Run();
 }
 
 int TcxCustomDataControllerInfo::CompareGroupingKey(int A, int B, int ALevel)
