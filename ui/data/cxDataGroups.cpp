@@ -2,6 +2,7 @@
 // and the controller's grouping interface.
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
@@ -154,6 +155,10 @@ void TcxDataGroups::BuildLinks()
     std::vector<int> open(static_cast<size_t>(LevelCount()), -1);
     for (int i = 0; i < Count(); ++i) {
         TcxDataGroupInfo& g = FGroups[static_cast<size_t>(i)];
+        // Groups come in display order, each before its subtree: a group
+        // below the top level follows a group of the level above it.
+        assert(g.Level >= 0 && g.Level < LevelCount());
+        assert(g.Level == 0 || open[static_cast<size_t>(g.Level - 1)] >= 0);
         g.Parent = g.Level > 0 ? open[static_cast<size_t>(g.Level - 1)] : -1;
         open[static_cast<size_t>(g.Level)] = i;
         if (g.Parent < 0)
@@ -197,6 +202,9 @@ void TcxDataGroups::UpdateRowIndexes()
             row += g.EndIndex - g.BeginIndex + 1;
     }
     FRowCount = row;
+    // FindByRowIndex searches the rows of the groups by halves.
+    assert(std::is_sorted(FRowIndexes.begin(), FRowIndexes.end()));
+    assert(FRowIndexes.empty() || FRowIndexes.back() < FRowCount);
 }
 
 int TcxDataGroups::FindByRowIndex(int ARowIndex, int& AGroup) const

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -277,6 +278,7 @@ void SortKeyRecordsByKeys(const uint32_t* AKeys, TRecordAt ARecordAt, size_t ACo
 
 int TcxCustomDataControllerInfo::TSortKeys::Compare(size_t AKey, int A, int B, TcxCustomDataController* C) const
 {
+    assert(AKey < Keys.size() && A >= 0 && B >= 0);
     const TcxSortKey& key = Keys[AKey];
     const size_t a = static_cast<size_t>(A), b = static_cast<size_t>(B);
     switch (key.Kind) {
@@ -684,6 +686,9 @@ bool TcxCustomDataControllerInfo::TSortKeyPass::Run()
     if (!FAll && !SortKeyAscendingRecords(visible, FController->GetRecordCount(), FMade.Records)) return Fail();
     FCount = visible.size();
     FSize = FCount == 0 ? 0 : static_cast<size_t>(RecordAt(FCount - 1)) + 1;
+    // Keys are filled and rows made in ascending record order: that is the
+    // tie-break that keeps the sort stable.
+    assert(FAll || std::is_sorted(FMade.Records.begin(), FMade.Records.begin() + static_cast<std::ptrdiff_t>(FCount)));
 
     bool allStored = true;
     for (size_t k = 0; k < FWidth && allStored; ++k) allStored = StoredNumbers(k);

@@ -2,6 +2,7 @@
 // Sort keys made once per record for the sorting and grouping passes, and the
 // reading of stored numbers that they and the filter share.
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -152,6 +153,7 @@ struct TcxCustomDataControllerInfo::TSortKeys {
     bool SameAt(size_t AKey, int A, int B) const
     {
         const size_t a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+        assert(AKey < Width && A >= 0 && B >= 0);
         if (ByRecord) return (((PositionKeys[a] ^ PositionKeys[b]) >> (Shifts[AKey] - RecordBits)) & Masks[AKey]) == 0;
         if (Packed) return (((Rows[a] ^ Rows[b]) >> Shifts[AKey]) & Masks[AKey]) == 0;
         return Rows[a * (Width + 1) + AKey] == Rows[b * (Width + 1) + AKey];
