@@ -71,7 +71,7 @@ bool TBasicActionLink::Execute(TComponent* AComponent)
     TBasicAction* action = FAction;
     action->ActionComponent = AComponent;
     // The handler may free the client (and this link) but not the action.
-    auto forget = OnExit([action] { action->ActionComponent = nullptr; });
+    auto forget = guard::on_exit([action] { action->ActionComponent = nullptr; });
     return action->Execute();
 }
 

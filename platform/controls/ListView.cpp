@@ -341,7 +341,7 @@ void TCustomListView::UpdateScrollBars()
 {
     if (!HandleAllocated() || FUpdatingBars) return;
     FUpdatingBars = true;
-    auto done = ::OnExit([this] { FUpdatingBars = false; });
+    auto done = guard::on_exit([this] { FUpdatingBars = false; });
     for (int pass = 0; pass < 2; ++pass) {
         const TRect client = GetClientRect();
         const Layout l = GetLayout();

@@ -405,14 +405,14 @@ TEST_F(CadScript, StretchLeavesLockedFrozenAndHiddenLayersAlone)
     Drawing().FindLayer("FROZEN")->Frozen = true;
     Drawing().FindLayer("HIDDEN")->Off = true;
     Run({"stretch", "C", "5,-1", "15,1", "", "0,0", "0,-3"});
-    for (const TCadLine* l : All<TCadLine>(ekLine)) {
+    for (const TCadLine* l : All<TCadLine>(TCadEntityKind::Line)) {
         SCOPED_TRACE(l->Layer);
         const double y = l->Layer == "PLAIN" ? -3 : 0;   // only its end in the window moves
         EXPECT_DOUBLE_EQ(l->Start.y, 0);
         EXPECT_DOUBLE_EQ(l->End.y, y);
         EXPECT_DOUBLE_EQ(l->End.x, 10);
     }
-    EXPECT_EQ(All<TCadLine>(ekLine).size(), std::size(layers));
+    EXPECT_EQ(All<TCadLine>(TCadEntityKind::Line).size(), std::size(layers));
 }
 
 TEST_F(CadScript, SamplesAndCurvesOfThePenetrationTestSheet)

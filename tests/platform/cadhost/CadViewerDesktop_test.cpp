@@ -55,7 +55,7 @@ TEST(CadViewerDesktop, TheRunScriptDialogStaysAboveTheViewerWhileItIsClicked)
     String error;
     ASSERT_TRUE(StartX11Presenter(&error)) << error;
     StartControls();
-    auto stop = OnExit([] {
+    auto stop = guard::on_exit([] {
         SetModalHook(nullptr);
         StopControls();
         StopX11Presenter();

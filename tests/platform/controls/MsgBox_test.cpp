@@ -2,6 +2,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "tests/platform/controls/ControlsFixture.h"

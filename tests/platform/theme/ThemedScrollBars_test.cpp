@@ -55,11 +55,11 @@ TEST_F(ThemedScrollBars, TheUpArrowInEachState)
     };
     const Case cases[] = {
         // accent 49,106,197: border 70%; rows 10% → 35% accent over white
-        {"blue", tpsBlue, false, true, RGB(34, 74, 137), RGB(230, 237, 248), RGB(0, 0, 0)},
+        {"blue", TThemeProviderState::Blue, false, true, RGB(34, 74, 137), RGB(230, 237, 248), RGB(0, 0, 0)},
         // accent 147,160,112
-        {"olive", tpsOlive, false, true, RGB(102, 112, 78), RGB(242, 243, 237), RGB(0, 0, 0)},
+        {"olive", TThemeProviderState::Olive, false, true, RGB(102, 112, 78), RGB(242, 243, 237), RGB(0, 0, 0)},
         // disabled: 15% grey face, 50% grey border, 70% grey glyph
-        {"blue, nothing to scroll", tpsBlue, false, false, RGB(191, 191, 191), RGB(235, 235, 235),
+        {"blue, nothing to scroll", TThemeProviderState::Blue, false, false, RGB(191, 191, 191), RGB(235, 235, 235),
          RGB(166, 166, 166)},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,7 @@ TEST_F(ThemedScrollBars, TheUpArrowInEachState)
     // Classic: the raised button with its light top-left edge.
     for (bool withheld : {false, true}) {
         SCOPED_TRACE(withheld ? "class withheld" : "classic");
-        SetThemeProviderState(withheld ? tpsBlue : tpsClassic);
+        SetThemeProviderState(withheld ? TThemeProviderState::Blue : TThemeProviderState::Classic);
         WithholdThemeClass("ScrollBar", withheld);
         Range(99, 0);
         RedrawWindow(W, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);

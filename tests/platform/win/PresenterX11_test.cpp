@@ -163,7 +163,7 @@ TEST_F(X11Desktop, TheTitleGoesOutInUtf8WithTheProgramsClass)
 TEST_F(X11Desktop, AProgramThatNamesItselfHasItsOwnClass)
 {
     SetX11ProgramClass("lorvane-cad", "Lorvane-cad");
-    auto back = OnExit([] { SetX11ProgramClass("lorvane", "lorvane"); });
+    auto back = guard::on_exit([] { SetX11ProgramClass("lorvane", "lorvane"); });
     Start(false);
     HWND h = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetWindowText(h, "drawing");

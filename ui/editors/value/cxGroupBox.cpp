@@ -559,7 +559,7 @@ void TcxButtonGroupViewInfo::InternalDrawButton(TcxCanvas* Canvas, int Index)
     TcxGroupBoxButtonViewInfo* b = GroupButton(Index);
     HDC dc = Canvas->GetHandle();
     const int saved = SaveDC(dc);
-    auto restore = ::OnExit([&] { RestoreDC(dc, saved); });
+    auto restore = guard::on_exit([&] { RestoreDC(dc, saved); });
     // Nothing of a button leaves its bounds.
     IntersectClipRect(dc, b->Bounds.left, b->Bounds.top, b->Bounds.right, b->Bounds.bottom);
     if (!b->Transparent && !IsButtonGlyphTransparent(Index)) {

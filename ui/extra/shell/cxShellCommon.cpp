@@ -259,7 +259,7 @@ bool TcxShellItemInfo::FetchInfo(IShellFolder* ParentFolder, LPCITEMIDLIST Paren
     bool idle = false;
     // Only the thread that takes the flag fetches; the other returns at once.
     if (!Fetching.compare_exchange_strong(idle, true, std::memory_order_acq_rel)) return false;
-    auto release = ::OnExit([this] { Fetching.store(false, std::memory_order_release); });
+    auto release = guard::on_exit([this] { Fetching.store(false, std::memory_order_release); });
     if (!ItemPidl) throw EInvalidOperation("Item object not initialized");
     TPidlHolder absolute(ConcatPidls(ParentAbsolutePidl, ItemPidl.get()));
     InitBasics(ParentFolder, ItemPidl.get());
@@ -321,7 +321,7 @@ void TcxCustomShellRoot::ResolveRoot()
     TcxBrowseFolder kind = FBrowseFolder;
     if (kind == bfCustomPath && FCustomPath.empty()) kind = bfDesktop;
     FResolving = true;
-    auto done = ::OnExit([this] { FResolving = false; });
+    auto done = guard::on_exit([this] { FResolving = false; });
     TPidlHolder list;
     try {
         LPITEMIDLIST got = nullptr;
@@ -461,7 +461,7 @@ void TcxCustomShellRoot::AssignFromPeer(TcxCustomShellRoot* Source)
 {
     if (FUpdating) return;
     FUpdating = true;
-    auto done = ::OnExit([this] { FUpdating = false; });
+    auto done = guard::on_exit([this] { FUpdating = false; });
     Assign(Source);
 }
 

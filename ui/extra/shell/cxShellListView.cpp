@@ -185,7 +185,7 @@ void TcxCustomInnerShellListView::OwnerDataFetch(TListItem* Item, TItemRequest R
     TCustomListView::OwnerDataFetch(Item, Request);
     const int index = Item->GetIndex();
     FProducer->BeginReadItems();
-    auto unlock = ::OnExit([this] { FProducer->EndReadItems(); });
+    auto unlock = guard::on_exit([this] { FProducer->EndReadItems(); });
     if (index >= FProducer->GetItemCount()) return;
     TcxShellItemInfo* info = FProducer->GetItem(index);
     info->FetchInfo(FProducer->GetShellFolder(), FProducer->GetFolderPidl());
@@ -229,7 +229,7 @@ void TcxCustomInnerShellListView::Dispatch(TMessage& M)
         if (FInShellChange) return;
         {
             FInShellChange = true;
-            auto done = ::OnExit([this] { FInShellChange = false; });
+            auto done = guard::on_exit([this] { FInShellChange = false; });
             RefreshKeepSelection();
         }
         return;
@@ -281,7 +281,7 @@ void TcxCustomInnerShellListView::DoNavigationByUser()
     bool folder = false;
     {
         FProducer->BeginReadItems();
-        auto unlock = ::OnExit([this] { FProducer->EndReadItems(); });
+        auto unlock = guard::on_exit([this] { FProducer->EndReadItems(); });
         if (index >= FProducer->GetItemCount()) return;
         TcxShellItemInfo* info = FProducer->GetItem(index);
         pidl.reset(CopyPidl(info->ItemPidl.get()));
@@ -357,7 +357,7 @@ void TcxCustomInnerShellListView::RebuildColumns()
 {
     if (GetViewStyle() != vsReport) return;
     BeginUpdateColumns();
-    auto done = ::OnExit([this] { EndUpdateColumns(); });
+    auto done = guard::on_exit([this] { EndUpdateColumns(); });
     ClearColumns();
     TcxShellDetails* details = FProducer->GetDetails();
     for (int i = 0; i < details->GetCount(); ++i) {
@@ -447,7 +447,7 @@ HRESULT TcxCustomInnerShellListView::DragLeave()
 
 HRESULT TcxCustomInnerShellListView::Drop(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect)
 {
-    auto finish = ::OnExit([this] {
+    auto finish = guard::on_exit([this] {
         FDragData = nullptr;
         LeaveDropTarget();
     });

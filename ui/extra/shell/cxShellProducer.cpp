@@ -63,13 +63,13 @@ void TcxCustomItemProducer::EnumerateFolder(int PreloadCount)
         return;
     }
     TCursor oldCursor = Screen ? Screen->GetCursor() : crDefault;
-    auto restore = ::OnExit([&] {
+    auto restore = guard::on_exit([&] {
         if (Screen) Screen->SetCursor(oldCursor);
     });
     if (Screen) Screen->SetCursor(crHourGlass);
     {
         BeginWriteItems();
-        auto unlock = ::OnExit([this] { EndWriteItems(); });
+        auto unlock = guard::on_exit([this] { EndWriteItems(); });
         int preload = PreloadCount;
         for (;;) {
             LPITEMIDLIST got = nullptr;
@@ -104,9 +104,9 @@ void TcxCustomItemProducer::QueueUnfetchedItems()
 {
     TcxShellItemsInfoGatherer* gatherer = GetGatherer();
     gatherer->PauseWorker();
-    auto resume = ::OnExit([gatherer] { gatherer->ResumeWorker(); });
+    auto resume = guard::on_exit([gatherer] { gatherer->ResumeWorker(); });
     BeginReadItems();
-    auto unlock = ::OnExit([this] { EndReadItems(); });
+    auto unlock = guard::on_exit([this] { EndReadItems(); });
     for (int i = 0; i < static_cast<int>(FItems.size()); ++i)
         if (!FItems[static_cast<size_t>(i)]->InfoFetched.load(std::memory_order_acquire)) QueueItem(i, false);
 }
@@ -121,7 +121,7 @@ void TcxCustomItemProducer::ClearItems()
     PurgeRequests();
     {
         BeginWriteItems();
-        auto unlock = ::OnExit([this] { EndWriteItems(); });
+        auto unlock = guard::on_exit([this] { EndWriteItems(); });
         FItems.clear();
     }
     FShellFolder.reset();
@@ -131,7 +131,7 @@ void TcxCustomItemProducer::ClearItems()
 int TcxCustomItemProducer::IndexOfPidl(LPCITEMIDLIST RelativeList)
 {
     BeginReadItems();
-    auto unlock = ::OnExit([this] { EndReadItems(); });
+    auto unlock = guard::on_exit([this] { EndReadItems(); });
     if (!FShellFolder) return -1;
     for (int i = 0; i < static_cast<int>(FItems.size()); ++i)
         if ((FShellFolder->CompareIDs(0, FItems[static_cast<size_t>(i)]->ItemPidl.get(), RelativeList) & 0xFFFF) == 0)
@@ -147,7 +147,7 @@ void TcxCustomItemProducer::GetItemInfoTip(HWND Window, int Index, int MaxLength
         return;
     }
     BeginReadItems();
-    auto unlock = ::OnExit([this] { EndReadItems(); });
+    auto unlock = guard::on_exit([this] { EndReadItems(); });
     if (Index < 0 || Index >= static_cast<int>(FItems.size()) || !FShellFolder) return;
     TPidlHolder copy(CopyPidl(FItems[static_cast<size_t>(Index)]->ItemPidl.get()));
     LPCITEMIDLIST one = copy.get();
@@ -232,7 +232,7 @@ void TcxShellItemsInfoGatherer::ResumeWorker()
 void TcxShellItemsInfoGatherer::AddRequest(TcxCustomItemProducer* Producer, int Index, bool Priority)
 {
     PauseWorker();
-    auto resume = ::OnExit([this] { ResumeWorker(); });
+    auto resume = guard::on_exit([this] { ResumeWorker(); });
     std::lock_guard<std::mutex> hold(FListLock);
     auto found = FIndex.find(Key(Producer, Index));
     if (found == FIndex.end()) {
@@ -271,9 +271,9 @@ void TcxShellItemsInfoGatherer::PurgeProducer(TcxCustomItemProducer* Producer)
 {
     if (FPurging) return;
     FPurging = true;
-    auto done = ::OnExit([this] { FPurging = false; });
+    auto done = guard::on_exit([this] { FPurging = false; });
     PauseWorker();
-    auto resume = ::OnExit([this] { ResumeWorker(); });
+    auto resume = guard::on_exit([this] { ResumeWorker(); });
     while (!RemoveProducerRequests(Producer)) std::this_thread::yield();
 }
 
@@ -323,13 +323,13 @@ void TcxShellItemsInfoGatherer::ProcessRequest(TcxRequestItem& Request)
     TcxCustomItemProducer* producer = Request.Producer;
     {
         producer->BeginReadItems();
-        auto unlock = ::OnExit([producer] { producer->EndReadItems(); });
+        auto unlock = guard::on_exit([producer] { producer->EndReadItems(); });
         if (Request.ItemIndex < 0 || Request.ItemIndex >= producer->GetItemCount()) return;
         TcxShellItemInfo* item = producer->GetItem(Request.ItemIndex);
         // Only the thread that fetched the item sets its InfoFetched (FetchInfo does).
         if (item->FetchInfo(producer->GetShellFolder(), producer->GetFolderPidl())) producer->ItemInfoFetched(item);
     }
     FProcessing = true;
-    auto idle = ::OnExit([this] { FProcessing = false; });
+    auto idle = guard::on_exit([this] { FProcessing = false; });
     producer->RequestDone(Request);
 }

@@ -429,7 +429,7 @@ protected:
 
 TEST_F(RadioGroupCellTest, ThreeButtonsInEachLook)
 {
-    SetThemeProviderState(tpsBlue);
+    SetThemeProviderState(TThemeProviderState::Blue);
     const COLORREF window = ColorToRGB(clWindow), shadow = ColorToRGB(clBtnShadow), text = ColorToRGB(clBtnText),
                    dark = ColorToRGB(cl3DDkShadow), light = ColorToRGB(cl3DLight), dot = ColorToRGB(clWindowText);
     // The themed radio part: an ellipse in the middle colour of the blue
@@ -490,7 +490,7 @@ TEST_F(RadioGroupCellTest, ThreeButtonsInEachLook)
 // draws disabled; the theme state adds 4 for the checked item.
 TEST_F(RadioGroupCellTest, ButtonStatesFollowTheMouseAndTheItems)
 {
-    SetThemeProviderState(tpsBlue);
+    SetThemeProviderState(TThemeProviderState::Blue);
     P.GetItems()->GetItem(2)->SetEnabled(false);
     Style->GetLookAndFeel()->SetNativeStyle(true);
     TcxCanvas Canvas(Picture.GetCanvas());
