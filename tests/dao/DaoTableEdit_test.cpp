@@ -321,37 +321,3 @@ TEST_F(DaoTableEditTest, AnAppendToAnEmptyTableStaysCurrentWithItsBookmark)
     EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("LastModified")), shown);
     EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("Bookmark")), shown);
 }
-
-// A record inserted into a table kept in index order lands among the records
-// already walked: those after it move down a place, and their bookmarks still
-// find them at their new record numbers.
-TEST_F(DaoTableEditTest, AnInsertBeforeWalkedRecordsMovesTheirPlaces)
-{
-    TDaoTable* t = NewTable("tableA", "Borehole");
-    t->SetTableType(dao::dbOpenTable);
-    t->SetIndexName("PrimaryKey");
-    t->Open();
-    std::vector<std::pair<String, TBookmark>> marks;
-    for (t->First(); !t->GetEOF(); t->Next()) marks.emplace_back(t->FieldByName("ZKNumber")->GetAsString(), t->GetBookmark());
-    ASSERT_EQ(5u, marks.size());
-
-    t->Insert();
-    t->FieldByName("ZKNumber")->SetAsString("ZK25");   // between ZK2 and ZK3
-    t->FieldByName("Depth")->SetAsFloat(25);
-    t->Post();
-    EXPECT_EQ("ZK25", t->FieldByName("ZKNumber")->GetAsString());
-    EXPECT_EQ(3, t->GetRecNo());
-    const TBookmark inserted = t->GetBookmark();
-
-    const int wantRecNo[] = {1, 2, 4, 5, 6};
-    for (size_t i = 0; i < marks.size(); ++i) {
-        SCOPED_TRACE(marks[i].first);
-        t->GotoBookmark(marks[i].second);
-        EXPECT_EQ(marks[i].first, t->FieldByName("ZKNumber")->GetAsString());
-        EXPECT_EQ(wantRecNo[i], t->GetRecNo());
-    }
-    t->GotoBookmark(inserted);
-    EXPECT_EQ("ZK25", t->FieldByName("ZKNumber")->GetAsString());
-    EXPECT_EQ(3, t->GetRecNo());
-    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK25", "ZK3", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
-}

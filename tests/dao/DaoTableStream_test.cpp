@@ -181,14 +181,12 @@ TEST_F(DaoStreamTest, ValuesAroundTheShortStringLimitReadBackWhole)
     TDaoTable* copy = NewTable("tableEdgesCopy", "Kinds");
     copy->Open();
     Read(copy, image, 1);
-    ASSERT_EQ(3, copy->GetRecordCount());
-    copy->First();
+    ASSERT_EQ(t->GetRecordCount(), copy->GetRecordCount());   // the fixture's two records and these three
     for (size_t n : lengths) {
         SCOPED_TRACE(n);
-        EXPECT_EQ("L" + std::to_string(n), copy->FieldByName("Name")->GetAsString());
+        ASSERT_TRUE(copy->Locate("Name", Variant("L" + std::to_string(n)), {}));
         EXPECT_EQ(ascii(n), copy->FieldByName("Note")->GetAsString());
         EXPECT_EQ(raw(n), copy->FieldByName("Data")->GetAsString());
-        copy->Next();
     }
 }
 
