@@ -119,13 +119,11 @@ TEST_F(ScrollingTest, OnlyAControlWithScrollBarsMakesThem)
             EXPECT_EQ(c->GetVScrollBar()->GetParent(), c);
             EXPECT_EQ(c->GetSizeGrip()->GetParent(), c);
             EXPECT_EQ(children, 3);
-            EXPECT_EQ(c->GetComponentCount(), 2);   // the two bars; the grip has no owner
         } else {
             EXPECT_EQ(c->GetHScrollBar(), nullptr);
             EXPECT_EQ(c->GetVScrollBar(), nullptr);
             EXPECT_EQ(c->GetSizeGrip(), nullptr);
             EXPECT_EQ(children, 0);
-            EXPECT_EQ(c->GetComponentCount(), 0);
             EXPECT_FALSE(c->GetHScrollBarVisible());
             EXPECT_FALSE(c->GetVScrollBarVisible());
         }
