@@ -1,5 +1,6 @@
 #include "platform/classes/TypInfo.h"
 
+#include <cassert>
 #include <deque>
 #include <mutex>
 
@@ -7,12 +8,19 @@
 
 namespace {
 
-struct TStrProp {
+// One registration of any kind: only the accessors of its kind are set.
+struct TProp {
     String Name;
+    TPropKind Kind = TPropKind::Str;
     TClassTest IsInstance;
-    TStrPropGetter Get;
-    TStrPropSetter Set;
-    TObjectPropGetter GetObject;   // set for an object-valued property only
+    TStrPropGetter GetStr;
+    TStrPropSetter SetStr;
+    TOrdPropGetter GetOrd;
+    TOrdPropSetter SetOrd;
+    TSetPropGetter GetSet;
+    TSetPropSetter SetSet;
+    TObjectPropGetter GetObject;
+    TObjectPropSetter SetObject;
 };
 
 std::mutex& Lock()
@@ -22,66 +30,146 @@ std::mutex& Lock()
 }
 
 // A deque: what Find hands out stays where it is when more are registered.
-std::deque<TStrProp>& Props()
+std::deque<TProp>& Props()
 {
-    static std::deque<TStrProp> props;
+    static std::deque<TProp> props;
     return props;
 }
 
 // The newest registration that fits wins, so a derived class can publish a
 // property of the same name over its base's.
-const TStrProp* Find(const TObject* Instance, const String& Name)
+const TProp* Find(const TObject* Instance, const String& Name)
 {
     if (!Instance) return nullptr;
     std::lock_guard<std::mutex> guard(Lock());
-    const std::deque<TStrProp>& props = Props();
+    const std::deque<TProp>& props = Props();
     for (auto it = props.rbegin(); it != props.rend(); ++it)
         if (SameText(it->Name, Name) && it->IsInstance(*Instance)) return &*it;
     return nullptr;
 }
 
-const TStrProp& Require(const TObject* Instance, const String& Name)
+const TProp& Require(const TObject* Instance, const String& Name)
 {
-    const TStrProp* p = Find(Instance, Name);
+    const TProp* p = Find(Instance, Name);
     if (!p) throw EPropertyError("Unknown property: '" + Name + "'");
     return *p;
 }
+
+const TProp& RequireKind(const TObject* Instance, const String& Name, TPropKind Kind)
+{
+    const TProp& p = Require(Instance, Name);
+    if (p.Kind != Kind) throw EPropertyError("Invalid property type: " + Name);
+    return p;
+}
+
+TProp Make(const String& Name, TPropKind Kind, TClassTest IsInstance)
+{
+    TProp p;
+    p.Name = Name;
+    p.Kind = Kind;
+    p.IsInstance = std::move(IsInstance);
+    return p;
+}
+
+void Add(TProp Prop)
+{
+    assert(Prop.IsInstance);
+    std::lock_guard<std::mutex> guard(Lock());
+    Props().push_back(std::move(Prop));
+}
+
+[[noreturn]] void ReadOnly() { throw EPropertyError("Property is read-only"); }
 
 }  // namespace
 
 void RegisterStrProp(const String& Name, TClassTest IsInstance, TStrPropGetter Get, TStrPropSetter Set)
 {
-    std::lock_guard<std::mutex> guard(Lock());
-    Props().push_back({Name, std::move(IsInstance), std::move(Get), std::move(Set), nullptr});
+    TProp p = Make(Name, TPropKind::Str, std::move(IsInstance));
+    p.GetStr = std::move(Get);
+    p.SetStr = std::move(Set);
+    Add(std::move(p));
 }
 
-void RegisterObjectProp(const String& Name, TClassTest IsInstance, TObjectPropGetter Get)
+void RegisterObjectProp(const String& Name, TClassTest IsInstance, TObjectPropGetter Get, TObjectPropSetter Set)
 {
-    std::lock_guard<std::mutex> guard(Lock());
-    Props().push_back({Name, std::move(IsInstance), nullptr, nullptr, std::move(Get)});
+    TProp p = Make(Name, TPropKind::Object, std::move(IsInstance));
+    p.GetObject = std::move(Get);
+    p.SetObject = std::move(Set);
+    Add(std::move(p));
+}
+
+void RegisterOrdProp(const String& Name, TClassTest IsInstance, TOrdPropGetter Get, TOrdPropSetter Set)
+{
+    TProp p = Make(Name, TPropKind::Ord, std::move(IsInstance));
+    p.GetOrd = std::move(Get);
+    p.SetOrd = std::move(Set);
+    Add(std::move(p));
+}
+
+void RegisterSetProp(const String& Name, TClassTest IsInstance, TSetPropGetter Get, TSetPropSetter Set)
+{
+    TProp p = Make(Name, TPropKind::Set, std::move(IsInstance));
+    p.GetSet = std::move(Get);
+    p.SetSet = std::move(Set);
+    Add(std::move(p));
 }
 
 bool IsPublishedProp(const TObject* Instance, const String& PropName) { return Find(Instance, PropName) != nullptr; }
 
+TPropKind PropKind(const TObject* Instance, const String& PropName) { return Require(Instance, PropName).Kind; }
+
 String GetStrProp(TObject* Instance, const String& PropName)
 {
-    const TStrProp& p = Require(Instance, PropName);
-    if (p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
-    if (!p.Get) throw EPropertyError("Property " + PropName + " is write-only");
-    return p.Get(*Instance);
+    const TProp& p = RequireKind(Instance, PropName, TPropKind::Str);
+    if (!p.GetStr) throw EPropertyError("Property " + PropName + " is write-only");
+    return p.GetStr(*Instance);
 }
+
+namespace {
+
+// Every kind writes the same way: find the property of that kind, refuse a
+// read-only one, hand the value to its setter.
+template <typename TSetter, typename TValue>
+void Write(TObject* Instance, const String& PropName, TPropKind Kind, TSetter TProp::*Setter, const TValue& Value)
+{
+    const TProp& p = RequireKind(Instance, PropName, Kind);
+    if (!(p.*Setter)) ReadOnly();
+    (p.*Setter)(*Instance, Value);
+}
+
+}  // namespace
 
 void SetStrProp(TObject* Instance, const String& PropName, const String& Value)
 {
-    const TStrProp& p = Require(Instance, PropName);
-    if (p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
-    if (!p.Set) throw EPropertyError("Property is read-only");
-    p.Set(*Instance, Value);
+    Write(Instance, PropName, TPropKind::Str, &TProp::SetStr, Value);
 }
 
 TObject* GetObjectProp(TObject* Instance, const String& PropName)
 {
-    const TStrProp& p = Require(Instance, PropName);
-    if (!p.GetObject) throw EPropertyError("Invalid property type: " + PropName);
-    return p.GetObject(*Instance);
+    return RequireKind(Instance, PropName, TPropKind::Object).GetObject(*Instance);
+}
+
+void SetObjectProp(TObject* Instance, const String& PropName, TObject* Value)
+{
+    Write(Instance, PropName, TPropKind::Object, &TProp::SetObject, Value);
+}
+
+int64_t GetOrdProp(TObject* Instance, const String& PropName)
+{
+    return RequireKind(Instance, PropName, TPropKind::Ord).GetOrd(*Instance);
+}
+
+void SetOrdProp(TObject* Instance, const String& PropName, int64_t Value)
+{
+    Write(Instance, PropName, TPropKind::Ord, &TProp::SetOrd, Value);
+}
+
+uint32_t GetSetProp(TObject* Instance, const String& PropName)
+{
+    return RequireKind(Instance, PropName, TPropKind::Set).GetSet(*Instance);
+}
+
+void SetSetProp(TObject* Instance, const String& PropName, uint32_t Value)
+{
+    Write(Instance, PropName, TPropKind::Set, &TProp::SetSet, Value);
 }
