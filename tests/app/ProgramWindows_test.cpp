@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "app/MainDialogs.h"
-#include "app/ProgramStart.h"
+#include "ui/startup/UserInterface.h"
 #include "app/ProgramWindows.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The shell controls' tests: the foundation and the shell unit started, a
+// The shell controls' tests: the whole user interface started, a
 // tree the test makes, and a folder of our own whose calls a test can
 // watch, hold on a gate or make fail.
 
@@ -15,21 +15,11 @@
 #include <thread>
 
 #include "tests/support/TestSupport.h"
-#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/startup/UserInterfaceFixture.h"
 #include "ui/extra/shell/cxShellCommon.h"
 
-class ShellTestBase : public FoundationControlTest {
+class ShellTestBase : public UserInterfaceTest {
 protected:
-    void SetUp() override
-    {
-        FoundationControlTest::SetUp();
-        ShellCommonStartup();
-    }
-    void TearDown() override
-    {
-        ShellCommonShutdown();
-        FoundationControlTest::TearDown();
-    }
     // The tree of the end-to-end tests.
     void MakeTree()
     {

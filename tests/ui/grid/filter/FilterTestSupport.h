@@ -1,27 +1,12 @@
 #pragma once
-// The filter tests' start: the foundation, the editors and the filter
-// helpers' registrations, stopped again in reverse.
+// The filter tests' start: the whole user interface, the filter helpers'
+// registrations and the filter control's brush among it.
 
-#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/startup/UserInterfaceFixture.h"
 #include "ui/data/cxDataStorage.h"
-#include "ui/editors/value/ValueEditors.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 
-class FilterHelpersTest : public FoundationControlTest {
-protected:
-    void SetUp() override
-    {
-        FoundationControlTest::SetUp();
-        StartValueEditors();
-        StartFilterHelpers();
-    }
-    void TearDown() override
-    {
-        StopFilterHelpers();
-        StopValueEditors();
-        FoundationControlTest::TearDown();
-    }
-};
+using FilterHelpersTest = UserInterfaceTest;
 
 inline TcxValueTypeClass StringType() { return cxValueTypeClass<TcxStringValueType>(); }
 inline TcxValueTypeClass IntegerType() { return cxValueTypeClass<TcxIntegerValueType>(); }

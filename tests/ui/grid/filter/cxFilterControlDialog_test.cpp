@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         FilterHelpersTest::SetUp();
-        StartFilterControl();
         ResetFilterControlDialogBounds();
         View = std::make_unique<TTestView>();
         View->AddColumn("甲", 0, IntegerType());
@@ -31,7 +30,6 @@ protected:
         SetModalHook(nullptr);
         View.reset();
         ResetFilterControlDialogBounds();
-        StopFilterControl();
         FilterHelpersTest::TearDown();
     }
     bool Run(std::function<int(TfmFilterControlDialog*)> AAnswer)

@@ -16,7 +16,6 @@ protected:
     void SetUp() override
     {
         FilterHelpersTest::SetUp();
-        StartFilterControl();
         Form = ShowForm();
         View = std::make_unique<TTestView>();
         View->AddColumn("甲", 0, IntegerType());
@@ -39,7 +38,6 @@ protected:
     {
         delete Form;
         View.reset();
-        StopFilterControl();
         FilterHelpersTest::TearDown();
     }
     void Press(int Key, bool Shift = false)

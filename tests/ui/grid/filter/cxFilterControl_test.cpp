@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         FilterHelpersTest::SetUp();
-        StartFilterControl();
         Form = ShowForm();
         View = std::make_unique<TTestView>();
         View->AddColumn("甲", 0, IntegerType());   // ID 0
@@ -32,7 +31,6 @@ protected:
     {
         delete Form;
         View.reset();
-        StopFilterControl();
         FilterHelpersTest::TearDown();
     }
 

@@ -1,0 +1,44 @@
+#include "ui/startup/UserInterface.h"
+
+#include "platform/controls/Forms.h"
+#include "platform/rtl/StartUp.h"
+#include "platform/theme/Theme.h"
+#include "ui/editors/text/TextEditors.h"
+#include "ui/editors/value/ValueEditors.h"
+#include "ui/extra/shell/cxShellCommon.h"
+#include "ui/foundation/Foundation.h"
+#include "ui/grid/filter/cxFilterControl.h"
+#include "ui/grid/filter/cxFilterControlUtils.h"
+#include "ui/pages/painters/Pages.h"
+
+namespace {
+
+// A folder above may rely on every folder listed before it while it lives.
+TStartSequence& Sequence()
+{
+    static TStartSequence sequence{
+        {StartThemeProvider, StopThemeProvider},
+        {StartFoundation, StopFoundation},
+        {StartPages, StopPages},
+        {StartTextEditors, StopTextEditors},
+        {StartValueEditors, StopValueEditors},
+        // The filter's helpers are registered per value-editor class.
+        {StartFilterHelpers, StopFilterHelpers},
+        {StartFilterControl, StopFilterControl},
+        {ShellCommonStartup, ShellCommonShutdown},
+    };
+    return sequence;
+}
+
+}  // namespace
+
+void StartUserInterface() { Sequence().Start(); }
+
+void StopUserInterface()
+{
+    // The windows go first, while the styles and painters they use still live.
+    if (Application) Application->DestroyComponents();
+    Sequence().Stop();
+}
+
+bool IsUserInterfaceStarted() { return Sequence().IsStarted(); }
