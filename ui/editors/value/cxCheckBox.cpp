@@ -879,8 +879,10 @@ void TcxCustomCheckBox::InternalSetEditValue(const Variant& Value, bool Validate
     if (After != Before) {
         CheckViewInfo()->CheckState = After;
         InvalidateCheck();
-        Click();
-        DoOnChange();
+        if (!FQuiet) {
+            Click();
+            DoOnChange();
+        }
     }
     if (HandleAllocated()) CalculateViewInfoAtCursor();
 }
@@ -900,6 +902,46 @@ void TcxCustomCheckBox::PropertiesChanged(TObject* Sender)
         DoOnChange();
     }
     TcxCustomEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomCheckBox::SetStateQuietly(TcxCheckBoxState Value)
+{
+    const bool Saved = FQuiet;
+    FQuiet = true;
+    auto Restore = guard::on_exit([this, Saved] { FQuiet = Saved; });
+    SetState(Value);
+}
+
+TControlActionLink* TcxCustomCheckBox::CreateActionLink() { return new TcxCheckBoxActionLink(this); }
+
+void TcxCustomCheckBox::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TcxCustomEdit::ActionChange(Sender, CheckDefaults);
+    auto* Action = dynamic_cast<TCustomAction*>(Sender);
+    if (!Action) return;
+    // A state read from the form while loading wins over the action's.
+    if (GetComponentState().Contains(csLoading) && FStateSetWhileLoading) return;
+    if (!CheckDefaults || GetState() == cbsUnchecked) SetStateQuietly(Action->GetChecked() ? cbsChecked : cbsUnchecked);
+}
+
+bool TcxCustomCheckBox::IsStateStored()
+{
+    const TcxCheckBoxState State = GetState();
+    auto* Action = dynamic_cast<TCustomAction*>(GetAction());
+    if (!Action) return State != cbsUnchecked;
+    return State == cbsGrayed || (State == cbsChecked) != Action->GetChecked();
+}
+
+bool TcxCheckBoxActionLink::IsCheckedLinked(bool WasChecked) const
+{
+    if (!dynamic_cast<TCustomAction*>(GetAction())) return false;
+    return FClient->GetState() != cbsGrayed && FClient->GetChecked() == WasChecked;
+}
+
+void TcxCheckBoxActionLink::SetChecked(bool Value)
+{
+    // The action keeps its new state before telling its clients.
+    if (IsCheckedLinked(!Value)) FClient->SetStateQuietly(Value ? cbsChecked : cbsUnchecked);
 }
 
 void TcxCustomCheckBox::Loaded()

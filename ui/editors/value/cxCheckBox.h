@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/ActnList.h"
 #include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxEditStyle.h"
@@ -235,9 +236,18 @@ public:
     void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
     void DoEditKeyPress(char32_t& Key) override;
     void DoEditKeyUp(WORD& Key, TShiftState Shift) override;
+    // Whether a form would have to keep the state: only what the action
+    // (if any) does not already say.
+    bool IsStateStored();
+    // Sets the state as the program does, not as a click: neither the change
+    // events nor the click (which would run the action again) fire.
+    void SetStateQuietly(TcxCheckBoxState Value);
 
 protected:
+    friend class TcxCheckBoxActionLink;
     TcxCustomCheckBox(TComponent* AOwner, const TcxEditClasses& Classes);
+    TControlActionLink* CreateActionLink() override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void Loaded() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -251,7 +261,24 @@ private:
     bool FSpacePressed = false;
     bool FPressedOnControl = false;
     bool FStateSetWhileLoading = false;
+    bool FQuiet = false;   // inside SetStateQuietly
     TcxCheckBoxState FLoadedState = cbsUnchecked;
+};
+
+// A check box's link to its action: the action's Checked is shown as the
+// box's state, as long as the box showed the action's state before.
+class TcxCheckBoxActionLink : public TControlActionLink {
+public:
+    explicit TcxCheckBoxActionLink(TcxCustomCheckBox* AClient) : TControlActionLink(AClient), FClient(AClient) {}
+    void SetChecked(bool Value) override;
+
+protected:
+    // A grayed box, or one the user set apart from the action, keeps its
+    // own state. WasChecked is the action's state before the change.
+    bool IsCheckedLinked(bool WasChecked) const;
+
+private:
+    TcxCustomCheckBox* FClient;
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

@@ -7,6 +7,7 @@
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
+#include "platform/controls/ActnList.h"
 #include "ui/editors/value/cxCheckBox.h"
 
 namespace {
@@ -221,6 +222,101 @@ TEST_F(CheckBoxEditTest, AGridCellCentresTheCheckAndShowsNoCaption)
     }
     auto* E = NewCheckBox();
     EXPECT_TRUE(E->GetHiddenStyleValues().Contains(csvEdges));
+}
+
+}  // namespace
+
+namespace {
+
+// A check box bound to an action shows the action's Checked as long as it
+// showed the action's state before; setting it that way runs neither the
+// click (which would run the action again) nor the change events.
+TEST_F(CheckBoxEditTest, AnActionsCheckedReachesTheBoxItWasInStepWith)
+{
+    struct Case {
+        const char* Name;
+        TcxCheckBoxState Box;      // before the action changes
+        bool ActionBefore, ActionAfter;
+        TcxCheckBoxState Expected;
+    };
+    const Case Cases[] = {
+        {"in step, checked", cbsUnchecked, false, true, cbsChecked},
+        {"in step, unchecked", cbsChecked, true, false, cbsUnchecked},
+        {"set apart by the program", cbsChecked, false, true, cbsChecked},
+        {"set apart, then unchecked", cbsUnchecked, true, false, cbsUnchecked},
+        {"grayed keeps its own", cbsGrayed, false, true, cbsGrayed},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* E = NewCheckBox();
+        E->GetProperties()->SetAllowGrayed(true);
+        TAction Action(nullptr);
+        int Runs = 0;
+        Action.OnExecute = [&](TObject*) { ++Runs; };
+        Action.SetChecked(C.ActionBefore);
+        E->SetAction(&Action);
+        E->SetState(C.Box);   // the program's own setting, after linking (a click)
+        Clicks = Changes = Runs = 0;
+        Action.SetChecked(C.ActionAfter);
+        EXPECT_EQ(E->GetState(), C.Expected);
+        EXPECT_EQ(Runs, 0) << "the action is not run by its own change";
+        EXPECT_EQ(Clicks, 0);
+        EXPECT_EQ(Changes, 0);
+        E->SetAction(nullptr);
+        delete E;
+    }
+}
+
+TEST_F(CheckBoxEditTest, LinkingTakesTheActionsStateAndAClickRunsIt)
+{
+    auto* E = NewCheckBox();
+    TAction Action(nullptr);
+    Action.AutoCheck = true;
+    int Runs = 0;
+    Action.OnExecute = [&](TObject*) { ++Runs; };
+    Action.SetChecked(true);
+    E->SetAction(&Action);
+    EXPECT_EQ(E->GetState(), cbsChecked) << "linking shows the action's state";
+    EXPECT_EQ(Runs, 0) << "linking runs nothing";
+    EXPECT_FALSE(E->IsStateStored()) << "the action already says it";
+
+    // The user's click toggles the box and runs the action once, which
+    // toggles its own Checked to match.
+    ClickAt(E);
+    EXPECT_EQ(E->GetState(), cbsUnchecked);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_FALSE(Action.GetChecked());
+    ClickAt(E);
+    EXPECT_EQ(E->GetState(), cbsChecked);
+    EXPECT_EQ(Runs, 2);
+    EXPECT_TRUE(Action.GetChecked());
+    E->SetAction(nullptr);
+    delete E;
+}
+
+TEST_F(CheckBoxEditTest, TheStateIsStoredOnlyWhereTheActionDoesNotSayIt)
+{
+    struct Case {
+        bool WithAction, ActionChecked;
+        TcxCheckBoxState State;
+        bool Stored;
+    };
+    const Case Cases[] = {
+        {false, false, cbsUnchecked, false}, {false, false, cbsChecked, true}, {false, false, cbsGrayed, true},
+        {true, true, cbsChecked, false},     {true, true, cbsUnchecked, true}, {true, false, cbsUnchecked, false},
+        {true, false, cbsChecked, true},     {true, true, cbsGrayed, true},
+    };
+    for (const Case& C : Cases) {
+        auto* E = NewCheckBox();
+        E->GetProperties()->SetAllowGrayed(true);
+        TAction Action(nullptr);
+        Action.SetChecked(C.ActionChecked);
+        if (C.WithAction) E->SetAction(&Action);
+        E->SetStateQuietly(C.State);
+        EXPECT_EQ(E->IsStateStored(), C.Stored) << C.WithAction << C.ActionChecked << int(C.State);
+        E->SetAction(nullptr);
+        delete E;
+    }
 }
 
 }  // namespace
