@@ -239,7 +239,8 @@ void TDaoTable::InternalPost()
         ++FHighestPosition;
     }
     if (FBookmarkable) {
-        // A new record is looked for from the end of the table, where the engine puts it.
+        // A new record is found by the engine's bookmark of it: at the end of
+        // the table, or in its place when the table is walked through an index.
         if (inserting) IgnoreFailure([&] { InternalLast(); });
         int32_t bm = DaoBookmarkToInt(FRecordset.Get(kLastModified));
         GotoRecordsetBookmark(bm);

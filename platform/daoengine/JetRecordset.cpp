@@ -609,7 +609,8 @@ void Recordset::Update()
         KeepWindowAfterOwnWrite(before, &e);
         lastModified_ = e.key;
     } else {
-        // A new row joins the end of the recordset and stays there until Requery.
+        // A new row joins the end of the recordset and stays there until
+        // Requery; a table walked through an index shows it in its place.
         Entry e;
         e.key = sqlite3_last_insert_rowid(h);
         e.key += db_->KeepRowIdsNew(table_, e.key, e.key);
@@ -623,11 +624,11 @@ void Recordset::Update()
             keys_->rows[old->second].removedDepth = db_->TransactionDepth();
             ++keys_->removedCount;
         }
-        keys_->place[e.key] = keys_->rows.size();
-        keys_->rows.push_back(std::move(e));
-        ++keys_->version;
+        const int64_t key = e.key;
+        const size_t at = type_ == dbOpenTable && !index_.empty() ? IndexPlace(key) : keys_->rows.size();
+        InsertEntry(at, std::move(e));
         KeepWindowAfterOwnWrite(before, nullptr);
-        lastModified_ = keys_->rows.back().key;
+        lastModified_ = key;
         if (atEnd) cur_ = static_cast<int64_t>(keys_->rows.size());
         if (bof_ && eof_) { bof_ = true; eof_ = true; }
     }
@@ -919,6 +920,65 @@ double Recordset::LastUpdated() const
 {
     const TableDef* t = table_.empty() ? nullptr : db_->FindTable(table_);
     return t ? t->lastUpdated : 0;
+}
+
+// ---- a new row's place ------------------------------------------------------------------------
+
+size_t Recordset::IndexPlace(int64_t key)
+{
+    const TableDef* t = db_->FindTable(table_);
+    const IndexDef* idx = nullptr;
+    if (t) for (const auto& i : t->indexes) if (SameName(i.name, index_)) idx = &i;
+    if (!idx || idx->fields.empty()) return keys_->rows.size();
+    // Whether row m sorts after row n in the index's order: the same
+    // comparisons, collations and null places as the ORDER BY the rows were
+    // read with (a null first going up, last going down). Rows equal on
+    // every field keep the new row after them.
+    std::string after = "0";
+    for (auto f = idx->fields.rbegin(); f != idx->fields.rend(); ++f) {
+        const std::string m = "m." + SqlName(f->name), n = "n." + SqlName(f->name);
+        const std::string beyond = f->descending
+            ? "(" + m + " IS NULL AND " + n + " IS NOT NULL) OR " + m + " < " + n
+            : "(" + m + " IS NOT NULL AND " + n + " IS NULL) OR " + m + " > " + n;
+        after = "(" + beyond + ") OR (" + m + " IS " + n + " AND (" + after + "))";
+    }
+    Statement st(db_->Handle(), "SELECT CASE WHEN " + after + " THEN 1 ELSE 0 END FROM " + SqlName(table_) +
+                                    " AS m, " + SqlName(table_) + " AS n WHERE m.rowid = ?1 AND n.rowid = ?2");
+    st.Bind(2, Value::MakeInt(key));
+    auto isAfter = [&](const Entry& e) {
+        auto reset = guard::on_exit([&] { sqlite3_reset(st.get()); });
+        st.Bind(1, Value::MakeInt(e.key));
+        // A row gone from the table meanwhile answers nothing: the new row
+        // goes on past it.
+        return sqlite3_step(st.get()) == SQLITE_ROW && sqlite3_column_int(st.get(), 0) != 0;
+    };
+    // The rows are in index order as read; the first one after the new row
+    // is its place. Only rows still there are asked.
+    std::vector<size_t> live;
+    live.reserve(keys_->rows.size());
+    for (size_t i = 0; i < keys_->rows.size(); ++i)
+        if (!keys_->rows[i].removed && !keys_->rows[i].hole && keys_->rows[i].key != key) live.push_back(i);
+    const auto first = std::partition_point(live.begin(), live.end(),
+                                            [&](size_t i) { return !isAfter(keys_->rows[i]); });
+    return first == live.end() ? keys_->rows.size() : *first;
+}
+
+void Recordset::InsertEntry(size_t at, Entry e)
+{
+    auto& k = *keys_;
+    assert(at <= k.rows.size());
+    if (at == k.rows.size()) {
+        k.place[e.key] = at;
+        k.rows.push_back(std::move(e));
+    } else {
+        k.rows.insert(k.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+        for (auto& [rowKey, place] : k.place) if (place >= at) ++place;
+        k.place[k.rows[at].key] = at;
+        // Every cursor on these rows (this one and its clones) stays on its row.
+        for (Recordset* rs : db_->OpenRecordsets())
+            if (rs->keys_ == keys_ && rs->cur_ >= static_cast<int64_t>(at)) ++rs->cur_;
+    }
+    ++k.version;
 }
 
 void Recordset::Reindex()

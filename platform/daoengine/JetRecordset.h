@@ -197,6 +197,11 @@ private:
     bool HoldsWholeTable();
     Value DefaultFor(const FieldInfo& f) const;
     void Reindex();   // the key map again, live rows first
+    // Where a row just added belongs among the rows of the current index.
+    size_t IndexPlace(int64_t key);
+    // Puts a new entry at a place of the keyset, keeping the key map and
+    // every cursor on the keyset on their rows.
+    void InsertEntry(size_t at, Entry e);
 
     std::shared_ptr<Database> db_;
     std::shared_ptr<Keyset> keys_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "tests/dao/DaoFixture.h"
@@ -321,3 +322,41 @@ TEST_F(DaoTableEditTest, AnAppendToAnEmptyTableStaysCurrentWithItsBookmark)
     EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("LastModified")), shown);
     EXPECT_EQ(DaoBookmarkToInt(t->GetRecordset().Get("Bookmark")), shown);
 }
+
+namespace {
+
+// A table walked through its index: a record inserted before records
+// already walked (their numbers and bookmarks handed out) takes its place in
+// the index order at once, and the records after it move down one place
+// while their bookmarks still reach them.
+TEST_F(DaoTableEditTest, AnInsertIntoAnIndexedTableMovesTheRecordsAfterIt)
+{
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->SetTableType(dao::dbOpenTable);
+    t->Open();
+    t->SetIndexName("PrimaryKey");   // on ZKNumber
+    std::map<String, TBookmark> marks;
+    for (t->First(); !t->GetEOF(); t->Next()) marks[t->FieldByName("ZKNumber")->GetAsString()] = t->GetBookmark();
+    ASSERT_EQ(5u, marks.size());
+
+    t->Insert();
+    t->FieldByName("ZKNumber")->SetAsString("ZK25");
+    t->FieldByName("Depth")->SetAsFloat(25);
+    t->Post();
+    EXPECT_EQ("ZK25", t->FieldByName("ZKNumber")->GetAsString()) << "the new record stays current";
+    EXPECT_EQ(3, t->GetRecNo());
+
+    // Where each record is now, reached by its old bookmark.
+    const struct {
+        const char* Name;
+        int RecNo;
+    } places[] = {{"ZK1", 1}, {"ZK2", 2}, {"ZK3", 4}, {"ZK4", 5}, {"ZK5", 6}};
+    for (const auto& p : places) {
+        t->GotoBookmark(marks.at(p.Name));
+        EXPECT_EQ(p.Name, t->FieldByName("ZKNumber")->GetAsString());
+        EXPECT_EQ(p.RecNo, t->GetRecNo()) << p.Name;
+    }
+    EXPECT_EQ((std::vector<String>{"ZK1", "ZK2", "ZK25", "ZK3", "ZK4", "ZK5"}), Column(t, "ZKNumber"));
+}
+
+}  // namespace

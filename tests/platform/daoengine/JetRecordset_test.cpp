@@ -538,3 +538,64 @@ TEST_F(JetRecordsetTest, TextsAreStoredByteForByte)
               Engine("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data."));
     rs->CancelUpdate();
 }
+
+namespace {
+
+// A table walked through an index shows a new row in its place in the
+// index's order at once (ties after the rows equal to it, a null first going
+// up and last going down), while every cursor on the rows, clones included,
+// stays on its row. A dynaset still shows new rows at its end.
+TEST_F(JetRecordsetTest, ATableWalkedThroughAnIndexShowsNewRowsInTheirPlace)
+{
+    db->CreateIndex("GetPoint", jet::IndexDef{"ByTypeHeight", false, false, {{"PointType", false}, {"H", true}}});
+    auto table = jet::Recordset::Open(db, "GetPoint", jet::dbOpenTable, 0, jet::dbOptimistic);
+    table->SetIndex("ByTypeHeight");
+    ASSERT_EQ((std::vector<int64_t>{5, 4, 3, 2, 1}), Ids(*table));
+    auto clone = table->Clone();
+    table->MoveFirst();
+    table->MoveNext();
+    table->MoveNext();   // on ID 3
+    clone->SetBookmark(table->Bookmark());
+    table->MoveFirst();
+    table->MoveNext();   // on ID 4
+    auto dynaset = OpenPoints();
+
+    struct Case {
+        int64_t Id;
+        const char* PointType;   // nullptr: null
+        bool HasHeight;
+        double H;
+        std::vector<int64_t> Order;
+    };
+    const Case cases[] = {
+        {6, "地形点", true, 103, {5, 4, 3, 6, 2, 1}},             // equal to ID 3: after it
+        {7, "地形点", false, 0, {5, 4, 3, 6, 2, 1, 7}},           // no height: last going down
+        {8, nullptr, true, 1, {8, 5, 4, 3, 6, 2, 1, 7}},          // no type: first going up
+        {9, "钻孔位置", true, 200, {8, 5, 4, 3, 6, 2, 1, 7, 9}},  // a later type: after all
+    };
+    const int id = table->FieldIndex("ID"), type = table->FieldIndex("PointType"), h = table->FieldIndex("H");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Id);
+        for (jet::Recordset* rs : {table.get(), dynaset.get()}) {
+            rs->AddNew();
+            rs->SetValue(id, jet::Value::MakeInt(c.Id + (rs == dynaset.get() ? 100 : 0)));
+            if (c.PointType) rs->SetValue(type, jet::Value::MakeText(c.PointType));
+            if (c.HasHeight) rs->SetValue(h, jet::Value::MakeReal(c.H));
+            rs->Update();
+        }
+        EXPECT_EQ(4, table->GetValue(id).i) << "the walking cursor stays on its row";
+        EXPECT_EQ(3, clone->GetValue(id).i) << "and so does the clone's";
+        std::vector<int64_t> order;
+        for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
+            const int64_t i = clone->GetValue(id).i;
+            if (i < 100) order.push_back(i);
+        }
+        EXPECT_EQ(c.Order, order);
+        clone->SetBookmark(table->Bookmark());
+        clone->MoveNext();   // back on ID 3
+    }
+    std::vector<int64_t> appended = Ids(*dynaset);
+    EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4, 5, 106, 107, 108, 109}), appended) << "a dynaset keeps them at its end";
+}
+
+}  // namespace
