@@ -288,7 +288,8 @@ public:
     virtual void BeginLocate() { ++LocateDepth; }
     virtual void EndLocate() { --LocateDepth; }
     virtual void LockNotifications() { ++NotifyLockCount; }
-    virtual void UnlockNotifications() { --NotifyLockCount; }
+    // The last unlock tells the controller (NotificationsUnlocked).
+    virtual void UnlockNotifications();
     virtual Variant GetValue(int ARecordIndex, TcxCustomDataField* AField);
     // GetValue of ACount records (ARecords[i], none negative) of one item,
     // handed to ASink in order as the data source makes them; the item's
@@ -1366,7 +1367,10 @@ using TcxDataDetailExpandingEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& AAllow)>;
 
 class TcxCustomDataController : public TPersistent {
+    LORVANE_CLASS(TcxCustomDataController, TPersistent)
 public:
+    // A view makes its controller through a class reference, with itself as owner.
+    using TCreateArg = TComponent*;
     explicit TcxCustomDataController(TComponent* AOwner);
     ~TcxCustomDataController() override;
     TcxCustomDataController(const TcxCustomDataController&) = delete;
@@ -1565,6 +1569,12 @@ public:
     void RowEngineChanged(TcxInfoChanges AChanges);
     void SummaryChanged(bool ARedraw);
     void CancelIncrementalSearch();
+    // Whether the provider holds its notifications back (the data is being
+    // loaded); the bound control then changes nothing of its own.
+    bool IsProviderLocked() const { return FProvider->NotifyLockCount > 0; }
+    // The provider's last notification lock ended; fires OnNotificationsUnlocked.
+    virtual void NotificationsUnlocked();
+    TNotifyEvent OnNotificationsUnlocked;
     void AddDataChangedListener(TObject* AObject, TNotifyEvent AEvent);
     void RemoveDataChangedListener(TObject* AObject);
 
@@ -1860,6 +1870,7 @@ private:
 // The unbound controller: records live only in its storage; it is active
 // from birth. Its items are any objects added with AddItem.
 class TcxDataController : public TcxCustomDataController {
+    LORVANE_CLASS(TcxDataController, TcxCustomDataController)
 public:
     explicit TcxDataController(TComponent* AOwner);
     // Its items sort by display text when the option asks for it.

@@ -1002,6 +1002,11 @@ void TcxCustomDataController::SummaryChanged(bool ARedraw) { FInfo->MarkSummaryC
 
 void TcxCustomDataController::CancelIncrementalSearch() { FSearch->Cancel(); }
 
+void TcxCustomDataController::NotificationsUnlocked()
+{
+    if (OnNotificationsUnlocked) OnNotificationsUnlocked(this);
+}
+
 // ---- the unbound controller ----------------------------------------------------------
 
 TcxDataController::TcxDataController(TComponent* AOwner) : TcxCustomDataController(AOwner)

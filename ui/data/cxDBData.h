@@ -409,6 +409,7 @@ private:
 };
 
 class TcxDBDataController : public TcxCustomDataController {
+    LORVANE_CLASS(TcxDBDataController, TcxCustomDataController)
 public:
     explicit TcxDBDataController(TComponent* AOwner);
     ~TcxDBDataController() override;

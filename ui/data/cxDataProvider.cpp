@@ -204,6 +204,12 @@ bool TcxCustomDataProvider::CanInitEditing(int ARecordIndex)
     return true;
 }
 
+void TcxCustomDataProvider::UnlockNotifications()
+{
+    --NotifyLockCount;
+    if (NotifyLockCount == 0 && FController) FController->NotificationsUnlocked();
+}
+
 void TcxCustomDataProvider::SetDataSource(TcxCustomDataSource* ADataSource)
 {
     if (!IsUnboundMode() || FDataSource == ADataSource) return;
