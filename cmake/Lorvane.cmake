@@ -161,16 +161,21 @@ function(lorvane_write_layers file)
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
-# lorvane_tests(<library> [LIBS <more targets>])
-# One test program per folder from tests/<folder>/*_test.cpp, each of its test
-# suites registered with CTest under the folder's label (platform/rtl -> platform-rtl).
+# lorvane_tests(<library> [LIBS <more targets>] [EXCLUDE <subfolders>])
+# One test program per folder from tests/<folder>/*_test.cpp (and its
+# subfolders, but those named in EXCLUDE, which have a program of their own),
+# each of its test suites registered with CTest under the folder's label
+# (platform/rtl -> platform-rtl).
 function(lorvane_tests name)
   if(NOT LORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;EXCLUDE" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${rel}/*_test.cpp)
+  foreach(sub IN LISTS T_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${rel}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
