@@ -148,6 +148,12 @@ def horz_size(cells):
     head(cells, 23, 16, "right")
 
 
+def select_row(cells):
+    # A thick arrow pointing right, at a row of the grid's indicator.
+    rect(cells, 6, 13, 19, 19)
+    polygon(cells, [(18, 7), (27, 16), (18, 25)])
+
+
 CURSORS = [
     ("CX_DRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
     ("CX_FULLSCROLLCURSOR", lambda c: scroll_mark(c, ("up", "down", "left", "right")), (16, 16)),
@@ -163,6 +169,7 @@ CURSORS = [
     ("CX_MULTIDRAGCURSOR", with_arrow(boxes), (1, 1)),
     ("CX_NODROPCURSOR", no_drop, (16, 16)),
     ("CX_DRAGCURSOR", with_arrow(box), (1, 1)),
+    ("CX_GRIDSELECTROWCURSOR", select_row, (26, 16)),
 ]
 
 if __name__ == "__main__":

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/classes/Strings.h"
+#include "tests/ui/grid/GridTestSupport.h"
+
+using gridtest::TTestDBView;
+using gridtest::TTestView;
+
+namespace {
+
+class GridViewTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        Grid = MakeGrid();
+        AddLevelWithView(Grid, &Pattern);
+    }
+    // A clone of the pattern, as a level makes one for a master row.
+    TTestView* AddClone()
+    {
+        TTestView* clone = MakeView(Grid);
+        Pattern->AddClone(clone);
+        return clone;
+    }
+
+    TcxGrid* Grid = nullptr;
+    TTestView* Pattern = nullptr;
+};
+
+TEST_F(GridViewTest, APlainViewStoresItsVersionBesideWhatItsHandlersAdd)
+{
+    TStringList names;
+    Pattern->GetProperties(&names);
+    ASSERT_EQ(names.GetCount(), 1);
+    EXPECT_EQ(names.Get(0), "Version");
+
+    std::vector<String> asked, restored;
+    Pattern->SetOnGetStoredProperties([](TcxCustomGridView*, TStrings* AProperties) { AProperties->Add("Extra"); });
+    Pattern->SetOnGetStoredPropertyValue([&](TcxCustomGridView*, const String& AName, Variant&) { asked.push_back(AName); });
+    Pattern->SetOnSetStoredPropertyValue(
+        [&](TcxCustomGridView*, const String& AName, const Variant&) { restored.push_back(AName); });
+    TStringList more;
+    Pattern->GetProperties(&more);
+    ASSERT_EQ(more.GetCount(), 2);
+    EXPECT_EQ(more.Get(1), "Extra");
+
+    Variant value;
+    Pattern->GetPropertyValue("Version", value);
+    EXPECT_EQ(value.AsInteger(), 1);
+    Pattern->GetPropertyValue("version", value);   // the name is compared exactly
+    Pattern->SetPropertyValue("Version", Variant(String("3")));
+    EXPECT_EQ(Pattern->GetStoredVersion(), 3);
+    EXPECT_EQ(asked, (std::vector<String>{"Version", "version"}));
+    EXPECT_EQ(restored, std::vector<String>{"Version"});
+    EXPECT_THROW(Pattern->SetPropertyValue("Version", Variant(String("three"))), EVariantError);
+    EXPECT_EQ(Pattern->GetStoredVersion(), 3);
+}
+
+TEST_F(GridViewTest, TheRegistryOffersPlainViewsBeforeDatasetViews)
+{
+    TcxGridRegisteredViews* views = cxGridRegisteredViews();
+    views->Register(ClassOf<TTestDBView>(), "DB Table");
+    views->Register(ClassOf<TTestView>(), "Table");
+    ASSERT_EQ(views->GetCount(), 2);
+    EXPECT_EQ(views->GetDescription(0), "Table");
+    EXPECT_EQ(views->GetDescription(1), "DB Table");
+    EXPECT_EQ(FindClass("TTestDBView"), ClassOf<TTestDBView>());
+    views->Unregister(ClassOf<TTestDBView>());
+    views->Unregister(ClassOf<TTestView>());
+}
+
+TEST_F(GridViewTest, ASettingChangedInsideABracketReachesEachCloneOnceWhenTheLockDrops)
+{
+    Pattern->GetOptionsBehavior()->SetPostponedSynchronization(false);
+    TTestView* first = AddClone();
+    TTestView* second = AddClone();
+    Pattern->BeginUpdate();
+    Pattern->Changed(vcProperty);
+    Pattern->Changed(vcLayout);
+    EXPECT_EQ(first->Assignments, 0);
+    Pattern->EndUpdate();
+    EXPECT_EQ(first->Assignments, 1);
+    EXPECT_EQ(second->Assignments, 1);
+}
+
+TEST_F(GridViewTest, AChangeOfACloneReachesThePatternAndTheOtherClonesButNotItself)
+{
+    Pattern->GetOptionsBehavior()->SetPostponedSynchronization(false);
+    TTestView* first = AddClone();
+    TTestView* second = AddClone();
+    first->Changed(vcProperty);
+    EXPECT_EQ(Pattern->Assignments, 1);
+    EXPECT_EQ(second->Assignments, 1);
+    EXPECT_EQ(first->Assignments, 0);
+}
+
+TEST_F(GridViewTest, AHiddenCloneCatchesUpWhenItsRowShowsIt)
+{
+    TTestView* clone = AddClone();
+    ASSERT_TRUE(Pattern->GetOptionsBehavior()->GetPostponedSynchronization());
+    Pattern->Changed(vcProperty);
+    EXPECT_EQ(clone->Assignments, 0);
+    EXPECT_TRUE(clone->IsSynchronizationPostponed());
+    // Further changes do not pile up: the clone copies the pattern once.
+    Pattern->Changed(vcProperty);
+    EXPECT_EQ(clone->Assignments, 0);
+    clone->ShownByMasterRow = true;
+    clone->SynchronizeIfPostponed();
+    EXPECT_EQ(clone->Assignments, 1);
+    EXPECT_FALSE(clone->IsSynchronizationPostponed());
+}
+
+TEST_F(GridViewTest, SynchronizationIsThePatternsToDecide)
+{
+    TTestView* clone = AddClone();
+    clone->SetSynchronization(false);
+    EXPECT_TRUE(clone->GetSynchronization());
+    clone->GetOptionsBehavior()->SetPostponedSynchronization(false);
+    EXPECT_TRUE(clone->GetOptionsBehavior()->GetPostponedSynchronization());
+    Pattern->GetOptionsBehavior()->SetPostponedSynchronization(false);
+    EXPECT_FALSE(clone->GetOptionsBehavior()->GetPostponedSynchronization());
+
+    Pattern->SetSynchronization(false);
+    EXPECT_FALSE(clone->GetSynchronization());
+    Pattern->Changed(vcProperty);
+    EXPECT_EQ(clone->Assignments, 0);
+}
+
+TEST_F(GridViewTest, AChangeAskedWhileTheDataLoadsRunsOnceWithTheStrongestKindAfterwards)
+{
+    struct Case {
+        std::vector<TcxGridViewChangeKind> Asked;
+        std::vector<TcxCustomGridView*> LaidOut;   // nullptr: the whole grid
+    };
+    const std::vector<Case> cases = {
+        {{vcProperty}, {}},
+        {{vcLayout}, {Pattern}},
+        {{vcLayout, vcSize}, {nullptr}},
+        {{vcSize, vcLayout, vcProperty}, {nullptr}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TcxCustomGridView*> laidOut;
+        Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { laidOut.push_back(AView); };
+        TcxCustomDataProvider* provider = Pattern->GetDataController()->GetProvider();
+        provider->LockNotifications();
+        provider->LockNotifications();
+        for (TcxGridViewChangeKind kind : c.Asked) Pattern->Changed(kind);
+        provider->UnlockNotifications();
+        EXPECT_TRUE(laidOut.empty());
+        provider->UnlockNotifications();
+        EXPECT_EQ(laidOut, c.LaidOut);
+        Grid->OnLayoutChanged = nullptr;
+    }
+}
+
+TEST_F(GridViewTest, AListenerLinkLearnsThatItsViewWasFreed)
+{
+    TTestView* view = MakeView(Grid);
+    TcxGridListenerLink* link = view->AddListenerLink();
+    TcxGridListenerLink* other = Pattern->AddListenerLink();
+    delete view;
+    EXPECT_EQ(link->GridView, nullptr);
+    EXPECT_EQ(other->GridView, Pattern);
+    delete link;
+    Pattern->RemoveListenerLink(other);
+}
+
+TEST_F(GridViewTest, RequestsAreDroppedWhileTheViewIsLaidOut)
+{
+    Pattern->TestViewInfo()->Calculations = 0;
+    std::vector<TcxCustomGridView*> laidOut;
+    Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { laidOut.push_back(AView); };
+    Pattern->TestViewInfo()->OnCalculate = [this] {
+        Pattern->RequestLayoutChange();
+        Pattern->RequestRepaint();
+    };
+    Pattern->RequestLayoutChange();
+    EXPECT_EQ(Pattern->TestViewInfo()->Calculations, 1);
+    EXPECT_EQ(laidOut, std::vector<TcxCustomGridView*>{Pattern});
+    Pattern->TestViewInfo()->OnCalculate = nullptr;
+}
+
+TEST_F(GridViewTest, ViewsFollowTheFocusOfTheirLevels)
+{
+    TTestView* second = nullptr;
+    TcxGridLevel* secondLevel = AddLevelWithView(Grid, &second);
+    EXPECT_EQ(Grid->GetFocusedView(), Pattern);
+    // A view whose level is hidden cannot take the focus.
+    secondLevel->SetVisible(false);
+    second->SetFocused(true);
+    EXPECT_EQ(Grid->GetFocusedView(), Pattern);
+    secondLevel->SetVisible(true);
+    second->SetFocused(true);
+    EXPECT_EQ(Grid->GetFocusedView(), second);
+    EXPECT_EQ(Grid->GetActiveLevel(), secondLevel);
+    // Hiding the focused view's level gives the focus to the active view.
+    secondLevel->SetVisible(false);
+    EXPECT_EQ(Grid->GetActiveView(), Pattern);
+    EXPECT_EQ(Grid->GetFocusedView(), Pattern);
+    Pattern->GetLevel()->SetVisible(false);
+    EXPECT_EQ(Grid->GetActiveLevel(), nullptr);
+    EXPECT_EQ(Grid->GetFocusedView(), nullptr);
+}
+
+TEST_F(GridViewTest, TheFocusedViewChangeIsReportedWithBothViews)
+{
+    TTestView* second = nullptr;
+    AddLevelWithView(Grid, &second);
+    std::vector<std::pair<TcxCustomGridView*, TcxCustomGridView*>> changes;
+    Grid->OnFocusedViewChanged = [&](TcxCustomGrid*, TcxCustomGridView* APrev, TcxCustomGridView* ANew) {
+        changes.emplace_back(APrev, ANew);
+    };
+    second->SetFocused(true);
+    second->SetFocused(true);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, Pattern);
+    EXPECT_EQ(changes[0].second, second);
+}
+
+}  // namespace
