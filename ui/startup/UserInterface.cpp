@@ -7,6 +7,7 @@
 #include "ui/editors/value/ValueEditors.h"
 #include "ui/extra/shell/cxShellCommon.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 #include "ui/pages/painters/Pages.h"
@@ -22,6 +23,8 @@ TStartSequence& Sequence()
         {StartPages, StopPages},
         {StartTextEditors, StopTextEditors},
         {StartValueEditors, StopValueEditors},
+        // The grid's cursors, its hit-test pool and its list of view classes.
+        {StartGrid, StopGrid},
         // The filter's helpers are registered per value-editor class.
         {StartFilterHelpers, StopFilterHelpers},
         {StartFilterControl, StopFilterControl},

@@ -1,12 +1,12 @@
 #pragma once
-// The grid tests' start (the foundation, then the grid's process-wide parts,
-// stopped in reverse) and a small view class: a plain data controller, the
-// base controller and painter, and a view info that counts its layouts.
+// The grid tests' start (the whole user interface, the grid among it) and a
+// small view class: a plain data controller, the base controller and
+// painter, and a view info that counts its layouts.
 
 #include <memory>
 #include <vector>
 
-#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/startup/UserInterfaceFixture.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridLevel.h"
@@ -67,19 +67,13 @@ public:
 
 }  // namespace gridtest
 
-class GridTest : public FoundationControlTest {
+class GridTest : public UserInterfaceTest {
 protected:
-    void SetUp() override
-    {
-        FoundationControlTest::SetUp();
-        StartGrid();
-    }
     void TearDown() override
     {
         delete Form;
         Form = nullptr;
-        StopGrid();
-        FoundationControlTest::TearDown();
+        UserInterfaceTest::TearDown();
     }
     // A grid at (0, 0) of a shown form, ClientWidth x ClientHeight.
     TcxGrid* MakeGrid(int AWidth = 300, int AHeight = 200)
