@@ -10,8 +10,6 @@
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxSpinEdit.h"
 
-namespace {
-
 // A dialog's frame: fixed border, centred on the main window, the texts in
 // the program's font.
 void SetUpDialog(TForm* Form, const char* Caption, int ClientWidth, int ClientHeight)
@@ -34,6 +32,8 @@ TLabel* AddLabel(TForm* Form, const String& Caption, int Left, int Top)
     l->SetCaption(Caption);
     return l;
 }
+
+namespace {
 
 // A calculator edit showing its value in metres to two decimals.
 TcxCalcEdit* AddMetreEdit(TForm* Form, const char* Name, int Left, int Top, int Width)

@@ -18,6 +18,10 @@ struct TSetJDValues;
 // An OK and a Cancel button at the bottom right of a dialog; Enter presses
 // OK, Esc Cancel.
 void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel);
+// A dialog's frame: fixed border, centred on the main window, a client area
+// of the given size.
+void SetUpDialog(TForm* Form, const char* Caption, int ClientWidth, int ClientHeight);
+TLabel* AddLabel(TForm* Form, const String& Caption, int Left, int Top);
 
 class TfrmInputSectionName : public TForm {
 public:

@@ -117,7 +117,7 @@ void TfrmMain::OpenTables(const String& Folder)
 bool TfrmMain::OpenProject()
 {
     String folder;
-    if (ProgramDialogs().SelectWork(folder) != mrOk) return false;
+    if (ProgramDialogs().SelectWork(*this, folder) != mrOk) return false;
     // The chosen project replaces the working section: it is saved first
     // when the user wants, and Cancel keeps the open project as it is.
     if (PointCount() > 0 && !AskSaveBeforeGoingOn()) return false;

@@ -15,7 +15,7 @@ TProgramDialogs* Current = &NoDialogs;
 
 }  // namespace
 
-int TProgramDialogs::SelectWork(String&) { Unanswered("SelectWork"); }
+int TProgramDialogs::SelectWork(TfrmMain&, String&) { Unanswered("SelectWork"); }
 int TProgramDialogs::InputSectionName(TfrmMain&) { Unanswered("InputSectionName"); }
 int TProgramDialogs::ManageSection(TfrmMain&) { Unanswered("ManageSection"); }
 int TProgramDialogs::SetJD(TfrmMain&, TSetJDValues&) { Unanswered("SetJD"); }

@@ -30,7 +30,7 @@ public:
 
     // The project chooser. Answers mrOk with the chosen project folder in
     // Folder (a folder the user picked or the chooser created), or mrCancel.
-    virtual int SelectWork(String& Folder);
+    virtual int SelectWork(TfrmMain& Main, String& Folder);
     // The section-name dialog over Main.edtSectionName / edtSectionNumber:
     // mrOk or mrCancel; the texts stay as the user left them.
     virtual int InputSectionName(TfrmMain& Main);

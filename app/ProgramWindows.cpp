@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "app/MainDialogs.h"
+#include "app/ProjectDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "platform/controls/ExtCtrls.h"
@@ -134,6 +135,13 @@ TWindowDialogs::TWindowDialogs(TComponent* Owner) : FOwner(Owner)
     frmAddCliff = new TfrmAddCliff(Owner);
     frmProgress = new TfrmProgress(Owner);
     frmAbout = new TfrmAbout(Owner);
+}
+
+int TWindowDialogs::SelectWork(TfrmMain& Main, String& Folder)
+{
+    // A fresh chooser each time: it lists the folders as they are now.
+    std::unique_ptr<TfrmSelectWork> window(new TfrmSelectWork(FOwner));
+    return window->Execute(Main, Folder);
 }
 
 int TWindowDialogs::InputSectionName(TfrmMain& Main)

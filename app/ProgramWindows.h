@@ -47,6 +47,7 @@ public:
     // Makes the windows that live for the whole run, owned by Owner, in the
     // order the program makes them.
     explicit TWindowDialogs(TComponent* Owner);
+    int SelectWork(TfrmMain& Main, String& Folder) override;
     int InputSectionName(TfrmMain& Main) override;
     int SetJD(TfrmMain& Main, TSetJDValues& Values) override;
     int AddPoint(TfrmMain& Main) override;

@@ -63,9 +63,9 @@ public:
     std::function<int(TfrmMain&, TSetJDValues&)> OnSetJD;
     std::vector<String> ProgressLog;
 
-    int SelectWork(String& Folder) override
+    int SelectWork(TfrmMain& Main, String& Folder) override
     {
-        return OnSelectWork ? OnSelectWork(Folder) : TProgramDialogs::SelectWork(Folder);
+        return OnSelectWork ? OnSelectWork(Folder) : TProgramDialogs::SelectWork(Main, Folder);
     }
     int InputSectionName(TfrmMain& Main) override
     {

@@ -5,6 +5,7 @@
 #include "app/MainDialogs.h"
 #include "ui/startup/UserInterface.h"
 #include "app/ProgramWindows.h"
+#include "app/ProjectDialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -20,13 +21,16 @@ namespace {
 
 using apptest::SeenBox;
 
-// The real windows, with the project chooser (not built yet) answered by script.
+// The real windows, with the project chooser answered by script unless a
+// test asks for the real one.
 class TestWindows : public TWindowDialogs {
 public:
     using TWindowDialogs::TWindowDialogs;
     String Folder;
-    int SelectWork(String& F) override
+    bool RealChooser = false;
+    int SelectWork(TfrmMain& Main, String& F) override
     {
+        if (RealChooser) return TWindowDialogs::SelectWork(Main, F);
         if (Folder.empty()) return mrCancel;
         F = Folder;
         return mrOk;
@@ -49,6 +53,8 @@ protected:
         SetModalHook([this](const TModalLoopInfo& info) {
             if (info.Kind == "messagebox") {
                 boxes.push_back({info.Caption, info.Text, info.Flags});
+                // What a person types after reading the box.
+                if (onBox) onBox(info);
                 if (answers.empty()) return int(IDOK);
                 const int a = answers.front();
                 answers.pop_front();
@@ -144,7 +150,7 @@ protected:
 
     TestWindows* windows = nullptr;
     std::vector<String> shown;
-    std::function<void(const TModalLoopInfo&)> onWindow;
+    std::function<void(const TModalLoopInfo&)> onWindow, onBox;
 };
 
 TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
@@ -483,6 +489,114 @@ TEST_F(ProgramWindows, TheAboutWindowClosesOnAClick)
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
     EXPECT_EQ(Screen->GetFormCount(), forms);   // it went when it closed
+}
+
+}  // namespace
+
+namespace {
+
+// Replaces an edit's whole text by typing, as a person does.
+void TypeOver(const char* Text)
+{
+    Input::KeyPress(VK_HOME);
+    Input::HoldModifiers(true, false, false);
+    Input::KeyPress(VK_END);
+    Input::ReleaseModifiers();
+    Input::Type(Text);
+}
+
+void PressWithAlt(int Key)
+{
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress(Key);
+    Input::KeyUp(VK_MENU);
+}
+
+// The chooser over the project folders, driven by keys: open a listed
+// folder, make a new one (a name in use is told and the window stays), or
+// close it and keep the project that was open.
+TEST_F(ProgramWindows, TheProjectChooserOpensOrMakesAProject)
+{
+    windows->RealChooser = true;
+    ForceDirectories(data + "Data/东滩剖面");
+    struct Case {
+        const char* name;
+        std::vector<const char*> workInfoNames;   // typed into the new-project window, one per showing
+        bool closeChooser;
+        const char* project;   // open afterwards
+        std::vector<const char*> boxes;
+    };
+    const Case cases[] = {
+        {"the listed folder", {}, false, "东滩剖面", {}},
+        {"a new project named in Chinese with a blank", {"二号 工程"}, false, "二号 工程", {}},
+        {"a name in use, then another", {"东滩剖面", "三号"}, false, "三号", {"工程项目已存在，请重新输入新的项目名称"}},
+        {"closed: the open project stays", {}, true, "三号", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t typed = 0;
+        shown.clear();
+        boxes.clear();
+        onWindow = [&](const TModalLoopInfo& info) {
+            if (info.Caption == "请先选择工程项目") {
+                if (c.closeChooser) PressWithAlt(VK_F4);
+                else if (c.workInfoNames.empty()) {
+                    Input::KeyPress(VK_HOME);   // the first folder, the only one listed
+                    Input::KeyPress(VK_RETURN);
+                } else {
+                    PressWithAlt('N');
+                }
+            } else if (info.Caption == "确定工程信息") {
+                TypeOver(c.workInfoNames[typed++]);
+                Input::KeyPress(VK_RETURN);
+            }
+        };
+        // A refused name is told; the window stays on what was typed, and
+        // the person tries the next name.
+        // (What is typed while the box is up is the box's: the next name
+        // comes once the window waits again.)
+        onBox = [&](const TModalLoopInfo&) {
+            if (typed >= c.workInfoNames.size()) return;
+            SetIdleHandler([next = c.workInfoNames[typed++]] {
+                const char* name = next;   // the handler is gone after the next line
+                SetIdleHandler(nullptr);
+                TypeOver(name);
+                Input::KeyPress(VK_RETURN);
+                return true;
+            });
+        };
+        Choose('F', 'C');
+        onWindow = onBox = nullptr;
+        EXPECT_EQ(WorkDir, data + "Data/" + c.project);
+        EXPECT_TRUE(FileExists(data + "Data/" + String(c.project) + "/LorvaneData.mdb"));
+        EXPECT_EQ(frmMain->GetCaption(), AppTitle + " - " + c.project);
+        std::vector<String> texts;
+        for (const auto& b : boxes) texts.push_back(b.Text);
+        EXPECT_EQ(texts, std::vector<String>(c.boxes.begin(), c.boxes.end()));
+        EXPECT_EQ(shown.front(), "请先选择工程项目");
+    }
+}
+
+// The new-project window's OK follows the name as the main window's rule
+// says: nothing for blanks or the placeholder name.
+TEST_F(ProgramWindows, TheNewProjectWindowsOKFollowsTheName)
+{
+    auto* info = new TfrmWorkInfo(Application);
+    info->Show();
+    ProcessPendingMessages();
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {{"", false}, {"   ", false}, {"未命名", false}, {"未命名 ", true}, {"\"项目\" 一", true}};
+    for (const auto& c : cases) {
+        info->edtWorkName->SetFocus();
+        TypeOver(c.name);
+        if (!c.name[0]) Input::KeyPress(VK_DELETE);
+        ProcessPendingMessages();
+        EXPECT_EQ(info->butOK->GetEnabled(), c.ok) << "[" << c.name << "]";
+    }
+    EXPECT_EQ(info->cmboxPhase->GetText(), "详勘");
+    delete info;
 }
 
 }  // namespace
