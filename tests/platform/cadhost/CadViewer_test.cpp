@@ -24,6 +24,7 @@
 #include "platform/cadhost/viewer/CadViewer.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ole/Automation.h"
@@ -849,6 +850,66 @@ TEST_F(CadViewer, TheFileMenuRunsAScriptChosenInTheOpenDialog)
                                          "dialog 运行脚本 in " + dir.Path(),
                                          "box " + dir.File("菜单") + "\r\n找不到文件。\r\n请检查文件名是否正确。"}));
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);   // "菜单" is no file: nothing ran
+}
+
+}  // namespace
+
+namespace {
+
+// The run-script dialog as a person uses it: the name box has the focus; a
+// folder typed there with Enter opens the folder (it is never run as a
+// script); Backspace in the list goes up; a double click on a folder opens
+// it and one on a script runs it.
+TEST_F(CadViewer, TheRunScriptDialogMovesBetweenFoldersAndRunsTheScriptChosen)
+{
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
+    ForceDirectories(dir.File("脚本/旧"));
+    const std::string script = dir.File("脚本/剖面.scr");
+    testsupport::WriteFileBytes(script, Utf8ToGbk("line 0,10 100,10 \r\n"));
+    // The first dialog starts in the working folder.
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    auto back = guard::on_exit([&] { EXPECT_EQ(::chdir(old), 0); });
+    std::vector<String> boxes, folders;
+    bool focusInName = false;
+    auto key = [](int vk) {
+        Input::KeyPress(vk);
+        ProcessPendingMessages();
+    };
+    auto doubleClick = [](TListView* list, const String& name, const std::vector<String>& listed) {
+        const auto at = std::find(listed.begin(), listed.end(), name);
+        ASSERT_NE(at, listed.end()) << name;
+        const TRect r = list->ItemRect(static_cast<int>(at - listed.begin()));
+        Input::DoubleClick(TInputButton::Left, list->ClientToScreen(Point(r.left + 30, r.top + 4)));
+        ProcessPendingMessages();
+    };
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (info.Kind == "messagebox") {
+            boxes.push_back(info.Text);
+            return IDOK;
+        }
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (info.Kind != "dialog" || !form) return int(mrCancel);
+        focusInName = form->GetActiveControl() == form->FileNameEdit;
+        Input::Type("脚本");
+        key(VK_RETURN);
+        folders.push_back(form->Folder);
+        doubleClick(form->FileList, "旧", form->ListedNames());
+        folders.push_back(form->Folder);
+        form->FileList->SetFocus();
+        key(VK_BACK);
+        folders.push_back(form->Folder);
+        doubleClick(form->FileList, "剖面.scr", form->ListedNames());
+        return 0;
+    });
+    EXPECT_TRUE(viewer->ChooseAndRunScript());
+    EXPECT_TRUE(focusInName);
+    EXPECT_EQ(folders, (std::vector<String>{dir.File("脚本"), dir.File("脚本/旧"), dir.File("脚本")}));
+    EXPECT_EQ(boxes, std::vector<String>{});
+    EXPECT_EQ(viewer->StatusMessage(), "已运行 " + script);
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
 }
 
 }  // namespace
