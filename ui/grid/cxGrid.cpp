@@ -579,7 +579,7 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* AView)
         if (!AView)
             for (int i = 0; i < FRootLevel->GetCount(); ++i) {
                 TcxCustomGridView* view = FRootLevel->GetItem(i)->GetGridView();
-                if (view && !view->IsBeingDestroyedNow() && view != prev) {
+                if (view && !view->IsBeingDestroyedNow()) {
                     AView = view;
                     break;
                 }
