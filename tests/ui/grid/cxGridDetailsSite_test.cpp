@@ -139,4 +139,46 @@ TEST_F(GridDetailsSiteTest, AGridWithoutVisibleLevelsPaintsOnlyItsBackground)
     ReleaseDC(Grid->GetHandle(), dc);
 }
 
+TEST_F(GridDetailsSiteTest, LeftTabsStandInAColumnAndTheInactiveOneSitsFurtherIn)
+{
+    Grid->GetRootLevelOptions()->SetDetailTabsPosition(dtpLeft);
+    TTestView* view = nullptr;
+    AddLevelWithView(Grid, &view, "Alpha");
+    AddLevelWithView(Grid, nullptr, "Beta");
+    ProcessPendingMessages();
+    ASSERT_EQ(Tabs()->GetCount(), 2);
+    // A left tab is as wide as its text with margins, 10 more and its border
+    // twice; the column adds the active tab's step of 3, the band and a pixel.
+    const int cross = std::max(TextWidth("Alpha"), TextWidth("Beta")) + 4 + 10 + 2 * B();
+    const int columnWidth = cross + 3 + 4 + 1;
+    EXPECT_EQ(Tabs()->Bounds, MakeRect(0, 0, columnWidth, 200));
+    TRect client;
+    Site()->GetClientBounds(client);
+    EXPECT_EQ(client, MakeRect(columnWidth, 0, 300, 200));
+    EXPECT_EQ(view->GetSite()->GetBoundsRect(), client);
+    const TRect& active = Tabs()->GetTab(0)->Bounds;
+    const TRect& inactive = Tabs()->GetTab(1)->Bounds;
+    EXPECT_EQ(active, MakeRect(2, 2 - B(), 2 + cross + 3, 2 - B() + TextHeight() + 4 + 4 * B()));
+    EXPECT_EQ(inactive, MakeRect(5, active.bottom, 2 + cross + 3, active.bottom + TextHeight() + 4 + B()));
+    EXPECT_EQ(Tabs()->GetTab(0)->Borders, (TcxBorders{bLeft, bTop, bBottom}));
+    EXPECT_EQ(Tabs()->GetTab(1)->Borders, (TcxBorders{bLeft, bRight, bBottom}));
+}
+
+TEST_F(GridDetailsSiteTest, TheTabRowIsPaintedInItsBackgroundAndTheViewFillsTheRest)
+{
+    Grid->GetRootLevelOptions()->SetDetailTabsPosition(dtpTop);
+    TTestView* view = nullptr;
+    AddLevelWithView(Grid, &view, "Alpha");
+    ProcessPendingMessages();
+    RedrawControlNow(Form);
+    const int rowHeight = Tabs()->Bounds.Height();
+    HDC dc = GetDC(Grid->GetHandle());
+    // Right of the only tab, above the band the tabs stand on.
+    EXPECT_EQ(GetPixel(dc, 290, 2), ColorToRGB(Grid->GetPainter()->DefaultTabsBackgroundColor()));
+    ReleaseDC(Grid->GetHandle(), dc);
+    HDC siteDC = GetDC(view->GetSite()->GetHandle());
+    EXPECT_EQ(GetPixel(siteDC, 150, (200 - rowHeight) / 2), ColorToRGB(Grid->GetPainter()->DefaultContentColor()));
+    ReleaseDC(view->GetSite()->GetHandle(), siteDC);
+}
+
 }  // namespace

@@ -218,4 +218,35 @@ TEST_F(GridLevelTest, DraggingOverATabOpensItAfterTheWaitAndAnotherTabStartsTheW
     EXPECT_NE(a, nullptr);
 }
 
+TEST_F(GridLevelTest, ACloneForAMasterRecordCopiesThePatternAndIsBoundToThatRecord)
+{
+    TTestView* master = nullptr;
+    TcxGridLevel* top = AddLevelWithView(Grid, &master);
+    master->GetDataController()->SetRecordCount(3);
+    TcxGridLevel* detail = top->Add(Form);
+    TcxGridLevel* below = detail->Add(Form);
+    TTestView* pattern = MakeView(Grid);
+    detail->SetGridView(pattern);
+    ASSERT_EQ(pattern->GetDataController()->GetRelations()->GetCount(), 1);
+    auto* clone = static_cast<TTestView*>(detail->CreateDetailView(detail->GetDataRelation(), 2));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->ClassType(), ClassOf<TTestView>());
+    EXPECT_EQ(clone->GetOwner(), Grid);
+    EXPECT_TRUE(pattern->IsClone(clone));
+    EXPECT_EQ(clone->GetPatternGridView(), pattern);
+    EXPECT_EQ(clone->Assignments, 1);
+    EXPECT_EQ(clone->GetLevel(), detail);
+    EXPECT_EQ(clone->GetDataController()->GetMasterRecordIndex(), 2);
+    EXPECT_EQ(clone->GetMasterGridView(), master);
+    EXPECT_FALSE(clone->IsPattern());
+    // The clone is itself a master of the level below, as its pattern is.
+    TcxCustomDataRelationList* relations = clone->GetDataController()->GetRelations();
+    ASSERT_EQ(relations->GetCount(), 1);
+    EXPECT_EQ(relations->Relations(0)->GetDetailItem(), below);
+    // The clone's own changes were dropped: it is laid out when it is shown.
+    EXPECT_EQ(Grid->GetChangeQueueCount(), 0);
+    delete clone;
+    EXPECT_EQ(pattern->GetCloneCount(), 0);
+}
+
 }  // namespace
