@@ -11,6 +11,7 @@
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 #include "ui/pages/painters/Pages.h"
+#include "ui/vgrid/container/cxInplaceContainer.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ TStartSequence& Sequence()
         // The filter's helpers are registered per value-editor class.
         {StartFilterHelpers, StopFilterHelpers},
         {StartFilterControl, StopFilterControl},
+        // Value-type names of the in-place items' data bindings.
+        {StartInplaceContainer, StopInplaceContainer},
         {ShellCommonStartup, ShellCommonShutdown},
     };
     return sequence;

@@ -1,0 +1,422 @@
+// The one in-place editor of an editing control: which item is edited,
+// preparing and placing the editor over the focused cell, wiring its events
+// back, carrying its value into the data, and closing it.
+
+#include <cassert>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxMessageWindow.h"
+#include "ui/vgrid/container/cxInplaceContainer.h"
+
+TcxEditingController::TcxEditingController(TObject* AController)
+    : FController(static_cast<TcxCustomControlController*>(AController)),
+      FEditList(std::make_unique<TcxInplaceEditList>())
+{
+}
+
+TcxEditingController::~TcxEditingController()
+{
+    StopEditShowingTimer();
+    if (FEdit) UnassignEditEvents();
+    FEdit = nullptr;
+}
+
+TcxEditingControl* TcxEditingController::GetEditingControl() const
+{
+    return FController->GetEditingControl();
+}
+
+TcxCustomEditProperties* TcxEditingController::GetEditingProperties()
+{
+    if (!FEditingItem || GetEditingControl()->IsBeingDestroyed()) return nullptr;
+    TcxEditCellViewInfo* Cell = FController->GetEditingCellViewInfo();
+    void* Data = Cell ? Cell->GetPropertiesData() : nullptr;
+    TcxCustomEditProperties* P = FEditingItem->GetProperties(Data);
+    FEditingItem->GetEditingProperties(Data, P);
+    return P;
+}
+
+void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* Item)
+{
+    if (Item == FEditingItem || FSettingItem) return;
+    FSettingItem = true;
+    auto Done = guard::on_exit([this] { FSettingItem = false; });
+    if (Item) {
+        if (!Item->CanEdit()) return;
+        if (!GetEditingControl()->DoEditing(Item)) return;
+        FController->SetFocusedItem(Item);
+    }
+    HideEdit(false);
+    FEditingItem = Item;
+    if (!FEditingItem) return;
+    try {
+        ShowEdit(Item);
+    } catch (...) {
+        FEditingItem = nullptr;
+        throw;
+    }
+    if (!FPreparing && !FEdit) FEditingItem = nullptr;
+}
+
+bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* Item, bool OnMouseEvent)
+{
+    FController->ClearAlwaysShowEditorRequest();
+    TcxEditingControl* Control = GetEditingControl();
+    if (FPreparing || FHiding || !Item || Control->Dragging() || Control->GetDragAndDropState() != dndNone) return false;
+    if (Item != FEditingItem || FSettingItem) {
+        if (!Control->Focused()) return false;
+        FPreparing = true;
+        auto Done = guard::on_exit([this] { FPreparing = false; });
+        FController->BeforeShowEdit();
+        TcxEditCellViewInfo* Cell = FController->GetFocusedCellViewInfo(Item);
+        Item->SetEditing(Cell != nullptr);
+        if (Item != FEditingItem) return false;
+        try {
+            TcxCustomEditProperties* P = GetEditingProperties();
+            Item->SetEditValueSource(P && P->CanUseDataDisplayText(1) ? evsText : evsValue);
+            FEdit = FEditList->GetEdit(P);
+            FEditProperties = P;
+            FEdit->SetVisible(false);
+            FEdit->SetParent(nullptr);
+            FEdit->SetParent(Control);
+        } catch (...) {
+            FEdit = nullptr;
+            Item->SetEditing(false);
+            throw;
+        }
+        if (Cell) Cell->InvalidateCell(false);
+        InitEdit();
+        return true;
+    }
+    if (!FEdit) return false;
+    return (Control->Focused() && !FEdit->Focused()) || OnMouseEvent;
+}
+
+void TcxEditingController::InitEdit()
+{
+    TcxCustomEditProperties* P = FEdit->GetActiveProperties();
+    FWiredProperties = P;
+    FSavedOnChange = P->OnChange;
+    FSavedOnEditValueChanged = P->OnEditValueChanged;
+    P->OnChange = nullptr;
+    P->OnEditValueChanged = nullptr;
+    PlaceEdit();
+    UpdateEditValue();
+    AssignEditEvents();
+    GetEditingControl()->DoInitEdit(FEditingItem, FEdit);
+}
+
+void TcxEditingController::AssignEditEvents()
+{
+    FEdit->OnAfterKeyDown = [this](TObject* S, WORD& Key, TShiftState Shift) { EditAfterKeyDown(S, Key, Shift); };
+    FEdit->OnEditing = [this](TObject* S, bool& CanEdit) { EditEditing(S, CanEdit); };
+    FEdit->OnPost = [this](TObject* S) { EditPostEditValue(S); };
+    FEdit->OnExit = [this](TObject* S) { EditExit(S); };
+    FEdit->OnKeyDown = [this](TObject* S, WORD& Key, TShiftState Shift) { EditKeyDown(S, Key, Shift); };
+    FEdit->OnKeyPress = [this](TObject* S, char32_t& Key) { EditKeyPress(S, Key); };
+    FEdit->OnKeyUp = [this](TObject* S, WORD& Key, TShiftState Shift) { EditKeyUp(S, Key, Shift); };
+    if (FWiredProperties) {
+        FWiredProperties->OnChange = [this](TObject* S) { EditChanged(S); };
+        FWiredProperties->OnEditValueChanged = [this](TObject* S) { EditValueChanged(S); };
+    }
+}
+
+void TcxEditingController::UnassignEditEvents()
+{
+    FEdit->OnAfterKeyDown = nullptr;
+    FEdit->OnEditing = nullptr;
+    FEdit->OnPost = nullptr;
+    FEdit->OnExit = nullptr;
+    FEdit->OnKeyDown = nullptr;
+    FEdit->OnKeyPress = nullptr;
+    FEdit->OnKeyUp = nullptr;
+    if (FWiredProperties) {
+        FWiredProperties->OnChange = FSavedOnChange;
+        FWiredProperties->OnEditValueChanged = FSavedOnEditValueChanged;
+    }
+    FWiredProperties = nullptr;
+    FSavedOnChange = nullptr;
+    FSavedOnEditValueChanged = nullptr;
+}
+
+void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* Item)
+{
+    if (!Item) Item = FController->GetFocusedItem();
+    if (PrepareEdit(Item, false)) FEdit->Activate(Item->EditDataRef());
+}
+
+void TcxEditingController::ShowEditByKey(TcxCustomInplaceEditContainer* Item, char32_t Key)
+{
+    if (!Item) Item = FController->GetFocusedItem();
+    if (PrepareEdit(Item, false)) FEdit->ActivateByKey(Key, Item->EditDataRef());
+}
+
+void TcxEditingController::ShowEditByMouse(TcxCustomInplaceEditContainer* Item, TShiftState Shift, int X, int Y)
+{
+    if (!Item) Item = FController->GetFocusedItem();
+    if (PrepareEdit(Item, true)) FEdit->ActivateByMouse(Shift, X, Y, Item->EditDataRef());
+}
+
+// ---- placement ----------------------------------------------------------------------------
+
+void TcxEditingController::PlaceEdit()
+{
+    if (FPreparing)
+        UpdateEditPosition();
+    else
+        RequestUpdateEdit();
+    FPlaced = true;
+}
+
+void TcxEditingController::UpdateEditIfNeeded()
+{
+    if (FUpdateEditRequested) UpdateEditPosition();
+}
+
+void TcxEditingController::UpdateEditPosition()
+{
+    FUpdateEditRequested = false;
+    if (!FEditingItem || !FEdit) return;
+    FController->BeforeShowEdit();
+    TcxEditCellViewInfo* Cell = FController->GetFocusedCellViewInfo(FController->GetFocusedItem());
+    if (!Cell || !Cell->Visible || RectIsEmpty(Cell->EditRect)) {
+        FEdit->SetLeft(30000);
+        return;
+    }
+    if (FPreparing) Cell->Refresh(false);
+    Cell->PrepareEditStyle();
+    FEdit->GetStyle()->Assign(GetEditingControl()->GetEditStyle());
+    const TRect& R = Cell->EditRect;
+    FEdit->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+    FEdit->SetVisible(true);
+}
+
+void TcxEditingController::MoveEditOffScreen()
+{
+    if (!FEditingItem || !FEdit) return;
+    if (!FPlaced || FEditingItem->IsCellVisible()) {
+        FUpdateEditRequested = false;
+        FEdit->SetLeft(30000);
+    }
+}
+
+// ---- values ---------------------------------------------------------------------------------
+
+void TcxEditingController::UpdateEditValue()
+{
+    if (!FEditingItem || !FEdit || FHiding || FInitiatingEditing || FEdit->IsPosting()) return;
+    Variant V;
+    FEditingItem->GetEditValue(V);
+    FEdit->SetEditValue(V);
+    FEdit->SelectAll();
+}
+
+void TcxEditingController::UpdateData()
+{
+    if (!FEditingItem || !FEdit || !FEdit->GetEditModified()) return;
+    FEdit->ValidateEdit(true);
+    FEditingItem->SetEditValue(FEdit->GetEditValue());
+    FEdit->SetModifiedAfterEnter(false);
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+void TcxEditingController::HideEdit(bool Accept)
+{
+    FController->ClearAlwaysShowEditorRequest();
+    StopEditShowingTimer();
+    FUpdateEditRequested = false;
+    if (FHiding || !FEditingItem || GetEditingControl()->IsBeingDestroyed()) return;
+    FHiding = true;
+    auto Done = guard::on_exit([this] { FHiding = false; });
+    TcxCustomDataController* DC = FController->GetDataController();
+    if (Accept && FEdit) {
+        if (!FEdit->Deactivate()) throw EAbort();
+        DC->PostEditingData();
+        if (FController->PostsAfterEdit()) DC->Post();
+        if (!FEditingItem) return;
+        if (TcxEditCellViewInfo* Cell = FController->GetFocusedCellViewInfo(FEditingItem))
+            if (Cell->Properties) FEdit->GetActiveProperties()->CopyEditingStateTo(Cell->Properties);
+    }
+    TcxCustomInplaceEditContainer* Item = FEditingItem;
+    TcxObjectLink* Link = AddObjectLink(Item);
+    auto Remove = guard::on_exit([Link] { RemoveObjectLink(Link); });
+    if (!GetEditingControl()->IsBeingDestroyed()) GetEditingControl()->DoEdited(Item);
+    FEditingItem = nullptr;
+    if (Link->Ref) FController->RefreshItemCell(Item);
+    FreeEdit();
+    FErrorOnExit = false;
+}
+
+void TcxEditingController::FreeEdit()
+{
+    if (!FEdit) return;
+    UnassignEditEvents();
+    FEdit->SetEditModified(false);
+    {
+        const bool Saved = FController->AllowCheckEdit;
+        FController->AllowCheckEdit = false;
+        auto Restore = guard::on_exit([this, Saved] { FController->AllowCheckEdit = Saved; });
+        FController->EditFreeing();
+    }
+    FEdit->SetVisible(false);
+    FEdit = nullptr;
+    FEditProperties = nullptr;
+}
+
+void TcxEditingController::RemoveEdit(TcxCustomEditProperties* Properties)
+{
+    // The cache holds one editor per properties object, a copy of them.
+    if (FEdit && FEditProperties == Properties) SetEditingItem(nullptr);
+    if (FEdit && FEditProperties == Properties) {
+        FreeEdit();
+        FEditingItem = nullptr;
+    }
+    FEditList->DropItem(Properties);
+}
+
+// ---- the editor's events --------------------------------------------------------------------
+
+void TcxEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    TcxEditingControl* Control = GetEditingControl();
+    if (Control->OnKeyDown) Control->OnKeyDown(Control, Key, Shift);
+    if (Key == 0) return;
+    FController->BeforeEditKeyDown(Key, Shift);
+    if (FController->IsKeyForController(Key, Shift)) FController->MakeFocusedItemVisible();
+    switch (Key) {
+    case VK_RETURN:
+        HideEdit(true);
+        if (FController->GetGoToNextCellOnEnter()) {
+            FController->BlockRecordKeyboardHandling = true;
+            {
+                auto Unblock = guard::on_exit([this] { FController->BlockRecordKeyboardHandling = false; });
+                WORD K = VK_RETURN;
+                FController->KeyDown(K, Shift);
+            }
+            ShowEdit(nullptr);
+        } else {
+            FController->ApplyAlwaysShowEditor();
+        }
+        Key = 0;
+        break;
+    case VK_ESCAPE: {
+        const bool Modified = FEdit && FEdit->GetEditModified();
+        HideEdit(false);
+        FController->ApplyAlwaysShowEditor();
+        if (Modified) Key = 0;
+        break;
+    }
+    case VK_DELETE:
+        if (Shift == TShiftState{ssCtrl}) {
+            FController->KeyDown(Key, Shift);
+            Key = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TcxEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    if (FController->IsKeyForController(Key, Shift)) FController->KeyDown(Key, Shift);
+}
+
+void TcxEditingController::EditKeyPress(TObject*, char32_t& Key)
+{
+    TcxEditingControl* Control = GetEditingControl();
+    if (Control->OnKeyPress) Control->OnKeyPress(Control, Key);
+    if (Key == 27) Key = 0;
+    FController->MakeFocusedItemVisible();
+}
+
+void TcxEditingController::EditKeyUp(TObject*, WORD& Key, TShiftState Shift)
+{
+    TcxEditingControl* Control = GetEditingControl();
+    if (Control->OnKeyUp) Control->OnKeyUp(Control, Key, Shift);
+}
+
+void TcxEditingController::EditEditing(TObject*, bool& CanEdit)
+{
+    FInitiatingEditing = true;
+    auto Done = guard::on_exit([this] { FInitiatingEditing = false; });
+    CanEdit = FEditingItem && FEditingItem->CanInitEditing();
+}
+
+void TcxEditingController::EditPostEditValue(TObject*)
+{
+    UpdateData();
+}
+
+void TcxEditingController::EditChanged(TObject* Sender)
+{
+    if (FSavedOnChange) FSavedOnChange(Sender);
+    if (FEditingItem) GetEditingControl()->DoEditChanged(FEditingItem);
+}
+
+void TcxEditingController::EditValueChanged(TObject* Sender)
+{
+    if (FSavedOnEditValueChanged) FSavedOnEditValueChanged(Sender);
+    if (FEditingItem) GetEditingControl()->DoEditValueChanged(FEditingItem);
+}
+
+void TcxEditingController::EditExit(TObject*)
+{
+    if (HidesEditOnFocusLoss()) {
+        TcxCustomEdit* Edit = FEdit;
+        try {
+            HideEdit(!FController->GetCancelEditingOnExit());
+        } catch (...) {
+            if (Edit && Edit->CanFocus()) Edit->SetFocus();
+            FErrorOnExit = true;
+            throw;
+        }
+    }
+    FController->ControlFocusChanged();
+}
+
+bool TcxEditingController::HidesEditOnFocusLoss()
+{
+    return !(FController->GetAlwaysShowEditor() && !GetEditingControl()->HasFocusWithin());
+}
+
+bool TcxEditingController::HidesEditOnRecordChange()
+{
+    TcxEditingControl* Control = GetEditingControl();
+    const bool Plain = FController->GetAlwaysShowEditor() && !(FEditingItem && FEditingItem->OnGetEditProperties) &&
+                       !Control->OnEditing && !Control->OnInitEdit;
+    return !Plain;
+}
+
+bool TcxEditingController::IsEditInactive()
+{
+    return !(FEdit && FEdit->IsFocusedOrActive() && !FHiding);
+}
+
+// ---- delayed showing --------------------------------------------------------------------------
+
+void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* Item)
+{
+    StopEditShowingTimer();
+    FEditShowingTimerItem = Item;
+    FEditShowingTimer = std::make_unique<TcxTimer>(nullptr);
+    FEditShowingTimer->SetInterval(static_cast<UINT>(GetDblClickInterval()));
+    FEditShowingTimer->SetOnTimer([this](TObject* Sender) { EditShowingTimerHandler(Sender); });
+}
+
+void TcxEditingController::StopEditShowingTimer()
+{
+    FEditShowingTimer.reset();
+    FEditShowingTimerItem = nullptr;
+}
+
+void TcxEditingController::EditShowingTimerHandler(TObject*)
+{
+    TcxCustomInplaceEditContainer* Item = FEditShowingTimerItem;
+    StopEditShowingTimer();
+    if (Item) Item->SetEditing(true);
+    FController->EditorOpenBeforeDrag = FEdit != nullptr;
+}
