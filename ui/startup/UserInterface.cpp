@@ -11,6 +11,7 @@
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 #include "ui/pages/painters/Pages.h"
+#include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
 
 namespace {
@@ -31,6 +32,7 @@ TStartSequence& Sequence()
         {StartFilterControl, StopFilterControl},
         // Value-type names of the in-place items' data bindings.
         {StartInplaceContainer, StopInplaceContainer},
+        {StartVerticalGrid, StopVerticalGrid},
         {ShellCommonStartup, ShellCommonShutdown},
     };
     return sequence;

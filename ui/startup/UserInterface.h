@@ -1,7 +1,7 @@
 #pragma once
 // The start and end of every user-interface folder, in one order: the theme
 // provider, the foundation, the page controls, the text and value editors,
-// the data grid and its filter, the vertical grid's container, the shell
+// the data grid and its filter, the vertical grid and its container, the shell
 // controls. Stopping runs the same list
 // backwards. The program and the fixtures of every test above the editors
 // call these two, over controls already started (StartControls), never the

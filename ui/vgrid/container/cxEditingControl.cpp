@@ -175,8 +175,15 @@ void TcxEditingControl::RemoveContainer(TcxCustomInplaceEditContainer* Item)
     auto It = std::find(FContainerList.begin(), FContainerList.end(), Item);
     if (It == FContainerList.end()) return;
     FContainerList.erase(It);
+    // The data controller reports the removal at once, while the other items
+    // still carry their old field numbers: nothing reads values until they
+    // are renumbered.
+    ++FLockCount;
+    auto Unlock = guard::on_exit([this] {
+        --FLockCount;
+        UpdateItemIndexes();
+    });
     if (FDataController) FDataController->RemoveItem(Item);
-    UpdateItemIndexes();
 }
 
 // ---- data-controller notifications ----------------------------------------------------------

@@ -1,0 +1,345 @@
+#include "ui/vgrid/cxVGrid.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win/Input.h"
+#include "tests/ui/vgrid/VGridTestSupport.h"
+
+using namespace vgridtest;
+
+namespace {
+
+template <typename F>
+String ErrorOf(F Do)
+{
+    try {
+        Do();
+    } catch (const EcxVerticalGridError& E) {
+        return E.Message;
+    }
+    return "(nothing raised)";
+}
+
+// ---- the control and its options ---------------------------------------------------------------
+
+TEST_F(VGridTest, NewGridDefaultsAndPaintStyleDerivedOptions)
+{
+    TcxVerticalGrid Fresh(nullptr);
+    EXPECT_EQ(Fresh.GetWidth(), 200);
+    EXPECT_EQ(Fresh.GetHeight(), 150);
+    EXPECT_FALSE(Fresh.HasRows());
+    EXPECT_EQ(Fresh.GetDataController()->GetRecordCount(), 1);
+    TcxvgOptionsView* V = Fresh.GetOptionsView();
+    EXPECT_EQ(V->GetRowHeaderWidth(), 100);
+    EXPECT_EQ(V->GetValueWidth(), 100);
+    EXPECT_EQ(V->GetGridLineColor(), clBtnFace);
+    EXPECT_FALSE(Fresh.GetOptionsBehavior()->GetDerivedAlwaysShowEditor());
+    EXPECT_TRUE(Fresh.GetOptionsBehavior()->GetCellHints());
+    EXPECT_FALSE(Fresh.CanBandSizing());   // the single-record layout, whatever BandSizing says
+    V->SetPaintStyle(psDelphi);
+    EXPECT_EQ(V->GetGridLineColor(), clBtnShadow);
+    EXPECT_TRUE(Fresh.GetOptionsBehavior()->GetDerivedAlwaysShowEditor());
+    V->SetGridLineColor(clRed);
+    Fresh.GetOptionsBehavior()->SetDerivedAlwaysShowEditor(false);
+    V->SetPaintStyle(psdotNet);
+    V->SetPaintStyle(psDelphi);
+    EXPECT_EQ(V->GetGridLineColor(), clRed);
+    EXPECT_FALSE(Fresh.GetOptionsBehavior()->GetDerivedAlwaysShowEditor());
+}
+
+TEST_F(VGridTest, OptionClamps)
+{
+    TcxvgOptionsView* V = Grid->GetOptionsView();
+    V->SetValueMinWidth(5);
+    EXPECT_EQ(V->GetValueMinWidth(), 20);
+    V->SetValueMinWidth(40);
+    V->SetValueWidth(10);
+    EXPECT_EQ(V->GetValueWidth(), 40);
+    V->SetBandsInterval(-3);
+    EXPECT_EQ(V->GetBandsInterval(), 0);
+    V->SetRowHeight(-5);
+    EXPECT_EQ(V->GetRowHeight(), -1);
+    V->SetRowHeaderMinWidth(-1);
+    EXPECT_EQ(V->GetRowHeaderMinWidth(), 0);
+    // A band 300 wide keeps at least the value's minimum width of 40.
+    Grid->LayoutChanged();
+    ASSERT_EQ(RectWidth(Grid->GetViewInfo()->ClientRect), 300);
+    V->SetRowHeaderWidth(290);
+    EXPECT_EQ(V->GetRowHeaderWidth(), 260);
+    V->SetRowHeaderMinWidth(24);
+    V->SetRowHeaderWidth(10);
+    EXPECT_EQ(V->GetRowHeaderWidth(), 24);
+}
+
+TEST_F(VGridTest, RowsOfAnotherClassAreRefused)
+{
+    const int Before = Form->GetComponentCount();
+    EXPECT_EQ(ErrorOf([&] { Grid->Add(nullptr); }), "不能创建行");
+    EXPECT_EQ(ErrorOf([&] { Grid->Add(ClassOf<TcxEditRepositoryItem>()); }), "不能创建行");
+    EXPECT_EQ(Form->GetComponentCount(), Before);
+    EXPECT_FALSE(Grid->HasRows());
+}
+
+// ---- the row tree --------------------------------------------------------------------------------
+
+class VGridTreeTest : public VGridTest {
+protected:
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        A = AddCategory("A");
+        A1 = AddEditor("A1", "String", A);
+        A2 = AddEditor("A2", "String", A);
+        B = AddEditor("B");
+    }
+    TcxCustomRow *A = nullptr, *A1 = nullptr, *A2 = nullptr, *B = nullptr;
+};
+
+TEST_F(VGridTreeTest, FlatListIsPreOrderWhateverIsShown)
+{
+    A->SetExpanded(false);
+    A1->SetVisible(false);
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{A, A1, A2, B}));
+    EXPECT_EQ(A->Level(), 0);
+    EXPECT_EQ(A1->Level(), 1);
+    EXPECT_EQ(A1->GetParent(), A);
+    EXPECT_EQ(A->GetParent(), nullptr);
+    EXPECT_FALSE(Grid->IsRowVisible(A2));
+    EXPECT_EQ(Grid->NextVisibleRow(A), B);
+    EXPECT_EQ(Grid->PrevVisibleRow(nullptr), B);
+}
+
+TEST_F(VGridTreeTest, IndexAndParentMoves)
+{
+    A2->SetIndex(0);
+    EXPECT_EQ(A->GetRow(0), A2);
+    EXPECT_EQ(A2->GetIndex(), 0);
+    EXPECT_EQ(A1->GetIndex(), 1);
+    A2->SetIndex(5);
+    EXPECT_EQ(A->GetRow(0), A2);
+    A1->SetParent(nullptr);
+    EXPECT_EQ(A1->Level(), 0);
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{A, A2, B, A1}));
+}
+
+TEST_F(VGridTreeTest, RowNeverBecomesItsOwnDescendant)
+{
+    A->SetParent(A);
+    A->SetParent(A1);
+    A->SetParent(A2);
+    EXPECT_EQ(A->GetParent(), nullptr);
+    EXPECT_EQ(A1->GetParent(), A);
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{A, A1, A2, B}));
+    EXPECT_EQ(A1->Level(), 1);
+    EXPECT_TRUE(Grid->IsRowVisible(A1));
+    Grid->LayoutChanged();   // the walks over the tree end
+}
+
+TEST_F(VGridTreeTest, TreeErrorsNameTheirFaultAndChangeNothing)
+{
+    EXPECT_EQ(ErrorOf([&] { A->Delete(-1); }), "索引错误");
+    EXPECT_EQ(ErrorOf([&] { A->Delete(2); }), "索引错误");
+    EXPECT_EQ(ErrorOf([&] { B->GetRow(0); }), "索引错误");
+    EXPECT_EQ(ErrorOf([&] { A->Remove(B); }), "索引错误");
+    EXPECT_EQ(ErrorOf([&] { Grid->GetRows()->Items(4); }), "索引错误");
+    EXPECT_EQ(ErrorOf([&] { Grid->GetRows()->Assign(nullptr); }), "不能分配行");
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{A, A1, A2, B}));
+}
+
+TEST_F(VGridTreeTest, IdsFindRowsAndCopiesMoveTheCounterPastThem)
+{
+    EXPECT_EQ(Grid->GetRows()->FindRowByID(-1), Grid->GetRootRow());
+    EXPECT_EQ(Grid->GetRows()->FindRowByID(B->GetID()), B);
+    EXPECT_EQ(Grid->GetRows()->FindRowByID(1000), nullptr);
+
+    auto* Other = new TcxVerticalGrid(Form);
+    Other->AssignRows(Grid);
+    std::vector<TcxCustomRow*> Copies;
+    for (int I = 0; I < Other->GetRows()->Count(); ++I) Copies.push_back(Other->GetRows()->Items(I));
+    ASSERT_EQ(Copies.size(), 4u);
+    EXPECT_EQ(Copies[0]->ClassType(), ClassOf<TcxCategoryRow>());
+    EXPECT_EQ(Copies[1]->GetParent(), Copies[0]);
+    for (size_t I = 0; I < 4; ++I) EXPECT_EQ(Copies[I]->GetID(), FlatRows()[I]->GetID());
+    EXPECT_EQ(static_cast<TcxEditorRow*>(Copies[3])->GetProperties()->GetCaption(), "B");
+    // A row added afterwards takes an ID of its own.
+    TcxCustomRow* Added = Other->Add<TcxEditorRow>();
+    for (TcxCustomRow* Copy : Copies) EXPECT_NE(Added->GetID(), Copy->GetID());
+    EXPECT_EQ(Other->GetRows()->FindRowByID(B->GetID()), Copies[3]);
+}
+
+TEST_F(VGridTreeTest, ExpandingADeepTreeChangesTheLayoutOnce)
+{
+    TcxCustomRow* A11 = AddEditor("A11", "String", A1);
+    A11->SetExpanded(false);
+    A1->SetExpanded(false);
+    A->SetExpanded(false);
+    int Layouts = 0;
+    Grid->OnLayoutChanged = [&](TObject*) { ++Layouts; };
+    A->Expand(true);
+    EXPECT_TRUE(A->GetExpanded() && A1->GetExpanded() && A11->GetExpanded());
+    EXPECT_EQ(Layouts, 1);
+}
+
+TEST_F(VGridTreeTest, RenamingTheGridRenamesItsRowsOnlyFromAName)
+{
+    A->SetName("Row1");
+    B->SetName("Row2");
+    Grid->SetName("vg1");
+    EXPECT_EQ(A->GetName(), "Row1");
+    EXPECT_EQ(B->GetName(), "Row2");
+    A1->SetName("vg1Depth");
+    Grid->SetName("vg2");
+    EXPECT_EQ(A1->GetName(), "vg2Depth");
+    EXPECT_EQ(A->GetName(), "Row1");
+}
+
+TEST_F(VGridTreeTest, RealHeightIsNeverBelowTheDefault)
+{
+    const int Default = B->GetDefaultHeight();
+    B->SetHeight(Default - 5);
+    EXPECT_EQ(B->GetRealHeight(), Default);
+    B->SetHeight(-7);
+    EXPECT_EQ(B->GetHeight(), -1);
+    B->SetHeight(Default + 9);
+    EXPECT_EQ(B->GetRealHeight(), Default + 9);
+}
+
+// ---- values -------------------------------------------------------------------------------------
+
+TEST_F(VGridTest, FloatValuesReadBackAsWritten)
+{
+    TcxEditorRow* Row = AddEditor("孔口高程", "Float");
+    Row->GetProperties()->SetValue(Variant(300.0));
+    EXPECT_EQ(Row->GetProperties()->GetValue().AsDouble(), 300.0);
+    Row->GetProperties()->SetValue(Variant(12.5));
+    EXPECT_EQ(Row->GetProperties()->GetValue().AsDouble(), 12.5);
+    EXPECT_EQ(Row->GetProperties()->GetDataBinding()->GetValueType(), "Float");
+}
+
+TEST_F(VGridTest, WriteWhileEditingGoesToTheEditValue)
+{
+    TcxEditorRow* Row = AddEditor("甲", "Float");
+    Row->GetProperties()->SetValue(Variant(1.0));
+    TcxCustomDataController* DC = Grid->GetDataController();
+    DC->Edit();
+    ASSERT_TRUE(DC->GetEditState().Contains(esEdit));
+    Row->GetProperties()->SetValue(Variant(2.0));
+    const int Item = Row->GetProperties()->GetEditContainer()->GetItemIndex();
+    EXPECT_EQ(DC->GetEditValue(Item, evsValue).AsDouble(), 2.0);
+    DC->Post();
+    EXPECT_EQ(Row->GetProperties()->GetValue().AsDouble(), 2.0);
+}
+
+TEST_F(VGridTest, WritesWithNowhereToKeepThemAreIgnored)
+{
+    TcxEditorRow* Row = AddEditor("甲");
+    Grid->GetDataController()->DeleteRecord(0);
+    ASSERT_EQ(Grid->GetDataController()->GetRowCount(), 0);
+    EXPECT_NO_THROW(Row->GetProperties()->SetValue(Variant(String("x"))));
+    EXPECT_TRUE(VarIsEmpty(Row->GetProperties()->GetValue()));
+
+    TcxEditorRow Loose(nullptr);
+    EXPECT_NO_THROW(Loose.GetProperties()->SetValue(Variant(String("y"))));
+    EXPECT_TRUE(VarIsEmpty(Loose.GetProperties()->GetValue()));
+}
+
+TEST_F(VGridTest, MultiEditorRowKeepsOneValuePerEditor)
+{
+    auto* Row = Grid->Add<TcxMultiEditorRow>();
+    TcxEditorPropertiesCollection* Editors = Row->GetProperties()->GetEditors();
+    TcxEditorRowItemProperties* First = Editors->Add();
+    TcxEditorRowItemProperties* Second = Editors->Add();
+    First->SetValue(Variant(String("左")));
+    Second->SetValue(Variant(String("右")));
+    EXPECT_EQ(VarToStr(First->GetValue()), "左");
+    EXPECT_EQ(VarToStr(Second->GetValue()), "右");
+    EXPECT_EQ(Row->GetEditContainerCount(), 2);
+    EXPECT_EQ(static_cast<TcxCellEdit*>(Row->GetEditContainer(1))->CellIndex, 1);
+    First->SetWidth(5);
+    EXPECT_EQ(First->GetWidth(), 20);
+    EXPECT_TRUE(Row->CanFocus());
+    First->GetOptions()->SetFocusing(false);
+    Second->GetOptions()->SetFocusing(false);
+    EXPECT_FALSE(Row->CanFocus());
+}
+
+TEST_F(VGridTest, LeavingAfterTypingIntoAnInsertedRecordKeepsTheValues)
+{
+    AddEditor("甲");
+    TcxCustomDataController* DC = Grid->GetDataController();
+    struct Case {
+        bool Insert, Modify, Cancels;
+    };
+    for (const Case& C : {Case{true, false, true}, Case{true, true, false}, Case{false, true, false},
+                          Case{false, false, false}}) {
+        if (C.Insert)
+            DC->Append();
+        else
+            DC->Edit();
+        if (C.Modify) DC->SetEditValue(0, Variant(String("typed")), evsValue);
+        EXPECT_EQ(Grid->GetController()->GetCancelEditingOnExit(), C.Cancels) << C.Insert << C.Modify;
+        DC->Cancel();
+    }
+}
+
+// ---- editing in the grid --------------------------------------------------------------------------
+
+TEST_F(VGridTest, ClickOnAValueOpensItsEditorAndEnterStoresTheValue)
+{
+    AddCategory("必填信息");
+    TcxEditorRow* Row = AddEditor("钻孔编号");
+    int Changes = 0;
+    Grid->OnEditValueChanged = [&](TObject*, TcxCustomEditorRowProperties* P) {
+        if (P == Row->GetProperties()) ++Changes;
+    };
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    const TcxvgRowPlace* Place = Grid->GetVgViewInfo()->FindPlace(Row);
+    ASSERT_NE(Place, nullptr);
+    const TRect& V = Place->ValuesRect;
+    const TPoint P = Grid->ClientToScreen(TPoint{(V.left + V.right) / 2, (V.top + V.bottom) / 2});
+    Input::Click(TInputButton::Left, POINT{P.x, P.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(Grid->GetFocusedRow(), Row);
+    ASSERT_NE(Grid->GetController()->GetEditingController()->GetEdit(), nullptr);
+    Input::Type("ZK1");
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    EXPECT_EQ(VarToStr(Row->GetProperties()->GetValue()), "ZK1");
+    EXPECT_GE(Changes, 1);
+}
+
+TEST_F(VGridTest, DownOverARowOfNoTabStopsEnds)
+{
+    TcxEditorRow* Top = AddEditor("上");
+    auto* Multi = Grid->Add<TcxMultiEditorRow>();
+    for (int I = 0; I < 2; ++I) Multi->GetProperties()->GetEditors()->Add()->GetOptions()->SetTabStop(false);
+    Grid->LayoutChanged();
+    Grid->SetFocusedRow(Top);
+    ASSERT_EQ(Grid->GetFocusedRow(), Top);
+    WORD Key = VK_DOWN;
+    Grid->GetController()->GetNavigator()->KeyDown(Key, TShiftState());
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(Grid->GetFocusedRow(), Multi);
+}
+
+TEST_F(VGridTest, ItemChangedHandlerFreeingTheOldRow)
+{
+    TcxEditorRow* First = AddEditor("一");
+    TcxEditorRow* Second = AddEditor("二");
+    Grid->LayoutChanged();
+    Grid->SetFocusedRow(First);
+    TcxCustomRow* Freed = nullptr;
+    Grid->OnItemChanged = [&](TObject*, TcxCustomRow* Old, int) {
+        if (Old && !Freed) {
+            Freed = Old;
+            delete Old;
+        }
+    };
+    Grid->SetFocusedRow(Second);
+    EXPECT_EQ(Freed, First);
+    EXPECT_EQ(Grid->GetFocusedRow(), Second);
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{Second}));
+}
+
+}  // namespace

@@ -1,0 +1,673 @@
+#pragma once
+// The vertical grid: an inspector-style control whose rows run down the
+// control, each with a caption on the left and, for editor rows, a value on
+// the right edited in place. Rows form a tree under a hidden root row;
+// category rows group others and collapse. Values live in the grid's own
+// data controller, one field per value, one record.
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Collections.h"
+#include "platform/rtl/Exceptions.h"
+#include "ui/vgrid/container/cxInplaceContainer.h"
+
+class TcxCustomRow;
+class TcxCustomVerticalGrid;
+class TcxCustomEditorRowProperties;
+class TcxCustomMultiEditorRow;
+class TcxvgController;
+class TcxvgCustomViewInfo;
+class TcxRowValueInfo;
+class TcxVerticalGridRows;
+
+LORVANE_DECLARE_EXCEPTION(EcxVerticalGridError, Exception)
+
+enum TcxvgPaintStyle { psdotNet, psDelphi };
+enum TcxvgGridLines { vglNone, vglHorizontal, vglVertical, vglBoth };
+enum TcxvgUnboundLayoutStyle { ulsBandsView, ulsSingleRecordView };
+enum TSeparatorKind { skVertLine, skString };
+
+// The grid's messages.
+extern const char* const cxSvgIndexError;        // "索引错误"
+extern const char* const cxSvgAssignRowsError;   // "不能分配行"
+extern const char* const cxSvgInvalidRowClass;   // "不能创建行"
+
+// ---- row options and caption properties ---------------------------------------------------
+
+class TcxRowOptions : public TPersistent {
+    LORVANE_CLASS(TcxRowOptions, TPersistent)
+public:
+    using TCreateArg = TPersistent*;
+    explicit TcxRowOptions(TPersistent* ARow) : FRow(ARow) {}
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() override { return FRow; }
+    void RestoreDefaults();
+
+    bool GetCanAutoHeight() const { return FCanAutoHeight; }
+    void SetCanAutoHeight(bool Value) { Set(FCanAutoHeight, Value); }
+    bool CanMovedToCustomizationForm = true;
+    bool CanResized = true;
+    bool GetFocusing() const { return FFocusing; }
+    void SetFocusing(bool Value) { Set(FFocusing, Value); }
+    bool Moving = true;
+    bool GetShowExpandButton() const { return FShowExpandButton; }
+    void SetShowExpandButton(bool Value) { Set(FShowExpandButton, Value); }
+    bool GetShowInCustomizationForm() const { return FShowInCustomizationForm; }
+    void SetShowInCustomizationForm(bool Value) { Set(FShowInCustomizationForm, Value); }
+    bool TabStop = true;
+
+protected:
+    void Changed();
+
+private:
+    void Set(bool& Field, bool Value);
+    bool FCanAutoHeight = true;
+    bool FFocusing = true;
+    TPersistent* FRow;
+    bool FShowExpandButton = true;
+    bool FShowInCustomizationForm = true;
+};
+
+class TcxCustomRowProperties : public TcxInterfacedCollectionItem {
+    LORVANE_CLASS(TcxCustomRowProperties, TcxInterfacedCollectionItem)
+public:
+    // As an item of a multi-editor row's editors.
+    explicit TcxCustomRowProperties(TCollection* Collection);
+    // As the one properties object of a row.
+    explicit TcxCustomRowProperties(TcxCustomRow* ARow);
+    TPersistent* GetOwner() override;
+    TcxCustomRow* GetRow() const { return FRow; }
+    bool Locked = false;
+
+protected:
+    void Changed();
+    TcxCustomRow* FRow;
+};
+
+class TcxCaptionRowProperties : public TcxCustomRowProperties {
+    LORVANE_CLASS(TcxCaptionRowProperties, TcxCustomRowProperties)
+public:
+    explicit TcxCaptionRowProperties(TCollection* Collection) : TcxCustomRowProperties(Collection) {}
+    explicit TcxCaptionRowProperties(TcxCustomRow* ARow) : TcxCustomRowProperties(ARow) {}
+    void Assign(TPersistent* Source) override;
+    String GetCaption() const;
+    void SetCaption(const String& Value);
+    bool IsCaptionStored() const;
+    virtual String GetDefaultCaption() const { return String(); }
+    TAlignment GetHeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
+    void SetHeaderAlignmentHorz(TAlignment Value);
+    TcxAlignmentVert GetHeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+    void SetHeaderAlignmentVert(TcxAlignmentVert Value);
+    String Hint;
+    int GetImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    void RestoreDefaults();
+    // Left 0, centre 1, right 2; top 0, centre 0x10, bottom 0x20.
+    unsigned GetTextFlags() const;
+
+private:
+    String FCaption;
+    bool FCaptionAssigned = false;
+    TAlignment FHeaderAlignmentHorz = taLeftJustify;
+    TcxAlignmentVert FHeaderAlignmentVert = vaTop;
+    int FImageIndex = -1;
+};
+
+// ---- values: the edit container of a row's value ----------------------------------------------
+
+class TcxCellEdit : public TcxCustomInplaceEditContainer {
+    LORVANE_CLASS(TcxCellEdit, TcxCustomInplaceEditContainer)
+public:
+    TcxCellEdit(TcxCustomRow* ARow, TcxCustomEditorRowProperties* ARowProperties);
+    TcxCustomRow* GetRow() const { return FRow; }
+    TcxCustomEditorRowProperties* GetRowProperties() const { return FRowProperties; }
+    int CellIndex = 0;
+
+    bool CanEdit() override;
+    bool CanFocus() override;
+    bool CanInitEditing() override;
+    bool CanTabStop() override;
+    void GetCurrentValue(Variant& Value) override;
+    void SetCurrentValue(const Variant& Value) override;
+    void GetDisplayValue(TcxCustomEditProperties* Properties, int RowIndex, Variant& Value) override;
+    void GetEditValue(Variant& Value) override;
+    void GetValue(int RowIndex, Variant& Value) override;
+    void SetValue(int RowIndex, const Variant& Value) override;
+    int GetValueCount() override;
+    bool HasCustomDisplayText() override;
+    void PropertiesValueChanged() override;
+    TcxCustomEditProperties* GetPropertiesFromEvent(void* Data, TcxCustomEditProperties* Properties,
+                                                     const TcxGetEditPropertiesEvent& Event) override;
+
+protected:
+    TClass GetOptionsClass() const override;
+    void DoGetDisplayText(int RecordIndex, String& Text) override;
+
+private:
+    // The record of data row RowIndex; -1 without data rows.
+    int RecordOfRow(int RowIndex);
+    TcxCustomRow* FRow;
+    TcxCustomEditorRowProperties* FRowProperties;
+};
+
+class TcxEditorRowPropertiesOptions : public TcxCustomEditContainerItemOptions {
+    LORVANE_CLASS(TcxEditorRowPropertiesOptions, TcxCustomEditContainerItemOptions)
+public:
+    using TcxCustomEditContainerItemOptions::TcxCustomEditContainerItemOptions;
+};
+
+class TcxMultiEditorRowPropertiesOptions : public TcxEditorRowPropertiesOptions {
+    LORVANE_CLASS(TcxMultiEditorRowPropertiesOptions, TcxEditorRowPropertiesOptions)
+public:
+    using TcxEditorRowPropertiesOptions::TcxEditorRowPropertiesOptions;
+};
+
+using TcxVerticalGridGetDisplayTextEvent =
+    std::function<void(TcxCustomEditorRowProperties* Sender, int ARecord, String& AText)>;
+using TcxVerticalGridGetEditPropertiesEvent =
+    std::function<void(TcxCustomEditorRowProperties* Sender, int ARecordIndex, TcxCustomEditProperties*& AProperties)>;
+
+class TcxCustomEditorRowProperties : public TcxCaptionRowProperties {
+    LORVANE_CLASS(TcxCustomEditorRowProperties, TcxCaptionRowProperties)
+public:
+    explicit TcxCustomEditorRowProperties(TCollection* Collection);
+    explicit TcxCustomEditorRowProperties(TcxCustomRow* ARow);
+    ~TcxCustomEditorRowProperties() override;
+    void Assign(TPersistent* Source) override;
+
+    TcxCellEdit* GetEditContainer() const { return FEditContainer.get(); }
+    TcxItemDataBinding* GetDataBinding() const;
+    TcxCustomEditProperties* GetEditProperties() const { return FEditContainer->GetOwnProperties(); }
+    void SetEditProperties(TcxCustomEditProperties* Value) { FEditContainer->SetProperties(Value); }
+    String GetEditPropertiesClassName() const { return FEditContainer->GetPropertiesClassName(); }
+    void SetEditPropertiesClassName(const String& Value) { FEditContainer->SetPropertiesClassName(Value); }
+    TcxEditRepositoryItem* GetRepositoryItem() const { return FEditContainer->GetRepositoryItem(); }
+    void SetRepositoryItem(TcxEditRepositoryItem* Value) { FEditContainer->SetRepositoryItem(Value); }
+    TcxCustomEditContainerItemOptions* GetOptions() const { return FEditContainer->GetOptions(); }
+
+    // The value of the focused data row; empty without data rows.
+    Variant GetValue();
+    // Ignored without data rows or a focused row; into the editing record
+    // while the record is being edited.
+    void SetValue(const Variant& Value);
+    void DoGetDisplayText(int ARecord, String& AText);
+
+    TcxVerticalGridGetDisplayTextEvent OnGetDisplayText;
+    void SetOnGetEditProperties(TcxVerticalGridGetEditPropertiesEvent Value);
+    void SetOnGetEditingProperties(TcxVerticalGridGetEditPropertiesEvent Value);
+
+private:
+    void CreateContainer();
+    std::unique_ptr<TcxCellEdit> FEditContainer;
+};
+
+class TcxEditorRowProperties : public TcxCustomEditorRowProperties {
+    LORVANE_CLASS(TcxEditorRowProperties, TcxCustomEditorRowProperties)
+public:
+    explicit TcxEditorRowProperties(TcxCustomRow* ARow) : TcxCustomEditorRowProperties(ARow) {}
+    void Assign(TPersistent* Source) override;
+};
+
+class TcxCollectionItemEditorRowProperties : public TcxCustomEditorRowProperties {
+    LORVANE_CLASS(TcxCollectionItemEditorRowProperties, TcxCustomEditorRowProperties)
+public:
+    explicit TcxCollectionItemEditorRowProperties(TCollection* Collection);
+    int GetWidth() const { return FWidth; }
+    // Below 20 becomes 20.
+    void SetWidth(int Value);
+    String GetDisplayName() override { return GetCaption(); }
+    void Assign(TPersistent* Source) override;
+    TNotifyEvent EditPropertiesEvents;
+
+private:
+    int FWidth = 50;
+};
+
+class TcxEditorRowItemProperties : public TcxCollectionItemEditorRowProperties {
+    LORVANE_CLASS(TcxEditorRowItemProperties, TcxCollectionItemEditorRowProperties)
+public:
+    explicit TcxEditorRowItemProperties(TCollection* Collection) : TcxCollectionItemEditorRowProperties(Collection) {}
+};
+
+class TcxEditorPropertiesCollection : public TCollection {
+    LORVANE_CLASS(TcxEditorPropertiesCollection, TCollection)
+public:
+    explicit TcxEditorPropertiesCollection(TcxCustomRow* ARow);
+    ~TcxEditorPropertiesCollection() override;
+    TcxEditorRowItemProperties* Add() { return static_cast<TcxEditorRowItemProperties*>(TCollection::Add()); }
+    // nullptr for an item still being made (its value is not there yet).
+    TcxCollectionItemEditorRowProperties* GetItem(int Index) const
+    {
+        auto* Item = dynamic_cast<TcxCollectionItemEditorRowProperties*>(TCollection::GetItem(Index));
+        return Item && Item->GetEditContainer() ? Item : nullptr;
+    }
+    TcxCustomRow* GetRow() const { return FRow; }
+    TPersistent* GetOwner() override;
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TcxCustomRow* FRow;
+};
+
+class TcxMultiEditorRowProperties : public TcxCustomRowProperties {
+    LORVANE_CLASS(TcxMultiEditorRowProperties, TcxCustomRowProperties)
+public:
+    explicit TcxMultiEditorRowProperties(TcxCustomRow* ARow);
+    ~TcxMultiEditorRowProperties() override;
+    void Assign(TPersistent* Source) override;
+    TcxEditorPropertiesCollection* GetEditors() const { return FEditors.get(); }
+    bool GetFixed() const { return FFixed; }
+    void SetFixed(bool Value);
+    TcxAlignmentVert GetSeparatorAlignmentVert() const { return FSeparatorAlignmentVert; }
+    void SetSeparatorAlignmentVert(TcxAlignmentVert Value);
+    TSeparatorKind GetSeparatorKind() const { return FSeparatorKind; }
+    void SetSeparatorKind(TSeparatorKind Value);
+    const String& GetSeparatorString() const { return FSeparatorString; }
+    void SetSeparatorString(const String& Value);
+
+private:
+    std::unique_ptr<TcxEditorPropertiesCollection> FEditors;
+    bool FFixed = false;
+    TcxAlignmentVert FSeparatorAlignmentVert = vaTop;
+    TSeparatorKind FSeparatorKind = skVertLine;
+    String FSeparatorString;
+};
+
+// ---- rows -----------------------------------------------------------------------------------
+
+class TcxCustomRow : public TComponent {
+    LORVANE_CLASS(TcxCustomRow, TComponent)
+public:
+    using TCreateArg = TComponent*;
+    explicit TcxCustomRow(TComponent* AOwner);
+    ~TcxCustomRow() override;
+    void Assign(TPersistent* Source) override;
+    void SetName(const String& NewName) override;
+
+    // ---- the tree ----
+    int Count() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
+    TcxCustomRow* GetRow(int Index) const;
+    int IndexOf(TcxCustomRow* Row) const;
+    bool HasChildren() const { return Count() > 0; }
+    bool HasVisibleChildren() const;
+    // nil for a top-level row.
+    TcxCustomRow* GetParent() const;
+    TcxCustomRow* GetParentRow() const { return FParent; }
+    int Level() const;
+    bool IsParentOf(const TcxCustomRow* Row) const;
+    void Insert(int Index, TcxCustomRow* Row);
+    void Delete(int Index);
+    void Remove(TcxCustomRow* Row) { Delete(IndexOf(Row)); }
+    void RemoveChildren();
+    // Nothing for the row itself or one of its descendants: a row never
+    // becomes its own ancestor.
+    void SetParent(TcxCustomRow* Row);
+    int GetIndex() const { return FIndex; }
+    void SetIndex(int NewIndex);
+    void Expand(bool Recurse);
+    void Collapse(bool Recurse);
+    TcxCustomRow* GetLastVisibleDescendant() const;
+    void RestoreDefaults();
+
+    // ---- values ----
+    bool GetExpanded() const { return FExpanded; }
+    void SetExpanded(bool Value);
+    int GetHeight() const { return FHeight; }
+    void SetHeight(int Value);
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int GetID() const { return FID; }
+    int VisibleIndex = -1;
+    TcxRowOptions* GetOptions() const { return FOptions.get(); }
+    void SetOptions(TcxRowOptions* Value) { FOptions->Assign(Value); }
+    TcxCustomRowProperties* GetPropertiesObject() const { return FProperties.get(); }
+    TcxCustomVerticalGrid* GetVerticalGrid() const { return FVerticalGrid; }
+
+    virtual bool CanFocus();
+    virtual void Changed(bool RebuildList = false);
+    virtual int GetDefaultHeight();
+    virtual TcxCustomInplaceEditContainer* GetEditContainer(int) { return nullptr; }
+    virtual int GetEditContainerCount() { return 0; }
+    int GetRealHeight() { return std::max(FHeight, GetDefaultHeight()); }
+    virtual void SetVerticalGrid(TcxCustomVerticalGrid* Value);
+    virtual bool IsCategory() const { return false; }
+
+    // ---- form streaming ----
+    TComponent* GetParentComponent() const;
+    bool HasParent() const { return true; }
+    void SetParentComponent(TComponent* Value);
+
+protected:
+    friend class TcxVerticalGridRows;
+    friend class TcxCustomVerticalGrid;
+    // The companions, made once the most derived class answers its factories.
+    void CreateSubObjects();
+    virtual TClass GetPropertiesClass() const { return ClassOf<TcxCaptionRowProperties>(); }
+    virtual TClass GetOptionsClass() const { return ClassOf<TcxRowOptions>(); }
+    virtual TcxCustomRowProperties* CreateProperties();
+    int HeaderFontHeight();
+    void InvalidateRowList();
+    TcxVerticalGridRows* GetRows() const;
+    void ReIndex();
+    void SetIDFromAssign(int Value) { FID = Value; }
+    void ForceRoot() { FID = -1; }
+
+    bool FExpanded = true;
+    int FHeight = -1;
+    int FID = 0;
+    int FIndex = -1;
+    std::unique_ptr<TcxRowOptions> FOptions;
+    TcxCustomRow* FParent = nullptr;
+    std::unique_ptr<std::vector<TcxCustomRow*>> FChildren;
+    TcxCustomVerticalGrid* FVerticalGrid = nullptr;
+    bool FVisible = true;
+    std::unique_ptr<TcxCustomRowProperties> FProperties;
+};
+
+class TcxCategoryRow : public TcxCustomRow {
+    LORVANE_CLASS(TcxCategoryRow, TcxCustomRow)
+public:
+    explicit TcxCategoryRow(TComponent* AOwner) : TcxCustomRow(AOwner) { CreateSubObjects(); }
+    ~TcxCategoryRow() override;
+    TcxCaptionRowProperties* GetProperties() const { return static_cast<TcxCaptionRowProperties*>(FProperties.get()); }
+    int GetDefaultHeight() override;
+    bool IsCategory() const override { return true; }
+};
+
+class TcxCustomEditorRow : public TcxCustomRow {
+    LORVANE_CLASS(TcxCustomEditorRow, TcxCustomRow)
+public:
+    explicit TcxCustomEditorRow(TComponent* AOwner) : TcxCustomRow(AOwner) {}
+    ~TcxCustomEditorRow() override;
+    TcxCustomEditorRowProperties* GetProperties() const
+    {
+        return static_cast<TcxCustomEditorRowProperties*>(FProperties.get());
+    }
+    bool CanFocus() override;
+    int GetDefaultHeight() override;
+    TcxCustomInplaceEditContainer* GetEditContainer(int) override;
+    int GetEditContainerCount() override { return 1; }
+    void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
+    TNotifyEvent EditPropertiesEvents;
+    TNotifyEvent PropertiesEvents;
+
+protected:
+    TClass GetPropertiesClass() const override { return ClassOf<TcxEditorRowProperties>(); }
+    TcxCustomRowProperties* CreateProperties() override;
+};
+
+class TcxEditorRow : public TcxCustomEditorRow {
+    LORVANE_CLASS(TcxEditorRow, TcxCustomEditorRow)
+public:
+    explicit TcxEditorRow(TComponent* AOwner) : TcxCustomEditorRow(AOwner) { CreateSubObjects(); }
+    TcxEditorRowProperties* GetProperties() const { return static_cast<TcxEditorRowProperties*>(FProperties.get()); }
+    void SetProperties(TcxEditorRowProperties* Value) { FProperties->Assign(Value); }
+};
+
+class TcxCustomMultiEditorRow : public TcxCustomRow {
+    LORVANE_CLASS(TcxCustomMultiEditorRow, TcxCustomRow)
+public:
+    explicit TcxCustomMultiEditorRow(TComponent* AOwner) : TcxCustomRow(AOwner) {}
+    ~TcxCustomMultiEditorRow() override;
+    TcxMultiEditorRowProperties* GetProperties() const
+    {
+        return static_cast<TcxMultiEditorRowProperties*>(FProperties.get());
+    }
+    bool CanFocus() override;
+    int GetDefaultHeight() override;
+    TcxCustomInplaceEditContainer* GetEditContainer(int Index) override;
+    int GetEditContainerCount() override;
+    void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
+
+protected:
+    TcxCustomRowProperties* CreateProperties() override;
+};
+
+class TcxMultiEditorRow : public TcxCustomMultiEditorRow {
+    LORVANE_CLASS(TcxMultiEditorRow, TcxCustomMultiEditorRow)
+public:
+    explicit TcxMultiEditorRow(TComponent* AOwner) : TcxCustomMultiEditorRow(AOwner) { CreateSubObjects(); }
+    void SetProperties(TcxMultiEditorRowProperties* Value) { FProperties->Assign(Value); }
+};
+
+// ---- the row collection -------------------------------------------------------------------------
+
+class TcxVerticalGridRows : public TObject {
+public:
+    explicit TcxVerticalGridRows(TcxCustomVerticalGrid* AGrid) : FOwner(AGrid) {}
+    int Count();
+    // "索引错误" outside the flat list.
+    TcxCustomRow* Items(int Index);
+    int IndexOf(TcxCustomRow* Row);
+    TcxCustomRow* Root() const;
+    void Add(TcxCustomRow* Row);
+    void AddChild(TcxCustomRow* Parent, TcxCustomRow* Row);
+    void BeginUpdate() { ++FLockCount; }
+    void EndUpdate();
+    bool IsLocked() const { return FLockCount > 0; }
+    void Changed(bool RebuildList);
+    void Refresh();
+    void CheckList()
+    {
+        if (FCount == -1) Refresh();
+    }
+    void Invalidate() { FCount = -1; }
+    int GetNextID() { return FNextID++; }
+    int PeekNextID() const { return FNextID; }
+    TcxCustomRow* FindRowByID(int ID);
+    void Clear();
+    // Copies the tree of Source's rows, classes and IDs; the ID counter then
+    // lies above every copied ID. "不能分配行" for nil.
+    void Assign(TcxVerticalGridRows* Source);
+    void RestoreDefaults();
+    TcxCustomVerticalGrid* GetGrid() const { return FOwner; }
+
+private:
+    void CopyChildren(TcxCustomRow* SourceParent, TcxCustomRow* DestParent);
+    std::vector<TcxCustomRow*> FList;
+    int FLockCount = 0;
+    int FNextID = 0;
+    TcxCustomVerticalGrid* FOwner;
+    int FCount = -1;
+};
+
+// ---- the grid's options ---------------------------------------------------------------------------
+
+class TcxvgOptionsBehavior : public TcxControlOptionsBehavior {
+    LORVANE_CLASS(TcxvgOptionsBehavior, TcxControlOptionsBehavior)
+public:
+    explicit TcxvgOptionsBehavior(TPersistent* AOwner);
+    void Assign(TPersistent* Source) override;
+    // Once written, what was written; until then, whether the paint style is psDelphi.
+    bool GetDerivedAlwaysShowEditor() const;
+    void SetDerivedAlwaysShowEditor(bool Value);
+    bool IsAlwaysShowEditorAssigned() const { return FAlwaysShowEditorAssigned; }
+    void RestoreDefaults() { FAlwaysShowEditorAssigned = false; }
+    bool BandSizing = true;
+    bool HeaderSizing = true;
+    bool RowSizing = false;
+    bool RowTracking = true;
+
+private:
+    bool FAlwaysShowEditorAssigned = false;
+};
+
+class TcxvgOptionsView : public TcxControlOptionsView {
+    LORVANE_CLASS(TcxvgOptionsView, TcxControlOptionsView)
+public:
+    explicit TcxvgOptionsView(TPersistent* AOwner) : TcxControlOptionsView(AOwner) {}
+    void Assign(TPersistent* Source) override;
+    void RestoreDefaults();
+
+    bool GetAutoScaleBands() const { return FAutoScaleBands; }
+    void SetAutoScaleBands(bool Value);
+    int GetBandsInterval() const { return FBandsInterval; }
+    void SetBandsInterval(int Value) { Change(FBandsInterval, std::max(0, Value)); }
+    bool GetCategoryExplorerStyle() const { return FCategoryExplorerStyle; }
+    void SetCategoryExplorerStyle(bool Value) { Change(FCategoryExplorerStyle, Value); }
+    TcxvgPaintStyle GetPaintStyle() const { return FPaintStyle; }
+    void SetPaintStyle(TcxvgPaintStyle Value);
+    // Once written, what was written; until then clBtnFace, or clBtnShadow for psDelphi.
+    TColor GetGridLineColor() const;
+    void SetGridLineColor(TColor Value);
+    int GetRowHeaderMinWidth() const { return FRowHeaderMinWidth; }
+    void SetRowHeaderMinWidth(int Value);
+    int GetRowHeaderWidth() const { return FRowHeaderWidth; }
+    void SetRowHeaderWidth(int Value);
+    void ReapplyRowHeaderWidth() { SetRowHeaderWidth(FRowHeaderWidth); }
+    int GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(int Value) { Change(FRowHeight, std::max(-1, Value)); }
+    bool GetShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool Value) { Change(FShowButtons, Value); }
+    bool GetShowEmptyRowImage() const { return FShowEmptyRowImage; }
+    void SetShowEmptyRowImage(bool Value) { Change(FShowEmptyRowImage, Value); }
+    bool GetShowHeaders() const { return FShowHeaders; }
+    void SetShowHeaders(bool Value) { Change(FShowHeaders, Value); }
+    TcxvgGridLines GetGridLines() const { return FGridLines; }
+    void SetGridLines(TcxvgGridLines Value) { Change(FGridLines, Value); }
+    int GetValueWidth() const { return FValueWidth; }
+    void SetValueWidth(int Value) { Change(FValueWidth, std::max(Value, FValueMinWidth)); }
+    int GetValueMinWidth() const { return FValueMinWidth; }
+    void SetValueMinWidth(int Value);
+
+protected:
+    void Changed() override;
+
+private:
+    TcxCustomVerticalGrid* GetGrid() const;
+    template <typename T>
+    void Change(T& Field, T Value)
+    {
+        if (Field == Value) return;
+        Field = Value;
+        Changed();
+    }
+    bool FAutoScaleBands = true;
+    int FBandsInterval = 2;
+    bool FCategoryExplorerStyle = false;
+    TcxvgPaintStyle FPaintStyle = psdotNet;
+    TColor FGridLineColor = clBtnShadow;
+    bool FGridLineColorAssigned = false;
+    int FRowHeaderMinWidth = 24;
+    int FRowHeaderWidth = 100;
+    int FRowHeight = -1;
+    bool FShowButtons = true;
+    bool FShowEmptyRowImage = false;
+    bool FShowHeaders = true;
+    TcxvgGridLines FGridLines = vglBoth;
+    int FValueWidth = 100;
+    int FValueMinWidth = 40;
+};
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+using TcxVerticalGridEditingEvent =
+    std::function<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
+using TcxVerticalGridChangedEvent = std::function<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties)>;
+using TcxVerticalGridItemChangedEvent = std::function<void(TObject* Sender, TcxCustomRow* AOldRow, int AOldCellIndex)>;
+
+class TcxCustomVerticalGrid : public TcxExtEditingControl {
+public:
+    explicit TcxCustomVerticalGrid(TComponent* AOwner);
+    ~TcxCustomVerticalGrid() override;
+
+    // A row of RowClass owned by the grid's owner, appended at the top level
+    // or under ParentRow; "不能创建行" for any other class.
+    TcxCustomRow* Add(TClass RowClass);
+    TcxCustomRow* AddChild(TcxCustomRow* ParentRow, TClass RowClass);
+    template <typename R>
+    R* Add()
+    {
+        return static_cast<R*>(Add(ClassOf<R>()));
+    }
+    template <typename R>
+    R* AddChild(TcxCustomRow* ParentRow)
+    {
+        return static_cast<R*>(AddChild(ParentRow, ClassOf<R>()));
+    }
+    TcxCustomRow* FirstRow();
+    TcxCustomRow* FirstVisibleRow();
+    TcxCustomRow* LastVisibleRow();
+    TcxCustomRow* NextVisibleRow(TcxCustomRow* Row);
+    TcxCustomRow* PrevVisibleRow(TcxCustomRow* Row);
+    bool IsRowVisible(TcxCustomRow* Row);
+    bool HasRows();
+    void HideEdit();
+    TcxCustomRow* GetFocusedRow() const;
+    void SetFocusedRow(TcxCustomRow* Row);
+    TcxVerticalGridRows* GetRows() const { return FRows.get(); }
+    TcxCustomRow* GetRootRow() const { return FRootRow.get(); }
+    TFont* GetCategoryFont() const { return FCategoryFont.get(); }
+    TcxvgOptionsView* GetOptionsView() override { return static_cast<TcxvgOptionsView*>(TcxExtEditingControl::GetOptionsView()); }
+    TcxvgOptionsBehavior* GetOptionsBehavior() override
+    {
+        return static_cast<TcxvgOptionsBehavior*>(TcxExtEditingControl::GetOptionsBehavior());
+    }
+    TcxvgController* GetVgController() const;
+    TcxvgCustomViewInfo* GetVgViewInfo() const;
+
+    virtual bool CanBandSizing();
+    virtual void CheckRowClass(TClass RowClass);
+    virtual void DoItemChanged(TcxCustomRow* OldRow, int OldCellIndex);
+    virtual TClass GetEditorRowClass() const { return ClassOf<TcxEditorRow>(); }
+    virtual TClass GetMultiEditorRowClass() const { return ClassOf<TcxMultiEditorRow>(); }
+    virtual void AddDefaultRecord();
+    virtual void RowsChanged();
+    virtual void RowsModified();
+    void AssignRows(TcxCustomVerticalGrid* Grid);
+    void RestoreDefaults();
+    void SetName(const String& NewName) override;
+
+    TcxVerticalGridChangedEvent OnEdited, OnEditValueChanged;
+    TcxVerticalGridEditingEvent OnEditing;
+    TcxVerticalGridItemChangedEvent OnItemChanged;
+    TNotifyEvent OnLayoutChanged;
+
+    // ---- overrides of the editing control ----
+    void CreateHelperObjects() override;
+    void FreeHelperObjects() override;
+    void DataChanged() override;
+    void DoEdited(TcxCustomInplaceEditContainer* Item) override;
+    bool DoEditing(TcxCustomInplaceEditContainer* Item) override;
+    void DoEditValueChanged(TcxCustomInplaceEditContainer* Item) override;
+    void RemoveContainer(TcxCustomInplaceEditContainer* Item) override;
+    void CalculateViewInfo() override;
+    TClass GetControllerClass() const override;
+    TClass GetViewInfoClass() const override;
+    TClass GetOptionsBehaviorClass() const override { return ClassOf<TcxvgOptionsBehavior>(); }
+    TClass GetOptionsViewClass() const override { return ClassOf<TcxvgOptionsView>(); }
+    void HandleFontChange() override;
+
+protected:
+    void Loaded() override;
+
+private:
+    std::unique_ptr<TFont> FCategoryFont;
+    std::unique_ptr<TcxVerticalGridRows> FRows;
+    std::unique_ptr<TcxCustomRow> FRootRow;
+};
+
+class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid {
+public:
+    explicit TcxUnboundVerticalGrid(TComponent* AOwner) : TcxCustomVerticalGrid(AOwner) {}
+    TcxvgUnboundLayoutStyle GetLayoutStyle() const { return FLayoutStyle; }
+    bool CanBandSizing() override;
+
+private:
+    TcxvgUnboundLayoutStyle FLayoutStyle = ulsSingleRecordView;
+};
+
+class TcxVerticalGrid : public TcxUnboundVerticalGrid {
+public:
+    // Ready to use: its companions, its one record.
+    explicit TcxVerticalGrid(TComponent* AOwner);
+    ~TcxVerticalGrid() override;
+};
+
+// The grid's start-up: its row classes become known by name; the stop
+// forgets them.
+void StartVerticalGrid();
+void StopVerticalGrid();
