@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 
@@ -148,21 +149,34 @@ void DragDriver::Start(TControl* Control, bool Immediate, int Threshold)
 void DragDriver::MoveTo(const TPoint& Screen)
 {
     if (!gDrag.Object) return;
+    bool starting = false;
     if (!gDrag.Active) {
         if (std::abs(Screen.x - gDrag.Start.x) < gDrag.Threshold &&
             std::abs(Screen.y - gDrag.Start.y) < gDrag.Threshold && !(Screen == gDrag.Start && gDrag.Threshold == 0))
             return;
         gDrag.Active = true;
+        starting = true;
     }
+    // A target's handler may end the drag (CancelDrag) while it is asked:
+    // nothing more of this move belongs to that drag.
+    TDragObject* const running = gDrag.Object;
     TControl* target = FindDragTarget(Screen, false);
     if (target != gDrag.Target) {
         bool ignored = false;
         if (gDrag.Target) AskTarget(gDrag.Target, Screen, dsDragLeave, ignored);
+        if (gDrag.Object != running) return;
         gDrag.Target = target;
         gDrag.Accepted = false;
         if (target) AskTarget(target, Screen, dsDragEnter, gDrag.Accepted);
+        if (gDrag.Object != running) return;
     }
     if (target) AskTarget(target, Screen, dsDragMove, gDrag.Accepted);
+    if (gDrag.Object != running) return;
+    // The source's drag image follows the mouse over every window.
+    if (TDragImageList* images = gDrag.Source->GetDragImages()) {
+        if (starting) images->BeginDrag(GetDesktopWindow(), Screen.x, Screen.y);
+        else images->DragMove(Screen.x, Screen.y);
+    }
     gDrag.Object->FDragPos = Screen;
     gDrag.Object->FDragTarget = target;
     if (target) gDrag.Object->FDragTargetPos = target->ScreenToClient(Screen);
@@ -180,6 +194,8 @@ void DragDriver::Finish(bool Drop)
     auto release = guard::on_exit([&] {
         if (d.Object->AutoRelease) delete d.Object;
     });
+    if (d.Active)
+        if (TDragImageList* images = d.Source->GetDragImages()) images->EndDrag();
     if (GetCaptureControl() == d.Source) SetCaptureControl(nullptr);
     SetScreenCursor(d.SavedCursor);
     bool dropped = Drop && d.Active && d.Target && d.Accepted;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/graphics/BitmapPixels.h"
+#include "platform/win/FeedbackWindow.h"
 #include "platform/win/HandleTable.h"
+#include "platform/win/Region.h"
 #include "platform/win/SysColors.h"
 
 namespace {
@@ -542,12 +544,71 @@ void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, UINT Sty
 
 // ---- TDragImageList ---------------------------------------------------------------
 
+namespace {
+
+// The pixels of an image that its mask keeps (black in the mask), as the
+// shape of the window that shows the image; nullptr for an unmasked image.
+HRGN MaskShape(HBITMAP Mask)
+{
+    TPixelRows m = PixelRows(Mask);
+    if (!m.Data) return nullptr;
+    RectRegion::Builder shape;
+    for (int y = 0; y < m.Height; ++y) {
+        std::vector<std::pair<int, int>> spans;
+        for (int x = 0; x < m.Width;) {
+            while (x < m.Width && (m.Row(y)[x] & 0xFFFFFF)) ++x;
+            const int from = x;
+            while (x < m.Width && !(m.Row(y)[x] & 0xFFFFFF)) ++x;
+            if (x > from) spans.emplace_back(from, x);
+        }
+        if (!spans.empty()) shape.AddBand(y, y + 1, spans);
+    }
+    return CreateRgnFromRegion(shape.Take());
+}
+
+}  // namespace
+
+TDragImageList::TDragImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
+TDragImageList::TDragImageList(int AWidth, int AHeight) : TCustomImageList(AWidth, AHeight) {}
+TDragImageList::~TDragImageList() = default;
+
 bool TDragImageList::SetDragImage(int Index, int HotSpotX, int HotSpotY)
 {
     if (Index < 0 || Index >= GetCount()) return false;
     FDragIndex = Index;
     FHotSpot = Point(HotSpotX, HotSpotY);
+    if (FDragging) {
+        TakeImage();
+        PlaceImage();
+    }
     return true;
+}
+
+// The feedback window takes the drag image and its mask's shape.
+void TDragImageList::TakeImage()
+{
+    ImageListData* d = Data(GetHandle());
+    if (!d || FDragIndex < 0 || FDragIndex >= static_cast<int>(d->images.size())) return;
+    if (!FFeedback) FFeedback = std::make_unique<TFeedbackWindow>();
+    const Image& img = d->images[FDragIndex];
+    HRGN shape = img.mask ? MaskShape(img.mask) : nullptr;
+    FFeedback->SetPicture(img.color, shape);
+    if (shape) DeleteObject(shape);
+}
+
+// Shows the image with its hot spot on the drag position, or hides it.
+void TDragImageList::PlaceImage()
+{
+    if (!FFeedback) return;
+    if (!FDragging || !FVisible) {
+        FFeedback->Hide();
+        return;
+    }
+    POINT origin{0, 0};
+    RECT r;
+    if (FDragWindow && FDragWindow != GetDesktopWindow() && GetWindowRect(FDragWindow, &r))
+        origin = POINT{r.left, r.top};
+    FFeedback->ShowAt(POINT{origin.x + FDragPos.x - FHotSpot.x, origin.y + FDragPos.y - FHotSpot.y});
 }
 
 bool TDragImageList::BeginDrag(HWND Window, int X, int Y)
@@ -557,6 +618,8 @@ bool TDragImageList::BeginDrag(HWND Window, int X, int Y)
     FDragPos = Point(X, Y);
     FDragging = true;
     FVisible = true;
+    TakeImage();
+    PlaceImage();
     return true;
 }
 
@@ -564,7 +627,20 @@ bool TDragImageList::DragMove(int X, int Y)
 {
     if (!FDragging) return false;
     FDragPos = Point(X, Y);
+    PlaceImage();
     return true;
+}
+
+void TDragImageList::ShowDragImage()
+{
+    FVisible = true;
+    PlaceImage();
+}
+
+void TDragImageList::HideDragImage()
+{
+    FVisible = false;
+    PlaceImage();
 }
 
 bool TDragImageList::EndDrag()
@@ -573,5 +649,20 @@ bool TDragImageList::EndDrag()
     FDragging = false;
     FVisible = false;
     FDragWindow = nullptr;
+    PlaceImage();
     return true;
+}
+
+void TDragImageList::Change()
+{
+    TCustomImageList::Change();
+    // An image replaced during the drag shows at once; one removed takes the
+    // image off the screen.
+    if (!FDragging) return;
+    if (FDragIndex >= GetCount()) {
+        FVisible = false;
+    } else {
+        TakeImage();
+    }
+    PlaceImage();
 }

@@ -3,10 +3,13 @@
 // through the window system's blits. The ImageList_* calls work on the handle;
 // TCustomImageList is the component over one handle.
 
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/Cursors.h"
 #include "platform/graphics/Graphics.h"
+
+class TFeedbackWindow;
 
 // ---- the handle calls ------------------------------------------------------------
 constexpr UINT ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLORDDB = 0x00FE, ILC_COLOR4 = 0x0004,
@@ -140,33 +143,46 @@ public:
     using TCustomImageList::TCustomImageList;
 };
 
-// The list whose first image follows the mouse while a drag runs. The image
-// is kept with its hot spot and position; windows repaint without it while
-// it is hidden (HideDragImage) and with it when shown.
+// The list whose drag image follows the mouse while a drag runs. The image
+// shows in a feedback window above every window, shaped by the image's mask,
+// with its hot spot on the drag position; HideDragImage takes it off the
+// screen (while the window beneath scrolls), ShowDragImage puts it back.
 class TDragImageList : public TCustomImageList {
 public:
-    using TCustomImageList::TCustomImageList;
+    explicit TDragImageList(TComponent* AOwner);
+    TDragImageList(int AWidth, int AHeight);
+    ~TDragImageList() override;
 
     bool SetDragImage(int Index, int HotSpotX, int HotSpotY);
     TPoint GetHotSpot() const { return FHotSpot; }
-    // Window coordinates of the window that the drag runs over.
+    // Window coordinates of the window that the drag runs over (the desktop
+    // window or nullptr: screen coordinates).
     bool BeginDrag(HWND Window, int X, int Y);
     bool DragMove(int X, int Y);
     bool EndDrag();
-    void ShowDragImage() { FVisible = true; }
-    void HideDragImage() { FVisible = false; }
+    void ShowDragImage();
+    void HideDragImage();
     bool GetDragging() const { return FDragging; }
     bool GetVisible() const { return FVisible; }
     TPoint GetDragPos() const { return FDragPos; }
     int GetDragIndex() const { return FDragIndex; }
     HWND GetDragWindow() const { return FDragWindow; }
+    // The feedback window showing the image; nullptr before the first drag.
+    const TFeedbackWindow* GetFeedbackWindow() const { return FFeedback.get(); }
     TCursor DragCursor = crDrag;
 
+protected:
+    void Change() override;
+
 private:
+    void TakeImage();
+    void PlaceImage();
+
     int FDragIndex = 0;
     TPoint FHotSpot{};
     TPoint FDragPos{};
     HWND FDragWindow = nullptr;
     bool FDragging = false;
     bool FVisible = false;
+    std::unique_ptr<TFeedbackWindow> FFeedback;
 };

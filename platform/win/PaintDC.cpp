@@ -358,6 +358,8 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, bool redraw)
     HRGN old = w->Region;
     w->Region = rgn;
     if (old) DeleteObject(old);
+    // A presenter that shapes real windows takes the new outline.
+    if (IsTopLevel(*w) && IsWindowVisible(hwnd)) NotifyWindowChanged(hwnd);
     if (redraw && IsWindowVisible(hwnd)) {
         InvalidateWhole(hwnd, true, true);
         if (!IsTopLevel(*w)) {
@@ -397,6 +399,26 @@ COLORREF GetScreenPixel(HWND hwnd, int x, int y)
     const unsigned char* row = cairo_image_surface_get_data(s) + sy * cairo_image_surface_get_stride(s);
     uint32_t px = reinterpret_cast<const uint32_t*>(row)[sx];
     return RGB(static_cast<BYTE>(px >> 16), static_cast<BYTE>(px >> 8), static_cast<BYTE>(px));
+}
+
+COLORREF GetDesktopPixel(int x, int y)
+{
+    for (HWND top : GetChildWindows(nullptr)) {
+        TWindow* w = Find(top);
+        if (!w || !(w->Style & WS_VISIBLE) || w->Minimized) continue;
+        POINT o = WindowOrigin(top);
+        const int wx = x - o.x, wy = y - o.y;
+        if (wx < 0 || wy < 0 || wx >= w->Rect.Width() || wy >= w->Rect.Height()) continue;
+        if (w->Region && !PtInRegion(w->Region, wx, wy)) continue;
+        cairo_surface_t* s = SurfaceOf(top);
+        if (!s || wx >= cairo_image_surface_get_width(s) || wy >= cairo_image_surface_get_height(s))
+            return CLR_INVALID;
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + wy * cairo_image_surface_get_stride(s);
+        uint32_t px = reinterpret_cast<const uint32_t*>(row)[wx];
+        return RGB(static_cast<BYTE>(px >> 16), static_cast<BYTE>(px >> 8), static_cast<BYTE>(px));
+    }
+    return CLR_INVALID;
 }
 
 bool SaveWindowToPng(HWND topLevel, const String& fileName)

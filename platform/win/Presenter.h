@@ -18,6 +18,10 @@ cairo_surface_t* GetWindowSurface(HWND topLevel);
 // The colour at a point of a window's client area, as it is on the screen;
 // CLR_INVALID outside the window's surface.
 COLORREF GetScreenPixel(HWND hwnd, int x, int y);
+// The colour the desktop shows at a screen point: the pixel of the top-level
+// window uppermost there, its region respected; CLR_INVALID where no window
+// of the program shows.
+COLORREF GetDesktopPixel(int x, int y);
 // Writes a top-level window's pixels as PNG; false when it has none or the
 // file cannot be written.
 bool SaveWindowToPng(HWND topLevel, const String& fileName);

@@ -11,6 +11,7 @@
 #include "platform/win/WindowInternal.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 #include <X11/cursorfont.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -70,6 +71,8 @@ TX11Presenter::TX11Presenter(Display* display) : dpy_(display)
     screen_ = DefaultScreen(dpy_);
     wmProtocols_ = AtomOf("WM_PROTOCOLS");
     wmDelete_ = AtomOf("WM_DELETE_WINDOW");
+    int shapeEvent = 0, shapeError = 0;
+    shapes_ = XShapeQueryExtension(dpy_, &shapeEvent, &shapeError);
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
     int w = DisplayWidth(dpy_, screen_), h = DisplayHeight(dpy_, screen_);
     SetMonitors({TMonitorSpec{RECT{0, 0, w, h}, RECT{0, 0, w, h}}});
@@ -151,6 +154,7 @@ void TX11Presenter::WindowChanged(HWND top)
         it = windows_.emplace(top, shown).first;
         back_[shown.Win] = top;
         MakeInputContext(it->second);
+        Shape(top, it->second);
         XMapRaised(dpy_, it->second.Win);
     } else if (!(it->second.Geometry == place)) {
         it->second.Geometry = place;
@@ -159,6 +163,7 @@ void TX11Presenter::WindowChanged(HWND top)
                           static_cast<unsigned>(place.Height()));
     }
     if (managed) SetTitle(top, it->second);
+    else Shape(top, it->second);
     if (managed && IsIconic(top) != it->second.Iconified) {
         it->second.Iconified = IsIconic(top);
         if (it->second.Iconified) XIconifyWindow(dpy_, it->second.Win, screen_);
@@ -337,6 +342,39 @@ void TX11Presenter::Restack()
         if (it != windows_.end()) order.push_back(it->second.Win);
     }
     if (order.size() > 1) XRestackWindows(dpy_, order.data(), static_cast<int>(order.size()));
+}
+
+// An unframed window shows only the pixels of its window region, and a window
+// that lets the mouse through (WS_EX_TRANSPARENT) takes no input at all: the
+// pointer's events go to what lies beneath it. A framed window's region only
+// clips its own drawing: the window manager's frame keeps its own outline.
+void TX11Presenter::Shape(HWND top, TShown& shown)
+{
+    if (!shapes_ || shown.Managed) return;
+    std::optional<std::vector<RECT>> outline;
+    if (const winimpl::TWindow* w = winimpl::Find(top); w && w->Region)
+        if (const RectRegion* r = RegionOf(w->Region))
+            outline = r->Intersect(RECT{0, 0, shown.Geometry.Width(), shown.Geometry.Height()}).Rects();
+    if (outline != shown.Outline) {
+        shown.Outline = outline;
+        if (!outline) {
+            XShapeCombineMask(dpy_, shown.Win, ShapeBounding, 0, 0, 0, ShapeSet);
+        } else {
+            std::vector<XRectangle> rects;
+            for (const RECT& r : *outline)
+                rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                           static_cast<unsigned short>(r.Width()),
+                                           static_cast<unsigned short>(r.Height())});
+            XShapeCombineRectangles(dpy_, shown.Win, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                    ShapeSet, YXBanded);
+        }
+    }
+    const bool inputNone = GetWindowLong(top, GWL_EXSTYLE) & WS_EX_TRANSPARENT;
+    if (inputNone != shown.InputNone) {
+        shown.InputNone = inputNone;
+        if (inputNone) XShapeCombineRectangles(dpy_, shown.Win, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        else XShapeCombineMask(dpy_, shown.Win, ShapeInput, 0, 0, 0, ShapeSet);
+    }
 }
 
 // Copies the window's pixels (all, or the given area in window coordinates)

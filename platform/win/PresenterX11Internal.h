@@ -8,6 +8,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/Region.h"
 #include "platform/win/Window.h"
 
 #include <X11/Xlib.h>
@@ -31,6 +32,9 @@ struct TShown {
     XIC Ic = nullptr;
     bool IcFocused = false;     // the input method composes for it now
     bool Iconified = false;     // minimised on the desktop, by the program or the window manager
+    // The outline and input area last given to the X window (unframed windows only).
+    std::optional<std::vector<RECT>> Outline;   // nullopt: the whole window
+    bool InputNone = false;
 };
 
 class TX11Presenter final : public TPresenter, public TEventSource {
@@ -72,6 +76,7 @@ private:
     void Configured(HWND top, const XConfigureEvent& e);
     RECT XPlaceOf(HWND top, bool managed) const;
     void StateChanged(HWND top, TShown& shown);
+    void Shape(HWND top, TShown& shown);
 
     // Keys, buttons and the input method (PresenterX11Input.cpp).
     void OpenInputMethod();
@@ -94,6 +99,7 @@ private:
 
     Display* dpy_;
     int screen_ = 0;
+    bool shapes_ = false;   // the server has the shape extension
     ::Window hidden_ = 0;   // owns the clipboard; lives as long as the presenter
     Atom wmProtocols_ = 0, wmDelete_ = 0;
     int wake_[2] = {-1, -1};

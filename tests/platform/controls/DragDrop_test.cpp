@@ -1,5 +1,6 @@
 // The class library's drag and drop.
 #include "platform/controls/ExtCtrls.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -8,17 +9,31 @@ namespace {
 
 using DragDropBase = ControlsTest;
 
-TEST_F(DragDropBase, DragAndDropBetweenControls)
+// A form with a control to drag (of class S) and a panel to drop on.
+template <typename S>
+struct TDragScene {
+    TForm* Form;
+    S* Source;
+    TPanel* Target;
+};
+template <typename S>
+TDragScene<S> MakeDragScene()
 {
     TForm* form = new TForm(Application);
     form->SetBounds(100, 100, 300, 200);
-    auto* source = new TPanel(form);
+    auto* source = new S(form);
     source->SetParent(form);
     source->SetBounds(10, 10, 80, 40);
     source->SetDragMode(dmAutomatic);
     auto* target = new TPanel(form);
     target->SetParent(form);
     target->SetBounds(150, 10, 80, 40);
+    return {form, source, target};
+}
+
+TEST_F(DragDropBase, DragAndDropBetweenControls)
+{
+    auto [form, source, target] = MakeDragScene<TPanel>();
     std::vector<TDragState> states;
     TObject* droppedSource = nullptr;
     TObject* endTarget = reinterpret_cast<TObject*>(1);
@@ -136,6 +151,85 @@ TEST_F(DragDropBase, OnlyADragEndedWithoutADropIsCanceled)
     source->BeginDrag(true);
     source->EndDrag(false);
     EXPECT_EQ(source->Canceled, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A source whose drag carries a 6 x 4 red picture held by its middle.
+class TImageSource : public TPanel {
+public:
+    explicit TImageSource(TComponent* AOwner) : TPanel(AOwner)
+    {
+        TBitmap picture;
+        picture.SetSize(6, 4);
+        picture.GetCanvas()->GetBrush()->SetColor(clRed);
+        picture.GetCanvas()->FillRect(Rect(0, 0, 6, 4));
+        FImages.Add(&picture, nullptr);
+        FImages.SetDragImage(0, 3, 2);
+    }
+    TDragImageList* GetDragImages() override { return &FImages; }
+
+private:
+    TDragImageList FImages{6, 4};
+};
+
+// The drag image follows the mouse on the screen, yet the target found under
+// the mouse is the control beneath the image; it goes with the drop.
+TEST_F(DragDropBase, TheDragImageFollowsTheMouseOverTheTargets)
+{
+    auto [form, source, target] = MakeDragScene<TImageSource>();
+    int overTarget = 0;
+    target->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool& accept) {
+        ++overTarget;
+        accept = true;
+    };
+    bool dropped = false;
+    target->OnDragDrop = [&](TObject*, TObject*, int, int) { dropped = true; };
+    form->Show();
+    ProcessPendingMessages();
+
+    const TPoint from = source->ClientToScreen(Point(10, 10));
+    const TPoint to = target->ClientToScreen(Point(20, 20));
+    const COLORREF under = GetDesktopPixel(to.x, to.y);
+    ASSERT_NE(under, RGB(255, 0, 0));
+    Input::MouseDown(TInputButton::Left, from);
+    ProcessPendingMessages();
+    Input::MouseMove(to);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetDesktopPixel(to.x - 3, to.y - 2), RGB(255, 0, 0));
+    EXPECT_EQ(GetDesktopPixel(to.x + 2, to.y + 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetDesktopPixel(to.x + 3, to.y + 2), under);
+    EXPECT_GT(overTarget, 0);
+    Input::MouseMove(Point(to.x + 1, to.y));
+    Input::MouseUp(TInputButton::Left, Point(to.x + 1, to.y));
+    ProcessPendingMessages();
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(GetDesktopPixel(to.x, to.y), under);
+    EXPECT_FALSE(source->GetDragImages()->GetDragging());
+    EXPECT_EQ(GetActiveWindow(), form->GetHandle());
+}
+
+// A target that cancels the drag while it is asked ends the drag there; the
+// rest of the move touches nothing of the drag that went.
+TEST_F(DragDropBase, ATargetMayCancelTheDragWhileItIsAsked)
+{
+    auto [form, source, target] = MakeDragScene<TImageSource>();
+    target->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool&) { CancelDrag(); };
+    form->Show();
+    ProcessPendingMessages();
+    const TPoint to = target->ClientToScreen(Point(20, 20));
+    const COLORREF under = GetDesktopPixel(to.x, to.y);
+    Input::MouseDown(TInputButton::Left, source->ClientToScreen(Point(10, 10)));
+    ProcessPendingMessages();
+    Input::MouseMove(to);
+    ProcessPendingMessages();
+    EXPECT_EQ(CurrentDragObject(), nullptr);
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(GetDesktopPixel(to.x, to.y), under);
+    Input::MouseUp(TInputButton::Left, to);
+    ProcessPendingMessages();
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/FeedbackWindow.h"
+#include "platform/win/Input.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 
 namespace {
@@ -149,22 +153,54 @@ TEST(ImageList, ADestroyedListStaysRefused)
     EXPECT_TRUE(ImageList_Destroy(live));
 }
 
-TEST(DragImageList, FollowsTheDrag)
+// The drag image shows on the desktop in its mask's shape with its hot spot
+// on the drag position, and leaves the screen when hidden or ended.
+TEST(DragImageList, ShowsItsImageOnTheScreenWhileTheDragRuns)
 {
+    ResetWindowSystem();
+    auto reset = guard::on_exit([] { ResetWindowSystem(); });
     TDragImageList list(4, 4);
     TBitmap strip;
     MakeStrip(strip);
     EXPECT_FALSE(list.BeginDrag(nullptr, 0, 0));   // nothing to show
     list.AddMasked(&strip, clFuchsia);
-    EXPECT_TRUE(list.SetDragImage(1, 2, 2));
-    EXPECT_TRUE(list.BeginDrag(nullptr, 5, 6));
+    ASSERT_TRUE(list.SetDragImage(1, 1, 1));   // the red block at (0..1, 0..1)
+    ASSERT_TRUE(list.BeginDrag(nullptr, 50, 60));
     EXPECT_TRUE(list.GetDragging());
+    const COLORREF red = RGB(255, 0, 0);
+    struct Case {
+        int x, y;
+        COLORREF shown;
+    };
+    auto expectScreen = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) EXPECT_EQ(GetDesktopPixel(c.x, c.y), c.shown) << c.x << "," << c.y;
+    };
+    // The image's masked pixels show what lies beneath: here, no window.
+    expectScreen({{49, 59, red}, {50, 60, red}, {51, 59, CLR_INVALID}, {49, 61, CLR_INVALID}, {52, 62, CLR_INVALID}});
+    EXPECT_TRUE(list.DragMove(80, 90));
+    EXPECT_EQ(list.GetDragPos(), Point(80, 90));
+    expectScreen({{49, 59, CLR_INVALID}, {79, 89, red}, {80, 90, red}});
     list.HideDragImage();
     EXPECT_FALSE(list.GetVisible());
-    EXPECT_TRUE(list.DragMove(7, 8));
-    EXPECT_EQ(list.GetDragPos(), Point(7, 8));
+    expectScreen({{79, 89, CLR_INVALID}});
+    EXPECT_TRUE(list.DragMove(70, 90));   // moved while hidden: shows where the mouse is
+    list.ShowDragImage();
+    expectScreen({{69, 89, red}, {79, 89, CLR_INVALID}});
+    // The image shows at once in the feedback window: topmost, never active.
+    const TFeedbackWindow* window = list.GetFeedbackWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(GetWindowLong(window->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
     EXPECT_TRUE(list.EndDrag());
+    expectScreen({{69, 89, CLR_INVALID}});
     EXPECT_FALSE(list.DragMove(1, 1));
+    EXPECT_FALSE(list.EndDrag());
+
+    // Over a window, the position is in that window's coordinates.
+    HWND over = CreateWindowEx(0, "static", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr);
+    ASSERT_TRUE(list.BeginDrag(over, 5, 7));
+    expectScreen({{104, 106, red}, {105, 107, red}});
+    list.EndDrag();
 }
 
 }  // namespace

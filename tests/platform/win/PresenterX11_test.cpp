@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "platform/win/Clipboard.h"
+#include "platform/win/FeedbackWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
@@ -384,6 +385,60 @@ TEST_F(X11Desktop, ExtraMouseButtonsAreTheirOwn)
         EXPECT_TRUE(Until([&] { return !rec.Of(c.message).empty(); }));
         EXPECT_TRUE(rec.Of(WM_MBUTTONDOWN).empty());
     }
+}
+
+// The screen shows a feedback window's picture only within its shape, the
+// window beneath everywhere else, and a click on the picture reaches the
+// window beneath it.
+TEST_F(X11Desktop, AFeedbackWindowIsShapedAndLetsTheMouseThrough)
+{
+    Start(false);
+    HWND beneath = TopLevel(RECT{20, 20, 220, 120}, WS_POPUP | WS_VISIBLE);
+    PaintBands();   // band 2 (rows 20..29 of the window) is RGB(60, 215, 77)
+    SetActiveWindow(beneath);
+    ProcessPendingMessages();
+    HBITMAP picture = CreateCompatibleBitmap(nullptr, 40, 20);
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, picture);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all{0, 0, 40, 20};
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    // The right half of the picture lies outside its shape.
+    HRGN shape = CreateRectRgn(0, 0, 20, 20);
+    TFeedbackWindow feedback;
+    ASSERT_TRUE(feedback.SetPicture(picture, shape));
+    DeleteObject(shape);
+    DeleteObject(picture);
+    feedback.ShowAt(POINT{60, 40});   // over rows 20..39 of the window beneath
+
+    auto screenAt = [&](int x, int y) -> unsigned long {
+        XImage* shot = XGetImage(look, DefaultRootWindow(look), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!shot) return 0xFFFFFFFF;
+        unsigned long px = XGetPixel(shot, 0, 0) & 0xFFFFFF;
+        XDestroyImage(shot);
+        return px;
+    };
+    const unsigned long red = 0xFF0000, band2 = (60ul << 16) | (215ul << 8) | 77ul;
+    EXPECT_TRUE(Until([&] { return screenAt(65, 45) == red; })) << std::hex << screenAt(65, 45);
+    EXPECT_EQ(screenAt(79, 49), red);
+    EXPECT_EQ(screenAt(85, 45), band2);   // cut off by the shape
+    EXPECT_EQ(screenAt(99, 45), band2);
+
+    rec.Clear();
+    Run({"xdotool", "mousemove", "--sync", "70", "45", "click", "1"});
+    EXPECT_TRUE(Until([&] { return !rec.Of(WM_LBUTTONUP).empty(); }));
+    ASSERT_FALSE(rec.Of(WM_LBUTTONDOWN).empty());
+    EXPECT_EQ(rec.Of(WM_LBUTTONDOWN).front().hwnd, beneath);
+    EXPECT_EQ(rec.Of(WM_LBUTTONDOWN).front().lParam, MAKELPARAM(50, 25));
+    EXPECT_EQ(GetActiveWindow(), beneath);
+
+    feedback.Hide();
+    EXPECT_TRUE(Until([&] { return screenAt(65, 45) == band2; }));
 }
 
 // A top-level window of another program, made over a connection of its own.
