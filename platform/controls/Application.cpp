@@ -2,6 +2,7 @@
 // the hint window; the start and end of the control classes.
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindowClass.h"
 #include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -182,7 +183,12 @@ void TApplication::ActivateHint(const TPoint& CursorPos)
     if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty()) return;
     Hint = info.HintStr;
     if (OnHint) OnHint(this);
-    if (!FHintWindow) FHintWindow = new THintWindow(nullptr);
+    if (FHintWindow && !HintWindowClass.IsClassOf(FHintWindow)) {
+        // The program chose another class since this window was made.
+        delete FHintWindow;
+        FHintWindow = nullptr;
+    }
+    if (!FHintWindow) FHintWindow = HintWindowClass.Create(nullptr);
     FHintWindow->SetColor(info.HintColor);
     TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr);
     r = Bounds(info.HintPos.x, info.HintPos.y, r.Width(), r.Height());
@@ -286,6 +292,9 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
 }
 
 // ---- THintWindow ------------------------------------------------------------------------
+
+// Constant: ready before any code of the program runs.
+constinit THintWindowClass HintWindowClass = THintWindowClass::Of<THintWindow>();
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
 {

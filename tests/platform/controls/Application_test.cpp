@@ -2,8 +2,10 @@
 #include <functional>
 
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/HintWindowClass.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -12,7 +14,8 @@ namespace {
 
 using ApplicationBase = ControlsTest;
 
-TEST_F(ApplicationBase, HintsShowAfterThePauseAndHideOnLeave)
+// A form with a button whose hint shows.
+std::pair<TForm*, TButton*> FormWithHintedButton()
 {
     TForm* form = new TForm(Application);
     form->SetBounds(100, 100, 300, 200);
@@ -21,6 +24,65 @@ TEST_F(ApplicationBase, HintsShowAfterThePauseAndHideOnLeave)
     b->SetBounds(10, 10, 75, 25);
     b->Hint = "Saves the section";
     b->SetShowHint(true);
+    return {form, b};
+}
+
+// A hint window of the program's own class, which tells what it showed.
+class TTaggedHintWindow : public THintWindow {
+public:
+    using THintWindow::THintWindow;
+    void ActivateHint(const TRect& Rect, const String& AHint) override
+    {
+        THintWindow::ActivateHint(Rect, "[" + AHint + "]");
+    }
+};
+
+// Hints show in a window of the chosen class; choosing another class
+// replaces the window made of the old one at the next hint.
+TEST_F(ApplicationBase, HintsShowInAWindowOfTheHintWindowClass)
+{
+    auto restore = guard::on_exit([] { HintWindowClass = THintWindowClass::Of<THintWindow>(); });
+    auto [form, b] = FormWithHintedButton();
+    form->Show();
+    ProcessPendingMessages();
+    const TPoint inside = b->ClientToScreen(Point(5, 5)), outside = form->ClientToScreen(Point(200, 150));
+    auto hintOnce = [&] {
+        SetCursorPos(inside.x, inside.y);
+        ProcessPendingMessages();
+        RunFor(Application->HintPause + 50);
+        THintWindow* w = Application->GetHintWindow();
+        EXPECT_TRUE(w && w->IsHintShowing());
+        SetCursorPos(outside.x, outside.y);
+        ProcessPendingMessages();
+        RunFor(Application->HintPause + 50);
+        return w;
+    };
+    EXPECT_TRUE(HintWindowClass == THintWindowClass::Of<THintWindow>());
+    struct Case {
+        THintWindowClass Class;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {THintWindowClass::Of<THintWindow>(), "Saves the section"},
+        {THintWindowClass::Of<TTaggedHintWindow>(), "[Saves the section]"},
+        {THintWindowClass::Of<THintWindow>(), "Saves the section"},
+    };
+    for (const Case& c : cases) {
+        HintWindowClass = c.Class;
+        THintWindow* w = hintOnce();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(c.Class.IsClassOf(w)) << c.Shown;
+        EXPECT_EQ(w->GetText(), c.Shown);
+    }
+    // The same class keeps its window.
+    THintWindow* kept = Application->GetHintWindow();
+    EXPECT_EQ(hintOnce(), kept);
+    EXPECT_FALSE(THintWindowClass::Of<TTaggedHintWindow>().IsClassOf(kept));
+}
+
+TEST_F(ApplicationBase, HintsShowAfterThePauseAndHideOnLeave)
+{
+    auto [form, b] = FormWithHintedButton();
     String shown;
     b->OnMouseEnter = [&](TObject*) { shown += "enter;"; };
     b->OnMouseLeave = [&](TObject*) { shown += "leave;"; };
