@@ -207,14 +207,35 @@ bool RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     return true;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, RECT* updateRect,
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
                    UINT flags)
 {
     TWindow* w = Find(hwnd);
-    if (!w) return 0;
-    RECT area = scroll ? *scroll : RECT{0, 0, ClientInWindow(*w).Width(), ClientInWindow(*w).Height()};
+    if (!w) return RGN_ERROR;
+    const RECT client = ClientBox(*w);
+    RECT area = IntersectOf(scroll ? *scroll : client, client);
     if (clip) area = IntersectOf(area, *clip);
-    if (updateRect) *updateRect = area;
+    const RectRegion within(area);
+    RectRegion uncovered;
+    if ((dx || dy) && !within.Empty()) {
+        // A pixel moves when both where it comes from and where it goes lie
+        // in the area and show; whatever else of the area it reaches must paint.
+        const RectRegion shown = ClientPixelsShown(hwnd).Intersect(area);
+        RectRegion moved = shown;
+        moved.Offset(dx, dy);
+        moved = moved.Intersect(shown);
+        MoveClientPixels(hwnd, moved, dx, dy);
+        uncovered = within.Subtract(moved);
+        // What was still to paint moves with the pixels it stands for.
+        RectRegion pending = w->Update.Intersect(within);
+        if (!pending.Empty()) {
+            RectRegion carried = pending;
+            carried.Offset(dx, dy);
+            w->Update = w->Update.Subtract(pending).Union(carried.Intersect(within));
+        }
+    }
+    if (updateRect) *updateRect = uncovered.Box();
+    if (update) SetRgnRegion(update, uncovered);
     if (flags & SW_SCROLLCHILDREN) {
         for (HWND c : std::vector<HWND>(w->Children)) {
             TWindow* cw = Find(c);
@@ -224,11 +245,14 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    if (flags & SW_INVALIDATE)
-        RedrawWindow(hwnd, &area, nullptr,
+    if ((flags & SW_INVALIDATE) && !uncovered.Empty()) {
+        HRGN r = CreateRgnFromRegion(uncovered);
+        RedrawWindow(hwnd, nullptr, r,
                      RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
                          ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
-    return (dx || dy) && !RectEmpty(area) ? SIMPLEREGION : NULLREGION;
+        DeleteObject(r);
+    }
+    return uncovered.Kind();
 }
 
 bool ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)

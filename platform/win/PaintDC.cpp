@@ -4,7 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -221,6 +223,56 @@ void PaintFrame(HWND hwnd)
 }
 
 }  // namespace
+
+RectRegion ClientPixelsShown(HWND hwnd)
+{
+    TWindow* w = Find(hwnd);
+    TWindow* top = Find(GetAncestor(hwnd, GA_ROOT));
+    // Message-only windows have no pixels anywhere.
+    if (!w || !top || !IsTopLevel(*top)) return RectRegion();
+    POINT origin;
+    RectRegion area = VisibleArea(hwnd, true, &origin);
+    // Children keep their own pixels whatever the window's clipping style.
+    for (HWND c : w->Children) {
+        TWindow* cw = Find(c);
+        if (cw && (cw->Style & WS_VISIBLE))
+            area = area.Subtract(WindowShape(*cw, POINT{origin.x + cw->Rect.left, origin.y + cw->Rect.top}));
+    }
+    area.Offset(-origin.x, -origin.y);
+    return area;
+}
+
+void MoveClientPixels(HWND hwnd, const RectRegion& dest, int dx, int dy)
+{
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    cairo_surface_t* surface = SurfaceOf(top);
+    if (!surface || dest.Empty()) return;
+    const POINT c = ClientOrigin(hwnd), t = WindowOrigin(top);
+    const RECT bounds{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    // Pixels that lie on the surface and whose source lies on it too.
+    RectRegion target = dest;
+    target.Offset(c.x - t.x, c.y - t.y);
+    target = target.Intersect(bounds).Intersect(Shifted(bounds, dx, dy));
+    if (target.Empty()) return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // The sources first, so that pixels moved earlier never feed later ones.
+    const RECT box = target.Box();
+    const int width = box.Width();
+    std::vector<uint32_t> source(static_cast<size_t>(width) * box.Height());
+    for (int y = box.top; y < box.bottom; ++y)
+        std::memcpy(&source[static_cast<size_t>(y - box.top) * width],
+                    data + static_cast<ptrdiff_t>(y - dy) * stride + static_cast<ptrdiff_t>(box.left - dx) * 4,
+                    static_cast<size_t>(width) * 4);
+    for (const RECT& r : target.Rects())
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left) * 4,
+                        &source[static_cast<size_t>(y - box.top) * width + (r.left - box.left)],
+                        static_cast<size_t>(r.Width()) * 4);
+    cairo_surface_mark_dirty(surface);
+    if (TPresenter* p = Surfaces().Presenter) p->PixelsChanged(top, box);
+}
 
 void NotifyWindowChanged(HWND hwnd)
 {

@@ -96,6 +96,12 @@ void ResetModal();
 void ForgetWindowInput(HWND hwnd);   // focus, capture, activation of a dying window
 void ForgetWindowTimers(HWND hwnd);
 void ForgetWindowSurface(HWND hwnd);   // and its window region
+// What of a window's client area shows on its top-level surface, its
+// children's pixels left out (client coordinates).
+RectRegion ClientPixelsShown(HWND hwnd);
+// Each pixel of dest (client coordinates) takes the pixel that lay dx, dy
+// before it on the window's surface; the presenter shows the change.
+void MoveClientPixels(HWND hwnd, const RectRegion& dest, int dx, int dy);
 // Tells the presenter that a top-level window moved, changed size or visibility.
 void NotifyWindowChanged(HWND hwnd);
 

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
@@ -213,19 +215,176 @@ TEST_F(Painting, PrintingSendsEraseAndClientPaintWithTheGivenDC)
     EXPECT_EQ(GetScreenPixel(top, 59, 59), kRed);
 }
 
-TEST_F(Painting, ScrollingInvalidatesTheScrolledArea)
+// A window whose rows 10..89 show a list scrolled by `offset` rows, each row
+// of the list in a colour of its own; rows 0..9 and 90..99 stay put.
+class Scrolling : public WinTest {
+protected:
+    static COLORREF RowColour(int row) { return RGB(static_cast<BYTE>(row * 2), 40, static_cast<BYTE>(255 - row)); }
+    static constexpr COLORREF kFixed = RGB(0, 0, 0);
+
+    void SetUp() override
+    {
+        WinTest::SetUp();
+        rec.handlers[WM_PAINT] = [this](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            ++paints;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            painted = ps.rcPaint;
+            for (int y = 0; y < 100; ++y) {
+                RECT row{0, y, 100, y + 1};
+                HBRUSH b = CreateSolidBrush(y >= 10 && y < 90 ? RowColour(y + offset) : kFixed);
+                FillRect(dc, &row, b);
+                DeleteObject(b);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        };
+        h = TopLevel(RECT{0, 0, 100, 100});
+        ProcessPendingMessages();
+        paints = 0;
+    }
+    // The pixels a full repaint shows now.
+    bool ShowsAFullRepaint()
+    {
+        for (int y = 0; y < 100; ++y) {
+            COLORREF want = y >= 10 && y < 90 ? RowColour(y + offset) : kFixed;
+            for (int x : {0, 50, 99})
+                if (GetScreenPixel(h, x, y) != want) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                    return false;
+                }
+        }
+        return true;
+    }
+
+    HWND h = nullptr;
+    int offset = 0;
+    int paints = 0;
+    RECT painted{};
+};
+
+TEST_F(Scrolling, AOneRowScrollPaintsOnlyTheUncoveredStrip)
 {
-    HWND h = TopLevel(RECT{0, 0, 100, 100});
-    ProcessPendingMessages();
-    RECT area{0, 10, 100, 90};
-    RECT update;
-    ScrollWindowEx(h, 0, -10, &area, nullptr, nullptr, &update, SW_INVALIDATE | SW_ERASE);
-    RECT box;
-    ASSERT_TRUE(GetUpdateRect(h, &box, false));
-    EXPECT_EQ(box, area);
-    rec.Clear();
+    const RECT list{0, 10, 100, 90};
+    for (int step : {3, -2, 1}) {
+        SCOPED_TRACE(step);
+        offset += step;
+        RECT update;
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(ScrollWindowEx(h, 0, -step, &list, nullptr, region, &update, SW_INVALIDATE | SW_ERASE),
+                  SIMPLEREGION);
+        const RECT strip = step > 0 ? RECT{0, 90 - step, 100, 90} : RECT{0, 10, 100, 10 - step};
+        EXPECT_EQ(update, strip);
+        RECT box;
+        GetRgnBox(region, &box);
+        EXPECT_EQ(box, strip);
+        DeleteObject(region);
+        ASSERT_TRUE(GetUpdateRect(h, &box, false));
+        EXPECT_EQ(box, strip);
+        // The moved rows show before anything paints.
+        const int kept = step > 0 ? 10 : 10 - step;
+        EXPECT_EQ(GetScreenPixel(h, 40, kept), RowColour(kept + offset));
+        UpdateWindow(h);
+        EXPECT_EQ(painted, strip);
+        EXPECT_TRUE(ShowsAFullRepaint());
+    }
+    EXPECT_EQ(paints, 3);
+}
+
+// What of the scrolled area no pixel moves into, for scroll and clip
+// rectangles and both directions; pixels outside the area never change.
+TEST_F(Scrolling, TheUncoveredRegionFollowsTheAreaAndTheDistance)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        std::optional<RECT> scroll, clip;
+        int kind;
+        RECT box;              // of the uncovered region
+        std::optional<POINT> inside, outside;   // a point of it, one not in it
+    };
+    const Case cases[] = {
+        {"up by 10", 0, -10, std::nullopt, std::nullopt, SIMPLEREGION, {0, 90, 100, 100}, POINT{5, 95}, POINT{5, 85}},
+        {"right by 5 in a box", 5, 0, RECT{10, 10, 60, 60}, std::nullopt, SIMPLEREGION, {10, 10, 15, 60}, POINT{12, 30},
+         POINT{16, 30}},
+        {"diagonal", 5, 5, std::nullopt, std::nullopt, COMPLEXREGION, {0, 0, 100, 100}, POINT{2, 50}, POINT{50, 50}},
+        {"beyond the area", 0, 200, std::nullopt, std::nullopt, SIMPLEREGION, {0, 0, 100, 100}, POINT{50, 50},
+         std::nullopt},
+        {"not at all", 0, 0, std::nullopt, std::nullopt, NULLREGION, {0, 0, 0, 0}, std::nullopt, POINT{50, 50}},
+        {"down, clipped to the left half", 0, 10, std::nullopt, RECT{0, 0, 50, 100}, SIMPLEREGION, {0, 0, 50, 10},
+         POINT{10, 5}, POINT{60, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvalidateRect(h, nullptr, false);
+        UpdateWindow(h);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        RECT update;
+        EXPECT_EQ(ScrollWindowEx(h, c.dx, c.dy, c.scroll ? &*c.scroll : nullptr, c.clip ? &*c.clip : nullptr, region,
+                                 &update, SW_INVALIDATE),
+                  c.kind);
+        EXPECT_EQ(update, c.box);
+        if (c.inside) {
+            EXPECT_TRUE(PtInRegion(region, c.inside->x, c.inside->y));
+        }
+        if (c.outside) {
+            EXPECT_FALSE(PtInRegion(region, c.outside->x, c.outside->y));
+        }
+        HRGN pending = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(h, pending, false);
+        EXPECT_TRUE(EqualRgn(pending, region));
+        DeleteObject(pending);
+        DeleteObject(region);
+    }
+    // Outside the area nothing moved: the right half above stays as painted.
+    ValidateRect(h, nullptr);
+    InvalidateRect(h, nullptr, false);
     UpdateWindow(h);
-    EXPECT_EQ(rec.Seen({WM_PAINT, WM_ERASEBKGND}), (std::vector<std::pair<HWND, UINT>>{{h, WM_PAINT}, {h, WM_ERASEBKGND}}));
+    const RECT left{0, 0, 50, 100};
+    ScrollWindowEx(h, 0, 10, nullptr, &left, nullptr, nullptr, 0);
+    EXPECT_EQ(GetScreenPixel(h, 60, 20), RowColour(20));
+    EXPECT_EQ(GetScreenPixel(h, 10, 30), RowColour(20));
+    EXPECT_EQ(GetScreenPixel(h, 10, 10), kFixed);   // row 0's pixels moved down to 10
+}
+
+// An area still to paint moves with the pixels it stands for; what leaves
+// the scrolled area goes.
+TEST_F(Scrolling, PendingPaintMovesWithThePixels)
+{
+    const RECT stale{0, 50, 100, 60}, gone{0, 12, 100, 14};
+    InvalidateRect(h, &stale, false);
+    InvalidateRect(h, &gone, false);
+    const RECT list{0, 10, 100, 90};
+    ScrollWindowEx(h, 0, -10, &list, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(h, pending, false);
+    HRGN want = CreateRectRgn(0, 40, 100, 50);
+    HRGN strip = CreateRectRgn(0, 80, 100, 90);
+    CombineRgn(want, want, strip, RGN_OR);
+    EXPECT_TRUE(EqualRgn(pending, want));
+    for (HRGN r : {pending, want, strip}) DeleteObject(r);
+}
+
+// A child keeps its pixels; the parent's pixels that would have come from
+// under it paint instead.
+TEST_F(Scrolling, AChildsPixelsStayAndWhatItHidPaints)
+{
+    HWND child = Child(h, RECT{20, 20, 40, 40});
+    rec.handlers[WM_ERASEBKGND] = [](HWND, WPARAM, LPARAM) -> std::optional<LRESULT> { return 1; };
+    ProcessPendingMessages();
+    HDC dc = GetDC(child);
+    RECT all{0, 0, 20, 20};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &all, blue);
+    DeleteObject(blue);
+    ReleaseDC(child, dc);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ScrollWindowEx(h, 0, -10, nullptr, nullptr, region, nullptr, 0);
+    EXPECT_EQ(GetScreenPixel(h, 30, 30), RGB(0, 0, 255));
+    EXPECT_TRUE(PtInRegion(region, 30, 15));    // its source lay under the child
+    EXPECT_FALSE(PtInRegion(region, 50, 15));   // moved from row 25
+    EXPECT_EQ(GetScreenPixel(h, 50, 15), RowColour(25));
+    DeleteObject(region);
 }
 
 TEST_F(Painting, AWindowsPixelsSaveAsPng)
