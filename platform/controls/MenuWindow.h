@@ -35,27 +35,45 @@ public:
     }
 
     std::vector<TMenuItem*> Items;
+    std::vector<int> Heights;   // of each item's row, once measured
     int Selected = -1;
     TMenuItem* Chosen = nullptr;
     bool Done = false;
 
     void ShowNow() { UpdateShowing(); }
 
-    int ItemHeight(TMenuItem* i) { return i->IsLine() ? kSeparatorHeight : TextH + 6; }
+    int ItemHeight(int k) const
+    {
+        return k < static_cast<int>(Heights.size()) ? Heights[k] : Items[k]->IsLine() ? kSeparatorHeight : TextH + 6;
+    }
 
+    // Sizes the window for its items; an owner-drawn item measures its own
+    // row (its width the whole row's), starting from the menu's measure.
     void Measure()
     {
         TMeasureCanvas canvas(GetFont());
         TextH = canvas.TextHeight("Qg");
-        int textW = 0, keyW = 0, h = 0, arrowW = 0;
+        int textW = 0, keyW = 0, h = 0, arrowW = 0, ownW = 0;
+        Heights.clear();
         for (TMenuItem* i : Items) {
             if (!VisibleItemsOf(i).empty()) arrowW = 12;
-            textW = std::max(textW, canvas.TextWidth(StripHotkey(i->GetCaption())));
-            if (i->ShortCut) keyW = std::max(keyW, canvas.TextWidth(ShortCutToText(i->ShortCut)));
-            h += ItemHeight(i);
+            const int captionW = canvas.TextWidth(StripHotkey(i->GetCaption()));
+            const int shortcutW = i->ShortCut ? canvas.TextWidth(ShortCutToText(i->ShortCut)) : 0;
+            int rowH = i->IsLine() ? kSeparatorHeight : TextH + 6;
+            if (i->IsOwnerDrawn()) {
+                int rowW = 22 + captionW + 20 + shortcutW + 12;
+                canvas.SetFont(GetFont());
+                i->MeasureItem(&canvas, rowW, rowH);
+                ownW = std::max(ownW, rowW);
+            } else {
+                textW = std::max(textW, captionW);
+                keyW = std::max(keyW, shortcutW);
+            }
+            Heights.push_back(std::max(rowH, 0));
+            h += Heights.back();
         }
         KeyX = 22 + textW + 20;
-        SetBounds(GetLeft(), GetTop(), KeyX + keyW + 12 + arrowW, h + 4);
+        SetBounds(GetLeft(), GetTop(), std::max(KeyX + keyW + 12 + arrowW, ownW) + 4, h + 4);
     }
 
     // Whether item k opens a submenu rather than running.
@@ -65,15 +83,15 @@ public:
     TRect ItemRect(int k)
     {
         int top = 2;
-        for (int i = 0; i < k; ++i) top += ItemHeight(Items[i]);
-        return Rect(2, top, GetWidth() - 2, top + ItemHeight(Items[k]));
+        for (int i = 0; i < k; ++i) top += ItemHeight(i);
+        return Rect(2, top, GetWidth() - 2, top + ItemHeight(k));
     }
 
     int ItemAt(int y)
     {
         int top = 2;
         for (size_t k = 0; k < Items.size(); ++k) {
-            int h = ItemHeight(Items[k]);
+            int h = ItemHeight(static_cast<int>(k));
             if (y >= top && y < top + h) return static_cast<int>(k);
             top += h;
         }
@@ -127,8 +145,14 @@ protected:
         int top = 2, w = GetClientRect().Width();
         for (size_t k = 0; k < Items.size(); ++k) {
             TMenuItem* i = Items[k];
-            int h = ItemHeight(i);
-            if (i->IsLine()) {
+            int h = ItemHeight(static_cast<int>(k));
+            if (i->IsOwnerDrawn()) {
+                // The item draws its whole row on the menu's colours and font.
+                c->GetBrush()->SetColor(clMenu);
+                c->GetBrush()->SetStyle(bsSolid);
+                c->SetFont(GetFont());
+                i->DrawItem(c, Rect(2, top, w - 2, top + h), static_cast<int>(k) == Selected && i->GetEnabled());
+            } else if (i->IsLine()) {
                 c->GetPen()->SetColor(clBtnShadow);
                 // An etched line: shadow above, highlight below.
                 c->MoveTo(3, top + h / 2 - 1);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/controls/Forms.h"
@@ -320,6 +322,84 @@ TMenuItem* TMenu::FindItem(UINT Value) const { return FindCommand(FItems.get(), 
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
+bool TMenuItem::IsOwnerDrawn() const
+{
+    if (!OnDrawItem) return false;
+    const TMenuItem* root = this;
+    while (root->FParent) root = root->FParent;
+    return !root->FMenu || root->FMenu->OwnerDraw;
+}
+
+void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height)
+{
+    if (OnMeasureItem) OnMeasureItem(this, ACanvas, Width, Height);
+}
+
+void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected)
+{
+    if (OnDrawItem) OnDrawItem(this, ACanvas, ARect, Selected);
+}
+
+namespace {
+
+enum class TVerticalPlace { Top, Center, Bottom };
+
+// Shows a menu window of the items at the screen point (its top left, or as
+// the alignments say) and waits for the user's choice; the chosen item, or
+// nullptr. windowSlot holds the window while it is shown. The modal hook
+// sees a "menu" loop and may answer with the command (commandOf) to choose.
+TMenuItem* TrackMenuItems(const std::vector<TMenuItem*>& items, int X, int Y, TPopupAlignment align,
+                          TVerticalPlace vertical, HWND& windowSlot, const std::function<UINT(TMenuItem*)>& commandOf)
+{
+    // The window lives only while the menu is shown: it is gone before the
+    // chosen item runs, and nothing that remembered it outlives it.
+    auto window = std::make_unique<controlsimpl::TMenuWindow>(items);
+    window->Measure();
+    int x = align == paRight ? X - window->GetWidth() : align == paCenter ? X - window->GetWidth() / 2 : X;
+    int y = vertical == TVerticalPlace::Bottom   ? Y - window->GetHeight()
+            : vertical == TVerticalPlace::Center ? Y - window->GetHeight() / 2
+                                                 : Y;
+    window->SetBounds(x, y, window->GetWidth(), window->GetHeight());
+    window->Show();
+    window->ShowNow();
+    windowSlot = window->GetHandle();
+    const HWND shownWindow = windowSlot;
+    HWND previousCapture = GetCapture();
+    SetCapture(shownWindow);
+    // Keys go to the menu while it is shown, whatever window has the focus.
+    HHOOK hook = nullptr;
+    hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        auto* msg = reinterpret_cast<MSG*>(lParam);
+        if (code == HC_ACTION && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR ||
+                                  msg->message == WM_KEYUP || msg->message == WM_SYSKEYDOWN))
+            msg->hwnd = shownWindow;
+        return CallNextHookEx(hook, code, wParam, lParam);
+    });
+    auto finish = guard::on_exit([&] {
+        UnhookWindowsHookEx(hook);
+        if (GetCapture() == shownWindow) ReleaseCapture();
+        if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);
+        windowSlot = nullptr;
+        window.reset();
+    });
+    TModalLoopInfo info;
+    info.Kind = "menu";
+    info.Window = shownWindow;
+    for (TMenuItem* i : items)
+        if (!i->IsLine()) info.Text += (info.Text.empty() ? "" : "\n") + StripHotkey(i->GetCaption());
+    int answer = AnnounceModalLoop(info);
+    if (answer != 0) {
+        for (size_t k = 0; k < items.size(); ++k)
+            if (commandOf(items[k]) == static_cast<UINT>(answer)) window->Choose(static_cast<int>(k));
+        window->Done = true;
+    }
+    controlsimpl::TMenuWindow* shown = window.get();
+    if (!shown->Done) RunModalLoop([shown] { return shown->Done; });
+    return shown->Chosen;
+}
+
+}  // namespace
+
 void TPopupMenu::Popup(int X, int Y)
 {
     if (FWindow) return;
@@ -328,50 +408,100 @@ void TPopupMenu::Popup(int X, int Y)
     for (int i = 0; i < GetItems()->GetCount(); ++i)
         if (GetItems()->GetItem(i)->GetVisible()) items.push_back(GetItems()->GetItem(i));
     if (items.empty()) return;
-
-    // The window lives only while the menu is shown: it is gone before the
-    // chosen item runs, and nothing that remembered it outlives it.
-    auto window = std::make_unique<controlsimpl::TMenuWindow>(items);
-    window->Measure();
-    int x = Alignment == paRight ? X - window->GetWidth() : Alignment == paCenter ? X - window->GetWidth() / 2 : X;
-    window->SetBounds(x, Y, window->GetWidth(), window->GetHeight());
-    window->Show();
-    window->ShowNow();
-    FWindow = window->GetHandle();
-    HWND previousCapture = GetCapture();
-    SetCapture(FWindow);
-    // Keys go to the menu while it is shown, whatever window has the focus.
-    HHOOK hook = nullptr;
-    hook = SetWindowsHookEx(WH_GETMESSAGE, [&](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        auto* msg = reinterpret_cast<MSG*>(lParam);
-        if (code == HC_ACTION && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR ||
-                                  msg->message == WM_KEYUP || msg->message == WM_SYSKEYDOWN))
-            msg->hwnd = FWindow;
-        return CallNextHookEx(hook, code, wParam, lParam);
-    });
-    TMenuItem* chosen = nullptr;
-    {
-        auto finish = guard::on_exit([&] {
-            UnhookWindowsHookEx(hook);
-            if (GetCapture() == FWindow) ReleaseCapture();
-            if (previousCapture && IsWindow(previousCapture)) SetCapture(previousCapture);
-            FWindow = nullptr;
-            window.reset();
-        });
-        TModalLoopInfo info;
-        info.Kind = "menu";
-        info.Window = FWindow;
-        for (TMenuItem* i : items)
-            if (!i->IsLine()) info.Text += (info.Text.empty() ? "" : "\n") + StripHotkey(i->GetCaption());
-        int answer = AnnounceModalLoop(info);
-        if (answer != 0) {
-            for (size_t k = 0; k < items.size(); ++k)
-                if (items[k]->GetCommand() == static_cast<UINT>(answer)) window->Choose(static_cast<int>(k));
-            window->Done = true;
-        }
-        controlsimpl::TMenuWindow* shown = window.get();
-        if (!shown->Done) RunModalLoop([shown] { return shown->Done; });
-        chosen = shown->Chosen;
-    }
+    TMenuItem* chosen = TrackMenuItems(items, X, Y, Alignment, TVerticalPlace::Top, FWindow,
+                                       [](TMenuItem* i) { return i->GetCommand(); });
     if (chosen) chosen->Click();
+}
+
+// ---- menus by handle ---------------------------------------------------------------------
+
+namespace {
+
+// The items a menu handle shows, as menu items that the menu window draws;
+// owner-drawn ones ask the owner window to measure and draw them.
+struct TTrackedMenu {
+    TMenuItem Root{nullptr};
+    std::map<const TMenuItem*, UINT> Ids;   // the command of each item that has one
+
+    void Fill(TMenuItem* parent, HMENU menu, HWND owner)
+    {
+        for (const TMenuEntry& e : GetMenuEntries(menu)) {
+            auto* item = new TMenuItem(nullptr);
+            parent->Add(item);
+            if (e.Flags & MF_SEPARATOR) {
+                item->SetCaption("-");
+                continue;
+            }
+            // A tab starts the shortcut's text.
+            const size_t tab = e.Text.find('\t');
+            item->SetCaption(e.Text.substr(0, tab));
+            if (tab != String::npos) item->ShortCut = TextToShortCut(e.Text.substr(tab + 1));
+            item->SetEnabled(!(e.Flags & (MF_GRAYED | MF_DISABLED)));
+            item->SetChecked(e.Flags & MF_CHECKED);
+            item->Default = e.Flags & MF_DEFAULT;
+            if (e.SubMenu) Fill(item, e.SubMenu, owner);
+            else Ids[item] = e.Id;
+            if (e.Flags & MF_OWNERDRAW) AskOwner(item, menu, e, owner);
+        }
+    }
+
+    static void AskOwner(TMenuItem* item, HMENU menu, const TMenuEntry& e, HWND owner)
+    {
+        const UINT id = e.Id;
+        const uintptr_t data = e.ItemData;
+        item->OnMeasureItem = [owner, id, data](TObject*, TCanvas*, int& Width, int& Height) {
+            MEASUREITEMSTRUCT mis;
+            mis.CtlType = ODT_MENU;
+            mis.itemID = id;
+            mis.itemWidth = static_cast<UINT>(std::max(Width, 0));
+            mis.itemHeight = static_cast<UINT>(std::max(Height, 0));
+            mis.itemData = data;
+            SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+            Width = static_cast<int>(mis.itemWidth);
+            Height = static_cast<int>(mis.itemHeight);
+        };
+        item->OnDrawItem = [owner, menu, id, data](TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+            auto* self = static_cast<TMenuItem*>(Sender);
+            DRAWITEMSTRUCT dis;
+            dis.CtlType = ODT_MENU;
+            dis.itemID = id;
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemState = (Selected ? ODS_SELECTED : 0) | (self->GetEnabled() ? 0 : ODS_GRAYED | ODS_DISABLED) |
+                            (self->GetChecked() ? ODS_CHECKED : 0) | (self->Default ? ODS_DEFAULT : 0);
+            dis.hwndItem = reinterpret_cast<HWND>(menu);
+            dis.hDC = ACanvas->GetHandle();
+            dis.rcItem = ARect;
+            dis.itemData = data;
+            SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        };
+    }
+};
+
+}  // namespace
+
+int TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int, HWND Owner, const RECT*)
+{
+    if (!IsMenu(Menu) || !IsWindow(Owner)) return 0;
+    // The owner may still fill or change the menu now.
+    if (!(Flags & TPM_NONOTIFY)) SendMessage(Owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Menu), 0);
+    if (!IsMenu(Menu) || !IsWindow(Owner)) return 0;
+    TTrackedMenu tracked;
+    tracked.Fill(&tracked.Root, Menu, Owner);
+    std::vector<TMenuItem*> items = controlsimpl::VisibleItemsOf(&tracked.Root);
+    if (items.empty()) return 0;
+    const TPopupAlignment align = (Flags & TPM_RIGHTALIGN) ? paRight : (Flags & TPM_CENTERALIGN) ? paCenter : paLeft;
+    const TVerticalPlace vertical = (Flags & TPM_BOTTOMALIGN)    ? TVerticalPlace::Bottom
+                                    : (Flags & TPM_VCENTERALIGN) ? TVerticalPlace::Center
+                                                                 : TVerticalPlace::Top;
+    HWND shown = nullptr;
+    auto commandOf = [&tracked](TMenuItem* i) {
+        auto it = tracked.Ids.find(i);
+        return it == tracked.Ids.end() ? 0u : it->second;
+    };
+    TMenuItem* chosen = TrackMenuItems(items, X, Y, align, vertical, shown, commandOf);
+    const UINT id = chosen ? commandOf(chosen) : 0;
+    if (Flags & TPM_RETURNCMD) return static_cast<int>(id);
+    if (!chosen || !tracked.Ids.count(chosen)) return 0;
+    if (!(Flags & TPM_NONOTIFY) && IsWindow(Owner)) PostMessage(Owner, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
+    return 1;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/win/Menu.h"
 
 using TShortCut = WORD;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0;
@@ -28,6 +29,11 @@ String StripHotkey(const String& Caption);
 class TMenu;
 class TBasicAction;
 class TMenuActionLink;
+
+// An owner-drawn item's size (the whole row; Width and Height come preset
+// with the menu's own measure) and its drawing in ARect of the menu window.
+using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected)>;
 
 class TMenuItem : public TComponent {
 public:
@@ -68,6 +74,16 @@ public:
     virtual void Click();
     TNotifyEvent OnClick;
 
+    // Whether the item draws itself: it has OnDrawItem and its menu (if it is
+    // in one) is OwnerDraw.
+    bool IsOwnerDrawn() const;
+    // Fire OnMeasureItem and OnDrawItem; the menu window calls them for an
+    // owner-drawn item.
+    virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+    virtual void DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
+    TMenuMeasureItemEvent OnMeasureItem;
+    TMenuDrawItemEvent OnDrawItem;
+
     // The command the item shows and runs (all its state follows the
     // action's); nullptr unlinks it and the item keeps what it shows.
     TBasicAction* GetAction() const;
@@ -97,6 +113,8 @@ public:
     ~TMenu() override;
     TMenuItem* GetItems() const { return FItems.get(); }
     TCustomImageList* Images = nullptr;
+    // Items with OnDrawItem draw themselves.
+    bool OwnerDraw = false;
     // Runs the item whose shortcut the key message makes; true when one ran.
     bool IsShortCut(TMessage& Message);
     TMenuItem* FindItem(UINT Value) const;
@@ -131,3 +149,21 @@ public:
 private:
     HWND FWindow = nullptr;
 };
+
+// ---- menus by handle ---------------------------------------------------------------------
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_LEFTALIGN = 0x0000, TPM_CENTERALIGN = 0x0004,
+               TPM_RIGHTALIGN = 0x0008, TPM_TOPALIGN = 0x0000, TPM_VCENTERALIGN = 0x0010, TPM_BOTTOMALIGN = 0x0020,
+               TPM_NONOTIFY = 0x0080, TPM_RETURNCMD = 0x0100;
+
+// Shows the menu at the screen point (its top left, or as TPM_*ALIGN say)
+// for the owner window and waits for the user's choice, as a popup menu does
+// (either mouse button chooses). The owner hears WM_INITMENUPOPUP first,
+// while it may still fill the menu, and measures and draws the owner-drawn
+// items (WM_MEASUREITEM, WM_DRAWITEM with ODT_MENU; hwndItem is the menu).
+// With TPM_RETURNCMD it answers the chosen item's command, 0 when none was
+// chosen, and posts nothing; otherwise it posts WM_COMMAND with the command
+// to the owner and answers 1 (0 when nothing was chosen). TPM_NONOTIFY sends
+// the owner neither WM_INITMENUPOPUP nor WM_COMMAND. A submenu shows as an
+// item with an arrow and cannot be chosen.
+int TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND Owner, const RECT* Rect);

@@ -1,6 +1,7 @@
 // Menu shortcuts and popup menus.
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/UtilWindow.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
@@ -113,6 +114,213 @@ TEST_F(MenusBase, APopupMenuHasARaisedEdgeAndEtchedSeparators)
     });
     popup->Popup(150, 150);
     EXPECT_TRUE(looked);
+}
+
+// Items whose menu is OwnerDraw measure and draw themselves with their
+// events; without OwnerDraw the events are not asked.
+TEST_F(MenusBase, OwnerDrawnItemsMeasureAndDrawThemselves)
+{
+    TForm* form = new TForm(Application);
+    form->Show();   // keys reach the menu through the focused window
+    ProcessPendingMessages();
+    auto* popup = new TPopupMenu(form);
+    auto* plain = new TMenuItem(popup);
+    plain->SetCaption("&Copy");
+    popup->GetItems()->Add(plain);
+    auto* own = new TMenuItem(popup);
+    own->SetCaption("&Paint");
+    popup->GetItems()->Add(own);
+    int measured = 0;
+    own->OnMeasureItem = [&](TObject* Sender, TCanvas*, int& Width, int& Height) {
+        EXPECT_EQ(Sender, own);
+        EXPECT_GT(Width, 0);   // preset with the menu's own measure
+        ++measured;
+        Width = 150;
+        Height = 25;
+    };
+    std::vector<TRect> drawn;
+    own->OnDrawItem = [&](TObject*, TCanvas* ACanvas, const TRect& ARect, bool) {
+        drawn.push_back(ARect);
+        ACanvas->GetBrush()->SetColor(clBlue);
+        ACanvas->FillRect(ARect);
+    };
+    for (bool ownerDraw : {false, true}) {
+        SCOPED_TRACE(ownerDraw);
+        popup->OwnerDraw = ownerDraw;
+        measured = 0;
+        drawn.clear();
+        EXPECT_EQ(own->IsOwnerDrawn(), ownerDraw);
+        SetModalHook([&](const TModalLoopInfo& info) {
+            UpdateWindow(info.Window);
+            RECT r;
+            GetClientRect(info.Window, &r);
+            if (ownerDraw) {
+                EXPECT_EQ(r.right, 154);   // the item's width and the menu's edges
+                EXPECT_EQ(drawn.size(), 1u);
+                if (!drawn.empty()) {
+                    EXPECT_EQ(drawn[0].Height(), 25);
+                    EXPECT_EQ(drawn[0].bottom, r.bottom - 2);
+                    EXPECT_EQ(GetScreenPixel(info.Window, drawn[0].left + 5, drawn[0].top + 12), RGB(0, 0, 255));
+                }
+            } else {
+                EXPECT_LT(r.right, 154);
+                EXPECT_NE(GetScreenPixel(info.Window, r.right / 2, r.bottom - 4), RGB(0, 0, 255));
+            }
+            Input::KeyPress(VK_ESCAPE);
+            return 0;
+        });
+        popup->Popup(150, 150);
+        EXPECT_EQ(measured, ownerDraw ? 1 : 0);
+        if (!ownerDraw) {
+            EXPECT_TRUE(drawn.empty());
+        }
+    }
+}
+
+// A menu by handle shown for an owner window: the owner prepares it, measures
+// and draws its owner-drawn item, and the choice comes back as a command,
+// or as WM_COMMAND to the owner without TPM_RETURNCMD.
+class TrackedMenu : public MenusBase {
+protected:
+    void SetUp() override
+    {
+        MenusBase::SetUp();
+        // Keys reach a menu through the focused window.
+        (new TForm(Application))->Show();
+        ProcessPendingMessages();
+        owner = AllocateHWnd([this](TMessage& M) {
+            heard.push_back(M.Msg);
+            if (M.Msg == WM_INITMENUPOPUP) initWith = reinterpret_cast<HMENU>(M.WParam);
+            if (M.Msg == WM_MEASUREITEM) {
+                auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(M.LParam);
+                measure = *mis;
+                mis->itemWidth = 120;
+                mis->itemHeight = 30;
+                M.Result = 1;
+            }
+            if (M.Msg == WM_DRAWITEM) {
+                auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(M.LParam);
+                draws.push_back(*dis);
+                HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+                FillRect(dis->hDC, &dis->rcItem, red);
+                DeleteObject(red);
+                M.Result = 1;
+            }
+            if (M.Msg == WM_COMMAND) commands.push_back(static_cast<UINT>(M.WParam));
+        });
+        menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 10, "&Open\tCtrl+O");
+        AppendMenu(menu, MF_SEPARATOR, 0);
+        AppendMenu(menu, MF_STRING | MF_GRAYED, 30, "&Delete");
+        AppendOwnerDrawnMenu(menu, 0, 40, 0xABC);
+    }
+    void TearDown() override
+    {
+        DestroyMenu(menu);
+        DeallocateHWnd(owner);
+        MenusBase::TearDown();
+    }
+
+    HWND owner = nullptr;
+    HMENU menu = nullptr;
+    HMENU initWith = nullptr;
+    std::vector<UINT> heard, commands;
+    MEASUREITEMSTRUCT measure;
+    std::vector<DRAWITEMSTRUCT> draws;
+};
+
+TEST_F(TrackedMenu, TheChoiceComesBackAsItsCommand)
+{
+    struct Case {
+        const char* what;
+        std::function<int(const TModalLoopInfo&)> user;
+        int answer;
+    };
+    const Case cases[] = {
+        {"the hook chooses Open", [](const TModalLoopInfo&) { return 10; }, 10},
+        {"the hook chooses the owner's item", [](const TModalLoopInfo&) { return 40; }, 40},
+        {"a disabled item is not chosen", [](const TModalLoopInfo&) { return 30; }, 0},
+        {"down twice skips the separator and the disabled item",
+         [](const TModalLoopInfo&) {
+             Input::KeyPress(VK_DOWN);
+             Input::KeyPress(VK_DOWN);
+             Input::KeyPress(VK_RETURN);
+             return 0;
+         },
+         40},
+        {"escape chooses nothing",
+         [](const TModalLoopInfo&) {
+             Input::KeyPress(VK_ESCAPE);
+             return 0;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        SetModalHook(c.user);
+        EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, owner, nullptr), c.answer);
+        ProcessPendingMessages();
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), WM_INITMENUPOPUP);
+        EXPECT_EQ(initWith, menu);
+        EXPECT_TRUE(commands.empty());   // the answer is the only word of it
+    }
+    EXPECT_EQ(measure.CtlType, ODT_MENU);
+    EXPECT_EQ(measure.itemID, 40u);
+    EXPECT_EQ(measure.itemData, 0xABCu);
+}
+
+TEST_F(TrackedMenu, TheOwnerDrawsItsItemInTheMenuWindow)
+{
+    RECT client{};
+    HWND shown = nullptr;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        shown = info.Window;
+        UpdateWindow(info.Window);
+        GetClientRect(info.Window, &client);
+        if (!draws.empty()) {
+            const RECT& r = draws.back().rcItem;
+            EXPECT_EQ(GetScreenPixel(info.Window, (r.left + r.right) / 2, (r.top + r.bottom) / 2), RGB(255, 0, 0));
+        }
+        // The menu's bottom right lies at the point asked.
+        RECT wr;
+        GetWindowRect(info.Window, &wr);
+        EXPECT_EQ(wr.right, 300);
+        EXPECT_EQ(wr.bottom, 250);
+        Input::KeyPress(VK_ESCAPE);
+        return 0;
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 300, 250, 0, owner, nullptr), 0);
+    ASSERT_FALSE(draws.empty());
+    const DRAWITEMSTRUCT& d = draws.back();
+    EXPECT_EQ(d.CtlType, ODT_MENU);
+    EXPECT_EQ(d.itemID, 40u);
+    EXPECT_EQ(d.itemData, 0xABCu);
+    EXPECT_EQ(d.itemAction, ODA_DRAWENTIRE);
+    EXPECT_EQ(d.hwndItem, reinterpret_cast<HWND>(menu));
+    EXPECT_EQ(d.rcItem.bottom - d.rcItem.top, 30);
+    EXPECT_EQ(d.rcItem.bottom, client.bottom - 2);
+    EXPECT_GE(client.right, 124);
+    EXPECT_FALSE(IsWindow(shown));
+}
+
+TEST_F(TrackedMenu, WithoutReturnCmdTheOwnerHearsTheCommand)
+{
+    SetModalHook([](const TModalLoopInfo&) { return 10; });
+    EXPECT_EQ(TrackPopupMenu(menu, 0, 150, 150, 0, owner, nullptr), 1);
+    ProcessPendingMessages();
+    EXPECT_EQ(commands, (std::vector<UINT>{10}));
+    SetModalHook([](const TModalLoopInfo&) {
+        Input::KeyPress(VK_ESCAPE);
+        return 0;
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, 0, 150, 150, 0, owner, nullptr), 0);
+    ProcessPendingMessages();
+    EXPECT_EQ(commands.size(), 1u);
+    // Nothing shows for a menu or an owner that is not one.
+    EXPECT_EQ(TrackPopupMenu(nullptr, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), 0);
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr), 0);
 }
 
 }  // namespace
