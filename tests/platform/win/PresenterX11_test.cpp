@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -428,6 +429,28 @@ TEST_F(X11Desktop, AFeedbackWindowIsShapedAndLetsTheMouseThrough)
     EXPECT_EQ(screenAt(79, 49), red);
     EXPECT_EQ(screenAt(85, 45), band2);   // cut off by the shape
     EXPECT_EQ(screenAt(99, 45), band2);
+
+    // The X window takes no input at all, so that the pointer's events go to
+    // whatever lies beneath it, another program's window as much as ours.
+    ::Window shown = 0;
+    {
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(look, DefaultRootWindow(look), &root, &parent, &children, &count))
+            for (unsigned int i = 0; i < count; ++i)
+                if (PlaceOnScreen(children[i]) == RECT{60, 40, 100, 60}) shown = children[i];
+        if (children) XFree(children);
+    }
+    ASSERT_NE(shown, 0u);
+    int rectCount = -1, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(look, shown, ShapeInput, &rectCount, &ordering);
+    EXPECT_EQ(rectCount, 0);
+    if (rects) XFree(rects);
+    rects = XShapeGetRectangles(look, shown, ShapeBounding, &rectCount, &ordering);
+    ASSERT_EQ(rectCount, 1);
+    EXPECT_EQ(rects[0].width, 20);
+    EXPECT_EQ(rects[0].height, 20);
+    XFree(rects);
 
     rec.Clear();
     Run({"xdotool", "mousemove", "--sync", "70", "45", "click", "1"});
