@@ -25,6 +25,13 @@ HDC CreateDCForSurface(cairo_surface_t* surface, POINT origin, HRGN clip);
 BOOL DeleteDC(HDC dc);
 cairo_surface_t* GetDCSurface(HDC dc);           // the surface drawn into now
 POINT GetDCSurfaceOrigin(HDC dc);
+// Everything the DC may touch now (its surface clip, the surface's bounds and
+// the selected clip together), in surface coordinates; empty for no DC.
+RectRegion GetDCDrawableRegion(HDC dc);
+// Where the logical point (0, 0) lands on the DC's surface now.
+POINT GetDCLogicalOrigin(HDC dc);
+// Drawing is never batched: every call has touched its pixels on return.
+BOOL GdiFlush();
 // A memory DC: starts with a 1x1 monochrome bitmap selected; drawing goes into
 // whatever bitmap is selected (SelectObject).
 HDC CreateCompatibleDC(HDC dc);

@@ -168,6 +168,23 @@ POINT GetDCSurfaceOrigin(HDC h)
     return dc ? dc->origin : POINT{};
 }
 
+RectRegion GetDCDrawableRegion(HDC h)
+{
+    DC* dc = DCOf(h);
+    return dc ? Effective(dc) : RectRegion();
+}
+
+POINT GetDCLogicalOrigin(HDC h)
+{
+    DC* dc = DCOf(h);
+    return dc ? POINT{SX(dc, 0), SY(dc, 0)} : POINT{};
+}
+
+BOOL GdiFlush()
+{
+    return TRUE;
+}
+
 int SaveDC(HDC h)
 {
     DC* dc = DCOf(h);
