@@ -157,7 +157,9 @@ void TBitmap::Assign(TPersistent* Source)
     if (b == this) return;
     NewImage(b->FWidth, b->FHeight, false);
     TPixelRows from = PixelRows(b->FHandle), to = PixelRows(FHandle);
-    for (int y = 0; y < FHeight; ++y) std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(FWidth) * 4);
+    // A bitmap without width has rows but no pixels to copy.
+    for (int y = 0; FWidth > 0 && y < FHeight; ++y)
+        std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(FWidth) * 4);
     to.Touched();
     FPixelFormat = b->FPixelFormat;
     FTransparent = b->FTransparent;
