@@ -29,27 +29,6 @@ int References = 0;
 TColor C(COLORREF c) { return static_cast<TColor>(c); }
 TColor Nearest(TColor c) { return C(GetNearestScreenColor(c)); }
 
-TdxOffice11Scheme DetectScheme()
-{
-    if (!AreThemeClassesAvailable({})) return 0;
-    std::wstring file(1024, L'\0'), color(1024, L'\0'), size(1024, L'\0');
-    if (GetCurrentThemeName(file.data(), 1024, color.data(), 1024, size.data(), 1024) != S_OK) return 0;
-    auto upper = [](std::wstring s) {
-        s.resize(std::wcslen(s.c_str()));
-        for (wchar_t& ch : s) ch = static_cast<wchar_t>(std::towupper(ch));
-        return s;
-    };
-    std::wstring name = upper(file);
-    const size_t slash = name.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) name.erase(0, slash + 1);
-    if (name != L"LUNA.MSSTYLES") return 0;
-    const std::wstring variant = upper(color);
-    if (variant == L"NORMALCOLOR") return 1;
-    if (variant == L"HOMESTEAD") return 2;
-    if (variant == L"METALLIC") return 3;
-    return 0;
-}
-
 // One entry: its blue, olive and silver values.
 struct SchemeEntry {
     TColor* Entry;
@@ -58,7 +37,7 @@ struct SchemeEntry {
 
 void InitOffice11Palette()
 {
-    Scheme = DetectScheme();
+    Scheme = GetLunaColorScheme();
     SchemeActive = Scheme != 0;
     // Every entry from the system colours first; a scheme then overrides.
     Office11GradientLightColor = MixColors(clBtnFace, clWindow, 22);
@@ -160,6 +139,28 @@ int RoundHalfEven(double v)
 }
 
 }  // namespace
+
+TdxOffice11Scheme GetLunaColorScheme()
+{
+    if (!AreThemeClassesAvailable({})) return 0;
+    std::wstring file(1024, L'\0'), color(1024, L'\0'), size(1024, L'\0');
+    if (GetCurrentThemeName(file.data(), 1024, color.data(), 1024, size.data(), 1024) != S_OK) return 0;
+    auto upper = [](std::wstring s) {
+        s.resize(std::wcslen(s.c_str()));
+        for (wchar_t& ch : s) ch = static_cast<wchar_t>(std::towupper(ch));
+        return s;
+    };
+    std::wstring name = upper(file);
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    if (name != L"LUNA.MSSTYLES") return 0;
+    const std::wstring variant = upper(color);
+    if (variant == L"NORMALCOLOR") return 1;
+    if (variant == L"HOMESTEAD") return 2;
+    if (variant == L"METALLIC") return 3;
+    return 0;
+}
+
 
 void BuildOffice11Palette()
 {

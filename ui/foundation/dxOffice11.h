@@ -55,6 +55,9 @@ void RefreshOffice11Palette();
 void FreeOffice11Palette();
 int Office11PaletteReferences();
 TdxOffice11Scheme GetOffice11Scheme();
+// The Luna variant of the visual style in use now, asked afresh on each call:
+// 0 when no style is in use or it is another style or variant.
+TdxOffice11Scheme GetLunaColorScheme();
 bool IsOffice11SchemeActive();
 
 // Each component times APercent / 100, rounded half to even.
