@@ -307,6 +307,48 @@ def page_plain(p, left, top, right, bottom):
         fill(p, left + 2, y, right - 2, y + 1, GREY)
 
 
+MAGENTA, PURE_BLUE = (255, 0, 255), (0, 0, 255)
+
+
+def chevrons(p, cx, top, up, colour):
+    # Two chevrons, each two pixels thick, pointing up or down from row top.
+    rows = range(4) if up else range(3, -1, -1)
+    for shift in (0, 4):
+        for arm, y in enumerate(rows):
+            for dx in (-arm, arm):
+                for thick in (0, 1):
+                    p[top + shift + y + thick][cx + dx] = colour
+
+
+def navbar_signs():
+    # The explorer-bar discs: white inside, grey at the rim (the darker, the
+    # more of the caption shows through), a pure blue double chevron.
+    for name, up in (("DXNAVBARADVEXPLORERBARGROUPCAPTIONCOLLAPSESIGN", True),
+                     ("DXNAVBARADVEXPLORERBARGROUPCAPTIONEXPANDSIGN", False)):
+        p = canvas(22, 22, MAGENTA)
+        for y in range(22):
+            for x in range(22):
+                d = ((x + 0.5 - 11) ** 2 + (y + 0.5 - 11) ** 2) ** 0.5
+                if d <= 9:
+                    p[y][x] = WHITE
+                elif d <= 10:
+                    g = int(255 * (10 - d))
+                    p[y][x] = (g, g, g)
+        chevrons(p, 10, 6, up, PURE_BLUE)
+        write_bmp(name, p)
+    # The task-pane buttons: grey levels from red 237 at the top to 166 at the
+    # bottom, a black double chevron.
+    for name, up in (("DXNAVBAROFFICE11COLLAPSESIGN", True), ("DXNAVBAROFFICE11EXPANDSIGN", False)):
+        p = canvas(16, 16, MAGENTA)
+        for y in range(16):
+            for x in range(16):
+                if ((x + 0.5 - 8) ** 2 + (y + 0.5 - 8) ** 2) ** 0.5 <= 7.5:
+                    level = 237 - (y * 71) // 15
+                    p[y][x] = (level, level, level)
+        chevrons(p, 7, 3, up, BLACK)
+        write_bmp(name, p)
+
+
 if __name__ == "__main__":
     indicators()
     navigator_buttons()
@@ -314,3 +356,4 @@ if __name__ == "__main__":
     scroll_anchors()
     menu_images()
     blob_icons()
+    navbar_signs()
