@@ -10,6 +10,7 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
+#include "ui/navbar/NavBar.h"
 #include "ui/pages/painters/Pages.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
@@ -23,6 +24,7 @@ TStartSequence& Sequence()
         {StartThemeProvider, StopThemeProvider},
         {StartFoundation, StopFoundation},
         {StartPages, StopPages},
+        {StartNavBar, StopNavBar},
         {StartTextEditors, StopTextEditors},
         {StartValueEditors, StopValueEditors},
         // The grid's cursors, its hit-test pool and its list of view classes.

@@ -17,6 +17,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 #include "ui/foundation/Foundation.h"
+#include "ui/navbar/NavBar.h"
 #include "ui/navbar/dxGDIPlusAPI.h"
 
 class NavBarTest : public ::testing::Test {
@@ -30,13 +31,12 @@ protected:
         unsetenv("LORVANE_THEME");
         StartThemeProvider();
         StartFoundation();
-        StartGdiPlusProvider();
+        StartNavBar();
     }
     void TearDown() override
     {
-        GdipUnloadLibrary();
+        StopNavBar();
         WithholdNothing();
-        StopGdiPlusProvider();
         StopFoundation();
         StopThemeProvider();
         StopControls();

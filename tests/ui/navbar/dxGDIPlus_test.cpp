@@ -8,6 +8,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Kernel.h"
 #include "ui/navbar/dxGDIPlusAPI.h"
+#include "ui/navbar/NavBar.h"
 #include "ui/navbar/dxGDIPlusClasses.h"
 
 namespace {
@@ -112,6 +113,22 @@ TEST_F(GdiPlusBindingTest, WrappersFillAndKeepTheirLastFailure)
     }
     DeleteDC(dc);
     cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavBarStartTest, TheBarOffersGdiPlusWhileItRunsAndShutsItDownAtTheEnd)
+{
+    StartNavBar();
+    ASSERT_TRUE(GdiPlusAvailable());
+    StopNavBar();
+    EXPECT_EQ(LoadLibrary("gdiplus.dll"), nullptr);
+    EXPECT_FALSE(GdiPlusAvailable());
+    StartNavBar();   // a restart binds afresh
+    EXPECT_TRUE(GdiPlusAvailable());
+    StopNavBar();
 }
 
 }  // namespace
