@@ -6,14 +6,9 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/System.h"
+#include "ui/navbar/dxNavBarBase.h"
 
 class TCustomImageList;
-
-// The drawing states of groups, links and buttons.
-enum TdxNavBarObjectState { osActive, osDisabled, osExpanded, osHotTracked, osPressed, osSelected, osSpecial };
-using TdxNavBarObjectStates = Set<TdxNavBarObjectState>;
-
-enum TdxBarStyleGradientMode { gmHorizontal = 0, gmVertical = 1, gmForwardDiagonal = 2, gmBackwardDiagonal = 3 };
 
 // The one instance of sub-painter class P: what a class reference points to.
 template <typename P>
