@@ -75,8 +75,13 @@ struct Ramp {
     Channels from, delta;
     Colour At(double t) const
     {
-        t -= std::floor(t);   // the pattern repeats beyond the brush rectangle
-        auto ch = [t](double f, double d) { return static_cast<uint32_t>(std::lround(f + d * t)); };
+        // The pattern repeats beyond the brush rectangle: only the fraction counts.
+        auto whole = static_cast<long long>(t);
+        if (t < whole) --whole;
+        t -= static_cast<double>(whole);
+        // Every channel lies in 0..255 here, so adding a half and cutting
+        // rounds as lround does.
+        auto ch = [t](double f, double d) { return static_cast<uint32_t>(f + d * t + 0.5); };
         return {ch(from.a, delta.a), ch(from.r, delta.r), ch(from.g, delta.g), ch(from.b, delta.b)};
     }
 };
@@ -115,13 +120,14 @@ inline void Over(uint32_t& px, const Colour& c, bool withAlpha)
 
 // Fills one span of a row. u holds the gradient's parameter along x at each
 // column's pixel centre (from uBase on), v the one along y for this row, both
-// in units of the brush rectangle.
+// in units of the brush rectangle; columns holds the colour of each column
+// when the gradient runs across.
 void FillSpan(uint32_t* row, int x0, int x1, double v, const GpBrush& b, const Ramp& ramp,
-              const std::vector<double>& u, int uBase, bool withAlpha)
+              const std::vector<double>& u, const std::vector<Colour>& columns, int uBase, bool withAlpha)
 {
     switch (b.mode) {
     case LinearGradientModeHorizontal:
-        for (int x = x0; x < x1; ++x) Over(row[x], ramp.At(u[x - uBase]), withAlpha);
+        for (int x = x0; x < x1; ++x) Over(row[x], columns[x - uBase], withAlpha);
         break;
     case LinearGradientModeVertical: {
         const Colour c = ramp.At(v);
@@ -252,6 +258,12 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
     for (int sx = box.left; sx < box.right; ++sx)
         u[sx - box.left] = (sx - g.origin.x + 0.5 - b.rect.X) / b.rect.Width;
     const Ramp ramp = RampOf(b);
+    // Across the rectangle every row repeats the same colours.
+    std::vector<Colour> columns;
+    if (b.mode == LinearGradientModeHorizontal) {
+        columns.reserve(u.size());
+        for (double t : u) columns.push_back(ramp.At(t));
+    }
     const bool withAlpha = cairo_image_surface_get_format(g.surface) == CAIRO_FORMAT_ARGB32;
 
     cairo_surface_flush(g.surface);
@@ -261,7 +273,7 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
         for (int sy = r.top; sy < r.bottom; ++sy) {
             const double v = (sy - g.origin.y + 0.5 - b.rect.Y) / b.rect.Height;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
-            FillSpan(row, r.left, r.right, v, b, ramp, u, box.left, withAlpha);
+            FillSpan(row, r.left, r.right, v, b, ramp, u, columns, box.left, withAlpha);
         }
     }
     cairo_surface_mark_dirty(g.surface);
