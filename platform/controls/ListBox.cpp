@@ -1,6 +1,7 @@
 // The list box: items, selection, scrolling by TopIndex, owner drawing through
 // the parent's WM_DRAWITEM and its CN_DRAWITEM reflection.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -337,6 +338,16 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
 
 void TCustomListBox::DrawItemText(TCanvas* Canvas, const TRect& Rect, const String& Text)
 {
+    if (!FTabStops.empty() && Text.find('\t') != String::npos) {
+        HDC dc = Canvas->GetHandle();
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        std::vector<int> stops;
+        for (int s : FTabStops) stops.push_back(s * static_cast<int>(tm.tmAveCharWidth) / 4);
+        TabbedTextOut(dc, Rect.left + 2, Rect.top, Text.data(), static_cast<int>(Text.size()),
+                      static_cast<int>(stops.size()), stops.data(), Rect.left + 2);
+        return;
+    }
     if (FTabWidth <= 0 || Text.find('\t') == String::npos) {
         Canvas->TextOut(Rect.left + 2, Rect.top, Text);
         return;
@@ -380,6 +391,7 @@ void TCustomListBox::CNDrawItem(TMessage& Message)
 
 void TCustomListBox::Paint()
 {
+    if (!FRedraw) return;
     TCanvas* c = GetCanvas();
     RECT r = GetClientRect();
     c->GetBrush()->SetColor(GetColor());
@@ -578,6 +590,46 @@ void TCustomListBox::Dispatch(TMessage& M)
         M.Result = GetCount();
         return;
     case LB_RESETCONTENT: FItems->Clear(); return;
+    case LB_GETTEXT: {
+        // The caller's buffer holds LB_GETTEXTLEN bytes and a terminating NUL.
+        const int i = static_cast<int>(static_cast<intptr_t>(M.WParam));
+        if (i < 0 || i >= GetCount() || !M.LParam) {
+            M.Result = LB_ERR;
+            return;
+        }
+        const String t = ItemText(i);
+        std::memcpy(reinterpret_cast<char*>(M.LParam), t.c_str(), t.size() + 1);
+        M.Result = static_cast<LRESULT>(t.size());
+        return;
+    }
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA: {
+        const int i = static_cast<int>(static_cast<intptr_t>(M.WParam));
+        if (IsVirtual() || i < 0 || i >= GetCount()) {
+            M.Result = LB_ERR;
+            return;
+        }
+        if (M.Msg == LB_GETITEMDATA) {
+            M.Result = reinterpret_cast<LRESULT>(FItems->GetObject(i));
+        } else {
+            FItems->PutObject(i, reinterpret_cast<TObject*>(M.LParam));
+            M.Result = 0;
+        }
+        return;
+    }
+    case LB_SETTABSTOPS: {
+        const int n = static_cast<int>(M.WParam);
+        const int* stops = reinterpret_cast<const int*>(M.LParam);
+        FTabStops.assign(stops && n > 0 ? stops : nullptr, stops && n > 0 ? stops + n : nullptr);
+        M.Result = 1;
+        Invalidate();
+        return;
+    }
+    case WM_SETREDRAW:
+        FRedraw = M.WParam != 0;
+        if (FRedraw) Invalidate();
+        M.Result = 0;
+        return;
     case LB_GETTEXTLEN:
         M.Result = static_cast<int>(M.WParam) < GetCount() ? static_cast<LRESULT>(ItemText(static_cast<int>(M.WParam)).size()) : LB_ERR;
         return;

@@ -382,7 +382,7 @@ constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING 
                LB_SELITEMRANGE = 0x019B, LB_SETCARETINDEX = 0x019E, LB_GETCARETINDEX = 0x019F,
                LB_SETITEMHEIGHT = 0x01A0, LB_GETITEMHEIGHT = 0x01A1, LB_FINDSTRINGEXACT = 0x01A2,
                LB_ITEMFROMPOINT = 0x01A9, LB_SETHORIZONTALEXTENT = 0x0194, LB_GETHORIZONTALEXTENT = 0x0193,
-               LB_SETCOUNT = 0x01A7;
+               LB_SETCOUNT = 0x01A7, LB_SETTABSTOPS = 0x0192, LB_GETITEMDATA = 0x0199, LB_SETITEMDATA = 0x019A;
 constexpr LRESULT LB_ERR = -1;
 constexpr UINT LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
 
@@ -494,6 +494,10 @@ private:
     int FCount = 0;                // virtual styles
     int FColumns = 0;
     int FTabWidth = 0;
+    // LB_SETTABSTOPS: the stops in quarters of an average character.
+    std::vector<int> FTabStops;
+    // WM_SETREDRAW: painting held while a caller changes many items.
+    bool FRedraw = true;
     int FScrollWidth = 0;
     int FScrollX = 0;
     bool FUpdatingBars = false;

@@ -36,6 +36,13 @@ BOOL GdiFlush();
 // whatever bitmap is selected (SelectObject).
 HDC CreateCompatibleDC(HDC dc);
 
+// What a device offers: every DC draws in 32-bit colour at 96 dots per inch,
+// so NUMCOLORS is -1 (more colours than a palette holds); 0 for an index
+// not listed here.
+constexpr int HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, LOGPIXELSX = 88,
+              LOGPIXELSY = 90;
+int GetDeviceCaps(HDC dc, int index);
+
 int SaveDC(HDC dc);                  // answers the new depth (1 for the first save)
 BOOL RestoreDC(HDC dc, int saved);   // saved > 0: that depth; saved < 0: relative
 

@@ -5,6 +5,7 @@
 
 #include "platform/win/GdiInternal.h"
 #include "platform/win/HandleTable.h"
+#include "platform/win/SysMetrics.h"
 
 namespace gdi {
 
@@ -183,6 +184,21 @@ POINT GetDCLogicalOrigin(HDC h)
 BOOL GdiFlush()
 {
     return TRUE;
+}
+
+int GetDeviceCaps(HDC h, int index)
+{
+    (void)h;
+    switch (index) {
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+    default: return 0;
+    }
 }
 
 int SaveDC(HDC h)

@@ -463,4 +463,36 @@ TEST_F(ListBoxTest, TheCaretItemMovesApartFromTheSelection)
     EXPECT_EQ(list->ItemAtPos(Point(1, 1), true), 0);
 }
 
+TEST_F(ListBoxTest, TextItemDataStopsAndRedrawByMessage)
+{
+    const String wide = "钻孔位置\t高程";
+    list->GetItems()->Add(wide);
+    const WPARAM last = static_cast<WPARAM>(list->GetCount() - 1);
+    const LRESULT len = list->Perform(LB_GETTEXTLEN, last, 0);
+    ASSERT_EQ(len, static_cast<LRESULT>(wide.size()));   // bytes, not characters
+    std::string buffer(static_cast<size_t>(len) + 1, 'x');
+    EXPECT_EQ(list->Perform(LB_GETTEXT, last, reinterpret_cast<LPARAM>(buffer.data())), len);
+    EXPECT_EQ(buffer, wide + '\0');
+    EXPECT_EQ(list->Perform(LB_GETTEXT, last + 1, reinterpret_cast<LPARAM>(buffer.data())), LB_ERR);
+
+    TObject marker;
+    EXPECT_EQ(list->Perform(LB_SETITEMDATA, 1, reinterpret_cast<LPARAM>(&marker)), 0);
+    EXPECT_EQ(list->Perform(LB_GETITEMDATA, 1, 0), reinterpret_cast<LRESULT>(&marker));
+    EXPECT_EQ(list->GetItems()->GetObject(1), &marker);
+    EXPECT_EQ(list->Perform(LB_GETITEMDATA, 99, 0), LB_ERR);
+
+    // Stops in quarters of an average character: tabs line up there.
+    const int stops[] = {40};
+    EXPECT_EQ(list->Perform(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)), 1);
+
+    ProcessPendingMessages();
+    drawn.clear();
+    list->Perform(WM_SETREDRAW, 0, 0);
+    list->Repaint();
+    EXPECT_TRUE(drawn.empty());
+    list->Perform(WM_SETREDRAW, 1, 0);
+    ProcessPendingMessages();
+    EXPECT_FALSE(drawn.empty());
+}
+
 }  // namespace

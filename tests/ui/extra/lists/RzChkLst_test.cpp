@@ -1,0 +1,287 @@
+// The check list as the export settings place it: its pixels without and
+// with a visual style, toggling by mouse and key, and its items with their
+// flags through saving, loading and copying.
+#include <gtest/gtest.h>
+
+#include "platform/classes/Streams.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/extra/lists/ListsFixture.h"
+#include "ui/extra/lists/RzChkLst.h"
+
+namespace {
+
+using testsupport::Threw;
+using testsupport::WhatThrew;
+
+class RzCheckListTest : public ListControlsTest {
+protected:
+    void SetUp() override
+    {
+        ListControlsTest::SetUp();
+        form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 400, 200);
+        list = new TRzCheckList(form);
+        list->SetParent(form);
+        list->SetBounds(0, 0, 360, 120);
+        list->SetColumns(3);
+        list->SetItemHeight(17);
+        list->SetFrameVisible(true);
+        list->SetHighlightColor(clHotLight);
+        for (const char* text : {"累距", "高程", "点类型"}) list->GetItems()->Add(text);
+        list->SetItemChecked(0, true);
+        list->SetItemChecked(2, true);
+        list->SetItemEnabled(2, false);
+        form->Show();
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        delete form;
+        ListControlsTest::TearDown();
+    }
+    COLORREF Pixel(int x, int y) { return GetScreenPixel(form->GetHandle(), x, y); }
+    // Where item i's check box is drawn: the item starts inside the two-pixel
+    // border, the glyph 4 pixels in and (17 - 13) / 2 down.
+    static TPoint Glyph(int i) { return Point(2 + 4, 2 + 17 * i + 2); }
+    TForm* form = nullptr;
+    TRzCheckList* list = nullptr;
+};
+
+TEST_F(RzCheckListTest, FlatCheckBoxesWithoutAVisualStyle)
+{
+    EXPECT_EQ(list->GetItemHeight(), 17);
+    EXPECT_EQ(list->GetItemIndent(), 21);
+    const COLORREF mark = ColorToRGB(clHotLight), frame = ColorToRGB(clBtnShadow), fill = ColorToRGB(clWindow);
+    const COLORREF disabledFill = ColorToRGB(clBtnFace), disabledMark = ColorToRGB(clBtnShadow);
+    // The mark: seven columns x = inner left + 2 + i, each three rows from
+    // inner top + 4, 5, 6, 5, 4, 3, 2; the inner box starts one pixel in.
+    const int tops[7] = {4, 5, 6, 5, 4, 3, 2};
+    struct Box {
+        int item;
+        COLORREF fill, mark;
+        bool checked;
+    };
+    for (Box b : {Box{0, fill, mark, true}, Box{1, fill, mark, false}, Box{2, disabledFill, disabledMark, true}}) {
+        const TPoint g = Glyph(b.item);
+        EXPECT_EQ(Pixel(g.x, g.y), frame) << b.item;
+        EXPECT_EQ(Pixel(g.x + 12, g.y + 12), frame) << b.item;
+        for (int i = 0; i < 7; ++i) {
+            const int x = g.x + 1 + 2 + i, y = g.y + 1 + tops[i];
+            EXPECT_EQ(Pixel(x, y - 1), b.fill) << b.item << " column " << i;
+            EXPECT_EQ(Pixel(x, y), b.checked ? b.mark : b.fill) << b.item << " column " << i;
+            EXPECT_EQ(Pixel(x, y + 2), b.checked ? b.mark : b.fill) << b.item << " column " << i;
+            EXPECT_EQ(Pixel(x, y + 3), b.fill) << b.item << " column " << i;
+        }
+    }
+    // The frame: the list's colour twice round, then one ring of FrameColor.
+    EXPECT_EQ(Pixel(0, 60), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(Pixel(1, 60), fill);
+    EXPECT_EQ(Pixel(359, 60), ColorToRGB(clBtnShadow));
+    // The states read back.
+    EXPECT_TRUE(list->GetItemChecked(0));
+    EXPECT_FALSE(list->GetItemChecked(1));
+    EXPECT_TRUE(list->GetItemChecked(2));
+    EXPECT_FALSE(list->GetItemEnabled(2));
+}
+
+TEST_F(RzCheckListTest, AVisualStyleDrawsTheButtonClassCheckBox)
+{
+    SetThemeProviderState(TThemeProviderState::Blue);
+    list->Repaint();
+    struct Box {
+        int item, state;   // the style's check box states: 5 checked, 1 unchecked, 8 checked disabled
+    };
+    for (Box b : {Box{0, 5}, Box{1, 1}, Box{2, 8}}) {
+        TBitmap want;
+        want.SetSize(13, 13);
+        want.GetCanvas()->GetBrush()->SetColor(list->GetColor());
+        want.GetCanvas()->FillRect(Rect(0, 0, 13, 13));
+        HTHEME theme = ThemeProvider::OpenThemeData(list->GetHandle(), L"Button");
+        ASSERT_NE(theme, nullptr);
+        const RECT r = Rect(0, 0, 13, 13);
+        ThemeProvider::DrawThemeBackground(theme, want.GetCanvas()->GetHandle(), 3, b.state, &r, nullptr);
+        ThemeProvider::CloseThemeData(theme);
+        const TPoint g = Glyph(b.item);
+        int differ = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+                if (Pixel(g.x + x, g.y + y) != want.PixelAt(x, y)) ++differ;
+        EXPECT_EQ(differ, 0) << b.item;
+    }
+}
+
+TEST_F(RzCheckListTest, ARealClickOnTheBoxTogglesAndOnTheTextOnlySelects)
+{
+    int changes = 0;
+    list->OnChange = [&](TObject*, int, TCheckBoxState) { ++changes; };
+    POINT box{Glyph(1).x + 6, Glyph(1).y + 6};
+    ClientToScreen(list->GetHandle(), &box);
+    Input::Click(TInputButton::Left, box);
+    ProcessPendingMessages();
+    EXPECT_TRUE(list->GetItemChecked(1));
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    POINT text{60, Glyph(1).y + 6};
+    ClientToScreen(list->GetHandle(), &text);
+    Input::Click(TInputButton::Left, text);
+    ProcessPendingMessages();
+    EXPECT_TRUE(list->GetItemChecked(1));
+    EXPECT_EQ(changes, 1);
+    list->ToggleOnItemClick = true;
+    Input::Click(TInputButton::Left, text);
+    ProcessPendingMessages();
+    EXPECT_FALSE(list->GetItemChecked(1));
+    // A disabled item keeps its state; the space bar toggles the current item.
+    POINT disabled{Glyph(2).x + 6, Glyph(2).y + 6};
+    ClientToScreen(list->GetHandle(), &disabled);
+    Input::Click(TInputButton::Left, disabled);
+    ProcessPendingMessages();
+    EXPECT_TRUE(list->GetItemChecked(2));
+    list->SetItemIndex(0);
+    list->SetFocus();
+    Input::KeyPress(VK_SPACE);
+    ProcessPendingMessages();
+    EXPECT_FALSE(list->GetItemChecked(0));
+    EXPECT_EQ(list->GetSearchText(), "");
+}
+
+TEST_F(RzCheckListTest, ToggleCyclesAndARefusingHandler)
+{
+    struct Case {
+        bool allowGrayed;
+        std::vector<TCheckBoxState> cycle;
+    };
+    const Case cases[] = {{false, {cbChecked, cbUnchecked, cbChecked}},
+                          {true, {cbGrayed, cbChecked, cbUnchecked, cbGrayed}}};
+    for (const Case& c : cases) {
+        list->SetAllowGrayed(c.allowGrayed);
+        list->SetItemState(1, cbUnchecked);
+        list->SetItemIndex(1);
+        for (TCheckBoxState want : c.cycle) {
+            list->ToggleItemState();
+            EXPECT_EQ(list->GetItemState(1), want) << c.allowGrayed;
+        }
+    }
+    std::vector<int> changed;
+    list->OnChanging = [](TObject*, int, TCheckBoxState, bool& allow) { allow = false; };
+    list->OnChange = [&](TObject*, int i, TCheckBoxState) { changed.push_back(i); };
+    const TCheckBoxState before = list->GetItemState(1);
+    list->ToggleItemState();
+    EXPECT_EQ(list->GetItemState(1), before);
+    EXPECT_TRUE(changed.empty());
+    // Group headers cannot be toggled.
+    list->GetItems()->Add("//分组");
+    list->OnChanging = nullptr;
+    list->SetItemIndex(3);
+    list->ToggleItemState();
+    EXPECT_EQ(list->GetItemState(3), cbUnchecked);
+}
+
+TEST_F(RzCheckListTest, ChangingAStateInvalidatesOnlyItsBox)
+{
+    list->Repaint();
+    ProcessPendingMessages();
+    list->SetItemChecked(1, true);
+    RECT dirty{};
+    ASSERT_TRUE(GetUpdateRect(list->GetHandle(), &dirty, false));
+    EXPECT_EQ(TRect(dirty), Rect(2, 19 + 2, 2 + 13 + 4, 19 + 17 - 2));
+    EXPECT_EQ(TRect(dirty), list->CheckRect(1));
+}
+
+TEST_F(RzCheckListTest, SavesAndLoadsTheFlagsByteForByte)
+{
+    list->Clear();
+    list->GetItems()->Add("起点 A");
+    list->GetItems()->Add("终点");
+    list->SetItemChecked(0, true);
+    list->SetItemEnabled(0, false);
+    TMemoryStream s;
+    list->GetItems()->SaveToStream(&s);
+    const std::string want = "&0 1 起点 A\r\n&1 0 终点\r\n";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.GetMemory()), static_cast<size_t>(s.GetSize())), want);
+    list->Clear();
+    list->GetItems()->Add("旧");
+    s.SetPosition(0);
+    list->GetItems()->LoadFromStream(&s);
+    ASSERT_EQ(list->GetItems()->GetCount(), 2);
+    EXPECT_EQ(list->GetItems()->Get(0), "起点 A");
+    EXPECT_TRUE(list->GetItemChecked(0));
+    EXPECT_FALSE(list->GetItemEnabled(0));
+    EXPECT_EQ(list->GetItems()->Get(1), "终点");
+    EXPECT_TRUE(list->GetItemEnabled(1));
+    EXPECT_EQ(list->GetItemState(1), cbUnchecked);
+}
+
+TEST_F(RzCheckListTest, AddStringsParsesOnlyLinesOfTheSavedForm)
+{
+    list->Clear();
+    list->GetItems()->Add("先有");
+    TStringList source;
+    struct Line {
+        const char* line;
+        const char* text;
+        TCheckBoxState state;
+        bool enabled;
+    };
+    const Line lines[] = {
+        {"&1 2 灰", "灰", cbGrayed, true},
+        {"&0 1 停用", "停用", cbChecked, false},
+        {"&2 1 x", "&2 1 x", cbUnchecked, true},   // enabled digit not 0 or 1
+        {"&1 3 x", "&1 3 x", cbUnchecked, true},   // state beyond grayed
+        {"&1 1", "&1 1", cbUnchecked, true},       // too short
+        {"&1-1 x", "&1-1 x", cbUnchecked, true},   // no blank
+        {"普通", "普通", cbUnchecked, true},
+    };
+    for (const Line& l : lines) source.Add(l.line);
+    list->GetItems()->AddStrings(&source);
+    ASSERT_EQ(list->GetItems()->GetCount(), 8);
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const int at = static_cast<int>(i) + 1;   // after the item that was there
+        EXPECT_EQ(list->GetItems()->Get(at), lines[i].text) << lines[i].line;
+        EXPECT_EQ(list->GetItemState(at), lines[i].state) << lines[i].line;
+        EXPECT_EQ(list->GetItemEnabled(at), lines[i].enabled) << lines[i].line;
+    }
+    EXPECT_EQ(list->GetItemState(0), cbUnchecked);
+
+    // From another check list the flags come along.
+    TRzCheckList other(nullptr);
+    other.GetItems()->AddStrings(list->GetItems());
+    EXPECT_EQ(other.GetItemState(1), cbGrayed);
+    EXPECT_FALSE(other.GetItemEnabled(2));
+}
+
+TEST_F(RzCheckListTest, LongWideTextsReadBackWhole)
+{
+    String longText;
+    while (longText.size() < 9000) longText += "剖面数据";
+    list->GetItems()->Add(longText);
+    EXPECT_EQ(list->GetItems()->Get(3), longText);
+    EXPECT_EQ(WhatThrew([&] { list->GetItems()->Get(4); }), Threw<EStringListError>("List index out of bounds (4)"));
+    EXPECT_EQ(WhatThrew([&] { list->GetItemState(4); }), Threw<EStringListError>("List index out of bounds (4)"));
+}
+
+TEST_F(RzCheckListTest, MovesExchangesAndReplacementsKeepTheFlags)
+{
+    list->SetItemIndex(1);
+    list->GetItems()->Put(0, "累距（米）");
+    EXPECT_TRUE(list->GetItemChecked(0));
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    list->GetItems()->Move(2, 0);
+    EXPECT_EQ(list->GetItems()->Get(0), "点类型");
+    EXPECT_FALSE(list->GetItemEnabled(0));
+    list->GetItems()->Exchange(0, 2);
+    EXPECT_EQ(list->GetItems()->Get(2), "点类型");
+    EXPECT_FALSE(list->GetItemEnabled(2));
+    EXPECT_TRUE(list->GetItemEnabled(0));
+    list->GetItems()->Delete(1);
+    EXPECT_EQ(list->GetItems()->GetCount(), 2);
+    EXPECT_FALSE(list->GetItemEnabled(1));
+    // Disabling and enabling the control enables every item again.
+    list->SetEnabled(false);
+    list->SetEnabled(true);
+    EXPECT_TRUE(list->GetItemEnabled(1));
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+// The check list and its item list.
+#include "ui/extra/lists/RzChkLst.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/theme/Theme.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
+
+namespace {
+
+constexpr int kCustomGlyphFrames = 6;
+// The check box states of the visual style's "Button" check box part.
+constexpr int kThemeCheckBoxPart = 3;
+
+String IndexError(int Index) { return "List index out of bounds (" + std::to_string(Index) + ")"; }
+
+// A saved line: "&", 0 or 1, blank, 0 to 2, blank, then the text.
+bool IsSavedLine(const String& S)
+{
+    return S.size() >= 5 && S[0] == '&' && (S[1] == '0' || S[1] == '1') && S[2] == ' ' && S[3] >= '0' &&
+           S[3] <= '2' && S[4] == ' ';
+}
+
+}  // namespace
+
+// ---- TRzCheckListStrings ----------------------------------------------------------------
+
+TPacket& TRzCheckListStrings::PacketAt(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(FPackets.size())) throw EStringListError(IndexError(Index));
+    return FPackets[Index];
+}
+
+const TPacket& TRzCheckListStrings::PacketAt(int Index) const
+{
+    return const_cast<TRzCheckListStrings*>(this)->PacketAt(Index);
+}
+
+int TRzCheckListStrings::GetCount() const { return static_cast<int>(FCheckList->Perform(LB_GETCOUNT, 0, 0)); }
+
+// The buffer is sized from the item's length in bytes, so no text is cut and
+// no text overruns it, however long or wide its characters.
+String TRzCheckListStrings::Get(int Index) const
+{
+    const LRESULT len = FCheckList->Perform(LB_GETTEXTLEN, static_cast<WPARAM>(Index), 0);
+    if (len == LB_ERR || Index < 0) throw EStringListError(IndexError(Index));
+    std::string buffer(static_cast<size_t>(len) + 1, '\0');
+    const LRESULT got = FCheckList->Perform(LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(buffer.data()));
+    if (got == LB_ERR) throw EStringListError(IndexError(Index));
+    buffer.resize(static_cast<size_t>(got));
+    return buffer;
+}
+
+TObject* TRzCheckListStrings::GetObject(int Index) const
+{
+    const LRESULT data = FCheckList->Perform(LB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
+    if (data == LB_ERR || Index < 0 || Index >= GetCount()) throw EStringListError(IndexError(Index));
+    return reinterpret_cast<TObject*>(data);
+}
+
+void TRzCheckListStrings::PutObject(int Index, TObject* AObject)
+{
+    if (FCheckList->Perform(LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == LB_ERR)
+        throw EStringListError(IndexError(Index));
+}
+
+int TRzCheckListStrings::InsertAt(int Index, const String& S, bool Append)
+{
+    FCheckList->FDrawingSuppressed = true;
+    auto done = guard::on_exit([this] { FCheckList->FDrawingSuppressed = false; });
+    const LRESULT at = Append ? FCheckList->Perform(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()))
+                              : FCheckList->Perform(LB_INSERTSTRING, static_cast<WPARAM>(Index),
+                                                    reinterpret_cast<LPARAM>(S.c_str()));
+    if (at < 0) throw EOutOfResources("Unable to insert a line");
+    FPackets.insert(FPackets.begin() + std::min<LRESULT>(at, static_cast<LRESULT>(FPackets.size())), TPacket{});
+    assert(static_cast<int>(FPackets.size()) == GetCount());
+    return static_cast<int>(at);
+}
+
+int TRzCheckListStrings::Add(const String& S) { return InsertAt(0, S, true); }
+
+int TRzCheckListStrings::AddObject(const String& S, TObject* AObject)
+{
+    const int i = Add(S);
+    if (AObject) PutObject(i, AObject);
+    return i;
+}
+
+void TRzCheckListStrings::Insert(int Index, const String& S)
+{
+    if (Index < 0 || Index > GetCount()) throw EStringListError(IndexError(Index));
+    InsertAt(Index, S, false);
+}
+
+void TRzCheckListStrings::InsertObject(int Index, const String& S, TObject* AObject)
+{
+    Insert(Index, S);
+    if (AObject) PutObject(Index, AObject);
+}
+
+void TRzCheckListStrings::Delete(int Index)
+{
+    if (FCheckList->Perform(LB_DELETESTRING, static_cast<WPARAM>(Index), 0) == LB_ERR)
+        throw EStringListError(IndexError(Index));
+    FPackets.erase(FPackets.begin() + Index);
+}
+
+void TRzCheckListStrings::Clear()
+{
+    FCheckList->Perform(LB_RESETCONTENT, 0, 0);
+    FPackets.clear();
+}
+
+void TRzCheckListStrings::Put(int Index, const String& S)
+{
+    const TPacket packet = PacketAt(Index);
+    TObject* object = GetObject(Index);
+    const int selected = FCheckList->GetItemIndex();
+    Delete(Index);
+    InsertObject(Index, S, object);
+    FPackets[Index] = packet;
+    FCheckList->SetItemIndex(selected);
+}
+
+void TRzCheckListStrings::Move(int CurIndex, int NewIndex)
+{
+    if (CurIndex == NewIndex) return;
+    const TPacket packet = PacketAt(CurIndex);
+    const String text = Get(CurIndex);
+    TObject* object = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, text, object);
+    FPackets[NewIndex] = packet;
+}
+
+void TRzCheckListStrings::Exchange(int Index1, int Index2)
+{
+    const TPacket p1 = PacketAt(Index1), p2 = PacketAt(Index2);
+    const String t1 = Get(Index1), t2 = Get(Index2);
+    TObject* o1 = GetObject(Index1);
+    TObject* o2 = GetObject(Index2);
+    BeginUpdate();
+    auto done = guard::on_exit([this] { EndUpdate(); });
+    Put(Index1, t2);
+    PutObject(Index1, o2);
+    FPackets[Index1] = p2;
+    Put(Index2, t1);
+    PutObject(Index2, o1);
+    FPackets[Index2] = p1;
+}
+
+int TRzCheckListStrings::AddLine(const String& Line, TObject* AObject)
+{
+    if (!IsSavedLine(Line)) return AddObject(Line, AObject);
+    const int i = AddObject(Line.substr(5), AObject);
+    FPackets[i].Enabled = Line[1] == '1';
+    FPackets[i].State = static_cast<TCheckBoxState>(Line[3] - '0');
+    return i;
+}
+
+// Flags go to the position the item was added at, wherever that is.
+void TRzCheckListStrings::AddStrings(TStrings* Strings)
+{
+    BeginUpdate();
+    auto done = guard::on_exit([this] { EndUpdate(); });
+    auto* other = dynamic_cast<TRzCheckListStrings*>(Strings);
+    for (int i = 0; i < Strings->GetCount(); ++i) {
+        if (other) {
+            const int at = AddObject(other->Get(i), other->GetObject(i));
+            FPackets[at] = other->FPackets[i];
+        } else {
+            AddLine(Strings->Get(i), Strings->GetObject(i));
+        }
+    }
+}
+
+void TRzCheckListStrings::SaveToStream(TStream* Stream)
+{
+    String out;
+    for (int i = 0; i < GetCount(); ++i) {
+        const TPacket& p = PacketAt(i);
+        out += String("&") + (p.Enabled ? "1" : "0") + " " + std::to_string(static_cast<int>(p.State)) + " " + Get(i) +
+               "\r\n";
+    }
+    Stream->WriteBuffer(out.data(), static_cast<int>(out.size()));
+}
+
+void TRzCheckListStrings::LoadFromStream(TStream* Stream)
+{
+    const int64_t size = Stream->GetSize() - Stream->GetPosition();
+    std::string all(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
+    if (!all.empty()) Stream->ReadBuffer(all.data(), static_cast<int>(all.size()));
+    BeginUpdate();
+    auto done = guard::on_exit([this] { EndUpdate(); });
+    Clear();
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = all.size();
+        AddLine(all.substr(start, end - start), nullptr);
+        start = end;
+        if (start < all.size() && all[start] == '\r') ++start;
+        if (start < all.size() && all[start] == '\n') ++start;
+    }
+}
+
+void TRzCheckListStrings::SetUpdateState(bool Updating)
+{
+    FCheckList->Perform(WM_SETREDRAW, Updating ? 0 : 1, 0);
+    if (!Updating) FCheckList->Invalidate();
+}
+
+// ---- TRzCheckList ------------------------------------------------------------------------
+
+TRzCheckList::TRzCheckList(TComponent* AOwner)
+    : TRzCustomTabbedListBox(AOwner), FItems(std::make_unique<TRzCheckListStrings>(this)),
+      FCustomGlyphs(std::make_unique<TBitmap>())
+{
+    SetStyle(lbOwnerDrawFixed);
+    SetGroupsEnabled(true);
+    UpdateItemHeight();
+}
+
+TRzCheckList::~TRzCheckList() = default;
+
+void TRzCheckList::CheckPacketIndex(int Index) const { (void)FItems->PacketAt(Index); }
+
+TCheckBoxState TRzCheckList::GetItemState(int Index) const { return FItems->PacketAt(Index).State; }
+bool TRzCheckList::GetItemEnabled(int Index) const { return FItems->PacketAt(Index).Enabled; }
+bool TRzCheckList::GetItemChecked(int Index) const { return GetItemState(Index) == cbChecked; }
+void TRzCheckList::SetItemChecked(int Index, bool Value) { SetItemState(Index, Value ? cbChecked : cbUnchecked); }
+
+TRect TRzCheckList::CheckRect(int Index)
+{
+    TRect r = ItemRect(Index);
+    const int inset = (GetItemHeight() - FGlyphHeight) / 2;
+    return Rect(r.left, r.top + inset, r.left + FGlyphWidth + 4, r.bottom - inset);
+}
+
+void TRzCheckList::SetItemState(int Index, TCheckBoxState Value)
+{
+    TPacket& p = FItems->PacketAt(Index);
+    if (p.State == Value) return;
+    p.State = Value;
+    // Only the check box changes: the rest of the item is not drawn again.
+    if (HandleAllocated()) {
+        const RECT r = CheckRect(Index);
+        InvalidateRect(GetHandle(), &r, false);
+    }
+}
+
+void TRzCheckList::SetItemEnabled(int Index, bool Value)
+{
+    TPacket& p = FItems->PacketAt(Index);
+    if (p.Enabled == Value) return;
+    p.Enabled = Value;
+    Invalidate();
+}
+
+void TRzCheckList::CMEnabledChanged(TMessage& Message)
+{
+    TRzCustomTabbedListBox::CMEnabledChanged(Message);
+    for (int i = 0; i < FItems->GetCount(); ++i) FItems->PacketAt(i).Enabled = GetEnabled();
+}
+
+void TRzCheckList::SetCustomGlyphs(TBitmap* Value)
+{
+    FCustomGlyphs->Assign(Value);
+    SetUseCustomGlyphs(!FCustomGlyphs->GetEmpty());
+    Invalidate();
+}
+
+void TRzCheckList::SetUseCustomGlyphs(bool Value)
+{
+    if (FUseCustomGlyphs == Value) return;
+    FUseCustomGlyphs = Value;
+    FGlyphWidth = Value ? FCustomGlyphs->GetWidth() / kCustomGlyphFrames : 13;
+    FGlyphHeight = Value ? FCustomGlyphs->GetHeight() : 13;
+    UpdateItemHeight();
+    Invalidate();
+}
+
+#define RZ_CHECK_COLOUR_SETTER(Name, Field) \
+    void TRzCheckList::Set##Name(TColor Value) \
+    {                                          \
+        if (Field == Value) return;            \
+        Field = Value;                         \
+        Invalidate();                          \
+    }
+RZ_CHECK_COLOUR_SETTER(HighlightColor, FHighlightColor)
+RZ_CHECK_COLOUR_SETTER(ItemFillColor, FItemFillColor)
+RZ_CHECK_COLOUR_SETTER(ItemFocusColor, FItemFocusColor)
+RZ_CHECK_COLOUR_SETTER(ItemFrameColor, FItemFrameColor)
+RZ_CHECK_COLOUR_SETTER(TransparentColor, FTransparentColor)
+#undef RZ_CHECK_COLOUR_SETTER
+
+void TRzCheckList::UpdateItemHeight() { SetItemHeight(std::max(FGlyphHeight + 4, ItemHeightForFont(GetFont()))); }
+
+void TRzCheckList::CMFontChanged(TMessage& Message)
+{
+    TRzCustomTabbedListBox::CMFontChanged(Message);
+    UpdateItemHeight();
+}
+
+// ---- toggling ------------------------------------------------------------------------------
+
+bool TRzCheckList::CanChange(int Index, TCheckBoxState NewState)
+{
+    bool allow = true;
+    if (OnChanging) OnChanging(this, Index, NewState, allow);
+    return allow;
+}
+
+void TRzCheckList::DoChange(int Index, TCheckBoxState NewState)
+{
+    if (OnChange) OnChange(this, Index, NewState);
+}
+
+void TRzCheckList::ToggleItemState()
+{
+    const int i = GetItemIndex();
+    if (i < 0 || i >= FItems->GetCount() || !GetItemEnabled(i) || IsGroup(i)) return;
+    TCheckBoxState next = cbChecked;
+    switch (GetItemState(i)) {
+    case cbUnchecked: next = FAllowGrayed ? cbGrayed : cbChecked; break;
+    case cbChecked: next = cbUnchecked; break;
+    case cbGrayed: next = cbChecked; break;
+    }
+    if (CanChange(i, next)) {
+        SetItemState(i, next);
+        FPressing = false;
+        DoChange(i, next);
+    } else {
+        FPressing = false;
+    }
+}
+
+void TRzCheckList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    const int before = GetItemIndex();
+    const int item = ItemAtPos(Point(X, Y), true);
+    if (Button == mbRight && item >= 0 && item != before) {
+        SetItemIndex(item);
+        Click();
+    }
+    TRzCustomTabbedListBox::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && item >= 0) {
+        const TRect r = ItemRect(item);
+        if (ToggleOnItemClick || (X >= r.left && X < r.left + FGlyphWidth + 4)) {
+            FPressing = true;
+            FPressedIndex = GetItemIndex();
+        }
+    }
+}
+
+void TRzCheckList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft && FPressing) {
+        FPressing = false;
+        const TRect client = GetClientRect();
+        if (GetItemIndex() == FPressedIndex && X >= client.left && X < client.right && Y >= client.top &&
+            Y < client.bottom)
+            ToggleItemState();
+    }
+    TRzCustomTabbedListBox::MouseUp(Button, Shift, X, Y);
+}
+
+void TRzCheckList::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE) FPressing = true;
+    FPressedIndex = GetItemIndex();
+    TRzCustomTabbedListBox::KeyDown(Key, Shift);
+}
+
+void TRzCheckList::KeyUp(WORD& Key, TShiftState Shift)
+{
+    if (Key == VK_SPACE && FPressing) {
+        FPressing = false;
+        ToggleItemState();
+    }
+    TRzCustomTabbedListBox::KeyUp(Key, Shift);
+}
+
+void TRzCheckList::KeyPress(char32_t& Key)
+{
+    if (Key == ' ') {   // the space toggles; it is no search character here
+        Key = 0;
+        return;
+    }
+    TRzCustomTabbedListBox::KeyPress(Key);
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void TRzCheckList::GetCheckGlyph(int Index, TBitmap* Bitmap)
+{
+    Bitmap->SetSize(FGlyphWidth, FGlyphHeight);
+    const TPacket& p = FItems->PacketAt(Index);
+    TCanvas* c = Bitmap->GetCanvas();
+    if (FUseCustomGlyphs) {
+        const int frame = static_cast<int>(p.State) + (p.Enabled ? 0 : 3);
+        c->CopyRect(Rect(0, 0, FGlyphWidth, FGlyphHeight), FCustomGlyphs->GetCanvas(),
+                    Bounds(frame * FGlyphWidth, 0, FGlyphWidth, FGlyphHeight));
+        return;
+    }
+    if (VisualStylesActive() && HandleAllocated()) {
+        if (HTHEME theme = ThemeProvider::OpenThemeData(GetHandle(), L"Button")) {
+            const int state = 1 + 4 * static_cast<int>(p.State) + (p.Enabled ? 0 : 3);
+            c->GetBrush()->SetColor(GetColor());
+            c->FillRect(Rect(0, 0, FGlyphWidth, FGlyphHeight));
+            const RECT r = Rect(0, 0, FGlyphWidth, FGlyphHeight);
+            ThemeProvider::DrawThemeBackground(theme, c->GetHandle(), kThemeCheckBoxPart, state, &r, nullptr);
+            ThemeProvider::CloseThemeData(theme);
+            return;
+        }
+    }
+    TFlatCheckColors colours;
+    colours.Disabled = GetDisabledColor();
+    colours.FocusFill = FItemFocusColor;
+    colours.NormalFill = FItemFillColor;
+    colours.Mark = FHighlightColor;
+    colours.Frame = FItemFrameColor;
+    DrawFlatCheckBox(c, Rect(0, 0, FGlyphWidth, FGlyphHeight), p.State, colours, Focused(),
+                     p.Enabled ? fclNormal : fclDisabled);
+}
+
+void TRzCheckList::DoDrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    if (FDrawingSuppressed) return;
+    TCanvas* c = GetCanvas();
+    c->FillRect(Rect);
+    TBitmap glyph;
+    GetCheckGlyph(Index, &glyph);
+    glyph.SetTransparentColor(FTransparentColor);
+    glyph.SetTransparent(true);
+    c->Draw(Rect.left - FGlyphWidth - 4, Rect.top + (GetItemHeight() - FGlyphHeight) / 2, &glyph);
+    if (!GetItemEnabled(Index) || !GetEnabled())
+        c->GetFont()->SetColor(GetColor() == clBtnShadow ? clBtnFace : clBtnShadow);
+    HDC dc = c->GetHandle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, Rect.left, Rect.top, Rect.right, Rect.bottom);
+    if (OnDrawItem)
+        OnDrawItem(this, Index, Rect, State);
+    else
+        DefaultDrawItem(Index, Rect, State);
+    RestoreDC(dc, saved);
+}
+
+void TRzCheckList::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    (void)State;
+    if (Index >= GetCount()) return;
+    TCanvas* c = GetCanvas();
+    const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
+    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index));
+}

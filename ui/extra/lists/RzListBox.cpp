@@ -1,0 +1,414 @@
+// The framed list box: colours by state, the frame, incremental search and
+// group headers.
+#include "ui/extra/lists/RzListBox.h"
+
+#include <algorithm>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+String WithoutLastCodePoint(const String& S)
+{
+    const size_t n = rtl_utf8::CountTo(S, S.size());
+    return S.substr(0, rtl_utf8::ByteOffset(S, n - 1));
+}
+
+}  // namespace
+
+TRzCustomListBox::TRzCustomListBox(TComponent* AOwner)
+    : TCustomListBox(AOwner), FSearchTimer(std::make_unique<TTimer>(nullptr)), FGroupFont(std::make_unique<TFont>())
+{
+    AutoComplete = false;
+    FSearchTimer->SetEnabled(false);
+    FSearchTimer->SetInterval(SearchTimeout);
+    FSearchTimer->SetOnTimer([this](TObject*) { SearchTimerExpired(); });
+    FGroupFont->Assign(GetFont());
+    FGroupFont->SetStyle(FGroupFont->GetStyle() + TFontStyles{fsBold});
+    FGroupFont->SetColor(clHighlight);
+    FNormalColor = GetColor();
+}
+
+TRzCustomListBox::~TRzCustomListBox() { FSearchTimer->SetEnabled(false); }
+
+void TRzCustomListBox::UpdateColors()
+{
+    if (GetComponentState().Contains(csLoading)) return;
+    FUpdatingColor = true;
+    TColor c = !GetEnabled() ? FDisabledColor : (Focused() ? FFocusColor : FNormalColor);
+    SetColor(c);
+    FUpdatingColor = false;
+}
+
+void TRzCustomListBox::CMColorChanged(TMessage& Message)
+{
+    TCustomListBox::CMColorChanged(Message);
+    if (FUpdatingColor) return;
+    if (FFocusColor == FNormalColor) FFocusColor = GetColor();
+    FNormalColor = GetColor();
+    if (FFrameVisible) RepaintFrame();
+}
+
+void TRzCustomListBox::CMEnabledChanged(TMessage& Message)
+{
+    TCustomListBox::CMEnabledChanged(Message);
+    UpdateColors();
+}
+
+void TRzCustomListBox::UpdateFrame(bool SetOver, bool Value)
+{
+    if (SetOver) FOverControl = Value;
+    if (FFrameHotTrack) RepaintFrame();
+    UpdateColors();
+}
+
+void TRzCustomListBox::DoEnter()
+{
+    UpdateFrame(false, true);
+    TCustomListBox::DoEnter();
+}
+
+void TRzCustomListBox::DoExit()
+{
+    TCustomListBox::DoExit();
+    UpdateFrame(false, false);
+}
+
+void TRzCustomListBox::CMMouseEnter(TMessage& Message)
+{
+    TCustomListBox::CMMouseEnter(Message);
+    UpdateFrame(true, true);
+}
+
+void TRzCustomListBox::CMMouseLeave(TMessage& Message)
+{
+    TCustomListBox::CMMouseLeave(Message);
+    UpdateFrame(true, false);
+}
+
+void TRzCustomListBox::SetDisabledColor(TColor Value)
+{
+    FDisabledColor = Value;
+    if (!GetEnabled()) UpdateColors();
+}
+
+void TRzCustomListBox::SetFocusColor(TColor Value)
+{
+    FFocusColor = Value;
+    if (Focused()) UpdateColors();
+}
+
+#define RZ_FRAME_SETTER(Name, Type, Field) \
+    void TRzCustomListBox::Set##Name(Type Value) \
+    {                                            \
+        if (Field == Value) return;              \
+        Field = Value;                           \
+        RepaintFrame();                          \
+    }
+RZ_FRAME_SETTER(FrameColor, TColor, FFrameColor)
+RZ_FRAME_SETTER(FrameHotColor, TColor, FFrameHotColor)
+RZ_FRAME_SETTER(FrameHotStyle, TFrameStyle, FFrameHotStyle)
+RZ_FRAME_SETTER(FrameSides, TSides, FFrameSides)
+RZ_FRAME_SETTER(FrameStyle, TFrameStyle, FFrameStyle)
+#undef RZ_FRAME_SETTER
+
+void TRzCustomListBox::SetFrameHotTrack(bool Value)
+{
+    if (FFrameHotTrack == Value) return;
+    FFrameHotTrack = Value;
+    if (Value) {
+        SetFrameVisible(true);
+        if (!GetComponentState().Contains(csLoading)) FFrameSides = AllSides();
+    }
+    RepaintFrame();
+}
+
+void TRzCustomListBox::SetFrameVisible(bool Value)
+{
+    if (FFrameVisible == Value) return;
+    FFrameVisible = Value;
+    RepaintFrame();
+}
+
+void TRzCustomListBox::SetFramingPreference(TFramingPreference Value)
+{
+    if (FFramingPreference == Value) return;
+    FFramingPreference = Value;
+    if (Value == fpCustomFraming) RepaintFrame();
+}
+
+bool TRzCustomListBox::UsingSystemStyle() const
+{
+    return FFramingPreference == fpXPThemes && VisualStylesActive();
+}
+
+// The list box keeps a two-pixel border inside its client area; a custom
+// frame is painted over it.
+void TRzCustomListBox::Paint()
+{
+    TCustomListBox::Paint();
+    if (!FFrameVisible || UsingSystemStyle() || GetBorderStyle() == bsNone) return;
+    const bool hot = FFrameHotTrack && (Focused() || FOverControl);
+    PaintControlFrame(GetCanvas(), GetClientRect().Width(), GetClientRect().Height(), false, FFrameSides,
+                      hot ? FFrameHotColor : FFrameColor, GetColor(), hot ? FFrameHotStyle : FFrameStyle);
+}
+
+void TRzCustomListBox::SetItemIndent(int Value)
+{
+    FItemIndent = Value;
+    Invalidate();
+}
+
+// ---- group headers ---------------------------------------------------------------------
+
+void TRzCustomListBox::SetGroupMarker(const String& Value)
+{
+    FGroupMarker = Value;
+    Invalidate();
+}
+
+void TRzCustomListBox::SetGroupColor(TColor Value)
+{
+    FGroupColor = Value;
+    Invalidate();
+}
+
+void TRzCustomListBox::SetUseGradients(bool Value)
+{
+    FUseGradients = Value;
+    Invalidate();
+}
+
+void TRzCustomListBox::SetGroupsEnabled(bool Value)
+{
+    FGroupsEnabled = Value;
+    if (Value) {
+        SetStyle(lbOwnerDrawFixed);
+        UpdateItemHeight();
+    }
+    Invalidate();
+}
+
+bool TRzCustomListBox::IsGroup(int Index)
+{
+    if (Index < 0 || Index >= GetCount() || FGroupMarker.empty()) return false;
+    return ItemText(Index).compare(0, FGroupMarker.size(), FGroupMarker) == 0;
+}
+
+int TRzCustomListBox::FindGroup(int Index)
+{
+    for (int i = std::min(Index, GetCount() - 1); i >= 0; --i)
+        if (IsGroup(i)) return i;
+    return -1;
+}
+
+int TRzCustomListBox::GroupNumber(int Index)
+{
+    if (Index == -1 || !IsGroup(Index)) return -1;
+    int n = 0;
+    for (int i = 0; i < Index; ++i)
+        if (IsGroup(i)) ++n;
+    return n;
+}
+
+void TRzCustomListBox::UpdateItemHeight() { SetItemHeight(ItemHeightForFont(GetFont())); }
+
+void TRzCustomListBox::CMFontChanged(TMessage& Message)
+{
+    TCustomListBox::CMFontChanged(Message);
+    if (FGroupsEnabled) UpdateItemHeight();
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+void TRzCustomListBox::CNDrawItem(TMessage& Message)
+{
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+    const TOwnerDrawState state = TOwnerDrawState::FromInt(dis->itemState & 0xFFFF);
+    const int index = static_cast<int>(dis->itemID);
+    TRect r = dis->rcItem;
+    const bool group = FGroupsEnabled && index >= 0 && IsGroup(index);
+    if (!group) r.left += GetItemIndent();
+    TCanvas* c = GetCanvas();
+    const bool had = c->HandleAllocated();
+    c->SetHandle(dis->hDC);
+    c->SetFont(GetFont());
+    c->SetBrush(GetBrush());
+    if (state.Contains(odSelected)) {
+        c->GetBrush()->SetColor(clHighlight);
+        c->GetFont()->SetColor(clHighlightText);
+    }
+    if (index < 0)
+        c->FillRect(r);
+    else if (group)
+        DrawGroup(index, r, state);
+    else
+        DoDrawItem(index, r, state);
+    if (state.Contains(odFocused)) ::DrawFocusRect(dis->hDC, &dis->rcItem);
+    if (!had) c->SetHandle(nullptr);
+    Message.Result = 1;
+}
+
+void TRzCustomListBox::DoDrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem)
+        OnDrawItem(this, Index, Rect, State);
+    else
+        DefaultDrawItem(Index, Rect, State);
+}
+
+void TRzCustomListBox::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    (void)State;
+    TCanvas* c = GetCanvas();
+    c->FillRect(Rect);
+    if (Index >= GetCount()) return;
+    RECT text = Rect;
+    text.left += 2;
+    c->GetBrush()->SetStyle(bsClear);
+    DrawText(c->GetHandle(), ItemText(Index), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    c->GetBrush()->SetStyle(bsSolid);
+}
+
+void TRzCustomListBox::FillGroupBar(TCanvas* Canvas, const TRect& Rect, TOwnerDrawState State, TColor TextColor,
+                                    TColor Bar)
+{
+    Canvas->SetFont(FGroupFont.get());
+    Canvas->GetFont()->SetColor(TextColor);
+    if (State.Contains(odSelected)) {
+        Canvas->GetFont()->SetColor(clHighlightText);
+        Canvas->FillRect(Rect);
+    } else if (!FUseGradients || !DisplayHasTrueColor()) {
+        Canvas->GetBrush()->SetColor(Bar);
+        Canvas->FillRect(Rect);
+    } else {
+        FillGradient(Canvas, Rect, 5, 1, GetColor(), Bar);
+    }
+}
+
+void TRzCustomListBox::DrawGroup(int Index, TRect Rect, TOwnerDrawState State)
+{
+    TCanvas* c = GetCanvas();
+    if (VisualStylesActive())
+        FillGroupBar(c, Rect, State, ThemeElementColor(5), ThemeElementColor(4));
+    else
+        FillGroupBar(c, Rect, State, FGroupFont->GetColor(), FGroupColor);
+    const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
+    c->GetBrush()->SetStyle(bsClear);
+    RECT text = Rect;
+    text.left += 2;
+    text.top += offset;
+    DrawText(c->GetHandle(), ItemText(Index).substr(FGroupMarker.size()), &text, DT_SINGLELINE | DT_NOPREFIX);
+    c->GetBrush()->SetStyle(bsSolid);
+}
+
+// ---- incremental search ----------------------------------------------------------------
+
+int TRzCustomListBox::FindItem(const String& Text)
+{
+    return static_cast<int>(Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Text.c_str())));
+}
+
+bool TRzCustomListBox::Search(const String& Text)
+{
+    const int remembered = GetItemIndex();
+    const int found = FindItem(Text);
+    if (found < 0) {
+        if (BeepOnInvalidKey) MessageBeep(0);
+        return false;
+    }
+    if (MultiSelect) {
+        if (remembered >= 0) SetSelected(remembered, false);
+        SetSelected(found, true);
+        SetCaretIndex(found);
+    } else {
+        SetItemIndex(found);
+    }
+    FSearchString = Text;
+    if (OnMatch) OnMatch(this);
+    return true;
+}
+
+void TRzCustomListBox::SearchTimerExpired()
+{
+    if (FKeyCount != 0) return;
+    FSearchTimer->SetEnabled(false);
+    FSearchString.clear();
+}
+
+void TRzCustomListBox::KeyDown(WORD& Key, TShiftState Shift)
+{
+    switch (Key) {
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: FSearchString.clear(); break;
+    default: break;
+    }
+    TCustomListBox::KeyDown(Key, Shift);
+}
+
+void TRzCustomListBox::KeyPress(char32_t& Key)
+{
+    if (!IncrementalSearch) {
+        TCustomListBox::KeyPress(Key);
+        return;
+    }
+    if (Key == 8) {
+        if (FSearchString.empty()) {
+            if (BeepOnInvalidKey) MessageBeep(0);
+            Search(String());
+        } else {
+            FSearchString = WithoutLastCodePoint(FSearchString);
+            if (!FSearchString.empty()) {
+                Search(FSearchString);
+            } else {
+                SetItemIndex(0);
+                Click();
+            }
+        }
+        Key = 0;
+        return;
+    }
+    if (Key == 13) {
+        if (TabOnEnter) PostMessage(GetHandle(), WM_KEYDOWN, VK_TAB, 0);
+        TCustomListBox::KeyPress(Key);
+        return;
+    }
+    if (Key == 27) {
+        SetItemIndex(-1);
+        return;
+    }
+    if (Key >= 32) {
+        if (Key == ' ' && MultiSelect && !ExtendedSelect) {
+            TCustomListBox::KeyPress(Key);
+            return;
+        }
+        FKeyCount = 1;
+        String text = FSearchString;
+        rtl_utf8::Append(text, Key);
+        Search(text);
+        FSearchTimer->SetEnabled(false);
+        FSearchTimer->SetEnabled(true);
+        FKeyCount = 0;
+        Key = 0;
+        return;
+    }
+    TCustomListBox::KeyPress(Key);
+}
+
+void TRzCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft) FSearchString.clear();
+    TCustomListBox::MouseDown(Button, Shift, X, Y);
+}

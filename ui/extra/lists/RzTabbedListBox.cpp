@@ -1,0 +1,175 @@
+// The tabbed list box: tab stops by hand or measured, cells by row and column.
+#include <algorithm>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Text.h"
+#include "ui/extra/lists/RzListBox.h"
+
+namespace {
+
+std::vector<String> SplitTabs(const String& S)
+{
+    std::vector<String> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = S.find('\t', start);
+        fields.push_back(S.substr(start, tab == String::npos ? String::npos : tab - start));
+        if (tab == String::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+TRzCustomTabbedListBox::TRzCustomTabbedListBox(TComponent* AOwner)
+    : TRzCustomListBox(AOwner), FTabStops(std::make_unique<TRzTabStopList>())
+{
+    FTabStops->SetListBox(this);
+    FCharUnit = std::max(1, AverageCharWidth(GetFont()));
+    // Every added, inserted, deleted or changed item measures the columns
+    // again in automatic mode; the list reports only outside its updates.
+    auto* items = static_cast<TStringList*>(TCustomListBox::GetItems());
+    auto previous = items->OnChange;
+    items->OnChange = [this, previous](TObject* Sender) {
+        if (previous) previous(Sender);
+        if (FTabStopsMode == tsmAutomatic) UpdateTabStops();
+    };
+}
+
+TRzCustomTabbedListBox::~TRzCustomTabbedListBox() { FTabStops->SetListBox(nullptr); }
+
+void TRzCustomTabbedListBox::SetTabStops(TRzTabStopList* Value)
+{
+    FTabStops->SetListBox(nullptr);
+    FTabStops->Assign(Value);
+    FTabStops->SetListBox(this);
+    TabStopsChanged();
+}
+
+void TRzCustomTabbedListBox::SetTabStopsMode(TRzTabStopsMode Value)
+{
+    FTabStopsMode = Value;
+    if (Value == tsmAutomatic && GetItems()->GetUpdateCount() == 0) UpdateTabStops();
+}
+
+std::vector<int> TRzCustomTabbedListBox::GetTabStopArray()
+{
+    const int n = std::min(FTabStops->GetCount(), MaxTabStops);
+    std::vector<int> stops(n);
+    for (int i = 0; i < n; ++i) stops[i] = FTabStops->GetItem(i) * 4;
+    return stops;
+}
+
+void TRzCustomTabbedListBox::TabStopsChanged()
+{
+    std::vector<int> stops = GetTabStopArray();
+    Perform(LB_SETTABSTOPS, stops.size(), stops.empty() ? 0 : reinterpret_cast<LPARAM>(stops.data()));
+    Invalidate();
+}
+
+String TRzCustomTabbedListBox::GetCell(int Column, int Row)
+{
+    if (Row < 0 || Row >= GetCount()) throw EListError("Row parameter out of range");
+    const std::vector<String> fields = SplitTabs(ItemText(Row));
+    if (Column < 0 || Column >= static_cast<int>(fields.size())) throw EListError("Column parameter out of range");
+    return fields[Column];
+}
+
+void TRzCustomTabbedListBox::SetCell(int Column, int Row, const String& Value)
+{
+    if (Row < 0 || Row >= GetCount()) throw EListError("Row parameter out of range");
+    std::vector<String> fields = SplitTabs(ItemText(Row));
+    if (Column < 0 || Column >= static_cast<int>(fields.size())) throw EListError("Column parameter out of range");
+    fields[Column] = Value;
+    String joined;
+    for (size_t i = 0; i < fields.size(); ++i) joined += (i ? "\t" : "") + fields[i];
+    GetItems()->Put(Row, joined);
+}
+
+void TRzCustomTabbedListBox::UpdateTabStops()
+{
+    if (GetComponentState().Contains(csLoading) || GetComponentState().Contains(csDestroying) || FUpdatingStops)
+        return;
+    FUpdatingStops = true;
+    FTabStops->SetListBox(nullptr);
+    FTabStops->Clear();
+    const int count = GetCount();
+    std::vector<std::vector<String>> rows(count);
+    size_t columns = 0;
+    for (int i = 0; i < count; ++i) {
+        rows[i] = SplitTabs(ItemText(i));
+        columns = std::max(columns, rows[i].size() - 1);
+    }
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    TCanvas* c = measure.GetCanvas();
+    for (size_t col = 0; col < columns; ++col) {
+        int widest = 0;
+        for (int i = 0; i < count; ++i) {
+            if (col >= rows[i].size()) continue;
+            String field = rows[i][col];
+            int w;
+            if (IsGroup(i)) {
+                if (col == 0) field = field.substr(GetGroupMarker().size());
+                c->SetFont(GetGroupFont());
+                w = c->TextWidth(field);
+            } else {
+                c->SetFont(GetFont());
+                w = c->TextWidth(field) + (col == 0 ? GetTabIndent() : 0);
+            }
+            widest = std::max(widest, w);
+        }
+        const int last = FTabStops->GetCount() ? FTabStops->GetItem(FTabStops->GetCount() - 1) : 0;
+        FTabStops->Add(last + widest / FCharUnit + 4);
+    }
+    FTabStops->SetListBox(this);
+    FUpdatingStops = false;
+    TabStopsChanged();
+}
+
+void TRzCustomTabbedListBox::CMFontChanged(TMessage& Message)
+{
+    TRzCustomListBox::CMFontChanged(Message);
+    // A font without letters must not make every stop a division by zero.
+    FCharUnit = std::max(1, AverageCharWidth(GetFont()));
+    if (FTabStopsMode == tsmAutomatic && GetItems()->GetUpdateCount() == 0) UpdateTabStops();
+}
+
+void TRzCustomTabbedListBox::DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& Text)
+{
+    std::vector<int> stops = GetTabStopArray();
+    for (int& s : stops) s = (s * FCharUnit + 2) / 4;   // round(stop x 4 x unit / 4)
+    Canvas->GetBrush()->SetStyle(bsClear);
+    if (stops.empty()) {
+        // Without stops tabs go every eight characters, as the window's own default.
+        const int every = 8 * FCharUnit;
+        TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()), 1, &every, X);
+    } else {
+        TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()),
+                      static_cast<int>(stops.size()), stops.data(), X);
+    }
+    Canvas->GetBrush()->SetStyle(bsSolid);
+}
+
+void TRzCustomTabbedListBox::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State)
+{
+    (void)State;
+    TCanvas* c = GetCanvas();
+    c->FillRect(Rect);
+    if (Index >= GetCount()) return;
+    const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
+    HDC dc = c->GetHandle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, Rect.left, Rect.top, Rect.right, Rect.bottom);
+    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index));
+    RestoreDC(dc, saved);
+}
+
+void TRzCustomTabbedListBox::DrawGroup(int Index, TRect Rect, TOwnerDrawState State)
+{
+    TCanvas* c = GetCanvas();
+    // Always the group font's and group colours here, visual style or not.
+    FillGroupBar(c, Rect, State, GetGroupFont()->GetColor(), GetGroupColor());
+    const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
+    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index).substr(GetGroupMarker().size()));
+}
