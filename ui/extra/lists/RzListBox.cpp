@@ -34,7 +34,25 @@ TRzCustomListBox::TRzCustomListBox(TComponent* AOwner)
     FNormalColor = GetColor();
 }
 
-TRzCustomListBox::~TRzCustomListBox() { FSearchTimer->SetEnabled(false); }
+TRzCustomListBox::~TRzCustomListBox()
+{
+    FSearchTimer->SetEnabled(false);
+    if (FFrameController) FFrameController->Detach(this);
+}
+
+void TRzCustomListBox::SetFrameController(TRzFrameController* Value)
+{
+    if (FFrameController == Value) return;
+    if (FFrameController) FFrameController->Detach(this);
+    FFrameController = Value;
+    if (Value) Value->Attach(this);
+}
+
+void TRzCustomListBox::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomListBox::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FFrameController) FFrameController = nullptr;
+}
 
 void TRzCustomListBox::UpdateColors()
 {

@@ -9,6 +9,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "ui/extra/lists/RzCommon.h"
+#include "ui/extra/lists/RzFrameController.h"
 #include "ui/extra/lists/RzIntegerList.h"
 
 class TRzCustomListBox : public TCustomListBox {
@@ -36,6 +37,10 @@ public:
     void SetFrameVisible(bool Value);
     TFramingPreference GetFramingPreference() const { return FFramingPreference; }
     void SetFramingPreference(TFramingPreference Value);
+    TRzFrameController* GetFrameController() const { return FFrameController; }
+    virtual void SetFrameController(TRzFrameController* Value);
+    TRzFrameControllerNotifications GetFrameControllerNotifications() const { return FFrameControllerNotifications; }
+    void SetFrameControllerNotifications(TRzFrameControllerNotifications Value) { FFrameControllerNotifications = Value; }
 
     String GetGroupMarker() const { return FGroupMarker; }
     void SetGroupMarker(const String& Value);
@@ -94,6 +99,7 @@ protected:
     void DoExit() override;
     void CMMouseEnter(TMessage& Message) override;
     void CMMouseLeave(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     bool FUpdatingColor = false;
     bool FOverControl = false;
@@ -112,6 +118,8 @@ private:
     TFrameStyle FFrameStyle = fsFlat;
     bool FFrameVisible = false;
     TFramingPreference FFramingPreference = fpXPThemes;
+    TRzFrameController* FFrameController = nullptr;
+    TRzFrameControllerNotifications FFrameControllerNotifications = fccAll;
     String FSearchString;
     std::unique_ptr<TTimer> FSearchTimer;
     int FKeyCount = 0;
@@ -124,6 +132,8 @@ private:
 };
 
 enum TRzTabStopsMode { tsmManual = 0, tsmAutomatic = 1 };
+
+LORVANE_DECLARE_EXCEPTION(EHeaderError, Exception)
 
 class TRzCustomTabbedListBox : public TRzCustomListBox {
 public:
@@ -144,6 +154,9 @@ public:
     virtual String GetCell(int Column, int Row);
     virtual void SetCell(int Column, int Row, const String& Value);
     virtual void UpdateTabStops();
+    // Stops from the section widths of a header: a stop stays on its side
+    // (a negative one marks a right-aligned column). Only a THeader will do.
+    virtual void UpdateFromHeader(TObject* Header);
 
     static constexpr int MaxTabStops = 1000;
 

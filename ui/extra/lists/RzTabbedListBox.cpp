@@ -1,6 +1,7 @@
 // The tabbed list box: tab stops by hand or measured, cells by row and column.
 #include <algorithm>
 
+#include "platform/controls/ListView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Text.h"
 #include "ui/extra/lists/RzListBox.h"
@@ -125,6 +126,23 @@ void TRzCustomTabbedListBox::UpdateTabStops()
     FTabStops->SetListBox(this);
     FUpdatingStops = false;
     TabStopsChanged();
+}
+
+void TRzCustomTabbedListBox::UpdateFromHeader(TObject* Header)
+{
+    auto* header = dynamic_cast<THeader*>(Header);
+    if (!header)
+        throw EHeaderError("Only THeader and THeaderControl components can be passed to "
+                           "TRzCustomTabbedListBox.UpdateFromHeader");
+    // The last section of a classic header closes the list: it gives no stop.
+    const int last = std::min(header->GetSectionCount() - 2, FTabStops->GetCount() - 1);
+    int x = 0;
+    for (int i = 0; i <= last; ++i) {
+        x += header->GetSection(i).Width;
+        const int next = header->GetSection(i + 1).Width;
+        const int stop = FTabStops->GetItem(i) >= 0 ? x / FCharUnit + 1 : 1 - (x + next) / FCharUnit;
+        FTabStops->Put(i, stop);
+    }
 }
 
 void TRzCustomTabbedListBox::CMFontChanged(TMessage& Message)

@@ -2,6 +2,7 @@
 // headers, automatic tab stops, cells and the stops sent to the list box.
 #include <gtest/gtest.h>
 
+#include "platform/controls/ListView.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/extra/lists/ListsFixture.h"
 #include "ui/extra/lists/RzListBox.h"
@@ -167,6 +168,26 @@ TEST_F(RzListBoxTest, FocusColourFollowsWhileEqual)
     EXPECT_EQ(list->GetColor(), clWhite);
     list->SetFocus();
     EXPECT_EQ(list->GetColor(), clYellow);
+}
+
+TEST_F(RzListBoxTest, StopsFromAHeadersSections)
+{
+    auto* header = new THeader(form);
+    for (int w : {60, 90, 45, 30}) header->AddSection("列", w);
+    TRzTabStopList stops;
+    for (int s : {1, -1, 2, 3, 4}) stops.Add(s);   // distinct: the list ignores duplicates
+    list->SetTabStops(&stops);
+    list->UpdateFromHeader(header);
+    const int u = list->GetCharUnit();
+    // Sections 0 .. 2 (the last section gives none); stop 1 stays right-aligned.
+    const std::vector<int> want = {60 / u + 1, 1 - (150 + 45) / u, 195 / u + 1, 3, 4};
+    std::vector<int> got;
+    for (int i = 0; i < list->GetTabStops()->GetCount(); ++i) got.push_back(list->GetTabStops()->GetItem(i));
+    EXPECT_EQ(got, want);
+    TObject notAHeader;
+    EXPECT_EQ(WhatThrew([&] { list->UpdateFromHeader(&notAHeader); }),
+              Threw<EHeaderError>("Only THeader and THeaderControl components can be passed to "
+                                  "TRzCustomTabbedListBox.UpdateFromHeader"));
 }
 
 }  // namespace

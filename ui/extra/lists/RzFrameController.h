@@ -1,0 +1,108 @@
+#pragma once
+// One set of colour and frame settings pushed to every framed control
+// attached to it, so that several controls look alike and change together.
+// Each control chooses by its notification set which settings it takes.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/graphics/Graphics.h"
+#include "ui/extra/lists/RzCommon.h"
+
+class TControl;
+
+enum TRzFrameControllerProperty : uint8_t {
+    fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor,
+    fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle,
+    fcpFrameSides, fcpFrameStyle, fcpFrameVisible, fcpFramingPreference, fcpAll
+};
+// Bit n stands for property n (0..15); controls take all sixteen unless told otherwise.
+using TRzFrameControllerNotifications = uint16_t;
+constexpr TRzFrameControllerNotifications fccAll = 0xFFFF;
+
+// A control that is told of changes instead of receiving the values.
+class IFramedControl {
+public:
+    virtual ~IFramedControl() = default;
+    virtual void FrameControllerChanged() = 0;
+};
+
+class TRzFrameController : public TComponent {
+public:
+    explicit TRzFrameController(TComponent* AOwner);
+    ~TRzFrameController() override;
+
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TColor GetFlatButtonColor() const { return FFlatButtonColor; }
+    void SetFlatButtonColor(TColor Value);
+    bool GetFlatButtons() const { return FFlatButtons; }
+    void SetFlatButtons(bool Value);
+    TColor GetDisabledColor() const { return FDisabledColor; }
+    void SetDisabledColor(TColor Value);
+    TColor GetReadOnlyColor() const { return FReadOnlyColor; }
+    void SetReadOnlyColor(TColor Value);
+    bool GetReadOnlyColorOnFocus() const { return FReadOnlyColorOnFocus; }
+    void SetReadOnlyColorOnFocus(bool Value);
+    TColor GetFocusColor() const { return FFocusColor; }
+    void SetFocusColor(TColor Value);
+    TColor GetFrameColor() const { return FFrameColor; }
+    void SetFrameColor(TColor Value);
+    TColor GetFrameHotColor() const { return FFrameHotColor; }
+    void SetFrameHotColor(TColor Value);
+    bool GetFrameHotTrack() const { return FFrameHotTrack; }
+    void SetFrameHotTrack(bool Value);
+    TFrameStyle GetFrameHotStyle() const { return FFrameHotStyle; }
+    void SetFrameHotStyle(TFrameStyle Value);
+    TSides GetFrameSides() const { return FFrameSides; }
+    void SetFrameSides(TSides Value);
+    TFrameStyle GetFrameStyle() const { return FFrameStyle; }
+    void SetFrameStyle(TFrameStyle Value);
+    bool GetFrameVisible() const { return FFrameVisible; }
+    void SetFrameVisible(bool Value);
+    TFramingPreference GetFramingPreference() const { return FFramingPreference; }
+    void SetFramingPreference(TFramingPreference Value);
+
+    // A control already attached is not pushed to twice.
+    void Attach(TControl* Control);
+    void Detach(TControl* Control);
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    void SuspendUpdates() { ++FUpdateCount; }
+    void ResumeUpdates();
+    virtual void ApplyProperty(TControl* Control, TRzFrameControllerProperty Property);
+    virtual void ApplyToAll(TRzFrameControllerProperty Property);
+    void Assign(TPersistent* Source) override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void ApplyOne(TControl* Control, TRzFrameControllerProperty Property, TRzFrameControllerNotifications Accepted);
+    template <typename T> void Store(T& Field, const T& Value, TRzFrameControllerProperty Property);
+
+    TColor FColor = clWindow;
+    bool FParentColor = false;
+    TColor FFlatButtonColor = clBtnFace;
+    bool FFlatButtons = true;
+    TColor FDisabledColor = clBtnFace;
+    TColor FReadOnlyColor = clInfoBk;
+    bool FReadOnlyColorOnFocus = false;
+    TColor FFocusColor = clWindow;
+    TColor FFrameColor = clBtnShadow;
+    TColor FFrameHotColor = clBtnShadow;
+    bool FFrameHotTrack = false;
+    TFrameStyle FFrameHotStyle = fsFlatBold;
+    TSides FFrameSides = AllSides();
+    TFrameStyle FFrameStyle = fsFlat;
+    bool FFrameVisible = false;
+    TFramingPreference FFramingPreference = fpXPThemes;
+    std::vector<TControl*> FControls;
+    int FUpdateCount = 0;
+};
+
+// The control's published notification set, or all sixteen when it has none.
+TRzFrameControllerNotifications NotificationsOf(TControl* Control);
+// Publishes the framed list box's settings by name (once).
+void RegisterFramedListProperties();
