@@ -5,6 +5,7 @@
 #include "platform/theme/Theme.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/value/ValueEditors.h"
+#include "ui/extra/oldedit/dxEditStyles.h"
 #include "ui/extra/shell/cxShellCommon.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/grid/cxGrid.h"
@@ -36,6 +37,8 @@ TStartSequence& Sequence()
         {StartInplaceContainer, StopInplaceContainer},
         {StartVerticalGrid, StopVerticalGrid},
         {ShellCommonStartup, ShellCommonShutdown},
+        // The older editors' default style controller and shadow brush.
+        {StartOldEditors, StopOldEditors},
     };
     return sequence;
 }

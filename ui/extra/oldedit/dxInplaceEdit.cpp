@@ -1,0 +1,494 @@
+// The older editor window: value flow, keys, border and automatic height.
+#include "ui/extra/oldedit/dxInplaceEdit.h"
+
+#include <algorithm>
+
+#include "platform/controls/Messages.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiFrames.h"
+#include "platform/win/Input.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/rtl/Utf8.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+constexpr char kInvalidInput[] = "Invalid input value. Use escape key to abandon changes";
+// The text starts this far inside the border, as the family draws it.
+constexpr int kTextMargin = 2;
+
+int BorderWidthOf(TdxEditBorderStyle Style)
+{
+    switch (Style) {
+    case xbsNone: return 0;
+    case xbsSingle: return 1;
+    default: return 2;
+    }
+}
+
+}  // namespace
+
+TdxInplaceEdit::TdxInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner)
+{
+    // The family draws its own border.
+    BorderStyle = bsNone;
+    FStyle = std::make_unique<TdxEditStyle>(this);
+}
+
+TdxInplaceEdit::~TdxInplaceEdit()
+{
+    if (FStyleController) {
+        FStyleController->RemoveLink(this);
+        FStyleController->RemoveFreeNotification(this);
+    }
+    FDataDefinition.reset();
+    FStyle.reset();
+}
+
+void TdxInplaceEdit::InitDataDefinition()
+{
+    FDataDefinition = CreateDataDefinition();
+    if (!FDataDefinition) return;
+    FDataDefinition->OnActiveChanged = [this] { DataChanged(); };
+    FDataDefinition->OnLayoutChanged = [this] { DataChanged(); };
+    FDataDefinition->OnDataChanged = [this] { LoadValue(); };
+    FDataDefinition->OnFocusControl = [this](bool& Done) { FocusFromData(Done); };
+    FDataDefinition->OnUpdateData = [this] { UpdateData(); };
+}
+
+// ---- style --------------------------------------------------------------------------------
+
+void TdxInplaceEdit::SetStyleController(TdxEditStyleController* Value)
+{
+    if (FStyleController == Value) return;
+    if (FStyleController) {
+        FStyleController->RemoveLink(this);
+        FStyleController->RemoveFreeNotification(this);
+    }
+    FStyleController = Value;
+    if (!Value) {
+        StyleChanged();
+        return;
+    }
+    Value->AddLink(this);
+    Value->FreeNotification(this);
+    Value->Changed();
+}
+
+void TdxInplaceEdit::StyleControllerGone(TdxStyleController* Controller)
+{
+    if (Controller != FStyleController) return;
+    FStyleController = nullptr;
+    StyleChanged();
+}
+
+void TdxInplaceEdit::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomEdit::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FStyleController) {
+        FStyleController = nullptr;
+        StyleChanged();
+    }
+}
+
+void TdxInplaceEdit::StyleChanged()
+{
+    AdjustBounds();
+    Invalidate();
+}
+
+void TdxInplaceEdit::SetAutoSize(bool Value)
+{
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    StyleChanged();
+}
+
+int TdxInplaceEdit::GetAutoHeight()
+{
+    TBitmap b;
+    b.SetSize(1, 1);
+    b.GetCanvas()->SetFont(GetFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(b.GetCanvas()->GetHandle(), &tm);
+    return static_cast<int>(tm.tmHeight) + 2 * (GetSystemMetrics(SM_CYBORDER) + 1) + (IsInplace() ? 3 : 0);
+}
+
+int TdxInplaceEdit::AutoHeight()
+{
+    TdxEditViewInfo info;
+    CalcViewInfo(CreateViewData(false), true, info);
+    return info.Bounds.Height();
+}
+
+void TdxInplaceEdit::AdjustBounds()
+{
+    if (FAdjusting || !GetAutoSize()) return;
+    FAdjusting = true;
+    const int h = AutoHeight();
+    if (h != GetHeight()) SetHeight(h);
+    FAdjusting = false;
+}
+
+TdxEditViewData TdxInplaceEdit::CreateViewData(bool ForPaint)
+{
+    TdxEditViewData v;
+    v.Enabled = GetEnabled();
+    v.Focused = HandleAllocated() && Focused();
+    v.Hover = false;
+    v.BorderColor = FStyle->GetBorderColor();
+    v.BorderStyle = FStyle->GetBorderStyle();
+    v.ButtonStyle = FStyle->GetButtonStyle();
+    if (v.ButtonStyle == TdxEditButtonViewStyle::btsDefault)
+        v.ButtonStyle = v.BorderStyle == xbsNone     ? TdxEditButtonViewStyle::btsSimple
+                        : v.BorderStyle == xbsSingle ? TdxEditButtonViewStyle::btsHotFlat
+                        : v.BorderStyle == xbsFlat   ? TdxEditButtonViewStyle::btsFlat
+                                                     : TdxEditButtonViewStyle::bts3D;
+    v.ButtonTransparent = FStyle->GetButtonTransparence() == TdxEditButtonTransparence::ebtAlways;
+    v.Edges = FStyle->GetEdges();
+    v.Shadow = FStyle->GetShadow();
+    v.Bounds = Rect(0, 0, GetWidth(), GetHeight());
+    v.Alignment = (FStoredValues & dxStoredAlignment) || !FDataDefinition ? FAlignment : FDataAlignment;
+    v.Color = v.Enabled ? GetColor() : clBtnFace;
+    v.TextColor = v.Enabled ? GetFont()->GetColor() : clBtnShadow;
+    v.TextInput = HasTextInput();
+    Variant value;
+    GetDrawValue(value, ForPaint);
+    v.Value = VarToStr(value);
+    return v;
+}
+
+void TdxInplaceEdit::CalcViewInfo(const TdxEditViewData& ViewData, bool AutoSize, TdxEditViewInfo& Info)
+{
+    Info = TdxEditViewInfo();
+    Info.ShadowSize = ViewData.Shadow ? 2 : 0;
+    Info.Bounds = ViewData.Bounds;
+    const int s = Info.ShadowSize;
+    Info.TextRect = Rect(Info.Bounds.left + 2, Info.Bounds.top + 2, Info.Bounds.right - 2 - s, Info.Bounds.bottom - 2 - s);
+    Info.BorderWidth = BorderWidthOf(ViewData.BorderStyle);
+    if (AutoSize) {
+        const int h = GetAutoHeight();
+        Info.Bounds.bottom = Info.Bounds.top + h + 4 + s;
+        Info.TextRect.bottom = Info.Bounds.top + h + 2;
+    }
+    Info.BorderRect = Rect(Info.Bounds.left, Info.Bounds.top, Info.Bounds.right - s, Info.Bounds.bottom - s);
+    Info.ShadowRect = Info.Bounds;
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void TdxInplaceEdit::DrawBorder(TCanvas* Canvas, const TdxEditViewInfo& Info, const TdxEditViewData& ViewData)
+{
+    RECT r = Info.BorderRect;
+    HDC dc = Canvas->GetHandle();
+    switch (ViewData.BorderStyle) {
+    case xbsNone: break;
+    case xbsSingle:
+    case xbsThick:
+        Canvas->GetBrush()->SetColor(ViewData.BorderColor);
+        for (int i = 0; i < Info.BorderWidth; ++i) {
+            Canvas->FrameRect(r);
+            InflateRect(&r, -1, -1);
+        }
+        break;
+    case xbsFlat:
+        Canvas->GetBrush()->SetColor(clBtnShadow);
+        Canvas->FrameRect(r);
+        InflateRect(&r, -1, -1);
+        Canvas->GetBrush()->SetColor(clBtnFace);
+        Canvas->FrameRect(r);
+        break;
+    case xbs3D: DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT); break;
+    }
+    if (Info.ShadowSize > 0) {
+        TBrush shadow;
+        shadow.SetColor(clBtnShadow);
+        FillShadowStrips(dc, Info.ShadowRect, Info.ShadowSize, shadow.GetHandle());
+    }
+}
+
+void TdxInplaceEdit::DrawContent(TCanvas* Canvas, const TRect& R, const TdxEditViewData& ViewData)
+{
+    Canvas->GetBrush()->SetColor(ViewData.Color);
+    Canvas->FillRect(R);
+    String text = ViewData.Value;
+    if (GetPasswordChar() != 0 && !text.empty()) {
+        String masked;
+        for (size_t n = rtl_utf8::CountTo(text, text.size()); n > 0; --n) rtl_utf8::Append(masked, GetPasswordChar());
+        text = masked;
+    }
+    TRect textRect = Rect(R.left + kTextMargin, R.top + kTextMargin, R.right - kTextMargin, R.bottom - kTextMargin);
+    const WORD align = ViewData.Alignment == taRightJustify ? dxAlignRight
+                       : ViewData.Alignment == taCenter     ? dxAlignCenter
+                                                            : 0;
+    int height = 0;
+    TFont font;
+    font.Assign(GetFont());
+    DrawCellText(Canvas->GetHandle(), text, height, ViewData.TextColor, ViewData.Color, &font, Canvas->GetBrush(), align,
+                 textRect, R);
+}
+
+void TdxInplaceEdit::Paint()
+{
+    const TdxEditViewData view = CreateViewData(true);
+    TdxEditViewInfo info;
+    CalcViewInfo(view, false, info);
+    TCanvas* c = GetCanvas();
+    if (HasTextInput() && view.Focused) {
+        TCustomEdit::Paint();   // the edit control shows the text being edited
+    } else {
+        const int b = info.BorderWidth;
+        DrawContent(c, Rect(info.BorderRect.left + b, info.BorderRect.top + b, info.BorderRect.right - b,
+                            info.BorderRect.bottom - b),
+                    view);
+    }
+    DrawBorder(c, info, view);
+}
+
+// ---- values --------------------------------------------------------------------------------
+
+void TdxInplaceEdit::SetEditValue(const Variant& Value)
+{
+    FLoading = true;
+    SetText(VarIsNull(Value) ? String() : VarToStr(Value));
+    FLoading = false;
+}
+
+void TdxInplaceEdit::UpdateDataProperties()
+{
+    if (!FDataDefinition) return;
+    if (!(FStoredValues & dxStoredAlignment)) {
+        const TAlignment a = FDataDefinition->GetAlignment();
+        if (a != FDataAlignment) {
+            FDataAlignment = a;
+            Invalidate();
+        }
+    }
+    if (!(FStoredValues & dxStoredReadOnly)) SetReadOnlyValue(GetDataReadOnly());
+}
+
+void TdxInplaceEdit::GetDrawValue(Variant& Value, bool FromData)
+{
+    if (FDataDefinition && FromData) {
+        FDataDefinition->GetDisplayValue(Value);
+        if (VarIsNull(Value)) Value = Variant(String());
+        return;
+    }
+    Value = Variant(GetText());
+}
+
+void TdxInplaceEdit::GetEditingValue(Variant& Value) { Value = Variant(GetText()); }
+
+void TdxInplaceEdit::LoadValue()
+{
+    Variant v;
+    if (FDataDefinition) FDataDefinition->GetEditValue(v);
+    SetEditValue(v);
+    ClearUndo();   // a loaded value is no step the user can undo
+    SetModifiedValue(false);
+}
+
+void TdxInplaceEdit::FocusFromData(bool& Done)
+{
+    if (!CanFocus()) return;
+    SetFocus();
+    Done = true;
+}
+
+void TdxInplaceEdit::DataChanged()
+{
+    UpdateDataProperties();
+    LoadValue();
+}
+
+void TdxInplaceEdit::UpdateData()
+{
+    ValidateEdit();
+    Variant v;
+    GetEditingValue(v);
+    if (FDataDefinition) FDataDefinition->SetEditValue(v);
+}
+
+bool TdxInplaceEdit::IsValidChar(char32_t Key) { return !FDataDefinition || FDataDefinition->IsValidChar(Key); }
+
+void TdxInplaceEdit::Change()
+{
+    TCustomEdit::Change();
+    if (!FLoading && OnChange) OnChange(this);
+}
+
+bool TdxInplaceEdit::CanModify()
+{
+    if (GetReadOnly()) return false;
+    return !FDataDefinition || FDataDefinition->CanEditModify();
+}
+
+bool TdxInplaceEdit::CanEditData() { return !GetReadOnly() && (!FDataDefinition || FDataDefinition->IsEditable()); }
+
+bool TdxInplaceEdit::GetDefaultReadOnly() { return FDataDefinition && FDataDefinition->IsReadOnly(); }
+
+bool TdxInplaceEdit::GetDataReadOnly() { return FDataDefinition && !FDataDefinition->IsEditable(); }
+
+bool TdxInplaceEdit::GetReadOnly() const
+{
+    if (FStoredValues & dxStoredReadOnly) return FReadOnlyValue;
+    return FDataDefinition && (FDataDefinition->IsReadOnly() || !FDataDefinition->IsEditable());
+}
+
+void TdxInplaceEdit::SetReadOnly(bool Value)
+{
+    FStoredValues |= dxStoredReadOnly;
+    SetReadOnlyValue(Value);
+}
+
+void TdxInplaceEdit::SetAlignment(TAlignment Value)
+{
+    FStoredValues |= dxStoredAlignment;
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    TCustomEdit::SetAlignment(Value);
+    Invalidate();
+}
+
+bool TdxInplaceEdit::IsModifyingKey(WORD Key, TShiftState Shift)
+{
+    const bool ctrl = Shift.Contains(ssCtrl);
+    return (ctrl && (Key == 'V' || Key == 'X')) || Key == VK_BACK || Key == VK_DELETE ||
+           (Shift.Contains(ssShift) && Key == VK_INSERT);
+}
+
+void TdxInplaceEdit::RestorePreviousText()
+{
+    if (!GetModified() || !HasTextInput()) return;
+    FLoading = true;
+    SetText(FPrevText);
+    FLoading = false;
+    SetModifiedValue(FPrevModified);
+}
+
+void TdxInplaceEdit::SetActive(bool Value)
+{
+    if (IsInplace() || FActive != Value) {
+        FPrevModified = GetModified();
+        FPrevText = GetText();
+    }
+    if (IsInplace() || FActive == Value) return;
+    FActive = Value;
+    if (RepaintsOnActivation()) Invalidate();
+    if (!Value && FDataDefinition) {
+        // The data is shown again, but a pending change is not forgotten.
+        const bool modified = GetModified();
+        try {
+            FDataDefinition->Reset();
+        } catch (...) {
+            SetModifiedValue(modified);
+            throw;
+        }
+        SetModifiedValue(modified);
+    }
+}
+
+void TdxInplaceEdit::ValidateEdit()
+{
+    if (!GetModified() || FValidationLock > 0) return;
+    bool accept = true;
+    String error = kInvalidInput;
+    if (OnValidate) OnValidate(this, error, accept);
+    if (accept) return;
+    MessageBeep(0);
+    if (GetVisible() && CanFocus()) SetFocus();
+    throw EdxEditInvalidInput(error);
+}
+
+// ---- keys and focus ------------------------------------------------------------------------
+
+void TdxInplaceEdit::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (IsModifyingKey(Key, Shift) && (!CanEditData() || !CanModify())) {
+        Key = 0;
+        return;
+    }
+    if (Key == VK_ESCAPE) {
+        if (FDataDefinition) {
+            FDataDefinition->Reset();
+            SelectAll();
+        } else {
+            RestorePreviousText();
+        }
+    }
+    TCustomEdit::KeyDown(Key, Shift);
+}
+
+void TdxInplaceEdit::KeyPress(char32_t& Key)
+{
+    if (Key > 31 && !IsValidChar(Key)) {
+        MessageBeep(0);
+        Key = 0;
+        return;
+    }
+    if ((Key == '\t' || Key >= 32) && HasTextInput() && !CanModify()) {
+        Key = 0;
+        return;
+    }
+    if (Key == 27) {   // Esc was handled as a key; it types nothing
+        Key = 0;
+        return;
+    }
+    TCustomEdit::KeyPress(Key);
+}
+
+void TdxInplaceEdit::DoEnter()
+{
+    SetActive(true);
+    TCustomEdit::DoEnter();
+}
+
+void TdxInplaceEdit::DoExit()
+{
+    if (FDataDefinition) {
+        try {
+            FDataDefinition->UpdateRecord();
+        } catch (...) {
+            SelectAll();
+            if (CanFocus()) SetFocus();
+            throw;
+        }
+    } else {
+        ValidateEdit();
+    }
+    SetActive(false);
+    TCustomEdit::DoExit();
+}
+
+void TdxInplaceEdit::Loaded()
+{
+    TCustomEdit::Loaded();
+    if (FDataDefinition) DataChanged();
+}
+
+void TdxInplaceEdit::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+        if (!CanModify()) return;
+        break;
+    default: break;
+    }
+    TCustomEdit::Dispatch(Message);
+    switch (Message.Msg) {
+    case WM_SIZE:
+    case CM_FONTCHANGED: AdjustBounds(); break;
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED: StyleChanged(); break;
+    default: break;
+    }
+}
+
+TCustomdxEdit::TCustomdxEdit(TComponent* AOwner) : TdxInplaceTextEdit(AOwner)
+{
+    SetBounds(GetLeft(), GetTop(), 121, 21);
+    SetTabStop(true);
+    AdjustBounds();
+}

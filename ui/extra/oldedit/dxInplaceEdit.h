@@ -1,0 +1,182 @@
+#pragma once
+// The older editor family: the value source an editor reads and writes
+// through, the editor window with its self-drawn border and automatic height,
+// and the text editor over the platform's edit control.
+
+#include <memory>
+
+#include "platform/controls/StdCtrls.h"
+#include "platform/ole/Variant.h"
+#include "platform/rtl/Exceptions.h"
+#include "ui/extra/oldedit/dxEditStyles.h"
+
+class TField;
+class TBasicAction;
+
+LORVANE_DECLARE_EXCEPTION(EdxEditInvalidInput, Exception)
+
+using TdxEditValidateEvent = std::function<void(TObject* Sender, String& ErrorText, bool& Accept)>;
+using TdxFocusControlEvent = std::function<void(bool& Done)>;
+
+// Where an editor's value comes from; the base holds no value at all.
+class TdxEditDataDefinition : public TPersistent {
+public:
+    virtual bool CanEditModify() { return true; }
+    virtual TAlignment GetAlignment() { return taLeftJustify; }
+    virtual String GetDisplayFormat() { return String(); }
+    virtual void GetDisplayValue(Variant& Value) { GetEditValue(Value); }
+    virtual int GetMaxLength() { return 0; }
+    virtual String GetEditMask() { return String(); }
+    virtual void GetEditValue(Variant& Value) { Value = Variant(String()); }
+    virtual TField* GetField() { return nullptr; }
+    virtual double GetMaxValue() { return 0; }
+    virtual double GetMinValue() { return 0; }
+    virtual bool GetRequired() { return false; }
+    virtual bool IsEditable() { return true; }
+    virtual bool IsFloatValue() { return false; }
+    virtual bool IsReadOnly() { return false; }
+    virtual bool IsValidChar(char32_t) { return true; }
+    virtual void SetModified() {}
+    virtual void Reset()
+    {
+        if (OnDataChanged) OnDataChanged();
+    }
+    virtual void SetEditValue(const Variant&) {}
+    virtual void UpdateRecord()
+    {
+        if (OnUpdateData) OnUpdateData();
+    }
+    virtual bool ExecuteAction(TBasicAction*) { return false; }
+    virtual bool UpdateAction(TBasicAction*) { return false; }
+
+    std::function<void()> OnActiveChanged, OnDataChanged, OnEditingChanged, OnLayoutChanged, OnUpdateData;
+    TdxFocusControlEvent OnFocusControl;
+};
+
+// Flags of StoredValues: which properties were set on purpose.
+constexpr uint8_t dxStoredAlignment = 0x01, dxStoredMaxLength = 0x02, dxStoredReadOnly = 0x40;
+
+// What an editor shows and how, made fresh for each paint or measurement.
+struct TdxEditViewData {
+    bool Enabled = true, Focused = false, Hover = false;
+    TColor BorderColor = clWindowFrame;
+    TdxEditBorderStyle BorderStyle = xbs3D;
+    TdxEditButtonViewStyle ButtonStyle = TdxEditButtonViewStyle::btsDefault;
+    bool ButtonTransparent = false;
+    TdxEditEdges Edges;
+    bool Shadow = false, Transparent = false;
+    TRect Bounds;
+    TAlignment Alignment = taLeftJustify;
+    TColor Color = clWindow, TextColor = clWindowText;
+    bool TextInput = false;
+    String Value;
+};
+
+struct TdxEditViewInfo {
+    int BorderWidth = 0, ShadowSize = 0;
+    TRect Bounds, TextRect, BorderRect, ShadowRect;
+};
+
+// The editor window of the family, here over the platform's edit control.
+class TdxInplaceEdit : public TCustomEdit {
+public:
+    explicit TdxInplaceEdit(TComponent* AOwner);
+    ~TdxInplaceEdit() override;
+
+    TdxEditStyle* GetStyle() const { return FStyle.get(); }
+    void SetStyle(TdxEditStyle* Value) { FStyle->Assign(Value); }
+    TdxEditStyleController* GetStyleController() const { return FStyleController; }
+    void SetStyleController(TdxEditStyleController* Value);
+    bool GetAutoSize() const { return FAutoSize && !IsInplace(); }
+    void SetAutoSize(bool Value);
+    bool GetReadOnly() const;
+    void SetReadOnly(bool Value);
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    uint8_t GetStoredValues() const { return FStoredValues; }
+    bool GetActive() const { return FActive; }
+    TdxEditDataDefinition* GetDataDefinition() const { return FDataDefinition.get(); }
+
+    virtual void StyleChanged();
+    // Told by a controller that goes while this editor still follows it.
+    void StyleControllerGone(TdxStyleController* Controller);
+    // The height the style and font ask for (automatic height).
+    int AutoHeight();
+    virtual TdxEditViewData CreateViewData(bool ForPaint);
+    virtual void CalcViewInfo(const TdxEditViewData& ViewData, bool AutoSize, TdxEditViewInfo& Info);
+    virtual bool IsInplace() const { return true; }
+    virtual bool HasTextInput() const { return false; }
+
+    TNotifyEvent OnChange;
+    TdxEditValidateEvent OnValidate;
+
+protected:
+    virtual void SetEditValue(const Variant& Value);
+    virtual void UpdateDataProperties();
+    virtual void GetDrawValue(Variant& Value, bool FromData);
+    virtual void GetEditingValue(Variant& Value);
+    virtual void LoadValue();
+    virtual void FocusFromData(bool& Done);
+    virtual void DataChanged();
+    virtual void UpdateData();
+    virtual bool IsValidChar(char32_t Key);
+    void Change() override;
+    virtual std::unique_ptr<TdxEditDataDefinition> CreateDataDefinition() { return nullptr; }
+    virtual bool CanModify();
+    virtual bool IsModifyingKey(WORD Key, TShiftState Shift);
+    virtual void RestorePreviousText();
+    virtual void SetActive(bool Value);
+    virtual void SetReadOnlyValue(bool Value) { FReadOnlyValue = Value; }
+    virtual void SetModifiedValue(bool Value) { SetModified(Value); }
+    virtual bool CanEditData();
+    virtual TAlignment GetDefaultAlignment() { return taLeftJustify; }
+    virtual bool GetDefaultReadOnly();
+    virtual bool GetDataReadOnly();
+    virtual void ValidateEdit();
+    virtual void DrawBorder(TCanvas* Canvas, const TdxEditViewInfo& Info, const TdxEditViewData& ViewData);
+    virtual void DrawContent(TCanvas* Canvas, const TRect& R, const TdxEditViewData& ViewData);
+    virtual int GetAutoHeight();
+    bool RepaintsOnActivation() { return FDataDefinition != nullptr || !GetEnabled(); }
+    // Made by the constructor of the class that knows its definition.
+    void InitDataDefinition();
+    void AdjustBounds();
+
+    void Paint() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    bool FActive = false;
+    TAlignment FAlignment = taLeftJustify;
+    bool FAutoSize = true;
+    TAlignment FDataAlignment = taLeftJustify;
+    std::unique_ptr<TdxEditDataDefinition> FDataDefinition;
+    bool FReadOnlyValue = false;
+    bool FPrevModified = false;
+    String FPrevText;
+    std::unique_ptr<TdxEditStyle> FStyle;
+    TdxEditStyleController* FStyleController = nullptr;
+    int FValidationLock = 0;
+    uint8_t FStoredValues = 0;
+    bool FAdjusting = false;
+    bool FLoading = false;
+};
+
+// The text editor: the value is the edit's text.
+class TdxInplaceTextEdit : public TdxInplaceEdit {
+public:
+    using TdxInplaceEdit::TdxInplaceEdit;
+    bool HasTextInput() const override { return true; }
+};
+
+// The stand-alone text edit.
+class TCustomdxEdit : public TdxInplaceTextEdit {
+public:
+    explicit TCustomdxEdit(TComponent* AOwner);
+    bool IsInplace() const override { return false; }
+};
