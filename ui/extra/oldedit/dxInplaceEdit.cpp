@@ -486,6 +486,19 @@ void TdxInplaceEdit::Dispatch(TMessage& Message)
     }
 }
 
+void TdxInplaceTextEdit::SetMaxLength(int Value)
+{
+    MarkStored(dxStoredMaxLength);
+    TCustomEdit::SetMaxLength(std::max(0, Value));
+}
+
+void TdxInplaceTextEdit::UpdateDataProperties()
+{
+    TdxInplaceEdit::UpdateDataProperties();
+    if (GetDataDefinition() && !(GetStoredValues() & dxStoredMaxLength))
+        TCustomEdit::SetMaxLength(GetDataDefinition()->GetMaxLength());
+}
+
 TCustomdxEdit::TCustomdxEdit(TComponent* AOwner) : TdxInplaceTextEdit(AOwner)
 {
     SetBounds(GetLeft(), GetTop(), 121, 21);

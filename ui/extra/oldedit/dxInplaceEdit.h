@@ -137,6 +137,7 @@ protected:
     virtual void DrawContent(TCanvas* Canvas, const TRect& R, const TdxEditViewData& ViewData);
     virtual int GetAutoHeight();
     bool RepaintsOnActivation() { return FDataDefinition != nullptr || !GetEnabled(); }
+    void MarkStored(uint8_t Flag) { FStoredValues |= Flag; }
     // Made by the constructor of the class that knows its definition.
     void InitDataDefinition();
     void AdjustBounds();
@@ -172,6 +173,12 @@ class TdxInplaceTextEdit : public TdxInplaceEdit {
 public:
     using TdxInplaceEdit::TdxInplaceEdit;
     bool HasTextInput() const override { return true; }
+    // Characters the user may type, 0 for no limit (a negative value is 0).
+    // Set on purpose it stays; else a bound text field's size decides.
+    void SetMaxLength(int Value);
+
+protected:
+    void UpdateDataProperties() override;
 };
 
 // The stand-alone text edit.

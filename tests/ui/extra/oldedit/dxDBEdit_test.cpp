@@ -12,6 +12,7 @@
 #include "platform/daoengine/JetSchema.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
@@ -241,6 +242,30 @@ TEST_F(DxDBEditTest, ChineseTextThroughTheInputMethod)
     EXPECT_EQ(table->FieldByName("PointType")->GetAsString(), "钻孔位置");
     table->Post();
     EXPECT_EQ(Shell("SELECT PointType FROM HandKeyInput WHERE ID = 1"), "钻孔位置");
+}
+
+TEST_F(DxDBEditTest, ATextFieldsSizeLimitsTypingUnlessALimitWasSet)
+{
+    auto* text = new TdxDBEdit(form);
+    text->SetParent(form);
+    text->SetBounds(75, 30, 121, 21);
+    text->SetDataSource(source);
+    text->SetDataField("PointType");   // Text 50
+    Focus(text);
+    text->SelectAll();
+    String sixty;
+    for (int i = 0; i < 12; ++i) sixty += "剖面点12";   // five characters each
+    Type(sixty);
+    EXPECT_EQ(text->GetText(), sixty.substr(0, rtl_utf8::ByteOffset(sixty, 50)));
+    text->SetMaxLength(3);
+    text->SelectAll();
+    Type("钻孔位置");
+    EXPECT_EQ(text->GetText(), "钻孔位");
+    text->SetDataField("Memo");   // a limit set on purpose stays
+    Focus(text);
+    text->SelectAll();
+    Type("abcdef");
+    EXPECT_EQ(text->GetText(), "abc");
 }
 
 TEST_F(DxDBEditTest, WithoutASourceItIsEmptyAndRefusesKeys)
