@@ -82,21 +82,23 @@ double SpinValue(TcxSpinEdit* Spin)
 
 }  // namespace
 
+TButton* AddButton(TForm* Form, const char* Name, const String& Caption, int Left, int Top, int Width, int Height)
+{
+    auto* b = new TButton(Form);
+    b->SetName(Name);
+    b->SetParent(Form);
+    b->SetCaption(Caption);
+    b->SetBounds(Left, Top, Width, Height);
+    return b;
+}
+
 void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel)
 {
     const int w = Form->GetClientWidth(), h = Form->GetClientHeight();
-    OK = new TButton(Form);
-    OK->SetName("butOK");
-    OK->SetParent(Form);
-    OK->SetCaption("确定");
-    OK->SetBounds(w - 170, h - 35, 75, 25);
+    OK = AddButton(Form, "butOK", "确定", w - 170, h - 35, 75, 25);
     OK->ModalResult = mrOk;
     OK->SetDefault(true);
-    Cancel = new TButton(Form);
-    Cancel->SetName("butCancel");
-    Cancel->SetParent(Form);
-    Cancel->SetCaption("取消");
-    Cancel->SetBounds(w - 85, h - 35, 75, 25);
+    Cancel = AddButton(Form, "butCancel", "取消", w - 85, h - 35, 75, 25);
     Cancel->ModalResult = mrCancel;
     Cancel->Cancel = true;
 }

@@ -15,6 +15,9 @@ class TcxSpinEdit;
 class TcxComboBox;
 struct TSetJDValues;
 
+// A named push button placed on a dialog.
+TButton* AddButton(TForm* Form, const char* Name, const String& Caption, int Left, int Top, int Width = 90,
+                   int Height = 25);
 // An OK and a Cancel button at the bottom right of a dialog; Enter presses
 // OK, Esc Cancel.
 void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel);

@@ -10,16 +10,6 @@
 
 namespace {
 
-TButton* AddButton(TForm* Form, const char* Name, const char* Caption, int Left, int Top)
-{
-    auto* b = new TButton(Form);
-    b->SetName(Name);
-    b->SetParent(Form);
-    b->SetCaption(Caption);
-    b->SetBounds(Left, Top, 90, 25);
-    return b;
-}
-
 TcxComboBox* AddCombo(TForm* Form, const char* Name, int Left, int Top)
 {
     auto* c = new TcxComboBox(Form);
