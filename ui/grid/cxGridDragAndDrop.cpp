@@ -70,6 +70,16 @@ HRGN ShapeOfPixels(HDC ADC, int AWidth, int AHeight, COLORREF AKey)
     return shape;
 }
 
+// A bitmap is drawn on through the one device context its canvas holds it
+// in, and no other context can take it meanwhile: the window gets a copy
+// that no canvas holds.
+void ShowPictureIn(TFeedbackWindow& AWindow, TBitmap* APicture, HRGN AShape = nullptr)
+{
+    TBitmap free;
+    free.Assign(APicture);
+    AWindow.SetPicture(free.GetHandle(), AShape);
+}
+
 }  // namespace
 
 TcxCustomGridMovingObject::TcxCustomGridMovingObject(TcxControl* AControl) : TcxCustomGridDragAndDropObject(AControl) {}
@@ -251,7 +261,7 @@ void TcxCustomGridMovingObject::ShowArrows()
         HRGN shape = ShapeOfPixels(canvas->GetHandle(), bounds.Width(), bounds.Height(), kArrowKey);
         auto& window = FArrowWindows[index];
         if (!window) window = std::make_unique<TFeedbackWindow>();
-        window->SetPicture(picture.GetHandle(), shape);
+        ShowPictureIn(*window, &picture, shape);
         DeleteObject(shape);
         window->ShowAt(TPoint{bounds.left, bounds.top});
     }
@@ -274,7 +284,7 @@ void TcxCustomGridMovingObject::ShowImage()
     GetImageBounds(FImagePos, bounds);
     if (!FImageWindow) {
         FImageWindow = std::make_unique<TFeedbackWindow>();
-        FImageWindow->SetPicture(FDragImage->GetHandle());
+        ShowPictureIn(*FImageWindow, FDragImage.get());
     }
     FImageWindow->ShowAt(TPoint{bounds.left, bounds.top});
     FImageVisible = true;

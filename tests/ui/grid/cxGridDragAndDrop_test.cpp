@@ -140,12 +140,15 @@ TEST_F(GridMovingTest, TheArrowsStandAtTheInsertionLineClampedIntoTheView)
         TRect Area;
         TRect Down, Up;   // site coordinates
     };
+    // The site draws its own one-pixel border inside its 300 x 200, so the
+    // view's client bounds, which the arrows are kept in, are (1, 1, 299, 199).
+    ASSERT_EQ(View->GetViewInfo()->GetClientBounds(), MakeRect(1, 1, 299, 199));
     const Case cases[] = {
         {MakeRect(50, 20, 50, 40), MakeRect(45, 11, 56, 20), MakeRect(45, 40, 56, 49)},
-        // Beyond the bottom: the line ends at the last row of the view.
-        {MakeRect(50, 150, 50, 900), MakeRect(45, 141, 56, 150), MakeRect(45, 199, 56, 208)},
-        // Left of the view: the arrows stand at its first column.
-        {MakeRect(-30, 20, -30, 40), MakeRect(-5, 11, 6, 20), MakeRect(-5, 40, 6, 49)},
+        // Beyond the bottom: the line ends at the last row of the view, 198.
+        {MakeRect(50, 150, 50, 900), MakeRect(45, 141, 56, 150), MakeRect(45, 198, 56, 207)},
+        // Left of the view: the arrows stand at its first column, 1.
+        {MakeRect(-30, 20, -30, 40), MakeRect(-4, 11, 7, 20), MakeRect(-4, 40, 7, 49)},
     };
     for (const Case& c : cases) {
         Moving->ArrowArea = c.Area;
