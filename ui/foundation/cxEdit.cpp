@@ -1327,7 +1327,11 @@ void TcxCustomEdit::CMDialogChar(TMessage& Message)
     TcxCustomEditViewInfo* V = GetViewInfo();
     TcxEditButtons* Buttons = InternalGetActiveProperties()->GetButtons();
     for (int i = 0; Key != 0 && i < V->GetButtonCount(); ++i) {
-        TcxEditButton* Button = Buttons->GetItem(V->GetButton(i)->ButtonIndex);
+        // A button group's view lists its own buttons, which are no edit
+        // buttons and have no accelerators of these.
+        const int Index = V->GetButton(i)->ButtonIndex;
+        if (Index < 0 || Index >= Buttons->GetCount()) continue;
+        TcxEditButton* Button = Buttons->GetItem(Index);
         if (Button->GetEnabled() && GetHotkey(Button->GetCaption()) == Key) {
             DoButtonClick(i);
             Message.Result = 1;
