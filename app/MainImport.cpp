@@ -69,6 +69,18 @@ void TfrmMain::mnuInportDataClick(TObject*)
     UpdateCommandState();
 }
 
+String TfrmMain::ReadSurveyText(const String& FileName)
+{
+    TFileStream file(FileName, fmOpenRead);
+    // A survey file holds a point a line; anything near this size is not
+    // one, and is refused before its bytes are taken into memory.
+    constexpr int64_t kMaxSurveyFileBytes = 16 * 1024 * 1024;
+    if (file.GetSize() > kMaxSurveyFileBytes) throw Exception("survey file too large");
+    std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
+    if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    return GbkToUtf8(bytes);
+}
+
 bool TfrmMain::ReadInportData(const String& FileName, int Layout)
 {
     TCursorScope hourglass(crHourGlass);
@@ -76,17 +88,10 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
     // transaction, so a bad file leaves the working section as it was.
     std::vector<TSurveyLine> lines;
     try {
-        TFileStream file(FileName, fmOpenRead);
-        // A survey file holds a point a line; anything near this size is not
-        // one, and is refused before its bytes are taken into memory.
-        constexpr int64_t kMaxSurveyFileBytes = 16 * 1024 * 1024;
-        if (file.GetSize() > kMaxSurveyFileBytes) throw Exception("survey file too large");
-        std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
-        if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        const String text = ReadSurveyText(FileName);
         // Every line of a survey file ends with its line end: a last line
         // without one is where the file was cut, perhaps inside a number.
-        if (!bytes.empty() && bytes.back() != '\n') throw Exception("survey file cut short");
-        const String text = GbkToUtf8(bytes);
+        if (!text.empty() && text.back() != '\n') throw Exception("survey file cut short");
         size_t start = 0;
         bool first = true;
         while (start < text.size()) {

@@ -1,9 +1,12 @@
 #include "app/ProgramWindows.h"
 
+#include "app/InportDataWindow.h"
 #include "app/MainDialogs.h"
 #include "app/ProjectDialogs.h"
+#include "app/SettingsWindows.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Gdi.h"
@@ -131,10 +134,19 @@ void TfrmProgress::ShowState(const TProgressState& State)
 TWindowDialogs::TWindowDialogs(TComponent* Owner) : FOwner(Owner)
 {
     frmInputSectionName = new TfrmInputSectionName(Owner);
+    frmSetplotLayer = new TfrmSetplotLayer(Owner);
     frmAddPoint = new TfrmAddPoint(Owner);
     frmAddCliff = new TfrmAddCliff(Owner);
     frmProgress = new TfrmProgress(Owner);
+    frmExportSet = new TfrmExportSet(Owner);
     frmAbout = new TfrmAbout(Owner);
+    frmInportData = new TfrmInportData(Owner);
+    // What the windows' creation reads into the main window's records.
+    if (frmMain) {
+        frmMain->frmExportSet.FormCreate();
+        frmMain->InportDataFormCreate();
+        frmInportData->OpenDialog1->InitialDir = frmMain->InportDataInitialDir;
+    }
 }
 
 int TWindowDialogs::SelectWork(TfrmMain& Main, String& Folder)
@@ -164,6 +176,21 @@ int TWindowDialogs::AddPoint(TfrmMain& Main)
 int TWindowDialogs::AddCliff(TfrmMain& Main)
 {
     return frmAddCliff->Execute(Main);
+}
+
+int TWindowDialogs::SetplotLayer(TfrmMain& Main)
+{
+    return frmSetplotLayer->Execute(Main.frmSetplotLayer);
+}
+
+int TWindowDialogs::ExportSet(TfrmMain& Main)
+{
+    return frmExportSet->Execute(Main.frmExportSet);
+}
+
+int TWindowDialogs::InportData(TfrmMain& Main)
+{
+    return frmInportData->Execute(Main);
 }
 
 void TWindowDialogs::ProgressShow(const TProgressState& State)

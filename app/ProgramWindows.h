@@ -13,6 +13,9 @@ class TfrmInputSectionName;
 class TfrmAddPoint;
 class TfrmAddCliff;
 class TfrmSetJD;
+class TfrmSetplotLayer;
+class TfrmExportSet;
+class TfrmInportData;
 
 // The program's picture, drawn over R: the splash and the about window show it.
 void DrawProgramPicture(TCanvas* Canvas, const TRect& R);
@@ -52,15 +55,21 @@ public:
     int SetJD(TfrmMain& Main, TSetJDValues& Values) override;
     int AddPoint(TfrmMain& Main) override;
     int AddCliff(TfrmMain& Main) override;
+    int SetplotLayer(TfrmMain& Main) override;
+    int ExportSet(TfrmMain& Main) override;
+    int InportData(TfrmMain& Main) override;
     void ProgressShow(const TProgressState& State) override;
     void ProgressRepaint(const TProgressState& State) override;
     void ProgressClose(const TProgressState& State) override;
 
     TfrmInputSectionName* frmInputSectionName;
+    TfrmSetplotLayer* frmSetplotLayer;
     TfrmAddPoint* frmAddPoint;
     TfrmAddCliff* frmAddCliff;
     TfrmProgress* frmProgress;
+    TfrmExportSet* frmExportSet;
     TfrmAbout* frmAbout;
+    TfrmInportData* frmInportData;
 
 private:
     TComponent* FOwner;

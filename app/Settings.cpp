@@ -105,6 +105,16 @@ void TExportSetValues::FormCreate()
     cmboxCH = 3;
 }
 
+bool TExportSetValues::butOKClick() const
+{
+    for (const TLayerTick& field : checklistExportFields)
+        if (field.Checked) return true;
+    // Without a column the export's statement would select nothing and fail
+    // with the database's words: the user hears ours instead, here.
+    NoticeBox("没有选择要导出的数据，请至少在一项数据前打勾！", 'E');
+    return false;
+}
+
 char TExportSetValues::Separator() const
 {
     switch (cmboxCH) {

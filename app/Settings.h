@@ -60,6 +60,9 @@ struct TExportSetValues {
     std::vector<TLayerTick> checklistExportFields;
     int cmboxCH = 3;   // "TAB键"
     void FormCreate();
+    // OK: an export needs at least one column; answers whether the window
+    // may close (after telling the user when not).
+    bool butOKClick() const;
     // The separator the choice stands for.
     char Separator() const;
 };

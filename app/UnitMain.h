@@ -297,6 +297,9 @@ public:
     // Replaces GetPoint by the points of a survey file; false (after the
     // message) when the file cannot be read, GetPoint then unchanged.
     bool ReadInportData(const String& FileName, int Layout);
+    // The text of a survey file, decoded from the system code page; raises
+    // when it cannot be read or is far larger than any survey.
+    static String ReadSurveyText(const String& FileName);
     String ExportTextContent();
     String TerrainScriptContent();
     void mnuDataExportTextClick(TObject* Sender);

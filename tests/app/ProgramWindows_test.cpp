@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/pages/cxPC.h"
@@ -21,137 +22,7 @@ namespace {
 
 using apptest::SeenBox;
 
-// The real windows, with the project chooser answered by script unless a
-// test asks for the real one.
-class TestWindows : public TWindowDialogs {
-public:
-    using TWindowDialogs::TWindowDialogs;
-    String Folder;
-    bool RealChooser = false;
-    int SelectWork(TfrmMain& Main, String& F) override
-    {
-        if (RealChooser) return TWindowDialogs::SelectWork(Main, F);
-        if (Folder.empty()) return mrCancel;
-        F = Folder;
-        return mrOk;
-    }
-};
-
-class ProgramWindows : public apptest::AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        // The pictures, cursors and texts the controls load from the program folder.
-        for (const char* shipped : {"bitmaps", "cursors", "strings.txt"})
-            ASSERT_EQ(symlink((testsupport::ProgramDir() + "/" + shipped).c_str(), (program + shipped).c_str()), 0);
-        StartUserInterface();
-        windows = new TestWindows(Application);
-        SetProgramDialogs(windows);
-        // Message boxes are recorded and answered as the fixture does; a
-        // window's loop runs on the input the test queued before.
-        SetModalHook([this](const TModalLoopInfo& info) {
-            if (info.Kind == "messagebox") {
-                boxes.push_back({info.Caption, info.Text, info.Flags});
-                // What a person types after reading the box.
-                if (onBox) onBox(info);
-                if (answers.empty()) return int(IDOK);
-                const int a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            // A menu runs on the keys queued with it; a window gets the test's input.
-            if (info.Kind == "menu" || info.Kind == "menubar") return 0;
-            shown.push_back(info.Caption);
-            if (onWindow) onWindow(info);
-            return 0;
-        });
-        CreateMain();
-        frmMain->BuildWindow();
-        frmMain->Show();
-        ProcessPendingMessages();
-    }
-    void TearDown() override
-    {
-        SetModalHook(nullptr);
-        SetProgramDialogs(nullptr);
-        SetShellOpener(nullptr);
-        delete windows;
-        // The windows go while the styles they use still live.
-        Application->DestroyComponents();
-        StopUserInterface();
-        AppFixture::TearDown();
-    }
-
-    // Opens the project through 工程 → 工程目录 (Alt+F, C).
-    void OpenProject(const String& Name)
-    {
-        windows->Folder = data + "Data/" + Name;
-        ForceDirectories(windows->Folder);
-        Choose('F', 'C');
-        ASSERT_EQ(frmMain->mnuChangeDir.Tag, 1);
-    }
-    static void Key(int vk)
-    {
-        Input::KeyPress(vk);
-        ProcessPendingMessages();
-    }
-    // Chooses an item through the bar: Alt with the menu's letter, then the item's.
-    static void Choose(int menu, int item)
-    {
-        Input::KeyDown(VK_MENU);
-        Input::KeyPress(menu);
-        Input::KeyUp(VK_MENU);
-        Input::KeyPress(item);
-        ProcessPendingMessages();
-    }
-    static void CtrlKey(int vk)
-    {
-        Input::HoldModifiers(false, true, false);
-        Input::KeyPress(vk);
-        Input::ReleaseModifiers();
-        ProcessPendingMessages();
-    }
-    // Chooses an item of the point grid's popup menu by its letter.
-    void Popup(int item)
-    {
-        const TPoint p = frmMain->cxGrid1->ClientToScreen(Point(40, 40));
-        Input::Click(TInputButton::Right, POINT{p.x, p.y});
-        Input::KeyPress(item);
-        ProcessPendingMessages();
-    }
-    // Points of the working table: chainage and elevation.
-    void Points(const std::vector<std::pair<double, double>>& pts)
-    {
-        Exec("DELETE * FROM GetPoint");
-        int id = 0;
-        for (const auto& [dist, h] : pts)
-            Exec("INSERT INTO GetPoint (ID, Dist, H, Space, PointType, Angle, SectionAngle) VALUES (" +
-                 IntToStr(++id) + ", " + FloatToStr(dist) + ", " + FloatToStr(h) + ", 0, \"地形点\", \"N45°E\", 45)");
-        frmMain->tableData->Close();
-        frmMain->tableData->Open();
-        frmMain->UpdateCommandState();
-    }
-    // The item of the main menu with that caption (without its accelerator).
-    TMenuItem* MenuItem(const String& Caption)
-    {
-        std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
-            for (int i = 0; i < parent->GetCount(); ++i) {
-                TMenuItem* item = parent->GetItem(i);
-                if (StripHotkey(item->GetCaption()) == Caption) return item;
-                if (TMenuItem* sub = find(item)) return sub;
-            }
-            return nullptr;
-        };
-        TMenuItem* item = find(frmMain->MainMenu1->GetItems());
-        EXPECT_NE(item, nullptr) << Caption;
-        return item;
-    }
-
-    TestWindows* windows = nullptr;
-    std::vector<String> shown;
-    std::function<void(const TModalLoopInfo&)> onWindow, onBox;
-};
+class ProgramWindows : public apptest::WindowsFixture {};
 
 TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
 {
