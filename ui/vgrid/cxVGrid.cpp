@@ -7,6 +7,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridScroller.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 // ---- options ----------------------------------------------------------------------------------
@@ -52,6 +54,10 @@ void TcxvgOptionsView::Changed()
 
 void TcxvgOptionsView::SetAutoScaleBands(bool Value)
 {
+    if (FAutoScaleBands == Value) return;
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    if (Value && Grid && Grid->GetVgController())
+        if (TcxvgCustomScrollStrategy* S = Grid->GetVgController()->GetScroller()->GetStrategy()) S->LeftVisibleRecord = 0;
     Change(FAutoScaleBands, Value);
 }
 
@@ -59,6 +65,11 @@ void TcxvgOptionsView::SetPaintStyle(TcxvgPaintStyle Value)
 {
     if (FPaintStyle == Value) return;
     FPaintStyle = Value;
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    if (Grid && Grid->GetVgViewInfo()) {
+        Grid->RecreateViewInfo();
+        Grid->GetVgController()->LayoutStyleChanged();
+    }
     ReapplyRowHeaderWidth();
     Changed();
 }
@@ -84,10 +95,11 @@ void TcxvgOptionsView::SetRowHeaderMinWidth(int Value)
 void TcxvgOptionsView::SetRowHeaderWidth(int Value)
 {
     TcxCustomVerticalGrid* Grid = GetGrid();
-    if (Grid && Grid->GetVgViewInfo() && !Grid->GetComponentState().Contains(csLoading)) {
-        // The header leaves the value column at least its minimum width.
-        const int Band = RectWidth(Grid->GetVgViewInfo()->ClientRect);
-        if (Band > 0) Value = std::min(Value, Band - std::max(FValueMinWidth, 4));
+    if (TcxvgCustomViewInfo* ViewInfo = Grid ? Grid->GetVgViewInfo() : nullptr) {
+        // Never narrower than the deepest indent needs; the single-record
+        // layout also leaves the value column at least its minimum width.
+        Value = std::max(Value, ViewInfo->GetMinHeaderWidth());
+        if (!Grid->GetComponentState().Contains(csLoading)) ViewInfo->LimitRowHeaderWidth(Value, FValueMinWidth);
     }
     Change(FRowHeaderWidth, std::max(Value, FRowHeaderMinWidth));
 }
@@ -143,10 +155,141 @@ TcxCustomVerticalGrid::TcxCustomVerticalGrid(TComponent* AOwner) : TcxExtEditing
     FCategoryFont = std::make_unique<TFont>();
     FCategoryFont->Assign(GetFont());
     FCategoryFont->SetStyle(FCategoryFont->GetStyle() + fsBold);
+    FImagesChangeLink = std::make_unique<TChangeLink>();
+    FImagesChangeLink->OnChange = [this](TObject* Sender) {
+        if (HandleAllocated() && Sender == FImages) LayoutChanged();
+    };
     SetBounds(GetLeft(), GetTop(), 200, 150);
 }
 
 TcxCustomVerticalGrid::~TcxCustomVerticalGrid() = default;
+
+void TcxCustomVerticalGrid::SetImages(TCustomImageList* Value)
+{
+    if (FImages == Value) return;
+    if (FImages) {
+        FImages->UnRegisterChanges(FImagesChangeLink.get());
+        FImages->RemoveFreeNotification(this);
+    }
+    FImages = Value;
+    if (FImages) {
+        FImages->RegisterChanges(FImagesChangeLink.get());
+        FImages->FreeNotification(this);
+    }
+    LayoutChanged();
+}
+
+void TcxCustomVerticalGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TcxExtEditingControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        LayoutChanged();
+    }
+}
+
+TcxvgPainter* TcxCustomVerticalGrid::GetVgPainter() const
+{
+    return static_cast<TcxvgPainter*>(GetPainterObject());
+}
+
+TClass TcxCustomVerticalGrid::GetPainterClass() const
+{
+    TcxvgOptionsView* O = const_cast<TcxCustomVerticalGrid*>(this)->GetOptionsView();
+    return O && O->GetPaintStyle() == psDelphi ? ClassOf<TcxStyle3DPainter>() : ClassOf<TcxvgPainter>();
+}
+
+TClass TcxCustomVerticalGrid::GetCalcHelperClass() const
+{
+    TcxvgOptionsView* O = const_cast<TcxCustomVerticalGrid*>(this)->GetOptionsView();
+    return O && O->GetPaintStyle() == psDelphi ? ClassOf<TcxvgStyle3DCalcHelper>()
+                                               : ClassOf<TcxvgDotNetStyleCalcHelper>();
+}
+
+TClass TcxCustomVerticalGrid::GetHitTestControllerClass() const
+{
+    return ClassOf<TcxvgHitTest>();
+}
+
+void TcxCustomVerticalGrid::RecreateViewInfo()
+{
+    if (!GetViewInfo()) {
+        TcxExtEditingControl::RecreateViewInfo();
+        return;
+    }
+    HideEdit();
+    TcxvgScroller* Scroller = GetVgController()->GetScroller();
+    const int Top = Scroller->GetTopVisibleRowIndex();
+    BeginUpdate();
+    auto Restore = guard::on_exit([&] {
+        EndUpdate();
+        Scroller->SetTopVisibleRowIndex(Top);
+        GetController()->AllowCheckEdit = true;
+    });
+    TcxExtEditingControl::RecreateViewInfo();
+}
+
+bool TcxCustomVerticalGrid::DoDrawBackground(const TRect& R, const TcxViewParams& ViewParams)
+{
+    bool Done = false;
+    if (OnDrawBackground) OnDrawBackground(this, GetVgPainter()->GetCanvas(), R, ViewParams, Done);
+    return Done;
+}
+
+bool TcxCustomVerticalGrid::DoDrawRowHeader(TcxCustomRowHeaderInfo* HeaderInfo)
+{
+    bool Done = false;
+    if (OnDrawRowHeader) OnDrawRowHeader(this, GetVgPainter()->GetCanvas(), GetVgPainter(), HeaderInfo, Done);
+    return Done;
+}
+
+bool TcxCustomVerticalGrid::DoDrawValue(TcxRowValueInfo* ValueInfo)
+{
+    bool Done = false;
+    if (OnDrawValue) OnDrawValue(this, GetVgPainter()->GetCanvas(), GetVgPainter(), ValueInfo, Done);
+    return Done;
+}
+
+void TcxCustomVerticalGrid::DoLeftVisibleBandIndexChanged()
+{
+    if (OnLeftVisibleBandIndexChanged) OnLeftVisibleBandIndexChanged(this);
+}
+
+void TcxCustomVerticalGrid::DoLeftVisibleRecordIndexChanged()
+{
+    if (OnLeftVisibleRecordIndexChanged) OnLeftVisibleRecordIndexChanged(this);
+}
+
+void TcxCustomVerticalGrid::DoTopRowIndexChanged()
+{
+    if (OnTopRowIndexChanged) OnTopRowIndexChanged(this);
+}
+
+void TcxCustomVerticalGrid::InitControl()
+{
+    if (GetVgViewInfo()) GetVgViewInfo()->DividerLock = false;
+    TcxExtEditingControl::InitControl();
+}
+
+TClass TcxUnboundVerticalGrid::GetScrollStrategyClass() const
+{
+    return FLayoutStyle == ulsSingleRecordView ? ClassOf<TcxvgSingleRecordScrollStrategy>()
+                                               : ClassOf<TcxvgBandsScrollStrategy>();
+}
+
+TClass TcxUnboundVerticalGrid::GetViewInfoClass() const
+{
+    return FLayoutStyle == ulsSingleRecordView ? ClassOf<TcxInspectorViewInfo>() : ClassOf<TcxBandsViewInfo>();
+}
+
+void TcxUnboundVerticalGrid::SetLayoutStyle(TcxvgUnboundLayoutStyle Value)
+{
+    if (FLayoutStyle == Value) return;
+    FLayoutStyle = Value;
+    if (!GetVgViewInfo()) return;
+    RecreateViewInfo();
+    GetVgViewInfo()->LayoutStyleChanged();
+}
 
 void TcxCustomVerticalGrid::CreateHelperObjects()
 {
@@ -185,11 +328,6 @@ TcxvgCustomViewInfo* TcxCustomVerticalGrid::GetVgViewInfo() const
 TClass TcxCustomVerticalGrid::GetControllerClass() const
 {
     return ClassOf<TcxvgController>();
-}
-
-TClass TcxCustomVerticalGrid::GetViewInfoClass() const
-{
-    return ClassOf<TcxvgCustomViewInfo>();
 }
 
 void TcxCustomVerticalGrid::CheckRowClass(TClass RowClass)
@@ -282,7 +420,6 @@ void TcxCustomVerticalGrid::SetFocusedRow(TcxCustomRow* Row)
     TcxvgController* C = GetVgController();
     if (!C) return;
     C->FocusRow(Row);
-    C->MakeRowVisible(C->GetFocusedRow());
 }
 
 bool TcxCustomVerticalGrid::CanBandSizing()
@@ -303,7 +440,7 @@ void TcxCustomVerticalGrid::DoItemChanged(TcxCustomRow* OldRow, int OldCellIndex
 void TcxCustomVerticalGrid::RowsChanged()
 {
     if (IsLocked()) {
-        if (GetVgViewInfo()) GetVgViewInfo()->RebuildShownRows();
+        if (GetVgViewInfo()) GetVgViewInfo()->BuildVisibleRows();
         return;
     }
     LayoutChanged();
@@ -361,16 +498,27 @@ void TcxCustomVerticalGrid::HandleFontChange()
 
 void TcxCustomVerticalGrid::Loaded()
 {
+    TcxvgCustomViewInfo* ViewInfo = GetVgViewInfo();
+    const bool Lock = ViewInfo && ViewInfo->DividerLock;
+    if (ViewInfo) ViewInfo->DividerLock = true;
+    auto Restore = guard::on_exit([&] {
+        if (GetVgViewInfo()) GetVgViewInfo()->DividerLock = Lock;
+        LayoutChanged();
+    });
     TcxExtEditingControl::Loaded();
     TcxvgOptionsBehavior* B = GetOptionsBehavior();
     if (!B->IsAlwaysShowEditorAssigned()) B->SetAlwaysShowEditor(B->GetDerivedAlwaysShowEditor());
-    LayoutChanged();
 }
 
 void TcxCustomVerticalGrid::CalculateViewInfo()
 {
     if (GetComponentState().Contains(csUpdating)) return;
     TcxExtEditingControl::CalculateViewInfo();
+    if (TcxvgScroller* Scroller = GetVgController()->GetScroller()) {
+        Scroller->SetCheckDecreaseFlags(true);
+        Scroller->CheckDecreaseLeftIndex();
+        Scroller->CheckDecreaseTopIndex();
+    }
     if (OnLayoutChanged) OnLayoutChanged(this);
 }
 
@@ -379,6 +527,7 @@ void TcxCustomVerticalGrid::DataChanged()
     if (GetLockCount() > 0) return;
     TcxExtEditingControl::DataChanged();
     LayoutChanged();
+    if (GetController()) GetController()->MakeFocusedRecordVisible();
 }
 
 void TcxCustomVerticalGrid::DoEdited(TcxCustomInplaceEditContainer* Item)
@@ -400,7 +549,9 @@ void TcxCustomVerticalGrid::DoEditValueChanged(TcxCustomInplaceEditContainer* It
 
 void TcxCustomVerticalGrid::RemoveContainer(TcxCustomInplaceEditContainer* Item)
 {
-    if (GetVgViewInfo()) GetVgViewInfo()->ForgetItem(Item);
+    // The row's value cells refer to its editors: they go with any of them.
+    if (auto* Cell = dynamic_cast<TcxCellEdit*>(Item))
+        if (Cell->GetRow() && Cell->GetRow()->GetViewInfoIfAny()) Cell->GetRow()->GetViewInfoIfAny()->ClearValues();
     TcxExtEditingControl::RemoveContainer(Item);
 }
 

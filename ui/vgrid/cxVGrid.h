@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/Collections.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
 
@@ -20,6 +21,11 @@ class TcxvgController;
 class TcxvgCustomViewInfo;
 class TcxRowValueInfo;
 class TcxVerticalGridRows;
+class TcxCustomRowViewInfo;
+class TcxCustomRowHeaderInfo;
+class TcxvgPainter;
+class TcxvgScroller;
+class TcxvgCustomPaintStyleCalcHelper;
 
 LORVANE_DECLARE_EXCEPTION(EcxVerticalGridError, Exception)
 
@@ -276,6 +282,70 @@ private:
     String FSeparatorString;
 };
 
+// ---- styles ------------------------------------------------------------------------------------
+
+// A row's own styles; a change lays the row out again.
+class TcxvgCustomRowStyles : public TcxStyles {
+    LORVANE_CLASS(TcxvgCustomRowStyles, TcxStyles)
+public:
+    using TCreateArg = TPersistent*;
+    explicit TcxvgCustomRowStyles(TPersistent* ARow) : TcxStyles(ARow) {}
+    void Changed(int Index) override;
+    using TcxStyles::Changed;
+};
+
+class TcxCategoryRowStyles : public TcxvgCustomRowStyles {
+    LORVANE_CLASS(TcxCategoryRowStyles, TcxvgCustomRowStyles)
+public:
+    using TcxvgCustomRowStyles::TcxvgCustomRowStyles;
+    void Assign(TPersistent* Source) override;
+    TcxStyle* GetHeader() const { return static_cast<TcxStyle*>(GetStyleByIndex(0)); }
+    void SetHeader(TcxStyle* Value) { SetStyleByIndex(0, Value); }
+};
+
+class TcxEditorRowStyles : public TcxCategoryRowStyles {
+    LORVANE_CLASS(TcxEditorRowStyles, TcxCategoryRowStyles)
+public:
+    using TcxCategoryRowStyles::TcxCategoryRowStyles;
+    void Assign(TPersistent* Source) override;
+    TcxStyle* GetContent() const { return static_cast<TcxStyle*>(GetStyleByIndex(1)); }
+    void SetContent(TcxStyle* Value) { SetStyleByIndex(1, Value); }
+};
+
+using TcxvgOnGetItemStyleEvent = std::function<void(TObject* Sender, TcxCustomRow* ARow, TcxStyle*& AStyle)>;
+using TcxvgOnGetContentStyleEvent = std::function<void(TObject* Sender, TcxCustomEditorRowProperties* AEditProp,
+                                                       bool AFocused, int ARecordIndex, TcxStyle*& AStyle)>;
+
+// The grid's styles: content 0, background 1, inactive 2, selection 3,
+// category 4, header 5, incremental search 6.
+class TcxVerticalGridStyles : public TcxCustomControlStyles {
+    LORVANE_CLASS(TcxVerticalGridStyles, TcxCustomControlStyles)
+public:
+    using TcxCustomControlStyles::TcxCustomControlStyles;
+    void Assign(TPersistent* Source) override;
+    void GetDefaultViewParams(int Index, void* AData, TcxViewParams& AParams) override;
+    TcxStyle* GetCategory() const { return static_cast<TcxStyle*>(GetStyleByIndex(4)); }
+    void SetCategory(TcxStyle* Value) { SetStyleByIndex(4, Value); }
+    TcxStyle* GetHeader() const { return static_cast<TcxStyle*>(GetStyleByIndex(5)); }
+    void SetHeader(TcxStyle* Value) { SetStyleByIndex(5, Value); }
+    TcxStyle* GetIncSearch() const { return static_cast<TcxStyle*>(GetStyleByIndex(6)); }
+    void SetIncSearch(TcxStyle* Value) { SetStyleByIndex(6, Value); }
+
+    void GetCategoryParams(TcxCustomRow* Row, TcxViewParams& Params);
+    void GetHeaderParams(TcxCustomRow* Row, TcxViewParams& Params);
+    void GetContentParams(TcxCustomEditorRowProperties* Properties, bool Focused, int RecordIndex,
+                          TcxViewParams& Params);
+    void GetIncSearchParams(TcxViewParams& Params);
+    void GetSelectedHeaderParams(TcxCustomRow* Row, TcxViewParams& Params);
+
+    TcxvgOnGetItemStyleEvent OnGetCategoryStyle;
+    TcxvgOnGetItemStyleEvent OnGetHeaderStyle;
+    TcxvgOnGetContentStyleEvent OnGetContentStyle;
+
+private:
+    TcxStyle* GetItemEventStyle(const TcxvgOnGetItemStyleEvent& Event, TcxCustomRow* Row);
+};
+
 // ---- rows -----------------------------------------------------------------------------------
 
 class TcxCustomRow : public TComponent {
@@ -335,6 +405,16 @@ public:
     virtual void SetVerticalGrid(TcxCustomVerticalGrid* Value);
     virtual bool IsCategory() const { return false; }
 
+    // ---- layout ----
+    // Made on first use; freed with the grid's layout or when the row leaves the grid.
+    TcxCustomRowViewInfo* GetViewInfo();
+    TcxCustomRowViewInfo* GetViewInfoIfAny() const { return FViewInfo; }
+    void FreeViewInfo();
+    virtual TcxCustomRowHeaderInfo* CreateHeaderInfo();
+    virtual TcxCustomRowViewInfo* CreateViewInfo();
+    TcxvgCustomRowStyles* GetStyles() const { return FStyles.get(); }
+    void SetStyles(TcxvgCustomRowStyles* Value);
+
     // ---- form streaming ----
     TComponent* GetParentComponent() const;
     bool HasParent() const { return true; }
@@ -343,10 +423,12 @@ public:
 protected:
     friend class TcxVerticalGridRows;
     friend class TcxCustomVerticalGrid;
+    friend class TcxCustomRowViewInfo;
     // The companions, made once the most derived class answers its factories.
     void CreateSubObjects();
     virtual TClass GetPropertiesClass() const { return ClassOf<TcxCaptionRowProperties>(); }
     virtual TClass GetOptionsClass() const { return ClassOf<TcxRowOptions>(); }
+    virtual TClass GetStylesClass() const { return ClassOf<TcxvgCustomRowStyles>(); }
     virtual TcxCustomRowProperties* CreateProperties();
     int HeaderFontHeight();
     void InvalidateRowList();
@@ -365,6 +447,8 @@ protected:
     TcxCustomVerticalGrid* FVerticalGrid = nullptr;
     bool FVisible = true;
     std::unique_ptr<TcxCustomRowProperties> FProperties;
+    std::unique_ptr<TcxvgCustomRowStyles> FStyles;
+    TcxCustomRowViewInfo* FViewInfo = nullptr;
 };
 
 class TcxCategoryRow : public TcxCustomRow {
@@ -375,6 +459,12 @@ public:
     TcxCaptionRowProperties* GetProperties() const { return static_cast<TcxCaptionRowProperties*>(FProperties.get()); }
     int GetDefaultHeight() override;
     bool IsCategory() const override { return true; }
+    TcxCategoryRowStyles* GetStyles() const { return static_cast<TcxCategoryRowStyles*>(FStyles.get()); }
+    TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+    TcxCustomRowViewInfo* CreateViewInfo() override;
+
+protected:
+    TClass GetStylesClass() const override { return ClassOf<TcxCategoryRowStyles>(); }
 };
 
 class TcxCustomEditorRow : public TcxCustomRow {
@@ -393,8 +483,12 @@ public:
     void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
     TNotifyEvent EditPropertiesEvents;
     TNotifyEvent PropertiesEvents;
+    TcxEditorRowStyles* GetStyles() const { return static_cast<TcxEditorRowStyles*>(FStyles.get()); }
+    TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+    TcxCustomRowViewInfo* CreateViewInfo() override;
 
 protected:
+    TClass GetStylesClass() const override { return ClassOf<TcxEditorRowStyles>(); }
     TClass GetPropertiesClass() const override { return ClassOf<TcxEditorRowProperties>(); }
     TcxCustomRowProperties* CreateProperties() override;
 };
@@ -421,8 +515,12 @@ public:
     TcxCustomInplaceEditContainer* GetEditContainer(int Index) override;
     int GetEditContainerCount() override;
     void SetVerticalGrid(TcxCustomVerticalGrid* Value) override;
+    TcxEditorRowStyles* GetStyles() const { return static_cast<TcxEditorRowStyles*>(FStyles.get()); }
+    TcxCustomRowHeaderInfo* CreateHeaderInfo() override;
+    TcxCustomRowViewInfo* CreateViewInfo() override;
 
 protected:
+    TClass GetStylesClass() const override { return ClassOf<TcxEditorRowStyles>(); }
     TcxCustomRowProperties* CreateProperties() override;
 };
 
@@ -568,6 +666,13 @@ using TcxVerticalGridEditingEvent =
     std::function<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties, bool& Allow)>;
 using TcxVerticalGridChangedEvent = std::function<void(TObject* Sender, TcxCustomEditorRowProperties* ARowProperties)>;
 using TcxVerticalGridItemChangedEvent = std::function<void(TObject* Sender, TcxCustomRow* AOldRow, int AOldCellIndex)>;
+class TcxRowValueInfo;
+using TcxVerticalGridDrawBackgroundEvent =
+    std::function<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& R, const TcxViewParams& AViewParams, bool& Done)>;
+using TcxVerticalGridDrawHeaderEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                          TcxCustomRowHeaderInfo* AHeaderViewInfo, bool& Done)>;
+using TcxVerticalGridDrawValueEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
+                                                         TcxRowValueInfo* AValueInfo, bool& Done)>;
 
 class TcxCustomVerticalGrid : public TcxExtEditingControl {
 public:
@@ -611,7 +716,17 @@ public:
 
     virtual bool CanBandSizing();
     virtual void CheckRowClass(TClass RowClass);
+    virtual bool DoDrawBackground(const TRect& R, const TcxViewParams& ViewParams);
+    virtual bool DoDrawRowHeader(TcxCustomRowHeaderInfo* HeaderInfo);
+    virtual bool DoDrawValue(TcxRowValueInfo* ValueInfo);
     virtual void DoItemChanged(TcxCustomRow* OldRow, int OldCellIndex);
+    virtual void DoLeftVisibleBandIndexChanged();
+    virtual void DoLeftVisibleRecordIndexChanged();
+    virtual void DoTopRowIndexChanged();
+    virtual TClass GetCalcHelperClass() const;
+    virtual bool GetCellAutoHeight() { return GetOptionsView()->GetCellAutoHeight(); }
+    virtual void GetDefaultViewParams(int Index, void* Data, TcxViewParams& Params);
+    virtual TClass GetScrollStrategyClass() const = 0;
     virtual TClass GetEditorRowClass() const { return ClassOf<TcxEditorRow>(); }
     virtual TClass GetMultiEditorRowClass() const { return ClassOf<TcxMultiEditorRow>(); }
     virtual void AddDefaultRecord();
@@ -625,6 +740,15 @@ public:
     TcxVerticalGridEditingEvent OnEditing;
     TcxVerticalGridItemChangedEvent OnItemChanged;
     TNotifyEvent OnLayoutChanged;
+    TcxVerticalGridDrawBackgroundEvent OnDrawBackground;
+    TcxVerticalGridDrawHeaderEvent OnDrawRowHeader;
+    TcxVerticalGridDrawValueEvent OnDrawValue;
+    TNotifyEvent OnLeftVisibleBandIndexChanged, OnLeftVisibleRecordIndexChanged, OnTopRowIndexChanged;
+
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TcxVerticalGridStyles* GetVgStyles() const { return static_cast<TcxVerticalGridStyles*>(GetStyles()); }
+    TcxvgPainter* GetVgPainter() const;
 
     // ---- overrides of the editing control ----
     void CreateHelperObjects() override;
@@ -636,15 +760,22 @@ public:
     void RemoveContainer(TcxCustomInplaceEditContainer* Item) override;
     void CalculateViewInfo() override;
     TClass GetControllerClass() const override;
-    TClass GetViewInfoClass() const override;
     TClass GetOptionsBehaviorClass() const override { return ClassOf<TcxvgOptionsBehavior>(); }
     TClass GetOptionsViewClass() const override { return ClassOf<TcxvgOptionsView>(); }
+    TClass GetControlStylesClass() const override { return ClassOf<TcxVerticalGridStyles>(); }
+    TClass GetPainterClass() const override;
+    TClass GetHitTestControllerClass() const override;
+    void RecreateViewInfo() override;
     void HandleFontChange() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
     void Loaded() override;
+    void InitControl() override;
 
 private:
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImagesChangeLink;
     std::unique_ptr<TFont> FCategoryFont;
     std::unique_ptr<TcxVerticalGridRows> FRows;
     std::unique_ptr<TcxCustomRow> FRootRow;
@@ -654,7 +785,11 @@ class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid {
 public:
     explicit TcxUnboundVerticalGrid(TComponent* AOwner) : TcxCustomVerticalGrid(AOwner) {}
     TcxvgUnboundLayoutStyle GetLayoutStyle() const { return FLayoutStyle; }
+    // A change makes a new layout of that kind, from the first row.
+    void SetLayoutStyle(TcxvgUnboundLayoutStyle Value);
     bool CanBandSizing() override;
+    TClass GetScrollStrategyClass() const override;
+    TClass GetViewInfoClass() const override;
 
 private:
     TcxvgUnboundLayoutStyle FLayoutStyle = ulsSingleRecordView;

@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridController.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 // ---- the value's container ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridController.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 const char* const cxSvgIndexError = "索引错误";
@@ -156,6 +157,66 @@ void TcxCustomRow::CreateSubObjects()
     assert(!FOptions && "companions are made once");
     FOptions.reset(CreateAs<TcxRowOptions>(GetOptionsClass(), this));
     FProperties.reset(CreateProperties());
+    FStyles.reset(CreateAs<TcxvgCustomRowStyles>(GetStylesClass(), this));
+}
+
+TcxCustomRowViewInfo* TcxCustomRow::GetViewInfo()
+{
+    if (!FViewInfo) FViewInfo = CreateViewInfo();
+    return FViewInfo;
+}
+
+void TcxCustomRow::FreeViewInfo()
+{
+    // The view info clears this reference itself while it goes.
+    delete FViewInfo;
+    assert(!FViewInfo);
+}
+
+void TcxCustomRow::SetStyles(TcxvgCustomRowStyles* Value)
+{
+    FStyles->Assign(Value);
+    Changed(false);
+}
+
+TcxCustomRowHeaderInfo* TcxCustomRow::CreateHeaderInfo()
+{
+    return new TcxEditorRowHeaderInfo(this);
+}
+
+TcxCustomRowViewInfo* TcxCustomRow::CreateViewInfo()
+{
+    return new TcxEditorRowViewInfo(this);
+}
+
+TcxCustomRowHeaderInfo* TcxCategoryRow::CreateHeaderInfo()
+{
+    return new TcxCategoryRowHeaderInfo(this);
+}
+
+TcxCustomRowViewInfo* TcxCategoryRow::CreateViewInfo()
+{
+    return new TcxCategoryRowViewInfo(this);
+}
+
+TcxCustomRowHeaderInfo* TcxCustomEditorRow::CreateHeaderInfo()
+{
+    return new TcxEditorRowHeaderInfo(this);
+}
+
+TcxCustomRowViewInfo* TcxCustomEditorRow::CreateViewInfo()
+{
+    return new TcxEditorRowViewInfo(this);
+}
+
+TcxCustomRowHeaderInfo* TcxCustomMultiEditorRow::CreateHeaderInfo()
+{
+    return new TcxMultiEditorRowHeaderInfo(this);
+}
+
+TcxCustomRowViewInfo* TcxCustomMultiEditorRow::CreateViewInfo()
+{
+    return new TcxMultiEditorRowViewInfo(this);
 }
 
 TcxCustomRowProperties* TcxCustomRow::CreateProperties()
@@ -170,6 +231,9 @@ TcxCustomRow::~TcxCustomRow()
         if (TcxvgController* C = FVerticalGrid->GetVgController()) C->RowDestroying(this);
     if (FParent) FParent->Remove(this);
     RemoveChildren();
+    // The value cells refer to the editors the properties own.
+    FreeViewInfo();
+    FStyles.reset();
     FProperties.reset();
     FOptions.reset();
 }
@@ -255,6 +319,7 @@ void TcxCustomRow::Delete(int Index)
     ReIndex();
     Row->FParent = nullptr;
     Row->FIndex = -1;
+    if (FVerticalGrid && FVerticalGrid->GetVgViewInfo()) FVerticalGrid->GetVgViewInfo()->RowRemoved();
     InvalidateRowList();
 }
 
@@ -373,6 +438,7 @@ void TcxCustomRow::Assign(TPersistent* Source)
     FVisible = S->FVisible;
     FExpanded = S->FExpanded;
     FProperties->Assign(S->FProperties.get());
+    if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
 }
 
 bool TcxCustomRow::CanFocus()
@@ -383,6 +449,7 @@ bool TcxCustomRow::CanFocus()
 void TcxCustomRow::SetVerticalGrid(TcxCustomVerticalGrid* Value)
 {
     if (FVerticalGrid == Value) return;
+    FreeViewInfo();
     FVerticalGrid = Value;
     if (Value && FID != -1) FID = Value->GetRows()->GetNextID();
     if (FChildren)

@@ -1,57 +1,38 @@
-// The grid's layout of shown rows, its painting, the focused row and editor,
-// and key navigation between rows and editors.
+// The grid's layout: which rows are shown, how wide the header, value and
+// band columns are, where each drawn row lies in its band, the band borders
+// and the parts of the client area that stay empty.
 
-#include <cassert>
-
-#include "platform/rtl/ScopeGuard.h"
-#include "ui/foundation/cxGraphics.h"
-#include "ui/foundation/cxLookAndFeelPainters.h"
-#include "ui/vgrid/container/cxVGridUtils.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
-// ---- value cells ------------------------------------------------------------------------------
+#include <cassert>
+#include <cmath>
 
-void TcxRowValueInfo::Calculate()
-{
-    TcxEditCellViewInfo::Calculate();
-    FocusRect = IsFocused() ? DisplayRect : TRect{};
-}
-
-bool TcxRowValueInfo::IsFocused()
-{
-    TcxCustomInplaceEditContainer* Item = GetEditContainer();
-    TcxCustomControlController* C = Item ? Item->GetController() : nullptr;
-    auto* Grid = Row ? Row->GetVerticalGrid() : nullptr;
-    return C && Grid && C->GetFocusedItem() == Item && C->GetFocusedCellViewInfo(Item) == this &&
-           C->GetDataController()->GetFocusedRowIndex() == RecordIndex && Grid->GetFocusedRow() == Row;
-}
-
-TcxEditButtonTransparency TcxRowValueInfo::GetButtonTransparency()
-{
-    return TcxEditCellViewInfo::GetButtonTransparency();
-}
-
-void TcxRowValueInfo::GetDisplayValue(Variant& Value)
-{
-    TcxCustomInplaceEditContainer* Item = GetEditContainer();
-    if (RecordIndex < 0 || RecordIndex >= Item->GetDataController()->GetRowCount()) {
-        Value = Variant();
-        return;
-    }
-    Item->GetDisplayValue(Properties, RecordIndex, Value);
-}
-
-// ---- layout -------------------------------------------------------------------------------------
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
+#include "ui/foundation/dxThemeManager.h"
+#include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridScroller.h"
 
 TcxvgCustomViewInfo::TcxvgCustomViewInfo(TObject* AControl) : TcxCustomControlViewInfo(AControl)
 {
     CreatePainter();
+    CalcHelper.reset(CreateAs<TcxvgCustomPaintStyleCalcHelper>(GetGrid()->GetCalcHelperClass(), this));
+    CalcLayoutGeneral();
+    BuildVisibleRows();
+    RecreateScrollStrategy();
 }
 
 TcxvgCustomViewInfo::~TcxvgCustomViewInfo()
 {
-    for (auto& Pair : FCells) RemoveEditCellViewInfo(Pair.second);
-    FCells.clear();
+    ClearLines();
+    // Row layouts hold value cells of this view info: they go first, and the
+    // rows make new ones for the next view info.
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    if (TcxVerticalGridRows* Rows = Grid->GetRows()) {
+        for (int I = 0; I < Rows->Count(); ++I) Rows->Items(I)->FreeViewInfo();
+        if (Rows->Root()) Rows->Root()->FreeViewInfo();
+    }
+    FreeLineBrushes();
 }
 
 TcxCustomVerticalGrid* TcxvgCustomViewInfo::GetGrid() const
@@ -59,26 +40,53 @@ TcxCustomVerticalGrid* TcxvgCustomViewInfo::GetGrid() const
     return static_cast<TcxCustomVerticalGrid*>(FControl);
 }
 
-int TcxvgCustomViewInfo::GetDefaultEditHeight()
+TcxvgScroller* TcxvgCustomViewInfo::GetScroller() const
 {
-    return GetScreenCanvas()->FontHeight(FControl->GetFont()) + 4;
+    TcxvgController* C = GetGrid()->GetVgController();
+    return C ? C->GetScroller() : nullptr;
 }
 
-void TcxvgCustomViewInfo::RebuildShownRows()
+void TcxvgCustomViewInfo::RecreateScrollStrategy()
 {
-    TcxCustomVerticalGrid* Grid = GetGrid();
-    for (TcxCustomRow* Row : FShownRows) Row->VisibleIndex = -1;
+    TcxvgScroller* Scroller = GetScroller();
+    if (!Scroller) return;
+    Scroller->RecreateScrollStrategy();
+    Scroller->GetStrategy()->SetViewInfo(this);
+}
+
+TcxRowValueInfo* TcxvgCustomViewInfo::MakeValueCell(TcxCustomInplaceEditContainer* Item)
+{
+    return static_cast<TcxRowValueInfo*>(AddEditCellViewInfo(ClassOf<TcxRowValueInfo>(), Item));
+}
+
+// ---- the shown rows ----------------------------------------------------------------------------
+
+void TcxvgCustomViewInfo::BuildVisibleRows()
+{
+    MaxVisibleLevel = 0;
     FShownRows.clear();
+    FStale = false;
+    TcxCustomVerticalGrid* Grid = GetGrid();
     TcxVerticalGridRows* Rows = Grid->GetRows();
     if (!Rows) return;
-    for (int I = 0; I < Rows->Count(); ++I) {
+    const int Count = Rows->Count();
+    for (int I = 0; I < Count; ++I) {
         TcxCustomRow* Row = Rows->Items(I);
-        Row->VisibleIndex = -1;
         if (Grid->IsRowVisible(Row)) {
-            Row->VisibleIndex = static_cast<int>(FShownRows.size());
+            Row->VisibleIndex = VisibleRowCount();
             FShownRows.push_back(Row);
+            MaxVisibleLevel = std::max(MaxVisibleLevel, Row->Level());
+        } else {
+            Row->VisibleIndex = -1;
         }
     }
+}
+
+void TcxvgCustomViewInfo::RowRemoved()
+{
+    FShownRows.clear();
+    RowsViewInfo.clear();
+    FStale = true;
 }
 
 TcxCustomRow* TcxvgCustomViewInfo::GetVisibleRow(int Index) const
@@ -86,337 +94,484 @@ TcxCustomRow* TcxvgCustomViewInfo::GetVisibleRow(int Index) const
     return Index >= 0 && Index < VisibleRowCount() ? FShownRows[static_cast<size_t>(Index)] : nullptr;
 }
 
-const TcxvgRowPlace* TcxvgCustomViewInfo::FindPlace(const TcxCustomRow* Row) const
+TcxCustomRowViewInfo* TcxvgCustomViewInfo::FindRowViewInfo(const TcxCustomRow* Row) const
 {
-    for (const TcxvgRowPlace& P : FDrawnRows)
-        if (P.Row == Row) return &P;
+    for (TcxCustomRowViewInfo* R : RowsViewInfo)
+        if (R->Row == Row) return R;
     return nullptr;
 }
 
-TcxRowValueInfo* TcxvgCustomViewInfo::GetValueCell(TcxCustomInplaceEditContainer* Item) const
+int TcxvgCustomViewInfo::GetFirstRecordIndex()
 {
-    auto It = FCells.find(Item);
-    return It == FCells.end() ? nullptr : It->second;
+    if (FControl->GetDataController()->GetRowCount() == 0) return -1;
+    TcxvgScroller* Scroller = GetScroller();
+    return Scroller ? Scroller->GetLeftVisibleRecord() : 0;
 }
 
-void TcxvgCustomViewInfo::ForgetItem(TcxCustomInplaceEditContainer* Item)
-{
-    auto It = FCells.find(Item);
-    if (It == FCells.end()) return;
-    RemoveEditCellViewInfo(It->second);
-    FCells.erase(It);
-}
-
-TcxRowValueInfo* TcxvgCustomViewInfo::NeedValueCell(TcxCustomRow* Row, int CellIndex)
-{
-    TcxCustomInplaceEditContainer* Item = Row->GetEditContainer(CellIndex);
-    if (!Item || Item->GetEditingControl() != FControl) return nullptr;
-    TcxRowValueInfo*& Cell = FCells[Item];
-    if (!Cell) Cell = static_cast<TcxRowValueInfo*>(AddEditCellViewInfo(ClassOf<TcxRowValueInfo>(), Item));
-    Cell->Row = Row;
-    Cell->CellIndex = CellIndex;
-    Cell->RecordIndex = 0;
-    return Cell;
-}
-
-void TcxvgCustomViewInfo::PlaceValueCells(TcxvgRowPlace& Place)
-{
-    const int Count = Place.Row->GetEditContainerCount();
-    if (Count == 0) return;
-    auto* Multi = dynamic_cast<TcxCustomMultiEditorRow*>(Place.Row);
-    if (!Multi) {
-        if (TcxRowValueInfo* Cell = NeedValueCell(Place.Row, 0)) Cell->SetBounds(Place.ValuesRect, ClientRect);
-        return;
-    }
-    // The editors share the values area by their widths.
-    TRectScaler Scaler;
-    TcxMultiEditorRowProperties* P = Multi->GetProperties();
-    for (int I = 0; I < Count; ++I) {
-        TcxCollectionItemEditorRowProperties* Editor = P->GetEditors()->GetItem(I);
-        Scaler.AddEntryEx(Editor ? Editor->GetWidth() : 50, GetGrid()->GetOptionsView()->GetRowHeaderMinWidth(),
-                          I + 1 < Count ? 1 : 0);
-    }
-    if (P->GetFixed())
-        Scaler.CalculateFixed(Place.ValuesRect);
-    else
-        Scaler.CalculateScaled(Place.ValuesRect);
-    const TcxRectList& Rects = Scaler.GetScaledRects();
-    for (int I = 0; I < Count; ++I) {
-        TcxRowValueInfo* Cell = NeedValueCell(Place.Row, I);
-        if (!Cell) continue;
-        Cell->SetBounds(I < Rects.GetCount() ? Rects.GetRect(I) : TRect{}, ClientRect);
-    }
-}
+// ---- the calculation ---------------------------------------------------------------------------
 
 void TcxvgCustomViewInfo::CalculateCells()
 {
-    RebuildShownRows();
-    FDrawnRows.clear();
-    for (auto& Pair : FCells) Pair.second->SetBounds(TRect{}, ClientRect);
-    TcxvgOptionsView* O = GetGrid()->GetOptionsView();
-    HeaderWidth = O->GetShowHeaders() ? std::min(O->GetRowHeaderWidth(), RectWidth(ClientRect)) : 0;
-    TopRowIndex = std::clamp(TopRowIndex, 0, std::max(0, VisibleRowCount() - 1));
-    int Y = ClientRect.top;
-    for (int I = TopRowIndex; I < VisibleRowCount() && Y < ClientRect.bottom; ++I) {
-        TcxvgRowPlace Place;
-        Place.Row = FShownRows[static_cast<size_t>(I)];
-        const int H = Place.Row->GetRealHeight();
-        Place.RowRect = TRect{ClientRect.left, Y, ClientRect.right, Y + H};
-        // A category spans the whole row; other rows split at the divider.
-        const int Divider = Place.Row->IsCategory() ? ClientRect.right : ClientRect.left + HeaderWidth;
-        Place.HeaderRect = TRect{ClientRect.left, Y, Divider, Y + H - 1};
-        Place.ValuesRect = Place.Row->IsCategory() ? TRect{} : TRect{Divider + 1, Y, ClientRect.right, Y + H - 1};
-        PlaceValueCells(Place);
-        FDrawnRows.push_back(Place);
-        Y += H;
-    }
+    ResetEditingCell();
+    CalcLayoutGeneral();
+    BuildVisibleRows();
+    if (TcxvgScroller* Scroller = GetScroller()) Scroller->RecalcBandsInfo();
+    CalcViewWidths();
+    ClearLines();
+    CalcBandRects();
+    CalcRowsViewInfo();
+    AddEmptyRects();
     TcxCustomControlViewInfo::CalculateCells();
+}
+
+void TcxvgCustomViewInfo::CalcLayoutGeneral()
+{
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    TcxvgOptionsView* O = Grid->GetOptionsView();
+    FControl->GetClientBounds(ClientRect);
+    ClipRect = TRect{ClientRect.left + VertLineWidth, ClientRect.top + HorzLineWidth, ClientRect.right - VertLineWidth,
+                     ClientRect.bottom - HorzLineWidth};
+    BandsInterval = O->GetBandsInterval();
+    RowHeaderMinWidth = O->GetRowHeaderMinWidth();
+    ShowHeaders = O->GetShowHeaders();
+    ExpandButtonSize = FControl->GetLookAndFeel()->GetPainter()->ExpandButtonExtent();
+    const TcxvgGridLines Lines = O->GetGridLines();
+    HorzLineWidth = Lines == vglHorizontal || Lines == vglBoth ? 1 : 0;
+    VertLineWidth = Lines == vglVertical || Lines == vglBoth ? 1 : 0;
+    TCustomImageList* Images = Grid->GetImages();
+    ImageSize = Images ? TSize{Images->GetWidth(), Images->GetHeight()} : TSize{0, 0};
+    DividerWidth = VertLineWidth > 0 && ShowHeaders ? CalcHelper->GetDividerWidth() : 0;
+    BandBorderColor = CalcHelper->GetBandBorderColor();
+    RowIndentWidth = CalcHelper->GetIndentWidth();
+    BandMinWidth = O->GetValueMinWidth() + RowHeaderMinWidth + DividerWidth;
+    RowMinHeight = GetScreenCanvas()->FontHeight(FControl->GetFont()) + 4;
+    if (O->GetRowHeight() >= 0) RowMinHeight = std::max(RowMinHeight, O->GetRowHeight());
+    RowMinHeight = std::max(RowMinHeight, static_cast<int>(ImageSize.cy) + 2);
+    FullHeaderWidth = ShowHeaders ? GetViewHeaderWidth() + DividerWidth : 0;
+    CreateLineBrushes();
+    CheckExplorerStyle();
+}
+
+void TcxvgCustomViewInfo::CheckExplorerStyle()
+{
+    UseCategoryExplorerStyle = false;
+    ExplorerButtonSize = TSize{ExpandButtonSize, ExpandButtonSize};
+    if (!GetGrid()->GetOptionsView()->GetCategoryExplorerStyle() || !AreThemeClassesAvailable({thcExplorerBar}))
+        return;
+    HTHEME Theme = OpenThemeClass(thcExplorerBar);
+    if (!Theme) return;
+    SIZE Size{};
+    if (GetThemePartSizeNoRect(Theme, nullptr, 7, 1, TS_TRUE, Size) != S_OK) return;
+    ExplorerButtonSize = TSize{Size.cx, Size.cy};
+    UseCategoryExplorerStyle = true;
+}
+
+void TcxvgCustomViewInfo::CreateLineBrushes()
+{
+    FreeLineBrushes();
+    HorzLineBrush.reset(CalcHelper->CreateHorzLineBrush());
+    VertLineBrush.reset(CalcHelper->CreateVertLineBrush());
+}
+
+void TcxvgCustomViewInfo::FreeLineBrushes()
+{
+    HorzLineBrush.reset();
+    VertLineBrush.reset();
+}
+
+void TcxvgCustomViewInfo::ClearLines()
+{
+    LinesInfo.Clear();
+    FocusLinesInfo.Clear();
+    RowsViewInfo.clear();
+}
+
+void TcxvgCustomViewInfo::ClearLayout()
+{
+    ClearLines();
+    ViewRects.Clear();
+}
+
+int TcxvgCustomViewInfo::GetMinHeaderWidth()
+{
+    return (RowIndentWidth + VertLineWidth) * (MaxVisibleLevel + 1) + 1;
+}
+
+int TcxvgCustomViewInfo::GetViewHeaderWidth()
+{
+    if (!GetGrid()->GetOptionsView()->GetShowHeaders()) return 0;
+    return std::max(GetMinHeaderWidth(), GetGrid()->GetOptionsView()->GetRowHeaderWidth());
+}
+
+int TcxvgCustomViewInfo::GetViewValueWidth()
+{
+    return GetGrid()->GetOptionsView()->GetValueWidth();
+}
+
+void TcxvgCustomViewInfo::CalcViewWidths()
+{
+    ViewBandWidth = GetViewBandWidth();
+    ViewHeaderWidth = GetViewHeaderWidth();
+    ViewValueWidth = GetViewValueWidth();
+}
+
+void TcxvgCustomViewInfo::CalcBandRects()
+{
+    ViewRects.Clear();
+    if (VisibleRowCount() > 0) {
+        CalcBandRectsForRows();
+        return;
+    }
+    ViewRects.BandRects.Add(TRect{ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.top});
+    ViewRects.EmptyRects.Add(ClientRect);
+}
+
+void TcxvgCustomViewInfo::AddBandRect(int Height, int Width)
+{
+    const int Count = ViewRects.BandRects.GetCount();
+    const int Left = Count > 0 ? ViewRects.BandRects.GetRect(Count - 1).right : ClientRect.left;
+    const TRect Band{Left, ClientRect.top, Left + Width, ClientRect.top + std::min(Height, RectHeight(ClientRect))};
+    ViewRects.BandRects.Add(Band);
+    if (Band.bottom < ClientRect.bottom) ViewRects.EmptyRects.Add(TRect{Left, Band.bottom, Band.right, ClientRect.bottom});
+}
+
+int TcxvgCustomViewInfo::MeasureRow(TcxCustomRow* Row)
+{
+    TcxCustomRowViewInfo* R = Row->GetViewInfo();
+    R->CalculatedHeight = CalcRowHeight(R, ViewBandWidth);
+    return R->CalculatedHeight;
+}
+
+bool TcxvgCustomViewInfo::IsRowAutoHeight(TcxCustomRow* Row)
+{
+    const bool CellAutoHeight = GetGrid()->GetCellAutoHeight();
+    if (!Row) return CellAutoHeight;
+    return CellAutoHeight && Row->GetOptions()->GetCanAutoHeight() && Row->GetHeight() == -1;
+}
+
+int TcxvgCustomViewInfo::CalcRowHeight(TcxCustomRowViewInfo* RowViewInfo, int)
+{
+    int H = std::max(RowViewInfo->Row->GetRealHeight(), RowMinHeight);
+    if (IsRowAutoHeight(RowViewInfo->Row))
+        H = std::max(H, RowViewInfo->CalculateAutoHeight(GetFirstRecordIndex(), ViewValueWidth, this));
+    return H;
+}
+
+void TcxvgCustomViewInfo::CalcRowsViewInfo()
+{
+    TcxvgScroller* Scroller = GetScroller();
+    int R = Scroller ? Scroller->GetTopVisibleRowIndex() : 0;
+    TcxvgCustomScrollStrategy* S = Scroller ? Scroller->GetStrategy() : nullptr;
+    const int FirstBand = S ? S->GetLeftVisibleBand() : 0;
+    for (int B = FirstBand, I = 0; I < ViewRects.BandRects.GetCount(); ++B, ++I) {
+        const TRect Band = ViewRects.BandRects.GetRect(I);
+        if (Band.left > ClientRect.right) break;
+        const int RowCount = S && B < S->GetBandCount() ? S->BandsInfo.GetItem(B).RowsCount : VisibleRowCount();
+        CalcBandRows(R, Band, RowCount, B);
+    }
+    if (VisibleRowCount() == 0) AddEmptyHeaderLine();
+}
+
+void TcxvgCustomViewInfo::CalcBandRows(int& RowIndex, const TRect& BandRect, int, int BandIndex)
+{
+    int Y = BandRect.top + HorzLineWidth;
+    const int W = RectWidth(BandRect) - 2 * VertLineWidth;
+    if (W <= 0) return;
+    int K = 0;
+    for (TcxCustomRow* Row = GetVisibleRow(RowIndex); Row; Row = GetVisibleRow(RowIndex)) {
+        TcxCustomRowViewInfo* R = Row->GetViewInfo();
+        if (R->CalculatedHeight <= 0) MeasureRow(Row);
+        const TRect RowRect{BandRect.left + VertLineWidth, Y, BandRect.left + VertLineWidth + W, Y + R->CalculatedHeight};
+        if (!CanAddRowToBand(RowRect, BandRect, K)) break;
+        R->BandIndex = BandIndex;
+        R->BandRowIndex = K;
+        R->Calc(RowRect, this, GetVisibleRow(RowIndex + 1));
+        RowsViewInfo.push_back(R);
+        Y += R->CalculatedHeight + HorzLineWidth;
+        ++RowIndex;
+        ++K;
+    }
+    // The band's border is the same for every row it holds: added once.
+    if (K > 0) AddBandBorderLines(BandRect);
+}
+
+void TcxvgCustomViewInfo::AddBandBorderLines(const TRect& R)
+{
+    if (HorzLineWidth > 0) {
+        LinesInfo.AddColorLineXY(R.left + VertLineWidth, R.top, RectWidth(R) - 2 * VertLineWidth, HorzLineWidth,
+                                 BandBorderColor);
+        LinesInfo.AddColorLineXY(R.left + VertLineWidth, R.bottom - HorzLineWidth, RectWidth(R) - 2 * VertLineWidth,
+                                 HorzLineWidth, BandBorderColor);
+    }
+    if (VertLineWidth > 0)
+        LinesInfo.AddColorLineXY(R.left, R.top + HorzLineWidth, VertLineWidth, R.bottom - R.top - HorzLineWidth,
+                                 BandBorderColor);
+}
+
+void TcxvgCustomViewInfo::AddValueRightLine(const TRect& R, bool IsLast)
+{
+    if (VertLineWidth <= 0) return;
+    const TRect Line{R.right, R.top, R.right + VertLineWidth, R.bottom + HorzLineWidth};
+    if (IsLast)
+        LinesInfo.AddColorLine(Line, BandBorderColor);
+    else
+        LinesInfo.AddBrushLine(Line, VertLineBrush.get());
+}
+
+void TcxvgCustomViewInfo::AddEmptyHeaderLine()
+{
+    if (!ShowHeaders) return;
+    const TRect Header{ClientRect.left, ClientRect.top, ClientRect.left + ViewHeaderWidth, ClientRect.bottom};
+    CalcHelper->AddDividerLine(LinesInfo, Header, false, BandBorderColor);
+}
+
+void TcxvgCustomViewInfo::CalcRowRects(TcxCustomRowViewInfo* RowViewInfo)
+{
+    const TRect& R = RowViewInfo->RowRect;
+    if (ShowHeaders) {
+        RowViewInfo->HeaderInfo->HeaderRect = TRect{R.left, R.top, R.left + ViewHeaderWidth, R.bottom};
+        RowViewInfo->ValuesRect = TRect{R.left + ViewHeaderWidth + DividerWidth, R.top, R.right, R.bottom};
+    } else {
+        RowViewInfo->HeaderInfo->HeaderRect = TRect{R.left, R.top, R.left, R.bottom};
+        RowViewInfo->ValuesRect = R;
+    }
+}
+
+TRect TcxvgCustomViewInfo::GetRecordValueRect(int, TcxCustomRowViewInfo* RowViewInfo)
+{
+    const TRect& V = RowViewInfo->ValuesRect;
+    return TRect{V.left, RowViewInfo->RowRect.top, RowViewInfo->RowRect.right, RowViewInfo->RowRect.bottom};
+}
+
+TRect TcxvgCustomViewInfo::GetValuesRect(TcxCustomRowViewInfo* RowViewInfo)
+{
+    const TRect& R = RowViewInfo->RowRect;
+    return TRect{R.left + ViewHeaderWidth + DividerWidth, R.top, R.right, R.bottom};
+}
+
+void TcxvgCustomViewInfo::CalcValueInfo(const TRect& R, TcxRowValueInfo* ValueInfo)
+{
+    if (!ValueInfo) return;
+    ValueInfo->SetBounds(R, ClipRect);
+    ValueInfo->Calculate();
+}
+
+TRect TcxvgCustomViewInfo::GetBandSizingRect(const TRect& BandRect)
+{
+    return TRect{BandRect.right - 1, BandRect.top, BandRect.right + 2, ClientRect.bottom};
+}
+
+void TcxvgCustomViewInfo::ResetEditingCell()
+{
+    TcxCustomControlController* C = FControl->GetController();
+    TcxEditCellViewInfo* Cell = C ? C->GetEditingCellViewInfo() : nullptr;
+    if (!Cell) return;
+    Cell->DisplayRect = Cell->ClipRect = TRect{};
+    Cell->Visible = false;
+}
+
+void TcxvgCustomViewInfo::ChangeRowHeaderWidth(int Width)
+{
+    TcxvgOptionsView* O = GetGrid()->GetOptionsView();
+    if (Width == O->GetRowHeaderWidth()) return;
+    if (ViewBandWidth - Width - DividerWidth < O->GetValueMinWidth())
+        O->SetRowHeaderWidth(ViewBandWidth - O->GetValueMinWidth());
+    else
+        O->SetRowHeaderWidth(Width);
+}
+
+void TcxvgCustomViewInfo::ChangeValueWidth(int Width)
+{
+    GetGrid()->GetOptionsView()->SetValueWidth(Width);
+}
+
+void TcxvgCustomViewInfo::LayoutStyleChanged()
+{
+    if (TcxvgScroller* Scroller = GetScroller()) Scroller->ResetPositions();
+}
+
+void TcxvgCustomViewInfo::InvalidateRows(TcxCustomRow* NewRow, TcxCustomRow* OldRow)
+{
+    if (GetGrid()->IsLocked() || FStale) return;
+    TRect R{};
+    {
+        const bool Was = LinesInfo.Locked, WasFocus = FocusLinesInfo.Locked;
+        LinesInfo.Locked = true;
+        FocusLinesInfo.Locked = true;
+        CalcHelper->CalcRowsUpdateRect(NewRow, OldRow, R);
+        LinesInfo.Locked = Was;
+        FocusLinesInfo.Locked = WasFocus;
+    }
+    R.bottom += HorzLineWidth;
+    if (!RectIsEmpty(R)) FControl->InvalidateRect(R, false);
+}
+
+void TcxvgCustomViewInfo::RecordChanged(int RecordIndex)
+{
+    if (GetGrid()->IsLocked() || RecordIndex < 0) return;
+    for (TcxCustomRowViewInfo* R : RowsViewInfo) R->RecordChanged(RecordIndex);
 }
 
 void TcxvgCustomViewInfo::UpdateSelectionParams()
 {
     TcxCustomControlViewInfo::UpdateSelectionParams();
-    if (FControl->HandleAllocated()) FControl->Invalidate();
+    if (TcxvgController* C = GetGrid()->GetVgController()) C->RefreshFocusedRow();
 }
 
-// ---- painting -----------------------------------------------------------------------------------
+// ---- the single-record layout -----------------------------------------------------------------
 
-void TcxvgPainter::DrawRowHeader(const TcxvgRowPlace& Place)
+void TcxInspectorViewInfo::CalcBandRectsForRows()
 {
-    TcxCustomVerticalGrid* Grid = static_cast<TcxCustomVerticalGrid*>(GetControl());
-    TcxCanvas* Canvas = GetCanvas();
-    const bool Focused = Grid->GetFocusedRow() == Place.Row;
-    TcxCustomControlViewInfo* ViewInfo = GetViewInfo();
-    const TColor Back = Focused ? ViewInfo->SelectionParams.Color : GetLFPainter()->DefaultHeaderColor();
-    const TColor Text = Focused ? ViewInfo->SelectionParams.TextColor : GetLFPainter()->DefaultHeaderTextColor();
-    Canvas->SetBrushColor(Back);
-    Canvas->FillRect(Place.HeaderRect);
-    auto* Caption = dynamic_cast<TcxCaptionRowProperties*>(Place.Row->GetPropertiesObject());
-    String Title = Caption ? Caption->GetCaption() : String();
-    if (auto* Multi = dynamic_cast<TcxCustomMultiEditorRow*>(Place.Row)) {
-        TcxEditorPropertiesCollection* Editors = Multi->GetProperties()->GetEditors();
-        for (int I = 0; I < Editors->GetCount(); ++I)
-            if (Editors->GetItem(I)) Title += (I ? " | " : "") + Editors->GetItem(I)->GetCaption();
-    }
-    Canvas->GetFont()->Assign(Place.Row->IsCategory() ? Grid->GetCategoryFont() : Grid->GetFont());
-    Canvas->GetFont()->SetColor(Text);
-    const int Indent = 14 * (Place.Row->Level() + 1);
-    TRect TextRect = Place.HeaderRect;
-    TextRect.left += Indent;
-    Canvas->DrawText(Title, TextRect, ctfAlignLeft | ctfAlignVCenter | ctfSingleLine | ctfEndEllipsis);
+    TcxvgScroller* Scroller = GetScroller();
+    int H = HorzLineWidth;
+    // Rows below the client's bottom change nothing: the band is cut there.
+    const int Limit = RectHeight(ClientRect);
+    for (int I = Scroller ? Scroller->GetTopVisibleRowIndex() : 0; I < VisibleRowCount() && H < Limit; ++I)
+        H += MeasureRow(GetVisibleRow(I)) + HorzLineWidth;
+    AddBandRect(H, ViewBandWidth);
 }
 
-void TcxvgPainter::DoPaint()
+void TcxInspectorViewInfo::LimitRowHeaderWidth(int& W, int MinValue)
 {
-    TcxCustomControlPainter::DoPaint();
-    auto* ViewInfo = static_cast<TcxvgCustomViewInfo*>(GetViewInfo());
-    TcxCustomVerticalGrid* Grid = ViewInfo->GetGrid();
-    const TColor Line = Grid->GetOptionsView()->GetGridLineColor();
-    TcxCanvas* Canvas = GetCanvas();
-    for (const TcxvgRowPlace& Place : ViewInfo->GetDrawnRows()) {
-        DrawRowHeader(Place);
-        for (int I = 0; I < Place.Row->GetEditContainerCount(); ++I)
-            if (TcxRowValueInfo* Cell = ViewInfo->GetValueCell(Place.Row->GetEditContainer(I))) DrawEditCell(Cell);
-        Canvas->SetBrushColor(Line);
-        Canvas->FillRect(TRect{Place.RowRect.left, Place.RowRect.bottom - 1, Place.RowRect.right, Place.RowRect.bottom});
-        if (!Place.Row->IsCategory())
-            Canvas->FillRect(TRect{Place.HeaderRect.right, Place.RowRect.top, Place.HeaderRect.right + 1,
-                                   Place.RowRect.bottom});
-    }
+    if (ViewBandWidth > 0) W = std::min(W, ViewBandWidth - std::max(MinValue, 4));
 }
 
-// ---- navigation ---------------------------------------------------------------------------------
-
-TcxvgCellNavigator::TcxvgCellNavigator(TObject* AController) : TcxCustomCellNavigator(AController)
+int TcxInspectorViewInfo::GetViewValueWidth()
 {
-    DownOnTab = true;
-    DownOnEnter = true;
+    return ViewBandWidth - ViewHeaderWidth - DividerWidth - 2 * VertLineWidth;
 }
 
-TcxvgCustomViewInfo* TcxvgCellNavigator::ViewInfo()
+// ---- the bands layout ---------------------------------------------------------------------------
+
+void TcxBandsViewInfo::CalcLayoutGeneral()
 {
-    return static_cast<TcxvgCustomViewInfo*>(FController->GetEditingControl()->GetViewInfo());
+    AutoScaleBands = GetGrid()->GetOptionsView()->GetAutoScaleBands();
+    TcxvgCustomViewInfo::CalcLayoutGeneral();
+    BandsInterval = GetGrid()->GetOptionsView()->GetBandsInterval();
 }
 
-int TcxvgCellNavigator::GetEditorCount(int RowIndex)
+int TcxBandsViewInfo::GetViewBandWidth()
 {
-    TcxCustomRow* Row = ViewInfo()->GetVisibleRow(RowIndex);
-    return Row ? Row->GetEditContainerCount() : 0;
+    if (!AutoScaleBands) return ViewHeaderWidth + DividerWidth + GetViewValueWidth() + 2;
+    return std::max(ViewBandWidth, GetMinHeaderWidth() + GetGrid()->GetOptionsView()->GetValueMinWidth());
 }
 
-int TcxvgCellNavigator::GetCount(int RowIndex)
+int TcxBandsViewInfo::GetViewValueWidth()
 {
-    return GetEditorCount(RowIndex) * GetDataController()->GetRowCount();
+    return GetGrid()->GetOptionsView()->GetValueWidth();
 }
 
-TcxCustomInplaceEditContainer* TcxvgCellNavigator::GetCellContainer(int RowIndex, int CellIndex)
+int TcxBandsViewInfo::GetAutoBandWidth()
 {
-    const int E = GetEditorCount(RowIndex);
-    // Cells past the last record are none: a search along a row ends there.
-    if (RowIndex < 0 || RowIndex >= FRowCount || E == 0 || CellIndex < 0 || CellIndex >= GetCount(RowIndex))
-        return nullptr;
-    return ViewInfo()->GetVisibleRow(RowIndex)->GetEditContainer(CellIndex % E);
+    TcxvgScroller* Scroller = GetScroller();
+    const int N = Scroller && Scroller->GetStrategy() ? Scroller->GetStrategy()->GetBandCount() : 1;
+    const int Interval = N <= 1 ? 0 : (N - 1) * BandsInterval;
+    const int W = std::max(GetMinHeaderWidth() + GetGrid()->GetOptionsView()->GetValueMinWidth(),
+                           (RectWidth(ClientRect) - Interval) / std::max(N, 1));
+    return std::max(W, BandMinWidth);
 }
 
-bool TcxvgCellNavigator::CanFocusCell(int RowIndex, int CellIndex)
+void TcxBandsViewInfo::CalcViewWidths()
 {
-    TcxCustomInplaceEditContainer* Item = GetCellContainer(RowIndex, CellIndex);
-    if (!Item || !Item->CanFocus()) return false;
-    auto* Options = dynamic_cast<TcxMultiEditorRowPropertiesOptions*>(Item->GetOptions());
-    return !Options || Options->GetTabStop();
-}
-
-void TcxvgCellNavigator::Init(int& RowIndex, int& CellIndex, int& RowCount)
-{
-    RowCount = ViewInfo()->VisibleRowCount();
-    auto* C = static_cast<TcxvgController*>(FController);
-    RowIndex = C->GetFocusedRow() ? C->GetFocusedRow()->VisibleIndex : -1;
-    const int Record = std::max(0, FController->GetFocusedRecordIndex());
-    CellIndex = C->CellIndex < 0 ? -1 : Record * std::max(1, GetEditorCount(RowIndex)) + C->CellIndex;
-}
-
-void TcxvgCellNavigator::CalcNextRow(bool Forward, int& RowIndex, int& CellIndex)
-{
-    const int Step = Forward ? 1 : -1;
-    TcxvgCustomViewInfo* VI = ViewInfo();
-    int R = RowIndex + Step;
-    while (R >= 0 && R < FRowCount && !(VI->GetVisibleRow(R)->CanFocus() && VI->GetVisibleRow(R)->GetOptions()->TabStop))
-        R += Step;
-    if (R < 0 || R >= FRowCount) return;
-    RowIndex = R;
-    const int E = GetEditorCount(R);
-    const int Record = FController->GetFocusedRecordIndex();
-    if (E == 0 || Record < 0) return;
-    int C = E * Record;
-    if (E >= 2 && !Forward) C += E - 1;
-    const int CStep = E < 2 || Forward ? 1 : -1;
-    // One pass over the row's editors: a row whose focusable editors are all
-    // no tab stops keeps the cell as it was.
-    for (int Tried = 0; Tried < E; ++Tried, C += CStep)
-        if (CanFocusCell(R, C)) {
-            CellIndex = C;
-            return;
-        }
-}
-
-void TcxvgCellNavigator::SetFocusCell(int RowIndex, int CellIndex, TShiftState)
-{
-    TcxCustomRow* Row = ViewInfo()->GetVisibleRow(RowIndex);
-    if (!Row) return;
-    const int E = GetEditorCount(RowIndex);
-    auto* C = static_cast<TcxvgController*>(FController);
-    if (FController->GetFocusedRecordIndex() < 0 && GetDataController()->GetRowCount() > 0)
-        FController->SetFocusedRecordIndex(0);
-    C->FocusRowAndCell(Row, E > 0 ? CellIndex % E : 0);
-}
-
-// ---- the controller -----------------------------------------------------------------------------
-
-TcxCustomVerticalGrid* TcxvgController::GetGrid() const
-{
-    return static_cast<TcxCustomVerticalGrid*>(GetEditingControl());
-}
-
-TcxEditCellViewInfo* TcxvgController::GetFocusedCellViewInfo(TcxCustomInplaceEditContainer* Item)
-{
-    if (!Item) return nullptr;
-    auto* ViewInfo = static_cast<TcxvgCustomViewInfo*>(GetEditingControl()->GetViewInfo());
-    TcxRowValueInfo* Cell = ViewInfo ? ViewInfo->GetValueCell(Item) : nullptr;
-    return Cell && Cell->Visible ? Cell : nullptr;
-}
-
-bool TcxvgController::GetImmediateEditor()
-{
-    TcxvgOptionsBehavior* B = GetGrid()->GetOptionsBehavior();
-    return B->GetImmediateEditor() || B->GetDerivedAlwaysShowEditor();
-}
-
-void TcxvgController::FocusRowAndCell(TcxCustomRow* Row, int ACellIndex)
-{
-    TcxCustomRow* OldRow = FFocusedRow;
-    const int OldCell = CellIndex;
-    if (Row && !Row->CanFocus()) return;
-    TcxCustomInplaceEditContainer* Item = Row ? Row->GetEditContainer(ACellIndex) : nullptr;
-    if (Item && !Item->CanFocus()) Item = nullptr;
-    FSettingRow = true;
-    {
-        auto Done = guard::on_exit([this] { FSettingRow = false; });
-        SetFocusedItem(Item);
-    }
-    if (FFocusedItem != Item) return;   // the editor kept the focus (a refused value)
-    FFocusedRow = Row;
-    CellIndex = Item ? ACellIndex : (Row ? 0 : -1);
-    if (FFocusedRow != OldRow || CellIndex != OldCell) {
-        GetEditingControl()->Invalidate();
-        TcxObjectLink* Link = AddObjectLink(OldRow);
-        auto Remove = guard::on_exit([Link] { RemoveObjectLink(Link); });
-        GetGrid()->DoItemChanged(Link->Ref ? OldRow : nullptr, OldCell);
-    }
-}
-
-void TcxvgController::FocusedItemChanged(TcxCustomInplaceEditContainer* Prev)
-{
-    TcxCustomControlController::FocusedItemChanged(Prev);
-    if (FSettingRow || !FFocusedItem) return;
-    auto* Cell = dynamic_cast<TcxCellEdit*>(FFocusedItem);
-    if (Cell) {
-        TcxCustomRow* OldRow = FFocusedRow;
-        const int OldCell = CellIndex;
-        FFocusedRow = Cell->GetRow();
-        CellIndex = Cell->CellIndex;
-        if (OldRow != FFocusedRow || OldCell != CellIndex) GetGrid()->DoItemChanged(OldRow, OldCell);
-    }
-}
-
-void TcxvgController::MakeRowVisible(TcxCustomRow* Row)
-{
-    auto* VI = static_cast<TcxvgCustomViewInfo*>(GetEditingControl()->GetViewInfo());
-    if (!Row || !VI || Row->VisibleIndex < 0) return;
-    if (Row->VisibleIndex < VI->TopRowIndex) {
-        VI->TopRowIndex = Row->VisibleIndex;
-        GetEditingControl()->LayoutChanged();
+    TcxvgOptionsView* O = GetGrid()->GetOptionsView();
+    ViewHeaderWidth = GetViewHeaderWidth();
+    if (!AutoScaleBands) {
+        ViewValueWidth = O->GetValueWidth();
+        ViewBandWidth = ViewHeaderWidth + DividerWidth + ViewValueWidth + 2;
         return;
     }
-    const TcxvgRowPlace* Place = VI->FindPlace(Row);
-    while (VI->TopRowIndex < Row->VisibleIndex && (!Place || Place->RowRect.bottom > VI->ClientRect.bottom)) {
-        ++VI->TopRowIndex;
-        GetEditingControl()->LayoutChanged();
-        Place = VI->FindPlace(Row);
+    if (DividerLock) return;
+    const int B0 = GetViewBandWidth();
+    double Ratio = 1;
+    if (ShowHeaders && B0 > 0)
+        Ratio = static_cast<double>(std::max(B0, O->GetValueMinWidth())) / std::max(ViewHeaderWidth, 1);
+    ViewBandWidth = GetAutoBandWidth();
+    if (ShowHeaders && !LockHeaderWidth && B0 > ViewHeaderWidth && B0 != ViewBandWidth)
+        ChangeRowHeaderWidth(static_cast<int>(std::nearbyint(ViewBandWidth / Ratio)));
+    ViewHeaderWidth = GetViewHeaderWidth();
+    ViewValueWidth = ViewBandWidth - ViewHeaderWidth - DividerWidth - 2 * VertLineWidth;
+}
+
+void TcxBandsViewInfo::ChangeRowHeaderWidth(int Width)
+{
+    const bool Was = LockHeaderWidth;
+    LockHeaderWidth = true;
+    if (AutoScaleBands)
+        TcxvgCustomViewInfo::ChangeRowHeaderWidth(Width);
+    else
+        GetGrid()->GetOptionsView()->SetRowHeaderWidth(std::min(Width, ClipRect.right - 4));
+    LockHeaderWidth = Was;
+}
+
+void TcxBandsViewInfo::CalcBandRectsForRows()
+{
+    TcxvgScroller* Scroller = GetScroller();
+    TcxvgCustomScrollStrategy* S = Scroller ? Scroller->GetStrategy() : nullptr;
+    if (!S) return;
+    for (int B = S->GetLeftVisibleBand(); B < S->GetBandCount(); ++B) {
+        const int Empty = ViewRects.EmptyRects.GetCount();
+        AddBandRect(S->BandsInfo.GetItem(B).BandHeight, 40);
+        // The empty rectangle below keeps its band's position until the bands are placed.
+        if (ViewRects.EmptyRects.GetCount() > Empty) {
+            TRect R = ViewRects.EmptyRects.GetRect(Empty);
+            R.right = R.left + (B - S->GetLeftVisibleBand());
+            ViewRects.EmptyRects.SetRect(Empty, R);
+        }
+    }
+    PlaceBandRects();
+}
+
+void TcxBandsViewInfo::PlaceBandRects()
+{
+    int X = ClientRect.left;
+    const int Count = ViewRects.BandRects.GetCount();
+    for (int I = 0; I < Count; ++I) {
+        TRect R = ViewRects.BandRects.GetRect(I);
+        R.left = X;
+        R.right = X + ViewBandWidth;
+        if (AutoScaleBands && I == Count - 1) R.right = ClientRect.right;
+        X = R.right + BandsInterval;
+        ViewRects.BandRects.SetRect(I, R);
+    }
+    for (int I = 0; I < ViewRects.EmptyRects.GetCount(); ++I) {
+        TRect E = ViewRects.EmptyRects.GetRect(I);
+        const int Band = RectWidth(E);
+        if (Band < 0 || Band >= Count) continue;
+        const TRect R = ViewRects.BandRects.GetRect(Band);
+        E.left = R.left;
+        E.right = R.right;
+        ViewRects.EmptyRects.SetRect(I, E);
     }
 }
 
-void TcxvgController::MakeFocusedItemVisible()
+void TcxBandsViewInfo::AddEmptyRects()
 {
-    MakeRowVisible(FFocusedRow);
-}
-
-void TcxvgController::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    auto* VI = static_cast<TcxvgCustomViewInfo*>(GetEditingControl()->GetViewInfo());
-    // A press on a header focuses its row and closes any editor.
-    for (const TcxvgRowPlace& Place : VI->GetDrawnRows())
-        if (RectContainsXY(Place.HeaderRect, X, Y) && Button != mbMiddle) {
-            TcxCustomRow* Row = Place.Row;
-            if (Row->IsCategory() && Shift.Contains(ssDouble)) Row->SetExpanded(!Row->GetExpanded());
-            else FocusRow(Row);
-            return;
+    const int Count = ViewRects.BandRects.GetCount();
+    if (BandsInterval > 0)
+        for (int I = 0; I + 1 < Count; ++I) {
+            const TRect R = ViewRects.BandRects.GetRect(I);
+            ViewRects.EmptyRects.Add(TRect{R.right, ClientRect.top, R.right + BandsInterval, ClientRect.bottom});
         }
-    TcxCustomControlController::HandleMouseDown(Button, Shift, X, Y);
+    if (Count > 0) {
+        const TRect Last = ViewRects.BandRects.GetRect(Count - 1);
+        if (Last.right < ClientRect.right)
+            ViewRects.EmptyRects.Add(TRect{Last.right, ClientRect.top, ClientRect.right, ClientRect.bottom});
+    }
 }
 
-void TcxvgController::ClearViewInfoReferences()
+bool TcxBandsViewInfo::IsRowAutoHeight(TcxCustomRow* Row)
 {
-    TcxCustomControlController::ClearViewInfoReferences();
+    const bool CellAutoHeight = GetGrid()->GetCellAutoHeight();
+    if (!Row) return CellAutoHeight;
+    return CellAutoHeight && !AutoScaleBands && Row->GetOptions()->GetCanAutoHeight();
 }
 
-void TcxvgController::RowDestroying(TcxCustomRow* Row)
+void TcxBandsViewInfo::LayoutStyleChanged()
 {
-    if (FFocusedRow != Row && !(FFocusedItem && dynamic_cast<TcxCellEdit*>(FFocusedItem) &&
-                                static_cast<TcxCellEdit*>(FFocusedItem)->GetRow() == Row))
-        return;
-    GetEditingController()->HideEdit(false);
-    FFocusedItem = nullptr;
-    FFocusedRow = nullptr;
-    CellIndex = -1;
-    ClearViewInfoReferences();
+    if (AutoScaleBands) {
+        TcxvgOptionsView* O = GetGrid()->GetOptionsView();
+        ChangeRowHeaderWidth(std::max(O->GetRowHeaderWidth(), GetMinHeaderWidth()));
+        ViewBandWidth = GetAutoBandWidth();
+    }
+    TcxvgCustomViewInfo::LayoutStyleChanged();
 }

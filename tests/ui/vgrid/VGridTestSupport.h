@@ -4,6 +4,8 @@
 
 #include "tests/ui/vgrid/container/ContainerTestSupport.h"
 #include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridScroller.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 namespace vgridtest {

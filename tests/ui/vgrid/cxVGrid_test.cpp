@@ -294,7 +294,7 @@ TEST_F(VGridTest, ClickOnAValueOpensItsEditorAndEnterStoresTheValue)
     };
     Grid->LayoutChanged();
     ProcessPendingMessages();
-    const TcxvgRowPlace* Place = Grid->GetVgViewInfo()->FindPlace(Row);
+    const TcxCustomRowViewInfo* Place = Grid->GetVgViewInfo()->FindRowViewInfo(Row);
     ASSERT_NE(Place, nullptr);
     const TRect& V = Place->ValuesRect;
     const TPoint P = Grid->ClientToScreen(TPoint{(V.left + V.right) / 2, (V.top + V.bottom) / 2});

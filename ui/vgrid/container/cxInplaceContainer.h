@@ -897,6 +897,7 @@ public:
     bool GetHintVisible() const { return FHintVisible; }
     const String& GetHintText() const { return FHintText; }
     TObject* GetHintElement() const { return FHintElement; }
+    TObject* GetHotElement() const { return FPrevElement; }
     bool ShowHintFlag = false;
 
 protected:
