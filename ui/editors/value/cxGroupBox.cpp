@@ -433,7 +433,9 @@ void TcxCustomGroupBox::CMDialogChar(TMessage& Message)
         Message.Result = 1;
         return;
     }
-    TcxCustomEdit::CMDialogChar(Message);
+    // A group's view info lists its check and radio buttons, not edit
+    // buttons: the edit's own hotkey search would index buttons it has not.
+    TcxContainer::CMDialogChar(Message);
 }
 
 void TcxCustomGroupBox::CMFontChanged(TMessage& Message)

@@ -326,6 +326,34 @@ TEST_F(RadioGroupWindowTest, TabbingIntoTheGroupFocusesItsCheckedButton)
     }
 }
 
+// Dialog characters go round every control of a form: the group answers
+// its own caption's hotkey by focusing its first button and lets every
+// other character pass, whatever number of items it has.
+TEST_F(RadioGroupWindowTest, ADialogCharacterPassesTheGroupUnlessItIsItsHotkey)
+{
+    auto* Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(10, 150, 100, 21);
+    TcxRadioGroup* G = NewGroup(4);
+    G->SetText("格式[&F]");
+    G->SetItemIndex(2);
+    Other->SetFocus();
+    ProcessPendingMessages();
+    struct Case {
+        char32_t key;
+        LRESULT result;
+        bool groupFocused;
+    } const cases[] = {{U'q', 0, false}, {U'\r', 0, false}, {U'f', 1, true}};
+    for (const Case& c : cases) {
+        Other->SetFocus();
+        LRESULT result = -1;
+        ASSERT_NO_THROW(result = Form->Perform(CM_DIALOGCHAR, c.key, 0)) << int(c.key);
+        EXPECT_EQ(result, c.result) << int(c.key);
+        EXPECT_EQ(G->GetFocusedButtonIndex() >= 0, c.groupFocused) << int(c.key);
+        EXPECT_EQ(G->GetItemIndex(), 2) << int(c.key);
+    }
+}
+
 TEST_F(RadioGroupWindowTest, AHeldButtonShowsPressedInsideAndHotOutside)
 {
     TcxRadioGroup* G = NewGroup();
