@@ -148,7 +148,7 @@ void TfrmMain::mnuHistogramPlotClick(TObject*)
     }
     std::unique_ptr<TfrmHistogramSelectPlotStyle> chooser(new TfrmHistogramSelectPlotStyle(Application));
     if (chooser->ShowModal() != mrOk) return;
-    switch (chooser->rdoPlotStyle) {
+    switch (chooser->ChosenStyle()) {
     case 0: PlotLog(TLogLayout::SL); break;
     case 1: PlotLog(TLogLayout::DL); break;
     default:

@@ -3,13 +3,20 @@
 
 #include "platform/controls/Forms.h"
 
+class TButton;
+class TcxRadioGroup;
+
 class TfrmHistogramSelectPlotStyle : public TForm {
 public:
     explicit TfrmHistogramSelectPlotStyle(TComponent* AOwner);
 
-    // The chosen item of the radio group (0 at start); its texts are Items.
-    int rdoPlotStyle = 0;
+    // The standards in the order of the group's items; the first is chosen at start.
     static const char* const Items[4];
+    TcxRadioGroup* rdoPlotStyle;
+    TButton* butOK;
+    TButton* butCancel;
+    // The item chosen when the window closed.
+    int ChosenStyle() const;
 
     void butOKClick(TObject* Sender) { (void)Sender; ModalResult = mrOk; }
     void butCancelClick(TObject* Sender) { (void)Sender; ModalResult = mrCancel; }

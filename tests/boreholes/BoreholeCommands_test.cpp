@@ -1,12 +1,14 @@
 // The main window's borehole commands over a project database.
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
+#include "platform/win/Input.h"
 #include "tests/boreholes/BoreholeProject.h"
 
 using namespace testsupport;
 
 namespace {
 
-// The log chooser answered with Style.
+// The log chooser answered as a person does: Down to the style, then Enter
+// (or Esc to cancel).
 class BoreholeCommandsTest : public boretest::ProjectTest {
 protected:
     void SetUp() override
@@ -15,11 +17,15 @@ protected:
         onForm = [this](const TModalLoopInfo& info) {
             auto* chooser = dynamic_cast<TfrmHistogramSelectPlotStyle*>(TWinControl::FindControl(info.Window));
             if (!chooser) return int(mrCancel);
-            chooser->rdoPlotStyle = style;
-            return int(mrOk);
+            EXPECT_EQ(info.Caption, "选择绘图格式");
+            EXPECT_EQ(chooser->ChosenStyle(), 0);
+            for (int i = 0; i < style; ++i) Input::KeyPress(VK_DOWN);
+            Input::KeyPress(finish);
+            return 0;
         };
     }
     int style = 0;
+    int finish = VK_RETURN;
 };
 
 TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
@@ -33,6 +39,7 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         {0, "成功生成SL73.2-95标准的柱状图脚本！", "dwt/SDZHU_A4.dwt"},
         {1, "成功生成DL/T 5127-2001标准的柱状图脚本！", "dwt/DL5127-2001_A4.dwt"},
         {2, "提示：无法绘制此类格式的柱状图！", ""},
+        {3, "提示：无法绘制此类格式的柱状图！", ""},
     };
     const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
     for (const Case& c : cases) {
@@ -51,6 +58,18 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         EXPECT_EQ(bytes.find("New\r\n\"" + program + c.template_ + "\"\r\n"), 0u);
         EXPECT_NE(bytes.find(Utf8ToGbk("SAVEAS  \"" + WorkDir + "/ZK1工程地质柱状图.dwg\"")), std::string::npos);
     }
+}
+
+TEST_F(BoreholeCommandsTest, EscapeInTheChooserWritesNothing)
+{
+    AddBorehole();
+    const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
+    std::remove(script.c_str());
+    style = 1;
+    finish = VK_ESCAPE;
+    frmMain->mnuHistogramPlotClick(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(access(script.c_str(), F_OK), 0);
 }
 
 // The drawing program saves the log's drawing as DXF under the .dxf name even

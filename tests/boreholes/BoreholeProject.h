@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "app/Shared.h"
+#include "ui/startup/UserInterface.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "dao/DaoDatabase.h"
@@ -51,6 +53,10 @@ protected:
         CopyFile(testsupport::ProgramDir() + "/config.ini", program + "config.ini", false);
         oldProgram = ProgramFolder();
         SetProgramFolder(program);
+        // The pictures, cursors and texts the windows' controls load from the program folder.
+        for (const char* shipped : {"bitmaps", "cursors", "strings.txt"})
+            ASSERT_EQ(symlink((testsupport::ProgramDir() + "/" + shipped).c_str(), (program + shipped).c_str()), 0);
+        StartUserInterface();
         SetModalHook([this](const TModalLoopInfo& info) { return Answer(info); });
         Application->CreateForm(frmMain);
         AppPath = program;
@@ -59,6 +65,7 @@ protected:
     void TearDown() override
     {
         SetModalHook(nullptr);
+        StopUserInterface();
         StopControls();
         ResetWindowSystem();
         UnregisterDaoEngine();
