@@ -148,6 +148,9 @@ public:
     int IndexOf(const TcxCustomDataField* AField) const;
     TcxCustomDataField* FieldOfItem(TObject* AItem) const;
     void InsertField(TcxCustomDataField* AField);
+    // Puts the public fields in AOrder (each of them once); answers whether
+    // any moved.
+    bool SetPublicOrder(const std::vector<TcxCustomDataField*>& AOrder);
     void FieldRemoving(TcxCustomDataField* AField);
     // AField neither shares another field's definition nor lends its own
     // any more: the first field that used AField's definition takes it over
@@ -1564,6 +1567,19 @@ public:
     virtual void FieldRemoved(TcxCustomDataField* AField);
     // The item's value type changed (a view picks its editor by it); empty here.
     virtual void DoValueTypeClassChanged(int) {}
+    // A record's item wants the focus (a failed check names it); a view
+    // focuses its item and says whether it has it now.
+    virtual void FocusControl(int, bool&) {}
+    // Whether the item's display text may come from the data itself rather
+    // than from its editor.
+    virtual bool CanItemUseDataDisplayText(int) { return true; }
+    // Whether the data sets a display format for the item's values.
+    virtual bool IsDisplayFormatDefined(int, bool) { return false; }
+    // Rebuilds the rows as Refresh does when AItemIndex is -1 or the item is
+    // sorted or grouped; answers whether it did.
+    bool RefreshIfItemSorted(int AItemIndex);
+    // Puts the item fields in the order of the controller's items (GetItem).
+    void UpdateItemIndexes();
     void DoRefresh();
     void Refresh() { DoRefresh(); }
     void RowEngineChanged(TcxInfoChanges AChanges);
@@ -1596,6 +1612,9 @@ public:
     bool IsEOF() const;
     int GetRowCount() const;
     TcxRowInfo GetRowInfo(int ARowIndex) const;
+    // False while the rows are being worked out again, or changes to them
+    // wait for an update bracket to end: row answers are stale then.
+    bool IsRowInfoValid() const;
     int GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible);
     String GetRowDisplayText(const TcxRowInfo& ARowInfo, int AItemIndex);
     Variant GetRowValue(const TcxRowInfo& ARowInfo, int AItemIndex);

@@ -998,6 +998,33 @@ void TcxCustomDataController::DoRefresh()
     FInfo->Refresh();
 }
 
+bool TcxCustomDataController::IsRowInfoValid() const
+{
+    return FInfo && !FInfo->Recalculating && FInfo->PendingChanges.Empty();
+}
+
+bool TcxCustomDataController::RefreshIfItemSorted(int AItemIndex)
+{
+    if (AItemIndex != -1 && GetItemSortOrder(AItemIndex) == soNone) return false;
+    DoRefresh();
+    return true;
+}
+
+void TcxCustomDataController::UpdateItemIndexes()
+{
+    std::vector<TcxCustomDataField*> order;
+    order.reserve(static_cast<size_t>(GetItemCount()));
+    for (int i = 0; i < GetItemCount(); ++i) {
+        TcxCustomDataField* field = FFields->FieldOfItem(GetItem(i));
+        if (!field || field->GetInternal()) return;   // the items are not all there yet
+        order.push_back(field);
+    }
+    if (!FFields->SetPublicOrder(order)) return;
+    BeginUpdate();
+    auto done = guard::on_exit([&] { EndUpdate(); });
+    FInfo->AddChange(icLayout);
+}
+
 void TcxCustomDataController::SummaryChanged(bool ARedraw) { FInfo->MarkSummaryChanged(ARedraw); }
 
 void TcxCustomDataController::CancelIncrementalSearch() { FSearch->Cancel(); }

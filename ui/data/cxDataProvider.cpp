@@ -2,6 +2,7 @@
 // sequences of a controller over its own storage, or over a custom source.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -118,6 +119,14 @@ void TcxCustomDataFieldList::InsertField(TcxCustomDataField* AField)
     else
         FItems.insert(FItems.begin() + PublicCount(), AField);
     Recount();
+}
+
+bool TcxCustomDataFieldList::SetPublicOrder(const std::vector<TcxCustomDataField*>& AOrder)
+{
+    assert(static_cast<int>(AOrder.size()) == PublicCount());
+    if (std::equal(AOrder.begin(), AOrder.end(), FItems.begin())) return false;
+    std::copy(AOrder.begin(), AOrder.end(), FItems.begin());
+    return true;
 }
 
 void TcxCustomDataFieldList::FieldRemoving(TcxCustomDataField* AField)
