@@ -13,6 +13,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridDetailsSite.h"
 #include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridTableView.h"
 
 // ---- changes ----------------------------------------------------------------------------
 
@@ -145,6 +146,11 @@ void TcxGridControlFocusChange::Execute()
 
 void TcxGridDataChange::Execute()
 {
+    // A table view rebuilds its records for the new rows as well.
+    if (auto* table = dynamic_cast<TcxCustomGridTableView*>(GridView)) {
+        table->RecordCountChanged();
+        return;
+    }
     if (TcxCustomGridViewInfoCache* cache = GridView->GetViewInfoCache())
         cache->SetCount(GridView->GetDataController()->GetRowCount());
 }

@@ -1,0 +1,60 @@
+#pragma once
+// The input controller of a table view, as far as items and records need it:
+// the focused item and record, the item being edited, searched or sized, and
+// moving the focus to the next item a user may focus.
+
+#include "ui/grid/cxGridViewParts.h"
+
+class TcxCustomGridRecord;
+class TcxCustomGridTableItem;
+class TcxCustomGridTableView;
+
+class TcxCustomGridTableController : public TcxCustomGridController {
+    LORVANE_CLASS(TcxCustomGridTableController, TcxCustomGridController)
+public:
+    using TcxCustomGridController::TcxCustomGridController;
+
+    // ---- virtual operations ----
+    // The next visible item from AFocusedItemIndex (a visible index) that
+    // can take the focus, wrapping around when AGoOnCycle; True when one did.
+    virtual bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool AGoToNextRecordOnCycle);
+    virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) { (void)APrevFocusedItem; }
+    virtual void FocusedRecordChanged(int, int) {}
+    virtual void MakeItemVisible(TcxCustomGridTableItem*) {}
+    virtual void MakeRecordVisible(TcxCustomGridRecord*) {}
+    // Whether no record can take the focus before, or after, the focused one.
+    virtual bool IsStart();
+    virtual bool IsFinish();
+    virtual void CancelIncSearching();
+    virtual int GetTopRecordIndex() { return 0; }
+    // A typed character starts editing the item with itself.
+    virtual void ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey);
+
+    TcxCustomGridTableView* GetTableView() const;
+
+    TcxCustomGridTableItem* GetFocusedItem() const { return FFocusedItem; }
+    void SetFocusedItem(TcxCustomGridTableItem* Value);
+    int GetFocusedItemIndex() const;
+    TcxCustomGridTableItem* GetEditingItem() const { return FEditingItem; }
+    void SetEditingItem(TcxCustomGridTableItem* Value);
+    TcxCustomGridTableItem* GetIncSearchingItem() const { return FIncSearchingItem; }
+    // The item whose width the user sets by its edge: auto width leaves it be.
+    TcxCustomGridTableItem* ForcingWidthItem = nullptr;
+    // The record a drag is held over.
+    TcxCustomGridRecord* DragHighlightedRecord = nullptr;
+
+    // The focused row of the data controller and its record.
+    int GetFocusedRecordIndex() const;
+    void SetFocusedRecordIndex(int Value);
+    TcxCustomGridRecord* GetFocusedRecord() const;
+    void SetFocusedRecord(TcxCustomGridRecord* Value);
+    void ChangeRecordSelection(TcxCustomGridRecord* ARecord, bool Value);
+    void MakeFocusedRecordVisible();
+    // An item leaves the view: nothing keeps pointing at it.
+    void ItemRemoved(TcxCustomGridTableItem* AItem);
+
+private:
+    TcxCustomGridTableItem* FFocusedItem = nullptr;
+    TcxCustomGridTableItem* FEditingItem = nullptr;
+    TcxCustomGridTableItem* FIncSearchingItem = nullptr;
+};

@@ -1,0 +1,443 @@
+#include "ui/grid/cxGridTableView.h"
+
+#include <algorithm>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridRecords.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableItems.h"
+
+TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
+
+TcxCustomGridTableView::~TcxCustomGridTableView()
+{
+    Destroying();
+    if (GetController()) GetTableController()->SetEditingItem(nullptr);
+    FDestroyingItems = true;
+    BeginUpdate();
+    while (!FItems.empty()) delete FItems.back();
+    FNextID = 0;
+    CancelUpdate();
+}
+
+// ---- options ---------------------------------------------------------------------------
+
+void TcxCustomGridTableView::CreateOptions()
+{
+    TcxCustomGridView::CreateOptions();
+    FFiltering.reset(CreateAs<TcxCustomGridTableFiltering>(GetFilteringClass(), this));
+    FOptionsCustomize.reset(CreateAs<TcxCustomGridTableOptionsCustomize>(GetOptionsCustomizeClass(), this));
+}
+
+void TcxCustomGridTableView::DestroyOptions()
+{
+    FOptionsCustomize.reset();
+    FFiltering.reset();
+    TcxCustomGridView::DestroyOptions();
+}
+
+TClass TcxCustomGridTableView::GetControllerClass() { return ClassOf<TcxCustomGridTableController>(); }
+TClass TcxCustomGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
+TClass TcxCustomGridTableView::GetOptionsBehaviorClass() { return ClassOf<TcxCustomGridTableOptionsBehavior>(); }
+TClass TcxCustomGridTableView::GetOptionsDataClass() { return ClassOf<TcxCustomGridTableOptionsData>(); }
+TClass TcxCustomGridTableView::GetOptionsSelectionClass() { return ClassOf<TcxCustomGridTableOptionsSelection>(); }
+TClass TcxCustomGridTableView::GetOptionsViewClass() { return ClassOf<TcxCustomGridTableOptionsView>(); }
+TClass TcxCustomGridTableView::GetFilteringClass() { return ClassOf<TcxCustomGridTableFiltering>(); }
+TClass TcxCustomGridTableView::GetOptionsCustomizeClass() { return ClassOf<TcxCustomGridTableOptionsCustomize>(); }
+
+TcxCustomGridTableController* TcxCustomGridTableView::GetTableController() const
+{
+    return static_cast<TcxCustomGridTableController*>(GetController());
+}
+
+TcxGridDataController* TcxCustomGridTableView::GetGridDataController() const
+{
+    return dynamic_cast<TcxGridDataController*>(GetDataController());
+}
+
+TcxCustomGridTableViewData* TcxCustomGridTableView::GetTableViewData() const
+{
+    return static_cast<TcxCustomGridTableViewData*>(GetViewData());
+}
+
+TcxCustomGridTableOptionsBehavior* TcxCustomGridTableView::GetTableOptionsBehavior() const
+{
+    return static_cast<TcxCustomGridTableOptionsBehavior*>(GetOptionsBehavior());
+}
+
+TcxCustomGridTableOptionsData* TcxCustomGridTableView::GetTableOptionsData() const
+{
+    return static_cast<TcxCustomGridTableOptionsData*>(GetOptionsData());
+}
+
+TcxCustomGridTableOptionsSelection* TcxCustomGridTableView::GetTableOptionsSelection() const
+{
+    return static_cast<TcxCustomGridTableOptionsSelection*>(GetOptionsSelection());
+}
+
+TcxCustomGridTableOptionsView* TcxCustomGridTableView::GetTableOptionsView() const
+{
+    return static_cast<TcxCustomGridTableOptionsView*>(GetOptionsView());
+}
+
+// ---- items -----------------------------------------------------------------------------
+
+int TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* AItem) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), AItem);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const
+{
+    for (TcxCustomGridTableItem* item : FItems)
+        if (item->GetID() == AID) return item;
+    return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& AName) const
+{
+    for (TcxCustomGridTableItem* item : FItems)
+        if (item->GetName() == AName) return item;
+    return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem()
+{
+    auto* item = CreateAs<TcxCustomGridTableItem>(GetItemClass(), GetOwner());
+    AddItem(item);
+    return item;
+}
+
+TClass TcxCustomGridTableView::GetItemDataBindingClass()
+{
+    if (auto* navigation = dynamic_cast<IcxGridRecordNavigation*>(GetDataController()))
+        return navigation->GetItemDataBindingClass();
+    return ClassOf<TcxGridItemDataBinding>();
+}
+
+void TcxCustomGridTableView::RenumberItems()
+{
+    for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+}
+
+void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem)
+{
+    AItem->Initialize();
+    FItems.push_back(AItem);
+    RenumberItems();
+    AItem->FID = FNextID++;
+    try {
+        GetDataController()->AddItem(AItem);
+    } catch (...) {
+        FItems.pop_back();
+        --FNextID;
+        AItem->FIndex = -1;
+        throw;
+    }
+    AItem->SetGridView(this);
+    AItem->SetVisible(true);
+    RefreshFilterableItemsList();
+}
+
+void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
+{
+    if (IndexOfItem(AItem) == -1) return;
+    if (GetTableOptionsBehavior() && GetTableOptionsBehavior()->GetIncSearchItem() == AItem)
+        GetTableOptionsBehavior()->SetIncSearchItem(nullptr);
+    AItem->SetVisible(false);
+    GetTableController()->ItemRemoved(AItem);
+    FItems.erase(std::find(FItems.begin(), FItems.end(), AItem));
+    AItem->FIndex = -1;
+    RenumberItems();
+    for (auto* list : {&FGroupIndexList, &FSortIndexList})
+        std::replace(list->begin(), list->end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
+    AItem->SetGridView(nullptr);
+    GetDataController()->RemoveItem(AItem);
+    if (AItem->FID == FNextID - 1) --FNextID;
+    if (FDestroyingItems) return;
+    RefreshVisibleItemsList();
+    RefreshFilterableItemsList();
+    RefreshCustomizationForm();
+}
+
+void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex)
+{
+    AIndex = std::clamp(AIndex, 0, GetItemCount() - 1);
+    const int current = AItem->GetIndex();
+    if (current == -1 || AIndex == current) return;
+    FItems.erase(FItems.begin() + current);
+    FItems.insert(FItems.begin() + AIndex, AItem);
+    RenumberItems();
+    if (AItem->GetVisible()) RefreshVisibleItemsList();
+    GetDataController()->UpdateItemIndexes();
+    RefreshFilterableItemsList();
+    Changed(vcSize);
+}
+
+void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible)
+{
+    TcxCustomGridTableController* controller = GetTableController();
+    if (AVisible) {
+        RefreshVisibleItemsList();
+        AItem->Changed(vcSize);
+        if (!controller->GetFocusedItem()) AItem->SetFocused(true);
+    } else {
+        if (AItem->IsIncSearching()) controller->CancelIncSearching();
+        AItem->SetFocused(false);
+        RefreshVisibleItemsList();
+        AItem->Changed(vcSize);
+    }
+    RefreshCustomizationForm();
+}
+
+void TcxCustomGridTableView::RefreshVisibleItemsList()
+{
+    FVisibleItems.clear();
+    for (TcxCustomGridTableItem* item : FItems) {
+        if (item->ActuallyVisible()) {
+            item->FVisibleIndex = static_cast<int>(FVisibleItems.size());
+            FVisibleItems.push_back(item);
+        } else {
+            item->FVisibleIndex = -1;
+        }
+    }
+}
+
+void TcxCustomGridTableView::RefreshFilterableItemsList()
+{
+    FFilterableItems.clear();
+    for (TcxCustomGridTableItem* item : FItems)
+        if (item->GetOptions() && item->IsFilterable()) FFilterableItems.push_back(item);
+}
+
+void TcxCustomGridTableView::GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool)
+{
+    GetVisibleItemsList(AList);
+}
+
+bool TcxCustomGridTableView::FocusItemEditor(int AItemIndex, bool& ADone)
+{
+    TcxCustomGridTableItem* item = GetItem(AItemIndex);
+    item->SetEditing(true);
+    ADone = item->IsEditing();
+    return ADone;
+}
+
+// ---- restoring items -------------------------------------------------------------------
+
+void TcxCustomGridTableView::CreateIndexLists()
+{
+    FGroupIndexList.clear();
+    FSortIndexList.clear();
+}
+
+void TcxCustomGridTableView::ApplyIndexLists()
+{
+    // Dense and ascending, whatever order the positions were read in.
+    std::vector<TcxCustomGridTableItem*> groups, sorts;
+    groups.swap(FGroupIndexList);
+    sorts.swap(FSortIndexList);
+    int position = 0;
+    for (TcxCustomGridTableItem* item : groups)
+        if (item) item->ChangeGroupIndex(position++);
+    position = 0;
+    for (TcxCustomGridTableItem* item : sorts)
+        if (item) item->ChangeSortIndex(position++);
+}
+
+void TcxCustomGridTableView::BeginItemsRestoring()
+{
+    CreateIndexLists();
+    FIsRestoringItems = true;
+}
+
+void TcxCustomGridTableView::EndItemsRestoring()
+{
+    FIsRestoringItems = false;
+    FIsApplyingIndexLists = true;
+    auto done = guard::on_exit([&] { FIsApplyingIndexLists = false; });
+    ApplyIndexLists();
+}
+
+void TcxCustomGridTableView::PutInIndexList(std::vector<TcxCustomGridTableItem*>& AList, TcxCustomGridTableItem* AItem,
+                                            int AIndex)
+{
+    if (AIndex < 0) return;
+    std::replace(AList.begin(), AList.end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
+    if (static_cast<int>(AList.size()) <= AIndex) AList.resize(static_cast<size_t>(AIndex) + 1, nullptr);
+    AList[static_cast<size_t>(AIndex)] = AItem;
+}
+
+void TcxCustomGridTableView::PutInGroupIndexList(TcxCustomGridTableItem* AItem, int AIndex)
+{
+    PutInIndexList(FGroupIndexList, AItem, AIndex);
+}
+
+void TcxCustomGridTableView::PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex)
+{
+    PutInIndexList(FSortIndexList, AItem, AIndex);
+}
+
+// ---- data controller notices -----------------------------------------------------------
+
+void TcxCustomGridTableView::DataChanged(TcxUpdateControlInfo* AInfo)
+{
+    if (IsBeingDestroyedNow()) return;
+    if (dynamic_cast<TcxDataChangedInfo*>(AInfo)) DataValuesChanged();
+    else if (dynamic_cast<TcxLayoutChangedInfo*>(AInfo)) DataLayoutChanged();
+    else if (auto* focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
+        FocusedRecordChanged(focus->OldRow, focus->NewRow, focus->NewItemRowChanged);
+    else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(AInfo)) SelectionChanged(selection);
+    else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo)) SearchChanged();
+    else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) RecordChanged(record->UpdatedRecord);
+    TcxCustomGridView::DataChanged(AInfo);
+}
+
+void TcxCustomGridTableView::DataValuesChanged()
+{
+    GetTableController()->DragHighlightedRecord = nullptr;
+    for (TcxCustomGridTableItem* item : FItems)
+        if (TcxGridItemDataBinding* binding = item->GetDataBinding()) binding->Init();
+    AddViewChange(new TcxGridDataChange(this));
+}
+
+void TcxCustomGridTableView::DataLayoutChanged()
+{
+    if (TcxCustomGridTableViewData* viewData = GetTableViewData()) viewData->RefreshRecords();
+    RequestSizeChange(false, false);
+}
+
+void TcxCustomGridTableView::FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex,
+                                                  bool ANewItemRecordFocusingChanged)
+{
+    GetTableController()->FocusedRecordChanged(APrevRecordIndex, ARecordIndex);
+    AddViewChange(new TcxGridFocusedRecordChange(this, APrevRecordIndex, ARecordIndex, ANewItemRecordFocusingChanged));
+}
+
+void TcxCustomGridTableView::RecordChanged(int ARecordIndex)
+{
+    TcxCustomGridTableViewData* viewData = GetTableViewData();
+    viewData->RefreshEditingRecord();
+    if (IsRecordHeightDependsOnData()) {
+        RequestSizeChange(false, false);
+        return;
+    }
+    if (TcxCustomGridRecord* record = viewData->GetRecordByRecordIndex(ARecordIndex)) record->Invalidate();
+    else RequestLayoutChange(true);
+}
+
+void TcxCustomGridTableView::RecordCountChanged()
+{
+    if (TcxCustomGridViewInfoCache* cache = GetViewInfoCache()) cache->SetCount(GetDataController()->GetRowCount());
+    if (TcxCustomGridTableViewData* viewData = GetTableViewData()) viewData->Refresh(GetDataController()->GetRowCount());
+    if (TcxCustomGrid* grid = GetGrid()) grid->NotifyListeners(2, this);
+}
+
+void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* AInfo)
+{
+    if (!AInfo->ChangedRows.empty()) {
+        TcxCustomGridTableViewData* viewData = GetTableViewData();
+        for (int row : AInfo->ChangedRows)
+            if (TcxCustomGridRecord* record = viewData->GetCreatedRecord(row)) record->Invalidate();
+    } else {
+        RequestLayoutChange(true);
+    }
+    DoSelectionChanged();
+}
+
+void TcxCustomGridTableView::ValueTypeClassChanged(int AItemIndex)
+{
+    if (AItemIndex >= 0 && AItemIndex < GetItemCount()) GetItem(AItemIndex)->ValueTypeClassChanged();
+}
+
+void TcxCustomGridTableView::SizeChanged()
+{
+    BeginUpdate();
+    auto done = guard::on_exit([&] { EndUpdate(); });
+    TcxCustomGridView::SizeChanged();
+    DataValuesChanged();
+}
+
+void TcxCustomGridTableView::RestoreDefaults()
+{
+    TcxCustomGridView::RestoreDefaults();
+    BeginUpdate();
+    auto done = guard::on_exit([&] { EndUpdate(); });
+    for (TcxCustomGridTableItem* item : FItems) item->RestoreDefaults();
+}
+
+void TcxCustomGridTableView::CollectFakeComponentLinks(std::vector<TComponent*>& List)
+{
+    TcxCustomGridView::CollectFakeComponentLinks(List);
+    for (TcxCustomGridTableItem* item : FItems)
+        if (item->GetStyles()) item->GetStyles()->CollectFakeComponentLinks(List);
+}
+
+// ---- drawing rules ---------------------------------------------------------------------
+
+bool TcxCustomGridTableView::DrawSelectedRecordActive(TcxCustomGridRecord* ARecord)
+{
+    TcxGridSite* site = GetSite();
+    return (site && site->Focused()) || ARecord == GetTableController()->DragHighlightedRecord;
+}
+
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* ARecord)
+{
+    return ARecord == GetTableController()->GetFocusedRecord() && IsFocused();
+}
+
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* ARecord)
+{
+    return (ARecord->GetSelected() && (IsFocused() || GetTableOptionsSelection()->GetMultiSelect())) ||
+           ARecord == GetTableController()->DragHighlightedRecord;
+}
+
+// ---- events ----------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::DoCanSelectRecord(int ARecordIndex)
+{
+    bool allow = true;
+    if (OnCanSelectRecord) OnCanSelectRecord(this, GetTableViewData()->GetRecordByRecordIndex(ARecordIndex), allow);
+    return allow;
+}
+
+bool TcxCustomGridTableView::DoCanFocusRecord(int ARecordIndex)
+{
+    bool allow = true;
+    if (OnCanFocusRecord) OnCanFocusRecord(this, GetTableViewData()->GetRecordByRecordIndex(ARecordIndex), allow);
+    return allow;
+}
+
+bool TcxCustomGridTableView::DoEditing(TcxCustomGridTableItem* AItem)
+{
+    bool allow = true;
+    if (OnEditing) OnEditing(this, AItem, allow);
+    return allow;
+}
+
+void TcxCustomGridTableView::DoEditValueChanged(TcxCustomGridTableItem* AItem)
+{
+    if (OnEditValueChanged) OnEditValueChanged(this, AItem);
+}
+
+void TcxCustomGridTableView::DoFocusedItemChanged(TcxCustomGridTableItem* APrevItem, TcxCustomGridTableItem* AItem)
+{
+    if (OnFocusedItemChanged) OnFocusedItemChanged(this, APrevItem, AItem);
+}
+
+void TcxCustomGridTableView::DoFocusedRecordChanged(int APrevRecordIndex, int ARecordIndex,
+                                                    bool ANewItemRecordFocusingChanged)
+{
+    if (TcxCustomGrid* grid = GetGrid()) grid->NotifyListeners(1, this);
+    if (!OnFocusedRecordChanged) return;
+    TcxCustomGridTableViewData* viewData = GetTableViewData();
+    OnFocusedRecordChanged(this, viewData->GetRecordAt(APrevRecordIndex), viewData->GetRecordAt(ARecordIndex),
+                           ANewItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::DoSelectionChanged()
+{
+    if (OnSelectionChanged) OnSelectionChanged(this);
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The record-oriented view under every table the grid shows: it owns the
+// list of items, ties them to its data controller, and turns the data
+// controller's notices into grid changes. The concrete table views name the
+// item, record, view info and painter classes.
+
+#include <functional>
+#include <vector>
+
+#include "ui/grid/cxGridCustomView.h"
+#include "ui/grid/cxGridTableOptions.h"
+
+class TcxCustomGridRecord;
+class TcxCustomGridTableController;
+class TcxCustomGridTableItem;
+class TcxCustomGridTableViewData;
+class TcxGridDataController;
+class TcxSelectionChangedInfo;
+
+using TcxGridAllowRecordOperationEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+using TcxGridEditingEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
+using TcxGridCustomTableItemEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem)>;
+using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView* Sender,
+                                                          TcxCustomGridTableItem* APrevFocusedItem,
+                                                          TcxCustomGridTableItem* AFocusedItem)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
+
+class TcxCustomGridTableView : public TcxCustomGridView {
+    LORVANE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
+public:
+    explicit TcxCustomGridTableView(TComponent* AOwner);
+    ~TcxCustomGridTableView() override;
+
+    // ---- virtual operations, in their order ----
+    virtual void CreateIndexLists();
+    virtual void ApplyIndexLists();
+    virtual bool DoCanSelectRecord(int ARecordIndex);
+    virtual bool FocusItemEditor(int AItemIndex, bool& ADone);
+    virtual void GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool ACopyAll);
+    virtual void GetVisibleItemsList(std::vector<TcxCustomGridTableItem*>& AList) { AList = FVisibleItems; }
+    virtual bool IsRecordHeightDependsOnData() { return false; }
+    virtual void UpdateData() {}
+    virtual void AddItem(TcxCustomGridTableItem* AItem);
+    virtual void RemoveItem(TcxCustomGridTableItem* AItem);
+    virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
+    virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible);
+    virtual void RefreshVisibleItemsList();
+    virtual TClass GetItemClass() = 0;
+    virtual TClass GetItemDataBindingClass();
+    virtual void DataValuesChanged();
+    virtual void DataLayoutChanged();
+    virtual bool DoEditing(TcxCustomGridTableItem* AItem);
+    virtual void FilterChanged() {}
+    virtual void DoFocusedItemChanged(TcxCustomGridTableItem* APrevItem, TcxCustomGridTableItem* AItem);
+    virtual void FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+    virtual void ValueTypeClassChanged(int AItemIndex);
+    virtual void RecordChanged(int ARecordIndex);
+    virtual void RecordCountChanged();
+    virtual void SearchChanged() {}
+    virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
+    virtual bool DrawSelectedRecordActive(TcxCustomGridRecord* ARecord);
+    virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
+    virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
+    virtual bool DoCanFocusRecord(int ARecordIndex);
+    virtual void DoEditValueChanged(TcxCustomGridTableItem* AItem);
+    virtual void DoFocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+    virtual void DoSelectionChanged();
+    virtual TClass GetFilteringClass();
+    virtual TClass GetOptionsCustomizeClass();
+    virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+    virtual TClass GetSummaryItemClass() { return nullptr; }
+
+    // ---- the base view's operations ----
+    void CollectFakeComponentLinks(std::vector<TComponent*>& List) override;
+    void DataChanged(TcxUpdateControlInfo* AInfo) override;
+    void SizeChanged() override;
+    void RestoreDefaults() override;
+
+    // ---- items ----
+    int GetItemCount() const { return static_cast<int>(FItems.size()); }
+    TcxCustomGridTableItem* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+    int GetVisibleItemCount() const { return static_cast<int>(FVisibleItems.size()); }
+    TcxCustomGridTableItem* GetVisibleItem(int Index) const { return FVisibleItems.at(static_cast<size_t>(Index)); }
+    const std::vector<TcxCustomGridTableItem*>& GetFilterableItems() const { return FFilterableItems; }
+    int IndexOfItem(TcxCustomGridTableItem* AItem) const;
+    TcxCustomGridTableItem* FindItemByID(int AID) const;
+    TcxCustomGridTableItem* FindItemByName(const String& AName) const;
+    // An item of GetItemClass, owned by the view's owner, added to the view.
+    TcxCustomGridTableItem* CreateItem();
+    int GetNextID() const { return FNextID; }
+    void RefreshFilterableItemsList();
+
+    // ---- restoring items ----
+    void BeginItemsRestoring();
+    void EndItemsRestoring();
+    bool IsRestoringItems() const { return FIsRestoringItems; }
+    bool IsApplyingIndexLists() const { return FIsApplyingIndexLists; }
+    // While restoring, the lists that keep the items by their group and
+    // sort positions until they are applied in position order.
+    void PutInGroupIndexList(TcxCustomGridTableItem* AItem, int AIndex);
+    void PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex);
+
+    // ---- parts ----
+    TcxCustomGridTableController* GetTableController() const;
+    TcxGridDataController* GetGridDataController() const;
+    TcxCustomGridTableViewData* GetTableViewData() const;
+    TcxCustomGridTableOptionsBehavior* GetTableOptionsBehavior() const;
+    TcxCustomGridTableOptionsData* GetTableOptionsData() const;
+    TcxCustomGridTableOptionsSelection* GetTableOptionsSelection() const;
+    TcxCustomGridTableOptionsView* GetTableOptionsView() const;
+    TcxCustomGridTableOptionsCustomize* GetOptionsCustomize() const { return FOptionsCustomize.get(); }
+    TcxCustomGridTableFiltering* GetFiltering() const { return FFiltering.get(); }
+
+    // ---- events ----
+    TcxGridAllowRecordOperationEvent OnCanFocusRecord;
+    TcxGridAllowRecordOperationEvent OnCanSelectRecord;
+    TcxGridEditingEvent OnEditing;
+    TcxGridCustomTableItemEvent OnEditValueChanged;
+    TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
+    TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+    TcxGridCustomTableViewEvent OnSelectionChanged;
+
+protected:
+    void CreateOptions() override;
+    void DestroyOptions() override;
+    TClass GetControllerClass() override;
+    TClass GetDataControllerClass() override;
+    TClass GetOptionsBehaviorClass() override;
+    TClass GetOptionsDataClass() override;
+    TClass GetOptionsSelectionClass() override;
+    TClass GetOptionsViewClass() override;
+
+private:
+    void RenumberItems();
+    void PutInIndexList(std::vector<TcxCustomGridTableItem*>& AList, TcxCustomGridTableItem* AItem, int AIndex);
+
+    std::vector<TcxCustomGridTableItem*> FGroupIndexList;
+    std::vector<TcxCustomGridTableItem*> FSortIndexList;
+    std::vector<TcxCustomGridTableItem*> FFilterableItems;
+    std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
+    bool FIsApplyingIndexLists = false;
+    bool FIsRestoringItems = false;
+    std::vector<TcxCustomGridTableItem*> FItems;
+    int FNextID = 0;
+    std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
+    std::vector<TcxCustomGridTableItem*> FVisibleItems;
+    bool FDestroyingItems = false;
+};
