@@ -2,14 +2,17 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "ui/navbar/dxGDIPlusAPI.h"
+#include "ui/navbar/views/dxNavBarViews.h"
 
 void StartNavBar()
 {
     StartGdiPlusProvider();
+    RegisterNavBarViews();
 }
 
 void StopNavBar()
 {
+    UnregisterNavBarViews();
     GdipUnloadLibrary();
     StopGdiPlusProvider();
 }

@@ -164,3 +164,52 @@ void AcquireOffice11Resources() { Acquire(Office11Signs, &LoadOffice11Colors); }
 void RefreshOffice11Resources() { Refresh(Office11Signs, &LoadOffice11Colors); }
 void ReleaseOffice11Resources() { Release(Office11Signs); }
 TBitmap* Office11SignBitmap(bool AExpanded) { return Sign(Office11Signs, AExpanded); }
+
+// ---- Office 11 navigation pane ----------------------------------------------------------------
+
+namespace {
+struct NavPaneSet {
+    int References = 0;
+    std::unique_ptr<TBitmap> Bitmaps[6];
+
+    void Load()
+    {
+        static const char* const names[6] = {
+            "DXNAVBAROFFICE11NAVPANEOVERFLOW",  "DXNAVBAROFFICE11NAVPANESPLITTER",
+            "DXNAVBAROFFICE11NAVPANEARROWUP",   "DXNAVBAROFFICE11NAVPANEARROWDOWN",
+            "DXNAVBAROFFICE11NAVPANEDEFAULTLARGE", "DXNAVBAROFFICE11NAVPANEDEFAULTSMALL"};
+        for (int i = 0; i < 6; ++i) {
+            Bitmaps[i] = SignSet::LoadOne(names[i]);
+            if (!Bitmaps[i]->GetEmpty()) Bitmaps[i]->SetTransparent(true);
+        }
+    }
+    void Free()
+    {
+        for (auto& b : Bitmaps) b.reset();
+    }
+};
+NavPaneSet NavPane;
+}  // namespace
+
+void AcquireNavPaneResources()
+{
+    if (NavPane.References++ == 0) NavPane.Load();
+}
+
+void RefreshNavPaneResources()
+{
+    if (NavPane.References == 0) return;
+    NavPane.Free();
+    NavPane.Load();
+}
+
+void ReleaseNavPaneResources()
+{
+    if (NavPane.References == 0) return;
+    if (--NavPane.References == 0) NavPane.Free();
+}
+
+TBitmap* NavPaneBitmap(TdxNavPaneBitmap AKind)
+{
+    return NavPane.Bitmaps[static_cast<int>(AKind)].get();
+}

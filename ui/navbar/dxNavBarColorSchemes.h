@@ -30,3 +30,12 @@ void AcquireOffice11Resources();
 void RefreshOffice11Resources();
 void ReleaseOffice11Resources();
 TBitmap* Office11SignBitmap(bool AExpanded);
+
+// ---- Office 11 navigation pane ----------------------------------------------------------------
+enum class TdxNavPaneBitmap { Overflow, Splitter, ArrowUp, ArrowDown, DefaultLarge, DefaultSmall };
+
+void AcquireNavPaneResources();
+void RefreshNavPaneResources();
+void ReleaseNavPaneResources();
+// The picture, transparent on its corner colour; nullptr while the set is not acquired.
+TBitmap* NavPaneBitmap(TdxNavPaneBitmap AKind);
