@@ -154,6 +154,16 @@ def select_row(cells):
     polygon(cells, [(18, 7), (27, 16), (18, 25)])
 
 
+def hand(cells):
+    # A hand pointing up with its index finger, the finger's tip the hot spot.
+    rect(cells, 10, 2, 14, 16)
+    rect(cells, 14, 10, 18, 16)
+    rect(cells, 18, 11, 22, 16)
+    rect(cells, 22, 12, 25, 18)
+    rect(cells, 6, 14, 10, 19)
+    polygon(cells, [(8, 18), (25, 18), (23, 27), (11, 27)])
+
+
 CURSORS = [
     ("CX_DRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
     ("CX_FULLSCROLLCURSOR", lambda c: scroll_mark(c, ("up", "down", "left", "right")), (16, 16)),
@@ -170,6 +180,9 @@ CURSORS = [
     ("CX_NODROPCURSOR", no_drop, (16, 16)),
     ("CX_DRAGCURSOR", with_arrow(box), (1, 1)),
     ("CX_GRIDSELECTROWCURSOR", select_row, (26, 16)),
+    ("DXNAVBARDRAGCURSOR", with_arrow(box), (1, 1)),
+    ("DXNAVBARDRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
+    ("DXNAVBARLINKSCURSOR", hand, (11, 2)),
 ]
 
 if __name__ == "__main__":

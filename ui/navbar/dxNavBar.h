@@ -108,6 +108,8 @@ using TdxNavBarGroupEvent = std::function<void(TObject* Sender, TdxNavBarGroup* 
 using TdxNavBarLinkEvent = std::function<void(TObject* Sender, TdxNavBarItemLink* ALink)>;
 
 class TdxCustomNavBar : public TCustomPanel {
+    // The control classes beneath have no class references of their own.
+    LORVANE_CLASS(TdxCustomNavBar, TComponent)
 public:
     explicit TdxCustomNavBar(TComponent* AOwner);
     ~TdxCustomNavBar() override;
@@ -351,6 +353,7 @@ private:
 };
 
 class TdxNavBar : public TdxCustomNavBar {
+    LORVANE_CLASS(TdxNavBar, TdxCustomNavBar)
 public:
     using TdxCustomNavBar::TdxCustomNavBar;
 };

@@ -268,6 +268,8 @@ public:
 // ---- the panel a group can show in place of its links -------------------------------------
 
 class TdxNavBarGroupControl : public TCustomPanel {
+    // The control classes beneath have no class references of their own.
+    LORVANE_CLASS(TdxNavBarGroupControl, TComponent)
 public:
     explicit TdxNavBarGroupControl(TComponent* AOwner);
     ~TdxNavBarGroupControl() override;

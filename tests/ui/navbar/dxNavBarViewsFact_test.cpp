@@ -58,3 +58,17 @@ TEST_F(ViewsFactoryTest, EveryViewPaintsAndClicksTheProgramBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewsFactoryTest, StartUpLoadsTheCursorsAndNamesTheClasses)
+{
+    EXPECT_EQ(GetCursorName(Screen->GetCursors(dxcrDrag)), "DXNAVBARDRAGCURSOR");
+    EXPECT_EQ(GetCursorName(Screen->GetCursors(dxcrDragCopy)), "DXNAVBARDRAGCOPYCURSOR");
+    EXPECT_EQ(GetCursorName(Screen->GetCursors(dxcrLinks)), "DXNAVBARLINKSCURSOR");
+    for (const char* name : {"TdxNavBar", "TdxNavBarGroup", "TdxNavBarItem", "TdxNavBarItemLink",
+                             "TdxNavBarItemLinks", "TdxNavBarGroupControl"})
+        EXPECT_NE(GetClass(name), nullptr) << name;
+}
+
+}  // namespace
