@@ -3,6 +3,8 @@
 #include "app/InportDataWindow.h"
 #include "app/MainDialogs.h"
 #include "app/ProjectDialogs.h"
+#include "app/SetPlot.h"
+#include "app/SetPlotWindow.h"
 #include "app/SettingsWindows.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -191,6 +193,15 @@ int TWindowDialogs::ExportSet(TfrmMain& Main)
 int TWindowDialogs::InportData(TfrmMain& Main)
 {
     return frmInportData->Execute(Main);
+}
+
+int TWindowDialogs::SetPlot(TfrmMain& Main)
+{
+    if (!Main.frmSetPlot) return mrCancel;
+    // The wizard's values are its state: a window made for each showing
+    // shows them as the last one left them.
+    std::unique_ptr<TfrmSetPlot> window(new TfrmSetPlot(FOwner));
+    return window->Execute(*Main.frmSetPlot);
 }
 
 void TWindowDialogs::ProgressShow(const TProgressState& State)

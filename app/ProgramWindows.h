@@ -58,6 +58,7 @@ public:
     int SetplotLayer(TfrmMain& Main) override;
     int ExportSet(TfrmMain& Main) override;
     int InportData(TfrmMain& Main) override;
+    int SetPlot(TfrmMain& Main) override;
     void ProgressShow(const TProgressState& State) override;
     void ProgressRepaint(const TProgressState& State) override;
     void ProgressClose(const TProgressState& State) override;

@@ -171,6 +171,34 @@ TEST_F(ProgramWindows, KeysRunTheCommandsTheirItemsShow)
     EXPECT_EQ(opened, std::vector<String>{program + "Help/Lorvane.html"});
 }
 
+// Each help item hands its page to the desktop's opener, before any project
+// is open; the about item shows its window.
+TEST_F(ProgramWindows, TheHelpItemsOpenTheirPages)
+{
+    ForceDirectories(program + "Help");
+    CopyFile(testsupport::ProgramDir() + "/Help/Lorvane.html", program + "Help/Lorvane.html", false);
+    struct Case {
+        int item;   // the item's letter in 帮助[&H]
+        String opened;
+    };
+    const Case cases[] = {
+        {'T', program + "Help/Lorvane.html"},
+        {'E', "https://lorvane.example/"},
+        {'M', "mailto:lorvane@lorvane.example"},
+    };
+    for (const Case& c : cases) {
+        std::vector<String> opened;
+        SetShellOpener([&](const String& Target) {
+            opened.push_back(Target);
+            return true;
+        });
+        Choose('H', c.item);
+        EXPECT_EQ(opened, std::vector<String>{c.opened}) << char(c.item);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
 {
     OpenProject("甲");
@@ -366,23 +394,6 @@ TEST_F(ProgramWindows, TheAboutWindowClosesOnAClick)
 
 namespace {
 
-// Replaces an edit's whole text by typing, as a person does.
-void TypeOver(const char* Text)
-{
-    Input::KeyPress(VK_HOME);
-    Input::HoldModifiers(true, false, false);
-    Input::KeyPress(VK_END);
-    Input::ReleaseModifiers();
-    Input::Type(Text);
-}
-
-void PressWithAlt(int Key)
-{
-    Input::KeyDown(VK_MENU);
-    Input::KeyPress(Key);
-    Input::KeyUp(VK_MENU);
-}
-
 // The chooser over the project folders, driven by keys: open a listed
 // folder, make a new one (a name in use is told and the window stays), or
 // close it and keep the project that was open.
@@ -410,12 +421,12 @@ TEST_F(ProgramWindows, TheProjectChooserOpensOrMakesAProject)
         boxes.clear();
         onWindow = [&](const TModalLoopInfo& info) {
             if (info.Caption == "请先选择工程项目") {
-                if (c.closeChooser) PressWithAlt(VK_F4);
+                if (c.closeChooser) AltKey(VK_F4);
                 else if (c.workInfoNames.empty()) {
                     Input::KeyPress(VK_HOME);   // the first folder, the only one listed
                     Input::KeyPress(VK_RETURN);
                 } else {
-                    PressWithAlt('N');
+                    AltKey('N');
                 }
             } else if (info.Caption == "确定工程信息") {
                 TypeOver(c.workInfoNames[typed++]);

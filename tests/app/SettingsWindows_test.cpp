@@ -28,24 +28,6 @@ protected:
         if (cad) cad->Revoke();
         WindowsFixture::TearDown();
     }
-    static void Press(int vk, int times = 1)
-    {
-        for (int i = 0; i < times; ++i) Input::KeyPress(vk);
-    }
-    static void AltKey(int vk)
-    {
-        Input::KeyDown(VK_MENU);
-        Input::KeyPress(vk);
-        Input::KeyUp(VK_MENU);
-    }
-    static void TypeOver(const char* Text)
-    {
-        Input::KeyPress(VK_HOME);
-        Input::HoldModifiers(true, false, false);
-        Input::KeyPress(VK_END);
-        Input::ReleaseModifiers();
-        Input::Type(Text);
-    }
     // Ticks or clears the items of a focused tick list by the keys: the
     // item's place, then Space where its tick must change.
     static void SetTicks(const std::vector<bool>& Now, const std::vector<bool>& Wanted)
@@ -244,10 +226,6 @@ namespace {
 
 class SurveyImportWindow : public apptest::WindowsFixture {
 protected:
-    static void Press(int vk, int times = 1)
-    {
-        for (int i = 0; i < times; ++i) Input::KeyPress(vk);
-    }
     // A survey file of these bytes (the system code page's) in the test's folder.
     String SurveyFile(const String& Name, const std::string& Bytes)
     {

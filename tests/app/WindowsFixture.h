@@ -143,6 +143,25 @@ protected:
         return item;
     }
 
+    static void Press(int vk, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) Input::KeyPress(vk);
+    }
+    static void AltKey(int vk)
+    {
+        Input::KeyDown(VK_MENU);
+        Input::KeyPress(vk);
+        Input::KeyUp(VK_MENU);
+    }
+    // Replaces the focused edit's whole text by typing.
+    static void TypeOver(const char* Text)
+    {
+        Input::KeyPress(VK_HOME);
+        Input::HoldModifiers(true, false, false);
+        Input::KeyPress(VK_END);
+        Input::ReleaseModifiers();
+        Input::Type(Text);
+    }
     // Runs Step once the input queued before it has been handled: a window's
     // state read, or more input that depends on it. Steps run in order.
     void Then(std::function<void()> Step)

@@ -1,0 +1,50 @@
+#pragma once
+// The plot wizard's window: four pages over the wizard's values, the tick
+// box that skips it next time, OK and Cancel. What OK accepts and what the
+// choices set is the wizard's (app/SetPlot.h).
+
+#include "platform/controls/Forms.h"
+
+class TButton;
+class TcxCalcEdit;
+class TcxCheckBox;
+class TcxComboBox;
+class TcxPageControl;
+class TcxRadioGroup;
+class TcxSpinEdit;
+class TcxTabSheet;
+class TcxTextEdit;
+class TSetPlotWizard;
+
+class TfrmSetPlot : public TForm {
+public:
+    explicit TfrmSetPlot(TComponent* AOwner);
+    // Shows Wizard.Values; closes with mrOk once the wizard accepted them,
+    // else mrCancel. The values keep what the window shows either way.
+    int Execute(TSetPlotWizard& Wizard);
+
+    TcxPageControl* PageControl1;
+    TcxTabSheet* tabCustomTable;   // the bottom table's own rows
+    TcxRadioGroup* rdoPlotStyle;
+    TcxComboBox* comboxScaleX;
+    TcxComboBox* comboxScaleY;
+    TcxSpinEdit* spinAddDepth;
+    TcxSpinEdit* spinDimTextSpaceL;
+    TcxCheckBox* chkPlotZKRQD;
+    TcxCheckBox* chkPlotZKTest;
+    TcxCheckBox* chkPlotOverturn;
+    TcxCheckBox* chkPlotStake;
+    TcxCalcEdit* edtLeftStartStake;
+    TcxTextEdit* edtStratum;
+    TcxSpinEdit* edtAddStart;
+    TcxSpinEdit* edtAddEnd;
+    TcxCheckBox* chkCloseGuide;
+    TButton* butOK;
+    TButton* butCancel;
+
+private:
+    void ShowValues();
+    void TakeValues();
+    TSetPlotWizard* FWizard = nullptr;
+    bool FShowing = false;   // the values are being shown, not chosen
+};
