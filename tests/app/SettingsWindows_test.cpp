@@ -154,6 +154,15 @@ TEST_F(SettingsWindows, TheMapLayerWindowShowsTheLinkedLayersAndTakesEffectOnClo
 // with which separator, is what the file holds; nothing ticked is refused.
 TEST_F(SettingsWindows, TheExportWindowChoosesTheColumnsOfTheTextExport)
 {
+    // The window's creation lists every column of the point grid, ticked,
+    // and chooses the tab as separator.
+    std::vector<String> listed;
+    for (const TLayerTick& t : frmMain->frmExportSet.checklistExportFields)
+        if (t.Checked) listed.push_back(t.Name);
+    std::vector<String> columns;
+    for (const TPointColumn& c : PointGridColumns) columns.push_back(c.Caption);
+    EXPECT_EQ(listed, columns);
+    EXPECT_EQ(frmMain->frmExportSet.cmboxCH, 3);
     OpenProject("甲");
     Points({{0, 100.5}, {10, 101}});
     const std::vector<bool> all(PointGridColumnCount, true);

@@ -39,8 +39,6 @@ protected:
         for (const char* shipped : {"bitmaps", "cursors", "strings.txt"})
             ASSERT_EQ(symlink((testsupport::ProgramDir() + "/" + shipped).c_str(), (program + shipped).c_str()), 0);
         StartUserInterface();
-        windows = new TestWindows(Application);
-        SetProgramDialogs(windows);
         // Message boxes are recorded and answered as the fixture does; a
         // window's loop runs on the input the test queued before.
         SetModalHook([this](const TModalLoopInfo& info) {
@@ -60,8 +58,11 @@ protected:
             if (onWindow) onWindow(info);
             return 0;
         });
+        // In the program's order: the main window, then the dialogs.
         CreateMain();
         frmMain->BuildWindow();
+        windows = new TestWindows(Application);
+        SetProgramDialogs(windows);
         frmMain->Show();
         ProcessPendingMessages();
     }
