@@ -1,9 +1,44 @@
 #include "ui/grid/cxGridTableController.h"
 
+#include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Messages.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxEdit.h"
+#include "ui/foundation/cxLocalizer.h"
+#include "ui/grid/cxGridCommon.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
+
+TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AGridView)
+    : TcxCustomGridController(AGridView)
+{
+}
+
+TcxCustomGridTableController::~TcxCustomGridTableController() = default;
+
+TClass TcxCustomGridTableController::GetEditingControllerClass() { return ClassOf<TcxGridEditingController>(); }
+
+TcxGridEditingController* TcxCustomGridTableController::GetEditingController()
+{
+    if (!FEditingController)
+        FEditingController.reset(CreateAs<TcxGridEditingController>(GetEditingControllerClass(), this));
+    return FEditingController.get();
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableController::GetEditingItem() const
+{
+    return FEditingController ? FEditingController->GetEditingItem() : nullptr;
+}
+
+bool TcxCustomGridTableController::IsEditing()
+{
+    if (TcxCustomGridController::IsEditing()) return true;
+    TcxCustomEdit* edit = FEditingController ? FEditingController->GetEdit() : nullptr;
+    return edit && edit->Focused();
+}
 
 TcxCustomGridTableView* TcxCustomGridTableController::GetTableView() const
 {
@@ -14,11 +49,14 @@ void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value)
 {
     if (FFocusedItem == Value) return;
     if (Value && !Value->CanFocus(GetFocusedRecord())) return;
+    // The open editor's value goes into the record before the focus moves on.
+    if (FFocusedItem && FEditingController && !FEditingController->IsSettingEditingItem())
+        FEditingController->HideEdit(true);
     TcxCustomGridTableItem* prev = FFocusedItem;
     FFocusedItem = Value;
-    if (FEditingItem && FEditingItem != Value) FEditingItem = nullptr;
     FocusedItemChanged(prev);
     GetTableView()->DoFocusedItemChanged(prev, Value);
+    CheckEdit();
 }
 
 int TcxCustomGridTableController::GetFocusedItemIndex() const { return FFocusedItem ? FFocusedItem->GetIndex() : -1; }
@@ -50,14 +88,118 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
 
 void TcxCustomGridTableController::SetEditingItem(TcxCustomGridTableItem* Value)
 {
-    if (FEditingItem == Value) return;
-    if (Value && !Value->CanEdit()) return;
-    if (Value && !GetTableView()->DoEditing(Value)) return;
-    if (Value) Value->Focus();
-    FEditingItem = Value;
+    if (!Value && !FEditingController) return;
+    GetEditingController()->SetEditingItem(Value);
 }
 
-void TcxCustomGridTableController::ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t) { AItem->SetEditing(true); }
+void TcxCustomGridTableController::ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey)
+{
+    GetEditingController()->ShowEditByKey(AItem, AKey);
+}
+
+void TcxCustomGridTableController::MakeFocusedItemVisible()
+{
+    if (FFocusedItem) MakeItemVisible(FFocusedItem);
+}
+
+void TcxCustomGridTableController::CheckEdit()
+{
+    FEditorCheckPending = false;
+    if (FEditorCheckEnabled && GetTableView()->GetTableOptionsBehavior()->GetAlwaysShowEditor())
+        GetEditingController()->UpdateEditShowing();
+}
+
+bool TcxCustomGridTableController::IsCancelOnExitNeeded()
+{
+    return GetTableView()->GetTableOptionsData()->GetCancelOnExit() &&
+           GetDataController()->GetEditState() == TcxDataControllerEditState{esInsert};
+}
+
+bool TcxCustomGridTableController::IsKeyForController(WORD AKey, TShiftState AShift)
+{
+    // What an editor leaves of moving between records and cells; a key that
+    // edits text (Delete among them) stays the editor's.
+    switch (AKey) {
+    case VK_TAB:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: return true;
+    case VK_INSERT: return AShift.Empty();
+    default: return false;
+    }
+}
+
+bool TcxCustomGridTableController::CanDelete(bool ACheckOptions)
+{
+    return GetDataController()->GetEditOperations().Contains(eoDelete) &&
+           (!ACheckOptions || GetTableView()->GetTableOptionsData()->GetDeleting());
+}
+
+void TcxCustomGridTableController::DeleteSelection()
+{
+    if (!CanDelete(false)) return;
+    TcxCustomDataController* data = GetDataController();
+    const int selected = data->GetSelectedCount();
+    const bool several = data->GetMultiSelect() && selected > 0 &&
+                         (selected > 1 || data->GetSelectedRowIndex(0) != GetFocusedRecordIndex());
+    // A key typed in a cell editor was meant for the text: it never deletes
+    // records unasked.
+    if (GetTableView()->GetTableOptionsData()->GetDeletingConfirmation() || FKeyFromEditor) {
+        const String text = GetLocalizedString(several ? scxGridDeletingSelectedConfirmationText
+                                                       : scxGridDeletingFocusedConfirmationText);
+        if (Application->MessageBox(text, GetLocalizedString(scxGridDeletingConfirmationCaption),
+                                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+    }
+    if (several) data->DeleteSelection();
+    else data->DeleteFocused();
+}
+
+void TcxCustomGridTableController::KeyDownFromEditor(WORD& Key, TShiftState Shift)
+{
+    FKeyFromEditor = true;
+    auto done = guard::on_exit([&] { FKeyFromEditor = false; });
+    KeyDown(Key, Shift);
+}
+
+void TcxCustomGridTableController::KeyDown(WORD& Key, TShiftState Shift)
+{
+    if (!FKeyFromEditor)
+        if (TcxCustomGridRecord* record = GetFocusedRecord()) record->KeyDown(Key, Shift);
+    TcxCustomDataController* data = GetDataController();
+    switch (Key) {
+    case VK_ESCAPE:
+        if (data->IsEditing()) data->Cancel();
+        break;
+    case VK_DELETE:
+        if ((Shift.Empty() || Shift == TShiftState{ssCtrl}) && CanDelete(true)) {
+            DeleteSelection();
+            Key = 0;
+        }
+        break;
+    case VK_RETURN:
+        if (GetTableView()->GetTableOptionsBehavior()->GetGoToNextCellOnEnter() &&
+            (Shift.Empty() || Shift == TShiftState{ssShift}) && FFocusedItem) {
+            FocusNextItem(FFocusedItem->GetVisibleIndex(), Shift.Empty(), false, false);
+            Key = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+void TcxCustomGridTableController::KeyPress(char32_t& Key)
+{
+    TcxCustomGridRecord* record = GetFocusedRecord();
+    if (!record) return;
+    if (record->GetExpandKeyPressed()) {
+        record->SetExpandKeyPressed(false);
+        Key = 0;
+        return;
+    }
+    record->KeyPress(Key);
+}
 
 void TcxCustomGridTableController::CancelIncSearching()
 {
@@ -106,7 +248,7 @@ bool TcxCustomGridTableController::IsFinish()
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem)
 {
-    if (FEditingItem == AItem) FEditingItem = nullptr;
+    if (GetEditingItem() == AItem) FEditingController->HideEdit(false);
     if (FIncSearchingItem == AItem) CancelIncSearching();
     if (ForcingWidthItem == AItem) ForcingWidthItem = nullptr;
     if (FFocusedItem == AItem) {

@@ -9,6 +9,7 @@
 #include "ui/foundation/cxEditStyle.h"
 #include "ui/grid/cxGridCommon.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableView.h"
@@ -191,7 +192,7 @@ TcxCustomGridTableItem::~TcxCustomGridTableItem()
     FProperties.reset();
     FStyles.reset();
     FOptions.reset();
-    FEditData.reset();
+    ResetEditData();
     FEditStyle.reset();
     FCells.clear();
 }
@@ -561,9 +562,22 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value)
     SetPropertiesClass(found);
 }
 
+void TcxCustomGridTableItem::ResetEditData()
+{
+    delete FEditData;
+    FEditData = nullptr;
+}
+
+void TcxCustomGridTableItem::RemoveEditOf(TcxCustomEditProperties* AProperties)
+{
+    if (!AProperties || !FGridView || !FGridView->GetTableController()) return;
+    FGridView->GetTableController()->GetEditingController()->RemoveEdit(AProperties);
+}
+
 void TcxCustomGridTableItem::SetPropertiesClass(TClass Value)
 {
     if (FPropertiesClass == Value) return;
+    RemoveEditOf(FProperties.get());
     FPropertiesClass = Value;
     RecreateProperties();
     UpdatePropertiesValue();
@@ -581,7 +595,10 @@ void TcxCustomGridTableItem::RecreateProperties()
 void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value)
 {
     if (FRepositoryItem == Value) return;
-    if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+    if (FRepositoryItem) {
+        FRepositoryItem->RemoveListener(this);
+        if (!FDestroying) RemoveEditOf(FRepositoryItem->GetProperties());
+    }
     FRepositoryItem = Value;
     if (FRepositoryItem) FRepositoryItem->AddListener(this);
     if (FDestroying) return;
@@ -609,7 +626,7 @@ void TcxCustomGridTableItem::PropertiesChanged()
 {
     if (FDestroying) return;
     if (FGridView) FGridView->RefreshFilterableItemsList();
-    FEditData.reset();
+    ResetEditData();
     TcxCustomDataController* controller = GetDataController();
     if (controller && FIndex != -1 && controller->RefreshIfItemSorted(FIndex)) return;
     Changed(vcSize);

@@ -17,6 +17,7 @@
 
 class TcxCanvas;
 class TcxCustomEdit;
+class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
@@ -314,6 +315,8 @@ public:
     TcxCustomGridTableItemOptions* GetOptions() const { return FOptions.get(); }
     TcxCustomGridTableItemStyles* GetStyles() const { return FStyles.get(); }
     bool IsBeingDestroyed() const { return FDestroying; }
+    TcxCustomEditData*& EditDataRef() { return FEditData; }
+    void ResetEditData();
 
     TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
     TcxGridGetDataTextEvent OnGetDataText;
@@ -332,6 +335,8 @@ private:
     void AssignEvents(TcxCustomGridTableItem* Source);
     void AssignLayout(TcxCustomGridTableItem* Source);
     void ForgetDefaultRepositoryItem();
+    // The open editor made for AProperties goes before they do.
+    void RemoveEditOf(TcxCustomEditProperties* AProperties);
 
     int FBestFitMaxWidth = 0;
     String FCaption;
@@ -339,7 +344,8 @@ private:
     std::unique_ptr<TcxCustomEditStyle> FEditStyle;
     int FEditStyleUseCount = 0;
     std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
-    std::unique_ptr<TObject> FEditData;
+    // The editor's state from one opening of the editor to the next.
+    TcxCustomEditData* FEditData = nullptr;
     TcxCustomEditViewData* FEditViewData = nullptr;
     TcxCustomGridTableView* FGridView = nullptr;
     TAlignment FHeaderAlignmentHorz = taLeftJustify;

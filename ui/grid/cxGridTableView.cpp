@@ -4,6 +4,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"
@@ -415,6 +416,39 @@ bool TcxCustomGridTableView::DoEditing(TcxCustomGridTableItem* AItem)
     bool allow = true;
     if (OnEditing) OnEditing(this, AItem, allow);
     return allow;
+}
+
+void TcxCustomGridTableView::DoEditChanged(TcxCustomGridTableItem* AItem)
+{
+    if (OnEditChanged) OnEditChanged(this, AItem);
+}
+
+void TcxCustomGridTableView::DoEditKeyDown(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key,
+                                           TShiftState Shift)
+{
+    if (OnEditKeyDown) OnEditKeyDown(this, AItem, AEdit, Key, Shift);
+}
+
+void TcxCustomGridTableView::DoEditKeyPress(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, char32_t& Key)
+{
+    if (OnEditKeyPress) OnEditKeyPress(this, AItem, AEdit, Key);
+}
+
+void TcxCustomGridTableView::DoEditKeyUp(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key,
+                                         TShiftState Shift)
+{
+    if (OnEditKeyUp) OnEditKeyUp(this, AItem, AEdit, Key, Shift);
+}
+
+void TcxCustomGridTableView::DoInitEdit(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)
+{
+    if (OnInitEdit) OnInitEdit(this, AItem, AEdit);
+}
+
+bool TcxCustomGridTableView::GetTabStop()
+{
+    TcxCustomGridTableController* controller = GetTableController();
+    return TcxCustomGridView::GetTabStop() && !(controller && controller->GetEditingController()->GetEdit());
 }
 
 void TcxCustomGridTableView::DoEditValueChanged(TcxCustomGridTableItem* AItem)

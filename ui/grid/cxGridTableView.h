@@ -10,6 +10,7 @@
 #include "ui/grid/cxGridCustomView.h"
 #include "ui/grid/cxGridTableOptions.h"
 
+class TcxCustomEdit;
 class TcxCustomGridRecord;
 class TcxCustomGridTableController;
 class TcxCustomGridTableItem;
@@ -28,6 +29,12 @@ using TcxGridFocusedRecordChangedEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
                        TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
 using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
+using TcxGridEditKeyEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                               TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift)>;
+using TcxGridEditKeyPressEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
+                                                    TcxCustomEdit* AEdit, char32_t& Key)>;
+using TcxGridInitEditEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 
 class TcxCustomGridTableView : public TcxCustomGridView {
     LORVANE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
@@ -66,8 +73,13 @@ public:
     virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
     virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
     virtual bool DoCanFocusRecord(int ARecordIndex);
+    virtual void DoEditChanged(TcxCustomGridTableItem* AItem);
+    virtual void DoEditKeyDown(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift);
+    virtual void DoEditKeyPress(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, char32_t& Key);
+    virtual void DoEditKeyUp(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift);
     virtual void DoEditValueChanged(TcxCustomGridTableItem* AItem);
     virtual void DoFocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+    virtual void DoInitEdit(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit);
     virtual void DoSelectionChanged();
     virtual TClass GetFilteringClass();
     virtual TClass GetOptionsCustomizeClass();
@@ -79,6 +91,8 @@ public:
     void DataChanged(TcxUpdateControlInfo* AInfo) override;
     void SizeChanged() override;
     void RestoreDefaults() override;
+    // Not while a cell editor is open: Tab belongs to the editor then.
+    bool GetTabStop() override;
 
     // ---- items ----
     int GetItemCount() const { return static_cast<int>(FItems.size()); }
@@ -118,10 +132,15 @@ public:
     // ---- events ----
     TcxGridAllowRecordOperationEvent OnCanFocusRecord;
     TcxGridAllowRecordOperationEvent OnCanSelectRecord;
+    TcxGridCustomTableItemEvent OnEditChanged;
     TcxGridEditingEvent OnEditing;
+    TcxGridEditKeyEvent OnEditKeyDown;
+    TcxGridEditKeyPressEvent OnEditKeyPress;
+    TcxGridEditKeyEvent OnEditKeyUp;
     TcxGridCustomTableItemEvent OnEditValueChanged;
     TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
     TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+    TcxGridInitEditEvent OnInitEdit;
     TcxGridCustomTableViewEvent OnSelectionChanged;
 
 protected:

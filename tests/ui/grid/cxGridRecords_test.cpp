@@ -13,6 +13,12 @@ namespace {
 
 class GridRecordsTest : public GridTableTest {
 protected:
+    // Editors open only over a site that has the focus.
+    void FocusSite()
+    {
+        View->GetSite()->SetFocus();
+        ProcessPendingMessages();
+    }
     TTestTableViewData* Records() const { return View->TestViewData(); }
 };
 
@@ -72,6 +78,7 @@ TEST_F(GridRecordsTest, EnterF2AndTheInputMethodKeyStartEditingTheFocusedCell)
     TTestItem* item = View->AddTestItem();
     Fill({{"a"}, {"b"}});
     Data()->ChangeFocusedRowIndex(0);
+    FocusSite();
     TcxCustomGridTableController* controller = View->GetTableController();
     ASSERT_EQ(controller->GetFocusedItem(), item);
     struct Case {
@@ -116,6 +123,7 @@ TEST_F(GridRecordsTest, TypedCharactersStartEditingEveryCodePointFromTheSpaceUp)
     TTestItem* item = View->AddTestItem();
     Fill({{"a"}});
     Data()->ChangeFocusedRowIndex(0);
+    FocusSite();
     TcxCustomGridTableController* controller = View->GetTableController();
     struct Case {
         char32_t key;

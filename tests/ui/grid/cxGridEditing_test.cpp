@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/controls/Forms.h"
+#include "platform/win/Input.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Timer.h"
+#include "tests/ui/grid/GridTableTestSupport.h"
+#include "ui/foundation/cxEdit.h"
+#include "ui/foundation/cxEditProperties.h"
+#include "ui/grid/cxGridEditing.h"
+
+using gridtest::TTestItem;
+
+namespace {
+
+class GridEditingTest : public GridTableTest {
+protected:
+    void SetUp() override
+    {
+        GridTableTest::SetUp();
+        A = View->AddTestItem("A");
+        B = View->AddTestItem("B");
+        Fill({{"a0", "b0"}, {"a1", "b1"}, {"a2", "b2"}});
+        Data()->ChangeFocusedRowIndex(0);
+        View->GetSite()->SetFocus();
+        ProcessPendingMessages();
+        Editing = View->GetTableController()->GetEditingController();
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        GridTableTest::TearDown();
+    }
+    // Enter on the focused record, as the site hands it on.
+    void PressEnterOnRecord()
+    {
+        WORD key = VK_RETURN;
+        View->GetTableController()->KeyDown(key, {});
+        ProcessPendingMessages();
+    }
+    void CtrlKey(int AKey)
+    {
+        Input::KeyDown(VK_CONTROL);
+        Input::KeyPress(AKey);
+        Input::KeyUp(VK_CONTROL);
+        ProcessPendingMessages();
+    }
+    // Answers every message box with AAnswer and keeps what it was told.
+    void AnswerMessageBoxes(int AAnswer)
+    {
+        SetModalHook([this, AAnswer](const TModalLoopInfo& Info) -> int {
+            Asked.push_back(Info);
+            return Info.Kind == "messagebox" ? AAnswer : 0;
+        });
+    }
+    String Cell(int ARecord, TTestItem* AItem) { return Data()->GetDisplayText(ARecord, AItem->GetIndex()); }
+
+    TTestItem* A = nullptr;
+    TTestItem* B = nullptr;
+    TcxGridEditingController* Editing = nullptr;
+    std::vector<TModalLoopInfo> Asked;
+};
+
+TEST_F(GridEditingTest, EnterOpensTheCellsEditorAndEnterInItPostsTheTypedValue)
+{
+    PressEnterOnRecord();
+    ASSERT_TRUE(A->IsEditing());
+    TcxCustomEdit* edit = Editing->GetEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetParent(), View->GetSite());
+    EXPECT_EQ(edit->GetEditValue().AsString(), "a0");
+    EXPECT_FALSE(View->GetTabStop());
+
+    Input::Type("中");
+    ProcessPendingMessages();
+    EXPECT_EQ(Cell(0, A), "a0");   // nothing reaches the record while typing
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    EXPECT_FALSE(Editing->IsEditing());
+    EXPECT_EQ(Editing->GetEdit(), nullptr);
+    EXPECT_EQ(Cell(0, A), "中");
+    EXPECT_EQ(View->GetTableController()->GetFocusedItem(), A);
+    EXPECT_TRUE(View->GetTabStop());
+}
+
+TEST_F(GridEditingTest, EscUndoesOnlyTheCellOfAModifiedEditor)
+{
+    PressEnterOnRecord();
+    Input::Type("x");
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_FALSE(Editing->IsEditing());
+    EXPECT_EQ(Cell(0, A), "a0");
+}
+
+TEST_F(GridEditingTest, MovingTheEditorToAnotherCellPostsWhatWasTyped)
+{
+    PressEnterOnRecord();
+    Input::Type("q");
+    ProcessPendingMessages();
+    B->SetEditing(true);
+    EXPECT_EQ(Cell(0, A), "q");
+    EXPECT_TRUE(B->IsEditing());
+    EXPECT_EQ(Editing->GetEdit()->GetEditValue().AsString(), "b0");
+}
+
+TEST_F(GridEditingTest, AValueTheEditorRefusesKeepsItsEditorOpen)
+{
+    TcxCustomEditProperties* properties = A->GetPropertiesValue();
+    properties->OnValidate = [](TObject*, Variant&, String& AText, bool& AError) {
+        AError = true;
+        AText = "no";
+    };
+    A->SetEditing(true);
+    Input::Type("q");
+    ProcessPendingMessages();
+    EXPECT_ANY_THROW(B->SetEditing(true));
+    properties->OnValidate = nullptr;
+    EXPECT_TRUE(A->IsEditing());
+    EXPECT_FALSE(B->IsEditing());
+    ASSERT_NE(Editing->GetEdit(), nullptr);
+    EXPECT_EQ(Editing->GetEdit()->GetEditValue().AsString(), "q");
+    EXPECT_EQ(Cell(0, A), "a0");
+}
+
+TEST_F(GridEditingTest, CtrlDelInAnEditorAsksEvenWithoutDeletingConfirmation)
+{
+    View->GetTableOptionsData()->SetDeletingConfirmation(false);
+    struct Case {
+        const char* name;
+        int answer;
+        int records;
+    } cases[] = {{"cancelled", IDCANCEL, 3}, {"confirmed", IDOK, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Asked.clear();
+        AnswerMessageBoxes(c.answer);
+        A->SetEditing(true);
+        ASSERT_TRUE(A->IsEditing());
+        CtrlKey(VK_DELETE);
+        ASSERT_EQ(Asked.size(), 1u);
+        EXPECT_EQ(Asked[0].Caption, "确认");
+        EXPECT_EQ(Asked[0].Text, "删除当前记录吗?");
+        EXPECT_EQ(Data()->GetRecordCount(), c.records);
+        Editing->HideEdit(false);
+    }
+    // On the grid itself the option holds: no question.
+    Asked.clear();
+    WORD key = VK_DELETE;
+    View->GetTableController()->KeyDown(key, {ssCtrl});
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(Data()->GetRecordCount(), 1);
+}
+
+TEST_F(GridEditingTest, AnEditorWhoseCellIsOffScreenWaitsOutOfSight)
+{
+    A->SetEditing(true);
+    ASSERT_NE(Editing->GetEdit(), nullptr);
+    Editing->BeforeViewInfoCalculate();
+    Editing->AfterViewInfoCalculate();   // no cell of the edited item was laid out
+    EXPECT_EQ(Editing->GetEdit()->GetLeft(), 30000);
+    EXPECT_TRUE(A->IsEditing());
+}
+
+TEST_F(GridEditingTest, TheDelayedEditorOpensAfterTheDoubleClickTimeUnlessStopped)
+{
+    Editing->StartEditShowingTimer(A);
+    AdvanceClock(GetDoubleClickTime() - 1);
+    ProcessPendingMessages();
+    EXPECT_FALSE(A->IsEditing());
+    AdvanceClock(1);
+    ProcessPendingMessages();
+    EXPECT_TRUE(A->IsEditing());
+
+    Editing->HideEdit(false);
+    Editing->StartEditShowingTimer(B);
+    Editing->StopEditShowingTimer();   // a second press of a double click
+    AdvanceClock(GetDoubleClickTime());
+    ProcessPendingMessages();
+    EXPECT_FALSE(B->IsEditing());
+}
+
+TEST_F(GridEditingTest, AnItemThatRefusesEditingNeverGetsAnEditor)
+{
+    View->OnEditing = [this](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, bool& AAllow) { AAllow = AItem != A; };
+    PressEnterOnRecord();
+    EXPECT_FALSE(A->IsEditing());
+    EXPECT_EQ(Editing->GetEdit(), nullptr);
+    A->GetOptions()->SetEditing(true);
+    B->SetEditing(true);
+    EXPECT_TRUE(B->IsEditing());
+    B->GetOptions()->SetEditing(false);   // turning editing off closes the editor
+    EXPECT_FALSE(B->IsEditing());
+    EXPECT_EQ(Editing->GetEdit(), nullptr);
+}
+
+}  // namespace
