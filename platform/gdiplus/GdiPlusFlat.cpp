@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -71,6 +72,12 @@ struct Colour {
     uint32_t a, r, g, b;
 };
 
+// An opaque colour as a pixel of the surface.
+inline uint32_t Packed(const Colour& c)
+{
+    return 0xFF000000u | (c.r << 16) | (c.g << 8) | c.b;
+}
+
 struct Ramp {
     Channels from, delta;
     Colour At(double t) const
@@ -103,7 +110,7 @@ inline void Over(uint32_t& px, const Colour& c, bool withAlpha)
 {
     if (c.a == 0) return;
     if (c.a == 255) {
-        px = 0xFF000000u | (c.r << 16) | (c.g << 8) | c.b;
+        px = Packed(c);
         return;
     }
     const uint32_t dr = (px >> 16) & 0xFF, dg = (px >> 8) & 0xFF, db = px & 0xFF;
@@ -121,16 +128,26 @@ inline void Over(uint32_t& px, const Colour& c, bool withAlpha)
 // Fills one span of a row. u holds the gradient's parameter along x at each
 // column's pixel centre (from uBase on), v the one along y for this row, both
 // in units of the brush rectangle; columns holds the colour of each column
-// when the gradient runs across.
+// when the gradient runs across, and packed the same row as pixels when every
+// one of them is opaque: a span of it is then a copy.
 void FillSpan(uint32_t* row, int x0, int x1, double v, const GpBrush& b, const Ramp& ramp,
-              const std::vector<double>& u, const std::vector<Colour>& columns, int uBase, bool withAlpha)
+              const std::vector<double>& u, const std::vector<Colour>& columns,
+              const std::vector<uint32_t>& packed, int uBase, bool withAlpha)
 {
     switch (b.mode) {
     case LinearGradientModeHorizontal:
+        if (!packed.empty()) {
+            std::memcpy(row + x0, packed.data() + (x0 - uBase), static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            break;
+        }
         for (int x = x0; x < x1; ++x) Over(row[x], columns[x - uBase], withAlpha);
         break;
     case LinearGradientModeVertical: {
         const Colour c = ramp.At(v);
+        if (c.a == 255) {
+            std::fill(row + x0, row + x1, Packed(c));
+            break;
+        }
         for (int x = x0; x < x1; ++x) Over(row[x], c, withAlpha);
         break;
     }
@@ -260,9 +277,16 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
     const Ramp ramp = RampOf(b);
     // Across the rectangle every row repeats the same colours.
     std::vector<Colour> columns;
+    std::vector<uint32_t> packed;
     if (b.mode == LinearGradientModeHorizontal) {
         columns.reserve(u.size());
-        for (double t : u) columns.push_back(ramp.At(t));
+        bool opaque = true;
+        for (double t : u) {
+            columns.push_back(ramp.At(t));
+            opaque = opaque && columns.back().a == 255;
+        }
+        if (opaque)
+            for (const Colour& c : columns) packed.push_back(Packed(c));
     }
     const bool withAlpha = cairo_image_surface_get_format(g.surface) == CAIRO_FORMAT_ARGB32;
 
@@ -273,7 +297,7 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
         for (int sy = r.top; sy < r.bottom; ++sy) {
             const double v = (sy - g.origin.y + 0.5 - b.rect.Y) / b.rect.Height;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
-            FillSpan(row, r.left, r.right, v, b, ramp, u, columns, box.left, withAlpha);
+            FillSpan(row, r.left, r.right, v, b, ramp, u, columns, packed, box.left, withAlpha);
         }
     }
     cairo_surface_mark_dirty(g.surface);

@@ -616,8 +616,14 @@ TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(
 
 TdxNavBarGroupControl::~TdxNavBarGroupControl()
 {
-    if (FGroup && FGroup->FControl == this) FGroup->FControl = nullptr;
+    // The group no longer uses a control; it is told here, while it can still
+    // tell this panel from another.
+    TdxNavBarGroup* group = FGroup;
     FGroup = nullptr;
+    if (group && group->FControl == this) {
+        group->FControl = nullptr;
+        group->SetUseControl(false);
+    }
 }
 
 void TdxNavBarGroupControl::SetUseStyle(bool Value)

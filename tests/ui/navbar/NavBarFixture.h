@@ -68,7 +68,7 @@ protected:
         item->SetSmallImageIndex(AImage);
         item->SetLargeImageIndex(AImage);
         item->SetEnabled(AEnabled);
-        item->OnClick = [this, AName](TObject*) { Clicks.push_back(AName); };
+        item->OnClick = [this, name = std::string(AName)](TObject*) { Clicks.push_back(name); };
         Items[AName] = item;
         return item;
     }
