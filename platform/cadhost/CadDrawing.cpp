@@ -188,6 +188,11 @@ std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::ModelSpace() const
     return all;
 }
 
+void TCadDrawing::BuildIndex()
+{
+    FIndex->Prepare();
+}
+
 TCadBox TCadDrawing::Extents() const
 {
     TCadBox box;

@@ -93,6 +93,9 @@ public:
     // Every entity inside the closed polygon through Points or crossing or
     // touching its boundary, in drawing order.
     std::vector<std::shared_ptr<TCadEntity>> SelectCrossingPolygon(const std::vector<TCadPoint>& Points);
+    // Builds the index fences are answered through now rather than at the
+    // first selection (a drawing just read is indexed before it is shown).
+    void BuildIndex();
     // The whole drawing's extents (model space).
     TCadBox Extents() const;
     // Above every handle given out so far (files write their own objects from here).

@@ -1,5 +1,6 @@
-// Reading a DXF drawing with dxflib. The file is checked whole first
-// (CadDxfScan.h); dxflib then reads the records the drawing holds and hands
+// Reading a DXF drawing with dxflib, the way drawings were read before the
+// reader of CadDxfLoad.cpp; kept to compare that reader against. The file
+// is checked whole first (CadDxfScan.h); dxflib then reads the records the drawing holds and hands
 // over each entity once it has read all of it; the few groups it does not
 // pass on (polyline widths, the elevation of old-style polylines, the kind
 // of polyline) are picked up from the raw groups it shows on the way.
@@ -23,6 +24,7 @@
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -41,21 +43,15 @@ struct TRawRecord {
     int Line = 0;                                    // of its code 0
     int Lines[10] = {};                              // of the values of codes 0 .. 9, 0 when absent
     double Z = 0;   // group 30 of an old-style polyline: its elevation
+    double Angle = 0;   // group 50 of a multiline text, in degrees
     double ConstantWidth = 0;
     std::vector<std::pair<double, double>> Widths;   // per vertex (40, 41)
     double StartWidth = 0, EndWidth = 0;             // of a VERTEX record
     int VertexFlags = 0;                             // of a VERTEX record
     std::string Handle;                              // as written: it may be longer than dxflib's number
+    std::string Name;                                // group 2
     std::vector<std::pair<int, std::string>> Groups; // every group of a hatch, in order
 };
-
-int AlignmentOf(int H, int V)
-{
-    using namespace cadtext;
-    if (V <= 0 || H > 2) return H >= taLeft && H <= taFit ? H : taLeft;
-    const int row = V == 3 ? 0 : V == 2 ? 1 : 2;
-    return taTopLeft + row * 3 + std::max(0, H);
-}
 
 // A number group's value, checked by the first pass; '.' is its decimal
 // separator whatever the locale.
@@ -66,16 +62,6 @@ double Number(const std::string& Value)
     double v = 0;
     std::from_chars(Value.data() + b, Value.data() + Value.size(), v);
     return v;
-}
-
-const char* CodePageName(TDxfCodePage Page)
-{
-    switch (Page) {
-    case TDxfCodePage::Utf8: return "UTF-8";
-    case TDxfCodePage::Gbk: return "ANSI_936";
-    case TDxfCodePage::Latin1: return "ANSI_1252";
-    }
-    return "";
 }
 
 class TReader : public DL_CreationAdapter {
@@ -101,6 +87,12 @@ public:
             if (Code == 0) {
                 if (FCurrent.Type == kDxfHatchRecord) Hatch(FCurrent);
                 FDone = std::move(FCurrent);
+                // dxflib passes over a block without a name, but not over
+                // what it holds: that is kept out of model space here.
+                if (FDone.Type == "BLOCK" && FDone.Name.empty()) {
+                    CommitPending();
+                    FTo.PassOver();
+                }
                 FCurrent = TRawRecord();
                 FCurrent.Type = Value;
                 FCurrent.Line = line;
@@ -110,6 +102,7 @@ public:
             if (Code < 10) FCurrent.Lines[Code] = line + 1;
             if (FCurrent.Type == kDxfHatchRecord) FCurrent.Groups.emplace_back(static_cast<int>(Code), Value);
             if (Code == 5) FCurrent.Handle = Value;
+            if (Code == 2) FCurrent.Name = Value;
             if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
             if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
             if (FCurrent.Type == "SECTION" && FVariable == "$CLAYER" && Code == 8) FActiveLayerLine = line + 1;
@@ -126,6 +119,8 @@ public:
                 if (Code == 30) FCurrent.Z = v;
                 if (Code == 40) FCurrent.StartWidth = v;
                 if (Code == 41) FCurrent.EndWidth = v;
+            } else if (FCurrent.Type == "MTEXT") {
+                if (Code == 50) FCurrent.Angle = v;
             } else if (FCurrent.Type == "VERTEX") {
                 if (Code == 40) FCurrent.StartWidth = v;
                 if (Code == 41) FCurrent.EndWidth = v;
@@ -191,15 +186,7 @@ public:
     {
         Guard([&] {
             CommitPending();
-            const String name = Text(Data.name, 2);
-            // Model and paper space are layouts, not blocks of the drawing's
-            // own; release 12 files name them $MODEL_SPACE and $PAPER_SPACE.
-            if ((!name.empty() && name[0] == '*') || SameText(name, "$MODEL_SPACE") ||
-                SameText(name, "$PAPER_SPACE")) {
-                FSkipping = true;
-                return;
-            }
-            FBlock = &FDrawing.AddBlock(name, {Data.bpx, Data.bpy, Data.bpz});
+            FTo.OpenBlock(Text(Data.name, 2), {Data.bpx, Data.bpy, Data.bpz});
         });
     }
 
@@ -207,8 +194,7 @@ public:
     {
         Guard([&] {
             CommitPending();
-            FBlock = nullptr;
-            FSkipping = false;
+            FTo.CloseBlock();
         });
     }
 
@@ -368,7 +354,7 @@ public:
             t->WidthFactor = Data.xScaleFactor > 0 ? Data.xScaleFactor : 1;
             t->Rotation = NormalizeAngle(Data.angle);   // dxflib gives radians here
             t->StyleName = Data.style.empty() ? "Standard" : Text(Data.style, 7);
-            t->Alignment = AlignmentOf(Data.hJustification, Data.vJustification);
+            t->Alignment = DxfTextAlignment(Data.hJustification, Data.vJustification);
             Put(std::move(t));
         });
     }
@@ -376,36 +362,24 @@ public:
     // A multiline text comes as its text chunks before the entity itself.
     void addMTextChunk(const std::string& Chunk) override { FMTextChunks += Chunk; }
 
-    // A multiline text is shown as one text a line, its formatting left out:
-    // the lines stacked a line spacing apart from its attachment point.
     void addMText(const DL_MTextData& Data) override
     {
         const std::string raw = FMTextChunks + Data.text;
         FMTextChunks.clear();
         Guard([&] {
-            std::vector<String> lines = MTextLines(Text(raw, 1));
-            const double height = Data.height > 0 ? Data.height : 2.5;
-            const double spacing = height * 5 / 3 * (Data.lineSpacingFactor > 0 ? Data.lineSpacingFactor : 1);
-            // The direction of its x axis, when given, else its angle (dxflib gives degrees here).
-            const double rotation =
-                Data.dirx != 0 || Data.diry != 0 ? std::atan2(Data.diry, Data.dirx) : Data.angle * M_PI / 180;
-            const int attach = Data.attachmentPoint >= 1 && Data.attachmentPoint <= 9 ? Data.attachmentPoint - 1 : 0;
-            const int column = attach % 3, row = attach / 3;   // left, centre, right; top, middle, bottom
-            const double block = height + spacing * (static_cast<double>(lines.size()) - 1);
-            const double top = row == 0 ? 0 : row == 1 ? block / 2 : block;   // the first line's top above the point
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (Trim(lines[i]).empty()) continue;
-                const double up = top - spacing * static_cast<double>(i);
-                auto t = std::make_unique<TCadText>();
-                t->Text = std::move(lines[i]);
-                t->Height = height;
-                t->Rotation = NormalizeAngle(rotation);
-                t->StyleName = Data.style.empty() ? "Standard" : Text(Data.style, 7);
-                t->Alignment = cadtext::taTopLeft + column;
-                t->InsertionPoint = t->AlignmentPoint = {Data.ipx - std::sin(rotation) * up,
-                                                         Data.ipy + std::cos(rotation) * up, Data.ipz};
-                Put(std::move(t));
-            }
+            TDxfMText m;
+            m.Text = Text(raw, 1);
+            m.Insertion = {Data.ipx, Data.ipy, Data.ipz};
+            m.Height = Data.height;
+            m.LineSpacing = Data.lineSpacingFactor;
+            m.DirX = Data.dirx;
+            m.DirY = Data.diry;
+            // dxflib gives the angle in degrees or in radians by a version
+            // number it leaves unset: it is taken from the record's own group.
+            m.AngleDegrees = FDone.Angle;
+            m.Attachment = Data.attachmentPoint;
+            if (!Data.style.empty()) m.Style = Text(Data.style, 7);
+            for (auto& t : DxfMTextLines(m)) Put(std::move(t));
         });
     }
 
@@ -461,7 +435,7 @@ private:
             return DecodeDxfText(Raw, FUtf8 ? TDxfCodePage::Utf8 : FCodePage);
         } catch (const EConvertError&) {
             throw EReadError(DxfPlace(FFile, Line) + What + " is not text of the code page " +
-                             CodePageName(FUtf8 ? TDxfCodePage::Utf8 : FCodePage) + ".");
+                             DxfCodePageName(FUtf8 ? TDxfCodePage::Utf8 : FCodePage) + ".");
         }
     }
 
@@ -475,51 +449,18 @@ private:
         return DecodeAt(Raw, R.Lines[Code] ? R.Lines[Code] : R.Line, what);
     }
 
-    // A hatch from its groups: its first boundary path (a polyline, or
-    // line edges), its pattern, its pattern lines and its seed point.
     void Hatch(TRawRecord& R)
     {
         R.Type = "HATCH";
-        auto h = std::make_unique<TCadHatch>();
-        h->Handle = R.Handle;
-        enum { Head, Path, Edges, Pattern, Seeds } at = Head;
-        int paths = 0;
-        bool edgeLine = false;
-        // A hatch this drawing cannot hold is passed over, as other kinds are.
-        const auto skip = [&](const char* Why) {
-            if (FNotes) FNotes->push_back(String("HATCH at line ") + IntToStr(R.Line) + " is not read: " + Why);
-        };
-        for (const auto& [code, value] : R.Groups) {
-            const double v = Number(value);
-            if (code == 8) h->Layer = Text(value, R, 8);
-            else if (code == 6) h->Linetype = Text(value, R, 6);
-            else if (code == 62) h->Color = static_cast<int>(v);
-            else if (code == 2 && at == Head) h->PatternName = Text(value, R, 2);
-            else if (code == 92) {
-                at = ++paths == 1 ? ((static_cast<long>(v) & 2) ? Path : Edges) : Head;
-            } else if (code == 97 && (at == Path || at == Edges)) {
-                at = Head;
-            } else if (code == 72 && at == Edges) {
-                edgeLine = v == 1;
-                if (!edgeLine) return skip("only straight boundary edges are read.");
-            } else if ((code == 10 || code == 20) && (at == Path || (at == Edges && edgeLine))) {
-                if (code == 10) h->Boundary.push_back({v, 0, 0});
-                else if (!h->Boundary.empty()) h->Boundary.back().y = v;
-            } else if (code == 52 && at == Head) h->PatternAngle = v * kRad;
-            else if (code == 41 && at == Head) h->PatternScale = v;
-            else if (code == 78) at = Pattern;
-            else if (at == Pattern && code == 53) h->PatternLines.push_back({v, 0, 0, 0, 0, {}});
-            else if (at == Pattern && !h->PatternLines.empty() && code >= 43 && code <= 46) {
-                TCadPatternLine& l = h->PatternLines.back();
-                (code == 43 ? l.X : code == 44 ? l.Y : code == 45 ? l.DX : l.DY) = v;
-            } else if (at == Pattern && !h->PatternLines.empty() && code == 49) {
-                h->PatternLines.back().Dashes.push_back(v);
-            } else if (code == 98) at = Seeds;
-            else if (at == Seeds && code == 10) h->Seed.x = v;
-            else if (at == Seeds && code == 20) h->Seed.y = v;
+        std::vector<TDxfGroup> groups(R.Groups.size() + 1);
+        for (size_t i = 0; i < R.Groups.size(); ++i)
+            groups[i + 1] = {R.Groups[i].first, 0, R.Groups[i].second, Number(R.Groups[i].second)};
+        const char* why = nullptr;
+        auto h = DxfHatch(groups, [&](std::string_view Value, int Code) { return Text(std::string(Value), R, Code); }, why);
+        if (!h) {
+            if (FNotes) FNotes->push_back(String("HATCH at line ") + IntToStr(R.Line) + " is not read: " + why);
+            return;
         }
-        // Each straight edge's end is the next edge's start: the starts make the outline.
-        if (h->Boundary.size() < 3) return skip("its boundary is no closed outline.");
         CommitPending();
         Store(std::move(h));
     }
@@ -546,14 +487,7 @@ private:
         Store(std::move(E));
     }
 
-    void Store(std::unique_ptr<TCadEntity> E)
-    {
-        if (FSkipping) return;
-        if (FBlock)
-            FDrawing.AddToBlock(*FBlock, std::move(E));
-        else
-            FDrawing.Add(std::move(E));
-    }
+    void Store(std::unique_ptr<TCadEntity> E) { FTo.Store(std::move(E)); }
 
     // An entity of a kind the drawing holds that cannot be read: noted when
     // the caller keeps notes, else the whole drawing is refused.
@@ -579,7 +513,6 @@ private:
                                   "its degree, knots, control points and weights do not make a curve.");
             }
         }
-        if (FSkipping) return;
         Store(std::move(e));
     }
 
@@ -596,8 +529,7 @@ private:
     std::string FActiveLayer, FActiveStyle;
     int FActiveLayerLine = 0, FActiveStyleLine = 0;
     std::vector<double> FDashes;
-    TCadBlock* FBlock = nullptr;
-    bool FSkipping = false;
+    TDxfDestination FTo{FDrawing};
     std::unique_ptr<TCadEntity> FPending;
     int FPendingRecord = 0;
     bool FPendingLw = false;
@@ -666,16 +598,7 @@ std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* N
 
 }  // namespace
 
-std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes)
+std::unique_ptr<TCadDrawing> LoadDxfWithDxflib(const String& FileName, std::vector<String>* Notes)
 {
-    try {
-        return Read(FileName, Notes);
-    } catch (const Exception&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw EReadError("\"" + FileName + "\" is too large to read: there is not enough memory.");
-    } catch (const std::exception& e) {
-        // Whatever else fails on the way is still a file that was not read.
-        throw EReadError("\"" + FileName + "\" cannot be read: " + e.what());
-    }
+    return DxfRefusingFailures(FileName, [&] { return Read(FileName, Notes); });
 }

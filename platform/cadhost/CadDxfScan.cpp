@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -17,7 +18,7 @@ constexpr size_t kMaxLine = 1022;
 // The highest group code a DXF file uses.
 constexpr int kMaxGroupCode = 1071;
 
-std::string_view Trim(std::string_view S)
+std::string_view TrimBlanks(std::string_view S)
 {
     while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
     while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
@@ -26,19 +27,18 @@ std::string_view Trim(std::string_view S)
 
 bool ParseLong(std::string_view S, long& Value)
 {
-    S = Trim(S);
+    S = TrimBlanks(S);
     if (!S.empty() && S.front() == '+') S.remove_prefix(1);
     const auto r = std::from_chars(S.data(), S.data() + S.size(), Value);
     return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size();
 }
 
-bool ParseDouble(std::string_view S)
+bool ParseDouble(std::string_view S, double& Value)
 {
-    S = Trim(S);
+    S = TrimBlanks(S);
     if (!S.empty() && S.front() == '+') S.remove_prefix(1);
-    double v = 0;
-    const auto r = std::from_chars(S.data(), S.data() + S.size(), v);
-    return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(v);
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), Value);
+    return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(Value);
 }
 
 enum class TValueKind { Text, Real, Int16, Int32, Int64 };
@@ -58,36 +58,32 @@ TValueKind KindOf(int Code)
     return TValueKind::Text;
 }
 
-struct TGroup {
-    int Code;
-    int Line;   // of the code; the value is on the next line
-    std::string_view Value;
-};
+using TGroup = TDxfGroup;
 
-// Splits the file into lines, as dxflib does: '\n' ends a line, a '\r'
-// before it is not part of it.
+// Splits the file into lines: '\n' ends a line, a '\r' before it is not part of it.
 class TLines {
 public:
-    TLines(const std::string& Bytes, const String& File) : FBytes(Bytes), FFile(File)
+    TLines(std::string_view Bytes, const String& File) : FBytes(Bytes), FFile(File)
     {
-        if (FBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;   // a UTF-8 byte order mark
+        if (FBytes.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;   // a UTF-8 byte order mark
     }
 
     bool Next(std::string_view& Line)
     {
         if (FPos >= FBytes.size()) return false;
-        size_t end = FBytes.find('\n', FPos);
-        const size_t next = end == std::string::npos ? FBytes.size() : end + 1;
-        if (end == std::string::npos) end = FBytes.size();
-        FEnded = end != FBytes.size();
-        if (end > FPos && FBytes[end - 1] == '\r') --end;
-        Line = std::string_view(FBytes).substr(FPos, end - FPos);
-        FPos = next;
+        const char* start = FBytes.data() + FPos;
+        const size_t left = FBytes.size() - FPos;
+        const void* nl = std::memchr(start, '\n', left);
+        size_t length = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : left;
+        FEnded = nl != nullptr;
+        FPos += nl ? length + 1 : length;
+        if (length > 0 && start[length - 1] == '\r') --length;
+        Line = std::string_view(start, length);
         ++FLine;
         if (Line.size() > kMaxLine)
             throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
                              " characters.");
-        if (Line.find('\0') != std::string_view::npos)
+        if (std::memchr(Line.data(), '\0', Line.size()))
             throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
         return true;
     }
@@ -98,7 +94,7 @@ public:
     bool Ended() const { return FEnded; }
 
 private:
-    const std::string& FBytes;
+    std::string_view FBytes;
     const String& FFile;
     size_t FPos = 0;
     int FLine = 0;
@@ -107,12 +103,10 @@ private:
 
 class TScanner {
 public:
-    TScanner(const std::string& Bytes, const String& File) : FLines(Bytes, File), FFile(File)
-    {
-        FFeed.Text.reserve(Bytes.size());   // dxflib reads at most the whole file
-    }
+    TScanner(std::string_view Bytes, const String& File, TDxfRecords& Sink)
+        : FLines(Bytes, File), FFile(File), FSink(Sink) {}
 
-    TDxfFeed Run()
+    std::vector<String> Run()
     {
         std::vector<TGroup> record;
         bool started = false;
@@ -121,8 +115,9 @@ public:
             if (g.Code == 0) {
                 if (!record.empty()) Record(record);
                 record.clear();
-                if (Trim(g.Value) == "EOF") {
-                    Record({g});
+                if (TrimBlanks(g.Value) == "EOF") {
+                    record.push_back(g);
+                    Record(record);
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
             }
@@ -136,11 +131,12 @@ public:
                              "the drawing ends here without its closing EOF: the file is cut short or damaged.");
         }
         if (!FSawSection) NotADrawing();
+        std::vector<String> notRead;
         for (const auto& [kind, seen] : FNotRead)
-            FFeed.NotRead.push_back(IntToStr(seen.first) + " " + kind + (seen.first == 1 ? " entity" : " entities") +
+            notRead.push_back(IntToStr(seen.first) + " " + kind + (seen.first == 1 ? " entity" : " entities") +
                                     " (the first at line " + IntToStr(seen.second) +
                                     ") cannot be shown: the drawing holds no such kind.");
-        return std::move(FFeed);
+        return notRead;
     }
 
 private:
@@ -157,7 +153,7 @@ private:
         if (!ParseLong(code, c) || c < 0 || c > kMaxGroupCode) {
             if (!Started) NotADrawing();
             if (!FLines.Ended()) Fail(G.Line, "the file ends early, inside a group code: the file is cut short.");
-            Fail(G.Line, "\"" + String(Trim(code).substr(0, 40)) + "\" is not a group code.");
+            Fail(G.Line, "\"" + String(TrimBlanks(code).substr(0, 40)) + "\" is not a group code.");
         }
         if (!FLines.Next(value)) {
             if (!Started) NotADrawing();
@@ -170,12 +166,12 @@ private:
         return true;
     }
 
-    static String TypeOf(const std::vector<TGroup>& R) { return String(Trim(R[0].Value)); }
+    static String TypeOf(const std::vector<TGroup>& R) { return String(TrimBlanks(R[0].Value)); }
 
     static String ValueOf(const std::vector<TGroup>& R, int Code)
     {
         for (size_t i = 1; i < R.size(); ++i)
-            if (R[i].Code == Code) return String(Trim(R[i].Value));
+            if (R[i].Code == Code) return String(TrimBlanks(R[i].Value));
         return String();
     }
 
@@ -196,7 +192,7 @@ private:
             if (R[i].Code == Claim) claim = &R[i];
         long n = 0;
         if (claim && !ParseLong(claim->Value, n))
-            Fail(claim->Line + 1, "\"" + String(Trim(claim->Value).substr(0, 40)) + "\" is not a whole number.");
+            Fail(claim->Line + 1, "\"" + String(TrimBlanks(claim->Value).substr(0, 40)) + "\" is not a whole number.");
         const int line = claim ? claim->Line + 1 : R[0].Line;
         if (n < 0) Fail(line, TypeOf(R) + " claims " + IntToStr(int64_t(n)) + " " + Items + ", which is no count.");
         if (n > kMaxDxfItems)
@@ -206,37 +202,33 @@ private:
                            Items + " but holds " + IntToStr(int64_t(held)) + ".");
     }
 
-    void CheckValues(const std::vector<TGroup>& R)
+    // Checks every number group's value and keeps it as a number.
+    void CheckValues(std::vector<TGroup>& R)
     {
-        for (const TGroup& g : R) {
+        for (TGroup& g : R) {
             const TValueKind kind = KindOf(g.Code);
             if (kind == TValueKind::Text) continue;
             bool ok;
             if (kind == TValueKind::Real) {
-                ok = ParseDouble(g.Value);
+                ok = ParseDouble(g.Value, g.Number);
             } else {
                 long v = 0;
                 const long limit = kind == TValueKind::Int16 ? 32767L : kind == TValueKind::Int32 ? 2147483647L : -1;
                 ok = ParseLong(g.Value, v) && (limit < 0 || (v >= -limit - 1 && v <= limit));
+                g.Number = static_cast<double>(v);
             }
             if (!ok)
-                Fail(g.Line + 1, "\"" + String(Trim(g.Value).substr(0, 40)) + "\" is not a value of group code " +
+                Fail(g.Line + 1, "\"" + String(TrimBlanks(g.Value).substr(0, 40)) + "\" is not a value of group code " +
                                      IntToStr(g.Code) + " (in " + TypeOf(R) + " at line " + IntToStr(R[0].Line) +
                                      ").");
         }
     }
 
-    void Feed(const std::vector<TGroup>& R)
+    void Feed(std::vector<TGroup>& R)
     {
         assert(!R.empty() && R[0].Code == 0);   // a record starts with its type
         CheckValues(R);
-        for (const TGroup& g : R) {
-            FFeed.Text += IntToStr(g.Code);
-            FFeed.Text += '\n';
-            FFeed.Text.append(g.Value.data(), g.Value.size());
-            FFeed.Text += '\n';
-            FFeed.Lines.push_back(g.Line);
-        }
+        FSink.Record(R);
     }
 
     void NotRead(const String& Kind, int Line)
@@ -245,7 +237,7 @@ private:
         if (seen.first++ == 0) seen.second = Line;
     }
 
-    void Record(const std::vector<TGroup>& R)
+    void Record(std::vector<TGroup>& R)
     {
         const String type = TypeOf(R);
         const int line = R[0].Line;
@@ -286,7 +278,7 @@ private:
         if (FSection == "HEADER") Fail(line, type + " does not belong in the HEADER section.");
     }
 
-    void Table(const std::vector<TGroup>& R, const String& Type, int Line)
+    void Table(std::vector<TGroup>& R, const String& Type, int Line)
     {
         if (Type == "TABLE") {
             if (!FTable.empty())
@@ -315,7 +307,7 @@ private:
         Fail(Line, "the " + FSequence + " at line " + IntToStr(FSequenceLine) + " is not closed by SEQEND.");
     }
 
-    void Entity(const std::vector<TGroup>& R, const String& Type, int Line)
+    void Entity(std::vector<TGroup>& R, const String& Type, int Line)
     {
         if (FSection == "BLOCKS") {
             if (Type == "BLOCK") {
@@ -351,13 +343,7 @@ private:
         if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB") Fail(Line, Type + " follows no entity it belongs to.");
 
         bool read = true;
-        if (Type == "HATCH") {
-            // dxflib would trust the hatch's counts; the reader takes its groups
-            // as they stand, under a type of record dxflib passes over.
-            std::vector<TGroup> renamed = R;
-            renamed[0].Value = kDxfHatchRecord;
-            return Feed(renamed);
-        }
+        if (Type == "HATCH") return Feed(R);   // its counts are not trusted: its groups are read as they stand
         if (Type == "LWPOLYLINE") {
             CheckCount(R, 90, 10, "vertices");
         } else if (Type == "SPLINE") {
@@ -395,7 +381,7 @@ private:
 
     TLines FLines;
     const String& FFile;
-    TDxfFeed FFeed;
+    TDxfRecords& FSink;
     bool FEnded = false, FSawSection = false, FFedSection = false, FInBlock = false, FSequenceFed = false;
     String FSection, FTable, FSequence;
     int FSectionLine = 0, FTableLine = 0, FBlockLine = 0, FSequenceLine = 0;
@@ -409,7 +395,7 @@ String DxfPlace(const String& FileName, int Line)
     return "\"" + FileName + "\" line " + IntToStr(Line) + ": ";
 }
 
-TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName)
+std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxfRecords& Sink)
 {
     // A DWG drawing starts with its version, "AC1015" and the like: a person
     // who opens one is told what to do rather than where its bytes go wrong.
@@ -417,5 +403,43 @@ TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName)
         std::isdigit(static_cast<unsigned char>(Bytes[5])))
         throw EReadError("\"" + FileName + "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF "
                          "in the program that made it and open the .dxf file.");
-    return TScanner(Bytes, FileName).Run();
+    return TScanner(Bytes, FileName, Sink).Run();
+}
+
+namespace {
+
+// The records as the text dxflib reads; a HATCH goes under a type of
+// record dxflib passes over, since dxflib would trust its counts.
+class TFeedText : public TDxfRecords {
+public:
+    explicit TFeedText(TDxfFeed& Feed) : FFeed(Feed) {}
+
+    void Record(const std::vector<TDxfGroup>& R) override
+    {
+        const bool hatch = TrimBlanks(R[0].Value) == "HATCH";
+        for (const TGroup& g : R) {
+            FFeed.Text += IntToStr(g.Code);
+            FFeed.Text += '\n';
+            if (hatch && &g == &R[0])
+                FFeed.Text += kDxfHatchRecord;
+            else
+                FFeed.Text.append(g.Value.data(), g.Value.size());
+            FFeed.Text += '\n';
+            FFeed.Lines.push_back(g.Line);
+        }
+    }
+
+private:
+    TDxfFeed& FFeed;
+};
+
+}  // namespace
+
+TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName)
+{
+    TDxfFeed feed;
+    feed.Text.reserve(Bytes.size());   // the records fed are at most the whole file
+    TFeedText text(feed);
+    feed.NotRead = ScanDxf(std::string_view(Bytes), FileName, text);
+    return feed;
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The first pass over a DXF file, before dxflib reads it.
+// The pass over a DXF file that splits it into records of groups and checks
+// them before anything is made of them.
 //
-// dxflib trusts what a file claims: a vertex count makes it allocate that
-// many vertices, a file cut short ends its parse without a word, a group it
-// cannot read stops it where it stands. This pass reads the whole file as
-// groups first and refuses, naming the file and the line, whatever would
-// make the drawing wrong or the program fail:
+// A file must not be trusted: a vertex count could ask for any memory, a
+// file cut short could end a parse without a word. This pass refuses,
+// naming the file and the line, whatever would make the drawing wrong or
+// the program fail:
 //   - a group code that is not a number, a group without its value, a value
 //     of a number group that is not a finite number, a NUL byte or a line
 //     longer than dxflib reads;
@@ -14,10 +14,11 @@
 //   - a count that differs from what its record holds (vertices of a
 //     lightweight polyline, knots, control and fit points of a spline,
 //     dashes of a linetype), or one above kMaxDxfItems.
-// dxflib then reads only the records the drawing holds, with the line of
-// each group kept so that later errors can name it too.
+// Records of kinds the drawing holds are handed on whole, checked, each
+// group with its line so that later errors can name it too.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -26,14 +27,38 @@
 // points, dashes) than this; a count above it is damage, whatever the file's size.
 constexpr long kMaxDxfItems = 1L << 24;
 
+// One group: its code, the line of its code (the value is on the next
+// line), its value as it stands in the file, and the value as a number when
+// the code is one of numbers (checked finite and in the code's range).
+struct TDxfGroup {
+    int Code = 0;
+    int Line = 0;
+    std::string_view Value;
+    double Number = 0;
+};
+
+// Receives the checked records of kinds the drawing holds, in file order.
+// The groups' values point into the scanned bytes.
+class TDxfRecords {
+public:
+    virtual ~TDxfRecords() = default;
+    // R[0] is the record's code 0 group (its type).
+    virtual void Record(const std::vector<TDxfGroup>& R) = 0;
+};
+
+// Scans Bytes whole, handing each record the drawing holds to Sink; returns
+// one note per kind of entity the drawing does not hold. Raises EReadError
+// naming FileName (and the line, where there is one) when the file is
+// damaged or is not a DXF drawing; Sink may have received records then.
+std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxfRecords& Sink);
+
+// The groups of the records, as text for dxflib, one line each for code and value.
 struct TDxfFeed {
     std::string Text;              // the groups dxflib reads, one line each for code and value
     std::vector<int> Lines;        // per group fed: the line of its code in the file
     std::vector<String> NotRead;   // one note per kind of entity the drawing does not hold
 };
 
-// Raises EReadError naming FileName (and the line, where there is one) when
-// the file is damaged or is not a DXF drawing.
 TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName);
 
 // The record type a HATCH is fed under: dxflib skips it, the reader reads its groups.

@@ -62,6 +62,11 @@ void TCadSpatialIndex::Begin()
         std::fill(FStamp.begin(), FStamp.end(), 0);
         FQuery = 1;
     }
+    Prepare();
+}
+
+void TCadSpatialIndex::Prepare()
+{
     // Rebuild when the entities kept aside grow to a noticeable share.
     FLoose.erase(std::remove_if(FLoose.begin(), FLoose.end(),
                                 [&](int s) { return !FSlots[s]; }),

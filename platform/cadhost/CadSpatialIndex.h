@@ -27,6 +27,8 @@ public:
     void Changed(int Slot);
     // Starts a selection: an entity taken by one of its queries is not offered again.
     void Begin();
+    // Builds the grid now, when it is not current.
+    void Prepare();
     // Offers every entity that may meet the segment (widened by Margin);
     // appends the slots for which Test answered true to Found.
     void Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found);

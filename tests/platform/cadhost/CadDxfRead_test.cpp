@@ -17,18 +17,14 @@
 #include "platform/cadhost/CadDxf.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// One group of a DXF file.
-std::string G(int Code, const std::string& Value) { return std::to_string(Code) + "\n" + Value + "\n"; }
-
-std::string Entities(const std::string& Body)
-{
-    return G(0, "SECTION") + G(2, "ENTITIES") + Body + G(0, "ENDSEC") + G(0, "EOF");
-}
+using dxftest::Entities;
+using dxftest::G;
 
 // "read" when the file loads, else the class and message of the refusal.
 std::string Outcome(const std::string& File, std::vector<String>* Notes = nullptr)
@@ -335,6 +331,80 @@ TEST(CadDxfRead, MultilineTextsComeAsTextLinesWithoutTheirFormatting)
         EXPECT_NEAR(t.AnchorPoint().y, want[i].y, 1e-9);
         EXPECT_NEAR(t.Rotation, want[i].Rotation, 1e-9);
         EXPECT_EQ(t.Height, i == 4 ? 1 : 2);
+    }
+}
+
+// A multiline text given by its angle (in degrees, without a direction)
+// turns by it: its second line stands a line spacing (10/3 at height 2)
+// below the first, which at 90 degrees is to the right.
+TEST(CadDxfRead, MultilineTextsTurnByTheirAngleInDegrees)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("mtext.dxf");
+    testsupport::WriteFileBytes(file, Entities(G(0, "MTEXT") + G(10, "4") + G(20, "5") + G(40, "2") + G(71, "1") +
+                                               G(50, "90") + G(1, "上\\P下")));
+    const auto ms = LoadDxf(file)->ModelSpace();
+    ASSERT_EQ(ms.size(), 2u);
+    const auto& first = static_cast<const TCadText&>(*ms[0]);
+    const auto& second = static_cast<const TCadText&>(*ms[1]);
+    EXPECT_NEAR(first.Rotation, M_PI / 2, 1e-12);
+    EXPECT_NEAR(first.AnchorPoint().x, 4, 1e-12);
+    EXPECT_NEAR(first.AnchorPoint().y, 5, 1e-12);
+    EXPECT_NEAR(second.AnchorPoint().x, 4 + 10.0 / 3, 1e-12);
+    EXPECT_NEAR(second.AnchorPoint().y, 5, 1e-12);
+}
+
+// A linetype without a name is passed over, its dashes with it: they are
+// not given to the linetype that follows.
+TEST(CadDxfRead, ALinetypeKeepsOnlyItsOwnDashes)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("ltype.dxf");
+    testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LTYPE") +
+                                          G(0, "LTYPE") + G(2, "") + G(73, "1") + G(49, "2") + G(0, "LTYPE") +
+                                          G(2, "L") + G(73, "2") + G(49, "1") + G(49, "-0.5") + G(0, "ENDTAB") +
+                                          G(0, "ENDSEC") + Entities(""));
+    auto d = LoadDxf(file);
+    ASSERT_NE(d->FindLinetype("L"), nullptr);
+    EXPECT_EQ(d->FindLinetype("L")->Pattern, (std::vector<double>{1, -0.5}));
+    EXPECT_EQ(d->FindLinetype(""), nullptr);
+}
+
+// What a record leaves out is not taken from the record before it, and
+// what a block without a name holds goes nowhere.
+TEST(CadDxfRead, ARecordTakesNothingFromTheRecordBeforeIt)
+{
+    const std::string spline = G(0, "SPLINE") + G(70, "8") + G(71, "1") + G(72, "4") + G(73, "2") + G(40, "0") +
+                               G(40, "0") + G(40, "1") + G(40, "1") + G(10, "0") + G(20, "0") + G(10, "5") + G(20, "5");
+    const std::string line = G(0, "LINE") + G(10, "0") + G(20, "0") + G(11, "1") + G(21, "1");
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<TCadEntityKind> Kinds;
+        std::vector<String> Notes;
+    } const cases[] = {
+        {"a spline without its items", Entities(spline + G(0, "SPLINE")), {TCadEntityKind::Spline},
+         {"SPLINE at line 31 cannot be read: its degree, knots, control points and weights do not make a curve."}},
+        {"a lightweight polyline without its vertices",
+         Entities(G(0, "LWPOLYLINE") + G(90, "2") + G(10, "1") + G(20, "1") + G(10, "2") + G(20, "2") + G(0, "LWPOLYLINE")),
+         {TCadEntityKind::Polyline, TCadEntityKind::Polyline}, {}},
+        {"a block without a name", G(0, "SECTION") + G(2, "BLOCKS") + G(0, "BLOCK") + G(2, "") + line + G(0, "ENDBLK") +
+                                       G(0, "ENDSEC") + Entities(""),
+         {}, {}},
+    };
+    testsupport::TempDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir.File("map.dxf");
+        testsupport::WriteFileBytes(file, c.Bytes);
+        std::vector<String> notes;
+        const auto d = LoadDxf(file, &notes);
+        std::vector<TCadEntityKind> kinds;
+        for (const auto& e : d->ModelSpace()) kinds.push_back(e->Kind());
+        EXPECT_EQ(kinds, c.Kinds);
+        EXPECT_EQ(notes, c.Notes);
+        if (c.Kinds.size() == 2) EXPECT_TRUE(static_cast<const TCadPolyline&>(*d->ModelSpace()[1]).Vertices.empty());
+        EXPECT_TRUE(d->Blocks().empty());
     }
 }
 

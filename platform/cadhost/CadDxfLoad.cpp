@@ -1,0 +1,602 @@
+// Reading a DXF drawing. The file is mapped into memory and scanned once
+// (CadDxfScan.h): each record the drawing holds comes checked and whole,
+// its values pointing into the mapped bytes and its numbers already read,
+// and is built straight into its entity. The drawing is handed out only
+// when the whole file was read; any refusal names the file and the line.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <new>
+
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
+#include "platform/cadhost/CadDxfScan.h"
+#include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr double kDegree = M_PI / 180;
+// Beyond this degree a spline is damage: evaluating it would take the
+// square of its degree for every point drawn.
+constexpr int kMaxDegree = 25;
+
+// A value's text without the carriage returns a line may still end in.
+std::string_view TextValue(std::string_view V)
+{
+    while (!V.empty() && V.back() == '\r') V.remove_suffix(1);
+    return V;
+}
+
+// The type of a record, as the scan compares it.
+std::string_view RecordType(const std::vector<TDxfGroup>& R)
+{
+    std::string_view t = R[0].Value;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+}
+
+// The last group of a code in a record (a later group overrides an earlier one), or null.
+const TDxfGroup* LastGroup(const std::vector<TDxfGroup>& R, int Code)
+{
+    for (size_t i = R.size(); i-- > 1;)
+        if (R[i].Code == Code) return &R[i];
+    return nullptr;
+}
+
+double RealOf(const std::vector<TDxfGroup>& R, int Code, double Default = 0)
+{
+    const TDxfGroup* g = LastGroup(R, Code);
+    return g ? g->Number : Default;
+}
+
+int IntOf(const std::vector<TDxfGroup>& R, int Code, int Default = 0)
+{
+    const TDxfGroup* g = LastGroup(R, Code);
+    return g ? static_cast<int>(g->Number) : Default;
+}
+
+TCadPoint PointOf(const std::vector<TDxfGroup>& R, int Code)
+{
+    return {RealOf(R, Code), RealOf(R, Code + 10), RealOf(R, Code + 20)};
+}
+
+// The file's bytes, mapped read-only. Pages already read are given back
+// as the scan moves on, so the file never stays in memory whole beside the
+// drawing made from it.
+class TMappedFile {
+public:
+    explicit TMappedFile(const String& FileName)
+    {
+        const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+        auto close = guard::on_exit([&] { ::close(fd); });
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            throw EReadError("\"" + FileName + "\" cannot be read.");
+        // Line numbers and places are counted in int: a larger file is
+        // refused before any of it is read.
+        if (st.st_size > std::numeric_limits<int>::max())
+            throw EReadError("\"" + FileName + "\" is too large to be read as a drawing.");
+        FSize = static_cast<size_t>(st.st_size);
+        if (FSize == 0) return;
+        void* p = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) throw EReadError("\"" + FileName + "\" cannot be read.");
+        FBytes = static_cast<const char*>(p);
+        ::madvise(p, FSize, MADV_SEQUENTIAL);
+    }
+    ~TMappedFile()
+    {
+        if (FBytes) ::munmap(const_cast<char*>(FBytes), FSize);
+    }
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+
+    std::string_view Bytes() const { return {FBytes ? FBytes : "", FSize}; }
+
+    // Everything before Upto has been read for the last time.
+    void Done(const char* Upto)
+    {
+        constexpr size_t kStep = 16u << 20;
+        if (!FBytes || Upto < FBytes + FReleased + kStep) return;
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t upto = static_cast<size_t>(Upto - FBytes) / page * page;
+        ::madvise(const_cast<char*>(FBytes) + FReleased, upto - FReleased, MADV_DONTNEED);
+        FReleased = upto;
+    }
+
+private:
+    const char* FBytes = nullptr;
+    size_t FSize = 0;
+    size_t FReleased = 0;
+};
+
+// Builds the drawing from the records the scan hands over.
+class TDxfBuilder : public TDxfRecords {
+public:
+    TDxfBuilder(TCadDrawing& D, const String& File, std::vector<String>* Notes, TMappedFile& Map)
+        : FDrawing(D), FFile(File), FNotes(Notes), FMap(Map) {}
+
+    // A record that cannot be read stops the building, but not the scan: a
+    // damaged or cut file is told as such even where a record before the
+    // damage could not be read either.
+    void Record(const std::vector<TDxfGroup>& R) override
+    {
+        if (FError) return;
+        try {
+            FRecord = &R;
+            FType = RecordType(R);
+            Dispatch(R, FType);
+        } catch (...) {
+            FError = std::current_exception();
+        }
+        FRecord = nullptr;
+        const TDxfGroup& last = R.back();
+        FMap.Done(last.Value.data() + last.Value.size());
+    }
+
+    // After the whole file was scanned: the first error met, raised, or
+    // what is still open, closed.
+    void Finish()
+    {
+        if (FError) std::rethrow_exception(FError);
+        CommitPending();
+        if (TCadLayer* l = FDrawing.FindLayer(Decode(FActiveLayer, FActiveLayerLine, "the current layer ($CLAYER)")))
+            FDrawing.ActiveLayer = l->Name;
+        if (TCadTextStyle* s =
+                FDrawing.FindTextStyle(Decode(FActiveStyle, FActiveStyleLine, "the current text style ($TEXTSTYLE)")))
+            FDrawing.ActiveTextStyle = s->Name;
+    }
+
+private:
+    void Dispatch(const std::vector<TDxfGroup>& R, std::string_view Type)
+    {
+        if (Type == "LWPOLYLINE") return LwPolyline(R);
+        if (Type == "VERTEX") return Vertex(R);
+        if (Type == "SEQEND") return CommitPending();
+        if (Type == "LINE") {
+            auto l = std::make_unique<TCadLine>();
+            l->Start = PointOf(R, 10);
+            l->End = PointOf(R, 11);
+            return Put(std::move(l));
+        }
+        if (Type == "TEXT") return Text(R);
+        if (Type == "POLYLINE") return Polyline(R);
+        if (Type == "SPLINE") return Spline(R);
+        if (Type == "ARC") {
+            auto a = std::make_unique<TCadArc>();
+            a->Center = PointOf(R, 10);
+            a->Radius = RealOf(R, 40);
+            a->StartAngle = NormalizeAngle(RealOf(R, 50) * kDegree);
+            a->EndAngle = NormalizeAngle(RealOf(R, 51) * kDegree);
+            return Put(std::move(a));
+        }
+        if (Type == "CIRCLE") {
+            auto c = std::make_unique<TCadCircle>();
+            c->Center = PointOf(R, 10);
+            c->Radius = RealOf(R, 40);
+            return Put(std::move(c));
+        }
+        if (Type == "POINT") {
+            auto p = std::make_unique<TCadPointEntity>();
+            p->Position = PointOf(R, 10);
+            return Put(std::move(p));
+        }
+        if (Type == "MTEXT") return MText(R);
+        if (Type == "INSERT") return Insert(R);
+        if (Type == "DIMENSION") return Dimension(R);
+        if (Type == "HATCH") return Hatch(R);
+        if (Type == "SECTION") return Header(R);
+        if (Type == "TABLE") {
+            if (const TDxfGroup* g = LastGroup(R, 2)) FTable = TextValue(g->Value);
+            return;
+        }
+        if (Type == "LAYER") return Layer(R);
+        if (Type == "LTYPE") return Linetype(R);
+        if (Type == "STYLE") return TextStyle(R);
+        if (Type == "DIMSTYLE") {
+            for (size_t i = 1; i < R.size(); ++i)
+                if (R[i].Code == 2) FDrawing.AddDimStyle(DecodeAt(R[i].Value, R[i].Line + 1, 2));
+            return;
+        }
+        if (Type == "BLOCK") return Block(R);
+        if (Type == "ENDBLK") {
+            CommitPending();
+            FTo.CloseBlock();
+        }
+    }
+
+    // ---- text ----------------------------------------------------------------
+    String Decode(std::string_view Raw, int Line, const String& What) const
+    {
+        const TDxfCodePage page = FUtf8 ? TDxfCodePage::Utf8 : FCodePage;
+        try {
+            return DecodeDxfText(std::string(TextValue(Raw)), page);
+        } catch (const EConvertError&) {
+            throw EReadError(DxfPlace(FFile, Line) + What + " is not text of the code page " + DxfCodePageName(page) +
+                             ".");
+        }
+    }
+
+    // A text of the record being read from a group of Code on Line.
+    String DecodeAt(std::string_view Raw, int Line, int Code) const
+    {
+        const std::vector<TDxfGroup>& r = *FRecord;
+        String what = "the text of group " + IntToStr(Code) + " of " + String(FType) + " at line " + IntToStr(r[0].Line);
+        if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += " in the table " + String(FTable);
+        return Decode(Raw, Line, what);
+    }
+
+    // The text of the record's last group of Code ("" when it has none).
+    String TextOf(int Code) const
+    {
+        const TDxfGroup* g = LastGroup(*FRecord, Code);
+        return g ? DecodeAt(g->Value, g->Line + 1, Code) : String();
+    }
+
+    // ---- the header and the tables --------------------------------------------
+    // The HEADER section's variables are the groups of its SECTION record:
+    // a code 9 names one, and its value is its group of the lowest code.
+    void Header(const std::vector<TDxfGroup>& R)
+    {
+        for (size_t i = 1; i < R.size();) {
+            if (R[i].Code != 9 || R[i].Value.empty() || R[i].Value[0] != '$') {
+                ++i;
+                continue;
+            }
+            const std::string_view key = TextValue(R[i].Value);
+            const TDxfGroup* value = nullptr;
+            for (++i; i < R.size() && R[i].Code != 9; ++i)
+                if (!value || R[i].Code <= value->Code) value = &R[i];
+            if (!value || value->Code > 9) continue;
+            const std::string_view v = TextValue(value->Value);
+            if (key == "$ACADVER") {
+                int release = 0;
+                if (std::sscanf(std::string(v).c_str(), "AC%d", &release) == 1 && release >= 1021) FUtf8 = true;
+            } else if (key == "$DWGCODEPAGE") {
+                FCodePage = DxfCodePageFromName(String(v));
+            } else if (key == "$CLAYER") {
+                FActiveLayer = v;
+                FActiveLayerLine = value->Line + 1;
+            } else if (key == "$TEXTSTYLE") {
+                FActiveStyle = v;
+                FActiveStyleLine = value->Line + 1;
+            }
+        }
+    }
+
+    void Layer(const std::vector<TDxfGroup>& R)
+    {
+        const TDxfGroup* name = LastGroup(R, 2);
+        if (!name || TextValue(name->Value).empty()) return;
+        TCadLayer& l = FDrawing.AddLayer(TextOf(2));
+        const int color = IntOf(R, 62, 256);
+        l.Color = std::abs(color) >= 1 && std::abs(color) <= 255 ? std::abs(color) : 7;
+        l.Off = color < 0;
+        const int flags = IntOf(R, 70);
+        l.Frozen = (flags & 1) != 0;
+        l.Locked = (flags & 4) != 0;
+        const TDxfGroup* lt = LastGroup(R, 6);
+        l.Linetype = lt && !TextValue(lt->Value).empty() ? TextOf(6) : String("BYLAYER");
+    }
+
+    void Linetype(const std::vector<TDxfGroup>& R)
+    {
+        const TDxfGroup* name = LastGroup(R, 2);
+        if (!name || TextValue(name->Value).empty()) return;
+        TCadLinetype t{TextOf(2), TextOf(3), {}};
+        for (size_t i = 1; i < R.size(); ++i)
+            if (R[i].Code == 49) t.Pattern.push_back(R[i].Number);
+        FDrawing.AddLinetype(t);
+    }
+
+    void TextStyle(const std::vector<TDxfGroup>& R)
+    {
+        const TDxfGroup* name = LastGroup(R, 2);
+        if (!name || TextValue(name->Value).empty()) return;   // shape files have no name
+        const double width = RealOf(R, 41, 1);
+        FDrawing.AddTextStyle({TextOf(2), TextOf(3), TextOf(4), RealOf(R, 40), width > 0 ? width : 1});
+    }
+
+    void Block(const std::vector<TDxfGroup>& R)
+    {
+        CommitPending();
+        FTo.OpenBlock(TextOf(2), PointOf(R, 10));
+    }
+
+    // ---- entities ------------------------------------------------------------
+    // Layer, linetype, colour and handle of the record being read.
+    void Describe(TCadEntity& E)
+    {
+        const std::vector<TDxfGroup>& r = *FRecord;
+        const TDxfGroup* layer = LastGroup(r, 8);
+        E.Layer = layer && !TextValue(layer->Value).empty() ? TextOf(8) : String("0");
+        const TDxfGroup* lt = LastGroup(r, 6);
+        E.Linetype = lt && !TextValue(lt->Value).empty() ? TextOf(6) : String("ByLayer");
+        if (SameText(E.Linetype, "BYLAYER")) E.Linetype = "ByLayer";
+        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = "ByBlock";
+        const double scale = RealOf(r, 48, 1);
+        E.LinetypeScale = scale > 0 ? scale : 1;
+        E.Color = IntOf(r, 62, 256);
+        const TDxfGroup* handle = LastGroup(r, 5);
+        E.Handle = handle ? String(TextValue(handle->Value)) : String();
+    }
+
+    void Put(std::unique_ptr<TCadEntity> E)
+    {
+        CommitPending();
+        Describe(*E);
+        Store(std::move(E));
+    }
+
+    void Store(std::unique_ptr<TCadEntity> E) { FTo.Store(std::move(E)); }
+
+    void Text(const std::vector<TDxfGroup>& R)
+    {
+        auto t = std::make_unique<TCadText>();
+        t->Text = TextOf(1);
+        t->InsertionPoint = PointOf(R, 10);
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        t->AlignmentPoint = {RealOf(R, 11, nan), RealOf(R, 21, nan), RealOf(R, 31, nan)};
+        t->Height = RealOf(R, 40, 2.5);
+        const double width = RealOf(R, 41, 1);
+        t->WidthFactor = width > 0 ? width : 1;
+        t->Rotation = NormalizeAngle(RealOf(R, 50) * 2 * M_PI / 360);
+        const TDxfGroup* style = LastGroup(R, 7);
+        t->StyleName = style && !TextValue(style->Value).empty() ? TextOf(7) : String("Standard");
+        t->Alignment = DxfTextAlignment(IntOf(R, 72), IntOf(R, 73));
+        Put(std::move(t));
+    }
+
+    // A multiline text comes in chunks (group 3) before its last part (group 1).
+    void MText(const std::vector<TDxfGroup>& R)
+    {
+        std::string raw;
+        for (size_t i = 1; i < R.size(); ++i)
+            if (R[i].Code == 3) raw += TextValue(R[i].Value);
+        const TDxfGroup* last = LastGroup(R, 1);
+        if (last) raw += TextValue(last->Value);
+        CommitPending();
+        TDxfMText m;
+        m.Text = Decode(raw, last ? last->Line + 1 : R[0].Line, "the text of group 1 of MTEXT at line " + IntToStr(R[0].Line));
+        m.Insertion = PointOf(R, 10);
+        m.Height = RealOf(R, 40, 2.5);
+        m.LineSpacing = RealOf(R, 44, 1);
+        m.DirX = RealOf(R, 11);
+        m.DirY = RealOf(R, 21);
+        m.AngleDegrees = RealOf(R, 50);
+        m.Attachment = IntOf(R, 71, 1);
+        const TDxfGroup* style = LastGroup(R, 7);
+        if (style && !TextValue(style->Value).empty()) m.Style = TextOf(7);
+        for (auto& t : DxfMTextLines(m)) Put(std::move(t));
+    }
+
+    void Insert(const std::vector<TDxfGroup>& R)
+    {
+        const TDxfGroup* name = LastGroup(R, 2);
+        if (!name || TextValue(name->Value).empty()) return;   // a reference to no block
+        auto b = std::make_unique<TCadBlockReference>();
+        b->Name = TextOf(2);
+        b->InsertionPoint = PointOf(R, 10);
+        b->XScale = RealOf(R, 41, 1);
+        b->YScale = RealOf(R, 42, 1);
+        b->ZScale = RealOf(R, 43, 1);
+        b->Rotation = NormalizeAngle(RealOf(R, 50) * kDegree);
+        Put(std::move(b));
+    }
+
+    // Only aligned dimensions reach here (the scan passes over the others).
+    void Dimension(const std::vector<TDxfGroup>& R)
+    {
+        if ((IntOf(R, 70) & 7) != 1) return;
+        auto d = std::make_unique<TCadAlignedDimension>();
+        d->ExtLine1Point = PointOf(R, 13);
+        d->ExtLine2Point = PointOf(R, 14);
+        d->TextPosition = PointOf(R, 11);
+        const String text = TextOf(1);
+        d->TextOverride = text == "<>" ? String() : text;
+        const TDxfGroup* style = LastGroup(R, 3);
+        if (style && !TextValue(style->Value).empty()) d->StyleName = TextOf(3);
+        FDrawing.AddDimStyle(d->StyleName);
+        Put(std::move(d));
+    }
+
+    void Hatch(const std::vector<TDxfGroup>& R)
+    {
+        const char* why = nullptr;
+        auto h = DxfHatch(R, [&](std::string_view Value, int Code) {
+            const TDxfGroup* g = LastGroup(R, Code);
+            return DecodeAt(Value, g ? g->Line + 1 : R[0].Line, Code);
+        }, why);
+        if (!h) {
+            if (FNotes) FNotes->push_back("HATCH at line " + IntToStr(R[0].Line) + " is not read: " + why);
+            return;
+        }
+        CommitPending();
+        Store(std::move(h));
+    }
+
+    // A lightweight polyline holds its vertices in its own record: each
+    // group 10 starts one, the groups after it (20, 30, 42, 40, 41) complete
+    // it; a width given by group 43 holds for the vertices after it.
+    void LwPolyline(const std::vector<TDxfGroup>& R)
+    {
+        CommitPending();
+        const int flags = IntOf(R, 70);
+        const size_t count = static_cast<size_t>(std::max(0, IntOf(R, 90)));   // the scan checked it against the record
+        if (flags & 8) {
+            auto p = std::make_unique<TCadPolyline3d>();
+            p->Closed = flags & 1;
+            p->Vertices.reserve(count);
+            for (size_t i = 1; i < R.size(); ++i) {
+                const TDxfGroup& g = R[i];
+                if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0});
+                else if (p->Vertices.empty()) continue;
+                else if (g.Code == 20) p->Vertices.back().y = g.Number;
+                else if (g.Code == 30) p->Vertices.back().z = g.Number;
+            }
+            Describe(*p);
+            return Store(std::move(p));
+        }
+        auto p = std::make_unique<TCadPolyline>(false);
+        p->Closed = flags & 1;
+        p->Elevation = RealOf(R, 38);
+        p->Vertices.reserve(count);
+        double width = 0;
+        for (size_t i = 1; i < R.size(); ++i) {
+            const TDxfGroup& g = R[i];
+            if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0, width, width});
+            else if (g.Code == 43) width = g.Number;
+            else if (p->Vertices.empty()) continue;
+            else if (g.Code == 20) p->Vertices.back().y = g.Number;
+            else if (g.Code == 42) p->Vertices.back().Bulge = g.Number;
+            else if (g.Code == 40) p->Vertices.back().StartWidth = g.Number;
+            else if (g.Code == 41) p->Vertices.back().EndWidth = g.Number;
+        }
+        assert(p->Vertices.size() == count);
+        Describe(*p);
+        Store(std::move(p));
+    }
+
+    // An old-style polyline: its vertices follow as records of their own up to a SEQEND.
+    void Polyline(const std::vector<TDxfGroup>& R)
+    {
+        CommitPending();
+        const int flags = IntOf(R, 70);
+        if (flags & 8) {
+            auto p = std::make_unique<TCadPolyline3d>();
+            p->Closed = flags & 1;
+            FPending = std::move(p);
+        } else {
+            auto p = std::make_unique<TCadPolyline>(true);
+            p->Closed = flags & 1;
+            p->Elevation = RealOf(R, 30);
+            FPending = std::move(p);
+        }
+        Describe(*FPending);
+    }
+
+    void Vertex(const std::vector<TDxfGroup>& R)
+    {
+        if (!FPending) return;
+        // A smoothed polyline also lists the frame it was fitted to; the
+        // drawn curve runs through the other vertices only.
+        if (IntOf(R, 70) & 16) return;
+        if (FPending->Kind() == TCadEntityKind::Polyline3d) {
+            static_cast<TCadPolyline3d&>(*FPending).Vertices.push_back(PointOf(R, 10));
+            return;
+        }
+        if (FPending->Kind() != TCadEntityKind::Polyline2d) return;
+        static_cast<TCadPolyline&>(*FPending).Vertices.push_back(
+            {RealOf(R, 10), RealOf(R, 20), RealOf(R, 42), RealOf(R, 40), RealOf(R, 41)});
+    }
+
+    // A spline's knots (40), weights (41), control points (10, 20, 30) and
+    // fit points (11, 21, 31) are listed in its record, in order.
+    void Spline(const std::vector<TDxfGroup>& R)
+    {
+        CommitPending();
+        auto s = std::make_unique<TCadSpline>();
+        const int degree = IntOf(R, 71, 3);
+        s->Curve.Degree = degree >= 0 && degree <= kMaxDegree ? degree : 0;
+        const bool rational = (IntOf(R, 70, 4) & 4) != 0;
+        std::vector<double> weights;
+        for (size_t i = 1; i < R.size(); ++i) {
+            const TDxfGroup& g = R[i];
+            auto& cps = s->Curve.ControlPoints;
+            auto& fit = s->FitPoints;
+            switch (g.Code) {
+            case 40: s->Curve.Knots.push_back(g.Number); break;
+            case 41: weights.push_back(g.Number); break;
+            case 10: cps.push_back({g.Number, 0, 0}); break;
+            case 20: if (!cps.empty()) cps.back().y = g.Number; break;
+            case 30: if (!cps.empty()) cps.back().z = g.Number; break;
+            case 11: fit.push_back({g.Number, 0, 0}); break;
+            case 21: if (!fit.empty()) fit.back().y = g.Number; break;
+            case 31: if (!fit.empty()) fit.back().z = g.Number; break;
+            default: break;
+            }
+        }
+        if (rational) {
+            s->Curve.Weights.resize(s->Curve.ControlPoints.size(), 1);
+            for (size_t i = 0; i < weights.size() && i < s->Curve.Weights.size(); ++i)
+                if (weights[i] > 0) s->Curve.Weights[i] = weights[i];
+        }
+        Describe(*s);
+        const int line = R[0].Line;
+        if (s->Curve.ControlPoints.empty() && !s->FitPoints.empty()) {
+            // Given by its fit points only: the curve runs through them.
+            s->Curve = TCadSplineCurve::ThroughFitPoints(s->FitPoints, PointOf(R, 12), PointOf(R, 13));
+            if (!s->Curve.Valid()) return Unreadable("SPLINE", line, "its fit points do not make a curve.");
+        } else if (!s->Curve.Valid()) {
+            return Unreadable("SPLINE", line, "its degree, knots, control points and weights do not make a curve.");
+        }
+        Store(std::move(s));
+    }
+
+    // An entity of a kind the drawing holds that cannot be read: noted when
+    // the caller keeps notes, else the whole drawing is refused.
+    void Unreadable(const char* Type, int Line, const String& Why)
+    {
+        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " cannot be read: " + Why);
+        FNotes->push_back(Type + String(" at line ") + IntToStr(Line) + " cannot be read: " + Why);
+    }
+
+    void CommitPending()
+    {
+        if (!FPending) return;
+        Store(std::move(FPending));
+    }
+
+    TCadDrawing& FDrawing;
+    const String& FFile;
+    std::vector<String>* FNotes;
+    TMappedFile& FMap;
+    std::exception_ptr FError;
+    const std::vector<TDxfGroup>* FRecord = nullptr;   // the record being read
+    std::string_view FType;                            // and its type
+    std::string FTable;                                // the name of the table read last
+    TDxfCodePage FCodePage = TDxfCodePage::Latin1;
+    bool FUtf8 = false;
+    std::string FActiveLayer, FActiveStyle;
+    int FActiveLayerLine = 0, FActiveStyleLine = 0;
+    TDxfDestination FTo{FDrawing};
+    std::unique_ptr<TCadEntity> FPending;   // an old-style polyline, until its SEQEND
+};
+
+std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes)
+{
+    if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    TMappedFile map(FileName);
+    auto drawing = std::make_unique<TCadDrawing>();
+    std::vector<String> notes;
+    TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, map);
+    std::vector<String> notRead = ScanDxf(map.Bytes(), FileName, builder);
+    builder.Finish();
+    // The first fence selection finds the grid built: a capture right after
+    // opening costs what every later one does.
+    drawing->BuildIndex();
+    if (Notes) {
+        notes.insert(notes.end(), notRead.begin(), notRead.end());
+        *Notes = std::move(notes);
+    }
+    return drawing;
+}
+
+}  // namespace
+
+std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes)
+{
+    return DxfRefusingFailures(FileName, [&] { return ReadMapped(FileName, Notes); });
+}

@@ -1,0 +1,419 @@
+// The reader against dxflib's: every drawing the tests read, drawings of
+// every release ezdxf writes, hand-made records that lean on defaults, and
+// mutated copies come out the same from both, entity for entity and field
+// for field, or are refused by both with the same message.
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfGroups.h"
+#include "tests/platform/cadhost/DxfPython.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Exact: the bits of a number, every not-a-number alike.
+std::string Num(double V)
+{
+    if (std::isnan(V)) return "nan";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%a", V);
+    return buf;
+}
+
+std::string Exact(const TCadPoint& P) { return Num(P.x) + "," + Num(P.y) + "," + Num(P.z); }
+
+std::string Nums(const std::vector<double>& V)
+{
+    std::string s = "[";
+    for (double v : V) s += Num(v) + " ";
+    return s + "]";
+}
+
+std::string Exacts(const std::vector<TCadPoint>& V)
+{
+    std::string s = "[";
+    for (const TCadPoint& p : V) s += Exact(p) + " ";
+    return s + "]";
+}
+
+// Every field of an entity, as one line.
+std::string DumpEntity(const TCadEntity& E)
+{
+    std::string s = std::string(E.ObjectName()) + " h=" + E.Handle + " layer=" + E.Layer + " lt=" + E.Linetype +
+                    " lts=" + Num(E.LinetypeScale) + " color=" + std::to_string(E.Color);
+    switch (E.Kind()) {
+    case TCadEntityKind::Line: {
+        const auto& l = static_cast<const TCadLine&>(E);
+        return s + " " + Exact(l.Start) + " " + Exact(l.End);
+    }
+    case TCadEntityKind::Polyline:
+    case TCadEntityKind::Polyline2d: {
+        const auto& p = static_cast<const TCadPolyline&>(E);
+        s += " elev=" + Num(p.Elevation) + " closed=" + std::to_string(p.Closed);
+        for (const TCadVertex& v : p.Vertices)
+            s += " (" + Num(v.x) + "," + Num(v.y) + "," + Num(v.Bulge) + "," + Num(v.StartWidth) + "," +
+                 Num(v.EndWidth) + ")";
+        return s;
+    }
+    case TCadEntityKind::Polyline3d: {
+        const auto& p = static_cast<const TCadPolyline3d&>(E);
+        return s + " closed=" + std::to_string(p.Closed) + " " + Exacts(p.Vertices);
+    }
+    case TCadEntityKind::Spline: {
+        const auto& p = static_cast<const TCadSpline&>(E);
+        return s + " degree=" + std::to_string(p.Curve.Degree) + " knots=" + Nums(p.Curve.Knots) +
+               " cps=" + Exacts(p.Curve.ControlPoints) + " w=" + Nums(p.Curve.Weights) + " fit=" + Exacts(p.FitPoints);
+    }
+    case TCadEntityKind::Arc: {
+        const auto& a = static_cast<const TCadArc&>(E);
+        return s + " " + Exact(a.Center) + " r=" + Num(a.Radius) + " " + Num(a.StartAngle) + " " + Num(a.EndAngle);
+    }
+    case TCadEntityKind::Circle: {
+        const auto& c = static_cast<const TCadCircle&>(E);
+        return s + " " + Exact(c.Center) + " r=" + Num(c.Radius);
+    }
+    case TCadEntityKind::Text: {
+        const auto& t = static_cast<const TCadText&>(E);
+        return s + " text=" + t.Text + " ip=" + Exact(t.InsertionPoint) + " ap=" + Exact(t.AlignmentPoint) +
+               " height=" + Num(t.Height) + " rot=" + Num(t.Rotation) + " wf=" + Num(t.WidthFactor) +
+               " style=" + t.StyleName + " align=" + std::to_string(t.Alignment);
+    }
+    case TCadEntityKind::Point: return s + " " + Exact(static_cast<const TCadPointEntity&>(E).Position);
+    case TCadEntityKind::BlockReference: {
+        const auto& b = static_cast<const TCadBlockReference&>(E);
+        return s + " name=" + b.Name + " " + Exact(b.InsertionPoint) + " scale=" + Num(b.XScale) + "," + Num(b.YScale) +
+               "," + Num(b.ZScale) + " rot=" + Num(b.Rotation);
+    }
+    case TCadEntityKind::AlignedDimension: {
+        const auto& d = static_cast<const TCadAlignedDimension&>(E);
+        return s + " " + Exact(d.ExtLine1Point) + " " + Exact(d.ExtLine2Point) + " " + Exact(d.TextPosition) +
+               " text=" + d.TextOverride + " style=" + d.StyleName + " tstyle=" + d.TextStyle;
+    }
+    case TCadEntityKind::Hatch: {
+        const auto& h = static_cast<const TCadHatch&>(E);
+        s += " pattern=" + h.PatternName + " scale=" + Num(h.PatternScale) + " angle=" + Num(h.PatternAngle) +
+             " boundary=" + Exacts(h.Boundary) + " seed=" + Exact(h.Seed);
+        for (const TCadPatternLine& l : h.PatternLines)
+            s += " line(" + Num(l.Angle) + "," + Num(l.X) + "," + Num(l.Y) + "," + Num(l.DX) + "," + Num(l.DY) + "," +
+                 Nums(l.Dashes) + ")";
+        return s;
+    }
+    }
+    return s;
+}
+
+// The whole drawing: its tables, blocks, model space and what is current.
+std::string Dump(const TCadDrawing& D)
+{
+    std::string s;
+    for (const TCadLayer& l : D.Layers())
+        s += "layer " + l.Name + " " + std::to_string(l.Color) + " " + l.Linetype + " " + std::to_string(l.Off) +
+             std::to_string(l.Frozen) + std::to_string(l.Locked) + "\n";
+    for (const TCadLinetype& t : D.Linetypes()) s += "linetype " + t.Name + " " + t.Description + " " + Nums(t.Pattern) + "\n";
+    for (const TCadTextStyle& t : D.TextStyles())
+        s += "style " + t.Name + " " + t.FontFile + " " + t.BigFontFile + " " + Num(t.Height) + " " + Num(t.WidthFactor) + "\n";
+    for (const String& n : D.DimStyles()) s += "dimstyle " + n + "\n";
+    for (const auto& b : D.Blocks()) {
+        s += "block " + b->Name + " " + Exact(b->Base) + "\n";
+        for (const auto& e : b->Entities) s += "  " + DumpEntity(*e) + "\n";
+    }
+    for (const auto& e : D.ModelSpace()) s += DumpEntity(*e) + "\n";
+    return s + "current " + D.ActiveLayer + " " + D.ActiveTextStyle + "\n";
+}
+
+using TLoad = std::unique_ptr<TCadDrawing> (*)(const String&, std::vector<String>*);
+
+// What a reader makes of a file, with notes kept or not.
+std::string Outcome(TLoad Load, const std::string& File, bool Notes)
+{
+    try {
+        std::vector<String> notes;
+        auto d = Load(File, Notes ? &notes : nullptr);
+        std::string s = Dump(*d);
+        for (const String& n : notes) s += "note " + n + "\n";
+        return s;
+    } catch (const Exception& e) {
+        return "refused " + e.ClassName() + ": " + e.Message;
+    }
+}
+
+void ExpectSame(const std::string& File)
+{
+    for (bool notes : {false, true}) {
+        SCOPED_TRACE(notes ? "with notes" : "without notes");
+        EXPECT_EQ(Outcome(&LoadDxf, File, notes), Outcome(&LoadDxfWithDxflib, File, notes));
+    }
+}
+
+using dxftest::Entities;
+using dxftest::G;
+
+// A drawing of every kind the stand-in holds, with blocks, tables and odd values.
+TCadDrawing& EveryKind()
+{
+    static TCadDrawing d;
+    if (d.Count()) return d;
+    d.AddLayer("等高线").Color = 3;
+    d.AddLayer("关").Off = true;
+    d.AddLayer("冻").Frozen = true;
+    d.AddLayer("锁").Locked = true;
+    d.AddLinetype({"DASHED", "虚线 __ __", {5, -2.5, 0, -1}});
+    d.AddTextStyle({"仿宋", "simfang.ttf", "gbcbig.shx", 0, 0.8});
+    TCadBlock& block = d.AddBlock("钻孔", {1, 2, 0});
+    auto c = std::make_unique<TCadCircle>();
+    c->Radius = 0.5;
+    d.AddToBlock(block, std::move(c));
+    auto lw = std::make_unique<TCadPolyline>();
+    lw->Layer = "等高线";
+    lw->Elevation = 105.25;
+    lw->Closed = true;
+    lw->Vertices = {{0, 0, 0.3, 0.1, 0.2}, {10, 2, -1, 0, 0}, {20, -1, 0, 0.5, 0.5}};
+    d.Add(std::move(lw));
+    auto p2 = std::make_unique<TCadPolyline>(true);
+    p2->Elevation = 7;
+    p2->Vertices = {{0, 0, 0, 1, 2}, {5, 5, 1, 0, 0}, {10, 0, 0, 0, 0}};
+    d.Add(std::move(p2));
+    auto p3 = std::make_unique<TCadPolyline3d>();
+    p3->Closed = true;
+    p3->Vertices = {{0, 0, 80}, {10, 0, 120}, {10, 10, 160}};
+    d.Add(std::move(p3));
+    auto s = std::make_unique<TCadSpline>();
+    s->Curve.Degree = 2;
+    s->Curve.ControlPoints = {{0, 0, 130}, {5, 10, 130}, {10, 0, 130}, {15, 5, 130}};
+    s->Curve.Knots = {0, 0, 0, 0.5, 1, 1, 1};
+    s->Curve.Weights = {1, 2, 0.5, 1};
+    d.Add(std::move(s));
+    auto line = std::make_unique<TCadLine>();
+    line->Start = {1e-300, -0.1, 3};
+    line->End = {123456789.123456789, 1e15, -4};
+    line->Linetype = "DASHED";
+    line->LinetypeScale = 2.5;
+    line->Color = 1;
+    d.Add(std::move(line));
+    auto arc = std::make_unique<TCadArc>();
+    arc->Center = {5, 5, 1};
+    arc->Radius = 3;
+    arc->StartAngle = 0.3;
+    arc->EndAngle = 5.9;
+    d.Add(std::move(arc));
+    auto pt = std::make_unique<TCadPointEntity>();
+    pt->Position = {1, 2, 3};
+    d.Add(std::move(pt));
+    for (int a : {cadtext::taLeft, cadtext::taCenter, cadtext::taFit, cadtext::taMiddleCenter, cadtext::taBottomRight}) {
+        auto t = std::make_unique<TCadText>();
+        t->Text = "高程 " + std::to_string(a) + " \\U+00B0 {x}";
+        t->InsertionPoint = {double(a), 1, 0};
+        t->SetAlignment(a);
+        t->Rotation = 0.25 * a;
+        t->WidthFactor = 0.7;
+        t->StyleName = "仿宋";
+        d.Add(std::move(t));
+    }
+    auto ins = std::make_unique<TCadBlockReference>();
+    ins->Name = "钻孔";
+    ins->InsertionPoint = {3, 4, 0};
+    ins->XScale = 2;
+    ins->Rotation = 1;
+    d.Add(std::move(ins));
+    auto dim = std::make_unique<TCadAlignedDimension>();
+    dim->ExtLine1Point = {0, 0, 0};
+    dim->ExtLine2Point = {10, 0, 0};
+    dim->TextPosition = {5, 2, 0};
+    dim->TextOverride = "<> m";
+    d.Add(std::move(dim));
+    auto h = std::make_unique<TCadHatch>();
+    h->PatternName = "页岩";
+    h->PatternAngle = 0.5;
+    h->Boundary = {{0, 0, 0}, {8, 0, 0}, {4, 6, 0}};
+    h->PatternLines = {{30, 0.5, 0, -2, 4, {3, -1, 0, -1}}};
+    h->Seed = {4, 2, 0};
+    d.Add(std::move(h));
+    d.ActiveLayer = "等高线";
+    d.ActiveTextStyle = "仿宋";
+    return d;
+}
+
+// Every kind ezdxf writes that a map may hold, in the release given.
+const char* kEveryRelease = R"PY(
+import sys, ezdxf
+version, path = sys.argv[1].split("|")
+doc = ezdxf.new(version)
+doc.header["$DWGCODEPAGE"] = "ANSI_936"
+doc.layers.add("等高线", color=5)
+off = doc.layers.add("关", color=2); off.off()
+doc.layers.add("冻结", color=4).freeze()
+doc.layers.add("锁定").lock()
+doc.layers.add("虚", linetype="DASHED")
+doc.styles.new("仿宋", dxfattribs={"font": "simfang.ttf", "width": 0.8})
+doc.header["$CLAYER"] = "等高线"
+blk = doc.blocks.new("钻孔符号", base_point=(1, 2))
+blk.add_line((0, 0), (1, 1))
+blk.add_circle((0, 0), 0.5)
+msp = doc.modelspace()
+a = {"layer": "等高线"}
+msp.add_line((1, 1, 5), (2, 3, 7), dxfattribs={"linetype": "DASHED", "ltscale": 2.0, "color": 1})
+msp.add_circle((4, 4), 2)
+msp.add_arc((5, 5), 3, 10, 350)
+msp.add_point((1, 2, 3))
+msp.add_text("高程点 105.3", dxfattribs={"layer": "等高线", "height": 2.0, "rotation": 30, "style": "仿宋"}).set_pos((3, 4), align="MIDDLE_CENTER")
+msp.add_text("左", dxfattribs={"height": 1.5})
+msp.add_text("对齐", dxfattribs={"height": 1.5}).set_pos((0, 0), (10, 0), align="ALIGNED")
+msp.add_text("右上", dxfattribs={"height": 1.5}).set_pos((3, 3), align="TOP_RIGHT")
+msp.add_polyline2d([(0, 0), (5, 5), (10, 0)], dxfattribs={"elevation": (0, 0, 240.0)})
+msp.add_polyline3d([(0, 0, 80), (10, 0, 120), (10, 10, 160)]).close()
+msp.add_blockref("钻孔符号", (7, 8), dxfattribs={"xscale": 2, "rotation": 45})
+if version != "R12":
+    msp.add_lwpolyline([(0, 0, 0.1, 0.2, 0.5), (10, 0, 0, 0, 0), (10, 10, 0, 0, -0.3)], format="xyseb",
+                       dxfattribs={"layer": "等高线", "elevation": 105.0, "const_width": 0.0})
+    msp.add_lwpolyline([(0, 0), (3, 4), (6, 0)], dxfattribs={"const_width": 0.25, "closed": True})
+    msp.add_spline_control_frame([(0, 0), (5, 5), (10, 0), (15, 5)])
+    msp.add_spline([(0, 0), (10, 6), (20, -3), (35, 4), (50, 0)])
+    msp.add_rational_spline([(0, 0), (5, 5), (10, 0), (15, 5)], [1, 2, 0.5, 1])
+    msp.add_mtext("{\\fSimSun|b0;测试}\\P第二行", dxfattribs={"insert": (10, 20), "char_height": 2, "attachment_point": 5, "rotation": 30})
+    msp.add_ellipse((0, 0), major_axis=(3, 0), ratio=0.5)
+    h = msp.add_hatch(color=2)
+    h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    h.set_pattern_fill("ANSI31", scale=2)
+    h2 = msp.add_hatch()
+    e = h2.paths.add_edge_path()
+    e.add_line((0, 0), (4, 0)); e.add_line((4, 0), (0, 3)); e.add_line((0, 3), (0, 0))
+    msp.add_aligned_dim(p1=(0, 0), p2=(10, 5), distance=2).render()
+    msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(5, 0)).render()
+    ins = msp.add_blockref("钻孔符号", (1, 1))
+    ins.add_attrib("ZK", "ZK1", (1, 1))
+doc.saveas(path)
+)PY";
+
+TEST(CadDxfLoad, DrawingsOfEveryKindReadAsDxflibReadsThem)
+{
+    testsupport::TempDir dir;
+    {
+        SCOPED_TRACE("saved by the stand-in");
+        const std::string file = dir.File("every.dxf");
+        SaveDxf(EveryKind(), file);
+        ExpectSame(file);
+    }
+    for (const char* version : {"R12", "R2000", "R2013", "R2018"}) {
+        SCOPED_TRACE(version);
+        const std::string file = dir.File(std::string(version) + ".dxf");
+        dxftest::RunPython(dir, kEveryRelease, std::string(version) + "|" + file);
+        ExpectSame(file);
+    }
+}
+
+// Records that leave out what they may, or give it twice, or give odd texts.
+TEST(CadDxfLoad, RecordsLeaningOnDefaultsReadAsDxflibReadsThem)
+{
+    const std::string header = G(0, "SECTION") + G(2, "HEADER") + G(9, "$DWGCODEPAGE") + G(3, "ANSI_936") +
+                               G(9, "$CLAYER") + G(8, "A") + G(9, "$TEXTSTYLE") + G(7, "S") + G(0, "ENDSEC");
+    const std::string tables =
+        G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") + G(2, "A") +
+        G(0, "LAYER") + G(2, "B") + G(62, "0") + G(6, "BYBLOCK") + G(0, "LAYER") + G(2, "") + G(62, "3") +
+        G(0, "LAYER") + G(2, "C") + G(62, "-256") + G(70, "5") + G(0, "ENDTAB") + G(0, "TABLE") + G(2, "LTYPE") +
+        G(0, "LTYPE") + G(2, "L") + G(3, "x") + G(73, "2") +
+        G(49, "1") + G(49, "-0.5") + G(0, "ENDTAB") + G(0, "TABLE") + G(2, "STYLE") + G(0, "STYLE") + G(2, "S") +
+        G(41, "0") + G(0, "STYLE") + G(2, "") + G(3, "shape.shx") + G(0, "ENDTAB") + G(0, "TABLE") + G(2, "DIMSTYLE") +
+        G(0, "DIMSTYLE") + G(2, "D1") + G(2, "D2") + G(0, "ENDTAB") + G(0, "ENDSEC");
+    struct TCase {
+        const char* Name;
+        std::string Body;
+    } const cases[] = {
+        {"bare entities", G(0, "LINE") + G(0, "CIRCLE") + G(0, "ARC") + G(0, "POINT") + G(0, "TEXT") + G(0, "MTEXT") +
+                              G(0, "INSERT") + G(0, "LWPOLYLINE")},
+        {"values given twice", G(0, "LINE") + G(8, "A") + G(8, "B") + G(10, "1") + G(10, "2") + G(62, "3") + G(62, "-4") +
+                                   G(5, "1F") + G(5, "2A")},
+        {"odd attributes", G(0, "LINE") + G(8, "") + G(6, "") + G(48, "-2") + G(62, "0") + G(0, "LINE") + G(6, "bylayer") +
+                               G(48, "0.5") + G(0, "LINE") + G(6, "ByBlock")},
+        {"spaces around values", G(0, "LINE") + G(8, " A ") + G(10, " 1.5") + G(20, "+2") + G(62, " 7") +
+                                     G(0, "TEXT") + G(1, "  two  spaces  ") + G(7, "") + G(72, "2") + G(73, "1")},
+        {"carriage returns", "  0\r\nLINE\r\n  8\r\nA\r\n 10\r\n1.25\r\n 20\r\n-3\r\n"},
+        {"text defaults", G(0, "TEXT") + G(1, "a") + G(10, "1") + G(20, "2") + G(72, "4") + G(0, "TEXT") + G(1, "b") +
+                              G(11, "5") + G(72, "1") + G(73, "3") + G(41, "-1") + G(50, "400")},
+        {"a polyline and its vertices", G(0, "POLYLINE") + G(66, "1") + G(70, "1") + G(30, "5") + G(40, "0.5") +
+                                            G(0, "VERTEX") + G(10, "1") + G(20, "2") + G(42, "0.5") + G(41, "1") +
+                                            G(0, "VERTEX") + G(70, "16") + G(10, "9") + G(0, "VERTEX") + G(10, "3") +
+                                            G(0, "SEQEND")},
+        {"a lightweight polyline's widths", G(0, "LWPOLYLINE") + G(90, "3") + G(70, "129") + G(38, "2") + G(43, "0.5") +
+                                                G(10, "1") + G(20, "1") + G(43, "2") + G(10, "2") + G(40, "3") +
+                                                G(42, "1") + G(10, "3") + G(20, "3") + G(41, "4")},
+        {"a lightweight polyline flagged 3D", G(0, "LWPOLYLINE") + G(90, "2") + G(70, "8") + G(10, "1") + G(20, "2") +
+                                                  G(30, "3") + G(10, "4") + G(20, "5")},
+        {"splines without flags or degree", G(0, "SPLINE") + G(72, "8") + G(73, "4") + G(40, "0") + G(40, "0") +
+                                                G(40, "0") + G(40, "0") + G(40, "1") + G(40, "1") + G(40, "1") +
+                                                G(40, "1") + G(41, "2") + G(10, "0") + G(20, "0") + G(10, "1") +
+                                                G(20, "1") + G(10, "2") + G(20, "0") + G(10, "3") + G(20, "1") +
+                                                G(0, "SPLINE") + G(70, "8") + G(71, "3") + G(72, "8") + G(73, "4") +
+                                                G(40, "0") + G(40, "0") + G(40, "0") + G(40, "0") + G(40, "1") +
+                                                G(40, "1") + G(40, "1") + G(40, "1") + G(10, "0") + G(20, "0") +
+                                                G(10, "1") + G(20, "1") + G(10, "2") + G(20, "0") + G(10, "3") +
+                                                G(20, "1") + G(30, "9") + G(12, "1") + G(13, "1")},
+        {"multiline texts in chunks", G(0, "MTEXT") + G(3, "a\\P") + G(1, "c") + G(3, "b") + G(71, "12") + G(44, "2") +
+                                          G(50, "90") + G(0, "MTEXT") + G(1, "\\P\\P") + G(11, "0") + G(21, "1")},
+        {"dimensions", G(0, "DIMENSION") + G(70, "33") + G(13, "1") + G(14, "5") + G(1, "<>") + G(3, "") +
+                           G(0, "DIMENSION") + G(70, "1") + G(1, "x") + G(3, "D1") + G(0, "DIMENSION") + G(70, "0")},
+        {"inserts", G(0, "INSERT") + G(2, "") + G(41, "0") + G(50, "-90") + G(0, "INSERT") + G(66, "1") + G(2, "B") +
+                        G(0, "ATTRIB") + G(1, "x") + G(0, "SEQEND")},
+        {"hatches", G(0, "HATCH") + G(8, "A") + G(8, "B") + G(62, "4") + G(91, "1") + G(92, "2") + G(72, "0") +
+                        G(93, "3") + G(10, "0") + G(20, "0") + G(10, "1") + G(20, "0") + G(10, "1") + G(20, "1") +
+                        G(97, "0") + G(78, "1") + G(53, "45") + G(43, "0") + G(44, "0") + G(45, "1") + G(46, "1") +
+                        G(79, "2") + G(49, "1") + G(49, "-1") + G(98, "1") + G(10, "0.5") + G(20, "0.2")},
+    };
+    testsupport::TempDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir.File("case.dxf");
+        testsupport::WriteFileBytes(file, header + tables + Entities(c.Body));
+        ExpectSame(file);
+    }
+}
+
+// Mutated copies of drawings of the stand-in and of ezdxf: each is read the
+// same by both readers or refused by both with the same message. The seed
+// makes every run the same.
+TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
+{
+    testsupport::TempDir dir;
+    const std::string saved = dir.File("saved.dxf"), written = dir.File("written.dxf");
+    SaveDxf(EveryKind(), saved);
+    dxftest::RunPython(dir, kEveryRelease, "R2000|" + written);
+    std::mt19937 random(20261214);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::vector<std::string> odd = {"2000000000", "-1", "0", "99999999999999999999", "1e400", "nan", "", "0x10", "7"};
+    const std::string file = dir.File("mutant.dxf");
+    for (const std::string& source : {saved, written}) {
+        const std::string bytes = testsupport::ReadFileBytes(source);
+        for (int i = 0; i < 300; ++i) {
+            std::string m = bytes;
+            switch (i % 4) {
+            case 0: m.resize(pick(m.size())); break;
+            case 1: m[pick(m.size())] ^= static_cast<char>(1 << pick(8)); break;
+            case 2: {   // an odd value on some line
+                const size_t at = m.find('\n', pick(m.size()));
+                const size_t end = at == std::string::npos ? at : m.find('\n', at + 1);
+                if (end != std::string::npos) m.replace(at + 1, end - at - 1, odd[pick(odd.size())]);
+                break;
+            }
+            case 3: {   // a stretch of lines dropped
+                const size_t a = m.find('\n', pick(m.size()));
+                const size_t b = a == std::string::npos ? a : m.find('\n', a + 1 + pick(300));
+                if (b != std::string::npos) m.erase(a + 1, b - a);
+                break;
+            }
+            }
+            testsupport::WriteFileBytes(file, m);
+            SCOPED_TRACE(source + " mutant " + std::to_string(i));
+            EXPECT_EQ(Outcome(&LoadDxf, file, true), Outcome(&LoadDxfWithDxflib, file, true));
+        }
+    }
+}
+
+}  // namespace
