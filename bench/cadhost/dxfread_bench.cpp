@@ -1,66 +1,165 @@
-// Reading a large topographic map: 2,000 contour polylines of 250 vertices
-// each with texts and a block, written once by the stand-in. LoadDxf (the
-// whole file checked first, then read by dxflib into the drawing) against
-// the floor any reader built on dxflib pays: dxflib reading the same file
-// from disk into an adapter that only counts vertices, in one run.
+// Opening topographic maps of about 10 and 100 MB (contour polylines of 250
+// vertices, each with a text), written once by the stand-in. LoadDxf against
+// the floors of the same run: the bytes of the file read from the page
+// cache as `cat` reads them, and python3-ezdxf reading the file where it is
+// installed (its time includes the interpreter's start, about a tenth of a
+// second). The reader that went through dxflib runs on the smaller map, so
+// that what it cost shows too. After the runs: each ratio, the growth from
+// the small map to the large one, and the load's peak memory against the
+// file's size.
 
 #include <benchmark/benchmark.h>
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <vector>
 
 #include "bench/support/RatioReporter.h"
 #include "bench/support/TopographicMap.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
 
 namespace {
 
-const std::string& MapFile() { return benchsupport::TopographicMapFile(); }
+// Contours of the two maps: about 10 and 100 MB.
+constexpr int kSmall = 1100, kLarge = 11000;
+
+const std::string& MapFile(int Contours)
+{
+    static std::string small, large;
+    std::string& file = Contours == kSmall ? small : large;
+    if (file.empty()) {
+        file = "/tmp/lorvane-map-" + std::to_string(Contours) + "-" + std::to_string(getpid()) + ".dxf";
+        benchsupport::WriteTopographicMap(Contours, file);
+    }
+    return file;
+}
+
+double FileMegabytes(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary | std::ios::ate);
+    return static_cast<double>(in.tellg()) / 1e6;
+}
 
 void BM_LoadDxf(benchmark::State& State)
 {
+    const std::string& file = MapFile(static_cast<int>(State.range(0)));
     size_t entities = 0;
-    for (auto _ : State) entities = static_cast<size_t>(LoadDxf(MapFile())->Count());
+    for (auto _ : State) entities = static_cast<size_t>(LoadDxf(file)->Count());
     State.counters["entities"] = static_cast<double>(entities);
+    State.counters["MB"] = FileMegabytes(file);
 }
 
-class TCounter : public DL_CreationAdapter {
-public:
-    void addVertex(const DL_VertexData&) override { ++Vertices; }
-    size_t Vertices = 0;
-};
-
-void BM_DxflibFloor(benchmark::State& State)
+// The bytes read as `cat` reads them: in large blocks into one buffer, from the page cache.
+void BM_Cat(benchmark::State& State)
 {
-    size_t vertices = 0;
+    const std::string& file = MapFile(static_cast<int>(State.range(0)));
+    std::vector<char> buffer(1 << 17);
+    size_t total = 0;
     for (auto _ : State) {
-        TCounter counter;
-        DL_Dxf dxf;
-        dxf.in(MapFile(), &counter);
-        vertices = counter.Vertices;
+        total = 0;
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
     }
-    State.counters["vertices"] = static_cast<double>(vertices);
+    State.counters["MB"] = static_cast<double>(total) / 1e6;
 }
 
-BENCHMARK(BM_LoadDxf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DxflibFloor)->Unit(benchmark::kMillisecond);
+bool HasEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
 
-// Prints the load against dxflib's floor measured in the same run.
+void BM_Ezdxf(benchmark::State& State)
+{
+    if (!HasEzdxf()) {
+        State.SkipWithError("python3-ezdxf is not installed");
+        return;
+    }
+    const std::string command =
+        "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' " + MapFile(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        if (std::system(command.c_str()) != 0) State.SkipWithError("ezdxf did not read the map");
+}
+
+void BM_ThroughDxflib(benchmark::State& State)
+{
+    const std::string& file = MapFile(static_cast<int>(State.range(0)));
+    for (auto _ : State) benchmark::DoNotOptimize(LoadDxfWithDxflib(file)->Count());
+}
+
+BENCHMARK(BM_LoadDxf)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Cat)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ThroughDxflib)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The process's resident memory now and at its peak (the peak reset first), in bytes.
+long StatusKb(const char* Field)
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(Field, 0) == 0) return std::atol(line.c_str() + std::strlen(Field));
+    return 0;
+}
+
+// What loading a map takes at its peak above what a fresh process holds,
+// measured in a fresh process (this program run with --peak), so that no
+// memory freed by earlier runs and kept for reuse hides any of it.
+int PeakMain(const char* File)
+{
+    const long before = StatusKb("VmRSS:");
+    auto drawing = LoadDxf(File);
+    std::printf("%ld\n", StatusKb("VmHWM:") - before);
+    return 0;
+}
+
+double LoadPeakMegabytes(const std::string& File)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    FILE* p = ::popen(("'" + self + "' --peak '" + File + "'").c_str(), "r");
+    if (!p) return 0;
+    long kb = 0;
+    if (std::fscanf(p, "%ld", &kb) != 1) kb = 0;
+    ::pclose(p);
+    return static_cast<double>(kb) / 1e3;
+}
+
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    const double floor = Times["BM_DxflibFloor"], load = Times["BM_LoadDxf"];
-    if (floor > 0 && load > 0) std::cout << "BM_LoadDxf: " << load << " ms, " << load / floor << " x dxflib's floor\n";
+    const auto at = [&](const char* Name, int Contours) {
+        return benchsupport::RunTime(Times, std::string(Name) + "/" + std::to_string(Contours));
+    };
+    for (int contours : {kSmall, kLarge}) {
+        const double mb = FileMegabytes(MapFile(contours)), load = at("BM_LoadDxf", contours);
+        if (load <= 0) continue;
+        std::cout << "map of " << mb << " MB: LoadDxf " << load << " ms, " << mb / load * 1000 << " MB/s";
+        if (const double cat = at("BM_Cat", contours); cat > 0) std::cout << ", " << load / cat << " x cat";
+        if (const double ez = at("BM_Ezdxf", contours); ez > 0) std::cout << ", " << ez / load << " x faster than ezdxf";
+        if (const double old = at("BM_ThroughDxflib", contours); old > 0)
+            std::cout << ", " << old / load << " x faster than through dxflib";
+        std::cout << "\n";
+    }
+    const double small = at("BM_LoadDxf", kSmall), large = at("BM_LoadDxf", kLarge);
+    if (small > 0 && large > 0)
+        std::cout << "growth " << FileMegabytes(MapFile(kSmall)) << " MB -> " << FileMegabytes(MapFile(kLarge))
+                  << " MB: " << large / small << " x the time\n";
+    const double peak = LoadPeakMegabytes(MapFile(kLarge)), mb = FileMegabytes(MapFile(kLarge));
+    std::cout << "peak memory loading " << mb << " MB: " << peak << " MB, " << peak / mb << " x the file\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--peak") return PeakMain(argv[2]);
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
-    std::remove(MapFile().c_str());
+    for (int contours : {kSmall, kLarge}) std::remove(MapFile(contours).c_str());
     return 0;
 }

@@ -16,27 +16,33 @@ namespace benchsupport {
 
 constexpr int kMapContours = 2000, kMapVertices = 250;
 
+// A map of Contours contour polylines written to Path (about 9 KB a contour).
+inline void WriteTopographicMap(int Contours, const std::string& Path)
+{
+    TCadDrawing d;
+    d.AddLayer("等高线");
+    for (int k = 0; k < Contours; ++k) {
+        auto p = std::make_unique<TCadPolyline>();
+        p->Layer = "等高线";
+        p->Elevation = 100 + k;
+        for (int i = 0; i < kMapVertices; ++i) {
+            const double a = 2 * M_PI * i / kMapVertices;
+            p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0, 0, 0});
+        }
+        d.Add(std::move(p));
+        auto t = std::make_unique<TCadText>();
+        t->Text = "高程 " + std::to_string(100 + k);
+        t->InsertionPoint = {5010.0 + k, 5000, 0};
+        d.Add(std::move(t));
+    }
+    SaveDxf(d, Path);
+}
+
 inline const std::string& TopographicMapFile()
 {
     static const std::string file = [] {
-        TCadDrawing d;
-        d.AddLayer("等高线");
-        for (int k = 0; k < kMapContours; ++k) {
-            auto p = std::make_unique<TCadPolyline>();
-            p->Layer = "等高线";
-            p->Elevation = 100 + k;
-            for (int i = 0; i < kMapVertices; ++i) {
-                const double a = 2 * M_PI * i / kMapVertices;
-                p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0, 0, 0});
-            }
-            d.Add(std::move(p));
-            auto t = std::make_unique<TCadText>();
-            t->Text = "高程 " + std::to_string(100 + k);
-            t->InsertionPoint = {5010.0 + k, 5000, 0};
-            d.Add(std::move(t));
-        }
         const std::string path = "/tmp/lorvane-map-bench-" + std::to_string(getpid()) + ".dxf";
-        SaveDxf(d, path);
+        WriteTopographicMap(kMapContours, path);
         return path;
     }();
     return file;

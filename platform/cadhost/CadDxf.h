@@ -6,6 +6,7 @@
 // saving never fails on a text. Reading takes the file's own code page: UTF-8
 // for files of release AC1021 and later, GBK for ANSI_936, and the escapes.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,4 +37,9 @@ String DxfFileNameFor(const String& FileName);
 // the entities of kinds the drawing does not hold are described in Notes,
 // one line each, and the rest is read; without Notes, an entity that cannot
 // be read refuses the whole drawing.
-std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes = nullptr);
+// Progress, when given, is told now and then (from the thread reading) the
+// share of the file read so far, 0 to 1; when it answers false the read
+// stops and raises EAbort.
+using TDxfProgress = std::function<bool(double Done)>;
+std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes = nullptr,
+                                     const TDxfProgress& Progress = {});

@@ -125,25 +125,27 @@ private:
 // Builds the drawing from the records the scan hands over.
 class TDxfBuilder : public TDxfRecords {
 public:
-    TDxfBuilder(TCadDrawing& D, const String& File, std::vector<String>* Notes, TMappedFile& Map)
-        : FDrawing(D), FFile(File), FNotes(Notes), FMap(Map) {}
+    TDxfBuilder(TCadDrawing& D, const String& File, std::vector<String>* Notes, TMappedFile& Map,
+                const TDxfProgress& Progress)
+        : FDrawing(D), FFile(File), FNotes(Notes), FMap(Map), FProgress(Progress) {}
 
     // A record that cannot be read stops the building, but not the scan: a
     // damaged or cut file is told as such even where a record before the
     // damage could not be read either.
     void Record(const std::vector<TDxfGroup>& R) override
     {
-        if (FError) return;
-        try {
-            FRecord = &R;
-            FType = RecordType(R);
-            Dispatch(R, FType);
-        } catch (...) {
-            FError = std::current_exception();
-        }
+        if (!FError) try {
+                FRecord = &R;
+                FType = RecordType(R);
+                Dispatch(R, FType);
+            } catch (...) {
+                FError = std::current_exception();
+            }
         FRecord = nullptr;
         const TDxfGroup& last = R.back();
-        FMap.Done(last.Value.data() + last.Value.size());
+        const char* upto = last.Value.data() + last.Value.size();
+        FMap.Done(upto);
+        Report(upto);
     }
 
     // After the whole file was scanned: the first error met, raised, or
@@ -160,6 +162,17 @@ public:
     }
 
 private:
+    // Tells the progress every megabyte or so; stops the read when told to.
+    void Report(const char* Upto)
+    {
+        constexpr size_t kStep = 1u << 20;
+        const std::string_view all = FMap.Bytes();
+        const size_t done = static_cast<size_t>(Upto - all.data());
+        if (!FProgress || done < FReported + kStep) return;
+        FReported = done;
+        if (!FProgress(static_cast<double>(done) / static_cast<double>(all.size()))) throw EAbort("");
+    }
+
     void Dispatch(const std::vector<TDxfGroup>& R, std::string_view Type)
     {
         if (Type == "LWPOLYLINE") return LwPolyline(R);
@@ -563,6 +576,8 @@ private:
     const String& FFile;
     std::vector<String>* FNotes;
     TMappedFile& FMap;
+    const TDxfProgress& FProgress;
+    size_t FReported = 0;   // bytes read when the progress was told last
     std::exception_ptr FError;
     const std::vector<TDxfGroup>* FRecord = nullptr;   // the record being read
     std::string_view FType;                            // and its type
@@ -575,13 +590,13 @@ private:
     std::unique_ptr<TCadEntity> FPending;   // an old-style polyline, until its SEQEND
 };
 
-std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes)
+std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)
 {
     if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
     TMappedFile map(FileName);
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<String> notes;
-    TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, map);
+    TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, map, Progress);
     std::vector<String> notRead = ScanDxf(map.Bytes(), FileName, builder);
     builder.Finish();
     // The first fence selection finds the grid built: a capture right after
@@ -596,7 +611,7 @@ std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<Stri
 
 }  // namespace
 
-std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes)
+std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)
 {
-    return DxfRefusingFailures(FileName, [&] { return ReadMapped(FileName, Notes); });
+    return DxfRefusingFailures(FileName, [&] { return ReadMapped(FileName, Notes, Progress); });
 }

@@ -270,6 +270,10 @@ void TCadViewer::Click(int x, int y)
 void TCadViewer::KeyDown(int vk)
 {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (FLoad && vk == VK_ESCAPE) {
+        FLoad->Stop = true;
+        return;
+    }
     if (FPick && vk == VK_ESCAPE) {
         TPickAnswer a;
         a.Kind = TPickAnswer::Cancel;

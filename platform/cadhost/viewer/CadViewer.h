@@ -15,6 +15,7 @@
 // Enter give a number, Esc cancels. Errors are shown in a message box (and
 // on stderr), naming the file the person chose.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,8 +57,14 @@ public:
     // Writes the active drawing as DXF under FileName (".dwg" written as
     // ".dxf" beside it, as a script's SAVEAS does) and makes that its file.
     bool SaveTo(const String& FileName);
-    // Opens a DXF drawing as the active one; false (with a message box) when it cannot be read.
+    // Opens a DXF drawing as the active one; false (with a message box) when
+    // it cannot be read. The file is read on a thread of its own while the
+    // window keeps answering (it redraws, its menu opens, remote calls are
+    // served): the status line shows how far the reading came, and Esc stops
+    // it, which leaves the drawing that was open (false, without a box).
     bool OpenDrawing(const String& FileName);
+    // While a drawing is being read: the share of its file read so far.
+    std::optional<double> LoadProgress() const;
     // File > Open...: the drawing is chosen in the open dialog.
     bool ChooseAndOpen();
     // Runs a command script in the active drawing, the status line showing
@@ -122,6 +129,15 @@ private:
     void InvalidateStatus();
     static std::pair<uint64_t, int> SignatureOf(const TAcadDocument& Doc);
     bool Unsaved(const TAcadDocument& Doc) const;
+    void ShowLoadProgress();
+
+    // A drawing being read on its own thread.
+    struct TLoadState {
+        String FileName;
+        std::atomic<double> Done{0};        // the share of the file read
+        std::atomic<bool> Stop{false};      // Esc was pressed
+        std::atomic<bool> Finished{false};  // the reading thread has nothing left to do
+    };
 
     struct TPickState {
         TPickAnswer::TKind Wanted;
@@ -135,6 +151,7 @@ private:
     TCadView FView;
     TRemoteServer* FServer = nullptr;
     std::optional<TPickState> FPick;
+    std::shared_ptr<TLoadState> FLoad;
     std::unique_ptr<TPopupMenu> FFileMenu;
     String FScriptFolder;                  // where the open dialog starts
     String FMessage, FCoordinates;

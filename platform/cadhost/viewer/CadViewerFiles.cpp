@@ -2,7 +2,9 @@
 // telling the person what went wrong.
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
@@ -14,6 +16,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -94,13 +97,47 @@ bool TCadViewer::SaveTo(const String& FileName)
 
 bool TCadViewer::OpenDrawing(const String& FileName)
 {
-    if (FPick) return false;
+    if (FPick || FLoad) return false;
     std::unique_ptr<TCadDrawing> drawing;
     std::vector<String> notes;
-    try {
-        drawing = LoadDxf(FileName, &notes);
-    } catch (const Exception& e) {
-        ShowError("不能打开 " + FileName + "：" + e.Message);
+    std::exception_ptr error;
+    auto load = std::make_shared<TLoadState>();
+    load->FileName = FileName;
+    FLoad = load;
+    ShowLoadProgress();
+    const HWND wnd = FWnd;
+    // The reading thread wakes the window's loop with each step it comes, and when it is done.
+    std::thread reader([&, load, wnd] {
+        try {
+            drawing = LoadDxf(FileName, &notes, [load, wnd](double Done) {
+                load->Done = Done;
+                PostMessage(wnd, WM_NULL, 0, 0);
+                return !load->Stop;
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        load->Finished = true;
+        PostMessage(wnd, WM_NULL, 0, 0);
+    });
+    RunModalLoop([&] {
+        if (!IsWindow(FWnd)) load->Stop = true;
+        if (!load->Finished) ShowLoadProgress();
+        return load->Finished || !IsWindow(FWnd);
+    });
+    load->Stop = true;   // the loop may have ended for the program's end: the reading is not waited out
+    reader.join();
+    FLoad.reset();
+    InvalidateStatus();
+    if (!IsWindow(FWnd)) return false;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort&) {
+            SetMessage("已取消打开 " + FullPathOf(FileName));
+        } catch (const Exception& e) {
+            ShowError("不能打开 " + FileName + "：" + e.Message);
+        }
         return false;
     }
     auto doc = FApp->OpenDrawing(std::move(drawing), FileName);
@@ -113,9 +150,23 @@ bool TCadViewer::OpenDrawing(const String& FileName)
     return true;
 }
 
+std::optional<double> TCadViewer::LoadProgress() const
+{
+    if (!FLoad) return std::nullopt;
+    return FLoad->Done.load();
+}
+
+void TCadViewer::ShowLoadProgress()
+{
+    if (!FLoad) return;
+    const String text = "正在打开 " + FullPathOf(FLoad->FileName) + "（按 Esc 取消）";
+    if (FMessage != text) SetMessage(text);
+    InvalidateStatus();
+}
+
 bool TCadViewer::ChooseAndOpen()
 {
-    if (FPick) return false;
+    if (FPick || FLoad) return false;
     TOpenDialog dialog(nullptr);
     dialog.Title = "打开图形";
     dialog.Filter = kDrawingFilter;
@@ -127,7 +178,7 @@ bool TCadViewer::ChooseAndOpen()
 
 bool TCadViewer::ChooseAndRunScript()
 {
-    if (FPick) return false;
+    if (FPick || FLoad) return false;
     TOpenDialog dialog(nullptr);
     dialog.Title = "运行脚本";
     dialog.Filter = "命令脚本 (*.scr)|*.scr|所有文件 (*.*)|*";
@@ -140,6 +191,7 @@ bool TCadViewer::ChooseAndRunScript()
 
 bool TCadViewer::RunScript(const String& FileName)
 {
+    if (FLoad) return false;
     TCadScriptOptions options;
     options.OnCommand = [this](const String& Line) {
         SetMessage("命令: " + Line);

@@ -232,7 +232,18 @@ void TCadViewer::Paint()
             RECT text = status;
             text.left += 6;
             text.right -= 6;
-            DrawText(dc, FCoordinates, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            if (FLoad) {
+                // How far a drawing being read has come, where the coordinates stand otherwise.
+                const RECT frame{text.right - 200, status.top + 6, text.right, status.bottom - 6};
+                RECT done = frame;
+                done.right = done.left + static_cast<LONG>((frame.right - frame.left) * std::clamp(FLoad->Done.load(), 0.0, 1.0));
+                HBRUSH fill = CreateSolidBrush(kStatusText);
+                FillRect(dc, &done, fill);
+                FrameRect(dc, &frame, fill);
+                DeleteObject(fill);
+            } else {
+                DrawText(dc, FCoordinates, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            }
             text.right -= 220;
             DrawText(dc, FMessage, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }

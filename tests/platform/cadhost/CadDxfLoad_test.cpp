@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -132,6 +133,8 @@ std::string Dump(const TCadDrawing& D)
 
 using TLoad = std::unique_ptr<TCadDrawing> (*)(const String&, std::vector<String>*);
 
+std::unique_ptr<TCadDrawing> Load(const String& File, std::vector<String>* Notes) { return LoadDxf(File, Notes); }
+
 // What a reader makes of a file, with notes kept or not.
 std::string Outcome(TLoad Load, const std::string& File, bool Notes)
 {
@@ -150,7 +153,7 @@ void ExpectSame(const std::string& File)
 {
     for (bool notes : {false, true}) {
         SCOPED_TRACE(notes ? "with notes" : "without notes");
-        EXPECT_EQ(Outcome(&LoadDxf, File, notes), Outcome(&LoadDxfWithDxflib, File, notes));
+        EXPECT_EQ(Outcome(&Load, File, notes), Outcome(&LoadDxfWithDxflib, File, notes));
     }
 }
 
@@ -411,9 +414,49 @@ TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
             }
             testsupport::WriteFileBytes(file, m);
             SCOPED_TRACE(source + " mutant " + std::to_string(i));
-            EXPECT_EQ(Outcome(&LoadDxf, file, true), Outcome(&LoadDxfWithDxflib, file, true));
+            EXPECT_EQ(Outcome(&Load, file, true), Outcome(&LoadDxfWithDxflib, file, true));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A map of a few megabytes: long contours.
+std::string WriteLargeMap(const testsupport::TempDir& Dir)
+{
+    TCadDrawing d;
+    for (int k = 0; k < 60; ++k) {
+        auto p = std::make_unique<TCadPolyline>();
+        p->Elevation = k;
+        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0, 0, 0});
+        d.Add(std::move(p));
+    }
+    const std::string file = Dir.File("large.dxf");
+    SaveDxf(d, file);
+    return file;
+}
+
+TEST(CadDxfLoad, AReadTellsHowFarItCameAndStopsWhenTold)
+{
+    testsupport::TempDir dir;
+    const std::string file = WriteLargeMap(dir);
+    ASSERT_GT(testsupport::ReadFileBytes(file).size(), 3u << 20);
+    std::vector<double> told;
+    auto d = LoadDxf(file, nullptr, [&](double Done) {
+        told.push_back(Done);
+        return true;
+    });
+    EXPECT_EQ(d->Count(), 60);
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.front(), 0);
+    EXPECT_LE(told.back(), 1);
+
+    int calls = 0;
+    EXPECT_THROW(LoadDxf(file, nullptr, [&](double) { return ++calls < 2; }), EAbort);
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

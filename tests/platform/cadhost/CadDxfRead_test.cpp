@@ -403,7 +403,9 @@ TEST(CadDxfRead, ARecordTakesNothingFromTheRecordBeforeIt)
         for (const auto& e : d->ModelSpace()) kinds.push_back(e->Kind());
         EXPECT_EQ(kinds, c.Kinds);
         EXPECT_EQ(notes, c.Notes);
-        if (c.Kinds.size() == 2) EXPECT_TRUE(static_cast<const TCadPolyline&>(*d->ModelSpace()[1]).Vertices.empty());
+        if (c.Kinds.size() == 2) {
+            EXPECT_TRUE(static_cast<const TCadPolyline&>(*d->ModelSpace()[1]).Vertices.empty());
+        }
         EXPECT_TRUE(d->Blocks().empty());
     }
 }

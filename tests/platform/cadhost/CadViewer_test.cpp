@@ -471,6 +471,37 @@ TEST_F(CadViewer, ErrorsAreShownInABoxNamingTheChosenFile)
     }
 }
 
+// A drawing is read while the window keeps taking input: an Esc pressed
+// during the reading stops it and the drawing that was open stays; without
+// one the new drawing opens.
+TEST_F(CadViewer, ADrawingIsReadWhileTheWindowTakesInputAndEscStopsIt)
+{
+    TCadDrawing large;
+    for (int k = 0; k < 100; ++k) {
+        auto p = std::make_unique<TCadPolyline>();
+        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0, 0, 0});
+        large.Add(std::move(p));
+    }
+    const String file = dir.File("大图.dxf");
+    SaveDxf(large, file);
+    ASSERT_GT(testsupport::ReadFileBytes(file).size(), 5u << 20);
+
+    // The key waits in the queue: only a window that takes input while it reads sees it in time.
+    Input::KeyPress(VK_ESCAPE);
+    EXPECT_FALSE(viewer->OpenDrawing(file));
+    EXPECT_EQ(viewer->StatusMessage(), "已取消打开 " + file);
+    EXPECT_EQ(app->Documents().size(), 1u);
+    EXPECT_EQ(app->ActiveDocument()->FullName(), path);
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 2);
+    EXPECT_FALSE(viewer->LoadProgress().has_value());
+
+    EXPECT_TRUE(viewer->OpenDrawing(file));
+    EXPECT_EQ(app->ActiveDocument()->FullName(), file);
+    EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 100);
+    EXPECT_EQ(viewer->StatusMessage().rfind("已打开 " + file, 0), 0u) << viewer->StatusMessage();
+    EXPECT_FALSE(viewer->LoadProgress().has_value());
+}
+
 // A hover or a part of the window shown again costs a copy of the kept
 // picture; only a change of the view or the drawing walks the drawing.
 TEST_F(CadViewer, TheDrawingIsWalkedOnlyWhenTheViewOrTheDrawingChanges)
