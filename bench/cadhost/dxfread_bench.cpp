@@ -26,6 +26,7 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfBuild.h"
+#include "platform/cadhost/CadIntersect.h"
 
 namespace {
 
@@ -99,6 +100,52 @@ BENCHMARK(BM_Cat)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThroughDxflib)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A short section line across the 18 MB map's outer contours: the first capture right
+// after opening (the map read again before each, untimed) against one on a
+// drawing captured from before.
+const TCadPolyline& SectionLine()
+{
+    static TCadPolyline line = [] {
+        TCadPolyline p;
+        p.Vertices = {{6990, 5000, 0, 0, 0}, {7020, 5002, 0, 0, 0}};
+        return p;
+    }();
+    return line;
+}
+
+size_t Capture(TCadDrawing& Map)
+{
+    size_t crossings = 0;
+    const auto& v = SectionLine().Vertices;
+    for (const auto& e : Map.SelectFence({{v[0].x, v[0].y, 0}, {v[1].x, v[1].y, 0}}))
+        crossings += IntersectEntities(SectionLine(), *e).size();
+    return crossings;
+}
+
+void BM_FirstCapture(benchmark::State& State)
+{
+    size_t crossings = 0;
+    std::unique_ptr<TCadDrawing> map;
+    for (auto _ : State) {
+        State.PauseTiming();
+        map.reset();   // freeing the last one is no part of the capture
+        map = LoadDxf(benchsupport::TopographicMapFile());
+        State.ResumeTiming();
+        crossings = Capture(*map);
+    }
+    State.counters["crossings"] = static_cast<double>(crossings);
+}
+
+void BM_LaterCapture(benchmark::State& State)
+{
+    auto map = LoadDxf(benchsupport::TopographicMapFile());
+    Capture(*map);
+    for (auto _ : State) benchmark::DoNotOptimize(Capture(*map));
+}
+
+BENCHMARK(BM_FirstCapture)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_LaterCapture)->Unit(benchmark::kMicrosecond);
+
 // The process's resident memory now and at its peak (the peak reset first), in bytes.
 long StatusKb(const char* Field)
 {
@@ -149,6 +196,10 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (small > 0 && large > 0)
         std::cout << "growth " << FileMegabytes(MapFile(kSmall)) << " MB -> " << FileMegabytes(MapFile(kLarge))
                   << " MB: " << large / small << " x the time\n";
+    const double first = benchsupport::RunTime(Times, "BM_FirstCapture"), later = benchsupport::RunTime(Times, "BM_LaterCapture");
+    if (first > 0 && later > 0)
+        std::cout << "first capture after opening the " << FileMegabytes(benchsupport::TopographicMapFile())
+                  << " MB map: " << first << " us, " << first / later << " x a later one\n";
     const double peak = LoadPeakMegabytes(MapFile(kLarge)), mb = FileMegabytes(MapFile(kLarge));
     std::cout << "peak memory loading " << mb << " MB: " << peak << " MB, " << peak / mb << " x the file\n";
 }
@@ -161,5 +212,6 @@ int main(int argc, char** argv)
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
     for (int contours : {kSmall, kLarge}) std::remove(MapFile(contours).c_str());
+    std::remove(benchsupport::TopographicMapFile().c_str());
     return 0;
 }
