@@ -164,6 +164,24 @@ def hand(cells):
     polygon(cells, [(8, 18), (25, 18), (23, 27), (11, 27)])
 
 
+def insert_bar(cells):
+    # A bar between two rows: the row goes in there.
+    rect(cells, 10, 22, 30, 25)
+    head(cells, 10, 23, "right", 4)
+
+
+def child_box(cells):
+    # A box set in under a row: the row becomes its child.
+    rect(cells, 10, 19, 28, 21)
+    rect(cells, 16, 23, 28, 29)
+
+
+def end_box(cells):
+    # A box under the last row: the row goes to the end.
+    rect(cells, 10, 27, 28, 29)
+    plus_box(cells)
+
+
 CURSORS = [
     ("CX_DRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
     ("CX_FULLSCROLLCURSOR", lambda c: scroll_mark(c, ("up", "down", "left", "right")), (16, 16)),
@@ -183,6 +201,11 @@ CURSORS = [
     ("DXNAVBARDRAGCURSOR", with_arrow(box), (1, 1)),
     ("DXNAVBARDRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
     ("DXNAVBARLINKSCURSOR", hand, (11, 2)),
+    ("CXVG_INSERT", with_arrow(insert_bar), (1, 1)),
+    ("CXVG_ADDCHILD", with_arrow(child_box), (1, 1)),
+    ("CXVG_ADD", with_arrow(end_box), (1, 1)),
+    ("CXVG_HIDE", with_arrow(cross), (1, 1)),
+    ("CXVG_NODRAG", no_drop, (16, 16)),
 ]
 
 if __name__ == "__main__":

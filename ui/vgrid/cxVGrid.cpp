@@ -5,7 +5,9 @@
 #include <cassert>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridController.h"
 #include "ui/vgrid/cxVGridScroller.h"
@@ -209,6 +211,48 @@ TClass TcxCustomVerticalGrid::GetCalcHelperClass() const
 TClass TcxCustomVerticalGrid::GetHitTestControllerClass() const
 {
     return ClassOf<TcxvgHitTest>();
+}
+
+TClass TcxCustomVerticalGrid::GetDragImageHelperClass() const
+{
+    return ClassOf<TcxvgDragImageHelper>();
+}
+
+TcxDragImageHelper* TcxCustomVerticalGrid::CreateDragImageHelper(const TPoint& DragPos)
+{
+    return new TcxvgDragImageHelper(this, DragPos);
+}
+
+bool TcxCustomVerticalGrid::ShowsDragImage()
+{
+    return GetVgController() && GetVgController()->DragRow;
+}
+
+void TcxCustomVerticalGrid::GetDragImageBounds(TRect& R)
+{
+    R = TRect{};
+    TcxCustomRow* Row = GetVgController() ? GetVgController()->DragRow : nullptr;
+    TcxCustomRowViewInfo* RowViewInfo = Row ? Row->GetViewInfoIfAny() : nullptr;
+    if (RowViewInfo) R = RowViewInfo->HeaderInfo->HeaderCellsRect;
+}
+
+void TcxCustomVerticalGrid::PaintDragImage(TBitmap*, TcxCanvas* Canvas)
+{
+    TcxCustomRow* Row = GetVgController() ? GetVgController()->DragRow : nullptr;
+    TcxCustomRowViewInfo* RowViewInfo = Row ? Row->GetViewInfoIfAny() : nullptr;
+    TcxvgPainter* Painter = GetVgPainter();
+    if (!RowViewInfo || !Painter) return;
+    TRect Bounds;
+    GetDragImageBounds(Bounds);
+    const TPoint Origin = Canvas->ReadWindowOrigin();
+    TcxCanvas* Saved = Painter->GetCanvas();
+    auto Restore = guard::on_exit([&] {
+        Canvas->WriteWindowOrigin(Origin);
+        Painter->SetCanvas(Saved);
+    });
+    Painter->SetCanvas(Canvas);
+    Canvas->WriteWindowOrigin(TPoint{Bounds.left, Bounds.top});
+    Painter->DrawRowHeaderImage(RowViewInfo->HeaderInfo.get());
 }
 
 void TcxCustomVerticalGrid::RecreateViewInfo()
@@ -565,12 +609,27 @@ TcxVerticalGrid::~TcxVerticalGrid()
     BeforeDestruction();
 }
 
+namespace {
+
+struct TvgCursor {
+    TCursor Id;
+    const char* Name;
+};
+const TvgCursor kGridCursors[] = {
+    {crcxInspectorInsert, "CXVG_INSERT"}, {crcxInspectorAddChild, "CXVG_ADDCHILD"}, {crcxInspectorAdd, "CXVG_ADD"},
+    {crcxInspectorHide, "CXVG_HIDE"},     {crcxInspectorNoDrag, "CXVG_NODRAG"},
+};
+
+}  // namespace
+
 void StartVerticalGrid()
 {
     RegisterClasses({ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>()});
+    for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, LoadCursorByName(C.Name));
 }
 
 void StopVerticalGrid()
 {
+    for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, nullptr);
     for (TClass C : {ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>()}) UnRegisterClass(C);
 }

@@ -765,6 +765,11 @@ public:
     TClass GetControlStylesClass() const override { return ClassOf<TcxVerticalGridStyles>(); }
     TClass GetPainterClass() const override;
     TClass GetHitTestControllerClass() const override;
+    TClass GetDragImageHelperClass() const override;
+    TcxDragImageHelper* CreateDragImageHelper(const TPoint& DragPos) override;
+    bool ShowsDragImage() override;
+    void GetDragImageBounds(TRect& R) override;
+    void PaintDragImage(TBitmap* Bitmap, TcxCanvas* Canvas) override;
     void RecreateViewInfo() override;
     void HandleFontChange() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

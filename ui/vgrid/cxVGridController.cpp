@@ -167,9 +167,8 @@ void TcxvgHitTest::CalcRowsHitTest(TcxvgCustomViewInfo* ViewInfo)
     for (TcxCustomRowViewInfo* Row : ViewInfo->RowsViewInfo) {
         const TRect& R = Row->RowRect;
         if (Grid->GetOptionsBehavior()->RowSizing && Row->Row->GetOptions()->CanResized &&
-            RectContainsPoint(TRect{R.left, R.bottom - 1, R.right, std::min(R.bottom + 1, ViewInfo->ClientRect.bottom) + 1},
-                              FHitPoint) &&
-            FHitPoint.y <= std::min(R.bottom + 1, ViewInfo->ClientRect.bottom)) {
+            RectContainsPoint(TRect{R.left, R.bottom - 1, R.right, std::min(R.bottom + 1, ViewInfo->ClientRect.bottom)},
+                              FHitPoint)) {
             HitRow = Row->Row;
             SetHitState(vghcRowSizing, true);
             return;
@@ -596,11 +595,12 @@ void TcxvgController::MouseDown(TMouseButton, TShiftState Shift, int X, int Y)
     }
 }
 
-void TcxvgController::MouseMove(TShiftState, int X, int Y)
+void TcxvgController::MouseMove(TShiftState Shift, int X, int Y)
 {
     TcxCustomVerticalGrid* Grid = GetGrid();
     if (!FTrackingEnabled || Grid->GetDragAndDropState() != dndNone || Grid->Dragging() || Grid->IsLocked()) return;
     TcxvgHitTest* Hit = GetVgHitTest();
+    Hit->HitTestAt(X, Y, Shift);
     TcxCustomRow* Target = nullptr;
     if (!Hit->HitRow) {
         for (TcxCustomRowViewInfo* R : GetVgViewInfo()->RowsViewInfo)
@@ -741,4 +741,114 @@ void TcxvgController::EndDragAndDrop(bool Accepted)
 {
     TcxCustomControlController::EndDragAndDrop(Accepted);
     StartSizing(vgrkNone);
+}
+
+// ---- moving rows ----------------------------------------------------------------------------------
+
+bool TcxvgController::IsRowDragging() const
+{
+    return GetGrid()->GetDragMode() == dmAutomatic && DragRow;
+}
+
+bool TcxvgController::CanDrag(int X, int Y)
+{
+    TcxvgHitTest* Hit = GetVgHitTest();
+    Hit->RecalculateAt(TPoint{X, Y});
+    if (Hit->HasHitState(vghcValue) && GetDataController()->GetEditState().Contains(esChanging)) return false;
+    return !FWasScroll && Hit->CanMoving();
+}
+
+void TcxvgController::StartDrag(TDragObject*& DragObject)
+{
+    TcxCustomControlController::StartDrag(DragObject);
+    FAutoScrolling = std::make_unique<TcxControllerAutoScrollingObject>(this);
+    TRect Client;
+    GetGrid()->GetClientBounds(Client);
+    FAutoScrolling->SetBoundsParams(Client, false, 1, true);
+    POINT Cursor{};
+    GetCursorPos(&Cursor);
+    GetVgHitTest()->RecalculateAt(GetGrid()->ScreenToClient(TPoint{Cursor.x, Cursor.y}));
+    FDragFromCustomizationForm = false;
+}
+
+void TcxvgController::DragOver(TObject* Source, int X, int Y, bool& Accept)
+{
+    TcxCustomControlController::DragOver(Source, X, Y, Accept);
+    if (!IsRowDragging()) return;
+    TcxvgHitTest* Hit = GetVgHitTest();
+    Hit->RecalculateAt(TPoint{X, Y});
+    Accept = Hit->HasHitState(vghcEmpty) || (Hit->HitAtRowHeaderPart() && Hit->HitRow && Hit->HitRow != DragRow &&
+                                             !DragRow->IsParentOf(Hit->HitRow));
+}
+
+void TcxvgController::DragDrop(TObject*, int X, int Y)
+{
+    if (!IsRowDragging()) return;
+    TcxvgHitTest* Hit = GetVgHitTest();
+    Hit->RecalculateAt(TPoint{X, Y});
+    TcxCustomRow* Target = Hit->HitRow;
+    const bool Empty = Hit->HasHitState(vghcEmpty);
+    if (!Target && !Empty) {
+        HideDraggedRow();
+        return;
+    }
+    // What the drag over accepted is asked again: a row dropped onto itself
+    // or below itself would close the tree into a ring.
+    if (Target && (Target == DragRow || DragRow->IsParentOf(Target))) return;
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    TcxCustomRow* Row = DragRow;
+    Grid->BeginUpdate();
+    auto End = guard::on_exit([Grid] { Grid->EndUpdate(); });
+    if (Target && Hit->HasHitState(vghcCaption)) {
+        Row->SetParent(Target);
+        Row->SetIndex(Target->GetIndex());
+    } else if (Target) {
+        Row->SetParent(Target->GetParent());
+        Row->SetIndex(Target->GetIndex());
+    } else {
+        TcxCustomRow* Root = Grid->GetRootRow();
+        Row->SetParent(Root);
+        Row->SetIndex(Root->Count() - 1);
+    }
+    Row->SetVisible(true);
+}
+
+void TcxvgController::HideDraggedRow()
+{
+    // The customization form is where hidden rows go; without it shown a
+    // row dropped outside the rows stays where it was.
+    if (FDragFromCustomizationForm || !GetVgHitTest()->HasHitState(vghcCustomizationForm) ||
+        !DragRow->GetOptions()->CanMovedToCustomizationForm)
+        return;
+}
+
+void TcxvgController::EndDrag(TObject* Target, int X, int Y)
+{
+    FAutoScrolling.reset();
+    FTrackingEnabled = false;
+    TcxCustomControlController::EndDrag(Target, X, Y);
+}
+
+// ---- the drag picture ------------------------------------------------------------------------------
+
+void TcxvgDragImageHelper::DragAndDrop(const TPoint& P)
+{
+    TcxDragImageHelper::DragAndDrop(P);
+    auto* Grid = static_cast<TcxCustomVerticalGrid*>(FDragControl);
+    const TPoint Client = Grid->ScreenToClient(P);
+    TcxvgController* C = Grid->GetVgController();
+    C->GetVgHitTest()->HitTestAt(Client.x, Client.y, TShiftState());
+    if (C->GetAutoScrollingObject() && !C->GetVgHitTest()->HasHitState(vghcCustomizationForm))
+        C->GetAutoScrollingObject()->Check(Client);
+    Grid->DragCursor = GetDragCursor();
+}
+
+TCursor TcxvgDragImageHelper::GetDragCursor()
+{
+    TcxvgHitTest* Hit = static_cast<TcxCustomVerticalGrid*>(FDragControl)->GetVgController()->GetVgHitTest();
+    if (Hit->HasHitState(vghcCustomizationForm)) return crDrag;
+    if (Hit->HasHitState(vghcCaption)) return crcxInspectorAddChild;
+    if (Hit->HasHitState(vghcEmpty)) return crcxInspectorAdd;
+    if (Hit->HitInControl) return crcxInspectorInsert;
+    return crcxInspectorNoDrag;
 }

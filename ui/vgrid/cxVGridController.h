@@ -12,6 +12,14 @@ class TcxvgCustomViewInfo;
 class TcxvgScroller;
 class TTimer;
 
+// The cursors a row drag shows: beside a row, onto a caption, at the end,
+// (hiding), and where no drop is possible.
+constexpr TCursor crcxInspectorInsert = -1228;
+constexpr TCursor crcxInspectorAddChild = -1229;
+constexpr TCursor crcxInspectorAdd = -1230;
+constexpr TCursor crcxInspectorHide = -1241;
+constexpr TCursor crcxInspectorNoDrag = -1242;
+
 class TcxvgCellNavigator : public TcxCustomCellNavigator {
     LORVANE_CLASS(TcxvgCellNavigator, TcxCustomCellNavigator)
 public:
@@ -110,6 +118,14 @@ public:
     TClass GetDragAndDropObjectClass() override;
     bool GetSizingDirection() override { return FResizeKind == vgrkRowHeight; }
     void EndDragAndDrop(bool Accepted) override;
+    bool CanDrag(int X, int Y) override;
+    void StartDrag(TDragObject*& DragObject) override;
+    void DragOver(TObject* Source, int X, int Y, bool& Accept) override;
+    void DragDrop(TObject* Source, int X, int Y) override;
+    void EndDrag(TObject* Target, int X, int Y) override;
+    bool IsRowDragging() const;
+    void HideDraggedRow();
+    TcxControllerAutoScrollingObject* GetAutoScrollingObject() const { return FAutoScrolling.get(); }
 
     // IcxDragSizing
     bool CanSizing(bool Direction) override;
@@ -157,4 +173,16 @@ private:
     bool FScrollDown = false;
     bool FWasScroll = false;
     std::unique_ptr<TTimer> FScrollTimer;
+    std::unique_ptr<TcxControllerAutoScrollingObject> FAutoScrolling;
+    bool FDragFromCustomizationForm = false;
+};
+
+// Keeps the hit test, the auto-scrolling and the drag cursor current while a
+// row is dragged.
+class TcxvgDragImageHelper : public TcxDragImageHelper {
+    LORVANE_CLASS(TcxvgDragImageHelper, TcxDragImageHelper)
+public:
+    using TcxDragImageHelper::TcxDragImageHelper;
+    void DragAndDrop(const TPoint& P) override;
+    virtual TCursor GetDragCursor();
 };

@@ -54,6 +54,10 @@ void TcxvgPainter::DrawBackground()
 
 void TcxvgPainter::DrawLines(const TLineInfoList& List, const TRect&)
 {
+    // A pattern brush of the lines must not stay on the canvas for the fills that follow.
+    TBrush Saved;
+    Saved.Assign(FCanvas->GetBrush());
+    auto Restore = guard::on_exit([&] { FCanvas->SetBrush(&Saved); });
     for (int I = 0; I < List.GetCount(); ++I) {
         const TLineInfo& Line = List.GetItem(I);
         if (Line.IsBrush) {

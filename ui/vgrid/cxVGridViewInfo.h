@@ -468,6 +468,8 @@ class TcxvgPainter : public TcxCustomControlPainter {
 public:
     explicit TcxvgPainter(TObject* AControl);
     void DoPaint() override;
+    // Where the next drawing goes (the drag picture paints a row header elsewhere).
+    void SetCanvas(TcxCanvas* Canvas) { FCanvas = Canvas; }
 
     virtual void DrawFocusLines() {}
     virtual void DrawBackground();

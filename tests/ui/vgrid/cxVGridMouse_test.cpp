@@ -1,0 +1,261 @@
+// The grid under the mouse and the keys: hit codes at points worked out by
+// hand (a category at rows 1..19 with its child at 20..38, a top-level row
+// at 39..57, the divider at x = 101), sizing, row tracking, expanding, and
+// moving rows by dragging them.
+
+#include <gtest/gtest.h>
+
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "tests/ui/vgrid/VGridTestSupport.h"
+
+using namespace vgridtest;
+
+namespace {
+
+class VGridMouseTest : public VGridTest {
+protected:
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        Category = AddCategory("甲");
+        Child = AddEditor("钻孔编号", "String", Category);
+        Top = AddEditor("孔深");
+        Grid->LayoutChanged();
+        ProcessPendingMessages();
+    }
+    POINT At(int X, int Y)
+    {
+        const TPoint P = Grid->ClientToScreen(TPoint{X, Y});
+        return POINT{P.x, P.y};
+    }
+    template <typename F>
+    void Step(F Do)
+    {
+        Do();
+        ProcessPendingMessages();
+    }
+    void Drag(TPoint From, std::initializer_list<TPoint> Through)
+    {
+        Step([&] { Input::MouseDown(TInputButton::Left, At(From.x, From.y)); });
+        TPoint Last = From;
+        for (const TPoint& P : Through) {
+            Step([&] { Input::MouseMove(At(P.x, P.y)); });
+            Last = P;
+        }
+        Step([&] { Input::MouseUp(TInputButton::Left, At(Last.x, Last.y)); });
+    }
+    TcxvgHitTest* HitAt(int X, int Y)
+    {
+        TcxvgHitTest* Hit = Grid->GetVgController()->GetVgHitTest();
+        Hit->HitTestAt(X, Y, TShiftState());
+        return Hit;
+    }
+    std::vector<int> Codes(TcxvgHitTest* Hit)
+    {
+        std::vector<int> Result;
+        for (int Flag = vghcBandSizing; Flag <= vghcCustomizationForm; ++Flag)
+            if (Hit->HasHitState(Flag)) Result.push_back(Flag);
+        return Result;
+    }
+    TcxCategoryRow* Category = nullptr;
+    TcxEditorRow* Child = nullptr;
+    TcxEditorRow* Top = nullptr;
+};
+
+TEST_F(VGridMouseTest, HitCodesAtNamedPoints)
+{
+    struct Case {
+        const char* What;
+        int X, Y;
+        bool RowSizing, HeaderSizing;
+        std::vector<int> Codes;
+        int Row;   // 0 none, 1 the category, 2 its child, 3 the top-level row
+        int Cell;
+    };
+    const int CategoryRow = 1, ChildRow = 2, TopRow = 3;
+    TcxCustomRow* const RowOf[] = {nullptr, Category, Child, Top};
+    const Case Cases[] = {
+        {"the category's expand button", 8, 8, false, true, {vghcButton}, CategoryRow, -1},
+        {"the category's caption", 50, 10, false, true, {vghcCaption}, CategoryRow, 0},
+        {"the child's category indent", 8, 28, false, true, {vghcIndent}, ChildRow, -1},
+        {"the child's caption", 60, 28, false, true, {vghcCaption}, ChildRow, 0},
+        {"the child's value", 200, 28, false, true, {vghcValue}, ChildRow, 0},
+        {"the divider", 101, 28, false, true, {vghcHeaderSizing}, ChildRow, -1},
+        {"the divider without header sizing", 101, 28, false, false, {}, ChildRow, -1},
+        {"the divider below the rows", 101, 150, false, true, {vghcHeaderSizing, vghcEmpty}, 0, -1},
+        {"below the rows", 150, 100, false, true, {vghcEmpty}, 0, -1},
+        {"the child's last pixel row", 150, 37, true, true, {vghcRowSizing}, ChildRow, -1},
+        {"the line under the child", 150, 38, true, true, {vghcRowSizing}, ChildRow, -1},
+        {"the next row's first pixel row", 150, 39, true, true, {vghcValue}, TopRow, 0},
+        {"the child's last pixel row, no row sizing", 150, 37, false, true, {vghcValue}, ChildRow, 0},
+    };
+    for (const Case& C : Cases) {
+        Grid->GetOptionsBehavior()->RowSizing = C.RowSizing;
+        Grid->GetOptionsBehavior()->HeaderSizing = C.HeaderSizing;
+        TcxvgHitTest* Hit = HitAt(C.X, C.Y);
+        EXPECT_EQ(Codes(Hit), C.Codes) << C.What;
+        EXPECT_EQ(Hit->HitRow, RowOf[C.Row]) << C.What;
+        EXPECT_EQ(Hit->HitCellIndex, C.Cell) << C.What;
+    }
+    Grid->GetOptionsBehavior()->RowSizing = true;
+    EXPECT_EQ(Grid->GetVgController()->GetCursor(101, 28), crHSplit);
+    EXPECT_EQ(Grid->GetVgController()->GetCursor(150, 37), crVSplit);
+    EXPECT_EQ(Grid->GetVgController()->GetCursor(150, 28), crDefault);
+}
+
+TEST_F(VGridMouseTest, DraggingTheDividerAndARowsBottom)
+{
+    Drag({101, 150}, {{111, 150}, {131, 150}});
+    EXPECT_EQ(Grid->GetOptionsView()->GetRowHeaderWidth(), 130);
+    // The header leaves the values at least their minimum width.
+    Drag({131, 150}, {{290, 150}});
+    EXPECT_EQ(Grid->GetOptionsView()->GetRowHeaderWidth(), 300 - 40);
+
+    Grid->GetOptionsBehavior()->RowSizing = true;
+    Grid->GetOptionsView()->SetRowHeaderWidth(100);
+    Grid->LayoutChanged();
+    Drag({150, 37}, {{150, 43}, {150, 49}});
+    EXPECT_EQ(Child->GetHeight(), 18 + 12);
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    // Never lower than the row's minimum height.
+    Drag({150, 49}, {{150, 30}, {150, 10}});
+    EXPECT_EQ(Child->GetHeight(), 18);
+}
+
+TEST_F(VGridMouseTest, HoldingTheButtonBelowTheGridMovesTheFocusEveryTick)
+{
+    Step([&] { Input::MouseDown(TInputButton::Left, At(50, 10)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Category);
+    // Over the rows the focus follows the mouse.
+    Step([&] { Input::MouseMove(At(50, 45)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Top);
+    Step([&] { Input::MouseMove(At(50, 5)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Category);
+    // Below the grid a timer moves it one row each tick until the last; the
+    // window system runs no timer more often than every 10 ms.
+    Step([&] { Input::MouseMove(At(50, 260)); });
+    RunFor(10);
+    EXPECT_EQ(Grid->GetFocusedRow(), Child);
+    RunFor(10);
+    EXPECT_EQ(Grid->GetFocusedRow(), Top);
+    RunFor(30);
+    EXPECT_EQ(Grid->GetFocusedRow(), Top);
+    Step([&] { Input::MouseUp(TInputButton::Left, At(50, 260)); });
+    EXPECT_EQ(Grid->GetVgController()->GetScrollTimer(), nullptr);
+    EXPECT_FALSE(Grid->GetVgController()->IsTrackingEnabled());
+}
+
+TEST_F(VGridMouseTest, ButtonsAndDoubleClicksExpandAndCollapse)
+{
+    Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+    EXPECT_FALSE(Category->GetExpanded());
+    EXPECT_EQ(Grid->GetFocusedRow(), Category);
+    EXPECT_FALSE(Grid->IsRowVisible(Child));
+    Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+    EXPECT_TRUE(Category->GetExpanded());
+    RunFor(static_cast<DWORD>(GetDblClickInterval()) + 10);
+    Step([&] { Input::DoubleClick(TInputButton::Left, At(150, 10)); });
+    EXPECT_FALSE(Category->GetExpanded());
+}
+
+TEST_F(VGridMouseTest, CollapsingTheFocusedRowsParentFocusesTheParent)
+{
+    Grid->SetFocusedRow(Child);
+    Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Category);
+}
+
+TEST_F(VGridMouseTest, KeysExpandAndCollapse)
+{
+    TcxEditorRow* Deep = AddEditor("深", "String", Child);
+    Child->SetExpanded(false);
+    Category->SetExpanded(false);
+    Grid->SetFocusedRow(Category);
+    struct Case {
+        WORD Key;
+        bool CategoryExpanded, ChildExpanded;
+    };
+    for (const Case& C : {Case{VK_RIGHT, true, false}, Case{VK_LEFT, false, false}, Case{VK_ADD, true, false},
+                          Case{VK_SUBTRACT, false, false}, Case{VK_MULTIPLY, true, true}}) {
+        WORD Key = C.Key;
+        Grid->GetController()->KeyDown(Key, TShiftState());
+        EXPECT_EQ(Key, 0) << C.Key;
+        EXPECT_EQ(Category->GetExpanded(), C.CategoryExpanded) << C.Key;
+        EXPECT_EQ(Child->GetExpanded(), C.ChildExpanded) << C.Key;
+    }
+    EXPECT_TRUE(Grid->IsRowVisible(Deep));
+}
+
+class VGridDragTest : public VGridMouseTest {
+protected:
+    void SetUp() override
+    {
+        VGridMouseTest::SetUp();
+        Grid->SetDragMode(dmAutomatic);
+    }
+    // The press waits in a loop of its own for the mouse to leave the drag
+    // threshold: the user's next moves come when that loop waits.
+    void DragRow(TPoint From, std::initializer_list<TPoint> Through)
+    {
+        std::vector<std::function<void()>> Script;
+        for (const TPoint& P : Through) Script.push_back([this, P] { Input::MouseMove(At(P.x, P.y)); });
+        const TPoint Last = *(Through.end() - 1);
+        Script.push_back([this, Last] { Input::MouseUp(TInputButton::Left, At(Last.x, Last.y)); });
+        size_t Next = 0;
+        SetIdleHandler([&] {
+            if (Next >= Script.size()) return false;
+            Script[Next++]();
+            return true;
+        });
+        Step([&] { Input::MouseDown(TInputButton::Left, At(From.x, From.y)); });
+        while (Next < Script.size()) Step([&] { Script[Next++](); });
+        SetIdleHandler(nullptr);
+    }
+    std::vector<TcxCustomRow*> Order()
+    {
+        std::vector<TcxCustomRow*> Result;
+        for (int I = 0; I < Grid->GetRows()->Count(); ++I) Result.push_back(Grid->GetRows()->Items(I));
+        return Result;
+    }
+};
+
+TEST_F(VGridDragTest, DropsOnCaptionsIndentsAndBelowTheRows)
+{
+    // Onto a caption: the row becomes a child of that row.
+    DragRow({60, 47}, {{60, 40}, {60, 30}, {60, 28}});
+    EXPECT_EQ(Top->GetParent(), Child);
+    EXPECT_EQ(Order(), (std::vector<TcxCustomRow*>{Category, Child, Top}));
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    // Below the last row: the row ends the top level.
+    DragRow({60, 28}, {{60, 60}, {60, 120}, {60, 130}});
+    EXPECT_EQ(Child->GetParent(), nullptr);
+    EXPECT_EQ(Order(), (std::vector<TcxCustomRow*>{Category, Child, Top}));
+    EXPECT_EQ(Grid->GetRootRow()->GetRow(1), Child);
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    // Onto another part of a row's header: the row takes that row's place.
+    DragRow({60, 47}, {{60, 40}, {20, 20}, {8, 10}});
+    EXPECT_EQ(Top->GetParent(), nullptr);
+    EXPECT_EQ(Grid->GetRootRow()->GetRow(0), Top);
+    EXPECT_EQ(Order(), (std::vector<TcxCustomRow*>{Top, Category, Child}));
+}
+
+TEST_F(VGridDragTest, ARowIsNeverDroppedIntoItsOwnSubtree)
+{
+    // The category dragged by its caption onto its own child's caption.
+    DragRow({50, 10}, {{50, 20}, {60, 26}, {60, 28}});
+    EXPECT_EQ(Category->GetParent(), nullptr);
+    EXPECT_EQ(Child->GetParent(), Category);
+    EXPECT_EQ(Order(), (std::vector<TcxCustomRow*>{Category, Child, Top}));
+    // Asked directly, the drop refuses as well.
+    Grid->GetVgController()->DragRow = Category;
+    Grid->GetVgController()->DragDrop(nullptr, 60, 28);
+    Grid->GetVgController()->DragRow = nullptr;
+    EXPECT_EQ(Category->GetParent(), nullptr);
+    EXPECT_EQ(Child->GetParent(), Category);
+}
+
+}  // namespace
