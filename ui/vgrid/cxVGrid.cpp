@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/foundation/cxComponentNames.h"
 #include "platform/win/Input.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridController.h"
@@ -484,7 +485,7 @@ void TcxCustomVerticalGrid::DoItemChanged(TcxCustomRow* OldRow, int OldCellIndex
 void TcxCustomVerticalGrid::RowsChanged()
 {
     if (IsLocked()) {
-        if (GetVgViewInfo()) GetVgViewInfo()->BuildVisibleRows();
+        if (GetVgViewInfo()) GetVgViewInfo()->ShownRowsChanged();
         return;
     }
     LayoutChanged();
@@ -501,6 +502,58 @@ void TcxCustomVerticalGrid::RowsModified()
 void TcxCustomVerticalGrid::AssignRows(TcxCustomVerticalGrid* Grid)
 {
     if (Grid) FRows->Assign(Grid->GetRows());
+}
+
+// ---- stored layout ------------------------------------------------------------------------------
+
+bool TcxCustomVerticalGrid::GetProperties(TStrings* AProperties)
+{
+    for (const char* Name : {"PaintStyle", "HeaderWidth", "ValueWidth", "NewLoad"}) AProperties->Add(Name);
+    return true;
+}
+
+void TcxCustomVerticalGrid::GetPropertyValue(const String& AName, Variant& AValue)
+{
+    TcxvgOptionsView* O = GetOptionsView();
+    if (AName == "PaintStyle")
+        AValue = Variant(static_cast<int>(O->GetPaintStyle()));
+    else if (AName == "HeaderWidth")
+        AValue = Variant(O->GetRowHeaderWidth());
+    else if (AName == "ValueWidth")
+        AValue = Variant(O->GetValueWidth());
+    else if (AName == "NewLoad")
+        AValue = Variant(1);
+    else
+        AValue = Variant();
+}
+
+void TcxCustomVerticalGrid::SetPropertyValue(const String& AName, const Variant& AValue)
+{
+    TcxvgOptionsView* O = GetOptionsView();
+    if (AName == "PaintStyle")
+        O->SetPaintStyle(static_cast<TcxvgPaintStyle>(std::clamp(AValue.AsInteger(), 0, 1)));
+    else if (AName == "HeaderWidth")
+        O->SetRowHeaderWidth(AValue.AsInteger());
+    else if (AName == "ValueWidth")
+        O->SetValueWidth(AValue.AsInteger());
+    else if (AName == "NewLoad")
+        FNewLoad = true;
+}
+
+TObject* TcxCustomVerticalGrid::CreateChild(const String&, const String& AClassName)
+{
+    if (!SameText(AClassName, "TcxCategoryRow")) return nullptr;
+    TcxCustomRow* Row = Add(ClassOf<TcxCategoryRow>());
+    Row->SetName(CreateUniqueName(GetOwner(), this, Row, "RuntimeCreatedRow", "Tcx"));
+    return Row;
+}
+
+void TcxCustomVerticalGrid::GetChildren(TStringList* AChildren)
+{
+    for (int I = 0; I < FRows->Count(); ++I) {
+        TcxCustomRow* Row = FRows->Items(I);
+        AChildren->AddObject(FNewLoad ? Row->GetName() : String(), Row);
+    }
 }
 
 void TcxCustomVerticalGrid::RestoreDefaults()

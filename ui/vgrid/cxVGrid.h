@@ -11,6 +11,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/Exceptions.h"
+#include "ui/foundation/cxStoredObject.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
 
 class TcxCustomRow;
@@ -674,7 +675,7 @@ using TcxVerticalGridDrawHeaderEvent = std::function<void(TObject* Sender, TcxCa
 using TcxVerticalGridDrawValueEvent = std::function<void(TObject* Sender, TcxCanvas* ACanvas, TcxvgPainter* APainter,
                                                          TcxRowValueInfo* AValueInfo, bool& Done)>;
 
-class TcxCustomVerticalGrid : public TcxExtEditingControl {
+class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObject, public IcxStoredParent {
 public:
     explicit TcxCustomVerticalGrid(TComponent* AOwner);
     ~TcxCustomVerticalGrid() override;
@@ -733,6 +734,18 @@ public:
     virtual void RowsChanged();
     virtual void RowsModified();
     void AssignRows(TcxCustomVerticalGrid* Grid);
+
+    // ---- stored layout: the paint style and the column widths by name ----
+    String GetObjectName() override { return StoredObjectName.empty() ? GetName() : StoredObjectName; }
+    bool GetProperties(TStrings* AProperties) override;
+    void GetPropertyValue(const String& AName, Variant& AValue) override;
+    void SetPropertyValue(const String& AName, const Variant& AValue) override;
+    // Only category rows are made from a stored layout.
+    TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+    void DeleteChild(const String&, TObject*) override {}
+    void GetChildren(TStringList* AChildren) override;
+    String StoredObjectName;
+    bool GetNewLoad() const { return FNewLoad; }
     void RestoreDefaults();
     void SetName(const String& NewName) override;
 
@@ -779,6 +792,7 @@ protected:
     void InitControl() override;
 
 private:
+    bool FNewLoad = false;
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TChangeLink> FImagesChangeLink;
     std::unique_ptr<TFont> FCategoryFont;

@@ -405,7 +405,8 @@ void TcxvgController::MakeRowVisible(TcxCustomRow* Row)
         }
     }
     // The shown rows must be current before the scroller looks at them.
-    if (TcxvgCustomViewInfo* ViewInfo = GetVgViewInfo(); ViewInfo && (ViewInfo->IsStale() || Row->VisibleIndex < 0))
+    TcxvgCustomViewInfo* ViewInfo = GetVgViewInfo();
+    if (ViewInfo && (ViewInfo->VisibleRowCount() < 0 || ViewInfo->IsStale() || Row->VisibleIndex < 0))
         Grid->LayoutChanged();
     FScroller->MakeRowVisible(Row);
 }

@@ -437,7 +437,7 @@ int TcxvgScroller::GetPageRowCount()
 
 void TcxvgScroller::MakeRowVisible(TcxCustomRow* Row)
 {
-    if (!FStrategy || !Row || Row->VisibleIndex < 0) return;
+    if (!FStrategy || !Row || FStrategy->GetViewInfo()->VisibleRowCount() == 0 || Row->VisibleIndex < 0) return;
     const int R = Row->VisibleIndex, T = FStrategy->TopVisibleRowIndex;
     const int Height = RectHeight(FStrategy->GetViewInfo()->ClientRect);
     int NewTop = T;
@@ -456,7 +456,7 @@ void TcxvgScroller::MakeRowVisible(TcxCustomRow* Row)
 
 void TcxvgScroller::MakeExpandedRowVisible(TcxCustomRow* Row)
 {
-    if (!FStrategy || !Row || Row->VisibleIndex < 0) return;
+    if (!FStrategy || !Row || FStrategy->GetViewInfo()->VisibleRowCount() == 0 || Row->VisibleIndex < 0) return;
     if (Row->GetExpanded())
         FStrategy->MakeRowAndChildrenVisible(Row);
     else

@@ -65,7 +65,7 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
 {
     MaxVisibleLevel = 0;
     FShownRows.clear();
-    FStale = false;
+    FShownRowsDirty = false;
     TcxCustomVerticalGrid* Grid = GetGrid();
     TcxVerticalGridRows* Rows = Grid->GetRows();
     if (!Rows) return;
@@ -85,12 +85,14 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
 void TcxvgCustomViewInfo::RowRemoved()
 {
     FShownRows.clear();
+    FShownRowsDirty = true;
     RowsViewInfo.clear();
     FStale = true;
 }
 
 TcxCustomRow* TcxvgCustomViewInfo::GetVisibleRow(int Index) const
 {
+    EnsureVisibleRows();
     return Index >= 0 && Index < VisibleRowCount() ? FShownRows[static_cast<size_t>(Index)] : nullptr;
 }
 
@@ -115,6 +117,7 @@ void TcxvgCustomViewInfo::CalculateCells()
     ResetEditingCell();
     CalcLayoutGeneral();
     BuildVisibleRows();
+    FStale = false;
     if (TcxvgScroller* Scroller = GetScroller()) Scroller->RecalcBandsInfo();
     CalcViewWidths();
     ClearLines();

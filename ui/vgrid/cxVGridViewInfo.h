@@ -362,7 +362,11 @@ public:
     TViewRects ViewRects;
 
     // ---- what other parts ask ----
-    int VisibleRowCount() const { return static_cast<int>(FShownRows.size()); }
+    int VisibleRowCount() const
+    {
+        EnsureVisibleRows();
+        return static_cast<int>(FShownRows.size());
+    }
     TcxCustomRow* GetVisibleRow(int Index) const;
     // nil when the row is not drawn.
     TcxCustomRowViewInfo* FindRowViewInfo(const TcxCustomRow* Row) const;
@@ -375,6 +379,9 @@ public:
     // A row left the tree: the lists that may hold it are emptied until the
     // next calculation.
     void RowRemoved();
+    // Rows changed while the grid is locked: the shown rows are gathered
+    // again when next asked for, once for any number of changes.
+    void ShownRowsChanged() { FShownRowsDirty = true; }
     bool IsStale() const { return FStale; }
     void RemoveValueCell(TcxRowValueInfo* Cell) { RemoveEditCellViewInfo(Cell); }
     TcxRowValueInfo* MakeValueCell(TcxCustomInplaceEditContainer* Item);
@@ -420,7 +427,12 @@ protected:
     void CreateLineBrushes();
     void FreeLineBrushes();
     void CheckExplorerStyle();
+    void EnsureVisibleRows() const
+    {
+        if (FShownRowsDirty) const_cast<TcxvgCustomViewInfo*>(this)->BuildVisibleRows();
+    }
     std::vector<TcxCustomRow*> FShownRows;
+    bool FShownRowsDirty = false;
     bool FStale = false;
 };
 
