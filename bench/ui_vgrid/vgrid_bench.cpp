@@ -276,5 +276,9 @@ int main(int argc, char** argv)
     // Processor time: on a shared machine the wall clock measures the neighbours too.
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
+    // The editors' process-wide objects go in their order, not at exit's.
+    delete Env().Form;
+    StopUserInterface();
+    StopControls();
     return 0;
 }
