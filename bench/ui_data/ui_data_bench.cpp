@@ -794,6 +794,18 @@ void BM_FillFilterValueList(benchmark::State& State)
     }
 }
 
+// The floor of the same work: the same keys sorted and made distinct.
+void BM_SortUniqueKeys(benchmark::State& State)
+{
+    const int n = static_cast<int>(State.range(0));
+    std::vector<int> keys(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) keys[static_cast<size_t>(r)] = Key(r);
+        std::sort(keys.begin(), keys.end());
+        benchmark::DoNotOptimize(std::unique(keys.begin(), keys.end()) - keys.begin());
+    }
+}
+
 // ---- paths that must not grow faster than n log n ---------------------------------
 
 struct TDBItem : TObject {};
@@ -965,7 +977,8 @@ BENCHMARK(BM_SortOrdered)
 BENCHMARK(BM_FilterKeeps)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FocusEveryRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteHalfSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_FillFilterValueList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFilterValueList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortUniqueKeys)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& T)
 {
@@ -1001,6 +1014,8 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_FocusEveryRecord/100000", "BM_FocusEveryRecord/10000");
     ratio("BM_DeleteHalfSelected/100000/iterations:2", "BM_DeleteHalfSelected/10000/iterations:2");
     ratio("BM_FillFilterValueList/100000", "BM_FillFilterValueList/10000");
+    ratio("BM_FillFilterValueList/1000000", "BM_FillFilterValueList/100000");
+    ratio("BM_FillFilterValueList/1000000", "BM_SortUniqueKeys/1000000");
     ratio("BM_ProviderSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ProviderSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_ProviderGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");

@@ -188,17 +188,20 @@ void TcxDataFilterValueList::Load(int AItemIndex)
     bool blanks = controller->IsGridMode();
     if (!controller->IsGridMode()) {
         TcxCustomDataField* field = controller->GetItemField(AItemIndex);
-        std::vector<TcxFilterValueItem> values;
+        std::vector<Variant> values;
+        std::vector<int> records;   // of each value
         values.reserve(static_cast<size_t>(controller->GetRecordCount()));
+        records.reserve(static_cast<size_t>(controller->GetRecordCount()));
         for (int record = 0; record < controller->GetRecordCount(); ++record) {
             Variant value = controller->GetFilterDataValue(record, field);
             if (criteria->IsNullValue(value)) {
                 blanks = true;
                 continue;
             }
-            values.push_back(TcxFilterValueItem{vekValue, value, controller->GetFilterDisplayText(record, AItemIndex)});
+            values.push_back(std::move(value));
+            records.push_back(record);
         }
-        AddValues(values);
+        AddValues(values, [&](size_t i) { return controller->GetFilterDisplayText(records[i], AItemIndex); });
     }
     if (blanks) {
         TranslateFilterText("(空)", text);

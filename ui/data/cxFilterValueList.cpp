@@ -1,6 +1,7 @@
 #include "ui/data/cxFilterValueList.h"
 
-#include <set>
+#include <algorithm>
+#include <numeric>
 
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
@@ -79,24 +80,57 @@ void TcxFilterValueList::Add(TcxFilterValueEntryKind AKind, const Variant& AValu
     }
 }
 
-void TcxFilterValueList::AddValues(const std::vector<TcxFilterValueItem>& AValues)
+void TcxFilterValueList::AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf)
 {
+    const size_t n = AValues.size();
     // Values or recent filters already listed take part in every search:
     // then the values go one by one.
     if (FirstValueIndex() < GetCount() || MRUSeparatorIndex() >= 0) {
-        for (const TcxFilterValueItem& v : AValues) Add(vekValue, v.Value, v.DisplayText, false);
+        for (size_t i = 0; i < n; ++i) Add(vekValue, AValues[i], ATextOf(i), false);
         return;
     }
-    auto less = [&](size_t a, size_t b) {
-        return CompareEntry(AValues[a], AValues[b].Value, AValues[b].DisplayText) < 0;
-    };
-    std::set<size_t, decltype(less)> distinct(less);
-    for (size_t i = 0; i < AValues.size(); ++i) {
-        if (MaxCount() != 0 && GetCount() + static_cast<int>(distinct.size()) >= MaxCount()) break;
-        distinct.insert(i);   // an equal value already in keeps its place and text
+    // What is compared, made once for each value: its text (upper-cased
+    // when case does not count) or its value as the criteria compare it.
+    std::vector<String> texts, textKeys;
+    std::vector<Variant> valueKeys;
+    if (SortByDisplayText) {
+        const bool caseless = FCriteria->GetOptions().Contains(fcoCaseInsensitive);
+        texts.reserve(n);
+        textKeys.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            texts.push_back(ATextOf(i));
+            textKeys.push_back(caseless ? AnsiUpperCase(texts.back()) : texts.back());
+        }
+    } else {
+        valueKeys.resize(n);
+        for (size_t i = 0; i < n; ++i) FCriteria->PrepareValue(AValues[i], valueKeys[i]);
     }
-    FItems.reserve(FItems.size() + distinct.size());
-    for (size_t i : distinct) FItems.push_back(TcxFilterValueItem{vekValue, AValues[i].Value, AValues[i].DisplayText});
+    const auto compare = [&](size_t a, size_t b) {
+        if (!SortByDisplayText) return CompareVariants(valueKeys[a], valueKeys[b]);
+        const int c = AnsiCompareStr(textKeys[a], textKeys[b]);
+        return (c > 0) - (c < 0);
+    };
+    // Equal values sorted in the order they were met: the first of each run
+    // is the one that would have been added, with its text.
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+    std::vector<size_t> firsts;
+    for (size_t k = 0; k < n; ++k)
+        if (k == 0 || compare(order[k - 1], order[k]) != 0) firsts.push_back(order[k]);
+    // A bounded list takes the values met first, up to its bound.
+    if (MaxCount() != 0) {
+        const size_t room = static_cast<size_t>(std::max(0, MaxCount() - GetCount()));
+        if (firsts.size() > room) {
+            std::vector<size_t> met = firsts;
+            std::nth_element(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(room), met.end());
+            const size_t limit = room < met.size() ? met[room] : n;
+            firsts.erase(std::remove_if(firsts.begin(), firsts.end(), [&](size_t i) { return i >= limit; }), firsts.end());
+        }
+    }
+    FItems.reserve(FItems.size() + firsts.size());
+    for (size_t i : firsts)
+        FItems.push_back(TcxFilterValueItem{vekValue, AValues[i], SortByDisplayText ? texts[i] : ATextOf(i)});
 }
 
 bool TcxFilterValueList::Find(const Variant& AValue, const String& ADisplayText, int& AIndex)

@@ -3,6 +3,7 @@
 // top, the fixed entries (all, custom, blanks, non-blanks), then the
 // column's distinct values in order.
 
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -28,10 +29,12 @@ public:
     virtual int CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText);
     // Values go in order and once each; a full list takes no more values.
     virtual void Add(TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText, bool AAppend);
-    // Values met in turn: the same entries as adding each (the first of equal
-    // values kept, a full list taking no more), sorted once rather than each
-    // inserted into its place.
-    void AddValues(const std::vector<TcxFilterValueItem>& AValues);
+    // Values met in turn, AValues[i] shown as ATextOf(i): the same entries
+    // as adding each (the first of equal values kept, a full list taking no
+    // more), sorted once rather than each inserted into its place. A text is
+    // made only for a value that is listed, unless the texts are what is
+    // compared.
+    void AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf);
     virtual void Clear() { FItems.clear(); }
     // An equal entry, or where the value belongs among the values.
     virtual bool Find(const Variant& AValue, const String& ADisplayText, int& AIndex);

@@ -152,14 +152,17 @@ TEST(cxFilterValueListTest, ValuesAddedAtOnceEqualValuesAddedInTurn)
             f->List->SortByDisplayText = c.byText;
             if (c.recentFirst) f->List->Add(vekMRU, Variant("x"), "x", false);
         }
-        std::vector<TcxFilterValueItem> items;
-        for (const Variant& v : c.values) {
-            const String text = VarToStr(v);
-            inTurn.List->Add(vekValue, v, text, false);
-            items.push_back(TcxFilterValueItem{vekValue, v, text});
-        }
-        atOnce.List->AddValues(items);
+        for (const Variant& v : c.values) inTurn.List->Add(vekValue, v, VarToStr(v), false);
+        size_t texts = 0;
+        atOnce.List->AddValues(c.values, [&](size_t i) {
+            ++texts;
+            return VarToStr(c.values[i]);
+        });
         ASSERT_EQ(atOnce.List->GetCount(), inTurn.List->GetCount());
+        // Values compared as values get a text each only when listed.
+        if (!c.byText && !c.recentFirst) {
+            EXPECT_EQ(texts, static_cast<size_t>(atOnce.List->GetCount() - atOnce.List->FirstValueIndex()));
+        }
         for (int i = 0; i < inTurn.List->GetCount(); ++i) {
             EXPECT_EQ(atOnce.List->GetItem(i).Kind, inTurn.List->GetItem(i).Kind) << i;
             EXPECT_EQ(atOnce.List->GetItem(i).DisplayText, inTurn.List->GetItem(i).DisplayText) << i;
