@@ -4,10 +4,15 @@
 #include <climits>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxMessageWindow.h"
 #include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDragAndDrop.h"
 
 // ---- hit tests -----------------------------------------------------------------------
 
@@ -42,11 +47,66 @@ TcxCustomGridHitTest* TGridHitTests::GetHitTest(TClass AClass)
 
 // ---- controller ----------------------------------------------------------------------
 
+namespace {
+
+// The drag the site runs for its view, if it runs one.
+TcxCustomGridDragAndDropObject* RunningGridDrag(TcxGridSite* ASite)
+{
+    if (!ASite || ASite->GetDragAndDropState() != dndDragging) return nullptr;
+    return dynamic_cast<TcxCustomGridDragAndDropObject*>(ASite->GetDragAndDropObject());
+}
+
+}  // namespace
+
+TcxCustomGridController::~TcxCustomGridController()
+{
+    HideHint();
+    delete FHintWindow;
+    // A form left open would reach back to a controller that is gone.
+    if (FCustomizationForm && !FCustomizationForm->GetComponentState().Contains(csDestroying)) {
+        TForm* form = FCustomizationForm;
+        FCustomizationForm = nullptr;
+        delete form;
+    }
+}
+
+void TcxCustomGridController::MouseLeave() { HideHint(); }
+
+bool TcxCustomGridController::PtInCaller(const TPoint& P)
+{
+    if (FHintCellViewInfo) return FHintCellViewInfo->HasHintPoint(P);
+    TRect area = FHintAreaBounds;
+    if (IsRectEmpty(&area))
+        if (TcxGridSite* site = GetSite()) area = site->GetClientRect();
+    return PtInRect(&area, P);
+}
+
+void TcxCustomGridController::AfterPaint()
+{
+    if (TcxCustomGridDragAndDropObject* drag = RunningGridDrag(GetSite())) drag->ShowFeedback();
+}
+
+void TcxCustomGridController::BeforePaint()
+{
+    if (TcxCustomGridDragAndDropObject* drag = RunningGridDrag(GetSite())) drag->HideFeedback();
+}
+
+bool TcxCustomGridController::BelongsToView(TcxCustomGridHitTest* AHitTest)
+{
+    auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+    return !viewHitTest || !viewHitTest->GridView || viewHitTest->GridView == GetGridView();
+}
+
 void TcxCustomGridController::ViewFocused(bool AMakeMasterFocused)
 {
     FIsFocusingView = true;
     auto done = guard::on_exit([this] { FIsFocusingView = false; });
     DoViewFocused(AMakeMasterFocused);
+}
+
+bool TcxCustomGridController::GetDesignHitTest(TcxCustomGridHitTest* AHitTest)
+{
+    return AHitTest && AHitTest->DragAndDropObjectClass() != nullptr;
 }
 
 void TcxCustomGridController::ViewUnfocused()
@@ -70,8 +130,28 @@ void TcxCustomGridController::DoViewFocused(bool AMakeMasterFocused)
         if (TcxCustomGridView* master = view->GetMasterGridView()) master->GetController()->DetailFocused(view);
 }
 
+TRect TcxCustomGridController::GetCustomizationFormBounds()
+{
+    TcxGridSite* site = GetSite();
+    const TRect client = site->GetClientRect();
+    const TPoint P = site->ClientToScreen(TPoint{client.right, client.bottom});
+    TRect R = MakeRect(P.x - 180, P.y - 300, P.x, P.y);
+    CheckCustomizationFormBounds(R);
+    return R;
+}
+
 void TcxCustomGridController::CustomizationChanged()
 {
+    if (FCustomization) {
+        if (TcxGridCustomizationFormClass formClass = GetCustomizationFormClass()) {
+            FCustomizationForm = formClass(this);
+            FCustomizationForm->SetBoundsRect(GetCustomizationFormBounds());
+            FCustomizationForm->Show();
+        }
+    } else if (TForm* form = FCustomizationForm) {
+        FCustomizationForm = nullptr;
+        if (!form->GetComponentState().Contains(csDestroying)) delete form;
+    }
     if (TcxCustomGrid* grid = GetControl()) grid->NotifyListeners(4, GetGridView());
     GetGridView()->DoCustomization();
 }
@@ -88,44 +168,214 @@ void TcxCustomGridController::ControlFocusChanged() { GetViewInfo()->ControlFocu
 
 TCursor TcxCustomGridController::GetCursor(int X, int Y)
 {
-    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(Point(X, Y));
-    auto* viewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(hitTest);
-    if (viewHitTest && viewHitTest->GridView && viewHitTest->GridView != GetGridView()) return crDefault;
-    return hitTest->Cursor();
+    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
+    return BelongsToView(hitTest) ? hitTest->Cursor() : crDefault;
 }
+
+bool TcxCustomGridController::StartDragAndDrop(const TPoint& P)
+{
+    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(P);
+    if (!BelongsToView(hitTest)) return false;
+    TClass dragClass = hitTest->DragAndDropObjectClass();
+    if (!dragClass) return false;
+    HideHint();
+    TcxGridSite* site = GetSite();
+    site->DragAndDropObjectClass = dragClass;
+    if (auto* drag = dynamic_cast<TcxCustomGridDragAndDropObject*>(site->GetDragAndDropObject())) drag->Init(P, hitTest);
+    return true;
+}
+
+bool TcxCustomGridController::CanShowHint()
+{
+    TcxGridSite* site = GetSite();
+    if (!site || !site->HandleAllocated() || !IsWindowVisible(site->GetHandle())) return false;
+    if (TCustomForm* form = site->GetParentForm()) {
+        auto* asForm = dynamic_cast<TForm*>(form);
+        const bool frameForm = asForm && asForm->GetFormStyle() == fsMDIForm && Application->GetActive();
+        if (!form->GetActive() && !frameForm) return false;
+    }
+    return WindowFromPoint(GetCursorScreenPos()) == site->GetHandle();
+}
+
+const THintWindowClass& TcxCustomGridController::GetHintWindowClass() { return HintWindowClass; }
 
 void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(Point(X, Y));
+    FIsDblClickPress = Shift.Contains(ssDouble);
+    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
     if (hitTest->ViewInfo) hitTest->ViewInfo->MouseDown(hitTest, Button, Shift);
+}
+
+void TcxCustomGridController::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
+    // A cell holding the mouse keeps tracking it off its bounds.
+    auto* captured = dynamic_cast<TcxCustomGridCellViewInfo*>(GetSite()->GetMouseCaptureObject());
+    if (TcxCustomGridCellViewInfo* cell = captured ? captured : hitTest->ViewInfo) cell->MouseMove(hitTest, Shift);
+}
+
+void TcxCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
+    auto* captured = dynamic_cast<TcxCustomGridCellViewInfo*>(GetSite()->GetMouseCaptureObject());
+    if (TcxCustomGridCellViewInfo* cell = captured ? captured : hitTest->ViewInfo) cell->MouseUp(hitTest, Button, Shift);
+}
+
+bool TcxCustomGridController::ProcessAccelerator(char32_t AChar)
+{
+    TcxCustomGridView* master = GetGridView()->IsDetail() ? GetGridView()->GetMasterGridView() : nullptr;
+    return master && master->GetController()->ProcessDetailAccelerator(GetGridView(), AChar);
+}
+
+void TcxCustomGridController::WndProc(TMessage& Message)
+{
+    if (Message.Msg == CN_SYSCHAR && ProcessAccelerator(static_cast<char32_t>(Message.WParam))) Message.Msg = 0;
+}
+
+void TcxCustomGridController::ShowHint(const TRect& AHintArea, const TRect& ATextRect,
+                                       TcxCustomGridViewCellViewInfo* ACell, TFont* AFont, bool AIsMultiLine,
+                                       const String& AText)
+{
+    if (!CanShowHint()) return;
+    const THintWindowClass& hintClass = GetHintWindowClass();
+    if (FHintWindow && hintClass.IsClassOf(FHintWindow)) {
+        const bool shown = FHintWindow->HandleAllocated() && IsWindowVisible(FHintWindow->GetHandle());
+        if (shown && FHintWindow->GetText() == AText && FHintTextRect == ATextRect) return;
+        EndMouseTracking(this);
+    } else {
+        delete FHintWindow;
+        FHintWindow = hintClass.Create(nullptr);
+        FHintWindow->SetColor(Application->HintColor);
+    }
+    FHintTextRect = ATextRect;
+    if (AFont) FHintWindow->GetFont()->Assign(AFont);
+
+    TRect R = FHintWindow->CalcHintRect(AIsMultiLine ? ATextRect.Width() : 107374182, AText);
+    R.right -= 6;
+    R.bottom -= 2;
+    const TPoint textOrigin = GetSite()->ClientToScreen(TPoint{ATextRect.left, ATextRect.top});
+    R = RectOffset(R, textOrigin.x, textOrigin.y);
+    // The hint's frame and text indent sit outside the text: the text then
+    // lands on the cell's own.
+    // The frame is measured on a window of the hint's size (an empty one
+    // has none).
+    FHintWindow->SetBoundsRect(R);
+    FHintWindow->HandleNeeded();
+    RECT window{};
+    GetWindowRect(FHintWindow->GetHandle(), &window);
+    const TPoint clientOrigin = FHintWindow->ClientToScreen(TPoint{0, 0});
+    const int frameX = clientOrigin.x - window.left + 2;
+    const int frameY = clientOrigin.y - window.top + 2;
+    R = RectInflate(R, frameX, frameY);
+    FitRectToWorkArea(R, TPoint{R.left, R.top});
+    R.bottom -= 4;
+
+    FHintWindow->ActivateHint(R, AText);
+    FHintAreaBounds = AHintArea;
+    FHintCellViewInfo = ACell;
+    BeginMouseTracking(GetSite(), AHintArea, this);
+    if (!FHintCheckerTimer) {
+        FHintCheckerTimer = std::make_unique<TcxTimer>(nullptr);
+        FHintCheckerTimer->SetInterval(100);
+        FHintCheckerTimer->SetOnTimer([this](TObject* Sender) { HintCheckerTimerHandler(Sender); });
+    }
+}
+
+void TcxCustomGridController::HintCheckerTimerHandler(TObject*)
+{
+    if (!CanShowHint()) HideHint();
+}
+
+void TcxCustomGridController::HideHint()
+{
+    FHintCheckerTimer.reset();
+    EndMouseTracking(this);
+    FHintCellViewInfo = nullptr;
+    FHintAreaBounds = TRect{};
+    if (FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->GetHandle(), SW_HIDE);
 }
 
 // ---- painter -------------------------------------------------------------------------
 
+TcxCustomGridPainter::~TcxCustomGridPainter() = default;
+
 TcxCanvas* TcxCustomGridPainter::GetCanvas() const
 {
     if (FCanvas) return FCanvas;
-    TcxCustomGridViewInfo* viewInfo = GetViewInfo();
+    TcxCustomGridViewInfo* viewInfo = GetPaintedViewInfo();
     return viewInfo ? viewInfo->GetCanvas() : nullptr;
+}
+
+TcxCustomGridViewInfo* TcxCustomGridPainter::GetPaintedViewInfo() const
+{
+    return FViewInfo ? FViewInfo : GetViewInfo();
 }
 
 void TcxCustomGridPainter::DrawBackground()
 {
     TcxCanvas* canvas = GetCanvas();
-    canvas->SetBrushColor(GetViewInfo()->GetBackgroundColor());
-    canvas->FillRect(GetViewInfo()->GetClientBounds());
+    TcxCustomGridViewInfo* viewInfo = GetPaintedViewInfo();
+    if (TBitmap* bitmap = viewInfo->GetBackgroundBitmap()) {
+        std::unique_ptr<TcxRegion> saved(canvas->CurrentClipRegion());
+        auto area = std::make_unique<TcxRegion>();
+        area->CombineWith(FBackgroundRegion.get(), rcmSet, false);
+        canvas->SetClipRegion(area.release(), rcmIntersect);
+        canvas->FillRect(viewInfo->GetClientBounds(), bitmap);
+        canvas->SetClipRegion(saved.release(), rcmSet);
+        return;
+    }
+    canvas->SetBrushColor(viewInfo->GetBackgroundColor());
+    FillRgn(canvas->GetHandle(), FBackgroundRegion->GetHandle(), canvas->GetBrush()->GetHandle());
 }
 
-void TcxCustomGridPainter::Paint(TcxCanvas* ACanvas, TcxCustomGridViewInfo*)
+void TcxCustomGridPainter::BeforePaint()
+{
+    FBeforePaintClipRegion.reset(GetCanvas()->CurrentClipRegion());
+    FBackgroundRegion = std::make_unique<TcxRegion>(GetPaintedViewInfo()->GetClientBounds());
+}
+
+void TcxCustomGridPainter::AfterPaint()
+{
+    DrawBackground();
+    FBackgroundRegion.reset();
+    GetCanvas()->SetClipRegion(FBeforePaintClipRegion.release(), rcmSet);
+}
+
+void TcxCustomGridPainter::DrawFocusRect(const TRect& R, bool AHideFocusRect)
+{
+    TcxCanvas* canvas = GetCanvas();
+    TcxCustomGrid* grid = GetControl();
+    if (grid && grid->HasFocusWithin()) {
+        canvas->DrawFocusRect(R);
+        return;
+    }
+    if (AHideFocusRect || R.Width() <= 0 || R.Height() <= 0) return;
+    canvas->InvertRect(MakeRect(R.left, R.top, R.right, R.top + 1));
+    if (R.Height() > 1) canvas->InvertRect(MakeRect(R.left, R.bottom - 1, R.right, R.bottom));
+    if (R.Height() > 2) {
+        canvas->InvertRect(MakeRect(R.left, R.top + 1, R.left + 1, R.bottom - 1));
+        if (R.Width() > 1) canvas->InvertRect(MakeRect(R.right - 1, R.top + 1, R.right, R.bottom - 1));
+    }
+}
+
+void TcxCustomGridPainter::Paint(TcxCanvas* ACanvas, TcxCustomGridViewInfo* AViewInfo)
 {
     FCanvas = ACanvas;
-    auto done = guard::on_exit([this] { FCanvas = nullptr; });
+    FViewInfo = AViewInfo;
+    auto done = guard::on_exit([this] {
+        FCanvas = nullptr;
+        FViewInfo = nullptr;
+    });
     GetController()->BeforePaint();
     BeforePaint();
     PaintContent();
-    DrawBackground();
     AfterPaint();
     GetController()->AfterPaint();
+}
+
+void TcxCustomGridPainter::ExcludeFromBackground(const TRect& R)
+{
+    if (FBackgroundRegion) FBackgroundRegion->CombineWith(new TcxRegion(R), rcmSubtract);
 }
 
 void TcxCustomGridPainter::Invalidate()
@@ -159,6 +409,13 @@ void TcxCustomGridViewInfo::Initialize()
     CreateViewInfos();
 }
 
+void TcxCustomGridViewInfo::RecreateViewInfos()
+{
+    FClientBoundsAssigned = false;
+    DestroyViewInfos(true);
+    CreateViewInfos();
+}
+
 TcxGridSite* TcxCustomGridViewInfo::CreateSite() { return new TcxGridSite(this); }
 
 bool TcxCustomGridViewInfo::CanRemoveSiteFromParent()
@@ -173,9 +430,16 @@ bool TcxCustomGridViewInfo::CanRemoveSiteFromParent()
     return true;
 }
 
+bool TcxCustomGridViewInfo::IsInternalUseUpTheChain()
+{
+    for (TcxCustomGridView* view = GetGridView(); view; view = view->GetMasterGridView())
+        if (view->GetViewInfo() && view->GetViewInfo()->GetIsInternalUse()) return true;
+    return false;
+}
+
 void TcxCustomGridViewInfo::AfterCalculating()
 {
-    if (FSite) FSite->RefreshScrollBars();
+    if (FSite && !IsInternalUseUpTheChain()) FSite->RefreshScrollBars();
 }
 
 void TcxCustomGridViewInfo::GetHeight(const TRect&, int& AHeight, bool&)
@@ -196,12 +460,20 @@ TcxCustomGridHitTest* TcxCustomGridViewInfo::DoGetHitTest(const TPoint& P)
     return hitTest;
 }
 
+TBitmap* TcxCustomGridViewInfo::GetBackgroundBitmap()
+{
+    TcxCustomGridBackgroundBitmaps* bitmaps = GetGridView()->GetBackgroundBitmaps();
+    return bitmaps ? bitmaps->GetBitmap(0) : nullptr;
+}
+
 TColor TcxCustomGridViewInfo::GetBackgroundColor()
 {
     TcxViewParams params;
     GetGridView()->GetStyles()->GetViewParams(TcxCustomGridViewStyles::vsBackground, nullptr, nullptr, params);
     return params.Color;
 }
+
+bool TcxCustomGridViewInfo::IsRealCalculation() { return !IsInternalUseUpTheChain() && !IsCalculatingSize; }
 
 void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest)
 {
@@ -210,11 +482,11 @@ void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest)
 
 void TcxCustomGridViewInfo::UpdateSiteVisibility(bool AVisible)
 {
-    if (!FSite) return;
+    if (!FSite || !IsRealCalculation()) return;
     FIsUpdatingSite = true;
     auto done = guard::on_exit([this] { FIsUpdatingSite = false; });
     if (AVisible && GetGridView()->IsVisible()) {
-        if (FSite->GetLeft() == 30000) FSite->SetLeft(0);
+        if (FSite->IsParked()) FSite->SetLeft(0);
         FSite->SetParent(GetParentControl());
     } else if (CanRemoveSiteFromParent()) {
         FSite->SetParent(nullptr);
@@ -224,14 +496,71 @@ void TcxCustomGridViewInfo::UpdateSiteVisibility(bool AVisible)
     }
 }
 
-TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(const TPoint& P) { return DoGetHitTest(P); }
+TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(const TPoint& P)
+{
+    TForm* form = GetController()->GetCustomizationForm();
+    if (form && FSite && FSite->HandleAllocated()) {
+        const TPoint screen = FSite->ClientToScreen(P);
+        const TRect formBounds = form->GetBoundsRect();
+        if (PtInRect(&formBounds, screen)) {
+            TcxCustomGridHitTest* hitTest = TcxCustomGridHitTest::Instance<TcxGridCustomizationFormHitTest>(P);
+            InitHitTest(hitTest);
+            return hitTest;
+        }
+    }
+    return DoGetHitTest(P);
+}
 
 TcxCanvas* TcxCustomGridViewInfo::GetCanvas() const { return FSite ? FSite->GetActiveCanvas() : nullptr; }
+
+TRect TcxCustomGridViewInfo::GetClientBounds()
+{
+    if (FClientBoundsAssigned) return FAssignedClientBounds;
+    TRect R;
+    GetClientBoundsCalculated(R);
+    return R;
+}
+
+void TcxCustomGridViewInfo::AssignClientBounds(const TRect& R)
+{
+    FAssignedClientBounds = R;
+    FClientBoundsAssigned = true;
+}
 
 TWinControl* TcxCustomGridViewInfo::GetParentControl() const
 {
     if (TcxCustomGridView* master = GetGridView()->GetMasterGridView()) return master->GetSite();
     return GetControl();
+}
+
+void TcxCustomGridViewInfo::UpdateMousePos()
+{
+    // A parked site reports no mouse: the last position stands.
+    if (FSite && FSite->IsParked()) return;
+    if (FSite && FSite->HandleAllocated() && !FSite->IsDesigning()) FMousePos = FSite->ScreenToClient(GetCursorScreenPos());
+    else FMousePos = TPoint{INT_MAX, INT_MAX};
+}
+
+int TcxCustomGridViewInfo::GetFontHeight(TFont* AFont)
+{
+    TcxCanvas* canvas = GetCanvas();
+    canvas->SetFont(AFont);
+    return canvas->TextHeight("Qq");
+}
+
+bool TcxCustomGridViewInfo::IsProcessingCell(TcxCustomGridCellViewInfo* ACell) const
+{
+    return std::find(FProcessingCells.begin(), FProcessingCells.end(), ACell) != FProcessingCells.end();
+}
+
+void TcxCustomGridViewInfo::RemoveProcessingCell(TcxCustomGridCellViewInfo* ACell, bool AAll)
+{
+    if (AAll) {
+        std::erase(FProcessingCells, ACell);
+        return;
+    }
+    auto it = std::find(FProcessingCells.begin(), FProcessingCells.end(), ACell);
+    if (it != FProcessingCells.end()) FProcessingCells.erase(it);
 }
 
 void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds)
@@ -285,278 +614,4 @@ void TcxCustomGridViewInfoCache::SetCount(int Value)
 {
     Clear();
     FItems.resize(static_cast<size_t>(std::max(0, Value)));
-}
-
-// ---- site ----------------------------------------------------------------------------
-
-TcxGridSite::TcxGridSite(TcxCustomGridViewInfo* AViewInfo) : TcxControl(nullptr), FViewInfo(AViewInfo)
-{
-    ControlStyle += csNoDesignVisible;
-    SetKeys(TcxControlKeys{ckArrows, ckChars});
-    SetParentColor(false);
-}
-
-void TcxGridSite::Paint()
-{
-    if (FViewInfo->IsCalculating() || IsParked()) return;
-    TcxControl::Paint();
-    FViewInfo->GetPainter()->Paint(GetCxCanvas(), FViewInfo);
-}
-
-void TcxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    TcxControl::BeforeMouseDown(Button, Shift, X, Y);
-    if (HandleAllocated()) GetController()->MouseDown(Button, Shift, X, Y);
-}
-
-TCursor TcxGridSite::GetCursorAt(int X, int Y)
-{
-    const TCursor cursor = GetController()->GetCursor(X, Y);
-    return cursor == crDefault ? TcxControl::GetCursorAt(X, Y) : cursor;
-}
-
-// ---- cells ---------------------------------------------------------------------------
-
-void TcxCustomGridCellViewInfo::CalculateContentBounds(TRect& R)
-{
-    R = Bounds;
-    if (Borders.Contains(bLeft)) R.left += GetBorderWidth(bLeft);
-    if (Borders.Contains(bTop)) R.top += GetBorderWidth(bTop);
-    if (Borders.Contains(bRight)) R.right -= GetBorderWidth(bRight);
-    if (Borders.Contains(bBottom)) R.bottom -= GetBorderWidth(bBottom);
-}
-
-void TcxCustomGridCellViewInfo::DoCalculateParams()
-{
-    AlignmentHorz = GetAlignmentHorz();
-    AlignmentVert = GetAlignmentVert();
-    GetViewParams(Params);
-    Borders = GetBorders();
-    GetText(Text);
-    MultiLine = GetMultiLine();
-    SetWidth(CalculateWidth());
-}
-
-void TcxCustomGridCellViewInfo::CalculateParams()
-{
-    if (ParamsCalculated || FIsCalculatingParams) return;
-    FIsCalculatingParams = true;
-    auto done = guard::on_exit([this] {
-        FIsCalculatingParams = false;
-        ParamsCalculated = true;
-    });
-    DoCalculateParams();
-}
-
-void TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ABorder, TRect& R)
-{
-    R = GetContentBounds();
-    const int width = GetBorderWidth(ABorder);
-    switch (ABorder) {
-    case bLeft:
-        R.right = R.left;
-        R.left -= width;
-        break;
-    case bTop:
-        R.bottom = R.top;
-        R.top -= width;
-        break;
-    case bRight:
-        R.left = R.right;
-        R.right += width;
-        break;
-    case bBottom:
-        R.top = R.bottom;
-        R.bottom += width;
-        break;
-    }
-    // The side strips take the corners.
-    if (ABorder == bLeft || ABorder == bRight) {
-        if (Borders.Contains(bTop)) R.top -= GetBorderWidth(bTop);
-        if (Borders.Contains(bBottom)) R.bottom += GetBorderWidth(bBottom);
-    }
-}
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePainter(TcxCanvas* ACanvas)
-{
-    return std::make_unique<TcxCustomGridCellPainter>(ACanvas, this);
-}
-
-void TcxCustomGridCellViewInfo::GetTextBounds(TRect& R) { R = RectInflate(GetTextAreaBounds(), -2, -2); }
-
-int TcxCustomGridCellViewInfo::GetTextAttributes(bool AForPainting)
-{
-    static const int kHorz[] = {1, 2, 4};   // left, right, centre
-    static const int kVert[] = {8, 16, 32}; // top, bottom, centre
-    int flags = kHorz[AlignmentHorz] | kVert[AlignmentVert];
-    flags |= ((AForPainting && MultiLine) || (!AForPainting && MultiLine)) ? 1024 : 64;
-    if (GetShowEndEllipsis()) flags |= 2048;
-    return flags;
-}
-
-bool TcxCustomGridCellViewInfo::IsOwnHitTest(TcxCustomGridHitTest* AHitTest)
-{
-    return AHitTest && AHitTest->ClassType()->InheritsFrom(GetHitTestClass());
-}
-
-void TcxCustomGridCellViewInfo::StateChanged() { Invalidate(); }
-
-void TcxCustomGridCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight)
-{
-    CalculateParams();
-    if (AWidth == -1) AWidth = CalculateWidth();
-    if (AHeight == -1) AHeight = CalculateHeight();
-    Bounds = MakeBounds(ALeft, ATop, AWidth, AHeight);
-    AfterCalculateBounds(Bounds);
-    Calculated = true;
-}
-
-void TcxCustomGridCellViewInfo::Calculate(const TRect& R)
-{
-    Calculate(R.left, R.top, std::max<int>(0, R.Width()), std::max<int>(0, R.Height()));
-}
-
-const TRect& TcxCustomGridCellViewInfo::GetContentBounds()
-{
-    if (!FContentBoundsSet) {
-        CalculateContentBounds(FContentBounds);
-        FContentBoundsSet = true;
-    }
-    return FContentBounds;
-}
-
-const TRect& TcxCustomGridCellViewInfo::GetTextAreaBounds()
-{
-    if (!FTextAreaBoundsSet) {
-        CalculateTextAreaBounds(FTextAreaBounds);
-        FTextAreaBoundsSet = true;
-    }
-    return FTextAreaBounds;
-}
-
-int TcxCustomGridCellViewInfo::TextWidth()
-{
-    CalculateParams();
-    TcxCanvas* canvas = GetCanvas();
-    canvas->SetFont(Params.Font);
-    return canvas->TextWidth(Text);
-}
-
-int TcxCustomGridCellViewInfo::TextHeight()
-{
-    CalculateParams();
-    TcxCanvas* canvas = GetCanvas();
-    canvas->SetFont(Params.Font);
-    TRect R;
-    GetTextBounds(R);
-    canvas->CalcTextRect(Text, R, (GetTextAttributes(true) & ~48) | 8);
-    return R.Height();
-}
-
-int TcxCustomGridCellViewInfo::TextWidthWithOffset()
-{
-    int width = TextWidth();
-    AddCellTextMargin(width);
-    return width;
-}
-
-int TcxCustomGridCellViewInfo::TextHeightWithOffset()
-{
-    int height = TextHeight();
-    AddCellTextMargin(height);
-    return height;
-}
-
-void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value)
-{
-    if (State == Value) return;
-    State = Value;
-    StateChanged();
-}
-
-TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(const TPoint& P)
-{
-    if (!GetVisible() || !HasPoint(P)) return nullptr;
-    TClass hitTestClass = GetHitTestClass();
-    if (!hitTestClass) return nullptr;
-    TcxCustomGridHitTest* hitTest = TcxCustomGridHitTest::Instance(hitTestClass, P);
-    InitHitTest(hitTest);
-    return hitTest;
-}
-
-void TcxCustomGridCellViewInfo::Invalidate()
-{
-    if (TcxControl* control = GetControl()) control->InvalidateRect(Bounds, false);
-}
-
-bool TcxCustomGridCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState)
-{
-    if (AButton != mbLeft || !GetHotTrack() || !IsOwnHitTest(AHitTest)) return false;
-    SetState(gcsPressed);
-    return true;
-}
-
-void TcxCustomGridCellViewInfo::Paint(TcxCanvas* ACanvas)
-{
-    CreatePainter(ACanvas ? ACanvas : GetCanvas())->MainPaint();
-}
-
-// ---- cell painter --------------------------------------------------------------------
-
-void TcxCustomGridCellPainter::DrawBackground()
-{
-    TcxCustomGridCellViewInfo* vi = FViewInfo;
-    if (vi->Params.Bitmap && !vi->Params.Bitmap->GetEmpty()) {
-        FCanvas->FillRect(vi->GetContentBounds(), vi->Params.Bitmap);
-        return;
-    }
-    FCanvas->SetBrushColor(vi->Params.Color);
-    FCanvas->FillRect(vi->GetContentBounds());
-}
-
-void TcxCustomGridCellPainter::DrawBorder(TcxBorder ABorder)
-{
-    TRect R;
-    FViewInfo->GetBorderBounds(ABorder, R);
-    FCanvas->SetBrushColor(FViewInfo->GetBorderColor(ABorder));
-    FCanvas->FillRect(R);
-}
-
-void TcxCustomGridCellPainter::DrawBorders()
-{
-    for (TcxBorder side : {bLeft, bTop, bRight, bBottom})
-        if (FViewInfo->Borders.Contains(side)) DrawBorder(side);
-}
-
-void TcxCustomGridCellPainter::DrawContent()
-{
-    if (FViewInfo->HasBackground()) DrawBackground();
-    DrawText();
-}
-
-void TcxCustomGridCellPainter::DrawText()
-{
-    TcxCustomGridCellViewInfo* vi = FViewInfo;
-    if (vi->Text.empty()) return;
-    TRect R;
-    vi->GetTextBounds(R);
-    FCanvas->SetFont(vi->Params.Font);
-    FCanvas->GetFont()->SetColor(vi->Params.TextColor);
-    FCanvas->GetBrush()->SetStyle(bsClear);
-    FCanvas->DrawText(vi->Text, R, static_cast<unsigned>(vi->GetTextAttributes(true)));
-    FCanvas->GetBrush()->SetStyle(bsSolid);
-}
-
-bool TcxCustomGridCellPainter::NeedsPainting() { return FCanvas->RectVisible(FViewInfo->Bounds); }
-
-void TcxCustomGridCellPainter::DoPaint()
-{
-    DrawContent();
-    DrawBorders();
-}
-
-void TcxCustomGridCellPainter::MainPaint()
-{
-    if (!NeedsPainting()) return;
-    DoPaint();
 }
