@@ -62,10 +62,12 @@ TcxCustomGridController::~TcxCustomGridController()
 {
     HideHint();
     delete FHintWindow;
-    // A form left open would reach back to a controller that is gone.
+    // A form left open would reach back to a controller that is gone; the
+    // view going tells nobody about it.
     if (FCustomizationForm && !FCustomizationForm->GetComponentState().Contains(csDestroying)) {
         TForm* form = FCustomizationForm;
         FCustomizationForm = nullptr;
+        FCustomization = false;
         delete form;
     }
 }

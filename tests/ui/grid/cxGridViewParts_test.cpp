@@ -90,6 +90,7 @@ public:
         AParams.Font = GridViewInfo->GetSite()->GetFont();
         AParams.TextColor = clBlack;
     }
+    bool HasFocusRect() override { return Focus; }
     bool HasCustomDraw() override { return static_cast<bool>(OnCustomDraw); }
     bool DoCustomDraw(TcxCanvas* ACanvas) override { return OnCustomDraw(this, ACanvas); }
     bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override
@@ -106,7 +107,7 @@ public:
 
     String CellText;
     bool HotTrack = false, Captures = false, Hint = false, Multi = false, Ellipsis = false, Drags = false;
-    bool FailParams = false;
+    bool FailParams = false, Focus = false;
     int ParamsTaken = 0;
     TTestPopup* Popup = nullptr;
     int Clicks = 0;
@@ -171,6 +172,34 @@ class TCellsController : public TcxCustomGridController {
 public:
     using TcxCustomGridController::TcxCustomGridController;
     TcxGridCustomizationFormClass GetCustomizationFormClass() override;
+    bool ProcessDetailAccelerator(TcxCustomGridView* ADetail, char32_t AChar) override
+    {
+        AcceleratorsAsked.push_back({ADetail, AChar});
+        return TakesAccelerators;
+    }
+    bool TakesAccelerators = false;
+    std::vector<std::pair<TcxCustomGridView*, char32_t>> AcceleratorsAsked;
+};
+
+// Remembers each record's layout and counts how often it forgets it.
+class TCountingCacheItem : public TcxCustomGridViewInfoCacheItem {
+public:
+    using TcxCustomGridViewInfoCacheItem::TcxCustomGridViewInfoCacheItem;
+    void UnassignValues(bool) override
+    {
+        ++Unassigned;
+        if (AsksAgain) Owner->UnassignValues(false);
+    }
+    int Unassigned = 0;
+    bool AsksAgain = false;
+};
+
+class TCountingCache : public TcxCustomGridViewInfoCache {
+    LORVANE_CLASS(TCountingCache, TcxCustomGridViewInfoCache)
+public:
+    using TcxCustomGridViewInfoCache::TcxCustomGridViewInfoCache;
+    TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override { return new TCountingCacheItem(this, AIndex); }
+    TCountingCacheItem* Row(int AIndex) { return static_cast<TCountingCacheItem*>(Items(AIndex)); }
 };
 
 // The form clears the request when it goes, as the grid's own does.
@@ -209,6 +238,7 @@ protected:
     TClass GetControllerClass() override { return ClassOf<TCellsController>(); }
     TClass GetPainterClass() override { return ClassOf<TCellsPainter>(); }
     TClass GetViewInfoClass() override { return ClassOf<TCellsViewInfo>(); }
+    TClass GetViewInfoCacheClass() override { return ClassOf<TCountingCache>(); }
 };
 
 // Hears the grid's context-popup requests.
@@ -259,6 +289,15 @@ protected:
     {
         AdvanceClock(AMs);
         ProcessPendingMessages();
+    }
+    // The view as master of three records, and the detail view shown for
+    // record 1 (the caller frees it).
+    TCellsView* MakeDetailOfRecord1()
+    {
+        View->GetDataController()->SetRecordCount(3);
+        TcxGridLevel* detail = View->GetLevel()->Add(Form);
+        detail->SetGridView(Grid->CreateView(ClassOf<TCellsView>()));
+        return static_cast<TCellsView*>(detail->CreateDetailView(detail->GetDataRelation(), 1));
     }
     bool HintShown()
     {
@@ -354,6 +393,19 @@ TEST_F(GridViewPartsTest, TheCustomizationFormOpensOnTheSitesCornerAndCoversTheC
     EXPECT_EQ(customized, (std::vector<TcxCustomGridView*>(4, View)));
 }
 
+TEST_F(GridViewPartsTest, AViewFreedWithItsCustomizationFormOpenClosesTheFormFirst)
+{
+    Controller()->SetCustomization(true);
+    ASSERT_NE(Controller()->GetCustomizationForm(), nullptr);
+    int customized = 0;
+    View->OnCustomization = [&](TObject*) { ++customized; };
+    const int forms = ::Screen->GetFormCount();
+    delete View;
+    View = nullptr;
+    EXPECT_EQ(::Screen->GetFormCount(), forms - 1);
+    EXPECT_EQ(customized, 1);
+}
+
 // ---- keys and the context popup ------------------------------------------------------
 
 TEST_F(GridViewPartsTest, OnlyTheApplicationKeyAndShiftF10AskForTheContextPopupByKeyboard)
@@ -404,6 +456,54 @@ TEST_F(GridViewPartsTest, ARightButtonReleaseIsHandledBeforeItAsksForTheContextP
     ProcessPendingMessages();
     EXPECT_EQ(log, std::vector<String>{"up"});
     Grid->RemoveListener(&listener);
+}
+
+TEST_F(GridViewPartsTest, AnAltKeyOfADetailGoesToItsMasterAndOnlyAHandledOneIsSwallowed)
+{
+    std::unique_ptr<TCellsView> detail(MakeDetailOfRecord1());
+    ASSERT_EQ(detail->GetMasterGridView(), View);
+    auto* master = static_cast<TCellsController*>(Controller());
+    for (bool takes : {false, true}) {
+        master->TakesAccelerators = takes;
+        TMessage message;
+        message.Msg = CN_SYSCHAR;
+        message.WParam = 'B';
+        detail->GetController()->WndProc(message);
+        EXPECT_EQ(message.Msg, takes ? 0u : static_cast<UINT>(CN_SYSCHAR));
+        EXPECT_EQ(message.WParam, static_cast<WPARAM>('B'));
+    }
+    using Asked = std::pair<TcxCustomGridView*, char32_t>;
+    EXPECT_EQ(master->AcceleratorsAsked, (std::vector<Asked>{{detail.get(), U'B'}, {detail.get(), U'B'}}));
+    // A view without a master has nobody to ask and leaves the key alone.
+    TMessage own;
+    own.Msg = CN_SYSCHAR;
+    own.WParam = 'B';
+    Controller()->WndProc(own);
+    EXPECT_EQ(own.Msg, static_cast<UINT>(CN_SYSCHAR));
+    EXPECT_EQ(master->AcceleratorsAsked.size(), 2u);
+}
+
+TEST_F(GridViewPartsTest, ADetailForgettingItsLayoutMakesItsMasterRowForgetOnceAndNoOtherRow)
+{
+    std::unique_ptr<TCellsView> detail(MakeDetailOfRecord1());
+    auto* masterCache = static_cast<TCountingCache*>(View->GetViewInfoCache());
+    masterCache->SetCount(3);
+    auto* cache = static_cast<TCountingCache*>(detail->GetViewInfoCache());
+    cache->SetCount(2);
+    TCountingCacheItem* own = cache->Row(0);
+    own->AsksAgain = true;   // and its cache is asked again from inside
+    cache->UnassignValues(true);
+    EXPECT_EQ(own->Unassigned, 1);
+    EXPECT_EQ(masterCache->GetItem(1), nullptr);   // the master row was never asked
+    cache->UnassignValues(false);
+    EXPECT_EQ(own->Unassigned, 2);
+    EXPECT_EQ(cache->GetItem(1), nullptr);   // never made, nothing to forget
+    EXPECT_EQ(masterCache->GetItem(0), nullptr);
+    EXPECT_EQ(masterCache->GetItem(2), nullptr);
+    TCountingCacheItem* row1 = masterCache->Row(1);
+    cache->UnassignValues(false);
+    EXPECT_EQ(row1->Unassigned, 1);
+    EXPECT_EQ(own->Unassigned, 3);
 }
 
 // ---- size changes --------------------------------------------------------------------
@@ -759,6 +859,56 @@ TEST_F(GridViewPartsTest, CellsPaintThemselvesAndTheBackgroundOnlyWhereNoCellIs)
     for (const Spot& s : spots) EXPECT_EQ(GetPixel(dc, s.X, s.Y), s.Colour) << s.X << "," << s.Y;
     ReleaseDC(Site->GetHandle(), dc);
     EXPECT_EQ(custom->Params.Color, clYellow);
+}
+
+TEST_F(GridViewPartsTest, WithoutTheFocusTheViewsFocusRectangleIsAnInvertedOutlineOrNothing)
+{
+    ASSERT_FALSE(Grid->HasFocusWithin());
+    Site->Invalidate();
+    ProcessPendingMessages();
+    HDC dc = GetDC(Site->GetHandle());
+    const COLORREF background = GetPixel(dc, 50, 50);
+    const COLORREF inverted = background ^ 0xFFFFFF;
+    View->GetPainter()->DrawFocusRect(MakeRect(20, 20, 40, 30), true);
+    EXPECT_EQ(GetPixel(dc, 20, 20), background);
+    View->GetPainter()->DrawFocusRect(MakeRect(20, 20, 40, 30), false);
+    struct Spot {
+        int X, Y;
+        bool Inverted;
+    };
+    // Each outline pixel is inverted once, the corners too.
+    const Spot spots[] = {{20, 20, true}, {39, 20, true}, {20, 29, true}, {39, 29, true}, {30, 20, true},
+                          {20, 25, true}, {39, 25, true}, {30, 29, true}, {30, 25, false}, {40, 20, false},
+                          {20, 30, false}, {19, 20, false}};
+    for (const Spot& s : spots)
+        EXPECT_EQ(GetPixel(dc, s.X, s.Y), s.Inverted ? inverted : background) << s.X << "," << s.Y;
+    ReleaseDC(Site->GetHandle(), dc);
+}
+
+TEST_F(GridViewPartsTest, ACellDrawsItsFocusRectangleOnlyOnItsOwnCanvas)
+{
+    TTestCell* cell = Cells()->AddCell(MakeRect(10, 10, 60, 30));
+    cell->Colour = clNavy;
+    cell->Focus = true;
+    cell->Recalculate();
+    // Pixels of the cell other than its colour.
+    auto marked = [&](HDC ADC) {
+        int count = 0;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 60; ++x) count += GetPixel(ADC, x, y) != ColorToRGB(clNavy);
+        return count;
+    };
+    Site->Invalidate();
+    ProcessPendingMessages();
+    HDC dc = GetDC(Site->GetHandle());
+    EXPECT_GT(marked(dc), 0);
+    ReleaseDC(Site->GetHandle(), dc);
+
+    TBitmap picture;
+    picture.SetSize(100, 50);
+    TcxCanvas canvas(picture.GetCanvas());
+    cell->Paint(&canvas);
+    EXPECT_EQ(marked(picture.GetCanvas()->GetHandle()), 0);
 }
 
 // ---- calculating the view ------------------------------------------------------------
