@@ -349,6 +349,39 @@ def navbar_signs():
         write_bmp(name, p)
 
 
+def navpane_pictures():
+    # The navigation pane's pictures, magenta around them: the customize
+    # button's "»" above a small triangle, the splitter's nine grip dots, the
+    # menu's blue arrows and the default group images.
+    DARK, BLUE, GRIP = (64, 64, 64), (0, 64, 192), (102, 102, 102)
+    p = canvas(13, 17, MAGENTA)
+    for i in range(4):
+        for x0 in (3, 7):
+            p[2 + i][x0 + i] = DARK
+            p[9 - i][x0 + i] = DARK
+    for i in range(4):
+        fill(p, 3 + i, 12 + i, 10 - i, 13 + i, DARK)
+    write_bmp("DXNAVBAROFFICE11NAVPANEOVERFLOW", p)
+    p = canvas(37, 5, MAGENTA)
+    for i in range(9):
+        fill(p, 1 + 4 * i, 1, 3 + 4 * i, 3, GRIP)
+    write_bmp("DXNAVBAROFFICE11NAVPANESPLITTER", p)
+    for name, up in (("DXNAVBAROFFICE11NAVPANEARROWUP", True), ("DXNAVBAROFFICE11NAVPANEARROWDOWN", False)):
+        p = canvas(16, 16, MAGENTA)
+        for i in range(6):
+            y = 3 + i if up else 12 - i
+            fill(p, 8 - i, y, 9 + i, y + 1, BLUE)
+        fill(p, 6, 9 if up else 2, 11, 14 if up else 7, BLUE)
+        write_bmp(name, p)
+    for name, size in (("DXNAVBAROFFICE11NAVPANEDEFAULTLARGE", 32), ("DXNAVBAROFFICE11NAVPANEDEFAULTSMALL", 16)):
+        p = canvas(size, size, MAGENTA)
+        m = size // 8
+        fill(p, m, m, size - m, size - m, (255, 214, 112))
+        frame(p, m, m, size - m, size - m, DARK)
+        fill(p, m, m, size - m, m + size // 4, (240, 160, 48))
+        write_bmp(name, p)
+
+
 if __name__ == "__main__":
     indicators()
     navigator_buttons()
@@ -357,3 +390,4 @@ if __name__ == "__main__":
     menu_images()
     blob_icons()
     navbar_signs()
+    navpane_pictures()
