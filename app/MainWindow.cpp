@@ -9,6 +9,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarCollns.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -164,6 +166,80 @@ void AddMenuEntries(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const s
     }
 }
 
+// One item of the navigation bar: its command item, caption and the handler
+// it shares with the menu (none: the item runs nothing).
+struct TNavEntry {
+    TCommandItem TfrmMain::*Item;
+    const char* Caption;
+    void (TfrmMain::*Click)(TObject*) = nullptr;
+};
+
+struct TNavGroup {
+    const char* Name;
+    const char* Caption;
+    bool Visible;
+    std::vector<TNavEntry> Entries;
+};
+
+const std::vector<TNavGroup>& NavigationLayout()
+{
+    using M = TfrmMain;
+    static const std::vector<TNavGroup> layout = {
+        {"bgWork", "工程管理", true, {
+             {&M::nbWorkDir, "工程目录", &M::mnuChangeDirClick},
+             {&M::nbWorkInfo, "工程信息"},
+             {&M::nbWorkViewSection, "剖面数据视图", &M::mnuViewSectionClick},
+             {&M::nbWorkViewHistogram, "钻孔数据视图", &M::mnuViewHistogramClick},
+             {&M::nbWorkViewDongtan, "动探数据视图", &M::mnuViewDongtanClick},
+         }},
+        {"bgSection", "剖面视图", true, {
+             {&M::nbSectionLinkCAD, "链接CAD", &M::mnuLinkCADClick},
+             {&M::nbSectionSelectLine, "选择剖面线", &M::mnuSelectPlineClick},
+             {&M::nbSectionAutoGetPoint, "自动切取剖面", &M::mnuAutoGetClick},
+             {&M::nbSectionHandGetPoint, "手动切取剖面", &M::mnuHandGetClick},
+             {&M::nbSectionSaveData, "保存剖面数据", &M::mnuSaveClick},
+             {&M::nbSectionPlotCAD, "绘制剖面图", &M::mnuPlotClick},
+             {&M::nbSectionManage, "剖面数据管理", &M::mnuManageSectionClick},
+         }},
+        {"bgHistogram", "钻孔视图", false, {
+             {&M::nbHistogramAdd, "添加钻孔", &M::mnuHistogramAddClick},
+             {&M::nbHistogramDel, "删除钻孔", &M::mnuHistogramDelClick},
+             {&M::nbHistogramEdit, "编辑钻孔", &M::mnuHistogramEditClick},
+             {&M::nbHistogramCalc, "钻孔统计"},
+             {&M::nbHistogramPlotCAD, "绘制钻孔柱状图", &M::mnuHistogramPlotClick},
+         }},
+        {"bgDongTan", "动探视图", false, {
+             {&M::nbDongtanAdd, "添加动探", &M::mnuDongtanAddClick},
+             {&M::nbDongtanDel, "删除动探", &M::mnuDongtanDelClick},
+             {&M::nbDongtanEdit, "编辑动探", &M::mnuDongtanEditClick},
+             {&M::nbDongtanInport, "导入旧版程序", &M::mnuDPTInportClick},
+         }},
+    };
+    return layout;
+}
+
+// Items that exist with their handlers but belong to no group, so never show.
+const std::vector<TNavEntry>& UngroupedNavigationItems()
+{
+    using M = TfrmMain;
+    static const std::vector<TNavEntry> items = {
+        {&M::nbSectionNewFile, "新建剖面", &M::mnuNewClick},
+        {&M::nbSectionInput, "输入测量断面数据", &M::mnuInputSectionClick},
+    };
+    return items;
+}
+
+// A navigation item showing and running Entry's command item.
+TdxNavBarItem* AddNavigationItem(TfrmMain& Main, TdxNavBar* Bar, const TNavEntry& Entry)
+{
+    TCommandItem& item = Main.*Entry.Item;
+    item.SetCaption(Entry.Caption);
+    if (auto click = Entry.Click) item.OnExecute = [&Main, click](TObject* Sender) { (Main.*click)(Sender); };
+    TdxNavBarItem* navItem = Bar->GetItems()->Add();
+    navItem->SetAction(&item);
+    return navItem;
+}
+
 }  // namespace
 
 void TfrmMain::BuildWindow()
@@ -196,13 +272,22 @@ void TfrmMain::BuildWindow()
         };
     }
 
-    // The navigation bar's room, and the splitter that sizes it.
-    nbMain = new TPanel(this);
+    // The navigation bar, and the splitter that sizes it.
+    nbMain = new TdxNavBar(this);
     nbMain->SetName("nbMain");
     nbMain->SetParent(this);
     nbMain->SetAlign(alLeft);
     nbMain->SetWidth(217);
-    nbMain->SetCaption("");
+    nbMain->SetView(10);
+    for (const TNavGroup& g : NavigationLayout()) {
+        TdxNavBarGroup* group = nbMain->GetGroups()->Add();
+        group->SetName(g.Name);
+        group->SetCaption(g.Caption);
+        for (const TNavEntry& e : g.Entries) group->CreateLink(AddNavigationItem(*this, nbMain, e));
+        group->SetVisible(g.Visible);
+    }
+    for (const TNavEntry& e : UngroupedNavigationItems()) AddNavigationItem(*this, nbMain, e);
+    nbMain->SetActiveGroupIndex(0);
     Splitter1 = new TSplitter(this);
     Splitter1->SetName("Splitter1");
     Splitter1->SetParent(this);

@@ -34,6 +34,7 @@ class TPopupMenu;
 class TStatusBar;
 class TPanel;
 class TSplitter;
+class TdxNavBar;
 class TLabel;
 class TcxPageControl;
 class TcxTabSheet;
@@ -275,7 +276,7 @@ public:
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* ColumnMenu = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    TPanel* nbMain = nullptr;                   // the navigation bar's room
+    TdxNavBar* nbMain = nullptr;                // the navigation bar
     TSplitter* Splitter1 = nullptr;
     TcxPageControl* PageControl1 = nullptr;
     TcxTabSheet* cxTabSheet1 = nullptr;

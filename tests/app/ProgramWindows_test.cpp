@@ -16,6 +16,9 @@
 #include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCalcEdit.h"
+#include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarCollns.h"
+#include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -71,6 +74,62 @@ TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
     Choose('O', 'I');
     EXPECT_TRUE(frmMain->mnuOptionAutoInsert.GetChecked());
     EXPECT_TRUE(MenuItem("允许自动内插高程点[I]")->GetChecked());
+}
+
+// The navigation bar shows the command items: its groups as the layout has
+// them, each item enabled as its command, and a click on a link runs it.
+TEST_F(ProgramWindows, TheNavigationBarShowsAndRunsTheCommands)
+{
+    TdxNavBar* bar = frmMain->nbMain;
+    EXPECT_EQ(bar->GetView(), 10);
+    struct Group {
+        const char* caption;
+        bool visible;
+        std::vector<const char*> links;
+    };
+    const Group groups[] = {
+        {"工程管理", true, {"工程目录", "工程信息", "剖面数据视图", "钻孔数据视图", "动探数据视图"}},
+        {"剖面视图", true, {"链接CAD", "选择剖面线", "自动切取剖面", "手动切取剖面", "保存剖面数据", "绘制剖面图",
+                          "剖面数据管理"}},
+        {"钻孔视图", false, {"添加钻孔", "删除钻孔", "编辑钻孔", "钻孔统计", "绘制钻孔柱状图"}},
+        {"动探视图", false, {"添加动探", "删除动探", "编辑动探", "导入旧版程序"}},
+    };
+    ASSERT_EQ(bar->GetGroups()->Count(), 4);
+    for (int g = 0; g < 4; ++g) {
+        TdxNavBarGroup* group = bar->GetGroups()->Items(g);
+        EXPECT_EQ(group->GetCaption(), groups[g].caption);
+        EXPECT_EQ(group->GetVisible(), groups[g].visible) << g;
+        ASSERT_EQ(group->LinkCount(), static_cast<int>(groups[g].links.size())) << g;
+        for (int i = 0; i < group->LinkCount(); ++i)
+            EXPECT_EQ(group->Links(i)->GetItem()->GetCaption(), groups[g].links[static_cast<size_t>(i)]);
+    }
+    // Before a project only the project command works; after it, what the logic enables.
+    TdxNavBarGroup* work = bar->GetGroups()->Items(0);
+    TdxNavBarGroup* section = bar->GetGroups()->Items(1);
+    struct State {
+        TdxNavBarItem* item;
+        bool before, after;
+    } const states[] = {
+        {work->Links(0)->GetItem(), true, true},      {work->Links(2)->GetItem(), false, true},
+        {section->Links(0)->GetItem(), false, true},  {section->Links(1)->GetItem(), false, false},
+        {section->Links(6)->GetItem(), false, true},
+    };
+    for (const State& st : states) EXPECT_EQ(st.item->GetEnabled(), st.before) << st.item->GetCaption();
+    // 工程目录 clicked on the bar opens the project as the menu does.
+    windows->Folder = data + "Data/甲";
+    ForceDirectories(windows->Folder);
+    ProcessPendingMessages();
+    const TRect r = bar->GetViewInfo()->GetGroupViewInfoByGroup(work)->Links(0)->ImageRect;
+    const TPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const TPoint screen = bar->ClientToScreen(p);
+    SetCursorPos(screen.x, screen.y);
+    PostMessage(bar->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    PostMessage(bar->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessage(bar->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    ProcessPendingMessages();
+    EXPECT_EQ(frmMain->mnuChangeDir.Tag, 1);
+    EXPECT_EQ(WorkDir, windows->Folder);
+    for (const State& st : states) EXPECT_EQ(st.item->GetEnabled(), st.after) << st.item->GetCaption();
 }
 
 TEST_F(ProgramWindows, TheWindowShowsWhatTheLogicKeeps)
