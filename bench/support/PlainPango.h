@@ -32,4 +32,17 @@ inline PangoContext* PlainPangoContext()
     return context;
 }
 
+// Shows Layout in black at the top left of the rectangle, clipped to it, as
+// a control draws a caption in its cell.
+inline void ShowClipped(cairo_t* cr, int Left, int Top, int Right, int Bottom, PangoLayout* Layout)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, Left, Top, Right - Left, Bottom - Top);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, Left, Top);
+    pango_cairo_show_layout(cr, Layout);
+    cairo_restore(cr);
+}
+
 }  // namespace benchsupport

@@ -216,13 +216,7 @@ void PlainFrame(benchmark::State& state)
         cairo_fill(cr);
         for (size_t i = 0; i < Picture.Texts.size(); ++i) {
             const TRect& r = Picture.Texts[i].R;
-            cairo_save(cr);
-            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-            cairo_clip(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_move_to(cr, r.left, r.top);
-            pango_cairo_show_layout(cr, shaped[i]);
-            cairo_restore(cr);
+            benchsupport::ShowClipped(cr, r.left, r.top, r.right, r.bottom, shaped[i]);
         }
         cairo_surface_flush(surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
