@@ -93,8 +93,8 @@ TcxCustomDataRelation::TcxCustomDataRelation(TcxCustomDataRelationList* AOwnerLi
 TcxCustomDataRelation::~TcxCustomDataRelation()
 {
     if (FPatternController && !FPatternController->IsDestroying()) FPatternController->SetMasterRelation(nullptr, false);
-    FPatternController = nullptr;
     if (FOwnerList) FOwnerList->Removing(this);
+    FPatternController = nullptr;
 }
 
 void TcxCustomDataRelation::Changed()
@@ -199,6 +199,10 @@ void TcxCustomDataRelationList::Removing(TcxCustomDataRelation* ARelation)
     }
     FItems.erase(FItems.begin() + index);
     ARelation->FOwnerList = nullptr;
+    // A pattern that is itself going away was not detached above; it must
+    // still not reach for this relation from its own destructor.
+    if (TcxCustomDataController* pattern = ARelation->FPatternController)
+        if (pattern->FMasterRelation == ARelation) pattern->FMasterRelation = nullptr;
     Changed();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/grid/cxGridDetailsSite.h"
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridTableView.h"
+#include "ui/grid/cxGridTable.h"
 
 // ---- changes ----------------------------------------------------------------------------
 
@@ -849,10 +850,12 @@ void StartGrid()
 {
     StartGridCommon();
     StartGridViews();
+    StartGridTableView();
 }
 
 void StopGrid()
 {
+    StopGridTableView();
     StopGridViews();
     StopGridCommon();
 }

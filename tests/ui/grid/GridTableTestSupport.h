@@ -114,12 +114,7 @@ protected:
     // Rows of texts, one column per item (items added first).
     void Fill(const std::vector<std::vector<String>>& ARows)
     {
-        Data()->BeginUpdate();
-        Data()->SetRecordCount(static_cast<int>(ARows.size()));
-        for (size_t r = 0; r < ARows.size(); ++r)
-            for (size_t i = 0; i < ARows[r].size(); ++i)
-                Data()->SetValue(static_cast<int>(r), static_cast<int>(i), Variant(ARows[r][i]));
-        Data()->EndUpdate();
+        gridtest::FillTextRows(Data(), ARows);
     }
 
     TcxGrid* Grid = nullptr;

@@ -34,6 +34,17 @@ public:
     std::function<void()> OnCalculate;
 };
 
+// Rows of texts into a data controller, one value per item in item order.
+inline void FillTextRows(TcxCustomDataController* AData, const std::vector<std::vector<String>>& ARows)
+{
+    AData->BeginUpdate();
+    AData->SetRecordCount(static_cast<int>(ARows.size()));
+    for (size_t r = 0; r < ARows.size(); ++r)
+        for (size_t i = 0; i < ARows[r].size(); ++i)
+            AData->SetValue(static_cast<int>(r), static_cast<int>(i), Variant(ARows[r][i]));
+    AData->EndUpdate();
+}
+
 class TTestView : public TcxCustomGridView {
     LORVANE_CLASS(TTestView, TcxCustomGridView)
 public:

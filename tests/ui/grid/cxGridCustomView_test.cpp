@@ -61,7 +61,10 @@ TEST_F(GridViewTest, APlainViewStoresItsVersionBesideWhatItsHandlersAdd)
 
 TEST_F(GridViewTest, TheRegistryOffersPlainViewsBeforeDatasetViews)
 {
-    TcxGridRegisteredViews* views = cxGridRegisteredViews();
+    // A list of its own: the grid's holds the views the grid starts with.
+    TcxGridRegisteredViews list;
+    list.SetSorted(true);
+    TcxGridRegisteredViews* views = &list;
     views->Register(ClassOf<TTestDBView>(), "DB Table");
     views->Register(ClassOf<TTestView>(), "Table");
     ASSERT_EQ(views->GetCount(), 2);
