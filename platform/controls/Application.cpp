@@ -81,7 +81,7 @@ bool TApplication::Filter(MSG& Msg)
 {
     bool handled = false;
     if (OnMessage) OnMessage(Msg, handled);
-    if (handled) return true;
+    if (handled || controlsimpl::ApplicationEventsMessage(Msg)) return true;
     TrackMouse(Msg);
     return false;
 }

@@ -74,6 +74,7 @@ private:
 // ---- tool bar ---------------------------------------------------------------------------
 
 class TToolBar;
+class TMenuItem;
 
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 
@@ -103,10 +104,16 @@ public:
     bool GetHot() const { return FHot; }
     TToolBar* GetToolBar() const;
     void SetParent(TWinControl* AParent) override;
+    // Runs the menu item it stands for, or drops its sub-items down below the
+    // button; without one, as any button.
     void Click() override;
+    // The menu item the button stands for (a menu bar's), not owned.
+    TMenuItem* GetMenuItem() const { return FMenuItem; }
+    void SetMenuItem(TMenuItem* Value);
 
 protected:
     void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -124,7 +131,17 @@ private:
     TToolButtonStyle FStyle = tbsButton;
     bool FDown = false, FPressed = false, FHot = false, FHeld = false;
     int FImageIndex = -1;
+    TMenuItem* FMenuItem = nullptr;
 };
+
+// How a button stands when it is drawn.
+enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot };
+using TCustomDrawState = Set<TCustomDrawStateItem>;
+// The bar's background (ARect on the bar's canvas) and a button (on ACanvas,
+// in the button's own coordinates); DefaultDraw false leaves out the bar's own drawing.
+using TTBCustomDrawEvent = std::function<void(TToolBar* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TTBCustomDrawBtnEvent = std::function<void(TToolBar* Sender, TToolButton* Button, TCanvas* ACanvas,
+                                                 TCustomDrawState State, bool& DefaultDraw)>;
 
 // Buttons in a row along the top of its parent, left to right in the order
 // they were put on it. Flat buttons show their edge only under the mouse.
@@ -151,6 +168,8 @@ public:
     void LayoutButtons();
     // The width a button takes on this bar.
     int ButtonExtent(TToolButton* Button);
+    TTBCustomDrawEvent OnCustomDraw;
+    TTBCustomDrawBtnEvent OnCustomDrawButton;
 
 protected:
     void Paint() override;

@@ -7,6 +7,7 @@
 
 class TCustomForm;
 class TMainMenu;
+class TMenuItem;
 
 namespace controlsimpl {
 
@@ -31,7 +32,14 @@ void DragForget(TControl* Control);
 void PaintMenuBar(TCustomForm* Form, TMainMenu* Menu);
 int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen);
 void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown);
+// Drops the visible items under Parent down with their top-left at the
+// screen point and runs the one chosen (a tool bar's menu button).
+void DropDownMenuItem(TMenuItem* Parent, int X, int Y);
 bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
+
+// Every application-events object hears the message, newest first, until
+// one handles it; answers whether one did.
+bool ApplicationEventsMessage(MSG& Msg);
 
 // Draws a caption with its "&" accelerator; disabled text is embossed.
 void DrawCaption(TCanvas* c, const String& text, TRect r, UINT flags, bool enabled);

@@ -400,6 +400,20 @@ TMenuItem* TrackMenuItems(const std::vector<TMenuItem*>& items, int X, int Y, TP
 
 }  // namespace
 
+namespace controlsimpl {
+
+void DropDownMenuItem(TMenuItem* Parent, int X, int Y)
+{
+    std::vector<TMenuItem*> items = VisibleItemsOf(Parent);
+    if (items.empty()) return;
+    HWND slot = nullptr;
+    TMenuItem* chosen = TrackMenuItems(items, X, Y, paLeft, TVerticalPlace::Top, slot,
+                                       [](TMenuItem* i) { return i->GetCommand(); });
+    if (chosen) chosen->Click();
+}
+
+}  // namespace controlsimpl
+
 void TPopupMenu::Popup(int X, int Y)
 {
     if (FWindow) return;

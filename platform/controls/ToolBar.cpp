@@ -5,6 +5,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/MenuWindow.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Text.h"
@@ -108,10 +109,44 @@ void TToolButton::SetAutoSize(bool Value)
     Relayout();
 }
 
+void TToolButton::SetMenuItem(TMenuItem* Value)
+{
+    if (FMenuItem == Value) return;
+    if (FMenuItem) FMenuItem->RemoveFreeNotification(this);
+    FMenuItem = Value;
+    if (FMenuItem) {
+        FMenuItem->FreeNotification(this);
+        SetCaption(FMenuItem->GetCaption());
+        SetEnabled(FMenuItem->GetEnabled());
+    }
+}
+
+void TToolButton::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMenuItem) FMenuItem = nullptr;
+}
+
 void TToolButton::Click()
 {
     // A separator is room between buttons, not a button.
     if (IsSpacer(this)) return;
+    if (FMenuItem) {
+        TMenuItem* item = FMenuItem;
+        if (controlsimpl::VisibleItemsOf(item).empty()) {
+            TGraphicControl::Click();
+            item->Click();
+            return;
+        }
+        // The item's own items drop down below the button, the button down meanwhile.
+        const TPoint below = ClientToScreen(Point(0, GetHeight()));
+        FDown = true;
+        Repaint();
+        controlsimpl::DropDownMenuItem(item, below.x, below.y);
+        FDown = false;
+        if (!GetComponentState().Contains(csDestroying)) Invalidate();
+        return;
+    }
     if (FStyle == tbsCheck) {
         // A grouped button that is down stays down unless the group may be all up.
         if (!FDown) SetDown(true);
@@ -217,6 +252,16 @@ void TToolButton::Paint()
         return;
     }
     TToolBar* bar = GetToolBar();
+    if (bar && bar->OnCustomDrawButton) {
+        TCustomDrawState state;
+        if (FPressed) state.Include(cdsSelected);
+        if (FDown) state.Include(cdsChecked);
+        if (FHot) state.Include(cdsHot);
+        if (!GetEnabled()) state.Include(cdsDisabled);
+        bool defaultDraw = true;
+        bar->OnCustomDrawButton(bar, this, c, state, defaultDraw);
+        if (!defaultDraw) return;
+    }
     const bool flat = !bar || bar->GetFlat();
     const bool sunken = FPressed || FDown;
     if (sunken) {
@@ -384,4 +429,8 @@ void TToolBar::Paint()
     TCanvas* c = GetCanvas();
     c->GetBrush()->SetColor(GetColor());
     c->FillRect(GetClientRect());
+    if (OnCustomDraw) {
+        bool defaultDraw = true;
+        OnCustomDraw(this, GetClientRect(), defaultDraw);
+    }
 }

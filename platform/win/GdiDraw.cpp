@@ -2,8 +2,10 @@
 // here is anti-aliased; every call touches whole pixels inside the DC's clip.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/win/GdiArc.h"
 #include "platform/win/GdiInternal.h"
 
 namespace gdi {
@@ -465,6 +467,62 @@ BOOL RoundRect(HDC h, int left, int top, int right, int bottom, int ew, int eh)
     if (!dc) return FALSE;
     RECT r = ToSurface(dc, Normal(left, top, right, bottom));
     DrawShape(dc, RoundRectRegion(r.left, r.top, r.right, r.bottom, ew, eh));
+    return TRUE;
+}
+
+int SetArcDirection(HDC h, int direction)
+{
+    DC* dc = DCOf(h);
+    if (!dc || (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE)) return 0;
+    const int old = dc->s.arcDirection;
+    dc->s.arcDirection = direction;
+    return old;
+}
+
+int GetArcDirection(HDC h)
+{
+    DC* dc = DCOf(h);
+    return dc ? dc->s.arcDirection : 0;
+}
+
+// The arc runs on the ellipse bounded by the rectangle from where the ray
+// from its centre through the start point meets it to where the ray through
+// the end point does, in the DC's arc direction (counter-clockwise as the
+// screen shows it, y growing downwards, unless set otherwise); start and end
+// on one ray draw the whole ellipse.
+BOOL Arc(HDC h, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return FALSE;
+    const RECT r = Normal(left, top, right, bottom);
+    const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+    const double rx = (r.right - r.left - 1) / 2.0, ry = (r.bottom - r.top - 1) / 2.0;
+    if (rx < 0 || ry < 0) return FALSE;
+    constexpr double kTwoPi = 6.283185307179586;
+    // Angles as the screen shows them: counter-clockwise is towards smaller y.
+    auto angleOf = [&](int x, int y) { return std::atan2(cy - y, x - cx); };
+    const double a0 = angleOf(xStart, yStart);
+    double sweep = angleOf(xEnd, yEnd) - a0;
+    const bool ccw = dc->s.arcDirection == AD_COUNTERCLOCKWISE;
+    if (ccw) {
+        while (sweep <= 0) sweep += kTwoPi;
+    } else {
+        while (sweep >= 0) sweep -= kTwoPi;
+    }
+    const int steps = std::max(8, static_cast<int>(std::abs(sweep) * std::max(rx, ry)));
+    std::vector<POINT> pts;
+    pts.reserve(static_cast<size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double a = a0 + sweep * i / steps;
+        POINT p{static_cast<LONG>(std::lround(cx + rx * std::cos(a))), static_cast<LONG>(std::lround(cy - ry * std::sin(a)))};
+        if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
+    }
+    if (pts.size() == 1) pts.push_back(pts.front());
+    DrawPolyline(dc, pts.data(), static_cast<int>(pts.size()), false);
+    // The last pixel, which a line leaves out, belongs to the arc.
+    const POINT& last = pts.back();
+    LinePainter lp(dc, dc->s.pen);
+    if (lp.Visible()) lp.Segment(ToS(dc, last), ToS(dc, POINT{last.x + 1, last.y}));
     return TRUE;
 }
 

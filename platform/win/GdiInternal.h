@@ -88,6 +88,7 @@ struct DCState {
     int rop2 = R2_COPYPEN;
     int polyFillMode = ALTERNATE;
     int stretchMode = BLACKONWHITE;
+    int arcDirection = 1;   // AD_COUNTERCLOCKWISE
     UINT textAlign = 0;
     POINT brushOrg{};
     POINT pos{};

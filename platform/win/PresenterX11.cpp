@@ -9,6 +9,7 @@
 #include "platform/win/PresenterX11Internal.h"
 #include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowManager.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
@@ -565,6 +566,10 @@ void StopX11Presenter()
     delete g_presenter;
     g_presenter = nullptr;
 }
+
+bool WindowManagerFramesWindows() { return g_presenter != nullptr; }
+
+bool BeginWindowManagerMove(HWND topLevel) { return g_presenter && g_presenter->MoveWithPointer(topLevel); }
 
 void RequireDisplay(const String& programName)
 {

@@ -113,6 +113,35 @@ std::optional<bool> TX11Presenter::ShowOtherWindow(HWND hwnd, int cmd)
     return wasVisible;
 }
 
+// The window manager moves a framed window as a drag of its title would
+// (_NET_WM_MOVERESIZE); the press that started it gives up its grab first,
+// or the manager could not take the pointer.
+bool TX11Presenter::MoveWithPointer(HWND top)
+{
+    auto it = windows_.find(top);
+    if (it == windows_.end() || !it->second.Managed) return false;
+    const ::Window root = RootWindow(dpy_, screen_);
+    if (Longs(dpy_, root, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty()) return false;
+    ::Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(dpy_, it->second.Win, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    XUngrabPointer(dpy_, CurrentTime);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = it->second.Win;
+    e.xclient.message_type = AtomOf("_NET_WM_MOVERESIZE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = rootX;
+    e.xclient.data.l[1] = rootY;
+    e.xclient.data.l[2] = 8;   // _NET_WM_MOVERESIZE_MOVE
+    e.xclient.data.l[3] = Button1;
+    e.xclient.data.l[4] = 1;   // a normal program's request
+    XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy_);
+    return true;
+}
+
 std::optional<bool> TX11Presenter::ActivateOtherWindow(HWND hwnd)
 {
     ::Window w = XWindowOf(hwnd);

@@ -63,6 +63,8 @@ public:
     std::optional<bool> OtherWindowIconic(HWND hwnd);
     std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);
     std::optional<bool> ActivateOtherWindow(HWND hwnd);
+    // Hands a move of the window with the pointer to the window manager.
+    bool MoveWithPointer(HWND top);
 
     Atom AtomOf(const char* name) { return XInternAtom(dpy_, name, False); }
 

@@ -5,8 +5,10 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
+#include "platform/win/WindowManager.h"
 #include "platform/win/WindowScrollBars.h"
 
 using namespace winimpl;
@@ -99,6 +101,46 @@ LRESULT DefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+// A drag of the caption: the window follows the pointer until the left
+// button goes up (Escape puts it back). Beside a window manager the manager
+// moves it, so that the two never pull one window two ways.
+void MoveWithPointer(HWND hwnd, POINT from)
+{
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (!top || BeginWindowManagerMove(top)) return;
+    if (GetKeyState(VK_LBUTTON) >= 0) return;   // the press is over already
+    RECT start;
+    GetWindowRect(top, &start);
+    SetCapture(top);
+    // Headless, what the user did is all queued already: the drag ends with the queue.
+    const bool userThere = GetPresenter() != nullptr;
+    MSG msg;
+    for (;;) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!userThere || GetCapture() != top || !IsWindow(top)) break;
+            WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE) {
+            SetWindowPos(top, nullptr, start.left + msg.pt.x - from.x, start.top + msg.pt.y - from.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_CANCELMODE) break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            SetWindowPos(top, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (IsWindow(top) && GetCapture() == top) ReleaseCapture();
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -126,6 +168,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) {
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            return 0;
+        }
+        [[fallthrough]];
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTVSCROLL || wParam == HTHSCROLL)
             StartScrollTrack(hwnd, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -225,6 +272,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOVE: MoveWithPointer(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
         default: break;
         }
         return 0;

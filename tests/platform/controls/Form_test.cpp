@@ -275,4 +275,32 @@ TEST_F(FormBase, ACaptionedFormShowsItsMenuBarPagesStatusBarAndAMessageBox)
     EXPECT_TRUE(looked);
 }
 
+TEST_F(ControlsTest, DraggingTheCaptionMovesTheFormAndEscapePutsItBack)
+{
+    std::unique_ptr<TForm> form(new TForm(Application));
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    ProcessPendingMessages();
+    RECT window;
+    GetWindowRect(form->GetHandle(), &window);
+    POINT client{0, 0};
+    ClientToScreen(form->GetHandle(), &client);
+    const POINT caption{window.left + 120, (window.top + client.y) / 2 + 1};
+    ASSERT_EQ(SendMessage(form->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    Input::MouseDown(TInputButton::Left, caption);
+    Input::MouseMove(POINT{caption.x + 25, caption.y + 10});
+    Input::MouseMove(POINT{caption.x + 35, caption.y - 5});
+    Input::MouseUp(TInputButton::Left, POINT{caption.x + 35, caption.y - 5});
+    ProcessPendingMessages();
+    EXPECT_EQ(form->GetBoundsRect(), Rect(135, 95, 435, 295));
+
+    const POINT again{caption.x + 35, caption.y - 5};
+    Input::MouseDown(TInputButton::Left, again);
+    Input::MouseMove(POINT{again.x + 50, again.y + 50});
+    Input::KeyPress(VK_ESCAPE);
+    Input::MouseUp(TInputButton::Left, POINT{again.x + 50, again.y + 50});
+    ProcessPendingMessages();
+    EXPECT_EQ(form->GetBoundsRect(), Rect(135, 95, 435, 295));
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 // The tool bar: where its buttons go, what clicks do to them, and the
 // state their actions push.
 #include "platform/controls/ActnList.h"
+#include "platform/controls/AppEvnts.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/win/ModalHook.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -156,6 +159,112 @@ TEST_F(ToolBarTest, AnActionPushesEverythingAButtonShows)
     ClickAt(b, 5, 5);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(clicked.empty());   // the action runs instead of OnClick
+}
+
+TEST_F(ToolBarTest, CustomDrawingTakesTheBarsPlaceWithTheButtonsState)
+{
+    TToolButton* a = Add("a");
+    Add("b");
+    std::vector<std::pair<String, bool>> drawn;
+    bar->OnCustomDraw = [&](TToolBar* Sender, const TRect& R, bool&) {
+        Sender->GetCanvas()->GetBrush()->SetColor(clYellow);
+        Sender->GetCanvas()->FillRect(R);
+    };
+    bar->OnCustomDrawButton = [&](TToolBar*, TToolButton* Button, TCanvas* Canvas, TCustomDrawState State,
+                                  bool& DefaultDraw) {
+        drawn.push_back({Button->GetCaption(), State.Contains(cdsSelected)});
+        if (Button != a) return;   // b keeps the bar's own drawing
+        DefaultDraw = false;
+        Canvas->GetBrush()->SetColor(clRed);
+        Canvas->FillRect(Rect(0, 0, Button->GetWidth(), Button->GetHeight()));
+    };
+    bar->Repaint();
+    POINT p{a->GetLeft() + 3, a->GetTop() + 3};
+    EXPECT_EQ(GetScreenPixel(bar->GetHandle(), p.x, p.y), RGB(255, 0, 0));
+    EXPECT_EQ(GetScreenPixel(bar->GetHandle(), bar->GetWidth() - 5, 1), RGB(255, 255, 0));
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair<String, bool>{"b", false}), drawn.end());
+
+    drawn.clear();
+    POINT at{a->GetLeft() + 3, a->GetTop() + 3};
+    ClientToScreen(bar->GetHandle(), &at);
+    Input::MouseDown(TInputButton::Left, at);
+    ProcessPendingMessages();
+    bar->Repaint();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair<String, bool>{"a", true}), drawn.end());
+    Input::MouseUp(TInputButton::Left, at);
+    ProcessPendingMessages();
+}
+
+TEST_F(ToolBarTest, AMenuItemsButtonRunsItOrDropsItsItemsDown)
+{
+    TMainMenu menu(form);
+    auto item = [&](TMenuItem* parent, const String& caption) {
+        auto* i = new TMenuItem(form);
+        i->SetCaption(caption);
+        parent->Add(i);
+        return i;
+    };
+    TMenuItem* file = item(menu.GetItems(), "文件(&F)");
+    item(file, "打开(&O)");
+    TMenuItem* close = item(file, "关闭(&C)");
+    TMenuItem* help = item(menu.GetItems(), "帮助(&H)");
+    std::vector<String> ran;
+    close->OnClick = [&](TObject*) { ran.push_back("close"); };
+    help->OnClick = [&](TObject*) { ran.push_back("help"); };
+    TToolButton* fileButton = Add("");
+    fileButton->SetMenuItem(file);
+    TToolButton* helpButton = Add("");
+    helpButton->SetMenuItem(help);
+    EXPECT_EQ(fileButton->GetCaption(), "文件(&F)");
+
+    String shown;
+    POINT shownAt{};
+    SetModalHook([&](const TModalLoopInfo& info) {
+        shown = info.Text;
+        RECT r;
+        GetWindowRect(info.Window, &r);
+        shownAt = POINT{r.left, r.top};
+        return static_cast<int>(close->GetCommand());
+    });
+    ClickAt(fileButton, 5, 5);
+    ClickAt(helpButton, 5, 5);
+    SetModalHook(nullptr);
+    EXPECT_EQ(shown, "打开(O)\n关闭(C)");
+    POINT below{fileButton->GetLeft(), fileButton->GetTop() + fileButton->GetHeight()};
+    ClientToScreen(bar->GetHandle(), &below);
+    EXPECT_EQ(shownAt.x, below.x);
+    EXPECT_EQ(shownAt.y, below.y);
+    EXPECT_EQ(ran, (std::vector<String>{"close", "help"}));
+    EXPECT_FALSE(fileButton->GetDown());
+
+    delete help;   // the button forgets the item that went
+    EXPECT_EQ(helpButton->GetMenuItem(), nullptr);
+    ClickAt(helpButton, 5, 5);
+}
+
+TEST_F(ToolBarTest, ApplicationEventsHearMessagesNewestFirst)
+{
+    std::vector<String> heard;
+    auto* older = new TApplicationEvents(form);
+    auto* newer = new TApplicationEvents(form);
+    older->OnMessage = [&](MSG& Msg, bool&) {
+        if (Msg.message == WM_USER + 5) heard.push_back("older");
+    };
+    newer->OnMessage = [&](MSG& Msg, bool& Handled) {
+        if (Msg.message != WM_USER + 5) return;
+        heard.push_back("newer");
+        Handled = Msg.wParam == 1;
+    };
+    PostMessage(form->GetHandle(), WM_USER + 5, 0, 0);
+    PostMessage(form->GetHandle(), WM_USER + 5, 1, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(heard, (std::vector<String>{"newer", "older", "newer"}));
+    delete newer;
+    heard.clear();
+    PostMessage(form->GetHandle(), WM_USER + 5, 1, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(heard, (std::vector<String>{"older"}));
+    delete older;
 }
 
 }  // namespace

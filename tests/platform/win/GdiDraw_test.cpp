@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiArc.h"
 #include "tests/platform/win/GdiTestSupport.h"
 
 using namespace gditest;
@@ -120,6 +121,25 @@ TEST(Primitives, EllipseRoundRectAndPolygonStayInTheirBoxes)
     Polygon(c.dc(), tri, 3);
     ExpectPixels(c, {{5, 5, Black}, {15, 5, Black}, {10, 10, Black}, {10, 7, Red}, {10, 11, White}});
     SelectObject(c.dc(), old);
+}
+
+TEST(Primitives, ArcsRunInTheDCsDirection)
+{
+    Canvas c(30, 30);
+    // A quarter of the circle in (2, 2, 13, 13): from the top to the left,
+    // counter-clockwise (the default) the short way round, clockwise the long.
+    EXPECT_EQ(GetArcDirection(c.dc()), AD_COUNTERCLOCKWISE);
+    Arc(c.dc(), 2, 2, 13, 13, 7, 0, 0, 7);
+    EXPECT_EQ(c.InkBox(White), (RECT{2, 2, 8, 8}));
+    ExpectPixels(c, {{7, 2, Black}, {2, 7, Black}, {3, 3, Black}, {11, 11, White}, {7, 7, White}});
+
+    c.Clear(White);
+    EXPECT_EQ(SetArcDirection(c.dc(), AD_CLOCKWISE), AD_COUNTERCLOCKWISE);
+    Arc(c.dc(), 2, 2, 13, 13, 7, 0, 0, 7);
+    EXPECT_EQ(c.InkBox(White), (RECT{2, 2, 13, 13}));
+    ExpectPixels(c, {{7, 2, Black}, {2, 7, Black}, {3, 3, White}, {12, 7, Black}, {7, 12, Black}, {7, 7, White}});
+    EXPECT_EQ(SetArcDirection(c.dc(), 7), 0);
+    EXPECT_EQ(GetArcDirection(c.dc()), AD_CLOCKWISE);
 }
 
 TEST(Primitives, WidePensAndMixModes)
