@@ -7,6 +7,7 @@
 #include "ui/editors/value/ValueEditors.h"
 #include "ui/extra/oldedit/dxEditStyles.h"
 #include "ui/extra/shell/cxShellCommon.h"
+#include "ui/extra/skin/suiMenu.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
@@ -37,6 +38,8 @@ TStartSequence& Sequence()
         {StartInplaceContainer, StopInplaceContainer},
         {StartVerticalGrid, StopVerticalGrid},
         {ShellCommonStartup, ShellCommonShutdown},
+        // The check mark every skinned popup menu shares.
+        {StartSkins, StopSkins},
         // The older editors' default style controller and shadow brush.
         {StartOldEditors, StopOldEditors},
     };

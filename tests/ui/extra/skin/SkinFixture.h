@@ -16,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
+#include "ui/extra/skin/suiMenu.h"
 
 class SkinTest : public ::testing::Test {
 protected:
@@ -26,9 +27,11 @@ protected:
         StartControls();
         // The built-in styles' pictures lie in the program folder.
         SetProgramFolder(testsupport::ProgramDir());
+        StartSkins();
     }
     void TearDown() override
     {
+        StopSkins();
         StopControls();
         ResetWindowSystem();
         SetProgramFolder(String());

@@ -1,0 +1,287 @@
+// The skinned menus: their looks from a style, and how an item measures and
+// draws itself.
+#include "ui/extra/skin/suiMenu.h"
+
+#include "platform/controls/Forms.h"
+#include "platform/graphics/ResourceBitmaps.h"
+#include "platform/win/Text.h"
+#include "ui/extra/skin/suiForm.h"
+#include "ui/extra/skin/suiThemeFile.h"
+
+namespace {
+
+constexpr char kMenuChecked[] = "MENU_CHECKED";
+constexpr char kMacMenuBar[] = "MACOS_MENU_BAR";
+constexpr char kMacMenuSelect[] = "MACOS_MENU_SELECT";
+constexpr TColor kDisabledText = static_cast<TColor>(0x808080);
+// MacOS draws its rows from pictures of these heights.
+constexpr int kMacItemHeight = 20, kMacSeparatorHeight = 12;
+constexpr int kItemHeight = 21, kSeparatorHeight = 5;
+constexpr TColor kSeparatorColor = static_cast<TColor>(0x848284);
+
+std::unique_ptr<TCustomImageList> NewCheckImages()
+{
+    auto list = std::make_unique<TCustomImageList>(16, 16);
+    TBitmap mark;
+    LoadBitmapFromResourceName(&mark, kMenuChecked);
+    list->SetWidth(mark.GetWidth());
+    list->SetHeight(mark.GetHeight());
+    list->AddMasked(&mark, clWhite);
+    return list;
+}
+
+std::unique_ptr<TCustomImageList>& SharedCheckImages()
+{
+    static std::unique_ptr<TCustomImageList> list;
+    return list;
+}
+
+// A MacOS row: its picture stretched over the rectangle, as high as the picture is drawn.
+void StretchPicture(TCanvas* Canvas, const TRect& R, const char* Name, int Height)
+{
+    TBitmap picture;
+    LoadBitmapFromResourceName(&picture, Name);
+    if (picture.GetEmpty()) return;
+    picture.SetHeight(Height);
+    Canvas->StretchDraw(R, &picture);
+}
+
+void Fill(TCanvas* Canvas, const TRect& R, TColor Colour)
+{
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    Canvas->GetBrush()->SetColor(Colour);
+    Canvas->FillRect(R);
+}
+
+}  // namespace
+
+void StartSkins() { SharedCheckImages() = NewCheckImages(); }
+void StopSkins() { SharedCheckImages().reset(); }
+
+// ---- TsuiMenuLook ------------------------------------------------------------------------
+
+TsuiMenuLook::TsuiMenuLook(TMenu* Menu, TComponent* Owner) : FMenu(Menu)
+{
+    FMenu->OwnerDraw = true;
+    FUIStyle = GetOwnerFrameStyle(Owner);
+}
+
+void TsuiMenuLook::SetUIStyle(TsuiUIStyle Value)
+{
+    FUIStyle = Value;
+    BarWidth = 26;
+    if (Value == MacOS) {
+        FMenuItemHeight = kMacItemHeight;
+        FSeparatorHeight = kMacSeparatorHeight;
+        SeparatorColor = clBlack;
+    } else {
+        FMenuItemHeight = kItemHeight;
+        FSeparatorHeight = kSeparatorHeight;
+        SeparatorColor = kSeparatorColor;
+    }
+    TsuiUIStyle effective = Value;
+    const bool file = UsingFileTheme(FFileTheme, Value, effective);
+    auto colour = [&](int n) { return file ? FFileTheme->GetColor(n) : GetBuiltinColor(effective, n); };
+    BarColor = colour(SUI_MENUBAR_COLOR);
+    Color = colour(SUI_MENU_BACKGROUND_COLOR);
+    FontColor = colour(SUI_MENU_FONT_COLOR);
+    SelectedBorderColor = colour(SUI_MENU_SELECTED_BORDER_COLOR);
+    SelectedColor = colour(SUI_MENU_SELECTED_BACKGROUND_COLOR);
+    SelectedFontColor = colour(SUI_MENU_SELECTED_FONT_COLOR);
+}
+
+void TsuiMenuLook::SetFileTheme(TsuiFileTheme* Value)
+{
+    if (FFileTheme != Value) {
+        // Watched, so that a theme freed on another form leaves nothing stale here.
+        if (FFileTheme) FFileTheme->RemoveFreeNotification(FMenu);
+        FFileTheme = Value;
+        if (FFileTheme) FFileTheme->FreeNotification(FMenu);
+    }
+    SetUIStyle(FUIStyle);
+}
+
+void TsuiMenuLook::ThemeRemoved(TComponent* AComponent)
+{
+    if (!AComponent || AComponent != FFileTheme) return;
+    FFileTheme = nullptr;
+    SetUIStyle(DeepBlue);
+}
+
+void TsuiMenuLook::SetMenuItemHeight(int Value) { FMenuItemHeight = Value; }
+
+void TsuiMenuLook::SetSeparatorHeight(int Value)
+{
+    if (FUIStyle != MacOS) FSeparatorHeight = Value;
+}
+
+void TsuiMenuLook::HookMenuItemDrawing(TMenuItem* Item)
+{
+    if (!Item) return;
+    Item->OnMeasureItem = [this](TObject* Sender, TCanvas* ACanvas, int& Width, int& Height) {
+        MeasureItem(static_cast<TMenuItem*>(Sender), ACanvas, Width, Height);
+    };
+    Item->OnDrawItem = [this](TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+        DrawItem(static_cast<TMenuItem*>(Sender), ACanvas, ARect, Selected);
+    };
+    for (int i = 0; i < Item->GetCount(); ++i) HookMenuItemDrawing(Item->GetItem(i));
+}
+
+void TsuiMenuLook::HookItems()
+{
+    TMenuItem* root = FMenu->GetItems();
+    for (int i = 0; i < root->GetCount(); ++i) HookMenuItemDrawing(root->GetItem(i));
+}
+
+void TsuiMenuLook::MeasureItem(TMenuItem* Item, TCanvas* ACanvas, int& Width, int& Height)
+{
+    if (Item->IsLine()) {
+        Height = FSeparatorHeight;
+    } else {
+        Height = FMenuItemHeight;
+    }
+    const String shortcut = Item->ShortCut ? ShortCutToText(Item->ShortCut) : String();
+    Width = ACanvas->TextWidth(StripHotkey(Item->GetCaption())) + ACanvas->TextWidth(shortcut) + BarWidth + 40;
+}
+
+void TsuiMenuLook::ApplyItemFont(TMenuItem* Item, TCanvas* ACanvas) const
+{
+    TFont* font = ACanvas->GetFont();
+    if (FUseSystemFont && Screen) {
+        font->Assign(Screen->GetMenuFont());
+        font->SetColor(clMenuText);
+    } else {
+        font->SetName(FontName);
+        font->SetSize(FontSize);
+        font->SetCharset(FontCharset);
+    }
+    TFontStyles styles = font->GetStyle();
+    if (Item->Default) styles.Include(fsBold);
+    else styles.Exclude(fsBold);
+    font->SetStyle(styles);
+}
+
+void TsuiMenuLook::DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARect, bool Selected)
+{
+    const TRect& r = ARect;
+    const bool enabled = Item->GetEnabled();
+    if (Item->IsLine()) {
+        if (FUIStyle == MacOS) {
+            StretchPicture(ACanvas, r, kMacMenuBar, kMacSeparatorHeight);
+            return;
+        }
+        Fill(ACanvas, Rect(r.left, r.top, r.left + BarWidth, r.bottom), BarColor);
+        Fill(ACanvas, Rect(r.left + BarWidth, r.top, r.right, r.bottom), Color);
+        ACanvas->GetPen()->SetColor(SeparatorColor);
+        ACanvas->MoveTo(r.left + BarWidth + 4, r.top + 2);
+        ACanvas->LineTo(r.right - 2, r.top + 2);
+        return;
+    }
+    if (Selected && enabled) {
+        if (FUIStyle == MacOS) {
+            StretchPicture(ACanvas, r, kMacMenuSelect, kMacItemHeight);
+        } else {
+            Fill(ACanvas, r, SelectedColor);
+            ACanvas->GetBrush()->SetColor(SelectedBorderColor);
+            ACanvas->FrameRect(r);
+        }
+    } else if (FUIStyle == MacOS) {
+        StretchPicture(ACanvas, r, kMacMenuBar, kMacItemHeight);
+    } else {
+        if (BarWidth > 0) Fill(ACanvas, Rect(r.left, r.top, r.left + BarWidth, r.bottom), BarColor);
+        Fill(ACanvas, Rect(r.left + BarWidth, r.top, r.right, r.bottom), Color);
+    }
+
+    ApplyItemFont(Item, ACanvas);
+    ACanvas->GetFont()->SetColor(!enabled ? kDisabledText : Selected ? SelectedFontColor : FontColor);
+    ACanvas->GetBrush()->SetStyle(bsClear);
+    RECT text = Rect(r.left + BarWidth + 4, r.top + 4, r.right, r.bottom);
+    DrawText(ACanvas->GetHandle(), Item->GetCaption(), &text, DT_SINGLELINE | DT_LEFT);
+    if (Item->ShortCut) {
+        const String shortcut = ShortCutToText(Item->ShortCut);
+        ACanvas->TextOut(r.right - ACanvas->TextWidth(shortcut) - 16, r.top + 4, shortcut);
+    }
+    ACanvas->GetBrush()->SetStyle(bsSolid);
+
+    const int x = r.left + 4;
+    TCustomImageList* images = FMenu->Images;
+    const bool hasImage = images && Item->ImageIndex >= 0 && Item->ImageIndex < images->GetCount();
+    if (Item->GetChecked()) {
+        if (hasImage) {
+            Fill(ACanvas, Rect(x - 2, r.top + 1, x + 17, r.top + 20), clBlack);
+            Fill(ACanvas, Rect(x - 1, r.top + 2, x + 16, r.top + 19), SelectedColor);
+        } else if (TCustomImageList* check = CheckImages(); check && check->GetCount() > 0) {
+            check->Draw(ACanvas, x, r.top + 3, 0, enabled);
+        }
+    }
+    if (hasImage) images->Draw(ACanvas, x, r.top + 3, Item->ImageIndex, enabled);
+}
+
+// ---- TsuiPopupMenu -------------------------------------------------------------------------
+
+TsuiPopupMenu::TsuiPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner), TsuiMenuLook(this, AOwner)
+{
+    SetUIStyle(FUIStyle);
+}
+
+TsuiPopupMenu::~TsuiPopupMenu()
+{
+    if (FFileTheme) FFileTheme->RemoveFreeNotification(this);
+}
+
+void TsuiPopupMenu::SetMenuItemHeight(int Value)
+{
+    if (FUIStyle != MacOS) TsuiMenuLook::SetMenuItemHeight(Value);
+}
+
+void TsuiPopupMenu::Popup(int X, int Y)
+{
+    HookItems();
+    TPopupMenu::Popup(X, Y);
+}
+
+void TsuiPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TPopupMenu::Notification(AComponent, Operation);
+    if (Operation == opRemove) ThemeRemoved(AComponent);
+}
+
+TCustomImageList* TsuiPopupMenu::CheckImages() const { return SharedCheckImages().get(); }
+
+// ---- TsuiMainMenu --------------------------------------------------------------------------
+
+TsuiMainMenu::TsuiMainMenu(TComponent* AOwner)
+    : TMainMenu(AOwner), TsuiMenuLook(this, AOwner), FCheckImages(NewCheckImages())
+{
+    SetUIStyle(FUIStyle);
+    // The menu shows on the skinned frame's bar, never as the form's own.
+    if (auto* form = dynamic_cast<TCustomForm*>(AOwner)) form->SetMenu(nullptr);
+    OnChange = [this](TObject*) {
+        TsuiMenuLook::HookItems();
+        if (FForm) FForm->SyncMenuBar();
+    };
+}
+
+TsuiMainMenu::~TsuiMainMenu()
+{
+    if (FFileTheme) FFileTheme->RemoveFreeNotification(this);
+    if (FForm) FForm->MenuGone(this);
+}
+
+void TsuiMainMenu::SetUseSystemFont(bool Value)
+{
+    TsuiMenuLook::SetUseSystemFont(Value);
+    if (FForm) FForm->UpdateMenuBarFont();
+}
+
+void TsuiMainMenu::HookItems()
+{
+    TsuiMenuLook::HookItems();
+    if (FForm) FForm->RebuildMenuBar();
+}
+
+void TsuiMainMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TMainMenu::Notification(AComponent, Operation);
+    if (Operation == opRemove) ThemeRemoved(AComponent);
+}
