@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "platform/shell/ShellInternal.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/shell/ShlObj.h"
+#include "platform/win/Menu.h"
 
 namespace shellns {
 
@@ -155,7 +157,7 @@ private:
 };
 
 // Folders of this namespace take no drops: a drag never moves a project folder.
-class RefusingDropTarget : public IDropTarget {
+class RefusingDropTarget : public IShellUnknown, public IDropTarget {
 public:
     HRESULT DragEnter(IDataObject*, DWORD, POINT, DWORD* Effect) override { return Refuse(Effect); }
     HRESULT DragOver(DWORD, POINT, DWORD* Effect) override { return Refuse(Effect); }
@@ -184,10 +186,37 @@ private:
     String path_;
 };
 
-class PathDataObject : public IDataObject {
+class PathDataObject : public IShellUnknown, public IDataObject {
 public:
     explicit PathDataObject(std::vector<String> Paths) : paths_(std::move(Paths)) {}
     std::vector<String> Paths() const override { return paths_; }
+
+private:
+    std::vector<String> paths_;
+};
+
+// The items' one command: open, as the desktop opens each of them.
+class OpenCommandMenu : public IContextMenu {
+public:
+    explicit OpenCommandMenu(std::vector<String> Paths) : paths_(std::move(Paths)) {}
+    HRESULT QueryContextMenu(HMENU Menu, UINT Index, UINT First, UINT Last, UINT) override
+    {
+        if (First > Last) return S_OK;   // no id left for it
+        if (!InsertMenu(Menu, Index, MF_BYPOSITION | MF_STRING, First, "打开(&O)")) return E_FAIL;
+        return 1;
+    }
+    HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* Info) override
+    {
+        if (!Info) return E_INVALIDARG;
+        // An offset is a small number in place of the pointer (0 is ours).
+        const auto verb = reinterpret_cast<uintptr_t>(Info->lpVerb);
+        const bool open = verb < 0x10000 ? verb == 0 : String(Info->lpVerb) == "open";
+        if (!open) return E_INVALIDARG;
+        HRESULT hr = S_OK;
+        for (const String& p : paths_)
+            if (!ShellOpen(p)) hr = Fail(E_FAIL, p, "the desktop's opener could not be started");
+        return hr;
+    }
 
 private:
     std::vector<String> paths_;
@@ -340,6 +369,10 @@ public:
         case TShellIID::IDataObject:
             if (Count == 0) return E_INVALIDARG;
             *Out = std::make_shared<PathDataObject>(std::move(paths));
+            return S_OK;
+        case TShellIID::IContextMenu:
+            if (Count == 0) return E_INVALIDARG;
+            *Out = std::make_shared<OpenCommandMenu>(std::move(paths));
             return S_OK;
         case TShellIID::IDropTarget:
             if (Count != 1 || !IsDirectory(paths[0])) return E_NOINTERFACE;

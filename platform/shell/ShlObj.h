@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ole/OleDragDrop.h"
 #include "platform/rtl/ResultCodes.h"
 #include "platform/rtl/System.h"
 #include "platform/win/WinTypes.h"
@@ -86,7 +87,8 @@ struct STRRET {
 
 // The interfaces an object may offer, for GetUIObjectOf, CreateViewObject
 // and QueryInterface.
-enum class TShellIID { IShellFolder, IShellFolder2, IShellDetails, IDropTarget, IDataObject, IQueryInfo };
+enum class TShellIID { IShellFolder, IShellFolder2, IShellDetails, IDropTarget, IDataObject, IQueryInfo, IContextMenu,
+                       IContextMenu2 };
 
 // Objects are shared: a folder stays alive while anyone holds it.
 class IShellUnknown {
@@ -122,7 +124,7 @@ public:
     // On entry the attributes asked for, on return those the items share;
     // SFGAO_FILESYSTEM is always answered.
     virtual HRESULT GetAttributesOf(UINT Count, const LPCITEMIDLIST* Items, SFGAOF* InOut) = 0;
-    // IQueryInfo for one item, IDataObject for items, IDropTarget for a folder item.
+    // IQueryInfo for one item, IDataObject and IContextMenu for items, IDropTarget for a folder item.
     virtual HRESULT GetUIObjectOf(HWND Owner, UINT Count, const LPCITEMIDLIST* Items, TShellIID Iid,
                                   UINT* Reserved, IUnknownPtr* Out) = 0;
     virtual HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, SHGDNF Flags, STRRET* Name) = 0;
@@ -156,21 +158,34 @@ public:
     virtual HRESULT GetInfoTip(DWORD Flags, char** Tip) = 0;
 };
 
-// ---- drag and drop inside the program ----------------------------------------------------
-constexpr DWORD DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2, DROPEFFECT_LINK = 4;
-constexpr HRESULT DRAGDROP_S_DROP = 0x00040100, DRAGDROP_S_CANCEL = 0x00040101,
-                  DRAGDROP_S_USEDEFAULTCURSORS = 0x00040102;
-class IDataObject : public IShellUnknown {
-public:
-    // The full paths the object carries.
-    virtual std::vector<String> Paths() const = 0;
+// ---- context menus --------------------------------------------------------------------------
+constexpr UINT CMF_NORMAL = 0, CMF_DEFAULTONLY = 1;
+struct CMINVOKECOMMANDINFO {
+    DWORD cbSize = 36;
+    DWORD fMask = 0;
+    HWND hwnd = nullptr;
+    // The command: its offset from the first id given to QueryContextMenu
+    // (MAKEINTRESOURCE), or a verb's name ("open").
+    const char* lpVerb = nullptr;
+    const char* lpParameters = nullptr;
+    const char* lpDirectory = nullptr;
+    int nShow = 0;
+    DWORD dwHotKey = 0;
+    HICON hIcon = nullptr;
 };
-class IDropTarget : public IShellUnknown {
+// The items' commands. Ours offers one, "打开(&O)" (the verb "open"), which
+// hands every item to the desktop's opener.
+class IContextMenu : public IShellUnknown {
 public:
-    virtual HRESULT DragEnter(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect) = 0;
-    virtual HRESULT DragOver(DWORD KeyState, POINT Point, DWORD* Effect) = 0;
-    virtual HRESULT DragLeave() = 0;
-    virtual HRESULT Drop(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect) = 0;
+    // Inserts the commands at Index with ids from First on (none above Last);
+    // answers how many ids it used (a success code).
+    virtual HRESULT QueryContextMenu(HMENU Menu, UINT Index, UINT First, UINT Last, UINT Flags) = 0;
+    virtual HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* Info) = 0;
+};
+// A menu whose items draw themselves hears the owner's menu messages.
+class IContextMenu2 : public IContextMenu {
+public:
+    virtual HRESULT HandleMenuMsg(UINT Msg, WPARAM WParam, LPARAM LParam) = 0;
 };
 
 // ---- the namespace --------------------------------------------------------------------
