@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Input.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
+#include "platform/win/Timer.h"
 
 namespace {
 // Cell sizes besides the row height: the text beside a small icon, and the
@@ -19,6 +22,50 @@ namespace {
 constexpr int kSmallCellWidth = 150;
 constexpr int kIconCellWidth = 84;
 constexpr int kIconSize = 32, kSmallIconSize = 16;
+// The view's own timers: a slow second click opens the caption's edit, a
+// rest on an item shows its tip.
+constexpr UINT_PTR kEditTimer = 0x4C5601, kTipTimer = 0x4C5602;
+
+// The edit over a caption: Enter keeps the text, Esc drops it, and leaving
+// the edit for another window keeps it.
+class TCaptionEdit : public TEdit {
+public:
+    TCaptionEdit(TComponent* AOwner, std::function<void(bool Keep, bool TakeFocus)> End)
+        : TEdit(AOwner), end_(std::move(End))
+    {
+    }
+
+protected:
+    void KeyDown(WORD& Key, TShiftState Shift) override
+    {
+        if (Key == VK_RETURN || Key == VK_ESCAPE) {
+            const bool keep = Key == VK_RETURN;
+            Key = 0;
+            end_(keep, true);
+            return;
+        }
+        TEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(char32_t& Key) override
+    {
+        if (Key == U'\r' || Key == U'\x1b') Key = 0;
+        if (Key) TEdit::KeyPress(Key);
+    }
+    // Enter and Esc are the edit's, also inside a dialog.
+    void WMGetDlgCode(TMessage& Message) override
+    {
+        TEdit::WMGetDlgCode(Message);
+        Message.Result |= DLGC_WANTALLKEYS;
+    }
+    void WMKillFocus(TMessage& Message) override
+    {
+        TEdit::WMKillFocus(Message);
+        end_(true, false);
+    }
+
+private:
+    std::function<void(bool, bool)> end_;
+};
 }  // namespace
 
 // ---- items -------------------------------------------------------------------------
@@ -68,7 +115,13 @@ TCustomListView::TCustomListView(TComponent* AOwner) : TCustomControl(AOwner), F
     };
 }
 
-TCustomListView::~TCustomListView() = default;
+TCustomListView::~TCustomListView()
+{
+    // The edit goes first: its leaving must not reach a view that is going.
+    FEditIndex = -1;
+    delete FEditor;
+    FEditor = nullptr;
+}
 
 void TCustomListView::SetViewStyle(TViewStyle Value)
 {
@@ -95,6 +148,10 @@ void TCustomListView::SetSmallImages(HIMAGELIST Value)
 
 void TCustomListView::SetItemCount(int Value)
 {
+    // The items are others now: an open edit and a tip were about an old one.
+    EndEditing(false, true);
+    HideInfoTip();
+    FPressIndex = -1;
     Value = std::max(0, Value);
     FCount = Value;
     FSelectedFlags.assign(static_cast<size_t>(Value), false);
@@ -483,8 +540,14 @@ void TCustomListView::SelectByUser(int Index, TShiftState Shift)
 
 void TCustomListView::KeyDown(WORD& Key, TShiftState Shift)
 {
+    HideInfoTip();
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0 || FCount == 0) return;
+    if (Key == VK_F2) {
+        if (GetSelected(FFocused)) EditCaption(FFocused);
+        Key = 0;
+        return;
+    }
     const Layout l = GetLayout();
     const int cur = std::max(FFocused, 0), page = std::max(l.across, VisibleItemCount() - l.across);
     // Along the flow one step is one item; across it, one line of cells.
@@ -517,8 +580,17 @@ void TCustomListView::KeyDown(WORD& Key, TShiftState Shift)
 
 void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (CanFocus() && !Focused()) SetFocus();
+    HideInfoTip();
+    StopTimer(FEditTimer);
     const int i = ItemAtPos(X, Y);
+    // A second, slow click on the item that alone is selected edits its caption.
+    FEditOnRelease = Button == mbLeft && i >= 0 && Focused() && !IsEditing() && !ReadOnly &&
+                     !Shift.Contains(ssDouble) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+                     FSelCount == 1 && GetSelected(i) && FFocused == i;
+    FPressIndex = i;
+    FPressButton = Button;
+    FPressPoint = TPoint(X, Y);
+    if (CanFocus() && !Focused()) SetFocus();
     if (Button == mbLeft) {
         if (i >= 0)
             SelectByUser(i, Shift);
@@ -528,6 +600,155 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         SelectByUser(i, TShiftState{});
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomListView::MouseMove(TShiftState Shift, int X, int Y)
+{
+    const bool held = Shift.Contains(ssLeft) || Shift.Contains(ssRight);
+    if (held && FPressIndex >= 0 &&
+        (std::abs(X - FPressPoint.x) > GetSystemMetrics(SM_CXDRAG) ||
+         std::abs(Y - FPressPoint.y) > GetSystemMetrics(SM_CYDRAG))) {
+        const int index = FPressIndex;
+        FPressIndex = -1;
+        FEditOnRelease = false;
+        // The drag takes the mouse from here on.
+        if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+        BeginItemDrag(index, FPressButton);
+    } else if (!held) {
+        const int i = ItemAtPos(X, Y);
+        if (i != FTipIndex) {
+            HideInfoTip();
+            FTipIndex = i;
+            if (i >= 0 && HandleAllocated())
+                FTipTimer = SetTimer(GetHandle(), kTipTimer, GetDoubleClickTime(),
+                                     [this](HWND, UINT, UINT_PTR, DWORD) { ShowInfoTip(); });
+        }
+    }
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomListView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    const int pressed = FPressIndex;
+    FPressIndex = -1;
+    if (Button == mbLeft && FEditOnRelease && pressed >= 0 && ItemAtPos(X, Y) == pressed && HandleAllocated()) {
+        // Wait out a double click, which opens the item instead.
+        FEditTimer = SetTimer(GetHandle(), kEditTimer, GetDoubleClickTime(), [this, pressed](HWND, UINT, UINT_PTR, DWORD) {
+            StopTimer(FEditTimer);
+            if (FSelCount == 1 && GetSelected(pressed) && FFocused == pressed) EditCaption(pressed);
+        });
+    }
+    FEditOnRelease = false;
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomListView::CMMouseLeave(TMessage& Message)
+{
+    HideInfoTip();
+    FTipIndex = -1;
+    TCustomControl::CMMouseLeave(Message);
+}
+
+void TCustomListView::DestroyWnd()
+{
+    EndEditing(false, false);
+    HideInfoTip();
+    StopTimer(FEditTimer);
+    TCustomControl::DestroyWnd();
+}
+
+void TCustomListView::StopTimer(uintptr_t& Timer)
+{
+    if (Timer && HandleAllocated()) KillTimer(GetHandle(), Timer);
+    Timer = 0;
+}
+
+void TCustomListView::BeginItemDrag(int, TMouseButton) {}
+
+// ---- editing captions ----
+
+TCustomEdit* TCustomListView::GetEditControl() const { return IsEditing() ? FEditor : nullptr; }
+
+bool TCustomListView::CanEdit(TListItem* Item)
+{
+    if (ReadOnly) return false;
+    bool allow = true;
+    if (OnEditing) OnEditing(this, Item, allow);
+    return allow;
+}
+
+void TCustomListView::Edit(int Index, String& Text)
+{
+    if (OnEdited) OnEdited(this, GetItem(Index), Text);
+}
+
+TRect TCustomListView::CaptionRect(int Index)
+{
+    const TRect r = ItemRect(Index);
+    if (FViewStyle == vsIcon) return TRect(r.left + 2, r.top + kIconSize + 4, r.right - 2, r.bottom - 2);
+    const int right = FViewStyle == vsReport && !FColumns.empty() ? r.left + FColumns[0].Width : r.right;
+    return TRect(r.left + kSmallIconSize + 4, r.top, std::max(right, r.left + kSmallIconSize + 64), r.bottom);
+}
+
+bool TCustomListView::EditCaption(int Index)
+{
+    if (Index < 0 || Index >= FCount || !HandleAllocated()) return false;
+    EndEditing(true, false);
+    TListItem* item = GetItem(Index);
+    if (!item || !CanEdit(item)) return false;
+    const String caption = GetItem(Index)->Caption;   // CanEdit may have asked for other items
+    HideInfoTip();
+    MakeVisible(Index);
+    if (!FEditor) {
+        FEditor = new TCaptionEdit(this, [this](bool Keep, bool TakeFocus) { EndEditing(Keep, TakeFocus); });
+        FEditor->SetParent(this);
+    }
+    const TRect r = CaptionRect(Index);
+    FEditor->SetBounds(r.left, r.top, r.Width(), r.Height());
+    FEditor->SetText(caption);
+    FEditIndex = Index;
+    FEditor->Show();
+    FEditor->SetFocus();
+    FEditor->SelectAll();
+    return true;
+}
+
+void TCustomListView::EndEditing(bool Keep, bool TakeFocus)
+{
+    if (FEditIndex < 0) return;
+    const int index = FEditIndex;
+    String text = FEditor->GetText();
+    FEditIndex = -1;   // before the focus moves: the edit's leaving must not end it again
+    if (TakeFocus && FEditor->Focused() && CanFocus()) SetFocus();
+    FEditor->Hide();
+    InvalidateItem(index);
+    if (Keep && index < FCount) Edit(index, text);
+}
+
+// ---- info tips ----
+
+THintWindow* TCustomListView::GetInfoTipWindow() const
+{
+    return FTipWindow && FTipWindow->IsHintShowing() ? FTipWindow.get() : nullptr;
+}
+
+void TCustomListView::ShowInfoTip()
+{
+    StopTimer(FTipTimer);
+    if (FTipIndex < 0 || FTipIndex >= FCount || IsEditing()) return;
+    const String tip = GetInfoTip(FTipIndex);
+    if (tip.empty()) return;
+    if (!FTipWindow) FTipWindow = std::make_unique<THintWindow>(nullptr);
+    const TRect item = ItemRect(FTipIndex);
+    const TPoint at = ClientToScreen(TPoint(item.left + kSmallIconSize, item.bottom + 2));
+    const TRect size = FTipWindow->CalcHintRect(std::max(200, GetSystemMetrics(SM_CXSCREEN) / 2), tip);
+    FTipWindow->ActivateHint(Bounds(at.x, at.y, size.Width(), size.Height()), tip);
+}
+
+void TCustomListView::HideInfoTip()
+{
+    StopTimer(FTipTimer);
+    if (FTipWindow && FTipWindow->IsHintShowing()) FTipWindow->ReleaseHandle();
 }
 
 String TCustomListView::GetInfoTip(int Index)
@@ -554,6 +775,9 @@ void TCustomListView::Dispatch(TMessage& M)
         return;
     }
     case LVM_GETITEMCOUNT: M.Result = FCount; return;
+    case LVM_EDITLABEL:
+        M.Result = EditCaption(static_cast<int>(M.WParam)) ? reinterpret_cast<LRESULT>(FEditor->GetHandle()) : 0;
+        return;
     case LVM_SETITEMCOUNT: SetItemCount(static_cast<int>(M.WParam)); return;
     case LVM_GETSELECTEDCOUNT: M.Result = FSelCount; return;
     case LVM_GETTOPINDEX: M.Result = FTopIndex; return;

@@ -15,6 +15,12 @@
 // (vsReport). Items may show an overlay image (the image list's overlays 1
 // to 15), a cut state (drawn ghosted) and a drop-highlight state (drawn as
 // selected).
+//
+// A caption is edited in place after a second, slow click on the item that
+// alone is selected (or F2, or EditCaption): Enter or leaving the edit
+// keeps the text, Esc drops it. Moving the mouse past the drag distance with
+// a button held on an item is a drag gesture (BeginItemDrag). Resting the
+// mouse on an item shows its info tip, when it has one.
 
 #include <functional>
 #include <memory>
@@ -113,6 +119,11 @@ using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, 
 using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, int Column)>;
 using TLVInfoTipEvent = std::function<void(TObject* Sender, TListItem* Item, String& InfoTip)>;
+using TLVEditingEvent = std::function<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
+using TLVEditedEvent = std::function<void(TObject* Sender, TListItem* Item, String& S)>;
+
+class TCustomEdit;
+class THintWindow;
 
 class TCustomListView : public TCustomControl {
 public:
@@ -176,12 +187,25 @@ public:
 
     // The tip an item shows under the mouse; empty for none.
     String GetInfoTip(int Index);
+    // The tip shown now (nullptr when none shows).
+    THintWindow* GetInfoTipWindow() const;
+
+    // ---- editing captions ----
+    // No caption is edited while set.
+    bool ReadOnly = false;
+    // Opens the edit over the item's caption when CanEdit allows; answers whether it opened.
+    bool EditCaption(int Index);
+    bool IsEditing() const { return FEditIndex >= 0; }
+    // The open edit (nullptr when none is open).
+    TCustomEdit* GetEditControl() const;
 
     TLVOwnerDataEvent OnData;
     TLVSelectItemEvent OnSelectItem;
     TLVChangeEvent OnChange;
     TLVColumnClickEvent OnColumnClick;
     TLVInfoTipEvent OnInfoTip;
+    TLVEditingEvent OnEditing;
+    TLVEditedEvent OnEdited;
 
 protected:
     // Fills Item (its index set, the rest cleared); the base fires OnData.
@@ -189,11 +213,22 @@ protected:
     virtual void DoInfoTip(TListItem* Item, String& InfoTip);
     virtual void ColumnClick(int Column);
     virtual void SelectionChanged(int Index, bool Selected);
+    // May the item's caption be edited; the base: not ReadOnly, then OnEditing.
+    virtual bool CanEdit(TListItem* Item);
+    // An edit of the item's caption ended with Text kept; the base fires OnEdited.
+    virtual void Edit(int Index, String& Text);
+    // A drag gesture began on the item (the button held past the drag
+    // distance); the base does nothing.
+    virtual void BeginItemDrag(int Index, TMouseButton Button);
     void Paint() override;
     void Resize() override;
     void CreateWnd() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void DestroyWnd() override;
     void WMGetDlgCode(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     virtual void DrawItem(int Index, const TRect& Rect);
@@ -215,6 +250,12 @@ private:
     void SyncHeader();
     void InvalidateItem(int Index);
     HIMAGELIST ImagesFor() const { return FViewStyle == vsIcon ? FLargeImages : FSmallImages; }
+    // The caption's part of an item's rectangle.
+    TRect CaptionRect(int Index);
+    void EndEditing(bool Keep, bool TakeFocus);
+    void ShowInfoTip();
+    void HideInfoTip();
+    void StopTimer(uintptr_t& Timer);
 
     TViewStyle FViewStyle = vsIcon;
     HIMAGELIST FLargeImages = nullptr, FSmallImages = nullptr;
@@ -229,6 +270,17 @@ private:
     std::unique_ptr<TListItem> FItem;
     int FRowHeight = 18;
     bool FUpdatingBars = false;
+    // A press on an item that may become a drag or, on a slow second click, an edit.
+    int FPressIndex = -1;
+    TMouseButton FPressButton = mbLeft;
+    TPoint FPressPoint;
+    bool FEditOnRelease = false;
+    uintptr_t FEditTimer = 0;
+    int FEditIndex = -1;
+    TCustomEdit* FEditor = nullptr;   // a child, made on the first edit
+    int FTipIndex = -1;
+    uintptr_t FTipTimer = 0;
+    std::unique_ptr<THintWindow> FTipWindow;
 };
 
 class TListView : public TCustomListView {
@@ -240,6 +292,6 @@ public:
 constexpr UINT LVM_FIRST = 0x1000;
 constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3, LVM_GETITEMCOUNT = LVM_FIRST + 4,
                LVM_ENSUREVISIBLE = LVM_FIRST + 19, LVM_SCROLL = LVM_FIRST + 20, LVM_REDRAWITEMS = LVM_FIRST + 21,
-               LVM_GETTOPINDEX = LVM_FIRST + 39, LVM_SETITEMCOUNT = LVM_FIRST + 47,
+               LVM_GETTOPINDEX = LVM_FIRST + 39, LVM_SETITEMCOUNT = LVM_FIRST + 47, LVM_EDITLABEL = LVM_FIRST + 23,
                LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr WPARAM LVSIL_NORMAL = 0, LVSIL_SMALL = 1;

@@ -2,10 +2,14 @@
 // keys and mouse, the header, and how items are drawn.
 #include "platform/controls/ListView.h"
 
+#include <set>
+
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -231,6 +235,215 @@ TEST_F(ListViewTest, IconsOverlaysCutAndSelectionAreDrawn)
     lv->SetDropTargetIndex(0);
     ProcessPendingMessages();
     EXPECT_EQ(GetScreenPixel(h, 300, lv->ItemRect(0).top + 1), ColorToRGB(clHighlight));
+}
+
+// A list view that records its drag gestures and the captions it was told
+// were edited; items whose index is in locked may not be edited.
+class TEditingListView : public TListView {
+public:
+    using TListView::TListView;
+    std::vector<String> drags, edits;
+    std::set<int> locked;
+
+protected:
+    void BeginItemDrag(int Index, TMouseButton Button) override
+    {
+        drags.push_back(std::to_string(Index) + (Button == mbLeft ? " left" : " right"));
+    }
+    bool CanEdit(TListItem* Item) override { return !locked.count(Item->GetIndex()) && TListView::CanEdit(Item); }
+    void Edit(int Index, String& Text) override
+    {
+        edits.push_back(std::to_string(Index) + " " + Text);
+        TListView::Edit(Index, Text);
+    }
+};
+
+class ListViewEditingTest : public ListViewTest {
+protected:
+    void SetUp() override
+    {
+        ListViewTest::SetUp();
+        delete lv;
+        view = new TEditingListView(form);
+        lv = view;
+        lv->SetParent(form);
+        lv->SetBounds(0, 0, 400, 300);
+        lv->OnData = [](TObject*, TListItem* item) { item->Caption = "项目" + std::to_string(item->GetIndex()); };
+        lv->OnInfoTip = [](TObject*, TListItem* item, String& tip) {
+            if (item->GetIndex() != 3) tip = "提示 " + item->Caption;
+        };
+        Report(10);
+    }
+    TPoint ScreenOf(int index, int dx = 0, int dy = 0)
+    {
+        TRect r = lv->ItemRect(index);
+        return lv->ClientToScreen(Point(r.left + 40 + dx, r.top + 4 + dy));
+    }
+    void Press(int index, int dx = 0, int dy = 0)
+    {
+        TPoint p = ScreenOf(index, dx, dy);
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        ProcessPendingMessages();
+    }
+    String Edited() const { return view->edits.empty() ? String("-") : view->edits.back(); }
+    TEditingListView* view = nullptr;
+};
+
+// The edit opens on F2, LVM_EDITLABEL, or a second click that is not part
+// of a double click; Enter and leaving keep the text, Esc drops it.
+TEST_F(ListViewEditingTest, CaptionsAreEditedInPlace)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        int index;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"F2 on the selected item", [&] { lv->SetItemIndex(4); Key(VK_F2); }, 4, true},
+        {"LVM_EDITLABEL", [&] { lv->Perform(LVM_EDITLABEL, 6, 0); }, 6, true},
+        {"a slow second click",
+         [&] {
+             Press(2);
+             RunFor(GetDoubleClickTime() + 10);
+             Press(2);
+             RunFor(GetDoubleClickTime() + 10);
+         },
+         2, true},
+        {"a first click selects only", [&] { Press(5); RunFor(GetDoubleClickTime() + 10); }, 5, false},
+        {"a double click on the selected item opens it instead",
+         [&] {
+             Press(2);
+             RunFor(GetDoubleClickTime() + 10);
+             TPoint p = ScreenOf(2);
+             Input::DoubleClick(TInputButton::Left, POINT{p.x, p.y});
+             ProcessPendingMessages();
+             RunFor(GetDoubleClickTime() + 10);
+         },
+         2, false},
+        {"an item that may not be edited", [&] { lv->SetItemIndex(7); Key(VK_F2); }, 7, false},
+    };
+    view->locked = {7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lv->SetItemIndex(-1);
+        lv->SetFocus();
+        ProcessPendingMessages();
+        c.open();
+        EXPECT_EQ(lv->IsEditing(), c.opens);
+        if (!c.opens) continue;
+        TCustomEdit* edit = lv->GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetText(), "项目" + std::to_string(c.index));
+        EXPECT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->GetSelLength(), 3);   // all of it, in code points
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(lv->IsEditing());
+        EXPECT_TRUE(lv->Focused());
+    }
+    EXPECT_TRUE(view->edits.empty());   // Esc kept nothing
+
+    lv->SetItemIndex(1);
+    Key(VK_F2);
+    Input::Type("新名称");
+    Key(VK_RETURN);
+    EXPECT_EQ(Edited(), "1 新名称");
+    EXPECT_FALSE(lv->IsEditing());
+    EXPECT_TRUE(lv->Focused());
+    // Leaving the edit for another control keeps its text too.
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(0, 280, 100, 20);
+    Key(VK_F2);
+    Input::Type("别处");
+    ProcessPendingMessages();
+    other->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_EQ(Edited(), "1 别处");
+    EXPECT_TRUE(other->Focused());
+    // A read-only view edits nothing; a new count closes an open edit unkept.
+    lv->ReadOnly = true;
+    lv->SetFocus();
+    Key(VK_F2);
+    EXPECT_FALSE(lv->IsEditing());
+    lv->ReadOnly = false;
+    Key(VK_F2);
+    ASSERT_TRUE(lv->IsEditing());
+    lv->SetItemCount(3);
+    EXPECT_FALSE(lv->IsEditing());
+    EXPECT_EQ(view->edits.size(), 2u);
+}
+
+TEST_F(ListViewEditingTest, AButtonHeldPastTheDragDistanceBeginsADrag)
+{
+    const int far = GetSystemMetrics(SM_CXDRAG) + 1;
+    struct Case {
+        const char* what;
+        TInputButton button;
+        int dx, then;
+        std::vector<String> drags;
+    };
+    const Case cases[] = {
+        {"left, past the distance, then on", TInputButton::Left, far, far + 20, {"3 left"}},
+        {"right, past the distance", TInputButton::Right, far, far, {"3 right"}},
+        {"left, within the distance", TInputButton::Left, far - 1, 1 - far, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->drags.clear();
+        TPoint p = ScreenOf(3);
+        Input::MouseDown(c.button, POINT{p.x, p.y});
+        Input::MouseMove(POINT{p.x + c.dx, p.y});
+        Input::MouseMove(POINT{p.x + c.then, p.y});   // one drag per gesture
+        Input::MouseUp(c.button, POINT{p.x + c.then, p.y});
+        ProcessPendingMessages();
+        EXPECT_EQ(view->drags, c.drags);
+    }
+    // A drag from below the last item is no item's.
+    view->drags.clear();
+    TPoint below = lv->ClientToScreen(Point(40, 290));
+    Input::MouseDown(TInputButton::Left, POINT{below.x, below.y});
+    Input::MouseMove(POINT{below.x + 30, below.y});
+    Input::MouseUp(TInputButton::Left, POINT{below.x + 30, below.y});
+    ProcessPendingMessages();
+    EXPECT_TRUE(view->drags.empty());
+}
+
+TEST_F(ListViewEditingTest, RestingOnAnItemShowsItsTip)
+{
+    auto tipText = [&]() -> String {
+        THintWindow* w = lv->GetInfoTipWindow();
+        return w ? w->GetText() : String("-");
+    };
+    TPoint p = ScreenOf(2);
+    Input::MouseMove(POINT{p.x, p.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(tipText(), "-");   // not at once
+    RunFor(GetDoubleClickTime() + 10);
+    EXPECT_EQ(tipText(), "提示 项目2");
+    THintWindow* w = lv->GetInfoTipWindow();
+    RECT wr;
+    GetWindowRect(w->GetHandle(), &wr);
+    EXPECT_EQ(wr.top, lv->ClientToScreen(Point(0, lv->ItemRect(2).bottom + 2)).y);   // below its item
+    // Another item: the tip goes and comes back with that item's text.
+    p = ScreenOf(4);
+    Input::MouseMove(POINT{p.x, p.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(tipText(), "-");
+    RunFor(GetDoubleClickTime() + 10);
+    EXPECT_EQ(tipText(), "提示 项目4");
+    // An item without a tip shows none; a press hides a tip.
+    p = ScreenOf(3);
+    Input::MouseMove(POINT{p.x, p.y});
+    RunFor(GetDoubleClickTime() + 10);
+    EXPECT_EQ(tipText(), "-");
+    p = ScreenOf(5);
+    Input::MouseMove(POINT{p.x, p.y});
+    RunFor(GetDoubleClickTime() + 10);
+    ASSERT_EQ(tipText(), "提示 项目5");
+    Input::Click(TInputButton::Left, POINT{p.x, p.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(tipText(), "-");
 }
 
 }  // namespace
