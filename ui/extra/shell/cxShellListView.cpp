@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Kernel.h"
+#include "platform/win/Menu.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
@@ -91,6 +93,7 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(TComponent* AOwner) : T
 
 TcxCustomInnerShellListView::~TcxCustomInnerShellListView()
 {
+    RevokeDropTarget();
     StopChangeNotification();
     FProducer.reset();   // purges its requests while the worker still runs
     FGatherer.reset();   // stops and joins the worker
@@ -103,6 +106,7 @@ void TcxCustomInnerShellListView::CreateWnd()
     FWindow = GetHandle();
     Perform(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(GetSmallImages()));
     Perform(LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(GetLargeImages()));
+    RegisterDropTarget();
     if (!FRoot->GetPidl()) FRoot->ResolveRoot();
     Rebuild();
 }
@@ -111,8 +115,22 @@ void TcxCustomInnerShellListView::DestroyWnd()
 {
     StopChangeNotification();
     ClearColumns();
+    RevokeDropTarget();
     FWindow = nullptr;
     TCustomListView::DestroyWnd();
+}
+
+void TcxCustomInnerShellListView::RegisterDropTarget()
+{
+    if (!HandleAllocated() || FDropWindow == GetHandle()) return;
+    RevokeDropTarget();
+    if (SUCCEEDED(RegisterDragDrop(GetHandle(), this))) FDropWindow = GetHandle();
+}
+
+void TcxCustomInnerShellListView::RevokeDropTarget()
+{
+    if (FDropWindow) RevokeDragDrop(FDropWindow);
+    FDropWindow = nullptr;
 }
 
 void TcxCustomInnerShellListView::Rebuild()
@@ -363,6 +381,168 @@ void TcxCustomInnerShellListView::RebuildColumns()
     for (int i = 0; i < details->GetCount(); ++i) {
         const TcxDetailItem& d = details->GetItem(i);
         AddColumn(d.Text, d.Width, d.Alignment);
+    }
+}
+
+// ---- renaming ---------------------------------------------------------------------------------
+
+bool TcxCustomInnerShellListView::CanEdit(TListItem* Item)
+{
+    if (!TCustomListView::CanEdit(Item)) return false;
+    if (!Item) return true;
+    FProducer->BeginReadItems();
+    auto unlock = guard::on_exit([this] { FProducer->EndReadItems(); });
+    const int index = Item->GetIndex();
+    if (index < 0 || index >= FProducer->GetItemCount()) return false;
+    TcxShellItemInfo* info = FProducer->GetItem(index);
+    // Whether it may be renamed is known once its information is in.
+    info->FetchInfo(FProducer->GetShellFolder(), FProducer->GetFolderPidl());
+    return info->InfoFetched.load(std::memory_order_acquire) && info->CanRename;
+}
+
+// The folder renames the item; the list shows the new name when the
+// folder's change notification (or F5) lists it anew. A failed rename
+// changes nothing.
+void TcxCustomInnerShellListView::Edit(int Index, String& Text)
+{
+    TCustomListView::Edit(Index, Text);
+    IShellFolderPtr folder = FProducer->GetShellFolderPtr();
+    TPidlHolder old;
+    FProducer->BeginReadItems();
+    if (Index >= 0 && Index < FProducer->GetItemCount()) old.reset(CopyPidl(FProducer->GetItem(Index)->ItemPidl.get()));
+    FProducer->EndReadItems();
+    if (!folder || !old) return;
+    LPITEMIDLIST renamed = nullptr;
+    if (FAILED(folder->SetNameOf(HandleAllocated() ? GetHandle() : nullptr, old.get(), Text,
+                                 SHGDN_INFOLDER | SHGDN_FORPARSING, &renamed)) || !renamed)
+        return;
+    TPidlHolder fresh(renamed);
+    // The worker reads an item's list while it fetches: it changes only under the write lock.
+    FProducer->BeginWriteItems();
+    auto unlock = guard::on_exit([this] { FProducer->EndWriteItems(); });
+    if (Index < FProducer->GetItemCount() && PidlsEqual(FProducer->GetItem(Index)->ItemPidl.get(), old.get()))
+        FProducer->GetItem(Index)->ReplacePidl(folder.get(), FProducer->GetFolderPidl(), fresh.get());
+}
+
+// ---- dragging and the context menu -------------------------------------------------------------
+
+HRESULT TcxDropSource::QueryContinueDrag(BOOL EscapePressed, DWORD KeyState)
+{
+    if (EscapePressed) return DRAGDROP_S_CANCEL;
+    if (!(KeyState & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
+    return S_OK;
+}
+
+HRESULT TcxDropSource::GiveFeedback(DWORD) { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+std::vector<TPidlHolder> TcxCustomInnerShellListView::SelectedPidlCopies()
+{
+    std::vector<TPidlHolder> copies;
+    FProducer->BeginReadItems();
+    auto unlock = guard::on_exit([this] { FProducer->EndReadItems(); });
+    for (int i : SelectedIndexes())
+        if (i < FProducer->GetItemCount()) copies.emplace_back(CopyPidl(FProducer->GetItem(i)->ItemPidl.get()));
+    return copies;
+}
+
+namespace {
+std::vector<LPCITEMIDLIST> ListsOf(const std::vector<TPidlHolder>& Copies)
+{
+    std::vector<LPCITEMIDLIST> lists;
+    for (const TPidlHolder& p : Copies) lists.push_back(p.get());
+    return lists;
+}
+}  // namespace
+
+void TcxCustomInnerShellListView::BeginItemDrag(int Index, TMouseButton Button)
+{
+    if (!FDragDropSettings->GetAllowDragObjects()) {
+        TCustomListView::BeginItemDrag(Index, Button);
+        return;
+    }
+    if (GetSelCount() > 0) StartDrag();
+}
+
+// The drag runs a modal loop in which the list may be filled anew: it
+// carries copies of the items' lists and holds the folder.
+void TcxCustomInnerShellListView::StartDrag()
+{
+    const std::vector<TPidlHolder> copies = SelectedPidlCopies();
+    const IShellFolderPtr folder = FProducer->GetShellFolderPtr();
+    if (copies.empty() || !folder) return;
+    const std::vector<LPCITEMIDLIST> lists = ListsOf(copies);
+    IUnknownPtr out;
+    if (FAILED(folder->GetUIObjectOf(HandleAllocated() ? GetHandle() : nullptr, static_cast<UINT>(lists.size()),
+                                     lists.data(), TShellIID::IDataObject, nullptr, &out)))
+        return;
+    auto data = std::dynamic_pointer_cast<IDataObject>(out);
+    if (!data) return;
+    TcxDropSource source(this);
+    DWORD effect = DROPEFFECT_NONE;
+    // The effect is not used: a moved item leaves the list through the
+    // folder's change notification.
+    DoDragDrop(data.get(), &source, FDragDropSettings->GetEffectMask(), &effect);
+}
+
+void TcxCustomInnerShellListView::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    if (!FOptions->ContextMenus || GetSelCount() == 0) {
+        TCustomListView::DoContextPopup(MousePos, Handled);
+        return;
+    }
+    Handled = true;
+    const TPoint screen = ClientToScreen(MousePos);
+    ShowItemContextMenu(POINT{screen.x, screen.y});
+}
+
+// The items are copied under the read lock and the lock let go before the
+// menu shows: its modal loop may fill the list anew, which writes.
+void TcxCustomInnerShellListView::ShowItemContextMenu(POINT ScreenPoint)
+{
+    if (GetSelCount() == 0) return;
+    const std::vector<TPidlHolder> copies = SelectedPidlCopies();
+    const IShellFolderPtr folder = FProducer->GetShellFolderPtr();
+    ShowShellContextMenu(HandleAllocated() ? GetHandle() : nullptr, folder.get(), ListsOf(copies), ScreenPoint);
+}
+
+void ShowShellContextMenu(HWND Window, IShellFolder* Folder, const std::vector<LPCITEMIDLIST>& Lists, POINT ScreenPoint)
+{
+    if (!Folder || Lists.empty()) return;
+    IUnknownPtr out;
+    if (FAILED(Folder->GetUIObjectOf(Window, static_cast<UINT>(Lists.size()), Lists.data(), TShellIID::IContextMenu,
+                                     nullptr, &out)))
+        return;
+    auto menu = std::dynamic_pointer_cast<IContextMenu>(out);
+    if (!menu) return;
+    HMENU popup = CreatePopupMenu();
+    auto destroy = guard::on_exit([popup] { DestroyMenu(popup); });
+    constexpr UINT kFirstCommand = 1, kLastCommand = 0x7FFF;
+    if (FAILED(menu->QueryContextMenu(popup, 0, kFirstCommand, kLastCommand, CMF_NORMAL))) return;
+    std::unique_ptr<TcxContextMenuMessageWindow> owner;
+    if (auto* menu2 = dynamic_cast<IContextMenu2*>(menu.get())) owner = std::make_unique<TcxContextMenuMessageWindow>(menu2);
+    const int command = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, ScreenPoint.x, ScreenPoint.y, 0,
+                                       owner ? owner->GetHandle() : Window, nullptr);
+    if (command == 0) return;
+    CMINVOKECOMMANDINFO info;
+    info.hwnd = Window;
+    info.lpVerb = MAKEINTRESOURCE(static_cast<uintptr_t>(command) - kFirstCommand);
+    info.nShow = SW_SHOWNORMAL;
+    menu->InvokeCommand(&info);   // a failure is not reported
+}
+
+void TcxContextMenuMessageWindow::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        FContextMenu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = 1;
+        return;
+    case WM_INITMENUPOPUP:
+        FContextMenu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = 0;
+        return;
+    default: TcxMessageWindow::WndProc(Message);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/controls/ListView.h"
 #include "ui/extra/shell/cxShellProducer.h"
 #include "ui/foundation/cxContainer.h"
+#include "ui/foundation/cxMessageWindow.h"
 
 class TcxCustomInnerShellListView;
 class TcxCustomShellListView;
@@ -48,7 +49,35 @@ private:
     TcxCustomInnerShellListView* FListView;
 };
 
-class TcxCustomInnerShellListView : public TCustomListView {
+// Drags started in the list: Esc cancels, letting the buttons go drops.
+class TcxDropSource : public IDropSource {
+public:
+    explicit TcxDropSource(TcxCustomInnerShellListView* AOwner) : FOwner(AOwner) {}
+    HRESULT QueryContinueDrag(BOOL EscapePressed, DWORD KeyState) override;
+    HRESULT GiveFeedback(DWORD Effect) override;
+
+private:
+    TcxCustomInnerShellListView* FOwner;
+};
+
+// The owner window of a shell context menu while it shows: the menu's own
+// items measure and draw themselves through it.
+class TcxContextMenuMessageWindow : public TcxMessageWindow {
+public:
+    explicit TcxContextMenuMessageWindow(IContextMenu2* AContextMenu) : FContextMenu(AContextMenu) {}
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    IContextMenu2* FContextMenu;
+};
+
+// Shows the items' shell menu at the screen point for the window and runs
+// the command chosen; nothing without a folder or items.
+void ShowShellContextMenu(HWND Window, IShellFolder* Folder, const std::vector<LPCITEMIDLIST>& Lists, POINT ScreenPoint);
+
+class TcxCustomInnerShellListView : public TCustomListView, public IDropTarget {
 public:
     explicit TcxCustomInnerShellListView(TComponent* AOwner);
     ~TcxCustomInnerShellListView() override;
@@ -77,10 +106,14 @@ public:
     // The drop target of a drag over the list: the item under the point
     // (its folder's drop target) or the shown folder's own. Points are
     // screen coordinates. A drag goes enter, over..., then leave or drop.
-    HRESULT DragEnter(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect);
-    HRESULT DragOver(DWORD KeyState, POINT Point, DWORD* Effect);
-    HRESULT DragLeave();
-    HRESULT Drop(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect);
+    HRESULT DragEnter(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect) override;
+    HRESULT DragOver(DWORD KeyState, POINT Point, DWORD* Effect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject* Data, DWORD KeyState, POINT Point, DWORD* Effect) override;
+    // Drags the selected items out of the list as the shell's data object.
+    void StartDrag();
+    // The selected items' shell menu at the screen point.
+    void ShowItemContextMenu(POINT ScreenPoint);
     IDropTarget* GetCurrentDropTarget() const { return FDropTarget.get(); }
     // Why the list is empty ("" when it is not, or the folder is empty).
     const String& GetEmptyMessage() const { return FEmptyMessage; }
@@ -98,6 +131,10 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void DblClick() override;
     void Paint() override;
+    void BeginItemDrag(int Index, TMouseButton Button) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
+    bool CanEdit(TListItem* Item) override;
+    void Edit(int Index, String& Text) override;
     // Double click and Enter: navigates or runs the selected item.
     virtual void DoNavigationByUser();
 
@@ -106,6 +143,10 @@ private:
     bool FindDropTarget(POINT Screen);
     void LeaveDropTarget();
     void SetDropHighlight(int Index);
+    void RegisterDropTarget();
+    void RevokeDropTarget();
+    // Copies of the selected items' lists, in the list's order.
+    std::vector<TPidlHolder> SelectedPidlCopies();
 
     std::unique_ptr<TcxShellItemsInfoGatherer> FGatherer;
     std::unique_ptr<TcxShellListRoot> FRoot;
@@ -122,6 +163,7 @@ private:
     bool FInShellChange = false;
     String FEmptyMessage;
     std::atomic<HWND> FWindow{nullptr};
+    HWND FDropWindow = nullptr;   // the window registered as drop target
 };
 
 class TcxInnerShellListView : public TcxCustomInnerShellListView, public IcxContainerInnerControl {

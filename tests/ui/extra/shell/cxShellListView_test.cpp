@@ -10,7 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include <algorithm>
+
+#include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/shell/ShellOpen.h"
+#include "platform/win/Menu.h"
+#include "platform/win/ModalHook.h"
 #include "platform/win/Presenter.h"
 #include "tests/ui/extra/shell/ShellFixture.h"
 
@@ -76,8 +83,57 @@ protected:
         PostMessage(inner->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(r.left + 40, r.top + 4));
         ProcessPendingMessages();
     }
+    // A view that browses: files too, navigation, drags and shell menus.
+    TcxShellListView* Browser(int Height = 300)
+    {
+        auto* v = new TcxShellListView(form);
+        v->SetParent(form);
+        v->SetBounds(0, 0, 500, Height);
+        v->SetViewStyle(vsReport);
+        v->GetRoot()->SetBrowseFolder(bfCustomPath);
+        v->GetRoot()->SetCustomPath(dir.Path());
+        ProcessPendingMessages();
+        return v;
+    }
+    POINT ScreenOf(TcxShellListView* v, int index, int dx = 0)
+    {
+        TcxInnerShellListView* inner = v->GetInnerListView();
+        TRect r = inner->ItemRect(index);
+        TPoint p = inner->ClientToScreen(Point(r.left + 40 + dx, r.top + 4));
+        return POINT{p.x, p.y};
+    }
     TForm* form = nullptr;
     int okays = 0;
+};
+
+// Takes what is dropped on the form around the list and writes it down.
+class FormDropTarget : public IDropTarget {
+public:
+    std::vector<String> log;
+    HRESULT DragEnter(IDataObject* Data, DWORD, POINT, DWORD* Effect) override
+    {
+        String paths;
+        for (const String& p : Data->Paths()) paths += " " + p;
+        log.push_back("enter" + paths);
+        *Effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINT, DWORD* Effect) override
+    {
+        *Effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragLeave() override
+    {
+        log.push_back("leave");
+        return S_OK;
+    }
+    HRESULT Drop(IDataObject*, DWORD, POINT, DWORD* Effect) override
+    {
+        log.push_back("drop");
+        *Effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
 };
 
 TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
@@ -252,6 +308,312 @@ TEST_F(ShellListViewTest, TheDropTargetFollowsTheMouse)
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(inner->GetCurrentDropTarget(), nullptr);   // nothing kept after the drop
     EXPECT_EQ(inner->GetDropTargetIndex(), -1);
+}
+
+// Items drag out of the list as their paths, over the list's own folders
+// (which refuse them) to whatever takes them; the chooser drags nothing.
+TEST_F(ShellListViewTest, ItemsDragOutAsTheirPathsAndTheChooserDragsNothing)
+{
+    FormDropTarget formTarget;
+    ASSERT_EQ(RegisterDragDrop(form->GetHandle(), &formTarget), S_OK);
+    auto revoke = guard::on_exit([&] { RevokeDragDrop(form->GetHandle()); });
+    int drags = 0;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        drags += info.Kind == "dragdrop";
+        return 0;
+    });
+    auto gesture = [&](TcxShellListView* v, int from, POINT over, POINT to) {
+        const POINT start = ScreenOf(v, from);
+        Input::MouseDown(TInputButton::Left, start);
+        Input::MouseMove(ScreenOf(v, from, 10));
+        Input::MouseMove(over);
+        Input::MouseUp(TInputButton::Left, to);
+        ProcessPendingMessages();
+    };
+    TcxShellListView* v = Browser(200);
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    const TPoint below = form->ClientToScreen(Point(40, 260));
+    gesture(v, 4, ScreenOf(v, 1), POINT{below.x, below.y});   // 说明.txt, over 东滩剖面2024, to the form
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(formTarget.log, (std::vector<String>{"enter " + dir.File("说明.txt"), "drop"}));
+    EXPECT_EQ(inner->GetDropTargetIndex(), -1);   // no highlight left behind
+    EXPECT_EQ(inner->GetCurrentDropTarget(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // Let go over a folder of the list: it refuses, nothing reaches the form.
+    formTarget.log.clear();
+    gesture(v, 4, ScreenOf(v, 2), ScreenOf(v, 0));
+    EXPECT_EQ(drags, 2);
+    EXPECT_TRUE(formTarget.log.empty());
+    EXPECT_EQ(inner->GetDropTargetIndex(), -1);
+
+    delete v;
+    TcxShellListView* chooser = Chooser();
+    gesture(chooser, 0, ScreenOf(chooser, 1), POINT{below.x, below.y});
+    EXPECT_EQ(drags, 2);
+    EXPECT_TRUE(formTarget.log.empty());
+    EXPECT_EQ(DropTargetOfWindow(chooser->GetInnerListView()->GetHandle()), chooser->GetInnerListView());
+}
+
+// A right click on the selection shows the shell's menu, whose one command
+// opens the items; without a selection, or in the chooser, the control's
+// own popup menu shows instead.
+TEST_F(ShellListViewTest, TheContextMenuOpensTheSelectedItems)
+{
+    std::vector<String> opened;
+    SetShellOpener([&](const String& Target) {
+        opened.push_back(Target);
+        return true;
+    });
+    auto restore = guard::on_exit([] { SetShellOpener(nullptr); });
+    std::vector<String> menus;
+    int answer = 0;
+    TcxShellListView* v = nullptr;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        menus.push_back(info.Text);
+        // The folder changes while the menu shows: the list is made anew,
+        // which the menu must not hold up (it holds no lock on the items).
+        if (v) v->GetInnerListView()->RefreshKeepSelection();
+        if (answer == 0) Input::KeyPress(VK_ESCAPE);
+        return answer;
+    });
+    auto* own = new TPopupMenu(form);
+    auto* refresh = new TMenuItem(own);
+    refresh->SetCaption("刷新(&R)");
+    own->GetItems()->Add(refresh);
+
+    v = Browser();
+    v->SetPopupMenu(own);
+    v->SetMultiSelect(true);
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        int clickOn;   // -1: below the items
+        int answer;
+        String menu;
+        std::vector<String> opened;
+    };
+    const Case cases[] = {
+        {"open one file", {4}, 4, 1, "打开(O)", {dir.File("说明.txt")}},
+        {"open two items", {0, 4}, 0, 1, "打开(O)", {dir.File("一号工程"), dir.File("说明.txt")}},
+        {"Esc opens nothing", {2}, 2, 0, "打开(O)", {}},
+        {"nothing selected", {}, -1, 0, "刷新(R)", {}},
+    };
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menus.clear();
+        opened.clear();
+        answer = c.answer;
+        inner->ClearSelection();
+        for (int i : c.selected) inner->SetSelected(i, true);
+        TPoint below = inner->ClientToScreen(Point(40, 280));
+        Input::Click(TInputButton::Right, c.clickOn >= 0 ? ScreenOf(v, c.clickOn) : POINT{below.x, below.y});
+        ProcessPendingMessages();
+        EXPECT_EQ(menus, std::vector<String>{c.menu});
+        EXPECT_EQ(opened, c.opened);
+    }
+    delete v;
+    v = nullptr;
+    TcxShellListView* chooser = Chooser();
+    chooser->SetPopupMenu(own);
+    Click(chooser, 1);
+    menus.clear();
+    answer = 0;
+    Input::Click(TInputButton::Right, ScreenOf(chooser, 1));
+    ProcessPendingMessages();
+    EXPECT_EQ(menus, std::vector<String>{"刷新(R)"});
+    EXPECT_TRUE(opened.empty());
+}
+
+// A folder's own menu whose items draw themselves hears the menu's messages
+// through the menu's owner window, and the chosen command comes as its offset.
+TEST_F(ShellListViewTest, AMenuThatDrawsItsItemsHearsItsMessages)
+{
+    class DrawnMenu : public IContextMenu2 {
+    public:
+        std::vector<UINT> heard;
+        std::vector<uintptr_t> invoked;
+        HRESULT QueryContextMenu(HMENU Menu, UINT, UINT First, UINT Last, UINT) override
+        {
+            EXPECT_EQ(First, 1u);
+            EXPECT_EQ(Last, 0x7FFFu);
+            AppendMenu(Menu, MF_STRING, First, "甲");
+            AppendOwnerDrawnMenu(Menu, 0, First + 1, 0x51);
+            return 2;
+        }
+        HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* Info) override
+        {
+            invoked.push_back(reinterpret_cast<uintptr_t>(Info->lpVerb));
+            EXPECT_EQ(Info->cbSize, 36u);
+            EXPECT_EQ(Info->nShow, SW_SHOWNORMAL);
+            return S_OK;
+        }
+        HRESULT HandleMenuMsg(UINT Msg, WPARAM, LPARAM LParam) override
+        {
+            heard.push_back(Msg);
+            if (Msg == WM_MEASUREITEM) reinterpret_cast<MEASUREITEMSTRUCT*>(LParam)->itemHeight = 20;
+            return S_OK;
+        }
+    };
+    class MenuFolder : public FakeFolder {
+    public:
+        using FakeFolder::FakeFolder;
+        std::shared_ptr<DrawnMenu> menu = std::make_shared<DrawnMenu>();
+        HRESULT GetUIObjectOf(HWND, UINT Count, const LPCITEMIDLIST*, TShellIID Iid, UINT*, IUnknownPtr* Out) override
+        {
+            if (Iid != TShellIID::IContextMenu || Count == 0) return E_NOINTERFACE;
+            *Out = menu;
+            return S_OK;
+        }
+    };
+    MenuFolder folder({"甲"});
+    TPidlHolder item(ShellListOfPath("/甲"));
+    SetModalHook([](const TModalLoopInfo&) { return 2; });   // the owner-drawn item
+    ShowShellContextMenu(form->GetHandle(), &folder, {item.get()}, POINT{50, 50});
+    EXPECT_EQ(folder.menu->invoked, std::vector<uintptr_t>{1});
+    ASSERT_FALSE(folder.menu->heard.empty());
+    EXPECT_EQ(folder.menu->heard.front(), WM_INITMENUPOPUP);
+    EXPECT_NE(std::find(folder.menu->heard.begin(), folder.menu->heard.end(), WM_MEASUREITEM), folder.menu->heard.end());
+    // Nothing shows for no items.
+    folder.menu->heard.clear();
+    ShowShellContextMenu(form->GetHandle(), &folder, {}, POINT{50, 50});
+    EXPECT_TRUE(folder.menu->heard.empty());
+}
+
+// F2 renames the folder on disk; the list shows the new name after the
+// folder's notification. A name that is taken, or Esc, changes nothing.
+TEST_F(ShellListViewTest, RenamingAnItemRenamesItAndNeverReplaces)
+{
+    TcxShellListView* v = Browser();
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    struct Case {
+        const char* what;
+        String from, typed;
+        int finish;
+        std::vector<String> after;
+    };
+    const Case cases[] = {
+        {"renamed", "工程 A", "工程 B", VK_RETURN, {"一号工程", "东滩剖面2024", "工程 B", "链接到一号", "说明.txt"}},
+        {"a taken name", "工程 B", "一号工程", VK_RETURN, {"一号工程", "东滩剖面2024", "工程 B", "链接到一号", "说明.txt"}},
+        {"Esc", "说明.txt", "备注.txt", VK_ESCAPE, {"一号工程", "东滩剖面2024", "工程 B", "链接到一号", "说明.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<String> before = Captions(v);
+        const int index = static_cast<int>(std::find(before.begin(), before.end(), c.from) - before.begin());
+        ASSERT_LT(index, static_cast<int>(before.size()));
+        inner->SetFocus();
+        inner->SetItemIndex(index);
+        Input::KeyPress(VK_F2);
+        ProcessPendingMessages();
+        ASSERT_TRUE(inner->IsEditing());
+        EXPECT_EQ(inner->GetEditControl()->GetText(), c.from);
+        Input::Type(c.typed);
+        Input::KeyPress(c.finish);
+        ProcessPendingMessages();
+        EXPECT_TRUE(WaitForList(v, c.after)) << testing::PrintToString(Captions(v));
+    }
+    struct stat st;
+    EXPECT_EQ(stat(dir.File("一号工程").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));   // not replaced by 工程 B
+    EXPECT_EQ(stat(dir.File("工程 A").c_str(), &st), -1);
+}
+
+// The drop machine over a folder whose items offer targets of their own:
+// each target hears of the drag in turn, entered before it is dragged over
+// and left when the mouse goes; the empty area is the folder's own target.
+TEST_F(ShellListViewTest, EachDropTargetHearsTheDragInTurn)
+{
+    class NamedTarget : public IShellUnknown, public IDropTarget {
+    public:
+        NamedTarget(String Name, std::vector<String>& Log) : name_(std::move(Name)), log_(Log) {}
+        HRESULT DragEnter(IDataObject*, DWORD, POINT, DWORD*) override { return Note("enter"); }
+        HRESULT DragOver(DWORD, POINT, DWORD*) override { return Note("over"); }
+        HRESULT DragLeave() override { return Note("leave"); }
+        HRESULT Drop(IDataObject*, DWORD, POINT, DWORD*) override { return Note("drop"); }
+
+    private:
+        HRESULT Note(const char* what)
+        {
+            log_.push_back(String(what) + " " + name_);
+            return S_OK;
+        }
+        String name_;
+        std::vector<String>& log_;
+    };
+    // Items "1甲" and "2乙" take drops; "3丙" offers no target.
+    class DropFolder : public FakeFolder {
+    public:
+        using FakeFolder::FakeFolder;
+        std::vector<String> log;
+        HRESULT GetUIObjectOf(HWND, UINT Count, const LPCITEMIDLIST* Items, TShellIID Iid, UINT*, IUnknownPtr* Out) override
+        {
+            const String name = Count == 1 ? NameOf(Items[0]) : String();
+            if (Iid != TShellIID::IDropTarget || name.empty() || name == "3丙") return E_NOINTERFACE;
+            *Out = std::make_shared<NamedTarget>(name, log);
+            return S_OK;
+        }
+        HRESULT CreateViewObject(HWND, TShellIID Iid, IUnknownPtr* Out) override
+        {
+            if (Iid != TShellIID::IDropTarget) return E_NOINTERFACE;
+            *Out = std::make_shared<NamedTarget>("folder", log);
+            return S_OK;
+        }
+    };
+    TcxShellListView* v = Browser();
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    auto folder = std::make_shared<DropFolder>(std::vector<String>{"1甲", "2乙", "3丙"});
+    folder->folders = {"1甲", "2乙", "3丙"};
+    TPidlHolder list(ShellListOfPath("/假的文件夹"));
+    inner->GetProducer()->ClearItems();
+    inner->GetProducer()->FillFromFolder(folder, list.get(), 10);
+    ProcessPendingMessages();
+    ASSERT_EQ(Captions(v), (std::vector<String>{"1甲", "2乙", "3丙"}));
+    const TPoint empty = inner->ClientToScreen(Point(40, 280));
+    struct Step {
+        const char* what;
+        int to;   // an item, or -1 for the empty area
+        std::vector<String> heard;
+        int highlight;
+        DWORD effect;
+    };
+    // Entering, the list proposes its default effect (a move); afterwards
+    // the effects asked for pass to the targets, which leave them here.
+    const DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const Step steps[] = {
+        {"enter over 1甲", 0, {"enter 1甲"}, 0, DROPEFFECT_MOVE},
+        {"on to 2乙", 1, {"leave 1甲", "enter 2乙", "over 2乙"}, 1, all},
+        {"still 2乙", 1, {"over 2乙"}, 1, all},
+        {"3丙 takes none", 2, {"leave 2乙"}, -1, DROPEFFECT_NONE},
+        {"the empty area", -1, {"enter folder", "over folder"}, -1, all},
+        {"dropped on 1甲", 0, {"leave folder", "enter 1甲", "drop 1甲", "leave 1甲"}, -1, all},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(s.what);
+        folder->log.clear();
+        const POINT at = s.to >= 0 ? ScreenOf(v, s.to) : POINT{empty.x, empty.y};
+        DWORD effect = all;
+        if (i == 0)
+            EXPECT_EQ(inner->DragEnter(nullptr, MK_LBUTTON, at, &effect), S_OK);
+        else if (i + 1 == std::size(steps))
+            EXPECT_EQ(inner->Drop(nullptr, 0, at, &effect), S_OK);
+        else
+            EXPECT_EQ(inner->DragOver(MK_LBUTTON, at, &effect), S_OK);
+        EXPECT_EQ(folder->log, s.heard);
+        EXPECT_EQ(inner->GetDropTargetIndex(), s.highlight);
+        EXPECT_EQ(effect, s.effect);
+    }
+    EXPECT_EQ(inner->GetCurrentDropTarget(), nullptr);
+    // A drag that only leaves tells its target so.
+    DWORD effect = 0;
+    inner->DragEnter(nullptr, MK_LBUTTON, ScreenOf(v, 1), &effect);
+    folder->log.clear();
+    inner->DragLeave();
+    EXPECT_EQ(folder->log, std::vector<String>{"leave 2乙"});
+    EXPECT_EQ(inner->GetDropTargetIndex(), -1);
+    inner->GetProducer()->ClearItems();
 }
 
 }  // namespace
