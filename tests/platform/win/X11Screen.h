@@ -60,11 +60,13 @@ public:
     ~ScreenSession() { Stop(); }
 
     // Answers false with the reason when the server, the presenter or the
-    // connection does not start.
-    bool Start(String* Error)
+    // connection does not start. A window manager frames the windows when asked.
+    bool Start(String* Error, bool WindowManager = false)
     {
         try {
-            server_ = std::make_unique<testsupport::XServer>();
+            testsupport::XServer::Options options;
+            options.WindowManager = WindowManager;
+            server_ = std::make_unique<testsupport::XServer>(options);
         } catch (const std::runtime_error& E) {
             *Error = E.what();
             return false;
