@@ -3,11 +3,19 @@
 // worker). Baseline in the same run: readdir, an fstatat per entry and
 // std::sort in the same order (folders first, then the shell's order), with
 // warm caches both.
+//
+// And 1,000 files made by another process in a folder the list shows: the
+// user-interface thread's time until the list shows them all (the change
+// notifications and the lists made anew), against one Rebuild of the final
+// folder in the same run; besides, how long after the last file was made the
+// list showed it.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +28,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/theme/Theme.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 #include "ui/extra/shell/cxShellListView.h"
@@ -114,6 +123,120 @@ void PlainReadStatSort(benchmark::State& state)
 }
 BENCHMARK(PlainReadStatSort)->Unit(benchmark::kMillisecond);
 
+// ---- files made by another process ----
+
+constexpr int MadeCount = 1000;
+
+// A folder the list shows and watches; empty before each round.
+struct Watched {
+    Watched()
+    {
+        char pattern[] = "/tmp/lorvane-shell-watch-XXXXXX";
+        Path = mkdtemp(pattern);
+        for (int i = 0; i < MadeCount; ++i) Names.push_back(Path + "/新建记录" + std::to_string(i) + ".dat");
+        View = new TcxShellListView(Env().Form);
+        View->SetParent(Env().Form);
+        View->SetBounds(0, 0, 800, 600);
+        View->SetViewStyle(vsReport);
+        View->GetRoot()->SetBrowseFolder(bfCustomPath);
+        View->GetRoot()->SetCustomPath(Path);
+    }
+    ~Watched() { (void)!std::system(("rm -rf '" + Path + "'").c_str()); }
+    std::string Path;
+    std::vector<std::string> Names;
+    TcxShellListView* View = nullptr;
+};
+Watched& Watch()
+{
+    static Watched* w = new Watched;
+    return *w;
+}
+
+double Now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// The slowest wait seen from the last file made to the list showing it.
+double gLastListedAfter = 0;
+
+// Runs the queue until the list shows Count items, at most ten seconds.
+bool RunUntilListed(TcxInnerShellListView* Inner, int Count)
+{
+    const double limit = Now() + 10;
+    MSG msg;
+    while (Inner->GetItemCount() != Count) {
+        if (Now() > limit) return false;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        } else {
+            WaitMessage();
+        }
+    }
+    return true;
+}
+
+void ShellListFollowsAnotherProcess(benchmark::State& state)
+{
+    Watched& w = Watch();
+    TcxInnerShellListView* inner = w.View->GetInnerListView();
+    std::vector<const char*> names;
+    for (const std::string& n : w.Names) names.push_back(n.c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const std::string& n : w.Names) unlink(n.c_str());
+        inner->Rebuild();
+        ProcessPendingMessages();
+        int times[2];
+        if (pipe(times) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        // The child only opens, closes and tells the time: calls that are
+        // safe after a fork in a program with threads. Forking is not the
+        // list's work: the clock starts after it.
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const char* n : names) close(open(n, O_CREAT | O_WRONLY, 0644));
+            const double made = Now();
+            (void)!write(times[1], &made, sizeof made);
+            _exit(0);
+        }
+        state.ResumeTiming();
+        const bool listed = RunUntilListed(inner, MadeCount);
+        const double shown = Now();
+        state.PauseTiming();
+        waitpid(child, nullptr, 0);
+        double made = shown;
+        (void)!read(times[0], &made, sizeof made);
+        close(times[0]);
+        close(times[1]);
+        if (!listed) {
+            state.SkipWithError("the list did not show every file");
+            return;
+        }
+        gLastListedAfter = std::max(gLastListedAfter, shown - made);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ShellListFollowsAnotherProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void ShellListRebuildOfTheMadeFiles(benchmark::State& state)
+{
+    Watched& w = Watch();
+    TcxInnerShellListView* inner = w.View->GetInnerListView();
+    for (const std::string& n : w.Names) close(open(n.c_str(), O_CREAT | O_WRONLY, 0644));
+    for (auto _ : state) {
+        inner->Rebuild();
+        benchmark::DoNotOptimize(inner->GetItemCount());
+    }
+    if (inner->GetItemCount() != MadeCount) state.SkipWithError("not every file was listed");
+}
+BENCHMARK(ShellListRebuildOfTheMadeFiles)->Unit(benchmark::kMillisecond);
+
 double Seconds(const benchsupport::TTimes& times, const std::string& name)
 {
     auto it = times.find(name);
@@ -125,6 +248,12 @@ void PrintRatios(benchsupport::TTimes& times)
     const double t = Seconds(times, "ShellListViewRebuild"), b = Seconds(times, "PlainReadStatSort");
     if (t > 0 && b > 0) std::printf("\nopening %d items: ratio to its baseline %6.2f  (goal: at most 2)\n",
                                     FileCount + FolderCount, t / b);
+    const double f = Seconds(times, "ShellListFollowsAnotherProcess/iterations:10"),
+                 r = Seconds(times, "ShellListRebuildOfTheMadeFiles");
+    if (f > 0 && r > 0)
+        std::printf("following %d files made by another process: ratio to one rebuild %6.2f  (goal: at most 3);\n"
+                    "the last file listed %.0f ms after it was made at the slowest  (goal: at most 300 ms)\n",
+                    MadeCount, f / r, gLastListedAfter * 1000);
 }
 
 }  // namespace
@@ -139,6 +268,7 @@ int main(int argc, char** argv)
     // The view, its worker and the folder stay for the whole run; the
     // process ends here without unwinding the program-wide objects under them.
     Env().Folder.~Tree();
+    Watch().~Watched();
     std::fflush(stdout);
     std::_Exit(0);
 }
