@@ -160,6 +160,7 @@ TFileDialogForm::TFileDialogForm(TComponent* AOwner) : TForm(AOwner)
     FileList->SetSmallImages(ShellImageList(true));
     FileList->SetLargeImages(ShellImageList(false));
     FileList->HideSelection = false;
+    FileList->ReadOnly = true;   // the dialog chooses files; it does not rename them
     FileList->AddColumn("名称", 220);
     FileList->AddColumn("大小", 80, taRightJustify);
     FileList->AddColumn("类型", 100);

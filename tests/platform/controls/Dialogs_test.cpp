@@ -208,6 +208,8 @@ TEST_F(DialogBrowsingTest, FoldersComeFirstAndOpenByDoubleClickOrEnter)
         f->FileList->SetItemIndex(1);   // 工程一 again, by Enter
         Key(VK_RETURN);
         f->FileList->SetItemIndex(0);
+        Key(VK_F2);                     // names are chosen here, not edited
+        EXPECT_FALSE(f->FileList->IsEditing());
         Key(VK_RETURN);                 // a file: chosen
     }));
     EXPECT_EQ(seen[0], (std::vector<String>{"b-folder", "工程一", "a.hdb", "c.hdb"}));
