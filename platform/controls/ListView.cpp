@@ -151,6 +151,7 @@ void TCustomListView::SetItemCount(int Value)
     // The items are others now: an open edit and a tip were about an old one.
     EndEditing(false, true);
     HideInfoTip();
+    FTipIndex = -1;   // the next move over an item waits for its tip afresh
     FPressIndex = -1;
     Value = std::max(0, Value);
     FCount = Value;
@@ -611,8 +612,8 @@ void TCustomListView::MouseMove(TShiftState Shift, int X, int Y)
         const int index = FPressIndex;
         FPressIndex = -1;
         FEditOnRelease = false;
-        // The drag takes the mouse from here on.
-        if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+        // The drag takes the mouse from here on: the press ends here, no click follows.
+        Perform(WM_CANCELMODE, 0, 0);
         BeginItemDrag(index, FPressButton);
     } else if (!held) {
         const int i = ItemAtPos(X, Y);

@@ -444,6 +444,16 @@ TEST_F(ListViewEditingTest, RestingOnAnItemShowsItsTip)
     Input::Click(TInputButton::Left, POINT{p.x, p.y});
     ProcessPendingMessages();
     EXPECT_EQ(tipText(), "-");
+    // The items made anew (the same count): resting on the item shows its tip again.
+    p = ScreenOf(6);
+    Input::MouseMove(POINT{p.x, p.y});
+    RunFor(GetDoubleClickTime() + 10);
+    ASSERT_EQ(tipText(), "提示 项目6");
+    lv->SetItemCount(10);
+    EXPECT_EQ(tipText(), "-");
+    Input::MouseMove(POINT{p.x + 1, p.y});
+    RunFor(GetDoubleClickTime() + 10);
+    EXPECT_EQ(tipText(), "提示 项目6");
 }
 
 }  // namespace
