@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -190,34 +191,33 @@ void ShellListFollowsAnotherProcess(benchmark::State& state)
         for (const std::string& n : w.Names) unlink(n.c_str());
         inner->Rebuild();
         ProcessPendingMessages();
-        int times[2];
-        if (pipe(times) != 0) {
-            state.SkipWithError("no pipe");
+        // touch makes the files; spawned, so that no copy of this process
+        // (whose pages a fork would make the list copy on write) is involved.
+        std::vector<char*> argv{const_cast<char*>("touch")};
+        for (const char* n : names) argv.push_back(const_cast<char*>(n));
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        state.ResumeTiming();
+        if (posix_spawnp(&child, "touch", nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("touch did not start");
             return;
         }
-        // The child only opens, closes and tells the time: calls that are
-        // safe after a fork in a program with threads. Forking is not the
-        // list's work: the clock starts after it.
-        const pid_t child = fork();
-        if (child == 0) {
-            for (const char* n : names) close(open(n, O_CREAT | O_WRONLY, 0644));
-            const double made = Now();
-            (void)!write(times[1], &made, sizeof made);
-            _exit(0);
-        }
-        state.ResumeTiming();
         const bool listed = RunUntilListed(inner, MadeCount);
-        const double shown = Now();
+        timespec shownAt;
+        clock_gettime(CLOCK_REALTIME, &shownAt);
         state.PauseTiming();
         waitpid(child, nullptr, 0);
-        double made = shown;
-        (void)!read(times[0], &made, sizeof made);
-        close(times[0]);
-        close(times[1]);
         if (!listed) {
             state.SkipWithError("the list did not show every file");
             return;
         }
+        // When the last file was made: the latest change time among them.
+        double made = 0;
+        for (const std::string& n : w.Names) {
+            struct stat st;
+            if (stat(n.c_str(), &st) == 0) made = std::max(made, st.st_ctim.tv_sec + st.st_ctim.tv_nsec / 1e9);
+        }
+        const double shown = shownAt.tv_sec + shownAt.tv_nsec / 1e9;
         gLastListedAfter = std::max(gLastListedAfter, shown - made);
         state.ResumeTiming();
     }
