@@ -147,10 +147,12 @@ public:
 
     TcxCustomGridDragOpenInfo* GetPendingDragOpenInfo() const { return FDragOpenInfo.get(); }
     TcxTimer* GetDragOpenTimer() const { return FDragOpenTimer.get(); }
-
-private:
+    // Waits (taking AInfo) to open what a drag rests on; the wait goes on
+    // when the same thing is waited for already.
     void StartDragOpen(TcxCustomGridDragOpenInfo* AInfo);
     void StopDragOpen();
+
+private:
     void DragOpenTimerHandler(TObject* Sender);
 
     std::unique_ptr<TcxCustomGridDragOpenInfo> FDragOpenInfo;

@@ -92,7 +92,7 @@ void TcxCustomGridRecord::SetSelected(bool Value)
         if (Value != GetSelected()) GetDataController()->SetNewItemRowFocused(Value);
         return;
     }
-    GetTableController()->ChangeRecordSelection(this, Value);
+    GetTableController()->SetRecordSelected(this, Value);
 }
 
 String TcxCustomGridRecord::GetDisplayText(int AItemIndex) { return GetDataController()->GetRowDisplayText(FRowInfo, AItemIndex); }

@@ -926,7 +926,7 @@ bool TcxCustomGridTableItem::IsEditing() const
 
 bool TcxCustomGridTableItem::IsIncSearching() const
 {
-    return FGridView && FGridView->GetTableController()->GetIncSearchingItem() == this;
+    return FGridView && FGridView->GetTableController()->IncSearchingItem() == this;
 }
 
 void TcxCustomGridTableItem::SetFocused(bool Value)

@@ -21,11 +21,31 @@ void TcxCustomGridTableOptionsBehavior::Assign(TPersistent* Source)
         SetAlwaysShowEditor(source->GetAlwaysShowEditor());
         SetBestFitMaxRecordCount(source->GetBestFitMaxRecordCount());
         SetCopyCaptionsToClipboard(source->GetCopyCaptionsToClipboard());
+        SetDragDropText(source->GetDragDropText());
+        SetDragFocusing(source->GetDragFocusing());
+        SetDragHighlighting(source->GetDragHighlighting());
+        SetDragOpening(source->GetDragOpening());
+        SetDragScrolling(source->GetDragScrolling());
+        SetFocusCellOnCycle(source->GetFocusCellOnCycle());
+        SetFocusCellOnTab(source->GetFocusCellOnTab());
+        SetFocusFirstCellOnNewRecord(source->GetFocusFirstCellOnNewRecord());
         SetGoToNextCellOnEnter(source->GetGoToNextCellOnEnter());
         SetImmediateEditor(source->GetImmediateEditor());
         SetIncSearch(source->GetIncSearch());
+        SetPullFocusing(source->GetPullFocusing());
     }
     TcxCustomGridOptionsBehavior::Assign(Source);
+}
+
+void TcxCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool Value)
+{
+    if (!ChangeGridOption(this, FFocusCellOnTab, Value, vcProperty)) return;
+    if (TcxGridSite* site = OptionsTableView(this)->GetSite()) {
+        TcxControlKeys keys = site->GetKeys();
+        if (Value) keys.Include(ckTab);
+        else keys.Exclude(ckTab);
+        site->SetKeys(keys);
+    }
 }
 
 void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value)

@@ -8,6 +8,7 @@
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 
+enum TcxGridDragFocusing { dfNone = 0, dfDragOver = 1, dfDragDrop = 2 };
 enum TcxGridShowEditButtons { gsebNever = 0, gsebForFocusedRecord = 1, gsebAlways = 2 };
 
 // Stores Value and reports AKind when it differs.
@@ -32,6 +33,23 @@ public:
     void SetBestFitMaxRecordCount(int Value) { ChangeGridOption(this, FBestFitMaxRecordCount, Value < 0 ? 0 : Value, vcProperty); }
     bool GetCopyCaptionsToClipboard() const { return FCopyCaptionsToClipboard; }
     void SetCopyCaptionsToClipboard(bool Value) { ChangeGridOption(this, FCopyCaptionsToClipboard, Value, vcProperty); }
+    bool GetDragDropText() const { return FDragDropText; }
+    void SetDragDropText(bool Value) { ChangeGridOption(this, FDragDropText, Value, vcProperty); }
+    TcxGridDragFocusing GetDragFocusing() const { return FDragFocusing; }
+    void SetDragFocusing(TcxGridDragFocusing Value) { ChangeGridOption(this, FDragFocusing, Value, vcProperty); }
+    bool GetDragHighlighting() const { return FDragHighlighting; }
+    void SetDragHighlighting(bool Value) { ChangeGridOption(this, FDragHighlighting, Value, vcProperty); }
+    bool GetDragOpening() const { return FDragOpening; }
+    void SetDragOpening(bool Value) { ChangeGridOption(this, FDragOpening, Value, vcProperty); }
+    bool GetDragScrolling() const { return FDragScrolling; }
+    void SetDragScrolling(bool Value) { ChangeGridOption(this, FDragScrolling, Value, vcProperty); }
+    bool GetFocusCellOnCycle() const { return FFocusCellOnCycle; }
+    void SetFocusCellOnCycle(bool Value) { ChangeGridOption(this, FFocusCellOnCycle, Value, vcProperty); }
+    bool GetFocusCellOnTab() const { return FFocusCellOnTab; }
+    // Tab then reaches the grid instead of moving to the next control.
+    void SetFocusCellOnTab(bool Value);
+    bool GetFocusFirstCellOnNewRecord() const { return FFocusFirstCellOnNewRecord; }
+    void SetFocusFirstCellOnNewRecord(bool Value) { ChangeGridOption(this, FFocusFirstCellOnNewRecord, Value, vcProperty); }
     bool GetGoToNextCellOnEnter() const { return FGoToNextCellOnEnter; }
     void SetGoToNextCellOnEnter(bool Value) { ChangeGridOption(this, FGoToNextCellOnEnter, Value, vcProperty); }
     bool GetImmediateEditor() const { return FImmediateEditor; }
@@ -40,15 +58,26 @@ public:
     void SetIncSearch(bool Value);
     TcxCustomGridTableItem* GetIncSearchItem() const { return FIncSearchItem; }
     void SetIncSearchItem(TcxCustomGridTableItem* Value) { ChangeGridOption(this, FIncSearchItem, Value, vcProperty); }
+    bool GetPullFocusing() const { return FPullFocusing; }
+    void SetPullFocusing(bool Value) { ChangeGridOption(this, FPullFocusing, Value, vcProperty); }
 
 private:
     bool FAlwaysShowEditor = false;
     int FBestFitMaxRecordCount = 0;
     bool FCopyCaptionsToClipboard = true;
+    bool FDragDropText = false;
+    TcxGridDragFocusing FDragFocusing = dfNone;
+    bool FDragHighlighting = true;
+    bool FDragOpening = true;
+    bool FDragScrolling = true;
+    bool FFocusCellOnCycle = false;
+    bool FFocusCellOnTab = false;
+    bool FFocusFirstCellOnNewRecord = false;
     bool FGoToNextCellOnEnter = false;
     bool FImmediateEditor = true;
     bool FIncSearch = false;
     TcxCustomGridTableItem* FIncSearchItem = nullptr;
+    bool FPullFocusing = false;
 };
 
 class TcxCustomGridTableOptionsCustomize : public TcxCustomGridOptions {
