@@ -11,6 +11,7 @@
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxMessageWindow.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridDetailsSite.h"
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridTableView.h"
@@ -851,10 +852,12 @@ void StartGrid()
     StartGridCommon();
     StartGridViews();
     StartGridTableView();
+    StartGridDBTableView();
 }
 
 void StopGrid()
 {
+    StopGridDBTableView();
     StopGridTableView();
     StopGridViews();
     StopGridCommon();

@@ -23,10 +23,7 @@ TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataContro
 
 TcxGridDataController::~TcxGridDataController() = default;
 
-TcxCustomGridTableView* TcxGridDataController::GetGridViewValue() const
-{
-    return dynamic_cast<TcxCustomGridTableView*>(GetOwnerComponent());
-}
+TcxCustomGridTableView* TcxGridDataController::GetGridViewValue() const { return gridviewdata::ViewOf(this); }
 
 TcxCustomGridView* TcxGridDataController::GetGridView() { return GetGridViewValue(); }
 
@@ -54,18 +51,113 @@ bool TcxGridDataController::IsEOF()
     return view ? view->GetTableController()->IsFinish() : TcxCustomDataController::IsEOF();
 }
 
-bool TcxGridDataController::CanSelectRecord(int ARecordIndex)
+// ---- what a table view's data controller asks its view ------------------------------------
+
+namespace gridviewdata {
+
+TcxCustomGridTableView* ViewOf(const TcxCustomDataController* AController)
 {
-    TcxCustomGridTableView* view = GetGridViewValue();
+    return dynamic_cast<TcxCustomGridTableView*>(AController->GetOwnerComponent());
+}
+
+bool CanSelectRecord(const TcxCustomDataController* AController, int ARecordIndex)
+{
+    TcxCustomGridTableView* view = ViewOf(AController);
     return !view || view->DoCanSelectRecord(ARecordIndex);
 }
 
-int TcxGridDataController::GetDefaultActiveRelationIndex()
+int GetDefaultActiveRelationIndex(const TcxCustomDataController* AController)
 {
-    TcxCustomGridTableView* view = GetGridViewValue();
+    TcxCustomGridTableView* view = ViewOf(AController);
     TcxGridLevel* level = view ? view->GetLevel() : nullptr;
     return level && level->GetCount() > 0 ? 0 : -1;
 }
+
+TcxCustomGridTableItem* GetItem(const TcxCustomDataController* AController, int AItemIndex)
+{
+    TcxCustomGridTableView* view = ViewOf(AController);
+    if (view && AItemIndex >= 0 && AItemIndex < view->GetItemCount()) return view->GetItem(AItemIndex);
+    return nullptr;
+}
+
+String GetItemCaption(const TcxCustomDataController* AController, int AItemIndex)
+{
+    auto* item = dynamic_cast<TcxCustomGridTableItem*>(AController->GetItem(AItemIndex));
+    return item ? item->GetCaption() : String();
+}
+
+String GetDisplayText(TcxCustomDataController* AController, int ARecordIndex, TcxCustomDataField* AField,
+                      const std::function<String()>& AInheritedText)
+{
+    TcxCustomGridTableView* view = ViewOf(AController);
+    const int itemIndex = AField->GetInternal() ? -1 : AField->Index();
+    if (!view || itemIndex < 0 || itemIndex >= view->GetItemCount()) return AInheritedText();
+    TcxCustomGridTableItem* item = view->GetItem(itemIndex);
+    TcxCustomEditProperties* properties = item->GetPropertiesValue();
+    if (item->OnGetProperties)
+        if (TcxCustomGridRecord* record = view->GetTableViewData()->GetCreatedRecordByRecordIndex(ARecordIndex))
+            properties = item->GetPropertiesForRecord(record);
+    String text;
+    if (properties && !properties->CanUseDataDisplayText(ARecordIndex))
+        properties->FormatDisplayText(AController->GetInternalValue(ARecordIndex, AField), text);
+    else
+        text = AInheritedText();
+    item->DoGetDataText(ARecordIndex, text);
+    return text;
+}
+
+void FocusControl(const TcxCustomDataController* AController, int AItemIndex, bool& ADone)
+{
+    TcxCustomGridTableItem* item = GetItem(AController, AItemIndex);
+    if (!item) return;
+    item->SetFocused(true);
+    ADone = item->Focused();
+}
+
+bool CanItemUseDataDisplayText(const TcxCustomDataController* AController, int AItemIndex)
+{
+    auto* item = dynamic_cast<TcxCustomGridTableItem*>(AController->GetItem(AItemIndex));
+    TcxCustomEditProperties* properties = item ? item->GetPropertiesValue() : nullptr;
+    return !properties || properties->CanUseDataDisplayText(-1);
+}
+
+TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex)
+{
+    auto* level = dynamic_cast<TcxGridLevel*>(ARelation->GetDetailItem());
+    return level ? level->CreateDetailView(ARelation, ARecordIndex) : nullptr;
+}
+
+TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject)
+{
+    auto* view = dynamic_cast<TcxCustomGridView*>(ALinkObject);
+    return view ? view->GetDataController() : nullptr;
+}
+
+int IsSortByDisplayText(const TcxCustomDataController* AController, int AItemIndex, bool ACheckProperties)
+{
+    auto* item = dynamic_cast<TcxCustomGridTableItem*>(AController->GetItem(AItemIndex));
+    return item ? item->IsSortByDisplayText(ACheckProperties) : -1;
+}
+
+bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValueAccepted)
+{
+    TcxCustomDataController* controller = AItem->GetDataController();
+    if (controller && AItem->GetIndex() != -1 &&
+        controller->IsDisplayFormatDefined(AItem->GetIndex(), !AIsCurrencyValueAccepted))
+        return true;
+    return static_cast<bool>(AItem->OnGetDataText);
+}
+
+}  // namespace gridviewdata
+
+// ---- the data controller's answers -------------------------------------------------------
+
+bool TcxGridDataController::CanSelectRecord(int ARecordIndex)
+{
+    return gridviewdata::CanSelectRecord(this, ARecordIndex);
+}
+
+int TcxGridDataController::GetDefaultActiveRelationIndex() { return gridviewdata::GetDefaultActiveRelationIndex(this); }
 
 int TcxGridDataController::GetItemIndexByItem(TObject* AItem) const
 {
@@ -75,15 +167,13 @@ int TcxGridDataController::GetItemIndexByItem(TObject* AItem) const
 
 TObject* TcxGridDataController::GetItem(int AItemIndex) const
 {
-    TcxCustomGridTableView* view = GetGridViewValue();
-    if (view && AItemIndex >= 0 && AItemIndex < view->GetItemCount()) return view->GetItem(AItemIndex);
+    if (TcxCustomGridTableItem* item = gridviewdata::GetItem(this, AItemIndex)) return item;
     return TcxDataController::GetItem(AItemIndex);
 }
 
 String TcxGridDataController::GetItemCaption(int AItemIndex) const
 {
-    auto* item = dynamic_cast<TcxCustomGridTableItem*>(GetItem(AItemIndex));
-    return item ? item->GetCaption() : String();
+    return gridviewdata::GetItemCaption(this, AItemIndex);
 }
 
 void TcxGridDataController::FilterChanged()
@@ -120,39 +210,20 @@ void TcxGridDataController::Loaded()
 
 String TcxGridDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
-    TcxCustomGridTableView* view = GetGridViewValue();
-    const int itemIndex = AField->GetInternal() ? -1 : AField->Index();
-    if (!view || itemIndex < 0 || itemIndex >= view->GetItemCount())
+    return gridviewdata::GetDisplayText(this, ARecordIndex, AField, [&] {
         return TcxDataController::GetInternalDisplayText(ARecordIndex, AField);
-    TcxCustomGridTableItem* item = view->GetItem(itemIndex);
-    TcxCustomEditProperties* properties = item->GetPropertiesValue();
-    if (item->OnGetProperties)
-        if (TcxCustomGridRecord* record = view->GetTableViewData()->GetCreatedRecordByRecordIndex(ARecordIndex))
-            properties = item->GetPropertiesForRecord(record);
-    String text;
-    if (properties && !properties->CanUseDataDisplayText(ARecordIndex))
-        properties->FormatDisplayText(GetInternalValue(ARecordIndex, AField), text);
-    else
-        text = TcxDataController::GetInternalDisplayText(ARecordIndex, AField);
-    item->DoGetDataText(ARecordIndex, text);
-    return text;
+    });
 }
 
 void TcxGridDataController::FocusControl(int AItemIndex, bool& ADone)
 {
     TcxDataController::FocusControl(AItemIndex, ADone);
-    TcxCustomGridTableView* view = GetGridViewValue();
-    if (!view || AItemIndex < 0 || AItemIndex >= view->GetItemCount()) return;
-    TcxCustomGridTableItem* item = view->GetItem(AItemIndex);
-    item->SetFocused(true);
-    ADone = item->Focused();
+    gridviewdata::FocusControl(this, AItemIndex, ADone);
 }
 
 bool TcxGridDataController::CanItemUseDataDisplayText(int AItemIndex)
 {
-    auto* item = dynamic_cast<TcxCustomGridTableItem*>(GetItem(AItemIndex));
-    TcxCustomEditProperties* properties = item ? item->GetPropertiesValue() : nullptr;
-    return !properties || properties->CanUseDataDisplayText(-1);
+    return gridviewdata::CanItemUseDataDisplayText(this, AItemIndex);
 }
 
 void TcxGridDataController::UpdateData()
@@ -163,20 +234,18 @@ void TcxGridDataController::UpdateData()
 
 TObject* TcxGridDataController::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex)
 {
-    auto* level = dynamic_cast<TcxGridLevel*>(ARelation->GetDetailItem());
-    return level ? level->CreateDetailView(ARelation, ARecordIndex) : nullptr;
+    return gridviewdata::CreateDetailLinkObject(ARelation, ARecordIndex);
 }
 
 TcxCustomDataController* TcxGridDataController::GetDetailDataControllerByLinkObject(TObject* ALinkObject)
 {
-    auto* view = dynamic_cast<TcxCustomGridView*>(ALinkObject);
-    return view ? view->GetDataController() : nullptr;
+    return gridviewdata::GetDetailDataControllerByLinkObject(ALinkObject);
 }
 
 bool TcxGridDataController::IsSortByDisplayText(int AItemIndex, bool ACheckProperties) const
 {
-    auto* item = dynamic_cast<TcxCustomGridTableItem*>(GetItem(AItemIndex));
-    return item ? item->IsSortByDisplayText(ACheckProperties) : TcxDataController::IsSortByDisplayText(AItemIndex, ACheckProperties);
+    const int answer = gridviewdata::IsSortByDisplayText(this, AItemIndex, ACheckProperties);
+    return answer == -1 ? TcxDataController::IsSortByDisplayText(AItemIndex, ACheckProperties) : answer != 0;
 }
 
 void TcxGridDataController::WriteData(TStream* AStream)
@@ -230,12 +299,7 @@ TcxGridItemDataBinding* TcxGridDefaultValuesProvider::GetDataBinding() const
 
 bool TcxGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted)
 {
-    TcxGridItemDataBinding* binding = GetDataBinding();
-    TcxCustomGridTableItem* item = binding->GetItem();
-    TcxCustomDataController* controller = binding->GetDataController();
-    if (controller && item->GetIndex() != -1 && controller->IsDisplayFormatDefined(item->GetIndex(), !AIsCurrencyValueAccepted))
-        return true;
-    return static_cast<bool>(item->OnGetDataText);
+    return gridviewdata::IsDisplayFormatDefined(GetDataBinding()->GetItem(), AIsCurrencyValueAccepted);
 }
 
 // ---- the item's binding ----------------------------------------------------------------

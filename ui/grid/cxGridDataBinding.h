@@ -5,6 +5,7 @@
 // item; and the changes a view queues at the grid when its data, one record
 // or the focused record changed.
 
+#include <functional>
 #include <memory>
 
 #include "ui/data/cxCustomData.h"
@@ -57,6 +58,34 @@ public:
 protected:
     ~IcxGridRecordNavigation() = default;
 };
+
+// ---- what a table view's data controller asks its view ------------------------------------
+
+// The plain and the dataset-bound data controllers of the grid answer these
+// alike; each hands what its view does not answer to its own base class.
+namespace gridviewdata {
+
+// The table view owning AController, nil without one.
+TcxCustomGridTableView* ViewOf(const TcxCustomDataController* AController);
+bool CanSelectRecord(const TcxCustomDataController* AController, int ARecordIndex);
+int GetDefaultActiveRelationIndex(const TcxCustomDataController* AController);
+// The view's item at AItemIndex, nil when the view has none there.
+TcxCustomGridTableItem* GetItem(const TcxCustomDataController* AController, int AItemIndex);
+String GetItemCaption(const TcxCustomDataController* AController, int AItemIndex);
+// Whether the item's editor draws the value itself: AText is its text then
+// (or AInheritedText's), passed through the item's OnGetDataText.
+String GetDisplayText(TcxCustomDataController* AController, int ARecordIndex, TcxCustomDataField* AField,
+                      const std::function<String()>& AInheritedText);
+void FocusControl(const TcxCustomDataController* AController, int AItemIndex, bool& ADone);
+bool CanItemUseDataDisplayText(const TcxCustomDataController* AController, int AItemIndex);
+TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex);
+TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject);
+// -1: the item is not the view's.
+int IsSortByDisplayText(const TcxCustomDataController* AController, int AItemIndex, bool ACheckProperties);
+// The item's display format, or its OnGetDataText, says how its values show.
+bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValueAccepted);
+
+}  // namespace gridviewdata
 
 // ---- the data controller of a table view ---------------------------------------------------
 

@@ -1,0 +1,238 @@
+// A table view over the point table of a project database: columns made from
+// the table's fields, rows written by the sqlite3 shell shown, and a cell
+// typed and a record deleted by keys reaching the database.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/db/DataSource.h"
+#include "platform/win/Input.h"
+#include "platform/win/ModalHook.h"
+#include "tests/dao/DaoFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/data/cxDBDataTestSupport.h"
+#include "tests/ui/grid/GridTestSupport.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridTableController.h"
+
+namespace {
+
+class GridDBDataBindingDao : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        daotest::RegisterEngineClassKey("DAO.DBEngine.36");
+        RegisterDaoEngine();
+        Project = Dir.File("LorvaneData.mdb");
+        std::filesystem::copy_file(testsupport::ProgramDir() + "/data.mdb", Project);
+        // Another program wrote the points, out of chainage order.
+        Shell("INSERT INTO GetPoint (ID, PointType, Dist, Memo) VALUES (1, '起点', 0, 'a'), "
+              "(2, '地形点', 12.5, 'b'), (3, '钻孔位置', 30, 'c'), (4, '地形点', 7.25, 'd'), (5, '终点', 50, 'e')");
+        Owner = std::make_unique<TComponent>(nullptr);
+        Db = new TDaoDatabase(Owner.get());
+        Db->SetName("DB");
+        Db->Loaded();
+        Db->SetDatabase(Project);
+        Db->SetDatabasePassword("Lv#Sect2006Geo!Prof9");
+        Db->Connect();
+        Table = new TDaoTable(Owner.get());
+        Table->SetDatabase(Db);
+        Table->SetTableName("GetPoint");
+        Table->Open();
+        Source.SetDataSet(Table);
+
+        Grid = MakeGrid(702, 202);
+        Grid->SetBorderStyle(cxcbsNone);
+        TcxGridLevel* level = Grid->GetRootLevel()->Add(Grid->GetOwner());
+        View = static_cast<TcxGridDBTableView*>(Grid->CreateView(ClassOf<TcxGridDBTableView>()));
+        View->SetName("cxGrid1DBTableView1");
+        level->SetGridView(View);
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        delete Form;
+        Form = nullptr;
+        Source.SetDataSet(nullptr);
+        Owner.reset();
+        UnregisterDaoEngine();
+        GridTest::TearDown();
+    }
+    std::string Shell(const std::string& Sql) { return cxdbtest::ShellQuery(Project, Sql); }
+    TcxGridItemDBDataBinding* Binding(int AIndex) const { return View->GetColumn(AIndex)->GetDataBinding(); }
+    // The view over the table, one column per field.
+    void Bind()
+    {
+        View->GetDataController()->SetDataSource(&Source);
+        View->GetDataController()->CreateAllItems();
+        ProcessPendingMessages();
+    }
+    int Column(const String& AFieldName)
+    {
+        for (int i = 0; i < View->GetItemCount(); ++i)
+            if (Binding(i)->GetFieldName() == AFieldName) return i;
+        return -1;
+    }
+    // The row showing the point with AID.
+    int RowOf(int AID)
+    {
+        TcxCustomDataController* data = View->GetDataController();
+        for (int r = 0; r < data->GetRowCount(); ++r)
+            if (data->GetRowDisplayText(data->GetRowInfo(r), Column("ID")) == std::to_string(AID)) return r;
+        return -1;
+    }
+
+    testsupport::TempDir Dir;
+    testsupport::EnvScope Hive{"LORVANE_REGISTRY_DIR", Dir.File("registry")};
+    std::string Project;
+    std::unique_ptr<TComponent> Owner;
+    TDaoDatabase* Db = nullptr;
+    TDaoTable* Table = nullptr;
+    TDataSource Source{nullptr};
+    TcxGrid* Grid = nullptr;
+    TcxGridDBTableView* View = nullptr;
+};
+
+TEST_F(GridDBDataBindingDao, EveryFieldGetsAColumnNamedAfterTheViewAndTheField)
+{
+    // Without a dataset there is nothing to make.
+    View->GetDataController()->CreateAllItems();
+    EXPECT_EQ(View->GetItemCount(), 0);
+    EXPECT_FALSE(View->GetDataController()->IsDataChangeable());
+
+    Bind();
+    EXPECT_TRUE(View->GetDataController()->IsDataChangeable());
+    ASSERT_EQ(View->GetItemCount(), Table->GetFieldCount());
+    for (int i = 0; i < View->GetItemCount(); ++i) {
+        TField* field = Table->GetFields()->Fields(i);
+        SCOPED_TRACE(field->GetFieldName());
+        EXPECT_EQ(Binding(i)->GetFieldName(), field->GetFieldName());
+        EXPECT_EQ(View->GetItem(i)->GetName(), "cxGrid1DBTableView1" + field->GetFieldName());
+        EXPECT_EQ(View->GetItem(i)->GetCaption(), field->GetDisplayName());
+    }
+    EXPECT_EQ(View->GetItem(Column("Dist"))->GetName(), "cxGrid1DBTableView1Dist");
+    EXPECT_EQ(View->GetDataController()->GetRowCount(), 5);
+    EXPECT_EQ(View->GetDataController()->GetScrollBarPos(), -1);   // not in grid mode: the controller's own top record
+
+    // A second set takes numbered names.
+    View->GetDataController()->CreateAllItems();
+    EXPECT_EQ(View->GetItem(Table->GetFieldCount() + Column("Dist"))->GetName(), "cxGrid1DBTableView1Dist1");
+    View->GetDataController()->DeleteAllItems();
+    EXPECT_EQ(View->GetItemCount(), 0);
+    EXPECT_EQ(View->GetNextID(), 0);
+}
+
+TEST_F(GridDBDataBindingDao, AFieldNameBindsTheColumnAndAnotherOneForgetsItsFilterValues)
+{
+    Bind();
+    TcxGridItemDBDataBinding* binding = Binding(Column("Memo"));
+    binding->GetFilterMRUValueItems()->Add(new TcxGridFilterMRUValueItem(Variant(String("a")), "a"));
+    binding->SetFieldName("Memo");
+    EXPECT_EQ(binding->GetFilterMRUValueItems()->GetCount(), 1);
+    binding->SetFieldName("PointType");
+    EXPECT_EQ(binding->GetFilterMRUValueItems()->GetCount(), 0);
+    EXPECT_EQ(binding->GetField(), Table->FindField("PointType"));
+
+    // A name the table lacks leaves the column unbound.
+    binding->SetFieldName("NoSuchField");
+    EXPECT_EQ(binding->GetField(), nullptr);
+    String caption;
+    binding->GetDefaultCaption(caption);
+    EXPECT_EQ(caption, "NoSuchField");
+    binding->GetFilterFieldName(caption);
+    EXPECT_EQ(caption, "");
+    EXPECT_EQ(binding->GetDefaultWidth(), 64);
+}
+
+TEST_F(GridDBDataBindingDao, TheDefaultWidthIsTheFieldsDisplayWidthInNoughtsAndNeverBelowTheMinimum)
+{
+    Bind();
+    TcxCustomGridTableItem* memo = View->GetItem(Column("Memo"));
+    TcxCanvas* canvas = View->GetViewInfo()->GetCanvas();
+    TcxViewParams params;
+    memo->GetStyles()->GetContentParams(nullptr, params);
+    canvas->SetFont(params.Font);
+    const int nought = canvas->TextWidth("0");
+    ASSERT_GT(nought, 0);
+    ASSERT_LT(nought + 4, 20);
+    struct Case {
+        int displayWidth;
+        int width;
+    } cases[] = {{10, nought * 10 + 4}, {1, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayWidth);
+        Table->FindField("Memo")->SetDisplayWidth(c.displayWidth);
+        EXPECT_EQ(memo->GetDataBinding()->GetDefaultWidth(), c.width);
+    }
+}
+
+TEST_F(GridDBDataBindingDao, ACellTypedAndARecordDeletedByKeysReachTheDatabase)
+{
+    Bind();
+    View->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    TcxCustomGridTableController* controller = View->GetTableController();
+    controller->SetFocusedRecordIndex(RowOf(2));
+    View->GetItem(Column("Memo"))->SetFocused(true);
+    ProcessPendingMessages();
+    Input::Type("新");
+    ProcessPendingMessages();
+    ASSERT_TRUE(View->GetItem(Column("Memo"))->IsEditing());
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    controller->SetFocusedRecordIndex(RowOf(4));   // leaving the record posts it
+    ProcessPendingMessages();
+    EXPECT_EQ(Shell("SELECT Memo FROM GetPoint WHERE ID = 2"), "新 ");
+
+    std::vector<TModalLoopInfo> asked;
+    SetModalHook([&](const TModalLoopInfo& Info) -> int {
+        asked.push_back(Info);
+        return Info.Kind == "messagebox" ? IDOK : 0;
+    });
+    controller->SetFocusedRecordIndex(RowOf(3));
+    ProcessPendingMessages();
+    Input::KeyPress(VK_DELETE);
+    ProcessPendingMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, "删除当前记录吗?");
+    EXPECT_EQ(Shell("SELECT ID FROM GetPoint ORDER BY ID"), "1 2 4 5 ");
+    EXPECT_EQ(View->GetDataController()->GetRowCount(), 4);
+}
+
+TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
+{
+    Bind();
+    View->GetDataController()->GetDataModeController()->SetGridMode(true);
+    ProcessPendingMessages();
+    ASSERT_TRUE(View->GetDataController()->IsGridModeScrollingByRecNo());
+    ASSERT_TRUE(View->GetDataController()->SetScrollBarPos(3));
+    EXPECT_EQ(Table->GetRecNo(), 4);
+    EXPECT_EQ(View->GetDataController()->GetScrollBarPos(), 3);
+    // Five records and the ten rows shown at once, less one.
+    EXPECT_EQ(View->GetDataController()->GetScrollBarRecordCount(), 5 + View->GetTableController()->GetVisibleRecordCount() - 1);
+}
+
+TEST_F(GridDBDataBindingDao, ASummaryIsStoredUnderItsColumnsName)
+{
+    Bind();
+    TcxDataSummaryItem* added =
+        View->GetDataController()->GetSummary()->GetFooterSummaryItems()->Add(View->GetItem(Column("Dist")), spFooter, skSum);
+    auto* item = dynamic_cast<TcxGridDBTableSummaryItem*>(added);
+    ASSERT_NE(item, nullptr);
+    Variant value;
+    item->GetPropertyValue("Column", value);
+    EXPECT_EQ(value.AsString(), "cxGrid1DBTableView1Dist");
+    item->SetPropertyValue("Column", Variant(String("cxGrid1DBTableView1H")));
+    EXPECT_EQ(item->GetColumn(), View->GetItem(Column("H")));
+    item->SetPropertyValue("Column", Variant(String("nothing")));
+    EXPECT_EQ(item->GetColumn(), nullptr);
+}
+
+}  // namespace
