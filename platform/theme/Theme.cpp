@@ -59,8 +59,14 @@ const PartInfo Parts[] = {
     {"ComboBox", 1, {1, 1, 1, 1}, {17, 20}, {9, 9}, 2, sRounded, gArrow},
     {"Edit", 0, {1, 1, 1, 1}, {0, 0}, {0, 0}, 0, sRounded, gNone},
     {"Edit", 1, {1, 1, 1, 1}, {0, 0}, {2, 2}, 0, sRounded, gNone},
+    // The task pane: 1 its background, 5 a group's body, 8 and 12 the head of
+    // a plain and of the special group (see PanelOf for their colours).
+    {"ExplorerBar", 1, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
+    {"ExplorerBar", 5, {1, 1, 1, 1}, {0, 0}, {2, 2}, 0, sRounded, gNone},
     {"ExplorerBar", 6, {0, 0, 0, 0}, {17, 17}, {17, 17}, 0, sEllipse, gChevron},
     {"ExplorerBar", 7, {0, 0, 0, 0}, {17, 17}, {17, 17}, 0, sEllipse, gChevron},
+    {"ExplorerBar", 8, {10, 10, 0, 0}, {0, 25}, {0, 25}, 0, sRounded, gNone},
+    {"ExplorerBar", 12, {10, 10, 0, 0}, {0, 25}, {0, 25}, 0, sRounded, gNone},
     {"Header", 1, {3, 3, 2, 3}, {0, 0}, {6, 6}, 0, sRounded, gNone},
     {"Header", 3, {3, 3, 2, 3}, {0, 0}, {6, 6}, 0, sRounded, gNone},
     {"ListView", 5, {1, 1, 1, 1}, {0, 0}, {2, 2}, 0, sRounded, gNone},
@@ -87,6 +93,8 @@ const PartInfo Parts[] = {
     {"Tab", 6, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
     {"Tab", 7, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
     {"Tab", 9, {1, 3, 1, 3}, {0, 0}, {4, 4}, 0, sRounded, gNone},
+    // The body inside the pane: no border of its own (the pane has it).
+    {"Tab", 10, {0, 0, 0, 0}, {0, 0}, {0, 0}, 0, sRounded, gNone},
     {"ToolBar", 1, {2, 2, 2, 2}, {0, 0}, {6, 6}, 2, sRounded, gNone},
     {"TrackBar", 1, {2, 2, 2, 2}, {0, 0}, {4, 4}, 0, sRounded, gNone},
     {"TreeView", 2, {0, 0, 0, 0}, {9, 9}, {9, 9}, 0, sRounded, gPlusMinus},
@@ -206,6 +214,72 @@ Colors ColorsOf(const PartInfo& p, int state)
     return c;
 }
 
+// The task pane's panels and the tab body keep colours of their own in each
+// variant rather than the accent's: either a gradient between two colours or
+// a plain fill, perhaps a border, and the text drawn on them.
+constexpr int TMT_GRADIENTCOLOR1 = 3810, TMT_GRADIENTCOLOR2 = 3811;
+
+struct Panel {
+    bool Gradient;   // Top to Bottom; else Top is the fill
+    bool Down;       // the gradient runs down, else across
+    COLORREF Top, Bottom;
+    bool Bordered;
+    COLORREF Border, Text;
+};
+
+bool IsPanel(const PartInfo& p)
+{
+    if (p.Class == String("Tab")) return p.Part == 10;
+    return p.Class == String("ExplorerBar") && (p.Part == 1 || p.Part == 5 || p.Part == 8 || p.Part == 12);
+}
+
+Panel PanelOf(const PartInfo& p)
+{
+    struct Row {
+        COLORREF PaneTop, PaneBottom, Text, GroupBody, HeadLeft, HeadRight, SpecialLeft, SpecialRight;
+    };
+    static const Row Blue{RGB(123, 162, 231), RGB(99, 117, 214), RGB(33, 93, 198),   RGB(214, 223, 247),
+                          RGB(255, 255, 255), RGB(198, 211, 247), RGB(0, 73, 181),  RGB(41, 93, 206)};
+    static const Row Olive{RGB(204, 217, 173), RGB(165, 189, 132), RGB(86, 102, 45),   RGB(246, 246, 236),
+                           RGB(255, 252, 236), RGB(224, 231, 184), RGB(119, 140, 64), RGB(150, 168, 103)};
+    static const Row Silver{RGB(196, 200, 212), RGB(177, 179, 200), RGB(63, 61, 61),    RGB(240, 241, 245),
+                            RGB(255, 255, 255), RGB(214, 215, 224), RGB(119, 119, 146), RGB(180, 182, 199)};
+    const Row& r = P().State == TThemeProviderState::Olive    ? Olive
+                   : P().State == TThemeProviderState::Silver ? Silver
+                                                              : Blue;
+    if (p.Class == String("Tab")) return {true, true, White, Mix(White, Accent(), 8), false, White, Black};
+    switch (p.Part) {
+    case 1: return {true, true, r.PaneTop, r.PaneBottom, false, White, r.Text};
+    case 5: return {false, false, r.GroupBody, r.GroupBody, true, r.HeadLeft, r.Text};
+    case 8: return {true, false, r.HeadLeft, r.HeadRight, false, White, r.Text};
+    default: return {true, false, r.SpecialLeft, r.SpecialRight, false, White, White};
+    }
+}
+
+// A panel's colour property; E_NOTFOUND for one it does not have.
+HRESULT PanelColor(const PartInfo& p, int propId, COLORREF* color)
+{
+    const Panel panel = PanelOf(p);
+    switch (propId) {
+    case TMT_BORDERCOLOR:
+        if (!panel.Bordered) return E_NOTFOUND;
+        *color = panel.Border;
+        return S_OK;
+    case TMT_FACEFILLCOLOR:
+    case TMT_FILLCOLOR:
+        if (panel.Gradient) return E_NOTFOUND;
+        *color = panel.Top;
+        return S_OK;
+    case TMT_GRADIENTCOLOR1:
+    case TMT_GRADIENTCOLOR2:
+        if (!panel.Gradient) return E_NOTFOUND;
+        *color = propId == TMT_GRADIENTCOLOR1 ? panel.Top : panel.Bottom;
+        return S_OK;
+    case TMT_TEXTCOLOR: *color = panel.Text; return S_OK;
+    default: return E_NOTFOUND;
+    }
+}
+
 // ---- drawing --------------------------------------------------------------------------
 
 void Fill(HDC dc, int l, int t, int r, int b, COLORREF color)
@@ -258,6 +332,27 @@ void DrawFace(HDC dc, const RECT& r, const PartInfo& p, const Colors& c)
             Fill(dc, right - 1, r.top + y, right, r.top + y + 1, c.Border);
         }
     }
+}
+
+// A panel: one colour per row (down) or per column (across), from the first
+// colour at the first line to the second at the last; then its border.
+void DrawPanel(HDC dc, const RECT& r, const Panel& panel)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    const int n = panel.Down ? h : w;
+    for (int i = 0; i < n; ++i) {
+        const COLORREF c = !panel.Gradient || n == 1 ? panel.Top : Mix(panel.Top, panel.Bottom, i * 100 / (n - 1));
+        if (panel.Down)
+            Fill(dc, r.left, r.top + i, r.right, r.top + i + 1, c);
+        else
+            Fill(dc, r.left + i, r.top, r.left + i + 1, r.bottom, c);
+    }
+    if (!panel.Bordered) return;
+    Fill(dc, r.left, r.top, r.right, r.top + 1, panel.Border);
+    Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, panel.Border);
+    Fill(dc, r.left, r.top, r.left + 1, r.bottom, panel.Border);
+    Fill(dc, r.right - 1, r.top, r.right, r.bottom, panel.Border);
 }
 
 void Triangle(HDC dc, int cx, int cy, int dir, COLORREF color)
@@ -403,7 +498,10 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
     const int saved = SaveDC(dc);
     if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
     const Colors c = ColorsOf(*p, state);
-    if (p->Face) DrawFace(dc, *rect, *p, c);
+    if (IsPanel(*p))
+        DrawPanel(dc, *rect, PanelOf(*p));
+    else if (p->Face)
+        DrawFace(dc, *rect, *p, c);
     DrawGlyph(dc, *rect, *p, state, c);
     RestoreDC(dc, saved);
     return S_OK;
@@ -416,7 +514,7 @@ HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, const wchar_t* 
     if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
     if (!text || !rect) return E_INVALIDARG;
     RECT r = *rect;
-    const COLORREF oldColor = SetTextColor(dc, ColorsOf(*p, state).Text);
+    const COLORREF oldColor = SetTextColor(dc, IsPanel(*p) ? PanelOf(*p).Text : ColorsOf(*p, state).Text);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawText(dc, Narrow(text, count), &r, flags);
     SetBkMode(dc, oldMode);
@@ -501,6 +599,7 @@ HRESULT GetThemeColor(HTHEME theme, int part, int state, int propId, COLORREF* c
     const PartInfo* p = nullptr;
     if (HRESULT hr = Check(theme, part, &p); hr != S_OK) return hr;
     if (!color) return E_INVALIDARG;
+    if (IsPanel(*p)) return PanelColor(*p, propId, color);
     const Colors c = ColorsOf(*p, state);
     switch (propId) {
     case TMT_FACEFILLCOLOR:

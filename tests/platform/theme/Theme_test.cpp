@@ -314,6 +314,94 @@ TEST_F(ThemeTest, TabItemsAndSpinButtonsShowTheirStates)
     CloseThemeData(spin);
 }
 
+TEST_F(ThemeTest, TaskPanePanelsKeepEachVariantsColours)
+{
+    constexpr int Border = TMT_BORDERCOLOR, Fill = TMT_FILLCOLOR, First = 3810, Second = 3811, Text = TMT_TEXTCOLOR;
+    constexpr HRESULT None = E_NOTFOUND;
+    struct Case {
+        TThemeProviderState State;
+        int Part, Property;
+        HRESULT Result;
+        COLORREF Colour;
+    };
+    const Case cases[] = {
+        // The pane's background runs down between two colours; it has no fill and no border.
+        {TThemeProviderState::Blue, 1, First, S_OK, RGB(123, 162, 231)},
+        {TThemeProviderState::Blue, 1, Second, S_OK, RGB(99, 117, 214)},
+        {TThemeProviderState::Blue, 1, Fill, None, 0},
+        {TThemeProviderState::Blue, 1, Border, None, 0},
+        // A group's body is one fill inside a border, without gradient colours.
+        {TThemeProviderState::Blue, 5, Fill, S_OK, RGB(214, 223, 247)},
+        {TThemeProviderState::Blue, 5, Border, S_OK, RGB(255, 255, 255)},
+        {TThemeProviderState::Blue, 5, First, None, 0},
+        {TThemeProviderState::Blue, 5, Second, None, 0},
+        {TThemeProviderState::Blue, 8, First, S_OK, RGB(255, 255, 255)},
+        {TThemeProviderState::Blue, 8, Second, S_OK, RGB(198, 211, 247)},
+        {TThemeProviderState::Blue, 8, Text, S_OK, RGB(33, 93, 198)},
+        {TThemeProviderState::Blue, 12, First, S_OK, RGB(0, 73, 181)},
+        {TThemeProviderState::Blue, 12, Second, S_OK, RGB(41, 93, 206)},
+        {TThemeProviderState::Blue, 12, Text, S_OK, RGB(255, 255, 255)},
+        {TThemeProviderState::Olive, 1, First, S_OK, RGB(204, 217, 173)},
+        {TThemeProviderState::Olive, 5, Border, S_OK, RGB(255, 252, 236)},
+        {TThemeProviderState::Olive, 12, Second, S_OK, RGB(150, 168, 103)},
+        {TThemeProviderState::Silver, 5, Fill, S_OK, RGB(240, 241, 245)},
+        {TThemeProviderState::Silver, 8, Second, S_OK, RGB(214, 215, 224)},
+        {TThemeProviderState::Silver, 8, Text, S_OK, RGB(63, 61, 61)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(c.State) << " part " << c.Part << " property "
+                                        << c.Property);
+        SetThemeProviderState(c.State);
+        HTHEME bar = Open(L"ExplorerBar");
+        ASSERT_NE(bar, nullptr);
+        COLORREF colour = 0x12345678;
+        EXPECT_EQ(GetThemeColor(bar, c.Part, 0, c.Property, &colour), c.Result);
+        if (c.Result == S_OK) {
+            EXPECT_EQ(colour, c.Colour);
+        }
+        CloseThemeData(bar);
+    }
+    // Other parts of the class have no gradient colours.
+    SetThemeProviderState(TThemeProviderState::Blue);
+    HTHEME bar = Open(L"ExplorerBar");
+    COLORREF colour = 0;
+    EXPECT_EQ(GetThemeColor(bar, 6, 1, First, &colour), E_NOTFOUND);
+
+    // Drawn: a head runs across (first colour in the first column, second in
+    // the last, halfway at the middle), the pane runs down, a body is its
+    // fill inside its border; the tab body runs from white down to 8 % accent.
+    struct Pixel {
+        const wchar_t* Class;
+        int Part;
+        POINT At;
+        COLORREF Colour;
+    };
+    const Pixel pixels[] = {
+        {L"ExplorerBar", 8, {0, 50}, RGB(255, 255, 255)},
+        {L"ExplorerBar", 8, {100, 50}, RGB(198, 211, 247)},
+        {L"ExplorerBar", 8, {50, 0}, RGB(226, 233, 251)},
+        {L"ExplorerBar", 12, {100, 3}, RGB(41, 93, 206)},
+        {L"ExplorerBar", 1, {7, 0}, RGB(123, 162, 231)},
+        {L"ExplorerBar", 1, {7, 50}, RGB(111, 139, 222)},
+        {L"ExplorerBar", 1, {7, 100}, RGB(99, 117, 214)},
+        {L"ExplorerBar", 5, {0, 40}, RGB(255, 255, 255)},
+        {L"ExplorerBar", 5, {100, 100}, RGB(255, 255, 255)},
+        {L"ExplorerBar", 5, {1, 1}, RGB(214, 223, 247)},
+        {L"Tab", 10, {30, 0}, RGB(255, 255, 255)},
+        {L"Tab", 10, {0, 100}, RGB(238, 243, 250)},
+    };
+    const RECT box{0, 0, 101, 101};
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(testing::Message() << "part " << p.Part << " at " << p.At.x << "," << p.At.y);
+        Surface canvas(101, 101);
+        HTHEME t = Open(p.Class);
+        ASSERT_EQ(DrawThemeBackground(t, canvas.dc(), p.Part, 0, &box, nullptr), S_OK);
+        EXPECT_EQ(canvas.At(p.At.x, p.At.y), p.Colour);
+        CloseThemeData(t);
+    }
+    CloseThemeData(bar);
+}
+
 TEST_F(ThemeTest, BadHandlesAndPartsDrawNothing)
 {
     Surface canvas(10, 10);

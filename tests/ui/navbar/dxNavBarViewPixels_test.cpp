@@ -94,6 +94,30 @@ TEST_F(ViewPixelsTest, WithoutAThemeTheXPViewsDrawAsTheirPlainBases)
     }
 }
 
+TEST_F(ViewPixelsTest, View11TakesTheTaskPaneColoursOfTheTheme)
+{
+    // The blue style's task pane: the pane runs down from (123, 162, 231) to
+    // (99, 117, 214); a group's body is one fill, (214, 223, 247), inside the
+    // body's white border; a head runs across from white to (198, 211, 247),
+    // the special group's from (0, 73, 181) to (41, 93, 206).
+    ProgramBar(11);
+    const TRect client = Bar->GetClientRect();
+    EXPECT_TRUE(Near(Pixel(2, 300), Gradient(RGB(123, 162, 231), RGB(99, 117, 214), client, 1, 2, 300)));
+    TdxNavBarGroupViewInfo* work = GroupInfo(0);
+    TdxNavBarGroupViewInfo* section = GroupInfo(1);
+    const TRect items = section->ItemsRect;
+    EXPECT_EQ(Pixel(items.right - 3, items.bottom - 3), RGB(214, 223, 247));
+    EXPECT_EQ(Pixel(items.left, items.top + 2), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(items.right - 1, items.bottom - 1), RGB(255, 255, 255));
+    const TRect head = section->CaptionRect, special = work->CaptionRect;
+    for (int x : {head.left + 4, head.left + head.Width() / 2, head.right - 4}) {
+        SCOPED_TRACE(testing::Message() << "column " << x);
+        EXPECT_TRUE(Near(Pixel(x, head.top + 4), Gradient(RGB(255, 255, 255), RGB(198, 211, 247), head, 0, x, head.top + 4)));
+        EXPECT_TRUE(Near(Pixel(x, special.top + 4),
+                         Gradient(RGB(0, 73, 181), RGB(41, 93, 206), special, 0, x, special.top + 4)));
+    }
+}
+
 TEST_F(ViewPixelsTest, View6CaptionsRunFromPaleCaptionColour)
 {
     SetThemeProviderState(TThemeProviderState::Absent);
