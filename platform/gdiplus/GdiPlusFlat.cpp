@@ -99,9 +99,27 @@ Ramp RampOf(const GpBrush& b)
     return {c1, {c2.a - c1.a, c2.r - c1.r, c2.g - c1.g, c2.b - c1.b}};
 }
 
-inline uint32_t Mix(uint32_t src, uint32_t alpha, uint32_t dst)
+// A translucent colour made ready to lay over opaque pixels: its channels
+// already weighted by its alpha, red and blue side by side in one word.
+struct Weighted {
+    uint32_t rb, g, keep;
+};
+
+inline Weighted WeightedOf(const Colour& c)
 {
-    return (src * alpha + dst * (255 - alpha) + 127) / 255;
+    return {(c.r * c.a) << 16 | (c.b * c.a), c.g * c.a, 255 - c.a};
+}
+
+// Source-over of every channel at once, (src * a + dst * (255 - a) + 127) / 255:
+// each 16-bit lane holds the sum, at most 255 * 255, and with u = sum + 128,
+// (u + (u >> 8)) >> 8 is that quotient for every such sum.
+inline uint32_t Blend(uint32_t px, const Weighted& w)
+{
+    uint32_t rb = (px & 0x00FF00FFu) * w.keep + w.rb + 0x00800080u;
+    uint32_t g = ((px >> 8) & 0xFFu) * w.keep + w.g + 0x80u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return 0xFF000000u | rb | (g << 8);
 }
 
 // Source-over onto one pixel: RGB24 pixels are opaque; ARGB32 ones are
@@ -115,7 +133,7 @@ inline void Over(uint32_t& px, const Colour& c, bool withAlpha)
     }
     const uint32_t dr = (px >> 16) & 0xFF, dg = (px >> 8) & 0xFF, db = px & 0xFF;
     if (!withAlpha) {
-        px = 0xFF000000u | (Mix(c.r, c.a, dr) << 16) | (Mix(c.g, c.a, dg) << 8) | Mix(c.b, c.a, db);
+        px = Blend(px, WeightedOf(c));
         return;
     }
     const uint32_t da = px >> 24;
@@ -125,27 +143,46 @@ inline void Over(uint32_t& px, const Colour& c, bool withAlpha)
     px = (oa << 24) | (ch(c.r, dr) << 16) | (ch(c.g, dg) << 8) | ch(c.b, db);
 }
 
+// What a gradient across the rectangle lays on each column: every row
+// repeats the same colours.
+struct Columns {
+    std::vector<Colour> colours;
+    std::vector<uint32_t> packed;     // the row as pixels, when every colour is opaque: a span is a copy
+    // The colours ready to blend onto opaque pixels, a list per field so
+    // that the blend runs over whole vectors of pixels.
+    std::vector<uint32_t> rb, g, keep;
+};
+
 // Fills one span of a row. u holds the gradient's parameter along x at each
 // column's pixel centre (from uBase on), v the one along y for this row, both
-// in units of the brush rectangle; columns holds the colour of each column
-// when the gradient runs across, and packed the same row as pixels when every
-// one of them is opaque: a span of it is then a copy.
+// in units of the brush rectangle.
 void FillSpan(uint32_t* row, int x0, int x1, double v, const GpBrush& b, const Ramp& ramp,
-              const std::vector<double>& u, const std::vector<Colour>& columns,
-              const std::vector<uint32_t>& packed, int uBase, bool withAlpha)
+              const std::vector<double>& u, const Columns& columns, int uBase, bool withAlpha)
 {
     switch (b.mode) {
     case LinearGradientModeHorizontal:
-        if (!packed.empty()) {
-            std::memcpy(row + x0, packed.data() + (x0 - uBase), static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        if (!columns.packed.empty()) {
+            std::memcpy(row + x0, columns.packed.data() + (x0 - uBase), static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
             break;
         }
-        for (int x = x0; x < x1; ++x) Over(row[x], columns[x - uBase], withAlpha);
+        if (!withAlpha) {
+            const uint32_t *rb = columns.rb.data() - uBase, *g = columns.g.data() - uBase,
+                           *keep = columns.keep.data() - uBase;
+            for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], Weighted{rb[x], g[x], keep[x]});
+            break;
+        }
+        for (int x = x0; x < x1; ++x) Over(row[x], columns.colours[x - uBase], withAlpha);
         break;
     case LinearGradientModeVertical: {
         const Colour c = ramp.At(v);
         if (c.a == 255) {
             std::fill(row + x0, row + x1, Packed(c));
+            break;
+        }
+        if (c.a == 0) break;
+        if (!withAlpha) {
+            const Weighted w = WeightedOf(c);
+            for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], w);
             break;
         }
         for (int x = x0; x < x1; ++x) Over(row[x], c, withAlpha);
@@ -275,20 +312,25 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
     for (int sx = box.left; sx < box.right; ++sx)
         u[sx - box.left] = (sx - g.origin.x + 0.5 - b.rect.X) / b.rect.Width;
     const Ramp ramp = RampOf(b);
-    // Across the rectangle every row repeats the same colours.
-    std::vector<Colour> columns;
-    std::vector<uint32_t> packed;
+    const bool withAlpha = cairo_image_surface_get_format(g.surface) == CAIRO_FORMAT_ARGB32;
+    Columns columns;
     if (b.mode == LinearGradientModeHorizontal) {
-        columns.reserve(u.size());
+        columns.colours.reserve(u.size());
         bool opaque = true;
         for (double t : u) {
-            columns.push_back(ramp.At(t));
-            opaque = opaque && columns.back().a == 255;
+            columns.colours.push_back(ramp.At(t));
+            opaque = opaque && columns.colours.back().a == 255;
         }
         if (opaque)
-            for (const Colour& c : columns) packed.push_back(Packed(c));
+            for (const Colour& c : columns.colours) columns.packed.push_back(Packed(c));
+        else if (!withAlpha)
+            for (const Colour& c : columns.colours) {
+                const Weighted w = WeightedOf(c);
+                columns.rb.push_back(w.rb);
+                columns.g.push_back(w.g);
+                columns.keep.push_back(w.keep);
+            }
     }
-    const bool withAlpha = cairo_image_surface_get_format(g.surface) == CAIRO_FORMAT_ARGB32;
 
     cairo_surface_flush(g.surface);
     auto* data = cairo_image_surface_get_data(g.surface);
@@ -297,7 +339,7 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, 
         for (int sy = r.top; sy < r.bottom; ++sy) {
             const double v = (sy - g.origin.y + 0.5 - b.rect.Y) / b.rect.Height;
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(sy) * stride);
-            FillSpan(row, r.left, r.right, v, b, ramp, u, columns, packed, box.left, withAlpha);
+            FillSpan(row, r.left, r.right, v, b, ramp, u, columns, box.left, withAlpha);
         }
     }
     cairo_surface_mark_dirty(g.surface);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/ImgList.h"
@@ -119,6 +120,60 @@ int BandTerm(int AIndex, int ADelta, int ACount)
     return ACount - 1 == 0 ? 0 : MulDiv(AIndex, ADelta, ACount - 1);
 }
 
+void FillBand(HDC DC, const TRect& R, COLORREF AColour)
+{
+    HBRUSH brush = CreateSolidBrush(AColour);
+    FillRect(DC, &R, brush);
+    DeleteObject(brush);
+}
+
+// GradientColor of every band, from each direction's terms worked out once.
+class TBandColours {
+public:
+    TBandColours(COLORREF C1, COLORREF C2, int ANx, int ANy, int AMode) : FMode(AMode)
+    {
+        for (int k = 0; k < 3; ++k) {
+            const int shift = 8 * k;
+            FBase[k] = static_cast<int>((C1 >> shift) & 0xFF);
+            const int d = static_cast<int>((C2 >> shift) & 0xFF) - FBase[k];
+            FAcross[k].resize(ANx);
+            FDown[k].resize(ANy);
+            for (int i = 0; i < ANx; ++i) FAcross[k][i] = BandTerm(AMode == gmBackwardDiagonal ? ANx - 1 - i : i, d, ANx);
+            for (int j = 0; j < ANy; ++j) FDown[k][j] = BandTerm(j, d, ANy);
+        }
+    }
+    // Whether row J's colours are those of row J - 1 whatever the column.
+    bool RepeatsRowAbove(int J) const
+    {
+        if (FMode == gmHorizontal) return true;
+        if (J == 0) return false;
+        for (int k = 0; k < 3; ++k)
+            if (FDown[k][J] != FDown[k][J - 1]) return false;
+        return true;
+    }
+    COLORREF At(int I, int J) const
+    {
+        COLORREF colour = 0;
+        for (int k = 0; k < 3; ++k) {
+            int v;
+            switch (FMode) {
+            case gmHorizontal: v = FBase[k] + FAcross[k][I]; break;
+            case gmVertical: v = FBase[k] + FDown[k][J]; break;
+            case gmForwardDiagonal:
+            case gmBackwardDiagonal: v = FBase[k] + (FAcross[k][I] + FDown[k][J]) / 2; break;
+            default: v = 0; break;
+            }
+            colour |= static_cast<COLORREF>(v & 0xFF) << (8 * k);
+        }
+        return colour;
+    }
+
+private:
+    int FMode;
+    int FBase[3];
+    std::vector<int> FAcross[3], FDown[3];
+};
+
 }  // namespace
 
 // ---- backgrounds -------------------------------------------------------------------------
@@ -173,44 +228,44 @@ void TdxNavBarBackgroundPainter::DrawGdiGradient(HDC DC, const TRect& R, TColor 
                                                  TdxBarStyleGradientMode AGradientMode)
 {
     const COLORREF c1 = ColorToRGB(AColor1), c2 = ColorToRGB(AColor2);
-    auto fill = [DC](const TRect& cell, COLORREF colour) {
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(DC, &cell, brush);
-        DeleteObject(brush);
-    };
     if (c1 == c2) {
-        fill(R, c1);
+        FillBand(DC, R, c1);
         return;
     }
     const int w = R.right - R.left, h = R.bottom - R.top;
     const int nx = std::min(w, 256), ny = std::min(h, 256);
-    if (ny < 1) return;
-    int top = R.top;
-    for (int j = 0; j < ny; ++j) {
-        const int bottom = R.top + MulDiv(j + 1, h, ny);
-        // Cells of one colour side by side go out as one fill: the same pixels.
-        TRect run{};
-        COLORREF runColour = 0;
-        int left = R.left;
-        for (int i = 0; i < nx; ++i) {
-            const int right = R.left + MulDiv(i + 1, w, nx);
-            if (left < right && top < bottom) {
-                const COLORREF colour = GradientColor(c1, c2, nx, ny, i, j, AGradientMode);
-                if (run.right == left && run.right > run.left && colour == runColour) {
-                    run.right = right;
-                } else {
-                    if (run.right > run.left) fill(run, runColour);
-                    run = TRect{left, top, right, bottom};
-                    runColour = colour;
-                }
-            }
-            left = right;
-            if (right >= R.right) break;
+    if (ny < 1 || nx < 1) return;
+    // The bands form a grid: column i spans edges[i] to edges[i + 1].
+    std::vector<int> edges(nx + 1, R.left);
+    for (int i = 0; i < nx; ++i) edges[i + 1] = R.left + MulDiv(i + 1, w, nx);
+    const TBandColours colours(c1, c2, nx, ny, AGradientMode);
+    // A row of bands that repeats the row above grows that row's block, and
+    // bands of one colour side by side go out as one fill: the same pixels as
+    // band by band, in far fewer fills.
+    std::vector<COLORREF> block(nx), row(nx);
+    int blockTop = R.top, blockBottom = R.top;
+    auto flush = [&] {
+        for (int i = 0; i < nx && blockTop < blockBottom;) {
+            int end = i + 1;
+            while (end < nx && block[end] == block[i]) ++end;
+            FillBand(DC, TRect{edges[i], blockTop, edges[end], blockBottom}, block[i]);
+            i = end;
         }
-        if (run.right > run.left) fill(run, runColour);
-        top = bottom;
-        if (bottom >= R.bottom) break;
+    };
+    for (int j = 0; j < ny; ++j) {
+        const bool repeats = blockTop < blockBottom && colours.RepeatsRowAbove(j);
+        if (!repeats) {
+            for (int i = 0; i < nx; ++i) row[i] = colours.At(i, j);
+            if (blockTop == blockBottom || row != block) {
+                flush();
+                block.swap(row);
+                blockTop = blockBottom;
+            }
+        }
+        blockBottom = R.top + MulDiv(j + 1, h, ny);
+        if (blockBottom >= R.bottom) break;
     }
+    flush();
 }
 
 COLORREF TdxNavBarBackgroundPainter::GradientColor(COLORREF ARGB1, COLORREF ARGB2, int ANx, int ANy, int AI,

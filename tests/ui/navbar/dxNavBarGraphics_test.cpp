@@ -42,6 +42,28 @@ TEST_F(NavBarGraphicsTest, BandsWithoutGdiPlus)
                                                                       c.Mode);
         EXPECT_EQ(Px(paper.get(), c.X, c.Y), c.Rgb) << "mode " << c.Mode << " at " << c.X << "," << c.Y;
     }
+    // A tall rectangle away from the corner: 217 columns of one pixel and 256
+    // rows of 2 or 3 pixels (row j from y = 20 + MulDiv(j, 700, 256)).
+    const TRect tall{10, 20, 227, 720};
+    const Case tallCases[] = {
+        {gmVertical, 50, 22, RGB(0, 100, 0)},        // row 0 ends above y = 23
+        {gmVertical, 50, 23, RGB(1, 100, 0)},        // row 1: MulDiv(1, 200, 255) = 1, green -0.39 -> 0
+        {gmVertical, 200, 719, RGB(200, 0, 0)},
+        {gmHorizontal, 118, 719, RGB(100, 50, 0)},   // column 108: MulDiv(108, 200, 216) = 100
+        {gmHorizontal, 10, 300, RGB(0, 100, 0)},
+        {gmForwardDiagonal, 118, 23, RGB(50, 75, 0)},   // (100 + 1) / 2, (-50 + 0) / 2
+        {gmBackwardDiagonal, 226, 719, RGB(100, 50, 0)},
+        // Outside the rectangle the paper stays.
+        {gmForwardDiagonal, 9, 300, RGB(255, 255, 255)},
+        {gmForwardDiagonal, 227, 300, RGB(255, 255, 255)},
+        {gmVertical, 50, 19, RGB(255, 255, 255)},
+        {gmVertical, 50, 720, RGB(255, 255, 255)},
+    };
+    for (const Case& c : tallCases) {
+        auto paper = Paper(240, 730);
+        TdxNavBarBackgroundPainter::DrawGdiGradient(paper->GetCanvas()->GetHandle(), tall, From, To, c.Mode);
+        EXPECT_EQ(Px(paper.get(), c.X, c.Y), c.Rgb) << "mode " << c.Mode << " at " << c.X << "," << c.Y;
+    }
     // One column of bands takes the first colour all the way.
     auto narrow = Paper(1, 50);
     TdxNavBarBackgroundPainter::DrawGdiGradient(narrow->GetCanvas()->GetHandle(), TRect{0, 0, 1, 50}, From, To,
