@@ -151,7 +151,11 @@ protected:
                 c->GetBrush()->SetColor(clMenu);
                 c->GetBrush()->SetStyle(bsSolid);
                 c->SetFont(GetFont());
-                i->DrawItem(c, Rect(2, top, w - 2, top + h), static_cast<int>(k) == Selected && i->GetEnabled());
+                TOwnerDrawState state;
+                if (static_cast<int>(k) == Selected && i->GetEnabled()) state += odSelected;
+                if (i->GetChecked()) state += odChecked;
+                if (!i->GetEnabled()) state += TOwnerDrawState{odGrayed, odDisabled};
+                i->AdvancedDrawItem(c, Rect(2, top, w - 2, top + h), state);
             } else if (i->IsLine()) {
                 c->GetPen()->SetColor(clBtnShadow);
                 // An etched line: shadow above, highlight below.

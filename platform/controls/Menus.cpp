@@ -230,6 +230,7 @@ TMenuItem* TMenuItem::Find(const String& ACaption) const
 void TMenuItem::Click()
 {
     if (!FEnabled) return;
+    if (AutoCheck && !GetAction()) SetChecked(!FChecked);
     if (FActionLink && FActionLink->GetAction()) FActionLink->Execute(this);
     else if (OnClick) OnClick(this);
 }
@@ -324,7 +325,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
 bool TMenuItem::IsOwnerDrawn() const
 {
-    if (!OnDrawItem) return false;
+    if (!OnDrawItem && !OnAdvancedDrawItem) return false;
     const TMenuItem* root = this;
     while (root->FParent) root = root->FParent;
     return !root->FMenu || root->FMenu->OwnerDraw;
@@ -338,6 +339,14 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height)
 void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected)
 {
     if (OnDrawItem) OnDrawItem(this, ACanvas, ARect, Selected);
+}
+
+void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)
+{
+    if (OnAdvancedDrawItem)
+        OnAdvancedDrawItem(this, ACanvas, ARect, State);
+    else
+        DrawItem(ACanvas, ARect, State.Contains(odSelected));
 }
 
 namespace {

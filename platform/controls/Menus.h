@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/OwnerDrawState.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Menu.h"
 
@@ -34,6 +35,10 @@ class TMenuActionLink;
 // with the menu's own measure) and its drawing in ARect of the menu window.
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected)>;
+// The same with the item's whole state: odSelected while highlighted,
+// odChecked, odGrayed and odDisabled.
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)>;
 
 class TMenuItem : public TComponent {
 public:
@@ -50,6 +55,9 @@ public:
     bool GetChecked() const { return FChecked; }
     void SetChecked(bool Value);
     bool RadioItem = false;
+    // A click turns the check on or off before OnClick runs (an item linked
+    // to an action leaves that to the action).
+    bool AutoCheck = false;
     BYTE GroupIndex = 0;
     bool Default = false;
     int ImageIndex = -1;
@@ -74,15 +82,17 @@ public:
     virtual void Click();
     TNotifyEvent OnClick;
 
-    // Whether the item draws itself: it has OnDrawItem and its menu (if it is
-    // in one) is OwnerDraw.
+    // Whether the item draws itself: it has OnDrawItem or OnAdvancedDrawItem
+    // and its menu (if it is in one) is OwnerDraw.
     bool IsOwnerDrawn() const;
-    // Fire OnMeasureItem and OnDrawItem; the menu window calls them for an
-    // owner-drawn item.
+    // Fire OnMeasureItem and OnAdvancedDrawItem, else OnDrawItem; the menu
+    // window calls them for an owner-drawn item.
     virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
     virtual void DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
+    virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State);
     TMenuMeasureItemEvent OnMeasureItem;
     TMenuDrawItemEvent OnDrawItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
     // The command the item shows and runs (all its state follows the
     // action's); nullptr unlinks it and the item keeps what it shows.

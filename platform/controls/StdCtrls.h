@@ -6,6 +6,7 @@
 
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/OwnerDrawState.h"
 
 class TCustomForm;
 
@@ -346,9 +347,6 @@ public:
 
 // ---- list box ---------------------------------------------------------------------
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
-                           odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit };
-using TOwnerDrawState = Set<TOwnerDrawStateItem>;
 using TDrawItemEvent =
     std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;

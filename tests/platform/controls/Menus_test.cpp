@@ -1,4 +1,6 @@
 // Menu shortcuts and popup menus.
+#include <map>
+
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/UtilWindow.h"
@@ -175,6 +177,56 @@ TEST_F(MenusBase, OwnerDrawnItemsMeasureAndDrawThemselves)
             EXPECT_TRUE(drawn.empty());
         }
     }
+}
+
+// An item drawn with its whole state sees whether it is highlighted, checked
+// or disabled; an auto-check item turns its check before its click runs.
+TEST_F(MenusBase, AdvancedDrawingSeesTheItemsStateAndAutoCheckTurnsTheCheck)
+{
+    TForm* form = new TForm(Application);
+    form->Show();
+    ProcessPendingMessages();
+    auto* popup = new TPopupMenu(form);
+    popup->OwnerDraw = true;
+    std::map<String, TOwnerDrawState> states;
+    auto add = [&](const char* ACaption, bool AEnabled, bool AChecked) {
+        auto* item = new TMenuItem(popup);
+        item->SetCaption(ACaption);
+        item->SetEnabled(AEnabled);
+        item->SetChecked(AChecked);
+        item->OnAdvancedDrawItem = [&states, item](TObject*, TCanvas*, const TRect&, TOwnerDrawState AState) {
+            states[item->GetCaption()] = AState;
+        };
+        popup->GetItems()->Add(item);
+        return item;
+    };
+    TMenuItem* checked = add("&Checked", true, true);
+    add("&Grey", false, false);
+    TMenuItem* plain = add("&Plain", true, false);
+    plain->AutoCheck = true;
+    bool checkedInClick = false;
+    plain->OnClick = [&](TObject*) { checkedInClick = plain->GetChecked(); };
+    EXPECT_TRUE(checked->IsOwnerDrawn());
+    SetModalHook([&](const TModalLoopInfo& info) {
+        // The mouse over the first item highlights it.
+        SendMessage(info.Window, WM_MOUSEMOVE, 0, MAKELPARAM(10, 5));
+        UpdateWindow(info.Window);
+        EXPECT_EQ(states["&Checked"], (TOwnerDrawState{odSelected, odChecked}));
+        EXPECT_EQ(states["&Grey"], (TOwnerDrawState{odGrayed, odDisabled}));
+        EXPECT_EQ(states["&Plain"], TOwnerDrawState());
+        // Down passes the disabled item; Enter chooses the plain one.
+        Input::KeyPress(VK_DOWN);
+        Input::KeyPress(VK_RETURN);
+        return 0;
+    });
+    popup->Popup(150, 150);
+    EXPECT_TRUE(checkedInClick);
+    EXPECT_TRUE(plain->GetChecked());
+    // A second click turns it off again; an item without auto-check keeps its check.
+    plain->Click();
+    EXPECT_FALSE(plain->GetChecked());
+    checked->Click();
+    EXPECT_TRUE(checked->GetChecked());
 }
 
 // A menu by handle shown for an owner window: the owner prepares it, measures

@@ -470,11 +470,12 @@ void TdxNavBarOffice11NavPaneViewInfo::AddMenuItem(TMenuItem* AParent, const Str
     item->OnMeasureItem = [this](TObject*, TCanvas*, int&, int& AHeight) {
         AHeight = 2 * GetMenuImageIndent() + GetSmallImageHeight();
     };
-    item->OnDrawItem = [this, item, painter](TObject*, TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
+    item->OnAdvancedDrawItem = [this, item, painter](TObject*, TCanvas* ACanvas, const TRect& ARect,
+                                                     TOwnerDrawState AState) {
         TdxNavBarObjectStates state;
-        if (ASelected) state += osSelected;
-        if (item->GetChecked()) state += osActive;
-        if (!item->GetEnabled()) state += osDisabled;
+        if (AState.Contains(odSelected)) state += osSelected;
+        if (AState.Contains(odChecked)) state += osActive;
+        if (AState.Contains(odDisabled)) state += osDisabled;
         painter->DrawCustomizeMenuItem(ACanvas, ARect, state, item->GetCaption(), item->ImageIndex, FMenuImages);
     };
     AParent->Add(item);
@@ -505,11 +506,10 @@ void TdxNavBarOffice11NavPaneViewInfo::CreateCustomizeMenu()
         const int image = group->GetSmallImageIndex() >= 0 && group->GetSmallImageIndex() < FMenuImages->GetCount()
                               ? group->GetSmallImageIndex()
                               : n + 2;
-        AddMenuItem(addRemove, group->GetCaption(), true, image, [group](TMenuItem* AItem) {
-            // The item checks and unchecks itself; the group follows it.
-            AItem->SetChecked(!AItem->GetChecked());
-            group->SetVisible(AItem->GetChecked());
-        });
+        // The item checks and unchecks itself; the group follows it.
+        AddMenuItem(addRemove, group->GetCaption(), true, image,
+                    [group](TMenuItem* AItem) { group->SetVisible(AItem->GetChecked()); });
+        addRemove->GetItem(i)->AutoCheck = true;
         addRemove->GetItem(i)->SetChecked(group->GetVisible());
     }
 }
