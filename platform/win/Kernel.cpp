@@ -1,4 +1,5 @@
 #include "platform/win/Kernel.h"
+#include "platform/win/Resources.h"
 
 #include <climits>
 #include <cstring>
@@ -37,12 +38,32 @@ BOOL GetVersionEx(OSVERSIONINFO* info)
 
 namespace {
 
+struct Resource {
+    String Bytes;
+};
+
 struct Module {
     String Name;
     std::map<String, FARPROC> Procs;
     std::set<String> Withheld;
+    // Keyed by ResourceKey of type and name; each node stays put while it is kept.
+    std::map<String, std::unique_ptr<Resource>> Resources;
     int Loads = 0;
 };
+
+// A resource's type or name as a key: "#n" for a number, else the name in
+// upper case (resource names are found without regard to case).
+String ResourceId(const char* id)
+{
+    const uintptr_t n = reinterpret_cast<uintptr_t>(id);
+    if (n < 0x10000) return "#" + std::to_string(n);
+    return UpperCase(id);
+}
+
+String ResourceKey(const char* type, const char* name)
+{
+    return ResourceId(type) + "/" + ResourceId(name);
+}
 
 struct Modules {
     // Keyed by the upper-cased name; a module lives until the program ends, so
@@ -85,16 +106,22 @@ void OfferSystemModules()
                                   {"GetScrollInfo", reinterpret_cast<FARPROC>(&GetScrollInfo)}});
 }
 
+Module& Slot(const String& Name)
+{
+    auto& slot = All().ByName[UpperCase(Name)];
+    if (!slot) slot = std::make_unique<Module>();
+    return *slot;
+}
+
 }  // namespace
 
 void RegisterModule(const String& Name, std::initializer_list<std::pair<const char*, FARPROC>> Procs)
 {
-    auto& slot = All().ByName[UpperCase(Name)];
-    if (!slot) slot = std::make_unique<Module>();
+    auto* slot = &Slot(Name);
     slot->Name = Name;
     slot->Procs.clear();
     for (auto& [name, proc] : Procs) slot->Procs[name] = proc;
-    All().Offered.insert(slot.get());
+    All().Offered.insert(slot);
 }
 
 void UnregisterModule(const String& Name)
@@ -144,16 +171,82 @@ void WithholdModule(const String& Name, bool Withhold)
 
 void WithholdProc(const String& ModuleName, const String& Proc, bool Withhold)
 {
-    auto& slot = All().ByName[UpperCase(ModuleName)];
-    if (!slot) slot = std::make_unique<Module>();   // withheld before it is offered
+    Module& slot = Slot(ModuleName);   // perhaps withheld before it is offered
     if (Withhold)
-        slot->Withheld.insert(Proc);
+        slot.Withheld.insert(Proc);
     else
-        slot->Withheld.erase(Proc);
+        slot.Withheld.erase(Proc);
 }
 
 void WithholdNothing()
 {
     All().WithheldModules.clear();
     for (auto& [key, m] : All().ByName) m->Withheld.clear();
+}
+
+// ---- entry points one at a time, and resources -------------------------------------------
+
+void AddModuleProc(const String& ModuleName, const char* Name, FARPROC Proc)
+{
+    Module& slot = Slot(ModuleName);
+    if (slot.Name.empty()) slot.Name = ModuleName;
+    slot.Procs[Name] = Proc;
+    All().Offered.insert(&slot);
+}
+
+void RemoveModuleProc(const String& ModuleName, const char* Name)
+{
+    auto it = All().ByName.find(UpperCase(ModuleName));
+    if (it != All().ByName.end()) it->second->Procs.erase(Name);
+}
+
+void AddModuleResource(const String& ModuleName, const char* Type, const char* Name, String Bytes)
+{
+    auto& slot = Slot(ModuleName).Resources[ResourceKey(Type, Name)];
+    if (!slot) slot = std::make_unique<Resource>();
+    slot->Bytes = std::move(Bytes);
+}
+
+void RemoveModuleResource(const String& ModuleName, const char* Type, const char* Name)
+{
+    auto it = All().ByName.find(UpperCase(ModuleName));
+    if (it != All().ByName.end()) it->second->Resources.erase(ResourceKey(Type, Name));
+}
+
+namespace {
+
+// The resource if the module holds it, so that a stale or foreign one is refused.
+const Resource* Held(HMODULE module, HRSRC resource)
+{
+    Module* m = FromHandle(module);
+    if (!m || !resource) return nullptr;
+    for (const auto& [key, r] : m->Resources)
+        if (reinterpret_cast<HRSRC>(r.get()) == resource) return r.get();
+    return nullptr;
+}
+
+}  // namespace
+
+HRSRC FindResource(HMODULE module, const char* Name, const char* Type)
+{
+    Module* m = FromHandle(module);
+    if (!m || !Name || !Type) return nullptr;
+    auto it = m->Resources.find(ResourceKey(Type, Name));
+    return it == m->Resources.end() ? nullptr : reinterpret_cast<HRSRC>(it->second.get());
+}
+
+HGLOBAL LoadResource(HMODULE module, HRSRC resource)
+{
+    return Held(module, resource);
+}
+
+const void* LockResource(HGLOBAL data)
+{
+    return data ? static_cast<const Resource*>(data)->Bytes.data() : nullptr;
+}
+
+DWORD SizeofResource(HMODULE module, HRSRC resource)
+{
+    const Resource* r = Held(module, resource);
+    return r ? static_cast<DWORD>(r->Bytes.size()) : 0;
 }

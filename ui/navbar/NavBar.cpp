@@ -5,6 +5,7 @@
 #include "platform/win/Input.h"
 #include "ui/navbar/dxGDIPlusAPI.h"
 #include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarShellStyle.h"
 #include "ui/navbar/views/dxNavBarViews.h"
 
 namespace {
@@ -27,6 +28,7 @@ void StartNavBar()
 {
     StartGdiPlusProvider();
     RegisterNavBarViews();
+    BindShellStyleInstance();
     for (TClass c : NavBarClasses()) RegisterClass(c);
     if (Screen)
         for (const auto& c : kNavBarCursors) Screen->SetCursors(c.Id, LoadCursorByName(c.Name));
@@ -37,6 +39,7 @@ void StopNavBar()
     if (Screen)
         for (const auto& c : kNavBarCursors) Screen->SetCursors(c.Id, nullptr);
     for (TClass c : NavBarClasses()) UnRegisterClass(c);
+    UnbindShell32();
     UnregisterNavBarViews();
     GdipUnloadLibrary();
     StopGdiPlusProvider();

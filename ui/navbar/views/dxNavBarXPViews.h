@@ -59,17 +59,39 @@ public:
 
 // ---- view 11 -----------------------------------------------------------------------------
 
-// The shell's style pictures stretched over the element when the shell offers
-// them. The shell of our platform offers no style module: these draw as the
-// plain explorer bar's painters, their fallback.
-class TdxNavBarXPExplorerBarBackgroundPainter : public TdxNavBarBackgroundPainter {};
-class TdxNavBarXPExplorerBarSignPainter : public TdxNavBarExplorerBarSignPainter {};
-class TdxNavBarXPExplorerBarButtonPainter : public TdxNavBarExplorerButtonPainter {};
+// The shell's style pictures over the element while the ExplorerBar theme
+// class opens and the shell's style has them; the plain explorer bar's
+// drawing otherwise.
+class TdxNavBarXPExplorerBarBackgroundPainter : public TdxNavBarBackgroundPainter {
+public:
+    void DrawBackground(TCanvas* ACanvas, const TRect& R, TPicture* APicture, bool AEraseBackground,
+                        TColor ABackgroundColor, TColor AColor1, TColor AColor2, BYTE AAlphaBlend1,
+                        BYTE AAlphaBlend2, TdxBarStyleGradientMode AGradientMode) const override;
+};
+
+class TdxNavBarXPExplorerBarSignPainter : public TdxNavBarExplorerBarSignPainter {
+public:
+    void DrawSign(TCanvas* ACanvas, const TRect& R, TColor AForeColor, TColor ABackColor1, TColor ABackColor2,
+                  TdxNavBarObjectStates AState) const override;
+    // Lays ABitmap at (X, Y) of DC by its own alpha, each channel
+    // ((source * alpha + (255 - alpha) * target) >> 8) + 1.
+    static void AlphaBlendBitmap(int X, int Y, TBitmap* ABitmap, HDC DC);
+};
+
+class TdxNavBarXPExplorerBarButtonPainter : public TdxNavBarExplorerButtonPainter {
+public:
+    void DrawButton(TCanvas* ACanvas, const TRect& R, TPicture* APicture, TColor AColor1, TColor AColor2,
+                    BYTE AAlphaBlend1, BYTE AAlphaBlend2, TdxBarStyleGradientMode AGradientMode,
+                    TColor ABorderColor, TdxNavBarObjectStates AState) const override;
+};
 
 class TdxNavBarXPExplorerBarViewInfo : public TdxNavBarExplorerBarViewInfo {
 public:
     using TdxNavBarExplorerBarViewInfo::TdxNavBarExplorerBarViewInfo;
     int GetGroupCaptionSignSize() override;
+    void CreateColors() override;
+    void RefreshColors() override;
+    void ReleaseColors() override;
     DX_NAVBAR_SURFACE_DECL(Bg)
 };
 
@@ -77,6 +99,8 @@ class TdxNavBarXPExplorerBarGroupViewInfo : public TdxNavBarGroupViewInfo {
 public:
     using TdxNavBarGroupViewInfo::TdxNavBarGroupViewInfo;
     TColor GetBorderColor() override;
+    TFont* GetCaptionFont() override;
+    TColor GetCaptionFontColor() override;
     DX_NAVBAR_SURFACE_DECL(Bg)
     DX_NAVBAR_SURFACE_DECL(Caption)
 
@@ -89,6 +113,8 @@ private:
 class TdxNavBarXPExplorerBarLinkViewInfo : public TdxNavBarLinkViewInfo {
 public:
     using TdxNavBarLinkViewInfo::TdxNavBarLinkViewInfo;
+    TFont* GetFont() override;
+    TColor GetFontColor() override;
 };
 
 class TdxNavBarXPExplorerBarPainter : public TdxNavBarExplorerBarPainter {
