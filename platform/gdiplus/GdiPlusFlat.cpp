@@ -153,6 +153,33 @@ struct Columns {
     std::vector<uint32_t> rb, g, keep;
 };
 
+// Whether the brush lets anything show through (an opaque one simply replaces pixels).
+bool Translucent(const GpBrush& b)
+{
+    return (b.color1 >> 24) != 255 || (b.color2 >> 24) != 255;
+}
+
+// A diagonal span onto opaque pixels: the colours of a stretch worked out
+// first, then blended in one pass without a branch (opaque and clear colours
+// blend to themselves and to the pixel).
+void DiagonalOntoOpaque(uint32_t* row, int x0, int x1, double v, bool forward, const Ramp& ramp, const double* u)
+{
+    constexpr int Stretch = 64;
+    uint32_t rb[Stretch], g[Stretch], keep[Stretch];
+    for (int start = x0; start < x1; start += Stretch) {
+        const int n = std::min(Stretch, x1 - start);
+        for (int i = 0; i < n; ++i) {
+            const double across = u[start + i];
+            const Weighted w = WeightedOf(ramp.At(forward ? (across + v) / 2 : (1 - across + v) / 2));
+            rb[i] = w.rb;
+            g[i] = w.g;
+            keep[i] = w.keep;
+        }
+        uint32_t* px = row + start;
+        for (int i = 0; i < n; ++i) px[i] = Blend(px[i], Weighted{rb[i], g[i], keep[i]});
+    }
+}
+
 // Fills one span of a row. u holds the gradient's parameter along x at each
 // column's pixel centre (from uBase on), v the one along y for this row, both
 // in units of the brush rectangle.
@@ -189,9 +216,17 @@ void FillSpan(uint32_t* row, int x0, int x1, double v, const GpBrush& b, const R
         break;
     }
     case LinearGradientModeForwardDiagonal:
+        if (!withAlpha && Translucent(b)) {
+            DiagonalOntoOpaque(row, x0, x1, v, true, ramp, u.data() - uBase);
+            break;
+        }
         for (int x = x0; x < x1; ++x) Over(row[x], ramp.At((u[x - uBase] + v) / 2), withAlpha);
         break;
     default:   // backward diagonal: runs from the right edge
+        if (!withAlpha && Translucent(b)) {
+            DiagonalOntoOpaque(row, x0, x1, v, false, ramp, u.data() - uBase);
+            break;
+        }
         for (int x = x0; x < x1; ++x) Over(row[x], ramp.At((1 - u[x - uBase] + v) / 2), withAlpha);
         break;
     }

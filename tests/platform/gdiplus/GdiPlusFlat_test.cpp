@@ -108,6 +108,15 @@ TEST_F(GdiPlusFlatTest, GradientColourAtPixelCentresForEachModeAndAlpha)
         // over 255 = 180.6 -> 181, green (55 * 115 + 35700) / 255 = 164.8 -> 165, blue 140.
         {0, 0, 255, 4, 0, 0xB5A58C},
         {0, 0, 0, 4, 0, White},           // wholly transparent: nothing changes
+        // Alpha 150 over white in the other modes: at t 0.25 (50, 75, 0) gives
+        // (7500 + 26775) / 255 = 134.4, (11250 + 26775) / 255 = 149.1, 105;
+        // at t 0.6 (120, 40, 0) gives 175.6 -> 176, 128.5 -> 129, 105.
+        {1, 150, 150, 7, 2, 0x869569},
+        {2, 150, 150, 1, 3, 0x869569},
+        {3, 150, 150, 1, 3, 0xB08169},
+        // Diagonal with alpha 0 to 255 at t 0.95: alpha 242.25 -> 242, red
+        // (190 * 242 + 255 * 13) / 255 = 193.3, green (5 * 242 + 3315) / 255 = 17.7, blue 13.
+        {2, 0, 255, 9, 9, 0xC1120D},
     };
     for (const Case& c : cases) {
         FillSurface(White);
