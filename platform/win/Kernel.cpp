@@ -56,8 +56,10 @@ struct Module {
 String ResourceId(const char* id)
 {
     const uintptr_t n = reinterpret_cast<uintptr_t>(id);
-    if (n < 0x10000) return "#" + std::to_string(n);
-    return UpperCase(id);
+    if (n >= 0x10000) return UpperCase(id);
+    String key = "#";
+    key += std::to_string(n);
+    return key;
 }
 
 String ResourceKey(const char* type, const char* name)
