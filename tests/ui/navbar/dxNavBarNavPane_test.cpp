@@ -1,5 +1,7 @@
 #include "ui/navbar/views/dxNavBarOffice11Views.h"
 
+#include "platform/win/ModalHook.h"
+#include "platform/win/Paint.h"
 #include "tests/ui/navbar/NavBarFixture.h"
 #include "ui/foundation/dxOffice11.h"
 
@@ -50,6 +52,30 @@ TEST_F(NavPaneTest, TheCustomizeMenuShowsMoreFewerAndEveryGroup)
     pane->GetCustomizeMenu()->GetItems()->GetItem(1)->Click();
     EXPECT_EQ(Bar->OverflowGroupCount(), 1);
     EXPECT_EQ(Pane()->GetOverflowItems().size(), 1u);
+}
+
+// The customize menu pops up drawing each item in its state: rows of 2 x 3 +
+// 16 = 22 pixels inside the menu's 2-pixel edge, the image column 22 wide.
+TEST_F(NavPaneTest, TheCustomizeMenuDrawsEachItemInItsState)
+{
+    ProgramBar(13);
+    int shown = 0;
+    TModalHook previous = SetModalHook([&](const TModalLoopInfo& AInfo) {
+        ++shown;
+        // The mouse over "常用(&F)", the second row, highlights it.
+        SendMessage(AInfo.Window, WM_MOUSEMOVE, 0, MAKELPARAM(60, 2 + 22 + 11));
+        UpdateWindow(AInfo.Window);
+        // The first row, disabled and not highlighted: the menu colour right of its column.
+        EXPECT_EQ(GetScreenPixel(AInfo.Window, 100, 3), ColorToRGB(clMenu));
+        // The highlighted row: a face framed in the pane's border colour over the whole row.
+        EXPECT_EQ(GetScreenPixel(AInfo.Window, 100, 2 + 22), ColorToRGB(NavPaneBorderColor));
+        EXPECT_NE(GetScreenPixel(AInfo.Window, 100, 2 + 22 + 2), ColorToRGB(clMenu));
+        PostMessage(AInfo.Window, WM_CANCELMODE, 0, 0);
+        return 0;
+    });
+    Pane()->ShowOverflowPanelMenu(300, 300);
+    SetModalHook(previous);
+    EXPECT_EQ(shown, 1);
 }
 
 // An overflow item of a group without an image shows the default picture.
