@@ -55,6 +55,23 @@ void Terminate(int pid)
     waitpid(pid, &status, 0);
 }
 
+}  // namespace
+
+bool ManagedByWindowManager(Display* d, unsigned long w)
+{
+    Atom wmState = XInternAtom(d, "WM_STATE", False), type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(d, w, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data) ==
+                     Success &&
+                 n > 0;
+    if (data) XFree(data);
+    return found;
+}
+
+namespace {
+
 bool HasRootProperty(Display* d, const char* name)
 {
     Atom atom = XInternAtom(d, name, True);
@@ -76,6 +93,25 @@ bool HasRootProperty(Display* d, const char* name)
 bool HasWindowManager(Display* d)
 {
     return HasRootProperty(d, "_NET_SUPPORTING_WM_CHECK") && HasRootProperty(d, "_NET_CLIENT_LIST");
+}
+
+// Even once it lists its clients, a window manager that is still starting
+// can leave a window mapped at that moment unmanaged for good (seen with
+// openbox on a loaded machine). A probe window it has taken on shows that
+// its event loop runs; a probe it left alone is made again.
+bool TakesWindowsOn(Display* d)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        bool taken = WaitUntil([&] { return ManagedByWindowManager(d, probe); }, 3000);
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        if (taken) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -114,7 +150,7 @@ XServer::XServer(const Options& options)
     }
     if (options.WindowManager) {
         helpers_.push_back(Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, -1));
-        bool ready = WaitUntil([&] { return HasWindowManager(d); });
+        bool ready = WaitUntil([&] { return HasWindowManager(d); }) && TakesWindowsOn(d);
         if (!ready) {
             XCloseDisplay(d);
             for (int pid : helpers_) Terminate(pid);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;   // Xlib's Display
+
 namespace testsupport {
 
 // Sets an environment variable for a scope (nullptr unsets it).
@@ -29,6 +31,10 @@ private:
 // spares the machine: correctness never rests on it.
 bool WaitUntil(const std::function<bool()>& done, int limitMs = 20000,
                const std::function<void()>& step = nullptr);
+
+// Whether a window manager has taken the window on (it marks the window's
+// WM_STATE). The display and window are Xlib's, kept opaque here.
+bool ManagedByWindowManager(_XDisplay* display, unsigned long window);
 
 class XServer {
 public:

@@ -89,18 +89,7 @@ protected:
         return found;
     }
     // Whether the window manager has taken the window on (it marks its state).
-    bool Managed(::Window w)
-    {
-        Atom wmState = XInternAtom(look, "WM_STATE", False), type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool found = XGetWindowProperty(look, w, wmState, 0, 2, False, wmState, &type, &format, &n, &after, &data) ==
-                         Success &&
-                     n > 0;
-        if (data) XFree(data);
-        return found;
-    }
+    bool Managed(::Window w) { return testsupport::ManagedByWindowManager(look, w); }
     RECT PlaceOnScreen(::Window w)
     {
         XWindowAttributes wa;
