@@ -12,6 +12,7 @@
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"

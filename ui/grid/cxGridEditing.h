@@ -66,6 +66,9 @@ public:
     bool IsSettingEditingItem() const { return FEditingItemSetting; }
     bool IsEditPreparing() const { return FEditPreparing; }
     bool GetErrorOnEditExit() const { return FErrorOnEditExit; }
+    // A repaint of a cell that keeps the editor leaves its position alone.
+    bool IsEditUpdateNeeded() const { return FEditUpdateNeeded; }
+    void ClearEditUpdateNeeded() { FEditUpdateNeeded = false; }
     void ShowEdit(TcxCustomGridTableItem* AItem = nullptr);
     void ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey);
     void ShowEditByMouse(TcxCustomGridTableItem* AItem, TShiftState AShift, int X, int Y);

@@ -7,27 +7,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
-
-// ---- record view info ------------------------------------------------------------------
-
-TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo(TcxCustomGridRecord* ARecord) : GridRecord(ARecord)
-{
-    if (ARecord && !ARecord->HasViewInfo()) ARecord->SetViewInfo(this);
-}
-
-TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo()
-{
-    if (GridRecord && GridRecord->GetViewInfo() == this) GridRecord->SetViewInfo(nullptr);
-}
-
-void TcxCustomGridRecordViewInfo::GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R)
-{
-    if (AItem) GetItemBounds(AItem, R);
-    else R = Bounds;
-}
 
 // ---- records ---------------------------------------------------------------------------
 

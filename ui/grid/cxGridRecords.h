@@ -13,25 +13,11 @@
 #include "ui/grid/cxGridViewParts.h"
 
 class TcxCustomGridRecord;
+class TcxCustomGridRecordViewInfo;
 class TcxCustomGridTableController;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 class TcxCustomGridTableViewData;
-
-// The look of one shown record. The records view info makes them; here only
-// what a record and a record change need of it.
-class TcxCustomGridRecordViewInfo : public TcxCustomGridCellViewInfo {
-    LORVANE_CLASS(TcxCustomGridRecordViewInfo, TcxCustomGridCellViewInfo)
-public:
-    explicit TcxCustomGridRecordViewInfo(TcxCustomGridRecord* ARecord);
-    ~TcxCustomGridRecordViewInfo() override;
-    // With AItem that item's cell, without it the whole record.
-    virtual void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R);
-    virtual void GetItemBounds(TcxCustomGridTableItem*, TRect& R) { R = TRect{}; }
-    // Takes its look again where it stands.
-    void Recalculate() { Calculate(Bounds.left, Bounds.top); }
-    TcxCustomGridRecord* GridRecord;
-};
 
 // ---- records ---------------------------------------------------------------------------
 

@@ -3,11 +3,27 @@
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/editors/text/cxNavigator.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridTableItems.h"
+#include "ui/grid/cxGridTableStyles.h"
+#include "ui/grid/cxGridTableViewInfo.h"
+
+namespace {
+
+TcxCustomGridTableViewInfo* TableViewInfoOf(const TcxCustomGridTableView* AView)
+{
+    return dynamic_cast<TcxCustomGridTableViewInfo*>(AView->GetViewInfo());
+}
+
+}  // namespace
 
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
 
@@ -38,7 +54,48 @@ void TcxCustomGridTableView::DestroyOptions()
     TcxCustomGridView::DestroyOptions();
 }
 
+void TcxCustomGridTableView::CreateHandlers()
+{
+    FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
+    TcxCustomGridView::CreateHandlers();
+    FNavigatorButtons = std::make_unique<TcxNavigatorControlButtons>(dynamic_cast<IcxNavigatorOwner*>(GetViewInfo()));
+    // Deleting asks through the view's own confirmation option instead.
+    FNavigatorButtons->SetConfirmDelete(false);
+}
+
+void TcxCustomGridTableView::DestroyHandlers()
+{
+    FNavigatorButtons.reset();
+    TcxCustomGridView::DestroyHandlers();
+    FNavigatorNotifier.reset();
+}
+
+void TcxCustomGridTableView::SetNavigatorButtons(TcxNavigatorControlButtons* Value) { FNavigatorButtons->Assign(Value); }
+
+TClass TcxCustomGridTableView::GetNavigatorButtonsClass() { return ClassOf<TcxNavigatorControlButtons>(); }
+
+void TcxCustomGridTableView::RefreshNavigators()
+{
+    if (GetTableOptionsView() && GetTableOptionsView()->GetNavigator())
+        if (auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GetViewInfo())) viewInfo->RefreshNavigatorButtons();
+    if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
+    if (TcxCustomGrid* grid = GetGrid())
+        if (grid->GetFocusedView() == this && grid->GetNavigatorNotifier())
+            grid->GetNavigatorNotifier()->RefreshNavigatorButtons();
+}
+
 TClass TcxCustomGridTableView::GetControllerClass() { return ClassOf<TcxCustomGridTableController>(); }
+TClass TcxCustomGridTableView::GetPainterClass() { return ClassOf<TcxCustomGridTablePainter>(); }
+TClass TcxCustomGridTableView::GetViewDataClass() { return ClassOf<TcxCustomGridTableViewData>(); }
+TClass TcxCustomGridTableView::GetViewInfoCacheClass() { return ClassOf<TcxCustomGridTableViewInfoCache>(); }
+TClass TcxCustomGridTableView::GetViewInfoClass() { return ClassOf<TcxCustomGridTableViewInfo>(); }
+TClass TcxCustomGridTableView::GetBackgroundBitmapsClass() { return ClassOf<TcxCustomGridTableBackgroundBitmaps>(); }
+TClass TcxCustomGridTableView::GetStylesClass() { return ClassOf<TcxCustomGridTableViewStyles>(); }
+
+TcxCustomGridTableViewStyles* TcxCustomGridTableView::GetTableStyles() const
+{
+    return static_cast<TcxCustomGridTableViewStyles*>(GetStyles());
+}
 TClass TcxCustomGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
 TClass TcxCustomGridTableView::GetOptionsBehaviorClass() { return ClassOf<TcxCustomGridTableOptionsBehavior>(); }
 TClass TcxCustomGridTableView::GetOptionsDataClass() { return ClassOf<TcxCustomGridTableOptionsData>(); }
@@ -145,6 +202,8 @@ void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* AItem)
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
 {
     if (IndexOfItem(AItem) == -1) return;
+    // Shown cells point at their items: none may outlive this one.
+    ReleaseRecordViewInfos();
     if (GetTableOptionsBehavior() && GetTableOptionsBehavior()->GetIncSearchItem() == AItem)
         GetTableOptionsBehavior()->SetIncSearchItem(nullptr);
     AItem->SetVisible(false);
@@ -158,6 +217,7 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
     GetDataController()->RemoveItem(AItem);
     if (AItem->FID == FNextID - 1) --FNextID;
     if (FDestroyingItems) return;
+    GetFiltering()->GetMRUItems()->DeleteEmptyItems();
     RefreshVisibleItemsList();
     RefreshFilterableItemsList();
     RefreshCustomizationForm();
@@ -293,6 +353,7 @@ void TcxCustomGridTableView::DataChanged(TcxUpdateControlInfo* AInfo)
     else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(AInfo)) SelectionChanged(selection);
     else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo)) SearchChanged();
     else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) RecordChanged(record->UpdatedRecord);
+    RefreshNavigators();
     TcxCustomGridView::DataChanged(AInfo);
 }
 
@@ -395,7 +456,168 @@ bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* ARecord)
            ARecord == GetTableController()->DragHighlightedRecord;
 }
 
+bool TcxCustomGridTableView::DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                    TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
+{
+    TcxCustomGridTableOptionsSelection* selection = GetTableOptionsSelection();
+    if (!selection->GetCellSelect()) return true;
+    TcxCustomGridRecordViewInfo* recordViewInfo = ARecord ? ARecord->GetViewInfo() : nullptr;
+    const bool recordFocused =
+        AUseViewInfo && recordViewInfo ? recordViewInfo->GetFocused() : ARecord && ARecord->GetFocused();
+    const bool focusedCell = recordFocused && AItem && AItem == GetTableController()->GetFocusedItem();
+    // The focused cell keeps the normal look, so that the focus shows.
+    if (selection->GetInvertSelect()) return !focusedCell;
+    if (!selection->GetMultiSelect() && !focusedCell) return false;
+    if (auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(ACellViewInfo); dataCell && dataCell->IsEditing())
+        return false;
+    return true;
+}
+
+bool TcxCustomGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                  TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
+{
+    auto* tableCell = dynamic_cast<TcxGridTableCellViewInfo*>(ACellViewInfo);
+    if (!ARecord) return false;
+    TcxCustomGridRecordViewInfo* recordViewInfo = tableCell ? tableCell->RecordViewInfo : ARecord->GetViewInfo();
+    const bool recordSelected = AUseViewInfo && recordViewInfo ? recordViewInfo->GetSelected() : ARecord->GetSelected();
+    if (!recordSelected) return false;
+    if (!DrawRecordCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo)) return false;
+    TcxGridSite* site = GetSite();
+    return (site && site->Focused()) || !GetTableOptionsSelection()->GetHideSelection();
+}
+
 // ---- events ----------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                         TShiftState AShift)
+{
+    bool handled = false;
+    if (OnCellClick) OnCellClick(this, ACellViewInfo, AButton, AShift, handled);
+    return handled;
+}
+
+bool TcxCustomGridTableView::DoCellDblClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                            TShiftState AShift)
+{
+    bool handled = false;
+    if (OnCellDblClick) OnCellDblClick(this, ACellViewInfo, AButton, AShift, handled);
+    return handled;
+}
+
+bool TcxCustomGridTableView::DoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo)
+{
+    bool done = false;
+    if (OnCustomDrawCell) OnCustomDrawCell(this, ACanvas, AViewInfo, done);
+    return done;
+}
+
+bool TcxCustomGridTableView::DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo)
+{
+    bool done = false;
+    if (OnCustomDrawPartBackground) OnCustomDrawPartBackground(this, ACanvas, AViewInfo, done);
+    return done;
+}
+
+bool TcxCustomGridTableView::DoFilterCustomization()
+{
+    bool done = false;
+    if (OnFilterCustomization) OnFilterCustomization(this, done);
+    return done;
+}
+
+bool TcxCustomGridTableView::DoFilterDialogShow(TcxCustomGridTableItem* AItem)
+{
+    bool done = false;
+    if (OnFilterDialogShow) OnFilterDialogShow(this, AItem, done);
+    return done;
+}
+
+void TcxCustomGridTableView::DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                             TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)
+{
+    if (OnGetCellHeight) OnGetCellHeight(this, ARecord, AItem, ACellViewInfo, AHeight);
+}
+
+void TcxCustomGridTableView::GetDragDropText(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, String& AText)
+{
+    AText = ARecord && AItem ? ARecord->GetDisplayText(AItem->GetIndex()) : String();
+    if (OnGetDragDropText) OnGetDragDropText(this, ARecord, AItem, AText);
+}
+
+void TcxCustomGridTableView::DoTopRecordIndexChanged()
+{
+    if (OnTopRecordIndexChanged) OnTopRecordIndexChanged(this);
+}
+
+void TcxCustomGridTableView::FilterChanged() { GetFiltering()->FilterChanged(); }
+
+void TcxCustomGridTableView::UpdateData()
+{
+    if (TcxCustomGridTableController* controller = GetTableController())
+        controller->GetEditingController()->UpdateEditValue();
+}
+
+void TcxCustomGridTableView::ApplyBestFit(TcxCustomGridTableItem* AItem, bool ACheckSizingAbility)
+{
+    if (AItem) {
+        AItem->ApplyBestFit(ACheckSizingAbility);
+        return;
+    }
+    BeginUpdate();
+    auto done = guard::on_exit([&] { EndUpdate(); });
+    for (TcxCustomGridTableItem* item : std::vector<TcxCustomGridTableItem*>(FVisibleItems))
+        item->ApplyBestFit(ACheckSizingAbility);
+}
+
+int TcxCustomGridTableView::GetDefaultActiveDetailIndex()
+{
+    TcxGridLevel* level = GetLevel();
+    if (!level) return -1;
+    for (int i = 0; i < level->GetCount(); ++i)
+        if (level->GetItem(i)->GetVisible()) return i;
+    return -1;
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void TcxCustomGridTableView::ReleaseRecordViewInfos()
+{
+    TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
+    if (!viewInfo || !viewInfo->GetRecordsViewInfo()) return;
+    if (FDestroyingItems) viewInfo->DestroyViewInfos(false);
+    else viewInfo->RecreateViewInfos();
+}
+
+bool TcxCustomGridTableView::IsEqualHeightRecords()
+{
+    TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
+    return !(viewInfo && viewInfo->GetRecordsViewInfo() && viewInfo->GetRecordsViewInfo()->HasVariableRecordHeight());
+}
+
+bool TcxCustomGridTableView::IsRecordHeightDependsOnData()
+{
+    TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
+    TcxCustomGridRecordsViewInfo* records = viewInfo ? viewInfo->GetRecordsViewInfo() : nullptr;
+    return records && (records->HasVariableRecordHeight() || records->IsRecordHeightDependsOnData());
+}
+
+bool TcxCustomGridTableView::CanOffsetRecords(int ADelta)
+{
+    TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
+    TcxCustomGrid* grid = GetGrid();
+    return grid && !grid->IsBeingDestroyed() && IsVisible() && viewInfo && viewInfo->CanOffsetRecords(ADelta);
+}
+
+void TcxCustomGridTableView::Offset(int ARecordCountDelta, int DX, int DY)
+{
+    TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
+    if (!viewInfo) return;
+    viewInfo->DoOffset(ARecordCountDelta, DX, DY);
+    auto* painter = dynamic_cast<TcxCustomGridTablePainter*>(GetPainter());
+    if (!painter) return;
+    if (ARecordCountDelta != 0) painter->ScrollData(viewInfo->GetRecordsViewInfo()->ShiftDistance, 0, 0);
+    else painter->ScrollData(0, DX, DY);
+}
 
 bool TcxCustomGridTableView::DoCanSelectRecord(int ARecordIndex)
 {

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "ui/grid/cxGridCustomView.h"
+#include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableOptions.h"
 
+class TcxCanvas;
 class TcxCustomEdit;
+class TcxCustomGridCellViewInfo;
 class TcxCustomGridRecord;
+class TcxCustomGridTableViewStyles;
+class TcxGridTableDataCellViewInfo;
+class TcxNavigatorControlButtons;
+class TcxNavigatorControlNotifier;
 class TcxCustomGridTableController;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableViewData;
@@ -33,6 +40,19 @@ using TcxGridEditKeyEvent = std::function<void(TcxCustomGridTableView* Sender, T
                                                TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift)>;
 using TcxGridEditKeyPressEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem,
                                                     TcxCustomEdit* AEdit, char32_t& Key)>;
+using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridPartCustomDrawBackgroundEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                                                TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+using TcxGridGetCellHeightEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                       TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
+using TcxGridGetDragDropTextEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                                       TcxCustomGridTableItem* AItem, String& AText)>;
+using TcxGridInitStoredObjectEvent = std::function<void(TcxCustomGridTableView* Sender, TObject* AObject)>;
+using TcxGridFilterCustomizationEvent = std::function<void(TcxCustomGridTableView* Sender, bool& ADone)>;
+using TcxGridFilterDialogShowEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& ADone)>;
 using TcxGridInitEditEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 
@@ -45,12 +65,18 @@ public:
     // ---- virtual operations, in their order ----
     virtual void CreateIndexLists();
     virtual void ApplyIndexLists();
+    virtual bool CanOffsetRecords(int ADelta);
     virtual bool DoCanSelectRecord(int ARecordIndex);
     virtual bool FocusItemEditor(int AItemIndex, bool& ADone);
+    virtual int GetDefaultActiveDetailIndex();
     virtual void GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool ACopyAll);
     virtual void GetVisibleItemsList(std::vector<TcxCustomGridTableItem*>& AList) { AList = FVisibleItems; }
-    virtual bool IsRecordHeightDependsOnData() { return false; }
-    virtual void UpdateData() {}
+    virtual bool IsEqualHeightRecords();
+    virtual bool IsRecordHeightDependsOnData();
+    // The view info shifts the records area, then the site scrolls by what
+    // moved.
+    virtual void Offset(int ARecordCountDelta, int DX, int DY);
+    virtual void UpdateData();
     virtual void AddItem(TcxCustomGridTableItem* AItem);
     virtual void RemoveItem(TcxCustomGridTableItem* AItem);
     virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
@@ -60,8 +86,11 @@ public:
     virtual TClass GetItemDataBindingClass();
     virtual void DataValuesChanged();
     virtual void DataLayoutChanged();
+    virtual bool DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
+    virtual bool DoCellDblClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
     virtual bool DoEditing(TcxCustomGridTableItem* AItem);
-    virtual void FilterChanged() {}
+    virtual void DoTopRecordIndexChanged();
+    virtual void FilterChanged();
     virtual void DoFocusedItemChanged(TcxCustomGridTableItem* APrevItem, TcxCustomGridTableItem* AItem);
     virtual void FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
     virtual void ValueTypeClassChanged(int AItemIndex);
@@ -69,22 +98,40 @@ public:
     virtual void RecordCountChanged();
     virtual void SearchChanged() {}
     virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
+    // Whether a cell of the record is drawn in the selection look, by the
+    // view's selection options; the record's own state is read from its
+    // view info when AUseViewInfo.
+    virtual bool DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                        TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
+    virtual bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                      TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo);
     virtual bool DrawSelectedRecordActive(TcxCustomGridRecord* ARecord);
     virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
     virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
     virtual bool DoCanFocusRecord(int ARecordIndex);
+    virtual bool DoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
+    virtual bool DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo);
     virtual void DoEditChanged(TcxCustomGridTableItem* AItem);
     virtual void DoEditKeyDown(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift);
     virtual void DoEditKeyPress(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, char32_t& Key);
     virtual void DoEditKeyUp(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit, WORD& Key, TShiftState Shift);
     virtual void DoEditValueChanged(TcxCustomGridTableItem* AItem);
+    virtual bool DoFilterCustomization();
+    virtual bool DoFilterDialogShow(TcxCustomGridTableItem* AItem);
     virtual void DoFocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+    virtual void DoGetCellHeight(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                 TcxGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+    virtual void GetDragDropText(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, String& AText);
     virtual void DoInitEdit(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit);
     virtual void DoSelectionChanged();
     virtual TClass GetFilteringClass();
+    virtual TClass GetNavigatorButtonsClass();
     virtual TClass GetOptionsCustomizeClass();
     virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
     virtual TClass GetSummaryItemClass() { return nullptr; }
+    // Without an item every visible item.
+    virtual void ApplyBestFit(TcxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false);
+    virtual bool IsTableView() { return false; }
 
     // ---- the base view's operations ----
     void CollectFakeComponentLinks(std::vector<TComponent*>& List) override;
@@ -128,10 +175,37 @@ public:
     TcxCustomGridTableOptionsView* GetTableOptionsView() const;
     TcxCustomGridTableOptionsCustomize* GetOptionsCustomize() const { return FOptionsCustomize.get(); }
     TcxCustomGridTableFiltering* GetFiltering() const { return FFiltering.get(); }
+    TcxCustomGridTableViewStyles* GetTableStyles() const;
+    TcxNavigatorControlButtons* GetNavigatorButtons() const { return FNavigatorButtons.get(); }
+    void SetNavigatorButtons(TcxNavigatorControlButtons* Value);
+    TcxNavigatorControlNotifier* GetNavigatorNotifier() const { return FNavigatorNotifier.get(); }
+    // The navigator buttons' enabled states follow the data and the options.
+    void RefreshNavigators();
+
+    // ---- mouse focusing ----
+    // Set while a press on a cell moves the focus, so that a detail taking
+    // the focus leaves its master record where it is.
+    bool IsFocusingRecordByMouse() const { return FFocusingRecordByMouse; }
+    void SetFocusingRecordByMouse(bool Value) { FFocusingRecordByMouse = Value; }
+    // The cell pressed by the mouse and whether its editor waits for the
+    // release. (Kept here until the table controller keeps them.)
+    TcxCustomGridCellViewInfo* PressedCell = nullptr;
+    bool PostponedEditor = false;
 
     // ---- events ----
     TcxGridAllowRecordOperationEvent OnCanFocusRecord;
     TcxGridAllowRecordOperationEvent OnCanSelectRecord;
+    TcxGridCellClickEvent OnCellClick;
+    TcxGridCellClickEvent OnCellDblClick;
+    TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+    TcxGridPartCustomDrawBackgroundEvent OnCustomDrawPartBackground;
+    TNotifyEvent OnFilterControlDialogShow;
+    TcxGridFilterCustomizationEvent OnFilterCustomization;
+    TcxGridFilterDialogShowEvent OnFilterDialogShow;
+    TcxGridGetCellHeightEvent OnGetCellHeight;
+    TcxGridGetDragDropTextEvent OnGetDragDropText;
+    TcxGridInitStoredObjectEvent OnInitStoredObject;
+    TNotifyEvent OnTopRecordIndexChanged;
     TcxGridCustomTableItemEvent OnEditChanged;
     TcxGridEditingEvent OnEditing;
     TcxGridEditKeyEvent OnEditKeyDown;
@@ -144,10 +218,18 @@ public:
     TcxGridCustomTableViewEvent OnSelectionChanged;
 
 protected:
+    void CreateHandlers() override;
+    void DestroyHandlers() override;
     void CreateOptions() override;
     void DestroyOptions() override;
     TClass GetControllerClass() override;
     TClass GetDataControllerClass() override;
+    TClass GetPainterClass() override;
+    TClass GetViewDataClass() override;
+    TClass GetViewInfoCacheClass() override;
+    TClass GetViewInfoClass() override;
+    TClass GetBackgroundBitmapsClass() override;
+    TClass GetStylesClass() override;
     TClass GetOptionsBehaviorClass() override;
     TClass GetOptionsDataClass() override;
     TClass GetOptionsSelectionClass() override;
@@ -155,15 +237,20 @@ protected:
 
 private:
     void RenumberItems();
+    // Drops the shown records' view infos (and the cells they hold).
+    void ReleaseRecordViewInfos();
     void PutInIndexList(std::vector<TcxCustomGridTableItem*>& AList, TcxCustomGridTableItem* AItem, int AIndex);
 
     std::vector<TcxCustomGridTableItem*> FGroupIndexList;
     std::vector<TcxCustomGridTableItem*> FSortIndexList;
     std::vector<TcxCustomGridTableItem*> FFilterableItems;
     std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
+    bool FFocusingRecordByMouse = false;
     bool FIsApplyingIndexLists = false;
     bool FIsRestoringItems = false;
     std::vector<TcxCustomGridTableItem*> FItems;
+    std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
+    std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
     int FNextID = 0;
     std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
     std::vector<TcxCustomGridTableItem*> FVisibleItems;

@@ -118,6 +118,8 @@ public:
 protected:
     TClass GetControllerClass() override { return ClassOf<TTestRowsController>(); }
     TClass GetViewInfoClass() override { return ClassOf<TTestRowsViewInfo>(); }
+    // Its rows are no table view info, so the table painter must not paint them.
+    TClass GetPainterClass() override { return ClassOf<TcxCustomGridPainter>(); }
 };
 
 }  // namespace gridtest

@@ -4,15 +4,19 @@
 // row, a view info that counts its layouts, over the view's own unbound data
 // controller.
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 
 namespace gridtest {
 
@@ -43,7 +47,7 @@ public:
         GetDataController()->GetGroups()->ChangeExpanding(GetIndex(), false, ARecurse);
     }
     TClass GetViewInfoCacheItemClass() override { return nullptr; }
-    TClass GetViewInfoClass() override { return nullptr; }
+    TClass GetViewInfoClass() override;
 };
 
 class TTestTableViewData : public TcxCustomGridTableViewData {
@@ -63,18 +67,146 @@ class TTestRecordViewInfo : public TcxCustomGridRecordViewInfo {
 public:
     using TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo;
     TcxCanvas* GetCanvas() override { return nullptr; }
-    TClass GetHitTestClass() override { return ClassOf<TcxGridRecordHitTest>(); }
-    void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override
+    void CalculateExpandButtonBounds(TRect& R) override { R = TRect{}; }
+    void Calculate(int ALeftBound, int ATopBound) override
     {
         ++Calculations;
-        TcxCustomGridRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+        Calculate(ALeftBound, ATopBound, Bounds.Width(), Bounds.Height());
     }
+    using TcxCustomGridRecordViewInfo::Calculate;
     void GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R) override
     {
         const int left = Bounds.left + AItem->GetVisibleIndex() * 50;
         R = TRect{left, Bounds.top, left + 50, Bounds.bottom};
     }
     int Calculations = 0;
+};
+
+// A shown row of the records area: 20 pixels high, the records area's width,
+// one data cell per visible item, each 50 pixels wide from the left; a
+// 10 x 10 expand button at the top left of a group row.
+class TTestRowViewInfo : public TcxCustomGridRecordViewInfo {
+    LORVANE_CLASS(TTestRowViewInfo, TcxCustomGridRecordViewInfo)
+public:
+    using TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo;
+    ~TTestRowViewInfo() override
+    {
+        for (auto& cell : Cells) cell->BeforeDestruction();
+    }
+    static constexpr int RowHeight = 20;
+    static constexpr int CellWidth = 50;
+    int CalculateHeight() override { return RowHeight; }
+    int CalculateWidth() override { return RecordsViewInfo ? RecordsViewInfo->ContentBounds.Width() : 100; }
+    int GetWidth() override { return CalculateWidth(); }
+    void CalculateExpandButtonBounds(TRect& R) override { R = TRect{Bounds.left, Bounds.top, Bounds.left + 10, Bounds.top + 10}; }
+    void GetExpandButtonAreaBounds(TRect& R) override { CalculateExpandButtonBounds(R); }
+    void GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R) override
+    {
+        const int left = Bounds.left + AItem->GetVisibleIndex() * CellWidth;
+        R = TRect{left, Bounds.top, left + CellWidth, Bounds.bottom};
+    }
+    TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override
+    {
+        for (auto& cell : Cells)
+            if (cell->Item == AItem) return cell.get();
+        return nullptr;
+    }
+    using TcxCustomGridRecordViewInfo::Calculate;
+    void Calculate(int ALeft, int ATop, int AWidth, int AHeight) override
+    {
+        TcxCustomGridRecordViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+        if (!GridRecord || !GridRecord->GetHasCells()) return;
+        auto* view = GridRecord->GetGridView();
+        if (Cells.empty())
+            for (int i = 0; i < view->GetVisibleItemCount(); ++i)
+                Cells.push_back(std::make_unique<TcxGridTableDataCellViewInfo>(this, view->GetVisibleItem(i)));
+        for (auto& cell : Cells) {
+            TRect R;
+            GetItemBounds(cell->Item, R);
+            cell->Calculate(R.left, R.top, R.Width(), R.Height());
+        }
+    }
+    void Paint(TcxCanvas* ACanvas) override
+    {
+        TcxCustomGridRecordViewInfo::Paint(ACanvas);
+        for (auto& cell : Cells) cell->Paint(ACanvas);
+    }
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override
+    {
+        for (auto& cell : Cells)
+            if (TcxCustomGridHitTest* hitTest = cell->GetHitTest(P)) return hitTest;
+        return TcxCustomGridRecordViewInfo::GetHitTest(P);
+    }
+    void DoOffset(int DX, int DY) override
+    {
+        TcxCustomGridRecordViewInfo::DoOffset(DX, DY);
+        for (auto& cell : Cells) cell->Offset(DX, DY);
+    }
+    std::vector<std::unique_ptr<TcxGridTableDataCellViewInfo>> Cells;
+};
+
+// Rows stacked from the top of the records area; made during a calculation
+// only when the test asks for them.
+class TTestRecordsViewInfo : public TcxCustomGridRecordsViewInfo {
+    LORVANE_CLASS(TTestRecordsViewInfo, TcxCustomGridRecordsViewInfo)
+public:
+    using TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo;
+    int GetItemLeftBound(int) override { return ContentBounds.left; }
+    int GetItemTopBound(int AIndex) override
+    {
+        if (AIndex == 0) return ContentBounds.top;
+        TcxCustomGridRecordViewInfo* previous = Items[static_cast<size_t>(AIndex - 1)].get();
+        return previous ? previous->Bounds.bottom : ContentBounds.top + AIndex * TTestRowViewInfo::RowHeight;
+    }
+    int GetShiftDistance(int ADelta) override
+    {
+        int distance = 0;
+        for (int i = 0; i < std::abs(ADelta) && i < Count(); ++i)
+            if (Items[static_cast<size_t>(i)]) distance += Items[static_cast<size_t>(i)]->Bounds.Height();
+        return ADelta > 0 ? -distance : distance;
+    }
+    void OffsetItem(int AIndex, int DY) override
+    {
+        if (Items[static_cast<size_t>(AIndex)]) Items[static_cast<size_t>(AIndex)]->Offset(0, DY);
+    }
+    void CalculateVisibleCount() override
+    {
+        VisibleCount = 0;
+        for (auto& item : Items)
+            if (item && item->Bounds.bottom <= ContentBounds.bottom) ++VisibleCount;
+    }
+    void Calculate() override
+    {
+        TcxCustomGridRecordsViewInfo::Calculate();
+        if (!ShowRecords) return;
+        for (int i = 0; i < MaxCount(); ++i) {
+            const int top = GetItemTopBound(i);
+            if (top >= ContentBounds.bottom) break;
+            GetItem(i)->Calculate(GetItemLeftBound(i), top);
+        }
+        CalculateVisibleCount();
+        Calculated();
+    }
+    static inline bool ShowRecords = false;
+};
+
+// The table view's layout, made afresh at every calculation: counts its
+// calculations.
+class TTestTableViewInfo : public TcxCustomGridTableViewInfo {
+    LORVANE_CLASS(TTestTableViewInfo, TcxCustomGridTableViewInfo)
+public:
+    using TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo;
+    TClass GetRecordsViewInfoClass() override { return ClassOf<TTestRecordsViewInfo>(); }
+    void Calculate() override
+    {
+        ++Calculations;
+        if (OnCalculate) OnCalculate();
+        RecreateViewInfos();
+        FilterViewInfo->CalculatePart();
+        TcxCustomGridTableViewInfo::Calculate();
+    }
+    int Calculations = 0;
+    std::function<void()> OnCalculate;
 };
 
 class TTestTableView : public TcxCustomGridTableView {
@@ -89,13 +221,14 @@ public:
         return item;
     }
     TTestTableViewData* TestViewData() const { return static_cast<TTestTableViewData*>(GetViewData()); }
-    TTestViewInfo* TestViewInfo() const { return static_cast<TTestViewInfo*>(GetViewInfo()); }
+    TTestTableViewInfo* TestViewInfo() const { return static_cast<TTestTableViewInfo*>(GetViewInfo()); }
 
 protected:
-    TClass GetPainterClass() override { return ClassOf<TcxCustomGridPainter>(); }
     TClass GetViewDataClass() override { return ClassOf<TTestTableViewData>(); }
-    TClass GetViewInfoClass() override { return ClassOf<TTestViewInfo>(); }
+    TClass GetViewInfoClass() override { return ClassOf<TTestTableViewInfo>(); }
 };
+
+inline TClass TTestRecord::GetViewInfoClass() { return ClassOf<TTestRowViewInfo>(); }
 
 }  // namespace gridtest
 

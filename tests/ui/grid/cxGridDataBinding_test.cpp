@@ -29,7 +29,7 @@ protected:
     // put it.
     std::unique_ptr<TTestRecordViewInfo> ShowRecord(int ARow)
     {
-        auto viewInfo = std::make_unique<TTestRecordViewInfo>(View->TestViewData()->GetRowRecord(ARow));
+        auto viewInfo = std::make_unique<TTestRecordViewInfo>(View->GetViewInfo(), View->TestViewData()->GetRowRecord(ARow));
         viewInfo->Bounds = TRect{0, ARow * 20, 100, ARow * 20 + 20};
         return viewInfo;
     }
