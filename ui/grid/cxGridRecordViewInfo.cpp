@@ -429,7 +429,7 @@ void TcxGridTableDataCellViewInfo::InitTextSelection()
     if (IsIncSearchingCell()) {
         TcxCustomGridTableView* view = GetTableView();
         TcxViewParams params;
-        view->GetTableStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsIncSearch, nullptr, nullptr, params);
+        view->GetStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsIncSearch, nullptr, nullptr, params);
         textViewInfo->SelStart = 0;
         textViewInfo->SelLength = static_cast<int>(ToCodePoints(view->GetDataController()->GetSearch()->GetSearchText()).size());
         textViewInfo->SelBkColor = params.Color;
@@ -608,7 +608,10 @@ void TcxGridTableDataCellViewInfo::GetText(String& AText)
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams)
 {
-    GetTableView()->GetTableStyles()->GetDataCellParams(GetGridRecord(), Item, this, true, AParams);
+    if (TcxCustomGridTableViewStyles* styles = GetTableView()->GetTableStyles())
+        styles->GetDataCellParams(GetGridRecord(), Item, this, true, AParams);
+    else
+        Item->GetStyles()->GetContentParams(GetGridRecord(), AParams);
 }
 
 bool TcxGridTableDataCellViewInfo::HasCustomDraw()

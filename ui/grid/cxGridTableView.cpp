@@ -18,6 +18,13 @@
 
 namespace {
 
+class TcxGridNavigatorButtons : public TcxNavigatorControlButtons {
+    LORVANE_CLASS(TcxGridNavigatorButtons, TcxNavigatorControlButtons)
+public:
+    using TcxNavigatorControlButtons::TcxNavigatorControlButtons;
+    void InitConfirmDelete(bool Value) { FConfirmDelete = Value; }
+};
+
 TcxCustomGridTableViewInfo* TableViewInfoOf(const TcxCustomGridTableView* AView)
 {
     return dynamic_cast<TcxCustomGridTableViewInfo*>(AView->GetViewInfo());
@@ -58,9 +65,11 @@ void TcxCustomGridTableView::CreateHandlers()
 {
     FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
     TcxCustomGridView::CreateHandlers();
-    FNavigatorButtons = std::make_unique<TcxNavigatorControlButtons>(dynamic_cast<IcxNavigatorOwner*>(GetViewInfo()));
-    // Deleting asks through the view's own confirmation option instead.
-    FNavigatorButtons->SetConfirmDelete(false);
+    auto buttons = std::make_unique<TcxGridNavigatorButtons>(dynamic_cast<IcxNavigatorOwner*>(GetViewInfo()));
+    // Deleting asks through the view's own confirmation option instead; a
+    // view being made reports no change for it.
+    buttons->InitConfirmDelete(false);
+    FNavigatorButtons = std::move(buttons);
 }
 
 void TcxCustomGridTableView::DestroyHandlers()
@@ -94,7 +103,7 @@ TClass TcxCustomGridTableView::GetStylesClass() { return ClassOf<TcxCustomGridTa
 
 TcxCustomGridTableViewStyles* TcxCustomGridTableView::GetTableStyles() const
 {
-    return static_cast<TcxCustomGridTableViewStyles*>(GetStyles());
+    return dynamic_cast<TcxCustomGridTableViewStyles*>(GetStyles());
 }
 TClass TcxCustomGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
 TClass TcxCustomGridTableView::GetOptionsBehaviorClass() { return ClassOf<TcxCustomGridTableOptionsBehavior>(); }

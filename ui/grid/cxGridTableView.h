@@ -175,6 +175,7 @@ public:
     TcxCustomGridTableOptionsView* GetTableOptionsView() const;
     TcxCustomGridTableOptionsCustomize* GetOptionsCustomize() const { return FOptionsCustomize.get(); }
     TcxCustomGridTableFiltering* GetFiltering() const { return FFiltering.get(); }
+    // nil while the view's styles are of another family.
     TcxCustomGridTableViewStyles* GetTableStyles() const;
     TcxNavigatorControlButtons* GetNavigatorButtons() const { return FNavigatorButtons.get(); }
     void SetNavigatorButtons(TcxNavigatorControlButtons* Value);

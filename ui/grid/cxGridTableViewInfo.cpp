@@ -678,7 +678,7 @@ void TcxGridFilterViewInfo::GetTextBounds(TRect& R)
 
 void TcxGridFilterViewInfo::GetViewParams(TcxViewParams& AParams)
 {
-    GetTableViewInfo()->GetTableView()->GetTableStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsFilterBox,
+    GetTableViewInfo()->GetTableView()->GetStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsFilterBox,
                                                                          nullptr, nullptr, AParams);
 }
 
