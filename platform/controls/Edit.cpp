@@ -1,8 +1,10 @@
 // The edit and memo controls: text, selection and caret in code points.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -15,6 +17,9 @@
 #include "platform/win/Timer.h"
 
 namespace {
+
+// The undo step of a change that an undo took back: a redo runs it again.
+constexpr int kRedoStep = -2;
 
 using Span = TCustomEdit::TLineSpan;   // code points of the line and of its line break
 
@@ -248,6 +253,8 @@ void TCustomEdit::Undo()
     if (!FUndo.Held || FReadOnly) return;
     TUndoStep redo;
     redo.Held = true;
+    // What an undo took back can be redone; redoing it makes a plain step again.
+    redo.TypedEnd = FUndo.TypedEnd == kRedoStep ? -1 : kRedoStep;
     redo.Text = Text32();
     redo.SelStart = FSelStart;
     redo.SelLength = FSelLength;
@@ -834,6 +841,47 @@ void TCustomEdit::Dispatch(TMessage& M)
         Undo();
         return;
     case EM_EMPTYUNDOBUFFER: ClearUndo(); return;
+    case EM_CANREDO: M.Result = FUndo.Held && FUndo.TypedEnd == kRedoStep; return;
+    case EM_REDO:
+        M.Result = FUndo.Held && FUndo.TypedEnd == kRedoStep && !FReadOnly;
+        if (M.Result) Undo();
+        return;
+    case EM_EXGETSEL:
+        if (auto* r = reinterpret_cast<CHARRANGE*>(M.LParam)) {
+            r->cpMin = FSelStart;
+            r->cpMax = FSelStart + FSelLength;
+        }
+        return;
+    case EM_EXSETSEL: {
+        const auto* r = reinterpret_cast<const CHARRANGE*>(M.LParam);
+        if (!r) return;
+        const int n = static_cast<int>(Text32().size());
+        if (r->cpMin == 0 && r->cpMax == -1) {
+            FAnchor = 0;
+            MoveCaret(n, true);
+        } else if (r->cpMin < 0) {
+            MoveCaret(FCaret, false);
+        } else {
+            FAnchor = std::clamp<int>(r->cpMin, 0, n);
+            MoveCaret(r->cpMax < 0 ? n : std::clamp<int>(r->cpMax, 0, n), true);
+        }
+        M.Result = FSelStart + FSelLength;
+        return;
+    }
+    case EM_GETSELTEXT: {
+        // The caller's buffer holds the selection and a NUL: sized from the
+        // window's text length in bytes (WM_GETTEXTLENGTH) it always does.
+        const String selected = GetSelText();
+        if (auto* buffer = reinterpret_cast<char*>(M.LParam)) {
+            std::memcpy(buffer, selected.data(), selected.size());
+            buffer[selected.size()] = '\0';
+        }
+        M.Result = static_cast<LRESULT>(selected.size());
+        return;
+    }
+    case EM_CANPASTE: M.Result = !FReadOnly && Clipboard()->HasText(); return;
+    case EM_EXLIMITTEXT: SetMaxLength(static_cast<int>(M.LParam)); return;
+    case EM_GETTEXTLENGTHEX: M.Result = static_cast<LRESULT>(Text32().size()); return;
     case EM_SETMARGINS: SetMargins(M.WParam, LOWORD(M.LParam), HIWORD(M.LParam)); return;
     case EM_GETMARGINS: M.Result = MAKELPARAM(FLeftMargin, FRightMargin); return;
     case EM_POSFROMCHAR: {

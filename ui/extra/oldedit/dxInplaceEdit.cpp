@@ -4,11 +4,15 @@
 #include <algorithm>
 
 #include "platform/controls/Messages.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
-#include "platform/rtl/Utf8.h"
 #include "platform/win/Text.h"
 
 namespace {
@@ -484,6 +488,170 @@ void TdxInplaceEdit::Dispatch(TMessage& Message)
     case CM_ENABLEDCHANGED: StyleChanged(); break;
     default: break;
     }
+}
+
+// ---- TdxInplaceTextEdit -------------------------------------------------------------
+
+namespace {
+
+// The editing commands of the right-click menu, by the tag of their item.
+struct TEditCommand {
+    const char* Caption;
+    intptr_t Tag;
+};
+constexpr intptr_t kEditSeparatorTag = 0x7FFFFFFF;
+const TEditCommand kEditCommands[] = {
+    {"&Undo", -1}, {"&Redo", -2},   {"-", kEditSeparatorTag}, {"Cu&t", -3},         {"&Copy", -4},
+    {"&Paste", -5}, {"&Delete", -6}, {"-", kEditSeparatorTag}, {"Select &All", -7},
+};
+
+}  // namespace
+
+TdxInplaceTextEdit::TdxInplaceTextEdit(TComponent* AOwner) : TdxInplaceEdit(AOwner) {}
+
+TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
+
+void TdxInplaceTextEdit::SetCharCase(TEditCharCase Value)
+{
+    if (CharCase == Value) return;
+    CharCase = Value;
+    ApplyCharCase();
+}
+
+void TdxInplaceTextEdit::ApplyCharCase()
+{
+    if (CharCase == ecNormal || FConvertingCase) return;
+    const String text = GetText();
+    const String converted = CharCase == ecUpperCase ? AnsiUpperCase(text) : AnsiLowerCase(text);
+    if (converted == text) return;
+    FConvertingCase = true;
+    const int start = TCustomEdit::GetSelStart(), length = TCustomEdit::GetSelLength();
+    const bool modified = GetModified();
+    auto restore = guard::on_exit([&] {
+        SetModified(modified);
+        FConvertingCase = false;
+    });
+    SetText(converted);
+    SetSelStart(start);
+    SetSelLength(length);
+}
+
+void TdxInplaceTextEdit::Change()
+{
+    // The text turned to its case is no change of its own.
+    if (FConvertingCase) return;
+    ApplyCharCase();
+    TdxInplaceEdit::Change();
+}
+
+void TdxInplaceTextEdit::GetSelText(String& Text)
+{
+    if (!HandleAllocated()) {
+        Text = TCustomEdit::GetSelText();
+        return;
+    }
+    // Sized from the whole text's length in bytes: a selection of wide
+    // characters takes more bytes than characters.
+    const LRESULT bytes = SendMessage(GetHandle(), WM_GETTEXTLENGTH, 0, 0);
+    std::string buffer(static_cast<size_t>(std::max<LRESULT>(bytes, 0)) + 1, '\0');
+    const LRESULT n = SendMessage(GetHandle(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<size_t>(std::clamp<LRESULT>(n, 0, bytes)));
+    Text = buffer;
+}
+
+int TdxInplaceTextEdit::GetSelTextBuf(char32_t* Buffer, int Size)
+{
+    String text;
+    GetSelText(text);
+    int count = 0;
+    for (size_t i = 0; i < text.size() && count < Size; ++count) Buffer[count] = rtl_utf8::Next(text, i);
+    return count;
+}
+
+TPopupMenu* TdxInplaceTextEdit::GetEditMenu()
+{
+    if (FEditMenu) return FEditMenu.get();
+    FEditMenu = std::make_unique<TPopupMenu>(nullptr);
+    for (const TEditCommand& c : kEditCommands) {
+        auto* item = new TMenuItem(FEditMenu.get());
+        item->SetCaption(c.Caption);
+        item->Tag = c.Tag;
+        const intptr_t tag = c.Tag;
+        if (tag != kEditSeparatorTag) item->OnClick = [this, tag](TObject*) { RunEditCommand(tag); };
+        FEditMenu->GetItems()->Add(item);
+    }
+    return FEditMenu.get();
+}
+
+void TdxInplaceTextEdit::RunEditCommand(intptr_t Tag)
+{
+    if (!HandleAllocated()) return;
+    HWND h = GetHandle();
+    switch (Tag) {
+    case -1: SendMessage(h, EM_UNDO, 0, 0); break;
+    case -2: SendMessage(h, EM_REDO, 0, 0); break;
+    case -3: SendMessage(h, WM_CUT, 0, 0); break;
+    case -4: SendMessage(h, WM_COPY, 0, 0); break;
+    case -5: SendMessage(h, WM_PASTE, 0, 0); break;
+    case -6: SendMessage(h, WM_CLEAR, 0, 0); break;
+    case -7: SelectAll(); break;
+    default: break;
+    }
+}
+
+void TdxInplaceTextEdit::ShowEditMenu(int X, int Y)
+{
+    TPopupMenu* menu = GetEditMenu();
+    HWND h = GetHandle();
+    const bool selected = TCustomEdit::GetSelLength() > 0, editable = CanEditData(), secret = GetPasswordChar() != 0;
+    for (int i = 0; i < menu->GetItems()->GetCount(); ++i) {
+        TMenuItem* item = menu->GetItems()->GetItem(i);
+        switch (item->Tag) {
+        case -1: item->SetEnabled(SendMessage(h, EM_CANUNDO, 0, 0) != 0); break;
+        case -2: item->SetEnabled(SendMessage(h, EM_CANREDO, 0, 0) != 0); break;
+        case -3: item->SetEnabled(selected && editable && !secret); break;
+        case -4: item->SetEnabled(selected && !secret); break;
+        case -5: item->SetEnabled(editable && SendMessage(h, EM_CANPASTE, 0, 0) != 0); break;
+        case -6: item->SetEnabled(selected && editable); break;
+        case -7:
+            item->SetEnabled(TCustomEdit::GetSelLength() < SendMessage(h, EM_GETTEXTLENGTHEX, 0, 0));
+            break;
+        default: break;
+        }
+    }
+    menu->Popup(X, Y);
+}
+
+// The menu shows only where nothing else answers the right click: no
+// handler took it and neither the editor nor a parent has a menu of its own.
+void TdxInplaceTextEdit::EditMenuContextMenu(TMessage& Message)
+{
+    TdxInplaceEdit::Dispatch(Message);
+    if (Message.Result != 0) return;
+    for (TControl* c = this; c; c = c->GetParent())
+        if (c->GetPopupMenu()) return;
+    TPoint p = Point(Message.XPos(), Message.YPos());
+    const TRect client = GetClientRect();
+    if (p.x == -1 && p.y == -1) {
+        POINT caret{0, 0};
+        if (GetCaretWindow() != GetHandle() || !::GetCaretPos(&caret)) caret = POINT{0, 0};
+        p = ClientToScreen(Point(std::min<int>(caret.x, client.right), caret.y));
+    } else {
+        const TPoint local = ScreenToClient(p);
+        if (local.x < client.left || local.y < client.top || local.x >= client.right || local.y >= client.bottom)
+            return;
+    }
+    Message.Result = 1;
+    ShowEditMenu(p.x, p.y);
+}
+
+void TdxInplaceTextEdit::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_CONTEXTMENU) {
+        EditMenuContextMenu(Message);
+        return;
+    }
+    TdxInplaceEdit::Dispatch(Message);
 }
 
 void TdxInplaceTextEdit::SetMaxLength(int Value)

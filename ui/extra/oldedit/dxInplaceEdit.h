@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/Exceptions.h"
@@ -168,17 +169,43 @@ private:
     bool FLoading = false;
 };
 
-// The text editor: the value is the edit's text.
+// The text editor: the value is the edit's text, with a right-click menu of
+// editing commands and text kept in its character case.
 class TdxInplaceTextEdit : public TdxInplaceEdit {
 public:
-    using TdxInplaceEdit::TdxInplaceEdit;
+    explicit TdxInplaceTextEdit(TComponent* AOwner);
+    ~TdxInplaceTextEdit() override;
     bool HasTextInput() const override { return true; }
     // Characters the user may type, 0 for no limit (a negative value is 0).
     // Set on purpose it stays; else a bound text field's size decides.
     void SetMaxLength(int Value);
+    void SetCharCase(TEditCharCase Value);
+    using TCustomEdit::GetSelText;
+    // The selected text as the window answers it, however many bytes its
+    // characters take.
+    void GetSelText(String& Text);
+    // At most Size characters of the selection into Buffer; answers how many.
+    int GetSelTextBuf(char32_t* Buffer, int Size);
+    // Turns the text to the character case (upper or lower), keeping the
+    // selection and whether it was modified.
+    virtual void ApplyCharCase();
+    // The menu of editing commands, made on first use; its items' Tag is the
+    // command (-1 undo to -7 select all).
+    TPopupMenu* GetEditMenu();
+    // Shows the menu of editing commands at a screen point, each command
+    // enabled as the text and the clipboard allow.
+    void ShowEditMenu(int X, int Y);
 
 protected:
     void UpdateDataProperties() override;
+    void Change() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void EditMenuContextMenu(TMessage& Message);
+    void RunEditCommand(intptr_t Tag);
+    std::unique_ptr<TPopupMenu> FEditMenu;
+    bool FConvertingCase = false;
 };
 
 // The stand-alone text edit.

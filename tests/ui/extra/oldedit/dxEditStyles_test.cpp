@@ -9,6 +9,7 @@
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "tests/ui/extra/oldedit/OldEditFixture.h"
 #include "ui/extra/oldedit/dxInplaceEdit.h"
 
 namespace {
@@ -24,25 +25,7 @@ public:
     }
 };
 
-class DxEditStyleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetWindowSystem();
-        InstallVirtualClock(45000.5);
-        StartControls();
-        StartOldEditors();
-        form = new TForm(Application);
-    }
-    void TearDown() override
-    {
-        delete form;
-        StopOldEditors();
-        StopControls();
-        ResetWindowSystem();
-    }
-    TForm* form = nullptr;
-};
+class DxEditStyleTest : public OldEditorsTest {};
 
 TEST_F(DxEditStyleTest, UnassignedValuesComeFromTheControllersInTurn)
 {

@@ -164,6 +164,22 @@ TEST_F(SkinForm, WinXPsThreePixelBorderHasNoRing)
     EXPECT_EQ(Pixel(3, 150), static_cast<COLORREF>(0xDEEBEF));
 }
 
+TEST_F(SkinForm, MacOSAndProteinTileTheirBackground)
+{
+    struct Case {
+        TsuiUIStyle style;
+        COLORREF even, odd;   // rows of the 8 x 8 tile at column 0
+    };
+    // MacOS: pin stripes on the odd rows; Protein: a 4 x 4 check.
+    for (const Case& c : {Case{MacOS, 0xECECEC, 0xE2E2E2}, Case{Protein, 0xF1F1F1, 0xF1F1F1}}) {
+        TsuiForm* frame = Frame(c.style);
+        frame->Repaint();
+        EXPECT_EQ(Pixel(160, 120), c.even) << static_cast<int>(c.style);
+        EXPECT_EQ(Pixel(160, 121), c.odd) << static_cast<int>(c.style);
+        delete frame;
+    }
+}
+
 TEST_F(SkinForm, AltSpaceOpensTheWindowMenuOfItsOwnActiveFormAtThatForm)
 {
     TsuiForm* frame = Frame(DeepBlue);
@@ -260,6 +276,18 @@ TEST_F(SkinForm, TheMenuBarShowsTheMenusItemsAndDropsThemDown)
     EXPECT_EQ(bar->GetButton(1)->GetCaption(), "说明(&H)");
     EXPECT_FALSE(bar->GetButton(1)->GetEnabled());
     help->SetEnabled(true);
+
+    // Under the pointer a button shows the selection's colours (BlueGlass: EC5E5E).
+    TToolButton* first = bar->GetButton(0);
+    POINT over{first->GetLeft() + 4, first->GetTop() + 4};
+    ClientToScreen(bar->GetHandle(), &over);
+    EXPECT_EQ(GetScreenPixel(bar->GetHandle(), first->GetLeft() + 1, first->GetTop() + 1),
+              static_cast<COLORREF>(0xE7E7E7));
+    Input::MouseMove(over);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetScreenPixel(bar->GetHandle(), first->GetLeft() + 1, first->GetTop() + 1),
+              static_cast<COLORREF>(0xEC5E5E));
+    EXPECT_EQ(GetScreenPixel(bar->GetHandle(), first->GetLeft(), first->GetTop()), static_cast<COLORREF>(0xEC5E5E));
 
     String dropped;
     SetModalHook([&](const TModalLoopInfo& info) {
