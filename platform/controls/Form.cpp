@@ -9,6 +9,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"
+#include "platform/win/SysMenu.h"
 #include "platform/win/SysMetrics.h"
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
@@ -396,6 +397,8 @@ void TCustomForm::WMClose(TMessage&) { Close(); }
 
 void TCustomForm::WMSysCommand(TMessage& Message)
 {
+    // A command taken out of the window's menu is not obeyed either.
+    if (!SystemMenuOffers(GetHandle(), Message.WParam)) return;
     switch (Message.WParam & 0xFFF0) {
     case SC_MINIMIZE: SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: SetWindowState(wsMaximized); break;

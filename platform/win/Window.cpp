@@ -365,6 +365,7 @@ void EraseRecord(HWND hwnd)
     if (TWindow* p = Find(w->Parent)) UnlinkChild(*p, hwnd);
     ForgetWindowTimers(hwnd);
     ForgetWindowSurface(hwnd);
+    if (w->SystemMenu) DestroyMenu(w->SystemMenu);
     State().Windows.erase(hwnd);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/SysMenu.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowManager.h"
@@ -267,6 +268,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSCOMMAND:
+        if (!SystemMenuOffers(hwnd, wParam)) return 0;
         switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/Menu.h"
 #include "platform/win/Region.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/Window.h"
@@ -48,6 +49,7 @@ struct TWindow {
     LONG_PTR Id = 0;
     std::map<String, void*> Props;
     HRGN Region = nullptr;
+    HMENU SystemMenu = nullptr;   // its own copy once asked for
     bool Destroying = false;
     bool Created = false;         // WM_CREATE answered
     bool ImeOff = false;          // the input method does not serve it

@@ -1,4 +1,5 @@
 // Timers, panels, group boxes, images, progress and status bars, splitters.
+#include "platform/controls/Bevel.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
@@ -122,6 +123,46 @@ TEST_F(Extras, ImageProgressAndStatusBarsPaint)
     EXPECT_EQ(GetScreenPixel(h, 90, 56), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(status->GetBoundsRect(), Rect(0, 181, 300, 200));
     EXPECT_EQ(status->PanelRect(1), Rect(80, 2, 298, 19));
+}
+
+// Each shape draws its dark and light edges where a sunken (or raised) edge
+// catches the light: the dark one above and to the left.
+TEST_F(Extras, BevelShapesDrawTheirEdges)
+{
+    struct Case {
+        TBevelShape Shape;
+        TBevelStyle Style;
+        TPoint Dark, Light, Inside;
+    };
+    // A bevel of 40 x 20 at (10, 10).
+    const Case cases[] = {
+        {bsTopLine, bsLowered, {30, 10}, {30, 11}, {30, 15}},
+        {bsTopLine, bsRaised, {30, 11}, {30, 10}, {30, 15}},
+        {bsBottomLine, bsLowered, {30, 28}, {30, 29}, {30, 15}},
+        {bsLeftLine, bsLowered, {10, 20}, {11, 20}, {30, 20}},
+        {bsRightLine, bsLowered, {48, 20}, {49, 20}, {30, 20}},
+        {bsBox, bsLowered, {10, 20}, {49, 20}, {30, 20}},
+        {bsBox, bsLowered, {30, 10}, {30, 29}, {30, 20}},
+        {bsFrame, bsLowered, {10, 20}, {11, 20}, {30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.Shape << " style " << c.Style);
+        TForm* form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 100, 60);
+        auto* bevel = new TBevel(form);
+        bevel->SetParent(form);
+        bevel->SetBounds(10, 10, 40, 20);
+        bevel->SetShape(c.Shape);
+        bevel->SetStyle(c.Style);
+        form->Show();
+        ProcessPendingMessages();
+        HWND h = form->GetHandle();
+        EXPECT_EQ(GetScreenPixel(h, c.Dark.x, c.Dark.y), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(GetScreenPixel(h, c.Light.x, c.Light.y), GetSysColor(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(GetScreenPixel(h, c.Inside.x, c.Inside.y), GetSysColor(COLOR_BTNFACE));
+        delete form;
+    }
 }
 
 TEST_F(Extras, SplitterResizesItsNeighbour)

@@ -6,6 +6,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/SysMenu.h"
 #include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "platform/win/Hook.h"
@@ -16,6 +17,51 @@ namespace {
 
 
 using FormBase = ControlsTest;
+
+// A form whose window menu lost its size commands obeys them no more, from
+// the menu or from anywhere else; the menu taken back restores them.
+TEST_F(FormBase, SizeCommandsTakenOutOfTheWindowMenuAreRefused)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsSizeToolWin);
+    form->BorderIcons = TBorderIcons{biSystemMenu};
+    form->Show();
+    HWND h = form->GetHandle();
+    HMENU menu = GetSystemMenu(h, false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetSystemMenu(h, false), menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_FALSE(DeleteMenu(menu, 7, MF_BYPOSITION));
+    EXPECT_TRUE(DeleteMenu(menu, 5, MF_BYPOSITION));   // the separator
+    for (UINT command : {SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE}) EXPECT_TRUE(DeleteMenu(menu, command, MF_BYCOMMAND));
+    std::vector<UINT> left;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) left.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(left, (std::vector<UINT>{SC_MOVE, SC_SIZE, SC_CLOSE}));
+
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+    EXPECT_FALSE(IsIconic(h));
+
+    EXPECT_EQ(GetSystemMenu(h, true), nullptr);
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(form->GetWindowState(), wsMaximized);
+
+    // Closing is still on the menu.
+    GetSystemMenu(h, false);
+    SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ProcessPendingMessages();
+    EXPECT_FALSE(form->GetVisible());
+
+    // A window without a menu in its frame has none to give.
+    TForm* bare = new TForm(Application);
+    bare->SetBorderStyle(bsNone);
+    bare->Show();
+    EXPECT_EQ(GetSystemMenu(bare->GetHandle(), false), nullptr);
+    delete bare;
+    delete form;
+}
 
 TEST_F(FormBase, ShowModalAnsweredByTheHook)
 {
