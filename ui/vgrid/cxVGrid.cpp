@@ -11,6 +11,7 @@
 #include "platform/win/Input.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridCustomizing.h"
 #include "ui/vgrid/cxVGridScroller.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
@@ -344,11 +345,21 @@ void TcxCustomVerticalGrid::CreateHelperObjects()
     FRootRow->SetVerticalGrid(this);
     TcxExtEditingControl::CreateHelperObjects();
     AddDefaultRecord();
+    FCustomizing.reset(CreateAs<TcxVerticalGridCustomizing>(GetCustomizingClass(), this));
+}
+
+TClass TcxCustomVerticalGrid::GetCustomizingClass() const { return ClassOf<TcxVerticalGridCustomizing>(); }
+
+void TcxCustomVerticalGrid::DoCustomizationFormVisibleChanged()
+{
+    if (OnCustomizationFormVisibleChanged) OnCustomizationFormVisibleChanged(this);
 }
 
 void TcxCustomVerticalGrid::FreeHelperObjects()
 {
     if (GetController()) GetController()->GetEditingController()->HideEdit(false);
+    // The window of hidden rows goes before the rows it lists.
+    FCustomizing.reset();
     FRootRow.reset();
     FRows.reset();
     TcxExtEditingControl::FreeHelperObjects();
@@ -616,6 +627,7 @@ void TcxCustomVerticalGrid::CalculateViewInfo()
         Scroller->CheckDecreaseLeftIndex();
         Scroller->CheckDecreaseTopIndex();
     }
+    if (FCustomizing && FCustomizing->GetVisible()) FCustomizing->RefreshLists();
     if (OnLayoutChanged) OnLayoutChanged(this);
 }
 

@@ -25,6 +25,7 @@ class TcxVerticalGridRows;
 class TcxCustomRowViewInfo;
 class TcxCustomRowHeaderInfo;
 class TcxvgPainter;
+class TcxVerticalGridCustomizing;
 class TcxvgScroller;
 class TcxvgCustomPaintStyleCalcHelper;
 
@@ -705,6 +706,9 @@ public:
     TcxCustomRow* GetFocusedRow() const;
     void SetFocusedRow(TcxCustomRow* Row);
     TcxVerticalGridRows* GetRows() const { return FRows.get(); }
+    TcxVerticalGridCustomizing* GetCustomizing() const { return FCustomizing.get(); }
+    virtual TClass GetCustomizingClass() const;
+    virtual void DoCustomizationFormVisibleChanged();
     TcxCustomRow* GetRootRow() const { return FRootRow.get(); }
     TFont* GetCategoryFont() const { return FCategoryFont.get(); }
     TcxvgOptionsView* GetOptionsView() override { return static_cast<TcxvgOptionsView*>(TcxExtEditingControl::GetOptionsView()); }
@@ -752,7 +756,7 @@ public:
     TcxVerticalGridChangedEvent OnEdited, OnEditValueChanged;
     TcxVerticalGridEditingEvent OnEditing;
     TcxVerticalGridItemChangedEvent OnItemChanged;
-    TNotifyEvent OnLayoutChanged;
+    TNotifyEvent OnLayoutChanged, OnCustomizationFormVisibleChanged;
     TcxVerticalGridDrawBackgroundEvent OnDrawBackground;
     TcxVerticalGridDrawHeaderEvent OnDrawRowHeader;
     TcxVerticalGridDrawValueEvent OnDrawValue;
@@ -798,6 +802,7 @@ private:
     std::unique_ptr<TFont> FCategoryFont;
     std::unique_ptr<TcxVerticalGridRows> FRows;
     std::unique_ptr<TcxCustomRow> FRootRow;
+    std::unique_ptr<TcxVerticalGridCustomizing> FCustomizing;
 };
 
 class TcxUnboundVerticalGrid : public TcxCustomVerticalGrid {

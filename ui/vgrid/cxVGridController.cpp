@@ -10,6 +10,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
+#include "ui/vgrid/cxVGridCustomizing.h"
 #include "ui/vgrid/cxVGridScroller.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
@@ -136,6 +137,17 @@ void TcxvgHitTest::DoCalculate()
     if (!CheckCustomizingForm() && HitInControl)
         if (TcxvgCustomViewInfo* ViewInfo = GetGrid()->GetVgViewInfo()) CalcBandsHitTest(ViewInfo);
     SetHitTestItem(FNewHitItem);
+}
+
+bool TcxvgHitTest::CheckCustomizingForm()
+{
+    // The window of hidden rows may lie over the grid; over its lists only
+    // it counts.
+    TcxVerticalGridCustomizing* Customizing = GetGrid()->GetCustomizing();
+    if (!Customizing || !Customizing->GetVisible()) return false;
+    if (!Customizing->PtInListBoxes(GetGrid()->ClientToScreen(FHitPoint))) return false;
+    SetHitState(vghcCustomizationForm, true);
+    return true;
 }
 
 void TcxvgHitTest::CalcBandsHitTest(TcxvgCustomViewInfo* ViewInfo)
@@ -769,7 +781,15 @@ void TcxvgController::StartDrag(TDragObject*& DragObject)
     POINT Cursor{};
     GetCursorPos(&Cursor);
     GetVgHitTest()->RecalculateAt(GetGrid()->ScreenToClient(TPoint{Cursor.x, Cursor.y}));
-    FDragFromCustomizationForm = false;
+    TcxVerticalGridCustomizing* Customizing = GetGrid()->GetCustomizing();
+    const bool FormShown = Customizing && Customizing->GetVisible();
+    FDragFromCustomizationForm = FormShown && GetVgHitTest()->HasHitState(vghcCustomizationForm);
+    if (FormShown && DragRow) {
+        if (dynamic_cast<TcxCategoryRow*>(DragRow))
+            Customizing->ShowCategoriesPage();
+        else
+            Customizing->ShowRowsPage();
+    }
 }
 
 void TcxvgController::DragOver(TObject* Source, int X, int Y, bool& Accept)
@@ -821,6 +841,29 @@ void TcxvgController::HideDraggedRow()
     if (FDragFromCustomizationForm || !GetVgHitTest()->HasHitState(vghcCustomizationForm) ||
         !DragRow->GetOptions()->CanMovedToCustomizationForm)
         return;
+    TcxCustomVerticalGrid* Grid = GetGrid();
+    {
+        Grid->BeginUpdate();
+        auto End = guard::on_exit([Grid] { Grid->EndUpdate(); });
+        HideRow(DragRow);
+        Grid->SetFocusedRow(nullptr);
+    }
+    Grid->GetCustomizing()->Refresh();
+}
+
+void TcxvgController::HideRow(TcxCustomRow* Row)
+{
+    // Rows that may not go to the form stay shown, one level higher; every
+    // other row of the subtree goes hidden to the top level.
+    const bool Movable = Row->GetOptions()->CanMovedToCustomizationForm;
+    if (!Movable) {
+        TcxCustomRow* Parent = Row->GetParent();
+        Row->SetParent(Parent ? Parent->GetParent() : nullptr);
+    }
+    while (Row->Count() > 0) HideRow(Row->GetRow(0));
+    if (!Movable) return;
+    Row->SetVisible(false);
+    Row->SetParent(nullptr);
 }
 
 void TcxvgController::EndDrag(TObject* Target, int X, int Y)

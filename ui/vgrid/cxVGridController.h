@@ -66,7 +66,7 @@ public:
     void DoCalculate() override;
     TCursor GetCurrentCursor() override;
     virtual void CalcBandsHitTest(TcxvgCustomViewInfo* ViewInfo);
-    virtual bool CheckCustomizingForm() { return false; }
+    virtual bool CheckCustomizingForm();
     virtual bool CalcHeaderHitTest(TcxCustomRowHeaderInfo* HeaderInfo);
     virtual void CalcValuesHitTest(TcxCustomRowViewInfo* RowViewInfo);
     virtual bool CanMoving();
@@ -125,6 +125,7 @@ public:
     void EndDrag(TObject* Target, int X, int Y) override;
     bool IsRowDragging() const;
     void HideDraggedRow();
+    void HideRow(TcxCustomRow* Row);
     TcxControllerAutoScrollingObject* GetAutoScrollingObject() const { return FAutoScrolling.get(); }
 
     // IcxDragSizing
