@@ -576,8 +576,14 @@ TcxCustomRow* TcxVerticalGridRows::FindRowByID(int ID)
 
 void TcxVerticalGridRows::Clear()
 {
+    // The grid too waits for the last row to go: each editor row leaving it
+    // would otherwise lay out all the rows still there.
+    FOwner->BeginUpdate();
     BeginUpdate();
-    auto End = guard::on_exit([this] { EndUpdate(); });
+    auto End = guard::on_exit([this] {
+        EndUpdate();
+        FOwner->EndUpdate();
+    });
     FOwner->SetFocusedRow(nullptr);
     Root()->RemoveChildren();
     Invalidate();
