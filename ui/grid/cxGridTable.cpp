@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTable.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/rtl/ScopeGuard.h"

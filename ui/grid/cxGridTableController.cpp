@@ -15,6 +15,7 @@
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridDragAndDrop.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
@@ -95,6 +96,44 @@ TcxCustomGridTableController::~TcxCustomGridTableController()
     FDragStepTimer.reset();
     FPullFocusingScrollingTimer.reset();
     FEditingController.reset();
+    FItemsCustomizationPopup.reset();
+    FFilterPopup.reset();
+    FFilterMRUItemsPopup.reset();
+}
+
+TcxGridPopupClass TcxCustomGridTableController::GetFilterMRUItemsPopupClass()
+{
+    return [](TcxCustomGridView* AGridView) -> TcxCustomGridPopup* { return new TcxGridFilterMRUItemsPopup(AGridView); };
+}
+
+TcxGridPopupClass TcxCustomGridTableController::GetFilterPopupClass()
+{
+    return [](TcxCustomGridView* AGridView) -> TcxCustomGridPopup* { return new TcxGridFilterPopup(AGridView); };
+}
+
+TcxGridPopupClass TcxCustomGridTableController::GetItemsCustomizationPopupClass()
+{
+    return [](TcxCustomGridView* AGridView) -> TcxCustomGridPopup* {
+        return new TcxCustomGridItemsCustomizationPopup(AGridView);
+    };
+}
+
+TcxCustomGridPopup* TcxCustomGridTableController::GetFilterMRUItemsPopup()
+{
+    if (!FFilterMRUItemsPopup) FFilterMRUItemsPopup.reset(GetFilterMRUItemsPopupClass()(GetGridView()));
+    return FFilterMRUItemsPopup.get();
+}
+
+TcxCustomGridPopup* TcxCustomGridTableController::GetFilterPopup()
+{
+    if (!FFilterPopup) FFilterPopup.reset(GetFilterPopupClass()(GetGridView()));
+    return FFilterPopup.get();
+}
+
+TcxCustomGridPopup* TcxCustomGridTableController::GetItemsCustomizationPopup()
+{
+    if (!FItemsCustomizationPopup) FItemsCustomizationPopup.reset(GetItemsCustomizationPopupClass()(GetGridView()));
+    return FItemsCustomizationPopup.get();
 }
 
 TClass TcxCustomGridTableController::GetEditingControllerClass() { return ClassOf<TcxGridEditingController>(); }

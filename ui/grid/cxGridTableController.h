@@ -13,11 +13,15 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridViewParts.h"
 
+class TcxCustomGridPopup;
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 class TcxGridEditingController;
 class TcxTimer;
+
+// Makes a popup of a view: the popups' class reference.
+using TcxGridPopupClass = TcxCustomGridPopup* (*)(TcxCustomGridView* AGridView);
 
 // The records area of a view as its controller reads it: the table view's
 // view info answers; a view info that does not leaves the controller with
@@ -78,12 +82,12 @@ public:
     virtual void CheckTopRecordIndex(int& AIndex);
     virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem);
     virtual bool IsCancelOnExitNeeded();
-    virtual TClass GetFilterMRUItemsPopupClass() { return nullptr; }
-    virtual TClass GetFilterPopupClass() { return nullptr; }
+    virtual TcxGridPopupClass GetFilterMRUItemsPopupClass();
+    virtual TcxGridPopupClass GetFilterPopupClass();
     virtual TcxCustomGridRecord* GetFocusedRecord();
     // Records side by side instead of one under another.
     virtual bool IsRecordsScrollHorizontal() { return false; }
-    virtual TClass GetItemsCustomizationPopupClass() { return nullptr; }
+    virtual TcxGridPopupClass GetItemsCustomizationPopupClass();
     virtual int GetMaxTopRecordIndex();
     virtual int GetScrollBarOffsetBegin();
     virtual int GetScrollBarOffsetEnd();
@@ -250,6 +254,13 @@ public:
     bool GetNoGridModeScrolling() const { return FNoGridModeScrolling; }
     void SetNoGridModeScrolling(bool Value) { FNoGridModeScrolling = Value; }
 
+    // ---- popups, each made on first use and kept ----
+    TcxCustomGridPopup* GetFilterMRUItemsPopup();
+    TcxCustomGridPopup* GetFilterPopup();
+    TcxCustomGridPopup* GetItemsCustomizationPopup();
+    // Whether the recent-filters popup was made (a cell shows it only then).
+    bool HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
+
     // ---- editing ----
     TcxCustomGridTableItem* GetEditingItem() const;
     void SetEditingItem(TcxCustomGridTableItem* Value);
@@ -322,6 +333,9 @@ private:
     std::unique_ptr<TcxTimer> FDragScrollTimer;
     bool FSkipNextChar = false;
     std::unique_ptr<TcxGridEditingController> FEditingController;
+    std::unique_ptr<TcxCustomGridPopup> FFilterMRUItemsPopup;
+    std::unique_ptr<TcxCustomGridPopup> FFilterPopup;
+    std::unique_ptr<TcxCustomGridPopup> FItemsCustomizationPopup;
     TcxCustomGridTableItem* FFocusedItem = nullptr;
     bool FFocusFollowsView = true;
     bool FDeferredUpdatePending = false;
