@@ -114,11 +114,15 @@ void TcxCustomDataFieldList::InsertField(TcxCustomDataField* AField)
 {
     // Internal fields stay after the item fields, so that an item's index is
     // its field's index.
-    if (AField->GetInternal())
+    // The list stays in that order, so only the count of internal fields
+    // changes.
+    if (AField->GetInternal()) {
         FItems.push_back(AField);
-    else
+        ++FInternalCount;
+    } else {
         FItems.insert(FItems.begin() + PublicCount(), AField);
-    Recount();
+    }
+    assert(FInternalCount == std::count_if(FItems.begin(), FItems.end(), [](auto* f) { return f->GetInternal(); }));
 }
 
 bool TcxCustomDataFieldList::SetPublicOrder(const std::vector<TcxCustomDataField*>& AOrder)
@@ -139,7 +143,7 @@ void TcxCustomDataFieldList::FieldRemoving(TcxCustomDataField* AField)
     HandOnDefinition(AField);
     FController->FieldRemoved(AField);
     FItems.erase(FItems.begin() + IndexOf(AField));
-    Recount();
+    if (AField->GetInternal()) --FInternalCount;
 }
 
 void TcxCustomDataFieldList::HandOnDefinition(TcxCustomDataField* AField)
@@ -189,7 +193,7 @@ void TcxCustomDataFieldList::FreeAll()
     while (!FItems.empty()) {
         TcxCustomDataField* field = FItems.back();
         FItems.pop_back();
-        Recount();
+        if (field->GetInternal()) --FInternalCount;
         HandOnDefinition(field);
         field->FOwnerList = nullptr;
         FController->FieldRemoved(field);

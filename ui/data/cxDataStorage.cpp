@@ -4,6 +4,7 @@
 #include "ui/data/cxDataStorage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/classes/Lists.h"
@@ -202,7 +203,11 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass ATypeClass, bool AStored, bool 
     def->Measure(offset);
     FStorage->WidenRecords(DefCount(), def);
     FItems.push_back(def);
-    FStorage->LayoutValueDefs(this);
+    // The others keep their places: only the new one needs one.
+    if (FFirstOffset == FStorage->RecordHeaderSize())
+        def->Measure(FBufferLength);
+    else
+        FStorage->LayoutValueDefs(this);
     return def;
 }
 
@@ -211,8 +216,12 @@ void TcxValueDefs::Detach(TcxValueDef* AValueDef)
     auto it = std::find(FItems.begin(), FItems.end(), AValueDef);
     if (it == FItems.end()) return;
     FStorage->NarrowRecords(AValueDef);
-    FItems.erase(it);
-    FStorage->LayoutValueDefs(this);
+    it = FItems.erase(it);
+    if (FFirstOffset != FStorage->RecordHeaderSize()) return FStorage->LayoutValueDefs(this);
+    // The ones after it move down by its slot; the ones before keep theirs.
+    const int slot = AValueDef->GetSlotLength();
+    for (; it != FItems.end(); ++it) (*it)->FPosition -= slot;
+    FBufferLength -= slot;
 }
 
 void TcxValueDefs::DeleteAll()
@@ -260,6 +269,24 @@ TcxValueDef* TcxInternalValueDefs::FindByLink(TObject* ALink) const
 
 void TcxInternalValueDefs::DeleteByLink(TObject* ALink) { delete FindByLink(ALink); }
 
+namespace {
+
+// Mirrors are made in the order of their main definitions, so the main
+// definition's place mostly finds its mirror at once.
+void DeleteMirror(TcxInternalValueDefs* AMirrors, TcxValueDef* AMain, int AHint)
+{
+    if (AHint >= 0 && AHint < AMirrors->DefCount()) {
+        auto* def = static_cast<TcxInternalValueDef*>(AMirrors->Defs(AHint));
+        if (def->GetSourceDef() == AMain) {
+            delete def;
+            return;
+        }
+    }
+    AMirrors->DeleteByLink(AMain);
+}
+
+}  // namespace
+
 // ---- the storage ----------------------------------------------------------------------
 
 TcxDataStorage::TcxDataStorage()
@@ -304,7 +331,8 @@ void TcxDataStorage::PutRecordBuffer(int ARecordIndex, uint8_t* P) { Slot(ARecor
 uint8_t* TcxDataStorage::EnsureRecordBuffer(int ARecordIndex)
 {
     uint8_t*& p = Slot(ARecordIndex);
-    if (!p) p = new uint8_t[static_cast<size_t>(ValueDefsForRecord(ARecordIndex)->GetBufferLength())]();
+    if (!p) p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ValueDefsForRecord(ARecordIndex)->GetBufferLength()), 1));
+    if (!p) throw std::bad_alloc();
     return p;
 }
 
@@ -316,7 +344,7 @@ void TcxDataStorage::FreeRecordBuffer(int ARecordIndex)
     slot = nullptr;
     TcxValueDefs* defs = ValueDefsForRecord(ARecordIndex);
     for (int i = 0; i < defs->DefCount(); ++i) defs->Defs(i)->ReleaseSlot(p);
-    delete[] p;
+    std::free(p);
 }
 
 int TcxDataStorage::AddRecord()
@@ -563,17 +591,19 @@ void TcxDataStorage::ResizeBuffers(bool AInternal, int AOldLength, int AAt, int 
 {
     std::vector<uint8_t*>& list = AInternal ? FInternalRecords : FRecords;
     size_t newLength = static_cast<size_t>(AOldLength + ADelta);
+    // Buffers grow and shrink in place where the allocator can: a definition
+    // added after the others then costs its own slot, not a copy of them all.
     for (uint8_t*& p : list) {
         if (!p) continue;
         if (AReleased) AReleased->ReleaseSlot(p);
-        auto* q = new uint8_t[newLength]();
-        std::memcpy(q, p, static_cast<size_t>(AAt));
-        if (ADelta > 0)
-            std::memcpy(q + AAt + ADelta, p + AAt, static_cast<size_t>(AOldLength - AAt));
-        else
-            std::memcpy(q + AAt, p + AAt - ADelta, static_cast<size_t>(AOldLength - AAt + ADelta));
-        delete[] p;
+        if (ADelta < 0) std::memmove(p + AAt, p + AAt - ADelta, static_cast<size_t>(AOldLength - AAt + ADelta));
+        auto* q = static_cast<uint8_t*>(std::realloc(p, std::max<size_t>(newLength, 1)));
+        if (!q) throw std::bad_alloc();
         p = q;
+        if (ADelta > 0) {
+            std::memmove(p + AAt + ADelta, p + AAt, static_cast<size_t>(AOldLength - AAt));
+            std::memset(p + AAt, 0, static_cast<size_t>(ADelta));
+        }
     }
 }
 
@@ -593,7 +623,7 @@ void TcxDataStorage::WidenRecords(int AIndex, TcxValueDef* AValueDef)
 void TcxDataStorage::NarrowRecords(TcxValueDef* AValueDef)
 {
     bool main = AValueDef->GetOwner() == FValueDefs;
-    if (main) FInternalValueDefs->DeleteByLink(AValueDef);
+    if (main) DeleteMirror(FInternalValueDefs, AValueDef, FValueDefs->IndexOf(AValueDef));
     if (!AValueDef->GetIsStored() || AValueDef->GetSlotLength() == 0) return;
     TcxValueDefs* defs = main ? FValueDefs : static_cast<TcxValueDefs*>(FInternalValueDefs);
     ResizeBuffers(!main, defs->GetBufferLength(), AValueDef->GetPosition(), -AValueDef->GetSlotLength(), AValueDef);
