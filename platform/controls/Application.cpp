@@ -303,6 +303,16 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
     SetColor(clInfoBk);
     if (Screen) GetFont()->Assign(Screen->GetHintFont());
     else GetFont()->SetColor(clInfoText);
+    // A hint often shows right under the mouse (over a cut-off text): the
+    // mouse stays with the window beneath, or that window would take the
+    // hint's arrival for the mouse leaving it and hide the hint again.
+    WindowProc = [this, Inherited = WindowProc](TMessage& Message) {
+        if (Message.Msg == WM_NCHITTEST) {
+            Message.Result = HTTRANSPARENT;
+            return;
+        }
+        Inherited(Message);
+    };
 }
 
 void THintWindow::CreateParams(TCreateParams& Params)

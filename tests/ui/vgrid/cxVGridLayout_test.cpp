@@ -254,7 +254,9 @@ TEST_F(VGridLayoutTest, CaptionsHintThemselvesOnlyWhenCutAndAHintAlways)
         String Text;
         const TPoint P{Caption->CaptionRect.left + 2, Caption->CaptionRect.top + 2};
         EXPECT_EQ(Caption->NeedShowHint(GetScreenCanvas(), P, Below, HintRect, MultiLine, Text), C.Shows) << C.Text;
-        if (C.Shows) EXPECT_EQ(Text, C.Text);
+        if (C.Shows) {
+            EXPECT_EQ(Text, C.Text);
+        }
         TPoint At;
         Caption->GetHintPoint(At);
         EXPECT_EQ(At.x, Caption->CaptionRect.left);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/controls/HintWindowClass.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
@@ -145,6 +147,80 @@ TEST_F(VGridMouseTest, HoldingTheButtonBelowTheGridMovesTheFocusEveryTick)
     Step([&] { Input::MouseUp(TInputButton::Left, At(50, 260)); });
     EXPECT_EQ(Grid->GetVgController()->GetScrollTimer(), nullptr);
     EXPECT_FALSE(Grid->GetVgController()->IsTrackingEnabled());
+}
+
+class TMarkedHintWindow : public THintWindow {
+public:
+    using THintWindow::THintWindow;
+};
+
+// With cell hints on, a caption cut by the header shows itself in a hint at
+// its top-left, a row with a Hint shows the Hint, a caption that fits shows
+// nothing; each entry shows the hint once, in a window of the program's hint
+// window class, until the hide pause ends it.
+TEST_F(VGridMouseTest, CaptionHintsShowOncePerEntryInTheHintWindowClass)
+{
+    auto Restore = guard::on_exit([] { HintWindowClass = THintWindowClass::Of<THintWindow>(); });
+    const String Long = "孔深孔深孔深孔深孔深孔深孔深孔深";   // far wider than the 100-pixel header
+    Top->GetProperties()->SetCaption(Long);
+    Child->GetProperties()->Hint = "钻孔的编号";
+    Grid->GetOptionsBehavior()->SetCellHints(true);
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    TcxHotTrackController* HotTrack = Grid->GetController()->GetHotTrackController();
+    auto Shown = [&] { return HotTrack->GetHintVisible() && HotTrack->GetHintWindow()->IsHintShowing(); };
+    auto CaptionOf = [&](TcxCustomRow* Row) {
+        return Grid->GetVgViewInfo()->FindRowViewInfo(Row)->HeaderInfo->CaptionsInfo.at(0)->CaptionRect;
+    };
+
+    struct Case {
+        TPoint At;
+        bool Shows;
+        String Text;
+        TcxCustomRow* Row;
+    };
+    const Case Cases[] = {
+        {{50, 10}, false, "", Category},   // "甲" fits
+        {{50, 45}, true, Long, Top},
+        {{60, 46}, true, Long, Top},        // the same caption: the hint stays
+        {{200, 45}, false, "", Top},        // the value shows its whole text
+        {{50, 28}, true, "钻孔的编号", Child},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.At.x * 1000 + C.At.y);
+        Step([&] { Input::MouseMove(At(C.At.x, C.At.y)); });
+        ASSERT_EQ(Shown(), C.Shows);
+        if (!C.Shows) continue;
+        THintWindow* W = HotTrack->GetHintWindow();
+        EXPECT_EQ(W->GetText(), C.Text);
+        const TRect Caption = CaptionOf(C.Row);
+        const TPoint Origin = Grid->ClientToScreen(TPoint{Caption.left, Caption.top});
+        EXPECT_EQ(W->GetLeft(), Origin.x);
+        EXPECT_EQ(W->GetTop(), Origin.y);
+        // In the caption's font, with the window's frame of 6 by 4 around it.
+        TBitmap Measure;
+        Measure.GetCanvas()->SetFont(Grid->GetFont());
+        const TSize Extent = Measure.GetCanvas()->TextExtent(C.Text);
+        EXPECT_EQ(W->GetWidth(), Extent.cx + 6);
+        EXPECT_EQ(W->GetHeight(), Extent.cy + 4);
+    }
+
+    // The hide pause ends the hint; staying on the caption does not bring it back.
+    RunFor(static_cast<DWORD>(Application->HintHidePause) + 20);
+    EXPECT_FALSE(Shown());
+    Step([&] { Input::MouseMove(At(52, 29)); });
+    EXPECT_FALSE(Shown());
+
+    // Another hint window class takes over at the next hint.
+    HintWindowClass = THintWindowClass::Of<TMarkedHintWindow>();
+    Step([&] { Input::MouseMove(At(50, 45)); });
+    ASSERT_TRUE(Shown());
+    EXPECT_NE(dynamic_cast<TMarkedHintWindow*>(HotTrack->GetHintWindow()), nullptr);
+    EXPECT_EQ(HotTrack->GetHintWindow()->GetText(), Long);
+    // A press ends it.
+    Step([&] { Input::MouseDown(TInputButton::Left, At(50, 45)); });
+    EXPECT_FALSE(Shown());
+    Step([&] { Input::MouseUp(TInputButton::Left, At(50, 45)); });
 }
 
 TEST_F(VGridMouseTest, ButtonsAndDoubleClicksExpandAndCollapse)

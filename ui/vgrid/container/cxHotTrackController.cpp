@@ -4,6 +4,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/SysMetrics.h"
 #include "ui/foundation/cxGraphics.h"
@@ -13,8 +14,7 @@
 TcxHotTrackController::TcxHotTrackController(TObject* AControl)
     : FControl(static_cast<TcxEditingControl*>(static_cast<TComponent*>(AControl)))
 {
-    FHintWindow = new THintWindow(nullptr);
-    FHintWindow->SetColor(Application->HintColor);
+    CreateHintWindow();
     FHintTimer = std::make_unique<TcxTimer>(nullptr);
     FHintTimer->SetEnabled(false);
     FHintTimer->SetInterval(static_cast<UINT>(std::max(1, Application->HintPause)));
@@ -24,6 +24,14 @@ TcxHotTrackController::~TcxHotTrackController()
 {
     FHintTimer.reset();
     delete FHintWindow;
+}
+
+void TcxHotTrackController::CreateHintWindow()
+{
+    delete FHintWindow;
+    FHintWindow = nullptr;
+    FHintWindow = HintWindowClass.Create(nullptr);
+    FHintWindow->SetColor(Application->HintColor);
 }
 
 void TcxHotTrackController::Reset()
@@ -67,6 +75,8 @@ bool TcxHotTrackController::PrepareHint()
 {
     auto* Element = dynamic_cast<IcxHotTrackHintElement*>(FPrevElement);
     if (!Element || !CanShowHint(FPrevElement)) return false;
+    // The program may have chosen another kind of hint window meanwhile.
+    if (!HintWindowClass.IsClassOf(FHintWindow)) CreateHintWindow();
     bool PlaceBelowCursor = false;
     FHintText.clear();
     TRect HintRect{};
@@ -80,6 +90,9 @@ bool TcxHotTrackController::PrepareHint()
         Origin.x -= 1;
         Origin.y -= 1;
     }
+    // The element measured its text in the screen canvas's font: the window
+    // shows it in the same one.
+    FHintWindow->GetFont()->Assign(GetScreenCanvas()->GetFont());
     FHintRect = RectOffsetByPoint(FHintWindow->CalcHintRect(Screen->GetWidth(), FHintText), Origin);
     return true;
 }

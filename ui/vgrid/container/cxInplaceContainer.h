@@ -898,6 +898,7 @@ public:
     const String& GetHintText() const { return FHintText; }
     TObject* GetHintElement() const { return FHintElement; }
     TObject* GetHotElement() const { return FPrevElement; }
+    THintWindow* GetHintWindow() const { return FHintWindow; }
     bool ShowHintFlag = false;
 
 protected:
@@ -906,6 +907,7 @@ protected:
     void ShowHint(TObject* Sender = nullptr);
     void HideHint();
     int CalcHintCursorHeight();
+    void CreateHintWindow();
     TcxEditingControl* FControl;
     String FHintText;
     bool FIsMultiLine = false;
