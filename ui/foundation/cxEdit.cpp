@@ -1226,7 +1226,16 @@ void TcxCustomEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& EditData)
     HookInnerEditWndProc();
     auto Unhook = guard::on_exit([this] { UnhookInnerEditWndProc(); });
     Activate(EditData);
-    if (ForwardsActivationKey(Key) && HandleAllocated()) SendMessage(GetHandle(), WM_CHAR, Key, 0);
+    if (!ForwardsActivationKey(Key) || !HandleAllocated()) return;
+    // The text boxes take Ctrl+V and Ctrl+X as the key goes down, and that
+    // press went to the control that opened this editor: the character it
+    // made stands for the command.
+    if (Key == 0x16)
+        SendMessage(GetHandle(), WM_PASTE, 0, 0);
+    else if (Key == 0x18)
+        SendMessage(GetHandle(), WM_CUT, 0, 0);
+    else
+        SendMessage(GetHandle(), WM_CHAR, Key, 0);
 }
 
 void TcxCustomEdit::InnerEditWndProc(TMessage& Message)
