@@ -264,6 +264,37 @@ TEST_F(VGridMouseTest, KeysExpandAndCollapse)
     EXPECT_TRUE(Grid->IsRowVisible(Deep));
 }
 
+// Handlers and owners that free what the grid is working on: the grid
+// carries on with what is left.
+TEST_F(VGridMouseTest, AnItemChangedHandlerFreeingTheClickedRow)
+{
+    Grid->SetFocusedRow(Top);
+    Grid->OnItemChanged = [&](TObject*, TcxCustomRow*, int) {
+        if (Grid->GetFocusedRow() == Category) delete Category;
+    };
+    // A press on the expand button focuses the category, whose handler frees
+    // it with its child: the toggle that was to follow is dropped.
+    Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+    EXPECT_EQ(FlatRows(), (std::vector<TcxCustomRow*>{Top}));
+    Grid->LayoutChanged();
+    Step([&] { Input::Click(TInputButton::Left, At(50, 10)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Top);
+}
+
+TEST_F(VGridMouseTest, AGridFreedWithAnEditorOpen)
+{
+    Step([&] { Input::Click(TInputButton::Left, At(200, 45)); });
+    ASSERT_NE(Grid->GetController()->GetEditingController()->GetEdit(), nullptr);
+    Step([&] { Input::Type("12"); });
+    const POINT Value = At(200, 45);
+    delete Grid;
+    Grid = nullptr;
+    // What the user does next reaches the form, not the freed grid.
+    Step([&] { Input::Type("3"); });
+    Step([&] { Input::Click(TInputButton::Left, Value); });
+    EXPECT_EQ(Form->GetControlCount(), 0);
+}
+
 class VGridDragTest : public VGridMouseTest {
 protected:
     void SetUp() override
@@ -332,6 +363,33 @@ TEST_F(VGridDragTest, ARowIsNeverDroppedIntoItsOwnSubtree)
     Grid->GetVgController()->DragRow = nullptr;
     EXPECT_EQ(Category->GetParent(), nullptr);
     EXPECT_EQ(Child->GetParent(), Category);
+}
+
+TEST_F(VGridDragTest, AGridFreedWhileARowIsDragged)
+{
+    const POINT From = At(60, 47), Over = At(60, 40), Further = At(60, 30), Drop = At(60, 28);
+    std::vector<std::function<void()>> Script = {
+        [&] { Input::MouseMove(Over); },
+        [&] { Input::MouseMove(Further); },
+        [this] {
+            delete Grid;
+            Grid = nullptr;
+        },
+        [&] { Input::MouseMove(Drop); },
+        [&] { Input::MouseUp(TInputButton::Left, Drop); },
+    };
+    size_t Next = 0;
+    SetIdleHandler([&] {
+        if (Next >= Script.size()) return false;
+        Script[Next++]();
+        return true;
+    });
+    Step([&] { Input::MouseDown(TInputButton::Left, From); });
+    while (Next < Script.size()) Step([&] { Script[Next++](); });
+    SetIdleHandler(nullptr);
+    EXPECT_EQ(Grid, nullptr);
+    EXPECT_EQ(Form->GetControlCount(), 0);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
 }  // namespace
