@@ -160,8 +160,11 @@ void TcxEditingControl::UpdateItemIndexes()
 void TcxEditingControl::AddContainer(TcxCustomInplaceEditContainer* Item)
 {
     auto Relayout = guard::on_exit([this] { LayoutChanged(); });
+    // The items already there keep their numbers: only the newcomer needs one.
+    const int Count = static_cast<int>(FContainerList.size());
+    assert(Count == 0 || FContainerList.back()->GetItemIndex() == Count - 1);
     FContainerList.push_back(Item);
-    UpdateItemIndexes();
+    Item->SetItemIndex(Count);
     FDataController->AddItem(Item);
 }
 
