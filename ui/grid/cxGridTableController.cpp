@@ -19,6 +19,7 @@
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 
 namespace {
 
@@ -152,7 +153,10 @@ TcxCustomGridTableView* TcxCustomGridTableController::GetTableView() const
 
 IcxGridRecordsArea* TcxCustomGridTableController::GetRecordsArea() const
 {
-    return dynamic_cast<IcxGridRecordsArea*>(GetViewInfo());
+    TcxCustomGridViewInfo* viewInfo = GetViewInfo();
+    if (auto* area = dynamic_cast<IcxGridRecordsArea*>(viewInfo)) return area;
+    auto* tableViewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(viewInfo);
+    return tableViewInfo ? tableViewInfo->GetRecordsArea() : nullptr;
 }
 
 bool TcxCustomGridTableController::IsGridMode() const { return GetDataController()->IsGridMode(); }

@@ -11,6 +11,7 @@
 
 #include "platform/ole/Variant.h"
 #include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridRecordsArea.h"
 #include "ui/grid/cxGridViewParts.h"
 
 class TcxCustomGridPopup;
@@ -22,26 +23,6 @@ class TcxTimer;
 
 // Makes a popup of a view: the popups' class reference.
 using TcxGridPopupClass = TcxCustomGridPopup* (*)(TcxCustomGridView* AGridView);
-
-// The records area of a view as its controller reads it: the table view's
-// view info answers; a view info that does not leaves the controller with
-// no records shown.
-class IcxGridRecordsArea {
-public:
-    // The records area in site coordinates.
-    virtual TRect GetRecordsAreaBounds() = 0;
-    // How many records are wholly shown.
-    virtual int GetVisibleRecordCount() = 0;
-    // How many records fit from ARecordIndex downward or upward; -1 when the
-    // view info has no estimate.
-    virtual int GetPageRecordCount(int ARecordIndex, bool ACalculateDown) = 0;
-    // Shifts the shown records by ADelta records; False when it cannot, and
-    // the view is laid out again instead.
-    virtual bool OffsetRecords(int ADelta) = 0;
-
-protected:
-    ~IcxGridRecordsArea() = default;
-};
 
 // Opens a collapsed record that a drag rests on.
 class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {

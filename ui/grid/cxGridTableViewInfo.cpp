@@ -97,6 +97,35 @@ int TcxCustomGridTableViewInfo::GetPartsBottomHeight() const
     return result;
 }
 
+// ---- the records area as the controller reads it ----
+
+TRect TcxGridTableRecordsArea::GetRecordsAreaBounds()
+{
+    TcxCustomGridRecordsViewInfo* records = ViewInfo->GetRecordsViewInfo();
+    return records ? records->Bounds : TRect{};
+}
+
+int TcxGridTableRecordsArea::GetVisibleRecordCount() { return ViewInfo->GetVisibleRecordCount(); }
+
+int TcxGridTableRecordsArea::GetPageRecordCount(int ARecordIndex, bool ACalculateDown)
+{
+    // Only a view whose records are all of one height can say how many fit
+    // without laying them out; the page is cut to the records there are.
+    const int page = ViewInfo->GetPageRecordCount();
+    if (page < 0) return -1;
+    const int count = ViewInfo->GetTableView()->GetTableViewData()->RowRecordCount();
+    const int available = ACalculateDown ? count - ARecordIndex : ARecordIndex + 1;
+    return std::max(0, std::min(page, available));
+}
+
+bool TcxGridTableRecordsArea::OffsetRecords(int ADelta)
+{
+    TcxCustomGridTableView* view = ViewInfo->GetTableView();
+    if (!view->CanOffsetRecords(ADelta)) return false;
+    view->Offset(ADelta, 0, 0);
+    return true;
+}
+
 int TcxCustomGridTableViewInfo::GetVisibleRecordCount() const { return RecordsViewInfo ? RecordsViewInfo->VisibleCount : 0; }
 
 void TcxCustomGridTableViewInfo::RemovePart(TcxCustomGridPartViewInfo* APart)

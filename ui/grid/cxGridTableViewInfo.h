@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/editors/text/cxNavigator.h"
+#include "ui/grid/cxGridRecordsArea.h"
 #include "ui/grid/cxGridViewParts.h"
 
 class TcxCustomGridRecord;
@@ -23,6 +24,23 @@ class TcxGridTableDataCellViewInfo;
 class TcxNavigatorSiteViewInfo;
 
 // ---- the view info ---------------------------------------------------------------------
+
+class TcxCustomGridTableViewInfo;
+
+// What the controller reads of a table view info's records: the records view
+// info's bounds and count, the view info's page estimate, and shifting the
+// records through the view so that only the uncovered strip repaints.
+class TcxGridTableRecordsArea final : public IcxGridRecordsArea {
+public:
+    explicit TcxGridTableRecordsArea(TcxCustomGridTableViewInfo* AViewInfo) : ViewInfo(AViewInfo) {}
+    TRect GetRecordsAreaBounds() override;
+    int GetVisibleRecordCount() override;
+    int GetPageRecordCount(int ARecordIndex, bool ACalculateDown) override;
+    bool OffsetRecords(int ADelta) override;
+
+private:
+    TcxCustomGridTableViewInfo* ViewInfo;
+};
 
 class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public IcxNavigatorOwner {
     LORVANE_CLASS(TcxCustomGridTableViewInfo, TcxCustomGridViewInfo)
@@ -102,6 +120,7 @@ public:
     TcxNavigatorSiteViewInfo* GetNavigatorSiteViewInfo() const { return NavigatorSiteViewInfo.get(); }
     TcxNavigatorViewInfo* GetNavigatorViewInfo() const { return NavigatorViewInfo.get(); }
     TcxCustomGridRecordsViewInfo* GetRecordsViewInfo() const { return RecordsViewInfo.get(); }
+    IcxGridRecordsArea* GetRecordsArea() { return &RecordsArea; }
 
     bool TopRecordIndexCheck = true;
     bool CalculateDown = true;
@@ -115,6 +134,7 @@ public:
     std::unique_ptr<TcxCustomGridRecordsViewInfo> RecordsViewInfo;
 
 private:
+    TcxGridTableRecordsArea RecordsArea{this};
     // Whether the navigator lies in the scroll bar strip now.
     bool IsNavigatorSiteVisible();
     void CalculateNavigator();
