@@ -1395,6 +1395,11 @@ public:
     void RemoveItem(TObject* AItem);
     virtual int GetItemIndexByItem(TObject* AItem) const;
     virtual TObject* GetItem(int AItemIndex) const;
+    // How the filter's stored form names an item: here by its place. An
+    // owner whose items keep IDs of their own names them by those.
+    virtual int GetFilterItemID(TObject* AItemLink) const;
+    // nil for an ID that names no item.
+    virtual TObject* GetFilterItemByID(int AID) const;
     int GetItemCount() const { return FFields->PublicCount(); }
     virtual String GetItemCaption(int AItemIndex) const;
     virtual String GetItemName(int AItemIndex) const { return GetItemCaption(AItemIndex); }

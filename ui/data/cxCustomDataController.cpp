@@ -147,6 +147,18 @@ int TcxCustomDataController::GetItemIndexByItem(TObject* AItem) const
     return field && !field->GetInternal() ? field->Index() : -1;
 }
 
+int TcxCustomDataController::GetFilterItemID(TObject* AItemLink) const
+{
+    auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink);
+    return field ? field->Index() : GetItemIndexByItem(AItemLink);
+}
+
+TObject* TcxCustomDataController::GetFilterItemByID(int AID) const
+{
+    if (AID < 0 || AID >= GetItemCount()) return nullptr;
+    return FFields->Fields(AID);
+}
+
 TObject* TcxCustomDataController::GetItem(int AItemIndex) const
 {
     CheckItemIndex(AItemIndex);

@@ -142,17 +142,9 @@ void TcxDataFilterCriteria::AssignEvents(TPersistent* ASource)
 
 TcxFilterValueList* TcxDataFilterCriteria::CreateValueList() { return new TcxDataFilterValueList(this); }
 
-int TcxDataFilterCriteria::GetIDByItemLink(TObject* AItemLink)
-{
-    auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink);
-    return field ? field->Index() : FController->GetItemIndexByItem(AItemLink);
-}
+int TcxDataFilterCriteria::GetIDByItemLink(TObject* AItemLink) { return FController->GetFilterItemID(AItemLink); }
 
-TObject* TcxDataFilterCriteria::GetItemLinkByID(int AID)
-{
-    if (AID < 0 || AID >= FController->GetItemCount()) return nullptr;
-    return FController->GetFields()->Fields(AID);
-}
+TObject* TcxDataFilterCriteria::GetItemLinkByID(int AID) { return FController->GetFilterItemByID(AID); }
 
 bool TcxDataFilterCriteria::IsFiltering() const { return FActive && !IsEmpty() && !FController->IsGridMode(); }
 

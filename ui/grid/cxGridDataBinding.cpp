@@ -177,6 +177,23 @@ String TcxGridDataController::GetItemCaption(int AItemIndex) const
     return gridviewdata::GetItemCaption(this, AItemIndex);
 }
 
+int TcxGridDataController::GetFilterItemID(TObject* AItemLink) const
+{
+    auto* item = dynamic_cast<TcxCustomGridTableItem*>(AItemLink);
+    if (!item) {
+        // A field names the item at its place.
+        const int index = TcxDataController::GetFilterItemID(AItemLink);
+        item = dynamic_cast<TcxCustomGridTableItem*>(index >= 0 && index < GetItemCount() ? GetItem(index) : nullptr);
+    }
+    return item ? item->GetID() : TcxDataController::GetFilterItemID(AItemLink);
+}
+
+TObject* TcxGridDataController::GetFilterItemByID(int AID) const
+{
+    TcxCustomGridTableView* view = GetGridViewValue();
+    return view ? view->FindItemByID(AID) : TcxDataController::GetFilterItemByID(AID);
+}
+
 void TcxGridDataController::FilterChanged()
 {
     TcxDataController::FilterChanged();

@@ -126,6 +126,11 @@ public:
     TObject* GetItem(int AItemIndex) const override;
     String GetItemCaption(int AItemIndex) const override;
     void FilterChanged() override;
+    // The view's filter names its items by their IDs, so that a stored or
+    // built filter still means the same columns after an earlier one moved
+    // or went.
+    int GetFilterItemID(TObject* AItemLink) const override;
+    TObject* GetFilterItemByID(int AID) const override;
     void DoValueTypeClassChanged(int AItemIndex) override;
     void BeginFullUpdate() override;
     void EndFullUpdate() override;

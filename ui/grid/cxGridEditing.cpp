@@ -7,6 +7,7 @@
 #include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditProperties.h"
 #include "ui/foundation/cxMessageWindow.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"
@@ -363,7 +364,9 @@ void TcxGridEditingController::UpdateEditPosition()
     if (!FEdit || !FEditingItem) return;
     TcxCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
     if (!cell || FEditingItem->IsFocusedCellPartlyHidden() || RectIsEmpty(cell->Bounds)) return;
-    const TRect& r = cell->Bounds;
+    // A data cell gives the editor its text area, cut to what is shown.
+    TRect r = cell->Bounds;
+    if (auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(cell)) dataCell->GetEditBounds(r);
     FEdit->SetBounds(r.left, r.top, r.Width(), r.Height());
 }
 

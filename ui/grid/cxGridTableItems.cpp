@@ -10,6 +10,7 @@
 #include "ui/grid/cxGridCommon.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableView.h"
@@ -787,7 +788,13 @@ bool TcxCustomGridTableItem::IsFocusedCellPartlyHidden()
     return false;
 }
 
-TcxCustomGridCellViewInfo* TcxCustomGridTableItem::GetFocusedCellViewInfo() { return nullptr; }
+TcxCustomGridCellViewInfo* TcxCustomGridTableItem::GetFocusedCellViewInfo()
+{
+    if (!FGridView) return nullptr;
+    TcxCustomGridRecord* record = FGridView->GetTableController()->GetFocusedRecord();
+    TcxCustomGridRecordViewInfo* viewInfo = record ? record->GetViewInfo() : nullptr;
+    return viewInfo ? viewInfo->GetCellViewInfoByItem(this) : nullptr;
+}
 
 // ---- values ----------------------------------------------------------------------------
 

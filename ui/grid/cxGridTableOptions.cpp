@@ -229,6 +229,11 @@ void TcxGridFilterMRUItems::DeleteEmptyItems()
     if (GetCount() != oldCount) RefreshVisibleItems();
 }
 
+void TcxGridFilterMRUItems::RemoveItemLink(TObject* AItemLink)
+{
+    for (int i = 0; i < GetCount(); ++i) GetItem(i)->GetFilter()->RemoveItemByItemLink(AItemLink);
+}
+
 void TcxGridFilterMRUItems::RefreshVisibleItems()
 {
     const int oldCount = VisibleCount();

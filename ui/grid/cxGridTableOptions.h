@@ -257,6 +257,8 @@ public:
     // An empty criteria is not listed; nil means the view's filter now.
     void Add(TcxDataFilterCriteria* ACriteria);
     void DeleteEmptyItems();
+    // An item leaves the view: its conditions leave every remembered filter.
+    void RemoveItemLink(TObject* AItemLink);
     void RefreshVisibleItems();
 
     TcxCustomGridTableFiltering* Filtering;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGrid.h"
@@ -223,6 +224,9 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
     for (auto* list : {&FGroupIndexList, &FSortIndexList})
         std::replace(list->begin(), list->end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
     AItem->SetGridView(nullptr);
+    // The remembered filters find the item's conditions through its field,
+    // which goes with the next step.
+    if (!FDestroyingItems) GetFiltering()->GetMRUItems()->RemoveItemLink(AItem);
     GetDataController()->RemoveItem(AItem);
     if (AItem->FID == FNextID - 1) --FNextID;
     if (FDestroyingItems) return;
@@ -585,6 +589,86 @@ int TcxCustomGridTableView::GetDefaultActiveDetailIndex()
     for (int i = 0; i < level->GetCount(); ++i)
         if (level->GetItem(i)->GetVisible()) return i;
     return -1;
+}
+
+// ---- the filter builder's side ----------------------------------------------------------
+
+String TcxCustomGridTableView::GetCaption(int Index) { return FFilterableItems.at(static_cast<size_t>(Index))->GetCaption(); }
+
+TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() { return GetDataController()->GetFilter(); }
+
+int TcxCustomGridTableView::GetItemLink(int Index) { return FFilterableItems.at(static_cast<size_t>(Index))->GetID(); }
+
+String TcxCustomGridTableView::GetItemLinkName(int Index)
+{
+    String name;
+    if (TcxGridItemDataBinding* binding = FFilterableItems.at(static_cast<size_t>(Index))->GetDataBinding())
+        binding->GetFilterFieldName(name);
+    return name;
+}
+
+TcxCustomEditProperties* TcxCustomGridTableView::GetProperties(int Index)
+{
+    return FFilterableItems.at(static_cast<size_t>(Index))->GetPropertiesValue();
+}
+
+TcxValueTypeClass TcxCustomGridTableView::GetValueType(int Index)
+{
+    TcxGridItemDataBinding* binding = FFilterableItems.at(static_cast<size_t>(Index))->GetDataBinding();
+    return binding ? binding->GetValueTypeClass() : nullptr;
+}
+
+// ---- clipboard ---------------------------------------------------------------------------
+
+namespace {
+
+// A spreadsheet splits cells at tabs and rows at line breaks, and takes a
+// leading quote as the start of a quoted cell: such cells go quoted, their
+// own quotes doubled. Every other cell goes as it is.
+String ClipboardCell(const String& AText)
+{
+    const bool needsQuotes = AText.find_first_of("\t\r\n") != String::npos || (!AText.empty() && AText[0] == '"');
+    if (!needsQuotes) return AText;
+    String result = "\"";
+    for (char c : AText) {
+        if (c == '"') result += '"';
+        result += c;
+    }
+    result += '"';
+    return result;
+}
+
+void AppendClipboardLine(String& AText, const std::vector<String>& ACells)
+{
+    for (size_t i = 0; i < ACells.size(); ++i) {
+        if (i > 0) AText += '\t';
+        AText += ClipboardCell(ACells[i]);
+    }
+    AText += "\r\n";
+}
+
+}  // namespace
+
+void TcxCustomGridTableView::CopyToClipboard(bool ACopyAll)
+{
+    std::vector<TcxCustomGridTableItem*> items;
+    GetItemsForClipboard(items, ACopyAll);
+    String text;
+    std::vector<String> cells;
+    if (GetTableOptionsBehavior()->GetCopyCaptionsToClipboard()) {
+        for (TcxCustomGridTableItem* item : items) cells.push_back(item->GetCaption());
+        AppendClipboardLine(text, cells);
+    }
+    TcxCustomDataController* data = GetDataController();
+    const int groupLevels = data->GetGroups()->GetLevelCount();
+    data->ForEachRow(!ACopyAll, [&](int, const TcxRowInfo& AInfo) {
+        cells.clear();
+        // A group row shows its group text once.
+        const size_t count = AInfo.Level < groupLevels ? std::min<size_t>(items.size(), 1) : items.size();
+        for (size_t i = 0; i < count; ++i) cells.push_back(data->GetRowDisplayText(AInfo, items[i]->GetIndex()));
+        AppendClipboardLine(text, cells);
+    });
+    Clipboard()->SetAsText(text);
 }
 
 // ---- layout ----------------------------------------------------------------------------

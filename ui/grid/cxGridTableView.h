@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/grid/cxGridCustomView.h"
+#include "ui/grid/filter/cxFilterControlLink.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableOptions.h"
 
@@ -56,7 +57,7 @@ using TcxGridFilterDialogShowEvent =
 using TcxGridInitEditEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 
-class TcxCustomGridTableView : public TcxCustomGridView {
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl {
     LORVANE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
     explicit TcxCustomGridTableView(TComponent* AOwner);
@@ -132,6 +133,20 @@ public:
     // Without an item every visible item.
     virtual void ApplyBestFit(TcxCustomGridTableItem* AItem = nullptr, bool ACheckSizingAbility = false);
     virtual bool IsTableView() { return false; }
+
+    // ---- what the filter builder sees: the filterable items, by ID ----
+    String GetCaption(int Index) override;
+    int GetCount() override { return static_cast<int>(FFilterableItems.size()); }
+    TcxFilterCriteria* GetCriteria() override;
+    int GetItemLink(int Index) override;
+    String GetItemLinkName(int Index) override;
+    TcxCustomEditProperties* GetProperties(int Index) override;
+    TcxValueTypeClass GetValueType(int Index) override;
+    using TcxCustomGridView::GetProperties;
+
+    // Tab-separated lines, the captions first when the options say so: the
+    // selected rows, or every row with ACopyAll.
+    void CopyToClipboard(bool ACopyAll);
 
     // ---- the base view's operations ----
     void CollectFakeComponentLinks(std::vector<TComponent*>& List) override;

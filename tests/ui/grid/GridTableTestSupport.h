@@ -177,14 +177,17 @@ public:
     }
     void Calculate() override
     {
-        TcxCustomGridRecordsViewInfo::Calculate();
-        if (!ShowRecords) return;
-        for (int i = 0; i < MaxCount(); ++i) {
-            const int top = GetItemTopBound(i);
-            if (top >= ContentBounds.bottom) break;
-            GetItem(i)->Calculate(GetItemLeftBound(i), top);
+        BeforeCalculate();
+        CalculateBounds();
+        if (ShowRecords) {
+            for (int i = 0; i < MaxCount(); ++i) {
+                const int top = GetItemTopBound(i);
+                if (top >= ContentBounds.bottom) break;
+                GetItem(i)->Calculate(GetItemLeftBound(i), top);
+            }
+            CalculateVisibleCount();
         }
-        CalculateVisibleCount();
+        AfterCalculate();
         Calculated();
     }
     static inline bool ShowRecords = false;

@@ -14,6 +14,7 @@
 #include "ui/foundation/cxControl.h"
 #include "ui/foundation/cxFormatController.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
+#include "ui/grid/filter/cxFilterControlLink.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 
 class TBitmap;
@@ -25,24 +26,6 @@ class TcxCustomFilterControl;
 class TcxFilterControlViewInfo;
 class TcxInplaceEditList;
 class TcxTextEditProperties;
-
-// The link between a filter control and a filtered view. An item is named by
-// its ID: the view's own, stable while items move or others go.
-class IcxFilterControl {
-public:
-    virtual String GetCaption(int Index) = 0;
-    virtual int GetCount() = 0;
-    virtual TcxFilterCriteria* GetCriteria() = 0;
-    // The ID of the item at Index. The view's criteria write and read items
-    // by these IDs in the criteria's binary form.
-    virtual int GetItemLink(int Index) = 0;
-    virtual String GetItemLinkName(int Index) = 0;
-    virtual TcxCustomEditProperties* GetProperties(int Index) = 0;
-    virtual TcxValueTypeClass GetValueType(int Index) = 0;
-
-protected:
-    ~IcxFilterControl() = default;
-};
 
 // A filter control as the filter builder dialog sees it.
 class IcxLinkedFilterControl {
