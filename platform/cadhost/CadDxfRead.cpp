@@ -51,6 +51,12 @@ struct TRawRecord {
     std::string Handle;                              // as written: it may be longer than dxflib's number
     std::string Name;                                // group 2
     std::vector<std::pair<int, std::string>> Groups; // every group of a hatch, in order
+    // How many knots (40), weights (41), control points or vertices (10)
+    // and fit points (11) the record holds. dxflib keeps the lists of the
+    // last spline or lightweight polyline it read and hands them over again
+    // for a record that gives no count of its own; only what the record
+    // holds is taken.
+    size_t Knots = 0, Weights = 0, Points = 0, FitPoints = 0;
 };
 
 // A number group's value, checked by the first pass; '.' is its decimal
@@ -102,6 +108,10 @@ public:
             if (Code < 10) FCurrent.Lines[Code] = line + 1;
             if (FCurrent.Type == kDxfHatchRecord) FCurrent.Groups.emplace_back(static_cast<int>(Code), Value);
             if (Code == 5) FCurrent.Handle = Value;
+            if (Code == 40) ++FCurrent.Knots;
+            if (Code == 41) ++FCurrent.Weights;
+            if (Code == 10) ++FCurrent.Points;
+            if (Code == 11) ++FCurrent.FitPoints;
             if (Code == 2) FCurrent.Name = Value;
             if (FCurrent.Type == "TABLE" && Code == 2) FTable = Value;
             if (FCurrent.Type == "SECTION" && Code == 9) FVariable = Value;
@@ -247,6 +257,7 @@ public:
             TCadVertex v{Data.x, Data.y, Data.bulge, 0, 0};
             if (FPendingLw) {
                 const size_t i = p->Vertices.size();
+                if (i >= FDone.Points) return;
                 if (i < FPendingWidths.size()) {
                     v.StartWidth = FPendingWidths[i].first;
                     v.EndWidth = FPendingWidths[i].second;
@@ -291,16 +302,19 @@ public:
     void addKnot(const DL_KnotData& Data) override
     {
         Guard([&] {
-            if (auto* s = PendingSpline()) s->Curve.Knots.push_back(Data.k);
+            auto* s = PendingSpline();
+            if (s && s->Curve.Knots.size() < FDone.Knots) s->Curve.Knots.push_back(Data.k);
         });
     }
 
     void addControlPoint(const DL_ControlPointData& Data) override
     {
         Guard([&] {
-            if (auto* s = PendingSpline()) {
+            auto* s = PendingSpline();
+            if (s && s->Curve.ControlPoints.size() < FDone.Points) {
+                const bool weighed = s->Curve.Weights.size() < FDone.Weights;
                 s->Curve.ControlPoints.push_back({Data.x, Data.y, Data.z});
-                s->Curve.Weights.push_back(Data.w > 0 ? Data.w : 1);
+                s->Curve.Weights.push_back(weighed && Data.w > 0 ? Data.w : 1);
             }
         });
     }
@@ -308,7 +322,8 @@ public:
     void addFitPoint(const DL_FitPointData& Data) override
     {
         Guard([&] {
-            if (auto* s = PendingSpline()) s->FitPoints.push_back({Data.x, Data.y, Data.z});
+            auto* s = PendingSpline();
+            if (s && s->FitPoints.size() < FDone.FitPoints) s->FitPoints.push_back({Data.x, Data.y, Data.z});
         });
     }
 

@@ -249,6 +249,8 @@ TCadDrawing& EveryKind()
 const char* kEveryRelease = R"PY(
 import sys, ezdxf
 version, path = sys.argv[1].split("|")
+# The same bytes every run: no fresh GUIDs, dates or stamps of the writing.
+ezdxf.options.write_fixed_meta_data_for_testing = True
 doc = ezdxf.new(version)
 doc.header["$DWGCODEPAGE"] = "ANSI_936"
 doc.layers.add("等高线", color=5)
@@ -379,15 +381,97 @@ TEST(CadDxfLoad, RecordsLeaningOnDefaultsReadAsDxflibReadsThem)
     }
 }
 
+// A spline or lightweight polyline that gives no count of its own holds
+// none of those items: nothing is taken over from the record before it.
+TEST(CadDxfLoad, ARecordWithoutCountsTakesNothingFromTheOneBefore)
+{
+    const std::string head = G(0, "SPLINE") + G(5, "50") + G(70, "4") + G(71, "3") + G(72, "8") + G(73, "4") +
+                             G(40, "0") + G(40, "0") + G(40, "0") + G(40, "0") + G(40, "1") + G(40, "1") + G(40, "1") +
+                             G(40, "1");
+    const std::string weights = G(41, "1") + G(41, "2") + G(41, "0.5") + G(41, "1");
+    const std::string points = G(10, "0") + G(20, "0") + G(10, "5") + G(20, "5") + G(10, "10") + G(20, "0") +
+                               G(10, "15") + G(20, "5");
+    const std::string frame = head + weights + points;   // lines 5 to 56 of the file
+    const std::string fit = G(0, "SPLINE") + G(5, "51") + G(70, "0") + G(71, "3") + G(74, "5") + G(11, "0") + G(21, "0") +
+                            G(11, "10") + G(21, "6") + G(11, "20") + G(21, "-3") + G(11, "35") + G(21, "4") + G(11, "50") +
+                            G(21, "0");
+    const std::string lw = G(0, "LWPOLYLINE") + G(5, "4E") + G(90, "3") + G(10, "0") + G(20, "0") + G(42, "0.5") +
+                           G(10, "10") + G(20, "0") + G(10, "10") + G(20, "10");
+    testsupport::TempDir dir;
+    const std::string file = dir.File("case.dxf");
+    const auto splines = [&](const TCadDrawing& D) {
+        std::vector<const TCadSpline*> s;
+        for (const auto& e : D.ModelSpace())
+            if (e->Kind() == TCadEntityKind::Spline) s.push_back(static_cast<const TCadSpline*>(e.get()));
+        return s;
+    };
+    {
+        SCOPED_TRACE("a spline given by its fit points after one given by its control points");
+        testsupport::WriteFileBytes(file, Entities(frame + fit));
+        ExpectSame(file);
+        auto d = LoadDxf(file);
+        const auto s = splines(*d);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[1]->Handle, "51");
+        EXPECT_EQ(s[1]->FitPoints.size(), 5u);
+        // Five fit points and the two end tangents make seven control points.
+        EXPECT_EQ(s[1]->Curve.ControlPoints.size(), 7u);
+        EXPECT_EQ(s[1]->Curve.Knots.size(), 11u);
+    }
+    {
+        SCOPED_TRACE("a spline of no points after one of four");
+        testsupport::WriteFileBytes(file, Entities(frame + G(0, "SPLINE") + G(5, "51") + G(71, "3")));
+        ExpectSame(file);
+        std::vector<String> notes;
+        auto d = LoadDxf(file, &notes);
+        EXPECT_EQ(splines(*d).size(), 1u);
+        EXPECT_EQ(notes, std::vector<String>{"SPLINE at line 57 cannot be read: its degree, knots, control points and "
+                                             "weights do not make a curve."});
+        EXPECT_THROW(
+            {
+                try {
+                    LoadDxf(file);
+                } catch (const EReadError& e) {
+                    EXPECT_EQ(e.Message, "\"" + file + "\" line 57: SPLINE cannot be read: its degree, knots, control "
+                                         "points and weights do not make a curve.");
+                    throw;
+                }
+            },
+            EReadError);
+    }
+    {
+        SCOPED_TRACE("a rational spline without weights after one with them");
+        testsupport::WriteFileBytes(file, Entities(frame + head + points));
+        ExpectSame(file);
+        auto d = LoadDxf(file);
+        const auto s = splines(*d);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0]->Curve.Weights, (std::vector<double>{1, 2, 0.5, 1}));
+        EXPECT_EQ(s[1]->Curve.Weights, (std::vector<double>{1, 1, 1, 1}));
+    }
+    {
+        SCOPED_TRACE("a lightweight polyline of no vertices after one of three");
+        testsupport::WriteFileBytes(file, Entities(lw + G(0, "LWPOLYLINE") + G(5, "4F") + G(70, "1")));
+        ExpectSame(file);
+        auto d = LoadDxf(file);
+        ASSERT_EQ(d->Count(), 2);
+        EXPECT_EQ(static_cast<const TCadPolyline&>(*d->ModelSpace()[0]).Vertices.size(), 3u);
+        EXPECT_TRUE(static_cast<const TCadPolyline&>(*d->ModelSpace()[1]).Vertices.empty());
+    }
+}
+
 // Mutated copies of drawings of the stand-in and of ezdxf: each is read the
-// same by both readers or refused by both with the same message. The seed
-// makes every run the same.
+// same by both readers or refused by both with the same message. The seed,
+// and ezdxf writing the same bytes every time, make every run the same: a
+// mutant that fails fails again.
 TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
 {
     testsupport::TempDir dir;
-    const std::string saved = dir.File("saved.dxf"), written = dir.File("written.dxf");
+    const std::string saved = dir.File("saved.dxf"), written = dir.File("written.dxf"), again = dir.File("again.dxf");
     SaveDxf(EveryKind(), saved);
     dxftest::RunPython(dir, kEveryRelease, "R2000|" + written);
+    dxftest::RunPython(dir, kEveryRelease, "R2000|" + again);
+    ASSERT_EQ(testsupport::ReadFileBytes(written), testsupport::ReadFileBytes(again));
     std::mt19937 random(20261214);
     const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
     const std::vector<std::string> odd = {"2000000000", "-1", "0", "99999999999999999999", "1e400", "nan", "", "0x10", "7"};

@@ -19,7 +19,9 @@ inline std::vector<std::string> RunPython(const testsupport::TempDir& Dir, const
 {
     const std::string file = Dir.File("script.py");
     testsupport::WriteFileBytes(file, Script);
-    const std::string cmd = "/usr/bin/python3 " + file + " '" + Arg + "' 2>&1";
+    // A fixed hash seed: Python orders some of what ezdxf writes by hashes
+    // that change with every run otherwise.
+    const std::string cmd = "PYTHONHASHSEED=0 /usr/bin/python3 " + file + " '" + Arg + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
     if (!p) return lines;
