@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/theme/Theme.h"
@@ -47,22 +48,13 @@ const std::vector<std::string>& Texts()
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
-        StartTextEditors();
-        Form = new TForm(Application);
-        Form->SetBounds(0, 0, 400, 300);
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, StartTextEditors});
+        Form = benchsupport::MakeForm(400, 300, false);
         Form->Show();
     }
     TForm* Form = nullptr;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 TcxComboBox* NewCombo()
 {

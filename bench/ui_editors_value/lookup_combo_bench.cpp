@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/ClientDataSet.h"
@@ -40,14 +41,8 @@ const char* const Typed = "qzxyw";
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
-        StartTextEditors();
-        StartValueEditors();
-        Form = new TForm(Application);
-        Form->SetBounds(0, 0, 400, 300);
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, StartTextEditors, StartValueEditors});
+        Form = benchsupport::MakeForm(400, 300, false);
         Form->Show();
         Rows.GetFieldDefs()->Add("ID", ftInteger);
         Rows.GetFieldDefs()->Add("Name", ftString, 40);
@@ -63,11 +58,7 @@ struct Environment {
     TClientDataSet Rows{nullptr};
     TDataSource Source{nullptr};
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 TcxLookupComboBox* NewCombo(bool GridMode)
 {

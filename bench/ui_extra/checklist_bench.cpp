@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -30,13 +31,9 @@ std::string ItemText(int i) { return "剖面数据字段" + std::to_string(i) + 
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
+        benchsupport::StartControlsWith({StartThemeProvider});
         SetThemeProviderState(TThemeProviderState::Absent);
-        Form = new TForm(Application);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, Width, Height);
+        Form = benchsupport::MakeForm(Width, Height);
         List = new TRzCheckList(Form);
         List->SetParent(Form);
         List->SetBounds(0, 0, Width, Height);
@@ -51,11 +48,7 @@ struct Environment {
     TForm* Form = nullptr;
     TRzCheckList* List = nullptr;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 void CheckListPaint(benchmark::State& state)
 {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -58,14 +59,8 @@ struct Tree {
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
-        ShellCommonStartup();
-        Form = new TForm(Application);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, 800, 600);
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, ShellCommonStartup});
+        Form = benchsupport::MakeForm(800, 600);
         Form->Show();
         View = new TcxShellListView(Form);
         View->SetParent(Form);
@@ -79,11 +74,7 @@ struct Environment {
     TForm* Form = nullptr;
     TcxShellListView* View = nullptr;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 void ShellListViewRebuild(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
@@ -73,8 +74,7 @@ std::string SkinFile()
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
+        benchsupport::StartControlsWith({});
         Folder = "/tmp/lorvane-skin-bench-" + std::to_string(::getpid()) + "/";
         ForceDirectories(Folder);
         const std::string bytes = SkinFile();
@@ -84,9 +84,7 @@ struct Environment {
             std::fclose(f);
         }
         std::printf("skin file: %zu bytes\n", bytes.size());
-        Form = new TForm(Application);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, Width, Height);
+        Form = benchsupport::MakeForm(Width, Height);
         Theme = new TsuiFileTheme(Form);
         Panel = new TsuiPanel(Form);
         Panel->SetParent(Form);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -75,10 +76,7 @@ const std::vector<String>& Texts(int Scale)
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation});
         Bitmap.SetPixelFormat(pf32bit);
         Bitmap.SetSize(SurfaceWidth, SurfaceHeight);
         Canvas = std::make_unique<TcxCanvas>(Bitmap.GetCanvas());
@@ -90,11 +88,7 @@ struct Environment {
     TBitmap Bitmap;
     std::unique_ptr<TcxCanvas> Canvas;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 constexpr TcxEditTextFlags Flags = etfWordBreak | etfCharBreak | etfExpandTabs;
 

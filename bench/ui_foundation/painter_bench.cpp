@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -84,10 +85,7 @@ const std::vector<Element>& Elements()
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation});
         Bitmap.SetPixelFormat(pf32bit);
         Bitmap.SetSize(Width, Height);
         Canvas = std::make_unique<TcxCanvas>(Bitmap.GetCanvas());
@@ -98,11 +96,7 @@ struct Environment {
     std::unique_ptr<TcxCanvas> Canvas;
     TFont Font;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 void Frame(TcxLookAndFeelPainterClass p, TcxCanvas* c, TFont* font)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -35,11 +36,7 @@ constexpr int Width = 217, Height = 700;
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
-        StartNavBar();
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, StartNavBar});
         Bar = new TdxNavBar(nullptr);
         Bar->SetBounds(0, 0, Width, Height);
         Bar->SetShowSpecialGroup(true);
@@ -73,11 +70,7 @@ struct Environment {
     TImageList* Images = nullptr;
     TBitmap Target;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 void Paint(benchmark::State& state, TdxNavBarChangeType AChange)
 {

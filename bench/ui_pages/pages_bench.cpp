@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -39,23 +40,13 @@ std::string Caption(int i) { return "剖面 Section " + std::to_string(i); }
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
-        StartThemeProvider();
-        StartFoundation();
-        StartPages();
-        Form = new TForm(Application);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, Width, Height);
+        benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, StartPages});
+        Form = benchsupport::MakeForm(Width, Height);
         Form->Show();
     }
     TForm* Form = nullptr;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 enum Config { MultiUltraFlat, MultiTabs, SingleScrolled, MultiSlanted };
 

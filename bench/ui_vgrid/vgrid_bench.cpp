@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEnvironment.h"
 #include "bench/support/PlainPango.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/controls/Forms.h"
@@ -39,23 +40,14 @@ constexpr int Width = 1024, Height = 768;
 struct Environment {
     Environment()
     {
-        ResetWindowSystem();
-        StartControls();
         // The program's pictures and cursors are beside the benchmark.
-        SetProgramFolder(LORVANE_PROGRAM_DIR);
-        StartUserInterface();
-        Form = new TForm(Application);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, Width, Height);
+        benchsupport::StartControlsWith({[] { SetProgramFolder(LORVANE_PROGRAM_DIR); }, StartUserInterface});
+        Form = benchsupport::MakeForm(Width, Height);
         Form->Show();
     }
     TForm* Form = nullptr;
 };
-Environment& Env()
-{
-    static Environment* env = new Environment;   // lives for the whole run
-    return *env;
-}
+Environment& Env() { return benchsupport::RunWide<Environment>(); }
 
 const char* const Kinds[] = {"TcxTextEditProperties", "TcxCalcEditProperties", "TcxSpinEditProperties",
                              "TcxComboBoxProperties", "TcxDateEditProperties"};
