@@ -1,12 +1,13 @@
 // Layer statistics of 10,000 penetration readings in 200 layers: the
 // readings walked once through the dataset component and summarised, against
-// the same seven aggregates per layer as plain SQL statements prepared once
-// in sqlite3 on the same file, in the same run.
+// the same seven aggregates per layer from one plain SQL walk of the
+// readings in sqlite3 on the same file, in the same run.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -83,43 +84,50 @@ TWorld& World()
     return w;
 }
 
-void BM_PlainSqlPerLayer(benchmark::State& State)
+// The baseline a careful engineer writes: one statement walks the
+// readings once, and each is counted into its layer as it comes.
+void BM_PlainSqlOneWalk(benchmark::State& State)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(World().Path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const char* const texts[] = {
-        "SELECT count(N) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        "SELECT min(N) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        "SELECT min(caclN) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        "SELECT max(N) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        "SELECT max(caclN) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        "SELECT avg(caclN) FROM dbDongtanDataEdit WHERE DTNumber=? AND Depth>? AND Depth<=?",
-        // The sample variance; its square root is taken below.
-        "SELECT (sum(caclN*caclN)-sum(caclN)*sum(caclN)/count(caclN))/(count(caclN)-1) FROM dbDongtanDataEdit "
-        "WHERE DTNumber=? AND Depth>? AND Depth<=?",
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Depth, N, caclN FROM dbDongtanDataEdit WHERE DTNumber=?", -1, &st, nullptr);
+    const std::vector<double>& bottoms = World().BottomValues;
+    struct TLayer {
+        double Count = 0, MinN = HUGE_VAL, MinC = HUGE_VAL, MaxN = -HUGE_VAL, MaxC = -HUGE_VAL, Sum = 0, Squares = 0;
     };
-    sqlite3_stmt* st[7];
-    for (int i = 0; i < 7; ++i) sqlite3_prepare_v2(db, texts[i], -1, &st[i], nullptr);
+    std::vector<TLayer> layers(bottoms.size());
     for (auto _ : State) {
-        double top = 0, sum = 0;
-        for (double bottom : World().BottomValues) {
-            double v[7];
-            for (int i = 0; i < 7; ++i) {
-                sqlite3_bind_text(st[i], 1, "DT1", -1, SQLITE_STATIC);
-                sqlite3_bind_double(st[i], 2, top);
-                sqlite3_bind_double(st[i], 3, bottom);
-                v[i] = sqlite3_step(st[i]) == SQLITE_ROW ? sqlite3_column_double(st[i], 0) : 0;
-                sqlite3_reset(st[i]);
-            }
-            sum += v[0] + v[1] + v[2] + v[3] + v[4] + v[5] + std::sqrt(v[6] > 0 ? v[6] : 0);
-            top = bottom;
+        std::fill(layers.begin(), layers.end(), TLayer());
+        sqlite3_bind_text(st, 1, "DT1", -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const double depth = sqlite3_column_double(st, 0), n = sqlite3_column_double(st, 1),
+                         c = sqlite3_column_double(st, 2);
+            // The layer whose bottom is the first at or below the depth.
+            const auto at = std::lower_bound(bottoms.begin(), bottoms.end(), depth);
+            if (at == bottoms.end() || depth <= 0) continue;
+            TLayer& l = layers[static_cast<size_t>(at - bottoms.begin())];
+            ++l.Count;
+            l.MinN = std::min(l.MinN, n);
+            l.MinC = std::min(l.MinC, c);
+            l.MaxN = std::max(l.MaxN, n);
+            l.MaxC = std::max(l.MaxC, c);
+            l.Sum += c;
+            l.Squares += c * c;
+        }
+        sqlite3_reset(st);
+        double sum = 0;
+        for (const TLayer& l : layers) {
+            if (l.Count < 1) continue;
+            const double variance = l.Count > 1 ? (l.Squares - l.Sum * l.Sum / l.Count) / (l.Count - 1) : 0;
+            sum += l.Count + l.MinN + l.MinC + l.MaxN + l.MaxC + l.Sum / l.Count + std::sqrt(variance > 0 ? variance : 0);
         }
         benchmark::DoNotOptimize(sum);
     }
-    for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+    sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_PlainSqlPerLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqlOneWalk)->Unit(benchmark::kMillisecond);
 
 void BM_WalkAndSummarise(benchmark::State& State)
 {
@@ -132,9 +140,10 @@ BENCHMARK(BM_WalkAndSummarise)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    double base = Times["BM_PlainSqlPerLayer"];
+    double base = Times["BM_PlainSqlOneWalk"];
     if (base <= 0) return;
-    std::cout << "layer statistics: " << Times["BM_WalkAndSummarise"] / base << " x plain SQL per layer\n";
+    std::cout << "layer statistics: " << Times["BM_WalkAndSummarise"] / base
+              << " x one walk in plain SQL (goal: within 3)\n";
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // section line of three straight segments, 2.3 km long, crossed by the
 // command's own loop through automation by member name (the crossing rows of
 // each segment, apart from writing them), against the same crossings through
-// the drawing stand-in's C++ calls and against brute force over every
-// segment of every contour, in one run.
+// the drawing stand-in's C++ calls and against the box scan
+// (bench/support/BoxScan.h), in one run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "bench/support/BoxScan.h"
 #include "bench/support/ContourMap.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/cadhost/CadAutomation.h"
@@ -125,50 +126,28 @@ void BM_CaptureCpp(benchmark::State& State)
 }
 BENCHMARK(BM_CaptureCpp)->Unit(benchmark::kMillisecond);
 
-// Every segment of every contour against every segment of the line, each
-// rejected by its box before the exact test.
-void BM_CaptureBruteForce(benchmark::State& State)
+// The box scan (bench/support/BoxScan.h) over each segment of the line.
+void BM_CaptureBoxScan(benchmark::State& State)
 {
     TMap& map = Map();
-    std::vector<const TCadPolyline*> all;
-    for (const auto& e : map.Drawing().ModelSpace())
-        if (e->Handle != map.section) all.push_back(static_cast<const TCadPolyline*>(e.get()));
+    const TBoxScan scan(map.Drawing(), map.section);
     std::vector<TCadPiece> line;
     for (size_t i = 0; i + 1 < kLine.size(); ++i)
         line.push_back(TCadPiece::Segment(kLine[i].x, kLine[i].y, kLine[i + 1].x, kLine[i + 1].y));
     TCadPolyline whole;
     for (const TCadPoint& p : kLine) whole.Vertices.push_back({p.x, p.y, 0, 0, 0});
-    const double eps = MergeTolerance(whole.Bounds());
-    std::vector<TCadHit> hits;
-    for (auto _ : State) {
-        hits.clear();
-        for (const TCadPiece& piece : line) {
-            const TCadBox box = piece.Box();
-            for (const TCadPolyline* p : all) {
-                const auto& v = p->Vertices;
-                for (size_t i = 0, n = v.size(); i < n; ++i) {
-                    const TCadVertex& a = v[i];
-                    const TCadVertex& b = v[(i + 1) % n];
-                    if (std::max(a.x, b.x) < box.minx || std::min(a.x, b.x) > box.maxx ||
-                        std::max(a.y, b.y) < box.miny || std::min(a.y, b.y) > box.maxy)
-                        continue;
-                    IntersectPieces(piece, TCadPiece::Bulged(a.x, a.y, b.x, b.y, a.Bulge), eps, hits);
-                }
-            }
-        }
-        benchmark::DoNotOptimize(hits.data());
-    }
-    State.counters["crossings"] = double(hits.size());
+    scan.Time(State, line, MergeTolerance(whole.Bounds()));
 }
-BENCHMARK(BM_CaptureBruteForce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
     const double byName = Times["BM_CaptureByName"], cpp = Times["BM_CaptureCpp"];
-    const double brute = Times["BM_CaptureBruteForce"];
+    const double scan = Times["BM_CaptureBoxScan"];
     if (byName > 0 && cpp > 0) std::cout << "BM_CaptureByName: " << byName << " ms, " << byName / cpp << " x the C++ calls\n";
-    if (byName > 0 && brute > 0)
-        std::cout << "BM_CaptureByName: " << brute / byName << " x faster than brute force\n";
+    for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp}})
+        if (t > 0 && scan > 0)
+            std::cout << name << ": " << scan / t << " x faster than the box scan (goal: 10 on this map)\n";
 }
 
 }  // namespace

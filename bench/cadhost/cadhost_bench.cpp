@@ -1,10 +1,11 @@
 // Terrain capture on a large map: a 2 km section line across 100,000 contour
 // polylines of 200 vertices each. The stand-in's way (fence selection through
-// the grid index, then the crossings of each selected contour) against a
-// brute-force loop that tests every segment of every contour, in one run.
+// the grid index, then the crossings of each selected contour) against the
+// box scan (bench/support/BoxScan.h), in one run.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BoxScan.h"
 #include "bench/support/ContourMap.h"
 #include "bench/support/RatioReporter.h"
 
@@ -68,32 +69,11 @@ void BM_FenceOnly(benchmark::State& State)
 }
 BENCHMARK(BM_FenceOnly)->Unit(benchmark::kMillisecond);
 
-// Every segment of every contour, each rejected by its box before the exact test.
-void BM_CaptureBruteForce(benchmark::State& State)
+// The box scan (bench/support/BoxScan.h) over the line.
+void BM_CaptureBoxScan(benchmark::State& State)
 {
-    TCadDrawing& map = Map();
-    std::vector<const TCadPolyline*> all;
-    for (const auto& e : map.ModelSpace()) all.push_back(static_cast<const TCadPolyline*>(e.get()));
-    const TCadPiece line = TCadPiece::Segment(kFrom.x, kFrom.y, kTo.x, kTo.y);
-    const TCadBox box = line.Box();
-    const double eps = MergeTolerance(Section().Bounds());
-    std::vector<TCadHit> hits;
-    for (auto _ : State) {
-        hits.clear();
-        for (const TCadPolyline* p : all) {
-            const auto& v = p->Vertices;
-            for (size_t i = 0, n = v.size(); i < n; ++i) {
-                const TCadVertex& a = v[i];
-                const TCadVertex& b = v[(i + 1) % n];
-                if (std::max(a.x, b.x) < box.minx || std::min(a.x, b.x) > box.maxx || std::max(a.y, b.y) < box.miny ||
-                    std::min(a.y, b.y) > box.maxy)
-                    continue;
-                IntersectPieces(line, TCadPiece::Bulged(a.x, a.y, b.x, b.y, a.Bulge), eps, hits);
-            }
-        }
-        benchmark::DoNotOptimize(hits.data());
-    }
-    State.counters["crossings"] = static_cast<double>(hits.size());
+    const TBoxScan scan(Map());
+    scan.Time(State, {TCadPiece::Segment(kFrom.x, kFrom.y, kTo.x, kTo.y)}, MergeTolerance(Section().Bounds()));
 }
 
 // The program's own way: a temporary polyline, a fence selection set and
@@ -123,14 +103,15 @@ void BM_CaptureByName(benchmark::State& State)
     State.counters["crossings"] = static_cast<double>(crossings);
 }
 BENCHMARK(BM_CaptureByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptureBruteForce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMillisecond);
 
-// Prints each benchmark's time against the brute-force loop measured in the same run.
+// Prints each benchmark's time against the box scan measured in the same run.
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    const double brute = Times["BM_CaptureBruteForce"];
+    const double scan = Times["BM_CaptureBoxScan"];
     for (const auto& [name, t] : Times)
-        if (brute > 0 && t > 0) std::cout << name << ": " << t << " ms, " << brute / t << " x faster than brute force\n";
+        if (scan > 0 && t > 0)
+            std::cout << name << ": " << t << " ms, " << scan / t << " x faster than the box scan (goal: 10 on this map)\n";
 }
 
 }  // namespace

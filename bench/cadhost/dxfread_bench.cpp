@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/support/BoxScan.h"
 #include "bench/support/RatioReporter.h"
 #include "bench/support/TopographicMap.h"
 #include "platform/cadhost/CadDrawing.h"
@@ -143,8 +144,18 @@ void BM_LaterCapture(benchmark::State& State)
     for (auto _ : State) benchmark::DoNotOptimize(Capture(*map));
 }
 
+// The same crossings by the box scan (bench/support/BoxScan.h).
+void BM_CaptureBoxScan(benchmark::State& State)
+{
+    auto map = LoadDxf(benchsupport::TopographicMapFile());
+    const benchsupport::TBoxScan scan(*map);
+    const auto& v = SectionLine().Vertices;
+    scan.Time(State, {TCadPiece::Segment(v[0].x, v[0].y, v[1].x, v[1].y)}, MergeTolerance(SectionLine().Bounds()));
+}
+
 BENCHMARK(BM_FirstCapture)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_LaterCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMicrosecond);
 
 // The process's resident memory now and at its peak (the peak reset first), in bytes.
 long StatusKb(const char* Field)
@@ -200,6 +211,9 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (first > 0 && later > 0)
         std::cout << "first capture after opening the " << FileMegabytes(benchsupport::TopographicMapFile())
                   << " MB map: " << first << " us, " << first / later << " x a later one\n";
+    if (const double scan = benchsupport::RunTime(Times, "BM_CaptureBoxScan"); scan > 0 && later > 0)
+        std::cout << "capture on the " << FileMegabytes(benchsupport::TopographicMapFile()) << " MB map: " << later
+                  << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
     const double peak = LoadPeakMegabytes(MapFile(kLarge)), mb = FileMegabytes(MapFile(kLarge));
     std::cout << "peak memory loading " << mb << " MB: " << peak << " MB, " << peak / mb << " x the file\n";
 }

@@ -1,8 +1,8 @@
 // Walking a 100,000-row table start to end through the engine, against a
 // plain sqlite3_step loop over the same table in the same run; and the
 // engine's side of reading a table stream (rows added one by one, each
-// visited by its bookmark) and of emptying a table record by record, against
-// plain sqlite doing the same work.
+// visited by its bookmark and read back) and of emptying a table record by
+// record, against plain sqlite doing the same work.
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,10 @@ void BM_PlainSqliteStep(benchmark::State& State)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_PlainSqliteStep)->Unit(benchmark::kMillisecond);
+// A walk takes tens of milliseconds: a few seconds of them each make the
+// medians hold still on a shared machine.
+constexpr double kWalkSeconds = 2;
+BENCHMARK(BM_PlainSqliteStep)->Unit(benchmark::kMillisecond)->MinTime(kWalkSeconds);
 
 // The cursor itself: open a dynaset and read every field of every row.
 void BM_EngineCursorWalk(benchmark::State& State)
@@ -116,7 +119,7 @@ void BM_EngineCursorWalk(benchmark::State& State)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_EngineCursorWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCursorWalk)->Unit(benchmark::kMillisecond)->MinTime(kWalkSeconds);
 
 // As the database component walks it: every call by member name, with the
 // bookmark of every row read too when ReadBookmarks.
@@ -168,7 +171,9 @@ jet::Row RowValues(int i)
 }
 
 // The floor under adding rows: one prepared statement in one transaction,
-// rolled back so that every run starts from the same table.
+// rolled back so that every run starts from the same table. Each row is
+// read back as the engine's loop reads it: by its row id, every field, and
+// its position (the rows before it, known to the loop).
 void BM_PlainSqliteInsert(benchmark::State& State)
 {
     const std::string& file = BenchDatabase();
@@ -178,6 +183,9 @@ void BM_PlainSqliteInsert(benchmark::State& State)
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO GetPoint VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        sqlite3_stmt* back = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM GetPoint WHERE rowid=?", -1, &back, nullptr);
+        double sum = 0;
         for (int i = 0; i < kRows; ++i) {
             const jet::Row row = RowValues(i);
             for (size_t c = 0; c < row.size(); ++c) {
@@ -192,7 +200,15 @@ void BM_PlainSqliteInsert(benchmark::State& State)
             }
             sqlite3_step(st);
             sqlite3_reset(st);
+            sqlite3_bind_int64(back, 1, sqlite3_last_insert_rowid(db));
+            if (sqlite3_step(back) == SQLITE_ROW) {
+                sum += kRows + i;
+                for (int c = 0, n = sqlite3_column_count(back); c < n; ++c) sum += sqlite3_column_double(back, c);
+            }
+            sqlite3_reset(back);
         }
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(back);
         sqlite3_finalize(st);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -263,6 +279,35 @@ void BM_PlainSqliteDeleteAll(benchmark::State& State)
 }
 BENCHMARK(BM_PlainSqliteDeleteAll)->Unit(benchmark::kMillisecond);
 
+// Plain sqlite emptying the table as the engine is asked to: a cursor over
+// the rows, each deleted by its row id as it is reached, in a transaction.
+void BM_PlainSqliteDeleteRowByRow(benchmark::State& State)
+{
+    const std::string& file = BenchDatabase();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    for (auto _ : State) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* walk = nullptr;
+        sqlite3_stmt* del = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM GetPoint", -1, &walk, nullptr);
+        sqlite3_prepare_v2(db, "DELETE FROM GetPoint WHERE rowid=?", -1, &del, nullptr);
+        int64_t rows = 0;
+        while (sqlite3_step(walk) == SQLITE_ROW) {
+            sqlite3_bind_int64(del, 1, sqlite3_column_int64(walk, 0));
+            sqlite3_step(del);
+            sqlite3_reset(del);
+            ++rows;
+        }
+        sqlite3_finalize(del);
+        sqlite3_finalize(walk);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rows != kRows) State.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_PlainSqliteDeleteRowByRow)->Unit(benchmark::kMillisecond);
+
 // As the database component empties a table: record by record, in a transaction.
 void BM_EngineDeleteAll(benchmark::State& State)
 {
@@ -294,6 +339,8 @@ void PrintRatios(benchsupport::TTimes& Times)
         {"BM_EngineAutomationBookmarkWalk", "BM_PlainSqliteStep"},
         {"BM_EngineInsertLoop", "BM_PlainSqliteInsert"},
         {"BM_EngineInsertAfterDelete", "BM_PlainSqliteInsert"},
+        {"BM_EngineDeleteAll", "BM_PlainSqliteDeleteRowByRow"},
+        // The single statement is a floor no record-by-record emptying reaches.
         {"BM_EngineDeleteAll", "BM_PlainSqliteDeleteAll"},
     };
     for (const auto& [run, base] : ratios)

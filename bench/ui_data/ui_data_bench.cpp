@@ -570,9 +570,25 @@ void StableSortWords(benchmark::State& State, TLess ALess)
     }
 }
 
+// What a competent caseless sort does: each word upper-cased once, as
+// part of the time, then the keys compared as they are.
 void BM_StableSortTextCaseless(benchmark::State& State)
 {
-    StableSortWords(State, [](const String& a, const String& b) { return CompareStr(AnsiUpperCase(a), AnsiUpperCase(b)) < 0; });
+    const int n = static_cast<int>(State.range(0));
+    std::vector<String> words;
+    for (int r = 0; r < n; ++r) words.push_back(Word(r));
+    std::vector<String> keys(static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (auto _ : State) {
+        for (int r = 0; r < n; ++r) {
+            keys[static_cast<size_t>(r)] = AnsiUpperCase(words[static_cast<size_t>(r)]);
+            order[static_cast<size_t>(r)] = r;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return CompareStr(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
 }
 
 // Two levels: 100 values, then 10,000 values.
