@@ -1,17 +1,18 @@
 // The section drawing of a 5,000-point section with stakes and a borehole:
 // from the plot copy of the points to the finished drawing, made from the
 // section template through automation by member name and saved as DXF by
-// the drawing stand-in, against writing the same entities (and the blocks
-// they insert) with dxflib directly, in one run.
+// the drawing stand-in, against the plainest fast writer of the same
+// entities (and the blocks they insert), in one run.
 
 #include <benchmark/benchmark.h>
 
-#include <dxflib/dl_dxf.h>
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "bench/support/RatioReporter.h"
 #include "cad/SectionSheet.h"
@@ -108,8 +109,11 @@ void BM_SectionDrawing(benchmark::State& State)
 BENCHMARK(BM_SectionDrawing)->Unit(benchmark::kMillisecond);
 
 // The floor: the finished drawing's entities and the template's blocks
-// written with dxflib, their texts in the drawing's code page (each text
-// converted once, before the timing: only the writing is measured).
+// written as plainly and fast as DXF can be written: each group appended to
+// one buffer (numbers by std::to_chars), the buffer written to the file at
+// once; the entities in the forms the stand-in writes them, their texts in
+// the drawing's code page (each converted once, before the timing: only the
+// writing is measured).
 std::string Gbk(const String& Text)
 {
     static std::map<String, std::string> converted;
@@ -118,57 +122,138 @@ std::string Gbk(const String& Text)
     return it->second;
 }
 
-void WriteEntity(DL_Dxf& Dxf, DL_WriterA& W, const TCadEntity& E)
+class TPlainDxf {
+public:
+    void Text(int Code, std::string_view Value)
+    {
+        Code3(Code);
+        FOut += Value;
+        FOut += '\n';
+    }
+    void Int(int Code, long Value)
+    {
+        Code3(Code);
+        char buf[24];
+        FOut.append(buf, std::to_chars(buf, buf + sizeof buf, Value).ptr);
+        FOut += '\n';
+    }
+    void Real(int Code, double Value)
+    {
+        Code3(Code);
+        char buf[32];
+        FOut.append(buf, std::to_chars(buf, buf + sizeof buf, Value).ptr);
+        FOut += '\n';
+    }
+    void Point(int Code, double X, double Y, double Z = 0)
+    {
+        Real(Code, X);
+        Real(Code + 10, Y);
+        Real(Code + 20, Z);
+    }
+    void Entity(const char* Type, const TCadEntity& E)
+    {
+        Text(0, Type);
+        Text(8, Gbk(E.Layer));
+    }
+    void Clear() { FOut.clear(); }
+    void Save(const String& File) const
+    {
+        FILE* f = std::fopen(File.c_str(), "wb");
+        std::fwrite(FOut.data(), 1, FOut.size(), f);
+        std::fclose(f);
+    }
+
+private:
+    void Code3(int Code)
+    {
+        char buf[8];
+        char* end = std::to_chars(buf, buf + sizeof buf, Code).ptr;
+        FOut.append(static_cast<size_t>(3 - std::min<long>(3, end - buf)), ' ');
+        FOut.append(buf, end);
+        FOut += '\n';
+    }
+    std::string FOut;
+};
+
+void WriteEntity(TPlainDxf& W, const TCadEntity& E)
 {
-    const DL_Attributes a(Gbk(E.Layer), 256, 0, "BYLAYER", 1.0);
     switch (E.Kind()) {
     case TCadEntityKind::Line: {
         const auto& l = static_cast<const TCadLine&>(E);
-        Dxf.writeLine(W, DL_LineData(l.Start.x, l.Start.y, 0, l.End.x, l.End.y, 0), a);
+        W.Entity("LINE", E);
+        W.Point(10, l.Start.x, l.Start.y, l.Start.z);
+        W.Point(11, l.End.x, l.End.y, l.End.z);
         break;
     }
-    case TCadEntityKind::Polyline:
+    case TCadEntityKind::Polyline: {
+        const auto& p = static_cast<const TCadPolyline&>(E);
+        W.Entity("LWPOLYLINE", E);
+        W.Int(90, static_cast<long>(p.Vertices.size()));
+        W.Int(70, p.Closed ? 1 : 0);
+        W.Real(38, p.Elevation);
+        for (const TCadVertex& v : p.Vertices) {
+            W.Real(10, v.x);
+            W.Real(20, v.y);
+            if (v.Bulge != 0) W.Real(42, v.Bulge);
+        }
+        break;
+    }
     case TCadEntityKind::Polyline2d: {
         const auto& p = static_cast<const TCadPolyline&>(E);
-        Dxf.writePolyline(W, DL_PolylineData(int(p.Vertices.size()), 0, 0, p.Closed ? 1 : 0, p.Elevation), a);
-        for (const TCadVertex& v : p.Vertices) Dxf.writeVertex(W, DL_VertexData(v.x, v.y, 0, v.Bulge));
-        Dxf.writePolylineEnd(W);
+        W.Entity("POLYLINE", E);
+        W.Int(66, 1);
+        W.Int(70, p.Closed ? 1 : 0);
+        for (const TCadVertex& v : p.Vertices) {
+            W.Entity("VERTEX", E);
+            W.Point(10, v.x, v.y, p.Elevation);
+            if (v.Bulge != 0) W.Real(42, v.Bulge);
+        }
+        W.Entity("SEQEND", E);
         break;
     }
     case TCadEntityKind::Circle: {
         const auto& c = static_cast<const TCadCircle&>(E);
-        Dxf.writeCircle(W, DL_CircleData(c.Center.x, c.Center.y, 0, c.Radius), a);
+        W.Entity("CIRCLE", E);
+        W.Point(10, c.Center.x, c.Center.y, c.Center.z);
+        W.Real(40, c.Radius);
         break;
     }
     case TCadEntityKind::Text: {
         const auto& t = static_cast<const TCadText&>(E);
-        Dxf.writeText(W, DL_TextData(t.InsertionPoint.x, t.InsertionPoint.y, 0, t.AlignmentPoint.x,
-                                     t.AlignmentPoint.y, 0, t.Height, 1, 0, t.Alignment % 3, t.Alignment / 3,
-                                     Gbk(t.Text), Gbk(t.StyleName), t.Rotation * 180 / M_PI),
-                      a);
+        W.Entity("TEXT", E);
+        W.Point(10, t.InsertionPoint.x, t.InsertionPoint.y);
+        W.Real(40, t.Height);
+        W.Text(1, Gbk(t.Text));
+        if (t.Rotation != 0) W.Real(50, t.Rotation * 180 / M_PI);
+        W.Text(7, Gbk(t.StyleName));
+        if (t.Alignment % 3) W.Int(72, t.Alignment % 3);
+        if (t.Alignment != 0) W.Point(11, t.AlignmentPoint.x, t.AlignmentPoint.y);
+        if (t.Alignment / 3) W.Int(73, t.Alignment / 3);
         break;
     }
     case TCadEntityKind::BlockReference: {
         const auto& b = static_cast<const TCadBlockReference&>(E);
-        Dxf.writeInsert(W, DL_InsertData(Gbk(b.Name), b.InsertionPoint.x, b.InsertionPoint.y, 0, 1, 1, 1, 0, 1, 1, 0, 0),
-                        a);
+        W.Entity("INSERT", E);
+        W.Text(2, Gbk(b.Name));
+        W.Point(10, b.InsertionPoint.x, b.InsertionPoint.y);
         break;
     }
     case TCadEntityKind::AlignedDimension: {
         const auto& d = static_cast<const TCadAlignedDimension&>(E);
-        Dxf.writeDimAligned(W,
-                            DL_DimensionData(d.ExtLine2Point.x, d.ExtLine2Point.y, 0, d.TextPosition.x,
-                                             d.TextPosition.y, 0, 1, 5, 1, 1, Gbk(d.TextOverride), "ISO-Test", 0),
-                            DL_DimAlignedData(d.ExtLine1Point.x, d.ExtLine1Point.y, 0, d.ExtLine2Point.x,
-                                              d.ExtLine2Point.y, 0),
-                            a);
+        W.Entity("DIMENSION", E);
+        W.Point(10, d.ExtLine2Point.x, d.ExtLine2Point.y);
+        W.Point(11, d.TextPosition.x, d.TextPosition.y);
+        W.Int(70, 1);
+        W.Text(1, Gbk(d.TextOverride));
+        W.Point(13, d.ExtLine1Point.x, d.ExtLine1Point.y);
+        W.Point(14, d.ExtLine2Point.x, d.ExtLine2Point.y);
         break;
     }
     default: break;
     }
 }
 
-void BM_DxflibDirect(benchmark::State& State)
+void BM_PlainWriter(benchmark::State& State)
 {
     // The same entities, made once outside the timing.
     auto app = TAcadApplication::Create();
@@ -178,42 +263,62 @@ void BM_DxflibDirect(benchmark::State& State)
     DrawSection(sheet, Data());
     const TCadDrawing& drawing = app->ActiveDocument()->Drawing();
     const auto entities = drawing.ModelSpace();
+    TPlainDxf w;
     auto write = [&] {
-        DL_Dxf dxf;
-        std::unique_ptr<DL_WriterA> w(dxf.out(Scratch("direct").c_str(), DL_Codes::AC1015));
-        dxf.writeHeader(*w);
-        w->sectionEnd();
-        w->sectionTables();
-        w->tableLayers(int(drawing.Layers().size()));
-        for (const TCadLayer& l : drawing.Layers())
-            dxf.writeLayer(*w, DL_LayerData(Gbk(l.Name), 0), DL_Attributes("", l.Color, -3, "CONTINUOUS", 1.0));
-        w->tableEnd();
-        w->sectionEnd();
-        w->sectionBlocks();
-        for (const auto& b : drawing.Blocks()) {
-            const std::string name = Gbk(b->Name);
-            dxf.writeBlock(*w, DL_BlockData(name, 0, b->Base.x, b->Base.y, 0));
-            for (const auto& e : b->Entities) WriteEntity(dxf, *w, *e);
-            dxf.writeEndBlock(*w, name);
+        w.Clear();
+        w.Text(0, "SECTION");
+        w.Text(2, "HEADER");
+        w.Text(9, "$ACADVER");
+        w.Text(1, "AC1015");
+        w.Text(9, "$DWGCODEPAGE");
+        w.Text(3, "ANSI_936");
+        w.Text(0, "ENDSEC");
+        w.Text(0, "SECTION");
+        w.Text(2, "TABLES");
+        w.Text(0, "TABLE");
+        w.Text(2, "LAYER");
+        w.Int(70, static_cast<long>(drawing.Layers().size()));
+        for (const TCadLayer& l : drawing.Layers()) {
+            w.Text(0, "LAYER");
+            w.Text(2, Gbk(l.Name));
+            w.Int(70, 0);
+            w.Int(62, l.Color);
+            w.Text(6, "CONTINUOUS");
         }
-        w->sectionEnd();
-        w->sectionEntities();
-        for (const auto& e : entities) WriteEntity(dxf, *w, *e);
-        w->sectionEnd();
-        w->dxfEOF();
-        w->close();
+        w.Text(0, "ENDTAB");
+        w.Text(0, "ENDSEC");
+        w.Text(0, "SECTION");
+        w.Text(2, "BLOCKS");
+        for (const auto& b : drawing.Blocks()) {
+            w.Text(0, "BLOCK");
+            w.Text(8, "0");
+            w.Text(2, Gbk(b->Name));
+            w.Int(70, 0);
+            w.Point(10, b->Base.x, b->Base.y);
+            for (const auto& e : b->Entities) WriteEntity(w, *e);
+            w.Text(0, "ENDBLK");
+            w.Text(8, "0");
+        }
+        w.Text(0, "ENDSEC");
+        w.Text(0, "SECTION");
+        w.Text(2, "ENTITIES");
+        for (const auto& e : entities) WriteEntity(w, *e);
+        w.Text(0, "ENDSEC");
+        w.Text(0, "EOF");
+        w.Save(Scratch("direct"));
     };
     write();   // converts the texts
     for (auto _ : State) write();
     State.counters["entities"] = double(entities.size());
 }
-BENCHMARK(BM_DxflibDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriter)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    const double direct = Times["BM_DxflibDirect"], drawn = Times["BM_SectionDrawing"];
+    const double direct = Times["BM_PlainWriter"], drawn = Times["BM_SectionDrawing"];
     if (direct > 0 && drawn > 0)
-        std::cout << "BM_SectionDrawing: " << drawn << " ms, " << drawn / direct << " x dxflib writing the same entities\n";
+        std::cout << "BM_SectionDrawing: " << drawn << " ms, " << drawn / direct
+                  << " x a plain writer of the same entities\n";
     std::remove(Scratch("drawn").c_str());
     std::remove(Scratch("direct").c_str());
 }

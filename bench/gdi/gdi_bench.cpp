@@ -182,7 +182,7 @@ void PrintRatios(benchsupport::TTimes& times)
     if (gdi <= 0 || kept <= 0) return;
     std::printf("\nplain, layouts kept:     %.1f fps\n", 1 / kept);
     std::printf("graphics layer:          %.1f fps\n", 1 / gdi);
-    std::printf("ratio (layer time / plain time with layouts kept): %.2f  (goal: at most 1.50, and at least 60 fps)\n",
+    std::printf("ratio (layer time / plain time with layouts kept): %.2f  (goal: at most 1.20, and at least 60 fps)\n",
                 gdi / kept);
     if (reshaped > 0) {
         std::printf("plain, reshaped per frame: %.1f fps\n", 1 / reshaped);

@@ -492,6 +492,37 @@ void BM_ProviderFilterSourceOnly(benchmark::State& State)
         }
 }
 
+// The floor of a provider-mode filter: the source handing out the values
+// of the filtered column, each tested as the baseline tests it, the
+// matching records kept.
+enum TFloorTest { ftGreater, ftContains, ftContainsKept, ftIn };
+
+void BM_SourceFloor(benchmark::State& State)
+{
+    TRowSource rows(Records);
+    TcxCustomDataSource& source = rows;
+    const auto test = static_cast<TFloorTest>(State.range(0));
+    std::unordered_set<int> set;
+    for (int i = 0; i < 100; ++i) set.insert(i * 10);
+    const int column = test == ftContains ? scText : test == ftContainsKept ? scKeptTextValue : scThousand;
+    std::vector<int> out;
+    out.reserve(Records);
+    for (auto _ : State) {
+        out.clear();
+        for (int r = 0; r < Records; ++r) {
+            const Variant value = source.GetValue(r, column);
+            bool keep;
+            switch (test) {
+            case ftGreater: keep = value.AsInteger() > 499; break;
+            case ftIn: keep = set.count(value.AsInteger()) != 0; break;
+            default: keep = value.AsString().find("abc") != String::npos; break;
+            }
+            if (keep) out.push_back(r);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 // Floats sorted by their display texts: the texts are made in the timed part.
 class TDisplayTextController : public TcxDataController {
 public:
@@ -964,12 +995,16 @@ BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond
 // Each provider filter runs right after its baseline, measured again under
 // a name of its own: the machine's speed drifts over a whole run.
 BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderFilterGreater")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceFloor)->Arg(ftGreater)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLike")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceFloor)->Arg(ftContains)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLikeKeptValues")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceFloor)->Arg(ftContainsKept)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterLikeKeptValues)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIfIn)->Name("BM_CopyIfIn:ProviderFilterIn")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceFloor)->Arg(ftIn)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderInPlaceFilterGreater")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderInPlaceFilterGreater)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -1010,6 +1045,7 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_LikeManyWildcards/100000", "BM_LikeManyWildcards/10000");
     ratio("BM_LikeContains/10000", "BM_FindContains/10000");
     ratio("BM_ControllerSortInt/1000000/iterations:2", "BM_StableSortInt/1000000/iterations:2");
+    // Goal: within 2 of the keys made once.
     ratio("BM_ControllerSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ControllerGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
     ratio("BM_ControllerFilterGreater<TcxDataController>/1000000/iterations:2", "BM_CopyIfGreater");
@@ -1038,6 +1074,11 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater:ProviderFilterGreater");
     ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains:ProviderFilterLike");
     ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn:ProviderFilterIn");
+    // Against what the source alone costs with the same test (goal: within 1.5).
+    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_SourceFloor/0/iterations:2");
+    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_SourceFloor/1/iterations:2");
+    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_SourceFloor/2/iterations:2");
+    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_SourceFloor/3/iterations:2");
     ratio("BM_ProviderInPlaceFilterGreater/iterations:2", "BM_CopyIfGreater:ProviderInPlaceFilterGreater");
     ratio("BM_ProviderInPlaceFilterLike/iterations:2", "BM_CopyIfContains:ProviderInPlaceFilterLike");
     ratio("BM_ProviderInPlaceFilterIn/iterations:2", "BM_CopyIfIn:ProviderInPlaceFilterIn");
