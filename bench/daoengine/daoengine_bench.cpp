@@ -327,12 +327,8 @@ BENCHMARK(BM_EngineDeleteAll)->Unit(benchmark::kMillisecond);
 // Prints each engine run's time as a multiple of its plain sqlite floor measured in the same run.
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    // With repetitions the medians are compared.
-    const bool medians = Times.count("BM_PlainSqliteStep_median") != 0;
-    auto time = [&](const std::string& name) {
-        const auto it = Times.find(medians ? name + "_median" : name);
-        return it == Times.end() ? 0.0 : it->second;
-    };
+    // A run's name may carry its settings (the walks' minimum time).
+    auto time = [&](const std::string& name) { return benchsupport::RunTime(Times, name); };
     const std::pair<const char*, const char*> ratios[] = {
         {"BM_EngineCursorWalk", "BM_PlainSqliteStep"},
         {"BM_EngineAutomationWalk", "BM_PlainSqliteStep"},
