@@ -1,5 +1,17 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
+# lorvane_test_code(<target>): the target is test code (a test program, the
+# test support or the tests' precompiled header); with LORVANE_PLAIN_TEST_CODE
+# it is compiled without optimisation. The option comes after the build
+# type's flags, so its -O0 is the one that counts. Every target that shares
+# the tests' precompiled header is test code, so the header and its users
+# agree on their flags.
+function(lorvane_test_code target)
+  if(LORVANE_PLAIN_TEST_CODE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # The standard headers take most of the time of compiling a small source
 # file, so they are parsed once for the whole tree: one precompiled header
 # for the libraries and programs, one with the test framework for the tests,
@@ -14,6 +26,7 @@ if(LORVANE_PCH)
   if(LORVANE_BUILD_TESTS)
     add_library(lorvane_pch_tests OBJECT ${CMAKE_BINARY_DIR}/lorvane_pch_stub.cpp)
     target_link_libraries(lorvane_pch_tests PRIVATE GTest::gtest GTest::gmock)
+    lorvane_test_code(lorvane_pch_tests)
     target_precompile_headers(lorvane_pch_tests PRIVATE ${LORVANE_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endif()
@@ -185,6 +198,7 @@ function(lorvane_tests name)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   lorvane_unity(${exe} ${LORVANE_UNITY_TESTS} ${srcs})
   target_link_libraries(${exe} PRIVATE ${name} ${T_LIBS} lorvane_test_support GTest::gtest GTest::gmock)
+  lorvane_test_code(${exe})
   lorvane_pch(${exe} TESTS)
   lorvane_layer(tests/${rel} DEPS ${name} ${T_LIBS} tests/support)
   lorvane_add_test_suites(${exe} LABEL ${label}
