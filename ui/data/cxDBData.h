@@ -498,6 +498,10 @@ public:
     void ClearSelectionAnchor() override;
     TBookmarkStr GetSelectedBookmark(int AIndex) const;
     TBookmarkStr GetSelectionAnchorBookmark() const;
+    // The shared dataset came to show this controller's rows, or stopped to.
+    virtual void DataSetCurrentChanged(bool) {}
+    // Another data source was given.
+    virtual void DataSourceChanged() {}
     // The window's size when the mode controller leaves it open.
     virtual int GetDefaultGridModeBufferCount() { return 100; }
     // The window slid over the dataset: the rows show other records.
@@ -521,6 +525,11 @@ public:
     bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded) override;
     // The shared dataset was opened again by another view: the fields are bound anew.
     void DataSetReopenedByOther();
+    // Whether the shared dataset shows this controller's rows, as last told
+    // by DataSetCurrentChanged. Becoming current makes every other
+    // controller of the dataset stop being it.
+    bool GetDataSetCurrent() const { return FDataSetCurrent; }
+    void SetDataSetCurrent(bool AValue);
     // The detail dataset moved by itself: the master (and its masters) go to
     // the record it belongs to and open its detail. Answers the clone that
     // shows the detail dataset's record (a controller that is not a pattern
@@ -587,6 +596,7 @@ private:
     // record; False when the dataset lacks one of them.
     static bool CurrentFieldValues(TDataSet* ADataSet, const String& ANames, Variant& AValue);
     bool FSyncingMaster = false;
+    bool FDataSetCurrent = false;
     // The dataset made to show this clone's rows; True when it was opened again.
     bool RunDetailFirst();
     // Grid mode, SQL mode: the query is opened for this clone's master when

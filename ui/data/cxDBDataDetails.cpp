@@ -340,7 +340,17 @@ bool TcxDBDataController::RunDetailFirst()
         UpdateFields();
         for (TcxDBDataProvider* other : p->OtherProviders()) other->DBController()->DataSetReopenedByOther();
     }
+    SetDataSetCurrent(true);
     return reopened;
+}
+
+void TcxDBDataController::SetDataSetCurrent(bool AValue)
+{
+    if (FDataSetCurrent == AValue) return;
+    if (AValue)
+        for (TcxDBDataProvider* other : DBProvider()->OtherProviders()) other->DBController()->SetDataSetCurrent(false);
+    FDataSetCurrent = AValue;
+    DataSetCurrentChanged(AValue);
 }
 
 void TcxDBDataController::DataSetReopenedByOther()

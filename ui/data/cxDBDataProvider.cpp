@@ -94,6 +94,7 @@ void TcxDBDataProvider::SetDataSource(TDataSource* AValue)
     if (FDataLink->GetDataSource() == AValue) return;
     FDataLink->SetDataSource(AValue);
     if (!AValue) FController->ActiveChanged(false);
+    DBController()->DataSourceChanged();
 }
 
 bool TcxDBDataProvider::IsGridMode() const

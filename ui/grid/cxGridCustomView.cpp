@@ -9,6 +9,8 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
 #include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridCustomizationForm.h"
+#include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridViewParts.h"
 
@@ -221,6 +223,7 @@ TcxCustomGridView::~TcxCustomGridView()
 void TcxCustomGridView::CollectFakeComponentLinks(std::vector<TComponent*>& List)
 {
     TcxControlChildComponent::CollectFakeComponentLinks(List);
+    if (auto* data = dynamic_cast<IcxGridViewDataController*>(GetDataController())) data->CollectFakeComponentLinks(List);
     if (FStyles) FStyles->CollectFakeComponentLinks(List);
 }
 
@@ -633,7 +636,12 @@ void TcxCustomGridView::RefreshViews(bool ARelayout)
     else RequestRepaint();
 }
 
-void TcxCustomGridView::RefreshCustomizationForm() {}
+void TcxCustomGridView::RefreshCustomizationForm()
+{
+    TcxCustomGridController* controller = GetController();
+    if (auto* form = controller ? dynamic_cast<TcxCustomGridCustomizationForm*>(controller->GetCustomizationForm()) : nullptr)
+        form->RefreshData();
+}
 
 // ---- pattern and clones --------------------------------------------------------------
 

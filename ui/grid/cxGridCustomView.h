@@ -189,6 +189,8 @@ public:
     // A view for the grid, owned by the grid's owner, made and attached as a
     // form reader would.
     static TcxCustomGridView* CreateForGrid(TClass AClass, TcxCustomGrid* AGrid);
+    // The data controller's links changed (another data source).
+    using TcxControlChildComponent::RefreshFakeLinks;
 
     // ---- virtual operations, in their order ----
     void CollectFakeComponentLinks(std::vector<TComponent*>& List) override;

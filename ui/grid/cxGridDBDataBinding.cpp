@@ -241,6 +241,17 @@ bool TcxGridDBDataController::SyncMasterOnFocusChange()
     return !view || view->GetSynchronization();
 }
 
+void TcxGridDBDataController::DataSetCurrentChanged(bool AIsCurrent)
+{
+    TcxDBDataController::DataSetCurrentChanged(AIsCurrent);
+    if (TcxCustomGridTableView* view = GetGridViewValue(); view && !view->IsBeingDestroyed()) view->RefreshNavigators();
+}
+
+void TcxGridDBDataController::DataSourceChanged()
+{
+    if (TcxCustomGridTableView* view = GetGridViewValue()) view->RefreshFakeLinks();
+}
+
 TcxDataSummaryItem* TcxGridDBDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
 {
     return new TcxGridDBTableSummaryItem(ACollection);

@@ -69,6 +69,10 @@ public:
     bool IsSortByDisplayText(int AItemIndex, bool ACheckProperties) const override;
     // Follows the view's Synchronization.
     bool SyncMasterOnFocusChange() override;
+    // The navigators show what the dataset allows now.
+    void DataSetCurrentChanged(bool AIsCurrent) override;
+    // The form designer learns of a data source on another form.
+    void DataSourceChanged() override;
     TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
 
 private:

@@ -171,6 +171,8 @@ public:
     virtual bool IsDetailVisible(TcxCustomGridView*) { return false; }
     virtual void VisibilityChanged(bool) {}
     virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+    // An Alt+character for the record's details tabs; True when one took it.
+    virtual bool ProcessDialogChar(char32_t) { return false; }
     // With AItem that item's cell, without it the whole record.
     virtual void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R);
     virtual void GetItemBounds(TcxCustomGridTableItem*, TRect& R) { R = TRect{}; }

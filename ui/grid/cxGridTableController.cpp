@@ -16,6 +16,7 @@
 #include "ui/grid/cxGridDragAndDrop.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridPopups.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
@@ -1078,6 +1079,20 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail)
     const int masterRecordIndex = ADetail->GetDataController()->GetMasterRecordIndex();
     if (TcxCustomGridRecord* record = GetTableView()->GetTableViewData()->GetRecordByRecordIndex(masterRecordIndex))
         record->SetFocused(true);
+}
+
+bool TcxCustomGridTableController::ProcessDetailAccelerator(TcxCustomGridView* ADetail, char32_t AChar)
+{
+    const int masterRecordIndex = ADetail->GetDataController()->GetMasterRecordIndex();
+    TcxCustomGridRecord* record = GetTableView()->GetTableViewData()->GetRecordByRecordIndex(masterRecordIndex);
+    return record && record->GetViewInfo() && record->GetViewInfo()->ProcessDialogChar(AChar);
+}
+
+bool TcxCustomGridTableController::ProcessAccelerator(char32_t AChar)
+{
+    TcxCustomGridRecord* record = GetFocusedRecord();
+    if (record && record->GetViewInfo() && record->GetViewInfo()->ProcessDialogChar(AChar)) return true;
+    return TcxCustomGridController::ProcessAccelerator(AChar);
 }
 
 void TcxCustomGridTableController::DoEnter()

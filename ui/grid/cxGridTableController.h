@@ -167,6 +167,10 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The record that shows the detail lets its details tabs take the key.
+    bool ProcessDetailAccelerator(TcxCustomGridView* ADetail, char32_t AChar) override;
+    // The focused record's details tabs first.
+    bool ProcessAccelerator(char32_t AChar) override;
 
     // ---- focus ----
     TcxCustomGridTableView* GetTableView() const;
@@ -241,6 +245,10 @@ public:
     TcxCustomGridPopup* GetItemsCustomizationPopup();
     // Whether the recent-filters popup was made (a cell shows it only then).
     bool HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
+
+    // The item a moving object drags, while it drags it.
+    TcxCustomGridTableItem* GetMovingItem() const { return FMovingItem; }
+    void SetMovingItem(TcxCustomGridTableItem* Value) { FMovingItem = Value; }
 
     // ---- editing ----
     TcxCustomGridTableItem* GetEditingItem() const;
@@ -317,6 +325,7 @@ private:
     std::unique_ptr<TcxCustomGridPopup> FFilterMRUItemsPopup;
     std::unique_ptr<TcxCustomGridPopup> FFilterPopup;
     std::unique_ptr<TcxCustomGridPopup> FItemsCustomizationPopup;
+    TcxCustomGridTableItem* FMovingItem = nullptr;
     TcxCustomGridTableItem* FFocusedItem = nullptr;
     bool FFocusFollowsView = true;
     bool FDeferredUpdatePending = false;

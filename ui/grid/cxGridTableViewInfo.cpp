@@ -16,6 +16,7 @@
 #include "ui/foundation/cxLookAndFeelPainters.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"

@@ -365,6 +365,19 @@ TEST_F(BoreholeStrataBySQL, FocusingAStratumReopensTheQueryOnlyForAnotherBorehol
     EXPECT_EQ(Depths(zk2, "ZK2"), "1 3");
 }
 
+TEST_F(BoreholeStrataBySQL, OnlyTheViewWhoseBoreholeTheQueryHoldsIsCurrent)
+{
+    auto* zk1 = static_cast<TcxDBDataController*>(Strata("ZK1"));
+    EXPECT_TRUE(zk1->GetDataSetCurrent());
+    auto* zk2 = static_cast<TcxDBDataController*>(Strata("ZK2"));
+    EXPECT_TRUE(zk2->GetDataSetCurrent());
+    EXPECT_FALSE(zk1->GetDataSetCurrent());
+    zk1->ChangeFocusedRowIndex(1);
+    EXPECT_TRUE(zk1->GetDataSetCurrent());
+    EXPECT_FALSE(zk2->GetDataSetCurrent());
+    EXPECT_FALSE(pattern.GetDataSetCurrent());
+}
+
 TEST_F(BoreholeStrataBySQL, ANewStratumGoesToTheBoreholeOfItsView)
 {
     TcxCustomDataController* zk2 = Strata("ZK2");

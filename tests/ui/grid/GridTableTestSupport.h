@@ -95,6 +95,9 @@ public:
     }
     static constexpr int RowHeight = 20;
     static constexpr int CellWidth = 50;
+    // The rows' answer to an Alt+character; none takes it without one.
+    static inline std::function<bool(TcxCustomGridRecord*, char32_t)> OnDialogChar;
+    bool ProcessDialogChar(char32_t AKey) override { return OnDialogChar && OnDialogChar(GridRecord, AKey); }
     int CalculateHeight() override { return RowHeight; }
     int CalculateWidth() override { return RecordsViewInfo ? RecordsViewInfo->ContentBounds.Width() : 100; }
     int GetWidth() override { return CalculateWidth(); }

@@ -219,6 +219,26 @@ TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
     EXPECT_EQ(View->GetDataController()->GetScrollBarRecordCount(), 5 + View->GetTableController()->GetVisibleRecordCount() - 1);
 }
 
+TEST_F(GridDBDataBindingDao, ADataSourceOwnedElsewhereIsListedForTheFormDesigner)
+{
+    auto* dataModule = new TComponent(Owner.get());
+    auto* elsewhere = new TDataSource(dataModule);
+    elsewhere->SetDataSet(Table);
+    auto* beside = new TDataSource(View->GetOwner());
+    beside->SetDataSet(Table);
+    View->SetDesigning(true, false);
+    View->GetDataController()->SetDataSource(elsewhere);
+    EXPECT_EQ(View->FakeComponentLink1, dataModule);
+    // One on the view's own form needs no link.
+    View->GetDataController()->SetDataSource(beside);
+    EXPECT_EQ(View->FakeComponentLink1, nullptr);
+    View->GetDataController()->SetDataSource(elsewhere);
+    EXPECT_EQ(View->FakeComponentLink1, dataModule);
+    View->GetDataController()->SetDataSource(nullptr);
+    EXPECT_EQ(View->FakeComponentLink1, nullptr);
+    View->SetDesigning(false, false);
+}
+
 TEST_F(GridDBDataBindingDao, ASummaryIsStoredUnderItsColumnsName)
 {
     Bind();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Messages.h"
 #include "platform/win/Input.h"
 #include "platform/win/ModalHook.h"
 #include "tests/ui/grid/GridRowsTestSupport.h"
@@ -620,6 +622,64 @@ TEST_F(GridTableControllerTest, TheDragStepScrollsEvery35MsWhileItMayAndStopsWit
     EXPECT_EQ(Controller()->GetDragStepDirection(), 0);
     Wait(100);
     EXPECT_EQ(steps.size(), 2u);
+}
+
+// ---- the details tabs' Alt keys ----------------------------------------------------------
+
+class GridTableAcceleratorTest : public GridTableTest {
+protected:
+    void SetUp() override
+    {
+        GridTableTest::SetUp();
+        gridtest::TTestRecordsViewInfo::ShowRecords = true;
+        View->AddTestItem("A");
+        Fill({{"r0"}, {"r1"}, {"r2"}});
+        View->GetViewInfo()->Recalculate();
+        ProcessPendingMessages();
+        // The rows' tabs take X only.
+        gridtest::TTestRowViewInfo::OnDialogChar = [this](TcxCustomGridRecord* ARecord, char32_t AKey) {
+            Asked.emplace_back(ARecord->GetDataRecordIndex(), AKey);
+            return AKey == U'X';
+        };
+    }
+    void TearDown() override
+    {
+        gridtest::TTestRowViewInfo::OnDialogChar = nullptr;
+        gridtest::TTestRecordsViewInfo::ShowRecords = false;
+        GridTableTest::TearDown();
+    }
+    // Alt+AKey as the site hands it to AController; True when it was swallowed.
+    static bool AltKey(TcxCustomGridController* AController, char32_t AKey)
+    {
+        TMessage message;
+        message.Msg = CN_SYSCHAR;
+        message.WParam = AKey;
+        AController->WndProc(message);
+        return message.Msg == 0;
+    }
+    using TAsked = std::vector<std::pair<int, char32_t>>;
+    TAsked Asked;
+};
+
+TEST_F(GridTableAcceleratorTest, TheFocusedRecordsTabsTakeTheirOwnAltKeysOnly)
+{
+    View->GetTableController()->SetFocusedRecordIndex(1);
+    ASSERT_NE(View->GetTableController()->GetFocusedRecord()->GetViewInfo(), nullptr);
+    EXPECT_TRUE(AltKey(View->GetController(), U'X'));
+    EXPECT_FALSE(AltKey(View->GetController(), U'Y'));
+    EXPECT_EQ(Asked, (TAsked{{1, U'X'}, {1, U'Y'}}));
+}
+
+TEST_F(GridTableAcceleratorTest, ADetailsAltKeyGoesToTheRecordThatShowsIt)
+{
+    View->GetTableController()->SetFocusedRecordIndex(0);
+    TcxGridLevel* detailLevel = View->GetLevel()->Add(Form);
+    detailLevel->SetGridView(Grid->CreateView(ClassOf<gridtest::TTestTableView>()));
+    std::unique_ptr<TcxCustomGridView> detail(detailLevel->CreateDetailView(detailLevel->GetDataRelation(), 2));
+    ASSERT_EQ(detail->GetMasterGridView(), View);
+    EXPECT_TRUE(AltKey(detail->GetController(), U'X'));
+    EXPECT_FALSE(AltKey(detail->GetController(), U'Y'));
+    EXPECT_EQ(Asked, (TAsked{{2, U'X'}, {2, U'Y'}}));
 }
 
 }  // namespace
