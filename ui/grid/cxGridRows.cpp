@@ -6,6 +6,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
 
@@ -36,9 +37,9 @@ TcxCustomGridRecord* FocusableDetailRow(TcxCustomGridTableViewData* AViewData, b
 TcxGridTableView* TcxCustomGridRow::GetGridView() const { return static_cast<TcxGridTableView*>(TcxCustomGridRecord::GetGridView()); }
 TcxGridViewData* TcxCustomGridRow::GetViewData() const { return static_cast<TcxGridViewData*>(TcxCustomGridRecord::GetViewData()); }
 
-// The rows' looks come with the layout of their cells.
+// Every row of a table keeps the same kind of cache item (the cache makes them).
 TClass TcxCustomGridRow::GetViewInfoCacheItemClass() { return nullptr; }
-TClass TcxCustomGridRow::GetViewInfoClass() { return nullptr; }
+TClass TcxCustomGridRow::GetViewInfoClass() { return ClassOf<TcxGridDataRowViewInfo>(); }
 
 void TcxCustomGridRow::KeyDown(WORD& Key, TShiftState Shift)
 {
@@ -70,7 +71,10 @@ void TcxCustomGridRow::KeyDown(WORD& Key, TShiftState Shift)
 
 // ---- data rows and their details -------------------------------------------------------
 
-TClass TcxGridDataRow::GetViewInfoClass() { return TcxCustomGridRow::GetViewInfoClass(); }
+TClass TcxGridDataRow::GetViewInfoClass()
+{
+    return IsNewItemRow() ? ClassOf<TcxGridNewItemRowViewInfo>() : ClassOf<TcxGridDataRowViewInfo>();
+}
 
 int TcxGridDataRow::DetailGridViewCount() { return GetDataController()->GetRelations()->GetCount(); }
 
@@ -161,7 +165,7 @@ bool TcxGridMasterDataRow::GetExpandable()
 bool TcxGridMasterDataRow::GetExpanded() { return GetDataController()->GetDetailExpanding(GetDataRecordIndex()); }
 
 TClass TcxGridMasterDataRow::GetViewInfoCacheItemClass() { return TcxCustomGridRow::GetViewInfoCacheItemClass(); }
-TClass TcxGridMasterDataRow::GetViewInfoClass() { return TcxCustomGridRow::GetViewInfoClass(); }
+TClass TcxGridMasterDataRow::GetViewInfoClass() { return ClassOf<TcxGridMasterDataRowViewInfo>(); }
 
 void TcxGridMasterDataRow::DoCollapse(bool ARecurse)
 {
@@ -227,7 +231,7 @@ bool TcxGridMasterDataRow::GetExpandOnDblClick()
 
 // ---- group rows ------------------------------------------------------------------------
 
-TClass TcxGridGroupRow::GetViewInfoClass() { return TcxCustomGridRow::GetViewInfoClass(); }
+TClass TcxGridGroupRow::GetViewInfoClass() { return ClassOf<TcxGridGroupRowViewInfo>(); }
 
 bool TcxGridGroupRow::GetExpandable()
 {

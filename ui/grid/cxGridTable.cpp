@@ -870,12 +870,6 @@ TcxGridColumn* TcxGridTableView::GetGroupedColumn(int ALevel) const
 
 bool TcxGridTableView::IsMaster() const { return GetLevel() && GetLevel()->IsMaster(); }
 
-int TcxGridTableView::GetDefaultActiveDetailIndex() const
-{
-    TcxGridLevel* level = GetLevel();
-    return level && level->GetVisibleCount() > 0 ? level->GetVisibleItem(0)->GetIndex() : -1;
-}
-
 void TcxGridTableView::Ungroup()
 {
     std::vector<TcxGridColumn*> grouped;
@@ -958,11 +952,13 @@ void TcxGridTableView::GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>
     if (GetOptionsBehavior()->GetCopyPreviewToClipboard() && FPreview->GetActive()) AList.push_back(FPreview->GetColumn());
 }
 
-bool TcxGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxGridColumn* AColumn, bool ABaseSelected)
+bool TcxGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                            TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
 {
-    if (!GetOptionsSelection()->GetCellMultiSelect()) return ABaseSelected;
-    (void)ARecord;
-    return AColumn->GetSelected() && !AColumn->IsEditing();
+    if (!GetOptionsSelection()->GetCellMultiSelect())
+        return TcxCustomGridTableView::DrawDataCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
+    auto* column = static_cast<TcxGridColumn*>(AItem);
+    return column->GetSelected() && !column->IsEditing();
 }
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)

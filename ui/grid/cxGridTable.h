@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/grid/cxGridTableItems.h"
+#include "ui/grid/cxGridTableStyles.h"
 #include "ui/grid/cxGridTableView.h"
 
 class TcxCanvas;
@@ -160,6 +161,8 @@ public:
     void SetColumnMoving(bool Value) { SetItemMoving(Value); }
     bool GetColumnSorting() const { return GetItemSorting(); }
     void SetColumnSorting(bool Value) { SetItemSorting(Value); }
+    bool GetColumnsQuickCustomization() const { return GetItemsQuickCustomization(); }
+    void SetColumnsQuickCustomization(bool Value) { SetItemsQuickCustomization(Value); }
 
     bool GetColumnHidingOnGrouping() const { return FColumnHidingOnGrouping; }
     void SetColumnHidingOnGrouping(bool Value) { ChangeGridOption(this, FColumnHidingOnGrouping, Value, vcProperty); }
@@ -269,10 +272,10 @@ using TcxGridGetGroupStyleEvent =
     std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>;
 using TcxGridGetHeaderStyleEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn, TcxStyle*& AStyle)>;
 
-class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
-    LORVANE_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+class TcxGridTableViewStyles : public TcxCustomGridTableViewStyles {
+    LORVANE_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 public:
-    using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+    using TcxCustomGridTableViewStyles::TcxCustomGridTableViewStyles;
     // The slots the table view adds after those of every record view.
     static constexpr int vsFooter = 8;
     static constexpr int vsGroup = 9;
@@ -314,10 +317,10 @@ public:
     TcxGridGetCellStyleEvent OnGetPreviewStyle;
 };
 
-class TcxGridTableBackgroundBitmaps : public TcxCustomGridBackgroundBitmaps {
-    LORVANE_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
+class TcxGridTableBackgroundBitmaps : public TcxCustomGridTableBackgroundBitmaps {
+    LORVANE_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
 public:
-    using TcxCustomGridBackgroundBitmaps::TcxCustomGridBackgroundBitmaps;
+    using TcxCustomGridTableBackgroundBitmaps::TcxCustomGridTableBackgroundBitmaps;
     static constexpr int bbFooter = 3;
     static constexpr int bbHeader = 4;
     static constexpr int bbGroup = 5;
@@ -535,6 +538,10 @@ public:
     // ---- the base views' operations ----
     TClass GetItemClass() override;
     void GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool ACopyAll) override;
+    // Cells draw selected by their column while cells are picked by columns.
+    bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                              TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
+    bool IsTableView() override { return true; }
     void RemoveItem(TcxCustomGridTableItem* AItem) override;
     bool SizeChangeWanted() override;
     void DetailDataChanged(TcxCustomGridView* ADetail) override;
@@ -555,10 +562,6 @@ public:
     TcxCustomGridTableController* GetController() const { return GetTableController(); }
     TcxGridViewData* GetViewData() const;
     bool IsMaster() const;
-    // The first detail level that is visible, by its index among the children.
-    int GetDefaultActiveDetailIndex() const;
-    // Cells draw selected by their column while cells are picked by columns.
-    bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxGridColumn* AColumn, bool ABaseSelected);
 
     TcxGridTableOptionsView* GetOptionsView() const;
     TcxGridTableOptionsBehavior* GetOptionsBehavior() const;

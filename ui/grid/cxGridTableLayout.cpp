@@ -2,12 +2,70 @@
 
 #include <algorithm>
 
+#include "platform/controls/Forms.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/grid/cxGridCustomTablePainters.h"
+#include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridRowViewInfo.h"
+#include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTable.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTablePainters.h"
+
+namespace {
+
+bool HasHorzGridLines(TcxGridTableView* AView)
+{
+    const TcxGridLines lines = AView->GetOptionsView()->GetGridLines();
+    return lines == glBoth || lines == glHorizontal;
+}
+
+}  // namespace
+
+// ---- the table -------------------------------------------------------------------------
+
+TcxGridTableViewInfo::TcxGridTableViewInfo(TcxCustomGridView* AGridView) : TcxCustomGridTableViewInfo(AGridView) {}
+
+TcxGridTableViewInfo::~TcxGridTableViewInfo() { DestroyViewInfos(false); }
 
 TcxGridTableView* TcxGridTableViewInfo::GetGridView() const
 {
-    return static_cast<TcxGridTableView*>(TcxCustomGridViewInfo::GetGridView());
+    return static_cast<TcxGridTableView*>(TcxCustomGridTableViewInfo::GetGridView());
+}
+
+TcxGridRowsViewInfo* TcxGridTableViewInfo::GetRowsViewInfo() const
+{
+    return static_cast<TcxGridRowsViewInfo*>(GetRecordsViewInfo());
+}
+
+TClass TcxGridTableViewInfo::GetFooterViewInfoClass() { return ClassOf<TcxGridFooterViewInfo>(); }
+TClass TcxGridTableViewInfo::GetGroupByBoxViewInfoClass() { return ClassOf<TcxGridGroupByBoxViewInfo>(); }
+TClass TcxGridTableViewInfo::GetHeaderViewInfoClass() { return ClassOf<TcxGridHeaderViewInfo>(); }
+TClass TcxGridTableViewInfo::GetIndicatorViewInfoClass() { return ClassOf<TcxGridIndicatorViewInfo>(); }
+TClass TcxGridTableViewInfo::GetHeaderViewInfoSpecificClass() { return ClassOf<TcxGridHeaderViewInfoSpecific>(); }
+TClass TcxGridTableViewInfo::GetRecordsViewInfoClass() { return ClassOf<TcxGridRowsViewInfo>(); }
+
+void TcxGridTableViewInfo::CreateViewInfos()
+{
+    DataWidth = 0;
+    GroupByBoxPart.reset(CreateAs<TcxGridGroupByBoxViewInfo>(GetGroupByBoxViewInfoClass(), this));
+    HeaderPart.reset(CreateAs<TcxGridHeaderViewInfo>(GetHeaderViewInfoClass(), this));
+    FooterPart.reset(CreateAs<TcxGridFooterViewInfo>(GetFooterViewInfoClass(), this));
+    IndicatorPart.reset(CreateAs<TcxGridIndicatorViewInfo>(GetIndicatorViewInfoClass(), this));
+    TcxCustomGridTableViewInfo::CreateViewInfos();
+    // The filter box stands next to the band it is aligned with.
+    TcxGridFilterViewInfo* filter = GetFilterViewInfo();
+    if (filter->GetAlignment() == gpaTop) filter->SetIndex(HeaderPart->GetIndex());
+    else filter->SetIndex(FooterPart->GetIndex());
+}
+
+void TcxGridTableViewInfo::DestroyViewInfos(bool AIsRecreating)
+{
+    TcxCustomGridTableViewInfo::DestroyViewInfos(AIsRecreating);
+    IndicatorPart.reset();
+    FooterPart.reset();
+    HeaderPart.reset();
+    GroupByBoxPart.reset();
 }
 
 void TcxGridTableViewInfo::CalculateExpandButtonParams()
@@ -15,6 +73,58 @@ void TcxGridTableViewInfo::CalculateExpandButtonParams()
     ExpandButtonOffset = 3;
     LevelIndent = GetLookAndFeelPainter()->ExpandButtonExtent() + 2 * ExpandButtonOffset;
 }
+
+void TcxGridTableViewInfo::BeforeCalculating()
+{
+    TcxCustomGridTableViewInfo::BeforeCalculating();
+    CalculateExpandButtonParams();
+    if (!IsSizeQuery() && GetRowsViewInfo()) PrevDataRowHeight = GetRowsViewInfo()->RowHeight;
+}
+
+void TcxGridTableViewInfo::GetClientBoundsCalculated(TRect& R)
+{
+    TcxCustomGridTableViewInfo::GetClientBoundsCalculated(R);
+    if (IndicatorPart) R.left += IndicatorPart->CalculateWidth();
+}
+
+void TcxGridTableViewInfo::CalculateParts()
+{
+    for (TcxCustomGridPartViewInfo* part : {static_cast<TcxCustomGridPartViewInfo*>(GroupByBoxPart.get()),
+                                            static_cast<TcxCustomGridPartViewInfo*>(GetFilterViewInfo()),
+                                            static_cast<TcxCustomGridPartViewInfo*>(HeaderPart.get()),
+                                            static_cast<TcxCustomGridPartViewInfo*>(FooterPart.get())})
+        part->CalculatePart();
+}
+
+void TcxGridTableViewInfo::Calculate()
+{
+    RecreateViewInfos();
+    CalculateExpandButtonParams();
+    CalculateParts();
+    AssignClientBounds(GetClientBounds());
+    // The indicator starts level with the header.
+    TRect client = GetClientBounds();
+    TRect site;
+    TcxCustomGridViewInfo::GetClientBoundsCalculated(site);
+    IndicatorPart->Calculate(site.left, client.top - HeaderPart->Height, IndicatorPart->CalculateWidth(),
+                             IndicatorPart->CalculateHeight());
+    TcxCustomGridTableViewInfo::Calculate();
+}
+
+int TcxGridTableViewInfo::CalculateDataWidth()
+{
+    int width = HeaderPart ? HeaderPart->CalculateWidth() : 0;
+    if (width == 0 && GetGridView()->GetOptionsView()->GetColumnAutoWidth()) width = GetClientBounds().Width();
+    return width;
+}
+
+int TcxGridTableViewInfo::GetDataWidth()
+{
+    if (DataWidth == 0) DataWidth = CalculateDataWidth();
+    return DataWidth;
+}
+
+int TcxGridTableViewInfo::GetClientWidthForColumns() { return GetClientBounds().Width(); }
 
 TColor TcxGridTableViewInfo::GetGridLineColor() { return GetGridView()->GetOptionsView()->GetGridLineColorValue(); }
 
@@ -42,12 +152,211 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRightmost)
     case glBoth: return TcxBorders{bRight, bBottom};
     case glVertical: return TcxBorders{bRight};
     case glHorizontal: return AIsRightmost ? TcxBorders{bRight, bBottom} : TcxBorders{bBottom};
-    case glNone: return TcxBorders{};
+    case glNone: break;
     }
     return TcxBorders{};
 }
 
-int TcxGridTableViewInfo::CalculateDataRowHeight()
+void TcxGridTableViewInfo::GetVScrollRects(int ADistance, TRect& AScrollRect, TRect& AUpdateRect)
+{
+    TcxGridRowsViewInfo* rows = GetRowsViewInfo();
+    AScrollRect = rows->ContentBounds;
+    if (rows->Count() > 0 && rows->GetItem(0)) AScrollRect.top = rows->GetItem(0)->Bounds.top;
+    AScrollRect.left -= IndicatorPart->GetWidth();
+    const TRect initial = AScrollRect;
+    if (ADistance < 0) {
+        AScrollRect.top -= ADistance;
+        if (rows->VisibleCount > 1 && rows->GetItem(rows->VisibleCount - 2))
+            AScrollRect.bottom = rows->GetItem(rows->VisibleCount - 2)->Bounds.bottom;
+        AUpdateRect = TRect{initial.left, AScrollRect.bottom + ADistance, initial.right, initial.bottom};
+    } else {
+        AScrollRect.bottom -= ADistance;
+        if (rows->MeasuredCount > 1 && rows->GetItem(1)) AScrollRect.top = rows->GetItem(1)->Bounds.top;
+        AUpdateRect = TRect{initial.left, initial.top, initial.right, AScrollRect.top + ADistance};
+    }
+}
+
+void TcxGridTableViewInfo::GetHScrollRects(int ADistance, TRect& AScrollRect, TRect& AUpdateRect)
+{
+    AScrollRect = GetClientBounds();
+    AScrollRect.top -= HeaderPart->Height;
+    AScrollRect.bottom += FooterPart->Height;
+    const TRect initial = AScrollRect;
+    if (ADistance < 0) {
+        AScrollRect.left -= ADistance;
+        AUpdateRect = TRect{AScrollRect.right + ADistance, initial.top, initial.right, initial.bottom};
+    } else {
+        AScrollRect.right -= ADistance;
+        AUpdateRect = TRect{initial.left, initial.top, initial.left + ADistance, initial.bottom};
+    }
+}
+
+int TcxGridTableViewInfo::GetDataRowMinHeight()
+{
+    if (GetRowsViewInfo()) return GetRowsViewInfo()->CalculateDataRowHeight();
+    // No layout yet: the rows area answers as soon as one is made.
+    TcxGridRowsViewInfo rows(this);
+    return rows.CalculateDataRowHeight();
+}
+
+int TcxGridTableViewInfo::GetGroupRowMinHeight()
+{
+    if (GetRowsViewInfo()) return GetRowsViewInfo()->CalculateGroupRowDefaultHeight(true);
+    TcxGridRowsViewInfo rows(this);
+    return rows.CalculateGroupRowDefaultHeight(true);
+}
+
+int TcxGridTableViewInfo::GetColumnWidth(TcxGridColumn* AColumn)
+{
+    TcxGridColumnHeaderViewInfo* header = HeaderPart ? HeaderPart->FindItem(AColumn) : nullptr;
+    return header ? header->GetRealWidth() : AColumn->GetWidth();
+}
+
+int TcxGridTableViewInfo::GetColumnGridLinesWidth(TcxGridColumn* AColumn)
+{
+    const TcxBorders borders = GetCellBorders(AColumn->IsLast());
+    return (borders.Contains(bLeft) ? GetGridLineWidth() : 0) + (borders.Contains(bRight) ? GetGridLineWidth() : 0);
+}
+
+int TcxGridTableViewInfo::GetColumnBestFitWidth(TcxGridColumn* AColumn)
+{
+    int width = 0;
+    TcxGridTableView* view = GetGridView();
+    if (view->GetOptionsView()->GetHeader() && HeaderPart)
+        if (TcxGridColumnHeaderViewInfo* header = HeaderPart->FindItem(AColumn)) {
+            header->CalculateParams();
+            width = std::max(width, header->GetBestFitWidth());
+        }
+    if (view->GetOptionsView()->GetFooter() && FooterPart)
+        if (TcxGridColumnHeaderViewInfo* footer = FooterPart->FindItem(AColumn)) {
+            footer->CalculateParams();
+            width = std::max(width, footer->GetBestFitWidth());
+        }
+    return width;
+}
+
+int TcxGridTableViewInfo::GetDataRowFullHeight() { return GetRowsViewInfo() ? GetRowsViewInfo()->GetDataRowFullHeight() : 0; }
+
+int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar)
+{
+    int height = GetPartsTopHeight() + GetPartsBottomHeight();
+    if (GetRowsViewInfo() && GetRowsViewInfo()->NewItemRowViewInfo) height += GetRowsViewInfo()->NewItemRowViewInfo->GetHeight();
+    (void)ACheckScrollBar;
+    return height;
+}
+
+int TcxGridTableViewInfo::GetPageRecordCount()
+{
+    // Before the first layout a row has no height: no row fits yet.
+    const int unit = GetDataRowFullHeight();
+    if (unit <= 0) return 0;
+    TRect site;
+    TcxCustomGridViewInfo::GetClientBoundsCalculated(site);
+    return std::max(site.Height() - GetNonRecordsAreaHeight(false), 0) / unit;
+}
+
+int TcxGridTableViewInfo::GetDefaultGridModeBufferCount()
+{
+    const int rowHeight = GetRowsViewInfo() ? GetRowsViewInfo()->RowHeight : 0;
+    if (rowHeight <= 0) return 0;
+    return Screen->GetHeight() / rowHeight + 2;
+}
+
+int TcxGridTableViewInfo::GetHeightForRecordCount(int ARecordCount)
+{
+    const int rowHeight = GetRowsViewInfo() ? GetRowsViewInfo()->RowHeight : 0;
+    return GetNonRecordsAreaHeight(true) + ARecordCount * rowHeight;
+}
+
+void TcxGridTableViewInfo::GetWholeRecordsHeight(int& AHeight, int AExtraRecords)
+{
+    const int rowHeight = GetRowsViewInfo() ? GetRowsViewInfo()->RowHeight : 0;
+    const int parts = GetNonRecordsAreaHeight(true);
+    // Without a row height at least one row is asked for.
+    int count = rowHeight > 0 ? (AHeight - parts) / rowHeight : 1;
+    count = std::min(std::max(count, 1), GetDataController()->GetRowCount() + AExtraRecords);
+    count = std::max(count, 1);
+    AHeight = parts + count * rowHeight;
+}
+
+void TcxGridTableViewInfo::GetHeight(const TRect& AMaxBounds, int& AHeight, bool& AFullyVisible)
+{
+    const bool saved = IsCalculatingSize;
+    IsCalculatingSize = true;
+    MainCalculate(TRect{30000, 0, 30000 + AMaxBounds.Width(), AMaxBounds.Height()});
+    IsCalculatingSize = saved;
+    TcxGridRowsViewInfo* rows = GetRowsViewInfo();
+    if (rows->VisibleCount > 0) {
+        AHeight = rows->GetItem(rows->VisibleCount - 1)->Bounds.bottom - GetSite()->GetClientRect().top + GetPartsBottomHeight();
+        AFullyVisible = rows->VisibleCount == GetDataController()->GetRowCount() - GetTopRecordIndex();
+    } else {
+        AHeight = GetNonRecordsAreaHeight(false) + rows->RowHeight;
+        AFullyVisible = true;
+    }
+}
+
+void TcxGridTableViewInfo::GetWidth(int AMaxWidth, int& AWidth)
+{
+    if (GetGridView()->GetOptionsView()->GetColumnAutoWidth()) AWidth = GetSite()->GetClientWidth();
+    else AWidth = IndicatorPart->GetWidth() + GetDataWidth();
+    AWidth = std::min(AWidth, AMaxWidth);
+}
+
+TcxCustomGridHitTest* TcxGridTableViewInfo::DoGetHitTest(const TPoint& P)
+{
+    if (IndicatorPart)
+        if (TcxCustomGridHitTest* hitTest = IndicatorPart->GetHitTest(P)) return hitTest;
+    return TcxCustomGridTableViewInfo::DoGetHitTest(P);
+}
+
+void TcxGridTableViewInfo::DoOffset(int ARecordCountDelta, int DX, int DY)
+{
+    if (DX != 0) {
+        for (TcxCustomGridPartViewInfo* part : Parts)
+            if (part->IsScrollable()) part->DoOffset(DX, 0);
+        if (GetRowsViewInfo() && GetRowsViewInfo()->NewItemRowViewInfo) GetRowsViewInfo()->NewItemRowViewInfo->DoOffset(DX, 0);
+    }
+    TcxCustomGridTableViewInfo::DoOffset(ARecordCountDelta, DX, DY);
+}
+
+// ---- the rows area ---------------------------------------------------------------------
+
+TcxGridRowsViewInfo::TcxGridRowsViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridRecordsViewInfo(AGridViewInfo)
+{
+    if (GetShowNewItemRow())
+        if (TcxCustomGridRecord* record = GetGridView()->GetViewData()->GetNewItemRecord())
+            NewItemRowViewInfo = std::make_unique<TcxGridNewItemRowViewInfo>(this, record);
+}
+
+TcxGridRowsViewInfo::~TcxGridRowsViewInfo() { NewItemRowViewInfo.reset(); }
+
+TcxGridTableView* TcxGridRowsViewInfo::GetGridView() const { return static_cast<TcxGridTableView*>(GetTableView()); }
+
+TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::GetRow(int AIndex)
+{
+    return static_cast<TcxCustomGridRowViewInfo*>(GetItem(AIndex));
+}
+
+bool TcxGridRowsViewInfo::IsDataRowHeightAssigned()
+{
+    return GetTableViewInfo()->UsesHeightOptions() && GetGridView()->GetOptionsView()->GetDataRowHeight() != 0;
+}
+
+bool TcxGridRowsViewInfo::CanDataRowSize()
+{
+    return GetTableViewInfo()->UsesHeightOptions() && GetGridView()->GetOptionsCustomize()->GetDataRowSizing();
+}
+
+void TcxGridRowsViewInfo::CalculateRowHeights()
+{
+    TcxGridTableOptionsView* options = GetGridView()->GetOptionsView();
+    DataRowHeight = IsDataRowHeightAssigned() ? options->GetDataRowHeight() : CalculateDataRowHeight();
+    RowHeight = DataRowHeight;
+    GroupRowHeight = options->GetGroupRowHeight() != 0 ? options->GetGroupRowHeight() : CalculateGroupRowDefaultHeight(false);
+}
+
+int TcxGridRowsViewInfo::CalculateDataRowHeight()
 {
     TcxGridTableView* view = GetGridView();
     TcxCanvas* canvas = GetCanvas();
@@ -61,36 +370,280 @@ int TcxGridTableViewInfo::CalculateDataRowHeight()
         }
     } else {
         TcxViewParams params;
-        view->GetStyles()->GetViewParams(1, nullptr, nullptr, params);
-        height = GetFontHeight(params.Font) + 4;
+        view->GetStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsContent, nullptr, nullptr, params);
+        height = GridViewInfo->GetFontHeight(params.Font) + 4;
     }
-    const TcxGridLines lines = view->GetOptionsView()->GetGridLines();
-    if (lines == glBoth || lines == glHorizontal) height += GetGridLineWidth();
+    if (HasHorzGridLines(view)) height += GetTableViewInfo()->GetGridLineWidth();
     return height;
 }
 
-int TcxGridTableViewInfo::CalculateGroupRowHeight(bool AMinHeight)
+int TcxGridRowsViewInfo::CalculateGroupRowHeight(bool AMinHeight, const TcxViewParams& AParams)
 {
     TcxGridTableView* view = GetGridView();
-    TcxViewParams params;
-    view->GetStyles()->GetGroupParams(nullptr, 0, params);
-    int height = std::max(GetFontHeight(params.Font), GetLookAndFeelPainter()->ExpandButtonExtent()) + 4;
+    int height = std::max(GridViewInfo->GetFontHeight(AParams.Font), GridViewInfo->GetLookAndFeelPainter()->ExpandButtonExtent()) + 4;
     if (view->GetOptionsView()->GetGroupRowStyle() == grsStandard) {
-        const TcxGridLines lines = view->GetOptionsView()->GetGridLines();
-        if (lines == glBoth || lines == glHorizontal) height += GetGridLineWidth();
+        if (HasHorzGridLines(view)) height += GetTableViewInfo()->GetGridLineWidth();
     } else {
         if (!AMinHeight) height *= 2;
-        height += 2;
+        height += GetGroupRowSeparatorWidth();
     }
     return height;
 }
 
-int TcxGridTableViewInfo::GetColumnWidth(TcxGridColumn* AColumn) { return AColumn->GetWidth(); }
-
-int TcxGridTableViewInfo::GetColumnGridLinesWidth(TcxGridColumn* AColumn)
+int TcxGridRowsViewInfo::CalculateGroupRowDefaultHeight(bool AMinHeight)
 {
-    const TcxBorders borders = GetCellBorders(AColumn->IsLast());
-    return (borders.Contains(bLeft) ? GetGridLineWidth() : 0) + (borders.Contains(bRight) ? GetGridLineWidth() : 0);
+    TcxViewParams params;
+    GetGridView()->GetStyles()->GetGroupParams(nullptr, 0, params);
+    return CalculateGroupRowHeight(AMinHeight, params);
 }
 
-int TcxGridTableViewInfo::GetColumnBestFitWidth(TcxGridColumn*) { return 0; }
+int TcxGridRowsViewInfo::GetDataRowFullHeight() { return RowHeight + GetSeparatorWidth(); }
+
+TBitmap* TcxGridRowsViewInfo::GetGroupBackgroundBitmap()
+{
+    return GetGridView()->GetBackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbGroup);
+}
+
+int TcxGridRowsViewInfo::GetGroupRowSeparatorWidth()
+{
+    return GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11 ? 2 : 0;
+}
+
+TClass TcxGridRowsViewInfo::GetNewItemRowViewInfoClass() { return ClassOf<TcxGridNewItemRowViewInfo>(); }
+int TcxGridRowsViewInfo::GetRowWidth() { return GetTableViewInfo()->GetDataWidth(); }
+int TcxGridRowsViewInfo::GetSeparatorWidth() { return GetGridView()->GetOptionsView()->GetRowSeparatorWidth(); }
+bool TcxGridRowsViewInfo::GetShowNewItemRow() { return GetGridView()->GetOptionsView()->GetNewItemRow(); }
+
+bool TcxGridRowsViewInfo::HasLastHorzGridLine(TcxCustomGridRowViewInfo* ARow)
+{
+    // Vertical lines only: the last row closes the grid with one line of its own.
+    return GetGridView()->GetOptionsView()->GetGridLines() == glVertical && (!ARow || ARow->GetSeparatorWidth() == 0);
+}
+
+int TcxGridRowsViewInfo::GetRowMaxHeight(int ATop)
+{
+    return GridViewInfo->CalculateDown ? RestHeight : ContentBounds.bottom - ATop;
+}
+
+bool TcxGridRowsViewInfo::IsRecordHeightDependsOnData()
+{
+    return TcxCustomGridRecordsViewInfo::IsRecordHeightDependsOnData() && !IsDataRowHeightAssigned();
+}
+
+void TcxGridRowsViewInfo::CalculateBounds()
+{
+    TcxCustomGridRecordsViewInfo::CalculateBounds();
+    Bounds.right = Bounds.left + GetRowWidth();
+    ContentBounds.right = Bounds.right;
+}
+
+void TcxGridRowsViewInfo::GetContentAreaBounds(TRect& R)
+{
+    R = Bounds;
+    if (NewItemRowViewInfo) R.top += NewItemRowViewInfo->GetHeight();
+}
+
+void TcxGridRowsViewInfo::CalculateVisibleCount()
+{
+    MeasuredCount = 0;
+    VisibleCount = 0;
+    const int top = GridViewInfo->GetTopRecordIndex();
+    const int rowCount = GetTableView()->GetDataController()->GetRowCount();
+    if (top < 0 || top >= rowCount) return;
+    const int available = GridViewInfo->CalculateDown ? rowCount - top : top + 1;
+    int y = ContentBounds.top;
+    for (int i = 0; i < available; ++i) {
+        ++MeasuredCount;
+        RestHeight = ContentBounds.bottom - y;
+        y += GetRow(i)->GetMeasureHeight();
+        if (y > ContentBounds.bottom) break;
+        ++VisibleCount;
+        if (y == ContentBounds.bottom) break;
+    }
+    if (VisibleCount == 0 && MeasuredCount > 0) VisibleCount = 1;
+}
+
+
+int TcxGridRowsViewInfo::GetItemLeftBound(int) { return ContentBounds.left; }
+
+int TcxGridRowsViewInfo::GetItemTopBound(int AIndex)
+{
+    if (AIndex == 0) return ContentBounds.top;
+    TcxCustomGridRecordViewInfo* previous = GetItem(AIndex - 1);
+    return previous ? previous->Bounds.bottom : ContentBounds.top;
+}
+
+int TcxGridRowsViewInfo::GetShiftDistance(int ADelta)
+{
+    int distance = 0;
+    for (int i = 0; i < ADelta && i < Count(); ++i)
+        if (TcxCustomGridRecordViewInfo* item = GetItem(i)) distance -= item->Bounds.Height();
+    return distance;
+}
+
+void TcxGridRowsViewInfo::OffsetItem(int AIndex, int DY)
+{
+    if (TcxCustomGridRecordViewInfo* item = GetItem(AIndex)) item->DoOffset(0, DY);
+}
+
+void TcxGridRowsViewInfo::Calculate()
+{
+    CalculateRowHeights();
+    BeforeCalculate();
+    CalculateBounds();
+    if (NewItemRowViewInfo) NewItemRowViewInfo->Calculate(ContentBounds.left, Bounds.top);
+    CalculateVisibleCount();
+    if (GridViewInfo->CalculateDown)
+        for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
+    for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->CalculateCellMerging();
+    AfterCalculate();
+}
+
+void TcxGridRowsViewInfo::OffsetBounds(int DX, int DY)
+{
+    TcxCustomGridRecordsViewInfo::OffsetBounds(DX, DY);
+    if (NewItemRowViewInfo) NewItemRowViewInfo->DoOffset(DX, DY);
+}
+
+TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(const TPoint& P)
+{
+    if (NewItemRowViewInfo)
+        if (TcxCustomGridHitTest* hitTest = NewItemRowViewInfo->GetHitTest(P)) return hitTest;
+    return TcxCustomGridRecordsViewInfo::GetHitTest(P);
+}
+
+std::unique_ptr<TcxCustomGridRecordsPainter> TcxGridRowsViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridRowsPainter>(ACanvas, this);
+}
+
+// ---- the common row --------------------------------------------------------------------
+
+TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(TcxGridRecordViewInfoArgs* AArgs)
+    : TcxCustomGridRowViewInfo(AArgs->RecordsViewInfo, AArgs->Record)
+{
+}
+
+TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRecordViewInfo(ARecordsViewInfo, ARecord)
+{
+    if (TcxGridIndicatorViewInfo* indicator = GetGridTableViewInfo()->GetIndicatorViewInfo())
+        IndicatorItem = indicator->AddRowItem(this);
+}
+
+TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo()
+{
+    if (IndicatorItem) {
+        IndicatorItem->RowViewInfo = nullptr;
+        delete IndicatorItem;
+    }
+}
+
+TcxGridTableView* TcxCustomGridRowViewInfo::GetGridView() const { return static_cast<TcxGridTableView*>(GetTableView()); }
+
+int TcxCustomGridRowViewInfo::GetLevel() const { return GridRecord ? GridRecord->GetRowLevel() : 0; }
+
+int TcxCustomGridRowViewInfo::GetSeparatorWidth() { return HasSeparator() ? GetRowsViewInfo()->GetSeparatorWidth() : 0; }
+
+int TcxCustomGridRowViewInfo::GetFootersHeight()
+{
+    int height = GetSeparatorWidth();
+    if (HasLastHorzGridLine()) height += GetGridTableViewInfo()->GetGridLineWidth();
+    return height;
+}
+
+int TcxCustomGridRowViewInfo::GetContentLeft()
+{
+    TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
+    return Bounds.left + viewInfo->GetVisibleLevel(GetLevel()) * viewInfo->LevelIndent;
+}
+
+int TcxCustomGridRowViewInfo::GetCellsWidth()
+{
+    TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
+    return Bounds.Width() - viewInfo->GetVisibleLevel(GetLevel()) * viewInfo->LevelIndent;
+}
+
+void TcxCustomGridRowViewInfo::GetLastHorzGridLineBounds(TRect& R)
+{
+    R = Bounds;
+    R.top = R.bottom - GetGridTableViewInfo()->GetGridLineWidth();
+}
+
+void TcxCustomGridRowViewInfo::GetSeparatorBounds(TRect& R)
+{
+    const int width = GetSeparatorWidth();
+    R = TRect{GetContentLeft(), Bounds.bottom - width, GetContentLeft() + GetCellsWidth(), Bounds.bottom};
+    if (HasLastHorzGridLine()) R = RectOffset(R, 0, -GetGridTableViewInfo()->GetGridLineWidth());
+}
+
+TColor TcxCustomGridRowViewInfo::GetSeparatorColor() { return GetGridView()->GetOptionsView()->GetRowSeparatorColorValue(); }
+
+bool TcxCustomGridRowViewInfo::HasLastHorzGridLine()
+{
+    if (!RecordsViewInfo || !GridRecord || !GetRowsViewInfo()->HasLastHorzGridLine(this)) return false;
+    return GridRecord->GetIndex() == GridRecord->GetViewData()->RowRecordCount() - 1;
+}
+
+int TcxCustomGridRowViewInfo::CalculateWidth() { return GetRowsViewInfo()->GetRowWidth(); }
+
+bool TcxCustomGridRowViewInfo::GetVisible() { return RecordsViewInfo && GetIndex() < GetRowsViewInfo()->MeasuredCount; }
+
+void TcxCustomGridRowViewInfo::GetIndentBounds(int AIndex, TRect& R)
+{
+    const int indent = GetGridTableViewInfo()->LevelIndent;
+    R = TRect{Bounds.left + AIndex * indent, Bounds.top, Bounds.left + (AIndex + 1) * indent, Bounds.bottom};
+}
+
+void TcxCustomGridRowViewInfo::CalculateExpandButtonBounds(TRect& R)
+{
+    TRect area;
+    GetExpandButtonAreaBounds(area);
+    TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
+    const int size = GetLookAndFeelPainter()->ExpandButtonExtent();
+    R.left = area.left + viewInfo->ExpandButtonOffset;
+    R.right = R.left + size;
+    R.top = (area.top + area.bottom - size) / 2;
+    R.bottom = R.top + size;
+}
+
+void TcxCustomGridRowViewInfo::GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R)
+{
+    TcxCustomGridRecordViewInfo::GetBoundsForItem(AItem, R);
+    // The whole record reaches over its indicator cell.
+    if (!AItem && IndicatorItem && GetGridTableViewInfo()->GetIndicatorViewInfo()->GetVisible()) R.left = IndicatorItem->Bounds.left;
+}
+
+TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P)
+{
+    TcxCustomGridHitTest* hitTest = TcxCustomGridRecordViewInfo::GetHitTest(P);
+    if (hitTest && hitTest->ClassType() == GetHitTestClass() && P.x >= Bounds.left && P.x < GetContentLeft()) {
+        auto* indent = TcxCustomGridHitTest::Instance<TcxGridRowLevelIndentHitTest>(P);
+        InitHitTest(indent);
+        return indent;
+    }
+    return hitTest;
+}
+
+bool TcxCustomGridRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift)
+{
+    TcxCustomGridRecord* record = GridRecord;
+    const bool result = TcxCustomGridRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
+    if (result && AButton == mbLeft && AShift.Contains(ssDouble)) {
+        auto* row = dynamic_cast<TcxCustomGridRow*>(record);
+        if (row && row->GetExpandOnDblClick()) row->SetExpanded(!row->GetExpanded());
+    }
+    return result;
+}
+
+void TcxCustomGridRowViewInfo::DoOffset(int DX, int DY)
+{
+    TcxCustomGridRecordViewInfo::DoOffset(DX, DY);
+    if (IndicatorItem) IndicatorItem->DoOffset(0, DY);
+}
+
+void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound)
+{
+    TcxCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound);
+    if (IndicatorItem) GetGridTableViewInfo()->GetIndicatorViewInfo()->CalculateRowItem(IndicatorItem, this);
+}

@@ -1,43 +1,223 @@
 #pragma once
-// Where the parts of a table view lie on its site: the level indents of
-// grouped and master rows, the grid lines, the heights rows need and the
-// widths columns take.
+// Where the parts of a table view lie on its site: the group-by box, the
+// filter box, the header, the footer and the indicator around the rows; the
+// rows area with its row heights and the count of rows that fit; the
+// geometry every row shares (level indents, expand button, separator); and
+// the widths the columns take.
 
 #include "ui/foundation/cxCanvas.h"
-#include "ui/grid/cxGridViewParts.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridRecords.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 
 class TcxGridColumn;
+class TcxGridFooterViewInfo;
+class TcxGridGroupByBoxViewInfo;
+class TcxGridHeaderViewInfo;
+class TcxGridIndicatorRowItemViewInfo;
+class TcxGridIndicatorViewInfo;
+class TcxGridNewItemRowViewInfo;
 class TcxGridTableView;
+class TcxGridRowsViewInfo;
 
-class TcxGridTableViewInfo : public TcxCustomGridViewInfo {
-    LORVANE_CLASS(TcxGridTableViewInfo, TcxCustomGridViewInfo)
+// ---- the table -------------------------------------------------------------------------
+
+class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
+    LORVANE_CLASS(TcxGridTableViewInfo, TcxCustomGridTableViewInfo)
 public:
-    using TcxCustomGridViewInfo::TcxCustomGridViewInfo;
+    explicit TcxGridTableViewInfo(TcxCustomGridView* AGridView);
+    ~TcxGridTableViewInfo() override;
 
     // ---- virtual operations, in their order ----
+    virtual void CalculateParts();
+    virtual bool UsesHeightOptions() { return true; }
+    virtual int CalculateDataWidth();
     virtual void CalculateExpandButtonParams();
     virtual int GetLevelIndentsWidth() { return GetLevelCount() * LevelIndent; }
+    virtual TClass GetFooterViewInfoClass();
     virtual int GetGridLineWidth() { return 1; }
+    virtual TClass GetGroupByBoxViewInfoClass();
+    virtual TClass GetHeaderViewInfoClass();
+    virtual TClass GetIndicatorViewInfoClass();
     virtual TColor GetGridLineColor();
+    virtual TClass GetHeaderViewInfoSpecificClass();
     // Grouping levels (the innermost one draws no indent with the Office 2003
     // look) and one more for the expand buttons of master rows.
     virtual int GetLevelCount();
     virtual TcxBorders GetCellBorders(bool AIsRightmost);
+    virtual int GetCellHeightInArea(int, int ACellsAreaHeight) { return ACellsAreaHeight; }
+    virtual int GetCellTopOffset(int, int) { return 0; }
+    virtual void GetVScrollRects(int ADistance, TRect& AScrollRect, TRect& AUpdateRect);
+    virtual void GetHScrollRects(int ADistance, TRect& AScrollRect, TRect& AUpdateRect);
     virtual int GetVisibleLevel(int ALevel);
 
+    // ---- the base view infos' operations ----
+    void CreateViewInfos() override;
+    void DestroyViewInfos(bool AIsRecreating) override;
+    void BeforeCalculating() override;
+    void Calculate() override;
+    void GetClientBoundsCalculated(TRect& R) override;
+    TClass GetRecordsViewInfoClass() override;
+    int GetPageRecordCount() override;
+    int GetDefaultGridModeBufferCount() override;
+    int GetHeightForRecordCount(int ARecordCount) override;
+    void GetWholeRecordsHeight(int& AHeight, int AExtraRecords) override;
+    int GetNonRecordsAreaHeight(bool ACheckScrollBar) override;
+    void GetHeight(const TRect& AMaxBounds, int& AHeight, bool& AFullyVisible) override;
+    void GetWidth(int AMaxWidth, int& AWidth) override;
+    TcxCustomGridHitTest* DoGetHitTest(const TPoint& P) override;
+    void DoOffset(int ARecordCountDelta, int DX, int DY) override;
+
     TcxGridTableView* GetGridView() const;
+    TcxGridRowsViewInfo* GetRowsViewInfo() const;
+    TcxGridHeaderViewInfo* GetHeaderViewInfo() const { return HeaderPart.get(); }
+    TcxGridFooterViewInfo* GetFooterViewInfo() const { return FooterPart.get(); }
+    TcxGridGroupByBoxViewInfo* GetGroupByBoxViewInfo() const { return GroupByBoxPart.get(); }
+    TcxGridIndicatorViewInfo* GetIndicatorViewInfo() const { return IndicatorPart.get(); }
+    // The sum of the column header widths, once per calculation.
+    int GetDataWidth();
+    // What the columns share under automatic widths: the client width less the indicator.
+    int GetClientWidthForColumns();
     // The smallest heights the options let a data and a group row take.
-    int GetDataRowMinHeight() { return CalculateDataRowHeight(); }
-    int GetGroupRowMinHeight() { return CalculateGroupRowHeight(true); }
-    int CalculateDataRowHeight();
-    int CalculateGroupRowHeight(bool AMinHeight);
-    // The width a column takes in this layout.
+    int GetDataRowMinHeight();
+    int GetGroupRowMinHeight();
+    // The width a column's header takes in this layout.
     int GetColumnWidth(TcxGridColumn* AColumn);
     // The grid lines the column's cells draw beside their content.
     int GetColumnGridLinesWidth(TcxGridColumn* AColumn);
     // The widest a header, footer or row needs the column.
     int GetColumnBestFitWidth(TcxGridColumn* AColumn);
+    // The rows' height unit: a data row with its separator.
+    int GetDataRowFullHeight();
 
+    int DataWidth = 0;
     int ExpandButtonOffset = 3;
+    std::unique_ptr<TcxGridFooterViewInfo> FooterPart;
+    std::unique_ptr<TcxGridGroupByBoxViewInfo> GroupByBoxPart;
+    std::unique_ptr<TcxGridHeaderViewInfo> HeaderPart;
+    std::unique_ptr<TcxGridIndicatorViewInfo> IndicatorPart;
     int LevelIndent = 0;
+    int PrevDataRowHeight = 0;
+
+private:
+    // A layout made for asking sizes and not shown.
+    bool IsSizeQuery() { return IsCalculatingSize || !IsRealCalculation(); }
+};
+
+// ---- the rows area ---------------------------------------------------------------------
+
+class TcxGridRowsViewInfo : public TcxCustomGridRecordsViewInfo {
+    LORVANE_CLASS(TcxGridRowsViewInfo, TcxCustomGridRecordsViewInfo)
+public:
+    explicit TcxGridRowsViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
+    ~TcxGridRowsViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    virtual void CalculateRowHeights();
+    virtual int GetRowHeight() { return RowHeight; }
+    virtual int CalculateGroupRowDefaultHeight(bool AMinHeight);
+    virtual int GetGroupRowHeight() { return GroupRowHeight; }
+    virtual int GetRestHeight(int ATop) { return ContentBounds.bottom - ATop; }
+    virtual int CalculateDataRowHeight();
+    virtual int GetDataRowHeight() { return DataRowHeight; }
+    virtual int GetDataRowFullHeight();
+    virtual TBitmap* GetGroupBackgroundBitmap();
+    virtual int GetGroupRowSeparatorWidth();
+    virtual bool IsHorzScrollable() { return true; }
+    virtual TClass GetNewItemRowViewInfoClass();
+    virtual int GetRowWidth();
+    virtual int GetSeparatorWidth();
+    virtual bool GetShowNewItemRow();
+    virtual bool HasLastHorzGridLine(class TcxCustomGridRowViewInfo* ARow);
+    virtual int CalculateGroupRowHeight(bool AMinHeight, const TcxViewParams& AParams);
+    virtual bool CanDataRowSize();
+    virtual int GetRowMaxHeight(int ATop);
+    virtual bool IsDataRowHeightAssigned();
+
+    // ---- the records area's operations ----
+    void CalculateBounds() override;
+    void GetContentAreaBounds(TRect& R) override;
+    void CalculateVisibleCount() override;
+    int GetItemLeftBound(int AIndex) override;
+    int GetShiftDistance(int ADelta) override;
+    int GetItemTopBound(int AIndex) override;
+    void OffsetItem(int AIndex, int DY) override;
+    bool IsRecordHeightDependsOnData() override;
+    std::unique_ptr<TcxCustomGridRecordsPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+    void Calculate() override;
+    void OffsetBounds(int DX, int DY) override;
+
+    TcxGridTableViewInfo* GetTableViewInfo() const { return static_cast<TcxGridTableViewInfo*>(GridViewInfo); }
+    TcxGridTableView* GetGridView() const;
+    TcxCustomGridRowViewInfo* GetRow(int AIndex);
+
+    int RowHeight = 0;
+    int GroupRowHeight = 0;
+    std::unique_ptr<TcxGridNewItemRowViewInfo> NewItemRowViewInfo;
+    int RestHeight = 0;
+    int DataRowHeight = 0;
+    int MeasuredCount = 0;
+};
+
+// ---- the common row --------------------------------------------------------------------
+
+class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo {
+    LORVANE_CLASS(TcxCustomGridRowViewInfo, TcxCustomGridRecordViewInfo)
+public:
+    explicit TcxCustomGridRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
+    TcxCustomGridRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
+    ~TcxCustomGridRowViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    virtual void CalculateCellMerging() {}
+    virtual void ClearCellMerging() {}
+    virtual bool CanSize() { return false; }
+    virtual void CheckSizingHeight(int& AHeight) { if (AHeight <= 0) AHeight = 1; }
+    virtual int GetSizableHeight() { return GetOwnHeight(); }
+    virtual int GetFootersHeight();
+    virtual int GetContentLeft();
+    virtual int GetOwnHeight() { return Bounds.Height() - GetFootersHeight(); }
+    virtual int GetCellsLeft() { return GetContentLeft(); }
+    virtual int GetCellsWidth();
+    virtual void GetLastHorzGridLineBounds(TRect& R);
+    virtual int GetMeasureHeight() { return GetHeight(); }
+    virtual int GetNonSizableHeight() { return Bounds.Height() - GetSizableHeight(); }
+    virtual int GetSizingHeight() { return Bounds.Height(); }
+    virtual void GetSeparatorBounds(TRect& R);
+    virtual TColor GetSeparatorColor();
+    virtual bool HasSeparator() { return true; }
+    virtual bool HasFooter(int) { return false; }
+    virtual bool HasLastHorzGridLine();
+    virtual void SetSizingHeight(int AHeight) = 0;
+
+    // ---- the record's operations ----
+    int CalculateHeight() override { return GetFootersHeight(); }
+    int CalculateWidth() override;
+    bool GetVisible() override;
+    void CalculateExpandButtonBounds(TRect& R) override;
+    void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R) override;
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+    bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+    void DoOffset(int DX, int DY) override;
+    void Calculate(int ALeftBound, int ATopBound) override;
+    using TcxCustomGridRecordViewInfo::Calculate;
+
+    TcxGridTableView* GetGridView() const;
+    TcxGridTableViewInfo* GetGridTableViewInfo() const { return static_cast<TcxGridTableViewInfo*>(GridViewInfo); }
+    TcxGridRowsViewInfo* GetRowsViewInfo() const { return static_cast<TcxGridRowsViewInfo*>(RecordsViewInfo); }
+    int GetSeparatorWidth();
+    int GetLevel() const;
+    // The indent cell of level AIndex (0 the outermost).
+    void GetIndentBounds(int AIndex, TRect& R);
+
+    TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
+};
+
+// A level indent of a row: a click there neither focuses nor selects.
+class TcxGridRowLevelIndentHitTest : public TcxGridRecordHitTest {
+    LORVANE_CLASS(TcxGridRowLevelIndentHitTest, TcxGridRecordHitTest)
+public:
+    int GetHitTestCode() const override { return 216; }
+    bool CanClick() const override { return false; }
 };

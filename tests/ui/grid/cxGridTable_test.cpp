@@ -389,10 +389,9 @@ TEST_F(GridColumnTest, FocusingAColumnMakesItTheOnlySelectedOne)
     b->Focus();
     EXPECT_FALSE(a->GetSelected());
     EXPECT_TRUE(b->GetSelected());
-    EXPECT_TRUE(View->DrawDataCellSelected(nullptr, a, true)) << "without cell multi-select the record decides";
     View->GetOptionsSelection()->SetCellMultiSelect(true);
-    EXPECT_FALSE(View->DrawDataCellSelected(nullptr, a, true));
-    EXPECT_TRUE(View->DrawDataCellSelected(nullptr, b, false));
+    EXPECT_FALSE(View->DrawDataCellSelected(nullptr, a, nullptr, false));
+    EXPECT_TRUE(View->DrawDataCellSelected(nullptr, b, nullptr, false));
 }
 
 // ---- stored layout ---------------------------------------------------------------------

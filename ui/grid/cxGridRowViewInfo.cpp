@@ -1,0 +1,409 @@
+#include "ui/grid/cxGridRowViewInfo.h"
+
+#include <algorithm>
+
+#include "ui/foundation/dxOffice11.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridRows.h"
+#include "ui/grid/cxGridTable.h"
+#include "ui/grid/cxGridTablePainters.h"
+
+// ---- data cells ------------------------------------------------------------------------
+
+TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
+    : TcxGridTableDataCellViewInfo(ARowViewInfo, AColumn)
+{
+}
+
+TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::GetRowViewInfo() const { return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo); }
+TcxGridColumn* TcxGridDataCellViewInfo::GetColumn() const { return static_cast<TcxGridColumn*>(Item); }
+
+int TcxGridDataCellViewInfo::CalculateWidth() { return GetRowViewInfo()->GetCellWidth(ColumnIndex); }
+
+TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return GetRowViewInfo()->GetGridTableViewInfo()->GetGridLineColor(); }
+int TcxGridDataCellViewInfo::GetBorderWidth(TcxBorder) { return GetRowViewInfo()->GetGridTableViewInfo()->GetGridLineWidth(); }
+TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GetRowViewInfo()->GetRowCellBorders(GetColumn()->IsLast()); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridDataCellPainter>(ACanvas, this);
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::GetVisible()
+{
+    auto* viewInfo = static_cast<TcxGridTableViewInfo*>(GridViewInfo);
+    return viewInfo->GetHeaderViewInfo()->Count() == 0;
+}
+
+TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders()
+{
+    return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetCellBorders(true);
+}
+
+TColor TcxGridDataRowCellsAreaViewInfo::GetBorderColor(TcxBorder) { return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineColor(); }
+int TcxGridDataRowCellsAreaViewInfo::GetBorderWidth(TcxBorder) { return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineWidth(); }
+
+void TcxGridDataRowCellsAreaViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    GetTableView()->GetTableStyles()->GetRecordContentParams(GetGridRecord(), nullptr, AParams);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowCellsAreaViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridCellsAreaPainter>(ACanvas, this);
+}
+
+// ---- data rows -------------------------------------------------------------------------
+
+TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridRecordViewInfoArgs* AArgs)
+    : TcxGridDataRowViewInfo(AArgs->RecordsViewInfo, AArgs->Record)
+{
+}
+
+TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord)
+{
+    CellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
+}
+
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo()
+{
+    for (auto& cell : CellViewInfos)
+        if (cell) cell->BeforeDestruction();
+    CellViewInfos.clear();
+    CellsAreaViewInfo->BeforeDestruction();
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridDataRowViewInfo::GetColumnHeader(int AIndex)
+{
+    return GetGridTableViewInfo()->GetHeaderViewInfo()->GetItem(AIndex);
+}
+
+int TcxGridDataRowViewInfo::CellCount() { return GetGridTableViewInfo()->GetHeaderViewInfo()->Count(); }
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCell(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= CellCount()) return nullptr;
+    if (static_cast<int>(CellViewInfos.size()) < CellCount()) CellViewInfos.resize(static_cast<size_t>(CellCount()));
+    auto& cell = CellViewInfos[static_cast<size_t>(AIndex)];
+    if (!cell) {
+        cell = std::make_unique<TcxGridDataCellViewInfo>(this, GetColumnHeader(AIndex)->Column);
+        cell->ColumnIndex = AIndex;
+    }
+    return cell.get();
+}
+
+int TcxGridDataRowViewInfo::GetCellsAreaHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
+
+int TcxGridDataRowViewInfo::GetCellHeight(int AIndex)
+{
+    return GetGridTableViewInfo()->GetCellHeightInArea(AIndex, CellsAreaHeight);
+}
+
+int TcxGridDataRowViewInfo::GetCellLeft(int AIndex) { return GetColumnHeader(AIndex)->GetDataLeft(); }
+
+int TcxGridDataRowViewInfo::GetCellTop(int AIndex)
+{
+    return CellsAreaBounds.top + GetGridTableViewInfo()->GetCellTopOffset(AIndex, CellsAreaHeight);
+}
+
+int TcxGridDataRowViewInfo::GetCellWidth(int AIndex) { return GetColumnHeader(AIndex)->GetRealWidth(); }
+
+bool TcxGridDataRowViewInfo::IsCellVisible(int AIndex) { return GetColumnHeader(AIndex)->CellVisible; }
+
+TcxBorders TcxGridDataRowViewInfo::GetRowCellBorders(bool AIsRight) { return GetGridTableViewInfo()->GetCellBorders(AIsRight); }
+
+void TcxGridDataRowViewInfo::CalculateCellsAreaBounds(TRect& R)
+{
+    R.left = GetCellsLeft();
+    R.right = R.left + GetCellsWidth();
+    R.top = Bounds.top;
+    R.bottom = R.top + GetOwnHeight();
+}
+
+void TcxGridDataRowViewInfo::CalculateCell(int AIndex)
+{
+    GetCell(AIndex)->Calculate(GetCellLeft(AIndex), GetCellTop(AIndex), -1, GetCellHeight(AIndex));
+}
+
+int TcxGridDataRowViewInfo::CalculateHeight()
+{
+    return GetRowsViewInfo()->RowHeight + TcxCustomGridRowViewInfo::CalculateHeight();
+}
+
+bool TcxGridDataRowViewInfo::CanSize() { return GetRowsViewInfo()->CanDataRowSize(); }
+
+void TcxGridDataRowViewInfo::CheckSizingHeight(int& AHeight)
+{
+    TcxCustomGridRowViewInfo::CheckSizingHeight(AHeight);
+    const int extra = GetNonSizableHeight();
+    int own = AHeight - extra;
+    if (own > 0) own = std::max(own, GetGridTableViewInfo()->GetDataRowMinHeight());
+    AHeight = own + extra;
+}
+
+void TcxGridDataRowViewInfo::SetSizingHeight(int AHeight)
+{
+    if (AHeight == GetSizingHeight()) return;
+    // 0 gives the row its computed height again.
+    GetGridView()->GetOptionsView()->SetDataRowHeight(AHeight == 0 ? 0 : AHeight - GetNonSizableHeight());
+}
+
+void TcxGridDataRowViewInfo::GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R)
+{
+    TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataCellViewInfo*>(GetCellViewInfoByItem(AItem));
+    R = cell ? cell->Bounds : TRect{};
+}
+
+TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem)
+{
+    auto* column = dynamic_cast<TcxGridColumn*>(AItem);
+    if (!column || !column->GetVisible()) return nullptr;
+    if (TcxCustomGrid* grid = GetGridView()->GetGrid(); grid && grid->IsLocked()) return nullptr;
+    const int index = column->GetVisibleIndex();
+    if (index < 0 || index >= static_cast<int>(CellViewInfos.size())) return nullptr;
+    return CellViewInfos[static_cast<size_t>(index)].get();
+}
+
+TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P)
+{
+    TcxCustomGridHitTest* hitTest = TcxCustomGridRowViewInfo::GetHitTest(P);
+    if (!hitTest || hitTest->ClassType() != GetHitTestClass()) return hitTest;
+    for (auto& cell : CellViewInfos)
+        if (cell && cell->Calculated)
+            if (TcxCustomGridHitTest* cellHit = cell->GetHitTest(P)) return cellHit;
+    return hitTest;
+}
+
+void TcxGridDataRowViewInfo::DoOffset(int DX, int DY)
+{
+    TcxCustomGridRowViewInfo::DoOffset(DX, DY);
+    CellsAreaBounds = RectOffset(CellsAreaBounds, DX, DY);
+    for (int i = 0; i < CellCount(); ++i) {
+        TcxGridDataCellViewInfo* existing = i < static_cast<int>(CellViewInfos.size()) ? CellViewInfos[static_cast<size_t>(i)].get() : nullptr;
+        if (IsCellVisible(i)) {
+            if (existing && existing->Calculated) existing->DoOffset(DX, DY);
+            else CalculateCell(i);
+        } else if (DX != 0 && existing) {
+            // Only the cells of columns in view exist after a horizontal scroll.
+            existing->BeforeDestruction();
+            CellViewInfos[static_cast<size_t>(i)].reset();
+        }
+    }
+    CellsAreaViewInfo->DoOffset(DX, DY);
+}
+
+void TcxGridDataRowViewInfo::BeforeRecalculation()
+{
+    TcxCustomGridRowViewInfo::BeforeRecalculation();
+    for (auto& cell : CellViewInfos)
+        if (cell) cell->BeforeRecalculation();
+}
+
+void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound)
+{
+    TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound);
+    CalculateCellsAreaBounds(CellsAreaBounds);
+    CellsAreaHeight = GetCellsAreaHeight();
+    for (int i = 0; i < CellCount(); ++i)
+        if (IsCellVisible(i)) CalculateCell(i);
+    if (CellsAreaViewInfo->GetVisible()) static_cast<TcxCustomGridCellViewInfo*>(CellsAreaViewInfo.get())->Calculate(CellsAreaBounds);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridDataRowPainter>(ACanvas, this);
+}
+
+// ---- new item row ----------------------------------------------------------------------
+
+void TcxGridNewItemRowViewInfo::GetInfoSeparatorBounds(TRect& R)
+{
+    R = Bounds;
+    R.top = R.bottom - GetGridView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+}
+
+bool TcxGridNewItemRowViewInfo::GetShowInfoText() { return !GetGridView()->DrawRecordFocused(GridRecord); }
+
+int TcxGridNewItemRowViewInfo::GetHeight()
+{
+    if (HeightCache == 0) HeightCache = CalculateHeight();
+    return HeightCache;
+}
+
+int TcxGridNewItemRowViewInfo::GetFootersHeight()
+{
+    return TcxGridDataRowViewInfo::GetFootersHeight() + GetGridView()->GetOptionsView()->GetNewItemRowSeparatorWidth();
+}
+
+void TcxGridNewItemRowViewInfo::GetText(String& AText)
+{
+    if (GetShowInfoText()) AText = GetGridView()->GetOptionsView()->GetNewItemRowInfoText();
+    else TcxGridDataRowViewInfo::GetText(AText);
+}
+
+void TcxGridNewItemRowViewInfo::GetTextBounds(TRect& R)
+{
+    // The prompt stays in the visible width whatever the horizontal scroll.
+    R = CellsAreaBounds;
+    R.bottom = R.top + GetOwnHeight();
+    const TRect client = GridViewInfo->GetClientBounds();
+    R.left = client.left;
+    R.right = std::min<int>(R.right, client.right);
+}
+
+void TcxGridNewItemRowViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    GetGridView()->GetStyles()->GetViewParams(TcxGridTableViewStyles::vsNewItemRowInfoText, GridRecord, nullptr, AParams);
+}
+
+int TcxGridNewItemRowViewInfo::GetCellLeft(int AIndex) { return GetColumnHeader(AIndex)->GetRealBounds().left; }
+int TcxGridNewItemRowViewInfo::GetCellWidth(int AIndex) { return GetColumnHeader(AIndex)->GetWidth(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridNewItemRowPainter>(ACanvas, this);
+}
+
+// ---- master rows -----------------------------------------------------------------------
+
+int TcxGridMasterDataRowViewInfo::GetCellsLeft() { return TcxGridDataRowViewInfo::GetCellsLeft() + GetGridTableViewInfo()->LevelIndent; }
+int TcxGridMasterDataRowViewInfo::GetCellsWidth() { return TcxGridDataRowViewInfo::GetCellsWidth() - GetGridTableViewInfo()->LevelIndent; }
+
+void TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds(TRect& R)
+{
+    R = TRect{GetContentLeft(), Bounds.top, GetCellsLeft(), Bounds.top + GetOwnHeight()};
+}
+
+// ---- group rows ------------------------------------------------------------------------
+
+TcxGridGroupRowViewInfo* TcxGridGroupCellViewInfo::GetRowViewInfo() const { return static_cast<TcxGridGroupRowViewInfo*>(RecordViewInfo); }
+
+int TcxGridGroupCellViewInfo::CalculateHeight() { return GetRowViewInfo()->GetOwnHeight(); }
+
+int TcxGridGroupCellViewInfo::CalculateWidth()
+{
+    TcxGridGroupRowViewInfo* row = GetRowViewInfo();
+    return row->Bounds.Width() - (row->GetContentLeft() - row->Bounds.left);
+}
+
+void TcxGridGroupCellViewInfo::GetText(String& AText)
+{
+    auto* row = dynamic_cast<TcxGridGroupRow*>(GetGridRecord());
+    if (!row) {
+        AText.clear();
+        return;
+    }
+    row->GetDisplayCaption(AText);
+    if (TcxGridColumn* column = row->GroupedColumn()) column->DoGetDisplayText(row, AText);
+}
+
+void TcxGridGroupCellViewInfo::GetTextBounds(TRect& R)
+{
+    TcxGridTableCellViewInfo::GetTextBounds(R);
+    if (GetGridRecord()->GetExpandable()) R.left += static_cast<TcxGridTableViewInfo*>(GridViewInfo)->LevelIndent;
+}
+
+TcxAlignmentVert TcxGridGroupCellViewInfo::GetAlignmentVert()
+{
+    return GetRowViewInfo()->GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11 ? vaBottom : vaCenter;
+}
+
+TcxBorders TcxGridGroupCellViewInfo::GetBorders()
+{
+    TcxBorders borders = static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetCellBorders(true);
+    if (GetRowViewInfo()->GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11) borders.Include(bBottom);
+    return borders;
+}
+
+TColor TcxGridGroupCellViewInfo::GetBorderColor(TcxBorder ABorder)
+{
+    if (ABorder == bBottom && GetRowViewInfo()->GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11)
+        return Office11GroupRowSeparatorColor;
+    return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineColor();
+}
+
+int TcxGridGroupCellViewInfo::GetBorderWidth(TcxBorder ABorder)
+{
+    if (ABorder == bBottom && GetRowViewInfo()->GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11)
+        return GetRowViewInfo()->GetRowsViewInfo()->GetGroupRowSeparatorWidth();
+    return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineWidth();
+}
+
+TBitmap* TcxGridGroupCellViewInfo::GetBackgroundBitmap() { return GetRowViewInfo()->GetRowsViewInfo()->GetGroupBackgroundBitmap(); }
+
+void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    GetRowViewInfo()->GetGridView()->GetStyles()->GetGroupParams(GetGridRecord(), GetGridRecord()->GetRowLevel(), AParams);
+}
+
+bool TcxGridGroupCellViewInfo::HasCustomDraw() { return static_cast<bool>(GetRowViewInfo()->GetGridView()->OnCustomDrawGroupCell); }
+
+bool TcxGridGroupCellViewInfo::DoCustomDraw(TcxCanvas* ACanvas)
+{
+    if (TcxGridTableCellViewInfo::DoCustomDraw(ACanvas)) return true;
+    return GetRowViewInfo()->GetGridView()->DoCustomDrawGroupCell(ACanvas, this);
+}
+
+TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxGridRecordViewInfoArgs* AArgs) : TcxCustomGridRowViewInfo(AArgs)
+{
+    CellViewInfo = std::make_unique<TcxGridGroupCellViewInfo>(this);
+}
+
+TcxGridGroupRowViewInfo::~TcxGridGroupRowViewInfo() { CellViewInfo->BeforeDestruction(); }
+
+int TcxGridGroupRowViewInfo::CalculateHeight()
+{
+    TcxGridRowsViewInfo* rows = GetRowsViewInfo();
+    int height = rows->GroupRowHeight;
+    if (GetGridView()->GetOptionsView()->GetGroupRowHeight() == 0) {
+        CellViewInfo->CalculateParams();
+        height = rows->CalculateGroupRowHeight(false, CellViewInfo->Params);
+    }
+    return height + TcxCustomGridRowViewInfo::CalculateHeight();
+}
+
+bool TcxGridGroupRowViewInfo::CanSize() { return GetGridView()->GetOptionsCustomize()->GetGroupRowSizing(); }
+
+void TcxGridGroupRowViewInfo::CheckSizingHeight(int& AHeight)
+{
+    TcxCustomGridRowViewInfo::CheckSizingHeight(AHeight);
+    const int extra = GetNonSizableHeight();
+    AHeight = std::max(AHeight - extra, GetGridTableViewInfo()->GetGroupRowMinHeight()) + extra;
+}
+
+void TcxGridGroupRowViewInfo::SetSizingHeight(int AHeight)
+{
+    if (AHeight == GetSizingHeight()) return;
+    GetGridView()->GetOptionsView()->SetGroupRowHeight(AHeight == 0 ? 0 : AHeight - GetNonSizableHeight());
+}
+
+bool TcxGridGroupRowViewInfo::HasSeparator() { return GetGridView()->GetOptionsView()->GetGroupRowStyle() != grsOffice11; }
+
+void TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds(TRect& R)
+{
+    R = CellViewInfo->Bounds;
+    R.right = R.left + GetGridTableViewInfo()->LevelIndent;
+    // The Office 2003 look puts the button on the caption's line at the bottom.
+    if (GetGridView()->GetOptionsView()->GetGroupRowStyle() == grsOffice11) R.top = R.bottom - CellViewInfo->TextHeight();
+}
+
+TcxCustomGridHitTest* TcxGridGroupRowViewInfo::GetHitTest(const TPoint& P) { return TcxCustomGridRowViewInfo::GetHitTest(P); }
+
+void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound)
+{
+    // The caption cell first: the row's expand button is placed in it.
+    SelectedKnown = false;
+    const int width = GetWidth();
+    const int height = GetHeight();
+    TcxCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound, width, height);
+    CellViewInfo->Calculate(GetContentLeft(), Bounds.top, -1, -1);
+    if (GridRecord && GridRecord->GetExpandable()) CalculateExpandButtonBounds(ExpandButtonBounds);
+    if (IndicatorItem) GetGridTableViewInfo()->GetIndicatorViewInfo()->CalculateRowItem(IndicatorItem, this);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridGroupRowPainter>(ACanvas, this);
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The looks of the rows of a table view: a data row with one cell per
+// column in view (and a band standing in for them when no column is shown),
+// the new item row with its prompt, a master row with its expand button
+// column, and a group row with its caption cell.
+
+#include <memory>
+#include <vector>
+
+#include "ui/grid/cxGridTableLayout.h"
+
+class TcxGridColumn;
+
+class TcxGridDataRowViewInfo;
+
+// The cell of one column in one data row.
+class TcxGridDataCellViewInfo : public TcxGridTableDataCellViewInfo {
+    LORVANE_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+public:
+    TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+
+    int CalculateWidth() override;
+    TColor GetBorderColor(TcxBorder) override;
+    int GetBorderWidth(TcxBorder) override;
+    TcxBorders GetBorders() override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+
+    TcxGridDataRowViewInfo* GetRowViewInfo() const;
+    TcxGridColumn* GetColumn() const;
+    int ColumnIndex = -1;
+};
+
+// The band of a data row that has no column cells.
+class TcxGridDataRowCellsAreaViewInfo : public TcxGridTableCellViewInfo {
+    LORVANE_CLASS(TcxGridDataRowCellsAreaViewInfo, TcxGridTableCellViewInfo)
+public:
+    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+    int CalculateHeight() override { return 0; }
+    int CalculateWidth() override { return 0; }
+    bool GetVisible() override;
+    TcxBorders GetBorders() override;
+    TColor GetBorderColor(TcxBorder) override;
+    int GetBorderWidth(TcxBorder) override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+};
+
+class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
+    LORVANE_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
+public:
+    explicit TcxGridDataRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
+    TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
+    ~TcxGridDataRowViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    virtual void CalculateCell(int AIndex);
+    virtual int GetCellHeight(int AIndex);
+    virtual int GetCellsAreaHeight();
+    virtual int GetCellLeft(int AIndex);
+    virtual int GetCellTop(int AIndex);
+    virtual void CalculateCellsAreaBounds(TRect& R);
+    virtual int GetCellWidth(int AIndex);
+    virtual bool IsCellVisible(int AIndex);
+    virtual TcxBorders GetRowCellBorders(bool AIsRight);
+
+    // ---- the row's operations ----
+    int CalculateHeight() override;
+    bool CanSize() override;
+    void CheckSizingHeight(int& AHeight) override;
+    void SetSizingHeight(int AHeight) override;
+    void GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R) override;
+    TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override;
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+    void DoOffset(int DX, int DY) override;
+    void BeforeRecalculation() override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    void Calculate(int ALeftBound, int ATopBound) override;
+    using TcxCustomGridRowViewInfo::Calculate;
+
+    int CellCount();
+    // Made on first need.
+    TcxGridDataCellViewInfo* GetCell(int AIndex);
+    class TcxGridColumnHeaderViewInfo* GetColumnHeader(int AIndex);
+
+    std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CellsAreaViewInfo;
+    int CellsAreaHeight = 0;
+    TRect CellsAreaBounds{};
+    std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> CellViewInfos;
+};
+
+class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
+    LORVANE_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
+public:
+    using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+
+    // ---- virtual operations, in their order ----
+    virtual void GetInfoSeparatorBounds(TRect& R);
+    virtual bool GetShowInfoText();
+
+    int GetHeight() override;
+    int GetFootersHeight() override;
+    bool HasSeparator() override { return false; }
+    bool HasLastHorzGridLine() override { return false; }
+    bool GetVisible() override { return true; }
+    TAlignment GetAlignmentHorz() override { return taCenter; }
+    TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+    void GetText(String& AText) override;
+    void GetTextBounds(TRect& R) override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    int GetCellLeft(int AIndex) override;
+    int GetCellWidth(int AIndex) override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+
+    int HeightCache = 0;
+};
+
+class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
+    LORVANE_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
+public:
+    using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+    int GetCellsLeft() override;
+    int GetCellsWidth() override;
+    void GetExpandButtonAreaBounds(TRect& R) override;
+};
+
+// The caption cell of a group row.
+class TcxGridGroupCellViewInfo : public TcxGridTableCellViewInfo {
+    LORVANE_CLASS(TcxGridGroupCellViewInfo, TcxGridTableCellViewInfo)
+public:
+    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+    int CalculateHeight() override;
+    int CalculateWidth() override;
+    void GetText(String& AText) override;
+    void GetTextBounds(TRect& R) override;
+    TcxAlignmentVert GetAlignmentVert() override;
+    TcxBorders GetBorders() override;
+    TColor GetBorderColor(TcxBorder ABorder) override;
+    int GetBorderWidth(TcxBorder ABorder) override;
+    TBitmap* GetBackgroundBitmap() override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    bool DoCustomDraw(TcxCanvas* ACanvas) override;
+    bool HasCustomDraw() override;
+    class TcxGridGroupRowViewInfo* GetRowViewInfo() const;
+};
+
+class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
+    LORVANE_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+public:
+    explicit TcxGridGroupRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
+    ~TcxGridGroupRowViewInfo() override;
+
+    int CalculateHeight() override;
+    bool CanSize() override;
+    void CheckSizingHeight(int& AHeight) override;
+    void SetSizingHeight(int AHeight) override;
+    bool HasSeparator() override;
+    void GetExpandButtonAreaBounds(TRect& R) override;
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    void Calculate(int ALeftBound, int ATopBound) override;
+    using TcxCustomGridRowViewInfo::Calculate;
+
+    std::unique_ptr<TcxGridGroupCellViewInfo> CellViewInfo;
+};
