@@ -253,7 +253,7 @@ TcxGridTableView* TcxGridTableViewStyles::GetTableView() const { return static_c
 
 void TcxGridTableViewStyles::Assign(TPersistent* Source)
 {
-    TcxCustomGridViewStyles::Assign(Source);
+    TcxCustomGridTableViewStyles::Assign(Source);
     if (auto* source = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
         for (int index : {vsFooter, vsGroup, vsGroupByBox, vsHeader, vsIndicator, vsNewItemRowInfoText, vsPreview})
             SetStyleByIndex(index, source->GetStyleByIndex(index));
@@ -267,7 +267,7 @@ void TcxGridTableViewStyles::Assign(TPersistent* Source)
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, void* AData, TcxViewParams& AParams)
 {
-    TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+    TcxCustomGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
     TcxGridTableView* view = GetTableView();
     if (!view) return;
     TcxLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
@@ -347,7 +347,7 @@ void TcxGridTableBackgroundBitmaps::Assign(TPersistent* Source)
 {
     if (auto* source = dynamic_cast<TcxGridTableBackgroundBitmaps*>(Source))
         for (int index = bbFooter; index <= bbPreview; ++index) SetValue(index, source->GetValue(index));
-    TcxCustomGridBackgroundBitmaps::Assign(Source);
+    TcxCustomGridTableBackgroundBitmaps::Assign(Source);
 }
 
 int TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) const
@@ -359,7 +359,7 @@ int TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) const
     case bbGroupByBox: return TcxGridTableViewStyles::vsGroupByBox;
     case bbIndicator: return TcxGridTableViewStyles::vsIndicator;
     case bbPreview: return TcxGridTableViewStyles::vsPreview;
-    default: return TcxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+    default: return TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
     }
 }
 
@@ -423,6 +423,10 @@ void TcxGridColumnStyles::GetDefaultViewParams(int Index, void* AData, TcxViewPa
         break;
     }
     case csHeader: view->GetStyles()->GetHeaderParams(GetColumn(), AParams); break;
+    case isContent:
+        // A column's cells look like the view's content unless styled.
+        view->GetStyles()->GetContentParams(static_cast<TcxCustomGridRecord*>(AData), GetColumn(), AParams);
+        break;
     default: TcxCustomGridTableItemStyles::GetDefaultViewParams(Index, AData, AParams);
     }
 }

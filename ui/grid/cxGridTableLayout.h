@@ -194,6 +194,7 @@ public:
     // ---- the record's operations ----
     int CalculateHeight() override { return GetFootersHeight(); }
     int CalculateWidth() override;
+    int GetWidth() override { return CalculateWidth(); }
     bool GetVisible() override;
     void CalculateExpandButtonBounds(TRect& R) override;
     void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R) override;

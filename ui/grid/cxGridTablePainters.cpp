@@ -55,7 +55,7 @@ void TcxGridColumnContainerPainter::DrawItems()
 {
     // Only cells somebody asked for exist; the others stay unpainted.
     for (auto& item : GetContainer()->Items)
-        if (item && item->Calculated) item->Paint(GetCanvas());
+        if (item && item->Calculated && item->GetVisibleForPainting()) item->Paint(GetCanvas());
 }
 
 void TcxGridColumnContainerPainter::DrawContent()

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
+#include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/foundation/cxControl.h"
+#include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridRowViewInfo.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableLayout.h"
+
+namespace {
+
+// A table of two columns and three rows with every band shown, painted
+// headless; pixels are read from the site.
+class GridTablePaintTest : public GridTableViewTest {
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        for (const char* caption : {"孔号", "深度"}) {
+            TcxGridColumn* column = AddColumn(caption);
+            column->SetVisible(true);
+            column->SetWidth(80);
+        }
+        Fill({{"ZK1", "1.5"}, {"ZK2", "2.0"}, {"ZK3", "3.5"}});
+        View->GetOptionsView()->SetIndicator(true);
+        View->GetOptionsView()->SetFooter(true);
+    }
+    TcxGridTableViewInfo* Layout() const { return static_cast<TcxGridTableViewInfo*>(View->GetViewInfo()); }
+    void Paint()
+    {
+        ProcessPendingMessages();
+        View->GetSite()->Invalidate();
+        RedrawControlNow(Form);
+        ProcessPendingMessages();
+    }
+    COLORREF Pixel(int X, int Y)
+    {
+        HDC dc = GetDC(View->GetSite()->GetHandle());
+        const COLORREF colour = GetPixel(dc, X, Y);
+        ReleaseDC(View->GetSite()->GetHandle(), dc);
+        return colour;
+    }
+    TcxGridDataRowViewInfo* Row(int AIndex) const
+    {
+        return dynamic_cast<TcxGridDataRowViewInfo*>(Layout()->GetRowsViewInfo()->GetRow(AIndex));
+    }
+    TcxLookAndFeelPainterClass LookAndFeel() const { return View->GetLookAndFeelPainter(); }
+};
+
+TEST_F(GridTablePaintTest, TheBandsAndTheGridLinesShowWhereTheLayoutPutThem)
+{
+    Paint();
+    TcxGridDataRowViewInfo* row = Row(2);
+    ASSERT_NE(row, nullptr);
+    const TRect cell = row->GetCell(0)->Bounds;
+    const COLORREF line = ColorToRGB(LookAndFeel()->DefaultGridLineColor());
+    const COLORREF content = ColorToRGB(LookAndFeel()->DefaultContentColor());
+    // Each cell draws the line at its right and below it, one pixel wide.
+    EXPECT_EQ(Pixel(cell.right - 1, (cell.top + cell.bottom) / 2), line);
+    EXPECT_EQ(Pixel(cell.right - 3, cell.bottom - 1), line);
+    EXPECT_EQ(Pixel(cell.right - 3, cell.bottom - 2), content) << "an unfocused row over a short text";
+    EXPECT_EQ(Pixel(cell.right - 2, cell.top + 2), content);
+
+    TcxGridGroupByBoxViewInfo* box = Layout()->GetGroupByBoxViewInfo();
+    EXPECT_EQ(Pixel(box->Bounds.right - 3, box->Bounds.top + 2), ColorToRGB(LookAndFeel()->DefaultGroupByBoxColor()));
+    // Right of the data the background shows.
+    const COLORREF background = ColorToRGB(Layout()->GetBackgroundColor());
+    EXPECT_EQ(Pixel(cell.right + 80 + 10, cell.top + 2), background);
+}
+
+TEST_F(GridTablePaintTest, WithoutGridLinesTheCellsMeetWithoutALine)
+{
+    View->GetOptionsView()->SetGridLines(glNone);
+    Paint();
+    TcxGridDataRowViewInfo* row = Row(2);
+    ASSERT_NE(row, nullptr);
+    const TRect cell = row->GetCell(0)->Bounds;
+    const COLORREF content = ColorToRGB(LookAndFeel()->DefaultContentColor());
+    EXPECT_EQ(Pixel(cell.right - 1, cell.top + 2), content);
+    EXPECT_EQ(Pixel(cell.right - 3, cell.bottom - 1), content);
+}
+
+TEST_F(GridTablePaintTest, OnlyVerticalLinesLeaveTheRowsOpenBelow)
+{
+    View->GetOptionsView()->SetGridLines(glVertical);
+    Paint();
+    TcxGridDataRowViewInfo* row = Row(1);
+    ASSERT_NE(row, nullptr);
+    const TRect cell = row->GetCell(0)->Bounds;
+    const COLORREF line = ColorToRGB(LookAndFeel()->DefaultGridLineColor());
+    const COLORREF content = ColorToRGB(LookAndFeel()->DefaultContentColor());
+    EXPECT_EQ(Pixel(cell.right - 1, cell.top + 2), line);
+    EXPECT_EQ(Pixel(cell.right - 3, cell.bottom - 1), content);
+    // The last row closes the grid with one line of its own.
+    TcxGridDataRowViewInfo* last = Row(2);
+    EXPECT_TRUE(last->HasLastHorzGridLine());
+    EXPECT_EQ(Pixel(last->Bounds.left + 5, last->Bounds.bottom - 1), line);
+    EXPECT_EQ(last->Bounds.Height(), row->Bounds.Height() + 1);
+}
+
+TEST_F(GridTablePaintTest, TheNewItemRowShowsItsPromptOverTheHeaderColouredSeparator)
+{
+    View->GetOptionsView()->SetNewItemRow(true);
+    View->GetOptionsView()->SetNewItemRowSeparatorColor(clRed);
+    Paint();
+    TcxGridNewItemRowViewInfo* row = Layout()->GetRowsViewInfo()->NewItemRowViewInfo.get();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Text, "单击此处添加新行");
+    EXPECT_EQ(row->Bounds.top, Layout()->GetHeaderViewInfo()->Bounds.bottom);
+    TRect separator;
+    row->GetInfoSeparatorBounds(separator);
+    EXPECT_EQ(separator.Height(), 6);
+    EXPECT_EQ(Pixel((separator.left + separator.right) / 2, (separator.top + separator.bottom) / 2), ColorToRGB(clRed));
+    // The first data row starts below it.
+    EXPECT_EQ(Row(0)->Bounds.top, row->Bounds.bottom);
+    EXPECT_EQ(row->IndicatorItem ? row->IndicatorItem->GetIndicatorKind() : gikInserting, gikInserting);
+}
+
+TEST_F(GridTablePaintTest, TheQuickCustomizationMarkIsFiveLinesWithThreeDots)
+{
+    View->GetOptionsCustomize()->SetColumnsQuickCustomization(true);
+    View->GetOptionsView()->SetIndicatorWidth(14);
+    Paint();
+    TcxGridIndicatorViewInfo* indicator = Layout()->GetIndicatorViewInfo();
+    ASSERT_GE(indicator->ItemCount(), 1);
+    TcxCustomGridIndicatorItemViewInfo* item = indicator->Items[0];
+    const TRect& R = item->Bounds;
+    const COLORREF ink = ColorToRGB(item->Params.TextColor);
+    const int x0 = R.left + 3;
+    const int y0 = (R.top + R.bottom - 9) / 2;
+    for (int i = 0; i < 5; ++i) {
+        const int y = y0 + 2 * i;
+        EXPECT_EQ(Pixel(x0 + 2, y), ink) << "line " << i;
+        EXPECT_EQ(Pixel(x0, y) == ink, i % 2 == 0) << "dot before line " << i;
+        EXPECT_NE(Pixel(x0 + 2, y + 1), ink) << "gap after line " << i;
+    }
+}
+
+TEST_F(GridTablePaintTest, AFooterCellShowsOnlyForAColumnWithASummary)
+{
+    View->GetColumn(1)->GetSummary()->SetFooterKind(skCount);
+    Paint();
+    TcxGridFooterViewInfo* footer = Layout()->GetFooterViewInfo();
+    ASSERT_TRUE(footer->GetVisible());
+    EXPECT_FALSE(footer->GetItem(0)->GetVisible());
+    EXPECT_TRUE(footer->GetItem(1)->GetVisible());
+    EXPECT_EQ(footer->GetItem(1)->Text, "3");
+    // A click on the cell without a summary still finds it.
+    const TRect& empty = footer->GetItem(0)->Bounds;
+    TcxCustomGridHitTest* hit = Layout()->GetHitTest(TPoint{empty.left + 5, empty.top + 2});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->GetHitTestCode(), 206);
+}
+
+}  // namespace
