@@ -115,6 +115,21 @@ int TcxGridColumnHeaderGlyphViewInfo::CalculateWidth() { return ColumnHeaderView
 TAlignment TcxGridColumnHeaderGlyphViewInfo::GetAlignmentHorz() { return ColumnHeaderViewInfo->Column->GetHeaderGlyphAlignmentHorz(); }
 TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::GetAlignmentVert() { return ColumnHeaderViewInfo->Column->GetHeaderGlyphAlignmentVert(); }
 
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridColumnHeaderFilterButtonPainter>(ACanvas, this);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderSortingMarkViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridColumnHeaderSortingMarkPainter>(ACanvas, this);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderGlyphViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridColumnHeaderGlyphPainter>(ACanvas, this);
+}
+
 // ---- column header cell ----------------------------------------------------------------
 
 TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* AContainer, TcxGridColumn* AColumn)

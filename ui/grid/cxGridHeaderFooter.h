@@ -126,6 +126,7 @@ public:
     TAlignment GetAlignmentHorz() override { return taRightJustify; }
     TClass GetHitTestClass() override { return ClassOf<TcxGridColumnHeaderFilterButtonHitTest>(); }
     bool HotTrackOnCalculate() override { return true; }
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -136,6 +137,7 @@ public:
     int CalculateWidth() override;
     TAlignment GetAlignmentHorz() override { return taRightJustify; }
     TClass GetHitTestClass() override { return nullptr; }
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -147,6 +149,7 @@ public:
     TAlignment GetAlignmentHorz() override;
     TcxAlignmentVert GetAlignmentVert() override;
     TClass GetHitTestClass() override { return nullptr; }
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
 // One column's cell in the header; the group-by box and the footer use

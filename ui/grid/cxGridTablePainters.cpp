@@ -134,7 +134,8 @@ void TcxGridColumnHeaderPainter::DrawAreas()
 {
     TcxGridColumnHeaderViewInfo* header = GetHeader();
     PaintClipped(GetCanvas(), nullptr, [&] {
-        for (auto& area : header->AreaViewInfos) area->Paint(GetCanvas());
+        for (auto& area : header->AreaViewInfos)
+            if (area->GetVisibleForPainting()) area->Paint(GetCanvas());
     });
 }
 

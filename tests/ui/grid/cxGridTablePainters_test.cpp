@@ -157,3 +157,20 @@ TEST_F(GridTablePaintTest, AFooterCellShowsOnlyForAColumnWithASummary)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTablePaintTest, TheFilterButtonIsARaisedButtonNotAnEmptyPatch)
+{
+    View->GetColumn(0)->SetSortOrder(soAscending);
+    Paint();
+    TcxGridColumnHeaderViewInfo* cell = Layout()->GetHeaderViewInfo()->GetItem(0);
+    ASSERT_EQ(cell->AreaCount(), 3);
+    const TRect button = cell->GetArea(1)->Bounds;
+    // Inside its raised frame the button shows the button face.
+    EXPECT_EQ(Pixel(button.left + 3, button.top + 3), ColorToRGB(clBtnFace));
+    const TRect mark = cell->GetArea(2)->Bounds;
+    EXPECT_NE(Pixel(mark.left + 1, mark.top + 1), ColorToRGB(clBlack)) << "the sorting mark paints over the header";
+}
+
+}  // namespace
