@@ -293,13 +293,14 @@ void TcxGridTableViewInfo::GetHeight(const TRect& AMaxBounds, int& AHeight, bool
         AHeight = GetNonRecordsAreaHeight(false) + rows->RowHeight;
         AFullyVisible = true;
     }
+    TcxCustomGridTableViewInfo::GetHeight(AMaxBounds, AHeight, AFullyVisible);
 }
 
 void TcxGridTableViewInfo::GetWidth(int AMaxWidth, int& AWidth)
 {
     if (GetGridView()->GetOptionsView()->GetColumnAutoWidth()) AWidth = GetSite()->GetClientWidth();
     else AWidth = IndicatorPart->GetWidth() + GetDataWidth();
-    AWidth = std::min(AWidth, AMaxWidth);
+    TcxCustomGridTableViewInfo::GetWidth(AMaxWidth, AWidth);
 }
 
 TcxCustomGridHitTest* TcxGridTableViewInfo::DoGetHitTest(const TPoint& P)
@@ -627,12 +628,17 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P)
 
 bool TcxCustomGridRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift)
 {
-    TcxCustomGridRecord* record = GridRecord;
+    // A handler run by the click may rebuild the rows or free the view: the
+    // row is looked up again by its record index afterwards.
+    TcxGridTableView* view = GetGridView();
+    const int recordIndex = GridRecord ? GridRecord->GetDataRecordIndex() : -1;
+    TcxGridListenerLink* link = view->AddListenerLink();
     const bool result = TcxCustomGridRecordViewInfo::MouseDown(AHitTest, AButton, AShift);
-    if (result && AButton == mbLeft && AShift.Contains(ssDouble)) {
-        auto* row = dynamic_cast<TcxCustomGridRow*>(record);
-        if (row && row->GetExpandOnDblClick()) row->SetExpanded(!row->GetExpanded());
-    }
+    const bool viewAlive = link->GridView != nullptr;
+    view->RemoveListenerLink(link);
+    if (!viewAlive || !result || AButton != mbLeft || !AShift.Contains(ssDouble) || recordIndex == -1) return result;
+    auto* row = dynamic_cast<TcxCustomGridRow*>(view->GetViewData()->GetRecordByRecordIndex(recordIndex));
+    if (row && row->GetExpandOnDblClick()) row->SetExpanded(!row->GetExpanded());
     return result;
 }
 
