@@ -431,6 +431,9 @@ TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo(TcxCustomGridTableVie
 
 TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo()
 {
+    // The view may already be half destroyed here, so the items are not asked
+    // about the search cell (that would reach the view): nothing keeps it after.
+    SearchCell = nullptr;
     for (size_t i = Items.size(); i-- > 0;) FreeItem(static_cast<int>(i));
 }
 
