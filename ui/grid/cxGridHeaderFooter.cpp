@@ -11,6 +11,7 @@
 #include "ui/grid/cxGridCommon.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableViewController.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTablePainters.h"
 
@@ -213,7 +214,12 @@ void TcxGridColumnHeaderViewInfo::CheckWidth(int& AWidth)
 
 int TcxGridColumnHeaderViewInfo::GetCellBorderWidth(TcxLookAndFeelPainterClass APainter) { return APainter->HeaderBorderWidth(); }
 
-bool TcxGridColumnHeaderViewInfo::IsPressed() { return State == gcsPressed; }
+bool TcxGridColumnHeaderViewInfo::IsPressed()
+{
+    if (State == gcsPressed) return true;
+    auto* controller = dynamic_cast<TcxGridTableController*>(GetGridView()->GetController());
+    return controller && controller->GetHeaderPressedColumn() == Column;
+}
 
 bool TcxGridColumnHeaderViewInfo::KeepsWidthInAutoWidth() { return Column->HasFixedWidthForAutoWidth(); }
 
@@ -345,6 +351,9 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 {
     TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
     if (AButton != mbLeft || AShift.Contains(ssDouble) || !CanPress()) return false;
+    // The release sorts by this column if it comes back within the press area.
+    if (auto* controller = dynamic_cast<TcxGridTableController*>(GetGridView()->GetController()))
+        controller->SetHeaderPressedColumn(Column);
     // The click is told at the press, before the button comes up.
     Column->DoHeaderClick();
     return true;

@@ -15,6 +15,7 @@
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableViewController.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTablePainters.h"
 
@@ -681,6 +682,8 @@ void TcxGridColumn::Focus()
         auto done = guard::on_exit([&] { view->EndUpdate(); });
         for (int i = 0; i < view->GetColumnCount(); ++i) view->GetColumn(i)->SetSelected(false);
         SetSelected(true);
+        if (auto* controller = dynamic_cast<TcxGridTableController*>(view->GetController()))
+            controller->ColumnSelectionAnchor = this;
     }
     TcxCustomGridTableItem::Focus();
 }
@@ -689,6 +692,13 @@ void TcxGridColumn::SetSelected(bool Value)
 {
     if (FSelected == Value) return;
     FSelected = Value;
+    // The controller's list of selected columns changes with the flag.
+    TcxGridTableView* view = GetTableView();
+    auto* controller = view ? dynamic_cast<TcxGridTableController*>(view->GetController()) : nullptr;
+    if (controller) {
+        if (Value) controller->AddSelectedColumn(this);
+        else controller->RemoveSelectedColumn(this);
+    }
     Changed(vcProperty);
 }
 
@@ -792,7 +802,7 @@ void TcxGridTableView::DestroyOptions()
     TcxCustomGridTableView::DestroyOptions();
 }
 
-TClass TcxGridTableView::GetControllerClass() { return ClassOf<TcxCustomGridTableController>(); }
+TClass TcxGridTableView::GetControllerClass() { return ClassOf<TcxGridTableController>(); }
 TClass TcxGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
 TClass TcxGridTableView::GetPainterClass() { return ClassOf<TcxGridTablePainter>(); }
 TClass TcxGridTableView::GetViewDataClass() { return ClassOf<TcxGridViewData>(); }
@@ -956,13 +966,15 @@ void TcxGridTableView::GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>
     if (GetOptionsBehavior()->GetCopyPreviewToClipboard() && FPreview->GetActive()) AList.push_back(FPreview->GetColumn());
 }
 
-bool TcxGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                            TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
+bool TcxGridTableView::DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
 {
     if (!GetOptionsSelection()->GetCellMultiSelect())
-        return TcxCustomGridTableView::DrawDataCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
-    auto* column = static_cast<TcxGridColumn*>(AItem);
-    return column->GetSelected() && !column->IsEditing();
+        return TcxCustomGridTableView::DrawRecordCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
+    // Only the cells of selected records come here; of those, the columns
+    // picked say which show selected. A cell of no column never does.
+    auto* column = dynamic_cast<TcxGridColumn*>(AItem);
+    return column && column->GetSelected() && !column->IsEditing();
 }
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)

@@ -539,8 +539,8 @@ public:
     TClass GetItemClass() override;
     void GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool ACopyAll) override;
     // Cells draw selected by their column while cells are picked by columns.
-    bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                              TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
+    bool DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
     bool IsTableView() override { return true; }
     void RemoveItem(TcxCustomGridTableItem* AItem) override;
     bool SizeChangeWanted() override;

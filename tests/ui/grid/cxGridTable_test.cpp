@@ -390,8 +390,8 @@ TEST_F(GridColumnTest, FocusingAColumnMakesItTheOnlySelectedOne)
     EXPECT_FALSE(a->GetSelected());
     EXPECT_TRUE(b->GetSelected());
     View->GetOptionsSelection()->SetCellMultiSelect(true);
-    EXPECT_FALSE(View->DrawDataCellSelected(nullptr, a, nullptr, false));
-    EXPECT_TRUE(View->DrawDataCellSelected(nullptr, b, nullptr, false));
+    EXPECT_FALSE(View->DrawRecordCellSelected(nullptr, a, nullptr, false));
+    EXPECT_TRUE(View->DrawRecordCellSelected(nullptr, b, nullptr, false));
 }
 
 // ---- stored layout ---------------------------------------------------------------------

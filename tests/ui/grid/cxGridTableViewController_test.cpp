@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win/Messages.h"
+#include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTableViewController.h"
+
+namespace {
+
+// Three columns A, B, C over rows "r0".."rN" (A holds letters from z
+// backwards, so sorting by A turns the order round).
+class GridTableViewControllerTest : public GridTableViewTest {
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        for (const char* caption : {"A", "B", "C"}) {
+            TcxGridColumn* column = AddColumn(caption);
+            column->SetWidth(80);
+            Columns.push_back(column);
+        }
+    }
+    void FillRows(int ACount)
+    {
+        std::vector<std::vector<String>> rows;
+        for (int i = 0; i < ACount; ++i)
+            rows.push_back({String(1, static_cast<char>('z' - i)), "b" + std::to_string(i % 3), "r" + std::to_string(i)});
+        Fill(rows);
+        Relayout();
+    }
+    void Relayout()
+    {
+        ProcessPendingMessages();
+        Layout()->Recalculate();
+    }
+    TcxGridTableViewInfo* Layout() const { return static_cast<TcxGridTableViewInfo*>(View->GetViewInfo()); }
+    TcxGridTableController* Controller() const
+    {
+        auto* controller = dynamic_cast<TcxGridTableController*>(View->GetController());
+        EXPECT_NE(controller, nullptr);
+        return controller;
+    }
+    void Key(WORD AKey, TShiftState AShift = {})
+    {
+        WORD key = AKey;
+        Controller()->KeyDown(key, AShift);
+        Relayout();
+    }
+    int Focused() const { return View->GetController()->GetFocusedRecordIndex(); }
+    std::vector<TcxDataSortOrder> SortOrders() const
+    {
+        std::vector<TcxDataSortOrder> orders;
+        for (TcxGridColumn* column : Columns) orders.push_back(column->GetSortOrder());
+        return orders;
+    }
+    TPoint HeaderMiddle(TcxGridColumn* AColumn) const
+    {
+        const TRect R = Layout()->GetHeaderViewInfo()->FindItem(AColumn)->Bounds;
+        return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    }
+    void Post(UINT AMessage, WPARAM AKeys, TPoint P)
+    {
+        PostMessage(View->GetSite()->GetHandle(), AMessage, AKeys, MAKELPARAM(P.x, P.y));
+        ProcessPendingMessages();
+    }
+
+    std::vector<TcxGridColumn*> Columns;
+};
+
+TEST_F(GridTableViewControllerTest, ATableViewHasTheColumnsController)
+{
+    EXPECT_NE(dynamic_cast<TcxGridTableController*>(View->GetController()), nullptr);
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, ArrowHomeAndEndKeysMoveTheFocusedRow)
+{
+    FillRows(6);
+    View->GetOptionsSelection()->SetCellSelect(false);
+    View->GetController()->SetFocusedRecordIndex(2);
+    struct Step {
+        WORD Key;
+        TShiftState Shift;
+        int Focused;
+    };
+    for (const Step& s : {
+             Step{VK_DOWN, {}, 3},
+             Step{VK_DOWN, {}, 4},
+             Step{VK_UP, {}, 3},
+             Step{VK_END, {}, 5},
+             Step{VK_DOWN, {}, 5},   // no cycling past the last row
+             Step{VK_HOME, {}, 0},
+             Step{VK_UP, {}, 0},
+             Step{VK_END, {ssCtrl}, 5},
+         }) {
+        Key(s.Key, s.Shift);
+        EXPECT_EQ(Focused(), s.Focused) << "key " << s.Key;
+    }
+}
+
+TEST_F(GridTableViewControllerTest, WithCellSelectHomeAndEndMoveAlongTheRowAndCtrlAlongTheRows)
+{
+    FillRows(4);
+    View->GetOptionsSelection()->SetCellSelect(true);
+    View->GetController()->SetFocusedRecordIndex(1);
+    Columns[1]->Focus();
+    Key(VK_END);
+    EXPECT_EQ(View->GetController()->GetFocusedItem(), Columns[2]);
+    EXPECT_EQ(Focused(), 1);
+    Key(VK_HOME);
+    EXPECT_EQ(View->GetController()->GetFocusedItem(), Columns[0]);
+    EXPECT_EQ(Focused(), 1);
+    Key(VK_END, {ssCtrl});
+    EXPECT_EQ(Focused(), 3);
+    // Right moves to the next cell; at the row's end the columns scroll
+    // instead, and nothing moves when they fit.
+    Key(VK_HOME, {ssCtrl});
+    Key(VK_RIGHT);
+    EXPECT_EQ(View->GetController()->GetFocusedItem(), Columns[1]);
+}
+
+TEST_F(GridTableViewControllerTest, PageDownMakesTheLastShownRowTheTopOne)
+{
+    FillRows(100);
+    const int shown = View->GetController()->GetVisibleRecordCount();
+    ASSERT_GT(shown, 2);
+    ASSERT_LT(shown, 100);
+    Controller()->ScrollPageDown();
+    Relayout();
+    EXPECT_EQ(View->GetController()->GetTopRecordIndex(), shown - 1);
+    Controller()->ScrollPageUp();
+    Relayout();
+    EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 0);
+    // Outside grid mode Page Up at the top does nothing.
+    Controller()->ScrollPageUp();
+    EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 0);
+}
+
+TEST_F(GridTableViewControllerTest, TheNewItemRowIsAFocusStopAboveTheFirstRow)
+{
+    FillRows(5);
+    View->GetOptionsView()->SetNewItemRow(true);
+    Relayout();
+    View->GetController()->SetFocusedRecordIndex(0);
+    EXPECT_FALSE(Controller()->CanAppend()) << "no appending while the new item row is there";
+    Key(VK_UP);
+    EXPECT_TRUE(Data()->IsNewItemRowFocused());
+    EXPECT_FALSE(Controller()->CanDelete(false)) << "the new item row is not deleted";
+    Key(VK_PRIOR);
+    EXPECT_TRUE(Data()->IsNewItemRowFocused()) << "Page Up stays on the new item row";
+    Key(VK_DOWN);
+    EXPECT_FALSE(Data()->IsNewItemRowFocused());
+    EXPECT_EQ(Focused(), View->GetController()->GetTopRecordIndex());
+}
+
+// ---- sorting by a header click ---------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, HeaderClicksSortAloneAddWithShiftAndRemoveWithCtrl)
+{
+    FillRows(4);
+    struct Click {
+        int Column;
+        TShiftState Shift;
+        std::vector<TcxDataSortOrder> Orders;
+    };
+    for (const Click& c : {
+             Click{1, {}, {soNone, soAscending, soNone}},
+             Click{0, {}, {soAscending, soNone, soNone}},   // a plain click sorts by that column alone
+             Click{0, {}, {soDescending, soNone, soNone}},
+             Click{1, {ssShift}, {soDescending, soAscending, soNone}},
+             Click{0, {ssCtrl}, {soNone, soAscending, soNone}},
+         }) {
+        Controller()->SortByHeaderClick(Columns[static_cast<size_t>(c.Column)], c.Shift);
+        EXPECT_EQ(SortOrders(), c.Orders) << "click on column " << c.Column;
+    }
+    EXPECT_EQ(Columns[1]->GetSortIndex(), 0);
+}
+
+TEST_F(GridTableViewControllerTest, AHeaderPressSortsOnlyWhenReleasedWithinThePressArea)
+{
+    FillRows(4);
+    int headerClicks = 0;
+    View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn*) { ++headerClicks; };
+    const TPoint P = HeaderMiddle(Columns[0]);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    EXPECT_EQ(Controller()->GetHeaderPressedColumn(), Columns[0]);
+    EXPECT_TRUE(Layout()->GetHeaderViewInfo()->FindItem(Columns[0])->IsPressed());
+    EXPECT_EQ(headerClicks, 1) << "the click is told at the press";
+    Post(WM_LBUTTONUP, 0, P);
+    EXPECT_EQ(Controller()->GetHeaderPressedColumn(), nullptr);
+    EXPECT_EQ(Columns[0]->GetSortOrder(), soAscending);
+    // The first row now holds the smallest value of A, the last row's.
+    EXPECT_EQ(View->GetViewData()->GetRecordAt(0)->GetDisplayText(2), "r3");
+
+    Relayout();
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, HeaderMiddle(Columns[2]));
+    Post(WM_MOUSEMOVE, MK_LBUTTON, TPoint{P.x, P.y + 60});
+    Post(WM_LBUTTONUP, 0, TPoint{P.x, P.y + 60});
+    EXPECT_EQ(Columns[2]->GetSortOrder(), soNone) << "released away from the press: no sort";
+    EXPECT_EQ(Controller()->GetHeaderPressedColumn(), nullptr);
+}
+
+// ---- the horizontal position -----------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, TheLeftPositionStaysWithinWhatTheColumnsOverhang)
+{
+    for (TcxGridColumn* column : Columns) column->SetWidth(400);
+    FillRows(3);
+    int changes = 0;
+    View->OnLeftPosChanged = [&](TObject*) { ++changes; };
+    const int room = Layout()->GetDataWidth() - Layout()->GetClientBounds().Width();
+    ASSERT_GT(room, 0);
+    struct Case {
+        int Set;
+        int Expected;
+    };
+    for (const Case& c : {Case{25, 25}, Case{-5, 0}, Case{100000, room}, Case{100000, room}}) {
+        Controller()->SetLeftPos(c.Set);
+        EXPECT_EQ(Controller()->GetLeftPos(), c.Expected) << "set " << c.Set;
+    }
+    EXPECT_EQ(changes, 3) << "an unchanged position tells nobody";
+    // Narrower columns pull the position back at the next top-record refresh.
+    for (TcxGridColumn* column : Columns) column->SetWidth(40);
+    Relayout();
+    Controller()->RefreshTopRecordIndex();
+    EXPECT_EQ(Controller()->GetLeftPos(), 0);
+}
+
+// ---- cells picked by columns -----------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, ShiftArrowsWidenTheColumnSelectionFromItsAnchor)
+{
+    FillRows(4);
+    View->GetOptionsSelection()->SetCellMultiSelect(true);
+    View->GetController()->SetFocusedRecordIndex(0);
+    Columns[1]->Focus();
+    Controller()->SelectFocusedCell();
+    ASSERT_TRUE(View->GetViewData()->GetRecordAt(0)->GetSelected());
+    Key(VK_RIGHT, {ssShift});
+    ASSERT_EQ(Controller()->GetColumnSelectionCount(), 2);
+    EXPECT_TRUE(Columns[1]->GetSelected());
+    EXPECT_TRUE(Columns[2]->GetSelected());
+    EXPECT_FALSE(Columns[0]->GetSelected());
+    // Only the selected rows' cells in those columns show selected.
+    TcxGridViewData* rows = View->GetViewData();
+    EXPECT_TRUE(View->DrawDataCellSelected(rows->GetRecordAt(0), Columns[2], nullptr, false));
+    EXPECT_FALSE(View->DrawDataCellSelected(rows->GetRecordAt(0), Columns[0], nullptr, false));
+    EXPECT_FALSE(View->DrawDataCellSelected(rows->GetRecordAt(1), Columns[2], nullptr, false));
+    Key(VK_LEFT);
+    EXPECT_EQ(Controller()->GetColumnSelectionCount(), 1) << "a plain move keeps the focused cell only";
+    EXPECT_TRUE(Columns[1]->GetSelected());
+    View->GetController()->SelectAll();
+    EXPECT_EQ(Controller()->GetColumnSelectionCount(), 3);
+    View->GetController()->ClearSelection();
+    EXPECT_EQ(Controller()->GetColumnSelectionCount(), 0);
+    for (TcxGridColumn* column : Columns) EXPECT_FALSE(column->GetSelected());
+}
+
+// ---- drag scrolling --------------------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, DragsNearTheEdgesScrollTowardThem)
+{
+    FillRows(50);
+    const TRect records = View->GetController()->GetRecordsAreaBounds();
+    TRect area;
+    Layout()->GetScrollableAreaBounds(area);
+    const int midX = (records.left + records.right) / 2;
+    const int midY = (records.top + records.bottom) / 2;
+    struct Case {
+        TPoint P;
+        int Direction;
+    };
+    for (const Case& c : {
+             Case{{midX, records.top}, 3},
+             Case{{midX, records.top + 14}, 3},
+             Case{{midX, records.top + 15}, 0},
+             Case{{midX, records.bottom - 15}, 4},
+             Case{{midX, records.bottom - 16}, 0},
+             Case{{area.left + 14, midY}, 1},
+             Case{{area.left + 15, midY}, 0},
+             Case{{area.right - 15, midY}, 2},
+             Case{{area.right - 16, midY}, 0},
+             Case{{midX, midY}, 0},
+         }) {
+        EXPECT_EQ(Controller()->GetDragScrollDirection(c.P.x, c.P.y), c.Direction) << c.P.x << "," << c.P.y;
+    }
+    EXPECT_FALSE(Controller()->CanDragScroll(3)) << "at the top already";
+    EXPECT_TRUE(Controller()->CanDragScroll(4));
+    EXPECT_FALSE(Controller()->CanDragScroll(1));
+}
+
+}  // namespace
