@@ -319,6 +319,8 @@ public:
     void AcadDocument1BeginClose(TObject* Sender);
     // Brings the drawing program to the front; false when it cannot be found or is gone.
     bool ActivateCad();
+    // After a pick in the drawing program the person works here again.
+    void ActivateMain();
     void mnuSetMapClick(TObject* Sender);
     // The drawing program's state object, read before every CAD command, and
     // the title of its window at link time.

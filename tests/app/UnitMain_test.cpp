@@ -70,6 +70,21 @@ TEST_F(MainWindow, AMissingTemplateIsReportedOnceAndEndsTheProgram)
     EXPECT_NE(dbMd, nullptr);   // start-up went on
 }
 
+TEST_F(MainWindow, AProjectsFolderThatCannotBeMadeEndsTheProgram)
+{
+    // A file where the projects' folder should be: the folder cannot be made.
+    DeleteFolderTree(ExcludeTrailingPathDelimiter(data + "Data"));
+    ForceDirectories(data);
+    testsupport::WriteFileBytes(data + "Data", "not a folder");
+    CreateMain();
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
+                                            "无法建立应用程序必须的数据目录\r\r程序将中止运行\r\r"
+                                            "请检查你是否有访问此计算机目录的权利！",
+                                            0x30}}));
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_NE(dbMd, nullptr);
+}
+
 TEST_F(MainWindow, RockSoilNamesFromConfigIni)
 {
     TfrmMain* main = CreateMain();

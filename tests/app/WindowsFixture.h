@@ -5,6 +5,7 @@
 
 #include "app/MainDialogs.h"
 #include "app/ProgramWindows.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/win/Input.h"

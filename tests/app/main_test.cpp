@@ -1,7 +1,7 @@
 // The program's start: with no display it can be shown on, the window
 // system's own check names the problem and the program fails; on a display,
-// a program folder without its template database is told and the program
-// fails too.
+// a program folder without its template database, or projects that have no
+// folder to go to, are told and the program fails too.
 
 #include <gtest/gtest.h>
 
@@ -67,44 +67,65 @@ std::string WaitForWindow(testsupport::XServer& server, const std::string& title
     return id.substr(0, id.find('\n'));
 }
 
-TEST(Program, WithoutItsTemplateDatabaseItSaysSoAndFails)
+// A program folder without its template database, or a user's data folder
+// where the projects' folder cannot be made: the box says so, Enter answers
+// it and the program ends with a failure, never entering its loop.
+TEST(Program, WhatItCannotStartWithoutIsToldAndItFails)
 {
+    struct Case {
+        const char* what;
+        bool database;     // data.mdb ships beside the program
+        bool dataBlocked;  // a file stands where the projects' folder goes
+    };
+    const Case cases[] = {
+        {"no template database", false, false},
+        {"no projects folder", true, true},
+    };
     testsupport::XServer server;
-    testsupport::TempDir dir;
-    // A program folder of its own: the program and what ships beside it,
-    // all but data.mdb.
-    const std::string folder = dir.Path() + "/program", shipped = testsupport::ProgramDir();
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && cp '" + shipped + "/lorvane' '" + folder +
-                           "/' && for f in '" + shipped + "'/*; do case \"$f\" in */lorvane|*/data.mdb) ;; *) ln -s \"$f\" '" +
-                           folder + "/';; esac; done")
-                              .c_str()),
-              0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir.Path() + "/userdata").c_str(), 1);
-        setenv("LORVANE_REGISTRY_DIR", (dir.Path() + "/registry").c_str(), 1);
-        if (!freopen("/dev/null", "w", stderr)) _exit(126);
-        execl((folder + "/lorvane").c_str(), "lorvane", static_cast<char*>(nullptr));
-        _exit(127);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        // A program folder of its own: the program and what ships beside it.
+        const std::string folder = dir.Path() + "/program", shipped = testsupport::ProgramDir();
+        const std::string skip = c.database ? "*/lorvane" : "*/lorvane|*/data.mdb";
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && cp '" + shipped + "/lorvane' '" + folder +
+                               "/' && for f in '" + shipped + "'/*; do case \"$f\" in " + skip + ") ;; *) ln -s \"$f\" '" +
+                               folder + "/';; esac; done")
+                                  .c_str()),
+                  0);
+        const std::string user = dir.Path() + "/userdata";
+        if (c.dataBlocked) {
+            ForceDirectories(user + "/lorvane");
+            testsupport::WriteFileBytes(user + "/lorvane/Data", "not a folder");
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("DISPLAY", server.Name().c_str(), 1);
+            setenv("XDG_DATA_HOME", user.c_str(), 1);
+            setenv("LORVANE_REGISTRY_DIR", (dir.Path() + "/registry").c_str(), 1);
+            if (!freopen("/dev/null", "w", stderr)) _exit(126);
+            execl((folder + "/lorvane").c_str(), "lorvane", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The box names what is missing; Enter answers it.
+        const std::string box = WaitForWindow(server, "洛凡\\[Lorvane\\]");
+        ASSERT_FALSE(box.empty());
+        server.Run({"xdotool", "windowfocus", "--sync", box});
+        server.Run({"xdotool", "key", "Return"});
+        int status = 0;
+        const bool ended = testsupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        // The projects' folder is made in the user's data folder, not beside the program.
+        EXPECT_EQ(DirectoryExists(user + "/lorvane/Data"), !c.dataBlocked);
+        EXPECT_FALSE(DirectoryExists(folder + "/Data"));
     }
-    // The box names what is missing; Enter answers it.
-    const std::string box = WaitForWindow(server, "洛凡\\[Lorvane\\]");
-    ASSERT_FALSE(box.empty());
-    server.Run({"xdotool", "windowfocus", "--sync", box});
-    server.Run({"xdotool", "key", "Return"});
-    int status = 0;
-    const bool ended = testsupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    // The projects' folder was still made, in the user's data folder, not beside the program.
-    EXPECT_TRUE(DirectoryExists(dir.Path() + "/userdata/lorvane/Data"));
 }
 
 }  // namespace
