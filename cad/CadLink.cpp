@@ -108,6 +108,13 @@ bool TfrmMain::ActivateCad()
     }
 }
 
+void TfrmMain::ActivateMain()
+{
+    if (!HandleAllocated()) return;   // the logic alone, without its window
+    SetForegroundWindow(GetHandle());
+    Repaint();
+}
+
 void TfrmMain::mnuSetMapClick(TObject*)
 {
     ShowSetplotLayer(*this);

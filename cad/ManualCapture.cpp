@@ -116,6 +116,7 @@ void TfrmMain::mnuHandGetClick(TObject*)
         MsgBox("错误：无法进行手动取点操作\r\r描述：" + E.Message, 'E');
     }
     UpdateCommandState();
+    ActivateMain();
 }
 
 void TfrmMain::mnuPupLookupCadClick(TObject*)

@@ -93,6 +93,7 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
         if (kind <= 3) break;
         prompt = "选择错误！剖面线必须是直线或者非拟合曲线多段线！请重新选择 [ESC 退出]";
     }
+    ActivateMain();
 
     bool isNew = CurrentSectionHandle.empty();
     if (!isNew && CurrentSectionHandle != handle) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 
@@ -24,6 +25,15 @@ namespace {
 // to answer the greeting: a peer that stops reading is dropped, not waited for.
 constexpr int kSendTimeoutMs = 10000;
 constexpr int kHelloTimeoutMs = 10000;
+// How often a waiting call runs the wait hook: often enough that an uncovered
+// window is painted before a person notices it stayed empty.
+constexpr int kWaitSliceMs = 25;
+
+TRemoteWaitHook& WaitHook()
+{
+    static TRemoteWaitHook hook;
+    return hook;
+}
 
 int64_t NowMs()
 {
@@ -451,9 +461,18 @@ private:
         throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, FSource);
     }
 
-    std::mutex FLock;
+    // Waits for the reply to start, running the wait hook between slices,
+    // then reads it whole. False when the server went away.
+    bool AwaitReply(String& Reply);
+    void SendPendingReleases();
+
+    // Recursive: the wait hook may let go of a proxy of this client while a
+    // call waits, and that release must not block on the waiting call.
+    std::recursive_mutex FLock;
     int FFd;
     String FSource;
+    bool FWaiting = false;                  // the wait hook runs inside a call
+    std::vector<uint64_t> FPendingReleases;   // let go meanwhile, sent after the reply
 };
 
 class TRemoteObject : public IDispatchObject {
@@ -477,20 +496,63 @@ private:
 
 String TRemoteClient::Exchange(const String& Frame)
 {
-    std::lock_guard<std::mutex> guard(FLock);
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    // One request at a time travels on the connection: a call made while
+    // another waits (from the wait hook) would take the other's answer.
+    if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
     if (FFd < 0) Lost();
     String reply;
-    if (!SendAll(FFd, Frame, kSendTimeoutMs) || !ReadFrame(FFd, reply, -1)) {
+    if (!SendAll(FFd, Frame, kSendTimeoutMs) || !AwaitReply(reply)) {
         Die();
         Lost();
     }
+    SendPendingReleases();
     return reply;
+}
+
+bool TRemoteClient::AwaitReply(String& Reply)
+{
+    const TRemoteWaitHook hook = WaitHook();
+    if (!hook) return ReadFrame(FFd, Reply, -1);
+    std::exception_ptr raised;
+    for (;;) {
+        pollfd p{FFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, kWaitSliceMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r > 0) break;
+        if (raised) continue;   // the hook failed once: wait without it
+        FWaiting = true;
+        try {
+            hook();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        FWaiting = false;
+    }
+    const bool read = ReadFrame(FFd, Reply, -1);
+    if (read && raised) {
+        SendPendingReleases();
+        std::rethrow_exception(raised);
+    }
+    return read;
+}
+
+void TRemoteClient::SendPendingReleases()
+{
+    std::vector<uint64_t> ids;
+    ids.swap(FPendingReleases);
+    for (uint64_t id : ids) Release(id);
 }
 
 void TRemoteClient::Release(uint64_t Id) noexcept
 {
-    std::lock_guard<std::mutex> guard(FLock);
+    std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FFd < 0) return;
+    if (FWaiting) {
+        FPendingReleases.push_back(Id);
+        return;
+    }
     TWriter w;
     w.U8(opRelease);
     w.U64(Id);
@@ -547,7 +609,7 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
     } catch (const ERemoteMalformed& e) {
         // A reply that cannot be read leaves the stream out of step for good.
         {
-            std::lock_guard<std::mutex> guard(FLock);
+            std::lock_guard<std::recursive_mutex> guard(FLock);
             Die();
         }
         throw EOleException(e.Message, RPC_X_BAD_STUB_DATA, FSource);
@@ -555,6 +617,11 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
 }
 
 }  // namespace
+
+void SetRemoteWaitHook(TRemoteWaitHook Hook)
+{
+    WaitHook() = std::move(Hook);
+}
 
 Variant RemoteConnect(const String& SocketPath, const String& Source)
 {

@@ -19,6 +19,7 @@
 // client is answered "Call was rejected by callee." until the first one ends.
 // The wire format is in RemoteWire.h.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,16 @@ private:
     int FCalls = 0;    // calls answered so far
     int FFrames = 0;   // requests of every kind handled so far
 };
+
+// While a call waits for its answer (the drawing program waiting for the user
+// to pick), the calling program's own windows must still be painted: the hook
+// runs between short waits, on the calling thread, until the answer starts to
+// arrive. A call the hook makes to the same server is rejected ("Call was
+// rejected by callee."), and objects it lets go are released after the answer.
+// What the hook raises is raised to the caller once the answer has been read,
+// so the connection stays in step. An empty hook waits without a break.
+using TRemoteWaitHook = std::function<void()>;
+void SetRemoteWaitHook(TRemoteWaitHook Hook);
 
 // Connects to the server on SocketPath and answers a proxy of its root
 // object. Answers an empty Variant when nothing listens there (no socket file,

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/cadhost/CadSpline.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 
 namespace {
 
@@ -48,6 +50,24 @@ TEST_F(SectionLine, OtherKindsAreRefusedUntilEscape)
     EXPECT_TRUE(main->SectionSegments.empty());
     EXPECT_EQ(main->PointCount(), 0);
     EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
+}
+
+// The person picks in the drawing program's window; once a line is taken,
+// and once manual capture ends, the main window is in front again. Escape
+// from the pick takes nothing and leaves the drawing program in front.
+TEST_F(SectionLine, AfterThePickTheMainWindowIsInFrontAgain)
+{
+    main->Show();
+    ProcessPendingMessages();
+    main->mnuSelectPlineClick(main);   // no pick: the person pressed Escape
+    EXPECT_EQ(GetForegroundWindow(), viewer);
+    Pick(AddPolyline({{100, 200}, {110, 200}}));
+    main->mnuSelectPlineClick(main);
+    EXPECT_EQ(GetForegroundWindow(), main->GetHandle());
+    ASSERT_TRUE(main->mnuHandGet.GetEnabled());
+    main->mnuHandGetClick(main);
+    EXPECT_EQ(GetForegroundWindow(), main->GetHandle());
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
 }
 
 // Lines and both kinds of polyline: segments, chainages in metres and the

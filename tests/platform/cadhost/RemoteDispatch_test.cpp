@@ -54,10 +54,18 @@ public:
         M.Method("Child", [](TEcho&) { return std::make_shared<TEcho>(); });
         M.Method("Bytes", [](TEcho&, TDispatchArgs& A) { return VarArrayFromBytes(String(A[0].AsInteger(), 'x')); });
         M.Method("IsMe", [](TEcho& E, TDispatchArgs& A) { return A[0].AsDispatch().get() == &E; });
+        // Answers only once the test lets it, as a pick answers once the user clicked.
+        M.Method("WaitForGo", [](TEcho&) {
+            for (int i = 0; i < 20000 && !Go; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Go = false;
+            return 7;
+        });
     }
     Variant Value;
+    static std::atomic<bool> Go;
 };
 std::atomic<int> TEcho::Live{0};
+std::atomic<bool> TEcho::Go{false};
 
 // A server answering in a thread of its own, as the viewer program does from
 // its message loop. OnServer runs a function on that thread between polls.
@@ -410,6 +418,53 @@ TEST_F(RemoteDispatch, ObjectsLiveOnTheServerUntilTheClientLetsThemGo)
     }
     server->Stop();
     EXPECT_EQ(TEcho::Live, 0);
+}
+
+// While a call waits for its answer the caller's wait hook runs: a call made
+// from it is rejected, a proxy let go in it is released after the answer, and
+// what it raises reaches the caller once the answer has been read.
+TEST_F(RemoteDispatch, AWaitingCallRunsTheWaitHookUntilTheAnswerComes)
+{
+    TEcho::Live = 0;
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    Variant child = echo.Call("Child");
+    EXPECT_EQ(TEcho::Live, 2);
+    struct Unhook {
+        ~Unhook() { SetRemoteWaitHook(nullptr); }
+    } unhook;
+    int runs = 0;
+    int32_t nestedCode = 0;
+    SetRemoteWaitHook([&] {
+        if (++runs == 1) {
+            try {
+                echo.Call("Echo", {1});
+            } catch (const EOleException& e) {
+                nestedCode = e.ErrorCode;
+            }
+            child = Variant();
+        }
+        if (runs == 3) TEcho::Go = true;
+    });
+    EXPECT_EQ(echo.Call("WaitForGo").AsInteger(), 7);
+    EXPECT_GE(runs, 3);
+    EXPECT_EQ(nestedCode, RPC_E_CALL_REJECTED);
+    SetRemoteWaitHook(nullptr);
+    EXPECT_EQ(echo.Call("Echo", {2}).AsInteger(), 2);
+    EXPECT_EQ(TEcho::Live, 1);   // the child went once the answer was in
+
+    SetRemoteWaitHook([&] {
+        TEcho::Go = true;
+        throw Exception("绘制失败");
+    });
+    try {
+        echo.Call("WaitForGo");
+        ADD_FAILURE() << "the hook's error was lost";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "绘制失败");
+    }
+    SetRemoteWaitHook(nullptr);
+    EXPECT_EQ(echo.Call("Echo", {5}).AsInteger(), 5);   // still in step
 }
 
 TEST_F(RemoteDispatch, AClientThatGoesAwayFreesItsObjects)
