@@ -1,8 +1,10 @@
 // The help menu: the tutorial shipped with the program, the maker's page, a
-// mail to the maker, the about window.
+// mail to the maker, the about window; and the section preview beside them.
 #include "app/ProgramWindows.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "platform/controls/Chart.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/shell/ShellOpen.h"
 
 namespace {
@@ -33,4 +35,15 @@ void TfrmMain::mnuHelpAboutClick(TObject*)
 {
     auto* about = new TfrmAbout(Application);
     about->ShowModal();
+}
+
+void TfrmMain::chkPreviewSectionClick(TObject*)
+{
+    if (!suiPanelPlot) return;
+    const bool show = !suiPanelPlot->GetVisible();
+    suiPanelPlot->SetVisible(show);
+    // Bound only while it shows: a hidden chart would read the whole point
+    // table again after every change to it.
+    DBChart1->Series(0)->SetDataSource(show ? dsPreview : nullptr);
+    DBChart1->RefreshData();
 }

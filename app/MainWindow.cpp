@@ -6,7 +6,9 @@
 #include "app/UnitMain.h"
 
 #include "app/ProgramDialogs.h"
+#include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/db/DataSource.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "ui/navbar/dxNavBar.h"
@@ -139,6 +141,7 @@ constexpr THeaderRow kHeaderRows[] = {
 // Layout of the header panel: two rows of label pairs.
 constexpr int kHeaderTitleWidth = 70, kHeaderTextWidth = 150, kHeaderRowHeight = 20, kHeaderTop = 24;
 constexpr int kHeaderColumns = 4;
+constexpr int kPreviewHeight = 240;
 
 // A menu item that shows and runs Item, which takes the caption and keys.
 TMenuItem* AddCommandItem(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const TMenuEntry& Entry)
@@ -347,6 +350,16 @@ void TfrmMain::BuildSectionView()
         ++k;
     }
 
+    // The preview switch takes the header's free place after the seventh label.
+    chkPreviewSection = new TCheckBox(this);
+    chkPreviewSection->SetName("chkPreviewSection");
+    chkPreviewSection->SetParent(suiPanel1);
+    chkPreviewSection->SetBounds(6 + (k % kHeaderColumns) * (kHeaderTitleWidth + kHeaderTextWidth),
+                                 kHeaderTop + (k / kHeaderColumns) * kHeaderRowHeight, kHeaderTitleWidth + 40, 17);
+    chkPreviewSection->SetCaption("剖面预览[&D]");
+    chkPreviewSection->OnClick = [this](TObject* Sender) { chkPreviewSectionClick(Sender); };
+    BuildPreview();
+
     // The point grid's room: the grid's right-click menu is the window's popup.
     cxGrid1 = new TPanel(this);
     cxGrid1->SetName("cxGrid1");
@@ -356,6 +369,41 @@ void TfrmMain::BuildSectionView()
     cxGrid1->SetBevelOuter(bvNone);
     cxGrid1->SetColor(clWindow);
     cxGrid1->SetPopupMenu(PopupMenu1);
+}
+
+void TfrmMain::BuildPreview()
+{
+    // Made before the chart, so that it goes after it.
+    dsPreview = new TDataSource(this);
+    dsPreview->SetDataSet(tableData);
+    suiPanelPlot = new TPanel(this);
+    suiPanelPlot->SetName("suiPanelPlot");
+    suiPanelPlot->SetParent(cxTabSheet1);
+    suiPanelPlot->SetAlign(alTop);
+    suiPanelPlot->SetTop(suiPanel1->GetTop() + suiPanel1->GetHeight());
+    suiPanelPlot->SetHeight(kPreviewHeight);
+    suiPanelPlot->SetCaption("");
+    suiPanelPlot->SetVisible(false);
+    auto* caption = new TLabel(this);
+    caption->SetName("labPlotCaption");
+    caption->SetParent(suiPanelPlot);
+    caption->SetAlign(alTop);
+    caption->GetFont()->SetStyle({fsBold});
+    caption->SetCaption("剖面图形预览");
+
+    DBChart1 = new TChart(this);
+    DBChart1->SetName("DBChart1");
+    DBChart1->SetParent(suiPanelPlot);
+    DBChart1->SetAlign(alClient);
+    TLineSeries* series = DBChart1->AddSeries();
+    series->XValues = "Dist";
+    series->YValues = "H";
+    series->XLabelsSource = "ID";
+    series->SeriesColor = clNavy;
+    series->LinePenWidth = 2;
+    series->PointerVisible = true;
+    series->PointerSize = 2;
+    series->MarksVisible = true;
 }
 
 void TfrmMain::SetActiveView(int View)

@@ -38,6 +38,9 @@ class TdxNavBar;
 class TLabel;
 class TcxPageControl;
 class TcxTabSheet;
+class TCheckBox;
+class TChart;
+class TDataSource;
 enum class TLogLayout;
 
 // One command of a menu, navigation or popup item: the state the item
@@ -267,11 +270,14 @@ public:
     void mnuSendMailClick(TObject* Sender);
     void mnuHelpAboutClick(TObject* Sender);
     void N10Click(TObject*) {}
+    // Shows or hides the chart of the points above the point grid.
+    void chkPreviewSectionClick(TObject* Sender);
 
     // ==== The window's controls ==============================================================
     // Made by BuildWindow (the program's window; the logic needs none of them):
     // each command item shows on its menu item, each shown text on its label.
     void BuildWindow();
+    void BuildPreview();
     TMainMenu* MainMenu1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* ColumnMenu = nullptr;
@@ -284,6 +290,10 @@ public:
     TcxTabSheet* cxTabSheet3 = nullptr;
     TPanel* suiPanel1 = nullptr;
     TPanel* cxGrid1 = nullptr;                  // the point grid's room
+    TCheckBox* chkPreviewSection = nullptr;
+    TPanel* suiPanelPlot = nullptr;             // the preview, hidden at start
+    TChart* DBChart1 = nullptr;
+    TDataSource* dsPreview = nullptr;           // the points, for the chart while it shows
     std::vector<TLabel*> HeaderLabels;          // in the order of the header's rows
     // The column menu shows mnuListItems again.
     void ColumnMenuChanged();

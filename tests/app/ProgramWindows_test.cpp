@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include "app/MainDialogs.h"
+#include "app/ProgramStart.h"
 #include "ui/startup/UserInterface.h"
 #include "app/ProgramWindows.h"
 #include "app/ProjectDialogs.h"
+#include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -258,12 +262,103 @@ TEST_F(ProgramWindows, TheHelpItemsOpenTheirPages)
     EXPECT_TRUE(shown.empty());
 }
 
+// While a call waits on the drawing program only painting goes on: an
+// uncovered window is painted, and a key pressed meanwhile runs its command
+// only once the wait is over.
+TEST_F(ProgramWindows, WhileAPickWaitsTheWindowsPaintAndTakeNoInput)
+{
+    std::vector<String> opened;
+    SetShellOpener([&](const String& Target) {
+        opened.push_back(Target);
+        return true;
+    });
+    ForceDirectories(program + "Help");
+    CopyFile(testsupport::ProgramDir() + "/Help/Lorvane.html", program + "Help/Lorvane.html", false);
+    const HWND main = frmMain->GetHandle(), panel = frmMain->suiPanel1->GetHandle();
+    InvalidateRect(main, nullptr, true);
+    InvalidateRect(panel, nullptr, true);
+    Input::KeyPress(VK_F1);
+    PaintWaitingWindows();
+    EXPECT_FALSE(GetUpdateRect(main, nullptr, false));
+    EXPECT_FALSE(GetUpdateRect(panel, nullptr, false));
+    EXPECT_TRUE(opened.empty());
+    ProcessPendingMessages();
+    EXPECT_EQ(opened, std::vector<String>{program + "Help/Lorvane.html"});
+}
+
+// The preview switch shows the chart above the grid with a mark per point,
+// ascending by chainage and labelled by point number, follows the table while
+// it shows, and hides it again.
+TEST_F(ProgramWindows, ThePreviewChartsThePointsAboveTheGrid)
+{
+    OpenProject("甲");
+    TCheckBox* box = frmMain->chkPreviewSection;
+    TPanel* panel = frmMain->suiPanelPlot;
+    EXPECT_EQ(box->GetCaption(), "剖面预览[&D]");
+    EXPECT_FALSE(panel->GetVisible());
+    // By the mouse, by the caption's Alt+D, and by Space on the focused box.
+    int clicks = 0;
+    auto clickBox = [&] {
+        switch (clicks++) {
+        case 0: {
+            const TPoint p = box->ClientToScreen(Point(6, box->GetHeight() / 2));
+            Input::Click(TInputButton::Left, POINT{p.x, p.y});
+            break;
+        }
+        case 1: AltKey('D'); break;
+        default:
+            box->SetFocus();
+            Input::KeyPress(VK_SPACE);
+        }
+        ProcessPendingMessages();
+    };
+    TLineSeries* series = frmMain->DBChart1->Series(0);
+    auto shown = [&] {
+        std::vector<String> points;
+        for (const TLineSeries::TPointValue& p : series->Points())
+            points.push_back(FloatToStr(p.X) + "|" + FloatToStr(p.Y) + "|" + p.Label);
+        return points;
+    };
+    // An empty table: an empty chart.
+    clickBox();
+    EXPECT_TRUE(box->GetChecked());
+    EXPECT_TRUE(panel->GetVisible());
+    EXPECT_TRUE(shown().empty());
+    // Above the grid, below the header.
+    EXPECT_EQ(panel->GetTop(), frmMain->suiPanel1->GetTop() + frmMain->suiPanel1->GetHeight());
+    EXPECT_EQ(frmMain->cxGrid1->GetTop(), panel->GetTop() + panel->GetHeight());
+
+    // Rows stored out of chainage order are charted by chainage.
+    Points({{20, 101}, {0, 100}, {10, 104}});
+    EXPECT_EQ(shown(), (std::vector<String>{"0|100|2", "10|104|3", "20|101|1"}));
+    // Each point is a navy square on the chart.
+    ProcessPendingMessages();
+    const TPoint mark = frmMain->DBChart1->ValueToPoint(10, 104);
+    const TPoint at = frmMain->ScreenToClient(frmMain->DBChart1->ClientToScreen(mark));
+    EXPECT_EQ(GetScreenPixel(frmMain->GetHandle(), at.x, at.y), RGB(0, 0, 128));
+
+    // Hidden, it holds nothing and reads no changes.
+    clickBox();
+    EXPECT_FALSE(box->GetChecked());
+    EXPECT_FALSE(panel->GetVisible());
+    EXPECT_EQ(frmMain->cxGrid1->GetTop(), panel->GetTop());
+    EXPECT_EQ(series->GetDataSource(), nullptr);
+    Points({{5, 90}});
+    EXPECT_TRUE(shown().empty());
+    // Shown again, it reads the table as it is now.
+    clickBox();
+    EXPECT_EQ(shown(), (std::vector<String>{"5|90|1"}));
+}
+
 TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
 {
     OpenProject("甲");
     Points({{0, 100}, {10, 101}});
     frmMain->mnuDataSort.OnExecute = [](TObject*) { throw Exception("排序失败"); };
-    Choose('D', 'B');
+    // Alt+D is the preview box's; F10 reaches 数据[&D] on the menu bar.
+    Press(VK_F10);
+    Press('D');
+    Key('B');
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{Application->Title, "排序失败.", MB_OK | MB_ICONSTOP}}));
     EXPECT_FALSE(Application->GetTerminated());
     // The program still answers its keys.
