@@ -33,9 +33,11 @@ void TfrmMain::LoadOptions()
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (reg.OpenKey(OptionsKey, true)) {
-        const String program = ExcludeTrailingPathDelimiter(AppPath);
-        SaveDialogSectionInitialDir = reg.ValueExists("SaveFileDir") ? reg.ReadString("SaveFileDir") : program;
-        SaveDialogTxtInitialDir = reg.ValueExists("ExportFileDir") ? reg.ReadString("ExportFileDir") : program;
+        // Files are saved first where the program writes its own: the program
+        // folder may be read-only once installed.
+        const String writable = ExcludeTrailingPathDelimiter(UserDataFolder());
+        SaveDialogSectionInitialDir = reg.ValueExists("SaveFileDir") ? reg.ReadString("SaveFileDir") : writable;
+        SaveDialogTxtInitialDir = reg.ValueExists("ExportFileDir") ? reg.ReadString("ExportFileDir") : writable;
         for (const TSwitch& s : kSwitches) (this->*s.Item).SetChecked(reg.ValueExists(s.Name) ? reg.ReadBool(s.Name) : s.Default);
     }
     SetJD();

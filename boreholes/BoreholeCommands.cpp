@@ -130,7 +130,8 @@ void TfrmMain::PlotLog(TLogLayout Layout)
             return;
         }
         SaveScriptFile(lines, ScriptFolder() + "钻孔柱状图脚本文件（Histogram）.scr");
-        String folder = AppPath;
+        // The folder the script was written to, not the program's: that may be read-only.
+        String folder = ScriptFolder();
         if (!sl && folder.size() > 1 && folder.back() == '/') folder.pop_back();
         MsgBox(String(sl ? "成功生成SL73.2-95标准的柱状图脚本！" : "成功生成DL/T 5127-2001标准的柱状图脚本！") +
                    "\r\r请在AutoCAD中运行:钻孔柱状图脚本文件（Histogram）.scr\r\r文件所在目录:" + folder,

@@ -34,7 +34,8 @@ TEST_F(Settings, AnEmptyRegistryGivesTheDefaults)
     EXPECT_TRUE(main->mnuOptionAutoFilter.GetChecked());
     EXPECT_FALSE(main->mnuOptionAutoInsert.GetChecked());
     EXPECT_FALSE(main->mnuOptionAutoAddText.GetChecked());
-    const String folder = ExcludeTrailingPathDelimiter(program);
+    // The save dialogs open where the program writes, not in the program folder.
+    const String folder = ExcludeTrailingPathDelimiter(data);
     EXPECT_EQ(main->SaveDialogSectionInitialDir, folder);
     EXPECT_EQ(main->SaveDialogTxtInitialDir, folder);
     TSetplotLayerValues layer;
@@ -80,7 +81,7 @@ TEST_F(Settings, EveryValueRoundTripsByName)
     EXPECT_TRUE(reg.ReadBool("OptionAutoCalcH"));
     EXPECT_EQ(reg.ReadString("ExportFileDir"), "/data/导出");
     // A dialog not used in the run keeps the folder it started in.
-    EXPECT_EQ(reg.ReadString("SaveFileDir"), ExcludeTrailingPathDelimiter(program));
+    EXPECT_EQ(reg.ReadString("SaveFileDir"), ExcludeTrailingPathDelimiter(data));
     EXPECT_DOUBLE_EQ(reg.ReadFloat("spinDistRevise"), 2.5);
     EXPECT_DOUBLE_EQ(reg.ReadFloat("spinHightRevise"), -3.25);
     EXPECT_EQ(ContourInterval, 5);

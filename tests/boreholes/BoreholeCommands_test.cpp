@@ -50,6 +50,11 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         frmMain->mnuHistogramPlotClick(nullptr);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+        // The box names the folder the script is in (the DL/T layout without the last '/').
+        if (!c.template_.empty()) {
+            EXPECT_EQ(boxes[0], c.box + "\r\r请在AutoCAD中运行:钻孔柱状图脚本文件（Histogram）.scr\r\r文件所在目录:" +
+                                    (c.style == 0 ? data : ExcludeTrailingPathDelimiter(data)));
+        }
         if (c.template_.empty()) {
             EXPECT_NE(access(script.c_str(), F_OK), 0);
             continue;
