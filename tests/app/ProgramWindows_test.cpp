@@ -523,6 +523,24 @@ TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
     EXPECT_TRUE(CloseProgress());
     ProcessPendingMessages();
     EXPECT_FALSE(p->GetVisible());
+
+    // Alt+F4 typed on it while a capture waits on the drawing program stays
+    // the progress window's: once the capture is done it closes nothing else.
+    ProgressFinished = false;
+    ShowProgress();
+    p->SetFocus();
+    ProcessPendingMessages();
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress(VK_F4);
+    Input::KeyUp(VK_MENU);
+    PaintWaitingWindows();
+    EXPECT_TRUE(p->GetVisible());
+    ProgressFinished = true;
+    EXPECT_TRUE(CloseProgress());
+    ProcessPendingMessages();
+    EXPECT_TRUE(frmMain->GetVisible());
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
 }
 
 TEST_F(ProgramWindows, TheAboutWindowClosesOnAClick)
