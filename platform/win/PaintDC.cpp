@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/win/DCWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -388,6 +389,13 @@ bool DrawOnScreenWindows(HDC dc, const std::function<void(HDC windowDC, POINT or
 
 }  // namespace gdi
 HDC GetWindowDC(HWND hwnd) { return MakeDC(hwnd, false, nullptr); }
+
+HWND WindowFromDC(HDC dc)
+{
+    TSurfaces& s = Surfaces();
+    auto it = s.OpenDCs.find(dc);
+    return it == s.OpenDCs.end() ? nullptr : it->second.Window;
+}
 
 int ReleaseDC(HWND, HDC dc)
 {

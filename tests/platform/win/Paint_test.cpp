@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "platform/win/DCWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
@@ -213,6 +214,37 @@ TEST_F(Painting, PrintingSendsEraseAndClientPaintWithTheGivenDC)
     EXPECT_EQ(rec.Of(WM_PRINTCLIENT)[0].wParam, reinterpret_cast<WPARAM>(target));
     EXPECT_EQ(GetScreenPixel(top, 20, 20), kRed);
     EXPECT_EQ(GetScreenPixel(top, 59, 59), kRed);
+}
+
+// A DC names the window it draws on while it is open, whichever way it was
+// asked for; the screen's, a memory DC and a released one name none.
+TEST_F(Painting, ADCNamesItsWindowUntilReleased)
+{
+    HWND top = TopLevel(RECT{0, 0, 100, 100});
+    HWND child = Child(top, RECT{20, 20, 60, 60});
+    ProcessPendingMessages();
+    HWND painted = nullptr;
+    rec.handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (h == child) painted = WindowFromDC(dc);
+        EndPaint(h, &ps);
+        return 0;
+    };
+    InvalidateRect(child, nullptr, true);
+    UpdateWindow(child);
+    EXPECT_EQ(painted, child);
+    HDC client = GetDC(child), whole = GetWindowDC(top), screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(client);
+    EXPECT_EQ(WindowFromDC(client), child);
+    EXPECT_EQ(WindowFromDC(whole), top);
+    EXPECT_EQ(WindowFromDC(screen), nullptr);
+    EXPECT_EQ(WindowFromDC(memory), nullptr);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    ReleaseDC(top, whole);
+    ReleaseDC(child, client);
+    EXPECT_EQ(WindowFromDC(client), nullptr);
 }
 
 // A window whose rows 10..89 show a list scrolled by `offset` rows, each row
