@@ -4,7 +4,11 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ResourceBitmaps.h"
+#include "platform/win/DCWindow.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Text.h"
+#include "platform/win/Window.h"
 #include "ui/extra/skin/suiForm.h"
 #include "ui/extra/skin/suiThemeFile.h"
 
@@ -79,15 +83,44 @@ void TsuiMenuLook::SetUIStyle(TsuiUIStyle Value)
         FSeparatorHeight = kSeparatorHeight;
         SeparatorColor = kSeparatorColor;
     }
-    TsuiUIStyle effective = Value;
-    const bool file = UsingFileTheme(FFileTheme, Value, effective);
-    auto colour = [&](int n) { return file ? FFileTheme->GetColor(n) : GetBuiltinColor(effective, n); };
-    BarColor = colour(SUI_MENUBAR_COLOR);
-    Color = colour(SUI_MENU_BACKGROUND_COLOR);
-    FontColor = colour(SUI_MENU_FONT_COLOR);
-    SelectedBorderColor = colour(SUI_MENU_SELECTED_BORDER_COLOR);
-    SelectedColor = colour(SUI_MENU_SELECTED_BACKGROUND_COLOR);
-    SelectedFontColor = colour(SUI_MENU_SELECTED_FONT_COLOR);
+    BarColor = StyleColor(SUI_MENUBAR_COLOR);
+    Color = StyleColor(SUI_MENU_BACKGROUND_COLOR);
+    FontColor = StyleColor(SUI_MENU_FONT_COLOR);
+    SelectedBorderColor = StyleColor(SUI_MENU_SELECTED_BORDER_COLOR);
+    SelectedColor = StyleColor(SUI_MENU_SELECTED_BACKGROUND_COLOR);
+    SelectedFontColor = StyleColor(SUI_MENU_SELECTED_FONT_COLOR);
+}
+
+TColor TsuiMenuLook::StyleColor(int Element) const
+{
+    TsuiUIStyle effective = FUIStyle;
+    if (UsingFileTheme(FFileTheme, FUIStyle, effective)) return FFileTheme->GetColor(Element);
+    return GetBuiltinColor(effective, Element);
+}
+
+// Over the window the menu shows in (the one the item's canvas draws on): a
+// black frame with a white one inside, and the form background's colour along
+// the top and bottom rows and the right column. Nothing for a canvas that
+// draws on no window.
+void TsuiMenuLook::DrawFlatMenuBorder(TCanvas* ACanvas) const
+{
+    HWND menu = WindowFromDC(ACanvas->GetHandle());
+    if (!menu) return;
+    RECT bounds;
+    GetWindowRect(menu, &bounds);
+    const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    HDC dc = GetWindowDC(menu);
+    auto frame = [dc](RECT r, COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        FrameRect(dc, &r, brush);
+        DeleteObject(brush);
+    };
+    frame(RECT{0, 1, w - 1, h - 1}, RGB(0, 0, 0));
+    frame(RECT{1, 2, w - 2, h - 2}, RGB(255, 255, 255));
+    HBRUSH edge = CreateSolidBrush(ColorToRGB(StyleColor(SUI_FORM_BACKGROUND_COLOR)));
+    for (const RECT& line : {RECT{0, h - 1, w, h}, RECT{w - 1, 0, w, h}, RECT{0, 0, w, 1}}) FillRect(dc, &line, edge);
+    DeleteObject(edge);
+    ReleaseDC(menu, dc);
 }
 
 void TsuiMenuLook::SetFileTheme(TsuiFileTheme* Value)
@@ -165,6 +198,7 @@ void TsuiMenuLook::DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARec
 {
     const TRect& r = ARect;
     const bool enabled = Item->GetEnabled();
+    if (FlatMenu) DrawFlatMenuBorder(ACanvas);
     if (Item->IsLine()) {
         if (FUIStyle == MacOS) {
             StretchPicture(ACanvas, r, kMacMenuBar, kMacSeparatorHeight);

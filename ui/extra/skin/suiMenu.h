@@ -60,6 +60,10 @@ protected:
     void ThemeRemoved(TComponent* AComponent);
     // Sets the item's font on ACanvas as the menu draws it.
     void ApplyItemFont(TMenuItem* Item, TCanvas* ACanvas) const;
+    // An element's colour from the file theme when it serves the style, else
+    // from the built-in style.
+    TColor StyleColor(int Element) const;
+    void DrawFlatMenuBorder(TCanvas* ACanvas) const;
 
     TMenu* FMenu;
     TsuiUIStyle FUIStyle = DeepBlue;

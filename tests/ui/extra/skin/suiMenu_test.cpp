@@ -5,6 +5,9 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/extra/skin/SkinFixture.h"
 #include "ui/extra/skin/suiMenu.h"
@@ -225,6 +228,50 @@ TEST_F(SkinMenu, ItemsAddedLaterDrawSkinnedWhenTheMenuShows)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(later->IsOwnerDrawn());
     EXPECT_TRUE(sub->IsOwnerDrawn());
+}
+
+// A flat menu frames the window it shows in: black, white inside it, and the
+// style's form background (BlueGlass: E7E7E7) on the top and bottom rows and
+// the right column; without FlatMenu the window keeps its own raised edge.
+TEST_F(SkinMenu, AFlatMenuFramesItsWindow)
+{
+    TMenuItem* first = AddItem(popup, "一号工程");
+    AddItem(popup, "-");
+    AddItem(popup, "东滩剖面");
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), edge = RGB(0xE7, 0xE7, 0xE7);
+    struct Spot {
+        int x, y;   // from the window's left and top; negative: from its right and bottom
+        COLORREF flat;
+    };
+    const Spot spots[] = {
+        {5, 0, edge},   {-1, 5, edge},  {5, -1, edge},  {0, 5, black},  {5, 1, black},
+        {-2, 5, black}, {5, -2, black}, {1, 5, white},  {5, 2, white},  {-3, 5, white},
+    };
+    for (const bool flat : {true, false}) {
+        SCOPED_TRACE(flat ? "flat" : "raised");
+        popup->FlatMenu = flat;
+        std::vector<COLORREF> seen;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            UpdateWindow(info.Window);
+            RECT r;
+            GetWindowRect(info.Window, &r);
+            for (const Spot& s : spots)
+                seen.push_back(GetDesktopPixel(s.x >= 0 ? r.left + s.x : r.right + s.x,
+                                               s.y >= 0 ? r.top + s.y : r.bottom + s.y));
+            return static_cast<int>(first->GetCommand());
+        });
+        popup->Popup(10, 10);
+        SetModalHook(nullptr);
+        ASSERT_EQ(seen.size(), std::size(spots));
+        for (size_t k = 0; k < seen.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "spot " << k);
+            if (flat) {
+                EXPECT_EQ(seen[k], spots[k].flat);
+            } else if (spots[k].flat != white) {
+                EXPECT_NE(seen[k], spots[k].flat);
+            }
+        }
+    }
 }
 
 TEST_F(SkinMenu, AThemeFreedElsewhereLeavesTheMenuDeepBlue)
