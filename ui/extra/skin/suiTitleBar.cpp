@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/ResourceBitmaps.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -32,6 +33,8 @@ constexpr int kTitleButtonFrames = 18;
 // A skinned frame's title bar sits this much into the frame's top edge.
 constexpr int kFrameInset = 3;
 constexpr TColor kTransparentKey = static_cast<TColor>(0xFF00FF);
+// The program's own picture, shown in place of the control box on request.
+constexpr char kApplicationIcon[] = "MAINICON";
 constexpr char kEllipsis[] = "...";
 
 // Skin files whose control text is one of these get a black caption when
@@ -627,6 +630,21 @@ void TsuiTitleBar::DrawSections(TBitmap* Buffer)
         c->StretchDraw(Rect(leftEdge, y0, rightX, y0 + middle->GetHeight()), PictureBitmap(middle));
 }
 
+// The program's icon at 16 x 16, its magenta showing what lies beneath; a
+// program without one shows nothing there.
+void TsuiTitleBar::DrawApplicationIcon(TCanvas* Canvas, int X, int Y)
+{
+    TBitmap icon;
+    try {
+        LoadBitmapFromResourceName(&icon, kApplicationIcon);
+    } catch (const EResNotFound&) {
+        return;
+    }
+    icon.SetTransparentColor(kTransparentKey);
+    icon.SetTransparent(true);
+    Canvas->StretchDraw(Rect(X, Y, X + 16, Y + 16), &icon);
+}
+
 void TsuiTitleBar::DrawButtonsAndCaption(TBitmap* Buffer)
 {
     const TLayout l = Layout();
@@ -650,6 +668,10 @@ void TsuiTitleBar::DrawButtonsAndCaption(TBitmap* Buffer)
         // The control box's picture sits a pixel higher than its place.
         c->Draw(r.left, button->GetButtonType() == suiControlBox ? r.top - 1 : r.top, &picture);
     }
+    if (FDrawAppIcon)
+        for (int i = 0; i < FButtons->GetCount(); ++i)
+            if (FButtons->GetItem(i)->GetVisible() && FButtons->GetItem(i)->GetButtonType() == suiControlBox)
+                DrawApplicationIcon(c, l.Buttons[i].left + 3, l.Buttons[i].top);
     c->SetFont(GetFont());
     if (!FFormActive) c->GetFont()->SetColor(clInactiveCaption);
     c->GetBrush()->SetStyle(bsClear);

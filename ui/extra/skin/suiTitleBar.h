@@ -216,6 +216,7 @@ public:
 
     virtual void DrawSections(TBitmap* Buffer);
     virtual void DrawButtonsAndCaption(TBitmap* Buffer);
+    static void DrawApplicationIcon(TCanvas* Canvas, int X, int Y);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

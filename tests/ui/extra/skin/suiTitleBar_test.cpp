@@ -318,6 +318,35 @@ TEST_F(SkinTitleBar, PaintsTheSectionsAndTheButtons)
     EXPECT_EQ(pixel(close.left + 2, close.top + 8), RGB(150, 190, 240));
 }
 
+// With DrawAppIcon the program's picture takes the control box's place, three
+// pixels into it, 16 x 16 at the buttons' top, its magenta left out; the
+// caption starts 21 after the box.
+TEST_F(SkinTitleBar, TheProgramsIconTakesTheControlBoxsPlace)
+{
+    bar->SetUIStyle(BlueGlass);
+    bar->SetDrawAppIcon(true);
+    ProcessPendingMessages();
+    const TsuiTitleBar::TLayout l = bar->Layout();
+    EXPECT_EQ(l.Buttons[0], Rect(5, 6, 5 + 16, 6 + 16));
+    EXPECT_EQ(l.CaptionLeft, 5 + 21);
+    TBitmap icon;
+    LoadBitmapFromResourceName(&icon, "MAINICON");
+    ASSERT_EQ(icon.GetWidth(), 16);
+    ASSERT_EQ(icon.GetHeight(), 16);
+    auto pixel = [&](int x, int y) { return GetScreenPixel(form->GetHandle(), x, y); };
+    int same = 0, seeThrough = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const COLORREF want = icon.PixelAt(x, y), got = pixel(5 + 3 + x, 6 + y);
+            if (want == RGB(255, 0, 255)) seeThrough += got != want;
+            else same += got == want;
+        }
+    EXPECT_EQ(same + seeThrough, 16 * 16);
+    bar->SetDrawAppIcon(false);
+    ProcessPendingMessages();
+    EXPECT_NE(pixel(5 + 3 + 10, 6 + 7), icon.PixelAt(10, 7));   // the box's own picture again
+}
+
 class SkinTitleBarFile : public SkinTitleBar {
 protected:
     testsupport::TempDir dir;
