@@ -614,7 +614,10 @@ void TCustomEdit::Paint()
 {
     TCanvas* c = GetCanvas();
     RECT r = GetClientRect();
-    c->GetBrush()->SetColor(GetColor());
+    // A rich edit paints in the colours it was given.
+    TEditPaintColors colors{GetColor(), GetEnabled() ? GetFont()->GetColor() : clGrayText, GetEnabled()};
+    Perform(CM_EDITPAINTCOLORS, 0, reinterpret_cast<LPARAM>(&colors));
+    c->GetBrush()->SetColor(colors.Background);
     c->FillRect(r);
     if (BorderStyle != bsNone) DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
     c->SetFont(GetFont());
@@ -631,7 +634,7 @@ void TCustomEdit::Paint()
     int saved = SaveDC(dc);
     IntersectClipRect(dc, border, border, r.right - border, r.bottom - border);
     SetBkMode(dc, TRANSPARENT);
-    COLORREF textColor = ColorToRGB(GetEnabled() ? GetFont()->GetColor() : clGrayText);
+    COLORREF textColor = ColorToRGB(colors.Text);
     for (int l = FTopLine; l < static_cast<int>(spans.size()); ++l) {
         int y = border + 1 + (l - FTopLine) * lh;
         if (y > r.bottom) break;

@@ -6,6 +6,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -679,6 +680,15 @@ void TWinControl::Dispatch(TMessage& M)
     case WM_SIZE: WMSize(M); break;
     case WM_MOVE: WMMove(M); break;
     case WM_COMMAND: WMCommand(M); break;
+    case WM_NOTIFY:
+        // A child's notification comes back to the child as CN_NOTIFY.
+        if (const auto* header = reinterpret_cast<const NMHDR*>(M.LParam))
+            if (TWinControl* child = FindControl(header->hwndFrom); child && child != this) {
+                M.Result = child->Perform(CN_NOTIFY, M.WParam, M.LParam);
+                break;
+            }
+        TControl::Dispatch(M);
+        break;
     case WM_DRAWITEM: WMDrawItem(M); break;
     case WM_MEASUREITEM: WMMeasureItem(M); break;
     case WM_GETDLGCODE: WMGetDlgCode(M); break;
