@@ -5,6 +5,7 @@
 
 #include "platform/controls/Messages.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/ole/OleDragDrop.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
@@ -32,7 +33,7 @@ int BorderWidthOf(TdxEditBorderStyle Style)
 
 }  // namespace
 
-TdxInplaceEdit::TdxInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner)
+TdxInplaceEdit::TdxInplaceEdit(TComponent* AOwner) : TCustomRichEdit(AOwner)
 {
     // The family draws its own border.
     BorderStyle = bsNone;
@@ -222,6 +223,7 @@ void TdxInplaceEdit::DrawContent(TCanvas* Canvas, const TRect& R, const TdxEditV
         text = masked;
     }
     TRect textRect = Rect(R.left + kTextMargin, R.top + kTextMargin, R.right - kTextMargin, R.bottom - kTextMargin);
+    if (GetSelectionBar()) textRect.left += kSelectionBarWidth;
     const WORD align = ViewData.Alignment == taRightJustify ? dxAlignRight
                        : ViewData.Alignment == taCenter     ? dxAlignCenter
                                                             : 0;
@@ -480,7 +482,7 @@ void TdxInplaceEdit::Dispatch(TMessage& Message)
         break;
     default: break;
     }
-    TCustomEdit::Dispatch(Message);
+    TCustomRichEdit::Dispatch(Message);
     switch (Message.Msg) {
     case WM_SIZE:
     case CM_FONTCHANGED: AdjustBounds(); break;
@@ -647,12 +649,117 @@ void TdxInplaceTextEdit::EditMenuContextMenu(TMessage& Message)
 
 void TdxInplaceTextEdit::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == WM_CONTEXTMENU) {
-        EditMenuContextMenu(Message);
+    switch (Message.Msg) {
+    case WM_CONTEXTMENU: EditMenuContextMenu(Message); return;
+    case CN_NOTIFY:
+        if (const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
+            header && header->code == EN_SELCHANGE && !GetComponentState().Contains(csLoading))
+            SelectionChange();
         return;
+    default: break;
     }
     TdxInplaceEdit::Dispatch(Message);
+    switch (Message.Msg) {
+    case CM_FONTCHANGED: ApplyTextColor(); break;
+    case CM_COLORCHANGED: ApplyBackground(); break;
+    case CM_SYSCOLORCHANGE: Perform(CM_COLORCHANGED, 0, 0); break;
+    case WM_SIZE: ApplyFormatRect(); break;
+    default: break;
+    }
 }
+
+void TdxInplaceTextEdit::CreateWnd()
+{
+    const bool modified = GetModified();
+    TdxInplaceEdit::CreateWnd();
+    HWND h = GetHandle();
+    SendMessage(h, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessage(h, EM_EXLIMITTEXT, 0, GetMaxLength());
+    SendMessage(h, EM_SETEVENTMASK, 0, static_cast<LPARAM>(ENM_CHANGE | ENM_SELCHANGE | ENM_DRAGDROPDONE));
+    Perform(CM_COLORCHANGED, 0, 0);
+    ApplyTextColor();
+    ApplyFormatRect();
+    if (GetPasswordChar() != 0) SendMessage(h, EM_SETPASSWORDCHAR, GetPasswordChar(), 0);
+    if (UsesOleCallback())
+        SendMessage(h, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(this)));
+    SetModified(modified);
+}
+
+void TdxInplaceTextEdit::ApplyTextColor()
+{
+    if (!HandleAllocated()) return;
+    CHARFORMAT format;
+    format.dwMask = CFM_COLOR;
+    const TColor colour = GetFont()->GetColor();
+    if (colour == clWindowText || colour == clDefault) format.dwEffects = CFE_AUTOCOLOR;
+    else format.crTextColor = ColorToRGB(colour);
+    SendMessage(GetHandle(), EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}
+
+void TdxInplaceTextEdit::ApplyBackground()
+{
+    if (HandleAllocated()) SendMessage(GetHandle(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetColor())));
+}
+
+void TdxInplaceTextEdit::ApplyFormatRect()
+{
+    if (!HandleAllocated()) return;
+    TdxEditViewInfo info;
+    CalcViewInfo(CreateViewData(false), false, info);
+    RECT r = info.TextRect;
+    InflateRect(&r, -1, -1);
+    if (GetSelectionBar()) r.left += kSelectionBarWidth;
+    if (GetAlignment() == taRightJustify) r.right -= 1;
+    SendMessage(GetHandle(), EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TdxInplaceTextEdit::SetSelectionBar(bool Value)
+{
+    TCustomRichEdit::SetSelectionBar(Value);
+    ApplyFormatRect();
+    Invalidate();
+}
+
+void TdxInplaceTextEdit::SelectionChange()
+{
+    if (OnSelectionChange) OnSelectionChange(this);
+}
+
+// ---- the window's OLE callback: no objects, no dragged text --------------------------------
+
+HRESULT TdxInplaceTextEdit::GetNewStorage(IStorage** Storage)
+{
+    if (Storage) *Storage = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TdxInplaceTextEdit::GetInPlaceContext(IOleInPlaceFrame** Frame, IOleInPlaceUIWindow** Doc,
+                                              OLEINPLACEFRAMEINFO*)
+{
+    if (Frame) *Frame = nullptr;
+    if (Doc) *Doc = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TdxInplaceTextEdit::ShowContainerUI(BOOL) { return E_NOTIMPL; }
+HRESULT TdxInplaceTextEdit::QueryInsertObject(CLSID*, IStorage*, LONG) { return E_NOTIMPL; }
+HRESULT TdxInplaceTextEdit::DeleteObject(IOleObject*) { return E_NOTIMPL; }
+HRESULT TdxInplaceTextEdit::QueryAcceptData(IDataObject*, UINT*, DWORD, BOOL, const void*) { return E_NOTIMPL; }
+HRESULT TdxInplaceTextEdit::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+
+HRESULT TdxInplaceTextEdit::GetClipboardData(CHARRANGE*, DWORD, IDataObject** Data)
+{
+    if (Data) *Data = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TdxInplaceTextEdit::GetDragDropEffect(BOOL, DWORD, DWORD* Effect)
+{
+    if (Effect) *Effect = DROPEFFECT_NONE;
+    return S_OK;
+}
+
+HRESULT TdxInplaceTextEdit::GetContextMenu(WORD, IOleObject*, CHARRANGE*, HMENU*) { return E_NOTIMPL; }
 
 void TdxInplaceTextEdit::SetMaxLength(int Value)
 {

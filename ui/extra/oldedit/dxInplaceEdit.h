@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/controls/Menus.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/extra/oldedit/dxEditStyles.h"
@@ -78,8 +78,8 @@ struct TdxEditViewInfo {
     TRect Bounds, TextRect, BorderRect, ShadowRect;
 };
 
-// The editor window of the family, here over the platform's edit control.
-class TdxInplaceEdit : public TCustomEdit {
+// The editor window of the family, here over the platform's rich edit.
+class TdxInplaceEdit : public TCustomRichEdit {
 public:
     explicit TdxInplaceEdit(TComponent* AOwner);
     ~TdxInplaceEdit() override;
@@ -170,12 +170,34 @@ private:
 };
 
 // The text editor: the value is the edit's text, with a right-click menu of
-// editing commands and text kept in its character case.
-class TdxInplaceTextEdit : public TdxInplaceEdit {
+// editing commands and text kept in its character case. For the window it
+// is the OLE callback of a bound editor: no object goes in or out, and no
+// text is dragged in or out.
+class TdxInplaceTextEdit : public TdxInplaceEdit, public IRichEditOleCallback {
 public:
     explicit TdxInplaceTextEdit(TComponent* AOwner);
     ~TdxInplaceTextEdit() override;
     bool HasTextInput() const override { return true; }
+    // The window asks this editor as its OLE callback only while the editor
+    // is bound to data.
+    virtual bool UsesOleCallback() { return GetDataDefinition() != nullptr; }
+    // Set before the window is made: a strip on the left where a click
+    // selects the text; the text starts that much further right.
+    void SetSelectionBar(bool Value);
+    TNotifyEvent OnSelectionChange;
+
+    HRESULT GetNewStorage(IStorage** Storage) override;
+    HRESULT GetInPlaceContext(IOleInPlaceFrame** Frame, IOleInPlaceUIWindow** Doc,
+                              OLEINPLACEFRAMEINFO* FrameInfo) override;
+    HRESULT ShowContainerUI(BOOL Show) override;
+    HRESULT QueryInsertObject(CLSID* Clsid, IStorage* Storage, LONG Cp) override;
+    HRESULT DeleteObject(IOleObject* Object) override;
+    HRESULT QueryAcceptData(IDataObject* Data, UINT* Format, DWORD Reco, BOOL Really,
+                            const void* MetaPict) override;
+    HRESULT ContextSensitiveHelp(BOOL EnterMode) override;
+    HRESULT GetClipboardData(CHARRANGE* Range, DWORD Reco, IDataObject** Data) override;
+    HRESULT GetDragDropEffect(BOOL Drag, DWORD KeyState, DWORD* Effect) override;
+    HRESULT GetContextMenu(WORD SelType, IOleObject* Object, CHARRANGE* Range, HMENU* Menu) override;
     // Characters the user may type, 0 for no limit (a negative value is 0).
     // Set on purpose it stays; else a bound text field's size decides.
     void SetMaxLength(int Value);
@@ -200,8 +222,16 @@ protected:
     void UpdateDataProperties() override;
     void Change() override;
     void Dispatch(TMessage& Message) override;
+    void CreateWnd() override;
+    virtual void SelectionChange();
 
 private:
+    // The window's default text colour and background follow the font's
+    // colour and the control's colour.
+    void ApplyTextColor();
+    void ApplyBackground();
+    // The text keeps inside the border, past the selection bar.
+    void ApplyFormatRect();
     void EditMenuContextMenu(TMessage& Message);
     void RunEditCommand(intptr_t Tag);
     std::unique_ptr<TPopupMenu> FEditMenu;

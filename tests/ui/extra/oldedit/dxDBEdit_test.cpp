@@ -180,6 +180,20 @@ TEST_F(DxDBEditTest, TypedValueIsWrittenWhenLeaving)
     EXPECT_EQ(edit->GetText(), "12.5");
 }
 
+// Bound to data, the editor is its window's OLE callback, which still lets a
+// paste through (it has no opinion on pasted text).
+TEST_F(DxDBEditTest, ABoundEditorAnswersItsWindowAndStillTakesPastes)
+{
+    EXPECT_EQ(edit->GetOleCallback(), static_cast<IRichEditOleCallback*>(edit));
+    Focus(edit);
+    edit->SelectAll();
+    Clipboard()->SetAsText("7.5");
+    SendMessage(edit->GetHandle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit->GetText(), "7.5");
+    Key(VK_TAB);
+    EXPECT_DOUBLE_EQ(table->FieldByName("SectionAngle")->GetAsFloat(), 7.5);
+}
+
 TEST_F(DxDBEditTest, CharactersTheFieldRefusesBeep)
 {
     Focus(edit);

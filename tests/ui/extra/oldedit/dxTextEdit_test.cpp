@@ -6,12 +6,15 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/ui/extra/oldedit/OldEditFixture.h"
+#include "platform/ole/OleDragDrop.h"
 #include "ui/extra/oldedit/dxInplaceEdit.h"
 
 namespace {
@@ -184,6 +187,123 @@ TEST_F(DxTextEditTest, TheSelectedTextReadsBackWholeInAnyScript)
     EXPECT_EQ(edit->GetSelTextBuf(buffer, 3), 3);
     EXPECT_EQ(std::u32string(buffer, 3), U"剖面线");
     EXPECT_EQ(SendMessage(edit->GetHandle(), EM_GETTEXTLENGTHEX, 0, 0), 3 + 4 + 4 + 3000 + 2);
+}
+
+TEST_F(DxTextEditTest, SelectionChangesReachOnSelectionChange)
+{
+    edit->SetText("ZK12");
+    std::vector<std::pair<int, int>> seen;
+    edit->OnSelectionChange = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, edit);
+        seen.emplace_back(edit->GetSelStart(), edit->GetSelLength());
+    };
+    CHARRANGE part{1, 3};
+    SendMessage(edit->GetHandle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&part));
+    SendMessage(edit->GetHandle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&part));   // no change
+    Input::KeyPress(VK_END);
+    Input::Type("号");
+    ProcessPendingMessages();
+    CHARRANGE all{0, -1};
+    SendMessage(edit->GetHandle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    const std::vector<std::pair<int, int>> expected{{1, 2}, {4, 0}, {5, 0}, {0, 5}};
+    EXPECT_EQ(seen, expected);
+}
+
+// The window's text takes the font's colour (automatic for the window text
+// colour) and its background the control's colour, while it is focused.
+TEST_F(DxTextEditTest, TheWindowTakesTheFontAndControlColours)
+{
+    edit->SetText("剖面剖面");
+    auto charFormat = [&] {
+        CHARFORMAT f;
+        SendMessage(edit->GetHandle(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
+        return f;
+    };
+    EXPECT_EQ(charFormat().dwEffects & CFE_AUTOCOLOR, CFE_AUTOCOLOR);
+    edit->GetFont()->SetColor(clRed);
+    edit->SetColor(clYellow);
+    CHARRANGE none{0, 0};
+    SendMessage(edit->GetHandle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+    ProcessPendingMessages();
+    EXPECT_EQ(charFormat().crTextColor, RGB(255, 0, 0));
+    EXPECT_EQ(charFormat().dwEffects & CFE_AUTOCOLOR, 0u);
+    int red = 0;
+    for (int x = 3; x < 60; ++x)
+        for (int y = 3; y < 18; ++y) {
+            const COLORREF c = GetScreenPixel(form->GetHandle(), 10 + x, 10 + y);
+            if (GetRValue(c) > 200 && GetGValue(c) < 80) ++red;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(GetScreenPixel(form->GetHandle(), 10 + 190, 10 + 10), RGB(255, 255, 0));
+    edit->GetFont()->SetColor(clWindowText);
+    EXPECT_EQ(charFormat().dwEffects & CFE_AUTOCOLOR, CFE_AUTOCOLOR);
+}
+
+// The text keeps inside the single border: from x 3 (the view's text
+// rectangle, two pixels in, less one), 8 pixels further with the selection
+// bar, where a click selects the whole text.
+TEST_F(DxTextEditTest, TheTextStartsInsideTheBorderAndPastTheSelectionBar)
+{
+    edit->SetText("ZK12");
+    auto formatRect = [&] {
+        RECT r{};
+        SendMessage(edit->GetHandle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    auto firstX = [&] {
+        return static_cast<int>(static_cast<short>(LOWORD(SendMessage(edit->GetHandle(), EM_POSFROMCHAR, 0, 0))));
+    };
+    const int h = edit->GetHeight();
+    EXPECT_EQ(formatRect().left, 3);
+    EXPECT_EQ(formatRect().top, 3);
+    EXPECT_EQ(formatRect().right, 200 - 3);
+    EXPECT_EQ(formatRect().bottom, h - 3);
+    EXPECT_EQ(firstX(), 3);
+    edit->SetSelectionBar(true);
+    EXPECT_EQ(formatRect().left, 3 + 8);
+    EXPECT_EQ(firstX(), 3 + 8);
+    edit->SetWidth(180);   // made anew at its new size, the bar stays
+    EXPECT_EQ(formatRect().left, 3 + 8);
+    EXPECT_EQ(formatRect().right, 180 - 3);
+    CHARRANGE caret{2, 2};
+    SendMessage(edit->GetHandle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    PostMessage(edit->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 8));
+    PostMessage(edit->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(6, 8));
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetSelStart(), 0);
+    EXPECT_EQ(edit->GetSelLength(), 4);
+}
+
+// As the window's OLE callback the editor takes no objects and lets no text
+// be dragged in or out; an editor bound to no data is not the callback.
+TEST_F(DxTextEditTest, TheOleCallbackRefusesObjectsAndDrags)
+{
+    EXPECT_FALSE(edit->UsesOleCallback());
+    EXPECT_EQ(edit->GetOleCallback(), nullptr);
+    IRichEditOleCallback* callback = edit;
+    int dummy = 0;
+    IStorage* storage = reinterpret_cast<IStorage*>(&dummy);
+    IOleInPlaceFrame* frame = reinterpret_cast<IOleInPlaceFrame*>(&dummy);
+    IOleInPlaceUIWindow* doc = reinterpret_cast<IOleInPlaceUIWindow*>(&dummy);
+    IDataObject* data = reinterpret_cast<IDataObject*>(&dummy);
+    EXPECT_EQ(callback->GetNewStorage(&storage), E_NOTIMPL);
+    EXPECT_EQ(storage, nullptr);
+    EXPECT_EQ(callback->GetInPlaceContext(&frame, &doc, nullptr), E_NOTIMPL);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(callback->GetClipboardData(nullptr, RECO_COPY, &data), E_NOTIMPL);
+    EXPECT_EQ(data, nullptr);
+    UINT format = CF_TEXT;
+    for (const HRESULT r :
+         {callback->ShowContainerUI(TRUE), callback->QueryInsertObject(nullptr, nullptr, 0),
+          callback->DeleteObject(nullptr), callback->QueryAcceptData(nullptr, &format, RECO_DROP, TRUE, nullptr),
+          callback->ContextSensitiveHelp(FALSE), callback->GetContextMenu(SEL_TEXT, nullptr, nullptr, nullptr)})
+        EXPECT_EQ(r, E_NOTIMPL);
+    for (const BOOL drag : {TRUE, FALSE}) {
+        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        EXPECT_EQ(callback->GetDragDropEffect(drag, MK_LBUTTON, &effect), S_OK);
+        EXPECT_EQ(effect, DROPEFFECT_NONE);
+    }
 }
 
 }  // namespace
