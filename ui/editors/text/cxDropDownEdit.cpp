@@ -573,6 +573,16 @@ void TcxCustomDropDownEdit::DoEditKeyDown(WORD& Key, TShiftState Shift)
     TcxCustomMaskEdit::DoEditKeyDown(Key, Shift);
 }
 
+// In a grid cell with the popup open, Enter, Esc and the other control keys
+// belong to the popup: the grid must not take Enter to store and close the
+// editor before the list's item is taken.
+bool TcxCustomDropDownEdit::HandlesKeyBeforeContainer(WORD Key, TShiftState Shift)
+{
+    if (TcxCustomMaskEdit::HandlesKeyBeforeContainer(Key, Shift)) return true;
+    if (!InPlaceMode() || !OwnsPopupWindow()) return false;
+    return Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key < 32 || Key > 255;
+}
+
 void TcxCustomDropDownEdit::HandleTabKey(TShiftState Shift)
 {
     if (OwnsPopupWindow() && GetActiveProperties()->PostPopupValueOnTab) CloseUp(pcrTab);

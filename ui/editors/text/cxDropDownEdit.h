@@ -209,6 +209,7 @@ protected:
     void DoEditKeyDown(WORD& Key, TShiftState Shift) override;
     void DoEditKeyPress(char32_t& Key) override;
     void HandleTabKey(TShiftState Shift) override;
+    bool HandlesKeyBeforeContainer(WORD Key, TShiftState Shift) override;
     void DoButtonDown(int ButtonIndex) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -800,7 +800,13 @@ bool TcxCustomCheckBoxViewInfo::InvalidateChanges(TWinControl* Control, const TR
     return Result;
 }
 
-bool TcxCustomCheckBoxViewInfo::IsHotTrackPoint(const TPoint& P) const { return PtInRect(&ControlBounds, P); }
+// The check box answers to the mouse as a whole. P is in the coordinates of
+// whatever draws it: a grid cell's view info is laid out from its own origin.
+bool TcxCustomCheckBoxViewInfo::IsHotTrackPoint(const TPoint& P) const
+{
+    const TPoint Q{P.x - DrawingOffset.x, P.y - DrawingOffset.y};
+    return PtInRect(&ControlBounds, Q);
+}
 
 void TcxCustomCheckBoxViewInfo::InternalPaint(TcxCanvas* ACanvas)
 {

@@ -105,7 +105,8 @@ bool TcxHyperLinkEditViewInfo::HasHotButton() const
 
 bool TcxHyperLinkEditViewInfo::IsHotTrackPoint(const TPoint& P) const
 {
-    if (SingleClick()) return PtInRect(&ControlBounds, P);
+    // A single-click link answers as a whole, laid out from its own origin in a grid cell.
+    if (SingleClick()) return PtInRect(&ControlBounds, TPoint{P.x - DrawingOffset.x, P.y - DrawingOffset.y});
     return TcxCustomTextEditViewInfo::IsHotTrackPoint(P);
 }
 
