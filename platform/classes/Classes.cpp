@@ -1,10 +1,21 @@
 #include "platform/classes/Classes.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/classes/Lists.h"
 
 namespace {
+
+// Components mostly leave their lists in the reverse order of their coming,
+// so the search starts at the end.
+bool EraseLast(std::vector<TComponent*>& List, TComponent* Item)
+{
+    auto it = std::find(List.rbegin(), List.rend(), Item);
+    if (it == List.rend()) return false;
+    List.erase(std::next(it).base());
+    return true;
+}
 
 // Component names are ASCII identifiers, so comparing their ASCII letters
 // without case is the whole comparison.
@@ -116,6 +127,10 @@ void TComponent::SetComponentIndex(int Value)
     if (Value == current) return;
     list.erase(list.begin() + current);
     list.insert(list.begin() + Value, this);
+    auto& listeners = FOwner->FListeners;
+    listeners.clear();
+    for (TComponent* c : list)
+        if (c->FHearing != THearing::Deaf) listeners.push_back(c);
 }
 
 void TComponent::SetName(const String& NewName)
@@ -147,6 +162,7 @@ void TComponent::FreeNotification(TComponent* AComponent)
     // Both sides keep the other: whichever goes first tells the other one.
     if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
         FFreeNotifies.push_back(AComponent);
+        if (FFreeNotifies.size() == 1) HearingMayChange();
         AComponent->FreeNotification(this);
     }
     FComponentState.Include(csFreeNotification);
@@ -161,22 +177,78 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent)
 
 void TComponent::DropFreeNotify(TComponent* AComponent)
 {
-    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+    if (EraseLast(FFreeNotifies, AComponent) && FFreeNotifies.empty()) HearingMayChange();
     if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+    SettleHearing(AComponent);
     // Owned components may go or come while they hear the news: walk from the
-    // end and keep the index inside the list as it is now.
-    int i = GetComponentCount() - 1;
+    // end and keep the index inside the list as it is now. The ones left out
+    // would do nothing with it.
+    int i = static_cast<int>(FListeners.size()) - 1;
     while (i >= 0) {
-        FComponents[static_cast<std::size_t>(i)]->Notification(AComponent, Operation);
+        FListeners[static_cast<std::size_t>(i)]->Notification(AComponent, Operation);
         --i;
-        if (i >= GetComponentCount()) i = GetComponentCount() - 1;
+        if (i >= static_cast<int>(FListeners.size())) i = static_cast<int>(FListeners.size()) - 1;
     }
+}
+
+bool TComponent::HearsOwnerNews()
+{
+    // The base passes the news on to those it owns that can use it, and
+    // drops a mutual watch. Every owned component would hear of every insert
+    // and removal in its owner's list: a form holding thousands of components
+    // would spend its time telling ones that do nothing with the news.
+    return !FListeners.empty() || !FFreeNotifies.empty() || OverridesNotification();
+}
+
+void TComponent::SettleHearing(TComponent* Except)
+{
+    // A component is judged at the first news after its own: while its own
+    // insertion is told it is still being made, and its class is not yet the
+    // one it will answer with.
+    if (FUnsettled.empty()) return;
+    std::vector<TComponent*> pending;
+    pending.swap(FUnsettled);
+    for (TComponent* c : pending) {
+        if (c == Except) {
+            FUnsettled.push_back(c);
+            continue;
+        }
+        if (c->HearsOwnerNews()) {
+            c->FHearing = THearing::Hears;
+        } else {
+            c->FHearing = THearing::Deaf;
+            EraseLast(FListeners, c);
+            if (FListeners.empty()) HearingMayChange();
+        }
+    }
+}
+
+void TComponent::HearingMayChange()
+{
+    if (FOwner) FOwner->HearingMayChange(this);
+}
+
+void TComponent::HearingMayChange(TComponent* AComponent)
+{
+    assert(AComponent->FOwner == this);
+    if (AComponent->FHearing == THearing::Unsettled) return;
+    if (AComponent->FHearing == THearing::Deaf) {
+        // Back among the listeners at its place in the list.
+        std::size_t at = 0;
+        for (TComponent* c : FComponents) {
+            if (c == AComponent) break;
+            if (c->FHearing != THearing::Deaf) ++at;
+        }
+        FListeners.insert(FListeners.begin() + static_cast<std::ptrdiff_t>(at), AComponent);
+        if (FListeners.size() == 1) HearingMayChange();
+    }
+    AComponent->FHearing = THearing::Unsettled;
+    FUnsettled.push_back(AComponent);
 }
 
 void TComponent::Loading()
@@ -225,13 +297,21 @@ void TComponent::Insert(TComponent* AComponent)
 {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    AComponent->FHearing = THearing::Unsettled;
+    FListeners.push_back(AComponent);
+    FUnsettled.push_back(AComponent);
+    if (FListeners.size() == 1) HearingMayChange();
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it != FComponents.end()) FComponents.erase(it);
+    EraseLast(FComponents, AComponent);
+    const bool Listened = AComponent->FHearing != THearing::Deaf;
+    if (Listened) EraseLast(FListeners, AComponent);
+    if (AComponent->FHearing == THearing::Unsettled) EraseLast(FUnsettled, AComponent);
     AComponent->FOwner = nullptr;
+    if (Listened && FListeners.empty()) HearingMayChange();
+    assert(FListeners.size() <= FComponents.size() && FUnsettled.size() <= FListeners.size());
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const

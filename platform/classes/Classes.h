@@ -128,6 +128,10 @@ public:
     String GetNamePath() override { return FName; }
 
 protected:
+    // A class whose Notification does more than the base's answers true (its
+    // descendants inherit the answer); the owner leaves the others out of the
+    // news of its list.
+    virtual bool OverridesNotification() const { return false; }
     // Refuses NewName for AComponent when another owned component has it.
     virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
     void SetComponentStateItem(TComponentStateItem Item, bool On);
@@ -136,12 +140,24 @@ private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void DropFreeNotify(TComponent* AComponent);
+    // Whether the news of the owner's list can change anything here.
+    bool HearsOwnerNews();
+    void SettleHearing(TComponent* Except);
+    void HearingMayChange(TComponent* AComponent);
+    void HearingMayChange();
+
+    // Owned components that may care about the owner's news: settled or
+    // not yet judged; the others are left out of every broadcast.
+    enum class THearing : unsigned char { Unsettled, Hears, Deaf };
 
     TComponent* FOwner = nullptr;
     String FName;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FListeners;   // in FComponents' order
+    std::vector<TComponent*> FUnsettled;   // listeners not judged yet
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
+    THearing FHearing = THearing::Unsettled;
 };
 
 // True when S is a valid component name: an ASCII letter or '_' followed by

@@ -258,6 +258,7 @@ protected:
     // Multiplies the bounds, and the font unless it is the parent's, by M / D.
     virtual void ChangeScale(int M, int D);
     virtual void Loaded() override;
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void SetParentComponent(TComponent*) {}
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -192,6 +192,7 @@ public:
     TNotifyEvent OnHint;
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

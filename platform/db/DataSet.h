@@ -255,6 +255,7 @@ public:
     void RestoreState(TDataSetState Value);
 
     void Loaded() override;
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:

@@ -33,6 +33,7 @@ public:
     int LinkCount() const { return static_cast<int>(FDataLinks.size()); }
     TDataLink* Links(int Index) const { return FDataLinks[Index]; }
 
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -142,6 +142,7 @@ public:
 
 protected:
     void SetDataType(TFieldType Value) { FDataType = Value; }
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The display or edit text of the value; the default is AsString.
     virtual void GetFieldText(String& Text, bool DisplayText);

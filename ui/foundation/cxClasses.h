@@ -153,6 +153,7 @@ public:
     void RemoveSender(TComponent* AComponent);
     TcxFreeNotificationEvent OnFreeNotification;
 
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 };
 

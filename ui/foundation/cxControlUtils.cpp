@@ -162,6 +162,7 @@ public:
     TRect TrackedBounds;
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override
     {
         TcxTimer::Notification(AComponent, Operation);

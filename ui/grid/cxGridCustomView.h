@@ -334,6 +334,7 @@ public:
     void SetOnSetStoredPropertyValue(TcxGridViewSetStoredPropertyValueEvent Value);
 
     void Loaded() override;
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -222,6 +222,7 @@ public:
     TcxCustomGridDetailsSiteTabsViewInfo* GetTabsViewInfo() const { return FTabsViewInfo.get(); }
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -160,6 +160,7 @@ public:
     TNotifyEvent OnCollapsed, OnExpanded, OnSelectedLinkChanged, OnTopVisibleLinkChanged;
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DoExpanded();
     void DoCollapsed();
@@ -213,6 +214,7 @@ public:
     virtual void ActionChange(TObject* Sender, bool ACheckDefaults);
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ public:
             Log->push_back("free " + GetName() + (destroying ? " destroying" : ""));
         }
     }
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override
     {
         TComponent::Notification(AComponent, Operation);
@@ -217,6 +219,61 @@ TEST(ComponentTest, OwnerForwardsInsertAndRemoveToWhatItOwns)
     EXPECT_EQ(log, std::vector<std::string>{"Grid -Source"});
     EXPECT_EQ(grid->Watched, nullptr);
     EXPECT_EQ(form.GetComponentCount(), 1);
+}
+
+// A form of many components, most of which do nothing with the news of the
+// list: the ones that do still hear it, last first, as their places change
+// and as plain components come to own or watch something.
+TEST(ComponentTest, NewsReachesWhoeverCanUseItInListOrder)
+{
+    std::vector<std::string> log;
+    TComponent form(nullptr);
+    auto plain = [&] {
+        for (int i = 0; i < 20; ++i) new TComponent(&form);
+    };
+    auto* a = new TProbe(&form, &log, "A");
+    plain();
+    auto* holder = new TComponent(&form);
+    auto* b = new TProbe(&form, &log, "B");
+    plain();
+    auto* inner = new TProbe(holder, &log, "Inner");   // the holder passes news on now
+    auto* watcher = form.GetComponent(3);
+    TComponent* nested = nullptr;
+
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        std::vector<std::string> Heard;
+    };
+    auto* x = new TProbe(nullptr, nullptr, "X");
+    auto* y = new TProbe(nullptr, nullptr, "Y");
+    const Step steps[] = {
+        {"insert", [&] { form.InsertComponent(x); }, {"B +X", "Inner +X", "A +X"}},
+        {"B moved first", [&] { b->SetComponentIndex(0); }, {}},
+        {"insert after the move", [&] { form.InsertComponent(y); }, {"Inner +Y", "A +Y", "B +Y"}},
+        {"the holder empties", [&] { delete inner; }, {"free Inner"}},
+        {"a plain one inside the holder", [&] { nested = new TComponent(holder); }, {}},
+        {"no one inside to tell", [&] { form.RemoveComponent(y); }, {"A -Y", "B -Y"}},
+        {"insert again", [&] { form.InsertComponent(y); }, {"A +Y", "B +Y"}},
+        // Plain components that come to watch X, one of them inside the
+        // holder, drop the watch when X leaves the form, as every owned
+        // component does.
+        {"a plain one watches", [&] { watcher->FreeNotification(x); }, {}},
+        {"the one inside watches", [&] { nested->FreeNotification(x); }, {}},
+        {"X leaves the form", [&] { form.RemoveComponent(x); }, {"A -X", "B -X"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        log.clear();
+        step.Do();
+        EXPECT_EQ(log, step.Heard);
+    }
+    EXPECT_EQ(form.GetComponent(0)->GetName(), "B");
+    EXPECT_EQ(a->GetComponentIndex(), 1);
+    EXPECT_FALSE(watcher->GetComponentState().Contains(csFreeNotification));
+    EXPECT_FALSE(nested->GetComponentState().Contains(csFreeNotification));
+    EXPECT_FALSE(x->GetComponentState().Contains(csFreeNotification));
+    delete x;
 }
 
 TEST(ComponentTest, InsertAndRemoveMoveOwnership)

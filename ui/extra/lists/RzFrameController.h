@@ -76,6 +76,7 @@ public:
     virtual void ApplyToAll(TRzFrameControllerProperty Property);
     void Assign(TPersistent* Source) override;
     void Loaded() override;
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -41,6 +41,7 @@ public:
     explicit TdxEditDBNotification(TdxEditDBDataDefinition* Definition) : TComponent(nullptr), FDefinition(Definition) {}
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

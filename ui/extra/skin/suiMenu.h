@@ -83,6 +83,7 @@ public:
     void Popup(int X, int Y) override;
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     TCustomImageList* CheckImages() const override;
 };
@@ -102,6 +103,7 @@ public:
     void HookItems() override;
 
 protected:
+    bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     TCustomImageList* CheckImages() const override { return FCheckImages.get(); }
 
