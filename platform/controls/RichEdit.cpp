@@ -50,7 +50,9 @@ void TCustomRichEdit::SetFormatRect(const RECT* Rect)
 
 void TCustomRichEdit::NotifySelection()
 {
-    if (FNotifying || !(FEventMask & ENM_SELCHANGE) || !HandleAllocated() || !GetParent()) return;
+    if (FNotifying || !(FEventMask & ENM_SELCHANGE) || !HandleAllocated() || !GetParent() ||
+        GetComponentState().Contains(csDestroying))
+        return;
     CHARRANGE now;
     now.cpMin = GetSelStart();
     now.cpMax = GetSelStart() + GetSelLength();
