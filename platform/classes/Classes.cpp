@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "platform/classes/Lists.h"
 
@@ -16,6 +19,34 @@ bool EraseLast(std::vector<TComponent*>& List, TComponent* Item)
     List.erase(std::next(it).base());
     return true;
 }
+
+#if !defined(NDEBUG) && defined(__GNUC__) && !defined(__clang__)
+// A class that overrides Notification but forgets to say so would silently
+// miss its owner's news and keep pointers to freed components. Debug builds
+// compare the answer with the virtual table, which g++ can read; other
+// compilers and release builds trust the answer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using TNotificationFn = void (*)(TComponent*, TComponent*, TOperation);
+TNotificationFn NotificationOf(TComponent* C)
+{
+    return reinterpret_cast<TNotificationFn>(C->*(&TComponent::Notification));
+}
+#pragma GCC diagnostic pop
+
+void CheckOverrideAnswer(TComponent* C, bool Answer)
+{
+    static const TNotificationFn Base = [] {
+        TComponent Plain(nullptr);
+        return NotificationOf(&Plain);
+    }();
+    if (Answer || NotificationOf(C) == Base) return;
+    std::fprintf(stderr, "%s overrides Notification without OverridesNotification\n", typeid(*C).name());
+    std::abort();
+}
+#else
+void CheckOverrideAnswer(TComponent*, bool) {}
+#endif
 
 // Component names are ASCII identifiers, so comparing their ASCII letters
 // without case is the whole comparison.
@@ -202,7 +233,9 @@ bool TComponent::HearsOwnerNews()
     // drops a mutual watch. Every owned component would hear of every insert
     // and removal in its owner's list: a form holding thousands of components
     // would spend its time telling ones that do nothing with the news.
-    return !FListeners.empty() || !FFreeNotifies.empty() || OverridesNotification();
+    const bool Overrides = OverridesNotification();
+    CheckOverrideAnswer(this, Overrides);
+    return !FListeners.empty() || !FFreeNotifies.empty() || Overrides;
 }
 
 void TComponent::SettleHearing(TComponent* Except)

@@ -276,6 +276,30 @@ TEST(ComponentTest, NewsReachesWhoeverCanUseItInListOrder)
     delete x;
 }
 
+#if !defined(NDEBUG) && defined(__GNUC__) && !defined(__clang__)
+// A class that hears its owner's news but does not say so would be left out
+// of it and keep pointers to components already freed: debug builds stop.
+class TForgetful : public TComponent {
+public:
+    using TComponent::TComponent;
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+    }
+};
+
+TEST(ComponentDeathTest, AClassThatHearsNewsWithoutSayingSoStopsDebugBuilds)
+{
+    EXPECT_DEATH(
+        {
+            TComponent form(nullptr);
+            new TForgetful(&form);
+            new TComponent(&form);   // the first news after its own judges it
+        },
+        "overrides Notification without OverridesNotification");
+}
+#endif
+
 TEST(ComponentTest, InsertAndRemoveMoveOwnership)
 {
     TComponent first(nullptr), second(nullptr);
