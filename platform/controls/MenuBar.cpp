@@ -66,6 +66,19 @@ int ItemAt(const TBarLayout& l, POINT screen)
 
 bool Selectable(TMenuItem* item) { return !item->IsLine() && item->GetEnabled(); }
 
+// The bar item a letter picks: two menus of the bar may share a letter, and
+// the one that can open wins over one that is disabled now; -1 for none.
+int BarItemOfHotkey(const std::vector<TMenuItem*>& Items, char32_t Key)
+{
+    int first = -1;
+    for (size_t k = 0; k < Items.size(); ++k) {
+        if (GetHotkey(Items[k]->GetCaption()) != Key) continue;
+        if (Items[k]->GetEnabled()) return static_cast<int>(k);
+        if (first < 0) first = static_cast<int>(k);
+    }
+    return first;
+}
+
 // One session of the menu bar, from the key or click that opens it until an
 // item is chosen or the bar is left.
 class TMenuBarTracker {
@@ -285,17 +298,17 @@ void TMenuBarTracker::Key(WORD Vk)
     if (!((Vk >= 'A' && Vk <= 'Z') || (Vk >= '0' && Vk <= '9'))) return;
     char32_t ch = Vk;
     if (!Open) {
-        for (size_t k = 0; k < l.Items.size(); ++k)
-            if (GetHotkey(l.Items[k]->GetCaption()) == ch) {
-                Select(static_cast<int>(k), true, true);
-                if (!Open && l.Items[k]->GetEnabled()) {
-                    // A bar item without a drop-down runs at once.
-                    Chosen = l.Items[k];
-                    Done = true;
-                }
-                return;
-            }
-        MessageBeep(0);
+        const int k = BarItemOfHotkey(l.Items, ch);
+        if (k < 0) {
+            MessageBeep(0);
+            return;
+        }
+        Select(k, true, true);
+        if (!Open && l.Items[k]->GetEnabled()) {
+            // A bar item without a drop-down runs at once.
+            Chosen = l.Items[k];
+            Done = true;
+        }
         return;
     }
     TMenuWindow* w = Windows.back().get();
@@ -393,19 +406,17 @@ bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key)
 {
     if (Key >= 'a' && Key <= 'z') Key -= 32;
     std::vector<TMenuItem*> items = VisibleItemsOf(Menu->GetItems());
-    for (size_t k = 0; k < items.size(); ++k)
-        if (GetHotkey(items[k]->GetCaption()) == Key) {
-            if (gTracker || !Form->HandleAllocated()) return true;
-            TMenuBarTracker tracker(Form, Menu);
-            if (VisibleItemsOf(items[k]).empty()) {
-                // A bar item without a drop-down runs at once.
-                items[k]->Click();
-                return true;
-            }
-            tracker.Run(static_cast<int>(k), true, true);
-            return true;
-        }
-    return false;
+    const int k = BarItemOfHotkey(items, Key);
+    if (k < 0) return false;
+    if (gTracker || !Form->HandleAllocated()) return true;
+    TMenuBarTracker tracker(Form, Menu);
+    if (VisibleItemsOf(items[k]).empty()) {
+        // A bar item without a drop-down runs at once.
+        items[k]->Click();
+        return true;
+    }
+    tracker.Run(k, true, true);
+    return true;
 }
 
 }  // namespace controlsimpl

@@ -241,6 +241,20 @@ TEST_F(MenuBarTest, KeysAndTheMouseChooseItems)
              Input::KeyPress(VK_ESCAPE);
          },
          {}},
+        {"of two menus sharing a letter, the one that can open wins", [](MenuBarTest& t) {
+             TMenuItem* edit = t.menu->GetItems()->GetItem(1);
+             edit->SetCaption("编辑(&H)");
+             edit->SetEnabled(false);
+             AltWith('H');
+             Input::KeyPress('A');
+         },
+         {"关于(A)"}},
+        {"while both can, the first", [](MenuBarTest& t) {
+             t.menu->GetItems()->GetItem(1)->SetEnabled(true);
+             AltWith('H');
+             Input::KeyPress('C');
+         },
+         {"复制(C)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
