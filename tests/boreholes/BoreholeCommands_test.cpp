@@ -3,7 +3,8 @@
 #include "platform/win/Input.h"
 #include "tests/boreholes/BoreholeProject.h"
 
-using namespace testsupport;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 

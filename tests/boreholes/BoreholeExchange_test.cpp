@@ -8,7 +8,9 @@
 #include "platform/excel/ExcelApplication.h"
 #include "tests/boreholes/BoreholeProject.h"
 
-using namespace testsupport;
+using testsupport::Hex;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 

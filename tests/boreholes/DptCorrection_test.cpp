@@ -11,7 +11,9 @@
 #include "platform/ole/Variant.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::ProgramDir;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
 
 namespace {
 

@@ -15,7 +15,12 @@
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::ProgramDir;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
+using testsupport::WriteFileBytes;
 
 namespace {
 

@@ -9,7 +9,11 @@
 #include "tests/boreholes/BoreholeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
+using testsupport::WriteFileBytes;
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "platform/ole/Variant.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
 
 TEST(HydrologySheet, TitleThenOneRowPerTestWithNumbersAsNumbersAndTextsAsTexts)
 {

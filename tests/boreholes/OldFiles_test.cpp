@@ -11,7 +11,10 @@
 #include "tests/boreholes/BoreholeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::TempDir;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
+using testsupport::WriteFileBytes;
 
 namespace {
 

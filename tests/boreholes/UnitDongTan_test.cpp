@@ -10,7 +10,9 @@
 #include "platform/excel/ExcelApplication.h"
 #include "tests/boreholes/BoreholeProject.h"
 
-using namespace testsupport;
+using testsupport::ProgramDir;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "tests/boreholes/BoreholeProject.h"
 
-using namespace testsupport;
 
 namespace {
 

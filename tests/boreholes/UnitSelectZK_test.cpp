@@ -3,7 +3,6 @@
 
 #include "tests/boreholes/BoreholeProject.h"
 
-using namespace testsupport;
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include "platform/win/Window.h"
 #include "tests/support/TestSupport.h"
 
-using namespace testsupport;
+using testsupport::ProgramDir;
+using testsupport::TempDir;
+using testsupport::Thrown;
+using testsupport::WhatThrew;
 
 namespace {
 
