@@ -68,8 +68,29 @@ const std::vector<TMenuDef>& MainMenuLayout()
              {&M::mnuPlot, "绘制剖面[&P]", "", &M::mnuPlotClick},
              {&M::N26, "根据文件测放钻孔", "", &M::N26Click},
          }},
-        {&M::mnuHistogram, "钻孔[&H]", {}},
-        {&M::mnuDongTan, "动探[&D]", {}},
+        {&M::mnuHistogram, "钻孔[&H]", {
+             {&M::mnuHistogramAdd, "增加钻孔[&A]", "", &M::mnuHistogramAddClick},
+             {&M::mnuHistogramDel, "删除钻孔[&D]", "", &M::mnuHistogramDelClick},
+             {&M::mnuHistogramEdit, "修改当前钻孔[&E]...", "", &M::mnuHistogramEditClick},
+             {&M::mnuHistogramClearAll, "删除所有钻孔[&C]", "", &M::mnuHistogramClearAllClick},
+             kSeparator,
+             {&M::mnuHistogramInport, "导入旧版程序数据[&I]", "", &M::mnuHistogramInportClick},
+             {&M::mnuHistogramExport, "导出为单个交换数据文件（.hdb）[&E]", "", &M::mnuHistogramExportClick},
+             kSeparator,
+             {&M::mnuHistogramCalc, "钻孔数据统计[&C]", "", &M::mnuHistogramCalcClick},
+             {&M::mnuHistogramExportTest, "导出水文试验成果[&H]", "", &M::mnuHistogramExportTestClick},
+             kSeparator,
+             {&M::mnuHistogramPlot, "绘制钻孔柱状图[&P]", "", &M::mnuHistogramPlotClick},
+         }},
+        {&M::mnuDongTan, "动探[&D]", {
+             {&M::mnuDongtanAdd, "增加探孔[&A]", "", &M::mnuDongtanAddClick},
+             {&M::mnuDongtanDel, "删除探孔[&A]", "", &M::mnuDongtanDelClick},
+             {&M::mnuDongtanEdit, "修改当前动探孔数据[&E]...", "", &M::mnuDongtanEditClick},
+             {&M::mnuDongtanClear, "删除所有探孔[&C]", "", &M::mnuDongtanClearClick},
+             kSeparator,
+             {&M::mnuDPTInport, "导入旧版程序数据[&I]", "", &M::mnuDPTInportClick},
+             {&M::mnuDPTExport, "导出为单个交换数据文件（.dpt）[&E]", "", &M::mnuDPTExportClick},
+         }},
         {&M::mnuData, "数据[&D]", {
              {&M::mnuDataSort, "按累距排序[&B]", "", &M::mnuDataSortClick},
              {&M::mnuSectionAutoInsert, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
@@ -177,11 +198,14 @@ struct TNavEntry {
     void (TfrmMain::*Click)(TObject*) = nullptr;
 };
 
+// A group whose command item (if any) says whether it shows: the data views
+// switch the groups through them.
 struct TNavGroup {
     const char* Name;
     const char* Caption;
     bool Visible;
     std::vector<TNavEntry> Entries;
+    TCommandItem TfrmMain::*Shown = nullptr;
 };
 
 const std::vector<TNavGroup>& NavigationLayout()
@@ -203,20 +227,20 @@ const std::vector<TNavGroup>& NavigationLayout()
              {&M::nbSectionSaveData, "保存剖面数据", &M::mnuSaveClick},
              {&M::nbSectionPlotCAD, "绘制剖面图", &M::mnuPlotClick},
              {&M::nbSectionManage, "剖面数据管理", &M::mnuManageSectionClick},
-         }},
+         }, &M::bgSection},
         {"bgHistogram", "钻孔视图", false, {
-             {&M::nbHistogramAdd, "添加钻孔", &M::mnuHistogramAddClick},
+             {&M::nbHistogramAdd, "增加钻孔", &M::mnuHistogramAddClick},
              {&M::nbHistogramDel, "删除钻孔", &M::mnuHistogramDelClick},
-             {&M::nbHistogramEdit, "编辑钻孔", &M::mnuHistogramEditClick},
-             {&M::nbHistogramCalc, "钻孔统计"},
+             {&M::nbHistogramEdit, "修改钻孔...", &M::mnuHistogramEditClick},
+             {&M::nbHistogramCalc, "钻孔统计", &M::mnuHistogramCalcClick},
              {&M::nbHistogramPlotCAD, "绘制钻孔柱状图", &M::mnuHistogramPlotClick},
-         }},
+         }, &M::bgHistogram},
         {"bgDongTan", "动探视图", false, {
-             {&M::nbDongtanAdd, "添加动探", &M::mnuDongtanAddClick},
-             {&M::nbDongtanDel, "删除动探", &M::mnuDongtanDelClick},
-             {&M::nbDongtanEdit, "编辑动探", &M::mnuDongtanEditClick},
+             {&M::nbDongtanAdd, "增加探孔", &M::mnuDongtanAddClick},
+             {&M::nbDongtanDel, "删除当前探孔", &M::mnuDongtanDelClick},
+             {&M::nbDongtanEdit, "修改当前动探孔数据", &M::mnuDongtanEditClick},
              {&M::nbDongtanInport, "导入旧版程序", &M::mnuDPTInportClick},
-         }},
+         }, &M::bgDongTan},
     };
     return layout;
 }
@@ -288,6 +312,10 @@ void TfrmMain::BuildWindow()
         group->SetCaption(g.Caption);
         for (const TNavEntry& e : g.Entries) group->CreateLink(AddNavigationItem(*this, nbMain, e));
         group->SetVisible(g.Visible);
+        if (!g.Shown) continue;
+        TCommandItem& shown = this->*g.Shown;
+        shown.SetVisible(g.Visible);
+        shown.OnChange = [group, &shown](TObject*) { group->SetVisible(shown.GetVisible()); };
     }
     for (const TNavEntry& e : UngroupedNavigationItems()) AddNavigationItem(*this, nbMain, e);
     nbMain->SetActiveGroupIndex(0);
@@ -310,6 +338,7 @@ void TfrmMain::BuildWindow()
     }
     PageControl1->SetActivePageIndex(ActiveView);
     BuildSectionView();
+    BuildDataViews();
 }
 
 void TfrmMain::BuildSectionView()

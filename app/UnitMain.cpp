@@ -54,9 +54,9 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
                                &nbSectionPlotCAD, &nbSectionManage, &mnuPupLookupCad, &mnuPupHandInert, &mnuPupAddCliff,
                                &mnuPupAddPoint, &mnupupDeleteSelect, &mnuSetMap, &mnuWorkInfo})
         item->SetEnabled(false);
-    for (TCommandItem* item : {&mnuWorkInfo, &mnuViewHistogram, &mnuViewDongtan, &mnuHistogram, &mnuDongTan,
-                               &mnuInportOldType, &mnuExportToSec, &mnuTools1, &mnuRegSectionFile, &N10,
-                               &nbWorkViewHistogram, &nbWorkViewDongtan})
+    // The borehole and test-hole menus and their views show: hidden, half
+    // of the program could not be reached.
+    for (TCommandItem* item : {&mnuWorkInfo, &mnuInportOldType, &mnuExportToSec, &mnuTools1, &mnuRegSectionFile, &N10})
         item->SetVisible(false);
     // Items that belong to no navigation group never show.
     SetCommandsVisible({&nbSectionInput, &nbSectionNewFile}, false);

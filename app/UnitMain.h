@@ -41,6 +41,8 @@ class TcxTabSheet;
 class TCheckBox;
 class TChart;
 class TDataSource;
+class TcxGrid;
+class TcxGridDBTableView;
 enum class TLogLayout;
 
 // One command of a menu, navigation or popup item: the state the item
@@ -375,6 +377,7 @@ public:
     // ==== Boreholes ========================================================================
     TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
     TCommandItem mnuHistogramDel, mnuHistogramEdit, mnuHistogramCalc, mnuHistogramPlot;
+    TCommandItem mnuHistogramAdd, mnuHistogramClearAll, mnuHistogramInport, mnuHistogramExport, mnuHistogramExportTest;
     void UpdateBoreholeCommands();
     void mnuHistogramClearAllClick(TObject* Sender);
     void mnuHistogramCalcClick(TObject* Sender);
@@ -404,6 +407,7 @@ public:
     TDaoTable* dbDPTTest = nullptr;      // every reading
     TCommandItem nbDongtanAdd, nbDongtanDel, nbDongtanEdit, nbDongtanInport;
     TCommandItem mnuDongtanDel, mnuDongtanEdit, mnuDongtanClear;
+    TCommandItem mnuDongtanAdd, mnuDPTExport, mnuDPTInport;
     String DeletedDptNumber;
     bool DptDeleteOpen = false;          // the delete's transaction is open
     void UpdateDptCommands();
@@ -424,6 +428,14 @@ public:
     TCommandItem bgSection, bgHistogram, bgDongTan;
     void mnuViewHistogramClick(TObject* Sender);
     void mnuViewDongtanClick(TObject* Sender);
+    // The borehole view and the test-hole view, made by BuildWindow.
+    void BuildDataViews();
+    TDataSource* DataSourceHistogram = nullptr;
+    TDataSource* DataSourceDongtan = nullptr;
+    TcxGrid* cxGrid2 = nullptr;
+    TcxGridDBTableView* cxGrid2DBTableView1 = nullptr;   // the boreholes
+    TcxGrid* cxGrid3 = nullptr;
+    TcxGridDBTableView* cxGrid3DBTableView1 = nullptr;   // the test holes
 
 private:
     void BuildSectionView();

@@ -33,14 +33,15 @@ class ProgramWindows : public apptest::WindowsFixture {};
 
 TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
 {
-    // The bar: hidden menus stay hidden; before a project only 工程 and 帮助 work.
+    // The bar: hidden menus stay hidden; before a project only 工程 and 帮助
+    // work; the borehole and test-hole menus wait for their views.
     struct Top {
         const char* caption;
         bool visible, enabledBefore, enabledAfter;
     };
     const Top tops[] = {
-        {"工程[&F]", true, true, true},     {"剖面[&S]", true, false, true}, {"钻孔[&H]", false, false, false},
-        {"动探[&D]", false, false, false},  {"数据[&D]", true, false, true}, {"工具[&T]", false, true, true},
+        {"工程[&F]", true, true, true},     {"剖面[&S]", true, false, true}, {"钻孔[&H]", true, false, false},
+        {"动探[&D]", true, false, false},  {"数据[&D]", true, false, true}, {"工具[&T]", false, true, true},
         {"选项[&O]", true, false, true},    {"列表[&L]", true, false, true}, {"帮助[&H]", true, true, true},
     };
     TMenuItem* bar = frmMain->MainMenu1->GetItems();
@@ -57,7 +58,7 @@ TEST_F(ProgramWindows, TheMenusShowTheLayoutAndFollowTheCommands)
     for (const Keys& k : {Keys{"使用教程[T]", "F1"}, Keys{"链接AutoCAD[L]", "F2"}, Keys{"新建剖面[N]", "Ctrl+N"},
                           Keys{"保存剖面[S]", "Ctrl+S"}, Keys{"退出[Q]", "Ctrl+Q"}})
         EXPECT_EQ(ShortCutToText(MenuItem(k.item)->ShortCut), k.keys) << k.item;
-    for (const char* hidden : {"修改当前工程信息[I]", "钻孔数据视图[Z]", "动探数据视图[D]", "导入旧版洛凡数据[O]...",
+    for (const char* hidden : {"修改当前工程信息[I]", "导入旧版洛凡数据[O]...",
                                "导出为旧版数据格式[D]...", "关联洛凡数据文件格式[R]", "测试"})
         EXPECT_FALSE(MenuItem(hidden)->GetVisible()) << hidden;
     EXPECT_FALSE(MenuItem("设定地形图[M]")->GetEnabled());
@@ -95,8 +96,8 @@ TEST_F(ProgramWindows, TheNavigationBarShowsAndRunsTheCommands)
         {"工程管理", true, {"工程目录", "工程信息", "剖面数据视图", "钻孔数据视图", "动探数据视图"}},
         {"剖面视图", true, {"链接CAD", "选择剖面线", "自动切取剖面", "手动切取剖面", "保存剖面数据", "绘制剖面图",
                           "剖面数据管理"}},
-        {"钻孔视图", false, {"添加钻孔", "删除钻孔", "编辑钻孔", "钻孔统计", "绘制钻孔柱状图"}},
-        {"动探视图", false, {"添加动探", "删除动探", "编辑动探", "导入旧版程序"}},
+        {"钻孔视图", false, {"增加钻孔", "删除钻孔", "修改钻孔...", "钻孔统计", "绘制钻孔柱状图"}},
+        {"动探视图", false, {"增加探孔", "删除当前探孔", "修改当前动探孔数据", "导入旧版程序"}},
     };
     ASSERT_EQ(bar->GetGroups()->Count(), 4);
     for (int g = 0; g < 4; ++g) {

@@ -1,0 +1,224 @@
+// The main window's borehole and test-hole views, driven by clicks on the
+// navigation bar and keys in the grids, read back by the sqlite3 shell.
+#include <memory>
+
+#include "app/ProgramDialogs.h"
+#include "platform/controls/Menus.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "tests/boreholes/BoreholeProject.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarCollns.h"
+#include "ui/navbar/dxNavBarViewInfo.h"
+#include "ui/pages/cxPC.h"
+
+namespace {
+
+// The project chooser answers the test's project.
+class ProjectFolderDialogs : public TProgramDialogs {
+public:
+    explicit ProjectFolderDialogs(const String& Folder) : FFolder(Folder) {}
+    int SelectWork(TfrmMain&, String& Folder) override
+    {
+        Folder = FFolder;
+        return mrOk;
+    }
+
+private:
+    String FFolder;
+};
+
+class DataViewsTest : public boretest::ProjectTest {
+public:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        // A menu or the grid's own loops run on the keys queued with them.
+        SetModalHook([this](const TModalLoopInfo& info) {
+            if (info.Kind == "menu" || info.Kind == "menubar") return 0;
+            if (info.Kind == "messagebox") seenCaptions.push_back(info.Caption);
+            return Answer(info);
+        });
+        frmMain->BuildWindow();
+        dialogs = std::make_unique<ProjectFolderDialogs>(data + "Data/工程");
+        SetProgramDialogs(dialogs.get());
+        frmMain->Show();
+        ProcessPendingMessages();
+        AddBorehole("ZK1");
+        AddBorehole("ZK2");
+        Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"ZK2\", \"Q3\", 12.5, \"砾石\")");
+        Exec("Update Histogram Set Depth = 12.5, HaveRock = True, Bedrock = 7.25 Where ZKNumber = \"ZK2\"");
+        Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale, Coordinate) Values (\"DT1\", 200, 3, \"1:100\", "
+             "\"河边\")");
+        Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT2\", 201, 4.5, \"1:100\")");
+        Exec("Insert Into dbDongtanData (DTNumber, L, Depth, N) Values (\"DT1\", 1.2, 0.3, 5)");
+        // 工程 → 工程目录 opens it as a person does.
+        Alt('F');
+        Key('C');
+        ASSERT_EQ(frmMain->mnuChangeDir.Tag, 1);
+    }
+    void TearDown() override
+    {
+        SetProgramDialogs(nullptr);
+        SetModalHook(nullptr);
+        // The windows go while the styles they use still live.
+        Application->DestroyComponents();
+        ProjectTest::TearDown();
+    }
+    static void Key(int vk)
+    {
+        Input::KeyPress(vk);
+        ProcessPendingMessages();
+    }
+    static void Alt(int vk)
+    {
+        Input::KeyDown(VK_MENU);
+        Input::KeyPress(vk);
+        Input::KeyUp(VK_MENU);
+    }
+    // A click on link Link of navigation group Group.
+    void ClickNav(int Group, int Link)
+    {
+        TdxNavBar* bar = frmMain->nbMain;
+        TdxNavBarGroup* group = bar->GetGroups()->Items(Group);
+        ASSERT_TRUE(group->GetVisible());
+        const TRect r = bar->GetViewInfo()->GetGroupViewInfoByGroup(group)->Links(Link)->ImageRect;
+        const TPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const TPoint screen = bar->ClientToScreen(p);
+        Input::Click(TInputButton::Left, POINT{screen.x, screen.y});
+        ProcessPendingMessages();
+    }
+    // Which groups and menus show and work now.
+    String State()
+    {
+        String s = IntToStr(frmMain->PageControl1->GetActivePageIndex()) + " groups";
+        for (int g = 0; g < 4; ++g) s += frmMain->nbMain->GetGroups()->Items(g)->GetVisible() ? " +" : " -";
+        s += " menus";
+        for (TCommandItem* m : {&frmMain->mnuSection, &frmMain->mnuHistogram, &frmMain->mnuDongTan, &frmMain->mnuData})
+            s += m->GetEnabled() ? " +" : " -";
+        return s;
+    }
+    // Double-clicks the middle of row Row of a view's first column.
+    static void DoubleClickRow(TcxGrid* Grid, int Row)
+    {
+        const int rowHeight = 19;   // enough for a row of the default font below the header
+        const TPoint p = Grid->ClientToScreen(Point(40, 24 + Row * rowHeight + rowHeight / 2));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        ProcessPendingMessages();
+    }
+
+    std::unique_ptr<ProjectFolderDialogs> dialogs;
+    std::vector<String> seenCaptions;
+};
+
+TEST_F(DataViewsTest, TheViewCommandsSwitchPageGroupsAndMenus)
+{
+    struct Step {
+        const char* what;
+        std::function<void(DataViewsTest&)> user;
+        const char* state;
+    };
+    const Step steps[] = {
+        {"after opening: the section view", [](DataViewsTest&) {}, "0 groups + + - - menus + - - +"},
+        {"钻孔数据视图 on the bar", [](DataViewsTest& t) { t.ClickNav(0, 3); }, "1 groups + - + - menus - + - -"},
+        {"again: nothing changes", [](DataViewsTest& t) { t.ClickNav(0, 3); }, "1 groups + - + - menus - + - -"},
+        {"动探数据视图 by Alt+F, D", [](DataViewsTest&) { Alt('F'); Key('D'); }, "2 groups + - - + menus - - + -"},
+        {"剖面数据视图 by Alt+F, S", [](DataViewsTest&) { Alt('F'); Key('S'); }, "0 groups + + - - menus + - - +"},
+        {"动探数据视图 on the bar", [](DataViewsTest& t) { t.ClickNav(0, 4); }, "2 groups + - - + menus - - + -"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.user(*this);
+        EXPECT_EQ(State(), s.state);
+    }
+    // Switching twice keeps the current borehole.
+    ClickNav(0, 3);
+    dbMd->dbBasic->Last();
+    ClickNav(0, 3);
+    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DataViewsTest, TheBoreholeGridCountsSumsEditsAndDeletesWithTheStrata)
+{
+    ClickNav(0, 3);
+    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    TcxGridDBDataController* data = view->GetDataController();
+    ASSERT_EQ(data->GetRecordCount(), 2);
+    // Footer: boreholes counted, depths and bedrock depths summed.
+    TcxDataSummary* summary = data->GetSummary();
+    EXPECT_EQ(summary->GetFooterSummaryDisplayText(0), "2个");
+    EXPECT_EQ(summary->GetFooterSummaryDisplayText(1), "22.70m");
+    EXPECT_EQ(summary->GetFooterSummaryDisplayText(2), "7.25m");
+    EXPECT_EQ(view->GetColumn(0)->GetCaption(), "编号");
+    EXPECT_EQ(view->GetColumn(9)->GetCaption(), "有基岩");
+
+    // An altitude typed in place reaches the file; the number cannot be typed over.
+    view->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    TcxCustomGridTableController* controller = view->GetTableController();
+    controller->SetFocusedRecordIndex(0);
+    view->GetColumn(1)->SetFocused(true);
+    Input::Type("321.5");
+    Key(VK_RETURN);
+    controller->SetFocusedRecordIndex(1);
+    ProcessPendingMessages();
+    EXPECT_EQ(ShellRows("select ZKNumber, Altitude from Histogram order by ZKNumber"), "ZK1|321.5\nZK2|300.0\n");
+    EXPECT_FALSE(view->GetColumn(0)->GetOptions()->GetEditing());
+
+    // Delete asks the grid's question; OK takes the borehole with its strata.
+    controller->SetFocusedRecordIndex(1);
+    answers = {IDCANCEL, IDOK};
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select count(*) from Histogram; select count(*) from dbBedInfo"), "2\n5\n");
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select distinct ZKNumber from dbBedInfo"), "ZK1\nZK1\n");
+    EXPECT_EQ(boxes, (std::vector<String>{"删除当前记录吗?", "删除当前记录吗?"}));
+    EXPECT_EQ(seenCaptions, (std::vector<String>{"确认", "确认"}));
+}
+
+TEST_F(DataViewsTest, TheTestHoleGridShowsTheWindowsLocationAndAsksBeforeADelete)
+{
+    ClickNav(0, 4);
+    TcxGridDBTableView* view = frmMain->cxGrid3DBTableView1;
+    TcxGridDBDataController* data = view->GetDataController();
+    ASSERT_EQ(data->GetRecordCount(), 2);
+    EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(0), "2个");
+    EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(1), "7.50m");
+    EXPECT_EQ(view->GetColumn(4)->GetCaption(), "探孔位置");
+    EXPECT_EQ(data->GetDisplayText(0, 4), "河边");
+    EXPECT_EQ(data->GetDisplayText(0, 1), "200.00");
+
+    view->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    view->GetTableController()->SetFocusedRecordIndex(0);
+    // The dataset's question alone: No keeps the hole, Yes takes its readings along.
+    answers = {IDNO, IDYES};
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select count(*) from Dongtan; select count(*) from dbDongtanData"), "2\n1\n");
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select count(*) from dbDongtanData"), "DT2\n0\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？");
+    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled() && data->GetRecordCount() == 0);
+}
+
+TEST_F(DataViewsTest, ADoubleClickOnEitherGridOpensItsEditWindow)
+{
+    std::vector<String> opened;
+    onForm = [&](const TModalLoopInfo& info) {
+        opened.push_back(info.Caption);
+        return int(mrCancel);
+    };
+    ClickNav(0, 3);
+    DoubleClickRow(frmMain->cxGrid2, 0);
+    ClickNav(0, 4);
+    DoubleClickRow(frmMain->cxGrid3, 1);
+    EXPECT_EQ(opened, (std::vector<String>{"编辑钻孔数据", "动力触探孔数据"}));
+}
+
+}  // namespace
