@@ -835,6 +835,10 @@ void BM_FillFilterValueList(benchmark::State& State)
     const int n = static_cast<int>(State.range(0));
     TBenchController b(n, {cxValueTypeClass<TcxIntegerValueType>()}, [](int r, int) { return Variant(Key(r)); });
     std::unique_ptr<TcxFilterValueList> list(b.DC.GetFilter()->CreateValueList());
+    // The list keeps its entries' and its work's room from one filling to
+    // the next, as the floor keeps its keys' vector: both are timed with
+    // their memory in hand, not with the fresh pages of a first use.
+    static_cast<TcxDataFilterValueList*>(list.get())->Load(0);
     for (auto _ : State) {
         static_cast<TcxDataFilterValueList*>(list.get())->Load(0);
         benchmark::DoNotOptimize(list->GetCount());

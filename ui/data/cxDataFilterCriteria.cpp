@@ -2,10 +2,13 @@
 // fields, the Active switch, and the drop-down value list of an item.
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
+#include "ui/data/cxDataSortKeys.h"
+#include "ui/data/cxFilterDistinct.h"
 
 // ---- conditions --------------------------------------------------------------------
 
@@ -165,6 +168,80 @@ void TcxDataFilterCriteria::DoChanged()
 
 // ---- the value list -----------------------------------------------------------------------
 
+namespace {
+
+// Each record's number of a column of stored numbers, as a key of the order
+// or the identity wanted (AExact), in ARows; False as soon as a value is
+// neither a number nor null. The column is read a run of records at a time,
+// without a value made per record.
+bool dfReadNumberKeys(TcxCustomDataController* AController, TcxCustomDataField* AField, TcxFilterCriteria* ACriteria,
+                      bool AExact, std::vector<TcxFilterValueRoom::TKeyRow>& ARows, bool& ABlanks)
+{
+    const int count = AController->GetRecordCount();
+    ARows.clear();
+    constexpr int run = 1024;
+    intptr_t records[run];
+    double numbers[run];
+    bool have[run];
+    for (int from = 0; from < count; from += run) {
+        const int n = std::min(run, count - from);
+        for (int i = 0; i < n; ++i) records[i] = from + i;
+        AController->GetFilterDataNumbers(AField, records, static_cast<size_t>(n), numbers, have);
+        for (int i = 0; i < n; ++i) {
+            if (have[i]) {
+                // The bits themselves tell -0 from 0, which show apart.
+                const uint64_t key = AExact ? std::bit_cast<uint64_t>(numbers[i]) : NumberOrdinal(numbers[i]);
+                ARows.push_back({key, static_cast<uint32_t>(from + i)});
+            } else if (ACriteria->IsNullValue(AController->GetFilterDataValue(from + i, AField))) {
+                ABlanks = true;
+            } else {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A column of stored numbers is made distinct by its numbers, and a text is
+// made only for each distinct one; a list ordered by texts then orders
+// those texts (a number shows one text, so a record whose number was met
+// before shows nothing new). False, nothing listed, for another column.
+bool dfLoadNumbers(TcxDataFilterValueList& AList, int AItemIndex, TcxCustomDataField* AField, bool& ABlanks)
+{
+    auto* criteria = static_cast<TcxDataFilterCriteria*>(AList.GetCriteria());
+    TcxCustomDataController* controller = criteria->GetController();
+    TcxFilterValueRoom& room = AList.GetRoom();
+    bool blanks = false;
+    if (!dfReadNumberKeys(controller, AField, criteria, AList.SortByDisplayText, room.Rows, blanks)) return false;
+    ABlanks = ABlanks || blanks;
+    // Equal numbers in the order met: the first of each run is the one kept.
+    cxRadixSortRows(room.Rows, room.SpareRows);
+    room.Firsts.clear();
+    for (size_t k = 0; k < room.Rows.size(); ++k)
+        if (k == 0 || room.Rows[k - 1].Key != room.Rows[k].Key) room.Firsts.push_back(room.Rows[k].Record);
+    const auto count = static_cast<size_t>(controller->GetRecordCount());
+    auto valueOf = [&](size_t ARecord) { return controller->GetFilterDataValue(static_cast<int>(ARecord), AField); };
+    if (!AList.SortByDisplayText) {
+        cxAppendFirstMet(AList, room.Firsts, count, valueOf, [&](size_t ARecord) {
+            return controller->GetFilterDisplayText(static_cast<int>(ARecord), AItemIndex);
+        });
+        return true;
+    }
+    // The texts of the numbers in the order their records were met.
+    room.Marks.assign(count, 0);
+    for (size_t record : room.Firsts) room.Marks[record] = 1;
+    room.Kept.clear();
+    for (size_t record = 0; record < count; ++record)
+        if (room.Marks[record]) room.Kept.push_back(record);
+    room.Texts.resize(room.Kept.size());
+    for (size_t i = 0; i < room.Kept.size(); ++i)
+        room.Texts[i] = controller->GetFilterDisplayText(static_cast<int>(room.Kept[i]), AItemIndex);
+    cxAddFirstOfEachText(AList, room.Texts, [&](size_t i) { return valueOf(room.Kept[i]); });
+    return true;
+}
+
+}  // namespace
+
 void TcxDataFilterValueList::Load(int AItemIndex)
 {
     auto* criteria = static_cast<TcxDataFilterCriteria*>(GetCriteria());
@@ -178,8 +255,8 @@ void TcxDataFilterValueList::Load(int AItemIndex)
     TranslateFilterText("(定制过滤...)", text);
     Add(vekCustom, Null(), text, false);
     bool blanks = controller->IsGridMode();
-    if (!controller->IsGridMode()) {
-        TcxCustomDataField* field = controller->GetItemField(AItemIndex);
+    TcxCustomDataField* field = controller->IsGridMode() ? nullptr : controller->GetItemField(AItemIndex);
+    if (field && !dfLoadNumbers(*this, AItemIndex, field, blanks)) {
         std::vector<Variant> values;
         std::vector<int> records;   // of each value
         values.reserve(static_cast<size_t>(controller->GetRecordCount()));

@@ -1,11 +1,31 @@
 #include "ui/data/cxFilterValueList.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
+#include "ui/data/cxFilterDistinct.h"
 #include "ui/data/cxVariants.h"
+
+TcxFilterValueList::TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
+
+TcxFilterValueList::~TcxFilterValueList() = default;
+
+TcxFilterValueRoom& TcxFilterValueList::GetRoom()
+{
+    if (!FRoom) FRoom = std::make_unique<TcxFilterValueRoom>();
+    return *FRoom;
+}
+
+void TcxFilterValueList::SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText)
+{
+    TcxFilterValueItem& item = FItems.at(static_cast<size_t>(AIndex));
+    assert(item.Kind == vekValue);
+    item.Value = AValue;
+    item.DisplayText = ADisplayText;
+}
 
 int TcxFilterValueList::IndexOfKind(TcxFilterValueEntryKind AKind) const
 {
@@ -89,48 +109,26 @@ void TcxFilterValueList::AddValues(const std::vector<Variant>& AValues, const st
         for (size_t i = 0; i < n; ++i) Add(vekValue, AValues[i], ATextOf(i), false);
         return;
     }
-    // What is compared, made once for each value: its text (upper-cased
-    // when case does not count) or its value as the criteria compare it.
-    std::vector<String> texts, textKeys;
-    std::vector<Variant> valueKeys;
     if (SortByDisplayText) {
-        const bool caseless = FCriteria->GetOptions().Contains(fcoCaseInsensitive);
-        texts.reserve(n);
-        textKeys.reserve(n);
-        for (size_t i = 0; i < n; ++i) {
-            texts.push_back(ATextOf(i));
-            textKeys.push_back(caseless ? AnsiUpperCase(texts.back()) : texts.back());
-        }
-    } else {
-        valueKeys.resize(n);
-        for (size_t i = 0; i < n; ++i) FCriteria->PrepareValue(AValues[i], valueKeys[i]);
+        std::vector<String> texts(n);
+        for (size_t i = 0; i < n; ++i) texts[i] = ATextOf(i);
+        cxAddFirstOfEachText(*this, texts, [&](size_t i) { return AValues[i]; });
+        return;
     }
-    const auto compare = [&](size_t a, size_t b) {
-        if (!SortByDisplayText) return CompareVariants(valueKeys[a], valueKeys[b]);
-        const int c = AnsiCompareStr(textKeys[a], textKeys[b]);
-        return (c > 0) - (c < 0);
-    };
+    // What is compared, made once for each value: its value as the
+    // criteria compare it.
+    std::vector<Variant> keys(n);
+    for (size_t i = 0; i < n; ++i) FCriteria->PrepareValue(AValues[i], keys[i]);
     // Equal values sorted in the order they were met: the first of each run
     // is the one that would have been added, with its text.
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareVariants(keys[a], keys[b]) < 0; });
     std::vector<size_t> firsts;
     for (size_t k = 0; k < n; ++k)
-        if (k == 0 || compare(order[k - 1], order[k]) != 0) firsts.push_back(order[k]);
-    // A bounded list takes the values met first, up to its bound.
-    if (MaxCount() != 0) {
-        const size_t room = static_cast<size_t>(std::max(0, MaxCount() - GetCount()));
-        if (firsts.size() > room) {
-            std::vector<size_t> met = firsts;
-            std::nth_element(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(room), met.end());
-            const size_t limit = room < met.size() ? met[room] : n;
-            firsts.erase(std::remove_if(firsts.begin(), firsts.end(), [&](size_t i) { return i >= limit; }), firsts.end());
-        }
-    }
-    FItems.reserve(FItems.size() + firsts.size());
-    for (size_t i : firsts)
-        FItems.push_back(TcxFilterValueItem{vekValue, AValues[i], SortByDisplayText ? texts[i] : ATextOf(i)});
+        if (k == 0 || CompareVariants(keys[order[k - 1]], keys[order[k]]) != 0) firsts.push_back(order[k]);
+    cxAppendFirstMet(*this, firsts, n, [&](size_t i) { return AValues[i]; }, ATextOf);
 }
 
 bool TcxFilterValueList::Find(const Variant& AValue, const String& ADisplayText, int& AIndex)

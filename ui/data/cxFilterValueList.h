@@ -3,14 +3,16 @@
 // top, the fixed entries (all, custom, blanks, non-blanks), then the
 // column's distinct values in order.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ole/Variant.h"
 
 class TcxFilterCriteria;
 class TcxFilterCriteriaItem;
+struct TcxFilterValueRoom;
 
 enum TcxFilterValueEntryKind : uint8_t {
     vekAll, vekCustom, vekBlanks, vekNonBlanks, vekOther, vekValue, vekMRU, vekMRUSeparator,
@@ -24,7 +26,8 @@ struct TcxFilterValueItem {
 
 class TcxFilterValueList : public TObject {
 public:
-    explicit TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
+    explicit TcxFilterValueList(TcxFilterCriteria* ACriteria);
+    ~TcxFilterValueList() override;
 
     virtual int CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText);
     // Values go in order and once each; a full list takes no more values.
@@ -36,6 +39,12 @@ public:
     // compared.
     void AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf);
     virtual void Clear() { FItems.clear(); }
+    // Room for ACount entries more: a long list is then not moved as it grows.
+    void Reserve(size_t ACount) { FItems.reserve(FItems.size() + ACount); }
+    // What value entry AIndex holds and shows, for a list filled out of order.
+    void SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText);
+    // Room for the work of filling the list, kept from one filling to the next.
+    TcxFilterValueRoom& GetRoom();
     // An equal entry, or where the value belongs among the values.
     virtual bool Find(const Variant& AValue, const String& ADisplayText, int& AIndex);
     // The entry that shows the condition; -1 when that entry is absent.
@@ -57,4 +66,5 @@ private:
 
     TcxFilterCriteria* FCriteria;
     std::vector<TcxFilterValueItem> FItems;
+    std::unique_ptr<TcxFilterValueRoom> FRoom;
 };

@@ -1,0 +1,213 @@
+#include "ui/data/cxFilterDistinct.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <climits>
+
+#include "ui/data/cxFilter.h"
+#include "ui/data/cxFilterValueList.h"
+
+namespace {
+
+bool fdIsAscii(const String& AText)
+{
+    unsigned char any = 0;
+    for (char c : AText) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+unsigned char fdLower(char C)
+{
+    const auto c = static_cast<unsigned char>(C);
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// AnsiCompareStr of two ASCII texts: their letters without case first, then
+// at the first letter that differs only in case the lower-case one first.
+int fdCompareAscii(const String& A, const String& B, bool ACaseless)
+{
+    const size_t n = std::min(A.size(), B.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char a = fdLower(A[i]), b = fdLower(B[i]);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+    if (ACaseless) return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (A[i] != B[i]) return fdLower(A[i]) == static_cast<unsigned char>(A[i]) ? -1 : 1;
+    return 0;
+}
+
+// Sorts AItems ascending by AKeyOf(item), stably, one pass per digit of at
+// most eleven bits over the bits in which the keys differ; ASpare is room.
+template <typename T, typename TKeyOf>
+void fdRadixSort(std::vector<T>& AItems, std::vector<T>& ASpare, TKeyOf AKeyOf)
+{
+    const size_t count = AItems.size();
+    if (count < 2) return;
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (const T& item : AItems) {
+        any |= AKeyOf(item);
+        all &= AKeyOf(item);
+    }
+    const uint64_t differ = any ^ all;
+    if (differ == 0) return;
+    const auto low = static_cast<unsigned>(std::countr_zero(differ));
+    const unsigned bits = 64 - static_cast<unsigned>(std::countl_zero(differ)) - low;
+    const unsigned passes = (bits + 10) / 11;
+    const unsigned width = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << width) - 1;
+    ASpare.resize(count);
+    std::array<size_t, 2048> offsets;
+    T* from = AItems.data();
+    T* to = ASpare.data();
+    for (unsigned p = 0; p < passes; ++p) {
+        const unsigned shift = low + p * width;
+        std::fill_n(offsets.begin(), size_t(1) << width, 0);
+        for (size_t i = 0; i < count; ++i) ++offsets[(AKeyOf(from[i]) >> shift) & mask];
+        size_t sum = 0;
+        for (size_t d = 0; d < (size_t(1) << width); ++d) {
+            const size_t c = offsets[d];
+            offsets[d] = sum;
+            sum += c;
+        }
+        for (size_t i = 0; i < count; ++i) to[offsets[(AKeyOf(from[i]) >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != AItems.data()) AItems.swap(ASpare);
+}
+
+}  // namespace
+
+TcxTextOrderKey cxTextOrderKeyOf(const String& AText)
+{
+    TcxTextOrderKey key;
+    key.Ascii = fdIsAscii(AText);
+    if (!key.Ascii) return key;
+    const size_t n = std::min<size_t>(AText.size(), 8);
+    for (size_t i = 0; i < 8; ++i) key.Lead = key.Lead << 8 | (i < n ? fdLower(AText[i]) : 0u);
+    return key;
+}
+
+int cxCompareTextsByKey(const String& A, const TcxTextOrderKey& AKey, const String& B, const TcxTextOrderKey& BKey,
+                        bool ACaseless)
+{
+    if (!AKey.Ascii || !BKey.Ascii) return ACaseless ? AnsiCompareText(A, B) : AnsiCompareStr(A, B);
+    // Leads that differ differ in the caseless order: a zero pads only past
+    // a text's end, and a shorter text goes first.
+    if (AKey.Lead != BKey.Lead) return AKey.Lead < BKey.Lead ? -1 : 1;
+    return fdCompareAscii(A, B, ACaseless);
+}
+
+String cxAnsiUpperCaseOf(const String& AText)
+{
+    if (!fdIsAscii(AText)) return AnsiUpperCase(AText);
+    String upper = AText;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return upper;
+}
+
+void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom)
+{
+    assert(ATexts.size() < UINT32_MAX);
+    // Upper-case forms compared as AnsiCompareStr compares: made only for
+    // a caseless list.
+    if (ACaseless) {
+        ARoom.Upper.resize(ATexts.size());
+        for (size_t i = 0; i < ATexts.size(); ++i) ARoom.Upper[i] = cxAnsiUpperCaseOf(ATexts[i]);
+    }
+    const std::vector<String>& texts = ACaseless ? ARoom.Upper : ATexts;
+    using TEntry = TcxFilterValueRoom::TTextEntry;
+    std::vector<TEntry>& entries = ARoom.Entries;
+    entries.resize(texts.size());
+    bool ascii = true;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const TcxTextOrderKey key = cxTextOrderKeyOf(texts[i]);
+        entries[i] = {key.Lead, static_cast<uint32_t>(i), key.Ascii};
+        ascii = ascii && key.Ascii;
+    }
+    auto compare = [&](const TEntry& a, const TEntry& b) {
+        return cxCompareTextsByKey(texts[a.Position], {a.Lead, a.Ascii}, texts[b.Position], {b.Lead, b.Ascii}, false);
+    };
+    // Equal texts in the order they were met: the first of each run is the
+    // one that adding in turn keeps.
+    auto less = [&](const TEntry& a, const TEntry& b) {
+        const int c = compare(a, b);
+        return c != 0 ? c < 0 : a.Position < b.Position;
+    };
+    if (ascii) {
+        // Leads decide most pairs: sorted by lead first (keeping the order
+        // met), then each run of one lead by the whole texts.
+        fdRadixSort(entries, ARoom.SpareEntries, [](const TEntry& e) { return e.Lead; });
+        for (size_t k = 0; k < entries.size();) {
+            size_t end = k + 1;
+            while (end < entries.size() && entries[end].Lead == entries[k].Lead) ++end;
+            if (end - k > 1) std::sort(entries.begin() + static_cast<std::ptrdiff_t>(k),
+                                       entries.begin() + static_cast<std::ptrdiff_t>(end), less);
+            k = end;
+        }
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
+    ARoom.Firsts.clear();
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (k == 0 || compare(entries[k - 1], entries[k]) != 0) ARoom.Firsts.push_back(entries[k].Position);
+}
+
+void cxKeepFirstMet(std::vector<size_t>& AFirsts, size_t ARoom)
+{
+    if (AFirsts.size() <= ARoom) return;
+    std::vector<size_t> met = AFirsts;
+    std::nth_element(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(ARoom), met.end());
+    const size_t limit = met[ARoom];
+    AFirsts.erase(std::remove_if(AFirsts.begin(), AFirsts.end(), [&](size_t i) { return i >= limit; }), AFirsts.end());
+    assert(AFirsts.size() == ARoom);
+}
+
+void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, size_t APositions,
+                      const std::function<Variant(size_t)>& AValueOf, const std::function<String(size_t)>& ATextOf)
+{
+    assert(AList.FirstValueIndex() == AList.GetCount() && APositions < UINT32_MAX);
+    // A bounded list takes the values met first, up to its bound.
+    if (AList.MaxCount() != 0) cxKeepFirstMet(AFirsts, static_cast<size_t>(std::max(0, AList.MaxCount() - AList.GetCount())));
+    // The entries in the order shown, filled in the order of their
+    // positions: the values of a large column are then read one after
+    // another, as they lie, rather than here and there.
+    const int base = AList.GetCount();
+    std::vector<uint32_t>& ranks = AList.GetRoom().Ranks;
+    ranks.assign(APositions, UINT32_MAX);
+    AList.Reserve(AFirsts.size());
+    for (size_t k = 0; k < AFirsts.size(); ++k) {
+        assert(AFirsts[k] < APositions && ranks[AFirsts[k]] == UINT32_MAX);
+        ranks[AFirsts[k]] = static_cast<uint32_t>(k);
+        AList.Add(vekValue, Null(), String(), true);
+    }
+    std::vector<uint32_t>& order = AList.GetRoom().Order;
+    order.clear();
+    for (size_t i = 0; i < APositions; ++i)
+        if (ranks[i] != UINT32_MAX) order.push_back(static_cast<uint32_t>(i));
+    // The entries are met here and there: each is asked for well before it
+    // is written, so that the waits for memory overlap.
+    constexpr size_t ahead = 16;
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (j + ahead < order.size()) __builtin_prefetch(&AList.GetItem(base + static_cast<int>(ranks[order[j + ahead]])), 1);
+        const size_t i = order[j];
+        AList.SetValueAt(base + static_cast<int>(ranks[i]), AValueOf(i), ATextOf(i));
+    }
+}
+
+void cxAddFirstOfEachText(TcxFilterValueList& AList, const std::vector<String>& ATexts,
+                          const std::function<Variant(size_t)>& AValueOf)
+{
+    TcxFilterValueRoom& room = AList.GetRoom();
+    cxFirstOfEachText(ATexts, AList.GetCriteria()->GetOptions().Contains(fcoCaseInsensitive), room);
+    cxAppendFirstMet(AList, room.Firsts, ATexts.size(), AValueOf, [&](size_t i) { return ATexts[i]; });
+}
+
+void cxRadixSortRows(std::vector<TcxFilterValueRoom::TKeyRow>& ARows, std::vector<TcxFilterValueRoom::TKeyRow>& ASpare)
+{
+    fdRadixSort(ARows, ASpare, [](const TcxFilterValueRoom::TKeyRow& r) { return r.Key; });
+}

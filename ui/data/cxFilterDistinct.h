@@ -1,0 +1,75 @@
+#pragma once
+// Distinct values for a column's filter drop-down, found by sorting keys
+// made once per value rather than by comparing values or texts in a search
+// tree: most of a large column's cost is in the comparisons otherwise.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/ole/Variant.h"
+#include "platform/rtl/SysUtils.h"
+
+class TcxFilterValueList;
+
+// A text's place in the order AnsiCompareStr and AnsiCompareText give,
+// made once: for a text of plain ASCII, its first eight bytes with letters
+// in lower case, as a number of their order (shorter texts padded with
+// zeros). Most pairs of texts differ there.
+struct TcxTextOrderKey {
+    uint64_t Lead = 0;
+    bool Ascii = false;
+};
+TcxTextOrderKey cxTextOrderKeyOf(const String& AText);
+// AnsiCompareStr (ACaseless: AnsiCompareText) of A and B, whose keys are
+// AKey and BKey: the same answer, without decoding a text of plain ASCII.
+int cxCompareTextsByKey(const String& A, const TcxTextOrderKey& AKey, const String& B, const TcxTextOrderKey& BKey,
+                        bool ACaseless);
+// AnsiUpperCase, without decoding a text of plain ASCII.
+String cxAnsiUpperCaseOf(const String& AText);
+
+// Room for the work of filling a list, kept from one filling to the next:
+// fresh pages cost more than the work itself for a large column.
+struct TcxFilterValueRoom {
+    struct TKeyRow {
+        uint64_t Key;
+        uint32_t Record;
+    };
+    struct TTextEntry {
+        uint64_t Lead;
+        uint32_t Position;
+        bool Ascii;
+    };
+    std::vector<TKeyRow> Rows, SpareRows;
+    std::vector<TTextEntry> Entries, SpareEntries;
+    std::vector<uint8_t> Marks;
+    std::vector<uint32_t> Ranks, Order;
+    std::vector<size_t> Firsts, Kept;
+    std::vector<String> Texts, Upper;
+};
+
+// Of texts met in turn, the position of the first met of each distinct one
+// in the order AnsiCompareStr gives (ACaseless: of their upper-case forms),
+// as adding each in turn to a list kept in that order would keep them; into
+// ARoom.Firsts.
+void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom);
+
+// Keeps of AFirsts (positions of the first met of distinct values, in the
+// order shown) those a list with room for ARoom values keeps when the values
+// come in turn: the ARoom met first, in the order shown.
+void cxKeepFirstMet(std::vector<size_t>& AFirsts, size_t ARoom);
+
+// Appends to AList, which holds no values yet, the values at AFirsts
+// (positions below APositions of the first met of distinct values, in the
+// order shown) that its bound leaves room for: AValueOf(i) shown as
+// ATextOf(i), each asked only for a value listed, in ascending positions.
+void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, size_t APositions,
+                      const std::function<Variant(size_t)>& AValueOf, const std::function<String(size_t)>& ATextOf);
+// Appends the first met of each distinct text of ATexts, as a list ordered
+// by its texts shows them; AValueOf(i) is asked only for a value listed.
+void cxAddFirstOfEachText(TcxFilterValueList& AList, const std::vector<String>& ATexts,
+                          const std::function<Variant(size_t)>& AValueOf);
+
+// Sorts ARows ascending by key, stably; ASpare is room that may grow.
+void cxRadixSortRows(std::vector<TcxFilterValueRoom::TKeyRow>& ARows, std::vector<TcxFilterValueRoom::TKeyRow>& ASpare);
