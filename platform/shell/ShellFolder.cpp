@@ -57,13 +57,15 @@ IMalloc& Allocator()
 std::vector<String> Components(LPCITEMIDLIST List)
 {
     std::vector<String> parts;
-    if (!List) return parts;
-    const auto* p = reinterpret_cast<const uint8_t*>(List);
-    for (uint16_t cb; (std::memcpy(&cb, p, 2), cb) != 0; p += cb) {
-        assert(cb >= 2 && "an item holds at least its count");
-        parts.emplace_back(reinterpret_cast<const char*>(p + 2), cb - 2);
-    }
+    ForEachComponent(List, [&parts](std::string_view Part) { parts.emplace_back(Part); });
     return parts;
+}
+
+std::string_view LastComponent(LPCITEMIDLIST List)
+{
+    std::string_view last;
+    ForEachComponent(List, [&last](std::string_view Part) { last = Part; });
+    return last;
 }
 
 LPITEMIDLIST MakeList(const std::vector<String>& Parts)
@@ -386,14 +388,13 @@ public:
     HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, SHGDNF Flags, STRRET* Name) override
     {
         if (!Name) return E_INVALIDARG;
-        std::vector<String> below = Components(Item);
         String text;
         if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER))
             text = PathOf(Item);
-        else if (below.empty())
+        else if (const std::string_view last = LastComponent(Item); !last.data())
             text = parts_.empty() ? String("/") : parts_.back();
         else
-            text = below.back();
+            text = last;
         Name->uType = STRRET_WSTR;
         Name->pOleStr = AllocText(text);
         return S_OK;
@@ -418,18 +419,23 @@ public:
 
 private:
     String Child(const String& Name) const { return path_ == "/" ? "/" + Name : path_ + "/" + Name; }
+    // The folder's path and the item's components, read in place: listing a
+    // large folder asks this of every item.
     String PathOf(LPCITEMIDLIST Item) const
     {
-        std::vector<String> parts = parts_;
-        for (String& s : Components(Item)) parts.push_back(std::move(s));
-        return JoinPath(parts);
+        String path = parts_.empty() ? String() : path_;
+        ForEachComponent(Item, [&path](std::string_view Part) {
+            path += '/';
+            path += Part;
+        });
+        return path.empty() ? String("/") : path;
     }
 
     // The rights (two access calls) only when asked for: listing a large
     // folder asks for the folder bit alone.
     HRESULT AttributesOf(LPCITEMIDLIST Item, SFGAOF Asked, SFGAOF& Attrs) const
     {
-        std::vector<String> below = Components(Item);
+        const std::string_view last = LastComponent(Item);
         const String full = PathOf(Item);
         struct stat st, lst;
         if (lstat(full.c_str(), &lst) != 0) return FailErrno(full, errno);
@@ -438,10 +444,9 @@ private:
         Attrs = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK;
         if (folder) Attrs |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
         if (link) Attrs |= SFGAO_LINK;
-        if (!below.empty() && below.back()[0] == '.') Attrs |= SFGAO_HIDDEN;
-        const String parent = full.substr(0, std::max<size_t>(1, full.rfind('/')));
-        if ((Asked & (SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE)) && !below.empty() &&
-            access(parent.c_str(), W_OK) == 0)
+        if (!last.empty() && last[0] == '.') Attrs |= SFGAO_HIDDEN;
+        if ((Asked & (SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE)) && last.data() &&
+            access(full.substr(0, std::max<size_t>(1, full.rfind('/'))).c_str(), W_OK) == 0)
             Attrs |= SFGAO_CANRENAME | SFGAO_CANMOVE | SFGAO_CANDELETE;
         if ((Asked & SFGAO_READONLY) && access(full.c_str(), W_OK) != 0) Attrs |= SFGAO_READONLY;
         return S_OK;

@@ -3,6 +3,8 @@
 // of failures, and the folder objects.
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,19 @@ namespace shellns {
 
 IMalloc& Allocator();
 std::vector<String> Components(LPCITEMIDLIST List);
+// Calls F with each component of the list, read in place.
+template <typename F>
+void ForEachComponent(LPCITEMIDLIST List, F&& Each)
+{
+    if (!List) return;
+    const auto* p = reinterpret_cast<const uint8_t*>(List);
+    for (uint16_t cb; (std::memcpy(&cb, p, 2), cb) != 0; p += cb) {
+        assert(cb >= 2 && "an item holds at least its count");
+        Each(std::string_view(reinterpret_cast<const char*>(p + 2), cb - 2u));
+    }
+}
+// The last component in place; a view without data for an empty list.
+std::string_view LastComponent(LPCITEMIDLIST List);
 LPITEMIDLIST MakeList(const std::vector<String>& Parts);
 String JoinPath(const std::vector<String>& Parts);
 bool SplitPath(const String& Path, std::vector<String>& Parts);

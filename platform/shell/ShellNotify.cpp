@@ -25,48 +25,48 @@ constexpr UINT_PTR kBatchTimer = 1;
 
 // One registration: its inotify descriptor and the hidden window that the
 // queue wakes when the descriptor has events. While events come, the client
-// hears at most once per period; the timer brings the last batch.
+// hears at most once per period; the timer brings the last batch. While the
+// timer runs the descriptor is not watched: a burst of events (thousands of
+// files made at once) wakes the thread once a period, not once an event.
 struct Registration {
     int fd = -1;
     HWND window = nullptr;
     HWND client = nullptr;
     UINT message = 0;
-    bool pending = false;    // events came since the client last heard
-    bool timing = false;     // the batch timer runs
+    bool timing = false;     // the batch timer runs; the descriptor waits for it
     ~Registration()
     {
         if (window && IsWindow(window)) DestroyWindow(window);
         if (fd >= 0) close(fd);
     }
 
-    void Drain()
+    // True when any event was read.
+    bool Drain()
     {
         alignas(inotify_event) char buf[8192];
-        while (read(fd, buf, sizeof buf) > 0) {
-        }
+        bool any = false;
+        while (read(fd, buf, sizeof buf) > 0) any = true;
+        return any;
     }
     void Tell() { PostMessage(client, message, 0, 0); }
     void EventsCame()
     {
         Drain();
-        if (timing) {
-            pending = true;   // the timer tells at its next tick
-            return;
-        }
+        if (timing) return;   // the tick reads what came meanwhile
         Tell();
         timing = true;
         SetTimer(window, kBatchTimer, kShellNotifyPeriod);
     }
     void Tick()
     {
-        if (pending) {
-            pending = false;
+        if (Drain()) {
             Tell();
             return;
         }
         timing = false;
         KillTimer(window, kBatchTimer);
     }
+    std::vector<int> Watched() const { return timing ? std::vector<int>{} : std::vector<int>{fd}; }
 };
 
 struct Registry {
@@ -126,8 +126,7 @@ ULONG SHChangeNotifyRegister(HWND Window, int, LONG, UINT Message, int Count, co
         }
         return DefWindowProc(h, msg, w, l);
     });
-    const int fd = r->fd;
-    WatchDescriptors(r->window, kReadable, [fd] { return std::vector<int>{fd}; });
+    WatchDescriptors(r->window, kReadable, [r] { return r->Watched(); });
     Registry& all = Registrations();
     const ULONG id = all.next++;
     all.live[id] = std::move(reg);

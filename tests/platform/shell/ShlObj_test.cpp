@@ -341,9 +341,13 @@ TEST_F(ShellTest, ChangesAreBatchedOnTheVirtualClock)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ProcessPendingMessages();
     };
+    const size_t watched = WatchedDescriptors().size();
     ASSERT_EQ(mkdir(dir.File("新建").c_str(), 0755), 0);
     settle();
     EXPECT_EQ(told, 1);   // the first change is told at once
+    // Until the batch ends the descriptor does not wake the thread: the
+    // timer reads what comes meanwhile.
+    EXPECT_EQ(WatchedDescriptors().size(), watched - 1);
     for (int i = 0; i < 5; ++i) {
         WriteFileBytes(dir.File("f" + std::to_string(i)), "1");
         settle();
@@ -356,6 +360,7 @@ TEST_F(ShellTest, ChangesAreBatchedOnTheVirtualClock)
     EXPECT_EQ(told, during + 1);   // the trailing batch
     RunFor(5 * kShellNotifyPeriod);
     EXPECT_EQ(told, during + 1);   // and then quiet: the timer stopped
+    EXPECT_EQ(WatchedDescriptors().size(), watched);   // and the descriptor wakes the thread again
 
     EXPECT_TRUE(SHChangeNotifyDeregister(id));
     EXPECT_FALSE(SHChangeNotifyDeregister(id));

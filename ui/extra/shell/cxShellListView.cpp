@@ -32,7 +32,7 @@ TcxShellListViewProducer::~TcxShellListViewProducer() { ClearItems(); }
 bool TcxShellListViewProducer::AcceptsFolder(TcxShellItemInfo* Item)
 {
     bool canAdd = true;
-    if (FListView->OnAddFolderHook) FListView->OnAddFolderHook(FListView, Item->GetItemFolder(), canAdd);
+    if (FListView->OnAddFolderHook) FListView->OnAddFolderHook(FListView, Item, canAdd);
     return canAdd;
 }
 
@@ -681,8 +681,8 @@ TcxCustomShellListView::TcxCustomShellListView(TComponent* AOwner) : TcxContaine
     FInnerListView->OnBeforeNavigationHook = [this](TObject*, LPCITEMIDLIST List, const String&) {
         if (OnBeforeNavigation) OnBeforeNavigation(this, List);
     };
-    FInnerListView->OnAddFolderHook = [this](TObject*, TcxShellFolder* Folder, bool& CanAdd) {
-        if (OnAddFolder) OnAddFolder(this, Folder, CanAdd);
+    FInnerListView->OnAddFolderHook = [this](TObject*, TcxShellItemInfo* Item, bool& CanAdd) {
+        if (OnAddFolder) OnAddFolder(this, Item->GetItemFolder(), CanAdd);
     };
     FInnerListView->OnChangeHook = [this](TObject*, TListItem* Item, TItemChange Change) {
         if (OnChange) OnChange(this, Item, Change);

@@ -21,6 +21,9 @@ using TcxBeforeNavigationEvent = std::function<void(TObject* Sender, LPCITEMIDLI
 using TcxCurrentFolderChangedEvent = std::function<void(TObject* Sender)>;
 using TcxShellAddFolderEvent = std::function<void(TObject* Sender, TcxShellFolder* AFolder, bool& ACanAdd)>;
 using TcxBeforeNavigationHook = std::function<void(TObject* Sender, LPCITEMIDLIST List, const String& ParsingName)>;
+// The inner list's add-folder hook hears the item: its folder object is made
+// only for a listener that asks for it, not for every item of a large folder.
+using TcxShellAddItemHook = std::function<void(TObject* Sender, TcxShellItemInfo* Item, bool& ACanAdd)>;
 
 class TcxShellListViewProducer : public TcxCustomItemProducer {
 public:
@@ -120,7 +123,7 @@ public:
 
     TcxBeforeNavigationHook OnBeforeNavigationHook;
     TNotifyEvent OnRootChanged;
-    TcxShellAddFolderEvent OnAddFolderHook;
+    TcxShellAddItemHook OnAddFolderHook;
 
 protected:
     void OwnerDataFetch(TListItem* Item, TItemRequest Request) override;

@@ -171,6 +171,37 @@ TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
     EXPECT_EQ(Captions(v).size(), 4u);
 }
 
+// The application's add-folder event hears every named item with its folder
+// object and may refuse it; without a listener no item makes a folder object
+// (a large folder would bind a folder per item).
+TEST_F(ShellListViewTest, TheAddFolderEventHearsEachItemAndMayRefuseIt)
+{
+    TcxShellListView* plain = Chooser();
+    TcxShellListViewProducer* producer = plain->GetInnerListView()->GetProducer();
+    ASSERT_EQ(producer->GetItemCount(), 4);
+    for (int i = 0; i < producer->GetItemCount(); ++i)
+        EXPECT_EQ(producer->GetItem(i)->ItemFolder, nullptr) << producer->GetItem(i)->Name;
+
+    auto* v = new TcxShellListView(form);
+    std::vector<String> heard;
+    v->OnAddFolder = [&](TObject* Sender, TcxShellFolder* Folder, bool& CanAdd) {
+        EXPECT_EQ(Sender, v);
+        EXPECT_TRUE(CanAdd);
+        heard.push_back(Folder->GetPathName());
+        CanAdd = Folder->GetPathName() != dir.File("工程 A");
+    };
+    v->GetOptions()->ShowNonFolders = false;
+    v->GetRoot()->SetBrowseFolder(bfCustomPath);
+    v->GetRoot()->SetCustomPath(dir.Path());
+    v->SetParent(form);
+    ProcessPendingMessages();
+    std::sort(heard.begin(), heard.end());
+    std::vector<String> want{dir.File("一号工程"), dir.File("东滩剖面2024"), dir.File("工程 A"), dir.File("链接到一号")};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(heard, want);
+    EXPECT_EQ(Captions(v), (std::vector<String>{"一号工程", "东滩剖面2024", "链接到一号"}));
+}
+
 TEST_F(ShellListViewTest, TheListFollowsAnotherProcessAndF5KeepsTheSelection)
 {
     TcxShellListView* v = Chooser();
