@@ -1,6 +1,7 @@
 // The list box: items, selection, scrolling by TopIndex, owner drawing through
 // the parent's WM_DRAWITEM and its CN_DRAWITEM reflection.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/controls/StdCtrls.h"
@@ -8,6 +9,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/Input.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Region.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/Text.h"
 
@@ -234,9 +237,26 @@ void TCustomListBox::SetTopIndex(int Value)
     Value = std::clamp(Value, 0, std::max(0, GetCount() - (fixed ? PageRows() : 1)));
     if (FColumns > 0) Value -= Value % RowsPerColumn();
     if (FTopIndex == Value) return;
+    const int rowsMoved = FTopIndex - Value;
     FTopIndex = Value;
     UpdateScrollBars();
-    Invalidate();
+    // Rows of one height in one column move their pixels, so that only the
+    // rows coming into view are drawn; anything else is drawn whole.
+    const int b = Border();
+    const TRect client = GetClientRect();
+    const RECT area{b, b, client.right - b, client.bottom - b};
+    if (FColumns == 0 && FStyle != lbOwnerDrawVariable && FRedraw && HandleAllocated() && FItemHeight > 0 &&
+        std::abs(rowsMoved) < (area.bottom - area.top) / FItemHeight) {
+        ScrollWindowEx(GetHandle(), 0, rowsMoved * FItemHeight, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+        // The focus rectangle's dots keep their place on the screen: its row
+        // is drawn again where it went.
+        if (GetCount() > 0) {
+            const RECT caret = ItemRect(std::max(GetCaretIndex(), 0));
+            if (caret.bottom > area.top && caret.top < area.bottom) InvalidateRect(GetHandle(), &caret, false);
+        }
+    } else {
+        Invalidate();
+    }
 }
 
 bool TCustomListBox::GetSelected(int Index) const
@@ -399,6 +419,11 @@ void TCustomListBox::Paint()
     const int b = Border();
     if (b) DrawEdge(c->GetHandle(), &r, EDGE_SUNKEN, BF_RECT);
     HDC dc = c->GetHandle();
+    // Only the rows inside what is to be painted are drawn (a scroll paints
+    // the rows it brought into view).
+    RECT box = r;
+    const int clip = GetClipBox(dc, &box);
+    if (clip == RGN_ERROR) box = r;
     int saved = SaveDC(dc);
     IntersectClipRect(dc, b, b, r.right - b, r.bottom - b);
     bool focused = Focused();
@@ -408,6 +433,8 @@ void TCustomListBox::Paint()
     for (int i = FTopIndex; i < std::min(GetCount(), last); ++i) {
         TRect ir = ItemRect(i);
         if (FColumns == 0 && ir.top >= r.bottom) break;
+        if (clip == NULLREGION || ir.bottom <= box.top || ir.top >= box.bottom || ir.right <= box.left || ir.left >= box.right)
+            continue;
         const bool selected = IsSelectedItem(i);
         UINT st = 0;
         if (selected) st |= ODS_SELECTED;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
 #include "platform/win/WindowScrollBars.h"
@@ -54,9 +55,13 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw)
         w->ScrollDisabled[bar] = false;
         ShowScrollBar(hwnd, bar, needed);
     }
-    if (redraw && (w = Find(hwnd)) && (w->Style & StyleBitOf(bar)))
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Only the bar is drawn again: a bar that came or went has changed the
+    // client area already (ShowScrollBar), and the client keeps its pixels,
+    // so a window that scrolls them paints only what came into view.
+    if (redraw && (w = Find(hwnd)) && (w->Style & StyleBitOf(bar))) {
+        const RECT none{0, 0, 0, 0};
+        RedrawWindow(hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    }
     return pos;
 }
 

@@ -214,6 +214,50 @@ TEST_F(ListBoxTest, TheVerticalBarFollowsTheItemsAndMovesTheList)
     EXPECT_EQ(list->ItemRect(0).Width(), 116);
 }
 
+// Scrolling by fewer rows than the list shows moves the rows' pixels and
+// draws only the rows that came into view; a longer jump draws every row.
+TEST_F(ListBoxTest, AShortScrollDrawsOnlyTheRowsThatComeIntoView)
+{
+    auto colourOf = [](int index) { return RGB(static_cast<BYTE>(index * 2), 100, static_cast<BYTE>(255 - index)); };
+    list->OnDrawItem = [&](TWinControl*, int index, TRect r, TOwnerDrawState) {
+        drawn.push_back(index);
+        list->GetCanvas()->GetBrush()->SetColor(static_cast<TColor>(colourOf(index)));
+        list->GetCanvas()->FillRect(r);
+    };
+    list->GetItems()->BeginUpdate();
+    for (int i = 6; i < 100; ++i) list->GetItems()->Add("item " + std::to_string(i));
+    list->GetItems()->EndUpdate();
+    ProcessPendingMessages();
+    struct Step {
+        const char* name;
+        int top;
+        std::vector<int> drawn;
+    };
+    // Four rows of 20 show inside the border; a full repaint also draws the
+    // row hidden under the bottom edge. The caret row (0, out of view at
+    // first) is drawn again where it goes, for its focus rectangle.
+    const Step steps[] = {{"one down", 1, {4}},
+                          {"three down", 4, {5, 6, 7}},
+                          {"two up", 2, {2, 3}},
+                          {"a page down", 6, {6, 7, 8, 9, 10}},
+                          {"far", 50, {50, 51, 52, 53, 54}}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        drawn.clear();
+        list->SetTopIndex(st.top);
+        UpdateWindow(list->GetHandle());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, st.drawn);
+        // Every row shows as a full repaint would draw it.
+        for (int row = 0; row < 4; ++row)
+            for (int x : {2, 60, 100})
+                EXPECT_EQ(GetScreenPixel(list->GetHandle(), x, 2 + row * 20 + (row % 2 ? 1 : 18)),
+                          colourOf(st.top + row))
+                    << "row " << row << " x " << x;
+        EXPECT_EQ(BarOf(list, SB_VERT).nPos, st.top);
+    }
+}
+
 // The user works the list's own bar with the mouse: its arrow and its thumb
 // move the list.
 TEST_F(ListBoxTest, TheMouseOnTheListsBarMovesTheList)

@@ -1,5 +1,6 @@
 // A window's own scroll bars worked with the mouse on the virtual clock, and
 // drawn.
+#include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/SysColors.h"
@@ -151,7 +152,7 @@ TEST_F(WindowScrollBarsTest, TheDraggedThumbFollowsThePointer)
 }
 
 // The arrows, the checked track and the raised thumb where the position
-// puts it; a held page area shows dark.
+// puts it, drawn again without the client; a held page area shows dark.
 TEST_F(WindowScrollBarsTest, TheBarIsDrawnWithItsThumbWhereThePositionPutsIt)
 {
     auto at = [this](int x, int y) { return GetScreenPixel(top, 10 + x, 10 + y); };
@@ -159,6 +160,9 @@ TEST_F(WindowScrollBarsTest, TheBarIsDrawnWithItsThumbWhereThePositionPutsIt)
     for (int pos : {0, 45, 90}) {
         SCOPED_TRACE(pos);
         SetScrollPos(w, SB_VERT, pos, true);
+        // Only the bar is drawn again: the client keeps its pixels.
+        RECT update;
+        EXPECT_FALSE(GetUpdateRect(w, &update, false));
         ProcessPendingMessages();
         const int thumb = 16 + 60 * pos / 90;
         // The thumb's last row is its dark outline; its middle is face.
