@@ -57,12 +57,18 @@ void CheckListPaint(benchmark::State& state)
     for (auto _ : state) l->Repaint();
 }
 
+// The top item of the next one-item scroll: down from the middle and back to
+// it before the list's end, so that every round scrolls (both sides wrap alike).
+int NextTop(int Top) { return Top + 1 < ItemCount - 100 ? Top + 1 : ItemCount / 2; }
+
 void CheckListScroll(benchmark::State& state)
 {
     TRzCheckList* l = Env().List;
     int top = ItemCount / 2;
+    l->SetTopIndex(top);
+    l->Update();
     for (auto _ : state) {
-        l->SetTopIndex(++top);
+        l->SetTopIndex(top = NextTop(top));
         l->Update();
     }
 }
@@ -128,7 +134,7 @@ void PlainPaint(benchmark::State& state)
 void PlainScroll(benchmark::State& state)
 {
     int top = ItemCount / 2;
-    for (auto _ : state) PlainDrawing().Draw(++top);
+    for (auto _ : state) PlainDrawing().Draw(top = NextTop(top));
 }
 
 void PrintRatios(benchsupport::TTimes& times)

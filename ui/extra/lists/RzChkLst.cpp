@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
+#include <tuple>
+#include <typeinfo>
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -227,6 +230,13 @@ TRzCheckList::TRzCheckList(TComponent* AOwner)
 
 TRzCheckList::~TRzCheckList() = default;
 
+struct TRzCheckList::TComposedGlyphs {
+    // State, item enabled, focused, size, then the colours (as RGB) that
+    // reach the glyph: fills, mark, frame, disabled, transparent, the list's.
+    using Key = std::tuple<int, bool, bool, int, int, TColor, TColor, TColor, TColor, TColor, TColor, TColor>;
+    std::map<Key, std::unique_ptr<TBitmap>> Bitmaps;
+};
+
 void TRzCheckList::CheckPacketIndex(int Index) const { (void)FItems->PacketAt(Index); }
 
 TCheckBoxState TRzCheckList::GetItemState(int Index) const { return FItems->PacketAt(Index).State; }
@@ -428,16 +438,49 @@ void TRzCheckList::GetCheckGlyph(int Index, TBitmap* Bitmap)
                      p.Enabled ? fclNormal : fclDisabled);
 }
 
+// The glyph of the plain look composed on the list's colour, drawn once per
+// kind; nullptr where the glyph comes from elsewhere (custom glyphs, the
+// visual style, a class of its own drawing it).
+TBitmap* TRzCheckList::ComposedGlyph(int Index)
+{
+    if (FUseCustomGlyphs || VisualStylesActive() || typeid(*this) != typeid(TRzCheckList)) return nullptr;
+    const TPacket& p = FItems->PacketAt(Index);
+    const TComposedGlyphs::Key key{static_cast<int>(p.State), p.Enabled, Focused(), FGlyphWidth, FGlyphHeight,
+                                   ColorToRGB(FItemFillColor), ColorToRGB(FItemFocusColor), ColorToRGB(FHighlightColor),
+                                   ColorToRGB(FItemFrameColor), ColorToRGB(GetDisabledColor()),
+                                   ColorToRGB(FTransparentColor), ColorToRGB(GetColor())};
+    if (!FComposedGlyphs) FComposedGlyphs = std::make_unique<TComposedGlyphs>();
+    auto& bitmaps = FComposedGlyphs->Bitmaps;
+    if (auto found = bitmaps.find(key); found != bitmaps.end()) return found->second.get();
+    // Colours that keep changing must not grow it without end.
+    if (bitmaps.size() >= 64) bitmaps.clear();
+    TBitmap glyph;
+    GetCheckGlyph(Index, &glyph);
+    glyph.SetTransparentColor(FTransparentColor);
+    glyph.SetTransparent(true);
+    auto composed = std::make_unique<TBitmap>();
+    composed->SetSize(FGlyphWidth, FGlyphHeight);
+    composed->GetCanvas()->GetBrush()->SetColor(GetColor());
+    composed->GetCanvas()->FillRect(Rect(0, 0, FGlyphWidth, FGlyphHeight));
+    composed->GetCanvas()->Draw(0, 0, &glyph);
+    return bitmaps.emplace(key, std::move(composed)).first->second.get();
+}
+
 void TRzCheckList::DoDrawItem(int Index, TRect Rect, TOwnerDrawState State)
 {
     if (FDrawingSuppressed) return;
     TCanvas* c = GetCanvas();
     c->FillRect(Rect);
-    TBitmap glyph;
-    GetCheckGlyph(Index, &glyph);
-    glyph.SetTransparentColor(FTransparentColor);
-    glyph.SetTransparent(true);
-    c->Draw(Rect.left - FGlyphWidth - 4, Rect.top + (GetItemHeight() - FGlyphHeight) / 2, &glyph);
+    const int glyphX = Rect.left - FGlyphWidth - 4, glyphY = Rect.top + (GetItemHeight() - FGlyphHeight) / 2;
+    if (TBitmap* composed = ComposedGlyph(Index)) {
+        c->Draw(glyphX, glyphY, composed);
+    } else {
+        TBitmap glyph;
+        GetCheckGlyph(Index, &glyph);
+        glyph.SetTransparentColor(FTransparentColor);
+        glyph.SetTransparent(true);
+        c->Draw(glyphX, glyphY, &glyph);
+    }
     if (!GetItemEnabled(Index) || !GetEnabled())
         c->GetFont()->SetColor(GetColor() == clBtnShadow ? clBtnFace : clBtnShadow);
     HDC dc = c->GetHandle();

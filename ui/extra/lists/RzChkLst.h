@@ -139,4 +139,9 @@ private:
     TColor FItemFrameColor = clBtnShadow;
     int FPressedIndex = -1;
     bool FPressing = false;
+    // The plain look's check boxes, composed on the list's colour, by what
+    // decides their pixels: a long list draws only a handful of different ones.
+    struct TComposedGlyphs;
+    std::unique_ptr<TComposedGlyphs> FComposedGlyphs;
+    TBitmap* ComposedGlyph(int Index);
 };

@@ -87,6 +87,79 @@ TEST_F(RzCheckListTest, FlatCheckBoxesWithoutAVisualStyle)
     EXPECT_FALSE(list->GetItemEnabled(2));
 }
 
+// The check boxes of one kind are drawn once and kept: a colour, focus or
+// state that changes draws them anew, never the kept picture.
+TEST_F(RzCheckListTest, MarksFollowTheirColoursFocusAndStates)
+{
+    const TPoint g = Glyph(0);
+    // Column 0 of the mark: its first pixel three rows down from inner top + 4.
+    auto markPixel = [&](int item) { return Pixel(g.x + 1 + 2, Glyph(item).y + 1 + 4); };
+    auto fillPixel = [&](int item) { return Pixel(g.x + 1 + 2, Glyph(item).y + 2); };
+    EXPECT_EQ(markPixel(0), ColorToRGB(clHotLight));
+    list->SetHighlightColor(clRed);
+    list->Repaint();
+    EXPECT_EQ(markPixel(0), ColorToRGB(clRed));
+    // The box fills with ItemFocusColor while the list has the focus.
+    auto* other = new TRzCheckList(form);
+    other->SetParent(form);
+    other->SetBounds(0, 150, 100, 40);
+    list->SetItemFillColor(clYellow);
+    list->SetItemFocusColor(clAqua);
+    list->SetFocus();
+    ProcessPendingMessages();
+    list->Repaint();
+    EXPECT_EQ(fillPixel(1), ColorToRGB(clAqua));
+    other->SetFocus();
+    ProcessPendingMessages();
+    list->Repaint();
+    EXPECT_EQ(fillPixel(1), ColorToRGB(clYellow));
+    list->SetItemChecked(1, true);
+    ProcessPendingMessages();
+    EXPECT_EQ(markPixel(1), ColorToRGB(clRed));
+    // A system colour is followed when the scheme changes it.
+    list->SetHighlightColor(clHotLight);
+    list->Repaint();
+    const int index = COLOR_HOTLIGHT;
+    const COLORREF green = RGB(0, 128, 0);
+    SetSysColors(1, &index, &green);
+    list->Repaint();
+    EXPECT_EQ(markPixel(0), RGB(0, 128, 0));
+}
+
+// A list scrolled a row at a time shows what a full repaint shows: rows,
+// marks and the frame.
+TEST_F(RzCheckListTest, AScrolledListShowsWhatAFullRepaintShows)
+{
+    list->SetColumns(0);
+    for (int i = 3; i < 40; ++i) {
+        list->GetItems()->Add("剖面字段" + std::to_string(i));
+        list->SetItemState(i, static_cast<TCheckBoxState>(i % 3));
+        list->SetItemEnabled(i, i % 4 != 0);
+    }
+    list->SetItemIndex(5);
+    ProcessPendingMessages();
+    auto shown = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 360; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    for (int top : {1, 2, 5, 4, 20}) {
+        SCOPED_TRACE(top);
+        list->SetTopIndex(top);
+        list->Update();
+        const std::vector<COLORREF> scrolled = shown();
+        list->Repaint();
+        const std::vector<COLORREF> full = shown();
+        int differ = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (full[i] != scrolled[i] && differ++ < 5)
+                ADD_FAILURE() << "pixel " << i % 360 << "," << i / 360 << " scrolled " << std::hex << scrolled[i]
+                              << " full " << full[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(RzCheckListTest, AVisualStyleDrawsTheButtonClassCheckBox)
 {
     SetThemeProviderState(TThemeProviderState::Blue);
