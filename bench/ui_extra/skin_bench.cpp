@@ -1,7 +1,8 @@
 // A skin file of 2 MB (a large button picture, the caption strip and the
-// colours) loaded by a file theme and its panel painted, against reading the
-// same file into memory, decoding the strip picture and blitting it as the
-// panel does, in the same run.
+// colours) loaded by a file theme, whose panel takes it and paints itself,
+// against reading the same file into memory, decoding the strip picture and
+// drawing what the panel shows (frame, strip, caption, button) in the same
+// run.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/ResourceBitmaps.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
@@ -91,6 +93,12 @@ struct Environment {
         Panel->SetBounds(0, 0, Width, Height);
         Panel->SetCaption("探孔基本数据");
         Form->Show();
+        // The panel takes its elements from the theme: loading a file there
+        // applies it to the panel, which paints at once.
+        Theme->SetThemeFile(Folder + "b.skn");
+        Panel->SetFileTheme(Theme);
+        Panel->SetUIStyle(FromThemeFile);
+        LoadBitmapFromResourceName(Button, "PANEL_BUTTON");
     }
     ~Environment()
     {
@@ -102,6 +110,9 @@ struct Environment {
     TForm* Form = nullptr;
     TsuiFileTheme* Theme = nullptr;
     TsuiPanel* Panel = nullptr;
+    // The panel button's four frames, as the plain drawing keeps them (kept
+    // to the end of the process, as the controls are).
+    TBitmap* Button = new TBitmap;
 };
 Environment& Env()
 {
@@ -117,9 +128,6 @@ void LoadAndPaint(benchmark::State& state)
         // Two files in turn: the same name again would not be read again.
         e.Theme->SetThemeFile(e.Folder + (second ? "b.skn" : "a.skn"));
         second = !second;
-        e.Panel->SetFileTheme(e.Theme);
-        e.Panel->SetUIStyle(FromThemeFile);
-        e.Panel->Repaint();
     }
 }
 
@@ -149,6 +157,14 @@ void ReadAndBlit(benchmark::State& state)
         c->GetBrush()->SetColor(clWhite);
         c->Rectangle(Rect(0, 0, Width, Height));
         c->StretchDraw(Rect(1, 0, Width - 1, strip.GetHeight()), &strip);
+        c->SetFont(e.Panel->GetFont());
+        c->GetFont()->SetColor(clWhite);
+        c->GetBrush()->SetStyle(bsClear);
+        RECT text = Rect(10, 0, Width, strip.GetHeight());
+        DrawText(c->GetHandle(), "探孔基本数据", &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        c->GetBrush()->SetStyle(bsSolid);
+        const int w = e.Button->GetWidth() / 4, h = e.Button->GetHeight();
+        c->CopyRect(Bounds(Width - w - 4, 4, w, h), e.Button->GetCanvas(), Bounds(0, 0, w, h));
         e.Panel->GetCanvas()->Draw(0, 0, &target);
         benchmark::DoNotOptimize(bytes.data());
     }

@@ -178,8 +178,12 @@ TRect TsuiPanel::ButtonHitRect(int ButtonWidth, int ButtonHeight) const
 
 void TsuiPanel::PaintButton(TCanvas* Canvas)
 {
-    TBitmap strip;
-    LoadBitmapFromResourceName(&strip, kPanelButton);
+    if (!FButtonStrip) {
+        auto strip = std::make_unique<TBitmap>();
+        LoadBitmapFromResourceName(strip.get(), kPanelButton);
+        FButtonStrip = std::move(strip);
+    }
+    TBitmap& strip = *FButtonStrip;
     const int w = strip.GetWidth() / kPanelButtonFrames, h = strip.GetHeight();
     POINT screen{};
     GetCursorPos(&screen);

@@ -78,4 +78,7 @@ private:
     bool FApplyingTheme = false;
     TColor FCaptionFontColor = clWhite;
     std::unique_ptr<TTimer> FTimer;
+    // The button's four frames, read from the program's resources at the
+    // first paint: every repaint and every move of the mouse draws one.
+    std::unique_ptr<TBitmap> FButtonStrip;
 };

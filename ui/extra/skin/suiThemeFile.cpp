@@ -81,15 +81,16 @@ bool IsValidSkinFile(const String& Path)
 
 // ---- TsuiThemeFileReader -------------------------------------------------------------
 
-TsuiThemeFileReader::TsuiThemeFileReader(const String& Path) { Load(ReadWholeFile(Path), Path); }
+TsuiThemeFileReader::TsuiThemeFileReader(const String& Path) : bytes_(ReadWholeFile(Path)) { Load(Path); }
 
-TsuiThemeFileReader::TsuiThemeFileReader(const std::string& Bytes, const String& Name) { Load(Bytes, Name); }
+TsuiThemeFileReader::TsuiThemeFileReader(const std::string& Bytes, const String& Name) : bytes_(Bytes) { Load(Name); }
 
 // Every offset and size is checked against the bytes the file holds before
 // anything is read or kept, so a damaged file is refused whole instead of
 // looping on a stale entry or copying past its end.
-void TsuiThemeFileReader::Load(const std::string& B, const String& File)
+void TsuiThemeFileReader::Load(const String& File)
 {
+    const std::string& B = bytes_;
     const size_t size = B.size();
     if (size < 16 || !HasMagic(B.data(), size)) Refuse(File, "no skin header at offset 0");
     const int32_t headerLength = ReadInt32(B, 12);
@@ -119,7 +120,7 @@ void TsuiThemeFileReader::Load(const std::string& B, const String& File)
             const std::string key = KeyOf(name);
             const size_t d = static_cast<size_t>(dataAt);
             switch (type) {
-            case etImage: images_.try_emplace(key, B, d, static_cast<size_t>(dataSize)); break;
+            case etImage: images_.try_emplace(key, std::string_view(B).substr(d, static_cast<size_t>(dataSize))); break;
             case etInteger: integers_.try_emplace(key, ReadInt32(B, d)); break;
             case etBool: bools_.try_emplace(key, B[d] != 0); break;
             case etText: texts_.try_emplace(key, B, d, static_cast<size_t>(dataSize)); break;
@@ -129,10 +130,10 @@ void TsuiThemeFileReader::Load(const std::string& B, const String& File)
     }
 }
 
-const std::string* TsuiThemeFileReader::GetImage(const String& Name) const
+std::string_view TsuiThemeFileReader::GetImage(const String& Name) const
 {
     auto it = images_.find(KeyOf(Name));
-    return it == images_.end() ? nullptr : &it->second;
+    return it == images_.end() ? std::string_view() : it->second;
 }
 
 bool TsuiThemeFileReader::FindInteger(const String& Name, int& Value) const
@@ -182,10 +183,10 @@ bool TsuiFileThemeMgr::LoadFile(const String& Path)
 void TsuiFileThemeMgr::GetBitmap(int n, TGraphic* Graphic)
 {
     if (!FReader || !Graphic) return;
-    const std::string* bytes = FReader->GetImage(ElementOf(n).Key);
-    if (!bytes) return;
+    const std::string_view bytes = FReader->GetImage(ElementOf(n).Key);
+    if (!bytes.data()) return;
     TMemoryStream s;
-    s.Write(bytes->data(), static_cast<int>(bytes->size()));
+    s.Write(bytes.data(), static_cast<int>(bytes.size()));
     s.SetPosition(0);
     Graphic->LoadFromStream(&s);
 }

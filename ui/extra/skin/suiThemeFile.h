@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/classes/Classes.h"
@@ -30,9 +31,13 @@ public:
     explicit TsuiThemeFileReader(const String& Path);
     // The same over bytes already in memory; Name stands for the file in errors.
     TsuiThemeFileReader(const std::string& Bytes, const String& Name);
+    // The pictures are views into the reader's own bytes.
+    TsuiThemeFileReader(const TsuiThemeFileReader&) = delete;
+    TsuiThemeFileReader& operator=(const TsuiThemeFileReader&) = delete;
 
-    // The picture's bytes (a bitmap file image), nullptr when missing.
-    const std::string* GetImage(const String& Name) const;
+    // The picture's bytes (a bitmap file image) inside the file's; a view
+    // without data when missing.
+    std::string_view GetImage(const String& Name) const;
     // -1 when missing.
     int GetInteger(const String& Name) const;
     bool FindInteger(const String& Name, int& Value) const;
@@ -45,8 +50,10 @@ public:
     int IntegerCount() const { return static_cast<int>(integers_.size()); }
 
 private:
-    void Load(const std::string& Bytes, const String& Name);
-    std::unordered_map<std::string, std::string> images_;
+    void Load(const String& Name);
+    // The whole file: the pictures are read from it where they lie, not copied.
+    std::string bytes_;
+    std::unordered_map<std::string, std::string_view> images_;
     std::unordered_map<std::string, int> integers_;
     std::unordered_map<std::string, bool> bools_;
     std::unordered_map<std::string, std::string> texts_;

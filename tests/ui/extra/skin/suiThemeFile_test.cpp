@@ -40,7 +40,7 @@ TEST(SkinFileReader, ReadsEveryKindAndTheFirstOfTwoNames)
     EXPECT_TRUE(r.GetBool("buttontransparentbool"));
     EXPECT_FALSE(r.GetBool("Missing"));
     EXPECT_EQ(r.GetText("Author"), "某人");
-    ASSERT_NE(r.GetImage("SideChannelBarImage"), nullptr);
+    ASSERT_NE(r.GetImage("SideChannelBarImage").data(), nullptr);
     EXPECT_EQ(r.ImageCount(), 1);
     EXPECT_EQ(r.IntegerCount(), 3);   // the lower-case duplicate is not kept
 }
@@ -102,12 +102,12 @@ TEST(SkinFileReader, MutantsLoadOrAreRefusedCleanly)
                 const TsuiElement* e = SkinElement(n);
                 (void)r.GetInteger(e->Key);
                 (void)r.GetBool(e->Key);
-                if (const std::string* img = r.GetImage(e->Key)) {
-                    EXPECT_LE(img->size(), m.bytes.size()) << m.what;
+                if (const std::string_view img = r.GetImage(e->Key); img.data()) {
+                    EXPECT_LE(img.size(), m.bytes.size()) << m.what;
                     TsuiFileThemeMgr probe;   // pictures load through the bitmap reader
                     TBitmap b;
                     TMemoryStream s;
-                    s.Write(img->data(), static_cast<int>(img->size()));
+                    s.Write(img.data(), static_cast<int>(img.size()));
                     s.SetPosition(0);
                     try {
                         b.LoadFromStream(&s);
