@@ -822,7 +822,10 @@ void TcxCustomGridTableController::InvalidateSelection()
         GetGridView()->RequestLayoutChange();
         return;
     }
-    if (TcxCustomGridRecord* record = GetSelectedRecord(0)) record->Invalidate();
+    // A multi-select view may have nothing selected (a focus taken with no
+    // record clicked yet): only the focused record needs drawing then.
+    if (data->GetSelectedCount() == 1)
+        if (TcxCustomGridRecord* record = GetSelectedRecord(0)) record->Invalidate();
     InvalidateFocusedRecord();
 }
 

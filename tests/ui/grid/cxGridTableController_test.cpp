@@ -6,6 +6,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Messages.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/ModalHook.h"
 #include "tests/ui/grid/GridRowsTestSupport.h"
@@ -326,6 +327,23 @@ TEST_F(GridTableControllerTest, KeysSelectTheFocusedRecordARangeFromTheAnchorOrE
 
     Key('A', false, true);
     EXPECT_EQ(Selected().size(), kNames.size());
+}
+
+TEST_F(GridTableControllerTest, TheFocusComingBackWithNothingSelectedDrawsOnlyTheFocusedRecord)
+{
+    MultiSelect();
+    Controller()->ClearSelection();
+    ASSERT_EQ(Data()->GetSelectedCount(), 0);
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 210, 50, 20);
+    other->SetFocus();
+    ProcessPendingMessages();
+    ASSERT_FALSE(Site->Focused());
+    Site->SetFocus();
+    ProcessPendingMessages();
+    EXPECT_TRUE(Site->Focused());
+    EXPECT_EQ(Data()->GetSelectedCount(), 0);
 }
 
 // ---- incremental search ---------------------------------------------------------------------
