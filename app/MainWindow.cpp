@@ -385,19 +385,11 @@ void TfrmMain::BuildSectionView()
     chkPreviewSection->SetParent(suiPanel1);
     chkPreviewSection->SetBounds(6 + (k % kHeaderColumns) * (kHeaderTitleWidth + kHeaderTextWidth),
                                  kHeaderTop + (k / kHeaderColumns) * kHeaderRowHeight, kHeaderTitleWidth + 40, 17);
-    chkPreviewSection->SetCaption("剖面预览[&D]");
+    chkPreviewSection->SetCaption("剖面预览[&V]");
     chkPreviewSection->OnClick = [this](TObject* Sender) { chkPreviewSectionClick(Sender); };
     BuildPreview();
 
-    // The point grid's room: the grid's right-click menu is the window's popup.
-    cxGrid1 = new TPanel(this);
-    cxGrid1->SetName("cxGrid1");
-    cxGrid1->SetParent(cxTabSheet1);
-    cxGrid1->SetAlign(alClient);
-    cxGrid1->SetCaption("");
-    cxGrid1->SetBevelOuter(bvNone);
-    cxGrid1->SetColor(clWindow);
-    cxGrid1->SetPopupMenu(PopupMenu1);
+    BuildPointGrid();
 }
 
 void TfrmMain::BuildPreview()
@@ -452,7 +444,9 @@ void TfrmMain::ColumnMenuChanged()
         item->OnClick = [this, i, item](TObject*) {
             ToggleGridColumn(mnuListItems.at(i));
             item->SetChecked(mnuListItems.at(i).Checked);
+            ShowPointGridColumns();
         };
         ColumnMenu->Add(item);
     }
+    ShowPointGridColumns();
 }

@@ -43,6 +43,7 @@ class TChart;
 class TDataSource;
 class TcxGrid;
 class TcxGridDBTableView;
+class TcxGridDBColumn;
 enum class TLogLayout;
 
 // One command of a menu, navigation or popup item: the state the item
@@ -291,7 +292,9 @@ public:
     TcxTabSheet* cxTabSheet2 = nullptr;
     TcxTabSheet* cxTabSheet3 = nullptr;
     TPanel* suiPanel1 = nullptr;
-    TPanel* cxGrid1 = nullptr;                  // the point grid's room
+    TcxGrid* cxGrid1 = nullptr;                 // the point grid over GetPoint
+    TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
+    TDataSource* dsData = nullptr;              // GetPoint, for the point grid
     TCheckBox* chkPreviewSection = nullptr;
     TPanel* suiPanelPlot = nullptr;             // the preview, hidden at start
     TChart* DBChart1 = nullptr;
@@ -299,6 +302,16 @@ public:
     std::vector<TLabel*> HeaderLabels;          // in the order of the header's rows
     // The column menu shows mnuListItems again.
     void ColumnMenuChanged();
+    void BuildPointGrid();
+    // The point grid's column of a field of GetPoint.
+    TcxGridDBColumn* PointGridColumn(const String& FieldName) const;
+    // The point grid shows the columns ColumnVisible says.
+    void ShowPointGridColumns();
+    // The point grid's editors show the precision settings' formats.
+    void ShowPointGridFormats();
+    // SelectedPointIDs takes the rows the grid has selected.
+    void PointGridSelectionChanged();
+    void cxGrid1DBTableView1MemoPropertiesButtonClick(TObject* Sender, int AButtonIndex);
 
     // ==== Survey import, exports, legacy files, manual entry ================================
     // The import window's choices: the file and its layout (0 azimuth,

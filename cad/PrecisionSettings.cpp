@@ -37,6 +37,7 @@ void TfrmMain::SetJD()
 
 void TfrmMain::ApplyDisplayFormats()
 {
+    ShowPointGridFormats();
     if (!tableData->GetActive()) return;
     const std::pair<const char*, String> formats[] = {{"X", FormatXY},     {"Y", FormatXY},     {"H", FormatH},
                                                       {"Dist", FormatDist}, {"Space", FormatDist},

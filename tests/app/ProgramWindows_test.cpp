@@ -295,9 +295,9 @@ TEST_F(ProgramWindows, ThePreviewChartsThePointsAboveTheGrid)
     OpenProject("甲");
     TCheckBox* box = frmMain->chkPreviewSection;
     TPanel* panel = frmMain->suiPanelPlot;
-    EXPECT_EQ(box->GetCaption(), "剖面预览[&D]");
+    EXPECT_EQ(box->GetCaption(), "剖面预览[&V]");
     EXPECT_FALSE(panel->GetVisible());
-    // By the mouse, by the caption's Alt+D, and by Space on the focused box.
+    // By the mouse, by the caption's Alt+V (Alt+D is the menu 数据's), and by Space on the focused box.
     int clicks = 0;
     auto clickBox = [&] {
         switch (clicks++) {
@@ -306,7 +306,7 @@ TEST_F(ProgramWindows, ThePreviewChartsThePointsAboveTheGrid)
             Input::Click(TInputButton::Left, POINT{p.x, p.y});
             break;
         }
-        case 1: AltKey('D'); break;
+        case 1: AltKey('V'); break;
         default:
             box->SetFocus();
             Input::KeyPress(VK_SPACE);

@@ -11,6 +11,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/app/AppFixture.h"
+#include "ui/grid/cxGrid.h"
 #include "ui/startup/UserInterface.h"
 
 namespace apptest {

@@ -1,0 +1,269 @@
+// The point grid of the section view over GetPoint, driven by posted keys and
+// clicks: its columns and footer, editing the three editable cells, the
+// selection the delete commands work on, its popup menu, and the columns the
+// column menu hides staying hidden when the program is started again.
+#include "tests/app/WindowsFixture.h"
+#include "ui/data/cxDBData.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableViewInfo.h"
+
+namespace apptest {
+namespace {
+
+class PointGrid : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        OpenProject("甲");
+        // Out of chainage order, as captures and imports leave them.
+        Points({{20, 101}, {0, 100}, {12.5, 99}, {30, 98}});
+        Exec("UPDATE GetPoint SET Space = Dist / 2");
+        frmMain->tableData->Refresh();
+        ProcessPendingMessages();
+        boxes.clear();
+    }
+    TcxGridDBTableView* View() const { return frmMain->cxGrid1DBTableView1; }
+    TcxCustomDataController* Data() const { return View()->GetDataController(); }
+    int ColumnIndex(const char* FieldName) const { return frmMain->PointGridColumn(FieldName)->GetIndex(); }
+    String Cell(int Row, const char* FieldName) const
+    {
+        return Data()->GetRowDisplayText(Data()->GetRowInfo(Row), ColumnIndex(FieldName));
+    }
+    // The point numbers down the grid.
+    std::vector<String> ShownIDs() const
+    {
+        std::vector<String> ids;
+        for (int r = 0; r < Data()->GetRowCount(); ++r) ids.push_back(Cell(r, "ID"));
+        return ids;
+    }
+    String Footer(const char* FieldName) const
+    {
+        TcxDataSummary* summary = Data()->GetSummary();
+        TcxDataSummaryItems* items = summary->GetFooterSummaryItems();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->GetItemLink() == frmMain->PointGridColumn(FieldName)) return summary->GetFooterSummaryDisplayText(i);
+        return "(none)";
+    }
+    // A point inside the row shown Row-th from the top, in the point-number column.
+    POINT RowPoint(int Row) const
+    {
+        auto* info = static_cast<TcxCustomGridTableViewInfo*>(View()->GetViewInfo());
+        const TRect r = info->GetRecordsViewInfo()->GetItem(Row)->Bounds;
+        const TPoint p = View()->GetSite()->ClientToScreen(Point(r.left + 20, (r.top + r.bottom) / 2));
+        return POINT{p.x, p.y};
+    }
+    void ClickRow(int Row, bool Shift = false, bool Ctrl = false)
+    {
+        Input::HoldModifiers(Shift, Ctrl, false);
+        Input::Click(TInputButton::Left, RowPoint(Row));
+        Input::ReleaseModifiers();
+        ProcessPendingMessages();
+    }
+    // Focuses the cell of the row shown Row-th and of the field's column.
+    void FocusCell(int Row, const char* FieldName)
+    {
+        View()->GetSite()->SetFocus();
+        View()->GetTableController()->SetFocusedRecordIndex(Row);
+        frmMain->PointGridColumn(FieldName)->SetFocused(true);
+        ProcessPendingMessages();
+    }
+    std::vector<int> Selected() const { return frmMain->SelectedPointIDs; }
+};
+
+TEST_F(PointGrid, ShowsThePointsByChainageWithTheColumnsAndFooterOfTheLayout)
+{
+    struct Column {
+        const char* field;
+        const char* caption;
+        int width;
+        bool visible, editing;
+    } const columns[] = {
+        {"ID", "点号", 47, true, false},         {"PointType", "点类型", 89, true, true},
+        {"X", "X坐标", 78, true, false},          {"Y", "Y坐标", 78, true, false},
+        {"H", "H高程", 88, true, true},           {"SectionAngle", "方位角", 67, true, false},
+        {"Angle", "剖面方向", 72, true, false},   {"Dist", "累距", 71, true, false},
+        {"Space", "间距", 0, false, false},       {"Layer", "交线图层", 72, true, false},
+        {"ObjectType", "交线类型", 0, false, false}, {"Memo", "备注", 95, true, true},
+    };
+    ASSERT_EQ(View()->GetItemCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const Column& c = columns[i];
+        SCOPED_TRACE(c.field);
+        TcxGridDBColumn* column = View()->GetColumn(i);
+        EXPECT_EQ(column->GetDataBinding()->GetFieldName(), c.field);
+        EXPECT_EQ(column->GetCaption(), c.caption);
+        if (c.width) EXPECT_EQ(column->GetWidth(), c.width);
+        EXPECT_EQ(column->GetVisible(), c.visible);
+        EXPECT_EQ(column->GetOptions()->GetEditing(), c.editing);
+    }
+    EXPECT_EQ(frmMain->PointGridColumn("SectionAngle")->GetOwnProperties()->GetAlignment()->GetHorz(), taRightJustify);
+    EXPECT_TRUE(View()->GetOptionsView()->GetIndicator());
+    EXPECT_TRUE(View()->GetOptionsView()->GetFooter());
+    EXPECT_TRUE(View()->GetOptionsSelection()->GetMultiSelect());
+    EXPECT_FALSE(View()->GetOptionsData()->GetInserting());
+    EXPECT_EQ(View()->GetDataController()->GetKeyFieldNames(), "ID");
+    EXPECT_TRUE(View()->GetDataController()->GetDataModeController()->GetSmartRefresh());
+
+    EXPECT_EQ(ShownIDs(), (std::vector<String>{"2", "3", "1", "4"}));
+    EXPECT_EQ(Cell(1, "Dist"), "12.50");
+    EXPECT_EQ(Cell(1, "H"), "99.00");
+    EXPECT_EQ(Footer("ID"), "Σ 4");
+    EXPECT_EQ(Footer("Dist"), "30.00m");
+    EXPECT_EQ(Footer("Space"), "Σ 31.25");
+    EXPECT_EQ(Footer("H"), "Min 98.00");
+
+    // The precision settings give the shown decimals.
+    frmMain->frmSetJD.comboxH = 3;
+    frmMain->frmSetJD.comboxDist = 1;
+    frmMain->SetJD();
+    ProcessPendingMessages();
+    EXPECT_EQ(Cell(1, "H"), "99.000");
+    EXPECT_EQ(Cell(1, "Dist"), "12.5");
+}
+
+TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
+{
+    Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
+         "VALUES (\"ZK7\", 310.5, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
+    dbMd->dbBasic->Close();
+    dbMd->dbBasic->Open();
+
+    // The elevation of point 3 (second row) through the calculator editor.
+    FocusCell(1, "H");
+    Input::Type("123.5");
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Rows("SELECT H FROM GetPoint WHERE ID = 3"), std::vector<String>{"123.5"});
+    EXPECT_TRUE(SectionModified);
+
+    // A type chosen from the list: "地形点" is the fourth; seven down is "钻孔位置".
+    FocusCell(0, "PointType");
+    // Enter opens the editor (F2 is the link's key in this window), F4 its list.
+    Key(VK_RETURN);
+    Key(VK_F4);
+    Press(VK_DOWN, 7);
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Rows("SELECT PointType FROM GetPoint WHERE ID = 2"), std::vector<String>{"钻孔位置"});
+
+    // The remark's button picks a borehole: its number and elevation go in.
+    onWindow = [&](const TModalLoopInfo& info) {
+        ASSERT_EQ(info.Caption, "选择一个钻孔");
+        // The row left current is the one picked.
+        dbMd->dbBasic->First();
+        dynamic_cast<TForm*>(TWinControl::FindControl(info.Window))->ModalResult = mrOk;
+    };
+    FocusCell(0, "Memo");
+    Key(VK_RETURN);
+    Input::HoldModifiers(false, true, false);
+    Input::KeyPress(VK_RETURN);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(shown, std::vector<String>{"选择一个钻孔"});
+    EXPECT_EQ(Rows("SELECT Memo, H FROM GetPoint WHERE ID = 2"), std::vector<String>{"ZK7|310.5"});
+    EXPECT_TRUE(boxes.empty()) << boxes.at(0).Text;
+    // Only those three are edited: typing on a chainage changes nothing.
+    FocusCell(2, "Dist");
+    Input::Type("5");
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Rows("SELECT Dist FROM GetPoint WHERE ID = 1"), std::vector<String>{"20"});
+}
+
+TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCount)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"a click", [this] { ClickRow(1); }, {3}},
+        {"Shift+click", [this] { ClickRow(3, true); }, {3, 1, 4}},
+        {"Ctrl+click takes one out", [this] { ClickRow(2, false, true); }, {3, 4}},
+        {"Shift+Up from a clicked row", [this] {
+             ClickRow(2);
+             Input::HoldModifiers(true, false, false);
+             Input::KeyPress(VK_UP);
+             Input::KeyPress(VK_UP);
+             Input::ReleaseModifiers();
+             ProcessPendingMessages();
+         }, {2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.input();
+        std::vector<int> got = Selected();
+        std::vector<int> want = c.selected;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(frmMain->mnuDeleteSelect.GetEnabled());
+        EXPECT_TRUE(frmMain->mnupupDeleteSelect.GetEnabled());
+    }
+    // The three rows go after the question names their count.
+    answers.push_back(IDYES);
+    Choose('D', 'S');
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "确实要删除所选择的 3 条记录吗？");
+    EXPECT_EQ(Rows("SELECT ID FROM GetPoint"), std::vector<String>{"4"});
+    EXPECT_EQ(ShownIDs(), std::vector<String>{"4"});
+    EXPECT_TRUE(SectionModified);
+}
+
+TEST_F(PointGrid, TheRightButtonAndTheMenuKeyOpenThePopupMenu)
+{
+    // A right click on the third row focuses it; the popup's delete takes it alone, unasked.
+    Input::Click(TInputButton::Right, RowPoint(2));
+    Input::KeyPress('S');
+    ProcessPendingMessages();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Rows("SELECT ID FROM GetPoint ORDER BY ID"), (std::vector<String>{"2", "3", "4"}));
+
+    // The menu key on the focused first row.
+    ClickRow(0);
+    Input::KeyPress(VK_APPS);
+    Input::KeyPress('S');
+    ProcessPendingMessages();
+    EXPECT_EQ(Rows("SELECT ID FROM GetPoint ORDER BY ID"), (std::vector<String>{"3", "4"}));
+    EXPECT_EQ(ShownIDs(), (std::vector<String>{"3", "4"}));
+}
+
+TEST_F(PointGrid, AColumnHiddenByTheColumnMenuStaysHiddenWhenTheProgramStartsAgain)
+{
+    TMenuItem* x = MenuItem("X坐标");
+    ASSERT_NE(x, nullptr);
+    EXPECT_TRUE(x->GetChecked());
+    // 列表, then the third item.
+    Input::KeyDown(VK_MENU);
+    Input::KeyPress('L');
+    Input::KeyUp(VK_MENU);
+    Press(VK_DOWN, 2);
+    Key(VK_RETURN);
+    EXPECT_FALSE(frmMain->PointGridColumn("X")->GetVisible());
+    EXPECT_FALSE(MenuItem("X坐标")->GetChecked());
+
+    // The program ends and starts again with the project.
+    delete frmMain;
+    delete dbMd;
+    dbMd = nullptr;
+    ProcessPendingMessages();
+    CreateMain();
+    frmMain->BuildWindow();
+    frmMain->Show();
+    ProcessPendingMessages();
+    OpenProject("甲");
+    EXPECT_FALSE(frmMain->PointGridColumn("X")->GetVisible());
+    EXPECT_TRUE(frmMain->PointGridColumn("Y")->GetVisible());
+    EXPECT_FALSE(MenuItem("X坐标")->GetChecked());
+
+    // Ticked again, it shows.
+    MenuItem("X坐标")->Click();
+    EXPECT_TRUE(frmMain->PointGridColumn("X")->GetVisible());
+}
+
+}  // namespace
+}  // namespace apptest
