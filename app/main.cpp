@@ -54,8 +54,7 @@ int Run()
 
     Application->CreateForm(frmMain);
     frmMain->BuildWindow();
-    new TfrmCZXXZB(Application, ProgramFolder());
-    new TfrmZXXZB(Application, ProgramFolder());
+    MakeCorrectionTables(Application, ProgramFolder());
 
     // The splash shows while the rest is made; no messages run meanwhile,
     // so it is painted here and now.

@@ -1,10 +1,12 @@
 // The main window's borehole and test-hole views: a table view over the
-// boreholes and one over the test holes. What a change or a delete means (the commands' state, the detail
-// rows that go along) stays with the datasets' handlers.
+// boreholes and one over the test holes. What a change or a delete means
+// (the commands' state, the detail rows that go along) stays with the
+// datasets' handlers.
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeFields.h"
+#include "boreholes/BoreholeGrids.h"
 #include "boreholes/UnitDongTan.h"
 #include "dao/DaoTable.h"
 #include "platform/db/DataSource.h"
@@ -14,62 +16,11 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
-#include "ui/grid/cxGridLevel.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
 
-// One column of a view: its field, editor, list and footer; an empty
-// caption takes the field's.
-struct TViewColumn {
-    const char* FieldName;
-    TClass Properties = nullptr;
-    std::vector<String> Items = {};
-    bool Editing = true;
-    TcxSummaryKind Summary = skNone;
-    const char* SummaryFormat = "";
-    const char* Caption = "";
-};
-
 const std::vector<String> kScales5 = {"1:50", "1:100", "1:200", "1:500", "1:1000"};
-
-TcxGridDBTableView* NewView(TcxGrid* Grid, TcxGridLevel* Level, const String& Name, TDataSource* Source)
-{
-    auto* view = static_cast<TcxGridDBTableView*>(Grid->CreateView(ClassOf<TcxGridDBTableView>()));
-    view->SetName(Name);
-    Level->SetGridView(view);
-    view->GetDataController()->SetDataSource(Source);
-    return view;
-}
-
-void AddColumns(TcxGridDBTableView* View, const std::vector<TViewColumn>& Columns)
-{
-    for (const TViewColumn& c : Columns) {
-        TcxGridDBColumn* column = View->CreateColumn();
-        column->SetName(View->GetName() + c.FieldName);
-        column->GetDataBinding()->SetFieldName(c.FieldName);
-        if (c.Caption[0]) column->SetCaption(c.Caption);
-        column->GetOptions()->SetEditing(c.Editing);
-        if (c.Properties) column->SetPropertiesClass(c.Properties);
-        if (!c.Items.empty()) {
-            auto* list = static_cast<TcxComboBoxProperties*>(column->GetOwnProperties());
-            for (const String& item : c.Items) list->GetItems()->Add(item);
-        }
-        if (c.Summary != skNone) {
-            column->GetSummary()->SetFooterKind(c.Summary);
-            column->GetSummary()->SetFooterFormat(c.SummaryFormat);
-        }
-    }
-}
-
-TcxGrid* NewGrid(TfrmMain& Main, TWinControl* Parent, const String& Name)
-{
-    auto* grid = new TcxGrid(&Main);
-    grid->SetName(Name);
-    grid->SetParent(Parent);
-    grid->SetAlign(alClient);
-    return grid;
-}
 
 TDataSource* NewSource(TfrmMain& Main, const String& Name, TDataSet* DataSet)
 {
@@ -91,16 +42,13 @@ void TfrmMain::BuildDataViews()
     DataSourceHistogram->OnDataChange = [this](TObject*, TField*) { UpdateBoreholeCommands(); };
     DataSourceDongtan = NewSource(*this, "DataSourceDongtan", dbDongtan);
 
-    cxGrid2 = NewGrid(*this, cxTabSheet2, "cxGrid2");
-    TcxGridLevel* holes = cxGrid2->GetRootLevel()->Add(this);
-    holes->SetName("cxGrid2Level1");
-    cxGrid2DBTableView1 = NewView(cxGrid2, holes, "cxGrid2DBTableView1", DataSourceHistogram);
+    cxGrid2DBTableView1 = NewTableGrid(this, cxTabSheet2, "cxGrid2", DataSourceHistogram, &cxGrid2);
     TcxGridDBTableView* view = cxGrid2DBTableView1;
     view->GetDataController()->SetKeyFieldNames("ZKNumber");
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsData()->SetInserting(false);
     view->GetOptionsData()->SetAppending(false);
-    AddColumns(view, {
+    AddGridColumns(view, {
         {"ZKNumber", nullptr, {}, false, skCount, "0个"},
         {"Altitude", ClassOf<TcxCalcEditProperties>()},
         {"Depth", ClassOf<TcxCalcEditProperties>(), {}, true, skSum, "0.00m"},
@@ -117,17 +65,14 @@ void TfrmMain::BuildDataViews()
     });
     view->SetOnDblClick([this](TObject* Sender) { mnuHistogramEditClick(Sender); });
 
-    cxGrid3 = NewGrid(*this, cxTabSheet3, "cxGrid3");
-    TcxGridLevel* tests = cxGrid3->GetRootLevel()->Add(this);
-    tests->SetName("cxGrid3Level1");
-    cxGrid3DBTableView1 = NewView(cxGrid3, tests, "cxGrid3DBTableView1", DataSourceDongtan);
+    cxGrid3DBTableView1 = NewTableGrid(this, cxTabSheet3, "cxGrid3", DataSourceDongtan, &cxGrid3);
     view = cxGrid3DBTableView1;
     view->GetDataController()->SetKeyFieldNames("DTNumber");
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsData()->SetAppending(true);
     // The dataset asks before a hole goes; the grid asks nothing more.
     view->GetOptionsData()->SetDeletingConfirmation(false);
-    AddColumns(view, {
+    AddGridColumns(view, {
         {"DTNumber", nullptr, {}, false, skCount, "0个"},
         {"Altitude"},
         {"Depth", nullptr, {}, true, skSum, "0.00m"},

@@ -80,8 +80,9 @@ void TfrmDongTan::FormCreate(TObject*)
     DptNextRodLength = 1.2;
     DptLastDepth = 0;
     if (!dbTest->GetActive()) dbTest->Open();
-    frmCZXXZB = new TfrmCZXXZB(this, AppPath);
-    frmZXXZB = new TfrmZXXZB(this, AppPath);
+    // The program block made the correction tables at start; a window made
+    // without it (the logic alone) makes them once for all that follow.
+    MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, AppPath);
     frmTJDT = new TfrmTJDT(this);
     tbutSaveEnabled = true;
 }

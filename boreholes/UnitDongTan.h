@@ -17,8 +17,6 @@ class TDataSource;
 class TChart;
 class TLineSeries;
 class TfrmTJDT;
-class TfrmCZXXZB;
-class TfrmZXXZB;
 
 class TfrmDongTan : public TForm {
 public:
@@ -47,9 +45,6 @@ public:
     TChart* Chart = nullptr;       // N (red) and caclN (blue) against Depth
     TLineSeries* SeriesN = nullptr;
     TLineSeries* SeriesCaclN = nullptr;
-    // The correction tables the pass reads.
-    TfrmCZXXZB* frmCZXXZB = nullptr;
-    TfrmZXXZB* frmZXXZB = nullptr;
 
     void FormCreate(TObject* Sender);
     void FormActivate(TObject* Sender);

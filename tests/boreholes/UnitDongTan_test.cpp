@@ -170,8 +170,15 @@ TEST_F(DongTanWindowTest, CorrectionsByTypeAtTheTablesReach)
         EXPECT_EQ(Column(*w, "A"), c.a + " ");
         EXPECT_EQ(Column(*w, "caclN"), (c.a == "0" ? String("0") : std::to_string(c.n)) + " ");
     }
-    // A missing table fails the pass with its own message naming the file.
+    // Every window read the one pair of tables made with the first.
+    int tables = 0;
+    for (int i = 0; i < Application->GetComponentCount(); ++i)
+        tables += dynamic_cast<TfrmCorrectionTable*>(Application->GetComponent(i)) != nullptr;
+    EXPECT_EQ(tables, 2);
+    // A table missing at start fails the pass with its own message naming the file.
     std::remove((program + "Support/ZX.xml").c_str());
+    delete frmZXXZB;
+    ASSERT_EQ(frmZXXZB, nullptr);
     auto w = NewWindow("DT1", DptTestTypes()[1]);
     Reading(*w, 10, 5);
     EXPECT_FALSE(w->ApplyDptCorrection());
@@ -215,8 +222,8 @@ TEST_F(DongTanWindowTest, StatisticsCountUnsavedReadingsAndShowNothingAfterAFail
     Exec("Update dbDongtanDataEdit Set L=5");
     Reread(*w->dbTest);
     std::remove((program + "Support/ZX.xml").c_str());
-    delete w->frmZXXZB;
-    w->frmZXXZB = new TfrmZXXZB(w.get(), program);
+    delete frmZXXZB;
+    MakeCorrectionTables(Application, program);
     statistics.clear();
     boxes.clear();
     w->tbutStatClick(nullptr);
