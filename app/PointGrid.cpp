@@ -3,6 +3,7 @@
 // the indicator and a footer; only the type, the elevation and the remark
 // are edited in place. What the grid's events mean to the section (modified,
 // the delete commands' state, the borehole pick) is the main window's logic.
+#include "app/DataGrids.h"
 #include "app/Settings.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -16,8 +17,8 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
-#include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/pages/cxPC.h"
 
 namespace {
 
@@ -87,19 +88,9 @@ void TfrmMain::BuildPointGrid()
     dsData = new TDataSource(this);
     dsData->SetName("dsData");
     dsData->SetDataSet(tableData);
-
-    cxGrid1 = new TcxGrid(this);
-    cxGrid1->SetName("cxGrid1");
-    cxGrid1->SetParent(cxTabSheet1);
-    cxGrid1->SetAlign(alClient);
+    TcxGridDBTableView* view = AddDBTableView(this, cxTabSheet1, "cxGrid1", "cxGrid1DBTableView1", nullptr, &cxGrid1);
+    cxGrid1DBTableView1 = view;
     cxGrid1->SetPopupMenu(PopupMenu1);
-    TcxGridLevel* level = cxGrid1->GetRootLevel()->Add(this);
-    level->SetName("cxGrid1Level1");
-    cxGrid1DBTableView1 = static_cast<TcxGridDBTableView*>(cxGrid1->CreateView(ClassOf<TcxGridDBTableView>()));
-    TcxGridDBTableView* view = cxGrid1DBTableView1;
-    view->SetName("cxGrid1DBTableView1");
-    level->SetGridView(view);
-
     view->GetOptionsView()->SetIndicator(true);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsSelection()->SetMultiSelect(true);
@@ -114,20 +105,16 @@ void TfrmMain::BuildPointGrid()
 
     for (int i = 0; i < PointGridColumnCount; ++i) {
         const TPointColumn& shown = PointGridColumns[i];
-        TcxGridDBColumn* column = view->CreateColumn();
-        column->SetName(String("cxGrid1DBTableView1") + shown.FieldName);
-        column->GetDataBinding()->SetFieldName(shown.FieldName);
-        column->SetCaption(shown.Caption);
-        if (shown.Width > 0) column->SetWidth(shown.Width);
-        column->SetVisible(ColumnVisible[i]);
         const TPointGridColumnLook* look = LookOf(shown.FieldName);
-        column->GetOptions()->SetEditing(look && look->Editing);
-        if (!look) continue;
-        if (look->Properties) column->SetPropertiesClass(look->Properties);
-        if (look->Summary != skNone) {
-            column->GetSummary()->SetFooterKind(look->Summary);
-            column->GetSummary()->SetFooterFormat(look->SummaryFormat);
+        TDBColumnLook column{shown.FieldName, shown.Caption, shown.Width};
+        if (look) {
+            column.Properties = look->Properties;
+            column.Footer = look->Summary;
+            column.FooterFormat = look->SummaryFormat;
         }
+        TcxGridDBColumn* made = AddDBColumn(view, column);
+        made->SetVisible(ColumnVisible[i]);
+        made->GetOptions()->SetEditing(look && look->Editing);
     }
     auto* types = static_cast<TcxImageComboBoxProperties*>(PointGridColumn("PointType")->GetOwnProperties());
     types->SetImages(MakePointTypeImages(this));

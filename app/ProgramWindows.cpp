@@ -1,8 +1,10 @@
 #include "app/ProgramWindows.h"
 
+#include "app/HandKeyInputWindow.h"
 #include "app/InportDataWindow.h"
 #include "app/MainDialogs.h"
 #include "app/ProjectDialogs.h"
+#include "app/SectionManagerWindow.h"
 #include "app/SetPlot.h"
 #include "app/SetPlotWindow.h"
 #include "app/SettingsWindows.h"
@@ -202,6 +204,19 @@ int TWindowDialogs::SetPlot(TfrmMain& Main)
     // shows them as the last one left them.
     std::unique_ptr<TfrmSetPlot> window(new TfrmSetPlot(FOwner));
     return window->Execute(*Main.frmSetPlot);
+}
+
+int TWindowDialogs::ManageSection(TfrmMain& Main)
+{
+    // Made for each use: it shows the stored sections as they are now.
+    std::unique_ptr<TfrmManageSection> window(new TfrmManageSection(FOwner));
+    return window->Execute(Main);
+}
+
+int TWindowDialogs::HandKeyInput(TfrmMain&, THandKeyInput& Entry)
+{
+    std::unique_ptr<TfrmHandKeyInput> window(new TfrmHandKeyInput(FOwner));
+    return window->Execute(Entry);
 }
 
 void TWindowDialogs::ProgressShow(const TProgressState& State)

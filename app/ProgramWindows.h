@@ -59,6 +59,8 @@ public:
     int ExportSet(TfrmMain& Main) override;
     int InportData(TfrmMain& Main) override;
     int SetPlot(TfrmMain& Main) override;
+    int ManageSection(TfrmMain& Main) override;
+    int HandKeyInput(TfrmMain& Main, THandKeyInput& Entry) override;
     void ProgressShow(const TProgressState& State) override;
     void ProgressRepaint(const TProgressState& State) override;
     void ProgressClose(const TProgressState& State) override;

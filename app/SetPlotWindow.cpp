@@ -1,9 +1,12 @@
 // The plot wizard's window.
 #include "app/SetPlotWindow.h"
 
+#include "app/DataGrids.h"
 #include "app/MainDialogs.h"
 #include "app/SetPlot.h"
+#include "dao/DaoTable.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -12,6 +15,10 @@
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxRadioGroup.h"
 #include "ui/editors/value/cxSpinEdit.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridTableController.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -72,6 +79,12 @@ TcxCheckBox* AddCheck(TForm* Form, TWinControl* Parent, const char* Name, const 
     return c;
 }
 
+const TDBColumnLook kCustomTableColumns[] = {
+    {"Name", "标注栏名称", 200},
+    {"Hight", "栏目高度（mm）", 110},
+    {"flagPlot", "是否绘制", 80, ClassOf<TcxCheckBoxProperties>()},
+};
+
 int IntValue(TcxSpinEdit* Spin)
 {
     Spin->ValidateEdit(true);
@@ -99,10 +112,21 @@ TfrmSetPlot::TfrmSetPlot(TComponent* AOwner) : TForm(AOwner)
                                  "岩土工程编制标准（CECS99:98）", "公路工程地质勘察规范（JTJ064-98）*注：暂未开放此功能"})
         rdoPlotStyle->GetProperties()->GetItems()->Add()->SetCaption(standard);
 
-    // The rows of the bottom table the user adds are edited here in a grid
-    // over CustomTable; that grid comes with the data grid control, and the
-    // page stays empty until then (the rows themselves are kept as they are).
+    // The user's rows of the bottom table, edited in place: the grid adds,
+    // deletes, sorts, groups and moves nothing.
     tabCustomTable = AddPage(this, PageControl1, "指定标注栏");
+    dsCustomTable = new TDataSource(this);
+    dsCustomTable->SetName("dsCustomTable");
+    TcxGridDBTableView* rows = AddDBTableView(this, tabCustomTable, "cxGrid1", "cxGrid1DBTableView1", dsCustomTable, &cxGrid1);
+    cxGrid1DBTableView1 = rows;
+    for (const TDBColumnLook& look : kCustomTableColumns) AddDBColumn(rows, look);
+    rows->GetOptionsData()->SetInserting(false);
+    rows->GetOptionsData()->SetAppending(false);
+    rows->GetOptionsData()->SetDeleting(false);
+    rows->GetOptionsCustomize()->SetItemSorting(false);
+    rows->GetOptionsCustomize()->SetItemGrouping(false);
+    rows->GetOptionsCustomize()->SetItemMoving(false);
+    rows->GetOptionsView()->SetGroupByBox(false);
 
     TcxTabSheet* scales = AddPage(this, PageControl1, "绘图比例");
     AddPageLabel(this, scales, "水平比例尺", 12, 20);
@@ -142,6 +166,7 @@ TfrmSetPlot::TfrmSetPlot(TComponent* AOwner) : TForm(AOwner)
     // OK closes only when the wizard accepts the attitude.
     butOK->ModalResult = mrNone;
     butOK->OnClick = [this](TObject*) {
+        PostCustomRows();
         TakeValues();
         if (FWizard && FWizard->butOKClick()) ModalResult = mrOk;
     };
@@ -203,13 +228,26 @@ void TfrmSetPlot::TakeValues()
     v.chkCloseGuide = chkCloseGuide->GetChecked();
 }
 
+void TfrmSetPlot::PostCustomRows()
+{
+    TcxCustomGridTableController* controller = cxGrid1DBTableView1->GetTableController();
+    controller->GetEditingController()->HideEdit(true);
+    cxGrid1DBTableView1->GetDataController()->PostEditingData();
+    TDataSet* table = dsCustomTable->GetDataSet();
+    if (table && (table->GetState() == dsEdit || table->GetState() == dsInsert)) table->Post();
+}
+
 int TfrmSetPlot::Execute(TSetPlotWizard& Wizard)
 {
     FWizard = &Wizard;
+    dsCustomTable->SetDataSet(Wizard.tabCustomTable);
     ShowValues();
     PageControl1->SetActivePageIndex(0);
     SetActiveControl(rdoPlotStyle);
     const int result = ShowModal();
+    // The rows are the table's, whichever way the wizard ends.
+    PostCustomRows();
+    dsCustomTable->SetDataSet(nullptr);
     // Cancel too leaves the controls as the user set them; only OK copies
     // them into the plot settings.
     if (result != mrOk) TakeValues();

@@ -6,6 +6,9 @@
 #include "platform/controls/Forms.h"
 
 class TButton;
+class TDataSource;
+class TcxGrid;
+class TcxGridDBTableView;
 class TcxCalcEdit;
 class TcxCheckBox;
 class TcxComboBox;
@@ -25,6 +28,9 @@ public:
 
     TcxPageControl* PageControl1;
     TcxTabSheet* tabCustomTable;   // the bottom table's own rows
+    TcxGrid* cxGrid1;              // over CustomTable, on that page
+    TcxGridDBTableView* cxGrid1DBTableView1;
+    TDataSource* dsCustomTable;
     TcxRadioGroup* rdoPlotStyle;
     TcxComboBox* comboxScaleX;
     TcxComboBox* comboxScaleY;
@@ -45,6 +51,8 @@ public:
 private:
     void ShowValues();
     void TakeValues();
+    // A row still being edited in the bottom-table grid goes to the table.
+    void PostCustomRows();
     TSetPlotWizard* FWizard = nullptr;
     bool FShowing = false;   // the values are being shown, not chosen
 };

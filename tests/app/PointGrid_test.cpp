@@ -5,9 +5,7 @@
 #include "tests/app/WindowsFixture.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
-#include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridTableController.h"
-#include "ui/grid/cxGridTableViewInfo.h"
 
 namespace apptest {
 namespace {
@@ -48,13 +46,7 @@ protected:
         return "(none)";
     }
     // A point inside the row shown Row-th from the top, in the point-number column.
-    POINT RowPoint(int Row) const
-    {
-        auto* info = static_cast<TcxCustomGridTableViewInfo*>(View()->GetViewInfo());
-        const TRect r = info->GetRecordsViewInfo()->GetItem(Row)->Bounds;
-        const TPoint p = View()->GetSite()->ClientToScreen(Point(r.left + 20, (r.top + r.bottom) / 2));
-        return POINT{p.x, p.y};
-    }
+    POINT RowPoint(int Row) const { return GridRowPoint(View(), Row); }
     void ClickRow(int Row, bool Shift = false, bool Ctrl = false)
     {
         Input::HoldModifiers(Shift, Ctrl, false);

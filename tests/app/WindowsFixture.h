@@ -12,6 +12,9 @@
 #include "platform/win/MessageQueue.h"
 #include "tests/app/AppFixture.h"
 #include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridTableView.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 #include "ui/startup/UserInterface.h"
 
 namespace apptest {
@@ -183,6 +186,15 @@ protected:
         return true;
     }
     std::deque<std::function<void()>> steps;
+
+    // A point inside the row shown Row-th from the top of View, in its first columns.
+    static POINT GridRowPoint(TcxCustomGridTableView* View, int Row)
+    {
+        auto* info = static_cast<TcxCustomGridTableViewInfo*>(View->GetViewInfo());
+        const TRect r = info->GetRecordsViewInfo()->GetItem(Row)->Bounds;
+        const TPoint p = View->GetSite()->ClientToScreen(Point(r.left + 20, (r.top + r.bottom) / 2));
+        return POINT{p.x, p.y};
+    }
 
     TestWindows* windows = nullptr;
     std::vector<String> shown;

@@ -1,0 +1,36 @@
+#pragma once
+// The section manager: the stored sections in a read-only grid, newest
+// first; Open (or a double click) picks the focused one, Delete asks and
+// deletes it, Exit closes. What opening and deleting do is the main
+// window's (ManagerOpen, ManagerDelete).
+
+#include "platform/controls/Forms.h"
+
+class TfrmMain;
+class TButton;
+class TDataSource;
+class TcxGrid;
+class TcxGridDBTableView;
+
+class TfrmManageSection : public TForm {
+public:
+    explicit TfrmManageSection(TComponent* AOwner);
+    // Over Main.tableSection, open while it shows: mrOk after an opening,
+    // else mrCancel.
+    int Execute(TfrmMain& Main);
+    void butOpenClick();
+    void butDeleteClick();
+
+    TcxGrid* cxGrid1;
+    TcxGridDBTableView* cxGrid1DBTableView1;
+    TDataSource* dsSection;
+    TButton* butDelete;
+    TButton* butOpen;
+    TButton* butExit;
+
+private:
+    // The ID of the focused section; -1 when none is focused.
+    int FocusedID() const;
+    void ButtonsUpdate();
+    TfrmMain* FMain = nullptr;
+};

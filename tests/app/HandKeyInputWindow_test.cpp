@@ -1,0 +1,112 @@
+// The manual entry window, opened by its command: rows typed into the entry
+// grid through its new-item row, the bearing shown above it, the footer, a
+// file saved, cleared and opened again by the tool bar, then the import.
+#include "app/HandKeyInputWindow.h"
+#include "platform/controls/ComCtrls.h"
+#include "tests/app/WindowsFixture.h"
+#include "ui/extra/oldedit/dxDBEdit.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+
+namespace apptest {
+namespace {
+
+class HandKeyInputWindow : public WindowsFixture {
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        OpenProject("甲");
+        HandKeyNextNumber = 1;
+        HandKeyLastAzimuth = HandKeyLastElevation = 0;
+        boxes.clear();
+    }
+    // Runs the entry command; Input runs in its window once it shows.
+    void Enter(std::function<void(TfrmHandKeyInput&)> Input)
+    {
+        onWindow = [&](const TModalLoopInfo& info) {
+            auto* window = dynamic_cast<TfrmHandKeyInput*>(TWinControl::FindControl(info.Window));
+            if (!window) return;
+            Input(*window);
+        };
+        frmMain->mnuInputSection.Execute();
+        ProcessPendingMessages();
+        onWindow = nullptr;
+    }
+    static void ClickTool(TToolButton* Button)
+    {
+        const TPoint p = Button->ClientToScreen(Point(Button->GetWidth() / 2, Button->GetHeight() / 2));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+    }
+    // One row typed: chainage, Enter, elevation, Enter, Enter past the bearing.
+    static void TypeRow(const char* Dist, const char* H)
+    {
+        Input::Type(Dist);
+        Input::KeyPress(VK_RETURN);
+        Input::Type(H);
+        Input::KeyPress(VK_RETURN);
+        Input::KeyPress(VK_RETURN);
+    }
+};
+
+TEST_F(HandKeyInputWindow, ARowTypedIntoTheNewItemRowIsImported)
+{
+    answers = {IDYES};
+    Enter([&](TfrmHandKeyInput& w) {
+        EXPECT_EQ(w.GetCaption(), "输入断面数据（平距高程模式）");
+        EXPECT_TRUE(w.cxGrid1DBTableView1->GetOptionsView()->GetNewItemRow());
+        // Each row goes into the new-item row (above the first one) and is
+        // posted by Enter past its last cell, which moves on to the row made.
+        // A row goes into the new-item row and is posted by Enter past its
+        // last cell.
+        Input::KeyPress(VK_UP);
+        TypeRow("0", "100");
+        Then([&] {
+            EXPECT_EQ(Rows("SELECT ID, Dist, H, PointType FROM HandKeyInput ORDER BY ID"),
+                      (std::vector<String>{"1|0|100|数据输入点"}));
+            EXPECT_EQ(w.cxGrid1DBTableView1->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(0), "记录:1");
+            EXPECT_EQ(w.edtSectionAngle->GetDataField(), "SectionAngle");
+            ClickTool(w.tbutCLose);
+        });
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "已输入有测量断面数据，现在就导入吗");
+    EXPECT_EQ(Rows("SELECT Dist, Space, H, PointType FROM GetPoint ORDER BY Dist"),
+              (std::vector<String>{"0|0|100|终点"}));   // the first and the last point
+    EXPECT_TRUE(SectionModified);
+}
+
+TEST_F(HandKeyInputWindow, TheToolBarSavesClearsAndOpensTheRows)
+{
+    Exec("INSERT INTO HandKeyInput (ID, Dist, H, SectionAngle, PointType) VALUES (1, 0, 50, 35, \"数据输入点\"), "
+         "(2, 12, 51, 35, \"数据输入点\")");
+    const String file = data + "段.bin";
+    fileAnswers = {file, file};
+    answers = {IDYES, IDNO};
+    Enter([&](TfrmHandKeyInput& w) {
+        ClickTool(w.tbutSave);
+        Then([&] {
+            EXPECT_TRUE(FileExists(file));
+            ClickTool(w.tbutClear);   // asks first: Yes
+            Then([&] {
+                EXPECT_EQ(Rows("SELECT ID FROM HandKeyInput"), std::vector<String>{});
+                ClickTool(w.tbutOpen);
+                Then([&] {
+                    EXPECT_EQ(Rows("SELECT ID, Dist, H FROM HandKeyInput ORDER BY ID"),
+                              (std::vector<String>{"1|0|50", "2|12|51"}));
+                    ClickTool(w.tbutCLose);
+                });
+            });
+        });
+    });
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[0].Caption, "保存二进制断面数据");
+    EXPECT_EQ(fileDialogs[0].Proposed, "二进制断面.bin");
+    EXPECT_EQ(fileDialogs[1].Caption, "打开二进制断面数据");
+    // No import: the working section stays empty, the rows stay for next time.
+    EXPECT_EQ(boxes.back().Text, "已输入有测量断面数据，现在就导入吗");
+    EXPECT_EQ(Rows("SELECT ID FROM GetPoint"), std::vector<String>{});
+    EXPECT_EQ(Rows("SELECT ID FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace apptest
