@@ -1,103 +1,33 @@
-// A grid built in code the way the borehole window builds its record header
-// (two categories; text, calculator, spin, fixed and free combo boxes, a date
-// without buttons, a check box with a child row; the Office 11 look, native
-// style, buttons on the focused row only and named styles), driven only by
-// posted clicks, keys and an input-method commit, read back through the
-// rows' values and looked at in its headless picture.
+// A grid built in code the way the borehole window builds its record header,
+// driven only by posted clicks, keys and an input-method commit, read back
+// through the rows' values and looked at in its headless picture.
 
 #include <gtest/gtest.h>
 
 #include "platform/win/Input.h"
 #include "platform/win/Presenter.h"
+#include "tests/ui/vgrid/BoreholeHeaderGrid.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
-#include "ui/editors/text/cxComboBox.h"
-#include "ui/editors/value/cxCalcEdit.h"
-#include "ui/editors/value/cxDateEdit.h"
 
 using namespace vgridtest;
 
 namespace {
 
-const TColor SelectionColour = static_cast<TColor>(0x0033CCFF);   // a yellow no look uses
-
-class VGridEndToEndTest : public VGridTest {
+class VGridEndToEndTest : public VGridTest, protected BoreholeHeader {
 protected:
     void SetUp() override
     {
         VGridTest::SetUp();
-        Grid->GetLookAndFeel()->SetKind(lfOffice11);
-        Grid->GetLookAndFeel()->SetNativeStyle(true);
-        Grid->GetOptionsView()->SetShowEditButtons(ecsbFocused);
-        auto* Repository = new TcxStyleRepository(Form);
-        auto* Selection = new TcxStyle(Form);
-        Selection->SetName("styleSelection");
-        Selection->SetRepository(Repository);
-        Selection->SetColor(SelectionColour);
-        Grid->GetVgStyles()->SetSelection(Selection);
-
-        TcxCategoryRow* Required = AddCategory("必填信息");
-        Number = AddEditor("钻孔编号", "String", Required)->GetProperties();
-        Altitude = Typed("孔口高程", "TcxCalcEditProperties", Required);
-        static_cast<TcxCustomTextEditProperties*>(Altitude->GetEditProperties())->SetDisplayFormat("0.00");
-        Altitude->SetValue(Variant(300.0));
-        Depth = Typed("钻孔深度", "TcxSpinEditProperties", Required);
-        Scale = Typed("绘图比例", "TcxComboBoxProperties", Required);
-        auto* ScaleList = static_cast<TcxComboBoxProperties*>(Scale->GetEditProperties());
-        for (const char* S : {"1:50", "1:100", "1:200", "1:500", "1:1000"}) ScaleList->GetItems()->Add(S);
-        ScaleList->SetDropDownListStyle(lsFixedList);
-        Scale->SetValue(Variant(String("1:100")));
-
-        TcxCategoryRow* Optional = AddCategory("选填信息");
-        Water = Typed("地下水位", "TcxComboBoxProperties", Optional);
-        auto* WaterList = static_cast<TcxComboBoxProperties*>(Water->GetEditProperties());
-        for (const char* S : {"干孔", "塌孔"}) WaterList->GetItems()->Add(S);
-        Begun = Typed("开孔日期", "TcxDateEditProperties", Optional);
-        static_cast<TcxDateEditProperties*>(Begun->GetEditProperties())->SetDateButtons(TDateButtons());
-        Rock = Typed("有无基岩", "TcxCheckBoxProperties", Optional);
-        Rock->SetValue(Variant(true));
-        auto* RockRow = Grid->GetRows()->Items(Grid->GetRows()->Count() - 1);
-        Bedrock = AddEditor("基岩埋深", "String", RockRow);
-        Bedrock->GetProperties()->SetEditPropertiesClassName("TcxCalcEditProperties");
-        Grid->LayoutChanged();
+        Build(Grid, Form);
         ProcessPendingMessages();
     }
-    TcxEditorRowProperties* Typed(const String& Caption, const String& Kind, TcxCustomRow* Parent)
+    void Click(const TPoint& P)
     {
-        TcxEditorRow* Row = AddEditor(Caption, "String", Parent);
-        Row->GetProperties()->SetEditPropertiesClassName(Kind);
-        return Row->GetProperties();
-    }
-    TcxCustomRow* RowOf(TcxEditorRowProperties* P) { return static_cast<TcxCustomRow*>(P->GetOwner()); }
-    TRect ValueRect(TcxEditorRowProperties* P)
-    {
-        return Grid->GetVgViewInfo()->FindRowViewInfo(RowOf(P))->ValuesRect;
-    }
-    TRect DisplayRect(TcxEditorRowProperties* P)
-    {
-        return Grid->GetVgViewInfo()->FindRowViewInfo(RowOf(P))->ValuesInfo->GetItem(0)->DisplayRect;
-    }
-    TRect HeaderRect(TcxEditorRowProperties* P)
-    {
-        return Grid->GetVgViewInfo()->FindRowViewInfo(RowOf(P))->HeaderInfo->HeaderRect;
-    }
-    POINT Screen(int X, int Y)
-    {
-        const TPoint P = Grid->ClientToScreen(TPoint{X, Y});
-        return POINT{P.x, P.y};
-    }
-    void ClickValue(TcxEditorRowProperties* P, int FromLeft = -1)
-    {
-        const TRect R = ValueRect(P);
-        const int X = FromLeft < 0 ? (R.left + R.right) / 2 : R.left + FromLeft;
-        Input::Click(TInputButton::Left, Screen(X, (R.top + R.bottom) / 2));
+        const TPoint S = Grid->ClientToScreen(P);
+        Input::Click(TInputButton::Left, POINT{S.x, S.y});
         ProcessPendingMessages();
     }
-    void ClickCaption(TcxEditorRowProperties* P)
-    {
-        const TRect R = HeaderRect(P);
-        Input::Click(TInputButton::Left, Screen(R.right - 20, (R.top + R.bottom) / 2));
-        ProcessPendingMessages();
-    }
+    void ClickValue(TcxEditorRowProperties* P) { Click(ValuePoint(P)); }
     void Key(int Vk)
     {
         Input::KeyPress(Vk);
@@ -128,9 +58,6 @@ protected:
         Grid->Invalidate();
         ProcessPendingMessages();
     }
-    TcxEditorRowProperties *Number = nullptr, *Altitude = nullptr, *Depth = nullptr, *Scale = nullptr;
-    TcxEditorRowProperties *Water = nullptr, *Begun = nullptr, *Rock = nullptr;
-    TcxEditorRow* Bedrock = nullptr;
 };
 
 TEST_F(VGridEndToEndTest, FilledInByTheUserAndReadBack)
@@ -159,7 +86,7 @@ TEST_F(VGridEndToEndTest, FilledInByTheUserAndReadBack)
     // the next entry, Enter takes it and Enter again stores it.
     ClickValue(Scale);
     ASSERT_TRUE(Grid->GetController()->IsEditing());
-    ClickValue(Scale, ValueRect(Scale).Width() - 8);
+    Click(ScaleButtonPoint());
     Key(VK_DOWN);
     Key(VK_RETURN);
     Key(VK_RETURN);
@@ -167,7 +94,7 @@ TEST_F(VGridEndToEndTest, FilledInByTheUserAndReadBack)
 
     // A click on the check box clears it; leaving the row stores it.
     ClickValue(Rock);
-    ClickCaption(Number);
+    Click(CaptionPoint(Number));
     EXPECT_FALSE(Rock->GetValue().AsBoolean());
 
     // Untouched rows keep nothing.
