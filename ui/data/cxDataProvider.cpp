@@ -97,16 +97,25 @@ void TcxCustomDataField::TakeOverDefinition(TcxCustomDataField* ASource)
     ASource->FStoreText = false;
 }
 
+// Both searches start at the end: fields are removed newest first when a
+// control lets go of all its items, and a search from the front would make
+// that quadratic.
 int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* AField) const
 {
-    auto it = std::find(FItems.begin(), FItems.end(), AField);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    auto it = std::find(FItems.rbegin(), FItems.rend(), AField);
+    return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
 }
 
 TcxCustomDataField* TcxCustomDataFieldList::FieldOfItem(TObject* AItem) const
 {
-    for (TcxCustomDataField* field : FItems)
-        if (field->GetItem() == AItem) return field;
+    // Fields without an item are internal ones: the first of them.
+    if (!AItem) {
+        for (TcxCustomDataField* field : FItems)
+            if (!field->GetItem()) return field;
+        return nullptr;
+    }
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+        if ((*it)->GetItem() == AItem) return *it;
     return nullptr;
 }
 

@@ -213,10 +213,11 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass ATypeClass, bool AStored, bool 
 
 void TcxValueDefs::Detach(TcxValueDef* AValueDef)
 {
-    auto it = std::find(FItems.begin(), FItems.end(), AValueDef);
-    if (it == FItems.end()) return;
+    // From the end: definitions go newest first when all the fields do.
+    auto last = std::find(FItems.rbegin(), FItems.rend(), AValueDef);
+    if (last == FItems.rend()) return;
     FStorage->NarrowRecords(AValueDef);
-    it = FItems.erase(it);
+    auto it = FItems.erase(std::prev(last.base()));
     if (FFirstOffset != FStorage->RecordHeaderSize()) return FStorage->LayoutValueDefs(this);
     // The ones after it move down by its slot; the ones before keep theirs.
     const int slot = AValueDef->GetSlotLength();

@@ -1,6 +1,9 @@
 #include "ui/foundation/cxEditProperties.h"
 
 #include <algorithm>
+#include <cassert>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -14,10 +17,61 @@
 
 namespace {
 
-std::vector<TcxCustomEditProperties*>& LiveList()
+// Every properties object alive, each with its place in the list: a grid of
+// thousands of rows frees as many, and none may cost a search.
+struct TLiveProperties {
+    std::vector<TcxCustomEditProperties*> List;
+    std::unordered_map<const TcxCustomEditProperties*, size_t> Place;
+
+    void Add(TcxCustomEditProperties* P)
+    {
+        Place.emplace(P, List.size());
+        List.push_back(P);
+    }
+    void Remove(const TcxCustomEditProperties* P)
+    {
+        auto It = Place.find(P);
+        if (It == Place.end()) return;
+        const size_t At = It->second;
+        Place.erase(It);
+        if (At + 1 != List.size()) {
+            List[At] = List.back();
+            Place[List[At]] = At;
+        }
+        List.pop_back();
+        assert(Place.size() == List.size());
+    }
+};
+
+TLiveProperties& Live()
 {
-    static std::vector<TcxCustomEditProperties*> List;
-    return List;
+    static TLiveProperties Properties;
+    return Properties;
+}
+
+const std::vector<TcxCustomEditProperties*>& LiveList() { return Live().List; }
+
+// The properties that use each default values provider, so that a provider
+// going away tells its own users without looking at everyone else's.
+std::unordered_map<const IcxEditDefaultValuesProvider*, std::unordered_set<TcxCustomEditProperties*>>& ProviderUsers()
+{
+    static std::unordered_map<const IcxEditDefaultValuesProvider*, std::unordered_set<TcxCustomEditProperties*>> Users;
+    return Users;
+}
+
+void ChangeProviderUse(TcxCustomEditProperties* P, const IcxEditDefaultValuesProvider* From,
+                       const IcxEditDefaultValuesProvider* To)
+{
+    if (From == To) return;
+    auto& Users = ProviderUsers();
+    if (From) {
+        auto It = Users.find(From);
+        if (It != Users.end()) {
+            It->second.erase(P);
+            if (It->second.empty()) Users.erase(It);
+        }
+    }
+    if (To) Users[To].insert(P);
 }
 
 std::unique_ptr<TcxRegisteredClasses>& Registry()
@@ -56,11 +110,15 @@ TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider()
 
 void TcxCustomEditDefaultValuesProvider::ReleaseUsers()
 {
-    // A copy: a user may go away while it lets go.
-    const std::vector<TcxCustomEditProperties*> Users = LiveList();
+    auto& All = ProviderUsers();
+    auto It = All.find(static_cast<IcxEditDefaultValuesProvider*>(this));
+    if (It == All.end()) return;
+    // Taken out first: a user may go away while it lets go.
+    const std::unordered_set<TcxCustomEditProperties*> Users = std::move(It->second);
+    All.erase(It);
     for (TcxCustomEditProperties* Properties : Users) {
-        IcxEditDefaultValuesProvider* Provider = Properties->GetDefaultValuesProvider();
-        if (Provider && Provider->GetInstance() == this) Properties->DefaultValuesProviderDestroyed();
+        assert(Properties->GetDefaultValuesProvider() == static_cast<IcxEditDefaultValuesProvider*>(this));
+        Properties->DefaultValuesProviderDestroyed();
     }
 }
 
@@ -302,7 +360,7 @@ bool TcxCustomEditPropertiesValues::IsPropertyPublished(const String& Name)
 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner), FOwner(AOwner)
 {
-    LiveList().push_back(this);
+    Live().Add(this);
     FFreeNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
     FFreeNotificator->OnFreeNotification = [this](TComponent* Sender) { FreeNotification(Sender); };
     FAlignment = std::make_unique<TcxEditAlignment>(this);
@@ -316,14 +374,14 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
 
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
+    ChangeProviderUse(this, FDefaultValuesProvider, nullptr);
     FDefaultValuesProvider = nullptr;
     FButtons.reset();
     FInnerAlignment.reset();
     FAssignedValues.reset();
     FAlignment.reset();
     FFreeNotificator.reset();
-    auto& List = LiveList();
-    List.erase(std::remove(List.begin(), List.end(), this), List.end());
+    Live().Remove(this);
 }
 
 void TcxCustomEditProperties::Assign(TPersistent* Source)
@@ -342,6 +400,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source)
     ClearKey = Other->ClearKey;
     ClickKey = Other->ClickKey;
     SetUseLeftAlignmentOnEditing(Other->FUseLeftAlignmentOnEditing);
+    ChangeProviderUse(this, FDefaultValuesProvider, Other->FDefaultValuesProvider);
     FDefaultValuesProvider = Other->FDefaultValuesProvider;
     SetAlignment(Other->GetAlignment());
     FAssignedValues->SetReadOnly(false);
@@ -458,6 +517,7 @@ void TcxCustomEditProperties::EndUpdate(bool Invoke)
 
 void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvider* Provider)
 {
+    ChangeProviderUse(this, FDefaultValuesProvider, Provider);
     FDefaultValuesProvider = Provider;
     // An editor's own settings tell it at once; shared ones wait for their users.
     if (dynamic_cast<IcxEditValidation*>(FOwner)) Changed();

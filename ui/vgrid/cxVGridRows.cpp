@@ -263,6 +263,10 @@ TcxCustomRow* TcxCustomRow::GetRow(int Index) const
 int TcxCustomRow::IndexOf(TcxCustomRow* Row) const
 {
     if (!FChildren) return -1;
+    // A child knows its place; a search is for rows that are not children.
+    if (Row && Row->FParent == this && Row->FIndex >= 0 && Row->FIndex < Count() &&
+        (*FChildren)[static_cast<size_t>(Row->FIndex)] == Row)
+        return Row->FIndex;
     auto It = std::find(FChildren->begin(), FChildren->end(), Row);
     return It == FChildren->end() ? -1 : static_cast<int>(It - FChildren->begin());
 }
@@ -316,7 +320,10 @@ void TcxCustomRow::Delete(int Index)
     if (Index < 0 || !FChildren || Index >= Count()) throw EcxVerticalGridError(cxSvgIndexError);
     TcxCustomRow* Row = (*FChildren)[static_cast<size_t>(Index)];
     FChildren->erase(FChildren->begin() + Index);
-    ReIndex();
+    // Only the rows after it move up.
+    if (!GetComponentState().Contains(csDestroying))
+        for (size_t I = static_cast<size_t>(Index); I < FChildren->size(); ++I)
+            (*FChildren)[I]->FIndex = static_cast<int>(I);
     Row->FParent = nullptr;
     Row->FIndex = -1;
     if (FVerticalGrid && FVerticalGrid->GetVgViewInfo()) FVerticalGrid->GetVgViewInfo()->RowRemoved();
@@ -325,7 +332,8 @@ void TcxCustomRow::Delete(int Index)
 
 void TcxCustomRow::RemoveChildren()
 {
-    while (Count() > 0) delete (*FChildren)[0];
+    // The last first: no child moves up while its brothers go.
+    while (Count() > 0) delete FChildren->back();
     FChildren.reset();
     InvalidateRowList();
 }

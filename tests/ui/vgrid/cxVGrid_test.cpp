@@ -263,6 +263,47 @@ TEST_F(VGridTest, MultiEditorRowKeepsOneValuePerEditor)
     EXPECT_FALSE(Row->CanFocus());
 }
 
+// Freeing a row renumbers only what follows it: wherever it was, every row
+// left keeps its place and reads its own value, and a row added afterwards
+// takes a value of its own.
+TEST_F(VGridTest, FreeingARowAnywhereLeavesTheOthersTheirValues)
+{
+    struct Case {
+        const char* Name;
+        int Freed;
+    } Cases[] = {{"the first", 0}, {"one in the middle with a child", 2}, {"the last", 4}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<TcxEditorRow*> Rows;
+        for (int I = 0; I < 5; ++I) {
+            Rows.push_back(AddEditor("行" + std::to_string(I)));
+            Rows.back()->GetProperties()->SetValue(Variant(String("v") + std::to_string(I)));
+        }
+        TcxEditorRow* Child = AddEditor("子", "String", Rows[2]);
+        Child->GetProperties()->SetValue(Variant(String("c")));
+        delete Rows[static_cast<size_t>(C.Freed)];
+        std::vector<String> Left;
+        for (int I = 0; I < Grid->GetRootRow()->Count(); ++I) {
+            auto* Row = static_cast<TcxEditorRow*>(Grid->GetRootRow()->GetRow(I));
+            EXPECT_EQ(Row->GetIndex(), I);
+            Left.push_back(VarToStr(Row->GetProperties()->GetValue()));
+        }
+        std::vector<String> Expected;
+        for (int I = 0; I < 5; ++I)
+            if (I != C.Freed) Expected.push_back("v" + std::to_string(I));
+        EXPECT_EQ(Left, Expected);
+        if (C.Freed != 2) EXPECT_EQ(VarToStr(Child->GetProperties()->GetValue()), "c");
+        for (int I = 0; I < Grid->GetContainerCount(); ++I) EXPECT_EQ(Grid->GetContainer(I)->GetItemIndex(), I);
+        TcxEditorRow* Added = AddEditor("新");
+        Added->GetProperties()->SetValue(Variant(String("n")));
+        EXPECT_EQ(VarToStr(Added->GetProperties()->GetValue()), "n");
+        EXPECT_EQ(VarToStr(static_cast<TcxEditorRow*>(Grid->GetRootRow()->GetRow(0))->GetProperties()->GetValue()),
+                  Expected.front());
+        Grid->GetRows()->Clear();
+        EXPECT_EQ(Grid->GetContainerCount(), 0);
+    }
+}
+
 TEST_F(VGridTest, LeavingAfterTypingIntoAnInsertedRecordKeepsTheValues)
 {
     AddEditor("甲");

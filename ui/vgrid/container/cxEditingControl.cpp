@@ -36,9 +36,10 @@ void TcxEditingControl::BeforeDestruction()
     if (DragImageControl() == this) RemoveDragMouseHook();
     FDragImageHelper.reset();
     // The items outlive the control when their owner is another component:
-    // they must not reach back into it.
-    for (TcxCustomInplaceEditContainer* Item : std::vector<TcxCustomInplaceEditContainer*>(FContainerList))
-        Item->SetEditingControl(nullptr);
+    // they must not reach back into it. The last first, so that no item
+    // is renumbered or searched for while the others go.
+    const std::vector<TcxCustomInplaceEditContainer*> Items(FContainerList);
+    for (auto It = Items.rbegin(); It != Items.rend(); ++It) (*It)->SetEditingControl(nullptr);
     FreeHelperObjects();
     FHelpersFreed = true;
 }
@@ -175,16 +176,23 @@ void TcxEditingControl::RemoveContainer(TcxCustomInplaceEditContainer* Item)
         if (FController->GetFocusedItem() == Item) FController->SetFocusedItem(nullptr);
         FController->GetHotTrackController()->ItemDestroying(Item);
     }
-    auto It = std::find(FContainerList.begin(), FContainerList.end(), Item);
-    if (It == FContainerList.end()) return;
-    FContainerList.erase(It);
+    // An item knows its place; a search only for one whose number is stale.
+    size_t At = static_cast<size_t>(Item->GetItemIndex());
+    if (Item->GetItemIndex() < 0 || At >= FContainerList.size() || FContainerList[At] != Item) {
+        auto It = std::find(FContainerList.begin(), FContainerList.end(), Item);
+        if (It == FContainerList.end()) return;
+        At = static_cast<size_t>(It - FContainerList.begin());
+    }
+    FContainerList.erase(FContainerList.begin() + static_cast<std::ptrdiff_t>(At));
     // The data controller reports the removal at once, while the other items
     // still carry their old field numbers: nothing reads values until they
     // are renumbered.
     ++FLockCount;
-    auto Unlock = guard::on_exit([this] {
+    auto Unlock = guard::on_exit([this, At] {
         --FLockCount;
-        UpdateItemIndexes();
+        // Only the items after it move up.
+        for (size_t I = At; I < FContainerList.size(); ++I) FContainerList[I]->SetItemIndex(static_cast<int>(I));
+        assert(FContainerList.empty() || FContainerList.back()->GetItemIndex() == int(FContainerList.size()) - 1);
     });
     if (FDataController) FDataController->RemoveItem(Item);
 }
