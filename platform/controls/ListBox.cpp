@@ -551,6 +551,14 @@ void TCustomListBox::Dispatch(TMessage& M)
         return LB_ERR;
     };
     switch (M.Msg) {
+    case WM_ERASEBKGND:
+        // Painting fills the whole client itself: an erase before it would
+        // be work thrown away.
+        if (FRedraw)
+            M.Result = 1;
+        else
+            TCustomControl::Dispatch(M);
+        return;
     case CN_DRAWITEM: CNDrawItem(M); return;
     case CN_MEASUREITEM: CNMeasureItem(M); return;
     case LB_GETCOUNT: M.Result = GetCount(); return;

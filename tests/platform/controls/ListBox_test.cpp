@@ -258,6 +258,24 @@ TEST_F(ListBoxTest, AShortScrollDrawsOnlyTheRowsThatComeIntoView)
     }
 }
 
+// The list paints its whole client itself: it erases nothing before, unless
+// its drawing is switched off.
+TEST_F(ListBoxTest, PaintingLeavesNothingToErase)
+{
+    HDC dc = GetDC(list->GetHandle());
+    RECT all{0, 0, 100, 80};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    EXPECT_EQ(SendMessage(list->GetHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    EXPECT_EQ(GetPixel(dc, 50, 40), RGB(255, 0, 0));
+    SendMessage(list->GetHandle(), WM_SETREDRAW, FALSE, 0);
+    EXPECT_EQ(SendMessage(list->GetHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    EXPECT_EQ(GetPixel(dc, 50, 40), ColorToRGB(list->GetColor()));
+    SendMessage(list->GetHandle(), WM_SETREDRAW, TRUE, 0);
+    DeleteObject(red);
+    ReleaseDC(list->GetHandle(), dc);
+}
+
 // The user works the list's own bar with the mouse: its arrow and its thumb
 // move the list.
 TEST_F(ListBoxTest, TheMouseOnTheListsBarMovesTheList)
