@@ -4,6 +4,7 @@
 // numbers are sorted as unsigned integers of the same order.
 
 #include "ui/data/cxDataSortKeys.h"
+#include "ui/data/cxTextOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,30 @@ inline uint64_t SortKeyTextPrefix(const uint8_t* AText)
     const size_t n = std::min<size_t>(s->size(), 8);
     for (size_t i = 0; i < n; ++i) prefix |= static_cast<uint64_t>(static_cast<uint8_t>((*s)[i])) << (56 - 8 * i);
     return prefix;
+}
+
+// Leads of texts that order them as they compare: the first bytes of the
+// upper-case forms compared by their bytes; for the locale's order, the
+// caseless first bytes of texts of plain ASCII, when every text is one.
+void SortKeyTextLeads(TcxSortKey& AKey, size_t ASize)
+{
+    AKey.Prefixes.assign(ASize, 0);
+    AKey.Leads = true;
+    for (size_t r = 0; r < ASize; ++r) {
+        if (AKey.Nulls[r]) continue;
+        const String& text = AKey.Texts[r];
+        if (AKey.TextOrder == TcxSortKey::toUpperCase) {
+            AKey.Prefixes[r] = SortKeyTextPrefix(reinterpret_cast<const uint8_t*>(&text));
+            continue;
+        }
+        const TcxTextOrderKey order = cxTextOrderKeyOf(text);
+        if (!order.Ascii) {
+            AKey.Prefixes = std::vector<uint64_t>();
+            AKey.Leads = false;
+            return;
+        }
+        AKey.Prefixes[r] = order.Lead;
+    }
 }
 
 // A variant that CompareVariants orders among the others as its double:
@@ -529,7 +554,9 @@ void TcxCustomDataControllerInfo::TSortKeyPass::ReadValues(TcxSortKey& key, TcxC
             if (VarIsNull(v)) continue;
             if (VarIsStr(v)) {
                 key.Nulls[r] = 0;
-                key.Texts[r] = textOrder == TcxSortKey::toUpperCase ? AnsiUpperCase(v.AsString()) : v.AsString();
+                String& text = key.Texts[r];
+                text = v.AsString();
+                if (textOrder == TcxSortKey::toUpperCase) cxAnsiUpperCaseIn(text);
                 continue;
             }
             key.Texts = std::vector<String>();
@@ -538,6 +565,7 @@ void TcxCustomDataControllerInfo::TSortKeyPass::ReadValues(TcxSortKey& key, TcxC
         }
         key.Values[r] = std::move(v);
     }
+    if (key.Kind == TcxSortKey::skText) SortKeyTextLeads(key, FSize);
     if (key.Kind != TcxSortKey::skOrdinal) {
         FMade.OrdinalRoom.push_back(std::move(key.Ordinals));
         key.Ordinals = std::vector<uint64_t>();
@@ -654,7 +682,8 @@ bool TcxCustomDataControllerInfo::TSortKeyPass::SortByComparison()
     // Unequal leads order as their keys (0 for a null and, of texts, for the
     // empty one too, which then meet whole); equal leads decide nothing.
     const TcxSortKey& first = keys.front();
-    const bool leads = first.Kind == TcxSortKey::skOrdinal || (first.Kind == TcxSortKey::skInfo && first.Strings);
+    const bool leads = first.Kind == TcxSortKey::skOrdinal || (first.Kind == TcxSortKey::skInfo && first.Strings) ||
+                       (first.Kind == TcxSortKey::skText && first.Leads);
     if (!leads) {
         std::sort(visible.begin(), visible.end(), less);
         return true;

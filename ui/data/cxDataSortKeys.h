@@ -61,7 +61,8 @@ struct TcxSortKey {
     std::vector<const uint8_t*> Data; // skInfo: where the source keeps the value
     TcxValueTypeClass Type = nullptr; // skInfo: the type that compares it
     bool Strings = false;             // skInfo: Type is the String type, compared here as it compares
-    std::vector<uint64_t> Prefixes;   // skInfo of Strings: the first eight bytes, in the order of texts
+    std::vector<uint64_t> Prefixes;   // skInfo of Strings, skText with Leads: first bytes, in the texts' order
+    bool Leads = false;               // skText: unequal Prefixes order their texts
 };
 
 // Room for words that keeps its pages from one sort to the next and is

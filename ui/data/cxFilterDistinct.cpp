@@ -11,35 +11,6 @@
 
 namespace {
 
-bool fdIsAscii(const String& AText)
-{
-    unsigned char any = 0;
-    for (char c : AText) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-unsigned char fdLower(char C)
-{
-    const auto c = static_cast<unsigned char>(C);
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// AnsiCompareStr of two ASCII texts: their letters without case first, then
-// at the first letter that differs only in case the lower-case one first.
-int fdCompareAscii(const String& A, const String& B, bool ACaseless)
-{
-    const size_t n = std::min(A.size(), B.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char a = fdLower(A[i]), b = fdLower(B[i]);
-        if (a != b) return a < b ? -1 : 1;
-    }
-    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
-    if (ACaseless) return 0;
-    for (size_t i = 0; i < n; ++i)
-        if (A[i] != B[i]) return fdLower(A[i]) == static_cast<unsigned char>(A[i]) ? -1 : 1;
-    return 0;
-}
-
 // Sorts AItems ascending by AKeyOf(item), stably, one pass per digit of at
 // most eleven bits over the bits in which the keys differ; ASpare is room.
 template <typename T, typename TKeyOf>
@@ -80,35 +51,6 @@ void fdRadixSort(std::vector<T>& AItems, std::vector<T>& ASpare, TKeyOf AKeyOf)
 }
 
 }  // namespace
-
-TcxTextOrderKey cxTextOrderKeyOf(const String& AText)
-{
-    TcxTextOrderKey key;
-    key.Ascii = fdIsAscii(AText);
-    if (!key.Ascii) return key;
-    const size_t n = std::min<size_t>(AText.size(), 8);
-    for (size_t i = 0; i < 8; ++i) key.Lead = key.Lead << 8 | (i < n ? fdLower(AText[i]) : 0u);
-    return key;
-}
-
-int cxCompareTextsByKey(const String& A, const TcxTextOrderKey& AKey, const String& B, const TcxTextOrderKey& BKey,
-                        bool ACaseless)
-{
-    if (!AKey.Ascii || !BKey.Ascii) return ACaseless ? AnsiCompareText(A, B) : AnsiCompareStr(A, B);
-    // Leads that differ differ in the caseless order: a zero pads only past
-    // a text's end, and a shorter text goes first.
-    if (AKey.Lead != BKey.Lead) return AKey.Lead < BKey.Lead ? -1 : 1;
-    return fdCompareAscii(A, B, ACaseless);
-}
-
-String cxAnsiUpperCaseOf(const String& AText)
-{
-    if (!fdIsAscii(AText)) return AnsiUpperCase(AText);
-    String upper = AText;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return upper;
-}
 
 void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom)
 {

@@ -10,24 +10,9 @@
 
 #include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/data/cxTextOrder.h"
 
 class TcxFilterValueList;
-
-// A text's place in the order AnsiCompareStr and AnsiCompareText give,
-// made once: for a text of plain ASCII, its first eight bytes with letters
-// in lower case, as a number of their order (shorter texts padded with
-// zeros). Most pairs of texts differ there.
-struct TcxTextOrderKey {
-    uint64_t Lead = 0;
-    bool Ascii = false;
-};
-TcxTextOrderKey cxTextOrderKeyOf(const String& AText);
-// AnsiCompareStr (ACaseless: AnsiCompareText) of A and B, whose keys are
-// AKey and BKey: the same answer, without decoding a text of plain ASCII.
-int cxCompareTextsByKey(const String& A, const TcxTextOrderKey& AKey, const String& B, const TcxTextOrderKey& BKey,
-                        bool ACaseless);
-// AnsiUpperCase, without decoding a text of plain ASCII.
-String cxAnsiUpperCaseOf(const String& AText);
 
 // Room for the work of filling a list, kept from one filling to the next:
 // fresh pages cost more than the work itself for a large column.

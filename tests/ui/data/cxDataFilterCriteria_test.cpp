@@ -43,15 +43,15 @@ public:
     int TextsMade = 0;
 };
 
-struct TEntry {
+struct TListEntry {
     TcxFilterValueEntryKind Kind;
     Variant Value;
     String Text;
 };
 
-std::vector<TEntry> EntriesOf(const TcxFilterValueList& AList)
+std::vector<TListEntry> EntriesOf(const TcxFilterValueList& AList)
 {
-    std::vector<TEntry> entries;
+    std::vector<TListEntry> entries;
     for (int i = 0; i < AList.GetCount(); ++i) {
         const TcxFilterValueItem& item = AList.GetItem(i);
         entries.push_back({item.Kind, item.Value, item.DisplayText});
@@ -59,16 +59,16 @@ std::vector<TEntry> EntriesOf(const TcxFilterValueList& AList)
     return entries;
 }
 
-String Texts(const std::vector<TEntry>& AEntries)
+String ListTexts(const std::vector<TListEntry>& AEntries)
 {
     String s;
-    for (const TEntry& e : AEntries) s += (s.empty() ? "" : "|") + e.Text;
+    for (const TListEntry& e : AEntries) s += (s.empty() ? "" : "|") + e.Text;
     return s;
 }
 
 // The entries a list shows when every record's value is added in turn, each
 // searched for among those already listed.
-std::vector<TEntry> AddedInTurn(TListController& ADC)
+std::vector<TListEntry> AddedInTurn(TListController& ADC)
 {
     std::unique_ptr<TcxFilterValueList> list(ADC.GetFilter()->CreateValueList());
     list->SortByDisplayText = ADC.NeedsTextComparison(0);
@@ -144,11 +144,11 @@ TEST_P(FilterValueListLoad, ShowsWhatAddingEachRecordInTurnShows)
         auto* dataList = static_cast<TcxDataFilterValueList*>(list.get());
         // Twice: the room kept from the first filling serves the second.
         for (int pass = 0; pass < 2; ++pass) dataList->Load(0);
-        const std::vector<TEntry> loaded = EntriesOf(*list), expected = AddedInTurn(f.DC);
+        const std::vector<TListEntry> loaded = EntriesOf(*list), expected = AddedInTurn(f.DC);
         if (*c.Expected) {
-            EXPECT_EQ(Texts(loaded), c.Expected);
+            EXPECT_EQ(ListTexts(loaded), c.Expected);
         }
-        ASSERT_EQ(Texts(loaded), Texts(expected));
+        ASSERT_EQ(ListTexts(loaded), ListTexts(expected));
         for (size_t i = 0; i < loaded.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(loaded[i].Kind, expected[i].Kind);
@@ -237,7 +237,7 @@ TEST(FilterValueListLoadTexts, AreMadeForDistinctNumbersOnly)
         f.DC.TextsMade = 0;
         static_cast<TcxDataFilterValueList*>(list.get())->Load(0);
         EXPECT_EQ(f.DC.TextsMade, 7);
-        EXPECT_EQ(Texts(EntriesOf(*list)), "(全部显示)|(定制过滤...)|0|1|2|3|4|5|6");
+        EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)|0|1|2|3|4|5|6");
     }
 }
 

@@ -39,6 +39,11 @@ std::vector<TOrderCase> OrderCases()
     const std::vector<Variant> floats = {Null(), -0.0, 0.0, 1.5, -1e300, 1e300, 3.25, 1e-300, -1e-300};
     const std::vector<Variant> dates = {Null(), VarFromDateTime(-5.5), VarFromDateTime(0), VarFromDateTime(45000.25)};
     const std::vector<Variant> texts = {Null(), "abc", "ABC", "Abd", "", "中文", "abc ", "b", "äb", "Äb", "B"};
+    // Texts of plain ASCII only: their first bytes decide most pairs, marks
+    // between the two alphabets, case alone and texts alike in their first
+    // eight bytes the rest.
+    const std::vector<Variant> asciiTexts = {Null(), "abc", "ABC", "Abd", "", "abc ", "b", "B", "_x", "[",
+                                             "abcdefgh1", "ABCDEFGH2", "abcdefgh", "abcdefgH", "a\x7f"};
     // What a data source hands out: kinds mixed in one column.
     const std::vector<Variant> mixed = {Null(), 3, 2.5, -0.0, 0, Variant(int16_t(7)), 1e300, VarFromDateTime(2.5),
                                         Variant(uint32_t(4000000000u))};
@@ -108,6 +113,13 @@ std::vector<TOrderCase> OrderCases()
         {"ansi caseless text", {I, T}, {ints, texts}, {}, {{1, soDescending}, {0, soAscending}}, true, false, false,
          300, false, true},
         {"provider text", {T, I}, {texts, mixed}, {{1, soAscending}}, {{0, soDescending}}, false, true},
+        {"ascii ansi text", {T, I}, {asciiTexts, ints}, {}, {{0, soAscending}, {1, soAscending}}, false, false, false,
+         300, false, true},
+        {"ascii ansi caseless text", {T, I}, {asciiTexts, ints}, {}, {{0, soDescending}, {1, soAscending}}, true,
+         false, false, 300, false, true},
+        {"ascii caseless text", {T, I}, {asciiTexts, ints}, {}, {{0, soAscending}, {1, soDescending}}, true},
+        {"ascii text by display text grouped", {T, I}, {asciiTexts, ints}, {{0, soAscending}}, {{1, soAscending}},
+         false, false, false, 300, true},
         {"provider ansi caseless texts among numbers", {I, I}, {numbersThenTexts, ints}, {}, {{0, soAscending}},
          true, true, false, 300, false, true},
         {"provider floats by display text with case", {F, I}, {floats, ints}, {}, {{0, soAscending}}, false, true,
