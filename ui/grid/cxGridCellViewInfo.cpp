@@ -21,8 +21,9 @@ void TcxCustomGridCellViewInfo::BeforeDestruction()
     if (FIsDestroying) return;
     FIsDestroying = true;
     // Nothing that outlives the cell may keep reaching it.
-    if (IcxCustomGridPopup* popup = GetDropDownWindow(); popup && popup->GetPopupOwner() == this)
-        popup->SetPopupOwner(nullptr);
+    if (DropDownWindowExists())
+        if (IcxCustomGridPopup* popup = GetDropDownWindow(); popup && popup->GetPopupOwner() == this)
+            popup->SetPopupOwner(nullptr);
     if (TcxControl* control = GetControl(); control && control->GetMouseCaptureObject() == this)
         control->SetMouseCaptureObject(nullptr);
     State = gcsNormal;

@@ -9,6 +9,7 @@
 #include "ui/foundation/cxAutoWidth.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/grid/cxGridCommon.h"
+#include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableViewController.h"
@@ -120,6 +121,25 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInf
 {
     return std::make_unique<TcxGridColumnHeaderFilterButtonPainter>(ACanvas, this);
 }
+
+bool TcxGridColumnHeaderFilterButtonViewInfo::DropDownWindowExists()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpFilter, false) != nullptr;
+}
+
+IcxCustomGridPopup* TcxGridColumnHeaderFilterButtonViewInfo::GetDropDownWindow()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpFilter, true);
+}
+
+void TcxGridColumnHeaderFilterButtonViewInfo::GetDropDownWindowOwnerBounds(TRect& R)
+{
+    R = Bounds;
+    R.left = ColumnHeaderViewInfo->Bounds.left;
+    R.right = ColumnHeaderViewInfo->Bounds.right;
+}
+
+TcxCustomGridTableItem* TcxGridColumnHeaderFilterButtonViewInfo::GetItem() { return ColumnHeaderViewInfo->Column; }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderSortingMarkViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
@@ -1041,6 +1061,28 @@ void TcxGridIndicatorHeaderItemViewInfo::GetHintTextRect(const TPoint&, TRect& R
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorHeaderItemViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
     return std::make_unique<TcxGridIndicatorHeaderItemPainter>(ACanvas, this);
+}
+
+bool TcxGridIndicatorHeaderItemViewInfo::DropDownWindowExists()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpItemsCustomization, false) != nullptr;
+}
+
+IcxCustomGridPopup* TcxGridIndicatorHeaderItemViewInfo::GetDropDownWindow()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpItemsCustomization, true);
+}
+
+TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo(TcxGridIndicatorViewInfo* AIndicatorViewInfo)
+    : TcxCustomGridIndicatorItemViewInfo(AIndicatorViewInfo)
+{
+    // A layout made while the list is open takes it over, still pressed,
+    // from the item it replaces (which left the list open when it went).
+    if (!DropDownWindowExists()) return;
+    IcxCustomGridPopup* popup = GetDropDownWindow();
+    if (!popup->IsPopupShown() || popup->GetPopupOwner()) return;
+    popup->SetPopupOwner(this);
+    State = gcsPressed;
 }
 
 TcxGridIndicatorRowItemViewInfo::~TcxGridIndicatorRowItemViewInfo()

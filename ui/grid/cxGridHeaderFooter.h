@@ -46,7 +46,6 @@ public:
     };
 
 LORVANE_GRID_HIT_TEST(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest, 201)
-LORVANE_GRID_HIT_TEST(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest, 202)
 LORVANE_GRID_HIT_TEST(TcxGridColumnHeaderFilterButtonHitTest, TcxCustomGridColumnHitTest, 204)
 LORVANE_GRID_HIT_TEST(TcxGridFooterHitTest, TcxCustomGridViewHitTest, 205)
 LORVANE_GRID_HIT_TEST(TcxGridFooterCellHitTest, TcxCustomGridColumnHitTest, 206)
@@ -54,11 +53,20 @@ LORVANE_GRID_HIT_TEST(TcxGridIndicatorHitTest, TcxCustomGridViewHitTest, 215)
 LORVANE_GRID_HIT_TEST(TcxGridHeaderHitTest, TcxCustomGridViewHitTest, 217)
 #undef LORVANE_GRID_HIT_TEST
 
+// A press on a header (or a group-by box cell) may start moving its column.
+class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
+    LORVANE_CLASS(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest)
+public:
+    int GetHitTestCode() const override { return 202; }
+    TClass DragAndDropObjectClass() const override;
+};
+
 class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
     LORVANE_CLASS(TcxGridColumnHeaderHorzSizingEdgeHitTest, TcxCustomGridColumnHitTest)
 public:
     int GetHitTestCode() const override { return 203; }
     TCursor Cursor() const override;
+    TClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {
@@ -74,6 +82,7 @@ class TcxGridRowSizingEdgeHitTest : public TcxGridRecordHitTest {
 public:
     int GetHitTestCode() const override { return 214; }
     TCursor Cursor() const override;
+    TClass DragAndDropObjectClass() const override;
 };
 
 // ---- column header cells ---------------------------------------------------------------
@@ -117,7 +126,9 @@ public:
     bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 };
 
-class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
+// Drops down the controller's list of the column's filter values.
+class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo,
+                                                public IcxGridFilterPopupOwner {
     LORVANE_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 public:
     using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
@@ -127,6 +138,16 @@ public:
     TClass GetHitTestClass() override { return ClassOf<TcxGridColumnHeaderFilterButtonHitTest>(); }
     bool HotTrackOnCalculate() override { return true; }
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    bool DropDownWindowExists() override;
+    IcxCustomGridPopup* GetDropDownWindow() override;
+    // As wide as the whole header cell.
+    void GetDropDownWindowOwnerBounds(TRect& R) override;
+
+    // ---- the popup's owner ----
+    TcxCustomGridTableItem* GetItem() override;
+    bool ClosePopupWhenNilOwner() override { return true; }
+    void GetOwnerBounds(TRect& R) override { GetDropDownWindowOwnerBounds(R); }
+    void PopupClosed() override { State = gcsNormal; }
 };
 
 class TcxGridColumnHeaderSortingMarkViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -480,7 +501,9 @@ public:
 class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
     LORVANE_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
-    using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
+    explicit TcxGridIndicatorHeaderItemViewInfo(TcxGridIndicatorViewInfo* AIndicatorViewInfo);
+    // Lets go of the popup while this class still answers which one it is.
+    ~TcxGridIndicatorHeaderItemViewInfo() override { BeforeDestruction(); }
     virtual bool HasQuickCustomization();
     int CalculateHeight() override { return 0; }
     void GetViewParams(TcxViewParams& AParams) override;
@@ -492,6 +515,12 @@ public:
     void GetHintAreaBounds(TRect& R) override { R = Bounds; }
     void GetHintTextRect(const TPoint&, TRect& R) override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    // The controller's check list of the columns to show.
+    bool DropDownWindowExists() override;
+    IcxCustomGridPopup* GetDropDownWindow() override;
+    // A layout made while the list is open takes it over, still pressed,
+    // from the item it replaces: the list stays open meanwhile.
+    bool ClosePopupWhenNilOwner() override { return false; }
 };
 
 class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {

@@ -18,12 +18,6 @@ class TcxFilterValueList;
 class TStringList;
 class TStrings;
 
-// The cell that drops a filter popup down and the item it filters.
-class IcxGridFilterPopupOwner : public IcxCustomGridPopupOwner {
-public:
-    virtual TcxCustomGridTableItem* GetItem() = 0;
-};
-
 class TcxCustomGridPopup : public TcxCustomPopupWindow, public IcxCustomGridPopup {
 public:
     explicit TcxCustomGridPopup(TcxCustomGridView* AGridView);

@@ -138,6 +138,23 @@ TcxCustomGridPopup* TcxCustomGridTableController::GetItemsCustomizationPopup()
     return FItemsCustomizationPopup.get();
 }
 
+TcxCustomGridPopup* TcxCustomGridTableController::GetPopup(TcxGridControllerPopup AKind, bool AMake)
+{
+    switch (AKind) {
+    case gcpFilterMRUItems: return AMake ? GetFilterMRUItemsPopup() : FFilterMRUItemsPopup.get();
+    case gcpFilter: return AMake ? GetFilterPopup() : FFilterPopup.get();
+    case gcpItemsCustomization: return AMake ? GetItemsCustomizationPopup() : FItemsCustomizationPopup.get();
+    }
+    return nullptr;
+}
+
+IcxCustomGridPopup* TableControllerPopup(TcxCustomGridView* AGridView, TcxGridControllerPopup AKind, bool AMake)
+{
+    // A cell going with its view asks after the controller may have gone.
+    auto* controller = static_cast<TcxCustomGridTableController*>(AGridView ? AGridView->GetController() : nullptr);
+    return controller ? controller->GetPopup(AKind, AMake) : nullptr;
+}
+
 TClass TcxCustomGridTableController::GetEditingControllerClass() { return ClassOf<TcxGridEditingController>(); }
 
 TcxGridEditingController* TcxCustomGridTableController::GetEditingController()
@@ -180,6 +197,11 @@ bool TcxCustomGridTableController::IsEditing()
     if (TcxCustomGridController::IsEditing()) return true;
     TcxCustomEdit* edit = FEditingController ? FEditingController->GetEdit() : nullptr;
     return edit && edit->Focused();
+}
+
+bool TcxCustomGridTableController::IsCellBeingEdited() const
+{
+    return FEditingController && FEditingController->IsEditing();
 }
 
 void TcxCustomGridTableController::ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey)
@@ -599,6 +621,7 @@ void TcxCustomGridTableController::DoKeyDown(WORD& Key, TShiftState Shift)
     case VK_NEXT: FocusNextPage(false); break;
     case VK_INSERT:
         if (Shift.Empty() && CanInsert(true)) CreateNewRecord(false);
+        else if (ctrl && !IsCellBeingEdited()) view->CopyToClipboard(false);
         break;
     case VK_DELETE:
         if ((Shift.Empty() || ctrl) && CanDelete(true)) {
@@ -608,6 +631,10 @@ void TcxCustomGridTableController::DoKeyDown(WORD& Key, TShiftState Shift)
         break;
     case 'A':
         if (ctrl) SelectAll();
+        break;
+    case 'C':
+        // In an open editor Ctrl+C copies the editor's own selection.
+        if (ctrl && !IsCellBeingEdited()) view->CopyToClipboard(false);
         break;
     default: break;
     }
@@ -1211,7 +1238,7 @@ int TcxCustomGridTableController::GetHitRecordIndex(TcxCustomGridHitTest* AHitTe
 
 bool TcxCustomGridTableController::CanPostponeRecordSelection() { return !GetEditingItem(); }
 
-bool TcxCustomGridTableController::IsMultiSelectClick(TcxCustomGridHitTest* AHitTest)
+bool TcxCustomGridTableController::IsMultiSelectClick(TcxCustomGridHitTest* AHitTest, TShiftState)
 {
     if (!CanProcessMultiSelect(false) || !IsRecordHit(AHitTest)) return false;
     TcxCustomGridRecord* record = GetHitRecord(AHitTest);
@@ -1229,7 +1256,7 @@ void TcxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
         if (!link->GridView) return;
         TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
         if (!BelongsToView(hitTest)) return;
-        if (IsMultiSelectClick(hitTest)) DoMouseSelection(hitTest, Shift);
+        if (IsMultiSelectClick(hitTest, Shift)) DoMouseSelection(hitTest, Shift);
         if (Shift == TShiftState{ssLeft} && IsRecordHit(hitTest) && SupportsPullFocusing() &&
             GetCaptureControl() == GetSite() && view->GetDragMode() == dmManual)
             StartPullFocusing(hitTest);
@@ -1289,7 +1316,7 @@ void TcxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shif
     StopPullFocusing();
     if (Button == mbLeft) {
         TcxCustomGridHitTest* hitTest = GetViewInfo()->GetHitTest(X, Y);
-        if (BelongsToView(hitTest) && IsMultiSelectClick(hitTest)) DoMouseSelectionUp(hitTest, Shift);
+        if (BelongsToView(hitTest) && IsMultiSelectClick(hitTest, Shift)) DoMouseSelectionUp(hitTest, Shift);
     }
     if (link->GridView) ResetPostponedSelection();
 }

@@ -23,6 +23,10 @@ class TcxTimer;
 
 // Makes a popup of a view: the popups' class reference.
 using TcxGridPopupClass = TcxCustomGridPopup* (*)(TcxCustomGridView* AGridView);
+// The popups a table controller keeps for the cells that drop them down.
+enum TcxGridControllerPopup { gcpFilterMRUItems, gcpFilter, gcpItemsCustomization };
+// The table controller's popup of a kind for a cell of AGridView (see GetPopup).
+IcxCustomGridPopup* TableControllerPopup(TcxCustomGridView* AGridView, TcxGridControllerPopup AKind, bool AMake);
 
 // Opens a collapsed record that a drag rests on.
 class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
@@ -82,7 +86,7 @@ public:
     virtual int GetDragScrollDelay(int) { return 35; }
     virtual bool CanPostponeRecordSelection();
     virtual bool CanProcessMultiSelect(bool AIsKeyboard);
-    virtual bool IsMultiSelectClick(TcxCustomGridHitTest* AHitTest);
+    virtual bool IsMultiSelectClick(TcxCustomGridHitTest* AHitTest, TShiftState AShift);
     virtual bool IsMultiSelectKey(WORD AKey, TShiftState AShift, bool AFocusedRecordChanged);
     virtual void DoMouseNormalSelection(TcxCustomGridHitTest*) { DoNormalSelection(); }
     // AData: the hit test of a click, or the pull-focusing anchor.
@@ -243,8 +247,8 @@ public:
     TcxCustomGridPopup* GetFilterMRUItemsPopup();
     TcxCustomGridPopup* GetFilterPopup();
     TcxCustomGridPopup* GetItemsCustomizationPopup();
-    // Whether the recent-filters popup was made (a cell shows it only then).
-    bool HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
+    // The popup of a kind: made on first use with AMake, else nil until made.
+    TcxCustomGridPopup* GetPopup(TcxGridControllerPopup AKind, bool AMake);
 
     // The item a moving object drags, while it drags it.
     TcxCustomGridTableItem* GetMovingItem() const { return FMovingItem; }
@@ -297,6 +301,8 @@ private:
     TcxCustomGridRecord* GetHitRecord(TcxCustomGridHitTest* AHitTest) const;
     int GetHitRecordIndex(TcxCustomGridHitTest* AHitTest) const;
     bool IsSelectingView() const;
+    // Whether an editor is shown over a cell (the keys that copy then belong to it).
+    bool IsCellBeingEdited() const;
     Variant GetFocusedRecordId();
     void RememberPullFocusing();
     bool PullFocusingMoved();

@@ -11,6 +11,7 @@
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTablePainters.h"
+#include "ui/grid/cxGridTableViewController.h"
 
 namespace {
 
@@ -85,6 +86,19 @@ void TcxGridTableViewInfo::GetClientBoundsCalculated(TRect& R)
 {
     TcxCustomGridTableViewInfo::GetClientBoundsCalculated(R);
     if (IndicatorPart) R.left += IndicatorPart->CalculateWidth();
+}
+
+void TcxGridTableViewInfo::CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& R)
+{
+    TcxCustomGridTableViewInfo::CalculatePartBounds(APart, R);
+    // The header and the footer scroll sideways with the rows.
+    if (APart->IsScrollable()) OffsetRect(&R, -GetLeftPos(), 0);
+}
+
+int TcxGridTableViewInfo::GetLeftPos() const
+{
+    auto* controller = dynamic_cast<TcxGridTableController*>(GetGridView()->GetController());
+    return controller ? controller->GetLeftPos() : 0;
 }
 
 void TcxGridTableViewInfo::CalculateParts()
@@ -162,7 +176,10 @@ void TcxGridTableViewInfo::GetVScrollRects(int ADistance, TRect& AScrollRect, TR
     TcxGridRowsViewInfo* rows = GetRowsViewInfo();
     AScrollRect = rows->ContentBounds;
     if (rows->Count() > 0 && rows->GetItem(0)) AScrollRect.top = rows->GetItem(0)->Bounds.top;
-    AScrollRect.left -= IndicatorPart->GetWidth();
+    // Rows scrolled sideways start left of the client: the indicator, not
+    // what lies beyond it, is the left end of what moves.
+    AScrollRect.left = GetClientBounds().left - IndicatorPart->GetWidth();
+    AScrollRect.right = std::min(AScrollRect.right, GetClientBounds().right);
     const TRect initial = AScrollRect;
     if (ADistance < 0) {
         AScrollRect.top -= ADistance;
@@ -315,7 +332,11 @@ void TcxGridTableViewInfo::DoOffset(int ARecordCountDelta, int DX, int DY)
     if (DX != 0) {
         for (TcxCustomGridPartViewInfo* part : Parts)
             if (part->IsScrollable()) part->DoOffset(DX, 0);
-        if (GetRowsViewInfo() && GetRowsViewInfo()->NewItemRowViewInfo) GetRowsViewInfo()->NewItemRowViewInfo->DoOffset(DX, 0);
+        if (TcxGridRowsViewInfo* rows = GetRowsViewInfo()) {
+            if (rows->NewItemRowViewInfo) rows->NewItemRowViewInfo->DoOffset(DX, 0);
+            for (int i = 0; i < rows->Count(); ++i)
+                if (TcxCustomGridRecordViewInfo* row = rows->GetItem(i)) row->DoOffset(DX, 0);
+        }
     }
     TcxCustomGridTableViewInfo::DoOffset(ARecordCountDelta, DX, DY);
 }
@@ -434,6 +455,10 @@ bool TcxGridRowsViewInfo::IsRecordHeightDependsOnData()
 void TcxGridRowsViewInfo::CalculateBounds()
 {
     TcxCustomGridRecordsViewInfo::CalculateBounds();
+    // The rows scroll sideways with the header.
+    const int leftPos = GetTableViewInfo()->GetLeftPos();
+    Bounds.left -= leftPos;
+    ContentBounds.left -= leftPos;
     Bounds.right = Bounds.left + GetRowWidth();
     ContentBounds.right = Bounds.right;
 }

@@ -57,6 +57,7 @@ public:
     void BeforeCalculating() override;
     void Calculate() override;
     void GetClientBoundsCalculated(TRect& R) override;
+    void CalculatePartBounds(TcxCustomGridPartViewInfo* APart, TRect& R) override;
     TClass GetRecordsViewInfoClass() override;
     int GetPageRecordCount() override;
     int GetDefaultGridModeBufferCount() override;
@@ -89,6 +90,8 @@ public:
     int GetColumnBestFitWidth(TcxGridColumn* AColumn);
     // The rows' height unit: a data row with its separator.
     int GetDataRowFullHeight();
+    // How far the columns are scrolled to the left (the controller keeps it).
+    int GetLeftPos() const;
 
     int DataWidth = 0;
     int ExpandButtonOffset = 3;

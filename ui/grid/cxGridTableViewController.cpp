@@ -11,6 +11,7 @@
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTable.h"
+#include "ui/grid/cxGridTableCustomization.h"
 #include "ui/grid/cxGridTableLayout.h"
 
 TcxGridTableController::TcxGridTableController(TcxCustomGridView* AGridView) : TcxCustomGridTableController(AGridView) {}
@@ -514,6 +515,18 @@ bool TcxGridTableController::CanPostponeRecordSelection()
     return TcxCustomGridTableController::CanPostponeRecordSelection() && !IsCellMultiSelect();
 }
 
+bool TcxGridTableController::IsMultiSelectClick(TcxCustomGridHitTest* AHitTest, TShiftState AShift)
+{
+    if (!TcxCustomGridTableController::IsMultiSelectClick(AHitTest, AShift)) return false;
+    if (!IsCellMultiSelect() || AShift.Contains(ssLeft)) return true;
+    // A right click on a picked cell opens a menu for the cells picked: it
+    // must not reduce them to the one clicked.
+    auto* cellHit = dynamic_cast<TcxGridRecordCellHitTest*>(AHitTest);
+    if (!cellHit || !cellHit->Item) return true;
+    TcxCustomGridRecord* record = cellHit->GetHitRecord();
+    return !(record && GetGridTableView()->DrawDataCellSelected(record, cellHit->Item, nullptr, false));
+}
+
 void TcxGridTableController::DoMouseNormalSelection(TcxCustomGridHitTest* AHitTest)
 {
     TcxCustomGridTableController::DoMouseNormalSelection(AHitTest);
@@ -670,6 +683,18 @@ void TcxGridTableController::UpdateDragScrollDirection(const TPoint& P)
 }
 
 // ---- the customization form ------------------------------------------------------------
+
+TClass TcxGridTableController::GetColumnHeaderMovingObjectClass() { return ClassOf<TcxGridColumnHeaderMovingObject>(); }
+
+TcxGridCustomizationFormClass TcxGridTableController::GetCustomizationFormClass()
+{
+    return &NewGridCustomizationForm<TcxGridTableCustomizationForm>;
+}
+
+TcxGridPopupClass TcxGridTableController::GetItemsCustomizationPopupClass()
+{
+    return [](TcxCustomGridView* AGridView) -> TcxCustomGridPopup* { return new TcxGridColumnsCustomizationPopup(AGridView); };
+}
 
 void TcxGridTableController::CheckCustomizationFormBounds(TRect& R)
 {

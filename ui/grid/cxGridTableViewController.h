@@ -26,6 +26,7 @@ public:
     // Whether the expanded last master row's details are cut off, so that the
     // view must scroll one record further to show them.
     virtual bool IsLastMasterRowDetailsCut(bool AForScrollBar);
+    virtual TClass GetColumnHeaderMovingObjectClass();
     virtual bool CanUpdateCellSelection(TcxGridColumn* APrevFocusedColumn);
     virtual void DoCellSelectionByKey(WORD Key, TShiftState Shift);
     virtual bool IsCellMultiSelect();
@@ -36,6 +37,8 @@ public:
     bool IsPixelScrollBar(TScrollBarKind Kind) override { return Kind == sbHorizontal; }
     void ViewUnfocused() override;
     void CheckCustomizationFormBounds(TRect& R) override;
+    TcxGridCustomizationFormClass GetCustomizationFormClass() override;
+    TcxGridPopupClass GetItemsCustomizationPopupClass() override;
     void DoCancelMode() override;
     void SetScrollBarsParameters() override;
     bool CanHideScrollBar(TScrollBarKind AKind) override;
@@ -55,6 +58,7 @@ public:
     void ChangeFocusedRecord(TcxCustomGridRecord* ARecord) override;
     bool CanDragScroll(int ADirection) override;
     bool CanPostponeRecordSelection() override;
+    bool IsMultiSelectClick(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
     void DoMouseNormalSelection(TcxCustomGridHitTest* AHitTest) override;
     void DoMouseRangeSelection(bool AClearSelection, TObject* AData) override;
     void DoNormalSelection() override;

@@ -17,6 +17,7 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
@@ -915,8 +916,17 @@ int TcxGridFilterDropDownButtonViewInfo::CalculateWidth() { return GetLookAndFee
 TClass TcxGridFilterDropDownButtonViewInfo::GetHitTestClass() { return ClassOf<TcxGridFilterDropDownButtonHitTest>(); }
 bool TcxGridFilterDropDownButtonViewInfo::GetVisible() { return GetTableView()->GetFiltering()->IsMRUItemsListAvailable(); }
 bool TcxGridFilterDropDownButtonViewInfo::HasDropDownWindow() { return GetDropDownWindow() != nullptr; }
-// The recent-filters popup belongs to the controller; none is made here.
-IcxCustomGridPopup* TcxGridFilterDropDownButtonViewInfo::GetDropDownWindow() { return nullptr; }
+
+bool TcxGridFilterDropDownButtonViewInfo::DropDownWindowExists()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpFilterMRUItems, false) != nullptr;
+}
+
+// The recent-filters popup is the controller's, made the first time it is asked for.
+IcxCustomGridPopup* TcxGridFilterDropDownButtonViewInfo::GetDropDownWindow()
+{
+    return TableControllerPopup(GridViewInfo->GetGridView(), gcpFilterMRUItems, true);
+}
 
 void TcxGridFilterDropDownButtonViewInfo::GetDropDownWindowOwnerBounds(TRect& R)
 {

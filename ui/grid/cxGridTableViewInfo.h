@@ -318,6 +318,7 @@ public:
     TClass GetHitTestClass() override;
     bool GetVisible() override;
     bool HasDropDownWindow() override;
+    bool DropDownWindowExists() override;
     IcxCustomGridPopup* GetDropDownWindow() override;
     void GetDropDownWindowOwnerBounds(TRect& R) override;
     void BeforeStateChange() override;

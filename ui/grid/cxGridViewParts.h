@@ -20,6 +20,7 @@
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridViewCellViewInfo;
 class TcxCustomGridCellPainter;
+class TcxCustomGridTableItem;
 class TcxGridDesignController;
 class THintWindow;
 class THintWindowClass;
@@ -111,6 +112,12 @@ public:
     virtual bool ClosePopupWhenNilOwner() = 0;
     virtual void GetOwnerBounds(TRect& R) = 0;
     virtual void PopupClosed() = 0;
+};
+
+// The cell that drops a filter popup down and the item it filters.
+class IcxGridFilterPopupOwner : public IcxCustomGridPopupOwner {
+public:
+    virtual TcxCustomGridTableItem* GetItem() = 0;
 };
 
 // A popup as the cell that drops it down sees it.
@@ -548,7 +555,8 @@ public:
     virtual void DropDown();
     void PopupClosed() override { State = gcsNormal; }
     bool ClosePopupWhenNilOwner() override { return true; }
-    virtual bool DropDownWindowExists() { return false; }
+    // Without making it: a cell going away must not make its popup.
+    virtual bool DropDownWindowExists() { return GetDropDownWindow() != nullptr; }
     virtual IcxCustomGridPopup* GetDropDownWindow() { return nullptr; }
     virtual void GetDropDownWindowOwnerBounds(TRect& R) { R = Bounds; }
     virtual void BeforeRecalculation() { ParamsCalculated = false; }

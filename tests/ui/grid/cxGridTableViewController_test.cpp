@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTableViewController.h"
@@ -231,6 +233,38 @@ TEST_F(GridTableViewControllerTest, TheLeftPositionStaysWithinWhatTheColumnsOver
     EXPECT_EQ(Controller()->GetLeftPos(), 0);
 }
 
+TEST_F(GridTableViewControllerTest, TheHeaderFooterAndRowsAreLaidOutScrolledByTheLeftPosition)
+{
+    for (TcxGridColumn* column : Columns) column->SetWidth(400);
+    View->GetOptionsView()->SetFooter(true);
+    View->GetOptionsView()->SetIndicator(true);
+    FillRows(3);
+    const int room = Layout()->GetDataWidth() - Layout()->GetClientBounds().Width();
+    ASSERT_GT(room, 130);
+    // Where the header, column B's header cell, the footer and the first
+    // row stand (a cell scrolled out of sight is not laid out).
+    auto places = [&] {
+        return std::vector<int>{static_cast<int>(Layout()->GetHeaderViewInfo()->Bounds.left),
+                                static_cast<int>(Layout()->GetHeaderViewInfo()->FindItem(Columns[1])->Bounds.left),
+                                static_cast<int>(Layout()->GetFooterViewInfo()->Bounds.left),
+                                static_cast<int>(Layout()->GetRecordsViewInfo()->GetItem(0)->Bounds.left)};
+    };
+    const std::vector<int> unscrolled = places();
+    EXPECT_EQ(unscrolled[3], Layout()->GetClientBounds().left) << "the indicator stands left of the rows";
+    struct Case {
+        int LeftPos;
+        bool ByLayout;  // a full layout after the scroll, or the scroll's own offset only
+    };
+    for (const Case& c : {Case{130, false}, Case{130, true}, Case{0, true}, Case{room, true}, Case{room, false}}) {
+        Controller()->SetLeftPos(c.LeftPos);
+        if (c.ByLayout) Layout()->Recalculate();
+        ASSERT_EQ(Controller()->GetLeftPos(), c.LeftPos);
+        std::vector<int> expected = unscrolled;
+        for (int& x : expected) x -= c.LeftPos;
+        EXPECT_EQ(places(), expected) << "left position " << c.LeftPos << (c.ByLayout ? " laid out" : " offset");
+    }
+}
+
 // ---- cells picked by columns -----------------------------------------------------------
 
 TEST_F(GridTableViewControllerTest, ShiftArrowsWidenTheColumnSelectionFromItsAnchor)
@@ -259,6 +293,84 @@ TEST_F(GridTableViewControllerTest, ShiftArrowsWidenTheColumnSelectionFromItsAnc
     View->GetController()->ClearSelection();
     EXPECT_EQ(Controller()->GetColumnSelectionCount(), 0);
     for (TcxGridColumn* column : Columns) EXPECT_FALSE(column->GetSelected());
+}
+
+TEST_F(GridTableViewControllerTest, ARightClickOnAPickedCellKeepsThePickedCells)
+{
+    FillRows(4);
+    View->GetOptionsSelection()->SetCellMultiSelect(true);
+    View->GetSite()->SetFocus();
+    View->GetController()->SetFocusedRecordIndex(0);
+    Columns[0]->Focus();
+    Controller()->SelectFocusedCell();
+    Key('A', {ssCtrl});
+    ASSERT_EQ(Controller()->GetColumnSelectionCount(), 3);
+    ASSERT_EQ(Data()->GetSelectedCount(), 4);
+    auto middle = [&](int ARow, TcxGridColumn* AColumn) {
+        const TRect R = Layout()->GetRecordsViewInfo()->GetItem(ARow)->GetCellViewInfoByItem(AColumn)->Bounds;
+        return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    };
+    const TPoint P = middle(2, Columns[1]);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, P);
+    Post(WM_RBUTTONUP, 0, P);
+    EXPECT_EQ(Focused(), 2) << "the right click still focuses its cell";
+    EXPECT_EQ(Controller()->GetColumnSelectionCount(), 3);
+    EXPECT_EQ(Data()->GetSelectedCount(), 4);
+    // A left click on the same cell picks it alone.
+    Relayout();
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, middle(2, Columns[1]));
+    Post(WM_LBUTTONUP, 0, middle(2, Columns[1]));
+    EXPECT_EQ(Controller()->GetColumnSelectionCount(), 1);
+    EXPECT_EQ(Data()->GetSelectedCount(), 1);
+    // A right click on a cell not picked picks it alone.
+    Relayout();
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, middle(0, Columns[2]));
+    Post(WM_RBUTTONUP, 0, middle(0, Columns[2]));
+    ASSERT_EQ(Controller()->GetColumnSelectionCount(), 1);
+    EXPECT_TRUE(Columns[2]->GetSelected());
+    EXPECT_EQ(Data()->GetSelectedCount(), 1);
+}
+
+// ---- copying ---------------------------------------------------------------------------
+
+TEST_F(GridTableViewControllerTest, CtrlCAndCtrlInsertCopyTheSelectedRowsButNotFromAnOpenEditor)
+{
+    FillRows(3);
+    View->GetOptionsSelection()->SetMultiSelect(true);
+    View->GetOptionsBehavior()->SetCopyCaptionsToClipboard(false);
+    View->GetSite()->SetFocus();
+    View->GetController()->SetFocusedRecordIndex(0);
+    Key(VK_DOWN);
+    ASSERT_EQ(Data()->GetSelectedCount(), 1);
+    struct Case {
+        WORD Key;
+        TShiftState Shift;
+        const char* Copied;
+    };
+    for (const Case& c : {
+             Case{'C', {ssCtrl}, "y\tb1\tr1\r\n"},
+             Case{VK_INSERT, {ssCtrl}, "y\tb1\tr1\r\n"},
+             Case{'C', {ssCtrl, ssShift}, "untouched"},
+             Case{VK_INSERT, {ssShift}, "untouched"},
+             Case{'C', {}, "untouched"},
+         }) {
+        Clipboard()->SetAsText("untouched");
+        Key(c.Key, c.Shift);
+        EXPECT_EQ(Clipboard()->GetAsText(), c.Copied) << "key " << c.Key;
+    }
+    // Ctrl+C copies what the selection holds, and leaves the selection.
+    Key(VK_DOWN, {ssShift});
+    Clipboard()->SetAsText("untouched");
+    Key('C', {ssCtrl});
+    EXPECT_EQ(Clipboard()->GetAsText(), "y\tb1\tr1\r\nx\tb2\tr2\r\n");
+    EXPECT_EQ(Data()->GetSelectedCount(), 2);
+    // In an open editor the keys are the editor's.
+    Controller()->GetEditingController()->ShowEdit(Columns[0]);
+    ASSERT_TRUE(Controller()->GetEditingController()->IsEditing());
+    Clipboard()->SetAsText("untouched");
+    Key('C', {ssCtrl});
+    Key(VK_INSERT, {ssCtrl});
+    EXPECT_EQ(Clipboard()->GetAsText(), "untouched");
 }
 
 // ---- drag scrolling --------------------------------------------------------------------
