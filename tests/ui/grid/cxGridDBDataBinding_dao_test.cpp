@@ -15,6 +15,7 @@
 #include "tests/dao/DaoFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/data/cxDBDataTestSupport.h"
+#include "tests/ui/grid/GridPointTableTestSupport.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
@@ -27,25 +28,13 @@ protected:
     void SetUp() override
     {
         GridTest::SetUp();
-        daotest::RegisterEngineClassKey("DAO.DBEngine.36");
-        RegisterDaoEngine();
-        Project = Dir.File("LorvaneData.mdb");
-        std::filesystem::copy_file(testsupport::ProgramDir() + "/data.mdb", Project);
         // Another program wrote the points, out of chainage order.
         Shell("INSERT INTO GetPoint (ID, PointType, Dist, Memo) VALUES (1, '起点', 0, 'a'), "
               "(2, '地形点', 12.5, 'b'), (3, '钻孔位置', 30, 'c'), (4, '地形点', 7.25, 'd'), (5, '终点', 50, 'e')");
-        Owner = std::make_unique<TComponent>(nullptr);
-        Db = new TDaoDatabase(Owner.get());
-        Db->SetName("DB");
-        Db->Loaded();
-        Db->SetDatabase(Project);
-        Db->SetDatabasePassword("Lv#Sect2006Geo!Prof9");
-        Db->Connect();
-        Table = new TDaoTable(Owner.get());
-        Table->SetDatabase(Db);
-        Table->SetTableName("GetPoint");
-        Table->Open();
-        Source.SetDataSet(Table);
+        Project.Open();
+        Owner = Project.Owner.get();
+        Db = Project.Db;
+        Table = Project.Table;
 
         Grid = MakeGrid(702, 202);
         Grid->SetBorderStyle(cxcbsNone);
@@ -60,12 +49,9 @@ protected:
         SetModalHook(nullptr);
         delete Form;
         Form = nullptr;
-        Source.SetDataSet(nullptr);
-        Owner.reset();
-        UnregisterDaoEngine();
         GridTest::TearDown();
     }
-    std::string Shell(const std::string& Sql) { return cxdbtest::ShellQuery(Project, Sql); }
+    std::string Shell(const std::string& Sql) const { return Project.Shell(Sql); }
     TcxGridItemDBDataBinding* Binding(int AIndex) const { return View->GetColumn(AIndex)->GetDataBinding(); }
     // The view over the table, one column per field.
     void Bind()
@@ -91,11 +77,11 @@ protected:
 
     testsupport::TempDir Dir;
     testsupport::EnvScope Hive{"LORVANE_REGISTRY_DIR", Dir.File("registry")};
-    std::string Project;
-    std::unique_ptr<TComponent> Owner;
+    gridtest::TPointTableProject Project{Dir};
+    TComponent* Owner = nullptr;
     TDaoDatabase* Db = nullptr;
     TDaoTable* Table = nullptr;
-    TDataSource Source{nullptr};
+    TDataSource& Source = Project.Source;
     TcxGrid* Grid = nullptr;
     TcxGridDBTableView* View = nullptr;
 };
@@ -221,7 +207,7 @@ TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
 
 TEST_F(GridDBDataBindingDao, ADataSourceOwnedElsewhereIsListedForTheFormDesigner)
 {
-    auto* dataModule = new TComponent(Owner.get());
+    auto* dataModule = new TComponent(Owner);
     auto* elsewhere = new TDataSource(dataModule);
     elsewhere->SetDataSet(Table);
     auto* beside = new TDataSource(View->GetOwner());
