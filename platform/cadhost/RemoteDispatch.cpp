@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -28,6 +29,9 @@ constexpr int kHelloTimeoutMs = 10000;
 // How often a waiting call runs the wait hook: often enough that an uncovered
 // window is painted before a person notices it stayed empty.
 constexpr int kWaitSliceMs = 25;
+// The most posted requests whose answers a client leaves unread: their
+// answers (15 bytes each) stay well inside a socket's buffer.
+constexpr size_t kMaxOwed = 256;
 
 TRemoteWaitHook& WaitHook()
 {
@@ -449,21 +453,30 @@ public:
     void Release(uint64_t Id) noexcept;
 
 private:
-    // Sends a request and answers the reply's bytes; raises when the server is gone.
+    // Sends a request and answers the reply's bytes; raises when the server is
+    // gone, and raises the first error of the puts sent before it unanswered.
     String Exchange(const String& Frame);
+    // Sends a request whose answer nobody reads next (a property put): its
+    // answer is read, and its error raised, by the next exchange.
+    void Post(const String& Frame);
+    // Reads the answers owed to posted requests (before the reply of the
+    // request sent last) and keeps the first error among them.
+    bool ReadOwed(std::exception_ptr& HookRaised, std::optional<EOleException>& Failed);
     void Die()
     {
         if (FFd >= 0) ::close(FFd);
         FFd = -1;
+        FOwed = 0;
     }
     [[noreturn]] void Lost() const
     {
         throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, FSource);
     }
 
-    // Waits for the reply to start, running the wait hook between slices,
-    // then reads it whole. False when the server went away.
-    bool AwaitReply(String& Reply);
+    // Waits for the next answer to start, running the wait hook between
+    // slices, then reads it whole. False when the server went away. What the
+    // hook raises is kept in HookRaised, and the hook is not run again.
+    bool AwaitReply(String& Reply, std::exception_ptr& HookRaised);
     void SendPendingReleases();
 
     // Recursive: the wait hook may let go of a proxy of this client while a
@@ -473,6 +486,7 @@ private:
     String FSource;
     bool FWaiting = false;                  // the wait hook runs inside a call
     std::vector<uint64_t> FPendingReleases;   // let go meanwhile, sent after the reply
+    size_t FOwed = 0;                       // answers of posted requests not read yet
 };
 
 class TRemoteObject : public IDispatchObject {
@@ -494,6 +508,21 @@ private:
     uint64_t FId;
 };
 
+// The error an answer carries, if it is one; ERemoteMalformed when it is
+// neither an error nor a result.
+std::optional<EOleException> ErrorIn(const String& Reply)
+{
+    TReader r(Reply);
+    const uint8_t op = r.U8();
+    if (op == opResult) return std::nullopt;
+    if (op != opError) throw ERemoteMalformed("Malformed message: an unknown answer");
+    const String message = r.Text();
+    const String source = r.Text();
+    const int32_t code = r.I32();
+    r.ExpectEnd();
+    return EOleException(message, code, source);
+}
+
 String TRemoteClient::Exchange(const String& Frame)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
@@ -502,40 +531,90 @@ String TRemoteClient::Exchange(const String& Frame)
     if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
     if (FFd < 0) Lost();
     String reply;
-    if (!SendAll(FFd, Frame, kSendTimeoutMs) || !AwaitReply(reply)) {
+    std::exception_ptr hookRaised;
+    std::optional<EOleException> failed;
+    // The request goes before the owed answers are read: the server takes
+    // requests in order, so it works on this one while they are read.
+    if (!SendAll(FFd, Frame, kSendTimeoutMs) || !ReadOwed(hookRaised, failed)) {
+        Die();
+        Lost();
+    }
+    if (FFd < 0) throw *failed;   // an owed answer could not be read
+    if (!AwaitReply(reply, hookRaised)) {
         Die();
         Lost();
     }
     SendPendingReleases();
+    if (hookRaised) std::rethrow_exception(hookRaised);
+    if (failed) throw *failed;
     return reply;
 }
 
-bool TRemoteClient::AwaitReply(String& Reply)
+void TRemoteClient::Post(const String& Frame)
 {
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
+    if (FFd < 0) Lost();
+    // Answers waiting unread fill the socket's buffer, and a server that
+    // cannot hand over an answer gives up on the client: read them in time.
+    if (FOwed >= kMaxOwed) {
+        std::exception_ptr hookRaised;
+        std::optional<EOleException> failed;
+        if (!ReadOwed(hookRaised, failed)) {
+            Die();
+            Lost();
+        }
+        if (FFd < 0) throw *failed;
+        SendPendingReleases();
+        if (hookRaised) std::rethrow_exception(hookRaised);
+        if (failed) throw *failed;
+    }
+    if (!SendAll(FFd, Frame, kSendTimeoutMs)) {
+        Die();
+        Lost();
+    }
+    ++FOwed;
+}
+
+bool TRemoteClient::ReadOwed(std::exception_ptr& HookRaised, std::optional<EOleException>& Failed)
+{
+    for (; FOwed > 0; --FOwed) {
+        String reply;
+        if (!AwaitReply(reply, HookRaised)) return false;
+        try {
+            std::optional<EOleException> error = ErrorIn(reply);
+            if (error && !Failed) Failed = std::move(error);
+        } catch (const ERemoteMalformed& e) {
+            // The stream cannot be followed past an answer that is not read.
+            Die();
+            Failed = EOleException(e.Message, RPC_X_BAD_STUB_DATA, FSource);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool TRemoteClient::AwaitReply(String& Reply, std::exception_ptr& HookRaised)
+{
+    if (FFd < 0) return false;
     const TRemoteWaitHook hook = WaitHook();
     if (!hook) return ReadFrame(FFd, Reply, -1);
-    std::exception_ptr raised;
     for (;;) {
         pollfd p{FFd, POLLIN, 0};
         const int r = ::poll(&p, 1, kWaitSliceMs);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return false;
         if (r > 0) break;
-        if (raised) continue;   // the hook failed once: wait without it
+        if (HookRaised) continue;   // the hook failed once: wait without it
         FWaiting = true;
         try {
             hook();
         } catch (...) {
-            raised = std::current_exception();
+            HookRaised = std::current_exception();
         }
         FWaiting = false;
     }
-    const bool read = ReadFrame(FFd, Reply, -1);
-    if (read && raised) {
-        SendPendingReleases();
-        std::rethrow_exception(raised);
-    }
-    return read;
+    return ReadFrame(FFd, Reply, -1);
 }
 
 void TRemoteClient::SendPendingReleases()
@@ -580,6 +659,14 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
         w.Value(Args[i], idOf);
     }
     w.Value(Value, idOf);
+    // A put answers nothing but an error: it goes without waiting, and an
+    // error it meets is raised by the next call that waits for an answer.
+    bool answered = Kind != TDispatchKind::Put;
+    for (int i = 0; i < Args.Count() && !answered; ++i) answered = Args.IsByRef(i);
+    if (!answered) {
+        Post(w.Frame());
+        return Variant();
+    }
     const String reply = Exchange(w.Frame());
 
     auto proxyOf = [this](uint64_t ObjId) -> std::shared_ptr<IDispatchObject> {

@@ -64,6 +64,8 @@ public:
     int ConnectionCount() const;
     // Objects the server keeps alive for its clients, the roots included.
     int ObjectCount() const;
+    // Calls answered so far, over every connection.
+    int CallCount() const { return FCalls; }
     // True while a call is being answered (a nested loop runs inside it).
     bool Busy() const { return FBusy > 0; }
     // True when the client whose call is being answered has gone away meanwhile:

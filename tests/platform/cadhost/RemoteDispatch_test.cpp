@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -42,7 +44,11 @@ public:
     static void DefineMembers(TDispatchMembers<TEcho> M)
     {
         M.Method("Echo", [](TEcho&, TDispatchArgs& A) { return A[0]; });
-        M.Property("Value", [](TEcho& E) { return E.Value; }, [](TEcho& E, const Variant& V) { E.Value = V; });
+        M.Property("Value", [](TEcho& E) { return E.Value; }, [](TEcho& E, const Variant& V) {
+            E.Value = V;
+            std::lock_guard<std::mutex> g(PutsLock);
+            Puts.push_back(V.AsString());
+        });
         M.Method("Fill", [](TEcho&, TDispatchArgs& A) {
             A[0] = VarArrayOf({1.5, -2.25, 3.0}, varDouble);
             A[1] = String("filled");
@@ -63,9 +69,19 @@ public:
     }
     Variant Value;
     static std::atomic<bool> Go;
+    // Every value put, in the order the server took them.
+    static std::mutex PutsLock;
+    static std::vector<String> Puts;
+    static std::vector<String> TakePuts()
+    {
+        std::lock_guard<std::mutex> g(PutsLock);
+        return std::exchange(Puts, {});
+    }
 };
 std::atomic<int> TEcho::Live{0};
 std::atomic<bool> TEcho::Go{false};
+std::mutex TEcho::PutsLock;
+std::vector<String> TEcho::Puts;
 
 // A server answering in a thread of its own, as the viewer program does from
 // its message loop. OnServer runs a function on that thread between polls.
@@ -465,6 +481,93 @@ TEST_F(RemoteDispatch, AWaitingCallRunsTheWaitHookUntilTheAnswerComes)
     }
     SetRemoteWaitHook(nullptr);
     EXPECT_EQ(echo.Call("Echo", {5}).AsInteger(), 5);   // still in step
+}
+
+// A put answers nothing but an error, so the caller does not wait for it:
+// the server takes it in its turn, and its error is raised by the next call
+// that reads an answer.
+TEST_F(RemoteDispatch, PutsGoWithoutWaitingAndTheServerTakesThemInOrder)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    TEcho::TakePuts();
+    // The server holds still until the puts were made: a put that waited
+    // for its answer would come back only after the server went on.
+    std::promise<void> held, resume;
+    auto hold = std::async(std::launch::async, [&] {
+        server->OnServer([&](TRemoteServer&) {
+            held.set_value();
+            resume.get_future().wait_for(std::chrono::seconds(5));
+            return 0;
+        });
+    });
+    held.get_future().wait();
+    for (int i = 1; i <= 3; ++i) echo.Put("Value", i);
+    EXPECT_TRUE(TEcho::TakePuts().empty());
+    resume.set_value();
+    hold.get();
+    EXPECT_EQ(echo.Get("Value").AsInteger(), 3);
+    EXPECT_EQ(TEcho::TakePuts(), (std::vector<String>{"1", "2", "3"}));
+
+    // Puts between calls keep their place among them.
+    echo.Put("Value", "a");
+    EXPECT_EQ(echo.Call("Echo", {"b"}).AsString(), "b");
+    echo.Put("Value", "c");
+    EXPECT_EQ(echo.Get("Value").AsString(), "c");
+    EXPECT_EQ(TEcho::TakePuts(), (std::vector<String>{"a", "c"}));
+
+    // More puts than answers a client leaves unread at once.
+    std::vector<String> expected;
+    for (int i = 0; i < 1000; ++i) {
+        echo.Put("Value", i);
+        expected.push_back(IntToStr(i));
+    }
+    EXPECT_EQ(echo.Get("Value").AsInteger(), 999);
+    EXPECT_EQ(TEcho::TakePuts(), expected);
+
+    // A put with an argument by reference has an answer to read: it waits,
+    // so the server has taken it when the put returns.
+    Variant index = 1;
+    echo.Put("Value", {VarByRef(index)}, 5);
+    EXPECT_EQ(TEcho::TakePuts(), std::vector<String>{"5"});
+}
+
+TEST_F(RemoteDispatch, TheErrorOfAPutIsRaisedByTheNextCallThatReadsAnAnswer)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    Variant echo = Connect();
+    TEcho::TakePuts();
+    echo.Put("NoSuchValue", 1);
+    echo.Put("Echo", 2);   // a method: a second error, after the first
+    echo.Put("Value", "after");
+    try {
+        echo.Call("Echo", {1});
+        ADD_FAILURE() << "the put's error was lost";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(e.Message, "Method 'NoSuchValue' not supported by automation object");
+        EXPECT_EQ(e.Source, "Test.Echo");
+    }
+    // The requests sent after the failing put were carried out, and the
+    // connection is in step.
+    EXPECT_EQ(TEcho::TakePuts(), std::vector<String>{"after"});
+    EXPECT_EQ(echo.Call("Echo", {2}).AsInteger(), 2);
+    EXPECT_EQ(echo.Get("Value").AsString(), "after");
+
+    // An error among more puts than are left unread at once is raised when
+    // they are read, by the put that reads them.
+    echo.Put("NoSuchValue", 0);
+    int raisedAt = -1;
+    for (int i = 0; i < 1000 && raisedAt < 0; ++i) {
+        try {
+            echo.Put("Value", i);
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+            raisedAt = i;
+        }
+    }
+    EXPECT_GT(raisedAt, 0);
+    EXPECT_EQ(echo.Call("Echo", {3}).AsInteger(), 3);
 }
 
 TEST_F(RemoteDispatch, AClientThatGoesAwayFreesItsObjects)
