@@ -3,12 +3,19 @@
 // command's own loop through automation by member name (the crossing rows of
 // each segment, apart from writing them), against the same crossings through
 // the drawing stand-in's C++ calls and against the box scan
-// (bench/support/BoxScan.h), in one run.
+// (bench/support/BoxScan.h), in one run. The command's loop runs through
+// the local socket too, the drawing served by a thread of its own as the
+// viewer serves it, against the same number of bare round trips.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -17,6 +24,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadIntersect.h"
+#include "platform/cadhost/RemoteDispatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -66,16 +74,24 @@ std::vector<TSectionInfo> Segments()
     return segments;
 }
 
+// The main window whose capture command the benchmarks run, over the map's line.
+TfrmMain* CaptureWindow()
+{
+    static TfrmMain* main = [] {
+        StartControls();
+        auto* m = new TfrmMain(nullptr);
+        m->SectionSegments = Segments();
+        m->labHandle = Map().section;
+        return m;
+    }();
+    return main;
+}
+
 // The command's loop, each segment's crossings through the members by name.
 void BM_CaptureByName(benchmark::State& State)
 {
     TMap& map = Map();
-    static TfrmMain* main = [] {
-        StartControls();
-        return new TfrmMain(nullptr);
-    }();
-    main->SectionSegments = Segments();
-    main->labHandle = map.section;
+    TfrmMain* main = CaptureWindow();
     const Variant doc(map.app->ActiveDocument());
     const Variant modelSpace = doc.Get("ModelSpace"), selectionSets = doc.Get("SelectionSets");
     size_t rows = 0;
@@ -126,6 +142,87 @@ void BM_CaptureCpp(benchmark::State& State)
 }
 BENCHMARK(BM_CaptureCpp)->Unit(benchmark::kMillisecond);
 
+// The map's application object served on a socket by a thread that does
+// nothing else, as the viewer's message loop serves it.
+class TSocketServer {
+public:
+    TSocketServer()
+        : FPath("/tmp/lorvane-capture-bench-" + std::to_string(getpid()) + ".sock"),
+          FThread([this] {
+              TRemoteServer server(Map().app, FPath);
+              FReady = true;
+              while (!FStop) {
+                  server.Poll(5);
+                  FCalls = server.CallCount();
+              }
+          })
+    {
+        while (!FReady) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TSocketServer()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    const String& Path() const { return FPath; }
+    // The calls answered so far, once the count has stopped moving.
+    int SettledCalls() const
+    {
+        for (int last = -1;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (FCalls == last) return last;
+            last = FCalls;
+        }
+    }
+
+private:
+    String FPath;
+    std::atomic<bool> FReady{false}, FStop{false};
+    std::atomic<int> FCalls{0};
+    std::thread FThread;
+};
+
+TSocketServer& SocketServer()
+{
+    static TSocketServer server;
+    return server;
+}
+
+// Calls one capture of the whole line makes through the socket.
+int CaptureCalls = 0;
+
+// The command's loop with the drawing in another thread, every call through the socket.
+void BM_CaptureThroughSocket(benchmark::State& State)
+{
+    TfrmMain* main = CaptureWindow();
+    const Variant app = RemoteConnect(SocketServer().Path(), "AutoCAD.Application");
+    const Variant doc = app.Get("ActiveDocument");
+    const Variant modelSpace = doc.Get("ModelSpace"), selectionSets = doc.Get("SelectionSets");
+    size_t rows = 0;
+    const int before = SocketServer().SettledCalls();
+    for (auto _ : State) {
+        rows = 0;
+        for (int i = 0; i < int(main->SectionSegments.size()); ++i)
+            rows += main->CaptureSegment(i, modelSpace, selectionSets).size();
+    }
+    CaptureCalls = static_cast<int>((SocketServer().SettledCalls() - before) / State.iterations());
+    State.counters["rows"] = double(rows);
+    State.counters["calls"] = double(CaptureCalls);
+}
+BENCHMARK(BM_CaptureThroughSocket)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// As many calls as one capture makes, each a bare round trip of the cheapest
+// property: the least the same conversation can cost when every call waits.
+void BM_BareRoundTrips(benchmark::State& State)
+{
+    const Variant app = RemoteConnect(SocketServer().Path(), "AutoCAD.Application");
+    const int calls = CaptureCalls > 0 ? CaptureCalls : 2000;
+    for (auto _ : State)
+        for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(app.Get("Version"));
+    State.counters["calls"] = double(calls);
+}
+BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The box scan (bench/support/BoxScan.h) over each segment of the line.
 void BM_CaptureBoxScan(benchmark::State& State)
 {
@@ -145,6 +242,10 @@ void PrintRatios(benchsupport::TTimes& Times)
     const double byName = Times["BM_CaptureByName"], cpp = Times["BM_CaptureCpp"];
     const double scan = Times["BM_CaptureBoxScan"];
     if (byName > 0 && cpp > 0) std::cout << "BM_CaptureByName: " << byName << " ms, " << byName / cpp << " x the C++ calls\n";
+    const double socket = Times["BM_CaptureThroughSocket"], bare = Times["BM_BareRoundTrips"];
+    if (socket > 0 && bare > 0)
+        std::cout << "BM_CaptureThroughSocket: " << socket << " ms (goal: under 20), " << socket / bare
+                  << " x as many bare round trips\n";
     for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp}})
         if (t > 0 && scan > 0)
             std::cout << name << ": " << scan / t << " x faster than the box scan (goal: 10 on this map)\n";
