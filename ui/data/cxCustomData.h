@@ -90,7 +90,8 @@ public:
     bool GetInternal() const { return FInternal; }
     void SetInternal(bool Value);
     TObject* GetItem() const { return FItem; }
-    void SetItem(TObject* Value) { FItem = Value; }
+    // A field already in its list is found under the new item from now on.
+    void SetItem(TObject* Value);
     // The definition, type and text flag are those of the field at the end
     // of the sharing chain.
     TcxValueDef* GetDefinition() const { return FSharedFrom ? DefinitionOwner()->FDefinition : FDefinition; }
@@ -124,8 +125,15 @@ public:
 private:
     friend class TcxCustomDataFieldList;
 
+    // Keeps the count of fields sharing each definition.
+    void LinkSharedFrom(TcxCustomDataField* AField);
+
     TcxCustomDataFieldList* FOwnerList;
     TObject* FItem = nullptr;
+    // The field's place in its list, kept by the list; -1 outside it.
+    int FIndex = -1;
+    // How many fields have this one as their FSharedFrom.
+    int FSharerCount = 0;
     bool FInternal = false;
     bool FStoreText = false;
     TcxValueTypeClass FTypeClass = nullptr;
@@ -145,6 +153,7 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     TcxCustomDataField* Fields(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
     int PublicCount() const { return Count() - FInternalCount; }
+    // Any pointer, also one to a field freed meanwhile: -1 for it.
     int IndexOf(const TcxCustomDataField* AField) const;
     TcxCustomDataField* FieldOfItem(TObject* AItem) const;
     void InsertField(TcxCustomDataField* AField);
@@ -163,10 +172,20 @@ public:
     bool FieldWasDestroyed = false;
 
 private:
+    friend class TcxCustomDataField;
     void HandOnDefinition(TcxCustomDataField* AField);
+    // The place of a live field, -1 outside this list.
+    int PlaceOf(const TcxCustomDataField* AField) const;
+    // Gives the fields from AFrom on their places again.
+    void Renumber(size_t AFrom);
+    void ItemChanged(TcxCustomDataField* AField, TObject* AOld);
+    void ForgetItem(const TcxCustomDataField* AField, const TObject* AItem);
 
     TcxCustomDataController* FController;
     std::vector<TcxCustomDataField*> FItems;
+    // The fields with an item by their item: controls look their items'
+    // fields up for every value they read or write.
+    std::unordered_map<const TObject*, TcxCustomDataField*> FByItem;
     int FInternalCount = 0;
 };
 

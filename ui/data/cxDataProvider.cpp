@@ -22,8 +22,30 @@ TcxCustomDataField::TcxCustomDataField(TcxCustomDataFieldList* AOwnerList) : FOw
 TcxCustomDataField::~TcxCustomDataField()
 {
     if (FOwnerList) FOwnerList->FieldRemoving(this);
+    // The field it shared from outlives it: a field's sharers are handed on
+    // before it goes.
+    LinkSharedFrom(nullptr);
     // A field that shared another's definition holds none of its own.
     delete FDefinition;
+}
+
+void TcxCustomDataField::LinkSharedFrom(TcxCustomDataField* AField)
+{
+    if (FSharedFrom == AField) return;
+    if (FSharedFrom) {
+        assert(FSharedFrom->FSharerCount > 0);
+        --FSharedFrom->FSharerCount;
+    }
+    FSharedFrom = AField;
+    if (AField) ++AField->FSharerCount;
+}
+
+void TcxCustomDataField::SetItem(TObject* Value)
+{
+    if (FItem == Value) return;
+    TObject* old = FItem;
+    FItem = Value;
+    if (FOwnerList && FOwnerList->PlaceOf(this) >= 0) FOwnerList->ItemChanged(this, old);
 }
 
 bool TcxCustomDataField::CanModify(TcxEditValueSource) const
@@ -33,7 +55,7 @@ bool TcxCustomDataField::CanModify(TcxEditValueSource) const
 
 TcxCustomDataController* TcxCustomDataField::OwnerController() const { return FOwnerList->GetController(); }
 
-int TcxCustomDataField::Index() const { return FOwnerList->IndexOf(this); }
+int TcxCustomDataField::Index() const { return FOwnerList ? FOwnerList->PlaceOf(this) : -1; }
 
 void TcxCustomDataField::SetInternal(bool Value)
 {
@@ -81,12 +103,12 @@ void TcxCustomDataField::ShareDefinitionOf(TcxCustomDataField* AField)
         SetTypeClass(nullptr);
         FStoreText = false;
     }
-    FSharedFrom = owner;
+    LinkSharedFrom(owner);
 }
 
 void TcxCustomDataField::TakeOverDefinition(TcxCustomDataField* ASource)
 {
-    FSharedFrom = nullptr;
+    LinkSharedFrom(nullptr);
     delete FDefinition;
     FDefinition = ASource->FDefinition;
     FTypeClass = ASource->FTypeClass;
@@ -97,13 +119,22 @@ void TcxCustomDataField::TakeOverDefinition(TcxCustomDataField* ASource)
     ASource->FStoreText = false;
 }
 
-// Both searches start at the end: fields are removed newest first when a
-// control lets go of all its items, and a search from the front would make
-// that quadratic.
+// Callers ask whether a field they listed earlier is still there, so this
+// one looks at no field: it searches, from the end, since fields are removed
+// newest first when a control lets go of all its items.
 int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* AField) const
 {
     auto it = std::find(FItems.rbegin(), FItems.rend(), AField);
     return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
+}
+
+// Fields know their places and the list knows its fields by item, so that
+// neither answer grows with the number of fields: a control with thousands
+// of items asks both for each item it adds, values or frees.
+int TcxCustomDataFieldList::PlaceOf(const TcxCustomDataField* AField) const
+{
+    if (AField->FIndex < 0 || AField->FIndex >= Count()) return -1;
+    return FItems[static_cast<size_t>(AField->FIndex)] == AField ? AField->FIndex : -1;
 }
 
 TcxCustomDataField* TcxCustomDataFieldList::FieldOfItem(TObject* AItem) const
@@ -114,9 +145,25 @@ TcxCustomDataField* TcxCustomDataFieldList::FieldOfItem(TObject* AItem) const
             if (!field->GetItem()) return field;
         return nullptr;
     }
-    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-        if ((*it)->GetItem() == AItem) return *it;
-    return nullptr;
+    auto it = FByItem.find(AItem);
+    return it == FByItem.end() ? nullptr : it->second;
+}
+
+void TcxCustomDataFieldList::Renumber(size_t AFrom)
+{
+    for (size_t i = AFrom; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+}
+
+void TcxCustomDataFieldList::ForgetItem(const TcxCustomDataField* AField, const TObject* AItem)
+{
+    auto it = AItem ? FByItem.find(AItem) : FByItem.end();
+    if (it != FByItem.end() && it->second == AField) FByItem.erase(it);
+}
+
+void TcxCustomDataFieldList::ItemChanged(TcxCustomDataField* AField, TObject* AOld)
+{
+    ForgetItem(AField, AOld);
+    if (AField->FItem) FByItem[AField->FItem] = AField;
 }
 
 void TcxCustomDataFieldList::InsertField(TcxCustomDataField* AField)
@@ -125,12 +172,19 @@ void TcxCustomDataFieldList::InsertField(TcxCustomDataField* AField)
     // its field's index.
     // The list stays in that order, so only the count of internal fields
     // changes.
+    assert(PlaceOf(AField) < 0);
+    size_t at = FItems.size();
     if (AField->GetInternal()) {
         FItems.push_back(AField);
         ++FInternalCount;
     } else {
+        at = static_cast<size_t>(PublicCount());
         FItems.insert(FItems.begin() + PublicCount(), AField);
     }
+    Renumber(at);
+    // The controller refuses a second field for an item.
+    assert(!AField->FItem || !FByItem.count(AField->FItem));
+    if (AField->FItem) FByItem[AField->FItem] = AField;
     assert(FInternalCount == std::count_if(FItems.begin(), FItems.end(), [](auto* f) { return f->GetInternal(); }));
 }
 
@@ -139,19 +193,24 @@ bool TcxCustomDataFieldList::SetPublicOrder(const std::vector<TcxCustomDataField
     assert(static_cast<int>(AOrder.size()) == PublicCount());
     if (std::equal(AOrder.begin(), AOrder.end(), FItems.begin())) return false;
     std::copy(AOrder.begin(), AOrder.end(), FItems.begin());
+    Renumber(0);
     return true;
 }
 
 void TcxCustomDataFieldList::FieldRemoving(TcxCustomDataField* AField)
 {
-    int index = IndexOf(AField);
+    int index = PlaceOf(AField);
     if (index < 0) return;
     FieldWasDestroyed = true;
     // The fields using its definition get it before the controller forgets
     // the field, so that they are whole when it looks at them.
     HandOnDefinition(AField);
     FController->FieldRemoved(AField);
-    FItems.erase(FItems.begin() + IndexOf(AField));
+    index = PlaceOf(AField);
+    FItems.erase(FItems.begin() + index);
+    Renumber(static_cast<size_t>(index));
+    AField->FIndex = -1;
+    ForgetItem(AField, AField->FItem);
     if (AField->GetInternal()) --FInternalCount;
 }
 
@@ -159,10 +218,11 @@ void TcxCustomDataFieldList::HandOnDefinition(TcxCustomDataField* AField)
 {
     // A field that itself shares passes its sharers on to the field it shares from.
     TcxCustomDataField* heir = AField->FSharedFrom;
-    for (TcxCustomDataField* field : FItems) {
+    for (auto it = FItems.begin(); AField->FSharerCount > 0 && it != FItems.end(); ++it) {
+        TcxCustomDataField* field = *it;
         if (field == AField || field->FSharedFrom != AField) continue;
         if (heir)
-            field->FSharedFrom = heir;
+            field->LinkSharedFrom(heir);
         else {
             field->TakeOverDefinition(AField);
             heir = field;
@@ -174,7 +234,7 @@ void TcxCustomDataFieldList::ForgetReferenceLinks(TcxCustomDataField* AField)
 {
     HandOnDefinition(AField);
     if (!AField->FSharedFrom) return;
-    AField->FSharedFrom = nullptr;
+    AField->LinkSharedFrom(nullptr);
     AField->FTypeClass = nullptr;
     AField->FStoreText = false;
 }
@@ -195,6 +255,7 @@ void TcxCustomDataFieldList::Recount()
                                                     [](TcxCustomDataField* f) { return f->GetInternal(); }));
     // An internal field made public again moves in front of the internal ones.
     std::stable_partition(FItems.begin(), FItems.end(), [](TcxCustomDataField* f) { return !f->GetInternal(); });
+    Renumber(0);
 }
 
 void TcxCustomDataFieldList::FreeAll()
@@ -202,6 +263,8 @@ void TcxCustomDataFieldList::FreeAll()
     while (!FItems.empty()) {
         TcxCustomDataField* field = FItems.back();
         FItems.pop_back();
+        field->FIndex = -1;
+        ForgetItem(field, field->FItem);
         if (field->GetInternal()) --FInternalCount;
         HandOnDefinition(field);
         field->FOwnerList = nullptr;

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/Streams.h"
 #include "platform/db/Fields.h"
@@ -110,6 +112,54 @@ TEST_F(SharedDefinition, TheFieldsLeftKeepTheValuesInEveryOrderOfRemoval)
         // Freed with the controller: the survivors go without touching a
         // definition twice.
     }
+}
+
+// Each field answers its place and each item its field after every change
+// of the list: what a walk through the fields finds.
+TEST_F(SharedDefinition, PlacesAndItemsFollowEveryChangeOfTheList)
+{
+    TcxCustomDataFieldList* list = DC.GetFields();
+    SfItem later, renamed;
+    TcxCustomDataField* internal = nullptr;
+    using TStep = std::function<void()>;
+    const std::pair<const char*, TStep> steps[] = {
+        {"as made", [] {}},
+        {"an internal field", [&] { internal = DC.CreateInternalField(); }},
+        {"an item after it", [&] { DC.AddItem(&later); }},
+        {"the internal one made public", [&] { internal->SetInternal(false); }},
+        {"the public order reversed",
+         [&] {
+             std::vector<TcxCustomDataField*> order;
+             for (int i = list->PublicCount() - 1; i >= 0; --i) order.push_back(list->Fields(i));
+             EXPECT_TRUE(list->SetPublicOrder(order));
+         }},
+        {"the internal one made internal again", [&] { internal->SetInternal(true); }},
+        {"a middle item removed", [&] { DC.RemoveItem(&Items[1]); }},
+        {"a listed field given another item", [&] { list->FieldOfItem(&Items[2])->SetItem(&renamed); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (int i = 0; i < list->Count(); ++i) {
+            TcxCustomDataField* field = list->Fields(i);
+            EXPECT_EQ(field->Index(), i) << name;
+            if (field->GetItem()) {
+                EXPECT_EQ(list->FieldOfItem(field->GetItem()), field) << name;
+            }
+        }
+        // Fields without an item: the first of them.
+        TcxCustomDataField* firstWithout = nullptr;
+        for (int i = list->Count() - 1; i >= 0; --i)
+            if (!list->Fields(i)->GetItem()) firstWithout = list->Fields(i);
+        EXPECT_EQ(list->FieldOfItem(nullptr), firstWithout) << name;
+    }
+    EXPECT_EQ(list->FieldOfItem(&Items[1]), nullptr) << "a removed item has no field";
+    EXPECT_EQ(list->FieldOfItem(&Items[2]), nullptr) << "an item given away has no field";
+    EXPECT_EQ(DC.GetItemIndexByItem(&renamed), list->FieldOfItem(&renamed)->Index());
+    // Freed fields are no longer found, however they went.
+    TcxCustomDataField* gone = list->FieldOfItem(&later);
+    DC.FreeField(gone);
+    EXPECT_EQ(list->FieldOfItem(&later), nullptr);
+    EXPECT_EQ(DC.GetItemIndexByItem(&later), -1);
 }
 
 TEST_F(SharedDefinition, AnInternalFieldIsDataOnlyWhileAnItemUsesItsDefinition)
