@@ -229,96 +229,12 @@ void DrawFlatCheckBox(TCanvas* Canvas, const TRect& R, TCheckBoxState State, con
         Canvas->FillRect(Rect(inner.left + 2, inner.top + 2, inner.right - 2, inner.bottom - 2));
     }
     if (Look == fclHot) {
-        if (Colors.HotRingMode == 0 && DisplayHasTrueColor()) {
-            const TRect in2 = Rect(R.left + 2, R.top + 2, R.right - 2, R.bottom - 2);
-            DrawFrameRings(Canvas, R, Colors.HotLine, Colors.HotStart, AllSides(), in2.left - R.left);
+        if (Colors.HotRingMode == 0) {
+            DrawGradientRing(Canvas, R, 1, Colors.HotLine, Colors.HotStart);
         } else if (Colors.HotRingMode == 1) {
             DrawBoxOutline(Canvas, R, Colors.HotLine);
         }
     }
-}
-
-namespace {
-
-// The narrowest band a gradient of that many steps draws, less one.
-int BandFloor(int Steps, int Divisor) { return std::max((Steps <= 8 ? Steps : Divisor / std::max(Steps, 1) + 1) - 1, 0); }
-
-// One run of a banded gradient: Count pixels from First, stepping by Step
-// (-1 toward the start), from colour From toward To in 16.16 fixed point.
-// Each band starts with the run's colour where it begins and takes pixels
-// while the colour stays the same or the band is narrower than MinBand; Fill
-// paints pixels [Lo, Hi] in one colour.
-template <typename F>
-void GradientRun(int First, int Step, int Count, COLORREF From, COLORREF To, int MinBand, F&& Fill)
-{
-    if (Count <= 0) return;
-    const int from[3] = {GetRValue(From), GetGValue(From), GetBValue(From)};
-    const int to[3] = {GetRValue(To), GetGValue(To), GetBValue(To)};
-    int64_t channel[3], step[3];
-    for (int k = 0; k < 3; ++k) {
-        channel[k] = static_cast<int64_t>(from[k]) << 16;
-        step[k] = static_cast<int64_t>(to[k] - from[k]) * 65536 / (Count + 1);
-    }
-    auto colour = [&channel] {
-        return RGB(static_cast<BYTE>(channel[0] >> 16), static_cast<BYTE>(channel[1] >> 16),
-                   static_cast<BYTE>(channel[2] >> 16));
-    };
-    int at = First, left = Count;
-    while (left > 0) {
-        const COLORREF band = colour();
-        const int begin = at;
-        int taken = 0;
-        do {
-            ++taken;
-            --left;
-            at += Step;
-            for (int k = 0; k < 3; ++k) channel[k] += step[k];
-        } while (left > 0 && (colour() == band || taken < MinBand));
-        const int end = at - Step;
-        Fill(std::min(begin, end), std::max(begin, end), band);
-    }
-}
-
-}  // namespace
-
-// Directions 2, 3, 5 and 6 band along one axis: the far end (right or
-// bottom) takes A and the run fades toward B at the first pixel; the
-// mirrored ones run from the middle out, A in the middle. The other
-// directions fill with one colour.
-void FillGradient(TCanvas* Canvas, const TRect& R, int Direction, int Steps, TColor A, TColor B)
-{
-    const int w = R.right - R.left, h = R.bottom - R.top;
-    if (w <= 0 || h <= 0) return;
-    const COLORREF a = ColorToRGB(A), b = ColorToRGB(B);
-    const bool alongX = Direction == 5 || Direction == 6;
-    const bool mirrored = Direction == 3 || Direction == 6;
-    const int extent = alongX ? w : h;
-    TBitmap bmp;
-    bmp.SetSize(w, h);
-    TCanvas* c = bmp.GetCanvas();
-    if (a == b || !(Direction == 2 || Direction == 3 || Direction == 5 || Direction == 6)) {
-        // Solid where the colours agree; the box and diagonal fills draw their far colour.
-        c->GetBrush()->SetColor(static_cast<TColor>(Direction <= 1 && a == b ? a : b));
-        c->FillRect(Rect(0, 0, w, h));
-        Canvas->Draw(R.left, R.top, &bmp);
-        return;
-    }
-    // Each band covers the whole breadth (the strip copied across).
-    auto fill = [&](int Lo, int Hi, COLORREF Colour) {
-        c->GetBrush()->SetColor(static_cast<TColor>(Colour));
-        c->FillRect(alongX ? Rect(Lo, 0, Hi + 1, h) : Rect(0, Lo, w, Hi + 1));
-    };
-    const int minBand = BandFloor(Steps, 255);
-    if (!mirrored) {
-        GradientRun(extent - 1, -1, extent, a, b, minBand, fill);
-    } else {
-        // Positions middle + 1 down to 1 from A, then the far end down to
-        // middle + 2 with the colours swapped.
-        const int middle = extent / 2;
-        GradientRun(middle, -1, middle + 1, a, b, minBand, fill);
-        GradientRun(extent - 1, -1, extent - middle - 1, b, a, minBand, fill);
-    }
-    Canvas->Draw(R.left, R.top, &bmp);
 }
 
 bool DisplayHasTrueColor()

@@ -47,9 +47,16 @@ struct TFlatCheckColors {
 void DrawFlatCheckBox(TCanvas* Canvas, const TRect& R, TCheckBoxState State, const TFlatCheckColors& Colors,
                       bool Focused, TFlatCheckLook Look);
 
-// A two-colour fill; direction 5 fades from B at the left to A at the right,
-// direction 2 from B at the top to A at the bottom.
+// A two-colour fill in Steps-wide bands at the least. Direction 5 fades from
+// B at the left to A at the right, 2 from B at the top to A at the bottom, 3
+// and 6 the same mirrored about the middle; 0 runs diagonally from A at the
+// upper-left corner toward B, 1 from B at the upper-right toward A; 8 nests
+// boxes from A at the edges toward B in the centre, 4, 7 and 9 toward a
+// centre drawn out by a quarter of the width, the height or both.
 void FillGradient(TCanvas* Canvas, const TRect& R, int Direction, int Steps, TColor A, TColor B);
+// A two-pixel ring inside R filled as FillGradient fills R; nothing on a
+// display of few colours.
+void DrawGradientRing(TCanvas* Canvas, const TRect& R, int Direction, TColor A, TColor B);
 // The screen shows more than a palette of colours; gradients only then.
 bool DisplayHasTrueColor();
 
