@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/Forms.h"
+#include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
@@ -32,11 +34,19 @@ TRzCustomListBox::TRzCustomListBox(TComponent* AOwner)
     FGroupFont->SetStyle(FGroupFont->GetStyle() + TFontStyles{fsBold});
     FGroupFont->SetColor(clHighlight);
     FNormalColor = GetColor();
+    // The item list reports its changes once outside its updates.
+    auto* items = static_cast<TStringList*>(TCustomListBox::GetItems());
+    auto previous = items->OnChange;
+    items->OnChange = [this, previous](TObject* Sender) {
+        if (previous) previous(Sender);
+        ItemListChanged();
+    };
 }
 
 TRzCustomListBox::~TRzCustomListBox()
 {
     FSearchTimer->SetEnabled(false);
+    if (FHintWindow) FHintWindow->ReleaseHandle();
     if (FFrameController) FFrameController->Detach(this);
 }
 
@@ -101,12 +111,40 @@ void TRzCustomListBox::CMMouseEnter(TMessage& Message)
 {
     TCustomListBox::CMMouseEnter(Message);
     UpdateFrame(true, true);
+    POINT at{};
+    if (Message.LParam == 0 && GetCursorPos(&at)) {
+        const TPoint p = ScreenToClient(at);
+        UpdateItemHint(p.x, p.y);
+    }
 }
 
 void TRzCustomListBox::CMMouseLeave(TMessage& Message)
 {
     TCustomListBox::CMMouseLeave(Message);
     UpdateFrame(true, false);
+    if (Message.LParam == 0) HideItemHint();
+}
+
+void TRzCustomListBox::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TCustomListBox::MouseMove(Shift, X, Y);
+    UpdateItemHint(X, Y);
+}
+
+void TRzCustomListBox::Loaded()
+{
+    TCustomListBox::Loaded();
+    if (FHorzScrollBar && !ItemsUpdating()) CalcHorzExtent();
+    UpdateColors();
+    UpdateFrame(false, false);
+}
+
+void TRzCustomListBox::CreateWnd()
+{
+    TCustomListBox::CreateWnd();
+    // The window shows its sideways bar whenever the items are wider than
+    // it: without the bar it is told of no extent.
+    Perform(LB_SETHORIZONTALEXTENT, FHorzScrollBar ? FHorzExtent : 0, 0);
 }
 
 void TRzCustomListBox::SetDisabledColor(TColor Value)
@@ -182,6 +220,81 @@ void TRzCustomListBox::SetItemIndent(int Value)
     Invalidate();
 }
 
+// ---- horizontal extent -----------------------------------------------------------------
+
+void TRzCustomListBox::SetHorzExtent(int Value)
+{
+    FHorzExtent = static_cast<uint16_t>(std::clamp(Value, 0, 0xFFFF));
+    if (HandleAllocated()) Perform(LB_SETHORIZONTALEXTENT, FHorzScrollBar ? FHorzExtent : 0, 0);
+}
+
+void TRzCustomListBox::SetHorzScrollBar(bool Value)
+{
+    if (FHorzScrollBar == Value) return;
+    FHorzScrollBar = Value;
+    if (Value && !GetComponentState().Contains(csLoading) && !ItemsUpdating())
+        CalcHorzExtent();
+    else
+        SetHorzExtent(FHorzExtent);
+}
+
+void TRzCustomListBox::CalcHorzExtent()
+{
+    TMeasureCanvas measure(GetFont());
+    int widest = 0;
+    for (int i = 0; i < GetCount(); ++i) widest = std::max(widest, measure.TextWidth(ItemText(i) + "x"));
+    SetHorzExtent(widest);
+}
+
+void TRzCustomListBox::ItemListChanged()
+{
+    if (FHorzScrollBar && !ItemsUpdating()) CalcHorzExtent();
+}
+
+// ---- item hints ------------------------------------------------------------------------
+
+void TRzCustomListBox::SetShowItemHints(bool Value)
+{
+    FShowItemHints = Value;
+    if (!Value) HideItemHint();
+}
+
+void TRzCustomListBox::HideItemHint()
+{
+    if (FHintWindow && FHintWindow->IsHintShowing()) FHintWindow->ReleaseHandle();
+}
+
+void TRzCustomListBox::UpdateItemHint(int X, int Y)
+{
+    if (!FShowItemHints) return;
+    const int index = ItemAtPos(Point(X, Y), true);
+    if (index < 0 || index >= GetCount() || GetComponentState().Contains(csDesigning)) {
+        HideItemHint();
+        return;
+    }
+    const String text = ItemText(index);
+    const bool cut = TMeasureCanvas(GetFont()).TextWidth(text) + 2 > GetClientRect().Width();
+    if (!cut || !Application || !Application->GetActive()) {
+        HideItemHint();
+        return;
+    }
+    if (!FHintWindow) {
+        FHintWindow.reset(HintWindowClass.Create(nullptr));
+        FHintWindow->SetColor(Application->HintColor);
+    }
+    String shown;
+    for (char ch : text) shown += ch == '\t' ? String(8, ' ') : String(1, ch);
+    const TRect item = ItemRect(index);
+    const TPoint origin = ClientToScreen(Point(item.left, item.top));
+    TRect r = FHintWindow->CalcHintRect(Screen ? Screen->GetWidth() : 0xFFFF, shown);
+    const int x = origin.x - 1, y = origin.y + (item.bottom - item.top - r.Height()) / 2 - 2;
+    r = Rect(x, y, x + r.Width(), y + r.Height());
+    if (!FHintWindow->IsHintShowing() || !(r == FHintRect) || FHintWindow->GetText() != shown) {
+        FHintRect = r;
+        FHintWindow->ActivateHint(r, shown);
+    }
+}
+
 // ---- group headers ---------------------------------------------------------------------
 
 void TRzCustomListBox::SetGroupMarker(const String& Value)
@@ -239,6 +352,7 @@ void TRzCustomListBox::UpdateItemHeight() { SetItemHeight(ItemHeightForFont(GetF
 void TRzCustomListBox::CMFontChanged(TMessage& Message)
 {
     TCustomListBox::CMFontChanged(Message);
+    if (FHorzScrollBar && !ItemsUpdating()) CalcHorzExtent();
     if (FGroupsEnabled) UpdateItemHeight();
 }
 

@@ -4,7 +4,9 @@
 // items) and the tabbed list box built on it (tab-separated columns lined up
 // at tab stops, set by hand or measured from the items).
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -67,6 +69,18 @@ public:
     virtual int GetItemIndent() { return FItemIndent; }
     void SetItemIndent(int Value);
 
+    // How wide the items scroll sideways, in pixels, under the horizontal
+    // bar; measured from the items while HorzScrollBar is on.
+    int GetHorzExtent() const { return FHorzExtent; }
+    virtual void SetHorzExtent(int Value);
+    bool GetHorzScrollBar() const { return FHorzScrollBar; }
+    virtual void SetHorzScrollBar(bool Value);
+    // An item cut off by the list's edge shows whole in a hint under the mouse.
+    bool GetShowItemHints() const { return FShowItemHints; }
+    void SetShowItemHints(bool Value);
+    // The item hint's window while one was shown (nullptr before).
+    THintWindow* GetItemHintWindow() const { return FHintWindow.get(); }
+
     TNotifyEvent OnMatch;
 
 protected:
@@ -84,6 +98,19 @@ protected:
     void FillGroupBar(TCanvas* Canvas, const TRect& Rect, TOwnerDrawState State, TColor TextColor, TColor Bar);
     // Runs the search for Text; true when an item starts with it.
     bool Search(const String& Text);
+    // The widest item followed by "x" becomes the horizontal extent.
+    virtual void CalcHorzExtent();
+    // After items were added, inserted, deleted, replaced or cleared, once
+    // outside an update of the item list.
+    virtual void ItemListChanged();
+    bool ItemsUpdating() { return GetItems()->GetUpdateCount() > 0; }
+    // Shows the hint of the item under the client point, or hides it.
+    void UpdateItemHint(int X, int Y);
+    void HideItemHint();
+
+    void Loaded() override;
+    void CreateWnd() override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
 
     void CNDrawItem(TMessage& Message) override;
     void Paint() override;
@@ -125,6 +152,11 @@ private:
     int FKeyCount = 0;
     int FItemIndent = 0;
     bool FUseGradients = true;
+    uint16_t FHorzExtent = 0;
+    bool FHorzScrollBar = false;
+    bool FShowItemHints = true;
+    std::unique_ptr<THintWindow> FHintWindow;
+    TRect FHintRect{};
     TColor FGroupColor = clInactiveCaptionText;
     std::unique_ptr<TFont> FGroupFont;
     String FGroupMarker = "//";
@@ -164,8 +196,14 @@ protected:
     void DrawGroup(int Index, TRect Rect, TOwnerDrawState State) override;
     void DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
     void CMFontChanged(TMessage& Message) override;
+    void Loaded() override;
+    // The item indent and the widest tab-expanded item followed by "x".
+    void CalcHorzExtent() override;
+    void ItemListChanged() override;
     // The item text with its tabs expanded at the stops, at (X, Y).
     void DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& Text);
+    // The stops in pixels from the text's start (every eight characters without any).
+    std::vector<int> PixelTabStops();
 
 private:
     std::unique_ptr<TRzTabStopList> FTabStops;

@@ -27,14 +27,46 @@ TRzCustomTabbedListBox::TRzCustomTabbedListBox(TComponent* AOwner)
 {
     FTabStops->SetListBox(this);
     FCharUnit = std::max(1, AverageCharWidth(GetFont()));
-    // Every added, inserted, deleted or changed item measures the columns
-    // again in automatic mode; the list reports only outside its updates.
-    auto* items = static_cast<TStringList*>(TCustomListBox::GetItems());
-    auto previous = items->OnChange;
-    items->OnChange = [this, previous](TObject* Sender) {
-        if (previous) previous(Sender);
-        if (FTabStopsMode == tsmAutomatic) UpdateTabStops();
-    };
+    SetShowItemHints(false);
+}
+
+// Every added, inserted, deleted or changed item measures the columns again
+// in automatic mode, before the extent that depends on them.
+void TRzCustomTabbedListBox::ItemListChanged()
+{
+    if (FTabStopsMode == tsmAutomatic && !ItemsUpdating()) UpdateTabStops();
+    TRzCustomListBox::ItemListChanged();
+}
+
+void TRzCustomTabbedListBox::Loaded()
+{
+    TRzCustomListBox::Loaded();
+    if (FTabStopsMode == tsmAutomatic && !ItemsUpdating()) UpdateTabStops();
+    TabStopsChanged();
+    if (GetHorzScrollBar() && !ItemsUpdating()) CalcHorzExtent();
+}
+
+std::vector<int> TRzCustomTabbedListBox::PixelTabStops()
+{
+    std::vector<int> stops = GetTabStopArray();
+    for (int& s : stops) s = (s * FCharUnit + 2) / 4;   // round(stop x 4 x unit / 4)
+    // Without stops tabs go every eight characters, as the window's own default.
+    if (stops.empty()) stops.push_back(8 * FCharUnit);
+    return stops;
+}
+
+void TRzCustomTabbedListBox::CalcHorzExtent()
+{
+    const std::vector<int> stops = PixelTabStops();
+    TMeasureCanvas measure(GetFont());
+    int widest = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const String text = ItemText(i) + "x";
+        const DWORD size = GetTabbedTextExtent(measure.GetHandle(), text.data(), static_cast<int>(text.size()),
+                                               static_cast<int>(stops.size()), stops.data());
+        widest = std::max(widest, static_cast<int>(LOWORD(size)));
+    }
+    SetHorzExtent(GetItemIndent() + widest);
 }
 
 TRzCustomTabbedListBox::~TRzCustomTabbedListBox() { FTabStops->SetListBox(nullptr); }
@@ -50,7 +82,7 @@ void TRzCustomTabbedListBox::SetTabStops(TRzTabStopList* Value)
 void TRzCustomTabbedListBox::SetTabStopsMode(TRzTabStopsMode Value)
 {
     FTabStopsMode = Value;
-    if (Value == tsmAutomatic && GetItems()->GetUpdateCount() == 0) UpdateTabStops();
+    if (Value == tsmAutomatic && !ItemsUpdating()) UpdateTabStops();
 }
 
 std::vector<int> TRzCustomTabbedListBox::GetTabStopArray()
@@ -150,22 +182,17 @@ void TRzCustomTabbedListBox::CMFontChanged(TMessage& Message)
     TRzCustomListBox::CMFontChanged(Message);
     // A font without letters must not make every stop a division by zero.
     FCharUnit = std::max(1, AverageCharWidth(GetFont()));
-    if (FTabStopsMode == tsmAutomatic && GetItems()->GetUpdateCount() == 0) UpdateTabStops();
+    if (FTabStopsMode == tsmAutomatic && !ItemsUpdating()) UpdateTabStops();
+    // Measured again with the new unit's stops.
+    if (GetHorzScrollBar() && !ItemsUpdating()) CalcHorzExtent();
 }
 
 void TRzCustomTabbedListBox::DrawTabbedText(TCanvas* Canvas, int X, int Y, const String& Text)
 {
-    std::vector<int> stops = GetTabStopArray();
-    for (int& s : stops) s = (s * FCharUnit + 2) / 4;   // round(stop x 4 x unit / 4)
+    const std::vector<int> stops = PixelTabStops();
     Canvas->GetBrush()->SetStyle(bsClear);
-    if (stops.empty()) {
-        // Without stops tabs go every eight characters, as the window's own default.
-        const int every = 8 * FCharUnit;
-        TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()), 1, &every, X);
-    } else {
-        TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()),
-                      static_cast<int>(stops.size()), stops.data(), X);
-    }
+    TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()), static_cast<int>(stops.size()),
+                  stops.data(), X);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
 

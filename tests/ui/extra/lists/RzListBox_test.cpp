@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/ListView.h"
+#include "platform/win/Input.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/extra/lists/ListsFixture.h"
 #include "ui/extra/lists/RzListBox.h"
@@ -188,6 +189,116 @@ TEST_F(RzListBoxTest, StopsFromAHeadersSections)
     EXPECT_EQ(WhatThrew([&] { list->UpdateFromHeader(&notAHeader); }),
               Threw<EHeaderError>("Only THeader and THeaderControl components can be passed to "
                                   "TRzCustomTabbedListBox.UpdateFromHeader"));
+}
+
+int WidthIn(TFont* Font, const String& Text) { return TMeasureCanvas(Font).TextWidth(Text); }
+
+// The extent is measured only while the bar is on: the widest item with an
+// "x" after it, again after every change of the items outside an update and
+// after a font change; the window scrolls that far.
+TEST_F(RzListBoxTest, HorizontalExtentFollowsTheWidestItemWhileTheBarIsOn)
+{
+    auto* plain = new TRzCustomListBox(form);
+    plain->SetParent(form);
+    plain->SetBounds(0, 0, 120, 100);
+    const String wide = "东滩剖面 2024 年第三批钻孔", wider = "东滩剖面 2024 年第三批钻孔与探坑记录";
+    plain->GetItems()->Add("ZK1");
+    plain->GetItems()->Add(wide);
+    EXPECT_EQ(plain->GetHorzExtent(), 0);
+    EXPECT_EQ(plain->Perform(LB_GETHORIZONTALEXTENT, 0, 0), 0);
+    plain->SetHorzScrollBar(true);
+    TFont* font = plain->GetFont();
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wide + "x"));
+    EXPECT_EQ(plain->Perform(LB_GETHORIZONTALEXTENT, 0, 0), WidthIn(font, wide + "x"));
+    plain->GetItems()->Add(wider);
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wider + "x"));
+    plain->GetItems()->Delete(2);
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wide + "x"));
+    plain->GetItems()->BeginUpdate();
+    plain->GetItems()->Insert(0, wider);
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wide + "x"));   // not inside an update
+    plain->GetItems()->EndUpdate();
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wider + "x"));
+    const int before = plain->GetHorzExtent();
+    plain->GetFont()->SetSize(14);
+    EXPECT_EQ(plain->GetHorzExtent(), WidthIn(font, wider + "x"));
+    EXPECT_GT(plain->GetHorzExtent(), before);
+    plain->GetItems()->Clear();
+    EXPECT_EQ(plain->GetHorzExtent(), 0);
+    // Set by hand it reaches the window at once; without the bar it does not.
+    plain->SetHorzExtent(500);
+    EXPECT_EQ(plain->Perform(LB_GETHORIZONTALEXTENT, 0, 0), 500);
+    plain->SetHorzScrollBar(false);
+    EXPECT_EQ(plain->GetHorzExtent(), 500);
+    EXPECT_EQ(plain->Perform(LB_GETHORIZONTALEXTENT, 0, 0), 0);
+}
+
+// The tabbed list measures with its tabs expanded at the stops (stop x
+// unit pixels) and adds the item indent.
+TEST_F(RzListBoxTest, TabbedExtentExpandsTabsAtTheStops)
+{
+    TRzTabStopList stops;
+    stops.Add(30);
+    list->SetTabStops(&stops);
+    list->SetItemIndent(5);
+    list->GetItems()->Add("钻孔\t东滩剖面第三批");
+    list->GetItems()->Add("ZK\t1");
+    list->SetHorzScrollBar(true);
+    const int unit = list->GetCharUnit();
+    ASSERT_LT(WidthIn(list->GetFont(), "钻孔"), 30 * unit);
+    EXPECT_EQ(list->GetHorzExtent(), 5 + 30 * unit + WidthIn(list->GetFont(), "东滩剖面第三批x"));
+    // Wider than the list: the window's bar scrolls over it.
+    EXPECT_EQ(list->GetScrollWidth(), list->GetHorzExtent());
+}
+
+// An item cut off by the list's edge shows whole in a hint laid over it
+// (tabs as eight blanks) while the mouse is on it and the program is in the
+// foreground; an item that fits, the mouse leaving or another program in
+// front hide it. The tabbed list shows none.
+TEST_F(RzListBoxTest, ItemHintsShowItemsCutOffByTheEdge)
+{
+    auto* plain = new TRzCustomListBox(form);
+    plain->SetParent(form);
+    plain->SetBounds(210, 10, 80, 120);
+    plain->GetItems()->Add("ZK1");
+    plain->GetItems()->Add("东滩剖面\t2024 年第三批钻孔");
+    ProcessPendingMessages();
+    const TRect item = plain->ItemRect(1);
+    const TPoint onItem = plain->ClientToScreen(Point(item.left + 10, item.top + 2));
+    const TPoint onShort = plain->ClientToScreen(Point(item.left + 10, plain->ItemRect(0).top + 2));
+    Input::MouseMove(onItem);
+    ProcessPendingMessages();
+    THintWindow* hint = plain->GetItemHintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->IsHintShowing());
+    EXPECT_EQ(hint->GetText(), "东滩剖面        2024 年第三批钻孔");
+    EXPECT_EQ(hint->GetColor(), Application->HintColor);
+    const TRect size = hint->CalcHintRect(Screen->GetWidth(), hint->GetText());
+    const TPoint corner = plain->ClientToScreen(Point(item.left, item.top));
+    EXPECT_EQ(hint->GetBoundsRect(), Bounds(corner.x - 1, corner.y + (item.Height() - size.Height()) / 2 - 2,
+                                           size.Width(), size.Height()));
+    Input::MouseMove(onShort);
+    ProcessPendingMessages();
+    EXPECT_FALSE(hint->IsHintShowing());
+    Input::MouseMove(onItem);
+    ProcessPendingMessages();
+    EXPECT_TRUE(hint->IsHintShowing());
+    Input::MouseMove(plain->ClientToScreen(Point(-30, 5)));   // out of the list
+    ProcessPendingMessages();
+    EXPECT_FALSE(hint->IsHintShowing());
+    SetActiveWindow(nullptr);   // the user turned to another program
+    ProcessPendingMessages();
+    Input::MouseMove(onItem);
+    ProcessPendingMessages();
+    EXPECT_FALSE(hint->IsHintShowing());
+    // The tabbed list leaves its hints off.
+    EXPECT_FALSE(list->GetShowItemHints());
+    SetActiveWindow(form->GetHandle());
+    list->GetItems()->Add("一条比列表宽得多的钻孔与探坑记录说明文字");
+    ProcessPendingMessages();
+    Input::MouseMove(list->ClientToScreen(Point(20, list->ItemRect(0).top + 2)));
+    ProcessPendingMessages();
+    EXPECT_EQ(list->GetItemHintWindow(), nullptr);
 }
 
 }  // namespace
