@@ -9,6 +9,10 @@
 // notifications and the lists made anew), against one Rebuild of the final
 // folder in the same run; besides, how long after the last file was made the
 // list showed it.
+//
+// And a folder of 100,000 entries opened, paged through while the worker
+// fetches, left and opened again: the longest the user-interface thread is
+// held at once, against reading, stating and sorting that folder directly.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -22,14 +26,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/theme/Theme.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
@@ -56,18 +63,25 @@ struct Tree {
     std::string Path;
 };
 
+// A list view in report style filling the form, showing a folder by its path.
+TcxShellListView* MakeReportView(TForm* Form, bool TrackChanges)
+{
+    auto* view = new TcxShellListView(Form);
+    view->SetParent(Form);
+    view->SetBounds(0, 0, 800, 600);
+    view->SetViewStyle(vsReport);
+    view->GetOptions()->TrackShellChanges = TrackChanges;
+    view->GetRoot()->SetBrowseFolder(bfCustomPath);
+    return view;
+}
+
 struct Environment {
     Environment()
     {
         benchsupport::StartControlsWith({StartThemeProvider, StartFoundation, ShellCommonStartup});
         Form = benchsupport::MakeForm(800, 600);
         Form->Show();
-        View = new TcxShellListView(Form);
-        View->SetParent(Form);
-        View->SetBounds(0, 0, 800, 600);
-        View->SetViewStyle(vsReport);
-        View->GetOptions()->TrackShellChanges = false;
-        View->GetRoot()->SetBrowseFolder(bfCustomPath);
+        View = MakeReportView(Form, false);
         View->GetRoot()->SetCustomPath(Folder.Path);
     }
     Tree Folder;
@@ -92,9 +106,9 @@ struct PlainEntry {
     bool Folder;
 };
 
-void PlainReadStatSort(benchmark::State& state)
+// The folder read, every entry stated and the entries sorted as the list sorts them.
+void ReadStatSort(benchmark::State& state, const std::string& path)
 {
-    const std::string path = Env().Folder.Path;
     for (auto _ : state) {
         std::vector<PlainEntry> entries;
         DIR* dir = opendir(path.c_str());
@@ -113,6 +127,7 @@ void PlainReadStatSort(benchmark::State& state)
         benchmark::DoNotOptimize(entries.data());
     }
 }
+void PlainReadStatSort(benchmark::State& state) { ReadStatSort(state, Env().Folder.Path); }
 BENCHMARK(PlainReadStatSort)->Unit(benchmark::kMillisecond);
 
 // ---- files made by another process ----
@@ -126,11 +141,7 @@ struct Watched {
         char pattern[] = "/tmp/lorvane-shell-watch-XXXXXX";
         Path = mkdtemp(pattern);
         for (int i = 0; i < MadeCount; ++i) Names.push_back(Path + "/新建记录" + std::to_string(i) + ".dat");
-        View = new TcxShellListView(Env().Form);
-        View->SetParent(Env().Form);
-        View->SetBounds(0, 0, 800, 600);
-        View->SetViewStyle(vsReport);
-        View->GetRoot()->SetBrowseFolder(bfCustomPath);
+        View = MakeReportView(Env().Form, true);
         View->GetRoot()->SetCustomPath(Path);
     }
     ~Watched() { (void)!std::system(("rm -rf '" + Path + "'").c_str()); }
@@ -228,6 +239,132 @@ void ShellListRebuildOfTheMadeFiles(benchmark::State& state)
 }
 BENCHMARK(ShellListRebuildOfTheMadeFiles)->Unit(benchmark::kMillisecond);
 
+// ---- a folder of 100,000 entries ----
+
+constexpr int LargeCount = 100000, LargeFolders = 100;
+
+// The longest the user-interface thread was held at once while the large
+// folder was listed, and by what.
+double gLongestHeld = 0;
+std::string gLongestBy;
+std::map<std::string, double> gLongestOfEach;
+double gAllFetchedAfter = 0;
+
+struct LargeFolder {
+    LargeFolder()
+    {
+        char pattern[] = "/tmp/lorvane-shell-large-XXXXXX";
+        Path = mkdtemp(pattern);
+        for (int i = 0; i < LargeFolders; ++i) mkdir((Path + "/勘探线" + std::to_string(i)).c_str(), 0755);
+        for (int i = 0; i < LargeCount - LargeFolders; ++i) {
+            const std::string name = Path + "/测点记录" + std::to_string(i) + ".dat";
+            close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
+        }
+        // Warm caches for both sides: every entry read and stated once.
+        (void)!std::system(("ls -l '" + Path + "' > /dev/null").c_str());
+        Form = benchsupport::MakeForm(800, 600);
+        Form->Show();
+        View = MakeReportView(Form, false);
+    }
+    ~LargeFolder() { (void)!std::system(("rm -rf '" + Path + "'").c_str()); }
+    std::string Path;
+    TForm* Form = nullptr;
+    TcxShellListView* View = nullptr;
+};
+LargeFolder& Large()
+{
+    static LargeFolder* l = new LargeFolder;
+    return *l;
+}
+
+// Runs F on this thread and keeps the longest such stretch.
+template <typename F>
+void Held(const std::string& What, F&& Run)
+{
+    const double start = Now();
+    Run();
+    const double took = Now() - start;
+    gLongestOfEach[What] = std::max(gLongestOfEach[What], took);
+    if (took > gLongestHeld) {
+        gLongestHeld = took;
+        gLongestBy = What;
+    }
+}
+
+// Every item's information is in.
+bool AllFetched(TcxInnerShellListView* Inner)
+{
+    TcxShellListViewProducer* producer = Inner->GetProducer();
+    producer->BeginReadItems();
+    const int n = producer->GetItemCount();
+    bool done = n > 0;
+    for (int i = 0; i < n && done; ++i) done = producer->GetItem(i)->InfoFetched.load();
+    producer->EndReadItems();
+    return done;
+}
+
+// The queue run message by message, each timed, for Seconds or until Done;
+// meanwhile the user pages through the list, to its end and back.
+template <typename F>
+void UseTheList(double Seconds, F&& Done)
+{
+    static const int keys[] = {VK_NEXT, VK_NEXT, VK_NEXT, VK_END, VK_PRIOR, VK_HOME, VK_DOWN, VK_NEXT};
+    int step = 0;
+    TTimer user(nullptr);
+    user.SetInterval(30);
+    user.SetOnTimer([&](TObject*) { Input::KeyPress(keys[step++ % std::size(keys)]); });
+    user.SetEnabled(true);
+    const double limit = Now() + Seconds;
+    MSG msg;
+    while (Now() < limit && !Done()) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        Held("message " + std::to_string(msg.message), [&] {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        });
+    }
+}
+
+// Opening the folder, paging through it while the worker fetches, leaving
+// for a small folder with most requests still queued, and back again until
+// every item's information is in. The slowest single stretch is recorded.
+void ShellListLargeFolderHoldsTheInterface(benchmark::State& state)
+{
+    LargeFolder& large = Large();
+    TcxInnerShellListView* inner = large.View->GetInnerListView();
+    for (auto _ : state) {
+        inner->SetFocus();
+        Held("opening the folder", [&] { large.View->GetRoot()->SetCustomPath(large.Path); });
+        if (inner->GetItemCount() != LargeCount) {
+            state.SkipWithError("not every entry was listed");
+            return;
+        }
+        UseTheList(0.3, [] { return false; });
+        Held("leaving it for a small folder", [&] { large.View->GetRoot()->SetCustomPath(Env().Folder.Path + "/剖面文件夹0"); });
+        Held("opening it again", [&] { large.View->GetRoot()->SetCustomPath(large.Path); });
+        const double start = Now();
+        double lookedAt = 0;
+        UseTheList(60, [&] {
+            if (Now() - lookedAt < 0.05) return false;   // a look costs a pass over the items
+            lookedAt = Now();
+            return AllFetched(inner);
+        });
+        if (!AllFetched(inner)) {
+            state.SkipWithError("the worker did not fetch every item within a minute");
+            return;
+        }
+        gAllFetchedAfter = std::max(gAllFetchedAfter, Now() - start);
+        large.View->GetRoot()->SetCustomPath(Env().Folder.Path + "/剖面文件夹1");
+    }
+}
+BENCHMARK(ShellListLargeFolderHoldsTheInterface)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PlainReadStatSortLarge(benchmark::State& state) { ReadStatSort(state, Large().Path); }
+BENCHMARK(PlainReadStatSortLarge)->Unit(benchmark::kMillisecond);
+
 double Seconds(const benchsupport::TTimes& times, const std::string& name)
 {
     auto it = times.find(name);
@@ -245,6 +382,12 @@ void PrintRatios(benchsupport::TTimes& times)
         std::printf("following %d files made by another process: ratio to one rebuild %6.2f  (goal: at most 3);\n"
                     "the last file listed %.0f ms after it was made at the slowest  (goal: at most 300 ms)\n",
                     MadeCount, f / r, gLastListedAfter * 1000);
+    const double plain = Seconds(times, "PlainReadStatSortLarge");
+    if (gLongestHeld > 0 && plain > 0)
+        std::printf("a folder of %d entries: the interface held at most %.0f ms at once (by %s), %.2f times reading,\n"
+                    "stating and sorting it directly; every item's information in %.1f s after opening\n",
+                    LargeCount, gLongestHeld * 1000, gLongestBy.c_str(), gLongestHeld * 1000 / plain, gAllFetchedAfter);
+    for (const auto& [what, took] : gLongestOfEach) std::printf("  %-32s %6.0f ms\n", what.c_str(), took * 1000);
 }
 
 }  // namespace
@@ -260,6 +403,7 @@ int main(int argc, char** argv)
     // process ends here without unwinding the program-wide objects under them.
     Env().Folder.~Tree();
     Watch().~Watched();
+    Large().~LargeFolder();
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -68,6 +68,17 @@ std::string_view LastComponent(LPCITEMIDLIST List)
     return last;
 }
 
+LPITEMIDLIST MakeItemList(std::string_view Name)
+{
+    assert(Name.size() + 2 <= 0xFFFF && "a component fits its count");
+    const auto cb = static_cast<uint16_t>(Name.size() + 2);
+    auto* bytes = static_cast<uint8_t*>(Allocator().Alloc(cb + 2u));
+    std::memcpy(bytes, &cb, 2);
+    std::memcpy(bytes + 2, Name.data(), Name.size());
+    bytes[cb] = bytes[cb + 1] = 0;
+    return reinterpret_cast<LPITEMIDLIST>(bytes);
+}
+
 LPITEMIDLIST MakeList(const std::vector<String>& Parts)
 {
     size_t size = 2;
@@ -127,10 +138,11 @@ int CompareNames(std::string_view A, std::string_view B)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-char* AllocText(const String& Text)
+char* AllocText(std::string_view Text)
 {
     auto* s = static_cast<char*>(Allocator().Alloc(Text.size() + 1));
-    std::memcpy(s, Text.c_str(), Text.size() + 1);
+    std::memcpy(s, Text.data(), Text.size());
+    s[Text.size()] = 0;
     return s;
 }
 
@@ -148,7 +160,7 @@ public:
     HRESULT Next(ULONG Count, LPITEMIDLIST* Items, ULONG* Fetched) override
     {
         ULONG n = 0;
-        while (n < Count && next_ < names_.size()) Items[n++] = MakeList({names_[next_++]});
+        while (n < Count && next_ < names_.size()) Items[n++] = MakeItemList(names_[next_++]);
         if (Fetched) *Fetched = n;
         return n == Count ? S_OK : S_FALSE;
     }
@@ -388,15 +400,13 @@ public:
     HRESULT GetDisplayNameOf(LPCITEMIDLIST Item, SHGDNF Flags, STRRET* Name) override
     {
         if (!Name) return E_INVALIDARG;
-        String text;
-        if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER))
-            text = PathOf(Item);
-        else if (const std::string_view last = LastComponent(Item); !last.data())
-            text = parts_.empty() ? String("/") : parts_.back();
-        else
-            text = last;
         Name->uType = STRRET_WSTR;
-        Name->pOleStr = AllocText(text);
+        if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER))
+            Name->pOleStr = AllocText(PathOf(Item));
+        else if (const std::string_view last = LastComponent(Item); !last.data())
+            Name->pOleStr = AllocText(parts_.empty() ? String("/") : parts_.back());
+        else
+            Name->pOleStr = AllocText(last);   // an item's name: straight from its list
         return S_OK;
     }
 
@@ -423,12 +433,18 @@ private:
     // large folder asks this of every item.
     String PathOf(LPCITEMIDLIST Item) const
     {
-        String path = parts_.empty() ? String() : path_;
-        ForEachComponent(Item, [&path](std::string_view Part) {
-            path += '/';
-            path += Part;
+        String path;
+        PathInto(Item, path);
+        return path;
+    }
+    void PathInto(LPCITEMIDLIST Item, String& Path) const
+    {
+        Path.assign(parts_.empty() ? std::string_view() : std::string_view(path_));
+        ForEachComponent(Item, [&Path](std::string_view Part) {
+            Path += '/';
+            Path += Part;
         });
-        return path.empty() ? String("/") : path;
+        if (Path.empty()) Path = "/";
     }
 
     // The rights (two access calls) only when asked for: listing a large
@@ -436,7 +452,9 @@ private:
     HRESULT AttributesOf(LPCITEMIDLIST Item, SFGAOF Asked, SFGAOF& Attrs) const
     {
         const std::string_view last = LastComponent(Item);
-        const String full = PathOf(Item);
+        // One buffer a thread: a large folder asks this of every item.
+        thread_local String full;
+        PathInto(Item, full);
         struct stat st, lst;
         if (lstat(full.c_str(), &lst) != 0) return FailErrno(full, errno);
         const bool link = S_ISLNK(lst.st_mode);

@@ -28,10 +28,12 @@ void ForEachComponent(LPCITEMIDLIST List, F&& Each)
 // The last component in place; a view without data for an empty list.
 std::string_view LastComponent(LPCITEMIDLIST List);
 LPITEMIDLIST MakeList(const std::vector<String>& Parts);
+// The list of one item of a folder (the enumerator makes one per entry).
+LPITEMIDLIST MakeItemList(std::string_view Name);
 String JoinPath(const std::vector<String>& Parts);
 bool SplitPath(const String& Path, std::vector<String>& Parts);
 int CompareNames(std::string_view A, std::string_view B);
-char* AllocText(const String& Text);
+char* AllocText(std::string_view Text);
 IShellFolderPtr FolderOf(std::vector<String> Parts);
 
 // Records the thread's reason and answers hr.

@@ -203,9 +203,14 @@ TcxShellFolder::~TcxShellFolder() = default;
 // ---- the item record --------------------------------------------------------------------------
 
 TcxShellItemInfo::TcxShellItemInfo(IShellFolder* ParentFolder, LPCITEMIDLIST Pidl, LPCITEMIDLIST ParentAbsolutePidl)
-    : Details(new TStringList)
+    : TcxShellItemInfo(ParentFolder, TPidlHolder(CopyPidl(Pidl)), ParentAbsolutePidl)
 {
-    ItemPidl.reset(CopyPidl(Pidl));
+}
+
+TcxShellItemInfo::TcxShellItemInfo(IShellFolder* ParentFolder, TPidlHolder OwnedItemPidl,
+                                   LPCITEMIDLIST ParentAbsolutePidl)
+    : ItemPidl(std::move(OwnedItemPidl))
+{
     InitBasics(ParentFolder, ItemPidl.get());
     FullPidl.reset(ConcatPidls(ParentAbsolutePidl, ItemPidl.get()));
 }

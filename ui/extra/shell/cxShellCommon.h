@@ -78,9 +78,13 @@ private:
 class TcxShellItemInfo : public TObject {
 public:
     TcxShellItemInfo(IShellFolder* ParentFolder, LPCITEMIDLIST ItemPidl, LPCITEMIDLIST ParentAbsolutePidl);
+    // Takes the item's list over (an enumerator's, which nobody else keeps).
+    TcxShellItemInfo(IShellFolder* ParentFolder, TPidlHolder OwnedItemPidl, LPCITEMIDLIST ParentAbsolutePidl);
     ~TcxShellItemInfo() override;
 
     bool CanRename = false;
+    // The detail columns' texts, made when first read (on the
+    // user-interface thread): most items of a large folder are never shown.
     std::unique_ptr<TStringList> Details;
     // The item as a folder object, made when first asked for (on the
     // user-interface thread): most items of a large folder never need one.

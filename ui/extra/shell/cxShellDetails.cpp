@@ -94,6 +94,7 @@ void TcxShellDetails::Build(int CharWidth, IShellFolder* Folder, bool FolderIsFi
 // item would be shown as this one's.
 void FetchItemDetails(TcxShellItemInfo* Item, HWND, IShellFolder* Folder, TcxShellDetails* Details)
 {
+    if (!Item->Details) Item->Details = std::make_unique<TStringList>();
     TStringList* lines = Item->Details.get();
     lines->Clear();
     if (!Folder || !Details) return;

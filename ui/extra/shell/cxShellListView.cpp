@@ -212,7 +212,7 @@ void TcxCustomInnerShellListView::OwnerDataFetch(TListItem* Item, TItemRequest R
     Item->OverlayIndex = info->ShownOverlay();
     Item->Cut = info->ShownHidden();
     if (GetViewStyle() == vsReport) {
-        if (info->Details->GetCount() == 0)
+        if (!info->Details || info->Details->GetCount() == 0)
             FetchItemDetails(info, GetHandle(), FProducer->GetShellFolder(), FProducer->GetDetails());
         for (int i = 0; i < info->Details->GetCount(); ++i) Item->SubItems.push_back(info->Details->Get(i));
         // Texts made before the item's information came wait for the redraw.

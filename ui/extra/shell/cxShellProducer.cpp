@@ -42,11 +42,19 @@ void TcxCustomItemProducer::BuildColumns(IShellFolder* Folder, int CharWidth)
     FDetails->Build(CharWidth, Folder, (attrs & SFGAO_FILESYSTEM) != 0);
 }
 
+namespace {
+// Folders first, then the folder's CompareIDs (its low 16 bits, signed).
+int CompareListed(IShellFolder* Folder, bool FolderA, LPCITEMIDLIST A, bool FolderB, LPCITEMIDLIST B)
+{
+    if (FolderA != FolderB) return static_cast<int>(FolderB) - static_cast<int>(FolderA);
+    return static_cast<int16_t>(Folder->CompareIDs(0, A, B) & 0xFFFF);
+}
+}  // namespace
+
 int TcxCustomItemProducer::CompareItems(IShellFolder* Folder, const TcxShellItemInfo* A, const TcxShellItemInfo* B)
 {
     if (!A || !B) return 0;
-    if (A->IsFolder != B->IsFolder) return static_cast<int>(B->IsFolder) - static_cast<int>(A->IsFolder);
-    return static_cast<int16_t>(Folder->CompareIDs(0, A->ItemPidl.get(), B->ItemPidl.get()) & 0xFFFF);
+    return CompareListed(Folder, A->IsFolder, A->ItemPidl.get(), B->IsFolder, B->ItemPidl.get());
 }
 
 void TcxCustomItemProducer::EnumerateFolder(int PreloadCount)
@@ -80,8 +88,7 @@ void TcxCustomItemProducer::EnumerateFolder(int PreloadCount)
                 FreePidl(got);
                 break;
             }
-            TPidlHolder owned(got);
-            auto item = std::make_unique<TcxShellItemInfo>(FShellFolder.get(), got, FFolderPidl.get());
+            auto item = std::make_unique<TcxShellItemInfo>(FShellFolder.get(), TPidlHolder(got), FFolderPidl.get());
             if (item->Name.empty() || !AcceptsFolder(item.get())) continue;
             if (preload > 0) {
                 item->FetchInfo(FShellFolder.get(), FFolderPidl.get());
@@ -92,12 +99,33 @@ void TcxCustomItemProducer::EnumerateFolder(int PreloadCount)
             FItems.push_back(std::move(item));
         }
         // Sorted while still written: a reader never sees the list half sorted.
-        IShellFolder* folder = FShellFolder.get();
-        std::stable_sort(FItems.begin(), FItems.end(), [folder](const auto& a, const auto& b) {
-            return CompareItems(folder, a.get(), b.get()) < 0;
-        });
+        SortItems();
     }
     SetItemCount(static_cast<int>(FItems.size()));
+}
+
+// In CompareItems' order, through a compact array of keys, so that weighing
+// two items reaches their lists alone. A merge sort: it stays inside the array whatever order a
+// folder's comparison gives.
+void TcxCustomItemProducer::SortItems()
+{
+    struct TSortKey {
+        LPCITEMIDLIST List;
+        uint32_t Index;
+        bool Folder;
+    };
+    std::vector<TSortKey> keys;
+    keys.reserve(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i)
+        keys.push_back({FItems[i]->ItemPidl.get(), static_cast<uint32_t>(i), FItems[i]->IsFolder});
+    IShellFolder* folder = FShellFolder.get();
+    std::stable_sort(keys.begin(), keys.end(), [folder](const TSortKey& A, const TSortKey& B) {
+        return CompareListed(folder, A.Folder, A.List, B.Folder, B.List) < 0;
+    });
+    std::vector<std::unique_ptr<TcxShellItemInfo>> sorted;
+    sorted.reserve(FItems.size());
+    for (const TSortKey& k : keys) sorted.push_back(std::move(FItems[k.Index]));
+    FItems.swap(sorted);
 }
 
 void TcxCustomItemProducer::QueueUnfetchedItems()

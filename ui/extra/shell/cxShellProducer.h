@@ -84,6 +84,8 @@ protected:
     void EnumerateFolder(int PreloadCount);
     // Folders first, then the shown folder's own order.
     static int CompareItems(IShellFolder* Folder, const TcxShellItemInfo* A, const TcxShellItemInfo* B);
+    // The items in CompareItems' order.
+    void SortItems();
 
 private:
     std::unique_ptr<TcxShellDetails> FDetails;
