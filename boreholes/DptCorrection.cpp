@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -101,8 +102,13 @@ std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
         Readings.FreeBookmark(here);
         Readings.EnableControls();
     });
+    // Read into small blocks, then into a vector of the exact size: a
+    // vector grown as it goes takes fresh memory at every doubling and
+    // copies into it, and writing fresh memory costs more than the walk.
+    std::deque<TDptReading> read;
     for (Readings.First(); !Readings.GetEOF(); Readings.Next())
-        result.push_back({depth->GetAsFloat(), n->GetAsInteger(), corrected->GetAsFloat()});
+        read.push_back({depth->GetAsFloat(), n->GetAsInteger(), corrected->GetAsFloat()});
+    result.assign(read.begin(), read.end());
     return result;
 }
 
@@ -115,9 +121,15 @@ std::vector<TDptLayerStatistics> DptLayerStatistics(const std::vector<TDptReadin
         if (!TryStrToFloat(b, v)) throw EConvertError("'" + b + "' is not a valid floating point value");
         bottoms.push_back(v);
     }
-    std::vector<TDptReading> sorted = Readings;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TDptReading& a, const TDptReading& b) { return a.Depth < b.Depth; });
+    // Readings are entered downwards, so they come sorted nearly always: a
+    // sorted copy is made only when they are not.
+    auto shallower = [](const TDptReading& a, const TDptReading& b) { return a.Depth < b.Depth; };
+    std::vector<TDptReading> copy;
+    if (!std::is_sorted(Readings.begin(), Readings.end(), shallower)) {
+        copy = Readings;
+        std::stable_sort(copy.begin(), copy.end(), shallower);
+    }
+    const std::vector<TDptReading>& sorted = copy.empty() ? Readings : copy;
     std::vector<TDptLayerStatistics> result;
     double top = 0;
     for (size_t i = 0; i < bottoms.size(); ++i) {
