@@ -209,7 +209,7 @@ void BM_CaptureThroughSocket(benchmark::State& State)
     State.counters["rows"] = double(rows);
     State.counters["calls"] = double(CaptureCalls);
 }
-BENCHMARK(BM_CaptureThroughSocket)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CaptureThroughSocket)->Unit(benchmark::kMillisecond);
 
 // As many calls as one capture makes, each a bare round trip of the cheapest
 // property: the least the same conversation can cost when every call waits.
@@ -221,7 +221,7 @@ void BM_BareRoundTrips(benchmark::State& State)
         for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(app.Get("Version"));
     State.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond);
 
 // The box scan (bench/support/BoxScan.h) over each segment of the line.
 void BM_CaptureBoxScan(benchmark::State& State)
