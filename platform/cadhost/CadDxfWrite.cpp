@@ -5,6 +5,7 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,10 @@ public:
         dxfReal(Code + 10, P.y);
         dxfReal(Code + 20, P.z);
     }
+
+    // Room for the whole text at once: grown as it goes, a large file's
+    // text is copied into fresh memory at every doubling.
+    void Reserve(size_t Bytes) const { FOut.reserve(Bytes); }
 
     // The file's text, with the handle seed above every handle in it.
     std::string Finish() const
@@ -404,10 +409,35 @@ void WriteDimStyles(const TCadDrawing& D, const TDxfWriter& w)
     w.dxfString(0, "ENDTAB");
 }
 
+// More than the text of a drawing will take, nearly always: memory reserved
+// and never written costs nothing, and a text that outgrows it grows as
+// usual. A vertex of a light polyline is two or three groups; one of the
+// other polylines is a record of its own.
+size_t DxfSizeBound(const TCadDrawing& D)
+{
+    size_t bytes = 256 * 1024;   // the header, tables and objects
+    const auto add = [&](const TCadEntity& E) {
+        bytes += 512;
+        if (E.Kind() == TCadEntityKind::Polyline)
+            bytes += 96 * static_cast<const TCadPolyline&>(E).Vertices.size();
+        else if (E.Kind() == TCadEntityKind::Polyline2d)
+            bytes += 256 * static_cast<const TCadPolyline&>(E).Vertices.size();
+        else if (E.Kind() == TCadEntityKind::Polyline3d)
+            bytes += 256 * static_cast<const TCadPolyline3d&>(E).Vertices.size();
+    };
+    for (const auto& b : D.Blocks())
+        for (const auto& e : b->Entities) add(*e);
+    for (const auto& e : D.ModelSpace()) add(*e);
+    // A very large drawing's text is let grow past a gigabyte rather than
+    // asking for more at once than a small machine would grant.
+    return std::min(bytes, size_t(1) << 30);
+}
+
 std::string DxfText(const TCadDrawing& D)
 {
     DL_Dxf dxf;
     TDxfWriter w(D.HandleSeed());
+    w.Reserve(DxfSizeBound(D));
     TPictures pictures;
     std::vector<const TCadAlignedDimension*> dimensions;
     const auto collect = [&](const TCadEntity& E) {
