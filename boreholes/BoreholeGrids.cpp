@@ -1,45 +1,19 @@
 #include "boreholes/BoreholeGrids.h"
 
-#include "platform/controls/Controls.h"
-#include "platform/db/DataSource.h"
+#include "app/DataGrids.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
-#include "ui/grid/cxGridLevel.h"
-
-TcxGridDBTableView* NewTableGrid(TComponent* Owner, TWinControl* Parent, const String& Name, TDataSource* Source,
-                                 TcxGrid** Grid)
-{
-    auto* grid = new TcxGrid(Owner);
-    grid->SetName(Name);
-    grid->SetParent(Parent);
-    grid->SetAlign(alClient);
-    TcxGridLevel* level = grid->GetRootLevel()->Add(Owner);
-    level->SetName(Name + "Level1");
-    auto* view = static_cast<TcxGridDBTableView*>(grid->CreateView(ClassOf<TcxGridDBTableView>()));
-    view->SetName(Name + "DBTableView1");
-    level->SetGridView(view);
-    view->GetDataController()->SetDataSource(Source);
-    if (Grid) *Grid = grid;
-    return view;
-}
 
 void AddGridColumns(TcxGridDBTableView* View, const std::vector<TGridColumn>& Columns)
 {
     for (const TGridColumn& c : Columns) {
-        TcxGridDBColumn* column = View->CreateColumn();
-        column->SetName(View->GetName() + c.FieldName);
-        column->GetDataBinding()->SetFieldName(c.FieldName);
-        if (c.Caption[0]) column->SetCaption(c.Caption);
+        TcxGridDBColumn* column =
+            AddDBColumn(View, {c.FieldName, c.Caption[0] ? c.Caption : nullptr, 0, c.Properties, c.Summary, c.SummaryFormat});
         column->GetOptions()->SetEditing(c.Editing);
-        if (c.Properties) column->SetPropertiesClass(c.Properties);
         if (!c.Items.empty()) {
             auto* list = static_cast<TcxComboBoxProperties*>(column->GetOwnProperties());
             for (const String& item : c.Items) list->GetItems()->Add(item);
-        }
-        if (c.Summary != skNone) {
-            column->GetSummary()->SetFooterKind(c.Summary);
-            column->GetSummary()->SetFooterFormat(c.SummaryFormat);
         }
     }
 }

@@ -1,15 +1,11 @@
 #pragma once
-// The grids of the borehole and test-hole windows and views: a table view
-// over a data source filling its parent, its columns made from a list.
+// The columns of the borehole and test-hole windows' and views' grids,
+// made from a list.
 
 #include <vector>
 
 #include "ui/data/cxCustomData.h"
 
-class TComponent;
-class TWinControl;
-class TDataSource;
-class TcxGrid;
 class TcxGridDBTableView;
 
 // One column: its field, editor, drop-down items and footer; an empty
@@ -24,10 +20,8 @@ struct TGridColumn {
     const char* Caption = "";
 };
 
-// A grid named Name filling Parent, with one level showing a table view
-// over Source (named Name + "DBTableView1"); answers the view.
-TcxGridDBTableView* NewTableGrid(TComponent* Owner, TWinControl* Parent, const String& Name, TDataSource* Source,
-                                 TcxGrid** Grid = nullptr);
+// The columns in order, made by the program's one column maker; a column
+// with items gets them in its drop-down list.
 void AddGridColumns(TcxGridDBTableView* View, const std::vector<TGridColumn>& Columns);
 // A view that shows its rows and changes none of them, one column per field.
 void ShowReadOnly(TcxGridDBTableView* View);

@@ -2,6 +2,7 @@
 // boreholes and one over the test holes. What a change or a delete means
 // (the commands' state, the detail rows that go along) stays with the
 // datasets' handlers.
+#include "app/DataGrids.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
@@ -42,9 +43,10 @@ void TfrmMain::BuildDataViews()
     DataSourceHistogram->OnDataChange = [this](TObject*, TField*) { UpdateBoreholeCommands(); };
     DataSourceDongtan = NewSource(*this, "DataSourceDongtan", dbDongtan);
 
-    cxGrid2DBTableView1 = NewTableGrid(this, cxTabSheet2, "cxGrid2", DataSourceHistogram, &cxGrid2);
+    cxGrid2DBTableView1 = AddDBTableView(this, cxTabSheet2, "cxGrid2", "cxGrid2DBTableView1", DataSourceHistogram, &cxGrid2);
     TcxGridDBTableView* view = cxGrid2DBTableView1;
     view->GetDataController()->SetKeyFieldNames("ZKNumber");
+    view->GetOptionsSelection()->SetMultiSelect(true);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsData()->SetInserting(false);
     view->GetOptionsData()->SetAppending(false);
@@ -65,7 +67,7 @@ void TfrmMain::BuildDataViews()
     });
     view->SetOnDblClick([this](TObject* Sender) { mnuHistogramEditClick(Sender); });
 
-    cxGrid3DBTableView1 = NewTableGrid(this, cxTabSheet3, "cxGrid3", DataSourceDongtan, &cxGrid3);
+    cxGrid3DBTableView1 = AddDBTableView(this, cxTabSheet3, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan, &cxGrid3);
     view = cxGrid3DBTableView1;
     view->GetDataController()->SetKeyFieldNames("DTNumber");
     view->GetOptionsView()->SetFooter(true);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/DataGrids.h"
 #include "boreholes/BoreholeGrids.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/ClientDataSet.h"
@@ -39,7 +40,7 @@ TfrmTJDT::TfrmTJDT(TComponent* AOwner) : TForm(AOwner)
     SetBounds(0, 0, 820, 300);
     dsResult = new TDataSource(this);
     dsResult->SetDataSet(clientDs);
-    cxGrid1DBTableView1 = NewTableGrid(this, this, "cxGrid1", dsResult);
+    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsResult);
     ShowReadOnly(cxGrid1DBTableView1);
 }
 
@@ -108,7 +109,7 @@ void TfrmCorrectionTable::ShowTable(const String& LengthLabel, const std::vector
             }
         }
     }
-    cxGrid1DBTableView1 = NewTableGrid(this, this, "cxGrid1", dsData);
+    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsData);
     ShowReadOnly(cxGrid1DBTableView1);
 }
 

@@ -111,6 +111,18 @@ public:
         ProcessPendingMessages();
     }
 
+    // Boreholes 5 m deep with one stratum each, shown in the grid.
+    void AddShallowBoreholes(const std::vector<String>& Numbers)
+    {
+        for (const String& n : Numbers) {
+            Exec("Insert Into Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater) Values (" + SqlText(n) +
+                 ", 310, 5, \"1:100\", \"91 5\", \"干孔\")");
+            Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + SqlText(n) + ", \"Q4\", 5, \"粘土\")");
+        }
+        Reread(*dbMd->dbBasic);
+        ProcessPendingMessages();
+    }
+
     std::unique_ptr<ProjectFolderDialogs> dialogs;
     std::vector<String> seenCaptions;
 };
@@ -172,13 +184,36 @@ TEST_F(DataViewsTest, TheBoreholeGridCountsSumsEditsAndDeletesWithTheStrata)
 
     // Delete asks the grid's question; OK takes the borehole with its strata.
     controller->SetFocusedRecordIndex(1);
-    answers = {IDCANCEL, IDOK};
+    answers = {IDCANCEL, IDOK, IDOK, IDOK};
     Key(VK_DELETE);
     EXPECT_EQ(ShellRows("select count(*) from Histogram; select count(*) from dbBedInfo"), "2\n5\n");
     Key(VK_DELETE);
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select distinct ZKNumber from dbBedInfo"), "ZK1\nZK1\n");
-    EXPECT_EQ(boxes, (std::vector<String>{"删除当前记录吗?", "删除当前记录吗?"}));
-    EXPECT_EQ(seenCaptions, (std::vector<String>{"确认", "确认"}));
+    // Several rows selected go together, each with its strata.
+    AddShallowBoreholes({"ZK3", "ZK4"});
+    ASSERT_EQ(data->GetRecordCount(), 3);
+    controller->SetFocusedRecordIndex(1);
+    Input::HoldModifiers(true, false, false);
+    Input::KeyPress(VK_DOWN);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(data->GetSelectedCount(), 2);
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select distinct ZKNumber from dbBedInfo"), "ZK1\nZK1\n");
+    // Every borehole selected by Ctrl+A goes, and the grid is left empty.
+    AddShallowBoreholes({"ZK5", "ZK6"});
+    ASSERT_EQ(data->GetRecordCount(), 3);
+    Input::HoldModifiers(false, true, false);
+    Input::KeyPress('A');
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(data->GetSelectedCount(), 3);
+    Key(VK_DELETE);
+    EXPECT_EQ(ShellRows("select count(*) from Histogram; select count(*) from dbBedInfo"), "0\n0\n");
+    EXPECT_EQ(data->GetRecordCount(), 0);
+    EXPECT_EQ(boxes, (std::vector<String>{"删除当前记录吗?", "删除当前记录吗?", "删除所有选定的记录吗?",
+                                          "删除所有选定的记录吗?"}));
+    EXPECT_EQ(seenCaptions, (std::vector<String>{"确认", "确认", "确认", "确认"}));
 }
 
 TEST_F(DataViewsTest, TheTestHoleGridShowsTheWindowsLocationAndAsksBeforeADelete)

@@ -580,6 +580,11 @@ void TcxCustomGridTableController::KeyDown(WORD& Key, TShiftState Shift)
         }
     }
     const int prevFocused = GetFocusedRecordIndex();
+    // A focus the data moved (a reread, a delete, code) leaves no anchor:
+    // Shift then extends from the record the user starts from.
+    if (prevFocused != -1 && Shift.Contains(ssShift) && CanProcessMultiSelect(true) &&
+        !GetDataController()->HasSelectionAnchor())
+        SetSelectionAnchor(prevFocused);
     TcxCustomGridController::KeyDown(Key, Shift);
     if (link->GridView && IsMultiSelectKey(Key, Shift, GetFocusedRecordIndex() != prevFocused))
         DoKeySelection(Key, Shift);
@@ -801,6 +806,8 @@ void TcxCustomGridTableController::SetSelectionAnchor(int ARowIndex)
 
 void TcxCustomGridTableController::SelectFocusedRecord(bool AClearOthers)
 {
+    // A key that took the last records away leaves no record to anchor.
+    if (GetFocusedRecordIndex() == -1) return;
     SetSelectionAnchor(GetFocusedRecordIndex());
     if (AClearOthers) DoNormalSelection();
 }

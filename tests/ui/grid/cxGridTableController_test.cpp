@@ -329,6 +329,27 @@ TEST_F(GridTableControllerTest, KeysSelectTheFocusedRecordARangeFromTheAnchorOrE
     EXPECT_EQ(Selected().size(), kNames.size());
 }
 
+TEST_F(GridTableControllerTest, ShiftExtendsFromWhereTheDataLeftTheFocusAndDeletingAllLeavesNoAnchor)
+{
+    MultiSelect();
+    // The focus moved by the data, not the user: nothing anchors the selection.
+    Data()->ClearSelectionAnchor();
+    Data()->ClearSelection();
+    Focus(2);
+    ASSERT_FALSE(Data()->HasSelectionAnchor());
+    Key(VK_NEXT, true);
+    EXPECT_EQ(Focused(), 9);
+    EXPECT_EQ(Selected(), (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    // Every record selected and deleted: the key leaves an empty view and no message.
+    Key('A', false, true);
+    AnswerMessageBoxes(IDOK);
+    Key(VK_DELETE);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, "删除所有选定的记录吗?");
+    EXPECT_EQ(Data()->GetRowCount(), 0);
+    EXPECT_EQ(Focused(), -1);
+}
+
 TEST_F(GridTableControllerTest, TheFocusComingBackWithNothingSelectedDrawsOnlyTheFocusedRecord)
 {
     MultiSelect();
