@@ -9,6 +9,7 @@
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeFields.h"
 #include "boreholes/DptCorrection.h"
 #include "boreholes/UnitTJDT.h"
 #include "dao/DaoDatabase.h"
@@ -51,6 +52,7 @@ TfrmDongTan::TfrmDongTan(TComponent* AOwner) : TForm(AOwner), gridBeginDate(Enco
     dbTest->SetName("dbTest");
     dbTest->SetDatabase(dbMd->DB);
     dbTest->SetTableName("dbDongtanDataEdit");
+    KeepFieldLooks(*dbTest, "dbDongtanData");
     dbTest->OnNewRecord = [this](TDataSet* D) { dbTestNewRecord(D); };
     dbTest->AfterPost = [this](TDataSet* D) { dbTestAfterPost(D); };
     dbTest->AfterInsert = [this](TDataSet* D) { dbTestAfterInsert(D); };
@@ -58,7 +60,6 @@ TfrmDongTan::TfrmDongTan(TComponent* AOwner) : TForm(AOwner), gridBeginDate(Enco
     dsTest = new TDataSource(this);
     dsTest->SetDataSet(dbTest);
     Chart = new TChart(this);
-    Chart->SetParent(this);
     SeriesN = Chart->AddSeries();
     SeriesCaclN = Chart->AddSeries();
     for (TLineSeries* s : {SeriesN, SeriesCaclN}) {
@@ -69,8 +70,12 @@ TfrmDongTan::TfrmDongTan(TComponent* AOwner) : TForm(AOwner), gridBeginDate(Enco
     SeriesN->SeriesColor = clRed;
     SeriesCaclN->YValues = "caclN";
     SeriesCaclN->SeriesColor = clBlue;
+    BuildControls();
     OnActivate = [this](TObject* S) { FormActivate(S); };
-    OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
+    OnCloseQuery = [this](TObject* S, bool& CanClose) {
+        PostEdits();
+        FormCloseQuery(S, CanClose);
+    };
     FormCreate(this);
 }
 
@@ -84,7 +89,7 @@ void TfrmDongTan::FormCreate(TObject*)
     // without it (the logic alone) makes them once for all that follow.
     MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, AppPath);
     frmTJDT = new TfrmTJDT(this);
-    tbutSaveEnabled = true;
+    SetSaveEnabled(true);
 }
 
 void TfrmDongTan::FormActivate(TObject*) { DptEditKey = UpperCase(Trim(gridZKNumber)); }
@@ -115,6 +120,7 @@ void TfrmDongTan::ShowHole(const TDptHole& h)
     gridGroundwater = h.Groundwater;
     gridKinds = h.TestType;
     gridFcInfo = h.FcInfo;
+    ShowRows();
 }
 
 // ---- readings --------------------------------------------------------------------------------
@@ -133,12 +139,12 @@ void TfrmDongTan::dbTestAfterPost(TDataSet* DataSet)
 {
     DptNextRodLength = DataSet->FieldByName("L")->GetAsFloat();
     DptLastDepth = DataSet->FieldByName("Depth")->GetAsFloat();
-    tbutSaveEnabled = true;
+    SetSaveEnabled(true);
 }
 
-void TfrmDongTan::dbTestAfterInsert(TDataSet*) { tbutSaveEnabled = true; }
+void TfrmDongTan::dbTestAfterInsert(TDataSet*) { SetSaveEnabled(true); }
 
-void TfrmDongTan::cxGridDBTableViewTestEditChanged() { tbutSaveEnabled = true; }
+void TfrmDongTan::cxGridDBTableViewTestEditChanged() { SetSaveEnabled(true); }
 
 std::vector<TDptRow> TfrmDongTan::Readings()
 {
@@ -212,7 +218,7 @@ bool TfrmDongTan::SaveHole()
     }
     Quietly([this] { Reread(*dbTest); });
     DptEditKey = UpperCase(number);
-    tbutSaveEnabled = false;
+    SetSaveEnabled(false);
     // A new hole can be edited and deleted at once.
     frmMain->UpdateDptCommands();
     return true;
@@ -227,7 +233,7 @@ void TfrmDongTan::tbutClearClick(TObject*)
         dbTest->Close();
         ExecStatements(*frmMain->dbQuery, {"Delete * From dbDongtanDataEdit"});
         dbTest->Open();
-        tbutSaveEnabled = true;
+        SetSaveEnabled(true);
     } catch (const Exception& e) {
         NoticeBox(e.Message, 'E');
     }
@@ -257,7 +263,7 @@ void TfrmDongTan::ToolButton3Click(TObject*) { Close(); }
 // borehole window's, and only a save that succeeded lets the window go.
 void TfrmDongTan::FormCloseQuery(TObject*, bool& CanClose)
 {
-    CanClose = MayCloseEditWindow(tbutSaveEnabled, [this] { return SaveHole(); });
+    CanClose = MayCloseEditWindow(GetSaveEnabled(), [this] { return SaveHole(); });
 }
 
 // ---- corrections and statistics ---------------------------------------------------------------

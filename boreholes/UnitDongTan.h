@@ -1,14 +1,16 @@
 #pragma once
-// The test-hole edit window: its rows and toolbar are plain members that the
-// window's layout binds to its controls; the readings grid and the chart show
+// The test-hole edit window: the hole's rows are plain members that the
+// window's basic-data grid stands for; the readings grid and the chart show
 // the scratch table, which holds the readings of the one hole being edited
 // until a save copies them back in one transaction. The hole's type, number,
 // depth, layers, date, water level and scale are the window's own rows.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "boreholes/DptScript.h"
+#include "platform/ole/Variant.h"
 #include "platform/controls/Forms.h"
 
 class TDaoTable;
@@ -17,6 +19,20 @@ class TDataSource;
 class TChart;
 class TLineSeries;
 class TfrmTJDT;
+class TToolBar;
+class TToolButton;
+class TsuiPanel;
+class TcxVerticalGrid;
+class TcxGrid;
+class TcxGridDBTableView;
+class TcxEditorRowProperties;
+
+// One row of the window's basic-data grid and the member it stands for.
+struct TDptRowBinding {
+    TcxEditorRowProperties* Row;
+    std::function<Variant()> Get;
+    std::function<void(const Variant&)> Set;
+};
 
 class TfrmDongTan : public TForm {
 public:
@@ -35,7 +51,10 @@ public:
     TDptHole Hole() const;
     void ShowHole(const TDptHole& Hole);
 
-    bool tbutSaveEnabled = true;   // also the window's modified flag
+    // Save is open while the window holds changes not yet stored: the
+    // window's modified flag, shown by its tool button.
+    bool GetSaveEnabled() const { return FSaveEnabled; }
+    void SetSaveEnabled(bool Value);
     // The file last chosen in the window's open dialog (named by the curve
     // script's error).
     String OpenDialogFileName;
@@ -72,6 +91,26 @@ public:
     void butToExcelClick(TObject* Sender);
     // The scratch readings in table order.
     std::vector<TDptRow> Readings();
+
+    // ---- the controls (boreholes/DongTanWindow.cpp) ----
+    TToolBar* ToolBar1 = nullptr;
+    TToolButton *tbutSave = nullptr, *tbutCacl = nullptr, *tbutStat = nullptr, *tbutPlot = nullptr,
+                *butToExcel = nullptr, *tbutClear = nullptr, *tbutConvert = nullptr, *ToolButton3 = nullptr;
+    TsuiPanel* suiPanel1 = nullptr;
+    TcxVerticalGrid* cxVerticalGrid1 = nullptr;
+    TcxGrid* cxGridTest = nullptr;
+    TcxGridDBTableView* cxGridDBTableViewTest = nullptr;
+    // Shows the members in the rows.
+    void ShowRows();
+
+private:
+    void BuildControls();
+    void BuildRows();
+    void ReadRows();
+    // Puts what is being typed where the handlers read it.
+    void PostEdits();
+    bool FSaveEnabled = true;
+    std::vector<TDptRowBinding> FRows;
 };
 
 // The unit's state, set when a window is created.

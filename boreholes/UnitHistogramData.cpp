@@ -9,6 +9,7 @@
 #include "boreholes/BoreholeRecord.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -41,8 +42,8 @@ TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
     t->SetDatabase(dbMd->DB);
     t->SetTableName(Table);
     // Every change through a grid may be saved.
-    t->AfterPost = [this](TDataSet*) { tbutSaveEnabled = true; };
-    t->AfterDelete = [this](TDataSet*) { tbutSaveEnabled = true; };
+    t->AfterPost = [this](TDataSet*) { SetSaveEnabled(true); };
+    t->AfterDelete = [this](TDataSet*) { SetSaveEnabled(true); };
     return t;
 }
 
@@ -94,12 +95,18 @@ void TfrmHistogramData::ShowHeader(const TBoreholeHeader& h)
     gridX = h.X;
 }
 
+void TfrmHistogramData::SetSaveEnabled(bool Value)
+{
+    FSaveEnabled = Value;
+    if (tbutSave) tbutSave->SetEnabled(Value);
+}
+
 void TfrmHistogramData::FormCreate(TObject*)
 {
     FCNameItems.clear();
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) FCNameItems.push_back(RockSoilNames->Get(i));
-    tbutSaveEnabled = false;
+    SetSaveEnabled(false);
 }
 
 void TfrmHistogramData::FormActivate(TObject*)
@@ -194,7 +201,7 @@ bool TfrmHistogramData::SaveBorehole()
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
         Quietly([t] { Reread(*t); });
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
-    tbutSaveEnabled = false;
+    SetSaveEnabled(false);
     if (frmMain) frmMain->UpdateBoreholeCommands();
     return true;
 }
@@ -212,7 +219,7 @@ void TfrmHistogramData::tbutClearClick(TObject*)
     } catch (const Exception& e) {
         NoticeBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
-    tbutSaveEnabled = true;
+    SetSaveEnabled(true);
 }
 
 void TfrmHistogramData::tbutCancelClick(TObject*) { Close(); }
@@ -226,19 +233,19 @@ void TfrmHistogramData::tbutShowRQDClick(TObject*) { RQDLengthVisible = tbutShow
 
 void TfrmHistogramData::dbBedInfoNewRecord(TDataSet* DataSet) { DataSet->FieldByName("DHinfo")->SetAsString("mlQ4"); }
 
-void TfrmHistogramData::gridZKNumberEditPropertiesEditValueChanged(TObject*) { tbutSaveEnabled = true; }
+void TfrmHistogramData::gridZKNumberEditPropertiesEditValueChanged(TObject*) { SetSaveEnabled(true); }
 
 void TfrmHistogramData::gridBeginDateEditPropertiesEditValueChanged(TObject*)
 {
     gridFinishDate = gridBeginDate;
-    tbutSaveEnabled = true;
+    SetSaveEnabled(true);
 }
 
 // Closes only once the changes are saved or given up: a save that fails
 // keeps the window, and its rows, open.
 void TfrmHistogramData::FormCloseQuery(TObject*, bool& CanClose)
 {
-    CanClose = MayCloseEditWindow(tbutSaveEnabled, [this] { return SaveBorehole(); });
+    CanClose = MayCloseEditWindow(GetSaveEnabled(), [this] { return SaveBorehole(); });
 }
 
 void TfrmHistogramData::FormClose(TObject*, TCloseAction&)
@@ -306,7 +313,7 @@ void TfrmMain::mnuHistogramEditClick(TObject*)
     }
     ShowBoreholeWindow([&](TfrmHistogramData& w) {
         w.ShowHeader(header);
-        w.tbutSaveEnabled = false;
+        w.SetSaveEnabled(false);
     });
 }
 

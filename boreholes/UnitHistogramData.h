@@ -11,6 +11,7 @@
 
 class TDaoTable;
 class TDataSet;
+class TToolButton;
 
 class TfrmHistogramData : public TForm {
 public:
@@ -34,7 +35,11 @@ public:
     void ShowHeader(const TBoreholeHeader& Header);
 
     // ---- toolbar and grids ----
-    bool tbutSaveEnabled = true;    // also the window's modified flag
+    // Save is open while the window holds changes not yet stored: the
+    // window's modified flag, shown by its tool button.
+    bool GetSaveEnabled() const { return FSaveEnabled; }
+    void SetSaveEnabled(bool Value);
+    TToolButton* tbutSave = nullptr;
     bool tbutShowRQDDown = true;
     bool RQDLengthVisible = true;   // the core-run grid's RQD column
     std::vector<String> FCNameItems;   // the strata grid's name list
@@ -65,6 +70,7 @@ public:
 private:
     TDaoTable* Scratch(const char* Name, const char* Table);
     void SetLayerThicknesses();
+    bool FSaveEnabled = true;
 };
 
 // The trimmed number being saved (the stored spelling once found), and the

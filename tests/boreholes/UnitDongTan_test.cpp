@@ -103,7 +103,7 @@ TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands
         Reading(w, 5);
         Reading(w, 7);
         w.tbutSaveClick(nullptr);
-        EXPECT_FALSE(w.tbutSaveEnabled);
+        EXPECT_FALSE(w.GetSaveEnabled());
         // The same number in another case is the same hole: asked once, under its stored spelling.
         w.gridZKNumber = "dt1";
         w.tbutSaveClick(nullptr);

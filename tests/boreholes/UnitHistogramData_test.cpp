@@ -54,7 +54,7 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
 {
     drive = [&](TfrmHistogramData& w) {
         EXPECT_EQ(w.gridObservationDate, Date());
-        EXPECT_FALSE(w.tbutSaveEnabled);
+        EXPECT_FALSE(w.GetSaveEnabled());
         w.gridZKNumber = " ZK5 ";
         w.gridStructure = "91 6";
         w.gridDepth = 6;
@@ -68,7 +68,7 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
         w.dbSPTEdit->FieldByName("N635")->SetAsInteger(12);
         w.dbSPTEdit->Post();
         w.tbutSaveClick(nullptr);
-        EXPECT_FALSE(w.tbutSaveEnabled);
+        EXPECT_FALSE(w.GetSaveEnabled());
     };
     frmMain->mnuHistogramAddClick(nullptr);
     EXPECT_EQ(shown, 1);
@@ -149,7 +149,7 @@ TEST_F(HistogramWindowTest, AFailedSaveChangesNoTableAndKeepsTheWindowOpen)
             w.FormCloseQuery(nullptr, canClose);
             closes.push_back(canClose);
         }
-        EXPECT_TRUE(w.tbutSaveEnabled);
+        EXPECT_TRUE(w.GetSaveEnabled());
         answers = {IDNO};
     };
     frmMain->mnuHistogramEditClick(nullptr);

@@ -1,0 +1,258 @@
+// The test-hole window as a person uses it: opened through the main
+// window's command, its rows and readings typed, its tool bar clicked, read
+// back by the sqlite3 shell and from the chart and the statistics window.
+#include "boreholes/UnitDongTan.h"
+
+#include "boreholes/UnitTJDT.h"
+#include "platform/controls/Chart.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "tests/boreholes/BoreholeProject.h"
+#include "ui/extra/skin/suiPanel.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
+
+using testsupport::ProgramDir;
+
+namespace {
+
+class DptWindowTest : public boretest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        ForceDirectories(program + "Support");
+        for (const char* f : {"Support/CZX.xml", "Support/ZX.xml"})
+            CopyFile(ProgramDir() + "/" + f, program + f, false);
+        onForm = [this](const TModalLoopInfo& info) {
+            TWinControl* c = TWinControl::FindControl(info.Window);
+            if (auto* w = dynamic_cast<TfrmDongTan*>(c)) {
+                ++shown;
+                window = w;
+                if (drive) drive(*w);
+                window = nullptr;
+                // Input the test queued is for the window's own loop.
+                if (runLoop) return 0;
+            }
+            if (auto* t = dynamic_cast<TfrmTJDT*>(c)) results.push_back(ResultRows(*t));
+            return int(mrCancel);
+        };
+    }
+    static void Key(int Vk)
+    {
+        Input::KeyPress(Vk);
+        ProcessPendingMessages();
+    }
+    static void Type(const String& Text)
+    {
+        Input::Type(Text);
+        ProcessPendingMessages();
+    }
+    static void ClickAt(TControl* Control, const TPoint& P)
+    {
+        const TPoint s = Control->ClientToScreen(P);
+        Input::Click(TInputButton::Left, POINT{s.x, s.y});
+        ProcessPendingMessages();
+    }
+    static void ClickButton(TToolButton* B) { ClickAt(B, TPoint{B->GetWidth() / 2, B->GetHeight() / 2}); }
+    // Clicks the value of the basic-data row named Name.
+    void ClickRow(const String& Name)
+    {
+        TcxVerticalGrid* g = window->cxVerticalGrid1;
+        TcxCustomRow* row = nullptr;
+        for (int i = 0; i < g->GetRows()->Count(); ++i)
+            if (g->GetRows()->Items(i)->GetName() == Name) row = g->GetRows()->Items(i);
+        ASSERT_NE(row, nullptr) << Name;
+        const TRect r = g->GetVgViewInfo()->FindRowViewInfo(row)->ValuesRect;
+        ClickAt(g, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    // Types Text into the value of the basic-data row named Name.
+    void TypeRow(const String& Name, const String& Text)
+    {
+        ClickRow(Name);
+        if (Text.empty()) return;
+        Input::KeyDown(VK_CONTROL);
+        Key('A');
+        Input::KeyUp(VK_CONTROL);
+        Type(Text);
+        Key(VK_RETURN);
+    }
+    // Readings typed into the grid: Insert starts the first, Down the next;
+    // an empty rod length keeps the one proposed.
+    static void Readings(TfrmDongTan& w, const std::vector<std::pair<String, String>>& Rows)
+    {
+        TcxGrid* grid = w.cxGridTest;
+        ClickAt(grid, TPoint{grid->GetWidth() / 2, grid->GetHeight() / 2});
+        Key(VK_INSERT);
+        for (size_t i = 0; i < Rows.size(); ++i) {
+            if (i) Key(VK_DOWN);
+            for (int column : {0, 2}) {
+                const String& text = column == 0 ? Rows[i].first : Rows[i].second;
+                if (text.empty()) continue;
+                w.cxGridDBTableViewTest->GetColumn(column)->SetFocused(true);
+                Type(text);
+                Key(VK_RETURN);
+            }
+        }
+        // The last reading posted.
+        Key(VK_DOWN);
+        Key(VK_ESCAPE);
+    }
+    // A column of the readings as their cells show.
+    static String Column(TfrmDongTan& w, const char* Field)
+    {
+        String all;
+        TcxGridDBTableView* v = w.cxGridDBTableViewTest;
+        int item = 0;
+        while (v->GetColumn(item)->GetDataBinding()->GetFieldName() != Field) ++item;
+        for (int r = 0; r < v->GetDataController()->GetRecordCount(); ++r)
+            all += v->GetDataController()->GetDisplayText(r, item) + " ";
+        return all;
+    }
+    // The statistics window's rows as their cells show.
+    static std::vector<String> ResultRows(TfrmTJDT& t)
+    {
+        std::vector<String> rows;
+        TClientDataSet& d = *t.clientDs;
+        for (d.First(); !d.GetEOF(); d.Next()) {
+            String row;
+            for (int i = 0; i < d.GetFieldCount(); ++i) row += (i ? "|" : "") + d.Fields(i)->GetDisplayText();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    String Points(TLineSeries* S)
+    {
+        String all;
+        for (const TLineSeries::TPointValue& p : S->Points()) all += FloatToStr(p.X) + ":" + FloatToStr(p.Y) + " ";
+        return all;
+    }
+
+    TfrmDongTan* window = nullptr;
+    std::function<void(TfrmDongTan&)> drive;
+    int shown = 0;
+    bool runLoop = false;
+    std::vector<std::vector<String>> results;
+};
+
+TEST_F(DptWindowTest, TheWindowsControls)
+{
+    drive = [&](TfrmDongTan& w) {
+        EXPECT_EQ(w.GetCaption(), "动力触探孔数据");
+        EXPECT_EQ(w.GetWidth(), 816);
+        EXPECT_EQ(w.GetHeight(), 578);
+        String bar;
+        for (TToolButton* b : {w.tbutSave, w.tbutCacl, w.tbutStat, w.tbutPlot, w.butToExcel, w.tbutClear, w.tbutConvert,
+                               w.ToolButton3})
+            bar += b->Hint + "|";
+        EXPECT_EQ(bar, "保存数据|校正计算试验数据|统计分析试验数据|开始生成CAD制图脚本|导出数据到Excel文件|清除所有试验数据|"
+                       "重型转换为超重型|放弃修改并退出|");
+        // Left to right in that order.
+        EXPECT_LT(w.tbutSave->GetLeft(), w.tbutCacl->GetLeft());
+        EXPECT_LT(w.tbutConvert->GetLeft(), w.ToolButton3->GetLeft());
+        EXPECT_TRUE(w.tbutSave->GetEnabled());
+        EXPECT_EQ(w.suiPanel1->GetCaption(), "探孔基本数据");
+        String rows;
+        TcxVerticalGrid* g = w.cxVerticalGrid1;
+        for (int i = 0; i < g->GetRows()->Count(); ++i) {
+            TcxCustomRow* r = g->GetRows()->Items(i);
+            if (auto* e = dynamic_cast<TcxEditorRow*>(r)) {
+                const Variant v = e->GetProperties()->GetValue();
+                const bool date = e->GetName() == "gridBeginDate";
+                rows += e->GetProperties()->GetCaption() + "=" + (date ? FormatDateTime("yyyy-mm-dd", v.AsDateTime()) : VarToStr(v)) + "|";
+            }
+            else rows += static_cast<TcxCategoryRow*>(r)->GetProperties()->GetCaption() + "|";
+        }
+        EXPECT_EQ(rows, "必填信息|探孔编号=|孔口高程=300|探孔深度=0|触探类型=超重型重力触探（N120）|绘图比例=1:100|"
+                        "选填信息|试验日期=2006-04-07|探孔位置=|地下水位=0|分层信息=|");
+        String columns;
+        TcxGridDBTableView* v = w.cxGridDBTableViewTest;
+        for (int i = 0; i < v->GetColumnCount(); ++i) columns += v->GetColumn(i)->GetCaption() + "|";
+        EXPECT_EQ(columns, "探杆长度（米）|触探深度（米）|锤击数（N）|修正系数|校正阵击数（N'）|");
+        EXPECT_EQ(w.Chart->SeriesCount(), 2);
+        EXPECT_EQ(w.SeriesN->SeriesColor, clRed);
+        EXPECT_EQ(w.SeriesCaclN->SeriesColor, clBlue);
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DptWindowTest, AHoleTypedConvertedCorrectedSummarisedAndSaved)
+{
+    answers = {IDYES};
+    drive = [&](TfrmDongTan& w) {
+        TypeRow("gridZKNumber", "DT9");
+        TypeRow("gridDepth", "0.9");
+        TypeRow("gridFcInfo", "0.3 0.9");
+        EXPECT_EQ(w.gridZKNumber, "DT9");
+        EXPECT_EQ(w.gridDepth, 0.9);
+        EXPECT_EQ(w.gridFcInfo, "0.3 0.9");
+        // A 2 m rod typed once is repeated; the depth steps by 0.3 m.
+        Readings(w, {{"2", "12"}, {"", "8"}, {"", "10"}});
+        EXPECT_EQ(Column(w, "Depth"), "0.30 0.60 0.90 ");
+        EXPECT_EQ(Column(w, "L"), "2.00 2.00 2.00 ");
+        ClickButton(w.tbutSave);
+        EXPECT_FALSE(w.tbutSave->GetEnabled());
+        // Heavy to super-heavy: 12 → 6.66, 8 → 5.0, 10 → 5.55.
+        ClickButton(w.tbutConvert);
+        EXPECT_EQ(Column(w, "N"), "7 5 6 ");
+        EXPECT_TRUE(w.tbutSave->GetEnabled());
+        // At 2 m the factors are the table's row: N 7 0.90, N 5 0.91, N 6
+        // halfway between them 0.905.
+        ClickButton(w.tbutCacl);
+        EXPECT_EQ(Column(w, "A"), "0.900 0.910 0.905 ");
+        EXPECT_EQ(Points(w.SeriesN), "0.3:7 0.6:5 0.9:6 ");
+        EXPECT_EQ(Points(w.SeriesCaclN), "0.3:6.3 0.6:4.55 0.9:5.43 ");
+        ClickButton(w.tbutStat);
+        ClickButton(w.tbutSave);
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(boxes, std::vector<String>{"是否需要将重型动力触探数据转换为超重型动力触探数据！\r\r准备将锤击数按55.5%~62.5%进行折减"});
+    // Layer 1 holds the reading at 0.3 m alone: deviation 0, D 0, R 1.
+    // Layer 2: caclN 4.55 and 5.43, mean 4.99, deviation 0.88 / √2 = 0.622,
+    // D = 0.622 / 4.99 = 0.125, R = 1 - (1.704 / √2 + 4.678 / 4) × 0.1247 = 0.704.
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], (std::vector<String>{"1|0.00|0.30|7.00|6.30|7.00|6.30||6.30|0.000|0.000|1.000",
+                                               "2|0.30|0.90|5.00|4.55|6.00|5.43||4.99|0.622|0.125|0.704"}));
+    EXPECT_EQ(ShellRows("select DTNumber, Depth, Scale, TestType, FcInfo from Dongtan;"
+                        "select DTNumber, L, Depth, N, A, caclN from dbDongtanData order by Depth"),
+              "DT9|0.9|1:100|超重型重力触探（N120）|0.3 0.9\n"
+              "DT9|2.0|0.3|7|0.9|6.3\nDT9|2.0|0.6|5|0.91|4.55\nDT9|2.0|0.9|6|0.905|5.43\n");
+}
+
+TEST_F(DptWindowTest, ALightHoleStepsByATenthAndClosingUnsavedAsksFirst)
+{
+    answers = {IDNO};
+    drive = [&](TfrmDongTan& w) {
+        TypeRow("gridZKNumber", "QT1");
+        // The type taken from its list: a click edits, the next opens the
+        // list, Down twice to the light type, Enter takes it, Enter stores it.
+        ClickRow("gridKinds");
+        ClickRow("gridKinds");
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        Key(VK_RETURN);
+        EXPECT_EQ(w.gridKinds, "轻型重力触探（N10）");
+        Readings(w, {{"", "3"}, {"", "4"}, {"", "5"}});
+        EXPECT_EQ(Column(w, "Depth"), "0.10 0.20 0.30 ");
+        EXPECT_EQ(Column(w, "L"), "1.20 1.20 1.20 ");
+        // Closing with unsaved readings asks; No lets it go unsaved.
+        // The window's own loop takes the click.
+        const TPoint p = w.ToolButton3->ClientToScreen(TPoint{10, 10});
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        runLoop = true;
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+    EXPECT_EQ(ShellRows("select count(*) from Dongtan; select Depth, N from dbDongtanDataEdit order by Depth"),
+              "0\n0.1|3\n0.2|4\n0.3|5\n");
+}
+
+}  // namespace
