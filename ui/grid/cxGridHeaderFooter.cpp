@@ -122,6 +122,17 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderFilterButtonViewInf
     return std::make_unique<TcxGridColumnHeaderFilterButtonPainter>(ACanvas, this);
 }
 
+TcxGridColumnHeaderFilterButtonViewInfo::TcxGridColumnHeaderFilterButtonViewInfo(
+    TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo)
+    : TcxGridColumnHeaderAreaViewInfo(AColumnHeaderViewInfo)
+{
+    if (!DropDownWindowExists() || !GridViewInfo->IsCalculating() || !GridViewInfo->IsRealCalculation()) return;
+    auto* popup = dynamic_cast<TcxGridFilterPopup*>(GetDropDownWindow());
+    if (!popup || !popup->IsPopupShown() || popup->GetPopupOwner() || popup->GetItem() != GetItem()) return;
+    popup->SetPopupOwner(static_cast<TcxCustomGridCellViewInfo*>(this));
+    State = gcsPressed;
+}
+
 bool TcxGridColumnHeaderFilterButtonViewInfo::DropDownWindowExists()
 {
     return TableControllerPopup(GridViewInfo->GetGridView(), gcpFilter, false) != nullptr;

@@ -131,7 +131,9 @@ class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaVi
                                                 public IcxGridFilterPopupOwner {
     LORVANE_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 public:
-    using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+    // Takes over, pressed, the open list of its column from the button a
+    // layout has just freed.
+    explicit TcxGridColumnHeaderFilterButtonViewInfo(TcxGridColumnHeaderViewInfo* AColumnHeaderViewInfo);
     int CalculateHeight() override;
     int CalculateWidth() override;
     TAlignment GetAlignmentHorz() override { return taRightJustify; }
@@ -145,7 +147,10 @@ public:
 
     // ---- the popup's owner ----
     TcxCustomGridTableItem* GetItem() override;
-    bool ClosePopupWhenNilOwner() override { return true; }
+    // A layout frees the button under an open list; the list then waits for
+    // its column's new button and closes at the layout's end only when the
+    // column got none (TcxGridTableViewInfo::Calculate).
+    bool ClosePopupWhenNilOwner() override { return !GridViewInfo->IsCalculating(); }
     void GetOwnerBounds(TRect& R) override { GetDropDownWindowOwnerBounds(R); }
     void PopupClosed() override { State = gcsNormal; }
 };
@@ -508,6 +513,10 @@ public:
     int CalculateHeight() override { return 0; }
     void GetViewParams(TcxViewParams& AParams) override;
     bool GetHotTrack() override { return HasQuickCustomization(); }
+    // Like a header's filter button it drops its list only when pressed hot;
+    // a press that focuses the grid lays the view out again under the
+    // mouse, and the new item must be as hot as the one the pointer entered.
+    bool HotTrackOnCalculate() override { return true; }
     bool HasHint() override { return HasQuickCustomization(); }
     bool IsHintForText() override { return false; }
     bool IsHintMultiLine() override { return false; }

@@ -347,7 +347,10 @@ TcxGridTableController* TcxCustomGridColumnSizingObject::GetGridTableController(
     return static_cast<TcxGridTableController*>(GetController());
 }
 
-void TcxCustomGridColumnSizingObject::GetSizingItemBounds(TRect& R) { R = GetHeaderCell()->Bounds; }
+// The cell's own part: a cell whose left line is drawn over its neighbour's
+// starts a pixel further left, while the sized width counts from its own
+// edge, so the mark would stand one pixel short of the new right edge.
+void TcxCustomGridColumnSizingObject::GetSizingItemBounds(TRect& R) { R = GetHeaderCell()->GetRealBounds(); }
 
 void TcxGridColumnHorzSizingObject::BeginDragAndDrop()
 {

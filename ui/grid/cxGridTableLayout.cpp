@@ -6,6 +6,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTable.h"
@@ -123,6 +124,16 @@ void TcxGridTableViewInfo::Calculate()
     IndicatorPart->Calculate(site.left, client.top - HeaderPart->Height, IndicatorPart->CalculateWidth(),
                              IndicatorPart->CalculateHeight());
     TcxCustomGridTableViewInfo::Calculate();
+    CloseOrphanedFilterPopup();
+}
+
+void TcxGridTableViewInfo::CloseOrphanedFilterPopup()
+{
+    // The layout is over: a filter list whose column got no new button (it
+    // was hidden, moved into the group-by box or removed) has nothing to filter.
+    if (!IsRealCalculation()) return;
+    auto* popup = dynamic_cast<TcxCustomGridPopup*>(TableControllerPopup(GetGridView(), gcpFilter, false));
+    if (popup && popup->IsPopupShown() && !popup->GetPopupOwner()) popup->ClosePopup();
 }
 
 int TcxGridTableViewInfo::CalculateDataWidth()

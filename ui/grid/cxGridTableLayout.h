@@ -105,6 +105,7 @@ public:
 private:
     // A layout made for asking sizes and not shown.
     bool IsSizeQuery() { return IsCalculatingSize || !IsRealCalculation(); }
+    void CloseOrphanedFilterPopup();
 };
 
 // ---- the rows area ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Timer.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/editors/value/cxCheckListBox.h"
 #include "ui/grid/cxGridHeaderFooter.h"
@@ -279,10 +280,14 @@ TEST_F(GridColumnCustomizationTest, ASizingMarkIsInvertedWhereTheReleaseWouldPut
     const TRect R = HeaderCell(Columns[1]);
     const TPoint edge{R.right - 1, Middle(R).y};
     const int rowY = Middle(View->GetController()->GetRecordsAreaBounds()).y;
-    // The mark is the last pixel column of the width the cell would take
-    // from its left edge: 60 + 30 and 60 + 40 pixels.
-    const int mark30 = R.left + 90 - 1;
-    const int mark40 = R.left + 100 - 1;
+    // The cell's own part starts where the 60-pixel first column ends (its
+    // bounds reach one pixel further left, over that column's right line);
+    // the mark is the last pixel column of the width the cell would take
+    // from there: 60 + 30 and 60 + 40 pixels.
+    const int ownLeft = HeaderCell(Columns[0]).left + 60;
+    ASSERT_EQ(R.left, ownLeft - 1);
+    const int mark30 = ownLeft + 90 - 1;
+    const int mark40 = ownLeft + 100 - 1;
     Press(edge);
     HDC dc = GetDC(Site()->GetHandle());
     const COLORREF before30 = GetPixel(dc, mark30, rowY);
@@ -298,6 +303,10 @@ TEST_F(GridColumnCustomizationTest, ASizingMarkIsInvertedWhereTheReleaseWouldPut
     ReleaseDC(Site()->GetHandle(), dc);
     Release(TPoint{edge.x + 40, edge.y});
     EXPECT_EQ(Columns[1]->GetWidth(), 60);
+    // Released at +30, the cell's right line stands where the mark stood.
+    Drag(edge, TPoint{edge.x + 30, edge.y});
+    EXPECT_EQ(Columns[1]->GetWidth(), 90);
+    EXPECT_EQ(HeaderCell(Columns[1]).right - 1, mark30);
 }
 
 TEST_F(GridColumnCustomizationTest, TheFirstColumnsEdgeCountsTheGroupIndentsAndEscKeepsTheWidth)
@@ -472,6 +481,67 @@ TEST_F(GridColumnCustomizationTest, AHeadersFilterButtonDropsItsColumnsValuesAsW
     EXPECT_FALSE(popup->IsPopupShown());
     EXPECT_EQ(View->GetDataController()->GetRowCount(), 2);
     EXPECT_TRUE(Layout()->GetFilterViewInfo()->GetVisible());
+}
+
+TEST_F(GridColumnCustomizationTest, TheFirstClickOnAnUnfocusedGridsIndicatorHeaderDropsTheColumnsList)
+{
+    View->GetOptionsCustomize()->SetColumnsQuickCustomization(true);
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 210, 80, 21);
+    Relayout();
+    other->SetFocus();
+    ProcessPendingMessages();
+    ASSERT_FALSE(Site()->Focused());
+    auto* popup = static_cast<TcxGridColumnsCustomizationPopup*>(Controller()->GetItemsCustomizationPopup());
+    popup->OwnMessageLoop = false;
+    const TPoint item = Middle(Layout()->GetIndicatorViewInfo()->Items.front()->Bounds);
+    MoveTo(item);
+    ASSERT_EQ(Layout()->GetIndicatorViewInfo()->Items.front()->State, gcsHot);
+    // The press focuses the grid first; the list still drops at this one click.
+    Input::Click(TInputButton::Left, Screen(item));
+    ProcessPendingMessages();
+    EXPECT_TRUE(popup->IsPopupShown());
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_FALSE(popup->IsPopupShown());
+}
+
+TEST_F(GridColumnCustomizationTest, AnOpenFilterListOutlivesALayoutAndClosesWithItsColumn)
+{
+    auto* popup = static_cast<TcxGridFilterPopup*>(Controller()->GetFilterPopup());
+    popup->OwnMessageLoop = false;
+    auto filterButton = [&]() -> TcxGridColumnHeaderAreaViewInfo* {
+        TcxGridColumnHeaderViewInfo* header = Layout()->GetHeaderViewInfo()->FindItem(Columns[1]);
+        for (int i = 0; header && i < header->AreaCount(); ++i)
+            if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(header->GetArea(i))) return header->GetArea(i);
+        return nullptr;
+    };
+    ASSERT_NE(filterButton(), nullptr);
+    Input::Click(TInputButton::Left, Screen(Middle(filterButton()->Bounds)));
+    ProcessPendingMessages();
+    ASSERT_TRUE(popup->IsPopupShown());
+    // Laid out again while open: the new button of the same column holds the
+    // list, pressed, and a choice still filters.
+    Relayout();
+    ASSERT_TRUE(popup->IsPopupShown());
+    EXPECT_EQ(filterButton()->State, gcsPressed);
+    EXPECT_NE(popup->GetPopupOwner(), nullptr);
+    popup->GetListBox()->SetItemIndex(popup->GetTexts()->IndexOf("b1"));
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    Relayout();
+    EXPECT_FALSE(popup->IsPopupShown());
+    EXPECT_EQ(View->GetDataController()->GetRowCount(), 2);
+    EXPECT_EQ(filterButton()->State, gcsHot) << "the pointer still rests on it";
+    // Open again, then the column goes: the list has no column to filter.
+    Input::Click(TInputButton::Left, Screen(Middle(filterButton()->Bounds)));
+    ProcessPendingMessages();
+    ASSERT_TRUE(popup->IsPopupShown());
+    Columns[1]->SetVisible(false);
+    Relayout();
+    EXPECT_FALSE(popup->IsPopupShown());
+    EXPECT_EQ(popup->GetPopupOwner(), nullptr);
 }
 
 }  // namespace
