@@ -554,7 +554,16 @@ public:
     {
         if (FCount == -1) Refresh();
     }
-    void Invalidate() { FCount = -1; }
+    void Invalidate()
+    {
+        FCount = -1;
+        ShownChanged();
+    }
+    // Counts the changes that may alter which rows show: the tree, and a
+    // row's Visible or Expanded. The grid's shown-row list is kept across
+    // layouts (scrolling changes none of these) while the count stays.
+    unsigned ShownStamp() const { return FShownStamp; }
+    void ShownChanged() { ++FShownStamp; }
     int GetNextID() { return FNextID++; }
     int PeekNextID() const { return FNextID; }
     TcxCustomRow* FindRowByID(int ID);
@@ -572,6 +581,7 @@ private:
     int FNextID = 0;
     TcxCustomVerticalGrid* FOwner;
     int FCount = -1;
+    unsigned FShownStamp = 0;
 };
 
 // ---- the grid's options ---------------------------------------------------------------------------

@@ -373,6 +373,7 @@ void TcxCustomRow::Expand(bool Recurse)
         if (Rows) Rows->EndUpdate();
     });
     FExpanded = true;
+    if (Rows) Rows->ShownChanged();
     if (Recurse)
         for (TcxCustomRow* Child : *FChildren) Child->Expand(true);
 }
@@ -385,6 +386,7 @@ void TcxCustomRow::Collapse(bool Recurse)
         if (Rows) Rows->EndUpdate();
     });
     FExpanded = false;
+    if (Rows) Rows->ShownChanged();
     if (Recurse && FChildren)
         for (TcxCustomRow* Child : *FChildren) Child->Collapse(true);
 }
@@ -405,6 +407,7 @@ void TcxCustomRow::SetExpanded(bool Value)
 {
     if (FExpanded == Value) return;
     FExpanded = Value;
+    if (TcxVerticalGridRows* Rows = GetRows()) Rows->ShownChanged();
     Changed(HasChildren());
 }
 
@@ -420,6 +423,7 @@ void TcxCustomRow::SetVisible(bool Value)
 {
     if (FVisible == Value) return;
     FVisible = Value;
+    if (TcxVerticalGridRows* Rows = GetRows()) Rows->ShownChanged();
     Changed(true);
 }
 
@@ -445,6 +449,7 @@ void TcxCustomRow::Assign(TPersistent* Source)
     FHeight = S->FHeight;
     FVisible = S->FVisible;
     FExpanded = S->FExpanded;
+    if (TcxVerticalGridRows* Rows = GetRows()) Rows->ShownChanged();
     FProperties->Assign(S->FProperties.get());
     if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
 }
@@ -559,6 +564,7 @@ void TcxVerticalGridRows::Changed(bool RebuildList)
 
 void TcxVerticalGridRows::Refresh()
 {
+    ShownChanged();
     FList.clear();
     // Pre-order with an explicit stack: a row, then its children in order.
     std::vector<TcxCustomRow*> Stack;

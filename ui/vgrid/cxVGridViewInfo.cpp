@@ -80,6 +80,15 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
             Row->VisibleIndex = -1;
         }
     }
+    // Read after the walk: asking for the rows may gather the flat list.
+    FShownStamp = Rows->ShownStamp();
+}
+
+bool TcxvgCustomViewInfo::ShownRowsStale() const
+{
+    if (FShownRowsDirty) return true;
+    TcxVerticalGridRows* Rows = GetGrid()->GetRows();
+    return Rows && Rows->ShownStamp() != FShownStamp;
 }
 
 void TcxvgCustomViewInfo::RowRemoved()
@@ -116,7 +125,8 @@ void TcxvgCustomViewInfo::CalculateCells()
 {
     ResetEditingCell();
     CalcLayoutGeneral();
-    BuildVisibleRows();
+    // A scroll lays the grid out again but shows the same rows.
+    if (ShownRowsStale()) BuildVisibleRows();
     FStale = false;
     if (TcxvgScroller* Scroller = GetScroller()) Scroller->RecalcBandsInfo();
     CalcViewWidths();

@@ -431,8 +431,12 @@ protected:
     {
         if (FShownRowsDirty) const_cast<TcxvgCustomViewInfo*>(this)->BuildVisibleRows();
     }
+    // Whether a change since the list was gathered may have altered it.
+    bool ShownRowsStale() const;
     std::vector<TcxCustomRow*> FShownRows;
     bool FShownRowsDirty = false;
+    // The rows' change count the list was gathered at.
+    unsigned FShownStamp = 0;
     bool FStale = false;
 };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/ui/vgrid/VGridTestSupport.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -388,6 +391,50 @@ TEST_F(VGridScrollTest, FocusingARowBelowScrollsItIntoViewAndPageKeysMoveByAPage
     Grid->GetController()->KeyDown(Key, TShiftState{ssCtrl});
     EXPECT_EQ(Grid->GetFocusedRow(), Rows[0]);
     EXPECT_EQ(Top(), 0);
+}
+
+// The shown rows are kept across scrolls; each change that alters them
+// shows at the next layout after a scroll. 20 rows of 18 px: five drawn
+// whole and the top of a sixth.
+TEST_F(VGridScrollTest, EachChangeAfterAScrollShowsAtTheNextLayout)
+{
+    auto R = [this](int I) -> TcxCustomRow* { return Rows[static_cast<size_t>(I)]; };
+    TcxEditorRow* Child = nullptr;
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<std::vector<TcxCustomRow*>()> Drawn;
+    };
+    // Each step scrolls a line down first: the top row index is the step's number.
+    const Step Steps[] = {
+        {"a drawn row hidden", [&] { R(2)->SetVisible(false); },
+         [&] { return std::vector<TcxCustomRow*>{R(1), R(3), R(4), R(5), R(6), R(7)}; }},
+        {"a child added", [&] { Child = AddEditor("子", "String", R(4)); },
+         [&] { return std::vector<TcxCustomRow*>{R(3), R(4), Child, R(5), R(6), R(7)}; }},
+        {"its parent collapsed", [&] { R(4)->SetExpanded(false); },
+         [&] { return std::vector<TcxCustomRow*>{R(4), R(5), R(6), R(7), R(8), R(9)}; }},
+        {"a row moved to the front", [&] { R(6)->SetIndex(0); },
+         [&] { return std::vector<TcxCustomRow*>{R(4), R(5), R(7), R(8), R(9), R(10)}; }},
+        {"a drawn row freed",
+         [&] {
+             delete R(8);
+             Rows[8] = nullptr;
+         },
+         [&] { return std::vector<TcxCustomRow*>{R(5), R(7), R(9), R(10), R(11), R(12)}; }},
+        {"a hidden row's state copied", [&] { R(10)->Assign(R(2)); },
+         [&] { return std::vector<TcxCustomRow*>{R(7), R(9), R(11), R(12), R(13), R(14)}; }},
+        {"a drawn row moved under the collapsed one", [&] { R(12)->SetParent(R(4)); },
+         [&] { return std::vector<TcxCustomRow*>{R(9), R(11), R(13), R(14), R(15), R(16)}; }},
+        {"the collapsed one expanded with its children", [&] { R(4)->Expand(true); },
+         [&] { return std::vector<TcxCustomRow*>{R(7), R(9), R(11), R(13), R(14), R(15)}; }},
+    };
+    for (const Step& S : Steps) {
+        Scroll(scLineDown);
+        S.Change();
+        std::vector<TcxCustomRow*> Drawn;
+        for (const TcxCustomRowViewInfo* V : Layout()->RowsViewInfo) Drawn.push_back(V->Row);
+        EXPECT_EQ(Drawn, S.Drawn()) << S.Name;
+    }
 }
 
 TEST_F(VGridScrollTest, ARowHigherThanTheClientStillCountsAsOne)
