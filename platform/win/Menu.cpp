@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/MenuInternal.h"
+
 namespace {
 
 struct TMenuData {
@@ -81,6 +83,7 @@ bool RemoveEntry(HMENU menu, UINT position, UINT flags, bool destroySubMenu)
     HMENU sub = d->Entries[k].SubMenu;
     d->Entries.erase(d->Entries.begin() + k);
     if (destroySubMenu && sub) DestroyMenu(sub);
+    winimpl::MenuItemsChanged(menu);
     return true;
 }
 
@@ -96,6 +99,7 @@ bool DestroyMenu(HMENU menu)
     if (it == menus.end()) return false;
     std::unique_ptr<TMenuData> d = std::move(it->second);
     menus.erase(it);
+    winimpl::MenuDestroyed(menu);
     for (const TMenuEntry& e : d->Entries)
         if (e.SubMenu) DestroyMenu(e.SubMenu);
     return true;
@@ -131,6 +135,7 @@ bool InsertMenu(HMENU menu, UINT position, UINT flags, uintptr_t idOrSubMenu, co
         at = static_cast<size_t>(k);
     }
     d->Entries.insert(d->Entries.begin() + static_cast<long>(at), e);
+    winimpl::MenuItemsChanged(menu);
     return true;
 }
 

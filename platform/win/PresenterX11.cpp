@@ -156,6 +156,7 @@ void TX11Presenter::WindowChanged(HWND top)
         back_[shown.Win] = top;
         MakeInputContext(it->second);
         Shape(top, it->second);
+        if (managed) TellFunctions(it->second, top);
         XMapRaised(dpy_, it->second.Win);
     } else if (!(it->second.Geometry == place)) {
         it->second.Geometry = place;
@@ -163,8 +164,12 @@ void TX11Presenter::WindowChanged(HWND top)
         XMoveResizeWindow(dpy_, it->second.Win, place.left, place.top, static_cast<unsigned>(place.Width()),
                           static_cast<unsigned>(place.Height()));
     }
-    if (managed) SetTitle(top, it->second);
-    else Shape(top, it->second);
+    if (managed) {
+        SetTitle(top, it->second);
+        TellFunctions(it->second, top);
+    } else {
+        Shape(top, it->second);
+    }
     if (managed && IsIconic(top) != it->second.Iconified) {
         it->second.Iconified = IsIconic(top);
         if (it->second.Iconified) XIconifyWindow(dpy_, it->second.Win, screen_);
@@ -332,6 +337,42 @@ void TX11Presenter::SetTitle(HWND top, TShown& shown)
         XChangeProperty(dpy_, shown.Win, AtomOf(prop), utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     Xutf8SetWMProperties(dpy_, shown.Win, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+// The Motif hints' flag and function bits.
+constexpr long MwmHintsFunctions = 1;
+constexpr long MwmFuncResize = 2, MwmFuncMove = 4, MwmFuncMinimize = 8, MwmFuncMaximize = 16, MwmFuncClose = 32;
+
+}  // namespace
+
+std::optional<long> MotifFunctionsOf(HWND top)
+{
+    const TFrameCommands menu = FrameCommandsOf(top);
+    if (menu.All()) return std::nullopt;
+    long functions = MwmFuncMove | MwmFuncClose;
+    if (static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)) & WS_THICKFRAME) functions |= MwmFuncResize;
+    // Minimised or maximised by the window manager, a window comes back
+    // through its restore command: without it, neither is offered.
+    if (menu.Restore && menu.Minimize) functions |= MwmFuncMinimize;
+    if (menu.Restore && menu.Maximize) functions |= MwmFuncMaximize;
+    return functions;
+}
+
+// The window manager reads the hints again whenever they change.
+void TX11Presenter::TellFunctions(TShown& shown, HWND top)
+{
+    const std::optional<long> functions = MotifFunctionsOf(top);
+    if (functions == shown.Functions) return;
+    shown.Functions = functions;
+    const Atom hints = AtomOf("_MOTIF_WM_HINTS");
+    if (!functions) {
+        XDeleteProperty(dpy_, shown.Win, hints);
+        return;
+    }
+    long value[5] = {MwmHintsFunctions, *functions, 0, 0, 0};
+    XChangeProperty(dpy_, shown.Win, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(value), 5);
 }
 
 // Stacks the X windows as the desktop's z-order has them.

@@ -9,6 +9,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/Region.h"
+#include "platform/win/SysMenu.h"
 #include "platform/win/Window.h"
 
 #include <X11/Xlib.h>
@@ -35,7 +36,14 @@ struct TShown {
     // The outline and input area last given to the X window (unframed windows only).
     std::optional<std::vector<RECT>> Outline;   // nullopt: the whole window
     bool InputNone = false;
+    // The window functions last asked of the window manager; nullopt: all.
+    std::optional<long> Functions;
 };
+
+// The Motif window functions (_MOTIF_WM_HINTS) a framed window asks the
+// window manager to offer; nullopt while its menu holds every size command
+// and the window manager may offer all it has.
+std::optional<long> MotifFunctionsOf(HWND top);
 
 class TX11Presenter final : public TPresenter, public TEventSource {
 public:
@@ -79,6 +87,7 @@ private:
     RECT XPlaceOf(HWND top, bool managed) const;
     void StateChanged(HWND top, TShown& shown);
     void Shape(HWND top, TShown& shown);
+    void TellFunctions(TShown& shown, HWND top);
 
     // Keys, buttons and the input method (PresenterX11Input.cpp).
     void OpenInputMethod();

@@ -15,3 +15,15 @@ HMENU GetSystemMenu(HWND hwnd, bool Revert);
 // that a WM_SYSCOMMAND names; every other command, and every command of a
 // window whose menu was never asked for, is offered.
 bool SystemMenuOffers(HWND hwnd, WPARAM command);
+
+// Which of the size commands a top-level window's menu still holds. A
+// window manager offers the user only those the window will carry out:
+// the presenter is told whenever the window's own menu changes.
+struct TFrameCommands {
+    bool Minimize = true;
+    bool Maximize = true;
+    bool Restore = true;
+    // All three are there.
+    bool All() const { return Minimize && Maximize && Restore; }
+};
+TFrameCommands FrameCommandsOf(HWND top);

@@ -9,6 +9,8 @@
 
 // Before the X11 headers, whose macros would meet its names.
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/PresenterX11Internal.h"
+#include "platform/win/SysMenu.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,7 +18,10 @@
 #include <X11/extensions/shape.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/win/Clipboard.h"
@@ -544,6 +549,127 @@ TEST_F(X11Desktop, WithoutAWindowManagerAnotherProgramsWindowIsRaised)
     EXPECT_TRUE(SetForegroundWindow(found));
     EXPECT_TRUE(Until(onTop));
     (void)mine;
+}
+
+// ---- the window menu and the window manager ----------------------------------------------
+
+// Hears which top-level windows changed.
+class TToldWindows : public TPresenter {
+public:
+    void WindowChanged(HWND top) override { Told.push_back(top); }
+    void PixelsChanged(HWND, const RECT&) override {}
+    void CursorChanged(HCURSOR) override {}
+    std::vector<HWND> Told;
+};
+
+// What the presenter asks the window manager to offer for a framed window
+// follows its menu: a size command taken out is no longer offered, and
+// without restore neither minimising nor maximising is (the window could
+// not come back). Worked out without a display.
+TEST_F(WinTest, TheWindowManagerIsAskedForWhatTheWindowMenuHolds)
+{
+    TPresenter* before = GetPresenter();
+    TToldWindows told;
+    SetPresenter(&told);
+    auto back = guard::on_exit([before] { SetPresenter(before); });
+    const long Resize = 2, Move = 4, Minimize = 8, Maximize = 16, Close = 32;
+    HWND h = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(x11impl::MotifFunctionsOf(h), std::nullopt) << "a menu never asked for";
+    HMENU menu = GetSystemMenu(h, false);
+    ASSERT_NE(menu, nullptr);
+    struct Step {
+        const char* Name;
+        std::function<bool()> Change;
+        std::optional<long> Functions;
+        bool Told;
+    };
+    const Step steps[] = {
+        {"asked for", [] { return true; }, std::nullopt, false},
+        {"the separator taken out", [&] { return DeleteMenu(menu, 5, MF_BYPOSITION); }, std::nullopt, true},
+        {"minimise taken out", [&] { return RemoveMenu(menu, SC_MINIMIZE, MF_BYCOMMAND); },
+         Move | Close | Resize | Maximize, true},
+        {"maximise taken out", [&] { return DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND); }, Move | Close | Resize,
+         true},
+        {"minimise put back", [&] { return InsertMenu(menu, SC_CLOSE, MF_BYCOMMAND, SC_MINIMIZE, "最小化(&N)"); },
+         Move | Close | Resize | Minimize, true},
+        {"restore taken out", [&] { return DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND); }, Move | Close | Resize,
+         true},
+        {"maximise and restore put back",
+         [&] {
+             return AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "最大化(&X)") &&
+                    AppendMenu(menu, MF_STRING, SC_RESTORE, "还原(&R)");
+         },
+         std::nullopt, true},
+        {"maximise taken out again", [&] { return DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND); },
+         Move | Close | Resize | Minimize, true},
+        {"the menu reverted", [&] { return GetSystemMenu(h, true) == nullptr; }, std::nullopt, true},
+    };
+    for (const Step& step : steps) {
+        told.Told.clear();
+        ASSERT_TRUE(step.Change()) << step.Name;
+        EXPECT_EQ(x11impl::MotifFunctionsOf(h), step.Functions) << step.Name;
+        EXPECT_EQ(std::count(told.Told.begin(), told.Told.end(), h) > 0, step.Told) << step.Name;
+    }
+    // A window of fixed size is not offered resizing.
+    HWND fixed = TopLevel(RECT{20, 20, 320, 220}, (WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME) | WS_VISIBLE);
+    DeleteMenu(GetSystemMenu(fixed, false), SC_MAXIMIZE, MF_BYCOMMAND);
+    EXPECT_EQ(x11impl::MotifFunctionsOf(fixed), Move | Close | Minimize);
+    // Other menus, and the menu of a window that went, tell no window.
+    HMENU other = CreatePopupMenu();
+    HMENU gone = GetSystemMenu(fixed, false);
+    DestroyWindow(fixed);
+    told.Told.clear();
+    AppendMenu(other, MF_STRING, SC_MAXIMIZE, "x");
+    DeleteMenu(other, SC_MAXIMIZE, MF_BYCOMMAND);
+    EXPECT_FALSE(DeleteMenu(gone, SC_MINIMIZE, MF_BYCOMMAND));
+    EXPECT_TRUE(told.Told.empty());
+    DestroyMenu(other);
+}
+
+// The window functions a window asks its window manager for (_MOTIF_WM_HINTS:
+// flags, functions, ...); nullopt while it sets none.
+std::optional<long> AskedFunctions(Display* look, ::Window w)
+{
+    const Atom hints = XInternAtom(look, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> functions;
+    if (XGetWindowProperty(look, w, hints, 0, 5, False, hints, &type, &format, &n, &after, &data) == Success &&
+        data && format == 32 && n >= 2 && (reinterpret_cast<long*>(data)[0] & 1))
+        functions = reinterpret_cast<long*>(data)[1];
+    if (data) XFree(data);
+    return functions;
+}
+
+// On a real server the framed window carries the functions its menu leaves
+// (window managers such as xfwm4, KWin and Mutter take minimise and maximise
+// from them; openbox, the tests' manager, reads only resize and move there).
+TEST_F(X11Desktop, TheWindowCarriesTheFunctionsItsMenuLeaves)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "窗口菜单");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("窗口菜单")) != 0; }));
+    EXPECT_EQ(AskedFunctions(look, w), std::nullopt);
+    const long Resize = 2, Move = 4, Minimize = 8, Maximize = 16, Close = 32;
+    HMENU menu = GetSystemMenu(h, false);
+    DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    EXPECT_TRUE(Until([&] { return AskedFunctions(look, w) == std::optional<long>(Move | Close | Resize | Minimize); }));
+    DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
+    EXPECT_TRUE(Until([&] { return AskedFunctions(look, w) == std::optional<long>(Move | Close | Resize); }));
+    GetSystemMenu(h, true);
+    EXPECT_TRUE(Until([&] { return !AskedFunctions(look, w); }));
+    // A window shown after its menu lost a command carries the functions from the start.
+    HWND later = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW);
+    SetWindowText(later, "后来");
+    DeleteMenu(GetSystemMenu(later, false), SC_MINIMIZE, MF_BYCOMMAND);
+    ShowWindow(later, SW_SHOW);
+    ::Window lw = 0;
+    ASSERT_TRUE(Until([&] { return (lw = XWindowTitled("后来")) != 0; }));
+    EXPECT_TRUE(Until([&] { return AskedFunctions(look, lw) == std::optional<long>(Move | Close | Resize | Maximize); }));
 }
 
 }  // namespace
