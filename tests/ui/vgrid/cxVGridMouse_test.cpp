@@ -7,8 +7,10 @@
 
 #include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/FeedbackWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
 
 using namespace vgridtest;
@@ -363,6 +365,56 @@ TEST_F(VGridDragTest, ARowIsNeverDroppedIntoItsOwnSubtree)
     Grid->GetVgController()->DragRow = nullptr;
     EXPECT_EQ(Category->GetParent(), nullptr);
     EXPECT_EQ(Child->GetParent(), Category);
+}
+
+// The dragged row's header follows the mouse in a window of its own, placed
+// as the press was on the header; the grid under it is never drawn on, and
+// once the row is dropped the desktop shows the grid's own pixels there.
+TEST_F(VGridDragTest, TheDragPictureFollowsTheMouseAndLeavesNothingBehind)
+{
+    const TRect Header = Grid->GetVgViewInfo()->FindRowViewInfo(Top)->HeaderInfo->HeaderCellsRect;
+    ASSERT_GT(Header.Width(), 10);
+    HWND Picture = nullptr;
+    POINT Shown{};
+    COLORREF PictureColour = CLR_INVALID, HeaderColour = CLR_INVALID, DesktopColour = CLR_INVALID;
+    std::vector<std::function<void()>> Script = {
+        [&] { Input::MouseMove(At(60, 40)); },
+        [&] { Input::MouseMove(At(60, 30)); },
+        [&] {
+            TcxDragImageHelper* Helper = Grid->GetDragImageHelper();
+            TFeedbackWindow* Window = Helper ? Helper->GetImageWindow() : nullptr;
+            if (!Window || !Window->GetVisible()) return;
+            Picture = Window->GetHandle();
+            Shown = Window->GetPosition();
+            PictureColour = GetScreenPixel(Picture, 5, 5);
+            HeaderColour = GetScreenPixel(Grid->GetHandle(), Header.left + 5, Header.top + 5);
+            DesktopColour = GetDesktopPixel(Shown.x + 5, Shown.y + 5);
+        },
+        [&] { Input::MouseMove(At(60, 28)); },
+        [&] { Input::MouseUp(TInputButton::Left, At(60, 28)); },
+    };
+    size_t Next = 0;
+    SetIdleHandler([&] {
+        if (Next >= Script.size()) return false;
+        Script[Next++]();
+        return true;
+    });
+    Step([&] { Input::MouseDown(TInputButton::Left, At(60, 47)); });
+    while (Next < Script.size()) Step([&] { Script[Next++](); });
+    SetIdleHandler(nullptr);
+
+    ASSERT_NE(Picture, nullptr) << "no picture shown during the drag";
+    // The press at (60, 47) was that far from the header's corner; the mouse is at (60, 30).
+    const POINT Expected = At(60 + Header.left - 60, 30 + Header.top - 47);
+    EXPECT_EQ(Shown.x, Expected.x);
+    EXPECT_EQ(Shown.y, Expected.y);
+    EXPECT_EQ(PictureColour, HeaderColour) << "the picture is the row's header";
+    EXPECT_EQ(DesktopColour, PictureColour) << "the picture shows above the grid";
+    EXPECT_EQ(Top->GetParent(), Child);
+    EXPECT_EQ(Grid->GetDragImageHelper(), nullptr);
+    EXPECT_FALSE(IsWindow(Picture) && IsWindowVisible(Picture));
+    const TPoint Client = Grid->ScreenToClient(TPoint{Shown.x + 5, Shown.y + 5});
+    EXPECT_EQ(GetDesktopPixel(Shown.x + 5, Shown.y + 5), GetScreenPixel(Grid->GetHandle(), Client.x, Client.y));
 }
 
 TEST_F(VGridDragTest, AGridFreedWhileARowIsDragged)

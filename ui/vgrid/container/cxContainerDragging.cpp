@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/FeedbackWindow.h"
 #include "platform/win/Hook.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxMessageWindow.h"
@@ -281,15 +282,31 @@ TRect TcxDragImageHelper::GetImageScreenBounds() const
 void TcxDragImageHelper::DragAndDrop(const TPoint& P)
 {
     FMousePos = Point(P.x + FHotSpot.x, P.y + FHotSpot.y);
-    if (!FImageVisible) Show();
+    if (!FImageVisible)
+        Show();
+    else if (FWindow)
+        FWindow->ShowAt(POINT{FMousePos.x, FMousePos.y});
 }
 
+// The picture lies in a window of its own above the others: what it covers
+// is never drawn on, so it leaves nothing behind where it was.
 void TcxDragImageHelper::Show()
 {
     FImageVisible = true;
+    if (FImageBounds.right <= 0 || FImageBounds.bottom <= 0) return;
+    if (!FWindow) {
+        FWindow = std::make_unique<TFeedbackWindow>();
+        // The canvas holds the picture in its own device context; the
+        // window takes a copy that no canvas holds.
+        TBitmap Free;
+        Free.Assign(FPicture.get());
+        FWindow->SetPicture(Free.GetHandle());
+    }
+    FWindow->ShowAt(POINT{FMousePos.x, FMousePos.y});
 }
 
 void TcxDragImageHelper::Hide()
 {
     FImageVisible = false;
+    if (FWindow) FWindow->Hide();
 }

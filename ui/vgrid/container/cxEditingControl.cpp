@@ -490,6 +490,9 @@ void TcxEditingControl::WndProc(TMessage& Message)
     const TPoint At = Point(Message.XPos(), Message.YPos());
     TcxObjectLink* Link = AddObjectLink(this);
     auto Remove = guard::on_exit([Link] { RemoveObjectLink(Link); });
+    // An automatic drag starts inside the press's own wait for the mouse to
+    // move: it must see this press's point, not the last one's.
+    if (Press) FDragStartPoint = At;
     TcxControl::WndProc(Message);
     if (Press && Link->Ref) FDragStartPoint = At;
 }

@@ -26,6 +26,7 @@ class TcxCustomControlViewInfo;
 class TcxCustomHitTestController;
 class TcxCustomInplaceEditContainer;
 class TcxDragImageHelper;
+class TFeedbackWindow;
 class TcxEditCellViewInfo;
 class TcxEditingControl;
 class TcxEditingController;
@@ -785,6 +786,8 @@ public:
     virtual void Show();
     TRect GetImageScreenBounds() const;
     bool GetImageVisible() const { return FImageVisible; }
+    // The window the picture shows in, made at the first show.
+    TFeedbackWindow* GetImageWindow() const { return FWindow.get(); }
     TBitmap* GetPicture() const { return FPicture.get(); }
     TcxEditingControl* GetDragControl() const { return FDragControl; }
     const TPoint& GetHotSpot() const { return FHotSpot; }
@@ -797,6 +800,7 @@ protected:
     TPoint FHotSpot{};
     TRect FImageBounds{};
     TPoint FMousePos{};
+    std::unique_ptr<TFeedbackWindow> FWindow;
 };
 
 void InstallDragMouseHook(TcxEditingControl* Control);
