@@ -143,8 +143,17 @@ void TRzFrameController::Detach(TControl* Control)
 void TRzFrameController::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove)
-        FControls.erase(std::remove(FControls.begin(), FControls.end(), AComponent), FControls.end());
+    if (Operation != opRemove) return;
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), AComponent), FControls.end());
+    if (AComponent != nullptr && AComponent == FRegIniFile) FRegIniFile = nullptr;
+}
+
+void TRzFrameController::SetRegIniFile(TRzRegIniFile* Value)
+{
+    if (FRegIniFile == Value) return;
+    if (FRegIniFile) FRegIniFile->RemoveFreeNotification(this);
+    FRegIniFile = Value;
+    if (Value) Value->FreeNotification(this);
 }
 
 void TRzFrameController::ResumeUpdates()

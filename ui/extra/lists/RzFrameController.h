@@ -28,6 +28,45 @@ public:
     virtual void FrameControllerChanged() = 0;
 };
 
+// Where settings are kept: an INI file by path, or a key of the registry
+// under one of its roots with the access asked for. A change of any of them
+// has the storage opened anew at its next use.
+enum TRzPathType { ptIniFile, ptRegistry };
+enum TRzRegKey { hkeyClassesRoot, hkeyCurrentUser, hkeyLocalMachine, hkeyUsers, hkeyPerformanceData,
+                 hkeyCurrentConfig, hkeyDynData };
+enum TRzRegAccessKey { keyQueryValue, keySetValue, keyCreateSubKey, keyEnumerateSubKeys, keyNotify, keyCreateLink,
+                       keyRead, keyWrite, keyExecute, keyAllAccess };
+using TRzRegAccess = Set<TRzRegAccessKey>;
+
+class TRzRegIniFile : public TComponent {
+public:
+    explicit TRzRegIniFile(TComponent* AOwner) : TComponent(AOwner) {}
+
+    const String& GetPath() const { return FPath; }
+    void SetPath(const String& Value) { Change(FPath, Value); }
+    TRzPathType GetPathType() const { return FPathType; }
+    void SetPathType(TRzPathType Value) { Change(FPathType, Value); }
+    TRzRegKey GetRegKey() const { return FRegKey; }
+    void SetRegKey(TRzRegKey Value) { Change(FRegKey, Value); }
+    TRzRegAccess GetRegAccess() const { return FRegAccess; }
+    void SetRegAccess(TRzRegAccess Value) { Change(FRegAccess, Value); }
+    // A setting changed since the storage was last opened.
+    bool GetReopenNeeded() const { return FReopen; }
+
+private:
+    template <typename T> void Change(T& Field, const T& Value)
+    {
+        if (Field == Value) return;
+        Field = Value;
+        FReopen = true;
+    }
+    String FPath;
+    TRzPathType FPathType = ptIniFile;
+    TRzRegKey FRegKey = hkeyCurrentUser;
+    TRzRegAccess FRegAccess{keyAllAccess};
+    bool FReopen = false;
+};
+
 class TRzFrameController : public TComponent {
 public:
     explicit TRzFrameController(TComponent* AOwner);
@@ -65,6 +104,9 @@ public:
     void SetFrameVisible(bool Value);
     TFramingPreference GetFramingPreference() const { return FFramingPreference; }
     void SetFramingPreference(TFramingPreference Value);
+    // Held with free notification: a storage freed elsewhere is let go.
+    TRzRegIniFile* GetRegIniFile() const { return FRegIniFile; }
+    void SetRegIniFile(TRzRegIniFile* Value);
 
     // A control already attached is not pushed to twice.
     void Attach(TControl* Control);
@@ -101,6 +143,7 @@ private:
     TFramingPreference FFramingPreference = fpXPThemes;
     std::vector<TControl*> FControls;
     int FUpdateCount = 0;
+    TRzRegIniFile* FRegIniFile = nullptr;
 };
 
 // The control's published notification set, or all sixteen when it has none.

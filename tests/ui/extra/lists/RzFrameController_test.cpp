@@ -105,4 +105,30 @@ TEST_F(RzFrameControllerTest, AttachOnceAssignPushesOnceAndFreeingDetaches)
     EXPECT_EQ(a->GetFrameController(), nullptr);
 }
 
+// The storage component starts as an INI file under the current user's key
+// with every access; any change has it opened anew. The controller lets a
+// storage freed elsewhere go.
+TEST_F(RzFrameControllerTest, TheStorageReferenceIsDroppedWhenTheStorageGoes)
+{
+    auto* storage = new TRzRegIniFile(form);
+    EXPECT_EQ(storage->GetPathType(), ptIniFile);
+    EXPECT_EQ(storage->GetRegKey(), hkeyCurrentUser);
+    EXPECT_EQ(storage->GetRegAccess(), TRzRegAccess{keyAllAccess});
+    storage->SetPath("");
+    storage->SetRegKey(hkeyCurrentUser);
+    EXPECT_FALSE(storage->GetReopenNeeded());   // nothing changed
+    storage->SetPath("/tmp/工程设置.ini");
+    EXPECT_TRUE(storage->GetReopenNeeded());
+    auto* c = new TRzFrameController(form);
+    c->SetRegIniFile(storage);
+    EXPECT_EQ(c->GetRegIniFile(), storage);
+    delete storage;
+    EXPECT_EQ(c->GetRegIniFile(), nullptr);
+    // A controller gone first leaves the storage nothing to tell.
+    auto* other = new TRzRegIniFile(form);
+    c->SetRegIniFile(other);
+    delete c;
+    delete other;
+}
+
 }  // namespace
