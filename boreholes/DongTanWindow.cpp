@@ -7,42 +7,18 @@
 #include "app/DataGrids.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
+#include "boreholes/EditWindowParts.h"
 #include "boreholes/UnitDongTan.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
-#include "ui/editors/text/cxComboBox.h"
-#include "ui/editors/value/cxCalcEdit.h"
-#include "ui/editors/value/cxDateEdit.h"
 #include "ui/extra/skin/suiPanel.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/vgrid/cxVGrid.h"
-#include "ui/vgrid/container/cxInplaceContainer.h"
-
-namespace {
-
-double RowNumber(const Variant& V)
-{
-    return VarIsEmpty(V) || VarIsNull(V) || VarToStr(V).empty() ? 0.0 : V.AsDouble();
-}
-
-TToolButton* AddDptButton(TfrmDongTan* Form, const char* Name, const char* Caption, const char* Hint,
-                          std::function<void()> Click)
-{
-    auto* b = new TToolButton(Form);
-    b->SetName(Name);
-    b->SetCaption(Caption);
-    b->Hint = Hint;
-    b->SetParent(Form->ToolBar1);
-    b->OnClick = [Click](TObject*) { Click(); };
-    return b;
-}
-
-}  // namespace
 
 void TfrmDongTan::SetSaveEnabled(bool Value)
 {
@@ -65,14 +41,14 @@ void TfrmDongTan::BuildControls()
             (this->*Handler)(this);
         };
     };
-    tbutSave = AddDptButton(this, "tbutSave", "保存数据", "保存数据", run(&TfrmDongTan::tbutSaveClick));
-    tbutCacl = AddDptButton(this, "tbutCacl", "校正计算", "校正计算试验数据", run(&TfrmDongTan::tbutCaclClick));
-    tbutStat = AddDptButton(this, "tbutStat", "统计分析", "统计分析试验数据", run(&TfrmDongTan::tbutStatClick));
-    tbutPlot = AddDptButton(this, "tbutPlot", "绘制图形", "开始生成CAD制图脚本", run(&TfrmDongTan::tbutPlotClick));
-    butToExcel = AddDptButton(this, "butToExcel", "导出数据", "导出数据到Excel文件", run(&TfrmDongTan::butToExcelClick));
-    tbutClear = AddDptButton(this, "tbutClear", "清除数据", "清除所有试验数据", run(&TfrmDongTan::tbutClearClick));
-    tbutConvert = AddDptButton(this, "tbutConvert", "数据转换", "重型转换为超重型", run(&TfrmDongTan::tbutConvertClick));
-    ToolButton3 = AddDptButton(this, "ToolButton3", "退出", "放弃修改并退出", run(&TfrmDongTan::ToolButton3Click));
+    tbutSave = AddEditButton(this, ToolBar1, "tbutSave", "保存数据", "保存数据", run(&TfrmDongTan::tbutSaveClick));
+    tbutCacl = AddEditButton(this, ToolBar1, "tbutCacl", "校正计算", "校正计算试验数据", run(&TfrmDongTan::tbutCaclClick));
+    tbutStat = AddEditButton(this, ToolBar1, "tbutStat", "统计分析", "统计分析试验数据", run(&TfrmDongTan::tbutStatClick));
+    tbutPlot = AddEditButton(this, ToolBar1, "tbutPlot", "绘制图形", "开始生成CAD制图脚本", run(&TfrmDongTan::tbutPlotClick));
+    butToExcel = AddEditButton(this, ToolBar1, "butToExcel", "导出数据", "导出数据到Excel文件", run(&TfrmDongTan::butToExcelClick));
+    tbutClear = AddEditButton(this, ToolBar1, "tbutClear", "清除数据", "清除所有试验数据", run(&TfrmDongTan::tbutClearClick));
+    tbutConvert = AddEditButton(this, ToolBar1, "tbutConvert", "数据转换", "重型转换为超重型", run(&TfrmDongTan::tbutConvertClick));
+    ToolButton3 = AddEditButton(this, ToolBar1, "ToolButton3", "退出", "放弃修改并退出", run(&TfrmDongTan::ToolButton3Click));
     tbutSave->SetEnabled(FSaveEnabled);
 
     auto* left = new TPanel(this);
@@ -116,99 +92,37 @@ void TfrmDongTan::BuildControls()
     Chart->SetAlign(alClient);
 }
 
+TfrmDongTan::~TfrmDongTan() = default;
+
 void TfrmDongTan::BuildRows()
 {
-    TcxVerticalGrid* g = cxVerticalGrid1;
-    auto category = [g](const char* Caption) {
-        auto* row = g->Add<TcxCategoryRow>();
-        row->GetProperties()->SetCaption(Caption);
-        return row;
-    };
-    // Rows take their editor kind once they belong to the grid.
-    auto editor = [g](TcxCustomRow* Parent, const char* Name, const char* Caption, const char* Kind) {
-        auto* row = g->AddChild<TcxEditorRow>(Parent);
-        row->SetName(Name);
-        TcxEditorRowProperties* p = row->GetProperties();
-        p->SetCaption(Caption);
-        const String kind = Kind;
-        p->GetDataBinding()->SetValueType(kind == "TcxCalcEditProperties" ? "Float"
-                                          : kind == "TcxDateEditProperties" ? "DateTime"
-                                                                           : "String");
-        if (Kind[0]) p->SetEditPropertiesClassName(Kind);
-        return p;
-    };
-    auto fixedList = [](TcxEditorRowProperties* p, const std::vector<String>& Items) {
-        auto* list = static_cast<TcxComboBoxProperties*>(p->GetEditProperties());
-        for (const String& item : Items) list->GetItems()->Add(item);
-        list->SetDropDownListStyle(lsFixedList);
-    };
-    auto calc = [](TcxEditorRowProperties* p) {
-        static_cast<TcxCustomTextEditProperties*>(p->GetEditProperties())->SetDisplayFormat("0.00");
-    };
-    auto text = [](String& Member) {
-        return std::pair<std::function<Variant()>, std::function<void(const Variant&)>>{
-            [&Member] { return Variant(Member); }, [&Member](const Variant& V) { Member = VarToStr(V); }};
-    };
-    auto number = [](double& Member) {
-        return std::pair<std::function<Variant()>, std::function<void(const Variant&)>>{
-            [&Member] { return Variant(Member); }, [&Member](const Variant& V) { Member = RowNumber(V); }};
-    };
-    auto bind = [this](TcxEditorRowProperties* p, auto Accessors) {
-        FRows.push_back({p, Accessors.first, Accessors.second});
-    };
-
-    TcxCategoryRow* required = category("必填信息");
-    bind(editor(required, "gridZKNumber", "探孔编号", ""), text(gridZKNumber));
-    TcxEditorRowProperties* p = editor(required, "gridAltitude", "孔口高程", "TcxCalcEditProperties");
-    calc(p);
-    bind(p, number(gridAltitude));
-    p = editor(required, "gridDepth", "探孔深度", "TcxCalcEditProperties");
-    calc(p);
-    bind(p, number(gridDepth));
-    p = editor(required, "gridKinds", "触探类型", "TcxComboBoxProperties");
+    FRows = std::make_unique<TEditRows>(cxVerticalGrid1, [this] { cxGridDBTableViewTestEditChanged(); });
+    TEditRows& r = *FRows;
+    TcxCategoryRow* required = r.Category("必填信息");
+    r.Text(required, "gridZKNumber", "探孔编号", gridZKNumber);
+    r.Number(required, "gridAltitude", "孔口高程", gridAltitude);
+    r.Number(required, "gridDepth", "探孔深度", gridDepth);
     std::vector<String> types = DptTestTypes();
     types.push_back("");
-    fixedList(p, types);
-    bind(p, text(gridKinds));
-    p = editor(required, "gridScale", "绘图比例", "TcxComboBoxProperties");
-    fixedList(p, {"1:50", "1:100", "1:200", "1:500", "1:1000"});
-    bind(p, text(gridScale));
-
-    TcxCategoryRow* optional = category("选填信息");
-    p = editor(optional, "gridBeginDate", "试验日期", "TcxDateEditProperties");
-    bind(p, std::pair<std::function<Variant()>, std::function<void(const Variant&)>>{
-                [this] { return VarFromDateTime(gridBeginDate); },
-                [this](const Variant& V) { gridBeginDate = RowNumber(V) ? V.AsDateTime() : TDateTime(0); }});
-    bind(editor(optional, "gridLocation", "探孔位置", ""), text(gridLocation));
-    p = editor(optional, "gridGroundwater", "地下水位", "TcxCalcEditProperties");
-    calc(p);
-    bind(p, number(gridGroundwater));
-    bind(editor(optional, "gridFcInfo", "分层信息", ""), text(gridFcInfo));
-    ShowRows();
-
-    // A value being typed opens Save; once stored in its row it is the member's.
-    g->OnEditValueChanged = [this](TObject*, TcxCustomEditorRowProperties*) { cxGridDBTableViewTestEditChanged(); };
-    g->OnEdited = [this](TObject*, TcxCustomEditorRowProperties*) { ReadRows(); };
+    TEditRows::SetItems(r.Text(required, "gridKinds", "触探类型", gridKinds, "TcxComboBoxProperties"), types, true);
+    TEditRows::SetItems(r.Text(required, "gridScale", "绘图比例", gridScale, "TcxComboBoxProperties"),
+                        {"1:50", "1:100", "1:200", "1:500", "1:1000"}, true);
+    TcxCategoryRow* optional = r.Category("选填信息");
+    r.Date(optional, "gridBeginDate", "试验日期", gridBeginDate);
+    r.Text(optional, "gridLocation", "探孔位置", gridLocation);
+    r.Number(optional, "gridGroundwater", "地下水位", gridGroundwater);
+    r.Text(optional, "gridFcInfo", "分层信息", gridFcInfo);
+    r.Show();
 }
 
 void TfrmDongTan::ShowRows()
 {
-    if (!cxVerticalGrid1) return;
-    auto changed = cxVerticalGrid1->OnEditValueChanged;
-    cxVerticalGrid1->OnEditValueChanged = nullptr;
-    for (const TDptRowBinding& b : FRows) b.Row->SetValue(b.Get());
-    cxVerticalGrid1->OnEditValueChanged = changed;
-}
-
-void TfrmDongTan::ReadRows()
-{
-    for (const TDptRowBinding& b : FRows) b.Set(b.Row->GetValue());
+    if (FRows) FRows->Show();
 }
 
 void TfrmDongTan::PostEdits()
 {
-    if (!cxVerticalGrid1) return;
-    if (cxVerticalGrid1->GetController()) cxVerticalGrid1->GetController()->GetEditingController()->HideEdit(true);
+    if (!FRows) return;
+    FRows->PostEdit();
     cxGridDBTableViewTest->GetController()->GetEditingController()->HideEdit(true);
-    ReadRows();
 }

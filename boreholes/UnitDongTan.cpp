@@ -10,6 +10,7 @@
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeFields.h"
+#include "boreholes/EditWindowParts.h"
 #include "boreholes/DptCorrection.h"
 #include "boreholes/UnitTJDT.h"
 #include "dao/DaoDatabase.h"
@@ -92,7 +93,14 @@ void TfrmDongTan::FormCreate(TObject*)
     SetSaveEnabled(true);
 }
 
-void TfrmDongTan::FormActivate(TObject*) { DptEditKey = UpperCase(Trim(gridZKNumber)); }
+// Only the first activation: the window is activated again whenever a box
+// over it closes, by when the number may have been typed over.
+void TfrmDongTan::FormActivate(TObject*)
+{
+    if (FActivated) return;
+    FActivated = true;
+    DptEditKey = UpperCase(Trim(gridZKNumber));
+}
 
 TDptHole TfrmDongTan::Hole() const
 {

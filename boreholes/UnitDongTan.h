@@ -5,12 +5,10 @@
 // until a save copies them back in one transaction. The hole's type, number,
 // depth, layers, date, water level and scale are the window's own rows.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "boreholes/DptScript.h"
-#include "platform/ole/Variant.h"
 #include "platform/controls/Forms.h"
 
 class TDaoTable;
@@ -25,18 +23,12 @@ class TsuiPanel;
 class TcxVerticalGrid;
 class TcxGrid;
 class TcxGridDBTableView;
-class TcxEditorRowProperties;
-
-// One row of the window's basic-data grid and the member it stands for.
-struct TDptRowBinding {
-    TcxEditorRowProperties* Row;
-    std::function<Variant()> Get;
-    std::function<void(const Variant&)> Set;
-};
+class TEditRows;
 
 class TfrmDongTan : public TForm {
 public:
     explicit TfrmDongTan(TComponent* AOwner);
+    ~TfrmDongTan() override;
 
     // ---- the rows of the basic-data grid ----
     String gridZKNumber;
@@ -106,11 +98,11 @@ public:
 private:
     void BuildControls();
     void BuildRows();
-    void ReadRows();
     // Puts what is being typed where the handlers read it.
     void PostEdits();
     bool FSaveEnabled = true;
-    std::vector<TDptRowBinding> FRows;
+    bool FActivated = false;
+    std::unique_ptr<TEditRows> FRows;
 };
 
 // The unit's state, set when a window is created.

@@ -7,6 +7,7 @@
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeRecord.h"
+#include "boreholes/EditWindowParts.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/ComCtrls.h"
@@ -30,9 +31,13 @@ TfrmHistogramData::TfrmHistogramData(TComponent* AOwner) : TForm(AOwner)
     dbHydrologyEdit = Scratch("dbHydrologyEdit", "dbHydrologyEdit");
     dbBedInfoEdit->OnNewRecord = [this](TDataSet* D) { dbBedInfoNewRecord(D); };
     OnActivate = [this](TObject* S) { FormActivate(S); };
-    OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
+    OnCloseQuery = [this](TObject* S, bool& CanClose) {
+        PostEdits();
+        FormCloseQuery(S, CanClose);
+    };
     OnClose = [this](TObject* S, TCloseAction& Action) { FormClose(S, Action); };
     FormCreate(this);
+    BuildControls();
 }
 
 TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
@@ -109,8 +114,13 @@ void TfrmHistogramData::FormCreate(TObject*)
     SetSaveEnabled(false);
 }
 
+// The window is activated again whenever a message box over it closes: by
+// then the number may have been typed over, and taking it as the saved one
+// would make a save look for a borehole that does not exist.
 void TfrmHistogramData::FormActivate(TObject*)
 {
+    if (FActivated) return;
+    FActivated = true;
     EditBoreholeKey = UpperCase(Trim(gridZKNumber));
     dbMd->QueryBedInfo->Close();
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
@@ -265,6 +275,7 @@ void ShowBoreholeWindow(const std::function<void(TfrmHistogramData&)>& Fill)
     frmHistogramData = w.get();
     auto forget = guard::on_exit([] { frmHistogramData = nullptr; });
     Fill(*w);
+    w->ShowRows();
     w->ShowModal();
 }
 

@@ -1,21 +1,32 @@
 #pragma once
-// The borehole edit window. Its rows and toolbar are plain members that the
-// window's layout binds to its controls; the five detail grids show the
+// The borehole edit window. Its header rows are plain members that the
+// window's basic-data grid stands for; the five detail grids show the
 // scratch tables, which hold the rows of the one borehole being edited until
 // a save copies them back in one transaction.
 
+#include <memory>
 #include <vector>
 
+#include "boreholes/BoreholeGrids.h"
 #include "boreholes/LogScript.h"
 #include "platform/controls/Forms.h"
 
 class TDaoTable;
 class TDataSet;
+class TToolBar;
 class TToolButton;
+class TWinControl;
+class TcxPageControl;
+class TcxVerticalGrid;
+class TcxGridDBTableView;
+class TcxCustomRow;
+class TcxEditorRowProperties;
+class TEditRows;
 
 class TfrmHistogramData : public TForm {
 public:
     explicit TfrmHistogramData(TComponent* AOwner);
+    ~TfrmHistogramData() override;
 
     // ---- the rows of the basic-data grid ----
     String gridZKNumber;
@@ -67,10 +78,30 @@ public:
     void gridZKNumberEditPropertiesEditValueChanged(TObject* Sender);
     void gridBeginDateEditPropertiesEditValueChanged(TObject* Sender);
 
+    // ---- the controls (boreholes/HistogramWindow.cpp) ----
+    TToolBar* ToolBar1 = nullptr;
+    TToolButton *tbutPlot = nullptr, *tbutClear = nullptr, *tbutCancel = nullptr, *tbutShowRQD = nullptr;
+    TcxPageControl* cxPageControl1 = nullptr;
+    TcxVerticalGrid* cxVerticalGrid1 = nullptr;
+    TcxGridDBTableView *cxGridBedInfoView = nullptr, *cxGridRQDView = nullptr, *cxGridSPTView = nullptr,
+                       *cxGridSampleView = nullptr, *cxGridHydrologyView = nullptr;
+    // Shows the members in the rows.
+    void ShowRows();
+
 private:
+    void BuildControls();
+    void BuildRows();
+    TcxGridDBTableView* AddDetailGrid(TWinControl* Page, const String& Name, TDaoTable* Table, const String& Looks,
+                                      const std::vector<TGridColumn>& Columns);
+    static TcxCustomRow* RowOf(TcxEditorRowProperties* Row);
+    // Puts what is being typed where the handlers read it.
+    void PostEdits();
+    std::unique_ptr<TEditRows> FRows;
+    TcxEditorRowProperties* FBeginDateRow = nullptr;
     TDaoTable* Scratch(const char* Name, const char* Table);
     void SetLayerThicknesses();
     bool FSaveEnabled = true;
+    bool FActivated = false;
 };
 
 // The trimmed number being saved (the stored spelling once found), and the

@@ -5,23 +5,16 @@
 
 #include "boreholes/UnitTJDT.h"
 #include "platform/controls/Chart.h"
-#include "platform/controls/ComCtrls.h"
 #include "platform/db/ClientDataSet.h"
-#include "platform/win/Input.h"
-#include "platform/win/MessageQueue.h"
 #include "tests/boreholes/BoreholeProject.h"
+#include "tests/boreholes/EditWindowInput.h"
 #include "ui/extra/skin/suiPanel.h"
-#include "ui/grid/cxGrid.h"
-#include "ui/grid/cxGridDBDataBinding.h"
-#include "ui/grid/cxGridTableController.h"
-#include "ui/vgrid/cxVGrid.h"
-#include "ui/vgrid/cxVGridViewInfo.h"
 
 using testsupport::ProgramDir;
 
 namespace {
 
-class DptWindowTest : public boretest::ProjectTest {
+class DptWindowTest : public boretest::ProjectTest, protected boretest::EditWindowInput {
 protected:
     void SetUp() override
     {
@@ -43,45 +36,8 @@ protected:
             return int(mrCancel);
         };
     }
-    static void Key(int Vk)
-    {
-        Input::KeyPress(Vk);
-        ProcessPendingMessages();
-    }
-    static void Type(const String& Text)
-    {
-        Input::Type(Text);
-        ProcessPendingMessages();
-    }
-    static void ClickAt(TControl* Control, const TPoint& P)
-    {
-        const TPoint s = Control->ClientToScreen(P);
-        Input::Click(TInputButton::Left, POINT{s.x, s.y});
-        ProcessPendingMessages();
-    }
-    static void ClickButton(TToolButton* B) { ClickAt(B, TPoint{B->GetWidth() / 2, B->GetHeight() / 2}); }
-    // Clicks the value of the basic-data row named Name.
-    void ClickRow(const String& Name)
-    {
-        TcxVerticalGrid* g = window->cxVerticalGrid1;
-        TcxCustomRow* row = nullptr;
-        for (int i = 0; i < g->GetRows()->Count(); ++i)
-            if (g->GetRows()->Items(i)->GetName() == Name) row = g->GetRows()->Items(i);
-        ASSERT_NE(row, nullptr) << Name;
-        const TRect r = g->GetVgViewInfo()->FindRowViewInfo(row)->ValuesRect;
-        ClickAt(g, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
-    // Types Text into the value of the basic-data row named Name.
-    void TypeRow(const String& Name, const String& Text)
-    {
-        ClickRow(Name);
-        if (Text.empty()) return;
-        Input::KeyDown(VK_CONTROL);
-        Key('A');
-        Input::KeyUp(VK_CONTROL);
-        Type(Text);
-        Key(VK_RETURN);
-    }
+    void TypeRow(const String& Name, const String& Text) { EditWindowInput::TypeRow(window->cxVerticalGrid1, Name, Text); }
+    void ClickRow(const String& Name) { EditWindowInput::ClickRow(window->cxVerticalGrid1, Name); }
     // Readings typed into the grid: Insert starts the first, Down the next;
     // an empty rod length keeps the one proposed.
     static void Readings(TfrmDongTan& w, const std::vector<std::pair<String, String>>& Rows)
@@ -103,17 +59,7 @@ protected:
         Key(VK_DOWN);
         Key(VK_ESCAPE);
     }
-    // A column of the readings as their cells show.
-    static String Column(TfrmDongTan& w, const char* Field)
-    {
-        String all;
-        TcxGridDBTableView* v = w.cxGridDBTableViewTest;
-        int item = 0;
-        while (v->GetColumn(item)->GetDataBinding()->GetFieldName() != Field) ++item;
-        for (int r = 0; r < v->GetDataController()->GetRecordCount(); ++r)
-            all += v->GetDataController()->GetDisplayText(r, item) + " ";
-        return all;
-    }
+    static String Column(TfrmDongTan& w, const char* Field) { return ColumnText(w.cxGridDBTableViewTest, Field); }
     // The statistics window's rows as their cells show.
     static std::vector<String> ResultRows(TfrmTJDT& t)
     {
@@ -157,23 +103,9 @@ TEST_F(DptWindowTest, TheWindowsControls)
         EXPECT_LT(w.tbutConvert->GetLeft(), w.ToolButton3->GetLeft());
         EXPECT_TRUE(w.tbutSave->GetEnabled());
         EXPECT_EQ(w.suiPanel1->GetCaption(), "探孔基本数据");
-        String rows;
-        TcxVerticalGrid* g = w.cxVerticalGrid1;
-        for (int i = 0; i < g->GetRows()->Count(); ++i) {
-            TcxCustomRow* r = g->GetRows()->Items(i);
-            if (auto* e = dynamic_cast<TcxEditorRow*>(r)) {
-                const Variant v = e->GetProperties()->GetValue();
-                const bool date = e->GetName() == "gridBeginDate";
-                rows += e->GetProperties()->GetCaption() + "=" + (date ? FormatDateTime("yyyy-mm-dd", v.AsDateTime()) : VarToStr(v)) + "|";
-            }
-            else rows += static_cast<TcxCategoryRow*>(r)->GetProperties()->GetCaption() + "|";
-        }
-        EXPECT_EQ(rows, "必填信息|探孔编号=|孔口高程=300|探孔深度=0|触探类型=超重型重力触探（N120）|绘图比例=1:100|"
+        EXPECT_EQ(RowsText(w.cxVerticalGrid1, {"gridBeginDate"}), "必填信息|探孔编号=|孔口高程=300|探孔深度=0|触探类型=超重型重力触探（N120）|绘图比例=1:100|"
                         "选填信息|试验日期=2006-04-07|探孔位置=|地下水位=0|分层信息=|");
-        String columns;
-        TcxGridDBTableView* v = w.cxGridDBTableViewTest;
-        for (int i = 0; i < v->GetColumnCount(); ++i) columns += v->GetColumn(i)->GetCaption() + "|";
-        EXPECT_EQ(columns, "探杆长度（米）|触探深度（米）|锤击数（N）|修正系数|校正阵击数（N'）|");
+        EXPECT_EQ(Captions(w.cxGridDBTableViewTest), "探杆长度（米）|触探深度（米）|锤击数（N）|修正系数|校正阵击数（N'）|");
         EXPECT_EQ(w.Chart->SeriesCount(), 2);
         EXPECT_EQ(w.SeriesN->SeriesColor, clRed);
         EXPECT_EQ(w.SeriesCaclN->SeriesColor, clBlue);

@@ -1,0 +1,105 @@
+#pragma once
+// A person's input to the borehole and test-hole edit windows: clicks on
+// controls, keys, text typed into a basic-data row or a grid's cells.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/controls/ComCtrls.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridViewInfo.h"
+
+namespace boretest {
+
+// Fixtures take these as their own members.
+struct EditWindowInput {
+    static void Key(int Vk)
+    {
+        Input::KeyPress(Vk);
+        ProcessPendingMessages();
+    }
+
+    static void Type(const String& Text)
+    {
+        Input::Type(Text);
+        ProcessPendingMessages();
+    }
+
+    static void ClickAt(TControl* Control, const TPoint& P)
+    {
+        const TPoint s = Control->ClientToScreen(P);
+        Input::Click(TInputButton::Left, POINT{s.x, s.y});
+        ProcessPendingMessages();
+    }
+
+    static void ClickButton(TToolButton* B) { ClickAt(B, TPoint{B->GetWidth() / 2, B->GetHeight() / 2}); }
+
+    // Clicks the value of the row named Name.
+    static void ClickRow(TcxVerticalGrid* G, const String& Name)
+    {
+        TcxCustomRow* row = nullptr;
+        for (int i = 0; i < G->GetRows()->Count(); ++i)
+            if (G->GetRows()->Items(i)->GetName() == Name) row = G->GetRows()->Items(i);
+        ASSERT_NE(row, nullptr) << Name;
+        const TRect r = G->GetVgViewInfo()->FindRowViewInfo(row)->ValuesRect;
+        ClickAt(G, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+
+    // Types Text over the value of the row named Name and stores it.
+    static void TypeRow(TcxVerticalGrid* G, const String& Name, const String& Text)
+    {
+        ClickRow(G, Name);
+        Input::KeyDown(VK_CONTROL);
+        Key('A');
+        Input::KeyUp(VK_CONTROL);
+        Type(Text);
+        Key(VK_RETURN);
+    }
+
+    // The caption and value of every row, categories by caption alone; Date
+    // names the rows whose values are dates.
+    static String RowsText(TcxVerticalGrid* G, const std::vector<String>& Dates)
+    {
+        String rows;
+        for (int i = 0; i < G->GetRows()->Count(); ++i) {
+            TcxCustomRow* r = G->GetRows()->Items(i);
+            if (auto* e = dynamic_cast<TcxEditorRow*>(r)) {
+                const Variant v = e->GetProperties()->GetValue();
+                const bool date = std::find(Dates.begin(), Dates.end(), e->GetName()) != Dates.end();
+                rows += e->GetProperties()->GetCaption() + "=" +
+                        (date ? FormatDateTime("yyyy-mm-dd", v.AsDateTime()) : VarToStr(v)) + "|";
+            } else {
+                rows += static_cast<TcxCategoryRow*>(r)->GetProperties()->GetCaption() + "|";
+            }
+        }
+        return rows;
+    }
+
+    // A column of a grid as its cells show, each text followed by a blank.
+    static String ColumnText(TcxGridDBTableView* V, const char* Field)
+    {
+        String all;
+        int item = 0;
+        while (V->GetColumn(item)->GetDataBinding()->GetFieldName() != Field) ++item;
+        for (int r = 0; r < V->GetDataController()->GetRecordCount(); ++r)
+            all += V->GetDataController()->GetDisplayText(r, item) + " ";
+        return all;
+    }
+
+    // The columns' captions, each followed by '|'.
+    static String Captions(TcxGridDBTableView* V)
+    {
+        String all;
+        for (int i = 0; i < V->GetColumnCount(); ++i) all += V->GetColumn(i)->GetCaption() + "|";
+        return all;
+    }
+
+};
+
+}  // namespace boretest

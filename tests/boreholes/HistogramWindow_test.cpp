@@ -1,0 +1,151 @@
+// The borehole window as a person uses it: opened through the main
+// window's commands, its header rows and detail grids typed, its tool bar
+// clicked, read back by the sqlite3 shell.
+#include "boreholes/UnitHistogramData.h"
+
+#include "tests/boreholes/BoreholeProject.h"
+#include "tests/boreholes/EditWindowInput.h"
+#include "ui/editors/text/cxNavigator.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/pages/cxPC.h"
+
+namespace {
+
+class BoreholeWindowTest : public boretest::ProjectTest, protected boretest::EditWindowInput {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        onForm = [this](const TModalLoopInfo& info) {
+            auto* w = dynamic_cast<TfrmHistogramData*>(TWinControl::FindControl(info.Window));
+            if (!w) return int(mrCancel);
+            ++shown;
+            window = w;
+            // The window takes the focus, and with it opens its tables.
+            ProcessPendingMessages();
+            if (drive) drive(*w);
+            window = nullptr;
+            return int(mrCancel);
+        };
+    }
+    void TypeRow(const String& Name, const String& Text) { EditWindowInput::TypeRow(window->cxVerticalGrid1, Name, Text); }
+    // Rows typed into a detail grid: the first through its new-item row,
+    // the others through Insert (Up does not reach the new-item row again
+    // after a post). One text per column, empty for a column left as it is.
+    void TypeRows(int Page, TcxGridDBTableView* View, const std::vector<std::vector<String>>& Rows)
+    {
+        window->cxPageControl1->SetActivePageIndex(Page);
+        ProcessPendingMessages();
+        TcxGrid* grid = static_cast<TcxGrid*>(View->GetControl());
+        ClickAt(grid, TPoint{40, grid->GetHeight() / 2});
+        for (size_t r = 0; r < Rows.size(); ++r) {
+            Key(r == 0 ? VK_UP : VK_INSERT);
+            for (size_t c = 0; c < Rows[r].size(); ++c) {
+                if (Rows[r][c].empty()) continue;
+                View->GetVisibleColumn(static_cast<int>(c))->SetFocused(true);
+                Type(Rows[r][c]);
+                Key(VK_RETURN);
+            }
+            // Leaving the row stores the record.
+            Key(VK_DOWN);
+        }
+    }
+
+    TfrmHistogramData* window = nullptr;
+    std::function<void(TfrmHistogramData&)> drive;
+    int shown = 0;
+};
+
+TEST_F(BoreholeWindowTest, TheWindowsControls)
+{
+    drive = [&](TfrmHistogramData& w) {
+        EXPECT_EQ(w.GetCaption(), "编辑钻孔数据");
+        EXPECT_EQ(w.GetWidth(), 822);
+        EXPECT_EQ(w.GetHeight(), 520);
+        String bar;
+        for (TToolButton* b : {w.tbutPlot, w.tbutClear, w.tbutSave, w.tbutCancel, w.tbutShowRQD}) bar += b->Hint + "|";
+        EXPECT_EQ(bar, "开始生成CAD制图脚本|清除所有钻孔附加数据|保存数据|放弃修改并退出|显示RQD数值|");
+        EXPECT_FALSE(w.tbutSave->GetEnabled());
+        EXPECT_TRUE(w.tbutShowRQD->GetDown());
+        String pages;
+        for (int i = 0; i < w.cxPageControl1->GetPageCount(); ++i) pages += w.cxPageControl1->GetPage(i)->GetCaption() + "|";
+        EXPECT_EQ(pages, "基本资料|分层信息|岩芯采取率|标贯试验|取样数据|水文试验|");
+        // A new borehole: today's dates, the window's defaults.
+        EXPECT_EQ(RowsText(w.cxVerticalGrid1, {"gridBeginDate", "gridFinishDate", "gridObservationDate"}),
+                  "必填信息|钻孔编号=|孔口高程=300|钻孔结构=|钻孔深度=0|绘图比例=1:100|"
+                  "选填信息|图纸编号=|开孔日期=2023-03-15|终孔日期=2023-03-15|钻孔位置=|钻孔坐标=X = ? , Y = ?|"
+                  "钻头类型=硬质合金钻头|钻孔角度=垂直地面|地下水位=|观测日期=2023-03-15|有无基岩=True|基岩埋深=0|"
+                  "强风化带下限=0|中（弱）风化带下限=0|弱（微）风化带下限=0|");
+        EXPECT_EQ(Captions(w.cxGridBedInfoView), "地层代号|层底深度|岩土名称|工程地质说明|");
+        EXPECT_FALSE(w.cxGridBedInfoView->GetColumn(3)->GetVisible());
+        EXPECT_EQ(Captions(w.cxGridRQDView), "回次深度|岩芯长度|RQD岩芯长|");
+        EXPECT_EQ(Captions(w.cxGridSPTView), "试验深度|锤击数|");
+        EXPECT_EQ(Captions(w.cxGridSampleView), "取样深度|取样类型|");
+        EXPECT_EQ(Captions(w.cxGridHydrologyView), "试段顶界|试段底界|成果值|试验类型|");
+        for (TcxGridDBTableView* v : {w.cxGridBedInfoView, w.cxGridRQDView, w.cxGridSPTView, w.cxGridSampleView,
+                                      w.cxGridHydrologyView}) {
+            EXPECT_EQ(v->GetOptionsView()->GetNewItemRowInfoText(), "点击这里添加新数据");
+            TcxNavigatorControlButtons* b = v->GetNavigatorButtons();
+            EXPECT_EQ(b->GetButton(NBDI_INSERT)->GetHint(), "增加新的分层数据");
+            EXPECT_EQ(b->GetButton(NBDI_CANCEL)->GetHint(), "取消所做的修改");
+        }
+        // The RQD column shows while its button is down.
+        ClickButton(w.tbutShowRQD);
+        EXPECT_FALSE(w.cxGridRQDView->GetColumn(2)->GetVisible());
+        // Apart in time, so that the second press is no double click.
+        AdvanceClock(1000);
+        ClickButton(w.tbutShowRQD);
+        EXPECT_TRUE(w.cxGridRQDView->GetColumn(2)->GetVisible());
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
+{
+    drive = [&](TfrmHistogramData& w) {
+        TypeRow("gridZKNumber", "ZK7");
+        EXPECT_TRUE(w.tbutSave->GetEnabled());
+        TypeRow("gridStructure", "110 6");
+        TypeRow("gridDepth", "6");
+        TypeRow("gridGroundwater", "2.5");
+        // Strata through the new-item row: the bottom typed, the name typed
+        // as the list has it; each new stratum's code is mlQ4.
+        TypeRows(1, w.cxGridBedInfoView, {{"", "6", "砂岩"}});
+        TypeRows(2, w.cxGridRQDView, {{"6", "2.8", "2.1"}});
+        TypeRows(3, w.cxGridSPTView, {{"3", "12"}});
+        TypeRows(4, w.cxGridSampleView, {{"4.5", "岩样"}});
+        TypeRows(5, w.cxGridHydrologyView, {{"4", "6", "0.05", "压水试验"}});
+        ClickButton(w.tbutSave);
+        EXPECT_FALSE(w.tbutSave->GetEnabled());
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    const String saved = "ZK7|6.0|110 6|2.5\n"
+                         "ZK7|mlQ4|6.0|砂岩|6.0\n"
+                         "ZK7|6.0|2.8|2.1\n"
+                         "ZK7|3.0|12\n"
+                         "ZK7|4.5|岩样\n"
+                         "ZK7|4.0|6.0|0.05|压水试验\n";
+    const char* const rows =
+        "select ZKNumber,Depth,Structure,Groundwater from Histogram order by ZKNumber;"
+        "select ZKNumber,DHinfo,FCdepth,FCName,DepthSpace from dbBedInfo order by rowid;"
+        "select * from dbRQD order by rowid; select * from dbSPT order by rowid;"
+        "select * from dbSample order by rowid; select * from dbHydrology order by rowid;";
+    EXPECT_EQ(ShellRows(rows), saved);
+
+    // Reopened through the view's command: its rows shown; renamed and
+    // closed with Yes to the question, it is saved as a second borehole.
+    answers = {IDYES};
+    drive = [&](TfrmHistogramData& w) {
+        EXPECT_EQ(ColumnText(w.cxGridRQDView, "Depth"), "6.00 ");
+        TypeRow("gridZKNumber", "ZK8");
+    };
+    frmMain->mnuHistogramEditClick(nullptr);
+    EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+    EXPECT_EQ(ShellRows("select ZKNumber from Histogram order by ZKNumber; select count(*) from dbBedInfo"),
+              "ZK7\nZK8\n2\n");
+}
+
+}  // namespace
