@@ -5,14 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ProgramBlock.h"
 #include "app/ProgramStart.h"
-#include "app/ProgramWindows.h"
-#include "app/Shared.h"
-#include "app/UnitMain.h"
-#include "boreholes/UnitTJDT.h"
 #include "platform/cadhost/RemoteCadHost.h"
 #include "platform/classes/Registry.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/controls/Forms.h"
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/excel/ExcelApplication.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,22 +47,7 @@ int Run()
 {
     RegisterStandIns();
     StartProgramLibrary();
-    Application->Title = "洛凡[Lorvane]  - 2011";
-
-    Application->CreateForm(frmMain);
-    frmMain->BuildWindow();
-    MakeCorrectionTables(Application, ProgramFolder());
-
-    // The splash shows while the rest is made; no messages run meanwhile,
-    // so it is painted here and now.
-    auto* splash = new TfrmSPLASH(Application);
-    splash->labInfo->SetCaption("初始化程序...");
-    splash->Show();
-    splash->Repaint();
-    auto dialogs = std::make_unique<TWindowDialogs>(Application);
-    SetProgramDialogs(dialogs.get());
-    splash->Hide();
-    delete splash;
+    auto dialogs = MakeProgramWindows();
 
     // A start-up that found the program folder unusable has said so and
     // asked to end: the loop is not entered and the program fails.

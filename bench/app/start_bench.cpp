@@ -1,0 +1,151 @@
+// The program's start as a person waits for it: the libraries started, the
+// main window with its menus, navigation bar and section view made, the
+// correction-table windows, the splash painted, the dialogs made, the window
+// shown, a project opened through the project command and everything
+// painted; against the same process making an empty form, showing it and
+// painting it. Both run headless on the same window system; the display's
+// own round trips are not in either.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ProgramBlock.h"
+#include "app/ProgramStart.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "bench/support/RatioReporter.h"
+#include "platform/classes/Registry.h"
+#include "platform/controls/Forms.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Text.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+// The real windows, the project chooser answering with the bench's project.
+class TBenchDialogs : public TWindowDialogs {
+public:
+    using TWindowDialogs::TWindowDialogs;
+    String Project;
+    int SelectWork(TfrmMain&, String& Folder) override
+    {
+        Folder = Project;
+        return mrOk;
+    }
+};
+
+// A user's data folder and registry of the bench's own, with one project made
+// by the program's own rules (the template copied into its folder).
+struct TBenchUser {
+    std::string Root;
+    TBenchUser()
+    {
+        Root = std::filesystem::temp_directory_path() / ("lorvane-start-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Root);
+        setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
+        setenv("LORVANE_REGISTRY_DIR", (Root + "/registry").c_str(), 1);
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CLASSES_ROOT);
+        reg.CreateKey("DAO.DBEngine.36");
+        RegisterDaoEngine();
+        LoadFontConfiguration();
+        ForceDirectories(ProjectsFolder() + "基准工程");
+        CopyFile(ProgramFolder() + "data.mdb", ProjectsFolder() + "基准工程/LorvaneData.mdb", false);
+    }
+    ~TBenchUser()
+    {
+        UnregisterDaoEngine();
+        std::filesystem::remove_all(Root);
+    }
+};
+
+TBenchUser& User()
+{
+    static TBenchUser user;
+    return user;
+}
+
+std::unique_ptr<TWindowDialogs> Dialogs;
+
+// The program block's start, up to the main window painted with the project open.
+void StartProgram()
+{
+    StartProgramLibrary();
+    Dialogs = MakeProgramWindows([](TComponent* Owner) {
+        auto made = std::make_unique<TBenchDialogs>(Owner);
+        made->Project = ProjectsFolder() + "基准工程";
+        return std::unique_ptr<TWindowDialogs>(std::move(made));
+    });
+    frmMain->Show();
+    frmMain->mnuChangeDirClick(frmMain);
+    ProcessPendingMessages();
+    if (frmMain->mnuChangeDir.Tag != 1) std::abort();   // the project did not open
+}
+
+void StopProgram()
+{
+    SetProgramDialogs(nullptr);
+    Application->DestroyComponents();
+    StopProgramLibrary();
+    Dialogs.reset();
+    ResetSharedGlobals();
+    ResetWindowSystem();
+}
+
+void BM_ProgramStart(benchmark::State& State)
+{
+    User();
+    for (auto _ : State) {
+        StartProgram();
+        State.PauseTiming();
+        StopProgram();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The baseline: an empty form made, shown and painted, in the same process
+// with the same libraries started.
+void BM_EmptyForm(benchmark::State& State)
+{
+    User();
+    StartProgramLibrary();
+    for (auto _ : State) {
+        auto* form = new TForm(Application);
+        form->SetBounds(0, 0, 1024, 768);
+        form->Show();
+        ProcessPendingMessages();
+        State.PauseTiming();
+        delete form;
+        ProcessPendingMessages();
+        State.ResumeTiming();
+    }
+    StopProgramLibrary();
+    ResetWindowSystem();
+}
+BENCHMARK(BM_EmptyForm)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    const double start = Times["BM_ProgramStart/iterations:5"], empty = Times["BM_EmptyForm/iterations:50"];
+    if (start <= 0 || empty <= 0) return;
+    std::printf("\nstart to the main window painted with a project open: %.1f ms\n", start);
+    std::printf("an empty form made and painted:                       %.2f ms\n", empty);
+    std::printf("ratio: %.1fx (a person's goal: the start under 1000 ms)\n", start / empty);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
+    return 0;
+}
