@@ -4,8 +4,11 @@
 #include "app/HandKeyInputWindow.h"
 #include "platform/controls/ComCtrls.h"
 #include "tests/app/WindowsFixture.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "ui/extra/oldedit/dxDBEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridTableController.h"
 
 namespace apptest {
 namespace {
@@ -54,10 +57,8 @@ TEST_F(HandKeyInputWindow, ARowTypedIntoTheNewItemRowIsImported)
     Enter([&](TfrmHandKeyInput& w) {
         EXPECT_EQ(w.GetCaption(), "输入断面数据（平距高程模式）");
         EXPECT_TRUE(w.cxGrid1DBTableView1->GetOptionsView()->GetNewItemRow());
-        // Each row goes into the new-item row (above the first one) and is
-        // posted by Enter past its last cell, which moves on to the row made.
-        // A row goes into the new-item row and is posted by Enter past its
-        // last cell.
+        // A row goes into the new-item row (above the first one) and is
+        // posted by Enter past its last cell.
         Input::KeyPress(VK_UP);
         TypeRow("0", "100");
         Then([&] {
@@ -108,5 +109,67 @@ TEST_F(HandKeyInputWindow, TheToolBarSavesClearsAndOpensTheRows)
     EXPECT_EQ(Rows("SELECT ID FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1", "2"}));
 }
 
+// Rows typed one after another through the new-item row: each post leaves
+// the new-item row focused with its editor open and empty; moving down shows
+// the row's own value in the open editor, Up from the top row returns to the
+// new-item row, and Insert typed ahead on a data row starts a new row that
+// keeps every character. The rows, in the order typed, import sorted.
+TEST_F(HandKeyInputWindow, SeveralRowsTypedThroughTheNewItemRowAreImportedSorted)
+{
+    answers = {IDYES};
+    Enter([&](TfrmHandKeyInput& w) {
+        TcxGridDBTableView* view = w.cxGrid1DBTableView1;
+        TcxGridEditingController* editing = view->GetTableController()->GetEditingController();
+        // Where the focus is: -1 for the new-item row, else the data row;
+        // and the text of the open editor.
+        auto focus = [view] {
+            TcxCustomDataController* data = view->GetDataController();
+            return data->IsNewItemRowFocused() ? -1 : data->GetFocusedRowIndex();
+        };
+        auto editorText = [editing] {
+            return editing->IsEditing() ? static_cast<TcxCustomTextEdit*>(editing->GetEdit())->GetText() : String("(none)");
+        };
+        Input::KeyPress(VK_UP);
+        TypeRow("0", "100");
+        Then([=] {
+            EXPECT_EQ(focus(), -1);
+            EXPECT_EQ(editorText(), "");
+            TypeRow("25", "99");
+        });
+        Then([=] {
+            EXPECT_EQ(focus(), -1);
+            Input::KeyPress(VK_DOWN);
+        });
+        Then([=] {
+            EXPECT_EQ(focus(), 0);
+            EXPECT_EQ(editorText(), "0");   // the row's chainage, not the new-item row's empty text
+            Input::KeyPress(VK_UP);
+        });
+        Then([=] {
+            EXPECT_EQ(focus(), -1);
+            EXPECT_EQ(editorText(), "");
+            Input::KeyPress(VK_DOWN);
+            Input::KeyPress(VK_DOWN);
+        });
+        Then([=, this, &w] {
+            EXPECT_EQ(focus(), 1);
+            EXPECT_EQ(editorText(), "25");
+            Input::KeyPress(VK_INSERT);
+            TypeRow("10", "102");
+            Then([=, &w] {
+                EXPECT_EQ(focus(), -1);
+                EXPECT_EQ(w.cxGrid1DBTableView1->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(0),
+                          "记录:3");
+                ClickTool(w.tbutCLose);
+            });
+        });
+    });
+    EXPECT_EQ(Rows("SELECT ID, Dist, H, SectionAngle, PointType FROM HandKeyInput ORDER BY ID"),
+              (std::vector<String>{"1|0|100|0|数据输入点", "2|25|99|0|数据输入点", "3|10|102|0|数据输入点"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "已输入有测量断面数据，现在就导入吗");
+    EXPECT_EQ(Rows("SELECT Dist, Space, H, PointType FROM GetPoint ORDER BY Dist"),
+              (std::vector<String>{"0|0|100|起点", "10|10|102|数据输入点", "25|15|99|终点"}));
+}
 }  // namespace
 }  // namespace apptest

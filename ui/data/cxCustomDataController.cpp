@@ -585,7 +585,11 @@ bool TcxCustomDataController::IsNewItemRowFocused() const
 
 void TcxCustomDataController::SetNewItemRowFocused(bool AValue)
 {
-    if (FNewItemRowFocused != AValue) {
+    // A data row focused meanwhile (a dataset following the record it just
+    // posted) leaves the mark set: focusing the new-item row must still
+    // unfocus that row.
+    const bool markedButLeft = AValue && FNewItemRowFocused && GetFocusedRowIndex() != -1;
+    if (FNewItemRowFocused != AValue || markedButLeft) {
         BeginUpdate();
         auto done = guard::on_exit([&] { EndUpdate(); });
         if (AValue)

@@ -308,8 +308,15 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
     if (cycled && AGoToNextRecordOnCycle) {
         TcxCustomGridRecord* record = GetFocusedRecord();
         if (record && record->IsNewItemRecord()) {
-            // The new-item row keeps the focus for the next record typed.
+            // The new-item row keeps the focus for the next record typed. A
+            // dataset-bound controller follows its dataset to the record just
+            // posted, which takes the focus from the new-item row (and the
+            // post may make the view's records anew): it is given back.
             GetDataController()->Post();
+            TcxCustomGridTableViewData* viewData = GetTableView()->GetTableViewData();
+            if (TcxCustomGridRecord* newItem = viewData ? viewData->GetNewItemRecord() : nullptr;
+                newItem && !newItem->GetFocused())
+                newItem->SetFocused(true);
         } else {
             if (!FocusNextRecord(GetFocusedRecordIndex(), AGoForward, false, false, false)) return false;
             TcxCustomGridRecord* next = GetFocusedRecord();

@@ -387,6 +387,11 @@ void TcxCustomGridTableView::DataLayoutChanged()
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex,
                                                   bool ANewItemRecordFocusingChanged)
 {
+    // An editor that stays open while the focus moves on (always shown, and
+    // nothing asks for it to be made anew) shows the new record's value, not
+    // the one it was opened with.
+    TcxGridEditingController* editing = GetTableController()->GetEditingController();
+    if (editing->IsEditing() && !editing->NeedsHideOnRecordChange()) editing->InitEditValue();
     GetTableController()->FocusedRecordChanged(APrevRecordIndex, ARecordIndex);
     AddViewChange(new TcxGridFocusedRecordChange(this, APrevRecordIndex, ARecordIndex, ANewItemRecordFocusingChanged));
 }
