@@ -71,11 +71,11 @@ TEST_F(SectionManagerWindow, ListsTheSectionsNewestFirstReadOnlyWithTheirFooter)
         EXPECT_TRUE(view->GetOptionsSelection()->GetMultiSelect());
         EXPECT_TRUE(w.butOpen->GetEnabled());
         EXPECT_TRUE(w.butDelete->GetEnabled());
-        // Typing changes nothing; Exit closes.
+        // Typing changes nothing; Esc in the grid is Exit.
         CtrlHome();
         Input::Type("9");
         Input::KeyPress(VK_RETURN);
-        AltKey('E');
+        Input::KeyPress(VK_ESCAPE);
     });
     EXPECT_TRUE(seen);
     EXPECT_EQ(Rows("SELECT ID, SectionName FROM SectionLine ORDER BY ID"), (std::vector<String>{"1|甲", "2|乙"}));
