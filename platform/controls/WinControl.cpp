@@ -1001,8 +1001,10 @@ void TWinControl::WMSysKeyDown(TMessage& Message)
 
 void TWinControl::WMSysChar(TMessage& Message)
 {
-    // Alt with a letter presses the control whose accelerator it is; when
-    // none is, the window system opens the menu bar with it.
+    // The focused control takes its own Alt with a letter first (a grid's
+    // detail tabs); else it presses the control whose accelerator it is;
+    // when none is, the window system opens the menu bar with it.
+    if (Perform(CN_SYSCHAR, Message.WParam, Message.LParam) != 0) return;
     TCustomForm* form = GetParentForm();
     if (form && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) return;
     DefaultHandler(Message);

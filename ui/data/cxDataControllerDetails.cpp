@@ -441,6 +441,10 @@ void TcxCustomDataController::FreeDetailLinkObject(int ARecordIndex, int ARelati
         info->DetailLink = nullptr;
         delete link;
         freed = true;
+        // The view going with the link may have asked for the record's
+        // details meanwhile, and a record with nothing left loses its object.
+        object = FRelations->FindDetailObject(ARecordIndex);
+        if (!object) break;
     }
     if (freed) AddChange(cfDetails);
 }

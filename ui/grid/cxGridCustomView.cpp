@@ -212,7 +212,9 @@ TcxCustomGridView::~TcxCustomGridView()
     if (FPatternGridView) FPatternGridView->RemoveClone(this);
     for (TcxCustomGridView* clone : FClones) clone->FPatternGridView = nullptr;
     FClones.clear();
-    if (FLevel) FLevel->SetGridView(nullptr);
+    // A clone names its pattern's level but is not that level's view: going,
+    // it must leave the pattern where it is.
+    if (FLevel && FLevel->GetGridView() == this) FLevel->SetGridView(nullptr);
     DestroyHandlers();
     DestroyOptions();
     for (TcxGridListenerLink* link : FListenerLinks) link->GridView = nullptr;

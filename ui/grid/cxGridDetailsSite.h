@@ -23,7 +23,9 @@ class TcxGridDetailsSiteTabHitTest : public TcxCustomGridHitTest {
 public:
     int GetHitTestCode() const override { return 50; }
     TcxGridLevel* Level = nullptr;
+    // The grid for its top tabs, the master row for a row's tabs.
     TcxCustomGrid* Owner = nullptr;
+    TcxCustomGridRecord* MasterRow = nullptr;
 };
 
 // ---- tabs ----------------------------------------------------------------------------

@@ -250,6 +250,12 @@ void TcxGridLevel::DestroyDataRelation(TcxGridLevel* AChild)
 void TcxGridLevel::SetDataRelation(bool AValue, bool AAsDetail)
 {
     if (!FGridView) return;
+    // The master's rows are laid out once the relations are whole again: the
+    // details freed meanwhile must not make them read half-changed details.
+    if (FGrid) FGrid->BeginUpdate();
+    auto done = guard::on_exit([this] {
+        if (FGrid) FGrid->EndUpdate();
+    });
     if (AValue) FGridView->GetDataController()->SetMasterRelation(FDataRelation, AAsDetail);
     else FGridView->GetDataController()->SetMasterRelation(nullptr, true);
 }

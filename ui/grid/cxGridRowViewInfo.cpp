@@ -266,16 +266,6 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePaint
     return std::make_unique<TcxGridNewItemRowPainter>(ACanvas, this);
 }
 
-// ---- master rows -----------------------------------------------------------------------
-
-int TcxGridMasterDataRowViewInfo::GetCellsLeft() { return TcxGridDataRowViewInfo::GetCellsLeft() + GetGridTableViewInfo()->LevelIndent; }
-int TcxGridMasterDataRowViewInfo::GetCellsWidth() { return TcxGridDataRowViewInfo::GetCellsWidth() - GetGridTableViewInfo()->LevelIndent; }
-
-void TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds(TRect& R)
-{
-    R = TRect{GetContentLeft(), Bounds.top, GetCellsLeft(), Bounds.top + GetOwnHeight()};
-}
-
 // ---- group rows ------------------------------------------------------------------------
 
 TcxGridGroupRowViewInfo* TcxGridGroupCellViewInfo::GetRowViewInfo() const { return static_cast<TcxGridGroupRowViewInfo*>(RecordViewInfo); }

@@ -114,13 +114,59 @@ public:
     int HeightCache = 0;
 };
 
+class TcxGridDetailsAreaViewInfo;
+class TcxGridDetailsSiteViewInfo;
+class TcxGridExpandButtonCellViewInfo;
+class TcxGridMasterDataRow;
+
+// A data row whose details (a site with the active detail view and, when
+// the level asks, its tabs) open below its cells, beside the column of its
+// expand button (cxGridMasterRowViewInfo.cpp).
 class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
     LORVANE_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
 public:
-    using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+    explicit TcxGridMasterDataRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
+    ~TcxGridMasterDataRowViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    // The room the rows leave below a row of ARowHeight.
+    virtual int CalculateDetailsSiteMaxHeight(int ARowHeight);
+    // Only the focused master row's tabs take their accelerator keys.
+    virtual bool SupportsTabAccelerators();
+
+    // ---- the row's operations ----
+    int CalculateHeight() override;
+    int GetHeight() override;
+    int GetOwnHeight() override;
     int GetCellsLeft() override;
     int GetCellsWidth() override;
+    int GetMeasureHeight() override;
     void GetExpandButtonAreaBounds(TRect& R) override;
+    void Calculate(int ALeftBound, int ATopBound) override;
+    using TcxGridDataRowViewInfo::Calculate;
+    void DoOffset(int DX, int DY) override;
+    TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+    void VisibilityChanged(bool AVisible) override;
+    bool ProcessDialogChar(char32_t AChar) override;
+    bool IsDetailVisible(TcxCustomGridView* ADetail) override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+
+    TcxGridMasterDataRow* GetMasterRow() const;
+    bool IsDetailsSiteVisible();
+    // DetailsSiteMaxHeight for the row's top, once per layout of the row.
+    void CheckDetailsSiteMaxHeight();
+
+    std::unique_ptr<TcxGridDetailsAreaViewInfo> DetailsAreaViewInfo;
+    std::unique_ptr<TcxGridDetailsSiteViewInfo> DetailsSiteViewInfo;
+    std::unique_ptr<TcxGridExpandButtonCellViewInfo> ExpandButtonCellViewInfo;
+    int DetailsSiteMaxHeight = 0;
+
+private:
+    void CalculateDetails();
+    // The top the row is being laid out at; unknown while it is only measured.
+    int FCalculatingTop = 0;
+    bool FCalculatingTopKnown = false;
+    bool FDetailsSiteMaxHeightKnown = false;
 };
 
 // The caption cell of a group row.

@@ -494,3 +494,12 @@ void TcxGridColumnsCustomizationPopup::SetItemChecked(TObject* AItem, bool AChec
     TcxCustomGridItemsCustomizationPopup::SetItemChecked(AItem, AChecked);
     GetGridView()->DoColumnPosChanged(static_cast<TcxGridColumn*>(AItem));
 }
+
+// ---- a drag resting on a master row's detail tab ---------------------------------------
+
+bool TcxGridDragOpenInfoMasterDataRowTab::Matches(TcxCustomGridDragOpenInfo* AInfo)
+{
+    return TcxGridDragOpenInfoTab::Matches(AInfo) && static_cast<TcxGridDragOpenInfoMasterDataRowTab*>(AInfo)->GridRow == GridRow;
+}
+
+void TcxGridDragOpenInfoMasterDataRowTab::Perform() { GridRow->SetActiveDetailIndex(TabLevel->GetIndex()); }

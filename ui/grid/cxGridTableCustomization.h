@@ -6,6 +6,7 @@
 // row height. Also the table view's customization form and its list of
 // hidden columns, and the check list of the columns to show.
 
+#include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridCustomizationForm.h"
 #include "ui/grid/cxGridPopups.h"
 
@@ -16,6 +17,24 @@ class TcxGridColumnHeaderViewInfo;
 class TcxGridTableController;
 class TcxGridTableView;
 class TcxGridTableViewInfo;
+
+// ---- a drag resting on a master row's detail tab ---------------------------------------
+
+class TcxGridMasterDataRow;
+
+// Switches the master row's details to the tab's level once the drag has
+// rested there; the wait goes on only over the same tab of the same row.
+class TcxGridDragOpenInfoMasterDataRowTab : public TcxGridDragOpenInfoTab {
+    LORVANE_CLASS(TcxGridDragOpenInfoMasterDataRowTab, TcxGridDragOpenInfoTab)
+public:
+    TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel, TcxGridMasterDataRow* ARow)
+        : TcxGridDragOpenInfoTab(ALevel), GridRow(ARow)
+    {
+    }
+    bool Matches(TcxCustomGridDragOpenInfo* AInfo) override;
+    void Perform() override;
+    TcxGridMasterDataRow* GridRow;
+};
 
 // ---- moving a column -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "ui/grid/cxGridDataBinding.h"
 #include "platform/win/Gdi.h"
 #include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridMasterRowViewInfo.h"
 #include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTableController.h"
@@ -409,6 +410,51 @@ void TcxGridNewItemRowPainter::DrawInfoSeparator()
     TcxLookAndFeelPainterClass painter = row->GetLookAndFeelPainter();
     painter->DrawHeader(GetCanvas(), R, R, TcxAdjacentSides{}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop, false, false,
                         String(), nullptr, painter->DefaultHeaderTextColor(), options->GetNewItemRowSeparatorColorValue());
+}
+
+TcxGridMasterDataRowViewInfo* TcxGridMasterDataRowPainter::GetMasterRow() const
+{
+    return static_cast<TcxGridMasterDataRowViewInfo*>(GetViewInfo());
+}
+
+bool TcxGridMasterDataRowPainter::NeedsPainting()
+{
+    TcxGridMasterDataRowViewInfo* row = GetMasterRow();
+    return TcxGridDataRowPainter::NeedsPainting() ||
+           (row->IsDetailsSiteVisible() && GetCanvas()->RectVisible(row->DetailsAreaViewInfo->Bounds));
+}
+
+void TcxGridMasterDataRowPainter::DoPaint()
+{
+    if (GetMasterRow()->IsDetailsSiteVisible()) {
+        DrawDetailsSite();
+        DrawDetailsArea();
+    }
+    TcxGridDataRowPainter::DoPaint();
+}
+
+void TcxGridMasterDataRowPainter::DrawCells()
+{
+    TcxGridDataRowPainter::DrawCells();
+    DrawExpandButtonCell();
+}
+
+void TcxGridMasterDataRowPainter::DrawDetailsSite() { GetMasterRow()->DetailsSiteViewInfo->Paint(GetCanvas()); }
+void TcxGridMasterDataRowPainter::DrawDetailsArea() { GetMasterRow()->DetailsAreaViewInfo->Paint(GetCanvas()); }
+void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { GetMasterRow()->ExpandButtonCellViewInfo->Paint(GetCanvas()); }
+
+void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ABorder)
+{
+    TcxGridCellsAreaPainter::DrawBorder(ABorder);
+    if (ABorder != bRight || GetViewInfo()->HasBackgroundBitmap()) return;
+    // Beside the row's own band the right line gives way to the background.
+    auto* cell = static_cast<TcxGridExpandButtonCellViewInfo*>(GetViewInfo());
+    TRect line;
+    cell->GetBorderBounds(bRight, line);
+    const TRect R{line.left, cell->Bounds.top, line.right, line.top};
+    if (R.bottom <= R.top) return;
+    GetCanvas()->SetBrushColor(cell->Params.Color);
+    GetCanvas()->FillRect(R);
 }
 
 void TcxGridGroupRowPainter::DoPaint()

@@ -201,6 +201,30 @@ public:
     virtual void DrawInfoSeparator();
 };
 
+class TcxGridMasterDataRowViewInfo;
+
+// A master row: its details site and the area holding it, then the row as a
+// data row, whose cells end with the expand button's column.
+class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
+    LORVANE_CLASS(TcxGridMasterDataRowPainter, TcxGridDataRowPainter)
+public:
+    using TcxGridDataRowPainter::TcxGridDataRowPainter;
+    bool NeedsPainting() override;
+    void DoPaint() override;
+    void DrawCells() override;
+    virtual void DrawDetailsSite();
+    virtual void DrawDetailsArea();
+    virtual void DrawExpandButtonCell();
+    TcxGridMasterDataRowViewInfo* GetMasterRow() const;
+};
+
+class TcxGridExpandButtonCellPainter : public TcxGridCellsAreaPainter {
+    LORVANE_CLASS(TcxGridExpandButtonCellPainter, TcxGridCellsAreaPainter)
+public:
+    using TcxGridCellsAreaPainter::TcxGridCellsAreaPainter;
+    void DrawBorder(TcxBorder ABorder) override;
+};
+
 class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
     LORVANE_CLASS(TcxGridGroupRowPainter, TcxCustomGridRowPainter)
 public:

@@ -678,6 +678,65 @@ void TcxCustomGridTableView::CopyToClipboard(bool ACopyAll)
 
 // ---- layout ----------------------------------------------------------------------------
 
+void TcxCustomGridTableView::DoAssign(TcxCustomGridView* Source)
+{
+    if (auto* source = dynamic_cast<TcxCustomGridTableView*>(Source)) {
+        BeginUpdate();
+        auto updated = guard::on_exit([this] { EndUpdate(); });
+        BeginItemsRestoring();
+        auto restored = guard::on_exit([this] { EndItemsRestoring(); });
+        // An item made here first takes an ID nobody has, then the source's.
+        FNextID = std::max(FNextID, source->FNextID);
+        for (int i = 0; i < source->GetItemCount(); ++i) {
+            TcxCustomGridTableItem* from = source->GetItem(i);
+            TcxCustomGridTableItem* item = FindItemByID(from->GetID());
+            if (!item) {
+                item = CreateItem();
+                item->FID = from->GetID();
+            }
+            item->SetIndex(i);
+            item->Assign(from);
+        }
+        while (GetItemCount() > source->GetItemCount()) delete GetItem(GetItemCount() - 1);
+        FNextID = source->FNextID;
+        FFiltering->Assign(source->FFiltering.get());
+        FNavigatorButtons->Assign(source->FNavigatorButtons.get());
+        FOptionsCustomize->Assign(source->FOptionsCustomize.get());
+        OnCanFocusRecord = source->OnCanFocusRecord;
+        OnCanSelectRecord = source->OnCanSelectRecord;
+        OnCellClick = source->OnCellClick;
+        OnCellDblClick = source->OnCellDblClick;
+        OnCustomDrawCell = source->OnCustomDrawCell;
+        OnCustomDrawPartBackground = source->OnCustomDrawPartBackground;
+        OnFilterControlDialogShow = source->OnFilterControlDialogShow;
+        OnFilterCustomization = source->OnFilterCustomization;
+        OnFilterDialogShow = source->OnFilterDialogShow;
+        OnGetCellHeight = source->OnGetCellHeight;
+        OnGetDragDropText = source->OnGetDragDropText;
+        OnInitStoredObject = source->OnInitStoredObject;
+        OnTopRecordIndexChanged = source->OnTopRecordIndexChanged;
+        OnEditChanged = source->OnEditChanged;
+        OnEditing = source->OnEditing;
+        OnEditKeyDown = source->OnEditKeyDown;
+        OnEditKeyPress = source->OnEditKeyPress;
+        OnEditKeyUp = source->OnEditKeyUp;
+        OnEditValueChanged = source->OnEditValueChanged;
+        OnFocusedItemChanged = source->OnFocusedItemChanged;
+        OnFocusedRecordChanged = source->OnFocusedRecordChanged;
+        OnInitEdit = source->OnInitEdit;
+        OnSelectionChanged = source->OnSelectionChanged;
+    }
+    TcxCustomGridView::DoAssign(Source);
+}
+
+bool TcxCustomGridTableView::IsDetailVisible(TcxCustomGridView* ADetail)
+{
+    TcxCustomGridTableViewData* viewData = GetTableViewData();
+    if (!viewData) return false;
+    TcxCustomGridRecord* record = viewData->GetRecordByRecordIndex(ADetail->GetDataController()->GetMasterRecordIndex());
+    return record && record->GetViewInfo() && record->GetViewInfo()->IsDetailVisible(ADetail);
+}
+
 void TcxCustomGridTableView::ReleaseRecordViewInfos()
 {
     TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);

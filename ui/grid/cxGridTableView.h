@@ -155,6 +155,8 @@ public:
     void RestoreDefaults() override;
     // Not while a cell editor is open: Tab belongs to the editor then.
     bool GetTabStop() override;
+    // Whether the view info of the detail's master record shows it.
+    bool IsDetailVisible(TcxCustomGridView* ADetail) override;
 
     // ---- items ----
     int GetItemCount() const { return static_cast<int>(FItems.size()); }
@@ -234,6 +236,9 @@ public:
     TcxGridCustomTableViewEvent OnSelectionChanged;
 
 protected:
+    // The other view's items by ID (made or moved to its places, the rest
+    // freed), its filter, navigator buttons, customizing options and events.
+    void DoAssign(TcxCustomGridView* Source) override;
     void CreateHandlers() override;
     void DestroyHandlers() override;
     void CreateOptions() override;

@@ -9,6 +9,8 @@
 #include "ui/foundation/cxControl.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridRows.h"
+#include "ui/grid/cxGridDetailsSite.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableCustomization.h"
@@ -704,4 +706,12 @@ void TcxGridTableController::CheckCustomizationFormBounds(TRect& R)
     if (!viewInfo || !site || !viewInfo->GetHeaderViewInfo()) return;
     const TPoint bottom = site->ClientToScreen(TPoint{0, viewInfo->GetHeaderViewInfo()->Bounds.bottom});
     if (R.top < bottom.y) R = RectOffset(R, 0, bottom.y - R.top);
+}
+
+TcxCustomGridDragOpenInfo* TcxGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest)
+{
+    if (TcxCustomGridDragOpenInfo* info = TcxCustomGridTableController::GetDragOpenInfo(AHitTest)) return info;
+    auto* tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+    auto* row = tab ? dynamic_cast<TcxGridMasterDataRow*>(tab->MasterRow) : nullptr;
+    return row ? new TcxGridDragOpenInfoMasterDataRowTab(tab->Level, row) : nullptr;
 }

@@ -58,6 +58,8 @@ public:
     void ChangeFocusedRecord(TcxCustomGridRecord* ARecord) override;
     bool CanDragScroll(int ADirection) override;
     bool CanPostponeRecordSelection() override;
+    // Also a master row's detail tab a drag rests on.
+    TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) override;
     bool IsMultiSelectClick(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
     void DoMouseNormalSelection(TcxCustomGridHitTest* AHitTest) override;
     void DoMouseRangeSelection(bool AClearSelection, TObject* AData) override;

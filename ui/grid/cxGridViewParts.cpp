@@ -231,7 +231,11 @@ bool TcxCustomGridController::ProcessAccelerator(char32_t AChar)
 
 void TcxCustomGridController::WndProc(TMessage& Message)
 {
-    if (Message.Msg == CN_SYSCHAR && ProcessAccelerator(static_cast<char32_t>(Message.WParam))) Message.Msg = 0;
+    // Taken: the form neither presses another control nor opens its menu.
+    if (Message.Msg == CN_SYSCHAR && ProcessAccelerator(static_cast<char32_t>(Message.WParam))) {
+        Message.Msg = 0;
+        Message.Result = 1;
+    }
 }
 
 void TcxCustomGridController::ShowHint(const TRect& AHintArea, const TRect& ATextRect,

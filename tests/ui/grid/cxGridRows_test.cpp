@@ -167,7 +167,8 @@ TEST_F(GridMasterRowsTest, LeftAndRightNeverOpenAMasterRowButPlusAndStarDo)
     Master(0)->KeyDown(key, TShiftState{});
     EXPECT_EQ(key, 0);
     EXPECT_TRUE(Master(0)->GetExpanded());
-    EXPECT_FALSE(Master(0)->DetailGridViewExists(0)) << "a detail is made when first asked for";
+    EXPECT_TRUE(Master(0)->DetailGridViewExists(0)) << "the open row's details show it";
+    EXPECT_FALSE(Master(0)->DetailGridViewExists(1)) << "a detail is made when first asked for";
     ASSERT_NE(Master(0)->DetailGridViews(0), nullptr);
     EXPECT_TRUE(Master(0)->DetailGridViewExists(0));
     key = VK_SUBTRACT;
@@ -228,6 +229,22 @@ TEST_F(GridMasterRowsTest, AHiddenDetailIsNeverTheActiveOneAndOnlyARealChangeIsT
     EXPECT_EQ(Master(0)->GetActiveDetailIndex(), 0);
     EXPECT_EQ(tabs, (std::vector<TcxGridLevel*>{Detail1}));
     Grid->OnActiveTabChanged = nullptr;
+}
+
+TEST_F(GridMasterRowsTest, AFreedDetailLeavesItsPatternOnTheLevel)
+{
+    TcxCustomGridView* pattern = Detail1->GetGridView();
+    Master(0)->SetExpanded(true);
+    TcxCustomGridView* clone = Master(0)->DetailGridViews(0);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, pattern);
+    // Hiding another detail level drops every row's detail views (the open
+    // row's layout makes its own again).
+    Detail2->SetVisible(false);
+    EXPECT_EQ(Detail1->GetGridView(), pattern);
+    EXPECT_EQ(pattern->GetLevel(), Detail1);
+    Detail2->SetVisible(true);
+    EXPECT_NE(Master(0)->DetailGridViews(0), nullptr) << "the level still makes details";
 }
 
 TEST_F(GridMasterRowsTest, TheFocusEntersAnOpenDetailAtItsFirstOrLastRow)

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Timer.h"
+#include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridMasterRowViewInfo.h"
+#include "ui/grid/cxGridTableCustomization.h"
+#include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTableOptions.h"
+#include "ui/grid/cxGridTableViewController.h"
+
+namespace {
+
+// Three boreholes, each with two detail levels shown as top tabs: its
+// strata (two rows each) and its tests.
+class GridMasterRowViewTest : public GridTableViewTest {
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        Grid->SetBounds(0, 0, 400, 320);
+        AddColumn("钻孔")->SetWidth(80);
+        Strata = AddDetail("地层(&S)", "层号");
+        Tests = AddDetail("测试(&T)", "深度");
+        Level->GetOptions()->SetDetailTabsPosition(dtpTop);
+        Fill({{"ZK1"}, {"ZK2"}, {"ZK3"}});
+        Relayout();
+    }
+    TcxGridLevel* AddDetail(const String& ACaption, const String& AColumn)
+    {
+        TcxGridLevel* level = Level->Add(Grid->GetOwner());
+        level->SetCaption(ACaption);
+        TcxGridTableView* view = MakeTableView();
+        level->SetGridView(view);
+        AddColumn(AColumn, view)->SetWidth(60);
+        return level;
+    }
+    void Relayout()
+    {
+        ProcessPendingMessages();
+        Layout()->Recalculate();
+    }
+    TcxGridTableViewInfo* Layout() const { return static_cast<TcxGridTableViewInfo*>(View->GetViewInfo()); }
+    TcxGridTableController* Controller() const { return static_cast<TcxGridTableController*>(View->GetController()); }
+    TcxGridMasterDataRow* Master(int ARecordIndex) const
+    {
+        return dynamic_cast<TcxGridMasterDataRow*>(Rows()->GetRecordByRecordIndex(ARecordIndex));
+    }
+    TcxGridMasterDataRowViewInfo* RowInfo(int AIndex) const
+    {
+        return dynamic_cast<TcxGridMasterDataRowViewInfo*>(Layout()->GetRecordsViewInfo()->GetItem(AIndex));
+    }
+    static TPoint Middle(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+    void ClickAt(TPoint P)
+    {
+        AdvanceClock(GetDoubleClickTime() + 1);
+        Input::Click(TInputButton::Left, View->GetSite()->ClientToScreen(P));
+        ProcessPendingMessages();
+        Relayout();
+    }
+    // Opens record AIndex by its expand button and gives its strata rows.
+    void Open(int AIndex)
+    {
+        ClickAt(Middle(RowInfo(AIndex)->ExpandButtonBounds));
+        ASSERT_TRUE(Master(AIndex)->GetExpanded());
+        auto* strata = static_cast<TcxGridTableView*>(Master(AIndex)->DetailGridViews(0));
+        gridtest::FillTextRows(strata->GetDataController(), {{"1"}, {"2"}});
+        Relayout();
+    }
+    TRect TabBounds(int ARow, int ATab) const
+    {
+        return RowInfo(ARow)->DetailsSiteViewInfo->GetTabsViewInfo()->GetTab(ATab)->Bounds;
+    }
+
+    TcxGridLevel* Strata = nullptr;
+    TcxGridLevel* Tests = nullptr;
+};
+
+TEST_F(GridMasterRowViewTest, AnOpenedRowShowsItsDetailBelowItsCellsBesideTheExpandButtonsColumn)
+{
+    ASSERT_NE(RowInfo(0), nullptr);
+    const int rowHeight = RowInfo(0)->Bounds.Height();
+    EXPECT_FALSE(RowInfo(0)->IsDetailsSiteVisible());
+    Open(0);
+    TcxGridMasterDataRowViewInfo* row = RowInfo(0);
+    ASSERT_TRUE(row->IsDetailsSiteVisible());
+    TcxGridDetailsSiteViewInfo* site = row->DetailsSiteViewInfo.get();
+    const int levelIndent = Layout()->LevelIndent;
+    // The row keeps its own band; the site takes the rest of its height.
+    EXPECT_EQ(row->GetOwnHeight(), rowHeight);
+    EXPECT_EQ(row->Bounds.Height(), rowHeight + site->Bounds.Height());
+    // The expand button's column runs from the row's top through the details.
+    const TRect cell = row->ExpandButtonCellViewInfo->Bounds;
+    EXPECT_EQ(cell.left, row->GetContentLeft());
+    EXPECT_EQ(cell.Width(), levelIndent);
+    EXPECT_EQ(cell.top, row->Bounds.top);
+    EXPECT_EQ(cell.bottom, row->Bounds.bottom);
+    // The site stands right of it below the cells, as wide as the client
+    // less that column.
+    EXPECT_EQ(site->Bounds.left, cell.right);
+    EXPECT_EQ(site->Bounds.top, row->Bounds.top + rowHeight);
+    EXPECT_EQ(site->Bounds.Width(), Layout()->GetClientBounds().Width() - levelIndent);
+    EXPECT_EQ(row->DetailsAreaViewInfo->Bounds.left, site->Bounds.left);
+    EXPECT_EQ(row->DetailsAreaViewInfo->Bounds.top, site->Bounds.top);
+    // The strata view lies in the site's client in the master view's window.
+    TcxCustomGridView* strata = Master(0)->DetailGridViews(0);
+    EXPECT_TRUE(View->IsDetailVisible(strata));
+    TRect client;
+    site->GetClientBounds(client);
+    EXPECT_EQ(strata->GetSite()->GetParent(), View->GetSite());
+    EXPECT_EQ(strata->GetSite()->GetBoundsRect(), client);
+    EXPECT_TRUE(strata->GetSite()->GetVisible());
+    // The next borehole starts below the details.
+    EXPECT_EQ(RowInfo(1)->Bounds.top, row->Bounds.bottom);
+    EXPECT_FALSE(RowInfo(1)->IsDetailsSiteVisible());
+
+    // Closed again by the same button: the row is one band again.
+    ClickAt(Middle(RowInfo(0)->ExpandButtonBounds));
+    EXPECT_FALSE(Master(0)->GetExpanded());
+    EXPECT_FALSE(RowInfo(0)->IsDetailsSiteVisible());
+    EXPECT_EQ(RowInfo(0)->Bounds.Height(), rowHeight);
+    EXPECT_FALSE(View->IsDetailVisible(strata));
+    EXPECT_EQ(RowInfo(1)->Bounds.top, RowInfo(0)->Bounds.bottom);
+}
+
+TEST_F(GridMasterRowViewTest, AltAndATabsLetterSwitchesOnlyTheFocusedRowsDetails)
+{
+    // The second row first: the first one's details then push it down.
+    Open(1);
+    Open(0);
+    ClickAt(Middle(RowInfo(0)->GetCell(0)->Bounds));
+    ASSERT_TRUE(Master(0)->GetFocused());
+    // The cell's editor gives the keys back to the grid.
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    ASSERT_TRUE(View->GetSite()->Focused());
+    ASSERT_EQ(Master(0)->GetActiveDetailIndex(), 0);
+    ASSERT_EQ(Master(1)->GetActiveDetailIndex(), 0);
+    Input::HoldModifiers(false, false, true);
+    Input::KeyPress('T');
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(Master(0)->GetActiveDetailIndex(), 1);
+    EXPECT_EQ(Master(1)->GetActiveDetailIndex(), 0) << "not the focused row";
+    Relayout();
+    EXPECT_TRUE(View->IsDetailVisible(Master(0)->DetailGridViews(1)));
+    EXPECT_FALSE(View->IsDetailVisible(Master(0)->DetailGridViews(0)));
+    Input::HoldModifiers(false, false, true);
+    Input::KeyPress('S');
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(Master(0)->GetActiveDetailIndex(), 0);
+}
+
+TEST_F(GridMasterRowViewTest, ATabIsHitForItsRowClickedToSwitchAndOpenedByARestingDrag)
+{
+    Open(1);
+    // The second row's "测试" tab: code 50, its level and its row.
+    auto* hit = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(Layout()->GetHitTest(Middle(TabBounds(1, 1))));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->GetHitTestCode(), 50);
+    EXPECT_EQ(hit->Level, Tests);
+    EXPECT_EQ(hit->MasterRow, Master(1));
+    std::unique_ptr<TcxCustomGridDragOpenInfo> info(Controller()->GetDragOpenInfo(hit));
+    auto* tabInfo = dynamic_cast<TcxGridDragOpenInfoMasterDataRowTab*>(info.get());
+    ASSERT_NE(tabInfo, nullptr);
+    TcxGridDragOpenInfoMasterDataRowTab same(Tests, Master(1)), otherLevel(Strata, Master(1)), otherRow(Tests, Master(0));
+    EXPECT_TRUE(tabInfo->Matches(&same));
+    EXPECT_FALSE(tabInfo->Matches(&otherLevel));
+    EXPECT_FALSE(tabInfo->Matches(&otherRow));
+    tabInfo->Perform();
+    EXPECT_EQ(Master(1)->GetActiveDetailIndex(), 1);
+    EXPECT_EQ(Master(0)->GetActiveDetailIndex(), 0);
+
+    // Clicks on the tabs switch the row back and forth.
+    Relayout();
+    ClickAt(Middle(TabBounds(1, 0)));
+    EXPECT_EQ(Master(1)->GetActiveDetailIndex(), 0);
+    ClickAt(Middle(TabBounds(1, 1)));
+    EXPECT_EQ(Master(1)->GetActiveDetailIndex(), 1);
+    EXPECT_EQ(Master(0)->GetActiveDetailIndex(), 0);
+}
+
+TEST_F(GridMasterRowViewTest, TheExpandButtonsColumnDrawsItsRightLineBesideTheDetailsOnly)
+{
+    Open(0);
+    View->GetSite()->Invalidate();
+    ProcessPendingMessages();
+    TcxGridMasterDataRowViewInfo* row = RowInfo(0);
+    const TRect cell = row->ExpandButtonCellViewInfo->Bounds;
+    const COLORREF line = ColorToRGB(Layout()->GetGridLineColor());
+    HDC dc = GetDC(View->GetSite()->GetHandle());
+    // Beside the cells the column is background up to its edge; beside the
+    // details its last pixel column is the grid line.
+    const int x = cell.right - 1;
+    EXPECT_NE(GetPixel(dc, x, row->Bounds.top + 2), line);
+    EXPECT_EQ(GetPixel(dc, x, row->DetailsSiteViewInfo->Bounds.top + 5), line);
+    EXPECT_EQ(GetPixel(dc, x, row->Bounds.bottom - 3), line);
+    ReleaseDC(View->GetSite()->GetHandle(), dc);
+}
+
+}  // namespace
