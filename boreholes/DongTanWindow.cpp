@@ -28,12 +28,7 @@ void TfrmDongTan::SetSaveEnabled(bool Value)
 
 void TfrmDongTan::BuildControls()
 {
-    ToolBar1 = new TToolBar(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(this);
-    ToolBar1->SetAlign(alTop);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetShowHint(true);
+    ToolBar1 = AddEditToolBar(this);
     // Each handler reads what is being typed.
     auto run = [this](void (TfrmDongTan::*Handler)(TObject*)) {
         return [this, Handler] {

@@ -13,6 +13,17 @@ bool Blank(const Variant& V) { return VarIsEmpty(V) || VarIsNull(V) || VarToStr(
 
 }  // namespace
 
+TToolBar* AddEditToolBar(TWinControl* Window)
+{
+    auto* bar = new TToolBar(Window);
+    bar->SetName("ToolBar1");
+    bar->SetParent(Window);
+    bar->SetAlign(alTop);
+    bar->SetShowCaptions(true);
+    bar->SetShowHint(true);
+    return bar;
+}
+
 TToolButton* AddEditButton(TComponent* Owner, TToolBar* Bar, const char* Name, const char* Caption, const char* Hint,
                            std::function<void()> Click)
 {

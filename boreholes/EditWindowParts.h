@@ -13,10 +13,14 @@
 class TComponent;
 class TToolBar;
 class TToolButton;
+class TWinControl;
 class TcxVerticalGrid;
 class TcxCustomRow;
 class TcxCategoryRow;
 class TcxEditorRowProperties;
+
+// The window's tool bar, "ToolBar1" along its top, showing captions and hints.
+TToolBar* AddEditToolBar(TWinControl* Window);
 
 // A button at the right end of Bar, its hint shown, Click run when pressed.
 TToolButton* AddEditButton(TComponent* Owner, TToolBar* Bar, const char* Name, const char* Caption, const char* Hint,

@@ -40,12 +40,7 @@ TfrmHistogramData::~TfrmHistogramData() = default;
 
 void TfrmHistogramData::BuildControls()
 {
-    ToolBar1 = new TToolBar(this);
-    ToolBar1->SetName("ToolBar1");
-    ToolBar1->SetParent(this);
-    ToolBar1->SetAlign(alTop);
-    ToolBar1->SetShowCaptions(true);
-    ToolBar1->SetShowHint(true);
+    ToolBar1 = AddEditToolBar(this);
     // Each handler reads what is being typed.
     auto run = [this](void (TfrmHistogramData::*Handler)(TObject*)) {
         return [this, Handler] {
