@@ -1,25 +1,11 @@
 // A section from survey file to store and back, as a user makes it, read
 // afterwards by the sqlite3 shell (a client nobody here wrote).
-#include <cstdio>
-
 #include "tests/app/AppFixture.h"
+#include "tests/app/SqliteShell.h"
 
 namespace {
 
-// The shell's answer to Sql on the database file, opened read-only.
-std::string Shell(const String& Database, const String& Sql)
-{
-    const std::string command = "/usr/bin/sqlite3 -readonly '" + Database + "' \"" + Sql + "\" 2>&1";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
+using apptest::Shell;
 using SectionWorkflow = apptest::OpenProjectFixture;
 
 TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)

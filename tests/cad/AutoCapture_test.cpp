@@ -3,6 +3,7 @@
 // the other contour kinds take their own elevation; a capture broken midway
 // leaves the points, the transaction and the drawing as they were.
 #include "tests/cad/CadFixture.h"
+#include "tests/cad/AnalyticHill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +15,8 @@
 
 namespace {
 
-// h = A exp(-r^2 / 2 sigma^2) around the origin: the contour of level L is
-// the circle of radius sigma sqrt(2 ln(A / L)).
-constexpr double A = 30, Sigma = 20;
-double ContourRadius(int Level) { return Sigma * std::sqrt(2 * std::log(A / Level)); }
-
-// The section line: a straight run east along y = -5, a turn into an arc
-// of bulge 2 (more than a half circle) around (3.75, 0) of radius 6.25 up to
-// (0, 5), then straight north.
-constexpr double ArcCx = 3.75, ArcR = 6.25;
-
-struct Expected {
-    double X, Y, Dist, H;
-    String Handle;
-};
+using namespace hilltest;
+using Expected = Crossing;
 
 class AutoCapture : public cadtest::CadFixture {
 protected:
@@ -40,25 +29,15 @@ protected:
     // The hill and the section line in a fresh drawing program, linked and picked.
     void Prepare()
     {
-        contours.clear();
         if (viewer) DestroyWindow(viewer);
         OnLayers = [](TfrmMain& m) {
-            m.frmSetplotLayer.spinDistRevise = 0.5;
-            m.frmSetplotLayer.spinHightRevise = 3;
+            m.frmSetplotLayer.spinDistRevise = DistCorrection;
+            m.frmSetplotLayer.spinHightRevise = HeightCorrection;
         };
         LinkWithViewer();
-        Drawing().AddLayer("等高线");
-        for (int level = 1; level < A; ++level) {
-            const double r = ContourRadius(level);
-            // Closed, of two half-circle arcs; every other one an old-style 2D polyline.
-            auto c = std::make_unique<TCadPolyline>(level % 2 == 0);
-            c->Vertices = {{-r, 0, 1}, {r, 0, 1}};
-            c->Closed = true;
-            c->Elevation = level;
-            c->Layer = "等高线";
-            contours.push_back(AddEntity(std::move(c)));
-        }
-        section = AddPolyline({{-60, -5}, {0, -5, 2}, {0, 5}, {0, 40}});
+        const Hill hill = DrawHill(Drawing());
+        contours = hill.Contours;
+        section = hill.Section;
         main->mnuOptionAutoFilter.SetChecked(false);
         main->mnuOptionAutoCalcH.SetChecked(false);
         main->mnuOptionAutoAddText.SetChecked(false);
@@ -78,34 +57,7 @@ protected:
         boxes.clear();
     }
 
-    // The crossings the hill's contours make with the section line, by chainage.
-    std::vector<Expected> HillCrossings()
-    {
-        std::vector<Expected> out;
-        const double arcStart = 60 * 0.5;
-        const double a0 = std::atan2(-5, -ArcCx);
-        const double cStart = arcStart + ArcR * 4 * std::atan(2) * 0.5;
-        for (int level = 1; level < A; ++level) {
-            const double r = ContourRadius(level);
-            const String h = contours[level - 1];
-            if (r > 5 && std::sqrt(r * r - 25) <= 60) {
-                const double x = -std::sqrt(r * r - 25);
-                out.push_back({x, -5, (60 + x) * 0.5, level + 3.0, h});
-            }
-            // The contour's circle meets the arc's circle at x, +-y.
-            const double x = (r * r - ArcR * ArcR + ArcCx * ArcCx) / (2 * ArcCx);
-            if (r * r > x * x && r > ArcR - ArcCx && r < ArcR + ArcCx) {
-                for (double y : {-std::sqrt(r * r - x * x), std::sqrt(r * r - x * x)}) {
-                    double turn = std::atan2(y, x - ArcCx) - a0;
-                    if (turn < 0) turn += 2 * M_PI;
-                    if (turn <= 4 * std::atan(2)) out.push_back({x, y, arcStart + ArcR * turn * 0.5, level + 3.0, h});
-                }
-            }
-            if (r >= 5 && r <= 40) out.push_back({0, r, cStart + (r - 5) * 0.5, level + 3.0, h});
-        }
-        std::sort(out.begin(), out.end(), [](const Expected& a, const Expected& b) { return a.Dist < b.Dist; });
-        return out;
-    }
+    std::vector<Expected> HillCrossings() const { return hilltest::HillCrossings(contours); }
 
     struct Row {
         String PointType, Handle, Layer, ObjectType;
@@ -163,7 +115,7 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     ASSERT_EQ(all.size(), got.size() + 4);
     EXPECT_EQ(all.front().PointType, "起点");
     EXPECT_EQ(all.back().PointType, "终点");
-    EXPECT_NEAR(all.back().Dist, 30 + ArcR * 4 * std::atan(2) * 0.5 + 17.5, 1e-3);
+    EXPECT_NEAR(all.back().Dist, SectionLength(), 1e-3);
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
     EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
     EXPECT_TRUE(SectionModified);

@@ -13,6 +13,16 @@
 
 namespace cadtest {
 
+// A top-level window standing in for the viewer of App, titled as it titles its own.
+inline HWND ShowViewerStandIn(const TAcadApplication& App)
+{
+    WNDCLASS wc;
+    wc.lpszClassName = "CadViewerStandIn";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    RegisterClass(wc);
+    return CreateWindowEx(0, "CadViewerStandIn", App.Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr);
+}
+
 class CadFixture : public apptest::AppFixture {
 protected:
     void SetUp() override
@@ -36,16 +46,7 @@ protected:
     }
 
     // The viewer's window, titled as the drawing program says it is.
-    HWND ShowViewer()
-    {
-        WNDCLASS wc;
-        wc.lpszClassName = "CadViewerStandIn";
-        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
-        RegisterClass(wc);
-        viewer = CreateWindowEx(0, "CadViewerStandIn", app->Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                nullptr);
-        return viewer;
-    }
+    HWND ShowViewer() { return viewer = ShowViewerStandIn(*app); }
 
     // Links the program to the active drawing, its viewer window showing.
     void LinkWithViewer()
