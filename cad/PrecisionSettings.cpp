@@ -5,6 +5,7 @@
 #include "app/UnitMain.h"
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ void TfrmMain::ApplyDisplayFormats()
     const std::pair<const char*, String> formats[] = {{"X", FormatXY},     {"Y", FormatXY},     {"H", FormatH},
                                                       {"Dist", FormatDist}, {"Space", FormatDist},
                                                       {"SectionAngle", FormatAngle}};
+    // Each format change tells the dataset's controls, and the point grid
+    // reloads every row on it: told once, after all of them.
+    tableData->DisableControls();
+    auto told = guard::on_exit([this] { tableData->EnableControls(); });
     for (const auto& [field, format] : formats)
         if (auto* f = dynamic_cast<TFloatField*>(tableData->FindField(field)))
             f->SetDisplayFormat(format.empty() ? String("0.00") : format);
