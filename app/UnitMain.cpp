@@ -10,6 +10,7 @@
 #include "app/dbMd.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
+#include "platform/cadhost/RemoteDispatch.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
@@ -202,6 +203,16 @@ int TfrmMain::AskYesNoCancel(const String& Text)
 }
 
 // ---- command state ---------------------------------------------------------------------------
+
+bool TCommandItem::Execute()
+{
+    const bool ran = TCustomAction::Execute();
+    // Puts to the drawing program go without waiting for their answers; the
+    // command is over, so those still owed are read now and a failure among
+    // them reaches the person like any error the command left unhandled.
+    if (ran) SettleRemoteCalls();
+    return ran;
+}
 
 void SetCommandsEnabled(std::initializer_list<TCommandItem*> Items, bool Value)
 {

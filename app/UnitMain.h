@@ -52,6 +52,9 @@ enum class TLogLayout;
 class TCommandItem : public TCustomAction {
 public:
     TCommandItem() : TCustomAction(nullptr) {}
+    // Runs the command; once it has ended, an error the drawing program
+    // answered to a put the command made last is raised from it.
+    bool Execute() override;
 };
 
 // One state of several command items at once.

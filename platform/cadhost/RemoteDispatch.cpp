@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -440,17 +442,36 @@ int TRemoteServer::ServeBurst(int GapMs, int BudgetMs)
 
 namespace {
 
+class TRemoteClient;
+
+// Every client alive, so that the answers owed to each can be read when a
+// command ends; and the first error among the answers a client let go of
+// still owed, until that is raised.
+struct TLiveClients {
+    std::mutex Lock;
+    std::vector<std::pair<const TRemoteClient*, std::weak_ptr<TRemoteClient>>> Clients;
+    std::optional<EOleException> Kept;
+};
+
+TLiveClients& LiveClients()
+{
+    static TLiveClients live;
+    return live;
+}
+
 class TRemoteClient : public std::enable_shared_from_this<TRemoteClient> {
 public:
     TRemoteClient(int Fd, String Source) : FFd(Fd), FSource(std::move(Source)) {}
-    ~TRemoteClient()
-    {
-        if (FFd >= 0) ::close(FFd);
-    }
+    ~TRemoteClient();
 
+    // Makes the client one of those a settle reaches.
+    void Enlist();
     const String& Source() const { return FSource; }
     Variant Invoke(uint64_t Id, const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value);
     void Release(uint64_t Id) noexcept;
+    // Reads the answers owed to posted requests and raises the first error
+    // among them; nothing to do (and nothing sent) when none is owed.
+    void Settle();
 
 private:
     // Sends a request and answers the reply's bytes; raises when the server is
@@ -462,6 +483,9 @@ private:
     // Reads the answers owed to posted requests (before the reply of the
     // request sent last) and keeps the first error among them.
     bool ReadOwed(std::exception_ptr& HookRaised, std::optional<EOleException>& Failed);
+    // Reads every owed answer now and raises what they, or the wait hook
+    // meanwhile, raised.
+    void ReadOwedNow();
     void Die()
     {
         if (FFd >= 0) ::close(FFd);
@@ -550,6 +574,57 @@ String TRemoteClient::Exchange(const String& Frame)
     return reply;
 }
 
+TRemoteClient::~TRemoteClient()
+{
+    // The link is let go: what the puts sent last answered is read still, so
+    // that an error among them is raised by the next settle, not lost.
+    std::optional<EOleException> failed;
+    for (; FFd >= 0 && FOwed > 0; --FOwed) {
+        String reply;
+        if (!ReadFrame(FFd, reply, kSendTimeoutMs)) break;
+        try {
+            std::optional<EOleException> error = ErrorIn(reply);
+            if (error && !failed) failed = std::move(error);
+        } catch (...) {
+            break;   // an answer that cannot be read ends the reading
+        }
+    }
+    if (FFd >= 0) ::close(FFd);
+    TLiveClients& live = LiveClients();
+    std::lock_guard<std::mutex> guard(live.Lock);
+    std::erase_if(live.Clients, [this](const auto& C) { return C.first == this; });
+    if (failed && !live.Kept) live.Kept = std::move(failed);
+}
+
+void TRemoteClient::Enlist()
+{
+    TLiveClients& live = LiveClients();
+    std::lock_guard<std::mutex> guard(live.Lock);
+    live.Clients.emplace_back(this, weak_from_this());
+}
+
+void TRemoteClient::Settle()
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    // Inside a waiting call (the wait hook) the call itself reads them.
+    if (FWaiting || FOwed == 0) return;
+    ReadOwedNow();
+}
+
+void TRemoteClient::ReadOwedNow()
+{
+    std::exception_ptr hookRaised;
+    std::optional<EOleException> failed;
+    if (!ReadOwed(hookRaised, failed)) {
+        Die();
+        Lost();
+    }
+    if (FFd < 0) throw *failed;
+    SendPendingReleases();
+    if (hookRaised) std::rethrow_exception(hookRaised);
+    if (failed) throw *failed;
+}
+
 void TRemoteClient::Post(const String& Frame)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
@@ -557,18 +632,7 @@ void TRemoteClient::Post(const String& Frame)
     if (FFd < 0) Lost();
     // Answers waiting unread fill the socket's buffer, and a server that
     // cannot hand over an answer gives up on the client: read them in time.
-    if (FOwed >= kMaxOwed) {
-        std::exception_ptr hookRaised;
-        std::optional<EOleException> failed;
-        if (!ReadOwed(hookRaised, failed)) {
-            Die();
-            Lost();
-        }
-        if (FFd < 0) throw *failed;
-        SendPendingReleases();
-        if (hookRaised) std::rethrow_exception(hookRaised);
-        if (failed) throw *failed;
-    }
+    if (FOwed >= kMaxOwed) ReadOwedNow();
     if (!SendAll(FFd, Frame, kSendTimeoutMs)) {
         Die();
         Lost();
@@ -710,6 +774,30 @@ void SetRemoteWaitHook(TRemoteWaitHook Hook)
     WaitHook() = std::move(Hook);
 }
 
+void SettleRemoteCalls()
+{
+    std::vector<std::shared_ptr<TRemoteClient>> clients;
+    std::optional<EOleException> kept;
+    {
+        TLiveClients& live = LiveClients();
+        std::lock_guard<std::mutex> guard(live.Lock);
+        for (const auto& c : live.Clients)
+            if (auto client = c.second.lock()) clients.push_back(std::move(client));
+        kept.swap(live.Kept);
+    }
+    // Every client is read, so each is in step after; the oldest error is raised.
+    std::exception_ptr first;
+    for (const auto& client : clients) {
+        try {
+            client->Settle();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (kept) throw *kept;
+    if (first) std::rethrow_exception(first);
+}
+
 Variant RemoteConnect(const String& SocketPath, const String& Source)
 {
     const sockaddr_un addr = AddressOf(SocketPath);
@@ -728,6 +816,7 @@ Variant RemoteConnect(const String& SocketPath, const String& Source)
         throw EOleException("Cannot connect to \"" + SocketPath + "\": " + std::strerror(e), E_FAIL, Source);
     }
     auto client = std::make_shared<TRemoteClient>(fd, Source);
+    client->Enlist();
     TWriter hello;
     hello.U8(opHello);
     hello.U32(kMagic);

@@ -105,6 +105,13 @@ private:
 using TRemoteWaitHook = std::function<void()>;
 void SetRemoteWaitHook(TRemoteWaitHook Hook);
 
+// A put goes without waiting for its answer, and an error it meets is raised
+// by the next call that waits for one. Where the caller would learn of it no
+// later (a command has ended), this reads the answers still owed on every
+// connection and raises the first error among them, or among those owed to
+// a connection let go since. Nothing is sent when no answer is owed.
+void SettleRemoteCalls();
+
 // Connects to the server on SocketPath and answers a proxy of its root
 // object. Answers an empty Variant when nothing listens there (no socket file,
 // or a stale one); raises EOleException when something answers that is not a

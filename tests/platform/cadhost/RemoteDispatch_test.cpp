@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -568,6 +569,54 @@ TEST_F(RemoteDispatch, TheErrorOfAPutIsRaisedByTheNextCallThatReadsAnAnswer)
     }
     EXPECT_GT(raisedAt, 0);
     EXPECT_EQ(echo.Call("Echo", {3}).AsInteger(), 3);
+}
+
+// A put whose answer no later call reads: its error is raised when the
+// command ends (the settle), or, when the link was let go first, by the next
+// settle; it is raised once, and nothing travels when nothing is owed.
+TEST_F(RemoteDispatch, AFailedPutNoCallReadsIsRaisedByTheSettle)
+{
+    Serve([] { return std::make_shared<TEcho>(); });
+    struct Case {
+        const char* what;
+        std::vector<const char*> puts;   // member names put, in order
+        bool letGo;                      // the link let go before the settle
+        const char* raised;              // "" when the settle raises nothing
+    };
+    const char* const unknown = "Method 'NoSuchValue' not supported by automation object";
+    const Case cases[] = {
+        {"a failed put last", {"Value", "NoSuchValue"}, false, unknown},
+        {"the first of two failures", {"NoSuchValue", "Echo", "Value"}, false, unknown},
+        {"the link let go after a failed put", {"Value", "NoSuchValue"}, true, unknown},
+        {"puts that succeed", {"Value", "Value"}, false, ""},
+        {"no put", {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant echo = Connect();
+        ASSERT_EQ(echo.Call("Echo", {0}).AsInteger(), 0);
+        TEcho::TakePuts();
+        const int callsBefore = server->OnServer([](TRemoteServer& s) { return s.CallCount(); });
+        for (const char* name : c.puts) echo.Put(name, "v");
+        if (c.letGo) echo = Variant();
+        String raised;
+        try {
+            SettleRemoteCalls();
+        } catch (const EOleException& e) {
+            raised = e.Message;
+            EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
+            EXPECT_EQ(e.Source, "Test.Echo");
+        }
+        EXPECT_EQ(raised, c.raised);
+        // Every put was carried out, and the settle sent nothing of its own.
+        const size_t taken = std::count(c.puts.begin(), c.puts.end(), String("Value"));
+        EXPECT_EQ(TEcho::TakePuts().size(), taken);
+        EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.CallCount(); }) - callsBefore,
+                  int(c.puts.size()));
+        // Raised once; the link, if kept, is in step.
+        EXPECT_NO_THROW(SettleRemoteCalls());
+        if (!c.letGo) EXPECT_EQ(echo.Call("Echo", {7}).AsInteger(), 7);
+    }
 }
 
 TEST_F(RemoteDispatch, AClientThatGoesAwayFreesItsObjects)
