@@ -8,6 +8,7 @@
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTablePainters.h"
+#include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTableStyles.h"
 
 // ---- the row's parts -------------------------------------------------------------------
@@ -93,34 +94,52 @@ TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewI
     Initialize();
 }
 
+TcxGridMasterTableViewInfoCacheItem* TcxGridDetailsSiteViewInfo::GetCacheItem() const
+{
+    return dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(MasterDataRowViewInfo->GetCacheItem());
+}
+
+// The sizes live in the row's cache item, so a layout that finds them there
+// lays the detail view out once instead of measuring it again.
+void TcxGridDetailsSiteViewInfo::CheckHeights()
+{
+    TcxGridMasterTableViewInfoCacheItem* item = GetCacheItem();
+    if (item ? item->IsDetailsSiteHeightAssigned() : FHeightKnown) return;
+    MasterDataRowViewInfo->CheckDetailsSiteMaxHeight();
+    FHeight = TcxCustomGridDetailsSiteViewInfo::GetHeight();
+    FHeightKnown = true;
+    if (item) item->SetDetailsSiteHeights(FHeight, NormalHeight, FullyVisible);
+}
+
 int TcxGridDetailsSiteViewInfo::GetHeight()
 {
-    if (!FHeightKnown) {
-        MasterDataRowViewInfo->CheckDetailsSiteMaxHeight();
-        FHeight = TcxCustomGridDetailsSiteViewInfo::GetHeight();
-        FHeightKnown = true;
-    }
-    return FHeight;
+    CheckHeights();
+    TcxGridMasterTableViewInfoCacheItem* item = GetCacheItem();
+    return item ? item->GetDetailsSiteHeight() : FHeight;
 }
 
 bool TcxGridDetailsSiteViewInfo::GetFullyVisible()
 {
-    GetHeight();
-    return TcxCustomGridDetailsSiteViewInfo::GetFullyVisible();
+    CheckHeights();
+    TcxGridMasterTableViewInfoCacheItem* item = GetCacheItem();
+    return item ? item->GetDetailsSiteFullyVisible() : TcxCustomGridDetailsSiteViewInfo::GetFullyVisible();
 }
 
 int TcxGridDetailsSiteViewInfo::GetNormalHeight()
 {
-    GetHeight();
-    return TcxCustomGridDetailsSiteViewInfo::GetNormalHeight();
+    CheckHeights();
+    TcxGridMasterTableViewInfoCacheItem* item = GetCacheItem();
+    return item ? item->GetDetailsSiteNormalHeight() : TcxCustomGridDetailsSiteViewInfo::GetNormalHeight();
 }
 
 int TcxGridDetailsSiteViewInfo::GetWidth()
 {
-    if (!FWidthKnown) {
-        FWidth = TcxCustomGridDetailsSiteViewInfo::GetWidth();
-        FWidthKnown = true;
-    }
+    TcxGridMasterTableViewInfoCacheItem* item = GetCacheItem();
+    if (item && item->IsDetailsSiteWidthAssigned()) return item->GetDetailsSiteWidth();
+    if (!item && FWidthKnown) return FWidth;
+    FWidth = TcxCustomGridDetailsSiteViewInfo::GetWidth();
+    FWidthKnown = true;
+    if (item) item->SetDetailsSiteWidth(FWidth);
     return FWidth;
 }
 
@@ -240,13 +259,6 @@ int TcxGridMasterDataRowViewInfo::CalculateHeight()
     int height = TcxGridDataRowViewInfo::CalculateHeight();
     if (IsDetailsSiteVisible()) height += DetailsSiteViewInfo->GetHeight();
     return height;
-}
-
-// The view keeps row heights between layouts; the details are measured
-// again with every layout of the row, so an open row is measured too.
-int TcxGridMasterDataRowViewInfo::GetHeight()
-{
-    return IsDetailsSiteVisible() ? CalculateHeight() : TcxGridDataRowViewInfo::GetHeight();
 }
 
 int TcxGridMasterDataRowViewInfo::GetOwnHeight()

@@ -8,6 +8,7 @@
 #include "ui/grid/cxGridRowViewInfo.h"
 
 class TcxGridMasterDataRowViewInfo;
+class TcxGridMasterTableViewInfoCacheItem;
 
 // A cell of a master row that is neither a column's cell nor the details.
 class TcxGridMasterRowPartViewInfo : public TcxGridTableCellViewInfo {
@@ -80,6 +81,9 @@ public:
 
 private:
     TcxGridMasterDataRow* GetMasterRow() const;
+    // nil for a row the view keeps no sizes for.
+    TcxGridMasterTableViewInfoCacheItem* GetCacheItem() const;
+    void CheckHeights();
     int FHeight = 0;
     bool FHeightKnown = false;
     int FWidth = 0;

@@ -136,7 +136,6 @@ public:
 
     // ---- the row's operations ----
     int CalculateHeight() override;
-    int GetHeight() override;
     int GetOwnHeight() override;
     int GetCellsLeft() override;
     int GetCellsWidth() override;

@@ -806,6 +806,7 @@ TClass TcxGridTableView::GetControllerClass() { return ClassOf<TcxGridTableContr
 TClass TcxGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
 TClass TcxGridTableView::GetPainterClass() { return ClassOf<TcxGridTablePainter>(); }
 TClass TcxGridTableView::GetViewDataClass() { return ClassOf<TcxGridViewData>(); }
+TClass TcxGridTableView::GetViewInfoCacheClass() { return ClassOf<TcxGridTableViewInfoCache>(); }
 TClass TcxGridTableView::GetViewInfoClass() { return ClassOf<TcxGridTableViewInfo>(); }
 TClass TcxGridTableView::GetBackgroundBitmapsClass() { return ClassOf<TcxGridTableBackgroundBitmaps>(); }
 TClass TcxGridTableView::GetFilteringClass() { return ClassOf<TcxGridTableFiltering>(); }

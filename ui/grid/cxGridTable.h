@@ -594,6 +594,7 @@ protected:
     TClass GetDataControllerClass() override;
     TClass GetPainterClass() override;
     TClass GetViewDataClass() override;
+    TClass GetViewInfoCacheClass() override;
     TClass GetViewInfoClass() override;
     TClass GetBackgroundBitmapsClass() override;
     TClass GetFilteringClass() override;

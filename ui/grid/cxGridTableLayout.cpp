@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridHeaderFooter.h"
@@ -688,4 +690,62 @@ void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound)
 {
     TcxCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound);
     if (IndicatorItem) GetGridTableViewInfo()->GetIndicatorViewInfo()->CalculateRowItem(IndicatorItem, this);
+}
+
+// ---- cache -----------------------------------------------------------------------------
+
+void TcxGridTableViewInfoCacheItem::UnassignValues(bool AKeepMaster)
+{
+    TcxCustomGridTableViewInfoCacheItem::UnassignValues(AKeepMaster);
+    IsPreviewHeightAssigned = false;
+}
+
+void TcxGridMasterTableViewInfoCacheItem::UnassignValues(bool AKeepMaster)
+{
+    // A detail's cache dropping its sizes drops its master row's item again.
+    if (FUnassigningValues) return;
+    FUnassigningValues = true;
+    auto done = guard::on_exit([this] { FUnassigningValues = false; });
+    TcxGridTableViewInfoCacheItem::UnassignValues(AKeepMaster);
+    FDetailsSiteHeightAssigned = false;
+    FDetailsSiteWidthAssigned = false;
+    UnassignDetailCaches(AKeepMaster);
+}
+
+void TcxGridMasterTableViewInfoCacheItem::SetDetailsSiteHeights(int AHeight, int ANormalHeight, bool AFullyVisible)
+{
+    FDetailsSiteHeight = AHeight;
+    FDetailsSiteNormalHeight = ANormalHeight;
+    FDetailsSiteFullyVisible = AFullyVisible;
+    FDetailsSiteHeightAssigned = true;
+}
+
+void TcxGridMasterTableViewInfoCacheItem::SetDetailsSiteWidth(int Value)
+{
+    FDetailsSiteWidth = Value;
+    FDetailsSiteWidthAssigned = true;
+}
+
+void TcxGridMasterTableViewInfoCacheItem::UnassignDetailCaches(bool AKeepMaster)
+{
+    TcxCustomDataController* data = Owner->GetGridView()->GetDataController();
+    if (Index >= data->GetRowCount()) return;
+    const int recordIndex = data->GetRowInfo(Index).RecordIndex;
+    if (recordIndex < 0) return;
+    // Only details already made hold sizes; asking for the others would make them.
+    for (int i = 0; i < data->GetRelations()->GetCount(); ++i) {
+        if (!data->HasDetailLinkObject(recordIndex, i)) continue;
+        auto* detail = dynamic_cast<TcxCustomGridView*>(data->GetDetailLinkObject(recordIndex, i));
+        if (TcxCustomGridViewInfoCache* cache = detail ? detail->GetViewInfoCache() : nullptr) cache->UnassignValues(AKeepMaster);
+    }
+}
+
+TcxCustomGridViewInfoCacheItem* TcxGridTableViewInfoCache::CreateItem(int AIndex)
+{
+    TcxCustomDataController* data = GetGridView()->GetDataController();
+    auto* viewData = static_cast<TcxCustomGridTableViewData*>(GetViewData());
+    const bool master = AIndex < data->GetRowCount() &&
+                        viewData->GetRecordClass(data->GetRowInfo(AIndex))->InheritsFrom(ClassOf<TcxGridMasterDataRow>());
+    if (master) return new TcxGridMasterTableViewInfoCacheItem(this, AIndex);
+    return new TcxGridTableViewInfoCacheItem(this, AIndex);
 }

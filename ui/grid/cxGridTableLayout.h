@@ -226,3 +226,62 @@ public:
     int GetHitTestCode() const override { return 216; }
     bool CanClick() const override { return false; }
 };
+
+// ---- cache -----------------------------------------------------------------------------
+
+// What a row measured, kept between layouts until a size change drops it:
+// the preview band's height.
+class TcxGridTableViewInfoCacheItem : public TcxCustomGridTableViewInfoCacheItem {
+public:
+    using TcxCustomGridTableViewInfoCacheItem::TcxCustomGridTableViewInfoCacheItem;
+    void UnassignValues(bool AKeepMaster) override;
+    int GetPreviewHeight() const { return FPreviewHeight; }
+    void SetPreviewHeight(int Value)
+    {
+        FPreviewHeight = Value;
+        IsPreviewHeightAssigned = true;
+    }
+    bool IsPreviewHeightAssigned = false;
+
+private:
+    int FPreviewHeight = 0;
+};
+
+// A master row also keeps what its details site measured: laying out an
+// open detail view is the costliest part of a master view's layout.
+class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem {
+public:
+    using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
+    // Drops the details' cached sizes too: the site's size follows them.
+    void UnassignValues(bool AKeepMaster) override;
+
+    // One measurement of the site gives its height, normal height and
+    // whether the detail fits; they are kept and dropped together.
+    void SetDetailsSiteHeights(int AHeight, int ANormalHeight, bool AFullyVisible);
+    bool IsDetailsSiteHeightAssigned() const { return FDetailsSiteHeightAssigned; }
+    int GetDetailsSiteHeight() const { return FDetailsSiteHeight; }
+    int GetDetailsSiteNormalHeight() const { return FDetailsSiteNormalHeight; }
+    bool GetDetailsSiteFullyVisible() const { return FDetailsSiteFullyVisible; }
+    void SetDetailsSiteWidth(int Value);
+    bool IsDetailsSiteWidthAssigned() const { return FDetailsSiteWidthAssigned; }
+    int GetDetailsSiteWidth() const { return FDetailsSiteWidth; }
+
+private:
+    void UnassignDetailCaches(bool AKeepMaster);
+    int FDetailsSiteHeight = 0;
+    int FDetailsSiteNormalHeight = 0;
+    int FDetailsSiteWidth = 0;
+    bool FDetailsSiteFullyVisible = false;
+    bool FDetailsSiteHeightAssigned = false;
+    bool FDetailsSiteWidthAssigned = false;
+    bool FUnassigningValues = false;
+};
+
+// Master rows get the item that keeps their details' sizes; the kind is
+// read from the row's data, so no record object is made for it.
+class TcxGridTableViewInfoCache : public TcxCustomGridTableViewInfoCache {
+    LORVANE_CLASS(TcxGridTableViewInfoCache, TcxCustomGridTableViewInfoCache)
+public:
+    using TcxCustomGridTableViewInfoCache::TcxCustomGridTableViewInfoCache;
+    TcxCustomGridViewInfoCacheItem* CreateItem(int AIndex) override;
+};

@@ -11,6 +11,8 @@
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridDetailsSite.h"
+#include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridMasterRowViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableCustomization.h"
@@ -65,11 +67,27 @@ bool TcxGridTableController::IsColumnWidthKept(TcxGridColumn* AColumn)
 
 void TcxGridTableController::RequestLayoutChange() { GetGridView()->RequestLayoutChange(); }
 
-bool TcxGridTableController::IsLastMasterRowDetailsCut(bool)
+// Whether the last row's details run past the bottom with the rows scrolled
+// to the end: the view then scrolls one row further, so the last row can
+// come to the top and show its details.
+bool TcxGridTableController::IsLastMasterRowDetailsCut(bool AForScrollBar)
 {
-    // Our views show their details in other windows, never inside a master
-    // row: no last row can hide details below the view's bottom.
-    return false;
+    TcxGridTableView* view = GetGridTableView();
+    if (!view->IsMaster()) return false;
+    TcxCustomGridTableViewData* rows = view->GetTableViewData();
+    const int rowCount = rows->RowRecordCount();
+    if (rowCount == 0) return false;
+    const int shown = GetVisibleRecordCount();
+    if (!AForScrollBar && shown <= 1) return false;
+    const bool atEnd = GetScrollBarPos() == TcxCustomGridTableController::GetScrollBarRecordCount() - shown;
+    if (!atEnd && !(AForScrollBar && rowCount == 1)) return false;
+    auto* row = dynamic_cast<TcxGridMasterDataRow*>(rows->GetRowRecord(rowCount - 1));
+    if (!row || !row->GetExpanded() || !row->ActiveDetailGridViewExists()) return false;
+    TcxCustomGridView* detail = row->ActiveDetailGridView();
+    if (!detail || !detail->GetController() || detail->GetController()->CanHideScrollBar(sbVertical)) return false;
+    auto* rowViewInfo = dynamic_cast<TcxGridMasterDataRowViewInfo*>(row->GetViewInfo());
+    if (!rowViewInfo) return false;
+    return rowViewInfo->DetailsSiteViewInfo->GetHeight() != view->GetLevel()->GetMaxDetailHeight();
 }
 
 bool TcxGridTableController::CanUpdateCellSelection(TcxGridColumn* APrevFocusedColumn)

@@ -602,7 +602,12 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool AKeepMaster)
     for (TcxCustomGridView* view = GetGridView(); view->IsDetail(); view = view->GetMasterGridView()) {
         TcxCustomGridView* master = view->GetMasterGridView();
         if (!master) break;
-        const int index = view->GetDataController()->GetMasterRecordIndex();
+        // The master's cache is kept by row, its detail knows its master by record.
+        TcxCustomDataController* masterData = master->GetDataController();
+        const int recordIndex = view->GetDataController()->GetMasterRecordIndex();
+        const int index = recordIndex < 0 || recordIndex >= masterData->GetRecordCount()
+                              ? -1
+                              : masterData->GetRowIndexByRecordIndex(recordIndex, false);
         TcxCustomGridViewInfoCache* masterCache = master->GetViewInfoCache();
         if (index != -1 && masterCache && index < masterCache->Count())
             if (TcxCustomGridViewInfoCacheItem* item = masterCache->GetItem(index)) item->UnassignValues(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/win/Gdi.h"
@@ -205,6 +206,61 @@ TEST_F(GridMasterRowViewTest, TheExpandButtonsColumnDrawsItsRightLineBesideTheDe
     EXPECT_EQ(GetPixel(dc, x, row->DetailsSiteViewInfo->Bounds.top + 5), line);
     EXPECT_EQ(GetPixel(dc, x, row->Bounds.bottom - 3), line);
     ReleaseDC(View->GetSite()->GetHandle(), dc);
+}
+
+
+// The sizes an open row's details measured stay in the row's cache item from
+// one layout to the next; a change of the detail or of the grid drops them.
+TEST_F(GridMasterRowViewTest, AnOpenRowKeepsItsDetailsSizesUntilTheDetailOrTheGridChanges)
+{
+    // Sorted descending, ZK1 is the third row: its detail knows it by record.
+    View->GetColumn(0)->SetSortOrder(soDescending);
+    Relayout();
+    ASSERT_EQ(RowInfo(2)->GridRecord, Master(0));
+    ClickAt(Middle(RowInfo(2)->ExpandButtonBounds));
+    auto* strata = static_cast<TcxGridTableView*>(Master(0)->DetailGridViews(0));
+    gridtest::FillTextRows(strata->GetDataController(), {{"1"}, {"2"}});
+    Relayout();
+    TcxGridMasterDataRowViewInfo* row = RowInfo(2);
+    auto* item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(row->GetCacheItem());
+    ASSERT_NE(item, nullptr) << "a master row keeps its details' sizes";
+    ASSERT_TRUE(item->IsDetailsSiteHeightAssigned());
+    EXPECT_EQ(item->GetDetailsSiteHeight(), row->DetailsSiteViewInfo->Bounds.Height());
+    EXPECT_EQ(item->GetDetailsSiteWidth(), row->DetailsSiteViewInfo->Bounds.Width());
+    EXPECT_EQ(dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(RowInfo(0)->GetCacheItem())->IsDetailsSiteHeightAssigned(), false)
+        << "a closed row measures no details";
+    const int rowHeight = row->Bounds.Height();
+    const int siteHeight = item->GetDetailsSiteHeight();
+
+    // A layout reads the kept height instead of laying the detail out again.
+    item->SetDetailsSiteHeights(siteHeight + 10, siteHeight + 10, true);
+    item->HasHeight = false;
+    Relayout();
+    EXPECT_EQ(RowInfo(2)->GetCacheItem(), item);
+    EXPECT_EQ(RowInfo(2)->Bounds.Height(), rowHeight + 10);
+    // The grid's new size drops it: measured again, the row is as before.
+    Grid->SetBounds(0, 0, 400, 321);
+    Relayout();
+    EXPECT_EQ(RowInfo(2)->Bounds.Height(), rowHeight);
+
+    // A third stratum: the detail's change drops its master row's sizes.
+    auto* strataLayout = static_cast<TcxGridTableViewInfo*>(static_cast<TcxGridTableView*>(Master(0)->DetailGridViews(0))->GetViewInfo());
+    const int stratumHeight = strataLayout->GetRecordsViewInfo()->GetItem(0)->Bounds.Height();
+    gridtest::FillTextRows(Master(0)->DetailGridViews(0)->GetDataController(), {{"1"}, {"2"}, {"3"}});
+    Relayout();
+    EXPECT_EQ(RowInfo(2)->Bounds.Height(), rowHeight + stratumHeight);
+
+    // Dropping the master row's sizes drops its detail's too, and the
+    // detail's own dropping reaches back to the row only once.
+    auto* stratumItem = static_cast<TcxCustomGridTableViewInfoCacheItem*>(Master(0)->DetailGridViews(0)->GetViewInfoCache()->GetItem(0));
+    ASSERT_NE(stratumItem, nullptr);
+    ASSERT_TRUE(stratumItem->HasHeight);
+    item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(RowInfo(2)->GetCacheItem());
+    ASSERT_TRUE(item->IsDetailsSiteHeightAssigned());
+    item->UnassignValues(false);
+    EXPECT_FALSE(item->IsDetailsSiteHeightAssigned());
+    EXPECT_FALSE(item->IsDetailsSiteWidthAssigned());
+    EXPECT_FALSE(stratumItem->HasHeight);
 }
 
 }  // namespace
