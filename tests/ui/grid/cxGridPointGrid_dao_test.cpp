@@ -10,16 +10,22 @@
 #include <vector>
 
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Timer.h"
 #include "tests/ui/grid/GridPointTableTestSupport.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/foundation/cxControl.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridDragAndDrop.h"
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridPopups.h"
+#include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTableOptions.h"
@@ -164,6 +170,37 @@ protected:
         Input::MouseUp(TInputButton::Left, Screen(ATo));
         Settle();
     }
+    // The colour the site shows at P, as painted.
+    COLORREF Pixel(TPoint P)
+    {
+        Paint();
+        HDC dc = GetDC(View->GetSite()->GetHandle());
+        const COLORREF colour = GetPixel(dc, P.x, P.y);
+        ReleaseDC(View->GetSite()->GetHandle(), dc);
+        return colour;
+    }
+    void Paint()
+    {
+        ProcessPendingMessages();
+        View->GetSite()->Invalidate();
+        RedrawControlNow(Form);
+        ProcessPendingMessages();
+    }
+    // The default look draws the sort mark as the outline of a 7 x 8
+    // triangle centred in its area, every edge in the button shadow colour:
+    // its base is the area's bottom row when ascending, its top row when not.
+    TPoint SortMarkBase(const String& AField, bool AAscending) const
+    {
+        TcxGridColumnHeaderViewInfo* header = Layout()->GetHeaderViewInfo()->FindItem(ColumnOf(AField));
+        for (int i = 0; i < header->AreaCount(); ++i)
+            if (dynamic_cast<TcxGridColumnHeaderSortingMarkViewInfo*>(header->GetArea(i))) {
+                const TRect R = header->GetArea(i)->Bounds;
+                const int left = R.left + (R.Width() - 7) / 2, top = R.top + (R.Height() - 8) / 2;
+                return TPoint{left + 3, AAscending ? top + 7 : top};
+            }
+        return TPoint{-1, -1};
+    }
+    static COLORREF Rgb(TColor AColor) { return ColorToRGB(AColor); }
     void Key(WORD AKey)
     {
         Input::KeyPress(AKey);
@@ -193,13 +230,39 @@ TEST_F(PointGridEndToEnd, SortGroupFilterCopyAndDeleteByMouseAndKeys)
     Click(HeaderOf("Dist"));
     EXPECT_EQ(ColumnOf("Dist")->GetSortOrder(), soAscending);
     EXPECT_EQ(Text(0, "ID"), "60");
+    EXPECT_EQ(Pixel(SortMarkBase("Dist", true)), Rgb(clBtnShadow)) << "the ascending mark's base";
+    EXPECT_NE(Pixel(SortMarkBase("Dist", false)), Rgb(clBtnShadow)) << "beside its apex";
     Click(HeaderOf("Dist"));
     EXPECT_EQ(ColumnOf("Dist")->GetSortOrder(), soDescending);
     EXPECT_EQ(Text(0, "ID"), "47");
     EXPECT_EQ(Text(1, "ID"), "34");   // 37 × 34 mod 60 = 58
+    EXPECT_EQ(Pixel(SortMarkBase("Dist", false)), Rgb(clBtnShadow)) << "the descending mark's base";
+    // Grid lines in the button shadow colour at each cell's right and bottom.
+    const TRect cell = dynamic_cast<TcxGridDataRowViewInfo*>(Layout()->GetRowsViewInfo()->GetRow(1))->GetCell(2)->Bounds;
+    EXPECT_EQ(Pixel(TPoint{cell.right - 1, Middle(cell).y}), Rgb(clBtnShadow));
+    EXPECT_EQ(Pixel(TPoint{cell.left + 2, cell.bottom - 1}), Rgb(clBtnShadow));
 
-    // "点类型" dragged into the group-by box: one collapsed group row per type.
-    Drag(HeaderOf("PointType"), Middle(Layout()->GetGroupByBoxViewInfo()->Bounds));
+    // "点类型" dragged into the group-by box: one collapsed group row per
+    // type. While it is dragged there the lime arrows show over the box.
+    const TPoint typeHeader = HeaderOf("PointType"), box = Middle(Layout()->GetGroupByBoxViewInfo()->Bounds);
+    AdvanceClock(GetDoubleClickTime() + 1);
+    MoveTo(typeHeader);
+    Input::MouseDown(TInputButton::Left, Screen(typeHeader));
+    ProcessPendingMessages();
+    Input::MouseMove(Screen(TPoint{typeHeader.x + 10, typeHeader.y + 10}));
+    ProcessPendingMessages();
+    Input::MouseMove(Screen(box));
+    ProcessPendingMessages();
+    auto* moving = dynamic_cast<TcxCustomGridMovingObject*>(View->GetSite()->GetDragAndDropObject());
+    ASSERT_NE(moving, nullptr);
+    ASSERT_TRUE(moving->GetArrowsVisible());
+    TRect down;
+    moving->GetArrowBounds(1, down);
+    // In the down arrow's shaft and head (screen coordinates).
+    EXPECT_EQ(GetDesktopPixel(down.left + 5, down.top + 2), Rgb(clLime));
+    EXPECT_EQ(GetDesktopPixel(down.left + 5, down.top + 6), Rgb(clLime));
+    Input::MouseUp(TInputButton::Left, Screen(box));
+    Settle();
     ASSERT_EQ(ColumnOf("PointType")->GetGroupIndex(), 0);
     ASSERT_EQ(Data()->GetRowCount(), 13);
     std::set<String> captions;
@@ -220,6 +283,20 @@ TEST_F(PointGridEndToEnd, SortGroupFilterCopyAndDeleteByMouseAndKeys)
     int members = 0;
     for (const char* type : kPointTypes) members += first == type ? 1 : 0;
     ASSERT_EQ(members, 1);
+    // The group row: its expand button framed in the button shadow colour
+    // with the cross in the button text colour at its centre, the row in
+    // the group colour; the column's header stands in the box, which keeps
+    // its own colour around it.
+    auto* groupRow = dynamic_cast<TcxCustomGridRowViewInfo*>(Layout()->GetRowsViewInfo()->GetRow(0));
+    ASSERT_NE(groupRow, nullptr);
+    const TRect expand = groupRow->ExpandButtonBounds;
+    ASSERT_GT(expand.Width(), 0);
+    EXPECT_EQ(Pixel(TPoint{expand.left, Middle(expand).y}), Rgb(clBtnShadow));
+    EXPECT_EQ(Pixel(Middle(expand)), Rgb(clBtnText));
+    EXPECT_EQ(Pixel(TPoint{groupRow->Bounds.right - 3, groupRow->Bounds.top + 2}), Rgb(clBtnFace));
+    const TRect boxed = Layout()->GetGroupByBoxViewInfo()->GetItem(0)->Bounds;
+    EXPECT_EQ(Pixel(TPoint{boxed.left + 3, boxed.top + 2}), Rgb(clBtnFace)) << "the header in the box";
+    EXPECT_EQ(Pixel(TPoint{boxed.right + 6, boxed.top + 3}), Rgb(clBtnShadow)) << "the box beside it";
     Key(VK_RIGHT);
     const int opened = Data()->GetRowCount();
     EXPECT_GE(opened, 13 + 4);
@@ -256,6 +333,8 @@ TEST_F(PointGridEndToEnd, SortGroupFilterCopyAndDeleteByMouseAndKeys)
     EXPECT_FALSE(popup->IsPopupShown());
     ASSERT_EQ(Data()->GetRowCount(), 4);
     EXPECT_TRUE(Layout()->GetFilterViewInfo()->GetVisible());
+    const TRect filterBox = Layout()->GetFilterViewInfo()->Bounds;
+    EXPECT_EQ(Pixel(TPoint{filterBox.right - 3, filterBox.top + 2}), Rgb(clBtnShadow)) << "the filter box";
 
     // Ctrl+A, Ctrl+C: the captions, then the four rows by chainage downwards.
     View->GetSite()->SetFocus();
@@ -286,6 +365,14 @@ TEST_F(PointGridEndToEnd, SortGroupFilterCopyAndDeleteByMouseAndKeys)
     Input::ReleaseModifiers();
     Settle();
     ASSERT_EQ(Controller()->GetSelectedRecordCount(), 2);
+    // The first picked row, not focused, in the selection colour while the
+    // grid has the focus; a cell of the third row in the content colour.
+    auto cellOf = [&](int ARow) {
+        return dynamic_cast<TcxGridDataRowViewInfo*>(Layout()->GetRecordsViewInfo()->GetItem(ARow))->GetCell(2)->Bounds;
+    };
+    const TRect picked = cellOf(0), other = cellOf(2);
+    EXPECT_EQ(Pixel(TPoint{picked.right - 3, picked.top + 2}), Rgb(clHighlight));
+    EXPECT_EQ(Pixel(TPoint{other.right - 3, other.top + 2}), Rgb(clWindow));
     Key(VK_DELETE);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "删除所有选定的记录吗?");
