@@ -99,7 +99,8 @@ String GetDisplayText(TcxCustomDataController* AController, int ARecordIndex, Tc
         if (TcxCustomGridRecord* record = view->GetTableViewData()->GetCreatedRecordByRecordIndex(ARecordIndex))
             properties = item->GetPropertiesForRecord(record);
     String text;
-    if (properties && !properties->CanUseDataDisplayText(ARecordIndex))
+    // The question is about the full text, for every record alike.
+    if (properties && !properties->CanUseDataDisplayText(1))
         properties->FormatDisplayText(AController->GetInternalValue(ARecordIndex, AField), text);
     else
         text = AInheritedText();

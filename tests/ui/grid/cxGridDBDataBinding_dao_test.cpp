@@ -17,6 +17,7 @@
 #include "tests/ui/data/cxDBDataTestSupport.h"
 #include "tests/ui/grid/GridPointTableTestSupport.h"
 #include "tests/ui/grid/GridTestSupport.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridTableController.h"
@@ -190,6 +191,39 @@ TEST_F(GridDBDataBindingDao, ACellTypedAndARecordDeletedByKeysReachTheDatabase)
     EXPECT_EQ(asked[0].Text, "删除当前记录吗?");
     EXPECT_EQ(Shell("SELECT ID FROM GetPoint ORDER BY ID"), "1 2 4 5 ");
     EXPECT_EQ(View->GetDataController()->GetRowCount(), 4);
+}
+
+// An editor that may show the data's own text only where a part of the text
+// is asked for, formatting the full text itself.
+class TPartTextProperties : public TcxTextEditProperties {
+    LORVANE_CLASS(TPartTextProperties, TcxTextEditProperties)
+public:
+    explicit TPartTextProperties(TPersistent* AOwner) : TcxTextEditProperties(AOwner) {}
+    bool CanUseDataDisplayText(int Flag) override { return !Flag; }
+};
+
+// The view asks a column's editor for the full text of every record alike:
+// the first record is no exception.
+TEST_F(GridDBDataBindingDao, EveryRowsTextComesFromTheSameSource)
+{
+    Table->FieldByName("Dist")->OnGetText = [](TField* F, String& Text, bool) { Text = "约" + F->GetAsString(); };
+    Bind();
+    TcxCustomDataController* data = View->GetDataController();
+    const struct {
+        int id;
+        const char* own, *field;
+    } rows[] = {{1, "0", "约0"}, {2, "12.5", "约12.5"}, {3, "30", "约30"}, {4, "7.25", "约7.25"}, {5, "50", "约50"}};
+    struct Case {
+        TClass properties;
+        bool ownText;
+    } const cases[] = {{ClassOf<TPartTextProperties>(), true}, {ClassOf<TcxTextEditProperties>(), false}};
+    for (const Case& c : cases) {
+        View->GetColumn(Column("Dist"))->SetPropertiesClass(c.properties);
+        ProcessPendingMessages();
+        for (const auto& r : rows)
+            EXPECT_EQ(data->GetRowDisplayText(data->GetRowInfo(RowOf(r.id)), Column("Dist")), c.ownText ? r.own : r.field)
+                << r.id;
+    }
 }
 
 TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
