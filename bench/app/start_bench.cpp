@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "app/ProgramStart.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "bench/app/BenchUser.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/Forms.h"
@@ -29,46 +29,14 @@
 
 namespace {
 
-// The real windows, the project chooser answering with the bench's project.
-class TBenchDialogs : public TWindowDialogs {
-public:
-    using TWindowDialogs::TWindowDialogs;
-    String Project;
-    int SelectWork(TfrmMain&, String& Folder) override
-    {
-        Folder = Project;
-        return mrOk;
-    }
-};
+using benchapp::TBenchDialogs;
+using benchapp::TBenchUser;
 
-// A user's data folder and registry of the bench's own, with one project made
-// by the program's own rules (the template copied into its folder).
-struct TBenchUser {
-    std::string Root;
-    TBenchUser()
-    {
-        Root = std::filesystem::temp_directory_path() / ("lorvane-start-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Root);
-        setenv("XDG_DATA_HOME", (Root + "/data").c_str(), 1);
-        setenv("LORVANE_REGISTRY_DIR", (Root + "/registry").c_str(), 1);
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CLASSES_ROOT);
-        reg.CreateKey("DAO.DBEngine.36");
-        RegisterDaoEngine();
-        LoadFontConfiguration();
-        ForceDirectories(ProjectsFolder() + "基准工程");
-        CopyFile(ProgramFolder() + "data.mdb", ProjectsFolder() + "基准工程/LorvaneData.mdb", false);
-    }
-    ~TBenchUser()
-    {
-        UnregisterDaoEngine();
-        std::filesystem::remove_all(Root);
-    }
-};
-
+// One project made by the program's own rules.
 TBenchUser& User()
 {
-    static TBenchUser user;
+    static TBenchUser user("start");
+    static const String project = TBenchUser::MakeProject("基准工程");
     return user;
 }
 

@@ -1,0 +1,314 @@
+// The section view's point grid as a person uses it, over 5,000 and 50,000
+// points in a capture-like GetPoint filled by sqlite3: the project opened
+// (the table loaded and the grid painted) against a walk of the same table
+// reading every field the grid shows; a line scroll, a page down and a focus
+// move, each with its paint; one elevation typed and posted; and the grid
+// back after the sort, filter and delete commands that reopen the table.
+// Each step's time at 50,000 against 5,000 shows whether it grows with the
+// table.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/ProgramBlock.h"
+#include "app/ProgramDialogs.h"
+#include "app/ProgramStart.h"
+#include "app/Shared.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
+#include "bench/app/BenchUser.h"
+#include "bench/support/RatioReporter.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/classes/Registry.h"
+#include "platform/controls/Forms.h"
+#include "platform/daoengine/DaoEngine.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
+#include "platform/win/Text.h"
+#include "platform/win/Window.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableView.h"
+#include "ui/grid/cxGridViewParts.h"
+
+namespace {
+
+constexpr int Small = 5000, Large = 50000;
+// The fields the grid shows, as the walk reads them.
+const char* const ShownFields[] = {"ID", "PointType", "X", "Y", "H", "SectionAngle", "Angle", "Dist", "Layer", "Memo"};
+
+// Rows as a capture leaves them: numbered by chainage, contour crossings with
+// their handles and layers, a few vertex and borehole rows.
+void FillPoints(sqlite3* db, int Count)
+{
+    std::mt19937 rng(20261214);
+    sqlite3_exec(db, "DELETE FROM GetPoint", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO GetPoint (ID, CurrentSection, PointType, X, Y, H, Angle, SectionAngle, Space, "
+                       "Dist, Handle, Layer, ObjectType, Memo) VALUES (?, '1A', ?, ?, ?, ?, 'N45°E', 45, 2, ?, ?, "
+                       "'等高线', 'Polyline', ?)",
+                       -1, &st, nullptr);
+    double h = 200;
+    for (int i = 0; i < Count; ++i) {
+        const double dist = i * 2.0;
+        const char* type = i == 0 ? "起点" : i == Count - 1 ? "终点" : i % 997 == 0 ? "钻孔位置" : "地形点";
+        h += rng() % 2 ? 1 : -1;
+        sqlite3_bind_int(st, 1, i + 1);
+        sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 3, 500000 + dist * 0.7071);
+        sqlite3_bind_double(st, 4, 3000000 + dist * 0.7071);
+        sqlite3_bind_double(st, 5, h);
+        sqlite3_bind_double(st, 6, dist);
+        const std::string handle = std::to_string(0x100 + i);
+        sqlite3_bind_text(st, 7, handle.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 8, i % 997 == 0 ? "ZK1" : "", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+using benchapp::TBenchDialogs;
+
+// A user's data folder and registry of the bench's own, a project of each
+// size, and the program's windows made once.
+struct TBenchProgram {
+    benchapp::TBenchUser User;
+    std::map<int, String> Projects;
+    std::unique_ptr<TWindowDialogs> Dialogs;
+    int Open = 0;
+
+    TBenchProgram() : User("grid")
+    {
+        for (int count : {Small, Large}) Projects[count] = benchapp::TBenchUser::MakeProject("点" + IntToStr(count));
+        StartProgramLibrary();
+        Dialogs = MakeProgramWindows([](TComponent* Owner) { return std::make_unique<TBenchDialogs>(Owner); });
+        // Questions are answered Yes, as a person going on would.
+        SetModalHook([](const TModalLoopInfo& Info) { return Info.Kind == "messagebox" ? int(IDYES) : int(mrCancel); });
+        frmMain->Show();
+        ProcessPendingMessages();
+    }
+    ~TBenchProgram()
+    {
+        SetModalHook(nullptr);
+        SetProgramDialogs(nullptr);
+        Application->DestroyComponents();
+        StopProgramLibrary();
+        Dialogs.reset();
+        ResetSharedGlobals();
+        ResetWindowSystem();
+    }
+
+    // Opens the project of Count points through the project command, its grid painted.
+    void OpenProject(int Count)
+    {
+        static_cast<TBenchDialogs*>(Dialogs.get())->Project = Projects[Count];
+        // The edits of the other size are left unsaved without a question.
+        SectionModified = false;
+        frmMain->mnuChangeDirClick(frmMain);
+        ProcessPendingMessages();
+        if (frmMain->mnuChangeDir.Tag != 1 || WorkDir != Projects[Count]) std::abort();
+        // Opening starts an empty section: the points come as a capture
+        // leaves them, written while the table is closed.
+        frmMain->tableData->Close();
+        sqlite3* db = nullptr;
+        sqlite3_open((Projects[Count] + "/LorvaneData.mdb").c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        FillPoints(db, Count);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        frmMain->tableData->Open();
+        ProcessPendingMessages();
+        if (frmMain->tableData->GetRecordCount() != Count) std::abort();
+        Open = Count;
+    }
+    // The project of Count points open, the grid focused on its first row.
+    void Ready(int Count)
+    {
+        if (Open != Count) OpenProject(Count);
+        TcxGridDBTableView* view = frmMain->cxGrid1DBTableView1;
+        view->GetSite()->SetFocus();
+        view->GetTableController()->SetFocusedRecordIndex(0);
+        view->GetTableController()->SetTopRecordIndex(0);
+        ProcessPendingMessages();
+    }
+};
+
+TBenchProgram& Program()
+{
+    static TBenchProgram program;
+    return program;
+}
+
+void Key(int Vk)
+{
+    Input::KeyPress(Vk);
+    ProcessPendingMessages();
+}
+
+// The baseline: the point table walked in chainage order by the dataset
+// component, every shown field's text read.
+void BM_Walk(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    size_t chars = 0;
+    for (auto _ : State) {
+        TDaoTable table(nullptr);
+        table.SetDatabase(dbMd->DB);
+        table.SetTableName("GetPoint");
+        table.SetSortedByText("Dist");
+        table.Open();
+        std::vector<TField*> fields;
+        for (const char* name : ShownFields) fields.push_back(table.FieldByName(name));
+        for (table.First(); !table.GetEOF(); table.Next())
+            for (TField* f : fields) chars += f->GetDisplayText().size();
+    }
+    benchmark::DoNotOptimize(chars);
+}
+
+// The table reopened in chainage order, as the commands reopen it, and the grid painted.
+void BM_Open(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    for (auto _ : State) {
+        frmMain->tableData->Close();
+        frmMain->tableData->SetSortedByText("Dist");
+        frmMain->tableData->Open();
+        frmMain->cxGrid1->Invalidate();
+        ProcessPendingMessages();
+    }
+}
+
+// One step of a person's keys or scroll bar, with its paint; the grid is put
+// back at the top (untimed) before it runs out of rows.
+template <typename Step>
+void MoveBench(benchmark::State& State, Step Do)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    TcxCustomGridTableController* controller = frmMain->cxGrid1DBTableView1->GetTableController();
+    for (auto _ : State) {
+        Do();
+        ProcessPendingMessages();
+        if (controller->GetFocusedRecordIndex() > Small - 100 || controller->GetTopRecordIndex() > Small - 100) {
+            State.PauseTiming();
+            Program().Ready(count);
+            State.ResumeTiming();
+        }
+    }
+}
+
+void BM_LineScroll(benchmark::State& State)
+{
+    // What a click on the scroll bar's lower arrow runs.
+    MoveBench(State, [] {
+        int pos = 0;
+        frmMain->cxGrid1DBTableView1->GetSite()->Scroll(sbVertical, scLineDown, pos);
+    });
+}
+void BM_PageDown(benchmark::State& State)
+{
+    MoveBench(State, [] { Input::KeyPress(VK_NEXT); });
+}
+void BM_FocusMove(benchmark::State& State)
+{
+    MoveBench(State, [] { Input::KeyPress(VK_DOWN); });
+}
+
+// An elevation typed into the focused row's H cell and posted with Enter.
+void BM_TypeH(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    frmMain->PointGridColumn("H")->SetFocused(true);
+    ProcessPendingMessages();
+    int n = 0;
+    for (auto _ : State) {
+        Input::Type(n++ % 2 ? "123.5" : "124.5");
+        Key(VK_RETURN);
+    }
+}
+
+// A command that reopens the table, with the grid painted after it.
+template <typename Command>
+void CommandBench(benchmark::State& State, Command Run)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    for (auto _ : State) {
+        Run();
+        ProcessPendingMessages();
+    }
+}
+void BM_Sort(benchmark::State& State)
+{
+    CommandBench(State, [] { frmMain->mnuDataSortClick(frmMain); });
+}
+void BM_Filter(benchmark::State& State)
+{
+    CommandBench(State, [] { frmMain->mnuAutoFilterClick(frmMain); });
+}
+void BM_DeleteZeroH(benchmark::State& State)
+{
+    CommandBench(State, [] { frmMain->mnuDeleteZeroHPointClick(frmMain); });
+}
+
+#define GRID_BENCH(Name)                                                                                  \
+    BENCHMARK(Name)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond)
+GRID_BENCH(BM_Walk)->Iterations(3);
+GRID_BENCH(BM_Open)->Iterations(3);
+GRID_BENCH(BM_LineScroll)->Iterations(60);
+GRID_BENCH(BM_PageDown)->Iterations(40);
+GRID_BENCH(BM_FocusMove)->Iterations(60);
+GRID_BENCH(BM_TypeH)->Iterations(30);
+GRID_BENCH(BM_Sort)->Iterations(2);
+GRID_BENCH(BM_Filter)->Iterations(2);
+GRID_BENCH(BM_DeleteZeroH)->Iterations(2);
+
+void PrintRatios(benchsupport::TTimes& Times)
+{
+    auto at = [&](const char* Name, int Count, int Iterations) {
+        return Times[std::string(Name) + "/" + std::to_string(Count) + "/iterations:" + std::to_string(Iterations)];
+    };
+    std::printf("\n%-34s %12s %12s\n", "", "5,000 (ms)", "50,000 (ms)");
+    struct Row {
+        const char* name;
+        int iterations;
+    } const rows[] = {{"BM_Walk", 3},     {"BM_Open", 3},  {"BM_LineScroll", 60}, {"BM_PageDown", 40},
+                      {"BM_FocusMove", 60}, {"BM_TypeH", 30}, {"BM_Sort", 2},        {"BM_Filter", 2},
+                      {"BM_DeleteZeroH", 2}};
+    for (const Row& r : rows)
+        std::printf("%-34s %12.3f %12.3f\n", r.name, at(r.name, Small, r.iterations), at(r.name, Large, r.iterations));
+    std::printf("\nagainst the walk (goal 1.5x):\n");
+    for (const Row& r : {rows[1], rows[6], rows[7], rows[8]})
+        for (int count : {Small, Large})
+            if (at("BM_Walk", count, 3) > 0)
+                std::printf("  %-16s %6d: %.2fx\n", r.name, count, at(r.name, count, r.iterations) / at("BM_Walk", count, 3));
+    std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
+    for (const Row& r : {rows[2], rows[3], rows[4], rows[5]})
+        if (at(r.name, Small, r.iterations) > 0)
+            std::printf("  %-16s %.2fx\n", r.name, at(r.name, Large, r.iterations) / at(r.name, Small, r.iterations));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
+    return 0;
+}
