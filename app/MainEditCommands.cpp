@@ -222,7 +222,10 @@ void TfrmMain::mnuDeleteZeroHPointClick(TObject*)
 {
     if (MsgBox("确定要删除所有高程为零的地形点吗？", 'Q') != IDYES) return;
     tableData->Close();
-    auto reopen = guard::on_exit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    // Open again after a failure; reopening an open table would load it twice.
+    auto reopen = guard::on_exit([this] {
+        if (!tableData->GetActive()) ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    });
     dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and H=0");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
     SectionModified = true;
@@ -233,7 +236,10 @@ void TfrmMain::mnuDataClearClick(TObject*)
 {
     if (MsgBox("确定要清空所有的剖面数据吗？", 'Q') != IDYES) return;
     tableData->Close();
-    auto reopen = guard::on_exit([this] { ReopenPointsBy(tableData->GetSortedBy()->GetText()); });
+    // Open again after a failure; reopening an open table would load it twice.
+    auto reopen = guard::on_exit([this] {
+        if (!tableData->GetActive()) ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    });
     dbQuery->ExecSQL("DELETE * FROM GetPoint");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
     PointCounter = 0;
