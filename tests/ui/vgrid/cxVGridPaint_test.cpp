@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/theme/Theme.h"
 #include "platform/win/Presenter.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
 
@@ -47,7 +50,7 @@ protected:
         int X, Y;
         COLORREF Color;
     };
-    void ExpectPixels(std::initializer_list<Named> Pixels)
+    void ExpectPixels(const std::vector<Named>& Pixels)
     {
         Grid->Invalidate();
         ProcessPendingMessages();
@@ -70,6 +73,14 @@ protected:
         for (int X = R.left; X < R.right; ++X)
             if (GetScreenPixel(Grid->GetHandle(), X, R.top) != Colour) ++Count;
         return Count;
+    }
+    // The category's header as laid out: the first row, 18 pixels high, the
+    // whole band between its borders at x = 0 and x = 299.
+    void ExpectCategoryHeader()
+    {
+        TcxCustomRowViewInfo* R = Grid->GetVgViewInfo()->FindRowViewInfo(Category);
+        ASSERT_NE(R, nullptr);
+        EXPECT_EQ(R->HeaderInfo->HeaderRect, (TRect{1, 1, 299, 19}));
     }
     TcxCategoryRow* Category = nullptr;
     TcxEditorRow* Child = nullptr;
@@ -167,6 +178,124 @@ TEST_F(VGridPaintTest, ADrawValueHandlerTakesTheCellButTheLinesStay)
         {"the line at the band's right", 299, 45, Sys(clGray)},
         {"the divider", 101, 45, Sys(clGray)},
     });
+}
+
+// The visual style's colours in its blue variant (accent 49,106,197): a
+// part's face runs from 10% to 35% accent over white, its border is the
+// accent at 70%; the group header runs across from white to 198,211,247.
+constexpr COLORREF ThemeBorder = RGB(34, 74, 137);
+constexpr COLORREF ThemeFaceMiddle = RGB(208, 221, 241);
+constexpr COLORREF Black = RGB(0, 0, 0);
+
+// Puts the provider back in its starting state whatever a case switched to.
+struct ThemeStateGuard {
+    ~ThemeStateGuard() { SetThemeProviderState(TThemeProviderState::Blue); }
+};
+
+TEST_F(VGridPaintTest, ExpandButtonsClassicAndThemed)
+{
+    ThemeStateGuard Guard;
+    Grid->SetFocusedRow(Top);
+    struct Case {
+        const char* Name;
+        bool Native;
+        bool Expanded;
+        std::vector<Named> Pixels;
+    };
+    // Classic: the flat look's 11-pixel button, centred in the category's
+    // 15-pixel indent (x 1..16) and in its 18-pixel height: (4,4)-(15,15),
+    // framed in the button shadow, filled with the header colour, a cross
+    // of five pixels around (9,9). The visual style's tree glyph is 9
+    // pixels, the indent 13: (4,5)-(13,14), a face shaded from the top,
+    // the plus or minus of five pixels around (8,9).
+    const COLORREF Header = Sys(Grid->GetLookAndFeel()->GetPainter()->DefaultHeaderColor());
+    const COLORREF Shadow = Sys(clBtnShadow), Text = Sys(clBtnText);
+    const std::vector<Case> Cases = {
+        {"classic, collapsed", false, false,
+         {{"frame, left", 4, 9, Shadow}, {"frame, top", 9, 4, Shadow}, {"frame, right", 14, 9, Shadow},
+          {"frame, bottom", 9, 14, Shadow}, {"face", 6, 6, Header}, {"middle", 9, 9, Text},
+          {"bar's left end", 7, 9, Text}, {"bar's right end", 11, 9, Text}, {"upright bar, top", 9, 7, Text},
+          {"upright bar, bottom", 9, 11, Text}, {"outside the bar", 6, 9, Header}, {"left of the button", 3, 9, Header}}},
+        {"classic, expanded", false, true,
+         {{"frame, left", 4, 9, Shadow}, {"middle", 9, 9, Text}, {"bar's left end", 7, 9, Text},
+          {"no upright bar", 9, 7, Header}, {"no upright bar below", 9, 11, Header}}},
+        {"themed, collapsed", true, false,
+         {{"border, left", 4, 9, ThemeBorder}, {"border, top", 8, 5, ThemeBorder}, {"border, right", 12, 9, ThemeBorder},
+          {"border, bottom", 8, 13, ThemeBorder}, {"face, second line (12% down)", 6, 6, RGB(227, 235, 247)},
+          {"face, middle line", 11, 9, ThemeFaceMiddle}, {"middle", 8, 9, Black}, {"bar's left end", 6, 9, Black},
+          {"bar's right end", 10, 9, Black}, {"upright bar, top", 8, 7, Black}, {"upright bar, bottom", 8, 11, Black}}},
+        {"themed, expanded", true, true,
+         {{"middle", 8, 9, Black}, {"bar's left end", 6, 9, Black}, {"bar's right end", 10, 9, Black}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->GetLookAndFeel()->SetNativeStyle(C.Native);
+        Category->SetExpanded(C.Expanded);
+        Grid->LayoutChanged();
+        ExpectCategoryHeader();
+        TcxCustomRowViewInfo* R = Grid->GetVgViewInfo()->FindRowViewInfo(Category);
+        ASSERT_NE(R, nullptr);
+        EXPECT_EQ(R->HeaderInfo->ButtonRect, (C.Native ? TRect{4, 5, 13, 14} : TRect{4, 4, 15, 15}));
+        ExpectPixels(C.Pixels);
+        if (C.Native && C.Expanded) {
+            // The minus alone: where the plus stands upright the face shows,
+            // as it does beside it on the same line.
+            EXPECT_EQ(Pixel(8, 7), Pixel(10, 7));
+            EXPECT_EQ(Pixel(8, 11), Pixel(10, 11));
+        }
+    }
+}
+
+TEST_F(VGridPaintTest, ExplorerCategoryOnlyWithTheVisualStyle)
+{
+    ThemeStateGuard Guard;
+    Grid->SetFocusedRow(Top);
+    Grid->GetOptionsView()->SetCategoryExplorerStyle(true);
+    struct Case {
+        const char* Name;
+        TThemeProviderState State;
+        bool Expanded;
+    };
+    for (const Case& C : {Case{"themed, expanded", TThemeProviderState::Blue, true},
+                          Case{"themed, collapsed", TThemeProviderState::Blue, false},
+                          Case{"classic", TThemeProviderState::Classic, true}}) {
+        SCOPED_TRACE(C.Name);
+        SetThemeProviderState(C.State);
+        Category->SetExpanded(C.Expanded);
+        Grid->LayoutChanged();
+        ProcessPendingMessages();
+        ExpectCategoryHeader();
+        TcxCustomRowViewInfo* R = Grid->GetVgViewInfo()->FindRowViewInfo(Category);
+        ASSERT_NE(R, nullptr);
+        if (C.State == TThemeProviderState::Classic) {
+            // Without the style the option changes nothing: the classic
+            // button in the indent, the header in its own colour.
+            const COLORREF Header = Sys(Grid->GetLookAndFeel()->GetPainter()->DefaultHeaderColor());
+            EXPECT_EQ(R->HeaderInfo->ButtonRect, (TRect{4, 4, 15, 15}));
+            ExpectPixels({{"button frame", 4, 9, Sys(clBtnShadow)},
+                          {"header, left", 60, 3, Header},
+                          {"header, middle", 150, 3, Header},
+                          {"header, right end", 285, 9, Header}});
+            continue;
+        }
+        // The task pane's 17-pixel button centred in the 19 pixels at the
+        // header's right (x 280..298): (281,1)-(298,18), its chevron of four
+        // lines around (289,9): widest on line 7 for the expanded row's
+        // collapse part, on line 10 for the collapsed row's expand part.
+        EXPECT_EQ(R->HeaderInfo->ButtonRect, (TRect{281, 1, 298, 18}));
+        const int Wide = C.Expanded ? 7 : 10, Narrow = C.Expanded ? 10 : 7;
+        // The group header across the header's 298 columns: column i is
+        // i * 100 / 297 percent of the way to 198,211,247.
+        ExpectPixels({{"header at column 59 (19%)", 60, 3, RGB(244, 246, 253)},
+                      {"header at column 149 (50%)", 150, 3, RGB(226, 233, 251)},
+                      {"header under the last indent (column 0)", 1, 3, RGB(255, 255, 255)},
+                      {"button face", 284, 9, ThemeFaceMiddle},
+                      {"chevron, wide line, left end", 286, Wide, Black},
+                      {"chevron, wide line, right end", 292, Wide, Black},
+                      {"chevron tip", 289, Narrow, Black},
+                      {"beside the tip", 287, Narrow, ThemeFaceMiddle},
+                      {"no classic button in the indent (column 3, 1%)", 4, 9, RGB(254, 254, 254)}});
+    }
 }
 
 }  // namespace
