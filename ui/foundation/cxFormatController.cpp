@@ -3,7 +3,9 @@
 #include "ui/foundation/cxFormatController.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <iterator>
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/UtilWindow.h"
@@ -491,8 +493,7 @@ void TcxFormatController::NotifyFormatListeners()
     // A listener may detach itself while told.
     const std::vector<IcxFormatControllerListener*> listeners = FListeners;
     for (IcxFormatControllerListener* listener : listeners)
-        if (std::find(FListeners.begin(), FListeners.end(), listener) != FListeners.end())
-            listener->FormatChanged();
+        if (FListed.count(listener)) listener->FormatChanged();
 }
 
 void TcxFormatController::FormatControllerWndProc(TMessage& Message)
@@ -519,7 +520,7 @@ void TcxFormatController::FormatControllerWndProc(TMessage& Message)
 void TcxFormatController::AttachListener(IcxFormatControllerListener* Listener)
 {
     if (Listener == nullptr) return;
-    if (std::find(FListeners.begin(), FListeners.end(), Listener) != FListeners.end()) return;
+    if (FListed.count(Listener)) return;
     if (FListeners.empty()) {
         FWindow = AllocateHWnd([this](TMessage& Message) {
             try {
@@ -531,13 +532,17 @@ void TcxFormatController::AttachListener(IcxFormatControllerListener* Listener)
         });
     }
     FListeners.push_back(Listener);
+    FListed.insert(Listener);
+    assert(FListed.size() == FListeners.size());
 }
 
 void TcxFormatController::DetachListener(IcxFormatControllerListener* Listener)
 {
-    auto it = std::find(FListeners.begin(), FListeners.end(), Listener);
-    if (it == FListeners.end()) return;
-    FListeners.erase(it);
+    if (!FListed.erase(Listener)) return;
+    // From the end: editors mostly go newest first.
+    auto it = std::find(FListeners.rbegin(), FListeners.rend(), Listener);
+    FListeners.erase(std::prev(it.base()));
+    assert(FListed.size() == FListeners.size());
     if (FListeners.empty() && FWindow != nullptr) {
         DeallocateHWnd(FWindow);
         FWindow = nullptr;

@@ -4,6 +4,7 @@
 // when the locale changes.
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/controls/Messages.h"
@@ -117,7 +118,10 @@ public:
     const std::vector<IcxFormatControllerListener*>& GetListeners() const { return FListeners; }
 
 private:
-    std::vector<IcxFormatControllerListener*> FListeners;
+    std::vector<IcxFormatControllerListener*> FListeners;   // in the order they attached
+    // The same listeners, for asking whether one is listed: every editor's
+    // properties attach, and a window may hold thousands.
+    std::unordered_set<IcxFormatControllerListener*> FListed;
     HWND FWindow = nullptr;
 };
 
