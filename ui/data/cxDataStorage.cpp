@@ -245,8 +245,9 @@ int TcxValueDefs::CountStored() const
 
 int TcxValueDefs::IndexOf(const TcxValueDef* ADef) const
 {
-    auto it = std::find(FItems.begin(), FItems.end(), ADef);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // From the end, as Detach searches: definitions mostly go newest first.
+    auto it = std::find(FItems.rbegin(), FItems.rend(), ADef);
+    return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
 }
 
 void TcxValueDefs::DefChanged(TcxValueDef* AValueDef, bool AResync) { FStorage->ValueDefChanged(AValueDef, AResync); }
@@ -271,6 +272,23 @@ TcxValueDef* TcxInternalValueDefs::FindByLink(TObject* ALink) const
 void TcxInternalValueDefs::DeleteByLink(TObject* ALink) { delete FindByLink(ALink); }
 
 namespace {
+
+// The bytes a record buffer of ALength takes. Short records (a data set's
+// rows) take their length; longer ones (a single record holding every row of
+// a vertical grid) grow in steps of an eighth of the power of two below their
+// length, so that adding definitions one by one moves each buffer a
+// logarithmic number of times instead of once per definition, and no buffer
+// wastes more than an eighth of itself.
+size_t BufferCapacity(int ALength)
+{
+    const size_t length = static_cast<size_t>(std::max(ALength, 1));
+    constexpr size_t ExactUpTo = 256;
+    if (length <= ExactUpTo) return length;
+    size_t power = ExactUpTo;
+    while (power * 2 <= length) power *= 2;
+    const size_t step = power / 8;
+    return (length + step - 1) / step * step;
+}
 
 // Mirrors are made in the order of their main definitions, so the main
 // definition's place mostly finds its mirror at once.
@@ -332,7 +350,7 @@ void TcxDataStorage::PutRecordBuffer(int ARecordIndex, uint8_t* P) { Slot(ARecor
 uint8_t* TcxDataStorage::EnsureRecordBuffer(int ARecordIndex)
 {
     uint8_t*& p = Slot(ARecordIndex);
-    if (!p) p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(ValueDefsForRecord(ARecordIndex)->GetBufferLength()), 1));
+    if (!p) p = static_cast<uint8_t*>(std::calloc(BufferCapacity(ValueDefsForRecord(ARecordIndex)->GetBufferLength()), 1));
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -591,16 +609,20 @@ void TcxDataStorage::SetKeepsRecordIDs(bool Value)
 void TcxDataStorage::ResizeBuffers(bool AInternal, int AOldLength, int AAt, int ADelta, TcxValueDef* AReleased)
 {
     std::vector<uint8_t*>& list = AInternal ? FInternalRecords : FRecords;
-    size_t newLength = static_cast<size_t>(AOldLength + ADelta);
-    // Buffers grow and shrink in place where the allocator can: a definition
-    // added after the others then costs its own slot, not a copy of them all.
+    // Every buffer of the list has the capacity of the list's length; it
+    // moves only when the capacity changes, so that a definition added after
+    // the others mostly costs its own slot, not a copy of them all.
+    const size_t oldCapacity = BufferCapacity(AOldLength);
+    const size_t newCapacity = BufferCapacity(AOldLength + ADelta);
     for (uint8_t*& p : list) {
         if (!p) continue;
         if (AReleased) AReleased->ReleaseSlot(p);
         if (ADelta < 0) std::memmove(p + AAt, p + AAt - ADelta, static_cast<size_t>(AOldLength - AAt + ADelta));
-        auto* q = static_cast<uint8_t*>(std::realloc(p, std::max<size_t>(newLength, 1)));
-        if (!q) throw std::bad_alloc();
-        p = q;
+        if (newCapacity != oldCapacity) {
+            auto* q = static_cast<uint8_t*>(std::realloc(p, newCapacity));
+            if (!q) throw std::bad_alloc();
+            p = q;
+        }
         if (ADelta > 0) {
             std::memmove(p + AAt + ADelta, p + AAt, static_cast<size_t>(AOldLength - AAt));
             std::memset(p + AAt, 0, static_cast<size_t>(ADelta));

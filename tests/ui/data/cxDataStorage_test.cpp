@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/classes/Streams.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/data/cxVariants.h"
@@ -82,6 +85,51 @@ TEST(cxDataStorageTest, AddingAndRemovingDefinitionsKeepsTheOtherValues)
     ASSERT_EQ(defs->DefCount(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(storage.RecordValue(i, b).AsInteger(), i * 10);
     EXPECT_EQ(storage.RecordValue(edit, b).AsInteger(), 99);
+}
+
+// A record of hundreds of values (the vertical grid keeps one value per row
+// in one record) widens and narrows one definition at a time, in main and
+// internal records alike: every value stays where it was, and a definition
+// added where removed slots left their bytes behind starts out null.
+TEST(cxDataStorageTest, LongRecordsKeepTheirValuesAsDefinitionsComeAndGo)
+{
+    TcxDataStorage storage;
+    const int main = storage.AddRecord();
+    const int internal = storage.NewInternalRecord();
+    std::vector<TcxValueDef*> defs;
+    auto valueOf = [](int i) { return i % 2 ? Variant(i * 7) : Variant(String("值") + std::to_string(i)); };
+    auto add = [&] {
+        const int i = static_cast<int>(defs.size());
+        defs.push_back(storage.GetValueDefs()->Add(i % 2 ? IntegerType() : StringType(), true, false, nullptr));
+        EXPECT_TRUE(VarIsNull(storage.RecordValue(main, defs.back()))) << i;
+        EXPECT_TRUE(VarIsNull(storage.RecordValue(internal, defs.back()))) << i;
+    };
+    auto expectAll = [&](const char* when) {
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (!defs[i]) continue;
+            const Variant expected = valueOf(static_cast<int>(i));
+            EXPECT_EQ(CompareVariants(storage.RecordValue(main, defs[i]), expected), 0) << when << ", main " << i;
+            EXPECT_EQ(CompareVariants(storage.RecordValue(internal, defs[i]), Variant(static_cast<int>(i))), 0)
+                << when << ", internal " << i;
+        }
+    };
+    for (int i = 0; i < 600; ++i) {
+        add();
+        storage.SetRecordValue(main, defs.back(), valueOf(i));
+        storage.SetRecordValue(internal, defs.back(), Variant(i));
+    }
+    expectAll("after widening");
+    for (size_t i = 1; i < defs.size(); i += 3) {
+        delete defs[i];
+        defs[i] = nullptr;
+    }
+    expectAll("after narrowing");
+    for (int i = 0; i < 50; ++i) add();   // into the bytes the removed slots left
+    for (size_t i = defs.size() - 50; i < defs.size(); ++i) {
+        storage.SetRecordValue(main, defs[i], valueOf(static_cast<int>(i)));
+        storage.SetRecordValue(internal, defs[i], Variant(static_cast<int>(i)));
+    }
+    expectAll("after widening again");
 }
 
 TEST(cxDataStorageTest, RemovingTheLastStoredDefinitionKeepsRecordHeaders)
