@@ -53,6 +53,14 @@ Span Extent(int start, int length)
     return Span{start, length, false};
 }
 
+// One row of pixels made opaque on the way. The rows lie on different
+// surfaces and never overlap, which lets the compiler copy whole vectors: the
+// buffered painters copy their full window this way on every paint.
+void CopyOpaqueRow(uint32_t* __restrict to, const uint32_t* __restrict from, int count)
+{
+    for (int n = 0; n < count; ++n) to[n] = 0xFF000000u | (from[n] & 0xFFFFFFu);
+}
+
 // A one-to-one copy of colour pixels between two surfaces: each clipped row
 // is copied straight, opaque, as the pixel-by-pixel path does for SRCCOPY.
 // Pixels whose source lies outside the source surface stay as they were.
@@ -72,11 +80,10 @@ void PlainCopy(DC* d, DC* s, const RECT& logical, int sx, int sy)
         if (!IntersectRect(&piece, &c, &target)) continue;
         touched = true;
         if (!IntersectRect(&piece, &piece, &area)) continue;
-        for (int py = piece.top; py < piece.bottom; ++py) {
-            const uint32_t* from = &sp.At(piece.left - target.left + srcX, py - target.top + srcY);
-            uint32_t* to = &dp.At(piece.left, py);
-            for (int n = 0; n < piece.right - piece.left; ++n) to[n] = 0xFF000000u | (from[n] & 0xFFFFFFu);
-        }
+        const int width = piece.right - piece.left;
+        for (int py = piece.top; py < piece.bottom; ++py)
+            CopyOpaqueRow(&dp.At(piece.left, py), &sp.At(piece.left - target.left + srcX, py - target.top + srcY),
+                          width);
     }
     if (touched) Touch(Surface(d));
 }
