@@ -408,7 +408,8 @@ void TcxCustomRow::SetExpanded(bool Value)
     if (FExpanded == Value) return;
     FExpanded = Value;
     if (TcxVerticalGridRows* Rows = GetRows()) Rows->ShownChanged();
-    Changed(HasChildren());
+    // The tree is the same: the flat list stays, only the shown rows change.
+    Changed(false);
 }
 
 void TcxCustomRow::SetHeight(int Value)

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
@@ -69,16 +70,30 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
     TcxCustomVerticalGrid* Grid = GetGrid();
     TcxVerticalGridRows* Rows = Grid->GetRows();
     if (!Rows) return;
+    // The flat list is in pre-order, so the rows from the root down to the
+    // current row's parent form a path: each row is looked at once, instead
+    // of walking every row's ancestors (a grid shows thousands of rows, and
+    // expanding one category builds the list again).
+    struct TPathStep {
+        TcxCustomRow* Row;
+        bool ShowsChildren;
+    };
+    // Top-level rows answer no parent: the root shows them all.
+    std::vector<TPathStep> Path{{nullptr, true}};
     const int Count = Rows->Count();
     for (int I = 0; I < Count; ++I) {
         TcxCustomRow* Row = Rows->Items(I);
-        if (Grid->IsRowVisible(Row)) {
+        while (Path.size() > 1 && Path.back().Row != Row->GetParent()) Path.pop_back();
+        assert(Path.back().Row == Row->GetParent());
+        const bool Shown = Path.back().ShowsChildren && Row->GetVisible();
+        if (Shown) {
             Row->VisibleIndex = VisibleRowCount();
             FShownRows.push_back(Row);
-            MaxVisibleLevel = std::max(MaxVisibleLevel, Row->Level());
+            MaxVisibleLevel = std::max(MaxVisibleLevel, static_cast<int>(Path.size()) - 1);
         } else {
             Row->VisibleIndex = -1;
         }
+        Path.push_back({Row, Shown && Row->GetExpanded()});
     }
     // Read after the walk: asking for the rows may gather the flat list.
     FShownStamp = Rows->ShownStamp();
