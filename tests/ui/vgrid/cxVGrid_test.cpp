@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "platform/win/Input.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
 
@@ -107,6 +111,48 @@ TEST_F(VGridTreeTest, FlatListIsPreOrderWhateverIsShown)
     EXPECT_FALSE(Grid->IsRowVisible(A2));
     EXPECT_EQ(Grid->NextVisibleRow(A), B);
     EXPECT_EQ(Grid->PrevVisibleRow(nullptr), B);
+}
+
+// The shown rows and their shown indexes as the layout gathers them, for a
+// tree three levels deep: a row shows when it is visible and every ancestor
+// is visible and expanded; a row after a deeper subtree is judged by its own
+// ancestors, not by the subtree's.
+TEST_F(VGridTreeTest, ShownRowsFollowVisibilityAndExpansionAtEveryDepth)
+{
+    TcxCustomRow* A11 = AddEditor("A11", "String", A1);
+    TcxCustomRow* A111 = AddEditor("A111", "String", A11);
+    TcxCustomRow* B1 = AddEditor("B1", "String", B);
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        std::vector<TcxCustomRow*> Shown;
+        int MaxLevel;
+    };
+    const Case Cases[] = {
+        {"all shown", [] {}, {A, A1, A11, A111, A2, B, B1}, 3},
+        {"the deepest parent collapsed", [&] { A11->SetExpanded(false); }, {A, A1, A11, A2, B, B1}, 2},
+        {"a middle row hidden hides what lies under it", [&] { A1->SetVisible(false); }, {A, A2, B, B1}, 1},
+        {"expanding under a hidden row shows nothing more", [&] { A11->SetExpanded(true); }, {A, A2, B, B1}, 1},
+        {"the top collapsed", [&] { A->SetExpanded(false); }, {A, B, B1}, 1},
+        {"the middle row shown again under the collapsed top", [&] { A1->SetVisible(true); }, {A, B, B1}, 1},
+        {"the top expanded again", [&] { A->SetExpanded(true); }, {A, A1, A11, A111, A2, B, B1}, 3},
+        {"a hidden top-level row with its child", [&] { B->SetVisible(false); }, {A, A1, A11, A111, A2}, 3},
+    };
+    for (const Case& C : Cases) {
+        C.Change();
+        Grid->LayoutChanged();
+        TcxvgCustomViewInfo* V = Grid->GetVgViewInfo();
+        std::vector<TcxCustomRow*> Shown;
+        for (int I = 0; I < V->VisibleRowCount(); ++I) Shown.push_back(V->GetVisibleRow(I));
+        EXPECT_EQ(Shown, C.Shown) << C.Name;
+        EXPECT_EQ(V->MaxVisibleLevel, C.MaxLevel) << C.Name;
+        for (TcxCustomRow* Row : FlatRows()) {
+            const auto At = std::find(C.Shown.begin(), C.Shown.end(), Row);
+            const int Expected = At == C.Shown.end() ? -1 : static_cast<int>(At - C.Shown.begin());
+            EXPECT_EQ(Row->VisibleIndex, Expected) << C.Name;
+            EXPECT_EQ(Grid->IsRowVisible(Row), Expected >= 0) << C.Name;
+        }
+    }
 }
 
 TEST_F(VGridTreeTest, IndexAndParentMoves)
