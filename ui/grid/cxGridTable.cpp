@@ -788,7 +788,13 @@ void TcxGridColumn::SetPropertyValue(const String& AName, const Variant& AValue)
 
 TcxGridTableView::TcxGridTableView(TComponent* AOwner) : TcxCustomGridTableView(AOwner) {}
 
-TcxGridTableView::~TcxGridTableView() = default;
+TcxGridTableView::~TcxGridTableView()
+{
+    // A focused view hands the focus on while its controller can still see a
+    // whole table view: a detail freed with its master's data is often the
+    // focused one.
+    if (IsFocused()) SetFocused(false);
+}
 
 void TcxGridTableView::CreateOptions()
 {

@@ -38,6 +38,7 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGr
 TcxCustomGridTableView::~TcxCustomGridTableView()
 {
     Destroying();
+    if (IsFocused()) SetFocused(false);
     if (GetController()) GetTableController()->SetEditingItem(nullptr);
     FDestroyingItems = true;
     BeginUpdate();

@@ -132,6 +132,20 @@ TEST_F(GridMasterRowViewTest, AnOpenedRowShowsItsDetailBelowItsCellsBesideTheExp
     EXPECT_EQ(RowInfo(1)->Bounds.top, RowInfo(0)->Bounds.bottom);
 }
 
+// The master's data going takes the details along, the focused one too:
+// the focus comes back to the master view.
+TEST_F(GridMasterRowViewTest, AFocusedDetailFreedWithItsMastersRowGivesTheFocusBack)
+{
+    Open(1);
+    TcxCustomGridView* strata = Master(1)->DetailGridViews(0);
+    strata->SetFocused(true);
+    ASSERT_EQ(Grid->GetFocusedView(), strata);
+    Fill({{"ZK1"}});
+    Relayout();
+    EXPECT_EQ(Grid->GetFocusedView(), View);
+    EXPECT_EQ(Data()->GetRecordCount(), 1);
+}
+
 TEST_F(GridMasterRowViewTest, AltAndATabsLetterSwitchesOnlyTheFocusedRowsDetails)
 {
     // The second row first: the first one's details then push it down.
