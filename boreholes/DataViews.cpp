@@ -17,6 +17,7 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridLevel.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -31,12 +32,35 @@ TDataSource* NewSource(TfrmMain& Main, const String& Name, TDataSet* DataSet)
     return source;
 }
 
+// Below each borehole of View, its strata from the all-strata query, shown
+// as they are: the borehole window is where they change.
+void AddStrataLevel(TfrmMain& Main, TcxGridDBTableView* View)
+{
+    TcxGridLevel* level = View->GetLevel()->Add(&Main);
+    level->SetName("cxGrid2Level2");
+    auto* strata = static_cast<TcxGridDBTableView*>(Main.cxGrid2->CreateView(ClassOf<TcxGridDBTableView>()));
+    strata->SetName("cxGrid2DBTableView2");
+    level->SetGridView(strata);
+    TcxGridDBDataController* data = strata->GetDataController();
+    data->SetDataSource(NewSource(Main, "DataSourceBedInfo", dbMd->QueryBedInfo));
+    data->SetMasterKeyFieldNames("ZKNumber");
+    data->SetDetailKeyFieldNames("ZKNumber");
+    AddGridColumns(strata, {{"DHinfo", nullptr, {}, false}, {"FCdepth", nullptr, {}, false}, {"FCName", nullptr, {}, false}});
+    strata->GetOptionsData()->SetEditing(false);
+    strata->GetOptionsData()->SetInserting(false);
+    strata->GetOptionsData()->SetAppending(false);
+    strata->GetOptionsData()->SetDeleting(false);
+    strata->GetOptionsView()->SetGroupByBox(false);
+    strata->SetOnDblClick([&Main](TObject* Sender) { Main.mnuHistogramEditClick(Sender); });
+}
+
 }  // namespace
 
 void TfrmMain::BuildDataViews()
 {
     KeepFieldLooks(*dbMd->dbBasic, "Histogram");
     KeepFieldLooks(*dbDongtan, "Dongtan");
+    KeepFieldLooks(*dbMd->QueryBedInfo, "dbBedInfo");
 
     // Every change of the boreholes may change what their commands can do.
     DataSourceHistogram = NewSource(*this, "DataSourceHistogram", dbMd->dbBasic);
@@ -66,6 +90,7 @@ void TfrmMain::BuildDataViews()
         {"PlotNumber"},
     });
     view->SetOnDblClick([this](TObject* Sender) { mnuHistogramEditClick(Sender); });
+    AddStrataLevel(*this, view);
 
     cxGrid3DBTableView1 = AddDBTableView(this, cxTabSheet3, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan, &cxGrid3);
     view = cxGrid3DBTableView1;

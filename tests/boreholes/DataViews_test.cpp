@@ -9,7 +9,11 @@
 #include "tests/boreholes/BoreholeProject.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarCollns.h"
 #include "ui/navbar/dxNavBarViewInfo.h"
@@ -123,6 +127,39 @@ public:
         ProcessPendingMessages();
     }
 
+    // The borehole grid's row for borehole Row, expanded or not.
+    static TcxGridMasterDataRow* BoreholeRow(int Row)
+    {
+        return dynamic_cast<TcxGridMasterDataRow*>(frmMain->cxGrid2DBTableView1->GetViewData()->GetRecordAt(Row));
+    }
+    static TcxCustomGridRecordViewInfo* BoreholeRowLayout(int Row)
+    {
+        auto* layout = static_cast<TcxGridTableViewInfo*>(frmMain->cxGrid2DBTableView1->GetViewInfo());
+        return layout->GetRecordsViewInfo()->GetItem(Row);
+    }
+    // A click on the expand button of the borehole grid's row Row.
+    static void ClickExpandButton(int Row)
+    {
+        const TRect r = BoreholeRowLayout(Row)->ExpandButtonBounds;
+        const TPoint p = frmMain->cxGrid2DBTableView1->GetSite()->ClientToScreen(
+            Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        ProcessPendingMessages();
+    }
+    // The strata rows an expanded borehole row shows, one line each.
+    static String StrataShown(int Row)
+    {
+        auto* strata = static_cast<TcxGridDBTableView*>(BoreholeRow(Row)->DetailGridViews(0));
+        TcxCustomDataController* data = strata->GetDataController();
+        String s;
+        for (int r = 0; r < data->GetRowCount(); ++r) {
+            const int record = data->GetRowInfo(r).RecordIndex;
+            for (int c = 0; c < strata->GetColumnCount(); ++c) s += (c ? "|" : "") + data->GetDisplayText(record, c);
+            s += "\n";
+        }
+        return s;
+    }
+
     std::unique_ptr<ProjectFolderDialogs> dialogs;
     std::vector<String> seenCaptions;
 };
@@ -214,6 +251,58 @@ TEST_F(DataViewsTest, TheBoreholeGridCountsSumsEditsAndDeletesWithTheStrata)
     EXPECT_EQ(boxes, (std::vector<String>{"删除当前记录吗?", "删除当前记录吗?", "删除所有选定的记录吗?",
                                           "删除所有选定的记录吗?"}));
     EXPECT_EQ(seenCaptions, (std::vector<String>{"确认", "确认", "确认", "确认"}));
+}
+
+TEST_F(DataViewsTest, ABoreholeOpensOnItsOwnStrataWhichTheGridDoesNotChange)
+{
+    // A stratum of ZK1 stored after ZK2's: each borehole shows its own only.
+    Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"ZK1\", \"alQ3\", 15.75, \"卵石\")");
+    ClickNav(0, 3);
+    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    ASSERT_EQ(view->GetDataController()->GetRecordCount(), 2);
+    ASSERT_NE(BoreholeRow(1), nullptr);
+    EXPECT_FALSE(BoreholeRow(1)->GetExpanded());
+
+    ClickExpandButton(1);
+    ASSERT_TRUE(BoreholeRow(1)->GetExpanded());
+    auto* strata = static_cast<TcxGridDBTableView*>(BoreholeRow(1)->DetailGridViews(0));
+    ASSERT_EQ(strata->GetColumnCount(), 3);
+    EXPECT_EQ(strata->GetColumn(0)->GetCaption(), "地层代号");
+    EXPECT_EQ(strata->GetColumn(1)->GetCaption(), "层底深度");
+    EXPECT_EQ(strata->GetColumn(2)->GetCaption(), "岩土名称");
+    EXPECT_EQ(StrataShown(1), "mlQ4|4.00|粘土\nmlQ4|10.20|砂土\nQ3|12.50|砾石\n");
+    // The first borehole opened as well pushes the second one down.
+    ClickExpandButton(0);
+    ASSERT_TRUE(BoreholeRow(0)->GetExpanded());
+    EXPECT_EQ(StrataShown(0), "mlQ4|4.00|粘土\nmlQ4|10.20|砂土\nalQ3|15.75|卵石\n");
+    EXPECT_EQ(StrataShown(1), "mlQ4|4.00|粘土\nmlQ4|10.20|砂土\nQ3|12.50|砾石\n");
+
+    // Keys typed on a stratum change nothing: neither a value nor a row.
+    auto* zk2Strata = static_cast<TcxGridDBTableView*>(BoreholeRow(1)->DetailGridViews(0));
+    zk2Strata->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    Input::Type("99");
+    Key(VK_RETURN);
+    Key(VK_DELETE);
+    Key(VK_INSERT);
+    EXPECT_EQ(ShellRows("select ZKNumber, DHinfo, FCdepth, FCName from dbBedInfo order by ZKNumber, FCdepth"),
+              "ZK1|mlQ4|4.0|粘土\nZK1|mlQ4|10.2|砂土\nZK1|alQ3|15.75|卵石\n"
+              "ZK2|mlQ4|4.0|粘土\nZK2|mlQ4|10.2|砂土\nZK2|Q3|12.5|砾石\n");
+    EXPECT_TRUE(boxes.empty());
+
+    // A double click on a stratum edits its borehole.
+    std::vector<String> edited;
+    onForm = [&](const TModalLoopInfo& info) {
+        edited.push_back(info.Caption + " " + dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString());
+        return int(mrCancel);
+    };
+    auto* layout = static_cast<TcxGridTableViewInfo*>(zk2Strata->GetViewInfo());
+    const TRect cell = layout->GetRecordsViewInfo()->GetItem(0)->Bounds;
+    const TPoint p = zk2Strata->GetSite()->ClientToScreen(Point(cell.left + 20, (cell.top + cell.bottom) / 2));
+    Input::Click(TInputButton::Left, POINT{p.x, p.y});
+    Input::Click(TInputButton::Left, POINT{p.x, p.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(edited, (std::vector<String>{"编辑钻孔数据 ZK2"}));
 }
 
 TEST_F(DataViewsTest, TheTestHoleGridShowsTheWindowsLocationAndAsksBeforeADelete)
