@@ -776,6 +776,10 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex)
     // clone has the query: focusing a row of it brings the query back first.
     const bool regain = IsGridModeSQLDetail() && !p->IsDataSetCurrent();
     if (!p->IsSyncMode() && !regain) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+    // A row typed into the new-item row is posted before the cursor moves:
+    // posted under the locate, its notification would pass for a scroll and
+    // the row would never reach the grid.
+    if (ds && ds->GetState() == dsInsert && p->InsertMode && p->EditedRecord < 0) CheckBrowseMode();
     p->BeginLocate();
     auto done = guard::on_exit([&] { p->EndLocate(); });
     SyncDetailDataSet();
