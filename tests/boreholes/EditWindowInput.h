@@ -81,14 +81,16 @@ struct EditWindowInput {
         return rows;
     }
 
-    // A column of a grid as its cells show, each text followed by a blank.
+    // A column of a grid as its cells show, row by row, each text followed
+    // by a blank.
     static String ColumnText(TcxGridDBTableView* V, const char* Field)
     {
         String all;
         int item = 0;
         while (V->GetColumn(item)->GetDataBinding()->GetFieldName() != Field) ++item;
-        for (int r = 0; r < V->GetDataController()->GetRecordCount(); ++r)
-            all += V->GetDataController()->GetDisplayText(r, item) + " ";
+        TcxCustomDataController* data = V->GetDataController();
+        for (int r = 0; r < data->GetRowCount(); ++r)
+            all += data->GetDisplayText(data->GetRowInfo(r).RecordIndex, item) + " ";
         return all;
     }
 

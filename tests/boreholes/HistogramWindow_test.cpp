@@ -1,12 +1,15 @@
 // The borehole window as a person uses it: opened through the main
 // window's commands, its header rows and detail grids typed, its tool bar
 // clicked, read back by the sqlite3 shell.
+#include "boreholes/BoreholeData.h"
 #include "boreholes/UnitHistogramData.h"
+#include "boreholes/UnitHistogramSelectPlotStyle.h"
 
 #include "tests/boreholes/BoreholeProject.h"
 #include "tests/boreholes/EditWindowInput.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -17,7 +20,13 @@ protected:
     {
         ProjectTest::SetUp();
         onForm = [this](const TModalLoopInfo& info) {
-            auto* w = dynamic_cast<TfrmHistogramData*>(TWinControl::FindControl(info.Window));
+            TWinControl* form = TWinControl::FindControl(info.Window);
+            // The log command's chooser: its first layout.
+            if (dynamic_cast<TfrmHistogramSelectPlotStyle*>(form)) {
+                Input::KeyPress(VK_RETURN);
+                return 0;
+            }
+            auto* w = dynamic_cast<TfrmHistogramData*>(form);
             if (!w) return int(mrCancel);
             ++shown;
             window = w;
@@ -28,25 +37,37 @@ protected:
             return int(mrCancel);
         };
     }
+    void TearDown() override
+    {
+        // The main window's controls go while the styles they use still live.
+        if (mainWindowBuilt) Application->DestroyComponents();
+        ProjectTest::TearDown();
+    }
+    // The main window as the program shows it, its tables' captions set.
+    void BuildMainWindow()
+    {
+        frmMain->BuildWindow();
+        mainWindowBuilt = true;
+    }
     void TypeRow(const String& Name, const String& Text) { EditWindowInput::TypeRow(window->cxVerticalGrid1, Name, Text); }
-    // Rows typed into a detail grid: the first through its new-item row,
-    // the others through Insert (Up does not reach the new-item row again
-    // after a post). One text per column, empty for a column left as it is.
+    // Rows typed into a detail grid one after another through its new-item
+    // row (Up from the top row reaches it): one text per column, empty for a
+    // column left as it is; Down stores the row.
     void TypeRows(int Page, TcxGridDBTableView* View, const std::vector<std::vector<String>>& Rows)
     {
         window->cxPageControl1->SetActivePageIndex(Page);
         ProcessPendingMessages();
         TcxGrid* grid = static_cast<TcxGrid*>(View->GetControl());
         ClickAt(grid, TPoint{40, grid->GetHeight() / 2});
-        for (size_t r = 0; r < Rows.size(); ++r) {
-            Key(r == 0 ? VK_UP : VK_INSERT);
-            for (size_t c = 0; c < Rows[r].size(); ++c) {
-                if (Rows[r][c].empty()) continue;
+        for (const std::vector<String>& row : Rows) {
+            Key(VK_UP);
+            ASSERT_TRUE(View->GetDataController()->IsNewItemRowFocused());
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (row[c].empty()) continue;
                 View->GetVisibleColumn(static_cast<int>(c))->SetFocused(true);
-                Type(Rows[r][c]);
+                Type(row[c]);
                 Key(VK_RETURN);
             }
-            // Leaving the row stores the record.
             Key(VK_DOWN);
         }
     }
@@ -54,6 +75,7 @@ protected:
     TfrmHistogramData* window = nullptr;
     std::function<void(TfrmHistogramData&)> drive;
     int shown = 0;
+    bool mainWindowBuilt = false;
 };
 
 TEST_F(BoreholeWindowTest, TheWindowsControls)
@@ -146,6 +168,125 @@ TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
     EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram order by ZKNumber; select count(*) from dbBedInfo"),
               "ZK7\nZK8\n2\n");
+}
+
+TEST_F(BoreholeWindowTest, StrataAndCoreRunsTypedOneAfterAnotherAreSavedInDepthOrder)
+{
+    drive = [&](TfrmHistogramData& w) {
+        TypeRow("gridZKNumber", "ZK9");
+        TypeRow("gridStructure", "110 7.5");
+        TypeRow("gridDepth", "7.5");
+        TypeRow("gridGroundwater", "干孔");
+        // Typed out of order: the grid sorts them by their bottoms.
+        TypeRows(1, w.cxGridBedInfoView, {{"", "4", "粉土"}, {"", "7.5", "砂岩"}, {"", "1.2", "粘土"}});
+        EXPECT_EQ(ColumnText(w.cxGridBedInfoView, "FCdepth"), "1.20 4.00 7.50 ");
+        EXPECT_EQ(w.cxGridBedInfoView->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(0), "总数:3");
+        TypeRows(2, w.cxGridRQDView, {{"3", "2.5", "2"}, {"7.5", "4.1", "3.9"}});
+        EXPECT_EQ(ColumnText(w.cxGridRQDView, "Depth"), "3.00 7.50 ");
+        ClickButton(w.tbutSave);
+        EXPECT_FALSE(w.tbutSave->GetEnabled());
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    // Stored in depth order, each with its thickness below the one above.
+    EXPECT_EQ(ShellRows("select ZKNumber,DHinfo,FCdepth,FCName,DepthSpace from dbBedInfo order by rowid;"
+                        "select * from dbRQD order by rowid"),
+              "ZK9|mlQ4|1.2|粘土|1.2\nZK9|mlQ4|4.0|粉土|2.8\nZK9|mlQ4|7.5|砂岩|3.5\n"
+              "ZK9|3.0|2.5|2.0\nZK9|7.5|4.1|3.9\n");
+}
+
+// Each wrong input is named with the window still open and every typed row
+// kept (the close question that follows proves the changes unsaved); the
+// stored tables stay as they were unless the case saved on purpose.
+TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept)
+{
+    using Window = TfrmHistogramData;
+    const String closeQuestion = "当前钻孔数据已被修改，要保存吗？";
+    struct Case {
+        const char* what;
+        bool editZK1;   // opened on the stored ZK1, else for a new borehole
+        std::function<void(Window&)> type;
+        TToolButton* Window::*button;
+        std::deque<int> answers;
+        std::vector<String> boxes;
+        const char* strata;   // the strata grid's bottoms afterwards
+        const char* stored;   // the boreholes and strata the shell reads afterwards
+    };
+    const char* const zk1Only = "ZK1|91 3.5 75 10.2\nZK1|4.0\nZK1|10.2\n";
+    const auto newHole = [this](const String& Number, const String& Depth, std::vector<std::vector<String>> Strata) {
+        return [=, this](Window& w) {
+            if (!Number.empty()) TypeRow("gridZKNumber", Number);
+            TypeRow("gridStructure", "110 " + Depth);
+            TypeRow("gridDepth", Depth);
+            TypeRow("gridGroundwater", "干孔");
+            TypeRows(1, w.cxGridBedInfoView, Strata);
+        };
+    };
+    const Case cases[] = {
+        {"no number", false, newHole("", "6", {{"", "6", "砂岩"}}), &Window::tbutSave, {IDNO},
+         {"错误：无法保存钻孔数据！\r\r必须填写钻孔编号！", closeQuestion}, "6.00 ", zk1Only},
+        {"a number of blanks", false, newHole("   ", "6", {{"", "6", "砂岩"}}), &Window::tbutSave, {IDNO},
+         {"错误：无法保存钻孔数据！\r\r必须填写钻孔编号！", closeQuestion}, "6.00 ", zk1Only},
+        {"a stored number in other letters, answered No", false, newHole("zk1", "6", {{"", "6", "砂岩"}}),
+         &Window::tbutSave, {IDNO, IDNO},
+         {"注意：编号为 ZK1 的钻孔已存在！\r\r是/否覆盖替换为当前输入的数据！", closeQuestion}, "6.00 ", zk1Only},
+        {"a required value emptied", true,
+         [this](Window& w) {
+             ClickRow(w.cxVerticalGrid1, "gridStructure");
+             Input::KeyDown(VK_CONTROL);
+             Key('A');
+             Input::KeyUp(VK_CONTROL);
+             Key(VK_DELETE);
+             Key(VK_RETURN);
+             TypeRows(1, w.cxGridBedInfoView, {{"", "12", "砾石"}});
+         },
+         &Window::tbutSave, {IDNO},
+         {"错误：无法修改钻孔！\r\r描述：Field '钻孔结构' must have a value", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
+        // The depth's editor takes no letter: the row has no bottom, and
+        // neither leaving it nor saving stores it.
+        {"a depth typed as text", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "深", "砂岩"}}), &Window::tbutSave,
+         {IDOK, IDNO},
+         {"Field '层底深度' must have a value.", "错误：无法修改钻孔！\r\r描述：Field '层底深度' must have a value",
+          closeQuestion},
+         "4.00 ", zk1Only},
+        {"a stratum deeper than the hole", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "8", "砂岩"}}),
+         nullptr, {}, {"钻孔深度 与 钻孔分层中的最终孔深 不一致"}, "4.00 8.00 ",
+         "ZK1|91 3.5 75 10.2\nZK5|110 6\nZK1|4.0\nZK1|10.2\nZK5|4.0\nZK5|8.0\n"},
+        {"a scale outside the five", true, [](Window&) {}, &Window::tbutPlot, {},
+         {"错误：无法识别的绘图比例 1:250 ！"}, "4.00 10.20 ", zk1Only},
+    };
+    BuildMainWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenProject(data + "Data/工程");
+        AddBorehole("ZK1");
+        if (c.button == &Window::tbutPlot) Exec("Update Histogram Set Scale=\"1:250\"");
+        Reread(*dbMd->dbBasic);
+        boxes.clear();
+        answers = c.answers;
+        bool stayedOpen = false;
+        drive = [&](Window& w) {
+            c.type(w);
+            if (c.button) {
+                ClickButton(w.*c.button);
+            } else {
+                // Saved as typed; the log command then finds the fault.
+                ClickButton(w.tbutSave);
+                ASSERT_TRUE(boxes.empty()) << boxes[0];
+                ClickButton(w.tbutPlot);
+            }
+            stayedOpen = w.GetVisible() && w.ModalResult == mrNone;
+            EXPECT_EQ(ColumnText(w.cxGridBedInfoView, "FCdepth"), c.strata);
+        };
+        if (c.editZK1) frmMain->mnuHistogramEditClick(nullptr);
+        else frmMain->mnuHistogramAddClick(nullptr);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(ShellRows("select ZKNumber, Structure from Histogram order by ZKNumber;"
+                            "select ZKNumber, FCdepth from dbBedInfo order by ZKNumber, FCdepth"),
+                  c.stored);
+    }
 }
 
 }  // namespace
