@@ -45,6 +45,48 @@ void DeleteBoreholeDetails(TDaoTable& Query, const String& Number)
                            "Delete * From dbSPT Where dbSPT.ZKNumber=" + n});
 }
 
+void CopyBoreholeToScratch(TDaoTable& Query, const String& Number)
+{
+    const String n = SqlText(Number);
+    ExecStatements(
+        Query,
+        {"Delete * From dbBedInfoedit", "Delete * From dbHydrologyEdit", "Delete * From dbRQDEdit",
+         "Delete * From dbSampleEdit", "Delete * From dbSPTEdit",
+         "Insert INTO dbBedInfoEdit Select * FROM dbBedInfo Where dbBedInfo.ZKNumber=" + n + " Order By FCdepth",
+         "Insert INTO dbHydrologyEdit Select * FROM dbHydrology Where dbHydrology.ZKNumber=" + n + " Order By BeginDepth",
+         "Insert INTO dbRQDEdit Select * FROM dbRQD Where dbRQD.ZKNumber=" + n + " Order By Depth",
+         "Insert INTO dbSampleEdit Select * FROM dbSample Where dbSample.ZKNumber=" + n + " Order By Depth",
+         "Insert INTO dbSPTEdit Select * FROM dbSPT Where dbSPT.ZKNumber=" + n + " Order By Depth"});
+}
+
+void StoreScratchRows(TDaoTable& Query, const String& Number)
+{
+    DeleteBoreholeDetails(Query, Number);
+    const String n = SqlText(Number);
+    ExecStatements(Query, {"Update dbBedInfoEdit Set ZKNumber=" + n, "Update dbHydrologyEdit Set ZKNumber=" + n,
+                           "Update dbRQDEdit Set ZKNumber=" + n, "Update dbSampleEdit Set ZKnumber=" + n,
+                           "Update dbSPTEdit Set ZKNumber=" + n,
+                           "Insert INTO dbBedInfo SELECT * FROM dbBedInfoEdit Order By FCdepth",
+                           "Insert INTO dbHydrology SELECT * FROM dbHydrologyEdit Order By BeginDepth",
+                           "Insert INTO dbRQD SELECT * FROM dbRQDEdit Order By Depth",
+                           "Insert INTO dbSample SELECT * FROM dbSampleEdit Order By Depth",
+                           "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth"});
+}
+
+void SetScratchThicknesses()
+{
+    auto layers = NewQuery("Select * From dbBedInfoEdit Order By FCdepth");
+    layers->Open();
+    double previous = 0;
+    for (layers->First(); !layers->GetEOF(); layers->Next()) {
+        const double bottom = layers->FieldByName("FCdepth")->GetAsFloat();
+        layers->Edit();
+        layers->FieldByName("DepthSpace")->SetAsFloat(bottom - previous);
+        layers->Post();
+        previous = bottom;
+    }
+}
+
 void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row)
 {
     auto q = NewQuery(Sql);

@@ -20,6 +20,13 @@ class Variant;
 void ExecStatements(TDaoTable& Query, std::initializer_list<String> Sqls);
 // Deletes a borehole's rows from the five detail tables.
 void DeleteBoreholeDetails(TDaoTable& Query, const String& Number);
+// Empties the five scratch tables and copies the borehole's detail rows
+// into them, each table in its depth order.
+void CopyBoreholeToScratch(TDaoTable& Query, const String& Number);
+// Replaces the borehole's detail rows by the scratch rows, each given Number.
+void StoreScratchRows(TDaoTable& Query, const String& Number);
+// Each scratch stratum's thickness: its bottom less the bottom above it.
+void SetScratchThicknesses();
 // Hands each row of a statement over the project database to Row.
 void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row);
 // The number of rows a statement over the project database gives.

@@ -133,18 +133,7 @@ void TfrmHistogramData::SetLayerThicknesses()
     TDaoTable& t = *dbBedInfoEdit;
     if (!t.GetActive()) return;
     t.CheckBrowseMode();
-    std::unique_ptr<TDaoTable> layers(new TDaoTable(nullptr));
-    layers->SetDatabase(dbMd->DB);
-    layers->SetSQLText("Select * From dbBedInfoEdit Order By FCdepth");
-    layers->Open();
-    double previous = 0;
-    for (layers->First(); !layers->GetEOF(); layers->Next()) {
-        const double bottom = layers->FieldByName("FCdepth")->GetAsFloat();
-        layers->Edit();
-        layers->FieldByName("DepthSpace")->SetAsFloat(bottom - previous);
-        layers->Post();
-        previous = bottom;
-    }
+    SetScratchThicknesses();
 }
 
 bool TfrmHistogramData::SaveBorehole()
@@ -191,17 +180,7 @@ bool TfrmHistogramData::SaveBorehole()
             // The thicknesses go into the scratch rows before they are copied,
             // so the stored strata and the files made from them hold them.
             SetLayerThicknesses();
-            const String n = SqlText(EditBoreholeNumber);
-            DeleteBoreholeDetails(*frmMain->dbQuery, EditBoreholeNumber);
-            ExecStatements(*frmMain->dbQuery,
-                           {"Update dbBedInfoEdit Set ZKNumber=" + n,
-                            "Update dbHydrologyEdit Set ZKNumber=" + n, "Update dbRQDEdit Set ZKNumber=" + n,
-                            "Update dbSampleEdit Set ZKnumber=" + n, "Update dbSPTEdit Set ZKNumber=" + n,
-                            "Insert INTO dbBedInfo SELECT * FROM dbBedInfoEdit Order By FCdepth",
-                            "Insert INTO dbHydrology SELECT * FROM dbHydrologyEdit Order By BeginDepth",
-                            "Insert INTO dbRQD SELECT * FROM dbRQDEdit Order By Depth",
-                            "Insert INTO dbSample SELECT * FROM dbSampleEdit Order By Depth",
-                            "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth"});
+            StoreScratchRows(*frmMain->dbQuery, EditBoreholeNumber);
         });
     } catch (const Exception& e) {
         Quietly([] { Reread(*dbMd->dbBasic); });
@@ -307,17 +286,7 @@ void TfrmMain::mnuHistogramEditClick(TObject*)
     TBoreholeHeader header;
     try {
         header = ReadBoreholeHeader(b);
-        const String n = SqlText(header.ZKNumber);
-        ExecStatements(
-            *dbQuery,
-            {"Delete * From dbBedInfoedit", "Delete * From dbHydrologyEdit", "Delete * From dbRQDEdit",
-             "Delete * From dbSampleEdit", "Delete * From dbSPTEdit",
-             "Insert INTO dbBedInfoEdit Select * FROM dbBedInfo Where dbBedInfo.ZKNumber=" + n + " Order By FCdepth",
-             "Insert INTO dbHydrologyEdit Select * FROM dbHydrology Where dbHydrology.ZKNumber=" + n +
-                 " Order By BeginDepth",
-             "Insert INTO dbRQDEdit Select * FROM dbRQD Where dbRQD.ZKNumber=" + n + " Order By Depth",
-             "Insert INTO dbSampleEdit Select * FROM dbSample Where dbSample.ZKNumber=" + n + " Order By Depth",
-             "Insert INTO dbSPTEdit Select * FROM dbSPT Where dbSPT.ZKNumber=" + n + " Order By Depth"});
+        CopyBoreholeToScratch(*dbQuery, header.ZKNumber);
     } catch (const Exception& e) {
         MsgBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
         return;
