@@ -92,6 +92,34 @@ TEST_F(BoreholeExchangeTest, AnExportedBoreholeAndTestHoleImportIntoAnotherProje
     EXPECT_TRUE(frmMain->mnuHistogramEdit.GetEnabled());
 }
 
+// Files chosen together in the dialog (each name between double quotes)
+// import one after another, each with its own rows.
+TEST_F(BoreholeExchangeTest, SeveralFilesChosenAtOnceImportEach)
+{
+    FillFirstProject();
+    AddBorehole("ZK2");
+    const char* const boreholeRows =
+        "select ZKNumber,Altitude,Depth,Structure,Groundwater from Histogram order by ZKNumber;"
+        "select ZKNumber,DHinfo,FCdepth,FCName from dbBedInfo order by ZKNumber,FCdepth;"
+        "select * from dbRQD order by ZKNumber,Depth;";
+    const String rows = ShellRows(boreholeRows);
+    const String zk1 = dir.File("ZK1.hdb"), zk2 = dir.File("ZK2.hdb");
+    for (const String& file : {zk1, zk2}) {
+        const String number = file == zk1 ? "ZK1" : "ZK2";
+        ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(number), TLocateOptions()));
+        files = {file};
+        frmMain->mnuHistogramExportClick(nullptr);
+    }
+    EXPECT_EQ(boxes, (std::vector<String>{"ZK1钻孔数据导出完毕！", "ZK2钻孔数据导出完毕！"}));
+
+    OpenProject(data + "Data/第二");
+    boxes.clear();
+    files = {"\"" + zk1 + "\" \"" + zk2 + "\""};
+    frmMain->mnuHistogramInportClick(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows(boreholeRows), rows);
+}
+
 TEST_F(BoreholeExchangeTest, ReplacingAskesFirstAndKeepsTheStoredSpelling)
 {
     FillFirstProject();
