@@ -177,8 +177,6 @@ struct TBaseline {
     explicit TBaseline(const std::string& Path)
     {
         sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        // Its pages read as the engine reads them, through the file's mapping.
-        sqlite3_exec(Db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
         sqlite3_create_function(Db, "Bearing", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, BearingFunction,
                                 nullptr, nullptr);
         Prepare(SortSql, Sort);

@@ -327,11 +327,6 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (RegisterFunctions(db->db_) != SQLITE_OK) Raise(log, errDiskIo, "DAO.Workspace");
-    // A walk of a table of tens of thousands of points, then its rows written
-    // one by one, reads its pages again and again: pages the small cache does
-    // not hold are read through the file's mapping rather than copied in by a
-    // read call each time. Writes still go through the file.
-    sqlite3_exec(db->db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     if (!readOnly) {
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
