@@ -306,7 +306,7 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
     // A hint often shows right under the mouse (over a cut-off text): the
     // mouse stays with the window beneath, or that window would take the
     // hint's arrival for the mouse leaving it and hide the hint again.
-    WindowProc = [this, Inherited = WindowProc](TMessage& Message) {
+    WindowProc = [Inherited = WindowProc](TMessage& Message) {
         if (Message.Msg == WM_NCHITTEST) {
             Message.Result = HTTRANSPARENT;
             return;

@@ -205,8 +205,14 @@ inline void PerformKept(IDispatchObject& Obj, const TDispatchName& Name, TDispat
 }
 
 // The value of a read or a call, which assign none. Made before any code
-// runs, so that no call pays for making or guarding it.
+// runs, so that no call pays for making or guarding it. clang cannot make the
+// standard library's empty text (g++ 12's) at compile time: there (the
+// sanitizer build) it is made with this file's other values before main.
+#if defined(__clang__)
+const Variant kNoValue;
+#else
 constinit const Variant kNoValue;
+#endif
 
 // Calls member Name of the object Self holds on Count arguments from Args on.
 // TName is a plain name or a kept one.

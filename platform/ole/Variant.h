@@ -252,8 +252,8 @@ private:
     {
         return (FStr.size() | reinterpret_cast<uintptr_t>(FDispatch.get()) |
                 reinterpret_cast<uintptr_t>(FArray.get())) == 0 &&
-               !(std::shared_ptr<IDispatchObject>().owner_before(FDispatch) |
-                 std::shared_ptr<TVarArrayData>().owner_before(FArray));
+               !(static_cast<int>(std::shared_ptr<IDispatchObject>().owner_before(FDispatch)) |
+                 static_cast<int>(std::shared_ptr<TVarArrayData>().owner_before(FArray)));
     }
     // The general copy and assignments, for values that carry a text or an object.
     void CopyObjects(const Variant& Other);

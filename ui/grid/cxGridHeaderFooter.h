@@ -11,7 +11,7 @@
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableViewInfo.h"
 
-class TcxAutoWidthItem;
+struct TcxAutoWidthItem;
 class TcxCustomGridRow;
 class TcxGridColumn;
 class TcxGridColumnHeaderViewInfo;

@@ -69,7 +69,8 @@ TEST(CollectionTest, ItemClassMakesItemsWithIdsThatAreNeverReused)
     layers.AddLayer("a");
     layers.AddLayer("b");
     layers.AddLayer("c");
-    EXPECT_EQ(typeid(*layers.GetItem(0)), typeid(TLayerItem));
+    TCollectionItem& first = *layers.GetItem(0);
+    EXPECT_EQ(typeid(first), typeid(TLayerItem));
     EXPECT_TRUE(layers.GetItemClass() == ItemClassOf<TLayerItem>());
     EXPECT_EQ(layers.Layer(2)->GetID(), 2);
     layers.Delete(1);

@@ -42,7 +42,7 @@ TEST(VariantTest, EachCppTypeLandsInItsAutomationTypeCode)
     };
     for (const Case& c : cases) EXPECT_EQ(VarType(c.V), c.Code) << VarTypeAsText(VarType(c.V));
     EXPECT_EQ(EmptyParam().ErrorCode(), static_cast<int32_t>(0x80020004u));
-    EXPECT_THROW(Variant(std::numeric_limits<uint64_t>::max()), EVariantError);
+    EXPECT_THROW((void)Variant(std::numeric_limits<uint64_t>::max()), EVariantError);
 }
 
 struct ConversionCase {
@@ -241,9 +241,9 @@ TEST(VariantTest, ComparisonRules)
 TEST(VariantTest, ComparisonsThatCannotBeMadeRaise)
 {
     auto obj = std::make_shared<TNothing>();
-    EXPECT_THROW(Variant("abc") == Variant(1), EVariantError);
-    EXPECT_THROW(VarArrayOf({1}) == VarArrayOf({1}), EVariantError);
-    EXPECT_THROW(Variant(obj) < Variant(1), EVariantError);
+    EXPECT_THROW((void)(Variant("abc") == Variant(1)), EVariantError);
+    EXPECT_THROW((void)(VarArrayOf({1}) == VarArrayOf({1})), EVariantError);
+    EXPECT_THROW((void)(Variant(obj) < Variant(1)), EVariantError);
     EXPECT_TRUE(Variant(obj) == Variant(obj));
     EXPECT_EQ(VarCompareValue(Variant(obj), Variant(std::make_shared<TNothing>())), vrNotEqual);
 }
