@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/classes/Lists.h"
@@ -20,19 +22,30 @@ bool EraseLast(std::vector<TComponent*>& List, TComponent* Item)
     return true;
 }
 
-#if !defined(NDEBUG) && defined(__GNUC__) && !defined(__clang__)
+#if !defined(NDEBUG) && defined(__GNUC__) && defined(__x86_64__)
 // A class that overrides Notification but forgets to say so would silently
 // miss its owner's news and keep pointers to freed components. Debug builds
-// compare the answer with the virtual table, which g++ can read; other
-// compilers and release builds trust the answer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-using TNotificationFn = void (*)(TComponent*, TComponent*, TOperation);
+// compare the answer with the virtual table; release builds trust it.
+// g++ and clang lay out a pointer to a virtual member alike on this system:
+// one plus the function's byte offset in the virtual table, then a this
+// adjustment. Notification is declared in TComponent, so a component's own
+// table holds, at that offset, the function its class ends up calling.
+using TNotificationFn = const void*;
 TNotificationFn NotificationOf(TComponent* C)
 {
-    return reinterpret_cast<TNotificationFn>(C->*(&TComponent::Notification));
+    struct TMemberPointer {
+        std::uintptr_t Ptr;
+        std::ptrdiff_t Adj;
+    };
+    auto Member = &TComponent::Notification;
+    static_assert(sizeof(Member) == sizeof(TMemberPointer));
+    TMemberPointer Raw;
+    std::memcpy(&Raw, &Member, sizeof Raw);
+    assert((Raw.Ptr & 1) != 0 && Raw.Adj == 0);   // a virtual member of TComponent itself
+    const void* const* Table;
+    std::memcpy(&Table, static_cast<const void*>(C), sizeof Table);
+    return Table[(Raw.Ptr - 1) / sizeof(void*)];
 }
-#pragma GCC diagnostic pop
 
 void CheckOverrideAnswer(TComponent* C, bool Answer)
 {

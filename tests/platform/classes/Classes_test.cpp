@@ -276,7 +276,7 @@ TEST(ComponentTest, NewsReachesWhoeverCanUseItInListOrder)
     delete x;
 }
 
-#if !defined(NDEBUG) && defined(__GNUC__) && !defined(__clang__)
+#if !defined(NDEBUG) && defined(__GNUC__) && defined(__x86_64__)
 // A class that hears its owner's news but does not say so would be left out
 // of it and keep pointers to components already freed: debug builds stop.
 class TForgetful : public TComponent {
