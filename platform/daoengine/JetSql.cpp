@@ -219,7 +219,7 @@ private:
     const std::vector<Token>& t_;
     ErrorLog* log_;
     const std::string& source_;
-    int syntaxNumber_;
+    [[maybe_unused]] int syntaxNumber_;   // no error of a rewritten piece names the statement yet
     const std::string& original_;
 };
 

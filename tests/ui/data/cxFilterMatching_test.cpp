@@ -209,7 +209,7 @@ TEST(cxFilterMatching, ContainsSearchesAsTheMatcher)
             texts.push_back(text);
         }
     TMatchThree t(texts);
-    const char* literals[] = {"a", "b", "ab", "ba", "aab", "abab", "aaba", "bbb", "abba", "aaaaaaa", "\xE4" "a",
+    const char* literals[] = {"a", "b", "ab", "ba", "aab", "abab", "aaba", "bbb", "abba", "aaaaaaa", ("\xE4" "a"),
                               "中", "a中b", "aabaabaaba", "aabaabaabaabaab", "aabaabaabaabaaba"};
     for (const char* literal : literals) {
         const String pattern = String("%") + literal + "%";

@@ -70,7 +70,7 @@ TEST_F(ControlUtilsTest, DetectDragAnswersByWhatEndsTheLoop)
     HWND wnd = form->GetHandle();
     HWND other = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr);
     constexpr UINT kStealCapture = WM_APP + 5;
-    form->WindowProc = [form, other, old = form->WindowProc](TMessage& m) {
+    form->WindowProc = [other, old = form->WindowProc](TMessage& m) {
         if (m.Msg == kStealCapture) SetCapture(other);
         else old(m);
     };

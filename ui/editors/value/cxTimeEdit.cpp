@@ -27,7 +27,7 @@ String* Masks12()
 }
 
 // Rebuilds the masks whenever the locale's formats change.
-class TimeEditFormatListener : public IcxFormatControllerListener {
+class TimeEditFormatListener final : public IcxFormatControllerListener {
 public:
     TimeEditFormatListener()
     {
