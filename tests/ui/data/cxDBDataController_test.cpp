@@ -121,6 +121,7 @@ TEST_F(DBData, AnInsertByAnotherControlIsMirrored)
 
 TEST_F(DBData, ALockedControllerDefersTheOthersReload)
 {
+    int reloads = 0;   // counted until b goes, which is told of changes while it goes
     TBound a(&Source, "ID");
     TBound b(&Source, "ID");
     a.DC.DBProvider()->LockNotifications();
@@ -129,7 +130,6 @@ TEST_F(DBData, ALockedControllerDefersTheOthersReload)
     a.DC.DBProvider()->UnlockNotifications();
     EXPECT_EQ(b.DC.GetRecordCount(), 6);
     // Loading one controller does not make the other reload.
-    int reloads = 0;
     b.DC.OnDataChanged = [&](TObject*) { ++reloads; };
     a.DC.LayoutChanged(1);
     EXPECT_EQ(reloads, 0);
