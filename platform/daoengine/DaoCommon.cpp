@@ -3,6 +3,8 @@
 
 #include "platform/daoengine/DaoObjects.h"
 
+#include "platform/rtl/IntCast.h"
+
 namespace daoauto {
 
 // ---- errors -----------------------------------------------------------------------------
@@ -85,7 +87,7 @@ Variant FromValue(const jet::Value& V, int FieldType)
     case jet::dbBoolean: return Variant(d != 0);
     case jet::dbByte: return Variant(static_cast<unsigned char>(d));
     case jet::dbInteger: return Variant(static_cast<short>(d));
-    case jet::dbLong: return Variant(static_cast<int>(d));
+    case jet::dbLong: return Variant(TruncToInt32(d));
     case jet::dbBigInt: return Variant(static_cast<long long>(d));
     case jet::dbCurrency: return Variant(Currency::FromDouble(d));
     case jet::dbSingle: return Variant(static_cast<float>(d));

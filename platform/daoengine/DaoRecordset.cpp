@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "platform/ole/VariantPack.h"
+#include "platform/rtl/IntCast.h"
 
 namespace daoauto {
 
@@ -49,7 +50,7 @@ void RsPutValue(TOut& Out, const jet::Value& V, int FieldType)
     using jet::Value;
     if (V.kind == Value::Text && jet::IsTextType(FieldType)) Out.Text(V.s.data(), V.s.size());
     else if (V.kind == Value::Real && FieldType == jet::dbDouble) Out.Double(V.d);
-    else if (V.kind == Value::Int && FieldType == jet::dbLong) Out.Integer(static_cast<int>(V.AsReal()));
+    else if (V.kind == Value::Int && FieldType == jet::dbLong) Out.Integer(TruncToInt32(V.AsReal()));
     else Out.Other(V, FieldType);
 }
 
@@ -96,7 +97,7 @@ public:
                     continue;
                 }
                 if (kind == SQLITE_INTEGER) {
-                    FOut.Integer(static_cast<int>(static_cast<double>(sqlite3_value_int64(c))));
+                    FOut.Integer(TruncToInt32(static_cast<double>(sqlite3_value_int64(c))));
                     continue;
                 }
             }

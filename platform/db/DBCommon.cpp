@@ -2,6 +2,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/IntCast.h"
 #include "platform/rtl/SysUtils.h"
 
 String FieldTypeName(TFieldType Type)
@@ -39,8 +40,8 @@ TTimeStamp DateTimeToTimeStamp(TDateTime Value)
         ms = 0;
         days += Value < 0 ? -1 : 1;
     }
-    ts.Date = static_cast<int32_t>(days) + DateDelta;
-    ts.Time = static_cast<int32_t>(ms);
+    ts.Date = TruncToInt32(days) + DateDelta;
+    ts.Time = TruncToInt32(ms);
     return ts;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IntCast.h"
 #include "platform/rtl/Math.h"
 
 namespace {
@@ -49,6 +50,35 @@ TEST(MathTest, Helpers)
     EXPECT_DOUBLE_EQ(MaxValue({3, -1, 2}), 3);
     EXPECT_DOUBLE_EQ(Mean({1, 2, 3}), 2);
     EXPECT_THROW(MaxValue({}), EInvalidArgument);
+}
+
+// Whole parts towards zero; everything a 32-bit integer cannot hold (past
+// either end, infinities, NaN) gives the lowest value, as the processor does.
+TEST(MathTest, TruncToInt32KeepsTheWholePartAndMarksWhatDoesNotFit)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double In;
+        int32_t Out;
+    } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0, 2147483647},
+        {2147483647.9, 2147483647},
+        {2147483648.0, INT32_MIN},
+        {9e9, INT32_MIN},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN},
+        {-2147483647.5, -2147483647},
+        {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MIN},
+        {inf, INT32_MIN},
+        {-inf, INT32_MIN},
+        {std::nan(""), INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.In), c.Out) << c.In;
 }
 
 }  // namespace
