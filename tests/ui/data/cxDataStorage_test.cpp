@@ -152,6 +152,7 @@ TEST(cxDataStorageTest, RemovingTheLastStoredDefinitionKeepsRecordHeaders)
 
 TEST(cxDataStorageTest, InternalRecordsReuseFreedPlacesAndMirrorDefinitions)
 {
+    int cleared = 0;   // counted until the storage goes, which clears its internal records again
     TcxDataStorage storage;
     TcxValueDef* def = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
     EXPECT_EQ(storage.NewInternalRecord(), -1);
@@ -167,7 +168,6 @@ TEST(cxDataStorageTest, InternalRecordsReuseFreedPlacesAndMirrorDefinitions)
     storage.SetRecordValue(-2, def, Variant(8));
     EXPECT_EQ(storage.RecordValue(-2, def).AsInteger(), 8);
 
-    int cleared = 0;
     storage.OnInternalRecordsCleared = [&](TObject*) { ++cleared; };
     storage.DropInternalRecords();
     EXPECT_EQ(cleared, 1);
