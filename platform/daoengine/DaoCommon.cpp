@@ -85,10 +85,10 @@ Variant FromValue(const jet::Value& V, int FieldType)
     if (V.kind == Value::Blob) return VarArrayFromBytes(V.s);
     switch (FieldType) {
     case jet::dbBoolean: return Variant(d != 0);
-    case jet::dbByte: return Variant(static_cast<unsigned char>(d));
-    case jet::dbInteger: return Variant(static_cast<short>(d));
+    case jet::dbByte: return Variant(static_cast<unsigned char>(TruncToInt32(d)));
+    case jet::dbInteger: return Variant(static_cast<short>(TruncToInt32(d)));
     case jet::dbLong: return Variant(TruncToInt32(d));
-    case jet::dbBigInt: return Variant(static_cast<long long>(d));
+    case jet::dbBigInt: return Variant(static_cast<long long>(TruncToInt64(d)));
     case jet::dbCurrency: return Variant(Currency::FromDouble(d));
     case jet::dbSingle: return Variant(static_cast<float>(d));
     case jet::dbDate: case jet::dbTime: case jet::dbTimeStamp: return VarFromDateTime(d);

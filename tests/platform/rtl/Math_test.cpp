@@ -79,6 +79,21 @@ TEST(MathTest, TruncToInt32KeepsTheWholePartAndMarksWhatDoesNotFit)
         {std::nan(""), INT32_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.In), c.Out) << c.In;
+
+    const struct {
+        double In;
+        int64_t Out;
+    } wide[] = {
+        {-2.5, -2},
+        {9e9, 9000000000},
+        {9223372036854774784.0, 9223372036854774784},   // the largest double below 2^63
+        {9223372036854775808.0, INT64_MIN},
+        {-9223372036854775808.0, INT64_MIN},
+        {-1e300, INT64_MIN},
+        {inf, INT64_MIN},
+        {std::nan(""), INT64_MIN},
+    };
+    for (const auto& c : wide) EXPECT_EQ(TruncToInt64(c.In), c.Out) << c.In;
 }
 
 }  // namespace
