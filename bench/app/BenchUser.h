@@ -8,15 +8,22 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/ProgramBlock.h"
 #include "app/ProgramDialogs.h"
+#include "app/ProgramStart.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "platform/classes/Registry.h"
+#include "platform/controls/Forms.h"
 #include "platform/daoengine/DaoEngine.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ModalHook.h"
 #include "platform/win/Text.h"
+#include "platform/win/Window.h"
 
 namespace benchapp {
 
@@ -62,5 +69,41 @@ struct TBenchUser {
         return folder;
     }
 };
+
+// The program library started and its windows made as the program block
+// makes them, the project chooser answering with Project (which a bench may
+// change before each opening); the answers are the caller's to keep.
+inline std::unique_ptr<TWindowDialogs> StartBenchProgram(const String& Project = String())
+{
+    StartProgramLibrary();
+    return MakeProgramWindows([&](TComponent* Owner) {
+        auto made = std::make_unique<TBenchDialogs>(Owner);
+        made->Project = Project;
+        return std::unique_ptr<TWindowDialogs>(std::move(made));
+    });
+}
+
+// The main window shown and the chooser's project opened through the project
+// command, everything painted; a project that does not open ends the bench.
+inline void ShowWithProjectOpen()
+{
+    frmMain->Show();
+    frmMain->mnuChangeDirClick(frmMain);
+    ProcessPendingMessages();
+    if (frmMain->mnuChangeDir.Tag != 1) std::abort();
+}
+
+// Undoes StartBenchProgram in the program's own order, so the next start
+// finds the window system and the shared state as a new process would.
+inline void StopBenchProgram(std::unique_ptr<TWindowDialogs>& Dialogs)
+{
+    SetModalHook(nullptr);
+    SetProgramDialogs(nullptr);
+    Application->DestroyComponents();
+    StopProgramLibrary();
+    Dialogs.reset();
+    ResetSharedGlobals();
+    ResetWindowSystem();
+}
 
 }  // namespace benchapp

@@ -93,23 +93,13 @@ struct TBenchProgram {
     TBenchProgram() : User("grid")
     {
         for (int count : {Small, Large}) Projects[count] = benchapp::TBenchUser::MakeProject("点" + IntToStr(count));
-        StartProgramLibrary();
-        Dialogs = MakeProgramWindows([](TComponent* Owner) { return std::make_unique<TBenchDialogs>(Owner); });
+        Dialogs = benchapp::StartBenchProgram();
         // Questions are answered Yes, as a person going on would.
         SetModalHook([](const TModalLoopInfo& Info) { return Info.Kind == "messagebox" ? int(IDYES) : int(mrCancel); });
         frmMain->Show();
         ProcessPendingMessages();
     }
-    ~TBenchProgram()
-    {
-        SetModalHook(nullptr);
-        SetProgramDialogs(nullptr);
-        Application->DestroyComponents();
-        StopProgramLibrary();
-        Dialogs.reset();
-        ResetSharedGlobals();
-        ResetWindowSystem();
-    }
+    ~TBenchProgram() { benchapp::StopBenchProgram(Dialogs); }
 
     // Opens the project of Count points through the project command, its grid painted.
     void OpenProject(int Count)

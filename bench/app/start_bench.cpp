@@ -45,27 +45,11 @@ std::unique_ptr<TWindowDialogs> Dialogs;
 // The program block's start, up to the main window painted with the project open.
 void StartProgram()
 {
-    StartProgramLibrary();
-    Dialogs = MakeProgramWindows([](TComponent* Owner) {
-        auto made = std::make_unique<TBenchDialogs>(Owner);
-        made->Project = ProjectsFolder() + "基准工程";
-        return std::unique_ptr<TWindowDialogs>(std::move(made));
-    });
-    frmMain->Show();
-    frmMain->mnuChangeDirClick(frmMain);
-    ProcessPendingMessages();
-    if (frmMain->mnuChangeDir.Tag != 1) std::abort();   // the project did not open
+    Dialogs = benchapp::StartBenchProgram(ProjectsFolder() + "基准工程");
+    benchapp::ShowWithProjectOpen();
 }
 
-void StopProgram()
-{
-    SetProgramDialogs(nullptr);
-    Application->DestroyComponents();
-    StopProgramLibrary();
-    Dialogs.reset();
-    ResetSharedGlobals();
-    ResetWindowSystem();
-}
+void StopProgram() { benchapp::StopBenchProgram(Dialogs); }
 
 void BM_ProgramStart(benchmark::State& State)
 {

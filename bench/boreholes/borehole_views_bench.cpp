@@ -43,28 +43,11 @@ std::unique_ptr<TWindowDialogs> Dialogs;
 // The program block's start on project Folder, the main window shown with it open.
 void StartProgram(const String& Folder)
 {
-    StartProgramLibrary();
-    Dialogs = MakeProgramWindows([&](TComponent* Owner) {
-        auto made = std::make_unique<benchapp::TBenchDialogs>(Owner);
-        made->Project = Folder;
-        return std::unique_ptr<TWindowDialogs>(std::move(made));
-    });
-    frmMain->Show();
-    frmMain->mnuChangeDirClick(frmMain);
-    ProcessPendingMessages();
-    if (frmMain->mnuChangeDir.Tag != 1) std::abort();   // the project did not open
+    Dialogs = benchapp::StartBenchProgram(Folder);
+    benchapp::ShowWithProjectOpen();
 }
 
-void StopProgram()
-{
-    SetModalHook(nullptr);
-    SetProgramDialogs(nullptr);
-    Application->DestroyComponents();
-    StopProgramLibrary();
-    Dialogs.reset();
-    ResetSharedGlobals();
-    ResetWindowSystem();
-}
+void StopProgram() { benchapp::StopBenchProgram(Dialogs); }
 
 // A project of Holes boreholes, each with Strata strata and Runs core runs,
 // made once per process through the program's own database; the program
