@@ -4,6 +4,7 @@
 #include "ui/data/cxDataStorage.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,10 +26,11 @@ TcxValueDef::~TcxValueDef()
 
 bool TcxValueDef::GetIsStored() const { return FIsStored || !FOwner->GetStorage()->GetOnlyStoredValues(); }
 
+// Through the setters, so that records already holding values take the new shape.
 void TcxValueDef::Assign(TcxValueDef* ASource)
 {
-    FIsStored = ASource->GetIsStored();
-    FKeepsText = ASource->FKeepsText;
+    SetIsStored(ASource->GetIsStored());
+    SetKeepsText(ASource->FKeepsText);
 }
 
 void TcxValueDef::SetIsStored(bool Value)
@@ -481,17 +483,20 @@ void TcxDataStorage::SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, con
     if (ResolveValueDef(ARecordIndex, AValueDef) && AValueDef->GetKeepsText()) AValueDef->StoreTextIn(p, AText);
 }
 
+// A definition without a slot (not stored) has no value in a main record:
+// its position is the next definition's slot.
 bool TcxDataStorage::ResolveValueDef(int ARecordIndex, TcxValueDef*& AValueDef) const
 {
     if (AValueDef && AValueDef->GetOwner() != FInternalValueDefs && ARecordIndex < 0)
         AValueDef = FInternalValueDefs->FindByLink(AValueDef);
-    return AValueDef != nullptr;
+    return AValueDef != nullptr && AValueDef->GetSlotLength() > 0;
 }
 
 int TcxDataStorage::CompareRecordValues(int ARecordIndex1, int ARecordIndex2, TcxValueDef* AValueDef) const
 {
     if (ARecordIndex1 >= 0 && ARecordIndex2 >= 0)
-        return AValueDef->CompareIn(RecordBuffer(ARecordIndex1), RecordBuffer(ARecordIndex2));
+        return AValueDef->GetSlotLength() == 0 ? 0
+               : AValueDef->CompareIn(RecordBuffer(ARecordIndex1), RecordBuffer(ARecordIndex2));
     // An internal record keeps the value where its mirror of the definition
     // says; it compares as a main record holding the same value would.
     TcxValueDef* def1 = AValueDef;
@@ -507,7 +512,7 @@ int TcxDataStorage::CompareRecordValues(int ARecordIndex1, int ARecordIndex2, Tc
 
 bool TcxDataStorage::ValueLocation(int ARecordIndex, TcxValueDef* AValueDef, const uint8_t*& P) const
 {
-    const uint8_t* buffer = RecordBuffer(ARecordIndex);
+    const uint8_t* buffer = AValueDef->GetSlotLength() > 0 ? RecordBuffer(ARecordIndex) : nullptr;
     P = buffer ? buffer + AValueDef->GetPosition() : nullptr;
     if (!buffer || P[0] == 0) return true;
     P = AValueDef->GetTypeClass()->ResolveBuffer(P + 1);
@@ -650,6 +655,40 @@ void TcxDataStorage::NarrowRecords(TcxValueDef* AValueDef)
     if (!AValueDef->GetIsStored() || AValueDef->GetSlotLength() == 0) return;
     TcxValueDefs* defs = main ? FValueDefs : static_cast<TcxValueDefs*>(FInternalValueDefs);
     ResizeBuffers(!main, defs->GetBufferLength(), AValueDef->GetPosition(), -AValueDef->GetSlotLength(), AValueDef);
+}
+
+// A definition kept differently while records hold values: its slot gains or
+// loses the text part, or the whole slot comes or goes, in every buffer of
+// its list at once; the other values and texts stay, and so does its own
+// value while it is still stored. The mirror of a main definition follows,
+// so that edit buffers keep texts as the records do.
+void TcxDataStorage::ValueDefChanged(TcxValueDef* AValueDef, bool)
+{
+    TcxValueDefs* defs = AValueDef->GetOwner();
+    const bool internal = defs->IsInternal();
+    const int at = AValueDef->GetPosition();
+    const int oldSlot = AValueDef->GetSlotLength();
+    const int oldLength = defs->GetBufferLength();
+    const int textAt = at + 1 + AValueDef->GetValueLength();
+    const bool hadText = oldSlot > textAt - at;
+    int end = at;
+    AValueDef->Measure(end);
+    const int newSlot = AValueDef->GetSlotLength();
+    if (newSlot != oldSlot) {
+        TcxValueTypeClass type = AValueDef->GetTypeClass();
+        const bool slotGoes = newSlot == 0, slotComes = oldSlot == 0;
+        for (uint8_t* p : internal ? FInternalRecords : FRecords) {
+            if (!p) continue;
+            if (slotGoes && p[at]) type->FreeValue(p + at + 1);
+            if (hadText && (slotGoes || newSlot < oldSlot)) type->FreeText(p + textAt);
+        }
+        // A whole slot comes or goes at its place; a text part after the value.
+        ResizeBuffers(internal, oldLength, slotGoes || slotComes ? at : textAt, newSlot - oldSlot, nullptr);
+        LayoutValueDefs(defs);
+        assert(defs->GetBufferLength() == oldLength + newSlot - oldSlot);
+    }
+    if (internal) return;
+    if (TcxValueDef* mirror = FInternalValueDefs->FindByLink(AValueDef)) mirror->SetKeepsText(AValueDef->GetKeepsText());
 }
 
 void TcxDataStorage::StartStreaming(const std::function<bool(TcxValueDef*, TcxValueDef*)>& ALess)

@@ -313,7 +313,6 @@ private:
     std::vector<TcxValueDef*> FItems;
     int FFirstOffset = 0;
     int FBufferLength = 0;
-    bool FDeleting = false;
 };
 
 class TcxInternalValueDefs : public TcxValueDefs {
@@ -413,7 +412,8 @@ public:
 
     // Called by the definition lists.
     virtual void LayoutValueDefs(TcxValueDefs* AValueDefs);
-    virtual void ValueDefChanged(TcxValueDef*, bool) {}
+    // A definition kept differently reshapes the records that exist.
+    virtual void ValueDefChanged(TcxValueDef* AValueDef, bool AResync);
     void WidenRecords(int AIndex, TcxValueDef* AValueDef);
     void NarrowRecords(TcxValueDef* AValueDef);
 

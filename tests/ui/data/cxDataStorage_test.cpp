@@ -297,3 +297,93 @@ TEST(cxLookupListTest, FindAnswersThePlaceOfAMissingKey)
 }
 
 }  // namespace
+
+// A definition that starts or stops keeping its text, or being stored, while
+// records hold values: every buffer takes or gives up the bytes at once, the
+// other definitions keep their values and texts, and the changed one keeps
+// its value wherever it still has a place for it.
+TEST(cxDataStorageTest, ChangingHowADefinitionIsKeptReshapesTheRecordsThatExist)
+{
+    enum TChange { KeepText, DropText, Unstore, Store };
+    struct TCase {
+        const char* Name;
+        bool OnlyStored;      // the storage keeps only stored values
+        bool Stored, Keeps;   // how the changed definition starts
+        TChange Change;
+        int Changed;          // which of the three definitions
+        bool ValueKept;       // its value survives the change
+        bool KeepsAfter;      // it keeps texts afterwards
+    };
+    const TCase cases[] = {
+        {"text kept by the middle one", false, true, false, KeepText, 1, true, true},
+        {"text kept by the last one", false, true, false, KeepText, 2, true, true},
+        {"text dropped by the first one", false, true, true, DropText, 0, true, false},
+        {"text dropped by the last one", false, true, true, DropText, 2, true, false},
+        {"middle one no longer stored", true, true, true, Unstore, 1, false, false},
+        {"last one no longer stored", true, true, false, Unstore, 2, false, false},
+        {"middle one stored again", true, false, true, Store, 1, false, true},
+        {"unstored while every value is stored", false, true, true, Unstore, 1, true, true},
+        {"text kept by an unstored one", true, false, false, KeepText, 1, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxDataStorage storage;
+        storage.SetOnlyStoredValues(c.OnlyStored);
+        TcxValueDef* defs[3];
+        for (int i = 0; i < 3; ++i) {
+            const bool changed = i == c.Changed;
+            defs[i] = storage.GetValueDefs()->Add(i == 1 ? StringType() : IntegerType(), changed ? c.Stored : true,
+                                                  changed ? c.Keeps : true, nullptr);
+        }
+        auto value = [](int r, int i) { return i == 1 ? Variant("s" + std::to_string(r)) : Variant(r * 10 + i); };
+        auto text = [](int r, int i) { return "t" + std::to_string(r) + std::to_string(i); };
+        const int records[] = {storage.AddRecord(), storage.AddRecord(), storage.NewInternalRecord()};
+        storage.AddRecord();   // stays without a buffer
+        for (int r : records)
+            for (int i = 0; i < 3; ++i) {
+                storage.SetRecordValue(r, defs[i], value(r, i));
+                storage.SetRecordText(r, defs[i], text(r, i));
+            }
+
+        TcxValueDef* d = defs[c.Changed];
+        switch (c.Change) {
+        case KeepText: d->SetKeepsText(true); break;
+        case DropText: d->SetKeepsText(false); break;
+        case Unstore: d->SetIsStored(false); break;
+        case Store: d->SetIsStored(true); break;
+        }
+        EXPECT_EQ(d->GetKeepsText(), c.KeepsAfter);
+        int length = storage.RecordHeaderSize();
+        for (TcxValueDef* def : defs) {
+            EXPECT_EQ(def->GetPosition(), length);
+            length += def->GetSlotLength();
+        }
+        EXPECT_EQ(storage.GetValueDefs()->GetBufferLength(), length);
+
+        for (int r : records) {
+            SCOPED_TRACE(r);
+            for (int i = 0; i < 3; ++i) {
+                if (i == c.Changed) continue;
+                EXPECT_EQ(CompareVariants(storage.RecordValue(r, defs[i]), value(r, i)), 0) << i;
+                EXPECT_EQ(storage.RecordText(r, defs[i]), text(r, i)) << i;
+            }
+            const Variant now = storage.RecordValue(r, d);
+            if (c.ValueKept)
+                EXPECT_EQ(CompareVariants(now, value(r, c.Changed)), 0);
+            else if (r >= 0)
+                EXPECT_TRUE(VarIsNull(now));
+            // A text newly kept starts empty; a text no longer kept is the value's.
+            if (c.Change == KeepText && c.KeepsAfter) EXPECT_EQ(storage.RecordText(r, d), "");
+            if (c.Change == DropText) EXPECT_EQ(storage.RecordText(r, d), now.AsString());
+        }
+        // The new shape holds what is stored into it, in main and internal records.
+        if (d->GetIsStored()) {
+            for (int r : records) {
+                storage.SetRecordValue(r, d, value(r, c.Changed));
+                storage.SetRecordText(r, d, "new");
+                EXPECT_EQ(CompareVariants(storage.RecordValue(r, d), value(r, c.Changed)), 0);
+                EXPECT_EQ(storage.RecordText(r, d), c.KeepsAfter ? "new" : value(r, c.Changed).AsString());
+            }
+        }
+    }
+}
