@@ -169,6 +169,8 @@ Look LookOf(const PartInfo& p, int state)
     if (p.Mark == gCheck || p.Mark == gRadio) s = (state - 1) % 4 + 1;
     // A tab item's third state is the selected tab, not a pressed one.
     if (p.Class == String("Tab") && p.Part != 9 && s == 3) return lSelected;
+    // A tree glyph's two states are closed and opened, both at rest.
+    if (p.Mark == gPlusMinus) return lNormal;
     switch (s) {
     case 2: return lHot;
     case 3: return lPressed;

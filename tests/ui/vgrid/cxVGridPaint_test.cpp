@@ -224,8 +224,11 @@ TEST_F(VGridPaintTest, ExpandButtonsClassicAndThemed)
           {"border, bottom", 8, 13, ThemeBorder}, {"face, second line (12% down)", 6, 6, RGB(227, 235, 247)},
           {"face, middle line", 11, 9, ThemeFaceMiddle}, {"middle", 8, 9, Black}, {"bar's left end", 6, 9, Black},
           {"bar's right end", 10, 9, Black}, {"upright bar, top", 8, 7, Black}, {"upright bar, bottom", 8, 11, Black}}},
+        // Opened, the glyph keeps the colours it has closed: only the bar changes.
         {"themed, expanded", true, true,
-         {{"middle", 8, 9, Black}, {"bar's left end", 6, 9, Black}, {"bar's right end", 10, 9, Black}}},
+         {{"border, left", 4, 9, ThemeBorder}, {"border, top", 8, 5, ThemeBorder}, {"border, bottom", 8, 13, ThemeBorder},
+          {"face, second line (12% down)", 6, 6, RGB(227, 235, 247)}, {"face, middle line", 11, 9, ThemeFaceMiddle},
+          {"middle", 8, 9, Black}, {"bar's left end", 6, 9, Black}, {"bar's right end", 10, 9, Black}}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
