@@ -13,6 +13,7 @@
 #include "ui/vgrid/cxVGridController.h"
 #include "ui/vgrid/cxVGridCustomizing.h"
 #include "ui/vgrid/cxVGridScroller.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
 // ---- options ----------------------------------------------------------------------------------
@@ -689,12 +690,15 @@ const TvgCursor kGridCursors[] = {
 
 void StartVerticalGrid()
 {
-    RegisterClasses({ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>()});
+    RegisterClasses({ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
+                     ClassOf<TcxVerticalGridStyleSheet>()});
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, LoadCursorByName(C.Name));
 }
 
 void StopVerticalGrid()
 {
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, nullptr);
-    for (TClass C : {ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>()}) UnRegisterClass(C);
+    for (TClass C : {ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
+                     ClassOf<TcxVerticalGridStyleSheet>()})
+        UnRegisterClass(C);
 }

@@ -10,6 +10,7 @@
 #include "platform/theme/Theme.h"
 #include "platform/win/Presenter.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 
 using namespace vgridtest;
 
@@ -178,6 +179,56 @@ TEST_F(VGridPaintTest, ADrawValueHandlerTakesTheCellButTheLinesStay)
         {"the line at the band's right", 299, 45, Sys(clGray)},
         {"the divider", 101, 45, Sys(clGray)},
     });
+}
+
+// A sheet the grid falls back to colours whatever the grid's own styles
+// leave open, follows changes of its styles, yields to the grid's own
+// styles, and leaves the defaults behind when it goes.
+TEST_F(VGridPaintTest, TheQuarnelSheetColoursWhatTheGridLeavesOpen)
+{
+    EXPECT_NE(FindClass("TcxVerticalGridStyleSheet"), nullptr);
+    TcxVerticalGridStyleSheet* Sheet = NewVerticalGridStyleSheetQuarnel(Repository);
+    EXPECT_EQ(Sheet->GetCaption(), "Quarnel");
+    EXPECT_TRUE(Sheet->BuiltIn);
+    EXPECT_EQ(Sheet->GetRepository(), Repository);
+    auto SheetStyle = [&](int Index) { return static_cast<TcxStyle*>(Sheet->GetVgStyles()->GetStyleByIndex(Index)); };
+    for (int I = 0; I < 7; ++I) {
+        ASSERT_NE(SheetStyle(I), nullptr) << I;
+        EXPECT_EQ(SheetStyle(I)->GetRepository(), Repository) << I;
+    }
+    auto Colour = [&](int Index) { return Sys(SheetStyle(Index)->GetColor()); };
+    // Two of them, so that a mix-up of the indexes shows.
+    EXPECT_NE(Colour(4), Colour(5));
+
+    // A sheet of other styles is refused.
+    TcxCustomStyleSheet* Other = Repository->NewStyleSheet(ClassOf<TcxCustomStyleSheet>());
+    Grid->GetVgStyles()->SetStyleSheet(Other);
+    EXPECT_EQ(Grid->GetVgStyles()->GetStyleSheet(), nullptr);
+
+    Grid->GetVgStyles()->SetStyleSheet(Sheet);
+    FocusChild();
+    ExpectPixels({
+        {"the category header", 250, 3, Colour(4)},
+        {"category colour in the child's first indent", 8, 28, Colour(4)},
+        {"the focused header in the Selection colour", 99, 21, Colour(3)},
+        {"the unfocused header", 99, 41, Colour(5)},
+        {"the top-level row's indent", 8, 45, Colour(5)},
+        {"the unfocused value", 250, 45, Colour(0)},
+        {"the background below the rows", 150, 150, Colour(1)},
+    });
+    // A change of the sheet's style reaches the grid by itself.
+    SheetStyle(4)->SetColor(clAqua);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetScreenPixel(Grid->GetHandle(), 250, 3), Sys(clAqua));
+    // The grid's own style wins over the sheet's.
+    Grid->GetVgStyles()->SetHeader(MakeStyle(clGreen));
+    EXPECT_EQ(Pixel(99, 41), Sys(clGreen));
+    // Freed, the sheet leaves the grid with its defaults for the rest.
+    delete Sheet;
+    EXPECT_EQ(Grid->GetVgStyles()->GetStyleSheet(), nullptr);
+    Grid->LayoutChanged();
+    EXPECT_EQ(Pixel(250, 3), Sys(Grid->GetLookAndFeel()->GetPainter()->DefaultHeaderColor()));
+    EXPECT_EQ(Pixel(99, 41), Sys(clGreen));
 }
 
 // The visual style's colours in its blue variant (accent 49,106,197): a
