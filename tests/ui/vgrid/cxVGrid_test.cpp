@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/win/Input.h"
@@ -375,9 +376,12 @@ TEST_F(VGridTest, ClickOnAValueOpensItsEditorAndEnterStoresTheValue)
 {
     AddCategory("必填信息");
     TcxEditorRow* Row = AddEditor("钻孔编号");
-    int Changes = 0;
+    // Each change of the value tells the editor's properties first, then the grid, once each.
+    Row->GetProperties()->SetEditPropertiesClassName("TcxTextEditProperties");
+    std::vector<std::string> Told;
+    Row->GetProperties()->GetEditProperties()->OnEditValueChanged = [&](TObject*) { Told.push_back("properties"); };
     Grid->OnEditValueChanged = [&](TObject*, TcxCustomEditorRowProperties* P) {
-        if (P == Row->GetProperties()) ++Changes;
+        if (P == Row->GetProperties()) Told.push_back("grid");
     };
     Grid->LayoutChanged();
     ProcessPendingMessages();
@@ -393,7 +397,12 @@ TEST_F(VGridTest, ClickOnAValueOpensItsEditorAndEnterStoresTheValue)
     Input::KeyPress(VK_RETURN);
     ProcessPendingMessages();
     EXPECT_EQ(VarToStr(Row->GetProperties()->GetValue()), "ZK1");
-    EXPECT_GE(Changes, 1);
+    ASSERT_FALSE(Told.empty());
+    ASSERT_EQ(Told.size() % 2, 0u);
+    for (size_t I = 0; I < Told.size(); I += 2) {
+        EXPECT_EQ(Told[I], "properties") << I;
+        EXPECT_EQ(Told[I + 1], "grid") << I;
+    }
 }
 
 TEST_F(VGridTest, DownOverARowOfNoTabStopsEnds)
