@@ -335,7 +335,22 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* tme)
     return true;
 }
 
-void MessageBeep(UINT) { ++InputState().Beeps; }
+namespace {
+std::function<void()>& BeepSound()
+{
+    static std::function<void()> sound;
+    return sound;
+}
+}  // namespace
+
+void winimpl::SetBeepSound(std::function<void()> Sound) { BeepSound() = std::move(Sound); }
+
+// A refused key or action beeps: counted for tests, heard on a display.
+void MessageBeep(UINT)
+{
+    ++InputState().Beeps;
+    if (BeepSound()) BeepSound()();
+}
 int GetBeepCount() { return InputState().Beeps; }
 
 bool CreateCaret(HWND hwnd, int width, int height)

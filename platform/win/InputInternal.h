@@ -2,6 +2,7 @@
 // Mouse and keyboard bookkeeping shared by the input sources of platform/win.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -63,6 +64,9 @@ struct TInputState {
 };
 
 TInputState& InputState();
+// Makes a beep heard where a person sits (the X11 presenter rings the
+// display's bell); headless a beep is only counted.
+void SetBeepSound(std::function<void()> Sound);
 int VkOfButton(TInputButton b);
 // MK_* flags from the synchronous key state.
 WPARAM MouseKeyFlags();

@@ -6,6 +6,7 @@
 // and drop-downs place themselves.
 
 #include "platform/win/CursorFile.h"
+#include "platform/win/InputInternal.h"
 #include "platform/win/PresenterX11Internal.h"
 #include "platform/win/Text.h"
 #include "platform/win/WindowInternal.h"
@@ -594,6 +595,11 @@ bool StartX11Presenter(String* error)
     g_presenter = new TX11Presenter(dpy);
     SetPresenter(g_presenter);
     SetEventSource(g_presenter);
+    // A refused key is heard, as the desktop's other programs make it heard.
+    winimpl::SetBeepSound([dpy] {
+        XBell(dpy, 0);
+        XFlush(dpy);
+    });
     // Windows that exist already appear now.
     for (HWND h : GetChildWindows(nullptr)) g_presenter->WindowChanged(h);
     return true;
@@ -602,6 +608,7 @@ bool StartX11Presenter(String* error)
 void StopX11Presenter()
 {
     if (!g_presenter) return;
+    winimpl::SetBeepSound(nullptr);
     SetEventSource(nullptr);
     SetPresenter(nullptr);
     delete g_presenter;
