@@ -113,6 +113,12 @@ TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TWinControl* Page, const St
     view->GetOptionsView()->SetNavigator(true);
     view->GetOptionsData()->SetAppending(true);
     view->GetOptionsData()->SetInserting(true);
+    // Rows are typed cell after cell: Enter and Tab go on to the next cell,
+    // and past the last one store the row, so the next can be typed at once.
+    TcxGridTableOptionsBehavior* behavior = view->GetOptionsBehavior();
+    behavior->SetGoToNextCellOnEnter(true);
+    behavior->SetFocusCellOnTab(true);
+    behavior->SetFocusCellOnCycle(true);
     TcxNavigatorControlButtons* buttons = view->GetNavigatorButtons();
     for (int i = NBDI_FIRST; i <= NBDI_FILTER; ++i)
         buttons->GetButton(i)->SetVisible(i == NBDI_INSERT || i == NBDI_DELETE || i == NBDI_POST || i == NBDI_CANCEL);

@@ -10,8 +10,11 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "ui/editors/text/cxDropDownEdit.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridTableController.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridViewInfo.h"
 
@@ -60,6 +63,34 @@ struct EditWindowInput {
         Input::KeyUp(VK_CONTROL);
         Type(Text);
         Key(VK_RETURN);
+    }
+
+    // A click into a grid, then Up from its top row to the new-item row and
+    // Home to its first cell.
+    static void FocusNewItemRow(TcxGridDBTableView* View)
+    {
+        auto* grid = static_cast<TcxGrid*>(View->GetControl());
+        ClickAt(grid, TPoint{40, grid->GetHeight() / 2});
+        Key(VK_UP);
+        Key(VK_HOME);
+    }
+
+    // One row typed into View as a person types it, one text per shown
+    // column, each followed by Enter, or Tab for a column left as it is; a
+    // list that typing opened takes its item with one Enter, and the next
+    // goes on. Past the last cell the grid stores the row.
+    static void TypeGridRow(TcxGridDBTableView* View, const std::vector<String>& Row)
+    {
+        for (const String& text : Row) {
+            if (text.empty()) {
+                Key(VK_TAB);
+                continue;
+            }
+            Type(text);
+            auto* list = dynamic_cast<TcxCustomDropDownEdit*>(View->GetController()->GetEditingController()->GetEdit());
+            if (list && list->GetDroppedDown()) Key(VK_RETURN);
+            Key(VK_RETURN);
+        }
     }
 
     // The caption and value of every row, categories by caption alone; Date

@@ -51,24 +51,27 @@ protected:
     }
     void TypeRow(const String& Name, const String& Text) { EditWindowInput::TypeRow(window->cxVerticalGrid1, Name, Text); }
     // Rows typed into a detail grid one after another through its new-item
-    // row (Up from the top row reaches it): one text per column, empty for a
-    // column left as it is; Down stores the row.
+    // row, as a person types them: Up from the top row reaches the new-item
+    // row and Home its first cell; one text per shown column, each followed
+    // by Enter, or Tab for a column left as it is. Past the last cell the
+    // row is stored (unless a box refused it) and the new-item row waits for
+    // the next, on its first cell.
     void TypeRows(int Page, TcxGridDBTableView* View, const std::vector<std::vector<String>>& Rows)
     {
         window->cxPageControl1->SetActivePageIndex(Page);
         ProcessPendingMessages();
-        TcxGrid* grid = static_cast<TcxGrid*>(View->GetControl());
-        ClickAt(grid, TPoint{40, grid->GetHeight() / 2});
+        FocusNewItemRow(View);
+        TcxCustomDataController* data = View->GetDataController();
+        ASSERT_TRUE(data->IsNewItemRowFocused());
         for (const std::vector<String>& row : Rows) {
-            Key(VK_UP);
-            ASSERT_TRUE(View->GetDataController()->IsNewItemRowFocused());
-            for (size_t c = 0; c < row.size(); ++c) {
-                if (row[c].empty()) continue;
-                View->GetVisibleColumn(static_cast<int>(c))->SetFocused(true);
-                Type(row[c]);
-                Key(VK_RETURN);
+            ASSERT_EQ(View->GetController()->GetFocusedItem(), View->GetVisibleColumn(0));
+            const int before = data->GetRecordCount();
+            const size_t boxesBefore = boxes.size();
+            TypeGridRow(View, row);
+            if (boxes.size() == boxesBefore) {
+                EXPECT_EQ(data->GetRecordCount(), before + 1) << "row " << row.back() << " not stored";
+                ASSERT_TRUE(data->IsNewItemRowFocused());
             }
-            Key(VK_DOWN);
         }
     }
 
@@ -243,8 +246,8 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
          },
          &Window::tbutSave, {IDNO},
          {"错误：无法修改钻孔！\r\r描述：Field '钻孔结构' must have a value", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
-        // The depth's editor takes no letter: the row has no bottom, and
-        // neither leaving it nor saving stores it.
+        // The depth's editor refuses the letter with a beep: the row has no
+        // bottom, and neither leaving it nor saving stores it.
         {"a depth typed as text", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "深", "砂岩"}}), &Window::tbutSave,
          {IDOK, IDNO},
          {"Field '层底深度' must have a value.", "错误：无法修改钻孔！\r\r描述：Field '层底深度' must have a value",
@@ -287,6 +290,37 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
                             "select ZKNumber, FCdepth from dbBedInfo order by ZKNumber, FCdepth"),
                   c.stored);
     }
+}
+
+// A letter typed into a number column is refused as it is typed, with a
+// beep, and what was typed around it stands.
+TEST_F(BoreholeWindowTest, LettersTypedIntoNumberColumnsAreRefusedWithABeep)
+{
+    struct Case {
+        int page;
+        TcxGridDBTableView* TfrmHistogramData::*view;
+        std::vector<String> row;
+        const char* field;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, &TfrmHistogramData::cxGridBedInfoView, {"", "12.5m", "砂岩"}, "FCdepth", "12.50 "},
+        {2, &TfrmHistogramData::cxGridRQDView, {"3米", "2.5", "2"}, "Depth", "3.00 "},
+        {3, &TfrmHistogramData::cxGridSPTView, {"2", "1O"}, "N635", "1 "},
+    };
+    drive = [&](TfrmHistogramData& w) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            const int beeps = GetBeepCount();
+            TypeRows(c.page, w.*c.view, {c.row});
+            EXPECT_EQ(GetBeepCount() - beeps, 1);
+            EXPECT_EQ(ColumnText(w.*c.view, c.field), c.shown);
+        }
+    };
+    answers = {IDNO};
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
 }
 
 }  // namespace
