@@ -185,6 +185,15 @@ bool AttachSpreadsheet(Variant& Excel)
     }
 }
 
+void RefuseMissingValues(TDataSet& DataSet)
+{
+    for (int i = 0; i < DataSet.GetFieldCount(); ++i) {
+        TField* f = DataSet.Fields(i);
+        if (f->Required && !f->GetReadOnly() && f->FieldKind == fkData && f->GetDataType() != ftAutoInc && f->IsNull())
+            throw Exception("必须填写" + f->GetDisplayName());
+    }
+}
+
 bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save)
 {
     if (!Modified) return true;

@@ -61,6 +61,11 @@ std::string ImageOf(TDaoTable& Query, const String& Sql);
 // The running spreadsheet program, else a new one; false when there is none.
 bool AttachSpreadsheet(Variant& Excel);
 
+// Refuses a row of DataSet about to be stored with a required value empty,
+// naming the value by its caption in the program's own words (the dataset's
+// own refusal would name it in English).
+void RefuseMissingValues(TDataSet& DataSet);
+
 // Whether an edit window may close: with unsaved changes it asks; Cancel
 // keeps it open, No lets it go, Yes lets it go only once Save succeeded.
 bool MayCloseEditWindow(bool Modified, const std::function<bool()>& Save);

@@ -55,6 +55,7 @@ TfrmDongTan::TfrmDongTan(TComponent* AOwner) : TForm(AOwner), gridBeginDate(Enco
     dbTest->SetTableName("dbDongtanDataEdit");
     KeepFieldLooks(*dbTest, "dbDongtanData");
     dbTest->OnNewRecord = [this](TDataSet* D) { dbTestNewRecord(D); };
+    dbTest->BeforePost = [](TDataSet* D) { RefuseMissingValues(*D); };
     dbTest->AfterPost = [this](TDataSet* D) { dbTestAfterPost(D); };
     dbTest->AfterInsert = [this](TDataSet* D) { dbTestAfterInsert(D); };
     dbTest->AfterDelete = [this](TDataSet* D) { dbTestAfterInsert(D); };
@@ -213,6 +214,7 @@ bool TfrmDongTan::SaveHole()
             }
             auto cancel = guard::on_failure([&d] { Quietly([&d] { d.Cancel(); }); });
             WriteDptHeader(d, Hole());
+            RefuseMissingValues(d);
             d.Post();
             const String n = SqlText(number);
             ExecStatements(*frmMain->dbQuery, {"Delete * From dbDongtanData Where DTNumber=" + n,

@@ -47,6 +47,7 @@ TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
     t->SetDatabase(dbMd->DB);
     t->SetTableName(Table);
     // Every change through a grid may be saved.
+    t->BeforePost = [](TDataSet* D) { RefuseMissingValues(*D); };
     t->AfterPost = [this](TDataSet*) { SetSaveEnabled(true); };
     t->AfterDelete = [this](TDataSet*) { SetSaveEnabled(true); };
     return t;
@@ -176,6 +177,7 @@ bool TfrmHistogramData::SaveBorehole()
             }
             auto cancel = guard::on_failure([&b] { Quietly([&b] { b.Cancel(); }); });
             WriteBoreholeHeader(b, Header());
+            RefuseMissingValues(b);
             b.Post();
             // The thicknesses go into the scratch rows before they are copied,
             // so the stored strata and the files made from them hold them.

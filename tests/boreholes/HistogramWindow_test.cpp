@@ -245,14 +245,12 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
              TypeRows(1, w.cxGridBedInfoView, {{"", "12", "砾石"}});
          },
          &Window::tbutSave, {IDNO},
-         {"错误：无法修改钻孔！\r\r描述：Field '钻孔结构' must have a value", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
+         {"错误：无法修改钻孔！\r\r描述：必须填写钻孔结构", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
         // The depth's editor refuses the letter with a beep: the row has no
         // bottom, and neither leaving it nor saving stores it.
         {"a depth typed as text", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "深", "砂岩"}}), &Window::tbutSave,
-         {IDOK, IDNO},
-         {"Field '层底深度' must have a value.", "错误：无法修改钻孔！\r\r描述：Field '层底深度' must have a value",
-          closeQuestion},
-         "4.00 ", zk1Only},
+         {IDOK, IDNO}, {"必须填写层底深度.", "错误：无法修改钻孔！\r\r描述：必须填写层底深度", closeQuestion}, "4.00 ",
+         zk1Only},
         {"a stratum deeper than the hole", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "8", "砂岩"}}),
          nullptr, {}, {"钻孔深度 与 钻孔分层中的最终孔深 不一致"}, "4.00 8.00 ",
          "ZK1|91 3.5 75 10.2\nZK5|110 6\nZK1|4.0\nZK1|10.2\nZK5|4.0\nZK5|8.0\n"},
