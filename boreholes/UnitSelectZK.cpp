@@ -2,20 +2,44 @@
 
 #include <memory>
 
+#include "app/DataGrids.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeFields.h"
+#include "boreholes/BoreholeGrids.h"
 #include "dao/DaoTable.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "ui/grid/cxGridDBDataBinding.h"
 
 TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
 {
     SetCaption("选择一个钻孔");
     SetBorderStyle(bsDialog);
+    SetBounds(0, 0, 520, 360);
     // The grid shows the header dataset as it is, controls enabled.
     if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
     dbMd->dbBasic->EnableControls();
+    ApplyFieldLooks(*dbMd->dbBasic, "Histogram");
+    auto* source = new TDataSource(this);
+    source->SetDataSet(dbMd->dbBasic);
+    TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", source);
+    cxGrid1DBTableView1 = view;
+    view->GetOptionsSelection()->SetMultiSelect(true);
+    view->GetOptionsView()->SetFooter(true);
+    view->GetOptionsView()->SetGroupByBox(false);
+    view->GetOptionsData()->SetEditing(false);
+    view->GetOptionsData()->SetInserting(false);
+    view->GetOptionsData()->SetAppending(false);
+    view->GetOptionsData()->SetDeleting(false);
+    AddGridColumns(view, {{"ZKNumber", nullptr, {}, false, skCount, "0个"},
+                          {"Altitude", nullptr, {}, false},
+                          {"Depth", nullptr, {}, false, skSum, "0.00m"},
+                          {"Location", nullptr, {}, false},
+                          {"Groundwater", nullptr, {}, false}});
+    view->SetOnDblClick([this](TObject* Sender) { cxGrid1DBTableView1DblClick(Sender); });
 }
 
 void TfrmSelectZK::cxGrid1DBTableView1DblClick(TObject*) { ModalResult = mrOk; }

@@ -4,9 +4,13 @@
 
 #include "platform/controls/Forms.h"
 
+class TcxGridDBTableView;
+
 class TfrmSelectZK : public TForm {
 public:
     explicit TfrmSelectZK(TComponent* AOwner);
+
+    TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
 
     // A double click on a row picks it.
     void cxGrid1DBTableView1DblClick(TObject* Sender);

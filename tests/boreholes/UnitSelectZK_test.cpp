@@ -1,6 +1,12 @@
 // The borehole picker over the header dataset, and the point grid's pick.
 #include "boreholes/UnitSelectZK.h"
 
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridTableViewInfo.h"
+
 #include "tests/boreholes/BoreholeProject.h"
 
 
@@ -16,6 +22,10 @@ protected:
             if (!picker) return int(mrCancel);
             captions.push_back(info.Caption);
             if (!pick) return int(mrCancel);
+            if (byMouse) {
+                ProcessPendingMessages();
+                return byMouse(*picker);
+            }
             if (first) dbMd->dbBasic->First();
             else dbMd->dbBasic->Last();
             picker->cxGrid1DBTableView1DblClick(nullptr);
@@ -30,6 +40,8 @@ protected:
         frmMain->tableData->Open();
         frmMain->tableData->Last();
     }
+    // A person's picking in the window; the window's loop then runs.
+    std::function<int(TfrmSelectZK&)> byMouse;
     bool pick = true, first = false;
     std::vector<String> captions;
 };
@@ -62,6 +74,34 @@ TEST_F(SelectZKTest, APickedBoreholeNamesThePointAndGivesItsElevation)
         EXPECT_EQ(ShellRows("select ID, Memo, H from GetPoint where ID=" + std::to_string(id)), c.rows);
     }
     EXPECT_EQ(captions, std::vector<String>(1, "选择一个钻孔"));
+}
+
+// The picker shows the boreholes with their footers, and a double click on
+// a row picks that borehole.
+TEST_F(SelectZKTest, ADoubleClickOnARowPicksItsBorehole)
+{
+    AddBorehole("ZK1");
+    AddBorehole("ZK2");
+    Exec("Update Histogram Set Altitude=250.5, Depth=6.3 Where ZKNumber=\"ZK2\"");
+    Point(1, "钻孔位置");
+    byMouse = [this](TfrmSelectZK& picker) {
+        TcxGridDBTableView* view = picker.cxGrid1DBTableView1;
+        String captions;
+        for (int i = 0; i < view->GetColumnCount(); ++i) captions += view->GetColumn(i)->GetCaption() + "|";
+        EXPECT_EQ(captions, "编号|高程|深度|位置|静止水位|");
+        // Footers: the count of numbers, 10.2 + 6.3 metres of holes.
+        TcxDataSummary* summary = view->GetDataController()->GetSummary();
+        EXPECT_EQ(summary->GetFooterSummaryDisplayText(0), "2个");
+        EXPECT_EQ(summary->GetFooterSummaryDisplayText(1), "16.50m");
+        auto* info = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+        const TRect r = info->GetRecordsViewInfo()->GetItem(1)->Bounds;
+        const TPoint p = view->GetSite()->ClientToScreen(TPoint{r.left + 20, (r.top + r.bottom) / 2});
+        Input::DoubleClick(TInputButton::Left, POINT{p.x, p.y});
+        return 0;
+    };
+    frmMain->PickBoreholeForPoint();
+    EXPECT_EQ(captions, std::vector<String>(1, "选择一个钻孔"));
+    EXPECT_EQ(ShellRows("select Memo, H from GetPoint"), "ZK2|250.5\n");
 }
 
 }  // namespace
