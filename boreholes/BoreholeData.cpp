@@ -4,6 +4,7 @@
 
 #include "app/Shared.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeFields.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
@@ -113,7 +114,7 @@ void Reread(TDataSet& Table)
 {
     if (!Table.GetActive()) return;
     Table.Close();
-    Table.Open();
+    OpenWithLooks(Table);
 }
 
 bool LocateNumber(TDataSet& Table, const String& Field, String& Number)

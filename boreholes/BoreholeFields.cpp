@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ void ApplyFieldLooks(TDataSet& DataSet, const String& Table)
 {
     for (const TTableLooks& t : Looks()) {
         if (!SameText(t.Table, Table)) continue;
+        // Every caption and format set is a change of the fields' layout: a
+        // grid over the dataset hears of them once, after the last, instead
+        // of loading every row again for each.
+        DataSet.DisableControls();
+        auto enable = guard::on_exit([&DataSet] { DataSet.EnableControls(); });
         for (const TFieldLook& look : t.Fields) {
             TField* field = DataSet.FindField(look.Name);
             if (!field) continue;
@@ -65,6 +71,13 @@ void ApplyFieldLooks(TDataSet& DataSet, const String& Table)
         }
         return;
     }
+}
+
+void OpenWithLooks(TDataSet& DataSet)
+{
+    DataSet.DisableControls();
+    auto enable = guard::on_exit([&DataSet] { DataSet.EnableControls(); });
+    DataSet.Open();
 }
 
 void KeepFieldLooks(TDataSet& DataSet, const String& Table)

@@ -13,3 +13,6 @@ class TDataSet;
 void ApplyFieldLooks(TDataSet& DataSet, const String& Table);
 // The same every time DataSet opens.
 void KeepFieldLooks(TDataSet& DataSet, const String& Table);
+// Opens DataSet so that the grids over it hear of it once, open and with
+// its fields' looks in place, and load its rows once.
+void OpenWithLooks(TDataSet& DataSet);

@@ -4,6 +4,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeFields.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
@@ -73,9 +74,9 @@ void TfrmMain::mnuDongtanClearClick(TObject*)
 void TfrmMain::mnuViewHistogramClick(TObject*)
 {
     SetActiveView(1);
-    if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
+    if (!dbMd->dbBasic->GetActive()) OpenWithLooks(*dbMd->dbBasic);
     dbMd->dbBasic->EnableControls();
-    if (!dbMd->QueryBedInfo->GetActive()) dbMd->QueryBedInfo->Open();
+    if (!dbMd->QueryBedInfo->GetActive()) OpenWithLooks(*dbMd->QueryBedInfo);
     bgSection.SetVisible(false);
     SetCommandsEnabled({&mnuData, &mnuSection}, false);
     bgHistogram.SetVisible(true);
@@ -88,7 +89,7 @@ void TfrmMain::mnuViewHistogramClick(TObject*)
 void TfrmMain::mnuViewDongtanClick(TObject*)
 {
     SetActiveView(2);
-    if (!dbDongtan->GetActive()) dbDongtan->Open();
+    if (!dbDongtan->GetActive()) OpenWithLooks(*dbDongtan);
     dbDongtan->EnableControls();
     SetCommandsVisible({&bgHistogram, &bgSection}, false);
     SetCommandsEnabled({&mnuHistogram, &mnuData, &mnuSection}, false);

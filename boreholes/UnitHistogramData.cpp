@@ -6,6 +6,7 @@
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeRecord.h"
 #include "boreholes/EditWindowParts.h"
 #include "dao/DaoDatabase.h"
@@ -125,7 +126,7 @@ void TfrmHistogramData::FormActivate(TObject*)
     EditBoreholeKey = UpperCase(Trim(gridZKNumber));
     dbMd->QueryBedInfo->Close();
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
-        if (!t->GetActive()) t->Open();
+        if (!t->GetActive()) OpenWithLooks(*t);
 }
 
 // Each stratum's thickness: its bottom less the bottom above it.
