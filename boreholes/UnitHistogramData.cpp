@@ -167,6 +167,10 @@ bool TfrmHistogramData::SaveBorehole()
         InTransaction([&] {
             TDaoTable& b = *dbMd->dbBasic;
             if (!b.GetActive()) b.Open();
+            // The views over the boreholes hear of the row once it is
+            // stored, not of every value written into it.
+            b.DisableControls();
+            auto enable = guard::on_exit([&b] { b.EnableControls(); });
             if (isNew) {
                 b.Append();
                 b.FieldByName("ZKNumber")->SetAsString(EditBoreholeNumber);
@@ -190,8 +194,6 @@ bool TfrmHistogramData::SaveBorehole()
         NoticeBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
         return false;
     }
-    for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
-        Quietly([t] { Reread(*t); });
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
     SetSaveEnabled(false);
     if (frmMain) frmMain->UpdateBoreholeCommands();
