@@ -327,6 +327,12 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db->db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (RegisterFunctions(db->db_) != SQLITE_OK) Raise(log, errDiskIo, "DAO.Workspace");
+    // A section's points are walked, then written row by row, each write its
+    // own commit: with the engine's small default cache a table of tens of
+    // thousands of points no longer fits, and every walk reads its pages from
+    // the file again (the time then grows faster than the table). The cache
+    // takes memory only as pages are read into it, up to this bound.
+    sqlite3_exec(db->db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     if (!readOnly) {
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
