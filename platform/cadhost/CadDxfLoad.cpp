@@ -5,11 +5,14 @@
 // when the whole file was read; any refusal names the file and the line.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <csignal>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -72,9 +75,61 @@ TCadPoint PointOf(const std::vector<TDxfGroup>& R, int Code)
     return {RealOf(R, Code), RealOf(R, Code + 10), RealOf(R, Code + 20)};
 }
 
+// A file cut short by another program while its mapping is scanned (or a
+// disk that fails under it) raises SIGBUS at the first page past the new
+// end, which would end the program. While a thread scans a mapping, its
+// pages lost that way are replaced by zero pages and the read is marked
+// lost: the scan reads on, and the load refuses the file. Any other SIGBUS
+// goes where it went before.
+struct TGuardedMapping {
+    char* Begin;
+    char* End;
+    volatile sig_atomic_t Lost;
+    TGuardedMapping* Outer;   // of the same thread, while this one is scanned
+};
+
+thread_local TGuardedMapping* tGuarded = nullptr;
+struct sigaction gSigbusBefore;
+long gPageSize = 4096;
+
+void OnSigbus(int Signal, siginfo_t* Info, void* Context)
+{
+    char* at = static_cast<char*>(Info->si_addr);
+    for (TGuardedMapping* m = tGuarded; m; m = m->Outer) {
+        if (at < m->Begin || at >= m->End) continue;
+        const auto page = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~uintptr_t(gPageSize - 1));
+        if (::mmap(page, static_cast<size_t>(m->End - page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) == MAP_FAILED)
+            break;
+        m->Lost = 1;
+        return;   // the read is tried again, and finds zeros
+    }
+    if (gSigbusBefore.sa_flags & SA_SIGINFO) {
+        if (gSigbusBefore.sa_sigaction) return gSigbusBefore.sa_sigaction(Signal, Info, Context);
+    } else if (gSigbusBefore.sa_handler != SIG_DFL && gSigbusBefore.sa_handler != SIG_IGN) {
+        return gSigbusBefore.sa_handler(Signal);
+    }
+    // As without this handler: the fault comes again and ends the program.
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+void GuardMappings()
+{
+    static const bool installed = [] {
+        gPageSize = ::sysconf(_SC_PAGESIZE);
+        struct sigaction action {};
+        action.sa_sigaction = OnSigbus;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &gSigbusBefore) == 0;
+    }();
+    (void)installed;
+}
+
 // The file's bytes, mapped read-only. Pages already read are given back
 // as the scan moves on, so the file never stays in memory whole beside the
-// drawing made from it.
+// drawing made from it. Mapped rather than read: fresh memory to read
+// into costs several times what the pages of the file cost here.
 class TMappedFile {
 public:
     explicit TMappedFile(const String& FileName)
@@ -91,17 +146,26 @@ public:
             throw EReadError("\"" + FileName + "\" is too large to be read as a drawing.");
         FSize = static_cast<size_t>(st.st_size);
         if (FSize == 0) return;
+        GuardMappings();
         void* p = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) throw EReadError("\"" + FileName + "\" cannot be read.");
         FBytes = static_cast<const char*>(p);
         ::madvise(p, FSize, MADV_SEQUENTIAL);
+        FGuard = {static_cast<char*>(p), static_cast<char*>(p) + FSize, 0, tGuarded};
+        tGuarded = &FGuard;
     }
     ~TMappedFile()
     {
-        if (FBytes) ::munmap(const_cast<char*>(FBytes), FSize);
+        if (!FBytes) return;
+        assert(tGuarded == &FGuard);
+        tGuarded = FGuard.Outer;
+        ::munmap(const_cast<char*>(FBytes), FSize);
     }
     TMappedFile(const TMappedFile&) = delete;
     TMappedFile& operator=(const TMappedFile&) = delete;
+
+    // Pages of the file were lost while it was read (cut short meanwhile).
+    bool Lost() const { return FBytes && FGuard.Lost; }
 
     std::string_view Bytes() const { return {FBytes ? FBytes : "", FSize}; }
 
@@ -120,6 +184,7 @@ private:
     const char* FBytes = nullptr;
     size_t FSize = 0;
     size_t FReleased = 0;
+    TGuardedMapping FGuard{};
 };
 
 // Builds the drawing from the records the scan hands over.
@@ -597,8 +662,21 @@ std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<Stri
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<String> notes;
     TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, map, Progress);
-    std::vector<String> notRead = ScanDxf(map.Bytes(), FileName, builder);
-    builder.Finish();
+    std::vector<String> notRead;
+    const auto lost = [&] {
+        return EReadError("\"" + FileName + "\" was cut short or damaged by another program while it was read.");
+    };
+    try {
+        notRead = ScanDxf(map.Bytes(), FileName, builder);
+        builder.Finish();
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        // What the scan met in the zero pages is no fault of the file as it was.
+        if (map.Lost()) throw lost();
+        throw;
+    }
+    if (map.Lost()) throw lost();
     // The first fence selection finds the grid built: a capture right after
     // opening costs what every later one does.
     drawing->BuildIndex();

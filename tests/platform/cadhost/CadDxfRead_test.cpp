@@ -180,6 +180,42 @@ TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)
     app->Revoke();
 }
 
+// Another program cuts the file short while the drawing is still being
+// built from it: the pages past the new end are gone (reading them through
+// the file's mapping raised SIGBUS and ended the program). The file is
+// refused, and a later read of the same place reads the file as it is now.
+TEST(CadDxfRead, AFileCutWhileItIsBuiltIsRefusedAndTheProgramGoesOn)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    constexpr int kLines = 60000;   // about 3 MB: the progress is told every megabyte
+    std::string body;
+    for (int i = 0; i < kLines; ++i)
+        body += G(0, "LINE") + G(8, "0") + G(10, std::to_string(i)) + G(20, "0") + G(11, std::to_string(i)) +
+                G(21, "5");
+    const std::string whole = Entities(body);
+    ASSERT_GT(whole.size(), 2u << 20);
+    for (const off_t cutTo : {off_t{0}, off_t{1500}}) {
+        SCOPED_TRACE("cut to " + std::to_string(cutTo));
+        testsupport::WriteFileBytes(file, whole);
+        int told = 0;
+        try {
+            LoadDxf(file, nullptr, [&](double) {
+                if (told++ == 0) EXPECT_EQ(truncate(file.c_str(), cutTo), 0);
+                return true;
+            });
+            ADD_FAILURE() << "the cut file was read";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message, "\"" + file + "\" was cut short or damaged by another program while it was read.");
+        }
+        EXPECT_GE(told, 1);
+    }
+    // Read again, the file cut at 1,500 bytes is refused as any cut file is.
+    EXPECT_EQ(Outcome(file).rfind("EReadError: \"" + file + "\" line ", 0), 0u) << Outcome(file);
+    testsupport::WriteFileBytes(file, whole);
+    EXPECT_EQ(LoadDxf(file)->Count(), kLines);
+}
+
 TEST(CadDxfRead, ATextTheCodePageCannotHoldNamesItsLineAndRecord)
 {
     const std::string header = G(0, "SECTION") + G(2, "HEADER") + G(9, "$DWGCODEPAGE") + G(3, "ANSI_936") + G(0, "ENDSEC");
