@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -130,6 +129,8 @@ struct TWorld : benchsupport::TBenchScratch {
         Db->SetDatabasePassword("pw");
         Db->Connect();
     }
+    // The form and the grids on it go before the database they show.
+    ~TWorld() { delete Form; }
     TDaoTable* OpenTable(const char* ATable)
     {
         auto* t = new TDaoTable(Owner.get());
@@ -140,7 +141,22 @@ struct TWorld : benchsupport::TBenchScratch {
     }
 };
 
-TWorld& World() { return benchsupport::RunWide<TWorld>(); }
+// What the run keeps from its first use on, freed in order before the
+// program ends (see main).
+template <typename T>
+std::unique_ptr<T>& Kept()
+{
+    static std::unique_ptr<T> kept;
+    return kept;
+}
+template <typename T>
+T& KeptMade()
+{
+    if (!Kept<T>()) Kept<T>() = std::make_unique<T>();
+    return *Kept<T>();
+}
+
+TWorld& World() { return KeptMade<TWorld>(); }
 
 // A dataset table view on the table, in the whole window.
 struct TPointGrid {
@@ -283,7 +299,7 @@ void EditCellsDirectly(benchmark::State& state)
 struct TLargeGrid {
     TPointGrid Grid{"LargePoints", {"ID", "PointType", "X", "Y", "H", "Dist", "Memo"}, false};
 };
-TLargeGrid& Large() { return benchsupport::RunWide<TLargeGrid>(); }
+TLargeGrid& Large() { return KeptMade<TLargeGrid>(); }
 
 void BestFit(benchmark::State& state, const char* AField)
 {
@@ -412,10 +428,13 @@ int main(int argc, char** argv)
     Register();
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
-    std::filesystem::remove_all(World().Folder);
-    // The grids, the form and the open database live for the whole run and
-    // are never freed; tearing the window system down under them at exit
-    // crashes, so the run leaves without the exit handlers.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // Everything made goes in order: the grids, the form and the database,
+    // then the user interface's shared objects. Left to the exit handlers,
+    // the shared editor repository was freed under grids still alive, which
+    // laid themselves out again over registries already gone.
+    Kept<TLargeGrid>().reset();
+    Kept<TWorld>().reset();
+    StopUserInterface();
+    StopControls();
+    return 0;
 }
