@@ -158,7 +158,16 @@ T& KeptMade()
 
 TWorld& World() { return KeptMade<TWorld>(); }
 
-// A dataset table view on the table, in the whole window.
+// A dataset table view on the table, in the whole window. Grids made for
+// different measurements share the window: only the one driven is shown,
+// so that posted input reaches it and not a grid left beneath it.
+struct TPointGrid;
+std::vector<TPointGrid*>& MadeGrids()
+{
+    static std::vector<TPointGrid*> grids;
+    return grids;
+}
+
 struct TPointGrid {
     TDaoTable* Table = nullptr;
     TDataSource* Source = nullptr;
@@ -189,15 +198,23 @@ struct TPointGrid {
         View->GetOptionsView()->SetIndicator(true);
         View->GetOptionsSelection()->SetCellSelect(true);
         data->SetDataSource(Source);
+        MadeGrids().push_back(this);
+        ShowOnly();
         Paint();
         View->GetSite()->SetFocus();
         ProcessPendingMessages();
     }
     ~TPointGrid()
     {
+        std::erase(MadeGrids(), this);
         delete Grid;
         delete Source;
         delete Table;
+    }
+    void ShowOnly()
+    {
+        for (TPointGrid* other : MadeGrids()) other->Grid->SetVisible(other == this);
+        ProcessPendingMessages();
     }
     void Paint()
     {
@@ -353,6 +370,7 @@ void SizeColumn(benchmark::State& state, bool ALarge, bool AAutoWidth)
         own = std::make_unique<TPointGrid>("SmallPoints", std::vector<const char*>{"ID", "PointType", "X", "Y", "H", "Dist", "Memo"}, false);
         g = own.get();
     }
+    g->ShowOnly();
     g->View->GetOptionsView()->SetColumnAutoWidth(AAutoWidth);
     g->Paint();
     TcxGridColumn* column = g->Column("X");
@@ -391,9 +409,7 @@ void Register()
     }
     benchmark::RegisterBenchmark("bestfit/grid/all", BestFit, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("bestfit/measure/all", MeasureSameTexts, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
-    // With ColumnAutoWidth the posted drag stops waiting for input after the
-    // first size: measured without it until that is found.
-    for (bool autoWidth : {false}) {
+    for (bool autoWidth : {false, true}) {
         const std::string suffix = autoWidth ? "autowidth" : "fixed";
         benchmark::RegisterBenchmark(("size/1000/" + suffix).c_str(), SizeColumn, false, autoWidth)
             ->Unit(benchmark::kMicrosecond)->Iterations(50);
@@ -418,6 +434,7 @@ void PrintRatios(benchsupport::TTimes& t)
     if (types > 0) std::printf("%-44s %8.3f us a row   (goal 1 us)\n", "best fit PointType", types * 1000.0 / LargeRows);
     ratio("best fit PointType: grid / measuring", "bestfit/grid/PointType", "bestfit/measure/PointType", "-");
     ratio("column sizing 100,000 / 1,000 rows", "size/100000/fixed", "size/1000/fixed", "1.2x");
+    ratio("column sizing, auto width, 100,000 / 1,000", "size/100000/autowidth", "size/1000/autowidth", "1.2x");
 }
 
 }  // namespace
