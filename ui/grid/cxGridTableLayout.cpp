@@ -8,6 +8,7 @@
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridMasterRowViewInfo.h"
 #include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridRows.h"
@@ -523,6 +524,16 @@ int TcxGridRowsViewInfo::GetShiftDistance(int ADelta)
 void TcxGridRowsViewInfo::OffsetItem(int AIndex, int DY)
 {
     if (TcxCustomGridRecordViewInfo* item = GetItem(AIndex)) item->DoOffset(0, DY);
+}
+
+bool TcxGridRowsViewInfo::CanOffset(int ADelta)
+{
+    if (!TcxCustomGridRecordsViewInfo::CanOffset(ADelta)) return false;
+    for (int i = 0; i < Count(); ++i) {
+        auto* master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(GetItem(i));
+        if (master && master->IsDetailsSiteVisible() && !master->DetailsSiteViewInfo->GetFullyVisible()) return false;
+    }
+    return true;
 }
 
 void TcxGridRowsViewInfo::Calculate()

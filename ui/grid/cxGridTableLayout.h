@@ -146,6 +146,9 @@ public:
     int GetShiftDistance(int ADelta) override;
     int GetItemTopBound(int AIndex) override;
     void OffsetItem(int AIndex, int DY) override;
+    // Not while a row's details are cut short: their room depends on where
+    // the row stands, and a shifted row would keep the room it had.
+    bool CanOffset(int ADelta) override;
     bool IsRecordHeightDependsOnData() override;
     std::unique_ptr<TcxCustomGridRecordsPainter> CreatePainter(TcxCanvas* ACanvas) override;
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;

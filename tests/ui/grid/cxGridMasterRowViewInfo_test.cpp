@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -275,6 +276,82 @@ TEST_F(GridMasterRowViewTest, AnOpenRowKeepsItsDetailsSizesUntilTheDetailOrTheGr
     EXPECT_FALSE(item->IsDetailsSiteHeightAssigned());
     EXPECT_FALSE(item->IsDetailsSiteWidthAssigned());
     EXPECT_FALSE(stratumItem->HasHeight);
+}
+
+// The last borehole opened on more strata than the room left below it: the
+// view scrolls further than its rows alone allow, each step giving the strata
+// the room the rows above left.
+class GridLastMasterRowCutTest : public GridMasterRowViewTest {
+protected:
+    void SetUp() override
+    {
+        GridMasterRowViewTest::SetUp();
+        Open(2);
+        std::vector<std::vector<String>> many;
+        for (int i = 1; i <= 40; ++i) many.push_back({std::to_string(i)});
+        gridtest::FillTextRows(Master(2)->DetailGridViews(0)->GetDataController(), many);
+        Relayout();
+    }
+    bool Cut(bool AForScrollBar) const { return Controller()->IsLastMasterRowDetailsCut(AForScrollBar); }
+    TcxCustomGridController* DetailController() const { return Master(2)->DetailGridViews(0)->GetController(); }
+    void ScrollLineDown()
+    {
+        int pos = Controller()->GetScrollBarPos();
+        Controller()->Scroll(sbVertical, scLineDown, pos);
+        Relayout();
+    }
+};
+
+TEST_F(GridLastMasterRowCutTest, TheViewScrollsOnWhileTheLastRowsDetailsAreCut)
+{
+    // All three rows are whole; ZK3's strata get only the room below it.
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 3);
+    const int cutHeight = RowInfo(2)->DetailsSiteViewInfo->Bounds.Height();
+    ASSERT_FALSE(DetailController()->CanHideScrollBar(sbVertical)) << "the strata do not all show";
+    EXPECT_TRUE(Cut(false));
+    EXPECT_TRUE(Cut(true));
+    EXPECT_EQ(Controller()->GetScrollBarRecordCount(), 4);
+    EXPECT_EQ(Controller()->GetMaxTopRecordIndex(), 1);
+    EXPECT_FALSE(Controller()->CanHideScrollBar(sbVertical)) << "every record is shown, yet the bar stays";
+
+    // One line down: ZK2 and ZK3 shown, ZK3 still cut, its strata given
+    // the room ZK1 left.
+    ScrollLineDown();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 1);
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 2);
+    EXPECT_EQ(RowInfo(1)->DetailsSiteViewInfo->Bounds.Height(), cutHeight + RowInfo(0)->GetOwnHeight());
+    EXPECT_TRUE(Cut(false));
+    EXPECT_EQ(Controller()->GetMaxTopRecordIndex(), 2);
+}
+
+TEST_F(GridLastMasterRowCutTest, NothingIsCutWhenTheDetailsAreAtTheirMostOrTheLastRowIsClosed)
+{
+    // Each change, and what takes it back (none for the last).
+    struct Case {
+        const char* name;
+        std::function<void()> change, back;
+    };
+    const Case cases[] = {
+        {"the details at their level's most", [this] { Level->SetMaxDetailHeight(60); },
+         [this] { Level->SetMaxDetailHeight(0); }},
+        {"the last row closed, the first open",
+         [this] {
+             Master(2)->SetExpanded(false);
+             Master(0)->SetExpanded(true);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Cut(false));
+        c.change();
+        Relayout();
+        EXPECT_FALSE(Cut(false));
+        EXPECT_FALSE(Cut(true));
+        EXPECT_EQ(Controller()->GetScrollBarRecordCount(), 3);
+        if (c.back) c.back();
+        Relayout();
+    }
 }
 
 }  // namespace
