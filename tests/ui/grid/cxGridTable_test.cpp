@@ -444,6 +444,41 @@ TEST_F(GridTableStoredTest, GroupFootersReadsAModeOrAnOlderBoolean)
     EXPECT_FALSE(View->GetOptionsView()->GetGroupByBox());
 }
 
+// A stored layout whose Boolean text is neither TRUE nor FALSE is refused
+// with that text named, and the option it was meant for stays as it was:
+// the view's own options and a column's visibility alike.
+TEST_F(GridTableStoredTest, ABadBooleanTextIsNamedAndLeavesItsOptionAsItWas)
+{
+    TcxGridColumn* column = AddColumn("孔号");
+    TcxGridTableOptionsView* options = View->GetOptionsView();
+    options->SetFooter(true);
+    options->SetGroupByBox(false);
+    options->SetGroupFooters(gfAlwaysVisible);
+    options->SetNewItemRow(true);
+    struct Case {
+        const char* Name;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"Footer", "yes"}, {"GroupByBox", "1"}, {"GroupFooters", "sometimes"}, {"NewItemRow", ""}, {"Visible", "假"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            if (String(c.Name) == "Visible") column->SetPropertyValue(c.Name, Variant(String(c.Text)));
+            else View->SetPropertyValue(c.Name, Variant(String(c.Text)));
+            ADD_FAILURE() << "\"" << c.Text << "\" was taken";
+        } catch (const EPropertyConvertError& e) {
+            EXPECT_EQ(e.Message, String("“") + c.Text + "”不是布尔值（应为 TRUE 或 FALSE）");
+        }
+    }
+    EXPECT_TRUE(options->GetFooter());
+    EXPECT_FALSE(options->GetGroupByBox());
+    EXPECT_EQ(options->GetGroupFooters(), gfAlwaysVisible);
+    EXPECT_TRUE(options->GetNewItemRow());
+    EXPECT_TRUE(column->GetVisible());
+}
+
 TEST_F(GridTableStoredTest, AColumnRestoresItsWidthAndGroupPosition)
 {
     TcxGridColumn* column = AddColumn("A");
