@@ -6,13 +6,22 @@
 //   smart refresh. Baseline, same run and same database: the same values
 //   through the table itself (locate the row by ID, Edit, set the field from
 //   the same text, Post). Goal: within 10x.
+// - Editing without a key (the grid reloads the table after each post, as
+//   the program's point grid does): 1,000 cells typed the same way, against
+//   the same posts through the table feeding such a grid, so that each post
+//   also costs the grid's load of the table. Goal: within 1.5x.
 // - Best fit of Dist, PointType, Memo and of all columns on 100,000 rows,
 //   against measuring the same display texts in the same font. Goal: within
 //   1.5x for distinct texts; at most 1 us a row for the repeated point types.
+// - Sorting Dist by clicks on its header and grouping by PointType with one
+//   click (GroupBySorting), each until painted, on 100,000 rows, against the
+//   data controller's own ChangeSorting and ChangeGrouping in the same
+//   directions. Goal: within 1.1x.
 // - One column's width changed by its header edge (press, move, release,
 //   paint), with and without ColumnAutoWidth, at 1,000 and 100,000 rows.
 //   Goal: the 100,000-row time within 1.2x of the 1,000-row time, and no
-//   record object or cache item made for a row off screen (counted).
+//   record object, cache item or display text made for a row off screen
+//   (counted).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,6 +31,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +68,7 @@ namespace {
 
 constexpr int Width = 1280, Height = 800;
 constexpr int EditRows = 2000;
+constexpr int NoKeyEditRows = 200;   // 1,000 cells
 constexpr int SmallRows = 1000;
 constexpr int LargeRows = 100000;
 
@@ -174,7 +185,9 @@ struct TPointGrid {
     TcxGrid* Grid = nullptr;
     TcxGridDBTableView* View = nullptr;
 
-    TPointGrid(const char* ATable, const std::vector<const char*>& AFields, bool AEditing)
+    // AKeyed: found again by "ID" with smart refresh; without a key the grid
+    // reloads the table after each post, as the program's point grid does.
+    TPointGrid(const char* ATable, const std::vector<const char*>& AFields, bool AEditing, bool AKeyed = true)
     {
         Table = World().OpenTable(ATable);
         Source = new TDataSource(World().Owner.get());
@@ -186,8 +199,10 @@ struct TPointGrid {
         View = static_cast<TcxGridDBTableView*>(Grid->CreateView(ClassOf<TcxGridDBTableView>()));
         level->SetGridView(View);
         TcxGridDBDataController* data = View->GetDataController();
-        data->SetKeyFieldNames("ID");
-        data->GetDataModeController()->SetSmartRefresh(true);
+        if (AKeyed) {
+            data->SetKeyFieldNames("ID");
+            data->GetDataModeController()->SetSmartRefresh(true);
+        }
         if (AEditing) data->SetOptions(data->GetOptions() + dcoImmediatePost);
         for (const char* field : AFields) {
             auto* column = static_cast<TcxGridDBColumn*>(View->CreateColumn());
@@ -258,21 +273,23 @@ String EditText(int APass, int ARow, int AColumn)
     }
 }
 
-void EditCellsByKeys(benchmark::State& state)
+const std::vector<const char*> EditGridFields = {"Memo", "PointType", "H", "X", "Y", "ID", "Dist"};
+
+void EditCellsByKeys(benchmark::State& state, int ARows, bool AKeyed)
 {
-    TPointGrid g("EditPoints", {"Memo", "PointType", "H", "X", "Y", "ID", "Dist"}, true);
+    TPointGrid g("EditPoints", EditGridFields, true, AKeyed);
     g.View->GetOptionsBehavior()->SetImmediateEditor(true);
     g.Column("ID")->GetOptions()->SetEditing(false);
     g.Column("Dist")->GetOptions()->SetEditing(false);
     g.View->GetDataController()->ChangeFocusedRowIndex(0);
-    int pass = 0;
+    int pass = AKeyed ? 0 : 100;
     for (auto _ : state) {
         state.PauseTiming();
         g.View->GetDataController()->ChangeFocusedRowIndex(0);
         g.View->GetController()->SetFocusedItem(g.Column("Memo"));
         g.Paint();
         state.ResumeTiming();
-        for (int row = 0; row < EditRows; ++row) {
+        for (int row = 0; row < ARows; ++row) {
             for (int column = 0; column < 5; ++column) {
                 Input::Type(EditText(pass, row, column));
                 Input::KeyPress(VK_RETURN);
@@ -286,18 +303,28 @@ void EditCellsByKeys(benchmark::State& state)
         }
         ++pass;
     }
-    state.counters["cells"] = EditRows * 5;
+    state.counters["cells"] = ARows * 5;
     // One check that the keys reached the cells: the last row's remark.
-    const String last = g.Table->Locate("ID", Variant(EditRows), {}) ? g.Table->FieldByName("Memo")->GetAsString() : "";
-    if (last != EditText(pass - 1, EditRows - 1, 0)) state.SkipWithError("the typed values did not reach the table");
+    const String last = g.Table->Locate("ID", Variant(ARows), {}) ? g.Table->FieldByName("Memo")->GetAsString() : "";
+    if (last != EditText(pass - 1, ARows - 1, 0)) state.SkipWithError("the typed values did not reach the table");
 }
 
-void EditCellsDirectly(benchmark::State& state)
+// The same values through the table itself, located by ID. With AWithGrid
+// the table feeds a grid without a key, so that each post also costs the
+// grid's data-aware load of the table, as the grid's own posts do.
+void EditCellsDirectly(benchmark::State& state, int ARows, bool AWithGrid)
 {
-    TDaoTable* table = World().OpenTable("EditPoints");
-    int pass = 1000;
+    std::unique_ptr<TPointGrid> grid;
+    TDaoTable* table = nullptr;
+    if (AWithGrid) {
+        grid = std::make_unique<TPointGrid>("EditPoints", EditGridFields, true, false);
+        table = grid->Table;
+    } else {
+        table = World().OpenTable("EditPoints");
+    }
+    int pass = AWithGrid ? 3000 : 1000;
     for (auto _ : state) {
-        for (int row = 0; row < EditRows; ++row) {
+        for (int row = 0; row < ARows; ++row) {
             for (int column = 0; column < 5; ++column) {
                 table->Locate("ID", Variant(row + 1), {});
                 table->Edit();
@@ -307,8 +334,8 @@ void EditCellsDirectly(benchmark::State& state)
         }
         ++pass;
     }
-    state.counters["cells"] = EditRows * 5;
-    delete table;
+    state.counters["cells"] = ARows * 5;
+    if (!AWithGrid) delete table;
 }
 
 // ---- best fit --------------------------------------------------------------------------
@@ -375,6 +402,18 @@ void SizeColumn(benchmark::State& state, bool ALarge, bool AAutoWidth)
     g->Paint();
     TcxGridColumn* column = g->Column("X");
     const int records = g->MadeRecords();
+    // Every display text the grid makes passes its item's data-text hook:
+    // counted, and those of records not shown counted apart.
+    std::set<int> shown;
+    TcxCustomGridRecordsViewInfo* rows = g->Layout()->GetRecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+        if (TcxCustomGridRecordViewInfo* row = rows->GetItem(i)) shown.insert(row->GridRecord->GetDataRecordIndex());
+    long texts = 0, textsOffScreen = 0;
+    for (int i = 0; i < g->View->GetColumnCount(); ++i)
+        g->View->GetColumn(i)->OnGetDataText = [&](TcxCustomGridTableItem*, int ARecordIndex, String&) {
+            ++texts;
+            if (!shown.count(ARecordIndex)) ++textsOffScreen;
+        };
     int step = 0;
     for (auto _ : state) {
         const TRect R = g->Layout()->GetHeaderViewInfo()->FindItem(column)->Bounds;
@@ -394,13 +433,98 @@ void SizeColumn(benchmark::State& state, bool ALarge, bool AAutoWidth)
     state.counters["records_made_by_sizing"] = g->MadeRecords() - records;
     state.counters["cache_items"] = g->MadeCacheItems();
     state.counters["rows_shown"] = g->Layout()->GetRecordsViewInfo()->Count();
+    state.counters["texts_made"] = static_cast<double>(texts);
+    state.counters["texts_off_screen"] = static_cast<double>(textsOffScreen);
+    for (int i = 0; i < g->View->GetColumnCount(); ++i) g->View->GetColumn(i)->OnGetDataText = nullptr;
     g->View->GetOptionsView()->SetColumnAutoWidth(false);
+}
+
+// ---- sorting and grouping by a header click ---------------------------------------------
+
+// Back to the rows as loaded: no sorting, no grouping, every column shown.
+void Unsorted(TPointGrid& g)
+{
+    TcxCustomDataController* data = g.View->GetDataController();
+    data->GetGroups()->ClearGrouping();
+    data->ClearSorting(false);
+    for (int i = 0; i < g.View->GetColumnCount(); ++i) g.View->GetColumn(i)->SetVisible(true);
+    g.Paint();
+}
+
+// A point inside AColumn's header, alternating by 20 pixels so that two
+// clicks in a row are never taken for a double click.
+TPoint HeaderPoint(TPointGrid& g, TcxGridColumn* AColumn, int AClick)
+{
+    const TRect R = g.Layout()->GetHeaderViewInfo()->FindItem(AColumn)->Bounds;
+    return g.View->GetSite()->ClientToScreen(TPoint{R.left + 10 + (AClick % 2) * 20, (R.top + R.bottom) / 2});
+}
+
+// Dist sorted by clicks on its header (ascending, descending, in turn), each
+// until painted; or, with AByClick false, by the data controller's own
+// ChangeSorting in the same directions.
+void SortDist(benchmark::State& state, bool AByClick)
+{
+    TPointGrid& g = Large().Grid;
+    g.ShowOnly();
+    Unsorted(g);
+    TcxGridColumn* column = g.Column("Dist");
+    int step = 0;
+    for (auto _ : state) {
+        if (AByClick) {
+            Input::Click(TInputButton::Left, HeaderPoint(g, column, step));
+            g.Paint();
+        } else {
+            g.View->GetDataController()->ChangeSorting(column->GetIndex(), step % 2 ? soDescending : soAscending);
+        }
+        ++step;
+    }
+    if (column->GetSortOrder() != ((step - 1) % 2 ? soDescending : soAscending))
+        state.SkipWithError("the column was not sorted as asked");
+    Unsorted(g);
+}
+
+// PointType grouped by a click on its header with GroupBySorting, until
+// painted; or, with AByClick false, by the data controller's own
+// ChangeSorting and ChangeGrouping. Each time starts from the loaded rows.
+void GroupPointType(benchmark::State& state, bool AByClick)
+{
+    TPointGrid& g = Large().Grid;
+    g.ShowOnly();
+    g.View->GetOptionsCustomize()->SetGroupBySorting(true);
+    TcxGridColumn* column = g.Column("PointType");
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Unsorted(g);
+        state.ResumeTiming();
+        if (AByClick) {
+            Input::Click(TInputButton::Left, HeaderPoint(g, column, step));
+            g.Paint();
+        } else {
+            // In one bracket, as the click's sorting and grouping run.
+            TcxCustomDataController* data = g.View->GetDataController();
+            data->BeginUpdate();
+            data->ChangeSorting(column->GetIndex(), soAscending);
+            data->GetGroups()->ChangeGrouping(column->GetIndex(), 0);
+            data->EndUpdate();
+        }
+        ++step;
+    }
+    if (column->GetGroupIndex() != 0) state.SkipWithError("the column was not grouped");
+    g.View->GetOptionsCustomize()->SetGroupBySorting(false);
+    Unsorted(g);
 }
 
 void Register()
 {
-    benchmark::RegisterBenchmark("edit/grid_keys", EditCellsByKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("edit/table_posts", EditCellsDirectly)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("edit/grid_keys", EditCellsByKeys, EditRows, true)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("edit/table_posts", EditCellsDirectly, EditRows, false)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("edit_nokey/grid_keys", EditCellsByKeys, NoKeyEditRows, false)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("edit_nokey/table_posts_and_loads", EditCellsDirectly, NoKeyEditRows, true)
+        ->Unit(benchmark::kMillisecond)->Iterations(1);
     for (const char* field : {"Dist", "PointType", "Memo"}) {
         benchmark::RegisterBenchmark((std::string("bestfit/grid/") + field).c_str(), BestFit, field)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -409,6 +533,13 @@ void Register()
     }
     benchmark::RegisterBenchmark("bestfit/grid/all", BestFit, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("bestfit/measure/all", MeasureSameTexts, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (bool byClick : {true, false}) {
+        const std::string how = byClick ? "click" : "controller";
+        benchmark::RegisterBenchmark(("sort/" + how).c_str(), SortDist, byClick)
+            ->Unit(benchmark::kMillisecond)->Iterations(6);
+        benchmark::RegisterBenchmark(("group/" + how).c_str(), GroupPointType, byClick)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
+    }
     for (bool autoWidth : {false, true}) {
         const std::string suffix = autoWidth ? "autowidth" : "fixed";
         benchmark::RegisterBenchmark(("size/1000/" + suffix).c_str(), SizeColumn, false, autoWidth)
@@ -427,6 +558,10 @@ void PrintRatios(benchsupport::TTimes& t)
     };
     std::printf("\n");
     ratio("editing 10,000 cells: grid / table posts", "edit/grid_keys", "edit/table_posts", "10x");
+    ratio("editing 1,000 cells, no key: grid / posts+loads", "edit_nokey/grid_keys",
+          "edit_nokey/table_posts_and_loads", "1.5x");
+    ratio("sort 100,000 rows: header click / controller", "sort/click", "sort/controller", "1.1x");
+    ratio("group 100,000 rows: header click / controller", "group/click", "group/controller", "1.1x");
     for (const char* f : {"Dist", "Memo", "all"})
         ratio((std::string("best fit ") + f + ": grid / measuring").c_str(), std::string("bestfit/grid/") + f,
               std::string("bestfit/measure/") + f, "1.5x");
