@@ -36,9 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/BenchDatabase.h"
-#include "bench/support/BenchEnvironment.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/ui_grid/GridBenchWorld.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/db/DataSource.h"
@@ -118,56 +117,19 @@ void FillPoints(sqlite3* db, const char* Table, int Count)
     sqlite3_finalize(st);
 }
 
-struct TWorld : benchsupport::TBenchScratch {
-    TDaoDatabase* Db = nullptr;
-    TForm* Form = nullptr;
+using gridbench::Kept;
+using TWorld = gridbench::TWorld;
 
-    TWorld()
-    {
-        benchsupport::StartControlsWith({[] { SetProgramFolder(LORVANE_PROGRAM_DIR); }, StartUserInterface});
-        Form = benchsupport::MakeForm(Width, Height);
-        Form->Show();
-        const std::string path = benchsupport::MakeBenchDatabase("grid-bench", BenchSchema(),
-                                                                 [](sqlite3* db) {
-                                                                     FillPoints(db, "EditPoints", EditRows);
-                                                                     FillPoints(db, "SmallPoints", SmallRows);
-                                                                     FillPoints(db, "LargePoints", LargeRows);
-                                                                 },
-                                                                 Folder);
-        Owner = std::make_unique<TComponent>(nullptr);
-        Db = new TDaoDatabase(Owner.get());
-        Db->SetDatabase(path);
-        Db->SetDatabasePassword("pw");
-        Db->Connect();
-    }
-    // The form and the grids on it go before the database they show.
-    ~TWorld() { delete Form; }
-    TDaoTable* OpenTable(const char* ATable)
-    {
-        auto* t = new TDaoTable(Owner.get());
-        t->SetDatabase(Db);
-        t->SetTableName(ATable);
-        t->Open();
-        return t;
-    }
-};
-
-// What the run keeps from its first use on, freed in order before the
-// program ends (see main).
-template <typename T>
-std::unique_ptr<T>& Kept()
+TWorld& World()
 {
-    static std::unique_ptr<T> kept;
-    return kept;
+    if (!Kept<TWorld>())
+        Kept<TWorld>() = std::make_unique<TWorld>("grid-bench", Width, Height, BenchSchema(), [](sqlite3* db) {
+            FillPoints(db, "EditPoints", EditRows);
+            FillPoints(db, "SmallPoints", SmallRows);
+            FillPoints(db, "LargePoints", LargeRows);
+        });
+    return *Kept<TWorld>();
 }
-template <typename T>
-T& KeptMade()
-{
-    if (!Kept<T>()) Kept<T>() = std::make_unique<T>();
-    return *Kept<T>();
-}
-
-TWorld& World() { return KeptMade<TWorld>(); }
 
 // A dataset table view on the table, in the whole window. Grids made for
 // different measurements share the window: only the one driven is shown,
@@ -179,53 +141,27 @@ std::vector<TPointGrid*>& MadeGrids()
     return grids;
 }
 
-struct TPointGrid {
-    TDaoTable* Table = nullptr;
-    TDataSource* Source = nullptr;
-    TcxGrid* Grid = nullptr;
-    TcxGridDBTableView* View = nullptr;
-
+struct TPointGrid : gridbench::TTableGrid {
     // AKeyed: found again by "ID" with smart refresh; without a key the grid
     // reloads the table after each post, as the program's point grid does.
     TPointGrid(const char* ATable, const std::vector<const char*>& AFields, bool AEditing, bool AKeyed = true)
+        : TTableGrid(World(), ATable, AFields, 110)
     {
-        Table = World().OpenTable(ATable);
-        Source = new TDataSource(World().Owner.get());
-        Source->SetDataSet(Table);
-        Grid = new TcxGrid(World().Form);
-        Grid->SetParent(World().Form);
-        Grid->SetBounds(0, 0, Width, Height);
-        TcxGridLevel* level = Grid->GetRootLevel()->Add(Grid->GetOwner());
-        View = static_cast<TcxGridDBTableView*>(Grid->CreateView(ClassOf<TcxGridDBTableView>()));
-        level->SetGridView(View);
         TcxGridDBDataController* data = View->GetDataController();
         if (AKeyed) {
             data->SetKeyFieldNames("ID");
             data->GetDataModeController()->SetSmartRefresh(true);
         }
         if (AEditing) data->SetOptions(data->GetOptions() + dcoImmediatePost);
-        for (const char* field : AFields) {
-            auto* column = static_cast<TcxGridDBColumn*>(View->CreateColumn());
-            column->GetDataBinding()->SetFieldName(field);
-            column->SetCaption(field);
-            column->SetWidth(110);
-        }
-        View->GetOptionsView()->SetIndicator(true);
         View->GetOptionsSelection()->SetCellSelect(true);
-        data->SetDataSource(Source);
+        Bind();
         MadeGrids().push_back(this);
         ShowOnly();
         Paint();
         View->GetSite()->SetFocus();
         ProcessPendingMessages();
     }
-    ~TPointGrid()
-    {
-        std::erase(MadeGrids(), this);
-        delete Grid;
-        delete Source;
-        delete Table;
-    }
+    ~TPointGrid() { std::erase(MadeGrids(), this); }
     void ShowOnly()
     {
         for (TPointGrid* other : MadeGrids()) other->Grid->SetVisible(other == this);
@@ -343,7 +279,11 @@ void EditCellsDirectly(benchmark::State& state, int ARows, bool AWithGrid)
 struct TLargeGrid {
     TPointGrid Grid{"LargePoints", {"ID", "PointType", "X", "Y", "H", "Dist", "Memo"}, false};
 };
-TLargeGrid& Large() { return KeptMade<TLargeGrid>(); }
+TLargeGrid& Large()
+{
+    if (!Kept<TLargeGrid>()) Kept<TLargeGrid>() = std::make_unique<TLargeGrid>();
+    return *Kept<TLargeGrid>();
+}
 
 void BestFit(benchmark::State& state, const char* AField)
 {
@@ -580,13 +520,9 @@ int main(int argc, char** argv)
     Register();
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
-    // Everything made goes in order: the grids, the form and the database,
-    // then the user interface's shared objects. Left to the exit handlers,
-    // the shared editor repository was freed under grids still alive, which
-    // laid themselves out again over registries already gone.
-    Kept<TLargeGrid>().reset();
-    Kept<TWorld>().reset();
-    StopUserInterface();
-    StopControls();
+    gridbench::StopAll([] {
+        Kept<TLargeGrid>().reset();
+        Kept<TWorld>().reset();
+    });
     return 0;
 }
