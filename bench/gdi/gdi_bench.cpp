@@ -12,69 +12,19 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/support/GdiGridFrame.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Text.h"
 
 namespace {
 
-constexpr int Width = 1920, Height = 1080, Rows = 40, Cols = 10;
-constexpr int CellW = Width / Cols, CellH = Height / Rows;
+using namespace benchsupport::gdigrid;
 
-const std::vector<std::string>& Labels()
-{
-    static const std::vector<std::string> labels = [] {
-        std::vector<std::string> v;
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Cols; ++c)
-                v.push_back("第" + std::to_string(r + 1) + "行 钻孔 ZK" + std::to_string(r * Cols + c) + " 高程 " +
-                            std::to_string(1000 + r * 7 + c) + ".50");
-        return v;
-    }();
-    return labels;
-}
-
-COLORREF CellColour(int r, int c) { return (r + c) % 2 ? RGB(255, 255, 255) : RGB(236, 233, 216); }
-
-void Gdi(benchmark::State& state)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
-    HDC dc = CreateDCForSurface(surface, POINT{0, 0}, nullptr);
-    LOGFONT lf;
-    lf.lfHeight = -12;
-    std::strcpy(lf.lfFaceName, "宋体");
-    HFONT font = CreateFontIndirect(&lf);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    HBRUSH fills[2] = {CreateSolidBrush(CellColour(0, 0)), CreateSolidBrush(CellColour(0, 1))};
-    HBRUSH frame = CreateSolidBrush(RGB(128, 128, 128));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    const auto& labels = Labels();
-    for (auto _ : state) {
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Cols; ++c) {
-                RECT cell{c * CellW, r * CellH, (c + 1) * CellW, (r + 1) * CellH};
-                FrameRect(dc, &cell, frame);
-                InflateRect(&cell, -1, -1);
-                FillRect(dc, &cell, fills[(r + c) % 2]);
-                InflateRect(&cell, -2, 0);
-                DrawText(dc, labels[r * Cols + c], &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-            }
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    DeleteObject(fills[0]);
-    DeleteObject(fills[1]);
-    DeleteObject(frame);
-    DeleteDC(dc);
-    cairo_surface_destroy(surface);
-}
+void Gdi(benchmark::State& state) { benchsupport::RunGdiGridFrames(state); }
 
 // The same font set-up the program uses, made with pango's own calls.
 PangoContext* PlainContext()

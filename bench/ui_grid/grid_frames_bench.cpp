@@ -1,0 +1,218 @@
+// The dataset table view drawing a whole 1920 x 1080 window over 10,000 and
+// 1,000,000 rows of ten columns (an integer, a Chinese text, seven doubles, a
+// date) loaded into its data controller, driven by posted messages:
+// - a full repaint;
+// - a one-row scroll: Down on the last row shown, and one wheel notch;
+// - Page Down;
+// - thumb jumps: the vertical bar's track position moved across the rows.
+// Baseline in the same run: the graphics layer's grid frame of 40 rows by
+// 10 labelled cells on a surface of the same size. Goals: the repaint
+// within 2x of that frame, a one-row scroll twice as fast as it, Page Down
+// and jumps within 3x, all at least 60 frames a second, and each at
+// 1,000,000 rows within 1.2x of 10,000. Loading is timed apart.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/GdiGridFrame.h"
+#include "bench/support/RatioReporter.h"
+#include "bench/ui_grid/GridBenchWorld.h"
+#include "dao/DaoDatabase.h"
+#include "dao/DaoTable.h"
+#include "platform/db/DataSource.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Text.h"
+#include "platform/win/Window.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTableOptions.h"
+#include "ui/grid/cxGridTableViewController.h"
+#include "ui/startup/UserInterface.h"
+
+namespace {
+
+constexpr int Width = benchsupport::gdigrid::Width, Height = benchsupport::gdigrid::Height;
+const int Sizes[] = {10000, 1000000};
+
+std::string TableName(int ARows) { return "Frames" + std::to_string(ARows); }
+
+std::string FramesSchema()
+{
+    std::string out;
+    for (int rows : Sizes) {
+        out += "table " + TableName(rows) + "\n";
+        out += "  field ID    Long\n  field Name  Text 50\n";
+        for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) out += std::string("  field ") + name + " Double\n";
+        out += "  field Taken Date\n";
+    }
+    return out;
+}
+
+void FillFrames(sqlite3* db, int ARows)
+{
+    static const char* const kinds[] = {"地形点", "钻孔位置", "剖面交点", "陡崖或陡坎", "特殊点"};
+    const std::string sql = "INSERT INTO " + TableName(ARows) +
+                            " (ID, Name, A, B, C, D, E, F, G, Taken) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    for (int i = 1; i <= ARows; ++i) {
+        const std::string name = std::string(kinds[i % 5]) + " ZK" + std::to_string(i);
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        for (int c = 0; c < 7; ++c) sqlite3_bind_double(st, 3 + c, i * (c + 1) * 0.25 + c);
+        sqlite3_bind_double(st, 10, 45000.0 + i / 1440.0);   // a minute apart
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+using gridbench::Kept;
+using TWorld = gridbench::TWorld;
+
+TWorld& World()
+{
+    if (!Kept<TWorld>())
+        Kept<TWorld>() = std::make_unique<TWorld>("grid-frames-bench", Width, Height, FramesSchema(), [](sqlite3* db) {
+            for (int rows : Sizes) FillFrames(db, rows);
+        });
+    return *Kept<TWorld>();
+}
+
+// A grid over one table in the whole window, every row loaded into the
+// data controller (not grid mode); the load is timed by GridOf.
+struct TFrameGrid : gridbench::TTableGrid {
+    double LoadSeconds = 0;
+
+    explicit TFrameGrid(int ARows)
+        : TTableGrid(World(), TableName(ARows), {"ID", "Name", "A", "B", "C", "D", "E", "F", "G", "Taken"}, 180)
+    {
+        Bind();
+        Paint();
+        View->GetSite()->SetFocus();
+        ProcessPendingMessages();
+    }
+    // The queue run paints every window left invalid.
+    void Paint()
+    {
+        ProcessPendingMessages();
+        Grid->Update();
+        View->GetSite()->Update();
+    }
+    TcxGridTableController* Controller() const { return static_cast<TcxGridTableController*>(View->GetController()); }
+    // Back to the top with the focus on the last row shown.
+    void Top()
+    {
+        Controller()->SetTopRecordIndex(0);
+        Paint();
+        View->GetDataController()->ChangeFocusedRowIndex(Controller()->GetVisibleRecordCount() - 1);
+        Paint();
+    }
+};
+
+// One grid at a time: it shares the window with nothing else.
+TFrameGrid& GridOf(int ARows)
+{
+    std::unique_ptr<TFrameGrid>& shown = Kept<TFrameGrid>();
+    if (!shown || shown->View->GetDataController()->GetRecordCount() != ARows) {
+        shown.reset();
+        const auto start = std::chrono::steady_clock::now();
+        shown = std::make_unique<TFrameGrid>(ARows);
+        shown->LoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return *shown;
+}
+
+enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb };
+
+void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
+{
+    TFrameGrid& g = GridOf(ARows);
+    g.Top();
+    const POINT middle = g.View->GetSite()->ClientToScreen(TPoint{Width / 2, Height / 2});
+    int step = 0;
+    for (auto _ : state) {
+        switch (AKind) {
+        case fkRepaint: g.View->GetSite()->Invalidate(); break;
+        case fkLineDown: Input::KeyPress(VK_DOWN); break;
+        case fkWheel: Input::Wheel(-120, middle); break;
+        case fkPageDown: Input::KeyPress(VK_NEXT); break;
+        case fkThumb: {
+            // Jumps spread over the rows, as a dragged thumb moves.
+            int pos = static_cast<int>((static_cast<long long>(step) * 7919 % 1000) * (ARows - 100) / 1000);
+            g.Controller()->Scroll(sbVertical, scTrack, pos);
+            break;
+        }
+        }
+        g.Paint();
+        ++step;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["load_s"] = g.LoadSeconds;
+    state.counters["top"] = g.Controller()->GetTopRecordIndex();
+    if (AKind != fkRepaint && g.Controller()->GetTopRecordIndex() == 0) state.SkipWithError("the rows did not move");
+}
+
+const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb"};
+
+void Register()
+{
+    benchmark::RegisterBenchmark("gdi/frame", benchsupport::RunGdiGridFrames)->Unit(benchmark::kMillisecond)->Iterations(100);
+    for (int rows : Sizes)
+        for (TFrameKind kind : {fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
+            benchmark::RegisterBenchmark(("grid/" + std::to_string(rows) + "/" + KindNames[kind]).c_str(), GridFrames,
+                                         rows, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(100);
+}
+
+void PrintRatios(benchsupport::TTimes& t)
+{
+    using benchsupport::RunTime;
+    const double gdi = RunTime(t, "gdi/frame");
+    if (gdi <= 0) return;
+    const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x"};
+    std::printf("\n%-30s %10s %10s %10s\n", "", "fps", "/ gdi", "goal");
+    std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
+    for (int rows : Sizes)
+        for (int kind = 0; kind < 5; ++kind) {
+            const double x = RunTime(t, "grid/" + std::to_string(rows) + "/" + KindNames[kind]);
+            if (x > 0)
+                std::printf("%-30s %10.1f %9.2fx %10s\n", (std::to_string(rows) + " rows " + KindNames[kind]).c_str(),
+                            1000.0 / x, x / gdi, goals[kind]);
+        }
+    for (int kind = 0; kind < 5; ++kind) {
+        const double small = RunTime(t, "grid/10000/" + std::string(KindNames[kind]));
+        const double large = RunTime(t, "grid/1000000/" + std::string(KindNames[kind]));
+        if (small > 0 && large > 0)
+            std::printf("%-30s %9.2fx (goal 1.2x)\n", (std::string(KindNames[kind]) + " 1M / 10k rows").c_str(),
+                        large / small);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    World();
+    Register();
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
+    benchsupport::RunBenchmarks(argc, argv, reporter);
+    gridbench::StopAll([] {
+        Kept<TFrameGrid>().reset();
+        Kept<TWorld>().reset();
+    });
+    return 0;
+}
