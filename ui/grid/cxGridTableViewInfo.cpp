@@ -17,6 +17,7 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridCustomTablePainters.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
@@ -112,7 +113,11 @@ int TcxGridTableRecordsArea::GetVisibleRecordCount() { return ViewInfo->GetVisib
 int TcxGridTableRecordsArea::GetPageRecordCount(int ARecordIndex, bool ACalculateDown)
 {
     // Only a view whose records are all of one height can say how many fit
-    // without laying them out; the page is cut to the records there are.
+    // without laying them out; the page is cut to the records there are. A
+    // master view's rows grow by their open details: it gives no estimate,
+    // and the rows shown stand in, so its last rows stay within reach.
+    TcxGridLevel* level = ViewInfo->GetTableView()->GetLevel();
+    if (level && level->IsMaster()) return -1;
     const int page = ViewInfo->GetPageRecordCount();
     if (page < 0) return -1;
     const int count = ViewInfo->GetTableView()->GetTableViewData()->RowRecordCount();

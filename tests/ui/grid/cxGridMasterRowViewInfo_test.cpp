@@ -279,8 +279,8 @@ TEST_F(GridMasterRowViewTest, AnOpenRowKeepsItsDetailsSizesUntilTheDetailOrTheGr
 }
 
 // The last borehole opened on more strata than the room left below it: the
-// view scrolls further than its rows alone allow, each step giving the strata
-// the room the rows above left.
+// view scrolls until that row is at the top, each step giving the strata the
+// room the rows above left.
 class GridLastMasterRowCutTest : public GridMasterRowViewTest {
 protected:
     void SetUp() override
@@ -322,6 +322,40 @@ TEST_F(GridLastMasterRowCutTest, TheViewScrollsOnWhileTheLastRowsDetailsAreCut)
     EXPECT_EQ(RowInfo(1)->DetailsSiteViewInfo->Bounds.Height(), cutHeight + RowInfo(0)->GetOwnHeight());
     EXPECT_TRUE(Cut(false));
     EXPECT_EQ(Controller()->GetMaxTopRecordIndex(), 2);
+
+    // ZK3 alone at the top with all the room: the records go no further,
+    // but the bar stays while its strata are still cut.
+    ScrollLineDown();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 2);
+    ASSERT_EQ(RowInfo(0)->GridRecord, Master(2));
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 1);
+    EXPECT_EQ(RowInfo(0)->DetailsSiteViewInfo->Bounds.Height(), cutHeight + RowInfo(0)->GetOwnHeight() * 2);
+    EXPECT_FALSE(Cut(false));
+    EXPECT_TRUE(Cut(true));
+    EXPECT_EQ(Controller()->GetMaxTopRecordIndex(), 2);
+    EXPECT_FALSE(Controller()->CanHideScrollBar(sbVertical));
+    ScrollLineDown();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 2);
+}
+
+// The first borehole opened on more strata than the view holds: the rows
+// below it are still reached by scrolling.
+TEST_F(GridLastMasterRowCutTest, RowsBelowATallOpenRowAreReachedByScrolling)
+{
+    Master(2)->SetExpanded(false);
+    Open(0);
+    std::vector<std::vector<String>> many;
+    for (int i = 1; i <= 40; ++i) many.push_back({std::to_string(i)});
+    gridtest::FillTextRows(Master(0)->DetailGridViews(0)->GetDataController(), many);
+    Relayout();
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 1);
+    ScrollLineDown();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 1);
+    EXPECT_EQ(RowInfo(0)->GridRecord, Master(1));
+    // ZK2 and ZK3 both shown: that is the end.
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 2);
+    ScrollLineDown();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 1);
 }
 
 TEST_F(GridLastMasterRowCutTest, NothingIsCutWhenTheDetailsAreAtTheirMostOrTheLastRowIsClosed)
