@@ -87,7 +87,7 @@ function(lorvane_unity target enabled)
   foreach(src IN LISTS ARGN)
     # The X11 headers define plain words (KeyPress, None, Status) as macros,
     # so a file that reads them compiles alone, outside the batches.
-    file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|platform/win/PresenterX11Internal|tests/platform/win/X11Screen)")
+    file(STRINGS ${src} x11 REGEX "#include [<\"](X11/|platform/win/PresenterX11Internal|tests/support/X11Screen)")
     if(NOT x11)
       list(APPEND batched ${src})
     endif()

@@ -29,7 +29,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 #include "tests/support/XServer.h"
 
 namespace {

@@ -27,7 +27,7 @@
 // their types take other names here.
 #define Time X11Time
 #define Screen X11Screen
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 // The X event names are macros; test files compiled after this one in the
 // same batch have operations of those names.
 #undef KeyPress

@@ -26,7 +26,7 @@
 // their types take other names here.
 #define Time X11Time
 #define Screen X11Screen
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 #undef Time
 #undef Screen
 
@@ -46,31 +46,17 @@ protected:
         screen.Stop();
         GridTest::TearDown();
     }
-    bool Until(const std::function<bool()>& ADone)
-    {
-        return testsupport::WaitUntil(ADone, 20000, [] { ProcessPendingMessages(); });
-    }
-    TPoint OnScreen(TPoint P) const { return View->GetSite()->ClientToScreen(P); }
+    bool Until(const std::function<bool()>& ADone) { return screen.Until(ADone); }
     void Pointer(const char* AAction, TPoint P = TPoint{})
     {
         if (std::string(AAction) == "mousemove") {
-            const TPoint S = OnScreen(P);
-            screen.Run({"xdotool", "mousemove", "--sync", std::to_string(S.x), std::to_string(S.y)});
+            const TPoint S = View->GetSite()->ClientToScreen(P);
+            screen.MoveTo(POINT{S.x, S.y});
         } else {
-            screen.Run({"xdotool", AAction, "1"});
+            screen.Button(AAction);
         }
-        for (int i = 0; i < 3; ++i) ProcessPendingMessages();
     }
-    // What the X server shows at a point of its screen.
-    COLORREF ScreenPixel(int X, int Y)
-    {
-        Display* look = screen.Look();
-        XImage* shot = XGetImage(look, DefaultRootWindow(look), X, Y, 1, 1, AllPlanes, ZPixmap);
-        if (!shot) return CLR_INVALID;
-        const unsigned long p = XGetPixel(shot, 0, 0);
-        XDestroyImage(shot);
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
+    COLORREF ScreenPixel(int X, int Y) { return screen.ScreenPixel(X, Y); }
     TcxGridTableViewInfo* Layout() const { return static_cast<TcxGridTableViewInfo*>(View->GetViewInfo()); }
     static TPoint Middle(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
@@ -116,13 +102,7 @@ TEST_F(PointGridScreenTest, AHeaderDraggedIntoTheBoxByThePointerShowsItsArrowsAn
     ProcessPendingMessages();
     const std::string id = screen.WindowIdOf("point grid on the screen");
     ASSERT_FALSE(id.empty());
-    ASSERT_TRUE(Until([&] {
-        int X = 0, Y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(screen.Look(), std::stoul(id), DefaultRootWindow(screen.Look()), 0, 0, &X, &Y, &child);
-        const TPoint origin = Form->ClientToScreen(TPoint{0, 0});
-        return testsupport::ManagedByWindowManager(screen.Look(), std::stoul(id)) && origin.x == X && origin.y == Y;
-    }));
+    ASSERT_TRUE(screen.Placed(id, Form->GetHandle()));
     screen.Run({"xdotool", "windowfocus", "--sync", id});
     for (int i = 0; i < 5; ++i) ProcessPendingMessages();
     ASSERT_EQ(View->GetDataController()->GetRowCount(), 60);

@@ -10,7 +10,7 @@
 // their types take other names here.
 #define Time X11Time
 #define Screen X11Screen
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 #undef Time
 #undef Screen
 
@@ -30,9 +30,8 @@ protected:
     void UserClick(TPoint P)
     {
         const TPoint at = Bar->ClientToScreen(P);
-        screen.Run({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
-        testsupport::WaitUntil([] { return false; }, 300, [] { ProcessPendingMessages(); });
-        ProcessPendingMessages();
+        screen.ClickAt(POINT{at.x, at.y});
+        screen.Until([] { return false; }, 300);
     }
     x11test::ScreenSession screen;
 };

@@ -20,7 +20,7 @@
 // their types take other names here.
 #define Time X11Time
 #define Screen X11Screen
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 #undef Time
 #undef Screen
 
@@ -36,22 +36,13 @@ protected:
         screen.Stop();
         ContainerTest::TearDown();
     }
-    bool Until(const std::function<bool()>& Done)
-    {
-        return testsupport::WaitUntil(Done, 20000, [] { ProcessPendingMessages(); });
-    }
+    bool Until(const std::function<bool()>& Done) { return screen.Until(Done); }
     void ClickAt(const TPoint& P)
     {
         const TPoint S = Target->ClientToScreen(P);
-        screen.Run({"xdotool", "mousemove", "--sync", std::to_string(S.x), std::to_string(S.y)});
-        screen.Run({"xdotool", "click", "1"});
-        for (int I = 0; I < 3; ++I) ProcessPendingMessages();
+        screen.ClickAt(POINT{S.x, S.y});
     }
-    void Keys(std::vector<std::string> Names)
-    {
-        Names.insert(Names.begin(), {"xdotool", "key", "--delay", "0"});
-        screen.Run(Names);
-    }
+    void Keys(std::vector<std::string> Names) { screen.Keys(std::move(Names)); }
     bool Editing() { return Target->GetController()->IsEditing(); }
     String EditText()
     {
@@ -79,15 +70,7 @@ TEST_F(VGridScreenTest, FilledInOnTheScreenItShowsWhatItsSurfaceHolds)
     ProcessPendingMessages();
     const std::string id = screen.WindowIdOf("borehole header on the screen");
     ASSERT_FALSE(id.empty());
-    // Once the manager has framed and placed the window, the program knows
-    // where its client area is on the screen.
-    ASSERT_TRUE(Until([&] {
-        int X = 0, Y = 0;
-        ::Window Child = 0;
-        XTranslateCoordinates(screen.Look(), std::stoul(id), DefaultRootWindow(screen.Look()), 0, 0, &X, &Y, &Child);
-        const TPoint Origin = Form->ClientToScreen(TPoint{0, 0});
-        return testsupport::ManagedByWindowManager(screen.Look(), std::stoul(id)) && Origin.x == X && Origin.y == Y;
-    }));
+    ASSERT_TRUE(screen.Placed(id, Form->GetHandle()));
     screen.Run({"xdotool", "windowfocus", "--sync", id});
     // 钻孔一号: keys of their own, as a Chinese keyboard map would give them.
     screen.Server().BindKeySyms({0x10094BB, 0x1005B54, 0x1004E00, 0x10053F7});

@@ -18,7 +18,7 @@
 // their types take other names here.
 #define Time X11Time
 #define Screen X11Screen
-#include "tests/platform/win/X11Screen.h"
+#include "tests/support/X11Screen.h"
 #undef Time
 #undef Screen
 

@@ -1,14 +1,16 @@
 #pragma once
 // The program's windows on a private X server, and what the server shows of
-// a window's client area against the window's headless surface. Include it
-// after the project's headers: the X headers define names that would clash
-// with theirs.
+// a window's client area against the window's headless surface; the
+// server's own pointer and keyboard, as a person uses them, for the screen
+// tests of every folder. Include it after the project's headers: the X
+// headers define names that would clash with theirs.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,10 +65,14 @@ public:
     // connection does not start. A window manager frames the windows when asked.
     bool Start(String* Error, bool WindowManager = false)
     {
+        testsupport::XServer::Options options;
+        options.WindowManager = WindowManager;
+        return Start(Error, options);
+    }
+    bool Start(String* Error, const testsupport::XServer::Options& Options)
+    {
         try {
-            testsupport::XServer::Options options;
-            options.WindowManager = WindowManager;
-            server_ = std::make_unique<testsupport::XServer>(options);
+            server_ = std::make_unique<testsupport::XServer>(Options);
         } catch (const std::runtime_error& E) {
             *Error = E.what();
             return false;
@@ -112,6 +118,69 @@ public:
     {
         server_->Run(Argv, [] { ProcessPendingMessages(); });
     }
+    // Waits until Done answers true (20 s at most), the program answering
+    // its messages meanwhile; answers Done's last word.
+    static bool Until(const std::function<bool()>& Done, int LimitMs = 20000)
+    {
+        return testsupport::WaitUntil(Done, LimitMs, [] { ProcessPendingMessages(); });
+    }
+    // Whether the window manager has framed the server's window Id and
+    // placed it, and the program knows where h's client area lies on the
+    // screen; waits for it. Clicks at points the program computes land
+    // where it means them only from then on. The X window holds the client
+    // area at its bottom, below the menu bar the program draws itself.
+    bool Placed(const std::string& Id, HWND h)
+    {
+        const unsigned long w = std::stoul(Id);
+        return Until([&] {
+            int X = 0, Y = 0;
+            ::Window Child = 0;
+            XWindowAttributes Wa;
+            if (!XGetWindowAttributes(look_, w, &Wa)) return false;
+            XTranslateCoordinates(look_, w, DefaultRootWindow(look_), 0, 0, &X, &Y, &Child);
+            RECT Client;
+            GetClientRect(h, &Client);
+            POINT Origin{0, 0};
+            ClientToScreen(h, &Origin);
+            return testsupport::ManagedByWindowManager(look_, w) && Origin.x == X && Client.Width() == Wa.width &&
+                   Origin.y + Client.Height() == Y + Wa.height;
+        });
+    }
+    // The server's own pointer: moved to a point of the screen (once it is
+    // there), a button pressed ("mousedown"), released ("mouseup") or
+    // clicked ("click"). The program then reads what came of it.
+    void MoveTo(POINT At)
+    {
+        Run({"xdotool", "mousemove", "--sync", std::to_string(At.x), std::to_string(At.y)});
+        Settle();
+    }
+    void Button(const char* Action, int Number = 1)
+    {
+        Run({"xdotool", Action, std::to_string(Number)});
+        Settle();
+    }
+    void ClickAt(POINT At, int Number = 1)
+    {
+        MoveTo(At);
+        Button("click", Number);
+    }
+    // Keys by their X names ("Return", "alt+f", "U94BB"), to the window that
+    // has the keyboard's focus.
+    void Keys(std::vector<std::string> Names)
+    {
+        Names.insert(Names.begin(), {"xdotool", "key", "--delay", "0"});
+        Run(Names);
+        Settle();
+    }
+    // What the server shows at a point of its screen; CLR_INVALID when it cannot be read.
+    COLORREF ScreenPixel(int X, int Y) const
+    {
+        XImage* Shot = XGetImage(look_, DefaultRootWindow(look_), X, Y, 1, 1, AllPlanes, ZPixmap);
+        if (!Shot) return CLR_INVALID;
+        const unsigned long P = XGetPixel(Shot, 0, 0);
+        XDestroyImage(Shot);
+        return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+    }
     // The pixels of h's client area that still differ from its headless
     // surface once the server has had its time to show them: 0 when the
     // screen shows what the surface holds.
@@ -123,6 +192,11 @@ public:
     }
 
 private:
+    // What the server sent is read and handled before the next step.
+    static void Settle()
+    {
+        for (int I = 0; I < 3; ++I) ProcessPendingMessages();
+    }
     std::unique_ptr<testsupport::XServer> server_;
     std::unique_ptr<testsupport::ScopedEnv> display_;
     Display* look_ = nullptr;
