@@ -222,6 +222,7 @@ bool SetForegroundWindow(HWND hwnd)
     HWND top = GetAncestor(hwnd, GA_ROOT);
     if (!top || !Find(top) || !IsTopLevel(*Find(top))) return false;
     ActivateWindow(top, WA_ACTIVE);
+    ActivateOwnWindow(top);
     return GetActiveWindow() == top;
 }
 

@@ -66,6 +66,9 @@ HWND FindOtherWindow(const String& title);
 std::optional<bool> OtherWindowIconic(HWND hwnd);
 std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);   // whether it was visible
 std::optional<bool> ActivateOtherWindow(HWND hwnd);
+// SetForegroundWindow of one of the program's own top-level windows: the
+// desktop brings it to the front too (no display: nothing to do).
+void ActivateOwnWindow(HWND top);
 
 // For the program's start: with no display it prints one line naming the
 // problem and ends the process with a non-zero status.

@@ -644,4 +644,9 @@ std::optional<bool> ActivateOtherWindow(HWND hwnd)
     return g_presenter ? g_presenter->ActivateOtherWindow(hwnd) : std::nullopt;
 }
 
+void ActivateOwnWindow(HWND top)
+{
+    if (g_presenter) g_presenter->ActivateOwnWindow(top);
+}
+
 void SetX11ProgramClass(const String& Name, const String& Class) { x11impl::ProgramClassNames() = {Name, Class}; }

@@ -148,6 +148,29 @@ std::optional<bool> TX11Presenter::ActivateOtherWindow(HWND hwnd)
     if (!w) return std::nullopt;
     XWindowAttributes wa;
     if (!XGetWindowAttributes(dpy_, w, &wa)) return false;
+    AskForFront(w, wa.map_state == IsViewable);
+    return true;
+}
+
+// The program's own window comes forward on the desktop too: when the
+// person last worked in another program's window (a pick in the drawing
+// program), the desktop would otherwise keep that one in front and the
+// keys typed next would go there.
+void TX11Presenter::ActivateOwnWindow(HWND top)
+{
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == it->second.Win) return;
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(dpy_, it->second.Win, &wa)) return;
+    AskForFront(it->second.Win, wa.map_state == IsViewable);
+}
+
+void TX11Presenter::AskForFront(::Window w, bool viewable)
+{
     ::Window root = RootWindow(dpy_, screen_);
     if (!Longs(dpy_, root, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty()) {
         // The window manager decides about the front; the request comes from
@@ -162,10 +185,9 @@ std::optional<bool> TX11Presenter::ActivateOtherWindow(HWND hwnd)
         XSendEvent(dpy_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     } else {
         XRaiseWindow(dpy_, w);
-        if (wa.map_state == IsViewable) XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+        if (viewable) XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
     }
     XFlush(dpy_);
-    return true;
 }
 
 }  // namespace x11impl

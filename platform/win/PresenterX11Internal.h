@@ -71,12 +71,17 @@ public:
     std::optional<bool> OtherWindowIconic(HWND hwnd);
     std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);
     std::optional<bool> ActivateOtherWindow(HWND hwnd);
+    // The program brings one of its own top-level windows to the front.
+    void ActivateOwnWindow(HWND top);
     // Hands a move of the window with the pointer to the window manager.
     bool MoveWithPointer(HWND top);
 
     Atom AtomOf(const char* name) { return XInternAtom(dpy_, name, False); }
 
 private:
+    // Asks the window manager to give X window w the front and the focus
+    // (or, with none running, takes them).
+    void AskForFront(::Window w, bool viewable);
     // Windows (PresenterX11.cpp).
     ::Window Create(HWND top, TShown& shown);
     void SetTitle(HWND top, TShown& shown);

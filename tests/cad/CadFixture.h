@@ -6,12 +6,45 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>   // environ
+
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadEntity.h"
 #include "tests/app/AppFixture.h"
 
 namespace cadtest {
+
+// A lorvane-cad of the test's own, started on a map with the test's
+// environment (its display, its socket) and ended with the test.
+class ViewerProcess {
+public:
+    ViewerProcess() = default;
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+    ~ViewerProcess() { Stop(); }
+
+    // False when the program cannot be started.
+    bool Start(const String& Map)
+    {
+        const std::string exe = testsupport::ProgramDir() + "/lorvane-cad";
+        std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(Map.c_str()), nullptr};
+        return posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    void Stop()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
 
 // A top-level window standing in for the viewer of App, titled as it titles its own.
 inline HWND ShowViewerStandIn(const TAcadApplication& App)

@@ -3,10 +3,7 @@
 // the program to the front.
 #include "tests/cad/CadFixture.h"
 
-#include <signal.h>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/RemoteCadHost.h"
@@ -15,8 +12,6 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
 #include "tests/support/XServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -209,26 +204,13 @@ protected:
     }
     void TearDown() override
     {
-        StopViewer();
+        viewerProcess.Stop();
         RemoveCadHostResolver();
         StopX11Presenter();
         socket.reset();
         display.reset();
         server.reset();
         AppFixture::TearDown();
-    }
-    void StartViewer(const String& Map)
-    {
-        const std::string exe = testsupport::ProgramDir() + "/lorvane-cad";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>(Map.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&viewerPid, exe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    }
-    void StopViewer()
-    {
-        if (viewerPid <= 0) return;
-        kill(viewerPid, SIGTERM);
-        waitpid(viewerPid, nullptr, 0);
-        viewerPid = 0;
     }
     bool Until(const std::function<bool()>& Done)
     {
@@ -238,7 +220,7 @@ protected:
     TfrmMain* main = nullptr;
     std::unique_ptr<testsupport::XServer> server;
     std::unique_ptr<testsupport::ScopedEnv> display, socket;
-    pid_t viewerPid = 0;
+    cadtest::ViewerProcess viewerProcess;
 };
 
 TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
@@ -254,7 +236,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     map.AddLayer("剖面线");
     const String file = dir.File("地形图.dxf");
     SaveDxf(map, file);
-    StartViewer(file);
+    ASSERT_TRUE(viewerProcess.Start(file));
     ASSERT_TRUE(Until([] { return !VarIsEmpty(ConnectRunningCadHost()); }));
     boxes.clear();
     main->mnuLinkCADClick(main);
@@ -313,7 +295,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     EXPECT_TRUE(main->ActivateCad());
     DestroyWindow(mine);
 
-    StopViewer();
+    viewerProcess.Stop();
     EXPECT_FALSE(main->ActivateCad());
 }
 
