@@ -312,12 +312,13 @@ void TMenuBarTracker::Key(WORD Vk)
         return;
     }
     TMenuWindow* w = Windows.back().get();
-    for (size_t k = 0; k < w->Items.size(); ++k)
-        if (GetHotkey(w->Items[k]->GetCaption()) == ch && Selectable(w->Items[k])) {
-            Activate(Windows.size() - 1, static_cast<int>(k), true);
-            return;
-        }
-    MessageBeep(0);
+    bool unique = false;
+    if (w->ItemOfHotkey(ch, unique) < 0) {
+        MessageBeep(0);
+        return;
+    }
+    const int k = w->PickByHotkey(ch);
+    if (k >= 0) Activate(Windows.size() - 1, k, true);
 }
 
 void TMenuBarTracker::Mouse(const MSG& Msg)

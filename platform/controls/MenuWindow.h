@@ -107,6 +107,36 @@ public:
         Done = true;
     }
 
+    // The item an accelerator letter picks: the first after the selected
+    // one that carries it. When several items carry the same letter the
+    // letter only steps through them (Enter runs the one highlighted), so
+    // that a command is never run in place of its namesake; Unique tells
+    // that it is the only one, to be run at once. -1 when none carries it.
+    int ItemOfHotkey(char32_t Key, bool& Unique) const
+    {
+        const int n = static_cast<int>(Items.size());
+        int first = -1, count = 0;
+        for (int s = 1; s <= n; ++s) {
+            const int k = ((Selected < 0 ? -1 : Selected) + s + n) % n;
+            if (GetHotkey(Items[k]->GetCaption()) != Key || Items[k]->IsLine() || !Items[k]->GetEnabled()) continue;
+            if (first < 0) first = k;
+            ++count;
+        }
+        Unique = count == 1;
+        return first;
+    }
+    // Picks by an accelerator letter as above; a letter of several items
+    // only highlights the next. Answers the item to run, or -1.
+    int PickByHotkey(char32_t Key)
+    {
+        bool unique = false;
+        const int k = ItemOfHotkey(Key, unique);
+        if (k < 0 || unique) return k;
+        Selected = k;
+        Invalidate();
+        return -1;
+    }
+
     void Step(int dir)
     {
         int n = static_cast<int>(Items.size());
@@ -237,11 +267,8 @@ protected:
         case WM_CHAR: {
             char32_t ch = static_cast<char32_t>(M.WParam);
             if (ch >= 'a' && ch <= 'z') ch -= 32;
-            for (size_t k = 0; k < Items.size(); ++k)
-                if (GetHotkey(Items[k]->GetCaption()) == ch && Selectable(static_cast<int>(k))) {
-                    Choose(static_cast<int>(k));
-                    break;
-                }
+            const int k = PickByHotkey(ch);
+            if (k >= 0) Choose(k);
             return;
         }
         case WM_CANCELMODE:

@@ -197,8 +197,11 @@ TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCou
         EXPECT_TRUE(frmMain->mnupupDeleteSelect.GetEnabled());
     }
     // The three rows go after the question names their count.
+    // 数据 holds two items of the letter S: S highlights this one, Enter runs it.
     answers.push_back(IDYES);
-    Choose('D', 'S');
+    AltKey('D');
+    Input::KeyPress('S');
+    Key(VK_RETURN);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "确实要删除所选择的 3 条记录吗？");
     EXPECT_EQ(Rows("SELECT ID FROM GetPoint"), std::vector<String>{"4"});

@@ -32,7 +32,9 @@ public:
         TMenuItem* exportTo = Add(file, "导出(&E)");
         Add(exportTo, "&DXF");
         Add(exportTo, "图片(&P)");
-        Add(Add(menu->GetItems(), "编辑(&E)"), "复制(&C)");
+        TMenuItem* editing = Add(menu->GetItems(), "编辑(&E)");
+        Add(editing, "复制(&C)");
+        Add(editing, "清除(&C)");   // the same letter as the item above
         TMenuItem* hidden = Add(menu->GetItems(), "隐藏(&I)");
         hidden->SetVisible(false);
         Add(hidden, "不见(&X)");
@@ -172,6 +174,22 @@ TEST_F(MenuBarTest, KeysAndTheMouseChooseItems)
              Input::KeyPress('P');
          },
          {"图片(P)"}},
+        {"a letter two items carry steps to the next item carrying it; Enter runs the one highlighted",
+         [](MenuBarTest&) {
+             AltWith('E');               // the drop-down opens on 复制
+             Input::KeyPress('C');       // 清除
+             Input::KeyPress('C');       // 复制 again
+             Input::KeyPress('C');       // 清除
+             Input::KeyPress(VK_RETURN);
+         },
+         {"清除(C)"}},
+        {"a letter two items carry runs neither", [](MenuBarTest&) {
+             AltWith('E');
+             Input::KeyPress('C');
+             Input::KeyPress(VK_ESCAPE);
+             Input::KeyPress(VK_ESCAPE);
+         },
+         {}},
         {"Right opens a submenu, Left closes it, Right on a plain item moves along the bar", [](MenuBarTest&) {
              AltWith('F');
              Input::KeyPress(VK_UP);        // from New up to Export, the last item
@@ -252,7 +270,7 @@ TEST_F(MenuBarTest, KeysAndTheMouseChooseItems)
         {"while both can, the first", [](MenuBarTest& t) {
              t.menu->GetItems()->GetItem(1)->SetEnabled(true);
              AltWith('H');
-             Input::KeyPress('C');
+             Input::KeyPress(VK_RETURN);
          },
          {"复制(C)"}},
     };
