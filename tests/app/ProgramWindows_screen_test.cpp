@@ -1,13 +1,15 @@
 // The program's windows on a real screen under a window manager: the main
-// window with a project open, 200 points in its preview chart, and the
-// section-name dialog open over it. Each window's client area on the screen
-// is what its headless surface holds (the main window's before the dialog
-// covers part of it).
+// window with a project open, 200 points in its grid and preview chart, and
+// each dialog open over it in turn, opened by its command. Each window's
+// client area on the screen is what its headless surface holds (the main
+// window's before a dialog covers part of it).
 #include "app/MainDialogs.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Paint.h"
 #include "tests/app/WindowsFixture.h"
+#include "ui/data/cxDBData.h"
+#include "ui/grid/cxGridDBDataBinding.h"
 
 // Last: the X headers define names the rest would clash with, and two of
 // their types take other names here.
@@ -24,8 +26,13 @@ protected:
     void SetUp() override
     {
         // The windows show on the server only when made after it started.
+        // Room for the largest dialog beside the main window.
+        testsupport::XServer::Options options;
+        options.WindowManager = true;
+        options.Width = 1280;
+        options.Height = 900;
         String error;
-        ASSERT_TRUE(screen.Start(&error, true)) << error;
+        ASSERT_TRUE(screen.Start(&error, options)) << error;
         WindowsFixture::SetUp();
     }
     void TearDown() override
@@ -33,24 +40,32 @@ protected:
         WindowsFixture::TearDown();
         screen.Stop();
     }
+    // The main window, out of its maximised state, with 200 points in its
+    // grid and preview, as the screen shows it.
+    void MainWithPoints()
+    {
+        OpenProject("甲");
+        // Within the server's screen, so that the whole client area can be read back.
+        frmMain->SetWindowState(wsNormal);
+        frmMain->SetBounds(0, 0, 780, 560);
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < 200; ++i) points.push_back({i * 2.5, 100 + 20 * std::sin(i / 15.0)});
+        Points(points);
+        frmMain->chkPreviewSection->SetFocus();
+        Key(VK_SPACE);
+        ASSERT_TRUE(frmMain->suiPanelPlot->GetVisible());
+        ASSERT_EQ(frmMain->DBChart1->Series(0)->Points().size(), 200u);
+        ASSERT_EQ(frmMain->cxGrid1DBTableView1->GetDataController()->GetRecordCount(), 200);
+        ASSERT_FALSE(screen.WindowIdOf(" - 甲$").empty());
+    }
+
     x11test::ScreenSession screen;
 };
 
 TEST_F(ProgramScreen, TheMainWindowAndADialogShowWhatTheirSurfacesHold)
 {
-    OpenProject("甲");
-    // Within the server's screen, so that the whole client area can be read back.
-    frmMain->SetWindowState(wsNormal);
-    frmMain->SetBounds(0, 0, 780, 560);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 200; ++i) points.push_back({i * 2.5, 100 + 20 * std::sin(i / 15.0)});
-    Points(points);
-    frmMain->chkPreviewSection->SetFocus();
-    Key(VK_SPACE);
-    ASSERT_TRUE(frmMain->suiPanelPlot->GetVisible());
-    ASSERT_EQ(frmMain->DBChart1->Series(0)->Points().size(), 200u);
+    MainWithPoints();
     const HWND main = frmMain->GetHandle();
-    ASSERT_FALSE(screen.WindowIdOf(" - 甲$").empty());
     UpdateWindow(main);
     EXPECT_EQ(screen.PixelsDifferingFromSurface(main), 0);
 
@@ -67,6 +82,55 @@ TEST_F(ProgramScreen, TheMainWindowAndADialogShowWhatTheirSurfacesHold)
     CtrlKey('S');
     EXPECT_TRUE(compared);
     EXPECT_FALSE(windows->frmInputSectionName->GetVisible());
+}
+
+// Each dialog, opened by its menu command over the main window, shows on the
+// screen what its surface holds; Alt+F4 closes it.
+TEST_F(ProgramScreen, EveryDialogOverTheMainWindowShowsWhatItsSurfaceHolds)
+{
+    MainWithPoints();
+    frmMain->tableData->First();
+    windows->RealChooser = true;
+    struct Dialog {
+        int menu;           // the menu's letter
+        const char* keys;   // then the item's: two items of 数据 carry I, so I steps to the second and Enter runs it
+        const char* caption;
+    };
+    const Dialog dialogs[] = {
+        {'F', "C", "请先选择工程项目"},
+        {'S', "M", "剖面数据管理"},
+        {'S', "H", "输入断面数据（平距高程模式）"},
+        {'S', "I", "导入外剖测量数据文件"},
+        {'D', "C", "添加陡崖或陡坎"},
+        {'D', "II\r", "输入已知平距高程的地形点"},
+        {'O', "G", "取点设置"},
+        {'O', "E", "数据导出设置"},
+        {'O', "S", "剖面绘图向导"},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.caption);
+        bool compared = false;
+        onWindow = [&](const TModalLoopInfo& info) {
+            EXPECT_EQ(info.Caption, d.caption);
+            ASSERT_FALSE(screen.WindowIdOf(std::string("^") + d.caption + "$").empty());
+            UpdateWindow(info.Window);
+            EXPECT_EQ(screen.PixelsDifferingFromSurface(info.Window), 0);
+            compared = true;
+            AltKey(VK_F4);
+        };
+        AltKey(d.menu);
+        for (const char* k = d.keys; *k; ++k) Press(*k == '\r' ? VK_RETURN : *k);
+        ProcessPendingMessages();
+        EXPECT_TRUE(compared);
+        onWindow = nullptr;
+        boxes.clear();
+        ProcessPendingMessages();
+    }
+    // The project and its points are still there, as the screen shows them.
+    EXPECT_EQ(frmMain->cxGrid1DBTableView1->GetDataController()->GetRecordCount(), 200);
+    const HWND main = frmMain->GetHandle();
+    UpdateWindow(main);
+    EXPECT_EQ(screen.PixelsDifferingFromSurface(main), 0);
 }
 
 }  // namespace
