@@ -351,13 +351,18 @@ constexpr long MwmFuncResize = 2, MwmFuncMove = 4, MwmFuncMinimize = 8, MwmFuncM
 std::optional<long> MotifFunctionsOf(HWND top)
 {
     const TFrameCommands menu = FrameCommandsOf(top);
-    if (menu.All()) return std::nullopt;
+    const DWORD style = static_cast<DWORD>(GetWindowLong(top, GWL_STYLE));
     long functions = MwmFuncMove | MwmFuncClose;
-    if (static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)) & WS_THICKFRAME) functions |= MwmFuncResize;
+    if (style & WS_THICKFRAME) functions |= MwmFuncResize;
     // Minimised or maximised by the window manager, a window comes back
-    // through its restore command: without it, neither is offered.
-    if (menu.Restore && menu.Minimize) functions |= MwmFuncMinimize;
-    if (menu.Restore && menu.Maximize) functions |= MwmFuncMaximize;
+    // through its restore command: without it, neither is offered. A
+    // window without the frame's button (a dialog, a message box) offers
+    // neither either: a modal dialog minimised would leave its owner
+    // waiting behind nothing a person can see.
+    if ((style & WS_MINIMIZEBOX) && menu.Restore && menu.Minimize) functions |= MwmFuncMinimize;
+    if ((style & WS_MAXIMIZEBOX) && menu.Restore && menu.Maximize) functions |= MwmFuncMaximize;
+    const long all = MwmFuncMove | MwmFuncClose | MwmFuncResize | MwmFuncMinimize | MwmFuncMaximize;
+    if (functions == all) return std::nullopt;
     return functions;
 }
 

@@ -610,7 +610,27 @@ TEST_F(WinTest, TheWindowManagerIsAskedForWhatTheWindowMenuHolds)
         EXPECT_EQ(x11impl::MotifFunctionsOf(h), step.Functions) << step.Name;
         EXPECT_EQ(std::count(told.Told.begin(), told.Told.end(), h) > 0, step.Told) << step.Name;
     }
-    // A window of fixed size is not offered resizing.
+    // What the frame offers follows the window's style as well: a window
+    // of fixed size is not offered resizing, a dialog neither minimising
+    // nor maximising, whatever its menu holds.
+    struct Styled {
+        const char* Name;
+        DWORD Style;
+        long Functions;
+    };
+    const Styled styled[] = {
+        {"fixed size", (WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME), Move | Close | Minimize | Maximize},
+        {"a dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, Move | Close},
+        {"a sizeable dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, Move | Close | Resize},
+        {"only a minimise button", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, Move | Close | Minimize},
+    };
+    for (const Styled& s : styled) {
+        HWND w = TopLevel(RECT{20, 20, 320, 220}, s.Style | WS_VISIBLE);
+        EXPECT_EQ(x11impl::MotifFunctionsOf(w), std::optional<long>(s.Functions)) << s.Name;
+        GetSystemMenu(w, false);
+        EXPECT_EQ(x11impl::MotifFunctionsOf(w), std::optional<long>(s.Functions)) << s.Name << ", menu asked for";
+        DestroyWindow(w);
+    }
     HWND fixed = TopLevel(RECT{20, 20, 320, 220}, (WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME) | WS_VISIBLE);
     DeleteMenu(GetSystemMenu(fixed, false), SC_MAXIMIZE, MF_BYCOMMAND);
     EXPECT_EQ(x11impl::MotifFunctionsOf(fixed), Move | Close | Minimize);
