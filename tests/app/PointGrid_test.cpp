@@ -2,6 +2,7 @@
 // clicks: its columns and footer, editing the three editable cells, the
 // selection the delete commands work on, its popup menu, and the columns the
 // column menu hides staying hidden when the program is started again.
+#include "platform/win/Clipboard.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -163,6 +164,41 @@ TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
     Key(VK_RETURN);
     Key(VK_DOWN);
     EXPECT_EQ(Rows("SELECT Dist FROM GetPoint WHERE ID = 1"), std::vector<String>{"20"});
+}
+
+// An editor left by the arrows closes with its row: the text typed or
+// pasted into one remark never shows in, nor goes into, the next row's.
+TEST_F(PointGrid, AnEditorLeftByTheArrowsStaysWithItsRow)
+{
+    SetClipboardText("陡坎边");
+    const auto paste = [] {
+        Input::HoldModifiers(false, true, false);
+        Input::KeyPress('V');
+        Input::ReleaseModifiers();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+        int leave;   // the arrow that leaves the row
+        const char* id;
+        const char* memo;
+    };
+    // Shown by chainage: points 2, 3, 1, 4.
+    const Step steps[] = {
+        {"a letter typed", [] { Input::Type("a"); }, VK_DOWN, "2", "a"},
+        {"pasted", paste, VK_DOWN, "3", "陡坎边"},
+        {"pasted after a letter", [&] { Input::Type("b"); paste(); }, VK_UP, "1", "b陡坎边"},
+    };
+    FocusCell(0, "Memo");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.keys();
+        Key(s.leave);
+        EXPECT_FALSE(View()->GetTableController()->IsEditing());
+        EXPECT_EQ(Rows(String("SELECT Memo FROM GetPoint WHERE ID = ") + s.id), std::vector<String>{s.memo});
+    }
+    EXPECT_EQ(Rows("SELECT ID, Memo FROM GetPoint WHERE Memo IS NOT NULL ORDER BY ID"),
+              (std::vector<String>{"1|b陡坎边", "2|a", "3|陡坎边"}));
 }
 
 TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCount)

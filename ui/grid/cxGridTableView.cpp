@@ -388,11 +388,15 @@ void TcxCustomGridTableView::DataLayoutChanged()
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex,
                                                   bool ANewItemRecordFocusingChanged)
 {
-    // An editor that stays open while the focus moves on (always shown, and
-    // nothing asks for it to be made anew) shows the new record's value, not
-    // the one it was opened with.
+    // An editor stays with its record: it closes when the focus moves on,
+    // or, kept open (always shown, and nothing asks for it to be made
+    // anew), shows the new record's value, not the one it was opened with.
+    // Left open over the next record, its text went into that record.
     TcxGridEditingController* editing = GetTableController()->GetEditingController();
-    if (editing->IsEditing() && !editing->NeedsHideOnRecordChange()) editing->InitEditValue();
+    if (editing->IsEditing()) {
+        if (editing->NeedsHideOnRecordChange()) editing->HideEdit(true);
+        else editing->InitEditValue();
+    }
     GetTableController()->FocusedRecordChanged(APrevRecordIndex, ARecordIndex);
     AddViewChange(new TcxGridFocusedRecordChange(this, APrevRecordIndex, ARecordIndex, ANewItemRecordFocusingChanged));
 }
