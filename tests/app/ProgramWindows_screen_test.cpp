@@ -6,7 +6,9 @@
 #include "app/MainDialogs.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Paint.h"
+#include "tests/app/SqliteShell.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -131,6 +133,73 @@ TEST_F(ProgramScreen, EveryDialogOverTheMainWindowShowsWhatItsSurfaceHolds)
     const HWND main = frmMain->GetHandle();
     UpdateWindow(main);
     EXPECT_EQ(screen.PixelsDifferingFromSurface(main), 0);
+}
+
+// What a person types and pastes on the desktop reaches the point grid and
+// the dialogs' edits: Chinese from the clipboard another program owns (Ctrl+V
+// into a cell that is not being edited, and into one that is), and Chinese
+// typed by keys of their own, as a Chinese keyboard map gives them.
+TEST_F(ProgramScreen, ChineseTypedAndPastedReachesTheGridAndTheEdits)
+{
+    OpenProject("甲");
+    frmMain->SetWindowState(wsNormal);
+    frmMain->SetBounds(0, 0, 1200, 800);
+    Points({{0, 100}, {10, 101}, {20, 102}, {30, 103}});
+    const HWND main = frmMain->GetHandle();
+    const std::string id = screen.WindowIdOf(" - 甲$");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(screen.Placed(id, main));
+    screen.Run({"xdotool", "windowactivate", "--sync", id});
+    // 山脊: keys of their own.
+    screen.Server().BindKeySyms({0x1005C71, 0x100810A});
+    screen.Server().Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "陡坎边");
+    ASSERT_TRUE(screen.Until([] {
+        String t;
+        return GetClipboardText(&t) && t == "陡坎边";
+    }));
+    TcxGridDBTableView* view = frmMain->cxGrid1DBTableView1;
+    auto* layout = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+    // A click in the row's remark cell.
+    auto clickMemo = [&](int Row) {
+        const TRect r =
+            layout->GetRecordsViewInfo()->GetItem(Row)->GetCellViewInfoByItem(frmMain->PointGridColumn("Memo"))->Bounds;
+        const TPoint p = view->GetSite()->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        screen.ClickAt(POINT{p.x, p.y});
+    };
+    const String database = WorkDir + "/LorvaneData.mdb";
+    struct Case {
+        const char* what;
+        int row;
+        std::vector<std::string> keys;
+        const char* memo;
+    };
+    const Case cases[] = {
+        {"pasted into a cell not being edited", 1, {"ctrl+v", "Down"}, "陡坎边"},
+        {"pasted after a typed letter", 2, {"a", "ctrl+v", "Down"}, "a陡坎边"},
+        {"typed", 3, {"U5C71", "U810A", "Down"}, "山脊"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clickMemo(c.row);
+        screen.Keys(c.keys);
+        EXPECT_TRUE(screen.Until([&] {
+            return apptest::Shell(database, "SELECT Memo FROM GetPoint WHERE ID = " + IntToStr(c.row + 1)) ==
+                   std::string(c.memo) + "\n";
+        })) << apptest::Shell(database, "SELECT Memo FROM GetPoint WHERE ID = " + IntToStr(c.row + 1));
+    }
+
+    // The section-name dialog's edits: a name pasted and typed, a number typed.
+    String name, number;
+    onWindow = [&](const TModalLoopInfo& info) {
+        const std::string dialog = screen.WindowIdOf("^输入剖面名称及编号$");
+        ASSERT_FALSE(dialog.empty());
+        screen.Run({"xdotool", "windowactivate", "--sync", dialog});
+        screen.Keys({"ctrl+a", "ctrl+v", "U5C71", "U810A", "Tab", "ctrl+a", "1", "minus", "1", "Return"});
+        screen.Until([&] { return !IsWindowVisible(info.Window); });
+    };
+    CtrlKey('S');
+    onWindow = nullptr;
+    EXPECT_EQ(apptest::Shell(database, "SELECT SectionName, SectionNumber FROM SectionLine"), "陡坎边山脊|1-1\n");
 }
 
 }  // namespace
