@@ -182,6 +182,35 @@ def end_box(cells):
     plus_box(cells)
 
 
+def horz_split(cells):
+    # Two upright bars with arrows out to either side: the bar between two
+    # panes moves sideways.
+    rect(cells, 13, 8, 15, 24)
+    rect(cells, 17, 8, 19, 24)
+    rect(cells, 7, 15, 13, 17)
+    rect(cells, 19, 15, 25, 17)
+    head(cells, 7, 16, "left", 4)
+    head(cells, 25, 16, "right", 4)
+
+
+def vert_split(cells):
+    # The same turned upright: the bar moves up and down.
+    rect(cells, 8, 13, 24, 15)
+    rect(cells, 8, 17, 24, 19)
+    rect(cells, 15, 7, 17, 13)
+    rect(cells, 15, 19, 17, 25)
+    head(cells, 16, 7, "up", 4)
+    head(cells, 16, 25, "down", 4)
+
+
+def hourglass(cells):
+    # An hourglass beside the pointer: the program is busy with its data.
+    rect(cells, 14, 14, 26, 16)
+    rect(cells, 14, 28, 26, 30)
+    polygon(cells, [(15, 16), (25, 16), (20, 22)])
+    polygon(cells, [(20, 22), (25, 28), (15, 28)])
+
+
 CURSORS = [
     ("CX_DRAGCOPYCURSOR", with_arrow(plus_box), (1, 1)),
     ("CX_FULLSCROLLCURSOR", lambda c: scroll_mark(c, ("up", "down", "left", "right")), (16, 16)),
@@ -206,6 +235,13 @@ CURSORS = [
     ("CXVG_ADD", with_arrow(end_box), (1, 1)),
     ("CXVG_HIDE", with_arrow(cross), (1, 1)),
     ("CXVG_NODRAG", no_drop, (16, 16)),
+    # The class library's own cursors.
+    ("DRAG", with_arrow(box), (1, 1)),
+    ("MULTIDRAG", with_arrow(boxes), (1, 1)),
+    ("NODROP", no_drop, (16, 16)),
+    ("HSPLIT", horz_split, (16, 16)),
+    ("VSPLIT", vert_split, (16, 16)),
+    ("SQLWAIT", with_arrow(hourglass), (1, 1)),
 ]
 
 if __name__ == "__main__":

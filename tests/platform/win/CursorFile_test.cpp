@@ -11,7 +11,9 @@ namespace {
 const char* const kProgramCursors[] = {
     "CX_DRAGCOPYCURSOR",    "CX_FULLSCROLLCURSOR", "CX_HORSCROLLCURSOR", "CX_VERSCROLLCURSOR", "CX_UPSCROLLCURSOR",
     "CX_RIGHTSCROLLCURSOR", "CX_DOWNSCROLLCURSOR", "CX_LEFTSCROLLCURSOR", "CX_REMOVECURSOR",   "CX_VERTSIZECURSOR",
-    "CX_HORZSIZECURSOR",    "CX_MULTIDRAGCURSOR",  "CX_NODROPCURSOR",    "CX_DRAGCURSOR"};
+    "CX_HORZSIZECURSOR",    "CX_MULTIDRAGCURSOR",  "CX_NODROPCURSOR",    "CX_DRAGCURSOR",
+    // The class library's own: the drags, the splitters and the database wait.
+    "DRAG", "MULTIDRAG", "NODROP", "HSPLIT", "VSPLIT", "SQLWAIT"};
 
 // A 32 x 32 cursor: palette black then white, hot spot (3, 5); the top-left
 // pixel white, the next black, the third inverted, the rest transparent.
