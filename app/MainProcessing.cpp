@@ -138,7 +138,7 @@ bool TfrmMain::InterpolateContourPoints()
 {
     ProgressFinished = false;
     TCursorScope cursor(crDefault);
-    auto done = guard::on_exit([this] {
+    auto done = guard::on_exit([] {
         ProgressFinished = true;
         CloseProgress();
     });

@@ -334,7 +334,7 @@ TEST_F(SurveyImportWindow, AFileThatCannotBeReadIsNotTaken)
         auto* w = dynamic_cast<TfrmInportData*>(TWinControl::FindControl(info.Window));
         ASSERT_NE(w, nullptr);
         ClickPathButton(w);
-        Then([this, w] { ClickPathButton(w); });
+        Then([w] { ClickPathButton(w); });
         Then([&, w] {
             path = w->edtPath->GetText();
             for (int i = 0; i < w->memFile->GetLines()->GetCount(); ++i) preview.push_back(w->memFile->GetLines()->Get(i));

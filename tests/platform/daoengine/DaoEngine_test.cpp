@@ -551,8 +551,8 @@ table Kinds
         sqlite3* raw = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
         const char* const rows[] = {
-            "(1, 'ZK1', 7, 200, 2147483647, 9000000000, -1, 1.5, 0.25, -0.0, 'ab', 45293.25, "
-            "'{0B4A4F2E-1111-4A4A-8888-000000000001}', x'00FF10', '说明')",
+            ("(1, 'ZK1', 7, 200, 2147483647, 9000000000, -1, 1.5, 0.25, -0.0, 'ab', 45293.25, "
+             "'{0B4A4F2E-1111-4A4A-8888-000000000001}', x'00FF10', '说明')"),
             "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
             "(3, '', -32768, 0, -2147483648, -1, 0, -922337203685477, 1e300, 5e-324, '', -1, '', x'', '')",
             // Texts in number columns, numbers in text columns, fractions in whole-number columns.

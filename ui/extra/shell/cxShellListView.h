@@ -60,7 +60,8 @@ public:
     HRESULT GiveFeedback(DWORD Effect) override;
 
 private:
-    TcxCustomInnerShellListView* FOwner;
+    // The list the drag started in; the answers need nothing of it yet.
+    [[maybe_unused]] TcxCustomInnerShellListView* FOwner;
 };
 
 // The owner window of a shell context menu while it shows: the menu's own

@@ -139,6 +139,7 @@ private:
 
     std::thread FWorker;
     bool FPurging = false;
-    TComponent* FOwner;
+    // Kept for the component that made the gatherer; nothing asks for it yet.
+    [[maybe_unused]] TComponent* FOwner;
     int FPauseCount = 0;
 };
