@@ -6,9 +6,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 # type's flags, so its -O0 is the one that counts. Every target that shares
 # the tests' precompiled header is test code, so the header and its users
 # agree on their flags.
+#
+# With LORVANE_TEST_CODE_CXX (a compiler) the test code is compiled by that
+# compiler instead, and only the product code by the build's own: clang
+# compiles the test framework's macros in well under the time g++ takes.
 function(lorvane_test_code target)
   if(LORVANE_PLAIN_TEST_CODE)
     target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(LORVANE_TEST_CODE_CXX)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      ${PROJECT_SOURCE_DIR}/cmake/test-code-cxx ${LORVANE_TEST_CODE_CXX} ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
 endfunction()
 
