@@ -39,13 +39,6 @@ protected:
             Press(VK_SPACE);
         }
     }
-    template <typename T>
-    static T* Window(const TModalLoopInfo& Info)
-    {
-        auto* form = dynamic_cast<T*>(TWinControl::FindControl(Info.Window));
-        EXPECT_NE(form, nullptr) << Info.Caption;
-        return form;
-    }
     // A drawing program running with these layers, its drawing active.
     void StartDrawing(const std::vector<String>& Layers)
     {

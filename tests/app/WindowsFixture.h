@@ -15,6 +15,9 @@
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridTableView.h"
 #include "ui/grid/cxGridTableViewInfo.h"
+#include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarCollns.h"
+#include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/startup/UserInterface.h"
 
 namespace apptest {
@@ -194,6 +197,26 @@ protected:
         const TRect r = info->GetRecordsViewInfo()->GetItem(Row)->Bounds;
         const TPoint p = View->GetSite()->ClientToScreen(Point(r.left + 20, (r.top + r.bottom) / 2));
         return POINT{p.x, p.y};
+    }
+
+    // A click on a link of a navigation bar's group (links as shown).
+    void ClickLink(int Group, int Link)
+    {
+        TdxNavBar* bar = frmMain->nbMain;
+        TdxNavBarGroup* group = bar->GetGroups()->Items(Group);
+        const TRect r = bar->GetViewInfo()->GetGroupViewInfoByGroup(group)->Links(Link)->ImageRect;
+        const TPoint p = bar->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        ProcessPendingMessages();
+    }
+
+    // The window a modal loop runs, as the form it must be.
+    template <typename T>
+    static T* Window(const TModalLoopInfo& Info)
+    {
+        auto* form = dynamic_cast<T*>(TWinControl::FindControl(Info.Window));
+        EXPECT_NE(form, nullptr) << Info.Caption;
+        return form;
     }
 
     TestWindows* windows = nullptr;

@@ -76,25 +76,6 @@ protected:
         WindowsFixture::TearDown();
     }
 
-    // A click on the link of the navigation bar's group.
-    void ClickLink(int Group, int Link)
-    {
-        TdxNavBar* bar = frmMain->nbMain;
-        TdxNavBarGroup* group = bar->GetGroups()->Items(Group);
-        const TRect r = bar->GetViewInfo()->GetGroupViewInfoByGroup(group)->Links(Link)->ImageRect;
-        const TPoint p = bar->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        Input::Click(TInputButton::Left, POINT{p.x, p.y});
-        ProcessPendingMessages();
-    }
-
-    template <typename T>
-    static T* Window(const TModalLoopInfo& Info)
-    {
-        auto* form = dynamic_cast<T*>(TWinControl::FindControl(Info.Window));
-        EXPECT_NE(form, nullptr) << Info.Caption;
-        return form;
-    }
-
     // GetPoint as the shell reads it, by chainage.
     std::vector<ShellPoint> StoredPoints(const String& Where = "") const
     {
