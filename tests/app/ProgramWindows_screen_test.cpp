@@ -12,6 +12,7 @@
 #include "tests/app/WindowsFixture.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridTableController.h"
 
 // Last: the X headers define names the rest would clash with, and two of
 // their types take other names here.
@@ -181,6 +182,10 @@ TEST_F(ProgramScreen, ChineseTypedAndPastedReachesTheGridAndTheEdits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clickMemo(c.row);
+        // Keys sent before the click has moved the focus would go to the
+        // cell that had it.
+        ASSERT_TRUE(screen.Until(
+            [&] { return view->GetTableController()->GetFocusedItem() == frmMain->PointGridColumn("Memo"); }));
         screen.Keys(c.keys);
         EXPECT_TRUE(screen.Until([&] {
             return apptest::Shell(database, "SELECT Memo FROM GetPoint WHERE ID = " + IntToStr(c.row + 1)) ==
