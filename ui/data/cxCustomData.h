@@ -1074,6 +1074,12 @@ public:
     Variant GetFooterSummaryValue(int AIndex) const;
     String GetFooterSummaryDisplayText(int AIndex);
     String GetGroupSummaryDisplayText(int ARowIndex);
+    // The footer-placed group summary of an item at a grouping level: its
+    // index among that level's group summary items, -1 when there is none.
+    int GetGroupFooterSummaryItemIndex(int ALevel, TObject* AItemLink) const;
+    // The value of that item for the group of ALevel holding the row, as a
+    // footer shows it; empty when there is no such group or value.
+    String GetGroupFooterSummaryDisplayText(int ARowIndex, int ALevel, int AIndex);
     TcxSummaryOptions GetOptions() const { return FOptions; }
     void SetOptions(TcxSummaryOptions Value);
     void UnbindField(TcxCustomDataField* AField);

@@ -612,6 +612,31 @@ String TcxDataSummary::GetFooterSummaryDisplayText(int AIndex)
     return text;
 }
 
+int TcxDataSummary::GetGroupFooterSummaryItemIndex(int ALevel, TObject* AItemLink) const
+{
+    TcxDataSummaryItems* items = GroupSummaryItemsOfLevel(ALevel);
+    if (!items || !AItemLink) return -1;
+    for (int i = 0; i < items->Count(); ++i) {
+        TcxDataSummaryItem* item = items->Items(i);
+        if (item->GetPosition() == spFooter && item->GetItemLink() == AItemLink) return i;
+    }
+    return -1;
+}
+
+String TcxDataSummary::GetGroupFooterSummaryDisplayText(int ARowIndex, int ALevel, int AIndex)
+{
+    TcxDataSummaryItems* items = GroupSummaryItemsOfLevel(ALevel);
+    if (!items || AIndex < 0 || AIndex >= items->Count()) return String();
+    const TcxDataGroups& groups = FController->GetInfo()->Groups;
+    const int g = groups.GroupIndexOfRow(ARowIndex, ALevel);
+    if (g < 0) return String();
+    const Variant& values = groups.Groups(g).SummaryValues;
+    if (!VarIsArray(values) || AIndex > VarArrayHighBound(values, 1)) return String();
+    String text;
+    items->Items(AIndex)->FormatValue(VarArrayGet(values, {AIndex}), true, text);
+    return text;
+}
+
 String TcxDataSummary::GetGroupSummaryDisplayText(int ARowIndex)
 {
     TcxDataGroups& groups = FController->GetInfo()->Groups;

@@ -10,6 +10,7 @@
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/grid/cxGridCommon.h"
 #include "ui/grid/cxGridPopups.h"
+#include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableViewController.h"
@@ -538,6 +539,7 @@ TcxGridColumnHeaderViewInfo* TcxGridColumnContainerViewInfo::CreateItem(TcxGridC
     TcxGridColumnHeaderViewInfo* item;
     if (itemClass == ClassOf<TcxGridGroupByBoxColumnHeaderViewInfo>()) item = new TcxGridGroupByBoxColumnHeaderViewInfo(this, AColumn);
     else if (itemClass == ClassOf<TcxGridFooterCellViewInfo>()) item = new TcxGridFooterCellViewInfo(this, AColumn);
+    else if (itemClass == ClassOf<TcxGridRowFooterCellViewInfo>()) item = new TcxGridRowFooterCellViewInfo(this, AColumn);
     else item = new TcxGridColumnHeaderViewInfo(this, AColumn);
     item->CreateAreas();
     return item;
@@ -1012,6 +1014,147 @@ void TcxGridFooterViewInfo::DoOffset(int DX, int DY)
         if (!IsCellColumnVisible(i)) item->Calculated = false;
         else if (!item->Calculated) CalculateCell(i);
     }
+}
+
+// ---- group footers ----------------------------------------------------------------------
+
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFooters, int AIndex)
+    : TcxGridFooterViewInfo(AFooters->RowViewInfo->GetGridTableViewInfo()), Footers(AFooters), Index(AIndex)
+{
+    // A group footer belongs to its row: the layout's bands never see it.
+    GetTableViewInfo()->RemovePart(this);
+    FRegistered = false;
+}
+
+TcxCustomGridRowViewInfo* TcxGridRowFooterViewInfo::GetRowViewInfo() const { return Footers->RowViewInfo; }
+
+int TcxGridRowFooterViewInfo::GetGroupLevel()
+{
+    const bool whenExpanded = GetGridView()->GetOptionsView()->GetGroupFooters() == gfVisibleWhenExpanded;
+    return GetRowViewInfo()->GetLevel() - Index - (whenExpanded ? 1 : 0);
+}
+
+int TcxGridRowFooterViewInfo::GetIndentLevel() { return GetGridTableViewInfo()->GetVisibleLevel(GetRowViewInfo()->GetLevel() - Index); }
+
+int TcxGridRowFooterViewInfo::GetIndent() { return GetIndentLevel() * GetGridTableViewInfo()->LevelIndent; }
+
+int TcxGridRowFooterViewInfo::CalculateWidth() { return GetGridTableViewInfo()->GetDataWidth() - GetIndent(); }
+
+void TcxGridRowFooterViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    auto* row = dynamic_cast<TcxCustomGridRow*>(GetRowViewInfo()->GridRecord);
+    GetGridView()->GetStyles()->GetFooterParams(row, nullptr, GetGroupLevel(), AParams);
+}
+
+int TcxGridRowFooterViewInfo::GetColumnWidth(TcxGridColumn* AColumn)
+{
+    // The indent comes off the cell that the level indents widen.
+    return TcxGridFooterViewInfo::GetColumnWidth(AColumn) - (IsAtLeftEdge(AColumn) ? GetIndent() : 0);
+}
+
+void TcxGridRowFooterViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // Placed by its row, not lined up with the header as the view's footer is.
+    TcxGridHeaderViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+}
+
+TcxGridRowFooterViewInfo* TcxGridRowFooterCellViewInfo::GetFooter() const { return static_cast<TcxGridRowFooterViewInfo*>(Container); }
+
+int TcxGridRowFooterCellViewInfo::GetSummaryItemIndex()
+{
+    return GetGridView()->GetDataController()->GetSummary()->GetGroupFooterSummaryItemIndex(GetFooter()->GetGroupLevel(), Column);
+}
+
+void TcxGridRowFooterCellViewInfo::GetText(String& AText)
+{
+    const int index = GetSummaryItemIndex();
+    TcxCustomGridRecord* record = GetFooter()->GetRowViewInfo()->GridRecord;
+    if (index == -1 || !record) {
+        AText.clear();
+        return;
+    }
+    AText = GetGridView()->GetDataController()->GetSummary()->GetGroupFooterSummaryDisplayText(record->GetIndex(), GetFooter()->GetGroupLevel(), index);
+}
+
+void TcxGridRowFooterCellViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    auto* row = dynamic_cast<TcxCustomGridRow*>(GetFooter()->GetRowViewInfo()->GridRecord);
+    Column->GetColumnStyles()->GetFooterParams(row, GetFooter()->GetGroupLevel(), AParams);
+}
+
+TcxGridRowFootersViewInfo::TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo) : RowViewInfo(ARowViewInfo)
+{
+    for (int i = 0; i <= RowViewInfo->GetLevel(); ++i)
+        if (RowViewInfo->HasFooter(i)) Items.push_back(std::make_unique<TcxGridRowFooterViewInfo>(this, i));
+}
+
+TcxGridRowFootersViewInfo::~TcxGridRowFootersViewInfo()
+{
+    for (auto& item : Items) item->BeforeDestruction();
+}
+
+void TcxGridRowFootersViewInfo::ResetViewParams()
+{
+    for (auto& item : Items) item->BeforeRecalculation();
+}
+
+int TcxGridRowFootersViewInfo::CalculateHeight()
+{
+    int height = 0;
+    for (auto& item : Items) height += item->CalculateHeight();
+    return height;
+}
+
+int TcxGridRowFootersViewInfo::GetHeight()
+{
+    if (Height == -1) Height = CalculateHeight();
+    return Height;
+}
+
+void TcxGridRowFootersViewInfo::Calculate(int ALeft, int ATop)
+{
+    int top = ATop;
+    for (auto& item : Items) {
+        const int height = item->CalculateHeight();
+        item->Height = height;
+        item->Calculate(ALeft + item->GetIndent(), top, item->CalculateWidth(), height);
+        top += height;
+    }
+}
+
+TcxCustomGridHitTest* TcxGridRowFootersViewInfo::GetHitTest(const TPoint& P)
+{
+    for (auto& item : Items)
+        if (TcxCustomGridHitTest* hitTest = item->GetHitTest(P)) return hitTest;
+    return nullptr;
+}
+
+void TcxGridRowFootersViewInfo::Offset(int DX, int DY)
+{
+    for (auto& item : Items) item->Offset(DX, DY);
+}
+
+void TcxGridRowFootersViewInfo::Paint(TcxCanvas* ACanvas)
+{
+    for (auto& item : Items) item->Paint(ACanvas);
+}
+
+int TcxGridRowFootersViewInfo::GetMaxItemBestFitWidth(int AColumnIndex)
+{
+    int width = 0;
+    for (auto& item : Items) {
+        if (AColumnIndex < 0 || AColumnIndex >= item->Count()) continue;
+        TcxGridColumnHeaderViewInfo* cell = item->GetItem(AColumnIndex);
+        if (cell->GetVisible()) width = std::max(width, cell->GetBestFitWidth());
+    }
+    return width;
+}
+
+TcxGridRowFooterViewInfo* TcxGridRowFootersViewInfo::FindItem(int AFooterIndex) const
+{
+    for (auto& item : Items)
+        if (item->Index == AFooterIndex) return item.get();
+    return nullptr;
 }
 
 // ---- indicator -------------------------------------------------------------------------

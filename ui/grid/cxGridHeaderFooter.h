@@ -49,6 +49,8 @@ LORVANE_GRID_HIT_TEST(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest, 201)
 LORVANE_GRID_HIT_TEST(TcxGridColumnHeaderFilterButtonHitTest, TcxCustomGridColumnHitTest, 204)
 LORVANE_GRID_HIT_TEST(TcxGridFooterHitTest, TcxCustomGridViewHitTest, 205)
 LORVANE_GRID_HIT_TEST(TcxGridFooterCellHitTest, TcxCustomGridColumnHitTest, 206)
+LORVANE_GRID_HIT_TEST(TcxGridGroupFooterHitTest, TcxGridFooterHitTest, 207)
+LORVANE_GRID_HIT_TEST(TcxGridGroupFooterCellHitTest, TcxGridFooterCellHitTest, 208)
 LORVANE_GRID_HIT_TEST(TcxGridIndicatorHitTest, TcxCustomGridViewHitTest, 215)
 LORVANE_GRID_HIT_TEST(TcxGridHeaderHitTest, TcxCustomGridViewHitTest, 217)
 #undef LORVANE_GRID_HIT_TEST
@@ -300,6 +302,21 @@ public:
     using TcxCustomGridCellViewInfo::Calculate;
 };
 
+class TcxGridRowFooterViewInfo;
+
+// One cell of a group footer: the footer-placed group summary of its column
+// for the group the footer closes.
+class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
+    LORVANE_CLASS(TcxGridRowFooterCellViewInfo, TcxGridFooterCellViewInfo)
+public:
+    using TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo;
+    int GetSummaryItemIndex() override;
+    void GetText(String& AText) override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    TClass GetHitTestClass() override { return ClassOf<TcxGridGroupFooterCellHitTest>(); }
+    TcxGridRowFooterViewInfo* GetFooter() const;
+};
+
 // ---- containers ------------------------------------------------------------------------
 
 class TcxGridColumnContainerViewInfo : public TcxCustomGridPartViewInfo {
@@ -479,6 +496,70 @@ public:
     void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
     using TcxCustomGridCellViewInfo::Calculate;
     void DoOffset(int DX, int DY) override;
+};
+
+class TcxGridRowFootersViewInfo;
+
+// A group footer under a row: the footer's cells for the group it closes,
+// indented to that group's level and as wide as the rows less the indent.
+// It lies with its row, not among the view's bands.
+class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
+    LORVANE_CLASS(TcxGridRowFooterViewInfo, TcxGridFooterViewInfo)
+public:
+    TcxGridRowFooterViewInfo(TcxGridRowFootersViewInfo* AFooters, int AIndex);
+
+    // ---- virtual operations, in their order ----
+    virtual int GetIndentLevel();
+
+    bool IsPart() override { return false; }
+    bool GetVisible() override { return true; }
+    bool HasFooterSeparator() override { return false; }
+    int CalculateWidth() override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    int GetColumnWidth(TcxGridColumn* AColumn) override;
+    TClass GetItemClass() override { return ClassOf<TcxGridRowFooterCellViewInfo>(); }
+    TClass GetHitTestClass() override { return ClassOf<TcxGridGroupFooterHitTest>(); }
+    void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+    using TcxCustomGridCellViewInfo::Calculate;
+
+    TcxCustomGridRowViewInfo* GetRowViewInfo() const;
+    // The grouping level whose summaries the footer shows.
+    int GetGroupLevel();
+    int GetIndent();
+
+    TcxGridRowFootersViewInfo* Footers;
+    int Index;
+};
+
+// The group footers of one row, stacked under its content, the innermost
+// group's first.
+class TcxGridRowFootersViewInfo : public TObject {
+    LORVANE_CLASS(TcxGridRowFootersViewInfo, TObject)
+public:
+    using TCreateArg = TcxCustomGridRowViewInfo*;
+    explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
+    ~TcxGridRowFootersViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    virtual void ResetViewParams();
+    virtual void Calculate(int ALeft, int ATop);
+    virtual int CalculateHeight();
+    virtual TClass GetItemClass() { return ClassOf<TcxGridRowFooterViewInfo>(); }
+    virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+    virtual void Offset(int DX, int DY);
+
+    void Paint(TcxCanvas* ACanvas);
+    // The widest any footer needs the column's cell.
+    int GetMaxItemBestFitWidth(int AColumnIndex);
+    int GetHeight();
+    int Count() const { return static_cast<int>(Items.size()); }
+    TcxGridRowFooterViewInfo* GetItem(int AIndex) const { return Items.at(static_cast<size_t>(AIndex)).get(); }
+    // The footer made for a group footer index; nil when the row has none.
+    TcxGridRowFooterViewInfo* FindItem(int AFooterIndex) const;
+
+    TcxCustomGridRowViewInfo* RowViewInfo;
+    int Height = -1;
+    std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> Items;
 };
 
 // ---- indicator -------------------------------------------------------------------------

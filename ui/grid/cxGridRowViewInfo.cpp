@@ -385,12 +385,23 @@ void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound)
 {
     // The caption cell first: the row's expand button is placed in it.
     SelectedKnown = false;
+    FootersViewInfo.reset();
     const int width = GetWidth();
     const int height = GetHeight();
     TcxCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound, width, height);
     CellViewInfo->Calculate(GetContentLeft(), Bounds.top, -1, -1);
     if (GridRecord && GridRecord->GetExpandable()) CalculateExpandButtonBounds(ExpandButtonBounds);
     if (IndicatorItem) GetGridTableViewInfo()->GetIndicatorViewInfo()->CalculateRowItem(IndicatorItem, this);
+    CalculateFooters();
+}
+
+bool TcxGridGroupRowViewInfo::HasFooter(int AIndex)
+{
+    // Collapsed, the group closes at its own row: its footer shows there.
+    if (AIndex == 0 && GetGridView()->GetOptionsView()->GetGroupFooters() == gfAlwaysVisible && GridRecord &&
+        !GridRecord->GetExpanded())
+        return true;
+    return TcxCustomGridRowViewInfo::HasFooter(AIndex);
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter(TcxCanvas* ACanvas)

@@ -199,6 +199,7 @@ public:
     void CheckSizingHeight(int& AHeight) override;
     void SetSizingHeight(int AHeight) override;
     bool HasSeparator() override;
+    bool HasFooter(int AIndex) override;
     void GetExpandButtonAreaBounds(TRect& R) override;
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;

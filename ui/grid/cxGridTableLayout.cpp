@@ -597,7 +597,7 @@ int TcxCustomGridRowViewInfo::GetSeparatorWidth() { return HasSeparator() ? GetR
 
 int TcxCustomGridRowViewInfo::GetFootersHeight()
 {
-    int height = GetSeparatorWidth();
+    int height = GetFootersViewInfo()->GetHeight() + GetSeparatorWidth();
     if (HasLastHorzGridLine()) height += GetGridTableViewInfo()->GetGridLineWidth();
     return height;
 }
@@ -624,7 +624,47 @@ void TcxCustomGridRowViewInfo::GetSeparatorBounds(TRect& R)
 {
     const int width = GetSeparatorWidth();
     R = TRect{GetContentLeft(), Bounds.bottom - width, GetContentLeft() + GetCellsWidth(), Bounds.bottom};
+    // Under the last row of groups it reaches out under the group rows it closes.
+    TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
+    const int level = GetLevel();
+    const int next = GetNextRowLevel();
+    const int closed = next == -1 ? 0 : std::min(next, level);
+    R.left -= (viewInfo->GetVisibleLevel(level) - viewInfo->GetVisibleLevel(closed)) * viewInfo->LevelIndent;
     if (HasLastHorzGridLine()) R = RectOffset(R, 0, -GetGridTableViewInfo()->GetGridLineWidth());
+}
+
+TClass TcxCustomGridRowViewInfo::GetFootersViewInfoClass() { return ClassOf<TcxGridRowFootersViewInfo>(); }
+
+TcxGridRowFootersViewInfo* TcxCustomGridRowViewInfo::GetFootersViewInfo()
+{
+    if (!FootersViewInfo) FootersViewInfo.reset(CreateAs<TcxGridRowFootersViewInfo>(GetFootersViewInfoClass(), this));
+    return FootersViewInfo.get();
+}
+
+int TcxCustomGridRowViewInfo::GetNextRowLevel() const
+{
+    if (!GridRecord) return -1;
+    // Read from the data: no record object is made for a row that is not shown.
+    TcxCustomDataController* data = GetTableView()->GetDataController();
+    const int next = GridRecord->GetIndex() + 1;
+    return next < data->GetRowCount() ? data->GetRowInfo(next).Level : -1;
+}
+
+bool TcxCustomGridRowViewInfo::HasFooter(int AIndex)
+{
+    const TcxGridGroupFootersMode mode = GetGridView()->GetOptionsView()->GetGroupFooters();
+    if (mode == gfInvisible || !GridRecord || GridRecord->IsNewItemRecord()) return false;
+    const int level = GetLevel();
+    // Footer 0 of the always-visible mode is the group row's own.
+    const int above = mode == gfAlwaysVisible ? AIndex - 1 : AIndex;
+    if (above < 0 || above >= level) return false;
+    const int next = GetNextRowLevel();
+    return next == -1 || next < level - above;
+}
+
+void TcxCustomGridRowViewInfo::CalculateFooters()
+{
+    GetFootersViewInfo()->Calculate(Bounds.left, Bounds.bottom - GetFootersHeight());
 }
 
 TColor TcxCustomGridRowViewInfo::GetSeparatorColor() { return GetGridView()->GetOptionsView()->GetRowSeparatorColorValue(); }
@@ -643,6 +683,8 @@ void TcxCustomGridRowViewInfo::GetIndentBounds(int AIndex, TRect& R)
 {
     const int indent = GetGridTableViewInfo()->LevelIndent;
     R = TRect{Bounds.left + AIndex * indent, Bounds.top, Bounds.left + (AIndex + 1) * indent, Bounds.bottom};
+    // The footer of the indent's group starts under it.
+    if (TcxGridRowFooterViewInfo* footer = GetFootersViewInfo()->FindItem(GetLevel() - AIndex)) R.bottom = footer->Bounds.top;
 }
 
 void TcxCustomGridRowViewInfo::CalculateExpandButtonBounds(TRect& R)
@@ -666,6 +708,8 @@ void TcxCustomGridRowViewInfo::GetBoundsForItem(TcxCustomGridTableItem* AItem, T
 
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P)
 {
+    if (FootersViewInfo)
+        if (TcxCustomGridHitTest* footer = FootersViewInfo->GetHitTest(P)) return footer;
     TcxCustomGridHitTest* hitTest = TcxCustomGridRecordViewInfo::GetHitTest(P);
     if (hitTest && hitTest->ClassType() == GetHitTestClass() && P.x >= Bounds.left && P.x < GetContentLeft()) {
         auto* indent = TcxCustomGridHitTest::Instance<TcxGridRowLevelIndentHitTest>(P);
@@ -695,12 +739,15 @@ void TcxCustomGridRowViewInfo::DoOffset(int DX, int DY)
 {
     TcxCustomGridRecordViewInfo::DoOffset(DX, DY);
     if (IndicatorItem) IndicatorItem->DoOffset(0, DY);
+    if (FootersViewInfo) FootersViewInfo->Offset(DX, DY);
 }
 
 void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound)
 {
+    FootersViewInfo.reset();
     TcxCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound);
     if (IndicatorItem) GetGridTableViewInfo()->GetIndicatorViewInfo()->CalculateRowItem(IndicatorItem, this);
+    CalculateFooters();
 }
 
 // ---- cache -----------------------------------------------------------------------------

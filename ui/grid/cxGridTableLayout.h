@@ -19,6 +19,7 @@ class TcxGridIndicatorViewInfo;
 class TcxGridNewItemRowViewInfo;
 class TcxGridTableView;
 class TcxGridRowsViewInfo;
+class TcxGridRowFootersViewInfo;
 
 // ---- the table -------------------------------------------------------------------------
 
@@ -187,6 +188,7 @@ public:
     virtual int GetOwnHeight() { return Bounds.Height() - GetFootersHeight(); }
     virtual int GetCellsLeft() { return GetContentLeft(); }
     virtual int GetCellsWidth();
+    virtual TClass GetFootersViewInfoClass();
     virtual void GetLastHorzGridLineBounds(TRect& R);
     virtual int GetMeasureHeight() { return GetHeight(); }
     virtual int GetNonSizableHeight() { return Bounds.Height() - GetSizableHeight(); }
@@ -194,7 +196,8 @@ public:
     virtual void GetSeparatorBounds(TRect& R);
     virtual TColor GetSeparatorColor();
     virtual bool HasSeparator() { return true; }
-    virtual bool HasFooter(int) { return false; }
+    // Whether the row closes the group whose footer has this index.
+    virtual bool HasFooter(int AIndex);
     virtual bool HasLastHorzGridLine();
     virtual void SetSizingHeight(int AHeight) = 0;
 
@@ -218,8 +221,17 @@ public:
     int GetLevel() const;
     // The indent cell of level AIndex (0 the outermost).
     void GetIndentBounds(int AIndex, TRect& R);
+    // The row's group footers, made on first use and afresh at each calculation.
+    TcxGridRowFootersViewInfo* GetFootersViewInfo();
+    // The level of the row after this one; -1 after the last.
+    int GetNextRowLevel() const;
 
+    std::unique_ptr<TcxGridRowFootersViewInfo> FootersViewInfo;
     TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
+
+protected:
+    // Puts the footers under the row's own content.
+    void CalculateFooters();
 };
 
 // A level indent of a row: a click there neither focuses nor selects.

@@ -308,6 +308,11 @@ void TcxCustomGridRowPainter::DoPaint()
     TcxCustomGridRecordPainter::DoPaint();
 }
 
+void TcxCustomGridRowPainter::DrawFooters()
+{
+    if (TcxGridRowFootersViewInfo* footers = GetRow()->FootersViewInfo.get()) footers->Paint(GetCanvas());
+}
+
 void TcxCustomGridRowPainter::DrawIndents()
 {
     TcxCustomGridRowViewInfo* row = GetRow();
@@ -323,17 +328,16 @@ void TcxCustomGridRowPainter::DrawIndentPart(int AIndex, const TRect& R)
 {
     TcxCustomGridRowViewInfo* row = GetRow();
     TcxGridTableViewInfo* viewInfo = row->GetGridTableViewInfo();
-    TcxCustomGridRecord* record = row->GridRecord;
-    TcxCustomGridTableViewData* viewData = record->GetViewData();
-    const int next = record->GetIndex() + 1;
     // The group of indent AIndex ends with this row.
-    const bool groupEnds = next >= viewData->RowRecordCount() || viewData->GetRowRecord(next)->GetRowLevel() < AIndex + 1;
+    const int nextLevel = row->GetNextRowLevel();
+    const bool groupEnds = nextLevel == -1 || nextLevel < AIndex + 1;
     const bool horz = ViewHasHorzGridLines(row->GetGridView());
     const int line = viewInfo->GetGridLineWidth();
     TRect B = R;
     if (horz) B.right -= line;
     if (horz && groupEnds) B.bottom -= line;
-    if (groupEnds) B.bottom -= row->GetSeparatorWidth();
+    // An indent that stops at its group's footer has no separator beneath it.
+    if (groupEnds && !row->GetFootersViewInfo()->FindItem(row->GetLevel() - AIndex)) B.bottom -= row->GetSeparatorWidth();
     TcxCanvas* canvas = GetCanvas();
     if (TBitmap* bitmap = row->GetRowsViewInfo()->GetGroupBackgroundBitmap(); bitmap && !bitmap->GetEmpty()) {
         canvas->FillRect(B, bitmap);

@@ -173,7 +173,7 @@ public:
     using TcxCustomGridRecordPainter::TcxCustomGridRecordPainter;
     void DoPaint() override;
     // ---- virtual operations, in their order ----
-    virtual void DrawFooters() {}
+    virtual void DrawFooters();
     virtual void DrawIndents();
     virtual void DrawIndentPart(int AIndex, const TRect& R);
     virtual void DrawLastHorzGridLine();
