@@ -267,7 +267,9 @@ void CalculateTextEditContentSize(TcxCanvas* Canvas, TcxCustomTextEditViewData* 
                 TcxTextRows Rows;
                 const TcxEditTextFlags Wrap =
                     (Flags & ~(etfSingleLine | etfVertDistribute)) | etfWholeRowsOnly | etfWordBreak | etfReturnRowCount;
-                const int Count = LayOut(Available, Wrap, std::max(0, SizeProperties.MaxLineCount), Rows);
+                int Count = LayOut(Available, Wrap, std::max(0, SizeProperties.MaxLineCount), Rows);
+                // The rows are laid out unbounded below: the limit is the caller's.
+                if (SizeProperties.MaxLineCount > 0) Count = std::min(Count, SizeProperties.MaxLineCount);
                 Height = LineHeight * std::max(1, Count);
             } else {
                 Height = LineHeight;

@@ -194,3 +194,32 @@ TEST_F(TextEditTest, OnlyACutTextNeedsAHint)
 }
 
 }  // namespace text_edit_view_info_test
+
+namespace text_edit_view_info_test {
+
+// Measured at a given width, a text of five lines is five lines high, or as
+// many as the caller's line limit allows.
+TEST_F(TextEditTest, AMeasuredTextStopsAtTheLineLimit)
+{
+    TForm* Form = ShowForm();
+    auto* E = NewTextEdit(Form);
+    auto ViewData = ViewDataOf(E);
+    TcxCanvas* Canvas = GetScreenCanvas();
+    auto Height = [&](const String& Text, int MaxLineCount) {
+        TcxEditSizeProperties Limits;
+        Limits.Width = 200;
+        Limits.MaxLineCount = MaxLineCount;
+        TSize Size{0, 0};
+        ViewData->GetEditContentSize(Canvas, Variant(Text), Limits, Size);
+        return static_cast<int>(Size.cy);
+    };
+    Canvas->SetFont(E->GetStyle()->GetVisibleFont());
+    const int Line = Canvas->TextHeight("Zg");
+    const String Five = "一\n二\n三\n四\n五";
+    const int One = Height("一", 0);
+    EXPECT_EQ(Height(Five, 0), One + 4 * Line);
+    EXPECT_EQ(Height(Five, 2), One + Line);
+    EXPECT_EQ(Height(Five, 7), One + 4 * Line) << "a limit above the text's lines changes nothing";
+}
+
+}  // namespace text_edit_view_info_test
