@@ -30,6 +30,85 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter
     return std::make_unique<TcxGridDataCellPainter>(ACanvas, this);
 }
 
+// ---- preview band ----------------------------------------------------------------------
+
+namespace {
+
+TcxGridPreview* PreviewOf(TcxGridDataCellViewInfo* ACell) { return ACell->GetRowViewInfo()->GetGridView()->GetPreview(); }
+
+}  // namespace
+
+int TcxGridPreviewCellViewInfo::CalculateHeight()
+{
+    TcxGridPreview* preview = PreviewOf(this);
+    int height = 0;
+    if (preview->GetAutoHeight()) {
+        // The text's own height at the band's width, at most MaxLineCount lines.
+        CalculateParams();
+        ClearCaches();
+        height = TcxGridDataCellViewInfo::CalculateHeight();
+    } else if (preview->GetMaxLineCount() > 0) {
+        CalculateParams();
+        height = preview->GetMaxLineCount() * GridViewInfo->GetFontHeight(Params.Font) + 4;
+    }
+    TcxGridDataRowViewInfo* row = GetRowViewInfo();
+    if (height != 0 && row->GetGridTableViewInfo()->HasHorzGridLines()) height += row->GetGridTableViewInfo()->GetGridLineWidth();
+    return height;
+}
+
+int TcxGridPreviewCellViewInfo::GetHeight()
+{
+    auto* cacheItem = dynamic_cast<TcxGridTableViewInfoCacheItem*>(RecordViewInfo->GetCacheItem());
+    if (cacheItem) {
+        if (!cacheItem->IsPreviewHeightAssigned) cacheItem->SetPreviewHeight(CalculateHeight());
+        return cacheItem->GetPreviewHeight();
+    }
+    if (!FHeightKnown) {
+        FHeight = CalculateHeight();
+        FHeightKnown = true;
+    }
+    return FHeight;
+}
+
+int TcxGridPreviewCellViewInfo::CalculateWidth() { return GetRowViewInfo()->GetCellsWidth(); }
+
+TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap()
+{
+    TBitmap* bitmap = GetRowViewInfo()->GetGridView()->GetBackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbPreview);
+    return bitmap && !bitmap->GetEmpty() ? bitmap : nullptr;
+}
+
+TcxBorders TcxGridPreviewCellViewInfo::GetBorders()
+{
+    TcxGridDataRowViewInfo* row = GetRowViewInfo();
+    TcxBorders borders = row->GetGridTableViewInfo()->GetCellBorders(true);
+    // Above the cells the band runs into them: the cells draw the line below.
+    if (PreviewOf(this)->GetPlace() == ppTop && row->CellCount() > 0) borders.Exclude(bBottom);
+    return borders;
+}
+
+TClass TcxGridPreviewCellViewInfo::GetHitTestClass() { return ClassOf<TcxGridPreviewHitTest>(); }
+
+void TcxGridPreviewCellViewInfo::GetTextBounds(TRect& R)
+{
+    TcxGridDataCellViewInfo::GetTextBounds(R);
+    TcxGridPreview* preview = PreviewOf(this);
+    R.left += -2 + preview->GetLeftIndent();
+    R.right -= -2 + preview->GetRightIndent();
+}
+
+void TcxGridPreviewCellViewInfo::GetEditViewDataContentOffset(TRect& R)
+{
+    TcxGridPreview* preview = PreviewOf(this);
+    R = TRect{preview->GetLeftIndent() - 1, 1, preview->GetRightIndent() - 1, 1};
+}
+
+int TcxGridPreviewCellViewInfo::GetMaxLineCount() { return PreviewOf(this)->GetMaxLineCount(); }
+
+bool TcxGridPreviewCellViewInfo::GetAutoHeight() { return PreviewOf(this)->GetAutoHeight(); }
+
+// ---- cells area ------------------------------------------------------------------------
+
 bool TcxGridDataRowCellsAreaViewInfo::GetVisible()
 {
     auto* viewInfo = static_cast<TcxGridTableViewInfo*>(GridViewInfo);
@@ -38,7 +117,12 @@ bool TcxGridDataRowCellsAreaViewInfo::GetVisible()
 
 TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders()
 {
-    return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetCellBorders(true);
+    TcxBorders borders = static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetCellBorders(true);
+    // A preview band below closes the row with its own line.
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo);
+    if (row->PreviewViewInfo && row->GetGridView()->GetPreview()->GetPlace() == ppBottom && row->GetPreviewHeight() != 0)
+        borders.Exclude(bBottom);
+    return borders;
 }
 
 TColor TcxGridDataRowCellsAreaViewInfo::GetBorderColor(TcxBorder) { return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineColor(); }
@@ -65,6 +149,8 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* ARe
     : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord)
 {
     CellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
+    if (GetShowPreview())
+        PreviewViewInfo = std::make_unique<TcxGridPreviewCellViewInfo>(this, GetGridView()->GetPreview()->GetColumn());
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo()
@@ -72,8 +158,14 @@ TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo()
     for (auto& cell : CellViewInfos)
         if (cell) cell->BeforeDestruction();
     CellViewInfos.clear();
+    if (PreviewViewInfo) PreviewViewInfo->BeforeDestruction();
+    PreviewViewInfo.reset();
     CellsAreaViewInfo->BeforeDestruction();
 }
+
+bool TcxGridDataRowViewInfo::GetShowPreview() { return GetGridView()->GetPreview()->GetActive(); }
+
+int TcxGridDataRowViewInfo::GetPreviewHeight() { return PreviewViewInfo ? PreviewViewInfo->GetHeight() : 0; }
 
 TcxGridColumnHeaderViewInfo* TcxGridDataRowViewInfo::GetColumnHeader(int AIndex)
 {
@@ -120,6 +212,9 @@ void TcxGridDataRowViewInfo::CalculateCellsAreaBounds(TRect& R)
     R.right = R.left + GetCellsWidth();
     R.top = Bounds.top;
     R.bottom = R.top + GetOwnHeight();
+    if (!PreviewViewInfo) return;
+    if (GetGridView()->GetPreview()->GetPlace() == ppTop) R.top += GetPreviewHeight();
+    else R.bottom -= GetPreviewHeight();
 }
 
 void TcxGridDataRowViewInfo::CalculateCell(int AIndex)
@@ -129,8 +224,10 @@ void TcxGridDataRowViewInfo::CalculateCell(int AIndex)
 
 int TcxGridDataRowViewInfo::CalculateHeight()
 {
-    return GetRowsViewInfo()->RowHeight + TcxCustomGridRowViewInfo::CalculateHeight();
+    return GetRowsViewInfo()->RowHeight + GetPreviewHeight() + TcxCustomGridRowViewInfo::CalculateHeight();
 }
+
+int TcxGridDataRowViewInfo::GetSizableHeight() { return TcxCustomGridRowViewInfo::GetSizableHeight() - GetPreviewHeight(); }
 
 bool TcxGridDataRowViewInfo::CanSize() { return GetRowsViewInfo()->CanDataRowSize(); }
 
@@ -158,6 +255,7 @@ void TcxGridDataRowViewInfo::GetItemBounds(TcxCustomGridTableItem* AItem, TRect&
 
 TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem)
 {
+    if (PreviewViewInfo && AItem == PreviewViewInfo->Item) return PreviewViewInfo.get();
     auto* column = dynamic_cast<TcxGridColumn*>(AItem);
     if (!column || !column->GetVisible()) return nullptr;
     if (TcxCustomGrid* grid = GetGridView()->GetGrid(); grid && grid->IsLocked()) return nullptr;
@@ -173,6 +271,8 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P)
     for (auto& cell : CellViewInfos)
         if (cell && cell->Calculated)
             if (TcxCustomGridHitTest* cellHit = cell->GetHitTest(P)) return cellHit;
+    if (PreviewViewInfo && PreviewViewInfo->Calculated)
+        if (TcxCustomGridHitTest* previewHit = PreviewViewInfo->GetHitTest(P)) return previewHit;
     return hitTest;
 }
 
@@ -192,6 +292,7 @@ void TcxGridDataRowViewInfo::DoOffset(int DX, int DY)
         }
     }
     CellsAreaViewInfo->DoOffset(DX, DY);
+    if (PreviewViewInfo && PreviewViewInfo->Calculated) PreviewViewInfo->DoOffset(DX, DY);
 }
 
 void TcxGridDataRowViewInfo::BeforeRecalculation()
@@ -199,12 +300,17 @@ void TcxGridDataRowViewInfo::BeforeRecalculation()
     TcxCustomGridRowViewInfo::BeforeRecalculation();
     for (auto& cell : CellViewInfos)
         if (cell) cell->BeforeRecalculation();
+    if (PreviewViewInfo) PreviewViewInfo->BeforeRecalculation();
 }
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound)
 {
     TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound);
     CalculateCellsAreaBounds(CellsAreaBounds);
+    if (PreviewViewInfo) {
+        const int top = GetGridView()->GetPreview()->GetPlace() == ppTop ? Bounds.top : CellsAreaBounds.bottom;
+        PreviewViewInfo->Calculate(CellsAreaBounds.left, top, -1, PreviewViewInfo->GetHeight());
+    }
     CellsAreaHeight = GetCellsAreaHeight();
     for (int i = 0; i < CellCount(); ++i)
         if (IsCellVisible(i)) CalculateCell(i);
@@ -217,6 +323,20 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(
 }
 
 // ---- new item row ----------------------------------------------------------------------
+
+TcxGridNewItemRowViewInfo::TcxGridNewItemRowViewInfo(TcxGridRecordViewInfoArgs* AArgs)
+    : TcxGridNewItemRowViewInfo(AArgs->RecordsViewInfo, AArgs->Record)
+{
+}
+
+// The row for a new record has no text to preview yet.
+TcxGridNewItemRowViewInfo::TcxGridNewItemRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxGridDataRowViewInfo(ARecordsViewInfo, ARecord)
+{
+    if (!PreviewViewInfo) return;
+    PreviewViewInfo->BeforeDestruction();
+    PreviewViewInfo.reset();
+}
 
 void TcxGridNewItemRowViewInfo::GetInfoSeparatorBounds(TRect& R)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The looks of the rows of a table view: a data row with one cell per
-// column in view (and a band standing in for them when no column is shown),
-// the new item row with its prompt, a master row with its expand button
-// column, and a group row with its caption cell.
+// column in view (and a band standing in for them when no column is shown)
+// and its preview band, the new item row with its prompt, a master row with
+// its expand button column, and a group row with its caption cell.
 
 #include <memory>
 #include <vector>
@@ -28,6 +28,41 @@ public:
     TcxGridDataRowViewInfo* GetRowViewInfo() const;
     TcxGridColumn* GetColumn() const;
     int ColumnIndex = -1;
+};
+
+// The preview band of a row: a text across the row's cells.
+class TcxGridPreviewHitTest : public TcxGridRecordCellHitTest {
+    LORVANE_CLASS(TcxGridPreviewHitTest, TcxGridRecordCellHitTest)
+public:
+    int GetHitTestCode() const override { return 231; }
+};
+
+// The band of a data row that shows the preview column's text, as wide as
+// the row's cells, above or below them. Its height is measured once per
+// record and kept in the record's cache item between layouts.
+class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
+    LORVANE_CLASS(TcxGridPreviewCellViewInfo, TcxGridDataCellViewInfo)
+public:
+    using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
+
+    // Measures the band.
+    int CalculateHeight() override;
+    // The measured band, measuring it the first time.
+    int GetHeight() override;
+    int CalculateWidth() override;
+    TBitmap* GetBackgroundBitmap() override;
+    TcxBorders GetBorders() override;
+    TClass GetHitTestClass() override;
+    bool GetMultiLine() override { return true; }
+    void GetTextBounds(TRect& R) override;
+    void GetEditViewDataContentOffset(TRect& R) override;
+    int GetMaxLineCount() override;
+    bool GetAutoHeight() override;
+
+private:
+    // Where the row has no cache item to keep it in.
+    int FHeight = 0;
+    bool FHeightKnown = false;
 };
 
 // The band of a data row that has no column cells.
@@ -60,6 +95,7 @@ public:
     virtual int GetCellTop(int AIndex);
     virtual void CalculateCellsAreaBounds(TRect& R);
     virtual int GetCellWidth(int AIndex);
+    virtual bool GetShowPreview();
     virtual bool IsCellVisible(int AIndex);
     virtual TcxBorders GetRowCellBorders(bool AIsRight);
 
@@ -67,6 +103,7 @@ public:
     int CalculateHeight() override;
     bool CanSize() override;
     void CheckSizingHeight(int& AHeight) override;
+    int GetSizableHeight() override;
     void SetSizingHeight(int AHeight) override;
     void GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R) override;
     TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override;
@@ -81,17 +118,21 @@ public:
     // Made on first need.
     TcxGridDataCellViewInfo* GetCell(int AIndex);
     class TcxGridColumnHeaderViewInfo* GetColumnHeader(int AIndex);
+    // The preview band's height; 0 without a preview.
+    int GetPreviewHeight();
 
     std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CellsAreaViewInfo;
     int CellsAreaHeight = 0;
     TRect CellsAreaBounds{};
     std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> CellViewInfos;
+    std::unique_ptr<TcxGridPreviewCellViewInfo> PreviewViewInfo;
 };
 
 class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
     LORVANE_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
 public:
-    using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+    explicit TcxGridNewItemRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
+    TcxGridNewItemRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
 
     // ---- virtual operations, in their order ----
     virtual void GetInfoSeparatorBounds(TRect& R);
@@ -109,6 +150,7 @@ public:
     void GetViewParams(TcxViewParams& AParams) override;
     int GetCellLeft(int AIndex) override;
     int GetCellWidth(int AIndex) override;
+    bool GetShowPreview() override { return false; }
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
     int HeightCache = 0;

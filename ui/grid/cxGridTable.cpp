@@ -312,6 +312,14 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, void* AData, TcxVie
     }
 }
 
+void TcxGridTableViewStyles::GetDataCellContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                      TcxViewParams& AParams)
+{
+    TcxGridTableView* view = GetTableView();
+    if (AItem && view && AItem == view->GetPreview()->GetColumn()) GetPreviewParams(ARecord, AItem, AParams);
+    else TcxCustomGridTableViewStyles::GetDataCellContentParams(ARecord, AItem, AParams);
+}
+
 void TcxGridTableViewStyles::GetFooterParams(TcxCustomGridRow* ARow, TcxGridColumn* AColumn, int AFooterGroupLevel,
                                              TcxViewParams& AParams)
 {

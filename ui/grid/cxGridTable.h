@@ -287,6 +287,8 @@ public:
 
     void Assign(TPersistent* Source) override;
     void GetDefaultViewParams(int Index, void* AData, TcxViewParams& AParams) override;
+    // The preview column's cells look like the preview.
+    void GetDataCellContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
     TcxGridTableView* GetTableView() const;
 
     void GetFooterParams(TcxCustomGridRow* ARow, TcxGridColumn* AColumn, int AFooterGroupLevel, TcxViewParams& AParams);

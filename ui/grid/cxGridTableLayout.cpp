@@ -17,16 +17,6 @@
 #include "ui/grid/cxGridTablePainters.h"
 #include "ui/grid/cxGridTableViewController.h"
 
-namespace {
-
-bool HasHorzGridLines(TcxGridTableView* AView)
-{
-    const TcxGridLines lines = AView->GetOptionsView()->GetGridLines();
-    return lines == glBoth || lines == glHorizontal;
-}
-
-}  // namespace
-
 // ---- the table -------------------------------------------------------------------------
 
 TcxGridTableViewInfo::TcxGridTableViewInfo(TcxCustomGridView* AGridView) : TcxCustomGridTableViewInfo(AGridView) {}
@@ -268,6 +258,12 @@ int TcxGridTableViewInfo::GetColumnBestFitWidth(TcxGridColumn* AColumn)
 
 int TcxGridTableViewInfo::GetDataRowFullHeight() { return GetRowsViewInfo() ? GetRowsViewInfo()->GetDataRowFullHeight() : 0; }
 
+bool TcxGridTableViewInfo::HasHorzGridLines()
+{
+    const TcxGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
+    return lines == glBoth || lines == glHorizontal;
+}
+
 int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool ACheckScrollBar)
 {
     int height = GetPartsTopHeight() + GetPartsBottomHeight();
@@ -409,7 +405,7 @@ int TcxGridRowsViewInfo::CalculateDataRowHeight()
         view->GetStyles()->GetViewParams(TcxCustomGridTableViewStyles::vsContent, nullptr, nullptr, params);
         height = GridViewInfo->GetFontHeight(params.Font) + 4;
     }
-    if (HasHorzGridLines(view)) height += GetTableViewInfo()->GetGridLineWidth();
+    if (GetTableViewInfo()->HasHorzGridLines()) height += GetTableViewInfo()->GetGridLineWidth();
     return height;
 }
 
@@ -418,7 +414,7 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight(bool AMinHeight, const TcxViewP
     TcxGridTableView* view = GetGridView();
     int height = std::max(GridViewInfo->GetFontHeight(AParams.Font), GridViewInfo->GetLookAndFeelPainter()->ExpandButtonExtent()) + 4;
     if (view->GetOptionsView()->GetGroupRowStyle() == grsStandard) {
-        if (HasHorzGridLines(view)) height += GetTableViewInfo()->GetGridLineWidth();
+        if (GetTableViewInfo()->HasHorzGridLines()) height += GetTableViewInfo()->GetGridLineWidth();
     } else {
         if (!AMinHeight) height *= 2;
         height += GetGroupRowSeparatorWidth();
@@ -464,6 +460,13 @@ int TcxGridRowsViewInfo::GetRowMaxHeight(int ATop)
 bool TcxGridRowsViewInfo::IsRecordHeightDependsOnData()
 {
     return TcxCustomGridRecordsViewInfo::IsRecordHeightDependsOnData() && !IsDataRowHeightAssigned();
+}
+
+bool TcxGridRowsViewInfo::HasVariableRecordHeight()
+{
+    if (TcxCustomGridRecordsViewInfo::HasVariableRecordHeight()) return true;
+    TcxGridPreview* preview = GetGridView()->GetPreview();
+    return preview->GetActive() && preview->GetAutoHeight();
 }
 
 void TcxGridRowsViewInfo::CalculateBounds()
@@ -610,8 +613,9 @@ int TcxCustomGridRowViewInfo::GetContentLeft()
 
 int TcxCustomGridRowViewInfo::GetCellsWidth()
 {
+    // Asked while the row is measured too, before it has its bounds.
     TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
-    return Bounds.Width() - viewInfo->GetVisibleLevel(GetLevel()) * viewInfo->LevelIndent;
+    return GetWidth() - viewInfo->GetVisibleLevel(GetLevel()) * viewInfo->LevelIndent;
 }
 
 void TcxCustomGridRowViewInfo::GetLastHorzGridLineBounds(TRect& R)

@@ -91,6 +91,8 @@ public:
     int GetColumnBestFitWidth(TcxGridColumn* AColumn);
     // The rows' height unit: a data row with its separator.
     int GetDataRowFullHeight();
+    // A line below every row, counted in the rows' heights.
+    bool HasHorzGridLines();
     // How far the columns are scrolled to the left (the controller keeps it).
     int GetLeftPos() const;
 
@@ -151,6 +153,8 @@ public:
     // the row stands, and a shifted row would keep the room it had.
     bool CanOffset(int ADelta) override;
     bool IsRecordHeightDependsOnData() override;
+    // A preview band as high as its text makes every row as high as its record needs.
+    bool HasVariableRecordHeight() override;
     std::unique_ptr<TcxCustomGridRecordsPainter> CreatePainter(TcxCanvas* ACanvas) override;
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     void Calculate() override;

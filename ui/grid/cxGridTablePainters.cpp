@@ -285,12 +285,6 @@ void DrawCellGridLine(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, 
     ACanvas->FillRect(R);
 }
 
-bool ViewHasHorzGridLines(TcxGridTableView* AView)
-{
-    const TcxGridLines lines = AView->GetOptionsView()->GetGridLines();
-    return lines == glBoth || lines == glHorizontal;
-}
-
 }  // namespace
 
 void TcxGridDataCellPainter::DrawBorder(TcxBorder ABorder) { DrawCellGridLine(GetCanvas(), GetViewInfo(), ABorder); }
@@ -331,7 +325,7 @@ void TcxCustomGridRowPainter::DrawIndentPart(int AIndex, const TRect& R)
     // The group of indent AIndex ends with this row.
     const int nextLevel = row->GetNextRowLevel();
     const bool groupEnds = nextLevel == -1 || nextLevel < AIndex + 1;
-    const bool horz = ViewHasHorzGridLines(row->GetGridView());
+    const bool horz = viewInfo->HasHorzGridLines();
     const int line = viewInfo->GetGridLineWidth();
     TRect B = R;
     if (horz) B.right -= line;
@@ -374,6 +368,8 @@ void TcxGridDataRowPainter::DrawCells()
 {
     TcxGridRowsPainter painter(GetCanvas(), GetDataRow()->RecordsViewInfo);
     painter.DrawDataRowCells(GetDataRow());
+    TcxGridPreviewCellViewInfo* preview = GetDataRow()->PreviewViewInfo.get();
+    if (preview && preview->Calculated && preview->GetHeight() != 0) preview->Paint(GetCanvas());
 }
 
 void TcxGridDataRowPainter::DoPaint()

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTable.h"
@@ -36,6 +38,14 @@ protected:
         gridtest::FillTextRows(Data(), ARows);
     }
     TcxGridViewData* Rows() const { return View->GetViewData(); }
+    // A pixel of the view's site as painted.
+    COLORREF Pixel(int X, int Y) const
+    {
+        HDC dc = GetDC(View->GetSite()->GetHandle());
+        const COLORREF colour = GetPixel(dc, X, Y);
+        ReleaseDC(View->GetSite()->GetHandle(), dc);
+        return colour;
+    }
 
     TcxGrid* Grid = nullptr;
     TcxGridLevel* Level = nullptr;

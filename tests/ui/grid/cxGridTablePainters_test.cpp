@@ -37,13 +37,6 @@ protected:
         RedrawControlNow(Form);
         ProcessPendingMessages();
     }
-    COLORREF Pixel(int X, int Y)
-    {
-        HDC dc = GetDC(View->GetSite()->GetHandle());
-        const COLORREF colour = GetPixel(dc, X, Y);
-        ReleaseDC(View->GetSite()->GetHandle(), dc);
-        return colour;
-    }
     TcxGridDataRowViewInfo* Row(int AIndex) const
     {
         return dynamic_cast<TcxGridDataRowViewInfo*>(Layout()->GetRowsViewInfo()->GetRow(AIndex));

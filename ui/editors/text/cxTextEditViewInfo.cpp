@@ -80,6 +80,10 @@ int TcxCustomTextEditViewData::GetDrawTextFlags()
 void TcxCustomTextEditViewData::GetTextIndents(TRect& Indents)
 {
     GetTextOffsets(Indents);
+    // A cell that gives its own content offset places the text by it (a
+    // grid's preview band indents its text that way).
+    const TRect& Offset = ContentParams.ContentMargins;
+    if (GetInPlace() && (Offset.left | Offset.top | Offset.right | Offset.bottom) != 0) Indents = Offset;
     if (GetInPlace() || !IsListOrNoEdit(TextProperties()->GetTextEditingMode())) return;
     if (VertAlignment == taTopJustify) {
         ++Indents.top;
