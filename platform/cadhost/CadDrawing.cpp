@@ -188,6 +188,13 @@ std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::ModelSpace() const
     return all;
 }
 
+std::span<const TCadChunkBox> TCadDrawing::PieceChunks(const TCadEntity& Entity) const
+{
+    const auto slot = static_cast<size_t>(Entity.Slot);
+    if (Entity.Erased || Entity.Owner != this || slot >= FSlots.size() || FSlots[slot].get() != &Entity) return {};
+    return FIndex->Chunks(Entity.Slot);
+}
+
 void TCadDrawing::BuildIndex()
 {
     FIndex->Prepare();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/cadhost/CadEntity.h"
+#include "platform/cadhost/CadSpatialIndex.h"
 #include "platform/rtl/System.h"
 
-class TCadSpatialIndex;
 
 struct TCadLayer {
     String Name;
@@ -93,6 +93,9 @@ public:
     // Every entity inside the closed polygon through Points or crossing or
     // touching its boundary, in drawing order.
     std::vector<std::shared_ptr<TCadEntity>> SelectCrossingPolygon(const std::vector<TCadPoint>& Points);
+    // The boxes of the runs of pieces of an entity of this drawing, as the
+    // index holds them (TCadSpatialIndex::Chunks); empty when it holds none.
+    std::span<const TCadChunkBox> PieceChunks(const TCadEntity& Entity) const;
     // Builds the index fences are answered through now rather than at the
     // first selection (a drawing just read is indexed before it is shown).
     void BuildIndex();

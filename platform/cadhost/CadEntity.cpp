@@ -297,9 +297,8 @@ void TCadCircle::Transform(const TCadTransform& T) { MovePoint(T, Center); }
 
 // ---- outlined entities --------------------------------------------------------------
 
-TCadPiece TCadOutlined::Piece(int Index) const
+TCadPiece TCadOutlined::Side(const TCadBox& b, int Index)
 {
-    const TCadBox b = Bounds();
     const double xs[5] = {b.minx, b.maxx, b.maxx, b.minx, b.minx};
     const double ys[5] = {b.miny, b.miny, b.maxy, b.maxy, b.miny};
     return TCadPiece::Segment(xs[Index], ys[Index], xs[Index + 1], ys[Index + 1]);

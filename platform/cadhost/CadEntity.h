@@ -199,7 +199,9 @@ using cadtext::TCadTextAlignment;
 class TCadOutlined : public TCadEntity {
 public:
     int PieceCount() const override { return 4; }
-    TCadPiece Piece(int Index) const override;
+    TCadPiece Piece(int Index) const final { return Side(Bounds(), Index); }
+    // Side Index of the outline of box B.
+    static TCadPiece Side(const TCadBox& B, int Index);
 };
 
 class TCadText : public TCadOutlined {

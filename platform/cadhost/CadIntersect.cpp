@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadEntity.h"
 
 namespace {
@@ -12,11 +14,78 @@ struct TFound {
     TCadPoint p;
 };
 
-// The pieces of E whose boxes meet Box, with the boxes.
-void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, std::vector<int>& Out)
+// The pieces of an entity whose boxes meet a box, in runs of neighbours
+// with the box around each run, so that a piece far from the other entity
+// can be passed over with its whole run.
+struct TNearPieces {
+    struct TRun {
+        size_t Begin, End;   // into Pieces
+        TCadBox Box;
+    };
+    std::vector<int> Pieces;
+    std::vector<TRun> Runs;
+    TCadBox Box;   // around every piece
+
+    bool Empty() const { return Pieces.empty(); }
+    void Close(size_t Begin, const TCadBox& RunBox)
+    {
+        if (Pieces.size() == Begin) return;
+        Runs.push_back({Begin, Pieces.size(), RunBox});
+        Box.Add(RunBox);
+    }
+};
+
+// Whether every box inside Chunk meets Box widened by Eps.
+bool WhollyNear(const TCadBox& Chunk, const TCadBox& Box, double Eps)
 {
-    for (int i = 0, n = E.PieceCount(); i < n; ++i)
-        if (E.PieceBox(i).OverlapsXY(Box, Eps)) Out.push_back(i);
+    return Chunk.maxx - Eps <= Box.maxx && Box.minx - Eps <= Chunk.minx && Chunk.maxy - Eps <= Box.maxy &&
+           Box.miny - Eps <= Chunk.miny;
+}
+
+// The pieces of E whose boxes meet Box. An indexed entity is looked at run
+// by run: a run whose box misses Box is passed over, one whose box lies
+// within it is taken whole; the pieces and their boxes come out the same.
+void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces& Out)
+{
+    const int n = E.PieceCount();
+    const std::span<const TCadChunkBox> chunks =
+        E.Owner ? E.Owner->PieceChunks(E) : std::span<const TCadChunkBox>();
+    constexpr int run = TCadSpatialIndex::PieceChunk;
+    if (!chunks.empty() && chunks.size() == static_cast<size_t>((n + run - 1) / run)) {
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const TCadBox chunk = chunks[c].Box();
+            if (!chunk.OverlapsXY(Box, Eps)) continue;
+            const int first = static_cast<int>(c) * run, last = std::min(n, first + run);
+            const size_t begin = Out.Pieces.size();
+            if (chunks[c].AllFinite && WhollyNear(chunk, Box, Eps)) {
+                for (int i = first; i < last; ++i) Out.Pieces.push_back(i);
+                Out.Close(begin, chunk);
+                continue;
+            }
+            TCadBox runBox;
+            for (int i = first; i < last; ++i)
+                if (const TCadBox b = E.PieceBox(i); b.OverlapsXY(Box, Eps)) {
+                    Out.Pieces.push_back(i);
+                    runBox.Add(b);
+                }
+            Out.Close(begin, runBox);
+        }
+        return;
+    }
+    size_t begin = 0;
+    TCadBox runBox;
+    for (int i = 0; i < n; ++i) {
+        const TCadBox b = E.PieceBox(i);
+        if (!b.OverlapsXY(Box, Eps)) continue;
+        Out.Pieces.push_back(i);
+        runBox.Add(b);
+        if (Out.Pieces.size() - begin == run) {
+            Out.Close(begin, runBox);
+            begin = Out.Pieces.size();
+            runBox = TCadBox();
+        }
+    }
+    Out.Close(begin, runBox);
 }
 
 // Whether a box lies wholly on one side of a straight piece's line, so
@@ -86,13 +155,11 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
     // section line against a long contour looks at a handful of segments.
     const TCadBox boxA = A.Bounds();
     const double epsA = MergeTolerance(boxA);
-    std::vector<int> nearB;
+    TNearPieces nearB;
     NearPieces(B, boxA, epsA, nearB);
-    if (nearB.empty()) return result;
-    TCadBox boxB;
-    for (int j : nearB) boxB.Add(B.PieceBox(j));
+    if (nearB.Empty()) return result;
     TCadBox both = boxA;
-    both.Add(boxB);
+    both.Add(nearB.Box);
     const double eps = MergeTolerance(both);
 
     std::vector<TFound> found;
@@ -104,12 +171,12 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         IntersectSplineSpline(*sa, *sb, eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sa) {
-        for (int j : nearB) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
+        for (int j : nearB.Pieces) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sb) {
-        std::vector<int> near;
-        NearPieces(A, boxB, eps, near);
-        for (int i : near) {
+        TNearPieces near;
+        NearPieces(A, nearB.Box, eps, near);
+        for (int i : near.Pieces) {
             const TCadPiece pa = A.Piece(i);
             pts.clear();
             params.clear();
@@ -121,25 +188,36 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
             }
         }
     } else {
-        std::vector<int> nearA;
-        NearPieces(A, boxB, eps, nearA);
-        std::vector<TCadBox> boxesB;
-        for (int j : nearB) boxesB.push_back(B.PieceBox(j));
-        std::vector<TCadPiece> piecesB(nearB.size());
-        std::vector<char> built(nearB.size(), 0);
+        TNearPieces nearA;
+        NearPieces(A, nearB.Box, eps, nearA);
+        // Each piece of B boxed and built once, when first needed.
+        const std::vector<int>& piecesNearB = nearB.Pieces;
+        std::vector<TCadBox> boxesB(piecesNearB.size());
+        std::vector<char> boxed(piecesNearB.size(), 0);
+        std::vector<TCadPiece> piecesB(piecesNearB.size());
+        std::vector<char> built(piecesNearB.size(), 0);
         std::vector<TCadHit> hits;
-        for (int i : nearA) {
+        for (int i : nearA.Pieces) {
             const TCadPiece pa = A.Piece(i);
             const TCadBox ba = pa.Box();
             const TSideTest side(pa);
             hits.clear();
-            for (size_t j = 0; j < nearB.size(); ++j) {
-                if (!ba.OverlapsXY(boxesB[j], eps) || side.Beside(boxesB[j], eps)) continue;
-                if (!built[j]) {
-                    piecesB[j] = B.Piece(nearB[j]);
-                    built[j] = 1;
+            // What misses a run's box or lies beside the piece with it
+            // misses each of the run's pieces: their boxes lie within.
+            for (const TNearPieces::TRun& r : nearB.Runs) {
+                if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
+                for (size_t j = r.Begin; j < r.End; ++j) {
+                    if (!boxed[j]) {
+                        boxesB[j] = B.PieceBox(piecesNearB[j]);
+                        boxed[j] = 1;
+                    }
+                    if (!ba.OverlapsXY(boxesB[j], eps) || side.Beside(boxesB[j], eps)) continue;
+                    if (!built[j]) {
+                        piecesB[j] = B.Piece(piecesNearB[j]);
+                        built[j] = 1;
+                    }
+                    IntersectPieces(pa, piecesB[j], eps, hits);
                 }
-                IntersectPieces(pa, piecesB[j], eps, hits);
             }
             for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
         }
@@ -164,20 +242,37 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
         IntersectSplinePiece(*s, Segment, Eps, pts, params);
         return !pts.empty();
     }
-    const TCadBox box = Segment.Box();
-    for (int i = FirstPiece; i <= LastPiece; ++i) {
-        if (!E.PieceBox(i).OverlapsXY(box, Eps)) continue;
-        const TCadPiece piece = E.Piece(i);
-        const double reach = std::max(Reach(piece), Reach(Segment));
-        if (!(reach > kFar)) {
-            if (PiecesMeet(piece, Segment, Eps)) return true;
-            continue;
-        }
+    auto meets = [&](const TCadPiece& APiece) {
+        const double reach = std::max(Reach(APiece), Reach(Segment));
+        if (!(reach > kFar)) return PiecesMeet(APiece, Segment, Eps);
         // Down to a reach of 2^500: a product of two lengths stays a double.
         int exponent = 0;
         std::frexp(reach, &exponent);
         const double k = std::ldexp(1.0, 500 - exponent);
-        if (PiecesMeet(Scaled(piece, k), Scaled(Segment, k), Eps * k)) return true;
+        return PiecesMeet(Scaled(APiece, k), Scaled(Segment, k), Eps * k);
+    };
+    const TCadBox box = Segment.Box();
+    // A text's or a block's outline is worked out once, not once a side:
+    // its extent is what costs.
+    if (const auto* outlined = dynamic_cast<const TCadOutlined*>(&E)) {
+        const TCadBox bounds = outlined->Bounds();
+        for (int i = FirstPiece; i <= LastPiece; ++i) {
+            const TCadPiece side = TCadOutlined::Side(bounds, i);
+            if (side.Box().OverlapsXY(box, Eps) && meets(side)) return true;
+        }
+        return false;
+    }
+    // An indexed entity's pieces are looked at only in runs whose box is near.
+    const std::span<const TCadChunkBox> chunks =
+        E.Owner ? E.Owner->PieceChunks(E) : std::span<const TCadChunkBox>();
+    constexpr int run = TCadSpatialIndex::PieceChunk;
+    const bool byRuns = !chunks.empty() && chunks.size() == static_cast<size_t>((E.PieceCount() + run - 1) / run);
+    for (int i = FirstPiece; i <= LastPiece; ++i) {
+        if (byRuns && !chunks[static_cast<size_t>(i / run)].Meets(box, Eps)) {
+            i = (i / run + 1) * run - 1;
+            continue;
+        }
+        if (E.PieceBox(i).OverlapsXY(box, Eps) && meets(E.Piece(i))) return true;
     }
     return false;
 }

@@ -40,6 +40,23 @@ int CellsFor(double Span, double Cell)
 
 }  // namespace
 
+void TCadChunkBox::Add(const TCadBox& B)
+{
+    // A box with a coordinate that is not a number meets nothing: it is
+    // left out, and the run says so.
+    if (std::isnan(B.minx) || std::isnan(B.miny) || std::isnan(B.maxx) || std::isnan(B.maxy)) {
+        AllFinite = false;
+        return;
+    }
+    minx = std::min(minx, B.minx);
+    miny = std::min(miny, B.miny);
+    maxx = std::max(maxx, B.maxx);
+    maxy = std::max(maxy, B.maxy);
+    AllFinite = AllFinite && Finite(B);
+}
+
+TCadBox TCadChunkBox::Box() const { return {minx, miny, 0, maxx, maxy, 0}; }
+
 void TCadSpatialIndex::Added(int Slot)
 {
     if (!FBuilt) return;
@@ -80,21 +97,35 @@ void TCadSpatialIndex::Build()
     FLoose.clear();
     FInGrid.assign(FSlots.size(), 0);
     FEntries.clear();
+    FChunks.clear();
+    FChunkOffsets.assign(FSlots.size() + 1, 0);
+    FSlotBoxes.assign(FSlots.size(), TCadChunkBox());
 
-    // The grid's extent and a cell of a few pieces' size.
+    // The grid's extent and a cell of a few pieces' size; the run and
+    // entity boxes on the way.
     TCadBox all;
     double sizeSum = 0;
     size_t pieces = 0;
-    for (const auto& e : FSlots) {
+    for (size_t s = 0; s < FSlots.size(); ++s) {
+        FChunkOffsets[s] = static_cast<uint32_t>(FChunks.size());
+        const auto& e = FSlots[s];
         if (!e) continue;
-        for (int i = 0, n = e->PieceCount(); i < n; ++i) {
+        const int n = e->PieceCount();
+        const bool chunked = n > PieceChunk;
+        for (int i = 0; i < n; ++i) {
             const TCadBox b = e->PieceBox(i);
+            FSlotBoxes[s].Add(b);
+            if (chunked) {
+                if (i % PieceChunk == 0) FChunks.emplace_back();
+                FChunks.back().Add(b);
+            }
             if (!Finite(b)) continue;
             all.Add(b);
             sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
             ++pieces;
         }
     }
+    FChunkOffsets[FSlots.size()] = static_cast<uint32_t>(FChunks.size());
     if (pieces == 0) {
         FNx = FNy = 0;
         FOffsets.assign(1, 0);
@@ -147,6 +178,13 @@ void TCadSpatialIndex::Build()
     assert(FOffsets.back() == FEntries.size());
 }
 
+std::span<const TCadChunkBox> TCadSpatialIndex::Chunks(int Slot) const
+{
+    const auto s = static_cast<size_t>(Slot);
+    if (!FBuilt || s >= FInGrid.size() || !FInGrid[s] || s + 1 >= FChunkOffsets.size()) return {};
+    return {FChunks.data() + FChunkOffsets[s], FChunks.data() + FChunkOffsets[s + 1]};
+}
+
 void TCadSpatialIndex::Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found)
 {
     if (FStamp[Slot] == FQuery || !FSlots[Slot]) return;
@@ -190,7 +228,9 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
             const size_t cell = static_cast<size_t>(r) * FNx + c;
             for (uint32_t k = FOffsets[cell]; k < FOffsets[cell + 1]; ++k) {
                 const TEntry& en = FEntries[k];
-                if (en.Slot < FInGrid.size() && FInGrid[en.Slot]) Offer(en.Slot, en.First, en.Last, Test, Found);
+                // An entity whose box misses the segment's meets it nowhere.
+                if (en.Slot < FInGrid.size() && FInGrid[en.Slot] && FSlotBoxes[en.Slot].Meets(q, Margin))
+                    Offer(en.Slot, en.First, en.Last, Test, Found);
             }
         }
     }

@@ -4,18 +4,40 @@
 // consecutive pieces of one entity (a contour passing through a cell is one
 // entry, not one per segment). Entities added or changed after the grid was
 // built are kept aside and tested directly until the next rebuild.
+// Beside the grid it keeps, for each entity of many pieces, the box of
+// every run of PieceChunk consecutive pieces: a crossing test looks at the
+// pieces of a run only when the run's box is near, so a long contour costs
+// a look at its runs, not at each of its segments.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/cadhost/CadGeometry.h"
 
 class TCadEntity;
 
+// The XY box around the pieces of one run (or of a whole entity), and
+// whether each of those pieces has a box of numbers (a piece of a damaged
+// file may not).
+struct TCadChunkBox {
+    double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+    bool AllFinite = true;
+
+    void Add(const TCadBox& B);
+    TCadBox Box() const;
+    bool Meets(const TCadBox& B, double Margin) const
+    {
+        return minx - Margin <= B.maxx && B.minx - Margin <= maxx && miny - Margin <= B.maxy && B.miny - Margin <= maxy;
+    }
+};
+
 class TCadSpatialIndex {
 public:
+    static constexpr int PieceChunk = 16;
+
     // Test(slot, first piece, last piece) answers whether the entity in that
     // slot meets the query; once it has, it is not offered again.
     using TTest = std::function<bool(int Slot, int First, int Last)>;
@@ -34,6 +56,9 @@ public:
     void Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found);
     // The same for every entity that may lie in the box.
     void QueryBox(const TCadBox& Box, double Margin, const TTest& Test, std::vector<int>& Found);
+    // The run boxes of the entity in Slot, run k over pieces k * PieceChunk
+    // on; empty when the entity has few pieces or changed since the build.
+    std::span<const TCadChunkBox> Chunks(int Slot) const;
 
 private:
     struct TEntry {
@@ -49,6 +74,9 @@ private:
     int FNx = 0, FNy = 0;
     std::vector<uint32_t> FOffsets;   // per cell, into FEntries (CSR layout)
     std::vector<TEntry> FEntries;
+    std::vector<uint32_t> FChunkOffsets;   // per slot, into FChunks (CSR layout)
+    std::vector<TCadChunkBox> FChunks;
+    std::vector<TCadChunkBox> FSlotBoxes;   // per slot, around all its pieces
     std::vector<char> FInGrid;        // per slot: its grid entries are current
     std::vector<int> FLoose;          // slots to test directly
     std::vector<uint32_t> FStamp;     // per slot: query that already took it

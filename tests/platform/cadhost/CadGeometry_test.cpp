@@ -264,15 +264,16 @@ TEST(CadGeometry, MirrorTurnsBulgesAndArcsAround)
 
 TEST(CadSpatialIndex, FenceAgreesWithTestingEveryEntity)
 {
-    // Many random polylines with bulges; random fences; the indexed selection
-    // must equal the plain test of every entity.
+    // Many random polylines with bulges, every fourth long enough to be
+    // looked at run by run; random fences; the indexed selection must equal
+    // the plain test of every entity.
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(0, 1000), step(-20, 20), bulge(-1.5, 1.5);
     TCadDrawing d;
     for (int k = 0; k < 400; ++k) {
         std::vector<TCadVertex> v;
         double x = pos(rng), y = pos(rng);
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0, n = k % 4 ? 12 : 70; i < n; ++i) {
             v.push_back({x, y, i % 3 == 0 ? bulge(rng) : 0});
             x += step(rng);
             y += step(rng);

@@ -1,11 +1,14 @@
 // Fence selection through the grid when the drawing reaches as far as a
-// double goes: the grid's size must not overflow.
+// double goes: the grid's size must not overflow. Crossings of indexed
+// entities, found run by run, against the same entities outside a drawing.
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadIntersect.h"
 
 namespace {
 
@@ -43,6 +46,99 @@ TEST(CadSpatialIndex, FencesFindEntitiesInADrawingAsWideAsADoubleGoes)
         const auto later = AddLine(d, -far, 10, far, 10);
         EXPECT_EQ(d.SelectFence({{1, 0.5, 0}, {1, 20, 0}}), (std::vector<std::shared_ptr<TCadEntity>>{later}));
     }
+}
+
+// A closed ring of N vertices about (Cx, Cy), wavy, with a bulge on every
+// BulgeEvery-th segment (none for 0).
+std::unique_ptr<TCadPolyline> Ring(double Cx, double Cy, double R, int N, int BulgeEvery = 0)
+{
+    auto p = std::make_unique<TCadPolyline>();
+    p->Closed = true;
+    for (int i = 0; i < N; ++i) {
+        const double a = 2 * M_PI * i / N, s = 1 + 0.1 * std::sin(5 * a);
+        const double bulge = BulgeEvery && i % BulgeEvery == 0 ? 0.3 : 0;
+        p->Vertices.push_back({Cx + R * s * std::cos(a), Cy + R * s * std::sin(a), bulge, 0, 0});
+    }
+    return p;
+}
+
+std::unique_ptr<TCadPolyline> Path(const std::vector<TCadPoint>& Points)
+{
+    auto p = std::make_unique<TCadPolyline>();
+    for (const TCadPoint& q : Points) p->Vertices.push_back({q.x, q.y, 0, 0, 0});
+    return p;
+}
+
+void ExpectSame(const std::vector<TCadPoint>& Found, const std::vector<TCadPoint>& Expected)
+{
+    ASSERT_EQ(Found.size(), Expected.size());
+    for (size_t i = 0; i < Found.size(); ++i) {
+        EXPECT_EQ(Found[i].x, Expected[i].x) << i;
+        EXPECT_EQ(Found[i].y, Expected[i].y) << i;
+        EXPECT_EQ(Found[i].z, Expected[i].z) << i;
+    }
+}
+
+// Long entities of an indexed drawing are crossed run by run; what they
+// cross, and where, is what the same entities outside any drawing cross,
+// whichever side of the call they are on: runs passed over as far, runs
+// taken whole, a run with a vertex that is not a number, bulged pieces,
+// and an entity changed since the index was built.
+TEST(CadSpatialIndex, CrossingsFoundRunByRunAreThoseFoundPieceByPiece)
+{
+    TCadDrawing d;
+    std::vector<std::shared_ptr<TCadEntity>> contours;
+    contours.push_back(d.Add(Ring(0, 0, 100, 200)));
+    contours.push_back(d.Add(Ring(0, 0, 60, 203, 3)));
+    auto broken = Ring(0, 0, 80, 64);
+    broken->Vertices[20].x = NAN;
+    contours.push_back(d.Add(std::move(broken)));
+    std::vector<TCadPoint> zigzag;
+    for (int i = 0; i <= 100; ++i) zigzag.push_back({-150 + 3.0 * i, i % 2 ? 40.0 : -40.0, 0});
+    contours.push_back(d.Add(Path(zigzag)));
+    d.BuildIndex();
+    // 200 segments in runs of 16: 13 runs; 203: 13; 64: 4; 100: 7.
+    const size_t runs[] = {13, 13, 4, 7};
+    for (size_t c = 0; c < contours.size(); ++c) EXPECT_EQ(d.PieceChunks(*contours[c]).size(), runs[c]) << c;
+
+    const std::vector<std::vector<TCadPoint>> lines = {
+        {{-200, 0, 0}, {200, 0, 0}},                         // across everything
+        {{-200, -200, 0}, {200, 200, 0}},                    // its box holds every run whole
+        {{95, -5, 0}, {115, 5, 0}},                          // short, near the outer ring only
+        {{-120, 30, 0}, {0, 30, 0}, {10, -90, 0}},          // three pieces
+        {{300, 300, 0}, {400, 300, 0}},                      // far from all
+        {{0, -200, 0}, {0, 200, 0}},                         // upright through the broken vertex's side
+    };
+    auto compare = [&] {
+        for (size_t c = 0; c < contours.size(); ++c) {
+            const auto alone = contours[c]->Clone();
+            ASSERT_TRUE(d.PieceChunks(*alone).empty());
+            for (size_t l = 0; l < lines.size(); ++l) {
+                SCOPED_TRACE(testing::Message() << "contour " << c << ", line " << l);
+                const auto line = Path(lines[l]);
+                ExpectSame(IntersectEntities(*line, *contours[c]), IntersectEntities(*line, *alone));
+                ExpectSame(IntersectEntities(*contours[c], *line), IntersectEntities(*alone, *line));
+            }
+        }
+    };
+    compare();
+    // Across the outer ring: two crossings, on the x axis.
+    const auto across = Path(lines[0]);
+    const auto outer = IntersectEntities(*across, *contours[0]);
+    ASSERT_EQ(outer.size(), 2u);
+    EXPECT_NEAR(outer[0].x, -100, 1e-9);
+    EXPECT_NEAR(outer[1].x, 100, 1e-9);
+
+    // A ring moved after the build is crossed where it lies now.
+    auto& moved = static_cast<TCadPolyline&>(*contours[0]);
+    for (TCadVertex& v : moved.Vertices) v.x += 50;
+    d.Changed(moved);
+    EXPECT_TRUE(d.PieceChunks(moved).empty());
+    compare();
+    const auto shifted = IntersectEntities(*across, moved);
+    ASSERT_EQ(shifted.size(), 2u);
+    EXPECT_NEAR(shifted[0].x, -50, 1e-9);
+    EXPECT_NEAR(shifted[1].x, 150, 1e-9);
 }
 
 }  // namespace
