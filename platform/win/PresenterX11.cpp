@@ -622,7 +622,10 @@ void StopX11Presenter()
 
 bool WindowManagerFramesWindows() { return g_presenter != nullptr; }
 
-bool BeginWindowManagerMove(HWND topLevel) { return g_presenter && g_presenter->MoveWithPointer(topLevel); }
+bool BeginWindowManagerMove(HWND topLevel, POINT From)
+{
+    return g_presenter && g_presenter->MoveWithPointer(topLevel, From);
+}
 
 void RequireDisplay(const String& programName)
 {

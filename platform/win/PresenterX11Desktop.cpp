@@ -115,17 +115,17 @@ std::optional<bool> TX11Presenter::ShowOtherWindow(HWND hwnd, int cmd)
 
 // The window manager moves a framed window as a drag of its title would
 // (_NET_WM_MOVERESIZE); the press that started it gives up its grab first,
-// or the manager could not take the pointer.
-bool TX11Presenter::MoveWithPointer(HWND top)
+// or the manager could not take the pointer. The move starts where the
+// button went down, not where the pointer is by now: a busy program comes
+// to the press late, and the window would lag the pointer by what it moved
+// meanwhile.
+bool TX11Presenter::MoveWithPointer(HWND top, POINT from)
 {
     auto it = windows_.find(top);
     if (it == windows_.end() || !it->second.Managed) return false;
     const ::Window root = RootWindow(dpy_, screen_);
     if (Longs(dpy_, root, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty()) return false;
-    ::Window rootReturn = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned mask = 0;
-    XQueryPointer(dpy_, it->second.Win, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    const int rootX = from.x, rootY = from.y;
     XUngrabPointer(dpy_, CurrentTime);
     XEvent e{};
     e.xclient.type = ClientMessage;

@@ -74,7 +74,7 @@ public:
     // The program brings one of its own top-level windows to the front.
     void ActivateOwnWindow(HWND top);
     // Hands a move of the window with the pointer to the window manager.
-    bool MoveWithPointer(HWND top);
+    bool MoveWithPointer(HWND top, POINT from);
 
     Atom AtomOf(const char* name) { return XInternAtom(dpy_, name, False); }
 

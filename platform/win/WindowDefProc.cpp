@@ -108,7 +108,7 @@ LRESULT DefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
 void MoveWithPointer(HWND hwnd, POINT from)
 {
     HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (!top || BeginWindowManagerMove(top)) return;
+    if (!top || BeginWindowManagerMove(top, from)) return;
     if (GetKeyState(VK_LBUTTON) >= 0) return;   // the press is over already
     RECT start;
     GetWindowRect(top, &start);

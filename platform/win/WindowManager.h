@@ -10,7 +10,9 @@
 bool WindowManagerFramesWindows();
 
 // Asks the window manager to move the top-level window with the pointer
-// while the left button stays down, as a drag of its own title would.
+// while the left button stays down, as a drag of its own title would,
+// pressed at the screen point From: the window keeps the offset the pointer
+// had there, however far the pointer went before the program came to it.
 // False when no window manager takes such requests (headless, or a display
 // without one); the window system then moves the window itself.
-bool BeginWindowManagerMove(HWND topLevel);
+bool BeginWindowManagerMove(HWND topLevel, POINT From);

@@ -118,6 +118,9 @@ public:
     {
         server_->Run(Argv, [] { ProcessPendingMessages(); });
     }
+    // Runs a helper program while the program answers none of its
+    // messages, as a busy program would: what the helper does waits.
+    void RunWhileBusy(const std::vector<std::string>& Argv) { server_->Run(Argv); }
     // Waits until Done answers true (20 s at most), the program answering
     // its messages meanwhile; answers Done's last word.
     static bool Until(const std::function<bool()>& Done, int LimitMs = 20000)

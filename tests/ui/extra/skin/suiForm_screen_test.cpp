@@ -76,15 +76,44 @@ TEST_F(SkinFormScreen, TheManagerKeepsItsFrameAndMovesTheForm)
     GetWindowRect(window, &before);
     TsuiTitleBar* bar = frame->GetTitleBar();
     const TPoint p = bar->ClientToScreen(Point(bar->GetWidth() / 2, bar->GetHeight() / 2));
-    screen.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y)});
-    screen.Run({"xdotool", "mousedown", "1"});
-    screen.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x + 40), std::to_string(p.y + 25)});
-    screen.Run({"xdotool", "mouseup", "1"});
+    auto moveTo = [&](int dx, int dy) {
+        screen.Run({"xdotool", "mousemove", "--sync", std::to_string(p.x + dx), std::to_string(p.y + dy)});
+    };
+    // Where the manager has the window now: the program learns it only
+    // when the move ends.
+    auto leftOnScreen = [&] {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(screen.Look(), std::stoul(id), DefaultRootWindow(screen.Look()), 0, 0, &x, &y,
+                              &child);
+        return x;
+    };
+    const int leftBefore = leftOnScreen();
+    moveTo(0, 0);
+    // The program is busy when the button goes down and the pointer moves
+    // on before it comes to the press: the window must still keep the
+    // offset the pointer had where it was pressed.
+    screen.RunWhileBusy({"xdotool", "mousedown", "1"});
+    screen.RunWhileBusy({"xdotool", "mousemove", "--sync", std::to_string(p.x + 20), std::to_string(p.y + 10)});
+    // The manager takes the pointer some time after the program handed it
+    // the move, and motion before that goes to the program: move until the
+    // manager follows, then to the end of the drag.
+    int dx = 40;
+    const bool following = Until([&] {
+        dx = dx == 40 ? 39 : 40;
+        moveTo(dx, 25);
+        return leftOnScreen() != leftBefore;
+    });
+    // xdotool's --sync waits long for a move to where the pointer is.
+    if (dx != 40) moveTo(40, 25);
+    screen.Button("mouseup");
+    EXPECT_TRUE(following);
+    RECT now{};
     EXPECT_TRUE(Until([&] {
-        RECT now;
         GetWindowRect(window, &now);
         return now.left == before.left + 40 && now.top == before.top + 25;
-    }));
+    })) << "from " << before.left << "," << before.top << " to " << now.left << "," << now.top
+        << "; on the screen " << leftBefore << " to " << leftOnScreen();
 }
 
 }  // namespace
