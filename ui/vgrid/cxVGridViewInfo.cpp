@@ -149,7 +149,9 @@ void TcxvgCustomViewInfo::CalculateCells()
     CalcBandRects();
     CalcRowsViewInfo();
     AddEmptyRects();
-    TcxCustomControlViewInfo::CalculateCells();
+    // The drawn rows calculated their value cells as they were placed. The
+    // cells of rows scrolled out of sight stay with their rows, uncalculated:
+    // a layout costs what the window shows, not every row once drawn.
 }
 
 void TcxvgCustomViewInfo::CalcLayoutGeneral()

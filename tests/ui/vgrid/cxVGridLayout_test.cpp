@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -435,6 +436,31 @@ TEST_F(VGridScrollTest, EachChangeAfterAScrollShowsAtTheNextLayout)
         for (const TcxCustomRowViewInfo* V : Layout()->RowsViewInfo) Drawn.push_back(V->Row);
         EXPECT_EQ(Drawn, S.Drawn()) << S.Name;
     }
+}
+
+// A scroll lays out what the window shows: the rows scrolled past keep
+// their cells but are not asked for their text again.
+TEST_F(VGridScrollTest, AScrollAsksOnlyTheDrawnRowsForTheirText)
+{
+    std::vector<TcxCustomRow*> Asked;
+    for (TcxEditorRow* Row : Rows) {
+        Row->GetProperties()->SetValue(Variant(String("值")));
+        Row->GetProperties()->OnGetDisplayText = [&Asked, Row](TcxCustomEditorRowProperties*, int, String&) {
+            if (std::find(Asked.begin(), Asked.end(), Row) == Asked.end()) Asked.push_back(Row);
+        };
+    }
+    // Every row drawn once on the way down, then back at the top.
+    for (int I = 0; I < 15; ++I) Scroll(scLineDown);
+    Scroll(scTrack, 0);
+    Asked.clear();
+    Scroll(scLineDown);
+    std::vector<TcxCustomRow*> Drawn;
+    for (const TcxCustomRowViewInfo* V : Grid->GetVgViewInfo()->RowsViewInfo) Drawn.push_back(V->Row);
+    const std::vector<TcxCustomRow*> Expected{Rows[1], Rows[2], Rows[3], Rows[4], Rows[5], Rows[6]};
+    EXPECT_EQ(Drawn, Expected);
+    std::sort(Asked.begin(), Asked.end(),
+              [](TcxCustomRow* A, TcxCustomRow* B) { return A->VisibleIndex < B->VisibleIndex; });
+    EXPECT_EQ(Asked, Expected);
 }
 
 TEST_F(VGridScrollTest, ARowHigherThanTheClientStillCountsAsOne)
