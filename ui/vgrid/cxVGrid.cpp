@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxComponentNames.h"
+#include "ui/foundation/cxGraphics.h"
 #include "platform/win/Input.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridController.h"
@@ -594,6 +595,22 @@ void TcxCustomVerticalGrid::SetName(const String& NewName)
         }
     }
     if (!GetComponentState().Contains(csLoading) && HasRows()) LayoutChanged();
+}
+
+int TcxCustomVerticalGrid::ScreenFontHeight(TFont* Font)
+{
+    for (const TFontHeight& F : FFontHeights)
+        if (F.Height == Font->GetHeight() && F.Name == Font->GetName() && F.Style == Font->GetStyle() &&
+            F.Charset == Font->GetCharset() && F.Pitch == Font->GetPitch() && F.PixelsPerInch == Font->PixelsPerInch &&
+            F.Orientation == Font->GetOrientation())
+            return F.Measured;
+    // The grid's own font and its category font, and a few more while fonts
+    // change: an old description is rarely asked for again.
+    if (FFontHeights.size() >= 8) FFontHeights.clear();
+    const int Measured = GetScreenCanvas()->FontHeight(Font);
+    FFontHeights.push_back({Font->GetName(), Font->GetHeight(), Font->PixelsPerInch, Font->GetOrientation(),
+                            Font->GetStyle(), Font->GetCharset(), Font->GetPitch(), Measured});
+    return Measured;
 }
 
 void TcxCustomVerticalGrid::HandleFontChange()

@@ -721,6 +721,10 @@ public:
     virtual void DoCustomizationFormVisibleChanged();
     TcxCustomRow* GetRootRow() const { return FRootRow.get(); }
     TFont* GetCategoryFont() const { return FCategoryFont.get(); }
+    // The height of a line of Font's text on the screen, as rows take their
+    // default heights from it: measured once for each font description, since
+    // a layout asks for every row it places and measures.
+    int ScreenFontHeight(TFont* Font);
     TcxvgOptionsView* GetOptionsView() override { return static_cast<TcxvgOptionsView*>(TcxExtEditingControl::GetOptionsView()); }
     TcxvgOptionsBehavior* GetOptionsBehavior() override
     {
@@ -806,6 +810,16 @@ protected:
     void InitControl() override;
 
 private:
+    // A font's description: what its text's height depends on.
+    struct TFontHeight {
+        String Name;
+        int Height, PixelsPerInch, Orientation;
+        TFontStyles Style;
+        TFontCharset Charset;
+        TFontPitch Pitch;
+        int Measured;
+    };
+    std::vector<TFontHeight> FFontHeights;
     bool FNewLoad = false;
     TCustomImageList* FImages = nullptr;
     std::unique_ptr<TChangeLink> FImagesChangeLink;

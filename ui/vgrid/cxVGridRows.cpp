@@ -473,7 +473,7 @@ void TcxCustomRow::SetVerticalGrid(TcxCustomVerticalGrid* Value)
 int TcxCustomRow::HeaderFontHeight()
 {
     TFont* Font = FVerticalGrid ? FVerticalGrid->GetFont() : nullptr;
-    return Font ? GetScreenCanvas()->FontHeight(Font) : 13;
+    return Font ? FVerticalGrid->ScreenFontHeight(Font) : 13;
 }
 
 int TcxCustomRow::GetDefaultHeight()
@@ -503,7 +503,7 @@ TcxCategoryRow::~TcxCategoryRow() = default;
 int TcxCategoryRow::GetDefaultHeight()
 {
     TFont* Font = FVerticalGrid ? FVerticalGrid->GetCategoryFont() : nullptr;
-    const int FontHeight = Font ? GetScreenCanvas()->FontHeight(Font) : HeaderFontHeight();
+    const int FontHeight = Font ? FVerticalGrid->ScreenFontHeight(Font) : HeaderFontHeight();
     const int RowHeight = FVerticalGrid ? FVerticalGrid->GetOptionsView()->GetRowHeight() : -1;
     return std::max(FontHeight + 4, RowHeight);
 }

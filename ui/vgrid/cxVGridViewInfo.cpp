@@ -174,7 +174,7 @@ void TcxvgCustomViewInfo::CalcLayoutGeneral()
     BandBorderColor = CalcHelper->GetBandBorderColor();
     RowIndentWidth = CalcHelper->GetIndentWidth();
     BandMinWidth = O->GetValueMinWidth() + RowHeaderMinWidth + DividerWidth;
-    RowMinHeight = GetScreenCanvas()->FontHeight(FControl->GetFont()) + 4;
+    RowMinHeight = Grid->ScreenFontHeight(FControl->GetFont()) + 4;
     if (O->GetRowHeight() >= 0) RowMinHeight = std::max(RowMinHeight, O->GetRowHeight());
     RowMinHeight = std::max(RowMinHeight, static_cast<int>(ImageSize.cy) + 2);
     FullHeaderWidth = ShowHeaders ? GetViewHeaderWidth() + DividerWidth : 0;

@@ -132,6 +132,19 @@ TEST_F(VGridLayoutTest, RowMinimumHeightFromFontRowHeightAndImages)
         EXPECT_EQ(RectHeight(Drawn(Row)->RowRect), C.MinHeight) << C.RowHeight;
     }
     Grid->SetImages(nullptr);
+    // A font changed after a layout sets the heights at the next one, the
+    // category row's by the category font that follows it; and back again.
+    TcxCategoryRow* Category = AddCategory("类");
+    for (int FontHeight : {-22, -11}) {
+        Grid->GetFont()->SetHeight(FontHeight);
+        const int Measured = GetScreenCanvas()->FontHeight(Grid->GetFont()) + 4;
+        EXPECT_EQ(Measured > 18, FontHeight == -22);
+        TcxvgCustomViewInfo* V = Layout();
+        EXPECT_EQ(V->RowMinHeight, Measured) << FontHeight;
+        EXPECT_EQ(RectHeight(Drawn(Row)->RowRect), Measured) << FontHeight;
+        EXPECT_EQ(RectHeight(Drawn(Category)->RowRect), GetScreenCanvas()->FontHeight(Grid->GetCategoryFont()) + 4)
+            << FontHeight;
+    }
 }
 
 TEST_F(VGridLayoutTest, DeepTreesWidenTheHeaderWhateverItsWidthSays)
