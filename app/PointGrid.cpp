@@ -32,13 +32,16 @@ struct TPointGridColumnLook {
     const char* SummaryFormat;
 };
 
+// The format routine puts a negative value's sign before the whole text
+// ("-Min 0.43"); the footers that start with a word carry their own negative
+// section so that the sign stays with the number.
 const TPointGridColumnLook kColumnLooks[] = {
     {"ID", nullptr, false, skCount, "Σ 0"},
     {"PointType", ClassOf<TcxImageComboBoxProperties>(), true, skNone, ""},
-    {"H", ClassOf<TcxCalcEditProperties>(), true, skMin, "Min 0.00"},
+    {"H", ClassOf<TcxCalcEditProperties>(), true, skMin, "Min 0.00;Min -0.00;Min 0.00"},
     {"SectionAngle", ClassOf<TcxTextEditProperties>(), false, skNone, ""},
     {"Dist", nullptr, false, skMax, "0.00m"},
-    {"Space", nullptr, false, skSum, "Σ 0.00"},
+    {"Space", nullptr, false, skSum, "Σ 0.00;Σ -0.00;Σ 0.00"},
     {"Memo", ClassOf<TcxButtonEditProperties>(), true, skNone, ""},
 };
 

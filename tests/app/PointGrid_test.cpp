@@ -108,6 +108,20 @@ TEST_F(PointGrid, ShowsThePointsByChainageWithTheColumnsAndFooterOfTheLayout)
     EXPECT_EQ(Footer("Space"), "Σ 31.25");
     EXPECT_EQ(Footer("H"), "Min 98.00");
 
+    // Below zero the sign stays with the number; a value that rounds to
+    // nothing shows no sign at all.
+    struct Lowest {
+        const char* h;
+        const char* footer;
+    } const lowest[] = {{"-0.43", "Min -0.43"}, {"-1234.5", "Min -1234.50"}, {"-0.001", "Min 0.00"}, {"0", "Min 0.00"}};
+    for (const Lowest& c : lowest) {
+        Exec(String("UPDATE GetPoint SET H = ") + c.h + ", Space = -Dist WHERE ID = 4");
+        frmMain->tableData->Refresh();
+        ProcessPendingMessages();
+        EXPECT_EQ(Footer("H"), c.footer) << c.h;
+    }
+    EXPECT_EQ(Footer("Space"), "Σ -13.75");
+
     // The precision settings give the shown decimals.
     frmMain->frmSetJD.comboxH = 3;
     frmMain->frmSetJD.comboxDist = 1;
