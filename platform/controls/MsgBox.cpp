@@ -1,5 +1,6 @@
 // The standard message box, built from a form, a label and buttons.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -29,6 +30,97 @@ std::vector<ButtonSpec> ButtonsFor(UINT flags)
     default: return {ok};
     }
 }
+
+// The kinds of the box's icon, by the flags' icon bits.
+enum class TBoxIcon { None, Stop, Question, Warning, Information };
+
+TBoxIcon IconFor(UINT flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONHAND: return TBoxIcon::Stop;
+    case MB_ICONQUESTION: return TBoxIcon::Question;
+    case MB_ICONEXCLAMATION: return TBoxIcon::Warning;
+    case MB_ICONASTERISK: return TBoxIcon::Information;
+    default: return TBoxIcon::None;
+    }
+}
+
+constexpr int kIconSize = 32;
+
+// The icon at the box's upper left, drawn in shapes so that it looks the
+// same whatever fonts the machine has: a red disc with a white cross for a
+// stop, a blue disc with a white question mark or "i", a yellow triangle
+// with a black exclamation mark.
+class TMessageIcon : public TGraphicControl {
+public:
+    TMessageIcon(TComponent* AOwner, TBoxIcon Kind) : TGraphicControl(AOwner), FKind(Kind)
+    {
+        SetBounds(0, 0, kIconSize, kIconSize);
+    }
+
+protected:
+    void Paint() override
+    {
+        TCanvas* c = GetCanvas();
+        const TColor blue = static_cast<TColor>(0xC05010), red = static_cast<TColor>(0x2020D0);
+        auto disc = [c](TColor Fill) {
+            c->GetPen()->SetWidth(1);
+            c->GetPen()->SetColor(clGray);
+            c->GetBrush()->SetColor(Fill);
+            c->Ellipse(1, 1, 31, 31);
+        };
+        auto block = [c](TColor Fill, int L, int T, int R, int B) {
+            c->GetBrush()->SetColor(Fill);
+            c->FillRect(Rect(L, T, R, B));
+        };
+        switch (FKind) {
+        case TBoxIcon::Stop:
+            disc(red);
+            c->GetPen()->SetColor(clWhite);
+            c->GetPen()->SetWidth(4);
+            c->MoveTo(10, 10);
+            c->LineTo(22, 22);
+            c->MoveTo(22, 10);
+            c->LineTo(10, 22);
+            break;
+        case TBoxIcon::Question: {
+            disc(blue);
+            // The hook: a half ring over the top, then down to the stem.
+            std::vector<TPoint> hook;
+            for (int a = 180; a >= -90; a -= 15) {
+                const double r = a * M_PI / 180;
+                hook.push_back(Point(16 + static_cast<int>(std::lround(6 * std::cos(r))),
+                                     12 - static_cast<int>(std::lround(6 * std::sin(r)))));
+            }
+            hook.push_back(Point(16, 20));
+            c->GetPen()->SetColor(clWhite);
+            c->GetPen()->SetWidth(4);
+            c->Polyline(hook.data(), static_cast<int>(hook.size()));
+            block(clWhite, 14, 23, 18, 27);
+            break;
+        }
+        case TBoxIcon::Warning: {
+            const TPoint triangle[] = {Point(16, 1), Point(31, 30), Point(1, 30)};
+            c->GetPen()->SetWidth(1);
+            c->GetPen()->SetColor(clGray);
+            c->GetBrush()->SetColor(clYellow);
+            c->Polygon(triangle, 3);
+            block(clBlack, 14, 10, 18, 21);
+            block(clBlack, 14, 24, 18, 28);
+            break;
+        }
+        case TBoxIcon::Information:
+            disc(blue);
+            block(clWhite, 14, 6, 18, 10);
+            block(clWhite, 14, 13, 18, 26);
+            break;
+        case TBoxIcon::None: break;
+        }
+    }
+
+private:
+    TBoxIcon FKind;
+};
 
 class TMessageForm : public TForm {
 public:
@@ -81,18 +173,28 @@ int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags
     label->SetWordWrap(false);
     label->SetParent(form.get());
     label->SetCaption(Text);
-    label->SetLeft(16);
+    const TBoxIcon kind = IconFor(Flags);
+    TMessageIcon* icon = nullptr;
+    if (kind != TBoxIcon::None) {
+        icon = new TMessageIcon(form.get(), kind);
+        icon->SetParent(form.get());
+        icon->SetLeft(16);
+        icon->SetTop(16);
+    }
+    label->SetLeft(icon ? 16 + kIconSize + 12 : 16);
     label->SetTop(16);
     if (label->GetWidth() > 480) {
         label->SetWordWrap(true);
         label->SetWidth(480);
     }
+    // A short text stands level with the icon's middle.
+    if (icon && label->GetHeight() < kIconSize) label->SetTop(16 + (kIconSize - label->GetHeight()) / 2);
 
     std::vector<ButtonSpec> specs = ButtonsFor(Flags);
     const int bw = 75, bh = 23, gap = 8;
     int buttonsWidth = static_cast<int>(specs.size()) * bw + (static_cast<int>(specs.size()) - 1) * gap;
-    int clientW = std::max({label->GetWidth() + 32, buttonsWidth + 32, TitleWidth(Caption)});
-    int top = label->GetTop() + label->GetHeight() + 16;
+    int clientW = std::max({label->GetLeft() + label->GetWidth() + 16, buttonsWidth + 32, TitleWidth(Caption)});
+    int top = std::max(label->GetTop() + label->GetHeight(), icon ? 16 + kIconSize : 0) + 16;
     int def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     bool hasCancel = std::any_of(specs.begin(), specs.end(), [](const ButtonSpec& s) { return s.Id == IDCANCEL; });
     int x = (clientW - buttonsWidth) / 2;

@@ -3,6 +3,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -41,6 +42,48 @@ TEST_F(MsgBoxBase, MessageBoxesAreAnswered)
             return 0;
         });
         EXPECT_EQ(MessageBox(nullptr, "text", "caption", c.flags), c.answer) << c.flags;
+    }
+}
+
+// The icon the flags name stands at the box's upper left, the text beside
+// it: a stop sign's white cross on red, a question mark or an "i" in white
+// on blue, a black exclamation mark on a yellow triangle. Points are in the
+// icon's 32-pixel square, which starts 16 pixels in from the client's corner.
+TEST_F(MsgBoxBase, EachKindOfBoxShowsItsIcon)
+{
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), red = RGB(0xD0, 0x20, 0x20),
+                   blue = RGB(0x10, 0x50, 0xC0), yellow = RGB(255, 255, 0), face = ColorToRGB(clBtnFace);
+    struct Spot {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Case {
+        UINT flags;
+        std::vector<Spot> spots;
+    } const cases[] = {
+        // The ring of the hook at its top, the dot, the disc left of the glyph, outside the disc.
+        {MB_YESNO | MB_ICONQUESTION, {{16, 6, white}, {16, 25, white}, {6, 16, blue}, {1, 1, face}}},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, {{16, 6, white}, {6, 16, blue}}},
+        {MB_OK | MB_ICONHAND, {{16, 16, white}, {6, 16, red}, {1, 1, face}}},
+        {MB_OK | MB_ICONEXCLAMATION, {{16, 15, black}, {16, 26, black}, {8, 27, yellow}, {2, 2, face}}},
+        {MB_OK | MB_ICONINFORMATION, {{16, 8, white}, {16, 20, white}, {8, 16, blue}}},
+        // No icon: the text starts where an icon would stand.
+        {MB_OK, {{1, 1, face}, {16, 16, face}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        int textLeft = -1;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            UpdateWindow(info.Window);
+            for (const Spot& s : c.spots)
+                EXPECT_EQ(GetScreenPixel(info.Window, 16 + s.x, 16 + s.y), s.colour) << s.x << "," << s.y;
+            auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(info.Window));
+            for (TControl* control : box->GetControls())
+                if (dynamic_cast<TLabel*>(control)) textLeft = control->GetLeft();
+            return IDOK;
+        });
+        MessageBox(nullptr, "要保存文件吗？", "提示", c.flags);
+        EXPECT_EQ(textLeft, (c.flags & 0xF0) ? 16 + 32 + 12 : 16);
     }
 }
 
