@@ -104,16 +104,6 @@ String JoinFolder(const String& Folder, const String& Name)
     return Folder == "/" ? "/" + Name : Folder + "/" + Name;
 }
 
-String FormatModified(time_t When)
-{
-    struct tm local;
-    if (!localtime_r(&When, &local)) return String();
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min);
-    return text;
-}
-
 }  // namespace
 
 void SetFileDialogProjectFolder(const String& Folder) { g_projectFolder = Folder; }
@@ -209,8 +199,7 @@ TFileDialogForm::TFileDialogForm(TComponent* AOwner) : TForm(AOwner)
         Item->Caption = e.Name;
         Item->ImageIndex = e.Icon;
         Item->OverlayIndex = e.IsLink ? 2 : 0;
-        Item->SubItems = {e.IsFolder ? String() : StrFormatKBSize(e.Size / 1024 + (e.Size % 1024 ? 1 : 0)), e.Type,
-                          FormatModified(e.Modified)};
+        Item->SubItems = {e.IsFolder ? String() : ShellFileSizeText(e.Size), e.Type, ShellTimeText(e.Modified)};
     };
     FileList->OnColumnClick = [this](TObject*, int Column) { SortBy(Column); };
     FileList->OnDblClick = [this](TObject*) { OpenItem(FileList->GetItemIndex()); };

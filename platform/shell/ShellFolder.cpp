@@ -236,18 +236,71 @@ private:
     std::vector<String> paths_;
 };
 
-class FileSystemFolder : public IShellFolder, public std::enable_shared_from_this<FileSystemFolder> {
+// The report view's columns, named and sized (in characters) as a Chinese
+// desktop shows them.
+struct FolderColumn {
+    const char* caption;
+    int chars;
+    bool right;
+};
+constexpr FolderColumn kFolderColumns[] = {{"名称", 25, false}, {"大小", 10, true}, {"类型", 10, false},
+                                           {"修改日期", 14, false}};
+constexpr UINT kFolderColumnCount = sizeof kFolderColumns / sizeof kFolderColumns[0];
+
+class FileSystemFolder : public IShellFolder2, public std::enable_shared_from_this<FileSystemFolder> {
 public:
     explicit FileSystemFolder(std::vector<String> Parts) : parts_(std::move(Parts)), path_(JoinPath(parts_)) {}
 
     HRESULT QueryInterface(TShellIID Iid, IUnknownPtr& Out) override
     {
-        if (Iid == TShellIID::IShellFolder) {
+        if (Iid == TShellIID::IShellFolder || Iid == TShellIID::IShellFolder2) {
             Out = shared_from_this();
             return S_OK;
         }
         Out.reset();
         return E_NOINTERFACE;
+    }
+
+    HRESULT GetDefaultColumnState(UINT Column, DWORD* Flags) override
+    {
+        if (!Flags || Column >= kFolderColumnCount) return E_INVALIDARG;
+        *Flags = SHCOLSTATE_ONBYDEFAULT;
+        return S_OK;
+    }
+
+    // Without an item the column's caption; with one, its text in that column.
+    // An item that has gone since it was listed answers a failure.
+    HRESULT GetDetailsOf(LPCITEMIDLIST Item, UINT Column, SHELLDETAILS* Details) override
+    {
+        if (!Details || Column >= kFolderColumnCount) return E_INVALIDARG;
+        const FolderColumn& column = kFolderColumns[Column];
+        Details->fmt = column.right ? 1 : 0;   // LVCFMT_RIGHT : LVCFMT_LEFT
+        Details->cxChar = column.chars;
+        String text;
+        if (!Item) {
+            text = column.caption;
+        } else if (Column == 0) {
+            text = String(LastComponent(Item));
+        } else {
+            const String path = PathOf(Item);
+            struct stat st;
+            if (stat(path.c_str(), &st) != 0) return FailErrno(path, errno);
+            const bool folder = S_ISDIR(st.st_mode);
+            if (Column == 1) {
+                if (!folder) text = ShellFileSizeText(static_cast<uint64_t>(st.st_size));
+            } else if (Column == 2) {
+                SHFILEINFO info;
+                if (SHGetFileInfo(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                                  sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
+                    text = info.szTypeName;
+            } else {
+                text = ShellTimeText(st.st_mtime);
+            }
+        }
+        Details->str.uType = STRRET_WSTR;
+        Details->str.pOleStr = AllocText(text);
+        Succeeded();
+        return S_OK;
     }
 
     HRESULT ParseDisplayName(HWND, void*, const String& Name, ULONG* Eaten, LPITEMIDLIST* List,

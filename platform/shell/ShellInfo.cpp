@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -292,6 +294,18 @@ String StrFormatKBSize(uint64_t KiloBytes)
         grouped += digits[i];
     }
     return grouped + " KB";
+}
+
+String ShellFileSizeText(uint64_t Bytes) { return StrFormatKBSize(Bytes / 1024 + (Bytes % 1024 ? 1 : 0)); }
+
+String ShellTimeText(time_t When)
+{
+    struct tm local;
+    if (!localtime_r(&When, &local)) return String();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
 }
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* Info)

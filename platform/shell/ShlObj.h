@@ -11,6 +11,7 @@
 // that fails answers a failed HRESULT and leaves its reason (the path and
 // the cause) in ShellLastError for the calling thread.
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -134,8 +135,9 @@ public:
 };
 using IShellFolderPtr = std::shared_ptr<IShellFolder>;
 
-// What the shell's column interfaces carry; our folders offer neither (the
-// list view's fixed columns serve), but a folder of another kind may.
+// What the shell's column interfaces carry. Our folders offer IShellFolder2
+// with the columns a Chinese desktop shows: 名称, 大小, 类型, 修改日期 (the
+// size left empty for a folder, as the desktop leaves it).
 struct SHELLDETAILS {
     int fmt = 0;
     int cxChar = 0;
@@ -234,6 +236,11 @@ int StrCmpLogical(const String& A, const String& B);
 // A size in kilobytes as the shell shows it: digits grouped by threes with
 // a space, then " KB" ("4 194 304 KB").
 String StrFormatKBSize(uint64_t KiloBytes);
+// A file's size as the shell shows it: a started kilobyte counts whole
+// ("1 KB" for one byte, "0 KB" for an empty file).
+String ShellFileSizeText(uint64_t Bytes);
+// A modification time as the shell shows it, in local time ("2024-05-01 13:05").
+String ShellTimeText(time_t When);
 // The system image list's indexes: stable for the life of the process.
 enum TShellIcon { siFile = 0, siFolder = 1, siFolderOpen = 2, siText = 3, siShareOverlay = 4,
                   siLinkOverlay = 5 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <chrono>
 #include <cstring>
@@ -270,6 +271,65 @@ TEST_F(ShellTest, SpecialFolders)
     LPITEMIDLIST list = nullptr;
     SHGetFolderLocation(nullptr, CSIDL_PRINTERS, nullptr, 0, &list);
     EXPECT_EQ(ShellLastError(), "“CSIDL 4”: this system has no such folder");
+}
+
+// A folder names its report columns as a Chinese desktop does and answers
+// each item's texts under them; a folder's size stays empty.
+TEST_F(ShellTest, FoldersOfferTheDesktopsColumns)
+{
+    WriteFileBytes(dir.File("一号工程/数据.dat"), String(2049, 'x'));
+    WriteFileBytes(dir.File("一号工程/空"), "");
+    struct utimbuf when{};
+    struct tm noon{};
+    noon.tm_year = 2024 - 1900, noon.tm_mon = 4, noon.tm_mday = 3, noon.tm_hour = 14, noon.tm_min = 7;
+    noon.tm_isdst = -1;
+    when.actime = when.modtime = mktime(&noon);
+    ASSERT_EQ(utime(dir.File("一号工程/数据.dat").c_str(), &when), 0);
+
+    IShellFolderPtr folder = Folder(dir.File("一号工程"));
+    IUnknownPtr asked;
+    ASSERT_EQ(folder->QueryInterface(TShellIID::IShellFolder2, asked), S_OK);
+    auto columns = std::dynamic_pointer_cast<IShellFolder2>(asked);
+    ASSERT_TRUE(columns);
+    std::vector<String> captions;
+    SHELLDETAILS d;
+    for (UINT i = 0; columns->GetDetailsOf(nullptr, i, &d) == S_OK; ++i) {
+        captions.push_back(Text(d.str));
+        DWORD state = 0;
+        EXPECT_EQ(columns->GetDefaultColumnState(i, &state), S_OK);
+        EXPECT_TRUE(state & SHCOLSTATE_ONBYDEFAULT);
+        EXPECT_EQ(d.fmt, i == 1 ? 1 : 0) << i;   // the size right-aligned
+    }
+    EXPECT_EQ(captions, (std::vector<String>{"名称", "大小", "类型", "修改日期"}));
+
+    struct Row {
+        const char* name;
+        std::vector<String> texts;
+    } const rows[] = {
+        {"数据.dat", {"数据.dat", "3 KB", "DAT 文件", "2024-05-03 14:07"}},
+        {"空", {"空", "0 KB", "文件"}},
+    };
+    for (const Row& r : rows) {
+        ListPtr item(ShellListOfPath(String("/") + r.name));
+        for (size_t c = 0; c < r.texts.size(); ++c) {
+            ASSERT_EQ(columns->GetDetailsOf(item.get(), static_cast<UINT>(c), &d), S_OK);
+            EXPECT_EQ(Text(d.str), r.texts[c]) << r.name << " column " << c;
+        }
+    }
+    // A folder item: no size, its type.
+    IShellFolderPtr top = Folder(dir.Path());
+    auto topColumns = std::dynamic_pointer_cast<IShellFolder2>(top);
+    ASSERT_TRUE(topColumns);
+    ListPtr sub(ShellListOfPath("/一号工程"));
+    ASSERT_EQ(topColumns->GetDetailsOf(sub.get(), 1, &d), S_OK);
+    EXPECT_EQ(Text(d.str), "");
+    ASSERT_EQ(topColumns->GetDetailsOf(sub.get(), 2, &d), S_OK);
+    EXPECT_EQ(Text(d.str), "文件夹");
+    // Gone since it was listed: a failure naming it, no text.
+    ListPtr gone(ShellListOfPath("/不存在"));
+    EXPECT_TRUE(FAILED(topColumns->GetDetailsOf(gone.get(), 3, &d)));
+    EXPECT_NE(ShellLastError().find("不存在"), String::npos) << ShellLastError();
+    EXPECT_EQ(columns->GetDetailsOf(nullptr, 4, &d), E_INVALIDARG);
 }
 
 TEST_F(ShellTest, FileInfoGivesIconsAndTypes)

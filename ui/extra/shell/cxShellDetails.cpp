@@ -52,7 +52,7 @@ String ModifiedText(time_t When)
 
 String FormatSizeKB(uint64_t KiloBytes) { return StrFormatKBSize(KiloBytes); }
 
-String FormatFileSize(uint64_t Bytes) { return FormatSizeKB(Bytes / 1024 + (Bytes % 1024 ? 1 : 0)); }
+String FormatFileSize(uint64_t Bytes) { return ShellFileSizeText(Bytes); }
 
 void TcxShellDetails::Build(int CharWidth, IShellFolder* Folder, bool FolderIsFileSystem)
 {

@@ -144,16 +144,17 @@ TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
     EXPECT_EQ(Captions(v), (std::vector<String>{"一号工程", "东滩剖面2024", "工程 A", "链接到一号"}));
     std::vector<String> columns;
     for (int i = 0; i < inner->GetColumnCount(); ++i) columns.push_back(inner->GetColumn(i).Caption);
-    EXPECT_EQ(columns, (std::vector<String>{"Name", "Size", "Type", "Modified"}));
+    // The folder's own columns, as the desktop names them.
+    EXPECT_EQ(columns, (std::vector<String>{"名称", "大小", "类型", "修改日期"}));
     EXPECT_EQ(v->GetFolderPath(), dir.Path());
 
     Click(v, 2);
     EXPECT_EQ(v->GetSelectedCount(), 1);
     EXPECT_EQ(v->GetFolderPath() + "/" + v->GetSelectedCaption(), dir.File("工程 A"));
-    // The details of a folder: size 0, its type.
+    // The details of a folder: no size, its type.
     TListItem* item = inner->GetItem(2);
     ASSERT_EQ(item->SubItems.size(), 3u);
-    EXPECT_EQ(item->SubItems[0], "0 KB");
+    EXPECT_EQ(item->SubItems[0], "");
     EXPECT_EQ(item->SubItems[1], "文件夹");
 
     // Enter and a double click only tell the chooser; Backspace does nothing.
