@@ -130,6 +130,10 @@ void KeyDown(int vk);
 // makes no character), whatever the virtual key would make on its own.
 void KeyDown(int vk, const String& text);
 void KeyUp(int vk);
+// A key let go while another program had the keyboard (the window manager
+// took Alt+F4, say): it is up again without a message, as if the program had
+// never seen it pressed.
+void KeyLost(int vk);
 void KeyPress(int vk);                            // down and up
 // Types text: each code point becomes a WM_CHAR to the focus.
 void Type(const String& text);

@@ -12,7 +12,7 @@
 namespace winimpl {
 
 struct TInputEvent {
-    enum Kind { Move, Down, Up, Wheel, HWheel, KeyDown, KeyUp, Char, ImeStart, ImeChar, ImeEnd } kind = Move;
+    enum Kind { Move, Down, Up, Wheel, HWheel, KeyDown, KeyUp, KeyLost, Char, ImeStart, ImeChar, ImeEnd } kind = Move;
     POINT pt;
     TInputButton button = TInputButton::Left;
     int vk = 0;

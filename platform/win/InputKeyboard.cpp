@@ -87,6 +87,11 @@ void ConvertKeyEvent(const TInputEvent& e)
         PushReady(s.Focus, msg, e.kind == TInputEvent::ImeChar ? e.ch : 0, e.kind == TInputEvent::ImeChar ? 1 : 0, e);
         return;
     }
+    if (e.kind == TInputEvent::KeyLost) {
+        // In its place among the messages: the keys before it still saw it down.
+        SetKey(s.SyncKeys, e.vk, false);
+        return;
+    }
     bool down = e.kind == TInputEvent::KeyDown;
     bool wasDown = Down(s.SyncKeys, e.vk);
     SetKey(s.SyncKeys, e.vk, down);

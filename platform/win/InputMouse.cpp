@@ -193,7 +193,8 @@ bool TakeInputMessage(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remo
         if (s.Raw.empty()) return false;
         TInputEvent e = s.Raw.front();
         s.Raw.pop_front();
-        if (e.kind == TInputEvent::KeyDown || e.kind == TInputEvent::KeyUp || e.kind == TInputEvent::Char ||
+        if (e.kind == TInputEvent::KeyDown || e.kind == TInputEvent::KeyUp || e.kind == TInputEvent::KeyLost ||
+            e.kind == TInputEvent::Char ||
             e.kind == TInputEvent::ImeStart || e.kind == TInputEvent::ImeChar || e.kind == TInputEvent::ImeEnd)
             ConvertKeyEvent(e);
         else
@@ -297,17 +298,22 @@ void PressKey(int vk, const String* text)
 void Input::KeyDown(int vk) { PressKey(vk, nullptr); }
 void Input::KeyDown(int vk, const String& text) { PressKey(vk, &text); }
 
-void Input::KeyUp(int vk)
+namespace {
+void LetGo(int vk, TInputEvent::Kind Kind)
 {
     TInputState& s = InputState();
     if (vk <= 0 || vk > 255) return;
     s.AsyncKeys[vk] &= static_cast<BYTE>(~0x80);
     TInputEvent e;
-    e.kind = TInputEvent::KeyUp;
+    e.kind = Kind;
     e.vk = vk;
     e.pt = s.Cursor;
     QueueInput(e);
 }
+}  // namespace
+
+void Input::KeyLost(int vk) { LetGo(vk, TInputEvent::KeyLost); }
+void Input::KeyUp(int vk) { LetGo(vk, TInputEvent::KeyUp); }
 
 void Input::KeyPress(int vk)
 {

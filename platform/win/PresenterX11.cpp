@@ -536,6 +536,7 @@ void TX11Presenter::Handle(XEvent& e)
         if (top) {
             auto it = windows_.find(top);
             if (it != windows_.end()) ServeInputMethod(it->second, true);
+            ForgetModifiersLetGoElsewhere();
             if (GetActiveWindow() != top) SetActiveWindow(top);
         }
         break;

@@ -227,6 +227,27 @@ void TX11Presenter::KeyEvent(XKeyEvent& e, HWND top)
     }
 }
 
+// A modifier let go while the keyboard was elsewhere (the window manager
+// grabs it for Alt+F4 and closes the window the Alt went to) would stay
+// down for the program: every letter after it would be an Alt chord. When
+// the keyboard comes back, the modifiers are as the keyboard has them.
+void TX11Presenter::ForgetModifiersLetGoElsewhere()
+{
+    char keys[32];
+    XQueryKeymap(dpy_, keys);
+    auto held = [&](KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(dpy_, sym);
+        return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    const struct {
+        int vk;
+        KeySym left, right;
+    } modifiers[] = {{VK_SHIFT, XK_Shift_L, XK_Shift_R}, {VK_CONTROL, XK_Control_L, XK_Control_R},
+                     {VK_MENU, XK_Alt_L, XK_Alt_R}};
+    for (const auto& m : modifiers)
+        if (GetAsyncKeyState(m.vk) < 0 && !held(m.left) && !held(m.right)) Input::KeyLost(m.vk);
+}
+
 void TX11Presenter::ButtonEvent(const XButtonEvent& e)
 {
     POINT p{e.x_root, e.y_root};

@@ -99,6 +99,7 @@ private:
     void CloseInputMethod();
     void MakeInputContext(TShown& shown);
     void KeyEvent(XKeyEvent& e, HWND top);
+    void ForgetModifiersLetGoElsewhere();
     void ButtonEvent(const XButtonEvent& e);
     void PlaceInputMethod(HWND top, TShown& shown);
     // Gives the input method the focus of a top-level window that has the X

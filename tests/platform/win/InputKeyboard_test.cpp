@@ -68,6 +68,32 @@ TEST_F(KeyboardText, AltWithALayoutCharacterIsASystemCharacter)
     EXPECT_EQ(CharsOf(rec, WM_CHAR), U"");
 }
 
+// A modifier let go where the program could not hear it is up again for
+// what follows, and only for that: no key-up message, no menu opened by a
+// lone Alt, and a key typed before it still went with the modifier.
+TEST_F(KeyboardText, AModifierLostElsewhereIsUpForTheKeysAfterIt)
+{
+    HWND h = TopLevel(RECT{0, 0, 100, 100});
+    SetFocus(h);
+    for (int modifier : {VK_MENU, VK_CONTROL, VK_SHIFT}) {
+        SCOPED_TRACE(modifier);
+        rec.Clear();
+        Input::KeyDown(modifier);
+        Input::KeyPress('D');
+        Input::KeyLost(modifier);
+        EXPECT_GE(GetAsyncKeyState(modifier), 0);
+        Input::KeyPress('D');
+        ProcessPendingMessages();
+        EXPECT_GE(GetKeyState(modifier), 0);
+        const std::u32string chord = modifier == VK_MENU ? U"" : modifier == VK_CONTROL ? U"\x04" : U"D";
+        EXPECT_EQ(CharsOf(rec, WM_CHAR), chord + U"d");
+        EXPECT_EQ(CharsOf(rec, WM_SYSCHAR), modifier == VK_MENU ? U"d" : U"");
+        EXPECT_TRUE(rec.Of(WM_SYSKEYUP).size() == (modifier == VK_MENU ? 1u : 0u));   // the first D's alone
+        for (const auto& m : rec.Of(WM_KEYUP)) EXPECT_NE(m.wParam, static_cast<WPARAM>(modifier));
+        for (const auto& m : rec.Of(WM_SYSKEYUP)) EXPECT_NE(m.wParam, static_cast<WPARAM>(modifier));
+    }
+}
+
 TEST_F(KeyboardText, CommittedTextIsOneCompositionThatBecomesTypedCharacters)
 {
     HWND h = TopLevel(RECT{0, 0, 100, 100});

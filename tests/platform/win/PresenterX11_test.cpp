@@ -337,6 +337,36 @@ TEST_F(X11Desktop, KeysTypeTheCharactersTheKeyboardMakes)
     })) << testing::PrintToString(std::vector<uint32_t>(typed.begin(), typed.end()));
 }
 
+// Alt+F4 closes a window through the window manager, which takes the
+// keyboard for the chord: the Alt's release never reaches the program. When
+// the keyboard comes back to the other window, Alt is up: a letter typed
+// there is a letter, not a menu's accelerator.
+TEST_F(X11Desktop, AnAltTheWindowManagerTookIsUpWhenTheKeyboardComesBack)
+{
+    Start(true);
+    HWND stays = TopLevel(RECT{20, 20, 320, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(stays, "stays");
+    HWND closes = TopLevel(RECT{80, 80, 380, 280}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(closes, "closes");
+    ::Window sw = 0, cw = 0;
+    ASSERT_TRUE(Until([&] {
+        return (sw = XWindowTitled("stays")) && (cw = XWindowTitled("closes")) && Managed(sw) && Managed(cw);
+    }));
+    Run({"xdotool", "windowactivate", "--sync", Id(cw)});
+    ASSERT_TRUE(Until([&] { return GetActiveWindow() == closes; }));
+    SetFocus(closes);
+    Run({"xdotool", "key", "--delay", "0", "alt+F4"});
+    ASSERT_TRUE(Until([&] { return !IsWindow(closes); }));
+    ASSERT_TRUE(Until([&] { return Run({"xdotool", "getwindowfocus"}) == Id(sw) + "\n"; }));
+    ASSERT_TRUE(Until([&] { return GetActiveWindow() == stays; }));
+    SetFocus(stays);
+    rec.Clear();
+    Run({"xdotool", "type", "--delay", "0", "d"});
+    ASSERT_TRUE(Until([&] { return !rec.Seen({WM_CHAR, WM_SYSCHAR}).empty(); }));
+    EXPECT_EQ(rec.Seen({WM_CHAR, WM_SYSCHAR}), (std::vector<std::pair<HWND, UINT>>{{stays, WM_CHAR}}));
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
 TEST_F(X11Desktop, ComposedTextArrivesAsCommittedInputMethodText)
 {
     // The display's own input method composes; a Chinese input method server
