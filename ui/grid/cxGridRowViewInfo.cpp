@@ -21,6 +21,8 @@ TcxGridColumn* TcxGridDataCellViewInfo::GetColumn() const { return static_cast<T
 
 int TcxGridDataCellViewInfo::CalculateWidth() { return GetRowViewInfo()->GetCellWidth(ColumnIndex); }
 
+bool TcxGridDataCellViewInfo::GetMultiLine() { return TcxGridTableDataCellViewInfo::GetMultiLine() || GetRowViewInfo()->GetAutoHeight(); }
+
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return GetRowViewInfo()->GetGridTableViewInfo()->GetGridLineColor(); }
 int TcxGridDataCellViewInfo::GetBorderWidth(TcxBorder) { return GetRowViewInfo()->GetGridTableViewInfo()->GetGridLineWidth(); }
 TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GetRowViewInfo()->GetRowCellBorders(GetColumn()->IsLast()); }
@@ -186,7 +188,31 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCell(int AIndex)
     return cell.get();
 }
 
-int TcxGridDataRowViewInfo::GetCellsAreaHeight() { return GetRowsViewInfo()->GetDataRowHeight(); }
+int TcxGridDataRowViewInfo::GetCellsAreaHeight()
+{
+    return GetAutoHeight() ? GetOwnHeight() - GetPreviewHeight() : GetRowsViewInfo()->GetDataRowHeight();
+}
+
+bool TcxGridDataRowViewInfo::GetAutoHeight()
+{
+    return GetGridTableViewInfo()->UsesHeightOptions() && GetRowsViewInfo()->IsRecordHeightDependsOnData();
+}
+
+int TcxGridDataRowViewInfo::CalculateAutoHeight()
+{
+    int height = 0;
+    for (int i = 0; i < CellCount(); ++i) {
+        TcxGridDataCellViewInfo* cell = GetCell(i);
+        // A cell wraps its text at its column's width: it takes that width before it measures.
+        static_cast<TcxCustomGridCellViewInfo*>(cell)->Calculate(0, 0, -1, 0);
+        height = std::max(height, cell->CalculateHeight());
+    }
+    const TcxGridLines lines = GetGridView()->GetOptionsView()->GetGridLines();
+    if (lines == glBoth || lines == glHorizontal) height += GetGridTableViewInfo()->GetGridLineWidth();
+    // A cell-height handler may make a row lower than the default.
+    if (!GetGridView()->OnGetCellHeight) height = std::max(height, GetRowsViewInfo()->RowHeight);
+    return height;
+}
 
 int TcxGridDataRowViewInfo::GetCellHeight(int AIndex)
 {
@@ -224,7 +250,8 @@ void TcxGridDataRowViewInfo::CalculateCell(int AIndex)
 
 int TcxGridDataRowViewInfo::CalculateHeight()
 {
-    return GetRowsViewInfo()->RowHeight + GetPreviewHeight() + TcxCustomGridRowViewInfo::CalculateHeight();
+    const int own = GetAutoHeight() ? CalculateAutoHeight() : GetRowsViewInfo()->RowHeight;
+    return own + GetPreviewHeight() + TcxCustomGridRowViewInfo::CalculateHeight();
 }
 
 int TcxGridDataRowViewInfo::GetSizableHeight() { return TcxCustomGridRowViewInfo::GetSizableHeight() - GetPreviewHeight(); }

@@ -20,6 +20,8 @@ public:
     TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
 
     int CalculateWidth() override;
+    // Also wraps while its row is as high as its cells need.
+    bool GetMultiLine() override;
     TColor GetBorderColor(TcxBorder) override;
     int GetBorderWidth(TcxBorder) override;
     TcxBorders GetBorders() override;
@@ -101,6 +103,8 @@ public:
 
     // ---- the row's operations ----
     int CalculateHeight() override;
+    // The rows follow their cells' heights: cell auto height or a cell-height handler.
+    bool GetAutoHeight() override;
     bool CanSize() override;
     void CheckSizingHeight(int& AHeight) override;
     int GetSizableHeight() override;
@@ -117,6 +121,8 @@ public:
     int CellCount();
     // Made on first need.
     TcxGridDataCellViewInfo* GetCell(int AIndex);
+    // The tallest cell of the row, each measured at its column's width.
+    int CalculateAutoHeight();
     class TcxGridColumnHeaderViewInfo* GetColumnHeader(int AIndex);
     // The preview band's height; 0 without a preview.
     int GetPreviewHeight();
@@ -139,6 +145,7 @@ public:
     virtual bool GetShowInfoText();
 
     int GetHeight() override;
+    bool GetAutoHeight() override { return false; }
     int GetFootersHeight() override;
     bool HasSeparator() override { return false; }
     bool HasLastHorzGridLine() override { return false; }
