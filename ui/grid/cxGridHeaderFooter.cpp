@@ -1231,8 +1231,9 @@ TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo(TcxGridIn
     : TcxCustomGridIndicatorItemViewInfo(AIndicatorViewInfo)
 {
     // A layout made while the list is open takes it over, still pressed,
-    // from the item it replaces (which left the list open when it went).
-    if (!DropDownWindowExists()) return;
+    // from the item it replaces (which left the list open when it went); a
+    // layout made only to measure takes nothing over.
+    if (!DropDownWindowExists() || !GridViewInfo->IsRealCalculation()) return;
     IcxCustomGridPopup* popup = GetDropDownWindow();
     if (!popup->IsPopupShown() || popup->GetPopupOwner()) return;
     popup->SetPopupOwner(this);

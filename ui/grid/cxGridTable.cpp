@@ -899,6 +899,21 @@ TcxGridColumn* TcxGridTableView::GetGroupedColumn(int ALevel) const
 
 bool TcxGridTableView::IsMaster() const { return GetLevel() && GetLevel()->IsMaster(); }
 
+bool TcxGridTableView::IsEqualHeightRecords()
+{
+    if (!TcxCustomGridTableView::IsEqualHeightRecords() || FPreview->GetActive()) return false;
+    if (GetGroupedColumnCount() == 0) return true;
+    if (GetOptionsView()->GetGroupFooters() != gfInvisible) return false;
+    auto* viewInfo = dynamic_cast<TcxGridTableViewInfo*>(GetViewInfo());
+    TcxGridRowsViewInfo* rows = viewInfo ? viewInfo->GetRowsViewInfo() : nullptr;
+    if (!rows) return true;
+    TcxGridTableOptionsView* options = GetOptionsView();
+    const int separator = options->GetRowSeparatorWidth();
+    // Office 2003 group rows carry no row separator.
+    const int groupSeparator = options->GetGroupRowStyle() == grsOffice11 ? 0 : separator;
+    return rows->GroupRowHeight + groupSeparator == rows->RowHeight + separator;
+}
+
 void TcxGridTableView::Ungroup()
 {
     std::vector<TcxGridColumn*> grouped;

@@ -544,6 +544,9 @@ public:
     bool DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                 TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo) override;
     bool IsTableView() override { return true; }
+    // Also a preview, group footers or group rows of another height than
+    // the data rows make rows differ.
+    bool IsEqualHeightRecords() override;
     void RemoveItem(TcxCustomGridTableItem* AItem) override;
     bool SizeChangeWanted() override;
     void DetailDataChanged(TcxCustomGridView* ADetail) override;

@@ -112,17 +112,29 @@ int TcxGridTableRecordsArea::GetVisibleRecordCount() { return ViewInfo->GetVisib
 
 int TcxGridTableRecordsArea::GetPageRecordCount(int ARecordIndex, bool ACalculateDown)
 {
-    // Only a view whose records are all of one height can say how many fit
-    // without laying them out; the page is cut to the records there are. A
-    // master view's rows grow by their open details: it gives no estimate,
+    // A master view's rows grow by their open details: it gives no estimate,
     // and the rows shown stand in, so its last rows stay within reach.
-    TcxGridLevel* level = ViewInfo->GetTableView()->GetLevel();
+    TcxCustomGridTableView* view = ViewInfo->GetTableView();
+    TcxGridLevel* level = view->GetLevel();
     if (level && level->IsMaster()) return -1;
     const int page = ViewInfo->GetPageRecordCount();
     if (page < 0) return -1;
-    const int count = ViewInfo->GetTableView()->GetTableViewData()->RowRecordCount();
+    const int count = view->GetTableViewData()->RowRecordCount();
+    if (ARecordIndex < 0 || ARecordIndex >= count) return 0;
+    // Records of one height fit by division; the page is cut to the records
+    // there are. Others are laid out to see how many fit.
+    if (!view->IsEqualHeightRecords()) return ViewInfo->CalculateRecordCountFrom(ARecordIndex, ACalculateDown);
     const int available = ACalculateDown ? count - ARecordIndex : ARecordIndex + 1;
     return std::max(0, std::min(page, available));
+}
+
+int TcxCustomGridTableViewInfo::CalculateRecordCountFrom(int ARecordIndex, bool ACalculateDown)
+{
+    std::unique_ptr<TcxCustomGridTableViewInfo> standIn(CreateAs<TcxCustomGridTableViewInfo>(ClassType(), GetGridView()));
+    standIn->FirstRecordIndex = ARecordIndex;
+    standIn->CalculateDown = ACalculateDown;
+    standIn->CalculateAsStandIn(this);
+    return standIn->GetVisibleRecordCount();
 }
 
 bool TcxGridTableRecordsArea::OffsetRecords(int ADelta)

@@ -110,6 +110,9 @@ public:
     int GetPartsTopHeight() const;
     int GetPartsBottomHeight() const;
     int GetVisibleRecordCount() const;
+    // How many whole records a stand-in layout shows from ARecordIndex down
+    // (or up): what a page holds when records differ in height.
+    int CalculateRecordCountFrom(int ARecordIndex, bool ACalculateDown);
     int PartCount() const { return static_cast<int>(Parts.size()); }
     TcxCustomGridPartViewInfo* GetPart(int Index) const { return Parts.at(static_cast<size_t>(Index)); }
     void AddPart(TcxCustomGridPartViewInfo* APart) { Parts.push_back(APart); }

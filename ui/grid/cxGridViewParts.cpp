@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridViewParts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 #include "platform/controls/Forms.h"
@@ -406,7 +407,7 @@ TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView) : Tcx
 TcxCustomGridViewInfo::~TcxCustomGridViewInfo()
 {
     DestroyViewInfos(false);
-    delete FSite;
+    if (FOwnsSite) delete FSite;
 }
 
 void TcxCustomGridViewInfo::Initialize()
@@ -587,6 +588,20 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds)
 }
 
 void TcxCustomGridViewInfo::Recalculate() { MainCalculate(FSite->GetBoundsRect()); }
+
+void TcxCustomGridViewInfo::CalculateAsStandIn(TcxCustomGridViewInfo* AShown)
+{
+    assert(!FSite);
+    FSite = AShown->FSite;
+    FOwnsSite = false;
+    IsInternalUse = true;
+    CreateViewInfos();
+    FClientBounds = AShown->FClientBounds;
+    BeforeCalculating();
+    FIsCalculating = true;
+    auto done = guard::on_exit([this] { FIsCalculating = false; });
+    Calculate();
+}
 
 // ---- view info cache -----------------------------------------------------------------
 

@@ -310,6 +310,10 @@ public:
 
     // Lays the view out within ABounds (site coordinates of its parent).
     void MainCalculate(const TRect& ABounds);
+    // Lays a stand-in of AShown out on AShown's site and client bounds, to
+    // answer a question about other records than those shown. The stand-in
+    // borrows the site and changes nothing of it or of what is shown.
+    void CalculateAsStandIn(TcxCustomGridViewInfo* AShown);
     void Recalculate();
     TcxGridSite* GetSite() const { return FSite; }
     TcxCanvas* GetCanvas() const;
@@ -349,6 +353,7 @@ private:
     bool FIsCalculating = false;
     TPoint FMousePos{INT_MAX, INT_MAX};
     TcxGridSite* FSite = nullptr;
+    bool FOwnsSite = true;
     bool FIsUpdatingSite = false;
 };
 

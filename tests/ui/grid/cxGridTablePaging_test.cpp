@@ -111,4 +111,58 @@ TEST_F(GridPagingTest, ARowIsAsHighAsItsTallestCellAndItsCellsFillIt)
     EXPECT_EQ(ShownRow(6)->Bounds.Height(), Short);
 }
 
+TEST_F(GridPagingTest, PageDownOverTallerRowsReachesTheLastRowWithTheFocusInView)
+{
+    ASSERT_GT(Tall, 3 * Short) << "four lines of text make a taller row";
+    ASSERT_LE(3 * Tall, Area);
+    ASSERT_GT(4 * Tall, Area) << "a page holds three tall rows, not four";
+    Controller()->SetTopRecordIndex(0);
+    View->GetViewData()->GetRowRecord(0)->SetFocused(true);
+    Relayout();
+
+    // The first press goes to the last row shown whole.
+    Key(VK_NEXT);
+    EXPECT_EQ(Top(), 0);
+    EXPECT_EQ(Focused(), LastWholeFrom(0));
+    // Each further press brings the focused row up to the top and focuses
+    // the last whole row below it, until the last row is reached.
+    for (int press = 0; press < 12 && Focused() != 11; ++press) {
+        const int from = Focused();
+        Key(VK_NEXT);
+        SCOPED_TRACE(from);
+        TcxCustomGridRowViewInfo* row = ShownRow(Focused());
+        ASSERT_NE(row, nullptr);
+        EXPECT_LE(row->Bounds.bottom, Layout()->GetRowsViewInfo()->ContentBounds.bottom);
+        EXPECT_GT(Focused(), from);
+    }
+    EXPECT_EQ(Focused(), 11);
+    // At the end the page is full: three tall rows fit, a fourth would not.
+    EXPECT_EQ(Top(), 12 - FitUpFrom(11));
+    EXPECT_EQ(Top(), 9);
+}
+
+TEST_F(GridPagingTest, PageUpFromTheEndGoesBackAPageOfTheRowsThatFitAbove)
+{
+    Controller()->SetTopRecordIndex(9);
+    View->GetViewData()->GetRowRecord(11)->SetFocused(true);
+    Relayout();
+    ASSERT_EQ(Top(), 9);
+    // The first press focuses the top row, the next shows the rows that fit
+    // above it with it at the bottom.
+    Key(VK_PRIOR);
+    EXPECT_EQ(Focused(), 9);
+    Key(VK_PRIOR);
+    EXPECT_EQ(Top(), 9 - FitUpFrom(9) + 1);
+    EXPECT_EQ(Focused(), Top());
+    // Focusing a record below the page brings it in at the bottom, whole.
+    ASSERT_LT(Top() + Layout()->GetRowsViewInfo()->VisibleCount - 1, 10);
+    View->GetViewData()->GetRowRecord(10)->SetFocused(true);
+    Controller()->MakeFocusedRecordVisible();
+    Relayout();
+    TcxCustomGridRowViewInfo* row = ShownRow(10);
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->Bounds.bottom, Layout()->GetRowsViewInfo()->ContentBounds.bottom);
+    EXPECT_EQ(Top(), 10 - FitUpFrom(10) + 1);
+}
+
 }  // namespace
