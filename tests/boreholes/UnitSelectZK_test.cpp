@@ -84,7 +84,7 @@ TEST_F(SelectZKTest, ADoubleClickOnARowPicksItsBorehole)
     AddBorehole("ZK2");
     Exec("Update Histogram Set Altitude=250.5, Depth=6.3 Where ZKNumber=\"ZK2\"");
     Point(1, "钻孔位置");
-    byMouse = [this](TfrmSelectZK& picker) {
+    byMouse = [](TfrmSelectZK& picker) {
         TcxGridDBTableView* view = picker.cxGrid1DBTableView1;
         String captions;
         for (int i = 0; i < view->GetColumnCount(); ++i) captions += view->GetColumn(i)->GetCaption() + "|";
