@@ -4,6 +4,7 @@
 // cursor (by key fields when they are set), edits carried out through the
 // dataset, and the filter handed to the dataset itself when asked.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class TDataSet;
 class TField;
 class TcxDBDataController;
 class TcxDBDataProvider;
+class TcxDBDetailRows;
 
 // A field bound to the name another field of the controller is bound to
 // refers to that one: it uses its definition, so the values are read and
@@ -67,6 +69,7 @@ protected:
     void LayoutChanged() override;
     void RecordChanged(TField* AField) override;
     void UpdateData() override;
+    void DataEvent(TDataEvent Event, intptr_t Info) override;
 
 private:
     TcxDBDataProvider* FProvider;
@@ -555,6 +558,9 @@ public:
     bool IsDetailRowOfMaster();
     // A clone reads its master's rows; the master key values of a new row.
     bool IsKeyedClone() const;
+    // The dataset told of more than a move: which rows belong to which
+    // master record may have changed.
+    void DetailRowsChanged();
     void AssignMasterKeys(std::vector<std::pair<TField*, Variant>>& AAssigned);
 
     // Keys.
@@ -591,6 +597,13 @@ private:
 
     std::vector<TField*> DetailKeyFields();
     int RecordOfDataSetPosition(int APosition) const;
+    // The index of detail rows this controller's views share: the pattern's,
+    // while its link hears the dataset; nullptr otherwise.
+    TcxDBDetailRows* SharedDetailRows();
+    // Reads the rows of the master record where the index says they stand,
+    // handing each to ARead with its position; false when one is not there.
+    bool ReadIndexedRows(const TcxDBDetailRows& AIndex, const std::vector<TField*>& AKeyFields,
+                         const std::function<void(int)>& ARead);
     bool IsSQLDetail() const;
     // The values of a ';'-separated list of fields at the dataset's current
     // record; False when the dataset lacks one of them.
@@ -611,6 +624,8 @@ private:
     Variant FMasterKeyValues;
     // A clone's records by their position in the dataset, ascending.
     std::vector<int> FRecordPositions;
+    // A pattern's: where each master record's rows stand in the dataset.
+    std::unique_ptr<TcxDBDetailRows> FDetailRows;
     String FKeyFieldNames;
     std::vector<TcxDBDataField*> FKeyFields;   // internal fields holding the key values
     // Stored records in key order, for finding the dataset's record at each

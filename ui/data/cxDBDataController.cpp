@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBDataUtils.h"
+#include "ui/data/cxDBDetailRows.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
 
@@ -508,40 +509,81 @@ void TcxDBDataController::LoadStorage()
         p->SaveDataSetPosition();
         p->CurrentRecord = -1;
         LkRecordReader reader(GetFields(), GetStorage());
-        int position = 0;
-        // The stored record of the dataset's record at hand, -1 when it is
-        // not one of this controller's.
-        auto readRecord = [&]() -> int {
-            const int at = position++;
-            if (!keyFields.empty()) {
-                Variant key;
-                GetFieldListValue(ds, keyFields, key);
-                if (!SameKeyValues(key, FMasterKeyValues)) return -1;
-            }
-            if (mode == dmClone) FRecordPositions.push_back(at);
+        auto addRecord = [&](int APosition) {
+            if (mode == dmClone) FRecordPositions.push_back(APosition);
             const int record = GetStorage()->AddRecord();
             reader.Read(record);
             return record;
         };
-        // A dataset that can hand its records over is read where its cursor
-        // stands; one whose scrolls are watched is walked, as its handlers
-        // expect to see every record go by.
-        const bool handedOver = !ds->BeforeScroll && !ds->AfterScroll && ds->ForEachRecord([&](bool AIsCurrent) {
-            const int record = readRecord();
-            if (record >= 0 && AIsCurrent && p->CurrentRecord < 0) p->CurrentRecord = record;
-        });
-        if (!handedOver) {
-            const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
-            for (ds->First(); !ds->GetEOF(); ds->Next()) {
-                const int record = readRecord();
-                if (record >= 0 && !current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current)
-                    p->CurrentRecord = record;
+        const bool watched = ds->BeforeScroll || ds->AfterScroll;
+        // A clone reads its master's rows where the index it shares with the
+        // other clones says they stand; without one, the walk below lays it
+        // anew. A dataset whose scrolls are watched is walked, as its
+        // handlers expect to see every record go by.
+        TcxDBDetailRows* index = keyFields.empty() || watched ? nullptr : SharedDetailRows();
+        bool readByIndex = false;
+        if (index && index->Serves(ds, keyFields, FMasterKeyValues)) {
+            const int currentRecNo = ds->IsEmpty() ? 0 : ds->GetRecNo();
+            try {
+                readByIndex = ReadIndexedRows(*index, keyFields, [&](int APosition) {
+                    const int record = addRecord(APosition);
+                    if (APosition + 1 == currentRecNo) p->CurrentRecord = record;
+                });
+            } catch (const EAbort&) {
+                throw;
+            } catch (const Exception&) {
+                // The index no longer fits the dataset: it is walked.
+            }
+            if (!readByIndex) {
+                GetStorage()->SetRecordCount(0);
+                FRecordPositions.clear();
+                p->CurrentRecord = -1;
             }
         }
-        // A dataset in the middle of its own post may show no records to a
-        // walk from inside its notification; the load is then done again
-        // once the post is over.
-        p->ReloadPending = position == 0 && ds->GetRecordCount() > 0;
+        if (readByIndex) {
+            p->ReloadPending = false;
+        } else {
+            if (index) index->Start(ds, keyFields);
+            // Half laid, the index would answer for rows it never saw.
+            auto unlaid = guard::on_failure([&] {
+                if (index) index->Clear();
+            });
+            int position = 0;
+            // The stored record of the dataset's record at hand, -1 when it
+            // is not one of this controller's.
+            auto readRecord = [&]() -> int {
+                const int at = position++;
+                if (!keyFields.empty()) {
+                    Variant key;
+                    GetFieldListValue(ds, keyFields, key);
+                    if (index) index->Add(key, at);
+                    if (!SameKeyValues(key, FMasterKeyValues)) return -1;
+                }
+                return addRecord(at);
+            };
+            // A dataset that can hand its records over is read where its
+            // cursor stands.
+            const bool handedOver = !watched && ds->ForEachRecord([&](bool AIsCurrent) {
+                const int record = readRecord();
+                if (record >= 0 && AIsCurrent && p->CurrentRecord < 0) p->CurrentRecord = record;
+            });
+            if (!handedOver) {
+                const TBookmarkStr current = ds->IsEmpty() ? TBookmarkStr() : ds->GetBookmarkStr();
+                for (ds->First(); !ds->GetEOF(); ds->Next()) {
+                    const int record = readRecord();
+                    if (record >= 0 && !current.empty() && p->CurrentRecord < 0 && ds->GetBookmarkStr() == current)
+                        p->CurrentRecord = record;
+                }
+            }
+            // A dataset in the middle of its own post may show no records to
+            // a walk from inside its notification; the load is then done
+            // again once the post is over.
+            p->ReloadPending = position == 0 && ds->GetRecordCount() > 0;
+            if (index) {
+                if (p->ReloadPending) index->Clear();
+                else index->Finish();
+            }
+        }
         // Also where the cursor stayed: the dataset's window and ends are
         // then what they are after a walk.
         p->RestoreDataSetPosition();

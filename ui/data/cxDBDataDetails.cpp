@@ -10,6 +10,7 @@
 #include "platform/db/Params.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxDBData.h"
+#include "ui/data/cxDBDetailRows.h"
 #include "ui/data/cxDBDataUtils.h"
 #include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariants.h"
@@ -488,6 +489,48 @@ bool TcxDBDataController::CanChangeDetailExpanding(int ARecordIndex, bool AExpan
         if (GetFocusedRecordIndex() != ARecordIndex) return false;
     }
     return TcxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
+TcxDBDetailRows* TcxDBDataController::SharedDetailRows()
+{
+    if (GetDetailMode() == dmNone) return nullptr;
+    auto* pattern = dynamic_cast<TcxDBDataController*>(GetPatternDataController());
+    // Only a pattern that hears the dataset knows when the index goes stale.
+    if (!pattern || pattern->GetDataSet() != GetDataSet() || !pattern->DBProvider()->IsActive()) return nullptr;
+    if (!pattern->FDetailRows) pattern->FDetailRows = std::make_unique<TcxDBDetailRows>();
+    return pattern->FDetailRows.get();
+}
+
+void TcxDBDataController::DetailRowsChanged()
+{
+    if (FDetailRows) FDetailRows->Clear();
+    // A view going away changes no rows, and its pattern may be gone before it.
+    if (GetDetailMode() == dmNone || IsDestroying()) return;
+    if (auto* pattern = dynamic_cast<TcxDBDataController*>(GetPatternDataController()); pattern && pattern->FDetailRows)
+        pattern->FDetailRows->Clear();
+}
+
+bool TcxDBDataController::ReadIndexedRows(const TcxDBDetailRows& AIndex, const std::vector<TField*>& AKeyFields,
+                                          const std::function<void(int)>& ARead)
+{
+    TDataSet* ds = GetDataSet();
+    Variant key;
+    for (const TcxDBDetailRows::TRun* run : AIndex.RunsOf(FMasterKeyValues))
+        for (int i = 0; i < run->Count; ++i) {
+            const int position = run->First + i;
+            // Onto the run's first row at once, then row by row.
+            if (i == 0)
+                ds->SetRecNo(position + 1);
+            else
+                ds->Next();
+            // A row that is not where it was, or no longer of this master,
+            // means the dataset changed without a word.
+            if (ds->GetEOF() || ds->GetRecNo() != position + 1) return false;
+            GetFieldListValue(ds, AKeyFields, key);
+            if (!SameKeyValues(key, FMasterKeyValues)) return false;
+            ARead(position);
+        }
+    return true;
 }
 
 int TcxDBDataController::RecordOfDataSetPosition(int APosition) const

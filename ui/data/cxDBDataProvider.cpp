@@ -830,8 +830,22 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
 
 // ---- data link ------------------------------------------------------------------------
 
+void TcxDBDataLink::DataEvent(TDataEvent Event, intptr_t Info)
+{
+    // Rows may have come, gone or changed their keys with any news but a
+    // move; the news that a walk is over, from a provider that only read
+    // the records and put the cursor back, changes nothing.
+    bool walked = false;
+    if (Event == deDataSetChange)
+        for (TcxDBDataProvider* p : Providers())
+            walked = walked || (p->GetDataSet() == GetDataSet() && p->ReadingWalk);
+    if (Event != deDataSetScroll && !walked) FProvider->DBController()->DetailRowsChanged();
+    TDataLink::DataEvent(Event, Info);
+}
+
 void TcxDBDataLink::ActiveChanged()
 {
+    FProvider->DBController()->DetailRowsChanged();
     // A detail opening the shared dataset again for its master row: the
     // dataset is the same one, only its rows are another master's.
     if (FProvider->IsDetailFirstRunning()) return;

@@ -282,6 +282,68 @@ TEST_F(BoreholeStrata, OpenBoreholesStayOpenByKeyAcrossARefresh)
     }
 }
 
+// A view opened once the strata were read finds its rows where they stand
+// rather than reading the whole table again; whatever changes the table
+// tells of, views opened afterwards show the strata as they are now, both
+// the first (which reads the table whole) and those after it.
+TEST_F(BoreholeStrata, ViewsOpenedAfterAChangeShowTheStrataAsTheyAreNow)
+{
+    auto moveTo = [&](double ADepth) {
+        ASSERT_TRUE(beds->Locate("FCdepth", Variant(ADepth), TLocateOptions())) << ADepth;
+    };
+    struct TCase {
+        const char* Change;
+        std::function<void()> Make;
+        const char* Depths[4];   // ZK1 to ZK4
+    };
+    const TCase cases[] = {
+        {"nothing", [] {}, {"2 0.5 6", "1 3", "4", ""}},
+        {"a stratum appended to ZK3",
+         [&] {
+             beds->Append();
+             beds->FieldByName("ZKNumber")->SetAsString("ZK3");
+             beds->FieldByName("FCdepth")->SetAsFloat(9);
+             beds->Post();
+         },
+         {"2 0.5 6", "1 3", "4 9", ""}},
+        {"ZK1's 6 m stratum given to ZK4",
+         [&] {
+             moveTo(6);
+             beds->Edit();
+             beds->FieldByName("ZKNumber")->SetAsString("ZK4");
+             beds->Post();
+         },
+         {"2 0.5", "1 3", "4 9", "6"}},
+        {"ZK2's 1 m stratum deleted",
+         [&] {
+             moveTo(1);
+             beds->Delete();
+         },
+         {"2 0.5", "3", "4 9", "6"}},
+        {"a stratum of ZK2 put in by a statement, the table opened again",
+         [&] {
+             Exec("INSERT INTO dbBedInfo (ZKNumber, FCdepth, FCName) VALUES (\"ZK2\", 0.2, \"粉土\")");
+             beds->Close();
+             beds->Open();
+         },
+         {"2 0.5", "3 0.2", "4 9", "6"}},
+    };
+    const char* const order[] = {"ZK1", "ZK2", "ZK3", "ZK4"};
+    for (const TCase& c : cases) {
+        c.Make();
+        // Opened one after the other, and again in the other order.
+        for (bool backwards : {false, true}) {
+            master.ClearDetailLinkObjects();
+            for (int i = 0; i < 4; ++i) {
+                const int at = backwards ? 3 - i : i;
+                TcxCustomDataController* strata = Strata(order[at]);
+                ASSERT_NE(strata, nullptr) << c.Change;
+                EXPECT_EQ(Depths(strata, order[at]), c.Depths[at]) << c.Change << ", " << order[at];
+            }
+        }
+    }
+}
+
 // The strata read by a query with the borehole number as its parameter: each
 // view opens the query again for its own borehole when it needs the table.
 class BoreholeStrataBySQL : public BoreholeStrata {
