@@ -564,6 +564,19 @@ public:
     // layouts (scrolling changes none of these) while the count stays.
     unsigned ShownStamp() const { return FShownStamp; }
     void ShownChanged() { ++FShownStamp; }
+    // Row was opened or closed: the shown rows change under it only.
+    void ExpandedChanged(TcxCustomRow* Row)
+    {
+        ShownChanged();
+        FToggled = Row;
+        FToggledStamp = FShownStamp;
+    }
+    // The row opened or closed since Stamp, when that was the only change
+    // to what is shown; nil otherwise.
+    TcxCustomRow* ToggledSince(unsigned Stamp) const
+    {
+        return FShownStamp == Stamp + 1 && FToggledStamp == FShownStamp ? FToggled : nullptr;
+    }
     int GetNextID() { return FNextID++; }
     int PeekNextID() const { return FNextID; }
     TcxCustomRow* FindRowByID(int ID);
@@ -582,6 +595,8 @@ private:
     TcxCustomVerticalGrid* FOwner;
     int FCount = -1;
     unsigned FShownStamp = 0;
+    TcxCustomRow* FToggled = nullptr;
+    unsigned FToggledStamp = 0;
 };
 
 // ---- the grid's options ---------------------------------------------------------------------------

@@ -407,7 +407,7 @@ void TcxCustomRow::SetExpanded(bool Value)
 {
     if (FExpanded == Value) return;
     FExpanded = Value;
-    if (TcxVerticalGridRows* Rows = GetRows()) Rows->ShownChanged();
+    if (TcxVerticalGridRows* Rows = GetRows()) Rows->ExpandedChanged(this);
     // The tree is the same: the flat list stays, only the shown rows change.
     Changed(false);
 }

@@ -66,6 +66,7 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
 {
     MaxVisibleLevel = 0;
     FShownRows.clear();
+    FLevelCounts.clear();
     FShownRowsDirty = false;
     TcxCustomVerticalGrid* Grid = GetGrid();
     TcxVerticalGridRows* Rows = Grid->GetRows();
@@ -78,18 +79,20 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
         TcxCustomRow* Row;
         bool ShowsChildren;
     };
-    // Top-level rows answer no parent: the root shows them all.
-    std::vector<TPathStep> Path{{nullptr, true}};
+    // The root shows all the top-level rows.
+    std::vector<TPathStep> Path{{Rows->Root(), true}};
     const int Count = Rows->Count();
     for (int I = 0; I < Count; ++I) {
         TcxCustomRow* Row = Rows->Items(I);
-        while (Path.size() > 1 && Path.back().Row != Row->GetParent()) Path.pop_back();
-        assert(Path.back().Row == Row->GetParent());
+        while (Path.size() > 1 && Path.back().Row != Row->GetParentRow()) Path.pop_back();
+        assert(Path.back().Row == Row->GetParentRow());
         const bool Shown = Path.back().ShowsChildren && Row->GetVisible();
         if (Shown) {
             Row->VisibleIndex = VisibleRowCount();
             FShownRows.push_back(Row);
-            MaxVisibleLevel = std::max(MaxVisibleLevel, static_cast<int>(Path.size()) - 1);
+            const int Level = static_cast<int>(Path.size()) - 1;
+            MaxVisibleLevel = std::max(MaxVisibleLevel, Level);
+            CountLevel(Level, 1);
         } else {
             Row->VisibleIndex = -1;
         }
@@ -97,6 +100,68 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
     }
     // Read after the walk: asking for the rows may gather the flat list.
     FShownStamp = Rows->ShownStamp();
+}
+
+void TcxvgCustomViewInfo::RefreshShownRows()
+{
+    if (!SpliceToggledRow()) BuildVisibleRows();
+}
+
+void TcxvgCustomViewInfo::CountLevel(int Level, int Delta)
+{
+    if (static_cast<size_t>(Level) >= FLevelCounts.size()) FLevelCounts.resize(static_cast<size_t>(Level) + 1, 0);
+    FLevelCounts[static_cast<size_t>(Level)] += Delta;
+}
+
+void TcxvgCustomViewInfo::GatherShownChildren(TcxCustomRow* Parent, int Level, std::vector<TcxCustomRow*>& Shown)
+{
+    for (int I = 0; I < Parent->Count(); ++I) {
+        TcxCustomRow* Child = Parent->GetRow(I);
+        if (!Child->GetVisible()) continue;
+        Shown.push_back(Child);
+        CountLevel(Level, 1);
+        if (Child->GetExpanded()) GatherShownChildren(Child, Level + 1, Shown);
+    }
+}
+
+// Opening or closing one category of a long grid changes the rows under it
+// only: they are put in or taken out, and the rows after them renumbered,
+// without judging every row of the grid again.
+bool TcxvgCustomViewInfo::SpliceToggledRow()
+{
+    TcxVerticalGridRows* Rows = GetGrid()->GetRows();
+    TcxCustomRow* Row = Rows ? Rows->ToggledSince(FShownStamp) : nullptr;
+    if (!Row) return false;
+    const int P = Row->VisibleIndex;
+    if (P >= 0) {
+        const size_t At = static_cast<size_t>(P);
+        if (At >= FShownRows.size() || FShownRows[At] != Row) return false;
+        // The rows under it that were shown follow it in one run.
+        size_t End = At + 1;
+        while (End < FShownRows.size() && Row->IsParentOf(FShownRows[End])) ++End;
+        std::vector<TcxCustomRow*> Shown;
+        if (Row->GetExpanded()) GatherShownChildren(Row, Row->Level() + 1, Shown);
+        for (size_t I = At + 1; I < End; ++I) {
+            FShownRows[I]->VisibleIndex = -1;
+            CountLevel(FShownRows[I]->Level(), -1);
+        }
+        const bool SameCount = Shown.size() == End - At - 1;
+        FShownRows.erase(FShownRows.begin() + static_cast<std::ptrdiff_t>(At + 1),
+                         FShownRows.begin() + static_cast<std::ptrdiff_t>(End));
+        FShownRows.insert(FShownRows.begin() + static_cast<std::ptrdiff_t>(At + 1), Shown.begin(), Shown.end());
+        const size_t Last = SameCount ? At + 1 + Shown.size() : FShownRows.size();
+        for (size_t I = At + 1; I < Last; ++I) FShownRows[I]->VisibleIndex = static_cast<int>(I);
+        MaxVisibleLevel = 0;
+        for (size_t L = FLevelCounts.size(); L-- > 0;)
+            if (FLevelCounts[L] > 0) {
+                MaxVisibleLevel = static_cast<int>(L);
+                break;
+            }
+    }
+    // A row out of sight keeps the rows under it out of sight, open or closed.
+    FShownStamp = Rows->ShownStamp();
+    FShownRowsDirty = false;
+    return true;
 }
 
 bool TcxvgCustomViewInfo::ShownRowsStale() const
@@ -141,7 +206,7 @@ void TcxvgCustomViewInfo::CalculateCells()
     ResetEditingCell();
     CalcLayoutGeneral();
     // A scroll lays the grid out again but shows the same rows.
-    if (ShownRowsStale()) BuildVisibleRows();
+    if (ShownRowsStale()) RefreshShownRows();
     FStale = false;
     if (TcxvgScroller* Scroller = GetScroller()) Scroller->RecalcBandsInfo();
     CalcViewWidths();

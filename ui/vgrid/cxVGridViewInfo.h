@@ -429,8 +429,17 @@ protected:
     void CheckExplorerStyle();
     void EnsureVisibleRows() const
     {
-        if (FShownRowsDirty) const_cast<TcxvgCustomViewInfo*>(this)->BuildVisibleRows();
+        if (FShownRowsDirty) const_cast<TcxvgCustomViewInfo*>(this)->RefreshShownRows();
     }
+    // The shown rows brought up to date: spliced when one row only opened
+    // or closed since they were gathered, gathered whole otherwise.
+    void RefreshShownRows();
+    bool SpliceToggledRow();
+    void GatherShownChildren(TcxCustomRow* Parent, int Level, std::vector<TcxCustomRow*>& Shown);
+    void CountLevel(int Level, int Delta);
+    // How many shown rows lie at each level: the deepest level shown
+    // without walking them all after a row closed.
+    std::vector<int> FLevelCounts;
     // Whether a change since the list was gathered may have altered it.
     bool ShownRowsStale() const;
     std::vector<TcxCustomRow*> FShownRows;

@@ -138,6 +138,32 @@ TEST_F(VGridTreeTest, ShownRowsFollowVisibilityAndExpansionAtEveryDepth)
         {"the middle row shown again under the collapsed top", [&] { A1->SetVisible(true); }, {A, B, B1}, 1},
         {"the top expanded again", [&] { A->SetExpanded(true); }, {A, A1, A11, A111, A2, B, B1}, 3},
         {"a hidden top-level row with its child", [&] { B->SetVisible(false); }, {A, A1, A11, A111, A2}, 3},
+        {"the top-level row shown again", [&] { B->SetVisible(true); }, {A, A1, A11, A111, A2, B, B1}, 3},
+        // One row opened or closed since the last layout: its rows come or go alone.
+        {"the deepest parent closed, then the top",
+         [&] {
+             A11->SetExpanded(false);
+             Grid->LayoutChanged();
+             A->SetExpanded(false);
+         },
+         {A, B, B1}, 1},
+        {"the top opened keeps the deeper parent closed", [&] { A->SetExpanded(true); }, {A, A1, A11, A2, B, B1}, 2},
+        {"a row without children closed", [&] { B1->SetExpanded(false); }, {A, A1, A11, A2, B, B1}, 2},
+        {"two rows turned before one layout", [&] {
+             A11->SetExpanded(true);
+             A->SetExpanded(false);
+         },
+         {A, B, B1}, 1},
+        {"the last parent closed", [&] { B->SetExpanded(false); }, {A, B}, 0},
+        {"the top opened with a deep subtree", [&] { A->SetExpanded(true); }, {A, A1, A11, A111, A2, B}, 3},
+        {"a row with a hidden row under it closed and opened", [&] {
+             A111->SetVisible(false);
+             Grid->LayoutChanged();
+             A1->SetExpanded(false);
+             Grid->LayoutChanged();
+             A1->SetExpanded(true);
+         },
+         {A, A1, A11, A2, B}, 2},
     };
     for (const Case& C : Cases) {
         C.Change();
