@@ -8,6 +8,7 @@
 #include "platform/win/Presenter.h"
 #include "tests/ui/vgrid/BoreholeHeaderGrid.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
+#include "ui/editors/text/cxTextEdit.h"
 
 using namespace vgridtest;
 
@@ -58,12 +59,21 @@ protected:
         Grid->Invalidate();
         ProcessPendingMessages();
     }
+    // The text the value cell of P shows.
+    String ShownText(TcxEditorRowProperties* P)
+    {
+        TcxCustomRowViewInfo* Row = Grid->GetVgViewInfo()->FindRowViewInfo(RowOf(P));
+        if (!Row || !Row->ValuesInfo || Row->ValuesInfo->GetCount() == 0) return "(not drawn)";
+        auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Row->ValuesInfo->GetItem(0)->EditViewInfo.get());
+        return Text ? Text->Text : "(no text)";
+    }
 };
 
 TEST_F(VGridEndToEndTest, FilledInByTheUserAndReadBack)
 {
     // Defaults as the window sets them.
     EXPECT_EQ(Altitude->GetValue().AsDouble(), 300.0);
+    EXPECT_EQ(ShownText(Altitude), "300.00");
     EXPECT_EQ(VarToStr(Scale->GetValue()), "1:100");
     EXPECT_TRUE(VarIsEmpty(Number->GetValue()) || VarToStr(Number->GetValue()).empty());
 
@@ -81,6 +91,7 @@ TEST_F(VGridEndToEndTest, FilledInByTheUserAndReadBack)
     ProcessPendingMessages();
     Key(VK_RETURN);
     EXPECT_EQ(Altitude->GetValue().AsDouble(), 12.5);
+    EXPECT_EQ(ShownText(Altitude), "12.50");
 
     // The scale taken from its list: the button opens the list, Down moves to
     // the next entry, Enter takes it and Enter again stores it.
