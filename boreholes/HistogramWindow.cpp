@@ -11,6 +11,7 @@
 #include "dao/DaoTable.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/db/DataSource.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/value/cxCheckBox.h"
@@ -106,6 +107,9 @@ TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TWinControl* Page, const St
     auto* source = new TDataSource(this);
     source->SetDataSet(Table);
     TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source);
+    // Laid out once, when all its settings and columns are there.
+    view->BeginUpdate();
+    auto done = guard::on_exit([view] { view->EndUpdate(); });
     view->GetOptionsView()->SetGroupByBox(false);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsView()->SetNewItemRow(true);
