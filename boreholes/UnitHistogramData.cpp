@@ -15,6 +15,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/grid/cxGridDBDataBinding.h"
 
 String EditBoreholeNumber, EditBoreholeKey;
 TfrmHistogramData* frmHistogramData = nullptr;
@@ -125,6 +126,17 @@ void TfrmHistogramData::FormActivate(TObject*)
     FActivated = true;
     EditBoreholeKey = UpperCase(Trim(gridZKNumber));
     dbMd->QueryBedInfo->Close();
+    // Each grid reads its table once, when all are open: an opening tells
+    // a grid both that its table is open and, after the fields' looks are
+    // set, that the rows changed.
+    const std::vector<TcxGridDBTableView*> views = {cxGridBedInfoView, cxGridRQDView, cxGridSPTView, cxGridSampleView,
+                                                    cxGridHydrologyView};
+    for (TcxGridDBTableView* v : views)
+        if (v) v->BeginUpdate();
+    auto done = guard::on_exit([&views] {
+        for (TcxGridDBTableView* v : views)
+            if (v) v->EndUpdate();
+    });
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
         if (!t->GetActive()) OpenWithLooks(*t);
 }
