@@ -162,6 +162,14 @@ int ChainSegments(size_t Count, bool Closed)
     return Closed ? n : n - 1;
 }
 
+// The vertex a piece ends at: the next one, or the first for the piece that
+// closes the chain. Pieces are asked for by the million: no division.
+size_t NextVertex(int Index, size_t Count)
+{
+    const auto next = static_cast<size_t>(Index) + 1;
+    return next < Count ? next : 0;
+}
+
 }  // namespace
 
 int TCadPolyline::SegmentCount() const { return ChainSegments(Vertices.size(), Closed); }
@@ -169,7 +177,7 @@ int TCadPolyline::SegmentCount() const { return ChainSegments(Vertices.size(), C
 TCadPiece TCadPolyline::Piece(int Index) const
 {
     const TCadVertex& a = Vertices[Index];
-    const TCadVertex& b = Vertices[(Index + 1) % Vertices.size()];
+    const TCadVertex& b = Vertices[NextVertex(Index, Vertices.size())];
     return TCadPiece::Bulged(a.x, a.y, b.x, b.y, a.Bulge);
 }
 
@@ -179,7 +187,7 @@ TCadBox TCadPolyline::PieceBox(int Index) const
     // a contour map, and the one every fence and crossing test starts with.
     const TCadVertex& a = Vertices[Index];
     if (a.Bulge != 0) return Piece(Index).Box();
-    const TCadVertex& b = Vertices[(Index + 1) % Vertices.size()];
+    const TCadVertex& b = Vertices[NextVertex(Index, Vertices.size())];
     TCadBox box;
     box.minx = std::min(a.x, b.x);
     box.maxx = std::max(a.x, b.x);
@@ -210,14 +218,14 @@ int TCadPolyline3d::PieceCount() const { return ChainSegments(Vertices.size(), C
 TCadPiece TCadPolyline3d::Piece(int Index) const
 {
     const TCadPoint& a = Vertices[Index];
-    const TCadPoint& b = Vertices[(Index + 1) % Vertices.size()];
+    const TCadPoint& b = Vertices[NextVertex(Index, Vertices.size())];
     return TCadPiece::Segment(a.x, a.y, b.x, b.y);
 }
 
 double TCadPolyline3d::ZAt(int Index, double t) const
 {
     const TCadPoint& a = Vertices[Index];
-    const TCadPoint& b = Vertices[(Index + 1) % Vertices.size()];
+    const TCadPoint& b = Vertices[NextVertex(Index, Vertices.size())];
     return a.z + t * (b.z - a.z);
 }
 

@@ -54,7 +54,12 @@ void Keep(const TCadPiece& A, const TCadPiece& B, double x, double y, double Eps
 // A piece shrunk to a point (a zero-length segment or arc).
 bool IsDot(const TCadPiece& P, double Eps)
 {
-    return P.Arc ? P.r * std::fabs(P.sweep) <= Eps : std::hypot(P.x1 - P.x0, P.y1 - P.y0) <= Eps;
+    if (P.Arc) return P.r * std::fabs(P.sweep) <= Eps;
+    // A length is no shorter than either of its sides: most pieces are told
+    // from a dot without the length itself.
+    const double dx = std::fabs(P.x1 - P.x0), dy = std::fabs(P.y1 - P.y0);
+    if (dx > Eps || dy > Eps) return false;
+    return std::hypot(dx, dy) <= Eps;
 }
 
 // Squared-free distance from a point to a piece (for dots).
@@ -205,8 +210,9 @@ TCadPiece TCadPiece::Segment(double X0, double Y0, double X1, double Y1)
 TCadPiece TCadPiece::Bulged(double X0, double Y0, double X1, double Y1, double Bulge)
 {
     TCadPiece p = Segment(X0, Y0, X1, Y1);
+    if (Bulge == 0) return p;
     const double chord = std::hypot(X1 - X0, Y1 - Y0);
-    if (Bulge == 0 || chord == 0) return p;
+    if (chord == 0) return p;
     p.Arc = true;
     p.sweep = SweepFromBulge(Bulge);
     // The centre sits on the chord's perpendicular bisector, chord (1 - b^2) / 4b

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <span>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -27,6 +29,12 @@ struct TNearPieces {
     TCadBox Box;   // around every piece
 
     bool Empty() const { return Pieces.empty(); }
+    void Clear()
+    {
+        Pieces.clear();
+        Runs.clear();
+        Box = TCadBox();
+    }
     void Close(size_t Begin, const TCadBox& RunBox)
     {
         if (Pieces.size() == Begin) return;
@@ -58,7 +66,8 @@ void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces
             const int first = static_cast<int>(c) * run, last = std::min(n, first + run);
             const size_t begin = Out.Pieces.size();
             if (chunks[c].AllFinite && WhollyNear(chunk, Box, Eps)) {
-                for (int i = first; i < last; ++i) Out.Pieces.push_back(i);
+                Out.Pieces.resize(begin + static_cast<size_t>(last - first));
+                std::iota(Out.Pieces.begin() + static_cast<std::ptrdiff_t>(begin), Out.Pieces.end(), first);
                 Out.Close(begin, chunk);
                 continue;
             }
@@ -118,6 +127,34 @@ struct TSideTest {
     double ux = 0, uy = 0;
 };
 
+// Room for the work of one call, kept by each thread from one call to the
+// next: a capture asks for the crossings of hundreds of contours in turn.
+// A very long entity's room is not kept.
+struct TCrossRoom {
+    TNearPieces NearA, NearB;
+    // What of each piece of B is made so far (Boxed, Built), and what.
+    enum : uint8_t { Boxed = 1, Built = 2 };
+    std::vector<uint8_t> Made;
+    std::vector<TCadBox> BoxesB;
+    std::vector<TCadPiece> PiecesB;
+    std::vector<TCadHit> Hits;
+    std::vector<TFound> Found;
+
+    static TCrossRoom& Take()
+    {
+        thread_local TCrossRoom room;
+        room.NearA.Clear();
+        room.NearB.Clear();
+        room.Found.clear();
+        return room;
+    }
+    void Trim()
+    {
+        constexpr size_t keep = 1 << 16;
+        if (NearA.Pieces.capacity() > keep || NearB.Pieces.capacity() > keep || Made.capacity() > keep) *this = TCrossRoom();
+    }
+};
+
 // Beyond this reach the products that find a crossing overflow.
 constexpr double kFar = 1e150;
 
@@ -151,18 +188,19 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
 {
     std::vector<TCadPoint> result;
     if (!A.IsCurve() || !B.IsCurve()) return result;
+    TCrossRoom& room = TCrossRoom::Take();
     // Only the pieces of each entity near the other take part: a short
     // section line against a long contour looks at a handful of segments.
     const TCadBox boxA = A.Bounds();
     const double epsA = MergeTolerance(boxA);
-    TNearPieces nearB;
+    TNearPieces& nearB = room.NearB;
     NearPieces(B, boxA, epsA, nearB);
     if (nearB.Empty()) return result;
     TCadBox both = boxA;
     both.Add(nearB.Box);
     const double eps = MergeTolerance(both);
 
-    std::vector<TFound> found;
+    std::vector<TFound>& found = room.Found;
     const TCadSplineCurve* sa = A.Spline();
     const TCadSplineCurve* sb = B.Spline();
     std::vector<TCadPoint> pts;
@@ -174,7 +212,7 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         for (int j : nearB.Pieces) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sb) {
-        TNearPieces near;
+        TNearPieces& near = room.NearA;
         NearPieces(A, nearB.Box, eps, near);
         for (int i : near.Pieces) {
             const TCadPiece pa = A.Piece(i);
@@ -188,15 +226,14 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
             }
         }
     } else {
-        TNearPieces nearA;
+        TNearPieces& nearA = room.NearA;
         NearPieces(A, nearB.Box, eps, nearA);
         // Each piece of B boxed and built once, when first needed.
-        const std::vector<int>& piecesNearB = nearB.Pieces;
-        std::vector<TCadBox> boxesB(piecesNearB.size());
-        std::vector<char> boxed(piecesNearB.size(), 0);
-        std::vector<TCadPiece> piecesB(piecesNearB.size());
-        std::vector<char> built(piecesNearB.size(), 0);
-        std::vector<TCadHit> hits;
+        const size_t countB = nearB.Pieces.size();
+        room.Made.assign(countB, 0);
+        if (room.BoxesB.size() < countB) room.BoxesB.resize(countB);
+        if (room.PiecesB.size() < countB) room.PiecesB.resize(countB);
+        std::vector<TCadHit>& hits = room.Hits;
         for (int i : nearA.Pieces) {
             const TCadPiece pa = A.Piece(i);
             const TCadBox ba = pa.Box();
@@ -207,16 +244,17 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
             for (const TNearPieces::TRun& r : nearB.Runs) {
                 if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
                 for (size_t j = r.Begin; j < r.End; ++j) {
-                    if (!boxed[j]) {
-                        boxesB[j] = B.PieceBox(piecesNearB[j]);
-                        boxed[j] = 1;
+                    uint8_t& made = room.Made[j];
+                    if (!(made & TCrossRoom::Boxed)) {
+                        room.BoxesB[j] = B.PieceBox(nearB.Pieces[j]);
+                        made |= TCrossRoom::Boxed;
                     }
-                    if (!ba.OverlapsXY(boxesB[j], eps) || side.Beside(boxesB[j], eps)) continue;
-                    if (!built[j]) {
-                        piecesB[j] = B.Piece(piecesNearB[j]);
-                        built[j] = 1;
+                    if (!ba.OverlapsXY(room.BoxesB[j], eps) || side.Beside(room.BoxesB[j], eps)) continue;
+                    if (!(made & TCrossRoom::Built)) {
+                        room.PiecesB[j] = B.Piece(nearB.Pieces[j]);
+                        made |= TCrossRoom::Built;
                     }
-                    IntersectPieces(pa, piecesB[j], eps, hits);
+                    IntersectPieces(pa, room.PiecesB[j], eps, hits);
                 }
             }
             for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
@@ -231,6 +269,7 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         });
         if (!seen) result.push_back(f.p);
     }
+    room.Trim();
     return result;
 }
 
@@ -267,12 +306,16 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
         E.Owner ? E.Owner->PieceChunks(E) : std::span<const TCadChunkBox>();
     constexpr int run = TCadSpatialIndex::PieceChunk;
     const bool byRuns = !chunks.empty() && chunks.size() == static_cast<size_t>((E.PieceCount() + run - 1) / run);
+    // A piece whose box lies beside the segment's line does not meet it,
+    // which is cheaper to tell than where the two lines cross.
+    const TSideTest side(Segment);
     for (int i = FirstPiece; i <= LastPiece; ++i) {
         if (byRuns && !chunks[static_cast<size_t>(i / run)].Meets(box, Eps)) {
             i = (i / run + 1) * run - 1;
             continue;
         }
-        if (E.PieceBox(i).OverlapsXY(box, Eps) && meets(E.Piece(i))) return true;
+        const TCadBox pieceBox = E.PieceBox(i);
+        if (pieceBox.OverlapsXY(box, Eps) && !side.Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;
     }
     return false;
 }
