@@ -631,7 +631,19 @@ void TcxCustomDataProvider::EachRecordHandle(const intptr_t* ARecords, size_t AC
     }
     const TcxDataStorage& storage = *FController->GetStorage();
     const size_t position = static_cast<size_t>(def->GetPosition());
+    // Each record's buffer is a block of its own: the ones a run of records
+    // on are fetched while the source answers for this one, or every
+    // handle read waits for memory. The record list is looked up afresh
+    // each time: the source's calls come between.
+    constexpr size_t ahead = 48;
+    auto fetch = [&](size_t AIndex) {
+        const auto record = static_cast<size_t>(ARecords[AIndex]);
+        if (record < static_cast<size_t>(storage.GetRecordCount()))
+            __builtin_prefetch(storage.MainRecordBuffers()[record]);
+    };
+    for (size_t i = 0; i < std::min(ahead, ACount); ++i) fetch(i);
     for (size_t i = 0; i < ACount; ++i) {
+        if (i + ahead < ACount) fetch(i + ahead);
         const intptr_t record = ARecords[i];
         intptr_t handle = -1;
         if (record < 0 || record >= storage.GetRecordCount()) {
