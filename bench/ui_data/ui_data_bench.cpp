@@ -997,19 +997,22 @@ BENCHMARK(BM_ProviderSortInt)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_ProviderSortTextCaseless)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProviderGroupTwoLevels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Each provider filter runs right after its baseline, measured again under
-// a name of its own: the machine's speed drifts over a whole run.
+// a name of its own: the machine's speed drifts over a whole run. The
+// filters and their floors run for the default time, tens of runs each,
+// rather than twice: two runs of a few milliseconds on a shared machine
+// gave a floor that moved by half from one run to the next.
 BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderFilterGreater")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SourceFloor)->Arg(ftGreater)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SourceFloor)->Arg(ftGreater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderFilterGreater)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLike")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SourceFloor)->Arg(ftContains)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SourceFloor)->Arg(ftContains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderFilterLike)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderFilterLikeKeptValues")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SourceFloor)->Arg(ftContainsKept)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ProviderFilterLikeKeptValues)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SourceFloor)->Arg(ftContainsKept)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderFilterLikeKeptValues)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfIn)->Name("BM_CopyIfIn:ProviderFilterIn")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SourceFloor)->Arg(ftIn)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SourceFloor)->Arg(ftIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderFilterIn)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIfGreater)->Name("BM_CopyIfGreater:ProviderInPlaceFilterGreater")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProviderInPlaceFilterGreater)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyIfContains)->Name("BM_CopyIfContains:ProviderInPlaceFilterLike")->Unit(benchmark::kMillisecond);
@@ -1075,20 +1078,20 @@ void PrintRatios(benchsupport::TTimes& T)
     ratio("BM_ProviderSortTextCaseless/200000/iterations:1", "BM_StableSortTextCaseless/200000/iterations:1");
     ratio("BM_ProviderSortFloatText/200000/iterations:1", "BM_StableSortFloatText/200000/iterations:1");
     ratio("BM_ProviderGroupTwoLevels/1000000/iterations:1", "BM_StableSortTwoKeys/1000000/iterations:1");
-    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_CopyIfGreater:ProviderFilterGreater");
-    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_CopyIfContains:ProviderFilterLike");
-    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_CopyIfIn:ProviderFilterIn");
+    ratio("BM_ProviderFilterGreater/1000000", "BM_CopyIfGreater:ProviderFilterGreater");
+    ratio("BM_ProviderFilterLike/1000000", "BM_CopyIfContains:ProviderFilterLike");
+    ratio("BM_ProviderFilterIn/1000000", "BM_CopyIfIn:ProviderFilterIn");
     // Against what the source alone costs with the same test (goal: within 1.5).
-    ratio("BM_ProviderFilterGreater/1000000/iterations:2", "BM_SourceFloor/0/iterations:2");
-    ratio("BM_ProviderFilterLike/1000000/iterations:2", "BM_SourceFloor/1/iterations:2");
-    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_SourceFloor/2/iterations:2");
-    ratio("BM_ProviderFilterIn/1000000/iterations:2", "BM_SourceFloor/3/iterations:2");
+    ratio("BM_ProviderFilterGreater/1000000", "BM_SourceFloor/0");
+    ratio("BM_ProviderFilterLike/1000000", "BM_SourceFloor/1");
+    ratio("BM_ProviderFilterLikeKeptValues/1000000", "BM_SourceFloor/2");
+    ratio("BM_ProviderFilterIn/1000000", "BM_SourceFloor/3");
     ratio("BM_ProviderInPlaceFilterGreater/iterations:2", "BM_CopyIfGreater:ProviderInPlaceFilterGreater");
     ratio("BM_ProviderInPlaceFilterLike/iterations:2", "BM_CopyIfContains:ProviderInPlaceFilterLike");
     ratio("BM_ProviderInPlaceFilterIn/iterations:2", "BM_CopyIfIn:ProviderInPlaceFilterIn");
     ratio("BM_ProviderFilterSourceOnly/5/iterations:2", "BM_CopyIfGreater");
     ratio("BM_ProviderFilterSourceOnly/6/iterations:2", "BM_CopyIfContains");
-    ratio("BM_ProviderFilterLikeKeptValues/1000000/iterations:2", "BM_CopyIfContains:ProviderFilterLikeKeptValues");
+    ratio("BM_ProviderFilterLikeKeptValues/1000000", "BM_CopyIfContains:ProviderFilterLikeKeptValues");
     ratio("BM_ProviderFilterSourceOnly/7/iterations:2", "BM_CopyIfContains");
     ratio("BM_KeyLocateEveryScroll/100000", "BM_KeyLocateEveryScroll/10000");
     ratio("BM_SaveRestoreSelection/100000", "BM_SaveRestoreSelection/10000");
