@@ -121,21 +121,26 @@ void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, s
     const int base = AList.GetCount();
     std::vector<uint32_t>& ranks = AList.GetRoom().Ranks;
     ranks.assign(APositions, UINT32_MAX);
-    AList.Reserve(AFirsts.size());
+    AList.AppendValueSlots(AFirsts.size());
     for (size_t k = 0; k < AFirsts.size(); ++k) {
         assert(AFirsts[k] < APositions && ranks[AFirsts[k]] == UINT32_MAX);
         ranks[AFirsts[k]] = static_cast<uint32_t>(k);
-        AList.Add(vekValue, Null(), String(), true);
     }
     std::vector<uint32_t>& order = AList.GetRoom().Order;
     order.clear();
     for (size_t i = 0; i < APositions; ++i)
         if (ranks[i] != UINT32_MAX) order.push_back(static_cast<uint32_t>(i));
     // The entries are met here and there: each is asked for well before it
-    // is written, so that the waits for memory overlap.
+    // is written, so that the waits for memory overlap; an entry spans more
+    // than one cache line, and each line is asked for.
     constexpr size_t ahead = 16;
+    auto fetch = [&](size_t AOrder) {
+        const auto* entry = reinterpret_cast<const char*>(&AList.GetItem(base + static_cast<int>(ranks[order[AOrder]])));
+        for (size_t line = 0; line < sizeof(TcxFilterValueItem); line += 64) __builtin_prefetch(entry + line, 1);
+        __builtin_prefetch(entry + sizeof(TcxFilterValueItem) - 1, 1);
+    };
     for (size_t j = 0; j < order.size(); ++j) {
-        if (j + ahead < order.size()) __builtin_prefetch(&AList.GetItem(base + static_cast<int>(ranks[order[j + ahead]])), 1);
+        if (j + ahead < order.size()) fetch(j + ahead);
         const size_t i = order[j];
         AList.SetValueAt(base + static_cast<int>(ranks[i]), AValueOf(i), ATextOf(i));
     }

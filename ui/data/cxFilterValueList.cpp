@@ -19,6 +19,11 @@ TcxFilterValueRoom& TcxFilterValueList::GetRoom()
     return *FRoom;
 }
 
+void TcxFilterValueList::AppendValueSlots(size_t ACount)
+{
+    FItems.resize(FItems.size() + ACount, TcxFilterValueItem{vekValue, Null(), String()});
+}
+
 void TcxFilterValueList::SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText)
 {
     TcxFilterValueItem& item = FItems.at(static_cast<size_t>(AIndex));

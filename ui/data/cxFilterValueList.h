@@ -39,8 +39,9 @@ public:
     // compared.
     void AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf);
     virtual void Clear() { FItems.clear(); }
-    // Room for ACount entries more: a long list is then not moved as it grows.
-    void Reserve(size_t ACount) { FItems.reserve(FItems.size() + ACount); }
+    // ACount value entries more, at the end, holding nothing yet: a list
+    // filled out of order gives each its value by SetValueAt.
+    void AppendValueSlots(size_t ACount);
     // What value entry AIndex holds and shows, for a list filled out of order.
     void SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText);
     // Room for the work of filling the list, kept from one filling to the next.
