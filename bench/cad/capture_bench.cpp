@@ -1,9 +1,10 @@
-// Automatic capture on the large map (100,000 contours of 200 vertices): a
-// section line of three straight segments, 2.3 km long, crossed by the
-// command's own loop through automation by member name (the crossing rows of
-// each segment, apart from writing them), against the same crossings through
-// the drawing stand-in's C++ calls and against the box scan
-// (bench/support/BoxScan.h), in one run. The command's loop runs through
+// Automatic capture on the large map (100,000 contours of 200 vertices): the
+// section line of the capture benchmarks (bench/support/ContourMap.h, three
+// straight segments, 2.3 km) crossed by the command's own loop through
+// automation by member name (the crossing rows of each segment, apart from
+// writing them), against the same crossings and rows through the drawing
+// stand-in's C++ calls, the stand-in's capture as bench/cadhost times it
+// (IndexedCapture) and the box scan (bench/support/BoxScan.h), in one run. The command's loop runs through
 // the local socket too, the drawing served by a thread of its own as the
 // viewer serves it, against the same number of bare round trips.
 
@@ -32,7 +33,7 @@ using namespace benchsupport;
 
 namespace {
 
-const std::vector<TCadPoint> kLine{kFrom, {900, 3300, 0}, {1600, 3950, 0}, kTo};
+const std::vector<TCadPoint>& kLine = kSectionLine;
 
 struct TMap {
     std::shared_ptr<TAcadApplication> app = TAcadApplication::Create();
@@ -227,15 +228,17 @@ BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond);
 void BM_CaptureBoxScan(benchmark::State& State)
 {
     TMap& map = Map();
-    const TBoxScan scan(map.Drawing(), map.section);
-    std::vector<TCadPiece> line;
-    for (size_t i = 0; i + 1 < kLine.size(); ++i)
-        line.push_back(TCadPiece::Segment(kLine[i].x, kLine[i].y, kLine[i + 1].x, kLine[i + 1].y));
-    TCadPolyline whole;
-    for (const TCadPoint& p : kLine) whole.Vertices.push_back({p.x, p.y, 0, 0, 0});
-    scan.Time(State, line, MergeTolerance(whole.Bounds()));
+    TBoxScan(map.Drawing(), map.section).Time(State, kLine);
 }
 BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMillisecond);
+
+// The stand-in's capture as bench/cadhost/cadhost_bench.cpp times it.
+void BM_CaptureIndexed(benchmark::State& State)
+{
+    TMap& map = Map();
+    TimeIndexedCapture(State, map.Drawing(), kLine, map.section);
+}
+BENCHMARK(BM_CaptureIndexed)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
@@ -246,7 +249,8 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (socket > 0 && bare > 0)
         std::cout << "BM_CaptureThroughSocket: " << socket << " ms (goal: under 20), " << socket / bare
                   << " x as many bare round trips\n";
-    for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp}})
+    for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp},
+                                  std::pair{"BM_CaptureIndexed", Times["BM_CaptureIndexed"]}})
         if (t > 0 && scan > 0)
             std::cout << name << ": " << scan / t << " x faster than the box scan (goal: 10 on this map)\n";
 }

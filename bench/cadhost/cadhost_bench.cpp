@@ -1,7 +1,11 @@
-// Terrain capture on a large map: a 2 km section line across 100,000 contour
-// polylines of 200 vertices each. The stand-in's way (fence selection through
-// the grid index, then the crossings of each selected contour) against the
-// box scan (bench/support/BoxScan.h), in one run.
+// Terrain capture on a large map: the section line of the capture benchmarks
+// (bench/support/ContourMap.h, three pieces, 2.3 km) across 100,000 contour
+// polylines of 200 vertices each. The stand-in's way (IndexedCapture: fence
+// selection through the grid index, then the crossings of each selected
+// contour), the same through automation by member name, and the fence
+// alone, against the box scan (bench/support/BoxScan.h), in one run.
+// bench/cad/capture_bench.cpp times the program's own loop over the same
+// line against the same scan.
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +13,10 @@
 #include "bench/support/ContourMap.h"
 #include "bench/support/RatioReporter.h"
 
-#include <cmath>
 #include <iostream>
-#include <map>
 
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
-#include "platform/cadhost/CadIntersect.h"
 
 using namespace benchsupport;
 
@@ -35,70 +36,53 @@ std::shared_ptr<TAcadApplication>& Host()
 
 TCadDrawing& Map() { return Host()->ActiveDocument()->Drawing(); }
 
-TCadPolyline& Section()
-{
-    static TCadPolyline section = [] {
-        TCadPolyline p;
-        p.Vertices = {{kFrom.x, kFrom.y, 0, 0, 0}, {kTo.x, kTo.y, 0, 0, 0}};
-        return p;
-    }();
-    return section;
-}
-
-void BM_CaptureIndexed(benchmark::State& State)
-{
-    TCadDrawing& map = Map();
-    size_t crossings = 0, selected = 0;
-    for (auto _ : State) {
-        crossings = 0;
-        const auto found = map.SelectFence({kFrom, kTo});
-        selected = found.size();
-        for (const auto& e : found) crossings += IntersectEntities(Section(), *e).size();
-        benchmark::DoNotOptimize(crossings);
-    }
-    State.counters["contours"] = static_cast<double>(selected);
-    State.counters["crossings"] = static_cast<double>(crossings);
-}
+void BM_CaptureIndexed(benchmark::State& State) { TimeIndexedCapture(State, Map(), kSectionLine); }
 BENCHMARK(BM_CaptureIndexed)->Unit(benchmark::kMillisecond);
 
-// The fence selection alone, the part the grid index serves.
+// The fence selections alone, the part the grid index serves.
 void BM_FenceOnly(benchmark::State& State)
 {
     TCadDrawing& map = Map();
-    for (auto _ : State) benchmark::DoNotOptimize(map.SelectFence({kFrom, kTo}).size());
+    size_t selected = 0;
+    for (auto _ : State) {
+        selected = 0;
+        for (size_t i = 0; i + 1 < kSectionLine.size(); ++i)
+            selected += map.SelectFence({kSectionLine[i], kSectionLine[i + 1]}).size();
+        benchmark::DoNotOptimize(selected);
+    }
+    State.counters["contours"] = static_cast<double>(selected);
 }
 BENCHMARK(BM_FenceOnly)->Unit(benchmark::kMillisecond);
 
-// The box scan (bench/support/BoxScan.h) over the line.
-void BM_CaptureBoxScan(benchmark::State& State)
-{
-    const TBoxScan scan(Map());
-    scan.Time(State, {TCadPiece::Segment(kFrom.x, kFrom.y, kTo.x, kTo.y)}, MergeTolerance(Section().Bounds()));
-}
+void BM_CaptureBoxScan(benchmark::State& State) { TBoxScan(Map()).Time(State, kSectionLine); }
 
-// The program's own way: a temporary polyline, a fence selection set and
-// IntersectWith on each selected contour, every call by member name.
+// The program's own way for each piece of the line: a temporary polyline, a
+// fence selection set and IntersectWith on each selected contour, every
+// call by member name.
 void BM_CaptureByName(benchmark::State& State)
 {
     Map();
     Variant doc = Variant(Host()->ActiveDocument());
-    const Variant fence = VarArrayOf({kFrom.x, kFrom.y, 0.0, kTo.x, kTo.y, 0.0}, varDouble);
     size_t crossings = 0;
     for (auto _ : State) {
         crossings = 0;
-        Variant temp = doc.Get("ModelSpace").Call("AddPolyline", {fence});
-        Variant set = doc.Get("SelectionSets").Call("Add", {"Tarnwick_AutoSelect"});
-        set.Call("SelectByPolygon", {2, fence});
-        const String own = temp.Get("Handle").AsString();
-        for (int j = 0, n = set.Get("Count").AsInteger(); j < n; ++j) {
-            Variant e = set.Call("Item", {j});
-            if (e.Get("Handle").AsString() == own) continue;
-            temp.Put("Elevation", e.Get("Elevation"));
-            Variant pts = temp.Call("IntersectWith", {e, 0});
-            crossings += (VarArrayHighBound(pts, 1) + 1) / 3;
+        for (size_t i = 0; i + 1 < kSectionLine.size(); ++i) {
+            const TCadPoint &a = kSectionLine[i], &b = kSectionLine[i + 1];
+            const Variant fence = VarArrayOf({a.x, a.y, 0.0, b.x, b.y, 0.0}, varDouble);
+            Variant temp = doc.Get("ModelSpace").Call("AddPolyline", {fence});
+            Variant set = doc.Get("SelectionSets").Call("Add", {"Tarnwick_AutoSelect"});
+            set.Call("SelectByPolygon", {2, fence});
+            const String own = temp.Get("Handle").AsString();
+            for (int j = 0, n = set.Get("Count").AsInteger(); j < n; ++j) {
+                Variant e = set.Call("Item", {j});
+                if (e.Get("Handle").AsString() == own) continue;
+                temp.Put("Elevation", e.Get("Elevation"));
+                Variant pts = temp.Call("IntersectWith", {e, 0});
+                crossings += (VarArrayHighBound(pts, 1) + 1) / 3;
+            }
+            set.Call("Delete");
+            temp.Call("Delete");
         }
-        set.Call("Delete");
-        temp.Call("Delete");
     }
     State.counters["crossings"] = static_cast<double>(crossings);
 }
@@ -118,7 +102,9 @@ void PrintRatios(benchsupport::TTimes& Times)
 
 int main(int argc, char** argv)
 {
-    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    // Processor time: every capture here runs in this thread and waits on
+    // nothing, and the machine is shared.
+    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }

@@ -114,14 +114,17 @@ const TCadPolyline& SectionLine()
     return line;
 }
 
-size_t Capture(TCadDrawing& Map)
+const std::vector<TCadPoint>& SectionPoints()
 {
-    size_t crossings = 0;
-    const auto& v = SectionLine().Vertices;
-    for (const auto& e : Map.SelectFence({{v[0].x, v[0].y, 0}, {v[1].x, v[1].y, 0}}))
-        crossings += IntersectEntities(SectionLine(), *e).size();
-    return crossings;
+    static const std::vector<TCadPoint> points = [] {
+        std::vector<TCadPoint> p;
+        for (const TCadVertex& v : SectionLine().Vertices) p.push_back({v.x, v.y, 0});
+        return p;
+    }();
+    return points;
 }
+
+size_t Capture(TCadDrawing& Map) { return benchsupport::IndexedCapture(Map, SectionPoints()); }
 
 void BM_FirstCapture(benchmark::State& State)
 {
@@ -141,16 +144,14 @@ void BM_LaterCapture(benchmark::State& State)
 {
     auto map = LoadDxf(benchsupport::TopographicMapFile());
     Capture(*map);
-    for (auto _ : State) benchmark::DoNotOptimize(Capture(*map));
+    benchsupport::TimeIndexedCapture(State, *map, SectionPoints());
 }
 
 // The same crossings by the box scan (bench/support/BoxScan.h).
 void BM_CaptureBoxScan(benchmark::State& State)
 {
     auto map = LoadDxf(benchsupport::TopographicMapFile());
-    const benchsupport::TBoxScan scan(*map);
-    const auto& v = SectionLine().Vertices;
-    scan.Time(State, {TCadPiece::Segment(v[0].x, v[0].y, v[1].x, v[1].y)}, MergeTolerance(SectionLine().Bounds()));
+    benchsupport::TBoxScan(*map).Time(State, SectionPoints());
 }
 
 BENCHMARK(BM_FirstCapture)->Unit(benchmark::kMicrosecond)->Iterations(5);

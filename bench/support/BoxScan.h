@@ -1,9 +1,13 @@
 #pragma once
-// The capture a competent engineer writes without any index, the baseline
-// of every capture benchmark: each contour is rejected by its bounding box
-// first (the boxes kept with the drawing, as a loaded drawing keeps its
-// extents), and only in the contours whose box meets the section line's is
-// each segment tested, again by its box before the exact crossing.
+// What every capture benchmark times, defined once: the stand-in's own
+// capture (IndexedCapture) against the capture a competent engineer writes
+// without any index (TBoxScan), both over the pieces of one section line
+// and both counting the crossings they find, which must agree.
+//
+// The box scan rejects each contour by its bounding box first (the boxes
+// kept with the drawing, as a loaded drawing keeps its extents), and only
+// in the contours whose box meets a piece of the line is each segment
+// tested, again by its box before the exact crossing.
 
 #include <benchmark/benchmark.h>
 
@@ -48,13 +52,21 @@ public:
         }
     }
 
-    // Times the crossings of every piece of a section line.
-    void Time(benchmark::State& State, const std::vector<TCadPiece>& Line, double Eps) const
+    // Times the crossings of every piece of the section line through Points.
+    void Time(benchmark::State& State, const std::vector<TCadPoint>& Points) const
     {
+        std::vector<TCadPiece> line;
+        TCadPolyline whole;
+        for (size_t i = 0; i < Points.size(); ++i) {
+            whole.Vertices.push_back({Points[i].x, Points[i].y, 0, 0, 0});
+            if (i + 1 < Points.size())
+                line.push_back(TCadPiece::Segment(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y));
+        }
+        const double eps = MergeTolerance(whole.Bounds());
         std::vector<TCadHit> hits;
         for (auto _ : State) {
             hits.clear();
-            for (const TCadPiece& piece : Line) Cross(piece, Eps, hits);
+            for (const TCadPiece& piece : line) Cross(piece, eps, hits);
             benchmark::DoNotOptimize(hits.data());
         }
         State.counters["crossings"] = static_cast<double>(hits.size());
@@ -64,5 +76,31 @@ private:
     std::vector<const TCadPolyline*> FContours;
     std::vector<TCadBox> FBoxes;
 };
+
+// The stand-in's own capture, as the program asks for it: for each piece of
+// the section line through Points, a fence through the drawing's index and
+// the crossings of each selected curve with that piece as a polyline of its
+// own; the line itself (the entity whose handle is Skip) left out. The
+// number of crossings.
+inline size_t IndexedCapture(TCadDrawing& D, const std::vector<TCadPoint>& Points, const String& Skip = String())
+{
+    size_t crossings = 0;
+    for (size_t i = 0; i + 1 < Points.size(); ++i) {
+        TCadPolyline piece;
+        piece.Vertices = {{Points[i].x, Points[i].y, 0, 0, 0}, {Points[i + 1].x, Points[i + 1].y, 0, 0, 0}};
+        for (const auto& e : D.SelectFence({Points[i], Points[i + 1]}))
+            if (e->Handle != Skip) crossings += IntersectEntities(piece, *e).size();
+    }
+    return crossings;
+}
+
+// Times IndexedCapture.
+inline void TimeIndexedCapture(benchmark::State& State, TCadDrawing& D, const std::vector<TCadPoint>& Points,
+                               const String& Skip = String())
+{
+    size_t crossings = 0;
+    for (auto _ : State) benchmark::DoNotOptimize(crossings = IndexedCapture(D, Points, Skip));
+    State.counters["crossings"] = static_cast<double>(crossings);
+}
 
 }  // namespace benchsupport

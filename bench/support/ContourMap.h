@@ -1,9 +1,10 @@
 #pragma once
 // The large map of the capture benchmarks: 1,000 hills of 100 nested contour
-// polylines of 200 vertices each (100,000 contours), and a 2 km line across it.
+// polylines of 200 vertices each (100,000 contours), and a line across it.
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadEntity.h"
@@ -15,6 +16,9 @@ constexpr int kRings = 100;                  // ... of 100 contours each
 constexpr int kVertices = 200;
 constexpr double kSpacing = 650;             // metres between hill summits
 const TCadPoint kFrom{300, 3600, 0}, kTo{2280, 3900, 0};   // 2,002.6 m
+// The section line every capture benchmark on this map crosses it with:
+// three straight pieces from kFrom to kTo, 2.3 km.
+const std::vector<TCadPoint> kSectionLine{kFrom, {900, 3300, 0}, {1600, 3950, 0}, kTo};
 
 // Nested rings that never cross: every ring of a hill has the same wavy shape,
 // scaled by its radius, at one elevation per contour interval. The spatial
