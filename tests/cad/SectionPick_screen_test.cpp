@@ -14,20 +14,12 @@
 #include "platform/cadhost/RemoteCadHost.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/win/Paint.h"
-#include "tests/app/WindowsFixture.h"
 #include "tests/cad/AnalyticHill.h"
 #include "tests/cad/CadFixture.h"
-#include "ui/navbar/dxNavBar.h"
-#include "ui/navbar/dxNavBarCollns.h"
-#include "ui/navbar/dxNavBarViewInfo.h"
-
-// Last: the X headers define names the rest would clash with, and two of
-// their types take other names here.
-#define Time X11Time
-#define Screen X11Screen
+// Last: the fixture takes in the X headers, whose names the rest would
+// clash with; naming them here has the file compiled alone.
+#include "tests/cad/ScreenFixture.h"
 #include "tests/support/X11Screen.h"
-#undef Time
-#undef Screen
 
 namespace {
 
@@ -36,17 +28,12 @@ namespace {
 constexpr int kScreenWidth = 1900, kScreenHeight = 900;
 constexpr int kMainWidth = 720, kMainHeight = 540;
 
-class SectionPickOnScreen : public apptest::WindowsFixture {
+class SectionPickOnScreen : public cadtest::ScreenWindowsFixture {
 protected:
     void SetUp() override
     {
-        // The windows show on the server only when made after it started.
-        testsupport::XServer::Options options;
-        options.WindowManager = true;
-        options.Width = kScreenWidth;
-        options.Height = kScreenHeight;
-        String error;
-        ASSERT_TRUE(screen.Start(&error, options)) << error;
+        StartScreen(kScreenWidth, kScreenHeight);
+        if (HasFatalFailure()) return;
         socket = std::make_unique<testsupport::ScopedEnv>("LORVANE_CAD_SOCKET", dir.File("cad.sock").c_str());
         WindowsFixture::SetUp();
         InstallCadHostResolver();
@@ -56,28 +43,8 @@ protected:
         SetRemoteWaitHook(nullptr);
         viewer.Stop();
         RemoveCadHostResolver();
-        WindowsFixture::TearDown();
+        ScreenWindowsFixture::TearDown();
         socket.reset();
-        screen.Stop();
-    }
-
-    // Where a link of the navigation bar's group shows on the screen.
-    POINT LinkOnScreen(int Group, int Link) const
-    {
-        TdxNavBar* bar = frmMain->nbMain;
-        const TRect r = bar->GetViewInfo()
-                            ->GetGroupViewInfoByGroup(bar->GetGroups()->Items(Group))
-                            ->Links(Link)
-                            ->ImageRect;
-        const TPoint p = bar->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        return POINT{p.x, p.y};
-    }
-
-    // The server's window that has the keyboard's focus under the window manager.
-    std::string ActiveWindow()
-    {
-        const std::string text = screen.Server().Run({"xdotool", "getactivewindow"});
-        return text.substr(0, text.find('\n'));
     }
 
     // A point of the section line's western run as the drawing program's
@@ -112,7 +79,6 @@ protected:
         return true;
     }
 
-    x11test::ScreenSession screen;
     std::unique_ptr<testsupport::ScopedEnv> socket;
     cadtest::ViewerProcess viewer;
 };
