@@ -883,8 +883,12 @@ using TcxDataSummaryItemGetTextEvent =
     std::function<void(TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, String& AText)>;
 using TcxAfterSummaryEvent = std::function<void(TcxDataSummary* ASender)>;
 
+// A view may keep summary items of a class of its own (made by the class
+// reference the controller is given, with the collection as argument).
 class TcxDataSummaryItem : public TObject {
+    LORVANE_CLASS(TcxDataSummaryItem, TObject)
 public:
+    using TCreateArg = TcxDataSummaryItems*;
     explicit TcxDataSummaryItem(TcxDataSummaryItems* ACollection) : FCollection(ACollection) {}
     ~TcxDataSummaryItem() override;
     TcxDataSummaryItem(const TcxDataSummaryItem&) = delete;
@@ -958,7 +962,9 @@ class TcxDataSummaryGroups;
 // Binds a view item to a summary group: the groups made by that item's field
 // show the summary group's items. An item is linked to one summary group at most.
 class TcxDataSummaryGroupItemLink : public TObject {
+    LORVANE_CLASS(TcxDataSummaryGroupItemLink, TObject)
 public:
+    using TCreateArg = TcxDataSummaryGroupItemLinks*;
     explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) : FCollection(ACollection) {}
     TcxDataSummaryGroupItemLinks* GetCollection() const { return FCollection; }
     int Index() const;
@@ -1414,6 +1420,7 @@ public:
     virtual TcxDataFilterCriteria* CreateFilterCriteria();
     virtual TcxCustomDataField* CreateFieldObject();
     virtual TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection);
+    virtual TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection);
 
     // Items.
     virtual TcxCustomDataField* AddItem(TObject* AItem);

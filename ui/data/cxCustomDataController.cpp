@@ -61,6 +61,11 @@ TcxDataSummaryItem* TcxCustomDataController::CreateSummaryItem(TcxDataSummaryIte
     return new TcxDataSummaryItem(ACollection);
 }
 
+TcxDataSummaryGroupItemLink* TcxCustomDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
+{
+    return new TcxDataSummaryGroupItemLink(ACollection);
+}
+
 void TcxCustomDataController::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TcxCustomDataController*>(Source);

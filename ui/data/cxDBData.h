@@ -262,6 +262,7 @@ private:
 // A summary item that may summarise a dataset field no view item shows: with
 // a field name it owns an internal field of the controller bound to that name.
 class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+    LORVANE_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
 public:
     using TcxDataSummaryItem::TcxDataSummaryItem;
     ~TcxDBDataSummaryItem() override;

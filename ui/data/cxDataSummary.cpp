@@ -324,7 +324,7 @@ void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AItem)
 
 TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add()
 {
-    FItems.push_back(std::make_unique<TcxDataSummaryGroupItemLink>(this));
+    FItems.emplace_back(FGroup->GetCollection()->GetSummary()->GetController()->CreateSummaryGroupItemLink(this));
     Changed();
     return FItems.back().get();
 }

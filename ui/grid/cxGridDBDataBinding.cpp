@@ -254,7 +254,14 @@ void TcxGridDBDataController::DataSourceChanged()
 
 TcxDataSummaryItem* TcxGridDBDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
 {
-    return new TcxGridDBTableSummaryItem(ACollection);
+    if (TcxDataSummaryItem* item = gridviewdata::CreateSummaryItem(this, ACollection)) return item;
+    return TcxDBDataController::CreateSummaryItem(ACollection);
+}
+
+TcxDataSummaryGroupItemLink* TcxGridDBDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
+{
+    if (TcxDataSummaryGroupItemLink* link = gridviewdata::CreateSummaryGroupItemLink(this, ACollection)) return link;
+    return TcxDBDataController::CreateSummaryGroupItemLink(ACollection);
 }
 
 // ---- an item's binding -------------------------------------------------------------------
@@ -360,32 +367,6 @@ bool TcxGridDBDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValu
 TcxCustomGridTableItem* TcxGridDBTableSummaryItem::GetColumn() const
 {
     return dynamic_cast<TcxCustomGridTableItem*>(GetItemLink());
-}
-
-TcxCustomGridTableView* TcxGridDBTableSummaryItem::GetGridView() const
-{
-    TcxDataSummaryItems* collection = GetCollection();
-    return collection ? gridviewdata::ViewOf(collection->GetSummary()->GetController()) : nullptr;
-}
-
-bool TcxGridDBTableSummaryItem::GetProperties(TStrings* AProperties)
-{
-    AProperties->Add("Column");
-    return true;
-}
-
-void TcxGridDBTableSummaryItem::GetPropertyValue(const String& AName, Variant& AValue)
-{
-    if (AName != "Column") return;
-    TcxCustomGridTableItem* column = GetColumn();
-    AValue = Variant(column ? column->GetObjectName() : String());
-}
-
-void TcxGridDBTableSummaryItem::SetPropertyValue(const String& AName, const Variant& AValue)
-{
-    if (AName != "Column") return;
-    TcxCustomGridTableView* view = GetGridView();
-    SetColumn(view ? view->FindItemByName(AValue.AsString()) : nullptr);
 }
 
 // ---- the column and the view -------------------------------------------------------------

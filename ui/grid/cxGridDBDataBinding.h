@@ -9,6 +9,7 @@
 #include "ui/foundation/cxStoredObject.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridTable.h"
+#include "ui/grid/cxGridTableSummary.h"
 
 class TcxCustomGridTableController;
 
@@ -74,6 +75,7 @@ public:
     // The form designer learns of a data source on another form.
     void DataSourceChanged() override;
     TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
+    TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) override;
 
 private:
     TcxCustomGridTableController* GetTableController() const;
@@ -121,21 +123,15 @@ private:
 };
 
 // A footer or group summary of a dataset view, stored under its column's name.
-class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem, public IcxStoredObject {
+class TcxGridDBTableSummaryItem : public TcxGridSummaryColumnObject<TcxDBDataSummaryItem> {
+    LORVANE_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
 public:
-    using TcxDBDataSummaryItem::TcxDBDataSummaryItem;
-
+    using TcxGridSummaryColumnObject::TcxGridSummaryColumnObject;
     TcxCustomGridTableItem* GetColumn() const;
     void SetColumn(TcxCustomGridTableItem* Value) { SetItemLink(Value); }
 
-    String GetObjectName() override { return String(); }
-    bool GetProperties(TStrings* AProperties) override;
-    void GetPropertyValue(const String& AName, Variant& AValue) override;
-    // A name that names no item of the view clears the column.
-    void SetPropertyValue(const String& AName, const Variant& AValue) override;
-
-private:
-    TcxCustomGridTableView* GetGridView() const;
+protected:
+    TcxDataSummary* GetOwnerSummary() const override { return GetCollection()->GetSummary(); }
 };
 
 // A column bound to a dataset field.
@@ -154,6 +150,7 @@ class TcxGridDBTableView : public TcxGridTableView {
 public:
     using TcxGridTableView::TcxGridTableView;
     TClass GetItemClass() override { return ClassOf<TcxGridDBColumn>(); }
+    TClass GetSummaryItemClass() override { return ClassOf<TcxGridDBTableSummaryItem>(); }
 
     TcxGridDBDataController* GetDataController() const;
     // Takes the settings of another controller.

@@ -150,6 +150,21 @@ bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValue
     return static_cast<bool>(AItem->OnGetDataText);
 }
 
+TcxDataSummaryItem* CreateSummaryItem(const TcxCustomDataController* AController, TcxDataSummaryItems* ACollection)
+{
+    TcxCustomGridTableView* view = ViewOf(AController);
+    TClass itemClass = view ? view->GetSummaryItemClass() : nullptr;
+    return itemClass ? CreateAs<TcxDataSummaryItem>(itemClass, ACollection) : nullptr;
+}
+
+TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(const TcxCustomDataController* AController,
+                                                        TcxDataSummaryGroupItemLinks* ACollection)
+{
+    TcxCustomGridTableView* view = ViewOf(AController);
+    TClass linkClass = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
+    return linkClass ? CreateAs<TcxDataSummaryGroupItemLink>(linkClass, ACollection) : nullptr;
+}
+
 }  // namespace gridviewdata
 
 // ---- the data controller's answers -------------------------------------------------------
@@ -503,4 +518,16 @@ bool TcxGridFocusedRecordChange::IsSameAs(TcxCustomGridChange* AChange)
     auto* other = static_cast<TcxGridFocusedRecordChange*>(AChange);
     return other->PrevFocusedRecordIndex == PrevFocusedRecordIndex && other->FocusedRecordIndex == FocusedRecordIndex &&
            other->NewItemRecordFocusingChanged == NewItemRecordFocusingChanged;
+}
+
+TcxDataSummaryItem* TcxGridDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+{
+    if (TcxDataSummaryItem* item = gridviewdata::CreateSummaryItem(this, ACollection)) return item;
+    return TcxDataController::CreateSummaryItem(ACollection);
+}
+
+TcxDataSummaryGroupItemLink* TcxGridDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
+{
+    if (TcxDataSummaryGroupItemLink* link = gridviewdata::CreateSummaryGroupItemLink(this, ACollection)) return link;
+    return TcxDataController::CreateSummaryGroupItemLink(ACollection);
 }

@@ -84,6 +84,11 @@ TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObjec
 int IsSortByDisplayText(const TcxCustomDataController* AController, int AItemIndex, bool ACheckProperties);
 // The item's display format, or its OnGetDataText, says how its values show.
 bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValueAccepted);
+// A summary item or group item link of the class the view names; nil when
+// it names none.
+TcxDataSummaryItem* CreateSummaryItem(const TcxCustomDataController* AController, TcxDataSummaryItems* ACollection);
+TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(const TcxCustomDataController* AController,
+                                                        TcxDataSummaryGroupItemLinks* ACollection);
 
 }  // namespace gridviewdata
 
@@ -130,6 +135,9 @@ public:
     // built filter still means the same columns after an earlier one moved
     // or went.
     int GetFilterItemID(TObject* AItemLink) const override;
+    // Of the classes the view names.
+    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
+    TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) override;
     TObject* GetFilterItemByID(int AID) const override;
     void DoValueTypeClassChanged(int AItemIndex) override;
     void BeginFullUpdate() override;

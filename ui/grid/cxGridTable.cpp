@@ -18,6 +18,7 @@
 #include "ui/grid/cxGridTableViewController.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTablePainters.h"
+#include "ui/grid/cxGridTableSummary.h"
 
 namespace {
 
@@ -822,6 +823,8 @@ TClass TcxGridTableView::GetPainterClass() { return ClassOf<TcxGridTablePainter>
 TClass TcxGridTableView::GetViewDataClass() { return ClassOf<TcxGridViewData>(); }
 TClass TcxGridTableView::GetViewInfoCacheClass() { return ClassOf<TcxGridTableViewInfoCache>(); }
 TClass TcxGridTableView::GetViewInfoClass() { return ClassOf<TcxGridTableViewInfo>(); }
+TClass TcxGridTableView::GetSummaryGroupItemLinkClass() { return ClassOf<TcxGridTableSummaryGroupItemLink>(); }
+TClass TcxGridTableView::GetSummaryItemClass() { return ClassOf<TcxGridTableSummaryItem>(); }
 TClass TcxGridTableView::GetBackgroundBitmapsClass() { return ClassOf<TcxGridTableBackgroundBitmaps>(); }
 TClass TcxGridTableView::GetFilteringClass() { return ClassOf<TcxGridTableFiltering>(); }
 TClass TcxGridTableView::GetOptionsBehaviorClass() { return ClassOf<TcxGridTableOptionsBehavior>(); }

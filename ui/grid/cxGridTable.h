@@ -539,6 +539,8 @@ public:
 
     // ---- the base views' operations ----
     TClass GetItemClass() override;
+    TClass GetSummaryGroupItemLinkClass() override;
+    TClass GetSummaryItemClass() override;
     void GetItemsForClipboard(std::vector<TcxCustomGridTableItem*>& AList, bool ACopyAll) override;
     // Cells draw selected by their column while cells are picked by columns.
     bool DrawRecordCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
