@@ -1145,7 +1145,9 @@ int TcxGridRowFootersViewInfo::GetMaxItemBestFitWidth(int AColumnIndex)
     for (auto& item : Items) {
         if (AColumnIndex < 0 || AColumnIndex >= item->Count()) continue;
         TcxGridColumnHeaderViewInfo* cell = item->GetItem(AColumnIndex);
-        if (cell->GetVisible()) width = std::max(width, cell->GetBestFitWidth());
+        if (!cell->GetVisible()) continue;
+        cell->CalculateParams();
+        width = std::max(width, cell->GetBestFitWidth());
     }
     return width;
 }

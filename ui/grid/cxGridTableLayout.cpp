@@ -253,6 +253,11 @@ int TcxGridTableViewInfo::GetColumnBestFitWidth(TcxGridColumn* AColumn)
             footer->CalculateParams();
             width = std::max(width, footer->GetBestFitWidth());
         }
+    // The group footers of the rows shown.
+    if (TcxGridRowsViewInfo* rows = GetRowsViewInfo(); rows && AColumn->GetVisibleIndex() != -1)
+        for (int i = 0; i < rows->MeasuredCount; ++i)
+            if (TcxCustomGridRowViewInfo* row = rows->GetRow(i); row && row->FootersViewInfo)
+                width = std::max(width, row->FootersViewInfo->GetMaxItemBestFitWidth(AColumn->GetVisibleIndex()));
     return width;
 }
 

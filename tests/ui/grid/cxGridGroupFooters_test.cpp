@@ -235,6 +235,23 @@ TEST_F(GridGroupFooterTest, TheSeparatorUnderAGroupsLastRowReachesUnderItsGroupR
     EXPECT_EQ(R.top, Row(2)->Bounds.bottom - 3);
 }
 
+TEST_F(GridGroupFooterTest, BestFitMakesRoomForTheGroupFootersSum)
+{
+    View->GetOptionsView()->SetHeader(false);
+    View->GetOptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+    Relayout();
+    TcxViewParams params;
+    Depth->GetColumnStyles()->GetFooterParams(nullptr, 0, params);
+    TcxCanvas* canvas = Layout()->GetCanvas();
+    canvas->SetFont(params.Font);
+    const int text = canvas->TextWidth("Σ 4.0");
+    TcxLookAndFeelPainterClass painter = LookAndFeel();
+    // The cell's frame, the text with 2 pixels each side, the cell's indent each side.
+    EXPECT_EQ(Layout()->GetColumnBestFitWidth(Depth),
+              2 * painter->FooterCellBorderWidth() + text + 4 + 2 * painter->FooterCellIndent());
+    EXPECT_EQ(Layout()->GetColumnBestFitWidth(Name), 0) << "no summary, no header: nothing to fit";
+}
+
 TEST_F(GridGroupFooterTest, AClickOnAGroupFooterFindsItsCellOrItsBand)
 {
     View->GetOptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
