@@ -542,6 +542,20 @@ void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound)
     CalculateFooters();
 }
 
+void TcxGridGroupRowViewInfo::GetSeparatorBounds(TRect& R)
+{
+    TcxCustomGridRowViewInfo::GetSeparatorBounds(R);
+    if (GridRecord && GridRecord->GetExpanded()) R.left += GetGridTableViewInfo()->LevelIndent;
+}
+
+void TcxGridGroupRowViewInfo::GetIndentSeparatorBounds(TRect& R)
+{
+    R = TRect{};
+    if (!GridRecord || !GridRecord->GetExpanded() || GetSeparatorWidth() == 0) return;
+    TcxCustomGridRowViewInfo::GetSeparatorBounds(R);
+    R.right = std::min<int>(R.right, R.left + GetGridTableViewInfo()->LevelIndent);
+}
+
 bool TcxGridGroupRowViewInfo::HasFooter(int AIndex)
 {
     // Collapsed, the group closes at its own row: its footer shows there.

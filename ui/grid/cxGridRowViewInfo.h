@@ -243,11 +243,18 @@ public:
     explicit TcxGridGroupRowViewInfo(TcxGridRecordViewInfoArgs* AArgs);
     ~TcxGridGroupRowViewInfo() override;
 
+    // ---- virtual operations, in their order ----
+    // The piece of the separator under an expanded row's expand button,
+    // which the row's own separator leaves to the indent; empty otherwise.
+    virtual void GetIndentSeparatorBounds(TRect& R);
+
     int CalculateHeight() override;
     bool CanSize() override;
     void CheckSizingHeight(int& AHeight) override;
     void SetSizingHeight(int AHeight) override;
     bool HasSeparator() override;
+    // Expanded, the row's separator starts right of its expand button.
+    void GetSeparatorBounds(TRect& R) override;
     bool HasFooter(int AIndex) override;
     void GetExpandButtonAreaBounds(TRect& R) override;
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;

@@ -463,6 +463,15 @@ void TcxGridGroupRowPainter::DoPaint()
     TcxCustomGridRowPainter::DoPaint();
 }
 
+void TcxGridGroupRowPainter::DrawSeparator()
+{
+    auto* row = static_cast<TcxGridGroupRowViewInfo*>(GetViewInfo());
+    TRect R;
+    row->GetIndentSeparatorBounds(R);
+    if (!IsRectEmpty(&R)) DrawIndentPart(row->GetGridTableViewInfo()->GetVisibleLevel(row->GetLevel()), R);
+    TcxCustomGridRowPainter::DrawSeparator();
+}
+
 void TcxGridRowsPainter::Paint()
 {
     auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo);

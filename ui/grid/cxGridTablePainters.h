@@ -231,6 +231,8 @@ public:
     using TcxCustomGridRowPainter::TcxCustomGridRowPainter;
     void DrawBackground() override {}
     void DoPaint() override;
+    // The piece under an expanded row's button is painted as its indent.
+    void DrawSeparator() override;
 };
 
 class TcxGridRowsPainter : public TcxCustomGridRecordsPainter {

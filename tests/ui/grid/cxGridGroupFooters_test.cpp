@@ -222,7 +222,7 @@ TEST_F(GridGroupFooterTest, TheLastRowOfTwoGroupsStacksTheInnerFooterAboveTheOut
     EXPECT_EQ(Row(2)->GetFootersViewInfo()->GetItem(0)->GetItem(2)->Text, "Σ 1.5");
 }
 
-TEST_F(GridGroupFooterTest, TheSeparatorUnderAGroupsLastRowReachesUnderItsGroupRow)
+TEST_F(GridGroupFooterTest, RowSeparatorsFollowTheGroupsTheRowsOpenAndClose)
 {
     View->GetOptionsView()->SetRowSeparatorWidth(3);
     Relayout();
@@ -233,6 +233,20 @@ TEST_F(GridGroupFooterTest, TheSeparatorUnderAGroupsLastRowReachesUnderItsGroupR
     Row(2)->GetSeparatorBounds(R);
     EXPECT_EQ(R.left, Row(2)->Bounds.left);
     EXPECT_EQ(R.top, Row(2)->Bounds.bottom - 3);
+    // An expanded group row's own separator starts right of its button;
+    // the piece under the button belongs to the indent.
+    auto* group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+    ASSERT_NE(group, nullptr);
+    const TRect& row = group->Bounds;
+    group->GetSeparatorBounds(R);
+    EXPECT_EQ(R, (TRect{row.left + indent, row.bottom - 3, row.right, row.bottom}));
+    group->GetIndentSeparatorBounds(R);
+    EXPECT_EQ(R, (TRect{row.left, row.bottom - 3, row.left + indent, row.bottom}));
+    View->GetViewData()->GetRowRecord(0)->SetExpanded(false);
+    Relayout();
+    group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+    group->GetIndentSeparatorBounds(R);
+    EXPECT_TRUE(IsRectEmpty(&R)) << "collapsed, the row's separator runs under its button";
 }
 
 TEST_F(GridGroupFooterTest, BestFitMakesRoomForTheGroupFootersSum)
