@@ -475,6 +475,11 @@ void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams)
     GetRowViewInfo()->GetGridView()->GetStyles()->GetGroupParams(GetGridRecord(), GetGridRecord()->GetRowLevel(), AParams);
 }
 
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter(TcxCanvas* ACanvas)
+{
+    return std::make_unique<TcxGridGroupCellPainter>(ACanvas, this);
+}
+
 bool TcxGridGroupCellViewInfo::HasCustomDraw() { return static_cast<bool>(GetRowViewInfo()->GetGridView()->OnCustomDrawGroupCell); }
 
 bool TcxGridGroupCellViewInfo::DoCustomDraw(TcxCanvas* ACanvas)

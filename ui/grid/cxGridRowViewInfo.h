@@ -234,6 +234,7 @@ public:
     void GetViewParams(TcxViewParams& AParams) override;
     bool DoCustomDraw(TcxCanvas* ACanvas) override;
     bool HasCustomDraw() override;
+    std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
     class TcxGridGroupRowViewInfo* GetRowViewInfo() const;
 };
 

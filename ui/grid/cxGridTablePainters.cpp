@@ -463,6 +463,28 @@ void TcxGridGroupRowPainter::DoPaint()
     TcxCustomGridRowPainter::DoPaint();
 }
 
+void TcxGridGroupCellPainter::DrawBorder(TcxBorder ABorder)
+{
+    TcxCustomGridCellPainter::DrawBorder(ABorder);
+    auto* cell = static_cast<TcxGridGroupCellViewInfo*>(GetViewInfo());
+    TcxGridGroupRowViewInfo* row = cell->GetRowViewInfo();
+    TcxGridTableView* view = row->GetGridView();
+    if (ABorder != bBottom || view->GetOptionsView()->GetGroupRowStyle() != grsStandard || !row->GridRecord ||
+        !row->GridRecord->GetExpanded())
+        return;
+    TRect R;
+    cell->GetBorderBounds(bBottom, R);
+    R.right = std::min<int>(R.right, cell->Bounds.left + row->GetGridTableViewInfo()->LevelIndent);
+    if (TBitmap* bitmap = row->GetRowsViewInfo()->GetGroupBackgroundBitmap(); bitmap && !bitmap->GetEmpty()) {
+        GetCanvas()->FillRect(R, bitmap);
+        return;
+    }
+    TcxViewParams params;
+    view->GetStyles()->GetGroupParams(nullptr, row->GetLevel(), params);
+    GetCanvas()->SetBrushColor(params.Color);
+    GetCanvas()->FillRect(R);
+}
+
 void TcxGridGroupRowPainter::DrawSeparator()
 {
     auto* row = static_cast<TcxGridGroupRowViewInfo*>(GetViewInfo());

@@ -225,6 +225,15 @@ public:
     void DrawBorder(TcxBorder ABorder) override;
 };
 
+// A group row's caption: under an expanded row's expand button the next
+// level's indent begins, so the line below stops short of it there.
+class TcxGridGroupCellPainter : public TcxCustomGridCellPainter {
+    LORVANE_CLASS(TcxGridGroupCellPainter, TcxCustomGridCellPainter)
+public:
+    using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+    void DrawBorder(TcxBorder ABorder) override;
+};
+
 class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
     LORVANE_CLASS(TcxGridGroupRowPainter, TcxCustomGridRowPainter)
 public:

@@ -329,4 +329,34 @@ TEST_F(GridGroupFooterTest, AFooterPaintsItsSumBesideTheIndentAndUnderTheCells)
     ReleaseDC(View->GetSite()->GetHandle(), dc);
 }
 
+TEST_F(GridGroupFooterTest, UnderAnExpandedGroupRowsButtonTheLineGivesWayToTheIndent)
+{
+    View->GetSite()->Invalidate();
+    RedrawControlNow(Form);
+    ProcessPendingMessages();
+    auto* group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+    ASSERT_NE(group, nullptr);
+    const TRect& cell = group->CellViewInfo->Bounds;
+    const int indent = Layout()->LevelIndent;
+    TcxViewParams groupParams;
+    View->GetStyles()->GetGroupParams(nullptr, 0, groupParams);
+    const COLORREF line = ColorToRGB(Layout()->GetGridLineColor());
+    HDC dc = GetDC(View->GetSite()->GetHandle());
+    // The caption's bottom line: the group colour under the button, the line from the next indent on.
+    EXPECT_EQ(GetPixel(dc, cell.left + 2, cell.bottom - 1), ColorToRGB(groupParams.Color));
+    EXPECT_EQ(GetPixel(dc, cell.left + indent + 5, cell.bottom - 1), line);
+    ReleaseDC(View->GetSite()->GetHandle(), dc);
+
+    View->GetViewData()->GetRowRecord(0)->SetExpanded(false);
+    ProcessPendingMessages();
+    View->GetSite()->Invalidate();
+    RedrawControlNow(Form);
+    ProcessPendingMessages();
+    group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+    dc = GetDC(View->GetSite()->GetHandle());
+    EXPECT_EQ(GetPixel(dc, group->CellViewInfo->Bounds.left + 2, group->CellViewInfo->Bounds.bottom - 1), line)
+        << "collapsed, the line runs under the button";
+    ReleaseDC(View->GetSite()->GetHandle(), dc);
+}
+
 }  // namespace
