@@ -14,6 +14,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/ole/Variant.h"
+#include "ui/data/cxDataRecordChange.h"
 #include "ui/data/cxDataStorage.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxFilterValueList.h"
@@ -676,8 +677,18 @@ public:
     void BeginChanges() { ++UpdateDepth; }
     void EndChanges();
     void CheckUpdate();
-    void AddChange(TcxInfoChange AChange) { PendingChanges += AChange; }
+    void AddChange(TcxInfoChange AChange)
+    {
+        RowsChanging(AChange);
+        PendingChanges += AChange;
+    }
     void Refresh();
+    // One record's values changed: when nothing else did since the rows
+    // were made, that record alone moves (cxDataRecordChange.cpp).
+    void RefreshRecord(int ARecordIndex);
+    // A record's values are about to be written: its footer values from
+    // before are kept for RefreshRecord.
+    void BeforeRecordWrite(int ARecordIndex);
     void ResetFocusing();
     void MarkSummaryChanged(bool ALayoutOnly);
     void MarkExpanding();
@@ -757,6 +768,12 @@ private:
         uint8_t StateFlags;
     };
 
+    void AddRefreshChanges();
+    void RowsChanging(TcxInfoChange AChange);
+    bool MoveChangedRecord(bool ASummaryArmed, bool ASelectedOnly);
+    bool AdjustFooterForRecord(int ARecord, bool AHadRow, bool AHasRow, std::vector<Variant>& AValues);
+    void SettleRecordChange(bool ALoaded, bool AMoved, bool ARowsMade, bool AFooterSummed);
+    void UnsettleRecordChange();
     void FilterRecords();
     void SortRecords();
     bool SortByKeys();
@@ -789,6 +806,8 @@ private:
     std::vector<TSavedGroup> FSavedGroups;
     // Record items, by record, of a selection kept over a reload.
     std::vector<int> FSavedRecordLevels;
+    TcxDataRecordChange FRecordChange;
+    bool FRefreshingRecord = false;
 };
 
 // ---- filter -------------------------------------------------------------------------
@@ -1103,6 +1122,8 @@ private:
     int FSummaryLock = 0;
     bool FInAfterEvent = false;
     bool FBeingDestroyed = false;
+    // The footer values after one record's change are set by the row engine.
+    friend class TcxCustomDataControllerInfo;
 };
 
 // ---- incremental search ------------------------------------------------------------

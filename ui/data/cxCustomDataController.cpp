@@ -374,6 +374,7 @@ void TcxCustomDataController::SetValue(int ARecordIndex, int AItemIndex, const V
     CheckRecordAndItem(ARecordIndex, AItemIndex);
     TcxCustomDataField* field = FFields->Fields(AItemIndex);
     if (FInfo->GroupingFields.IndexOfField(field) >= 0) FInfo->SaveStatesBeforeRecordsMove();
+    FInfo->BeforeRecordWrite(ARecordIndex);
     if (IsProviderMode() && ARecordIndex >= 0)
         FProvider->SetValue(ARecordIndex, field, AValue);
     else if (field->GetDefinition())
@@ -386,6 +387,7 @@ void TcxCustomDataController::SetDisplayText(int ARecordIndex, int AItemIndex, c
     if (IsGridMode()) return;
     CheckRecordAndItem(ARecordIndex, AItemIndex);
     TcxCustomDataField* field = FFields->Fields(AItemIndex);
+    FInfo->BeforeRecordWrite(ARecordIndex);
     if (field->GetDefinition()) FStorage->SetRecordText(ARecordIndex, field->GetDefinition(), AText);
     DataChanged(ckItemValue, AItemIndex, ARecordIndex);
 }
@@ -898,7 +900,10 @@ void TcxCustomDataController::DataChanged(TcxDataChangeKind AKind, int AItemInde
         FInfo->AddChange(icResetFocusedRow);
         FInfo->Focus.TakeCurrentRecord();
     }
-    FInfo->Refresh();
+    if ((AKind == ckItemValue || AKind == ckRecord) && ARecordIndex >= 0)
+        FInfo->RefreshRecord(ARecordIndex);
+    else
+        FInfo->Refresh();
 }
 
 void TcxCustomDataController::LayoutChanged(int) { StructureChanged(FProvider->IsActive()); }

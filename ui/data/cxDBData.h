@@ -595,6 +595,8 @@ private:
     bool IsEditingStateForLoad() const;
     void ReadCurrentRecord(int ARecordIndex);
     void InvalidateKeyIndex() { FKeyIndexValid = false; }
+    bool KeyIndexHoldsRecord(int ARecordIndex);
+    TcxValueDef* StoredWholeNumberKey() const;
 
     std::vector<TField*> DetailKeyFields();
     int RecordOfDataSetPosition(int APosition) const;

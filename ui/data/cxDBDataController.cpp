@@ -602,13 +602,65 @@ bool TcxDBDataController::IsEditingStateForLoad() const
 
 void TcxDBDataController::DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex)
 {
-    InvalidateKeyIndex();
+    const bool oneRecord = (AKind == ckItemValue || AKind == ckRecord) && ARecordIndex >= 0;
+    if (!oneRecord || !KeyIndexHoldsRecord(ARecordIndex)) InvalidateKeyIndex();
     TcxCustomDataController::DataChanged(AKind, AItemIndex, ARecordIndex);
+}
+
+// A whole-number key held in the records orders as its stored form does
+// (nulls first), so it is not read out value by value to be compared.
+TcxValueDef* TcxDBDataController::StoredWholeNumberKey() const
+{
+    TcxValueDef* def = FKeyFields.size() == 1 && !IsProviderMode() && !FKeyFields[0]->IsMultiName()
+                           ? FKeyFields[0]->GetDefinition()
+                           : nullptr;
+    const TcxValueTypeClass type = def ? def->GetTypeClass() : nullptr;
+    const bool whole = type && (type == cxValueTypeClass<TcxIntegerValueType>() ||
+                                type == cxValueTypeClass<TcxSmallintValueType>() ||
+                                type == cxValueTypeClass<TcxWordValueType>() ||
+                                type == cxValueTypeClass<TcxLargeIntValueType>());
+    return whole ? def : nullptr;
+}
+
+// Whether the records' key order is still the one made before the record's
+// values changed: its key still lies between those of its neighbours in that
+// order, as rebuilding the order would find (a post that changes no key then
+// keeps the order, which costs a pass over every record to make again).
+bool TcxDBDataController::KeyIndexHoldsRecord(int ARecordIndex)
+{
+    if (!FKeyIndexValid || IsGridMode() || ARecordIndex >= GetRecordCount()) return false;
+    const int count = GetRecordCount();
+    if (FKeyIndex.empty()) {
+        // The records are their own order: the rebuild compares each with
+        // the one before, and only the two pairs of this record changed.
+        TcxValueDef* def = StoredWholeNumberKey();
+        auto ordered = [&](int A, int B) {
+            return def ? GetStorage()->CompareRecordValues(A, B, def) <= 0
+                       : CompareVariants(GetRecordKey(B), GetRecordKey(A)) >= 0;
+        };
+        return (ARecordIndex == 0 || ordered(ARecordIndex - 1, ARecordIndex)) &&
+               (ARecordIndex == count - 1 || ordered(ARecordIndex, ARecordIndex + 1));
+    }
+    if (FKeyIndex.size() != static_cast<size_t>(count)) return false;
+    const auto at = std::find(FKeyIndex.begin(), FKeyIndex.end(), ARecordIndex);
+    if (at == FKeyIndex.end()) return false;
+    const size_t pos = static_cast<size_t>(at - FKeyIndex.begin());
+    // Made by a stable sort of the keys: equal keys keep the records' order.
+    const Variant key = GetRecordKey(ARecordIndex);
+    auto before = [&](int A, const Variant& AKey, int B, const Variant& BKey) {
+        const int r = CompareVariants(AKey, BKey);
+        return r < 0 || (r == 0 && A < B);
+    };
+    if (pos > 0 && !before(FKeyIndex[pos - 1], GetRecordKey(FKeyIndex[pos - 1]), ARecordIndex, key)) return false;
+    if (pos + 1 < FKeyIndex.size() && !before(ARecordIndex, key, FKeyIndex[pos + 1], GetRecordKey(FKeyIndex[pos + 1])))
+        return false;
+    return true;
 }
 
 void TcxDBDataController::RereadRecord(int ARecordIndex)
 {
     if (ARecordIndex == cxNullEditingRecordIndex) return;
+    GetInfo()->BeforeRecordWrite(ARecordIndex);
     ReadCurrentRecord(ARecordIndex);
     DataChanged(ckRecord, -1, ARecordIndex);
 }
@@ -668,16 +720,9 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValue)
         FKeyIndex.clear();
         const int count = GetRecordCount();
         // Records mostly come in key order: they are then their own index,
-        // and no key is kept twice. A whole-number key held in the records
-        // orders as its stored form does (nulls first), so it is not read
-        // out value by value to be compared.
+        // and no key is kept twice.
         bool sorted = true;
-        TcxValueDef* def = FKeyFields.size() == 1 && !IsProviderMode() && !FKeyFields[0]->IsMultiName()
-                               ? FKeyFields[0]->GetDefinition()
-                               : nullptr;
-        const TcxValueTypeClass type = def ? def->GetTypeClass() : nullptr;
-        if (type && (type == cxValueTypeClass<TcxIntegerValueType>() || type == cxValueTypeClass<TcxSmallintValueType>() ||
-                     type == cxValueTypeClass<TcxWordValueType>() || type == cxValueTypeClass<TcxLargeIntValueType>())) {
+        if (TcxValueDef* def = StoredWholeNumberKey()) {
             for (int r = 1; r < count && sorted; ++r) sorted = GetStorage()->CompareRecordValues(r - 1, r, def) <= 0;
         } else {
             Variant previous, key;

@@ -363,11 +363,16 @@ void TcxCustomDataControllerInfo::CheckUpdate()
 
 void TcxCustomDataControllerInfo::Refresh()
 {
+    AddRefreshChanges();
+    CheckUpdate();
+}
+
+void TcxCustomDataControllerInfo::AddRefreshChanges()
+{
     AddChange(icLoad);
     if (!FController->AreSummariesFrozen()) AddChange(icSummary);
     if (SortingFields.Count() > 0) AddChange(icSorting);
     if (GroupingFields.Count() > 0) AddChange(icGrouping);
-    CheckUpdate();
 }
 
 void TcxCustomDataControllerInfo::ResetFocusing()
@@ -404,6 +409,7 @@ void TcxCustomDataControllerInfo::ResetRecordList()
         Groups.ClearGroups();
         AddChange(icGrouping);
     }
+    FRecordChange.Settled = false;
     const int count = FController->GetRecordCount();
     VisibleRecords.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) VisibleRecords[static_cast<size_t>(i)] = i;
@@ -1151,6 +1157,7 @@ void TcxCustomDataControllerInfo::Update()
     Recalculating = true;
     auto failed = guard::on_failure([&] {
         ClearStates();
+        UnsettleRecordChange();
         Recalculating = false;
         PendingChanges = TcxInfoChanges();
     });
@@ -1161,14 +1168,19 @@ void TcxCustomDataControllerInfo::Update()
     const bool selectedOnly = c->GetSummary()->GetOptions().Contains(soSelectedRecords);
     ExpansionChanged = false;
     DecideAndSaveStates();
-    if (PendingChanges.Contains(icLoad)) {
+    const bool regroup = PendingChanges.Contains(icGrouping);
+    const bool resort = regroup || PendingChanges.Contains(icSorting);
+    // One changed record moves alone; anything more is filtered, summed and
+    // sorted again from the records.
+    const bool moved = PendingChanges.Contains(icLoad) && MoveChangedRecord(summaryArmed, selectedOnly);
+    const bool loaded = PendingChanges.Contains(icLoad) && !moved;
+    if (loaded) {
         ResetRecordList();
         FilterRecords();
     }
-    if (summaryArmed && !selectedOnly) c->GetSummary()->StartCalculation();
-    const bool regroup = PendingChanges.Contains(icGrouping);
-    const bool resort = regroup || PendingChanges.Contains(icSorting);
-    if (resort) SortRecords();
+    const bool footerSummed = summaryArmed && !selectedOnly && !moved;
+    if (footerSummed) c->GetSummary()->StartCalculation();
+    if (resort && !moved) SortRecords();
     if (regroup) BuildGroups();
     if (regroup && summaryArmed && !selectedOnly && c->IsSortByGroupSummary()) {
         // Ordered before expansion, selection and focus are restored, so
@@ -1201,6 +1213,7 @@ void TcxCustomDataControllerInfo::Update()
             RestoreFocus();
         }
     }
+    SettleRecordChange(loaded, moved, loaded || moved || resort, footerSummed || moved);
     failed.Dismiss();
     Recalculating = false;
     TcxInfoChanges changes = PendingChanges;

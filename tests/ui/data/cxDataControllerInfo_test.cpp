@@ -1281,9 +1281,11 @@ TEST(DataFilterPass, RunsOfRecordsFilterAsOneByOne)
                 f.DC.Edit();
                 f.DC.SetEditValue(0, 1, evsValue);
             }
-            // Record 5 now passes: the records are filtered again.
+            // Record 5 now passes (a change of one record tests only that
+            // record), and the records are filtered again.
+            f.DC.SetValue(5, 0, 9);
             f.DC.RaiseAt = c.RaiseAt;
-            raised[byRecord] = cxdctest::ErrorOf([&] { f.DC.SetValue(5, 0, 9); });
+            raised[byRecord] = cxdctest::ErrorOf([&] { f.DC.Refresh(); });
             rows[byRecord] = f.Rows();
         }
         EXPECT_EQ(raised[0], raised[1]) << c.RaiseAt << " " << c.Edited;
@@ -1419,14 +1421,17 @@ TEST(DataFilterTexts, RunsOfStoredTextsFilterAsOneByOne)
                 };
                 if (way != 2) {
                     run(runs);
-                    // Another text for a record filtered out: the records are
+                    // Another text for a record filtered out (a change of one
+                    // record tests only that record), then the records are
                     // filtered again, with one of them raising.
+                    runs.DC.SetValue(599, 0, Variant("abc"));
                     runs.DC.RaiseAt = c.RaiseAt;
-                    raised[way] = cxdctest::ErrorOf([&] { runs.DC.SetValue(599, 0, Variant("abc")); });
+                    raised[way] = cxdctest::ErrorOf([&] { runs.DC.Refresh(); });
                     rows[way] = runs.Rows();
                 } else {
                     run(made);
-                    raised[way] = cxdctest::ErrorOf([&] { made.DC.SetValue(599, 0, Variant("abc")); });
+                    made.DC.SetValue(599, 0, Variant("abc"));
+                    raised[way] = cxdctest::ErrorOf([&] { made.DC.Refresh(); });
                     rows[way] = made.Rows();
                 }
             }
