@@ -14,6 +14,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 
 namespace {
 
@@ -130,7 +131,10 @@ void TfrmProgress::ShowState(const TProgressState& State)
     labTitle->SetCaption(State.labTitle);
     progress->SetRange(0, State.Max);
     progress->SetPosition(State.Position);
-    if (GetVisible()) Repaint();
+    // Painted at once, the command giving the loop no time: only what
+    // changed, mostly a strip of the bar or nothing at all.
+    if (GetVisible() && HandleAllocated())
+        RedrawWindow(GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // ---- the dialogs -----------------------------------------------------------------------------

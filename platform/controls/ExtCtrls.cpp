@@ -340,17 +340,42 @@ void TProgressBar::SetPosition(int Value)
 {
     Value = std::clamp(Value, FMin, FMax);
     if (Value == FPosition) return;
+    const RECT before = FilledRect();
     FPosition = Value;
-    Invalidate();
+    InvalidateFilledChange(before);
 }
 
 void TProgressBar::SetRange(int AMin, int AMax)
 {
     if (AMax < AMin) std::swap(AMin, AMax);
+    if (AMin == FMin && AMax == FMax) return;
+    const RECT before = FilledRect();
     FMin = AMin;
     FMax = AMax;
     FPosition = std::clamp(FPosition, FMin, FMax);
-    Invalidate();
+    InvalidateFilledChange(before);
+}
+
+RECT TProgressBar::FilledRect()
+{
+    // Inside the sunken edge.
+    RECT r = GetClientRect();
+    InflateRect(&r, -1, -1);
+    if (IsRectEmpty(&r) || FMax <= FMin) return RECT{r.left, r.top, r.left, r.bottom};
+    r.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (FPosition - FMin) / (FMax - FMin));
+    return r;
+}
+
+// A command that steps the bar once per record steps it thousands of times
+// within one pixel: only the strip between the old and the new end paints.
+void TProgressBar::InvalidateFilledChange(const RECT& ABefore)
+{
+    if (!HandleAllocated()) return;
+    const RECT after = FilledRect();
+    if (after.right == ABefore.right) return;
+    const RECT strip{std::min(after.right, ABefore.right), after.top, std::max(after.right, ABefore.right),
+                     after.bottom};
+    InvalidateRect(GetHandle(), &strip, false);
 }
 
 void TProgressBar::WMPaint(TMessage& Message)
@@ -361,10 +386,9 @@ void TProgressBar::WMPaint(TMessage& Message)
     HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
     FillRect(dc, &r, face);
     DeleteObject(face);
-    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    if (FMax > FMin) {
-        RECT bar = r;
-        bar.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (FPosition - FMin) / (FMax - FMin));
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    const RECT bar = FilledRect();
+    if (!IsRectEmpty(&bar)) {
         HBRUSH hb = CreateSolidBrush(ColorToRGB(BarColor));
         FillRect(dc, &bar, hb);
         DeleteObject(hb);

@@ -147,6 +147,9 @@ protected:
     void WMPaint(TMessage& Message) override;
 
 private:
+    // The filled part, inside the edge.
+    RECT FilledRect();
+    void InvalidateFilledChange(const RECT& ABefore);
     int FMin = 0, FMax = 100, FPosition = 0;
 };
 

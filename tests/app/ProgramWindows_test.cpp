@@ -488,6 +488,48 @@ TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
     }
 }
 
+// A command repaints the progress window at every record: a step that moves
+// the bar by no pixel paints nothing, one that does paints the bar's new
+// strip, never the titles or the rest of the bar.
+TEST_F(ProgramWindows, AProgressStepPaintsOnlyWhatItChanged)
+{
+    ProgressFinished = false;
+    ProgressWindow.Caption = "排序进程";
+    ProgressWindow.labTitleMain = "按累计距离进行排序";
+    ProgressWindow.labTitle = "正在排序过程中，请稍后...";
+    ProgressWindow.Max = 50000;
+    ProgressWindow.Position = 0;
+    ShowProgress();
+    ProcessPendingMessages();
+    TfrmProgress* p = windows->frmProgress;
+    const HWND form = p->GetHandle(), bar = p->progress->GetHandle();
+    // Marks on the window stay until something paints over them: one on the
+    // title, one far along the bar.
+    const COLORREF mark = RGB(1, 2, 3);
+    for (HWND w : {form, bar}) {
+        HDC dc = GetDC(w);
+        SetPixel(dc, w == form ? 14 : 300, w == form ? 40 : 9, mark);
+        ReleaseDC(w, dc);
+    }
+    const COLORREF teal = ColorToRGB(clTeal);
+    // The bar is 394 pixels inside its edge: 1 + 394 x Position / 50,000.
+    const struct {
+        int Position;
+        bool BarMarkStays;
+        int End;   // the first unfilled pixel of the bar
+    } steps[] = {{100, true, 1}, {5000, true, 40}, {5100, true, 41}, {50000, false, 395}};
+    for (const auto& s : steps) {
+        ProgressWindow.Position = s.Position;
+        RepaintProgress();
+        EXPECT_EQ(GetScreenPixel(form, 14, 40), mark) << s.Position;
+        EXPECT_EQ(GetScreenPixel(bar, 300, 9) == mark, s.BarMarkStays) << s.Position;
+        if (s.End > 1) EXPECT_EQ(GetScreenPixel(bar, s.End - 1, 9), teal) << s.Position;
+    }
+    ProgressFinished = true;
+    EXPECT_TRUE(CloseProgress());
+    ProcessPendingMessages();
+}
+
 TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
 {
     ProgressFinished = false;

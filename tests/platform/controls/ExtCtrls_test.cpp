@@ -1,6 +1,7 @@
 // Timers, panels, group boxes, images, progress and status bars, splitters.
 #include "platform/controls/Bevel.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -123,6 +124,48 @@ TEST_F(Extras, ImageProgressAndStatusBarsPaint)
     EXPECT_EQ(GetScreenPixel(h, 90, 56), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(status->GetBoundsRect(), Rect(0, 181, 300, 200));
     EXPECT_EQ(status->PanelRect(1), Rect(80, 2, 298, 19));
+}
+
+// A command steps its bar once per record, hundreds of times per pixel:
+// only the strip between the old and the new end of the filled part is
+// painted again, and a step within a pixel paints nothing.
+TEST_F(Extras, AProgressBarPaintsOnlyTheStripItsEndMoved)
+{
+    TForm* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 200, 60);
+    auto* bar = new TProgressBar(form);
+    bar->SetParent(form);
+    // 100 pixels inside the edge, x 1 to 100 of the bar, rows 1 to 10.
+    bar->SetBounds(10, 10, 102, 12);
+    bar->SetRange(0, 1000);
+    form->Show();
+    ProcessPendingMessages();
+    const struct {
+        int Min, Max, Position;
+        RECT Strip;   // empty: nothing to paint
+        int End;      // the first unfilled pixel
+    } steps[] = {
+        {0, 1000, 9, {}, 1},                 // 100 x 9 / 1000 is no pixel yet
+        {0, 1000, 10, {1, 1, 2, 11}, 2},     // the first pixel
+        {0, 1000, 19, {}, 2},                // within it
+        {0, 1000, 505, {2, 1, 51, 11}, 51},  // 1 + 100 x 505 / 1000
+        {0, 1000, 200, {21, 1, 51, 11}, 21}, // back
+        {0, 1000, 200, {}, 21},              // the same range again
+        {0, 500, 200, {21, 1, 41, 11}, 41},  // a smaller range: 1 + 100 x 200 / 500
+    };
+    for (const auto& s : steps) {
+        bar->SetRange(s.Min, s.Max);
+        bar->SetPosition(s.Position);
+        RECT strip{};
+        const bool pending = GetUpdateRect(bar->GetHandle(), &strip, false);
+        EXPECT_EQ(pending, !IsRectEmpty(&s.Strip)) << s.Position;
+        if (pending) EXPECT_EQ(strip, s.Strip) << s.Position;
+        ProcessPendingMessages();
+        if (s.End > 1)
+            EXPECT_EQ(GetScreenPixel(form->GetHandle(), 10 + s.End - 1, 16), GetSysColor(COLOR_HIGHLIGHT)) << s.Position;
+        EXPECT_EQ(GetScreenPixel(form->GetHandle(), 10 + s.End, 16), GetSysColor(COLOR_BTNFACE)) << s.Position;
+    }
 }
 
 // Each shape draws its dark and light edges where a sunken (or raised) edge
