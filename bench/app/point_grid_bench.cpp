@@ -2,8 +2,9 @@
 // points in a capture-like GetPoint filled by sqlite3: the project opened
 // (the table loaded and the grid painted) against a walk of the same table
 // reading every field the grid shows; a line scroll, a page down and a focus
-// move, each with its paint; one elevation typed and posted; and the grid
-// back after the sort, filter and delete commands that reopen the table.
+// move, each with its paint; one elevation typed, and one typed and posted;
+// and the grid back after the sort, filter and delete commands that reopen
+// the table.
 // Each step's time at 50,000 against 5,000 shows whether it grows with the
 // table.
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/ProgramBlock.h"
 #include "app/ProgramDialogs.h"
@@ -219,7 +221,8 @@ void BM_FocusMove(benchmark::State& State)
     MoveBench(State, [] { Input::KeyPress(VK_DOWN); });
 }
 
-// An elevation typed into the focused row's H cell and posted with Enter.
+// An elevation typed into the focused row's H cell and ended with Enter: the
+// row stays in editing, nothing is posted.
 void BM_TypeH(benchmark::State& State)
 {
     const int count = static_cast<int>(State.range(0));
@@ -231,6 +234,30 @@ void BM_TypeH(benchmark::State& State)
         Input::Type(n++ % 2 ? "123.5" : "124.5");
         Key(VK_RETURN);
     }
+}
+
+// An elevation typed into the H cell and posted by leaving the row, as a
+// person going down the column does: down to the next row, then back up on
+// the next edit, so that the grid stays where it is.
+void BM_TypeHPosted(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    frmMain->PointGridColumn("H")->SetFocused(true);
+    ProcessPendingMessages();
+    TField* h = frmMain->tableData->FieldByName("H");
+    int n = 0;
+    for (auto _ : State) {
+        const bool down = n++ % 2 == 0;
+        Input::Type(down ? "124.5" : "123.5");
+        Key(VK_RETURN);
+        Key(down ? VK_DOWN : VK_UP);
+        // The edit must have reached the table, or the bench measures nothing.
+        if (frmMain->tableData->GetState() != dsBrowse) std::abort();
+    }
+    // The first row holds the last elevation typed there.
+    frmMain->tableData->First();
+    if (h->GetAsFloat() != 124.5) std::abort();
 }
 
 // A command that reopens the table, with the grid painted after it.
@@ -265,40 +292,73 @@ GRID_BENCH(BM_LineScroll)->Iterations(60);
 GRID_BENCH(BM_PageDown)->Iterations(40);
 GRID_BENCH(BM_FocusMove)->Iterations(60);
 GRID_BENCH(BM_TypeH)->Iterations(30);
+GRID_BENCH(BM_TypeHPosted)->Iterations(30);
 GRID_BENCH(BM_Sort)->Iterations(2);
 GRID_BENCH(BM_Filter)->Iterations(2);
 GRID_BENCH(BM_DeleteZeroH)->Iterations(2);
 
+// The processor times of the same runs, beside the wall times the ratios
+// are taken of: a post's wall time holds the database's wait for the disk,
+// which no processor spends.
+class TWallAndProcessorReporter : public benchsupport::TRatioReporter {
+public:
+    using TRatioReporter::TRatioReporter;
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& r : Runs) {
+            if (r.run_type == Run::RT_Aggregate) continue;
+            std::vector<double>& times = processor_[r.run_name.str()];
+            times.push_back(r.GetAdjustedCPUTime());
+            Processor[r.run_name.str()] = Median(times);
+        }
+        TRatioReporter::ReportRuns(Runs);
+    }
+    benchsupport::TTimes Processor;
+
+private:
+    std::map<std::string, std::vector<double>> processor_;
+};
+TWallAndProcessorReporter* Reporter = nullptr;
+
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    auto at = [&](const char* Name, int Count, int Iterations) {
-        return Times[std::string(Name) + "/" + std::to_string(Count) + "/iterations:" + std::to_string(Iterations)];
+    auto run = [](const char* Name, int Count, int Iterations) {
+        return std::string(Name) + "/" + std::to_string(Count) + "/iterations:" + std::to_string(Iterations);
     };
+    auto at = [&](const char* Name, int Count, int Iterations) { return Times[run(Name, Count, Iterations)]; };
     std::printf("\n%-34s %12s %12s\n", "", "5,000 (ms)", "50,000 (ms)");
     struct Row {
         const char* name;
         int iterations;
-    } const rows[] = {{"BM_Walk", 3},     {"BM_Open", 3},  {"BM_LineScroll", 60}, {"BM_PageDown", 40},
-                      {"BM_FocusMove", 60}, {"BM_TypeH", 30}, {"BM_Sort", 2},        {"BM_Filter", 2},
-                      {"BM_DeleteZeroH", 2}};
+    } const rows[] = {{"BM_Walk", 3},      {"BM_Open", 3},        {"BM_LineScroll", 60}, {"BM_PageDown", 40},
+                      {"BM_FocusMove", 60}, {"BM_TypeH", 30},      {"BM_TypeHPosted", 30}, {"BM_Sort", 2},
+                      {"BM_Filter", 2},     {"BM_DeleteZeroH", 2}};
     for (const Row& r : rows)
         std::printf("%-34s %12.3f %12.3f\n", r.name, at(r.name, Small, r.iterations), at(r.name, Large, r.iterations));
     std::printf("\nagainst the walk (goal 1.5x):\n");
-    for (const Row& r : {rows[1], rows[6], rows[7], rows[8]})
+    for (const Row& r : {rows[1], rows[7], rows[8], rows[9]})
         for (int count : {Small, Large})
             if (at("BM_Walk", count, 3) > 0)
                 std::printf("  %-16s %6d: %.2fx\n", r.name, count, at(r.name, count, r.iterations) / at("BM_Walk", count, 3));
     std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
-    for (const Row& r : {rows[2], rows[3], rows[4], rows[5]})
+    for (const Row& r : {rows[2], rows[3], rows[4], rows[5], rows[6]})
         if (at(r.name, Small, r.iterations) > 0)
             std::printf("  %-16s %.2fx\n", r.name, at(r.name, Large, r.iterations) / at(r.name, Small, r.iterations));
+    std::printf("\nwall / processor (ms):\n");
+    for (const Row& r : rows) {
+        const std::string small = run(r.name, Small, r.iterations), large = run(r.name, Large, r.iterations);
+        if (Times[small] <= 0 && Times[large] <= 0) continue;
+        std::printf("  %-16s 5,000 %9.3f / %9.3f   50,000 %9.3f / %9.3f\n", r.name, Times[small],
+                    Reporter->Processor[small], Times[large], Reporter->Processor[large]);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    TWallAndProcessorReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
+    Reporter = &reporter;
     benchsupport::RunBenchmarks(argc, argv, reporter);
     return 0;
 }
