@@ -8,7 +8,9 @@
 #include "ui/extra/oldedit/dxDBEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridTableController.h"
+#include "ui/grid/cxGridTableLayout.h"
 
 namespace apptest {
 namespace {
@@ -107,6 +109,25 @@ TEST_F(HandKeyInputWindow, TheToolBarSavesClearsAndOpensTheRows)
     EXPECT_EQ(boxes.back().Text, "已输入有测量断面数据，现在就导入吗");
     EXPECT_EQ(Rows("SELECT ID FROM GetPoint"), std::vector<String>{});
     EXPECT_EQ(Rows("SELECT ID FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1", "2"}));
+}
+
+// A click on the new-item row ("单击此处添加新行", as it says) starts a row
+// there: what is typed next goes into it, whichever cell had the focus.
+TEST_F(HandKeyInputWindow, AClickOnTheNewItemRowStartsARow)
+{
+    Exec("INSERT INTO HandKeyInput (ID, Dist, H, SectionAngle, PointType) VALUES (1, 0, 50, 35, \"数据输入点\")");
+    HandKeyNextNumber = 2;
+    answers = {IDNO};
+    Enter([&](TfrmHandKeyInput& w) {
+        TcxGridDBTableView* view = w.cxGrid1DBTableView1;
+        auto* layout = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+        const TRect r = static_cast<TcxGridRowsViewInfo*>(layout->GetRecordsViewInfo())->NewItemRowViewInfo->Bounds;
+        const TPoint p = view->GetSite()->ClientToScreen(Point(r.left + 30, (r.top + r.bottom) / 2));
+        Input::Click(TInputButton::Left, POINT{p.x, p.y});
+        TypeRow("5", "101");
+        Then([&] { ClickTool(w.tbutCLose); });
+    });
+    EXPECT_EQ(Rows("SELECT ID, Dist, H FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1|0|50", "2|5|101"}));
 }
 
 // Rows typed one after another through the new-item row: each post leaves

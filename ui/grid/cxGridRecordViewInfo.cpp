@@ -161,7 +161,9 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest*, TMouseButto
     TcxCustomGridTableView* view = GetTableView();
     TcxGridListenerLink* link = view->AddListenerLink();
     auto release = guard::on_exit([&] { delete link; });
-    view->GetTableController()->SetFocusedRecordIndex(GridRecord ? GridRecord->GetIndex() : -1);
+    // Through the record, not its index: the new-item row has no index of
+    // its own among the rows, and a click on it focuses it.
+    view->GetTableController()->SetFocusedRecord(GridRecord);
     return link->GridView != nullptr;
 }
 

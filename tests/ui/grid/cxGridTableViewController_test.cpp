@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridHeaderFooter.h"
+#include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTableViewController.h"
 
@@ -158,6 +160,20 @@ TEST_F(GridTableViewControllerTest, TheNewItemRowIsAFocusStopAboveTheFirstRow)
     Key(VK_DOWN);
     EXPECT_FALSE(Data()->IsNewItemRowFocused());
     EXPECT_EQ(Focused(), View->GetController()->GetTopRecordIndex());
+    // A click on it focuses it too, as it invites; a click on a row leaves it.
+    // Row -1 is the new-item row; the layout is made anew after each click.
+    auto click = [&](int Row) {
+        auto* rows = static_cast<TcxGridRowsViewInfo*>(Layout()->GetRecordsViewInfo());
+        const TRect r = Row < 0 ? rows->NewItemRowViewInfo->Bounds : rows->GetItem(Row)->Bounds;
+        View->GetSite()->SetFocus();
+        Input::Click(TInputButton::Left, View->GetSite()->ClientToScreen(Point(r.left + 20, (r.top + r.bottom) / 2)));
+        Relayout();
+    };
+    click(-1);
+    EXPECT_TRUE(Data()->IsNewItemRowFocused());
+    click(2);
+    EXPECT_FALSE(Data()->IsNewItemRowFocused());
+    EXPECT_EQ(Focused(), 2);
 }
 
 // ---- sorting by a header click ---------------------------------------------------------
