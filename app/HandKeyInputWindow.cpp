@@ -25,7 +25,8 @@ const TDBColumnLook kEntryColumns[] = {
     {"Dist", "累距", 100, ClassOf<TcxCalcEditProperties>(), skCount, "记录:0"},
     {"Space", "间距", 80},
     {"H", "高程", 100, ClassOf<TcxCalcEditProperties>()},
-    {"SectionAngle", nullptr, 90, ClassOf<TcxCalcEditProperties>()},
+    // Named as the edit above the grid names it, in the program's language.
+    {"SectionAngle", "剖面方位角", 90, ClassOf<TcxCalcEditProperties>()},
 };
 
 TToolButton* AddToolButton(TForm* Form, TToolBar* Bar, const char* Name, const char* Caption)

@@ -59,6 +59,10 @@ TEST_F(HandKeyInputWindow, ARowTypedIntoTheNewItemRowIsImported)
     Enter([&](TfrmHandKeyInput& w) {
         EXPECT_EQ(w.GetCaption(), "输入断面数据（平距高程模式）");
         EXPECT_TRUE(w.cxGrid1DBTableView1->GetOptionsView()->GetNewItemRow());
+        std::vector<String> shown;
+        for (int i = 0; i < w.cxGrid1DBTableView1->GetColumnCount(); ++i)
+            if (w.cxGrid1DBTableView1->GetColumn(i)->GetVisible()) shown.push_back(w.cxGrid1DBTableView1->GetColumn(i)->GetCaption());
+        EXPECT_EQ(shown, (std::vector<String>{"累距", "高程", "剖面方位角"}));
         // A row goes into the new-item row (above the first one) and is
         // posted by Enter past its last cell.
         Input::KeyPress(VK_UP);
