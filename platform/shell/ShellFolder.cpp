@@ -236,15 +236,15 @@ private:
     std::vector<String> paths_;
 };
 
-// The report view's columns, named and sized (in characters) as a Chinese
-// desktop shows them.
+// The report view's columns, named as a Chinese desktop names them and
+// sized (in widths of an "X") for their texts: a date and time whole.
 struct FolderColumn {
     const char* caption;
     int chars;
     bool right;
 };
 constexpr FolderColumn kFolderColumns[] = {{"名称", 25, false}, {"大小", 10, true}, {"类型", 10, false},
-                                           {"修改日期", 14, false}};
+                                           {"修改日期", 18, false}};
 constexpr UINT kFolderColumnCount = sizeof kFolderColumns / sizeof kFolderColumns[0];
 
 class FileSystemFolder : public IShellFolder2, public std::enable_shared_from_this<FileSystemFolder> {

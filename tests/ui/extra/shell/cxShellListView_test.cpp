@@ -156,6 +156,11 @@ TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
     ASSERT_EQ(item->SubItems.size(), 3u);
     EXPECT_EQ(item->SubItems[0], "");
     EXPECT_EQ(item->SubItems[1], "文件夹");
+    // The date and time show whole in their column, in the list's font.
+    TCanvas* canvas = inner->GetCanvas();
+    canvas->GetFont()->Assign(inner->GetFont());
+    EXPECT_EQ(item->SubItems[2].size(), 16u) << item->SubItems[2];
+    EXPECT_LT(canvas->TextWidth(item->SubItems[2]) + 12, inner->GetColumn(3).Width);
 
     // Enter and a double click only tell the chooser; Backspace does nothing.
     inner->SetFocus();
