@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -122,6 +123,13 @@ struct TSideTest {
             }
         return above == 4 || below == 4;
     }
+    // The same for a straight segment, told by its two ends.
+    bool Beside(double X0, double Y0, double X1, double Y1, double Eps) const
+    {
+        if (!usable) return false;
+        const double d0 = ux * (Y0 - p.y0) - uy * (X0 - p.x0), d1 = ux * (Y1 - p.y0) - uy * (X1 - p.x0);
+        return (d0 > Eps && d1 > Eps) || (d0 < -Eps && d1 < -Eps);
+    }
     const TCadPiece& p;
     bool usable;
     double ux = 0, uy = 0;
@@ -234,6 +242,9 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         if (room.BoxesB.size() < countB) room.BoxesB.resize(countB);
         if (room.PiecesB.size() < countB) room.PiecesB.resize(countB);
         std::vector<TCadHit>& hits = room.Hits;
+        // A contour's straight segments are read from its vertices as they
+        // lie: no piece or box is made for one that is far or beside.
+        const auto* polylineB = dynamic_cast<const TCadPolyline*>(&B);
         for (int i : nearA.Pieces) {
             const TCadPiece pa = A.Piece(i);
             const TCadBox ba = pa.Box();
@@ -244,6 +255,18 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
             for (const TNearPieces::TRun& r : nearB.Runs) {
                 if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
                 for (size_t j = r.Begin; j < r.End; ++j) {
+                    if (polylineB && polylineB->Vertices[static_cast<size_t>(nearB.Pieces[j])].Bulge == 0) {
+                        const std::vector<TCadVertex>& v = polylineB->Vertices;
+                        const auto k = static_cast<size_t>(nearB.Pieces[j]);
+                        const TCadVertex& a = v[k];
+                        const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
+                        // Boxed as TCadPolyline::PieceBox boxes it.
+                        const TCadBox box{std::min(a.x, b.x), std::min(a.y, b.y), 0,
+                                          std::max(a.x, b.x), std::max(a.y, b.y), 0};
+                        if (!ba.OverlapsXY(box, eps) || side.Beside(a.x, a.y, b.x, b.y, eps)) continue;
+                        IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
+                        continue;
+                    }
                     uint8_t& made = room.Made[j];
                     if (!(made & TCrossRoom::Boxed)) {
                         room.BoxesB[j] = B.PieceBox(nearB.Pieces[j]);
@@ -307,15 +330,18 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     constexpr int run = TCadSpatialIndex::PieceChunk;
     const bool byRuns = !chunks.empty() && chunks.size() == static_cast<size_t>((E.PieceCount() + run - 1) / run);
     // A piece whose box lies beside the segment's line does not meet it,
-    // which is cheaper to tell than where the two lines cross.
-    const TSideTest side(Segment);
+    // which is cheaper to tell than where the two lines cross. Most
+    // entities offered have no piece near: the test is made for the first.
+    std::optional<TSideTest> side;
     for (int i = FirstPiece; i <= LastPiece; ++i) {
         if (byRuns && !chunks[static_cast<size_t>(i / run)].Meets(box, Eps)) {
             i = (i / run + 1) * run - 1;
             continue;
         }
         const TCadBox pieceBox = E.PieceBox(i);
-        if (pieceBox.OverlapsXY(box, Eps) && !side.Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;
+        if (!pieceBox.OverlapsXY(box, Eps)) continue;
+        if (!side) side.emplace(Segment);
+        if (!side->Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;
     }
     return false;
 }

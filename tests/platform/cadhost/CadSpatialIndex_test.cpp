@@ -109,15 +109,27 @@ TEST(CadSpatialIndex, CrossingsFoundRunByRunAreThoseFoundPieceByPiece)
         {{300, 300, 0}, {400, 300, 0}},                      // far from all
         {{0, -200, 0}, {0, 200, 0}},                         // upright through the broken vertex's side
     };
+    // A contour of straight segments is also a 3D polyline at height 0,
+    // whose pieces are looked at one by one as any curve's are.
+    auto flat = [](const TCadEntity& E) {
+        auto p = std::make_unique<TCadPolyline3d>();
+        const auto& contour = static_cast<const TCadPolyline&>(E);
+        p->Closed = contour.Closed;
+        for (const TCadVertex& v : contour.Vertices) p->Vertices.push_back({v.x, v.y, 0});
+        return p;
+    };
     auto compare = [&] {
         for (size_t c = 0; c < contours.size(); ++c) {
             const auto alone = contours[c]->Clone();
             ASSERT_TRUE(d.PieceChunks(*alone).empty());
+            const bool straight = c != 1;
+            const auto asCurve = flat(*contours[c]);
             for (size_t l = 0; l < lines.size(); ++l) {
                 SCOPED_TRACE(testing::Message() << "contour " << c << ", line " << l);
                 const auto line = Path(lines[l]);
                 ExpectSame(IntersectEntities(*line, *contours[c]), IntersectEntities(*line, *alone));
                 ExpectSame(IntersectEntities(*contours[c], *line), IntersectEntities(*alone, *line));
+                if (straight) ExpectSame(IntersectEntities(*line, *contours[c]), IntersectEntities(*line, *asCurve));
             }
         }
     };
