@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -92,4 +94,40 @@ TCursorPicture ReadCursorFile(const String& FileName)
     if (static_cast<int64_t>(bytes.size()) > kMaxCursorFile)
         Refuse(FileName, "the file grew while it was read", static_cast<size_t>(kMaxCursorFile));
     return DecodeCursor(bytes, FileName);
+}
+
+bool GetIconInfo(HCURSOR cursor, ICONINFO* info)
+{
+    if (!info) return false;
+    const String name = GetCursorName(cursor);
+    if (name.empty()) return false;
+    TCursorPicture picture;
+    try {
+        picture = ReadCursorFile(CursorFileName(name));
+    } catch (const EInvalidCursor&) {
+        return false;
+    }
+    const int w = picture.Width, h = picture.Height;
+    if (w <= 0 || h <= 0) return false;
+    // CreateBitmap's monochrome rows: padded to 16 bits, leftmost pixel in
+    // the highest bit, a set bit white. The AND mask's rows come first.
+    const size_t rowBytes = static_cast<size_t>((w + 15) / 16) * 2;
+    std::vector<BYTE> bits(rowBytes * static_cast<size_t>(h) * 2, 0);
+    for (int y = 0; y < h; ++y) {
+        BYTE* andRow = bits.data() + static_cast<size_t>(y) * rowBytes;
+        BYTE* xorRow = bits.data() + static_cast<size_t>(h + y) * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            const TCursorPixel p = picture.At(x, y);
+            const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
+            if (p == TCursorPixel::Transparent || p == TCursorPixel::Inverted) andRow[x / 8] |= bit;
+            if (p == TCursorPixel::White || p == TCursorPixel::Inverted) xorRow[x / 8] |= bit;
+        }
+    }
+    HBITMAP mask = CreateBitmap(w, h * 2, 1, 1, bits.data());
+    if (!mask) return false;
+    *info = ICONINFO{};
+    info->xHotspot = static_cast<DWORD>(picture.HotSpot.x);
+    info->yHotspot = static_cast<DWORD>(picture.HotSpot.y);
+    info->hbmMask = mask;
+    return true;
 }

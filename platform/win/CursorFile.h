@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the cursors the program brings itself: the files
 // cursors/<name>.cur beside the program, monochrome cursor files with a hot
-// spot. The presenter shows them; without a display nothing reads them.
+// spot. The presenter shows them, and GetIconInfo answers their masks.
 
 #include <cstdint>
 #include <vector>

@@ -240,7 +240,9 @@ struct BITMAPINFO {
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                          void* section, DWORD offset);
 // Answers the number of rows copied; with bits == nullptr GetDIBits only fills
-// in the header (width, height, 32 bits).
+// in the header (width, height, 1 bit for a monochrome bitmap, else 32). A
+// monochrome bitmap also gives 1-bit rows (padded to 32 bits, set bits white,
+// no colour table written).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
               const BITMAPINFO* info, UINT usage);

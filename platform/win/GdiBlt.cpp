@@ -225,9 +225,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
 }
 
 namespace {
-// Rows of a 32-bit DIB: scan line `scan` (0 = first row in the buffer's
-// order) is bitmap row `scan` for top-down layouts and counted from the
-// bottom otherwise.
+// A DIB's rows are padded to whole 32-bit words.
+size_t DibRowBytes(int width, int bitCount) { return static_cast<size_t>((width * bitCount + 31) / 32) * 4; }
+
+// Rows of a DIB: scan line `scan` (0 = first row in the buffer's order) is
+// bitmap row `scan` for top-down layouts and counted from the bottom
+// otherwise.
 int RowOf(const BITMAPINFOHEADER& h, int bitmapHeight, int scan)
 {
     return h.biHeight < 0 ? scan : bitmapHeight - 1 - scan;
@@ -240,18 +243,36 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
     if (!b || !info || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (!bits) {
+        const int bitCount = b->bitsPerPixel == 1 ? 1 : 32;
         h.biWidth = b->width;
         h.biHeight = b->height;
         h.biPlanes = 1;
-        h.biBitCount = 32;
+        h.biBitCount = static_cast<WORD>(bitCount);
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>(b->width * b->height * 4);
+        h.biSizeImage = static_cast<DWORD>(DibRowBytes(b->width, bitCount) * b->height);
         return b->height;
     }
-    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != b->width) return 0;
+    if (h.biCompression != BI_RGB || h.biWidth != b->width) return 0;
     Pixels px = PixelsOf(b->surface);
     auto* out = static_cast<BYTE*>(bits);
     int copied = 0;
+    if (h.biBitCount == 1 && b->bitsPerPixel == 1) {
+        // Rows of bits padded to 32, the leftmost pixel in the highest bit;
+        // a set bit is white. No colour table is written: 0 is black, 1 white.
+        const size_t rowBytes = DibRowBytes(b->width, 1);
+        for (UINT i = 0; i < lines; ++i) {
+            int scan = static_cast<int>(start + i);
+            if (scan >= b->height) break;
+            BYTE* row = out + static_cast<size_t>(i) * rowBytes;
+            std::memset(row, 0, rowBytes);
+            const uint32_t* pixels = &px.At(0, RowOf(h, b->height, scan));
+            for (int x = 0; x < b->width; ++x)
+                if (pixels[x] & 0xFFFFFF) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            ++copied;
+        }
+        return copied;
+    }
+    if (h.biBitCount != 32) return 0;
     for (UINT i = 0; i < lines; ++i) {
         int scan = static_cast<int>(start + i);
         if (scan >= b->height) break;

@@ -67,6 +67,20 @@ HCURSOR LoadCursorByName(const String& name);
 // The id of a standard cursor, 0 for a named one; the name of a named cursor.
 int GetCursorId(HCURSOR cursor);
 String GetCursorName(HCURSOR cursor);
+// What a cursor's picture is made of: a monochrome mask twice as high as
+// wide (the AND mask above the XOR mask; a pixel with AND 1 and XOR 0 lets
+// the screen through, 0/0 is black, 0/1 white, 1/1 inverts) and its hot
+// spot. Only the cursors the program brings have pictures of their own;
+// the standard ones are the display's, so GetIconInfo answers false for
+// them, as for a picture that cannot be read. The caller deletes hbmMask.
+struct ICONINFO {
+    bool fIcon = false;
+    DWORD xHotspot = 0;
+    DWORD yHotspot = 0;
+    HBITMAP hbmMask = nullptr;
+    HBITMAP hbmColor = nullptr;   // monochrome cursors have none
+};
+bool GetIconInfo(HCURSOR cursor, ICONINFO* info);
 // The cursor on the screen now; tests look at it.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/CursorFile.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -72,6 +74,45 @@ TEST(CursorFile, EveryProgramCursorHasAPictureAroundItsHotSpot)
             }
         EXPECT_TRUE(near);
     }
+    SetProgramFolder(String());
+}
+
+// A program cursor's picture comes back as one monochrome mask, AND above
+// XOR, read here as a bottom-up 1-bit DIB; a standard cursor has none.
+TEST(CursorFile, IconInfoGivesTheMaskAndTheHotSpot)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir.File("cursors")));
+    {
+        std::ofstream out(dir.File("cursors/SMALL.cur"), std::ios::binary);
+        out << SmallCursor();
+    }
+    SetProgramFolder(dir.Path() + "/");
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(LoadCursorByName("SMALL"), &info));
+    EXPECT_EQ(info.xHotspot, 3u);
+    EXPECT_EQ(info.yHotspot, 5u);
+    EXPECT_EQ(info.hbmColor, nullptr);
+    BITMAPINFO dib{};
+    ASSERT_EQ(GetDIBits(nullptr, info.hbmMask, 0, 0, nullptr, &dib, DIB_RGB_COLORS), 64);
+    EXPECT_EQ(dib.bmiHeader.biWidth, 32);
+    EXPECT_EQ(dib.bmiHeader.biBitCount, 1);
+    EXPECT_EQ(dib.bmiHeader.biSizeImage, 64u * 4);
+    std::vector<BYTE> bits(64 * 4, 0xEE);
+    ASSERT_EQ(GetDIBits(nullptr, info.hbmMask, 0, 64, bits.data(), &dib, DIB_RGB_COLORS), 64);
+    // Last in memory, the AND mask's top row: white and black show (0),
+    // the inverted pixel and the rest let the screen through (1).
+    EXPECT_EQ(bits[63 * 4], 0x3F);
+    EXPECT_EQ(bits[63 * 4 + 1], 0xFF);
+    EXPECT_EQ(bits[32 * 4], 0xFF);
+    // The XOR mask's top row: white and inverted set; below it nothing.
+    EXPECT_EQ(bits[31 * 4], 0xA0);
+    EXPECT_EQ(bits[31 * 4 + 1], 0x00);
+    EXPECT_EQ(bits[0], 0x00);
+    DeleteObject(info.hbmMask);
+
+    EXPECT_FALSE(GetIconInfo(LoadCursor(nullptr, IDC_ARROW), &info));
+    EXPECT_FALSE(GetIconInfo(LoadCursorByName("NOSUCHCURSOR"), &info));
     SetProgramFolder(String());
 }
 
