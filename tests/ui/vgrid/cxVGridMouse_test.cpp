@@ -7,10 +7,14 @@
 
 #include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/CursorFile.h"
 #include "platform/win/FeedbackWindow.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/SysMetrics.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
 
 using namespace vgridtest;
@@ -149,6 +153,33 @@ TEST_F(VGridMouseTest, HoldingTheButtonBelowTheGridMovesTheFocusEveryTick)
     Step([&] { Input::MouseUp(TInputButton::Left, At(50, 260)); });
     EXPECT_EQ(Grid->GetVgController()->GetScrollTimer(), nullptr);
     EXPECT_FALSE(Grid->GetVgController()->IsTrackingEnabled());
+}
+
+// A hint placed below the cursor clears the cursor's lowest drawn row
+// (counted from its hot spot); a standard cursor, drawn by the display,
+// counts as the system's cursor height.
+TEST_F(VGridMouseTest, AHintBelowTheCursorClearsItsLowestDrawnRow)
+{
+    TcxHotTrackController* HotTrack = Grid->GetController()->GetHotTrackController();
+    const HCURSOR Before = GetCursor();
+    auto Restore = guard::on_exit([Before] { SetCursor(Before); });
+    SetProgramFolder(testsupport::ProgramDir());
+    auto Back = guard::on_exit([] { SetProgramFolder(String()); });
+    for (const char* Name : {"CX_DRAGCURSOR", "HSPLIT", "CXVG_NODRAG"}) {
+        SCOPED_TRACE(Name);
+        const TCursorPicture Picture = ReadCursorFile(CursorFileName(Name));
+        int Lowest = -1;   // the lowest row with a black or white pixel
+        for (int Y = 0; Y < Picture.Height; ++Y)
+            for (int X = 0; X < Picture.Width; ++X) {
+                const TCursorPixel P = Picture.At(X, Y);
+                if (P == TCursorPixel::Black || P == TCursorPixel::White) Lowest = Y;
+            }
+        ASSERT_GE(Lowest, 0);
+        SetCursor(LoadCursorByName(Name));
+        EXPECT_EQ(HotTrack->CalcHintCursorHeight(), Lowest - Picture.HotSpot.y);
+    }
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(HotTrack->CalcHintCursorHeight(), GetSystemMetrics(SM_CYCURSOR));
 }
 
 class TMarkedHintWindow : public THintWindow {

@@ -2,10 +2,16 @@
 // where the mouse is, and showing once per entry the full text of a cell
 // whose text is cut off.
 
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 #include "platform/win/SysMetrics.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/foundation/cxMessageWindow.h"
@@ -123,10 +129,40 @@ void TcxHotTrackController::HideHint()
     BeforeHideHint();
 }
 
+// How far the current cursor reaches below its hot spot: the lowest row of
+// its mask that shows a pixel. The standard cursors are the display's and
+// have no mask to read; the system's cursor height stands for them.
 int TcxHotTrackController::CalcHintCursorHeight()
 {
-    // The cursors here carry no readable mask; the system's height stands.
-    return GetSystemMetrics(SM_CYCURSOR);
+    int Result = GetSystemMetrics(SM_CYCURSOR);
+    ICONINFO Info;
+    if (!GetIconInfo(GetCursor(), &Info)) return Result;
+    auto Free = guard::on_exit([&Info] {
+        if (Info.hbmMask) DeleteObject(Info.hbmMask);
+        if (Info.hbmColor) DeleteObject(Info.hbmColor);
+    });
+    BITMAPINFO Dib{};
+    if (!GetDIBits(nullptr, Info.hbmMask, 0, 0, nullptr, &Dib, DIB_RGB_COLORS) || Dib.bmiHeader.biBitCount != 1)
+        return Result;
+    const int Width = Dib.bmiHeader.biWidth, Height = std::abs(Dib.bmiHeader.biHeight);
+    const size_t Stride = static_cast<size_t>((Width + 31) / 32) * 4;
+    const size_t Part = static_cast<size_t>(Width) * Stride;   // one mask is as high as the cursor is wide
+    std::vector<BYTE> Bits(Stride * static_cast<size_t>(Height));
+    Dib.bmiHeader.biHeight = Height;   // bottom-up: the AND mask, the picture's top half, comes last
+    if (Part == 0 || Part > Bits.size() ||
+        GetDIBits(nullptr, Info.hbmMask, 0, static_cast<UINT>(Height), Bits.data(), &Dib, DIB_RGB_COLORS) != Height)
+        return Result;
+    // The bytes after the first one that shows something, in a part read
+    // from the bottom row up, count the rows above it.
+    auto BytesAfterFirst = [&](const BYTE* First, BYTE Empty) -> std::optional<size_t> {
+        for (size_t I = 0; I < Part; ++I)
+            if (First[I] != Empty) return Part - I - 1;
+        return std::nullopt;
+    };
+    const BYTE* AndPart = Bits.data() + Bits.size() - Part;
+    std::optional<size_t> After = BytesAfterFirst(AndPart, 0xFF);
+    if (!After && Height >= 2 * Width) After = BytesAfterFirst(AndPart - Part, 0);
+    return static_cast<int>(After.value_or(0) / Stride) - static_cast<int>(Info.yHotspot);
 }
 
 void TcxHotTrackController::ItemDestroying(TObject* Item)

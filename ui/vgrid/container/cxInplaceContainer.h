@@ -904,13 +904,14 @@ public:
     TObject* GetHotElement() const { return FPrevElement; }
     THintWindow* GetHintWindow() const { return FHintWindow; }
     bool ShowHintFlag = false;
+    // How far a hint placed below the cursor moves down.
+    int CalcHintCursorHeight();
 
 protected:
     bool CanShowHint(TObject* Element);
     bool PrepareHint();
     void ShowHint(TObject* Sender = nullptr);
     void HideHint();
-    int CalcHintCursorHeight();
     void CreateHintWindow();
     TcxEditingControl* FControl;
     String FHintText;
