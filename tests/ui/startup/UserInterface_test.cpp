@@ -1,11 +1,16 @@
 // The whole user interface started and stopped as one: every folder's
 // objects there while it runs, gone after, and windows left open freed
 // before the styles they draw with.
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/startup/UserInterfaceFixture.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/extra/shell/cxShellCommon.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
+#include "ui/vgrid/cxVGridController.h"
 
 namespace {
 
@@ -25,6 +30,29 @@ TEST_F(StartedUserInterface, EveryFolderIsStartedOnceWhateverTheCalls)
 
     StartUserInterface();   // a second start does nothing
     EXPECT_EQ(FilterHelperCount(), helpers) << "nothing registered twice";
+}
+
+// The vertical grid's five drag cursors are the program's own pictures
+// while the interface runs, and leave the screen's list when it stops.
+TEST_F(StartedUserInterface, TheVerticalGridsCursorsAreItsOwnPicturesWhileItRuns)
+{
+    SetProgramFolder(testsupport::ProgramDir());
+    const TCursor Ids[] = {crcxInspectorInsert, crcxInspectorAddChild, crcxInspectorAdd, crcxInspectorHide,
+                           crcxInspectorNoDrag};
+    HCURSOR Held[5];
+    for (int I = 0; I < 5; ++I) {
+        SCOPED_TRACE(Ids[I]);
+        Held[I] = Screen->GetCursors(Ids[I]);
+        ICONINFO Info;
+        ASSERT_TRUE(GetIconInfo(Held[I], &Info));
+        EXPECT_LT(Info.xHotspot, 32u);
+        EXPECT_LT(Info.yHotspot, 32u);
+        DeleteObject(Info.hbmMask);
+    }
+    StopUserInterface();
+    for (int I = 0; I < 5; ++I) EXPECT_NE(Screen->GetCursors(Ids[I]), Held[I]) << Ids[I];
+    StartUserInterface();
+    SetProgramFolder(String());
 }
 
 TEST_F(StartedUserInterface, StoppingFreesOpenWindowsFirstAndAllowsARestart)
