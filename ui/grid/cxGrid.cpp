@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/Messages.h"
@@ -19,9 +21,16 @@
 
 // ---- changes ----------------------------------------------------------------------------
 
+size_t TcxCustomGridChange::GetSameKey() { return std::hash<const void*>()(ClassType()); }
+
 bool TcxCustomGridViewChange::IsSameAs(TcxCustomGridChange* AChange)
 {
     return TcxCustomGridChange::IsSameAs(AChange) && static_cast<TcxCustomGridViewChange*>(AChange)->GridView == GridView;
+}
+
+size_t TcxCustomGridViewChange::GetSameKey()
+{
+    return MixKey(TcxCustomGridChange::GetSameKey(), std::hash<const void*>()(GridView));
 }
 
 namespace {
@@ -131,6 +140,15 @@ bool TcxGridViewChange::IsAbsorbedBy(TcxCustomGridChange* AChange)
     if (layout) return layout->GridView == GridView;
     auto* size = dynamic_cast<TcxGridSizeChange*>(AChange);
     return size && size->GridView == GridView;
+}
+
+size_t TcxGridViewChange::GetSameKey()
+{
+    // Regions are told apart by IsSameAs alone.
+    size_t key = TcxCustomGridViewChange::GetSameKey();
+    if (DirtyRegion) return key;
+    for (int value : {DirtyRect.left, DirtyRect.top, DirtyRect.right, DirtyRect.bottom}) key = MixKey(key, static_cast<size_t>(value));
+    return key;
 }
 
 bool TcxGridViewChange::IsSameAs(TcxCustomGridChange* AChange)
@@ -486,48 +504,62 @@ void TcxCustomGrid::ProcessChange(TcxCustomGridChange* AChange)
 
 void TcxCustomGrid::ProcessChangeQueue()
 {
+    // Three passes over the batch, each linear in it: a batch of a change
+    // for every record of a large view must not cost the square of it.
     std::vector<TcxCustomGridChange*> work;
     {
         std::vector<TcxCustomGridChange*> queue;
         queue.swap(FChangeQueue);
         work.reserve(queue.size());
+        // A duplicate of a kept change goes; only changes of the same key
+        // can be duplicates.
+        std::unordered_multimap<size_t, TcxCustomGridChange*> kept;
+        kept.reserve(queue.size());
         for (TcxCustomGridChange* change : queue) {
+            const size_t key = change->GetSameKey();
             bool duplicate = false;
-            if (change->MayDropDuplicate())
-                for (TcxCustomGridChange* kept : work)
-                    if (kept->IsSameAs(change)) {
-                        duplicate = true;
-                        break;
-                    }
-            if (duplicate) delete change;
-            else work.push_back(change);
+            if (change->MayDropDuplicate()) {
+                const auto [from, to] = kept.equal_range(key);
+                for (auto it = from; it != to && !duplicate; ++it) duplicate = it->second->IsSameAs(change);
+            }
+            if (duplicate) {
+                delete change;
+                continue;
+            }
+            work.push_back(change);
+            kept.emplace(key, change);
         }
     }
-    // Forward: a change absorbed by a later one goes; the next one slides
-    // into its place and is looked at in turn.
-    for (size_t i = 0; i < work.size();) {
-        bool absorbed = false;
-        for (size_t j = i + 1; j < work.size(); ++j)
-            if (work[i]->IsAbsorbedBy(work[j])) {
-                absorbed = true;
+    // The few changes that can absorb others, by their place in the batch.
+    std::vector<size_t> absorbers;
+    for (size_t i = 0; i < work.size(); ++i)
+        if (work[i]->CanAbsorb()) absorbers.push_back(i);
+    std::vector<bool> gone(work.size(), false);
+    // Forward: a change absorbed by a later one goes. A change goes only
+    // when it is looked at, so every later one is still there then.
+    for (size_t i = 0; i < work.size(); ++i)
+        for (auto a = std::upper_bound(absorbers.begin(), absorbers.end(), i); a != absorbers.end(); ++a)
+            if (work[i]->IsAbsorbedBy(work[*a])) {
+                gone[i] = true;
                 break;
             }
-        if (absorbed) {
-            delete work[i];
-            work.erase(work.begin() + static_cast<ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    // Backward: a change absorbed by an earlier one goes.
+    // Backward: a change absorbed by an earlier one that the forward pass
+    // kept goes.
     for (size_t i = work.size(); i-- > 0;) {
-        for (size_t j = i; j-- > 0;)
-            if (work[i]->IsAbsorbedBy(work[j])) {
-                delete work[i];
-                work.erase(work.begin() + static_cast<ptrdiff_t>(i));
+        if (gone[i]) continue;
+        for (auto a = absorbers.begin(); a != absorbers.end() && *a < i; ++a)
+            if (!gone[*a] && work[i]->IsAbsorbedBy(work[*a])) {
+                gone[i] = true;
                 break;
             }
     }
+    // Freed only now: the passes compare against changes that go.
+    size_t survivors = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (gone[i]) delete work[i];
+        else work[survivors++] = work[i];
+    }
+    work.resize(survivors);
     // Every survivor runs and is freed even when one before it raised; the
     // first error then goes on to the caller.
     std::exception_ptr first;

@@ -33,6 +33,15 @@ public:
     virtual bool MayDropDuplicate() { return true; }
     virtual bool IsSameAs(TcxCustomGridChange* AChange) { return ClassType() == AChange->ClassType(); }
     virtual bool CanQueue() { return true; }
+    // False: no change is ever absorbed by this one, so the queue need not
+    // ask. A class that absorbs others keeps True.
+    virtual bool CanAbsorb() { return true; }
+    // Equal for any two changes IsSameAs pairs: the queue looks for a
+    // duplicate only among the changes of the same key. A class that
+    // compares more fields may mix them in; the class alone is always right.
+    virtual size_t GetSameKey();
+    // AKey with one more field mixed in.
+    static size_t MixKey(size_t AKey, size_t AValue) { return AKey ^ (AValue + 0x9e3779b97f4a7c15ull + (AKey << 6) + (AKey >> 2)); }
 
     // Set just before the change runs; nil when it runs without a grid.
     TcxCustomGrid* Grid = nullptr;
@@ -44,6 +53,7 @@ public:
     // nil: the grid as a whole.
     explicit TcxCustomGridViewChange(TcxCustomGridView* AGridView) : GridView(AGridView) {}
     bool IsSameAs(TcxCustomGridChange* AChange) override;
+    size_t GetSameKey() override;
     TcxCustomGridView* GridView;
 };
 
@@ -78,6 +88,8 @@ public:
     void Execute() override;
     bool IsAbsorbedBy(TcxCustomGridChange* AChange) override;
     bool IsSameAs(TcxCustomGridChange* AChange) override;
+    bool CanAbsorb() override { return false; }
+    size_t GetSameKey() override;
     TRect DirtyRect{};
     std::unique_ptr<TcxRegion> DirtyRegion;
 };
@@ -88,6 +100,7 @@ class TcxGridControlFocusChange : public TcxCustomGridViewChange {
 public:
     using TcxCustomGridViewChange::TcxCustomGridViewChange;
     void Execute() override;
+    bool CanAbsorb() override { return false; }
 };
 
 // The records of a view changed. It never waits: before it runs, the queued

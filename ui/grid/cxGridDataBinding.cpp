@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridDataBinding.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
@@ -492,6 +493,14 @@ bool TcxGridRecordChange::IsAbsorbedBy(TcxCustomGridChange* AChange)
            dynamic_cast<TcxGridDataChange*>(AChange);
 }
 
+size_t TcxGridRecordChange::GetSameKey()
+{
+    size_t key = TcxCustomGridViewChange::GetSameKey();
+    key = MixKey(key, static_cast<size_t>(RecordIndex));
+    key = MixKey(key, static_cast<size_t>(RowIndex));
+    return MixKey(key, std::hash<const void*>()(Item));
+}
+
 bool TcxGridRecordChange::IsSameAs(TcxCustomGridChange* AChange)
 {
     if (!TcxCustomGridViewChange::IsSameAs(AChange)) return false;
@@ -510,6 +519,13 @@ void TcxGridFocusedRecordChange::Execute()
     if (NewItemRecordFocusingChanged)
         if (TcxCustomGridRecord* record = viewData->GetNewItemRecord()) record->Invalidate();
     view->DoFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged);
+}
+
+size_t TcxGridFocusedRecordChange::GetSameKey()
+{
+    size_t key = TcxCustomGridViewChange::GetSameKey();
+    key = MixKey(key, static_cast<size_t>(PrevFocusedRecordIndex));
+    return MixKey(key, static_cast<size_t>(FocusedRecordIndex));
 }
 
 bool TcxGridFocusedRecordChange::IsSameAs(TcxCustomGridChange* AChange)

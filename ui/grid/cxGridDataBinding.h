@@ -260,6 +260,8 @@ public:
     void Execute() override;
     bool IsAbsorbedBy(TcxCustomGridChange* AChange) override;
     bool IsSameAs(TcxCustomGridChange* AChange) override;
+    bool CanAbsorb() override { return false; }
+    size_t GetSameKey() override;
     TcxCustomGridTableItem* Item;
     // Compared only: never followed.
     TcxCustomGridRecord* Record;
@@ -278,6 +280,8 @@ public:
     }
     void Execute() override;
     bool IsSameAs(TcxCustomGridChange* AChange) override;
+    bool CanAbsorb() override { return false; }
+    size_t GetSameKey() override;
     int PrevFocusedRecordIndex;
     int FocusedRecordIndex;
     bool NewItemRecordFocusingChanged;

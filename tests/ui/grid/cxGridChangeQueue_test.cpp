@@ -345,6 +345,42 @@ TEST_F(GridChangeQueueTest, RandomBatchesLeaveTheSurvivorsOfTheThreePassesInOrde
     }
 }
 
+// A repaint of one rectangle that counts how often the queue compares it.
+class TCountedViewChange : public TLogViewChange {
+    LORVANE_CLASS(TCountedViewChange, TLogViewChange)
+public:
+    using TLogViewChange::TLogViewChange;
+    bool IsSameAs(TcxCustomGridChange* AChange) override
+    {
+        ++Comparisons;
+        return TLogViewChange::IsSameAs(AChange);
+    }
+    bool IsAbsorbedBy(TcxCustomGridChange* AChange) override
+    {
+        ++Comparisons;
+        return TLogViewChange::IsAbsorbedBy(AChange);
+    }
+    static inline int Comparisons = 0;
+};
+
+// A bracket over every record of a large view queues a repaint for each:
+// the queue must not compare every pair of them.
+TEST_F(GridChangeQueueTest, ABatchOfDistinctRepaintsIsNotComparedPairwise)
+{
+    constexpr int Count = 5000;
+    TCountedViewChange::Comparisons = 0;
+    Grid->BeginUpdate();
+    for (int i = 0; i < Count; ++i) Grid->AddChange(new TCountedViewChange(View(1), MakeRect(0, i, 10, i + 1)));
+    Grid->AddChange(new TCountedViewChange(View(1), MakeRect(0, 7, 10, 8)));   // a duplicate
+    Grid->AddChange(new TLogLayoutChange(View(2)));
+    Grid->EndUpdate();
+    ASSERT_EQ(Runs.size(), static_cast<size_t>(Count + 1));
+    EXPECT_EQ(Runs.back(), (TRun{'L', 2}));
+    // Each repaint meets its own rectangle's duplicates and the one layout
+    // change, forward and backward; a pairwise queue needs Count squared.
+    EXPECT_LE(TCountedViewChange::Comparisons, 3 * Count + 10);
+}
+
 // ---- what the grid's changes do --------------------------------------------------------
 
 TEST_F(GridChangeQueueTest, ASizeChangeWithoutActiveLevelLaysTheGridOut)
