@@ -610,8 +610,8 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool AKeepMaster)
     if (FIsUnassigningValues) return;
     FIsUnassigningValues = true;
     auto done = guard::on_exit([this] { FIsUnassigningValues = false; });
-    for (auto& item : FItems)
-        if (item) item->UnassignValues(AKeepMaster);
+    // By place: an item may make another while it lets go of its values.
+    for (size_t i = 0; i < FMadeIndexes.size(); ++i) FItems[static_cast<size_t>(FMadeIndexes[i])]->UnassignValues(AKeepMaster);
     if (AKeepMaster) return;
     // A detail's new size changes the height of the master row that shows it.
     for (TcxCustomGridView* view = GetGridView(); view->IsDetail(); view = view->GetMasterGridView()) {
@@ -632,7 +632,10 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool AKeepMaster)
 TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::Items(int Index)
 {
     auto& slot = FItems.at(static_cast<size_t>(Index));
-    if (!slot) slot.reset(CreateItem(Index));
+    if (!slot) {
+        slot.reset(CreateItem(Index));
+        FMadeIndexes.push_back(Index);
+    }
     return slot.get();
 }
 

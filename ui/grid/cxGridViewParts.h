@@ -378,11 +378,18 @@ public:
     TcxCustomGridViewInfoCacheItem* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
     TcxCustomGridViewInfoCacheItem* Items(int Index);
     void SetCount(int Value);
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FMadeIndexes.clear();
+    }
     bool IsUnassigningValues() const { return FIsUnassigningValues; }
 
 private:
     std::vector<std::unique_ptr<TcxCustomGridViewInfoCacheItem>> FItems;
+    // The slots that hold an item, in the order they were made: a size
+    // change visits these, not every row of a large view.
+    std::vector<int> FMadeIndexes;
     bool FIsUnassigningValues = false;
 };
 
