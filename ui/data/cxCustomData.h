@@ -506,7 +506,8 @@ public:
     int DeepestGroupOfPos(int APos) const;
     int FirstRecordPos(int AGroupIndex) const;
     bool ExpandParents(int AIndex, bool AIncludeSelf);
-    void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
+    // False when every group it names already was as asked.
+    bool ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
     void SetAllExpanded(bool AValue);
     void SortBySummary();
     void UpdateRowIndexes();

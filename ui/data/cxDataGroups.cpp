@@ -341,16 +341,23 @@ bool TcxDataGroups::ExpandParents(int AIndex, bool AIncludeSelf)
     return changed;
 }
 
-void TcxDataGroups::ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive)
+bool TcxDataGroups::ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive)
 {
     int group;
-    if (FindByRowIndex(ARowIndex, group) < 0) return;
+    if (FindByRowIndex(ARowIndex, group) < 0) return false;
+    bool changed = Groups(group).Expanded != AExpanded;
     Groups(group).Expanded = AExpanded;
     if (ARecursive && !IsDeepest(group)) {
         const int level = Groups(group).Level;
-        for (int i = group + 1; i < Count() && Groups(i).Level > level; ++i) Groups(i).Expanded = AExpanded;
+        for (int i = group + 1; i < Count() && Groups(i).Level > level; ++i) {
+            changed = changed || Groups(i).Expanded != AExpanded;
+            Groups(i).Expanded = AExpanded;
+        }
     }
-    UpdateRowIndexes();
+    // Expanding every group of a large view asks each open group again: the
+    // rows are placed anew only when one changed.
+    if (changed) UpdateRowIndexes();
+    return changed;
 }
 
 void TcxDataGroups::SetAllExpanded(bool AValue)
@@ -389,7 +396,7 @@ void TcxDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
     if (!info->IsGrouped() || info->IsGroupsAlwaysExpanded()) return;
     const int focused = info->GetFocusedRowIndex();
     if (!AExpanded && focused >= 0 && IsRowInsideGroup(focused, ARowIndex)) FController->CheckBrowseMode();
-    DataGroups().ChangeExpanding(ARowIndex, AExpanded, ARecursive);
+    if (!DataGroups().ChangeExpanding(ARowIndex, AExpanded, ARecursive)) return;
     info->MarkExpanding();
     info->BeginChanges();
     auto done = guard::on_exit([&] { info->EndChanges(); });

@@ -263,6 +263,30 @@ TEST(DataGroups, ExpandingChangesNothingWhenAlwaysExpandedOrOnDataRow)
     EXPECT_EQ(f.Rows(), "g0:0 0 1 g0:2 2");
 }
 
+// Expand-all asks every open group again: only a real change is told.
+TEST(DataGroups, AnExpansionThatChangesNothingTellsNobody)
+{
+    TFixture f({cxValueTypeClass<TcxIntegerValueType>(), cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1, 1}, {1, 2}, {2, 1}});
+    f.DC.GetGroups()->ChangeGrouping(0, 0);
+    f.DC.GetGroups()->ChangeGrouping(1, 1);
+    f.DC.GetGroups()->ChangeExpanding(0, true, true);
+    const std::string rows = f.Rows();
+    EXPECT_EQ(rows, "g0:0 g1:0 0 g1:1 1 g0:2");
+    EXPECT_NE(f.Events(), "") << "the first expansion is told";
+    f.DC.GetGroups()->ChangeExpanding(0, true, true);
+    f.DC.GetGroups()->ChangeExpanding(0, true, false);
+    f.DC.GetGroups()->ChangeExpanding(5, false, true);   // already collapsed, no inner group open
+    EXPECT_EQ(f.Events(), "");
+    EXPECT_EQ(f.Rows(), rows);
+    // One inner group closed: a recursive expansion of its parent opens it again.
+    f.DC.GetGroups()->ChangeExpanding(1, false, false);
+    f.Events();
+    f.DC.GetGroups()->ChangeExpanding(0, true, true);
+    EXPECT_NE(f.Events(), "");
+    EXPECT_EQ(f.Rows(), rows);
+}
+
 TEST(DataGroups, ExpansionSurvivesReloadByGroupValue)
 {
     TFixture f({cxValueTypeClass<TcxIntegerValueType>()});
