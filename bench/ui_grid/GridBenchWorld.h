@@ -13,9 +13,11 @@
 
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/BenchEnvironment.h"
+#include "bench/support/RatioReporter.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/db/DataSource.h"
+#include "platform/win/MessageQueue.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridLevel.h"
@@ -28,6 +30,8 @@ namespace gridbench {
 struct TWorld : benchsupport::TBenchScratch {
     TDaoDatabase* Db = nullptr;
     TForm* Form = nullptr;
+    // The database file, for a benchmark that fills a table again between runs.
+    std::string Path;
 
     TWorld(const std::string& AName, int AWidth, int AHeight, const std::string& ASchema,
            const std::function<void(sqlite3*)>& AFill)
@@ -35,10 +39,10 @@ struct TWorld : benchsupport::TBenchScratch {
         benchsupport::StartControlsWith({[] { SetProgramFolder(LORVANE_PROGRAM_DIR); }, StartUserInterface});
         Form = benchsupport::MakeForm(AWidth, AHeight);
         Form->Show();
-        const std::string path = benchsupport::MakeBenchDatabase(AName, ASchema, AFill, Folder);
+        Path = benchsupport::MakeBenchDatabase(AName, ASchema, AFill, Folder);
         Owner = std::make_unique<TComponent>(nullptr);
         Db = new TDaoDatabase(Owner.get());
-        Db->SetDatabase(path);
+        Db->SetDatabase(Path);
         Db->SetDatabasePassword("pw");
         Db->Connect();
     }
@@ -92,6 +96,13 @@ struct TTableGrid {
         delete Table;
     }
     void Bind() { View->GetDataController()->SetDataSource(Source); }
+    // The queue run paints every window left invalid.
+    void Paint()
+    {
+        ProcessPendingMessages();
+        Grid->Update();
+        View->GetSite()->Update();
+    }
 };
 
 template <typename T>
@@ -99,6 +110,14 @@ std::unique_ptr<T>& Kept()
 {
     static std::unique_ptr<T> kept;
     return kept;
+}
+
+// The program's world, made on first use with its tables filled, and kept.
+inline TWorld& KeptWorld(const std::string& AName, int AWidth, int AHeight, const std::function<std::string()>& ASchema,
+                         const std::function<void(sqlite3*)>& AFill)
+{
+    if (!Kept<TWorld>()) Kept<TWorld>() = std::make_unique<TWorld>(AName, AWidth, AHeight, ASchema(), AFill);
+    return *Kept<TWorld>();
 }
 
 // Everything made goes in order: what the benchmark kept (its grids first,
@@ -110,6 +129,24 @@ inline void StopAll(const std::function<void()>& AFreeKept)
     AFreeKept();
     StopUserInterface();
     StopControls();
+}
+
+// A grid benchmark program: its world made, its benchmarks registered and
+// run through the ratio reporter, then the kept grid (TGrid) and the world
+// freed before the user interface stops.
+template <typename TGrid>
+int RunGridBenchmarks(int argc, char** argv, TWorld& (*AWorld)(), void (*ARegister)(),
+                      benchsupport::TRatioReporter::TClock AClock, std::function<void(benchsupport::TTimes&)> APrint)
+{
+    AWorld();
+    ARegister();
+    benchsupport::TRatioReporter reporter(AClock, std::move(APrint));
+    benchsupport::RunBenchmarks(argc, argv, reporter);
+    StopAll([] {
+        Kept<TGrid>().reset();
+        Kept<TWorld>().reset();
+    });
+    return 0;
 }
 
 }  // namespace gridbench

@@ -122,13 +122,11 @@ using TWorld = gridbench::TWorld;
 
 TWorld& World()
 {
-    if (!Kept<TWorld>())
-        Kept<TWorld>() = std::make_unique<TWorld>("grid-bench", Width, Height, BenchSchema(), [](sqlite3* db) {
-            FillPoints(db, "EditPoints", EditRows);
-            FillPoints(db, "SmallPoints", SmallRows);
-            FillPoints(db, "LargePoints", LargeRows);
-        });
-    return *Kept<TWorld>();
+    return gridbench::KeptWorld("grid-bench", Width, Height, BenchSchema, [](sqlite3* db) {
+        FillPoints(db, "EditPoints", EditRows);
+        FillPoints(db, "SmallPoints", SmallRows);
+        FillPoints(db, "LargePoints", LargeRows);
+    });
 }
 
 // A dataset table view on the table, in the whole window. Grids made for
@@ -516,13 +514,5 @@ void PrintRatios(benchsupport::TTimes& t)
 
 int main(int argc, char** argv)
 {
-    World();
-    Register();
-    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
-    benchsupport::RunBenchmarks(argc, argv, reporter);
-    gridbench::StopAll([] {
-        Kept<TLargeGrid>().reset();
-        Kept<TWorld>().reset();
-    });
-    return 0;
+    return gridbench::RunGridBenchmarks<TLargeGrid>(argc, argv, World, Register, benchsupport::TRatioReporter::RealTime, PrintRatios);
 }

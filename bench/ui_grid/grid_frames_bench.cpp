@@ -84,11 +84,9 @@ using TWorld = gridbench::TWorld;
 
 TWorld& World()
 {
-    if (!Kept<TWorld>())
-        Kept<TWorld>() = std::make_unique<TWorld>("grid-frames-bench", Width, Height, FramesSchema(), [](sqlite3* db) {
-            for (int rows : Sizes) FillFrames(db, rows);
-        });
-    return *Kept<TWorld>();
+    return gridbench::KeptWorld("grid-frames-bench", Width, Height, FramesSchema, [](sqlite3* db) {
+        for (int rows : Sizes) FillFrames(db, rows);
+    });
 }
 
 // A grid over one table in the whole window, every row loaded into the
@@ -103,13 +101,6 @@ struct TFrameGrid : gridbench::TTableGrid {
         Paint();
         View->GetSite()->SetFocus();
         ProcessPendingMessages();
-    }
-    // The queue run paints every window left invalid.
-    void Paint()
-    {
-        ProcessPendingMessages();
-        Grid->Update();
-        View->GetSite()->Update();
     }
     TcxGridTableController* Controller() const { return static_cast<TcxGridTableController*>(View->GetController()); }
     // Back to the top with the focus on the last row shown.
@@ -206,13 +197,5 @@ void PrintRatios(benchsupport::TTimes& t)
 
 int main(int argc, char** argv)
 {
-    World();
-    Register();
-    benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::CpuTime, PrintRatios);
-    benchsupport::RunBenchmarks(argc, argv, reporter);
-    gridbench::StopAll([] {
-        Kept<TFrameGrid>().reset();
-        Kept<TWorld>().reset();
-    });
-    return 0;
+    return gridbench::RunGridBenchmarks<TFrameGrid>(argc, argv, World, Register, benchsupport::TRatioReporter::CpuTime, PrintRatios);
 }
