@@ -258,19 +258,31 @@ void MoveClientPixels(HWND hwnd, const RectRegion& dest, int dx, int dy)
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    // The sources first, so that pixels moved earlier never feed later ones.
     const RECT box = target.Box();
-    const int width = box.Width();
-    std::vector<uint32_t> source(static_cast<size_t>(width) * box.Height());
-    for (int y = box.top; y < box.bottom; ++y)
-        std::memcpy(&source[static_cast<size_t>(y - box.top) * width],
-                    data + static_cast<ptrdiff_t>(y - dy) * stride + static_cast<ptrdiff_t>(box.left - dx) * 4,
-                    static_cast<size_t>(width) * 4);
-    for (const RECT& r : target.Rects())
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left) * 4,
-                        &source[static_cast<size_t>(y - box.top) * width + (r.left - box.left)],
-                        static_cast<size_t>(r.Width()) * 4);
+    const std::vector<RECT>& rects = target.Rects();
+    auto at = [&](int x, int y) { return data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4; };
+    // Rows are moved in place, in the order that reads each source row
+    // before anything is written into it: from the bottom up when the
+    // pixels move down. A sideways move reads and writes the same row, so
+    // that row's sources go through a copy of their own first. A scroll of
+    // a whole window is one pass over its pixels, with nothing allocated.
+    std::vector<uint32_t> row;
+    if (dy == 0 && rects.size() > 1) row.resize(static_cast<size_t>(box.Width()));
+    auto moveRow = [&](int y) {
+        const unsigned char* from = at(box.left - dx, y - dy);
+        if (!row.empty()) {
+            std::memcpy(row.data(), from, row.size() * 4);
+            from = reinterpret_cast<const unsigned char*>(row.data());
+        }
+        for (const RECT& r : rects)
+            if (y >= r.top && y < r.bottom)
+                std::memmove(at(r.left, y), from + static_cast<ptrdiff_t>(r.left - box.left) * 4,
+                             static_cast<size_t>(r.right - r.left) * 4);
+    };
+    if (dy > 0)
+        for (int y = box.bottom - 1; y >= box.top; --y) moveRow(y);
+    else
+        for (int y = box.top; y < box.bottom; ++y) moveRow(y);
     cairo_surface_mark_dirty(surface);
     if (TPresenter* p = Surfaces().Presenter) p->PixelsChanged(top, box);
 }

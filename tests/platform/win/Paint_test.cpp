@@ -522,3 +522,34 @@ TEST_F(Painting, AFocusFrameOnTheScreenDCShowsOnTheWindowsBeneathAndErasesItself
 }
 
 }  // namespace
+
+// A sideways scroll around a child moves every pixel of each part left of,
+// right of, above and below it by the same distance, as a scroll of the
+// parts one by one would.
+TEST_F(Scrolling, ASidewaysScrollAroundAChildMovesEachPartAlike)
+{
+    auto columnColour = [](int x) { return RGB(static_cast<BYTE>(x * 2), static_cast<BYTE>(200 - x), 90); };
+    rec.handlers[WM_PAINT] = [&](HWND hw, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hw, &ps);
+        if (hw == h)
+            for (int x = 0; x < 100; ++x) {
+                RECT column{x, 0, x + 1, 100};
+                HBRUSH b = CreateSolidBrush(columnColour(x));
+                FillRect(dc, &column, b);
+                DeleteObject(b);
+            }
+        EndPaint(hw, &ps);
+        return 0;
+    };
+    rec.handlers[WM_ERASEBKGND] = [](HWND, WPARAM, LPARAM) -> std::optional<LRESULT> { return 1; };
+    HWND child = Child(h, RECT{40, 40, 60, 60});
+    InvalidateRect(h, nullptr, false);
+    UpdateWindow(h);
+    ProcessPendingMessages();
+    ASSERT_NE(child, nullptr);
+    ScrollWindowEx(h, -7, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    // Rows beside the child and rows above and below it: column x shows what column x + 7 showed.
+    for (int y : {10, 45, 80})
+        for (int x : {0, 20, 32, 62, 80, 92}) EXPECT_EQ(GetScreenPixel(h, x, y), columnColour(x + 7)) << x << "," << y;
+}
