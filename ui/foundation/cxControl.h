@@ -194,6 +194,9 @@ public:
     void BeginScrollBarsUpdate();
     void EndScrollBarsUpdate();
     void ScrollContent(int Direction);
+    // Scrolls ACount lines in a direction of ScrollContent, as a wheel notch
+    // does: here one line at a time; a control may move them all at once.
+    virtual void ScrollContentLines(int Direction, int ACount);
     void ScrollWindow(int DX, int DY, const TRect& R);
     bool IsScrollingContent() const { return FIsScrollingContent; }
 

@@ -253,6 +253,11 @@ void TcxControl::ScrollContent(int Direction)
     Scroll(kind, code, pos);
 }
 
+void TcxControl::ScrollContentLines(int Direction, int ACount)
+{
+    for (int i = 0; i < ACount; ++i) ScrollContent(Direction);
+}
+
 void TcxControl::ScrollWindow(int DX, int DY, const TRect& R)
 {
     if (!HandleAllocated()) return;
@@ -272,7 +277,7 @@ bool TcxControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
     int lines = 3;
     SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
     const int direction = kind == ssVertical ? (WheelDelta >= 0 ? 3 : 4) : (WheelDelta >= 0 ? 1 : 2);
-    for (int i = 0; i < lines; ++i) ScrollContent(direction);
+    ScrollContentLines(direction, lines);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxClasses.h"
+#include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxMessageWindow.h"
 #include "ui/grid/cxGrid.h"
+#include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridViewParts.h"
 
 namespace {
@@ -175,6 +177,20 @@ bool TcxGridSite::IsPixelScrollBar(TScrollBarKind Kind) { return GetController()
 void TcxGridSite::SetScrollBarsParameters() { GetController()->SetScrollBarsParameters(); }
 
 void TcxGridSite::Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) { GetController()->Scroll(Kind, Code, Pos); }
+
+void TcxGridSite::ScrollContentLines(int Direction, int ACount)
+{
+    // A wheel notch's records move as one: the rows shift once and one
+    // strip paints. In grid mode the data controller moves its window a
+    // record at a time.
+    auto* controller = dynamic_cast<TcxCustomGridTableController*>(GetController());
+    if (!controller || (Direction != 3 && Direction != 4) || ACount <= 1 ||
+        controller->GetGridView()->GetDataController()->IsGridMode()) {
+        TcxControl::ScrollContentLines(Direction, ACount);
+        return;
+    }
+    controller->ScrollRecords(Direction == 4, ACount);
+}
 
 void TcxGridSite::GetHScrollBarBounds(TRect& R)
 {

@@ -432,6 +432,7 @@ public:
     bool IsPixelScrollBar(TScrollBarKind Kind) override;
     void SetScrollBarsParameters() override;
     void Scroll(TScrollBarKind Kind, TScrollCode Code, int& Pos) override;
+    void ScrollContentLines(int Direction, int ACount) override;
     void GetHScrollBarBounds(TRect& R) override;
     void RefreshScrollBars() override;
     void BoundsChanged() override;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/foundation/cxControl.h"
@@ -10,6 +11,33 @@
 #include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTablePainters.h"
+
+namespace tablepainttest {
+
+// Notes each shift of the drawn rows.
+class TShiftNotingPainter : public TcxGridTablePainter {
+    LORVANE_CLASS(TShiftNotingPainter, TcxGridTablePainter)
+public:
+    using TcxGridTablePainter::TcxGridTablePainter;
+    void ScrollRecords(int ADistance) override
+    {
+        Shifts.push_back(ADistance);
+        TcxGridTablePainter::ScrollRecords(ADistance);
+    }
+    static inline std::vector<int> Shifts;
+};
+
+class TShiftNotingView : public TcxGridTableView {
+    LORVANE_CLASS(TShiftNotingView, TcxGridTableView)
+public:
+    using TcxGridTableView::TcxGridTableView;
+
+protected:
+    TClass GetPainterClass() override { return ClassOf<TShiftNotingPainter>(); }
+};
+
+}  // namespace tablepainttest
 
 namespace {
 
@@ -164,6 +192,39 @@ TEST_F(GridTablePaintTest, TheFilterButtonIsARaisedButtonNotAnEmptyPatch)
     EXPECT_EQ(Pixel(button.left + 3, button.top + 3), ColorToRGB(clBtnFace));
     const TRect mark = cell->GetArea(2)->Bounds;
     EXPECT_NE(Pixel(mark.left + 1, mark.top + 1), ColorToRGB(clBlack)) << "the sorting mark paints over the header";
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel notch scrolls its three rows as one shift of the drawn rows: one
+// move of the pixels and one strip to paint, not three.
+TEST_F(GridTableViewTest, AWheelNotchShiftsItsRowsOnce)
+{
+    using tablepainttest::TShiftNotingPainter;
+    auto* view = static_cast<TcxGridTableView*>(Grid->CreateView(ClassOf<tablepainttest::TShiftNotingView>()));
+    Level->SetGridView(view);
+    View = view;
+    AddColumn("孔号")->SetWidth(80);
+    std::vector<std::vector<String>> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back({"ZK" + std::to_string(i)});
+    Fill(rows);
+    View->GetOptionsView()->SetGroupByBox(false);
+    View->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    View->GetSite()->Update();
+    TShiftNotingPainter::Shifts.clear();
+    const POINT middle = View->GetSite()->ClientToScreen(TPoint{100, 100});
+    Input::Wheel(-120, middle);
+    ProcessPendingMessages();
+    EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 3);
+    const int rowHeight = static_cast<TcxGridTableViewInfo*>(View->GetViewInfo())->GetRowsViewInfo()->RowHeight;
+    EXPECT_EQ(TShiftNotingPainter::Shifts, (std::vector<int>{-3 * rowHeight}));
+    // And back up to the first row.
+    Input::Wheel(120, middle);
+    ProcessPendingMessages();
+    EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 0);
 }
 
 }  // namespace
