@@ -816,10 +816,17 @@ void TDataSet::EnableControls()
 {
     if (FDisableCount == 0) return;
     if (--FDisableCount > 0) return;
+    // What this period left to tell, taken before anything is told: a link
+    // told of the open reads the records with controls disabled and enabled
+    // again, a period of its own that starts these afresh (its change told
+    // here again would have it read them all twice).
+    const TDataSetState disableState = FDisableState;
+    const TDataEvent enableEvent = FEnableEvent;
+    const bool closedWhileDisabled = FClosedWhileDisabled;
     // Links heard of a close at once; a dataset opened again meanwhile ends
     // in the state it started from, and they must still hear it is open.
-    if (FState != FDisableState || (FClosedWhileDisabled && FState != dsInactive)) DataEvent(deUpdateState, 0);
-    if (FDisableState != dsInactive && FState != dsInactive) DataEvent(FEnableEvent, 0);
+    if (FState != disableState || (closedWhileDisabled && FState != dsInactive)) DataEvent(deUpdateState, 0);
+    if (disableState != dsInactive && FState != dsInactive) DataEvent(enableEvent, 0);
 }
 
 void TDataSet::AddDataSource(TDataSource* DataSource)

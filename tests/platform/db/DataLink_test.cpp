@@ -472,6 +472,60 @@ TEST(DataLinkNotices, AReopenWhileControlsAreDisabledLeavesLinksActive)
     EXPECT_EQ(s.link.log, (std::vector<std::string>{"inactive"}));
 }
 
+// A grid told of the open reads the records with controls disabled and
+// enabled again (deaf to its own reading): what it hears at the end of the
+// period it was told in is that period's, not its own reading's.
+TEST(DataLinkNotices, ALinkReadingWhenToldOfTheOpenHearsThePeriodOnce)
+{
+    struct ReadingLink : GridLink {
+        void ActiveChanged() override
+        {
+            GridLink::ActiveChanged();
+            if (!GetActive()) return;
+            TDataSet* ds = GetDataSet();
+            reading = true;
+            ds->DisableControls();
+            for (ds->First(); !ds->GetEOF(); ds->Next()) ++read;
+            ds->EnableControls();
+            reading = false;
+        }
+        void DataSetChanged() override
+        {
+            if (!reading) GridLink::DataSetChanged();
+        }
+        int read = 0;
+        bool reading = false;
+    };
+    const struct {
+        const char* Name;
+        bool ClosedFirst;   // else closed and opened again while held back
+        std::vector<std::string> Heard;
+    } cases[] = {
+        {"opened while held back", true, {"inactive", "active"}},
+        {"reopened while held back", false, {"inactive", "active", "changed"}},
+    };
+    for (const auto& c : cases) {
+        TClientDataSet ds(nullptr);
+        MakePeople(ds, 4);
+        TDataSource source(nullptr);
+        source.SetDataSet(&ds);
+        ReadingLink link;
+        link.SetDataSource(&source);
+        link.log.clear();
+        link.read = 0;
+        if (c.ClosedFirst) ds.Close();
+        ds.DisableControls();
+        if (!c.ClosedFirst) ds.Close();
+        // Its records live while it is open: made again, three of them.
+        ds.CreateDataSet();
+        for (int i = 1; i <= 3; ++i) ds.AppendRecord({Variant(i), Variant("n"), Variant(1.0)});
+        ds.EnableControls();
+        EXPECT_EQ(link.log, c.Heard) << c.Name;
+        EXPECT_EQ(link.read, 3) << c.Name;
+        link.SetDataSource(nullptr);
+    }
+}
+
 // ---- records handed over without moving -----------------------------------------------------
 
 TEST(DataSetHandOver, RecordsAreHandedOverWhereTheCursorStands)
