@@ -175,16 +175,20 @@ void TfrmMain::mnuAddCliffClick(TObject*)
 void TfrmMain::mnuAutoFilterClick(TObject*)
 {
     if (PointCount() == 0) return;
-    tableData->DisableControls();
-    auto follow = guard::on_exit([this] {
+    bool held = false;
+    auto follow = guard::on_exit([&] {
         // The table is open again after a failure too: the window never
         // shows a closed point table.
         ReopenPointsBy(tableData->GetSortedBy()->GetText());
-        tableData->EnableControls();
+        if (held) tableData->EnableControls();
     });
     bool inTransaction = false;
     try {
+        // Closed before the controls are held back: the grid loads the
+        // points left once, when the table opens again.
         tableData->Close();
+        tableData->DisableControls();
+        held = true;
         DB()->BeginTrans();
         inTransaction = true;
         for (const String& sql : KeptHeightStatements(*dbQuery, frmSetJD.spainFilterDist)) dbQuery->ExecSQL(sql);

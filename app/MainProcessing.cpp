@@ -41,6 +41,11 @@ void TfrmMain::RollbackQuietly()
 
 void TfrmMain::ReopenPointsBy(const String& Order)
 {
+    // The grid hears of the table once, opened with its display formats:
+    // told of the open first, it would load every row, and again for the
+    // formats.
+    tableData->DisableControls();
+    auto told = guard::on_exit([this] { tableData->EnableControls(); });
     try {
         tableData->SetSortedByText(Order);
         if (!tableData->GetActive()) tableData->Open();
@@ -53,15 +58,20 @@ void TfrmMain::SortData()
 {
     TCursorScope cursor(crSQLWait);
     ProgressFinished = false;
-    tableData->DisableControls();
-    auto done = guard::on_exit([this] {
+    bool held = false;
+    auto done = guard::on_exit([&] {
         ProgressFinished = true;
         CloseProgress();
-        tableData->EnableControls();
+        if (held) tableData->EnableControls();
     });
     bool inTransaction = false;
     try {
+        // Closed before the controls are held back: the grid then loads the
+        // sorted points once, when they show again (held back while open,
+        // it would load them for the open and again for the change).
         tableData->Close();
+        tableData->DisableControls();
+        held = true;
         tableData->SetSortedByText("Dist");
         tableData->Open();
         ProgressWindow.Caption = "排序进程";

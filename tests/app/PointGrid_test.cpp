@@ -259,6 +259,32 @@ TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCou
     EXPECT_TRUE(SectionModified);
 }
 
+// The commands that reopen the point table have the grid read the points
+// once each (the close before only empties it), and it then shows the
+// table's points in chainage order.
+TEST_F(PointGrid, TheSortFilterAndDeleteCommandsReadThePointsOnce)
+{
+    int reads = 0;
+    TObject counter;
+    Data()->AddDataChangedListener(&counter, [&](TObject*) { reads += Data()->GetRecordCount() > 0; });
+    const struct {
+        const char* Name;
+        void (TfrmMain::*Command)(TObject*);
+    } commands[] = {{"sort", &TfrmMain::mnuDataSortClick},
+                    {"filter", &TfrmMain::mnuAutoFilterClick},
+                    {"delete", &TfrmMain::mnuDeleteZeroHPointClick}};
+    for (const auto& c : commands) {
+        reads = 0;
+        if (c.Command == &TfrmMain::mnuDeleteZeroHPointClick) answers.push_back(IDYES);
+        (frmMain->*c.Command)(frmMain);
+        ProcessPendingMessages();
+        EXPECT_EQ(reads, 1) << c.Name;
+        EXPECT_EQ(ShownIDs(), Rows("SELECT ID FROM GetPoint ORDER BY Dist")) << c.Name;
+    }
+    EXPECT_TRUE(boxes.size() == 1 && answers.empty());
+    Data()->RemoveDataChangedListener(&counter);
+}
+
 TEST_F(PointGrid, TheRightButtonAndTheMenuKeyOpenThePopupMenu)
 {
     // A right click on the third row focuses it; the popup's delete takes it alone, unasked.
