@@ -361,6 +361,16 @@ bool TcxGridSite::HasDragImages() { return GetController()->HasDragImages(); }
 void TcxGridSite::Paint()
 {
     if (FViewInfo->IsCalculating() || IsParked()) return;
-    TcxControl::Paint();
-    FViewInfo->GetPainter()->Paint(GetCxCanvas(), FViewInfo);
+    // The border as every control draws it, but the painting within may
+    // reach the scroll bars' row: the navigator lies there, beside the
+    // horizontal scroll bar, outside the client bounds.
+    TcxCanvas* canvas = GetCxCanvas();
+    if (GetBorderStyle() == cxcbsDefault) {
+        TRect bounds;
+        GetBounds(bounds);
+        GetPainter()->PaintControlBorder(canvas, bounds);
+        InflateRect(&bounds, -GetBorderSize(), -GetBorderSize());
+        canvas->IntersectClipRect(bounds);
+    }
+    FViewInfo->GetPainter()->Paint(canvas, FViewInfo);
 }

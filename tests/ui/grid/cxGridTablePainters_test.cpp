@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
@@ -91,6 +92,35 @@ TEST_F(GridTablePaintTest, TheBandsAndTheGridLinesShowWhereTheLayoutPutThem)
     // Right of the data the background shows.
     const COLORREF background = ColorToRGB(Layout()->GetBackgroundColor());
     EXPECT_EQ(Pixel(cell.right + 80 + 10, cell.top + 2), background);
+}
+
+// The navigator lies beside the horizontal scroll bar, in the scroll bars'
+// row below the client bounds: its buttons and the site's gap after them
+// (the navigator offset, in the button face colour) are painted too.
+TEST_F(GridTablePaintTest, TheNavigatorBesideTheScrollBarIsPainted)
+{
+    View->GetOptionsView()->SetNavigator(true);
+    View->GetColumn(0)->SetWidth(2000);   // wider than the site: the scroll bar shows
+    Paint();
+    ASSERT_TRUE(View->GetSite()->GetHScrollBarVisible());
+    TRect navigator, site;
+    Layout()->GetNavigatorBounds(navigator);
+    Layout()->GetNavigatorSiteBounds(site);
+    ASSERT_GT(navigator.Width(), 0);
+    ASSERT_GT(site.right, navigator.right);   // the offset's gap
+    TRect client;
+    View->GetSite()->GetClientBounds(client);
+    EXPECT_GE(navigator.top, client.bottom);
+    EXPECT_EQ(Pixel(site.right - 1, (site.top + site.bottom) / 2), ColorToRGB(clBtnFace));
+    // Something of the first button's picture shows within its face.
+    const TRect first = Layout()->GetNavigatorViewInfo()->GetButtonInfo(0)->Bounds;
+    int drawn = 0;
+    for (int y = first.top + 2; y < first.bottom - 2; ++y)
+        for (int x = first.left + 2; x < first.right - 2; ++x) {
+            const COLORREF c = Pixel(x, y);
+            drawn += c != ColorToRGB(clBtnFace) && c != ColorToRGB(clWindow);
+        }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(GridTablePaintTest, WithoutGridLinesTheCellsMeetWithoutALine)
