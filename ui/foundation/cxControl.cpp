@@ -383,12 +383,18 @@ void TcxControl::Resize()
     BoundsChanged();
 }
 
+bool TcxControl::PaintBorder()
+{
+    if (FBorderStyle != cxcbsDefault) return false;
+    TRect bounds;
+    GetBounds(bounds);
+    GetPainter()->PaintControlBorder(FCanvas.get(), bounds);
+    return true;
+}
+
 void TcxControl::Paint()
 {
-    if (FBorderStyle == cxcbsDefault) {
-        TRect bounds;
-        GetBounds(bounds);
-        GetPainter()->PaintControlBorder(FCanvas.get(), bounds);
+    if (PaintBorder()) {
         TRect client;
         GetClientBounds(client);
         FCanvas->IntersectClipRect(client);

@@ -279,6 +279,9 @@ protected:
     void CreateWnd() override;
     void Resize() override;
     void Paint() override;
+    // Draws the border of cxcbsDefault into the bounds; answers whether
+    // there is one.
+    bool PaintBorder();
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -365,12 +365,11 @@ void TcxGridSite::Paint()
     // reach the scroll bars' row: the navigator lies there, beside the
     // horizontal scroll bar, outside the client bounds.
     TcxCanvas* canvas = GetCxCanvas();
-    if (GetBorderStyle() == cxcbsDefault) {
-        TRect bounds;
-        GetBounds(bounds);
-        GetPainter()->PaintControlBorder(canvas, bounds);
-        InflateRect(&bounds, -GetBorderSize(), -GetBorderSize());
-        canvas->IntersectClipRect(bounds);
+    if (PaintBorder()) {
+        TRect inner;
+        GetBounds(inner);
+        InflateRect(&inner, -GetBorderSize(), -GetBorderSize());
+        canvas->IntersectClipRect(inner);
     }
     FViewInfo->GetPainter()->Paint(canvas, FViewInfo);
 }
