@@ -381,6 +381,11 @@ bool TcxGridTableDataCellViewInfo::CanShowEditOnPress()
 
 bool TcxGridTableDataCellViewInfo::GetAutoHeight() { return RecordViewInfo->GetAutoHeight(); }
 
+bool TcxGridTableDataCellViewInfo::CalculateSelected()
+{
+    return GetTableView()->DrawDataCellSelected(GetGridRecord(), Item, this, true);
+}
+
 void TcxGridTableDataCellViewInfo::GetDisplayValue(Variant& AValue)
 {
     TcxCustomGridRecord* record = GetGridRecord();

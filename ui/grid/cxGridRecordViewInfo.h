@@ -92,6 +92,8 @@ public:
     virtual void InitEditStyle();
     virtual void Refresh(bool ARecalculate);
 
+    // The view's rule for the cell of this item.
+    bool CalculateSelected() override;
     void MouseLeave() override;
     void AfterCustomDraw(TcxCanvas* ACanvas) override;
     void BeforeCustomDraw(TcxCanvas* ACanvas) override;

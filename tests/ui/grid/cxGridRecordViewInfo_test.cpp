@@ -198,4 +198,31 @@ TEST_F(GridDataCellTest, ACellShowsItsTextAndTheFocusedCellItsFocusRectangleOnly
     EXPECT_FALSE(Records()->GetItem(1)->ShowRecordFocusRect());
 }
 
+// Which cells of the focused record show selected, by the selection options.
+TEST_F(GridDataCellTest, TheFocusedCellAndTheRestOfItsRecordShowSelectedByTheOptions)
+{
+    struct Case {
+        const char* name;
+        bool invertSelect;
+        bool cellSelect;
+        bool aSelected;   // A: a cell of the focused record
+        bool bSelected;   // B: the focused cell
+    };
+    const std::vector<Case> cases = {
+        {"InvertSelect: the focused cell keeps the normal look", true, true, true, false},
+        {"without InvertSelect only the focused cell", false, true, false, true},
+        {"without CellSelect the whole record", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        View->GetTableOptionsSelection()->SetInvertSelect(c.invertSelect);
+        View->GetTableOptionsSelection()->SetCellSelect(c.cellSelect);
+        View->GetTableController()->SetFocusedRecordIndex(1);
+        B->SetFocused(true);
+        Relayout();
+        EXPECT_EQ(Cell(1, A)->GetSelected(), c.aSelected) << c.name;
+        EXPECT_EQ(Cell(1, B)->GetSelected(), c.bSelected) << c.name;
+        EXPECT_FALSE(Cell(0, B)->GetSelected()) << c.name << ": another record";
+    }
+}
+
 }  // namespace
