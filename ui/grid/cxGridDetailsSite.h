@@ -169,6 +169,7 @@ public:
 // ---- the site ------------------------------------------------------------------------
 
 class TcxCustomGridDetailsSiteViewInfo : public TcxComponent {
+    LORVANE_CLASS(TcxCustomGridDetailsSiteViewInfo, TcxComponent)
 public:
     explicit TcxCustomGridDetailsSiteViewInfo(TcxGridLevel* ALevel);
     ~TcxCustomGridDetailsSiteViewInfo() override;
@@ -234,6 +235,7 @@ private:
 };
 
 class TcxGridTopDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
+    LORVANE_CLASS(TcxGridTopDetailsSiteViewInfo, TcxCustomGridDetailsSiteViewInfo)
 public:
     explicit TcxGridTopDetailsSiteViewInfo(TcxGridLevel* ALevel);
     int CalculateHeight() override { return GetMaxHeight(); }

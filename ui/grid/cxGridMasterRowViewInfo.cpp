@@ -219,10 +219,14 @@ bool TcxGridDetailsSiteViewInfo::SupportsTabAccelerators() { return MasterDataRo
 TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxGridRecordViewInfoArgs* AArgs)
     : TcxGridDataRowViewInfo(AArgs)
 {
-    DetailsAreaViewInfo = std::make_unique<TcxGridDetailsAreaViewInfo>(this);
-    DetailsSiteViewInfo = std::make_unique<TcxGridDetailsSiteViewInfo>(this);
-    ExpandButtonCellViewInfo = std::make_unique<TcxGridExpandButtonCellViewInfo>(this);
+    DetailsAreaViewInfo.reset(CreateAs<TcxGridDetailsAreaViewInfo>(GetDetailsAreaViewInfoClass(), this));
+    DetailsSiteViewInfo.reset(CreateAs<TcxGridDetailsSiteViewInfo>(GetDetailsSiteViewInfoClass(), this));
+    ExpandButtonCellViewInfo.reset(CreateAs<TcxGridExpandButtonCellViewInfo>(GetExpandButtonCellViewInfoClass(), this));
 }
+
+TClass TcxGridMasterDataRowViewInfo::GetDetailsAreaViewInfoClass() { return ClassOf<TcxGridDetailsAreaViewInfo>(); }
+TClass TcxGridMasterDataRowViewInfo::GetDetailsSiteViewInfoClass() { return ClassOf<TcxGridDetailsSiteViewInfo>(); }
+TClass TcxGridMasterDataRowViewInfo::GetExpandButtonCellViewInfoClass() { return ClassOf<TcxGridExpandButtonCellViewInfo>(); }
 
 TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo()
 {

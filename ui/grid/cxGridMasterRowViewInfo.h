@@ -53,7 +53,9 @@ public:
 // The details site of one master row: the row's active detail view, laid
 // out in the master view's site, and the tabs of the view level's children.
 class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
+    LORVANE_CLASS(TcxGridDetailsSiteViewInfo, TcxCustomGridDetailsSiteViewInfo)
 public:
+    using TCreateArg = TcxGridMasterDataRowViewInfo*;
     explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterDataRowViewInfo);
 
     // Measured once for the row's layout: the detail's height decides the

@@ -42,6 +42,7 @@ public:
 class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
     LORVANE_CLASS(TcxGridTableCellViewInfo, TcxCustomGridViewCellViewInfo)
 public:
+    using TCreateArg = TcxCustomGridRecordViewInfo*;
     explicit TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* ARecordViewInfo);
 
     // ---- virtual operations, in their order ----

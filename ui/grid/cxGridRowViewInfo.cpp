@@ -11,10 +11,17 @@
 
 // ---- data cells ------------------------------------------------------------------------
 
+TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataCellViewInfoArgs* AArgs)
+    : TcxGridDataCellViewInfo(AArgs->RowViewInfo, AArgs->Column)
+{
+}
+
 TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
     : TcxGridTableDataCellViewInfo(ARowViewInfo, AColumn)
 {
 }
+
+TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() { Unlink(); }
 
 TcxGridDataRowViewInfo* TcxGridDataCellViewInfo::GetRowViewInfo() const { return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo); }
 TcxGridColumn* TcxGridDataCellViewInfo::GetColumn() const { return static_cast<TcxGridColumn*>(Item); }
@@ -30,6 +37,175 @@ TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GetRowViewInfo()->GetR
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
     return std::make_unique<TcxGridDataCellPainter>(ACanvas, this);
+}
+
+// ---- merging ----
+
+void TcxGridDataCellViewInfo::Unlink()
+{
+    if (IsMerged && MergingCell && MergingCell->MergedCells) {
+        auto& cells = *MergingCell->MergedCells;
+        cells.erase(std::remove(cells.begin(), cells.end(), this), cells.end());
+    }
+    if (MergedCells)
+        for (TcxGridDataCellViewInfo* cell : *MergedCells)
+            if (cell->MergingCell == this) {
+                cell->MergingCell = nullptr;
+                cell->IsMerged = false;
+            }
+    MergedCells.reset();
+    MergingCell = nullptr;
+    IsMerging = IsMerged = false;
+}
+
+void TcxGridDataCellViewInfo::ClearCellMerging()
+{
+    IsMerging = IsMerged = false;
+    MergedCells.reset();
+    MergingCell = nullptr;
+}
+
+bool TcxGridDataCellViewInfo::CanBeMergingCell() { return !GetRowViewInfo()->GetExpanded(); }
+
+bool TcxGridDataCellViewInfo::CanCellMerging() { return CanBeMergingCell() && GetColumn()->CanCellMerging(); }
+
+bool TcxGridDataCellViewInfo::CompareWith(TcxGridDataCellViewInfo* ACell, TcxCustomEditProperties* AProperties,
+                                          const Variant& AValue)
+{
+    TcxCustomEditProperties* properties = ACell->GetProperties();
+    Variant value;
+    ACell->GetDisplayValue(value);
+    bool equal = properties == AProperties && AProperties->CompareDisplayValues(AValue, value);
+    TcxGridColumn* column = GetColumn();
+    if (column->OnCompareValuesForCellMerging)
+        column->OnCompareValuesForCellMerging(column, AProperties, AValue, properties, value, equal);
+    if (column->OnCompareRowValuesForCellMerging)
+        column->OnCompareRowValuesForCellMerging(column, static_cast<TcxGridDataRow*>(GetGridRecord()), AProperties, AValue,
+                                                 static_cast<TcxGridDataRow*>(ACell->GetGridRecord()), properties, value,
+                                                 equal);
+    return equal;
+}
+
+void TcxGridDataCellViewInfo::CalculateCellMerging()
+{
+    // A size query or a stand-in layout shows nothing: its cells stay apart.
+    if (!IsMerged && CanCellMerging() && !GridViewInfo->GetIsInternalUse() && !GridViewInfo->IsInternalUseUpTheChain()) {
+        TcxCustomEditProperties* properties = GetProperties();
+        Variant value;
+        GetDisplayValue(value);
+        TcxGridRowsViewInfo* rows = GetRowViewInfo()->GetRowsViewInfo();
+        for (int i = GetRowViewInfo()->GetIndex() + 1; i < rows->MeasuredCount && i < rows->Count(); ++i) {
+            auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->GetItem(i));
+            TcxGridDataCellViewInfo* cell =
+                row && ColumnIndex < static_cast<int>(row->CellViewInfos.size()) ? row->CellViewInfos[static_cast<size_t>(ColumnIndex)].get() : nullptr;
+            if (!cell || !cell->Calculated || !CompareWith(cell, properties, value)) break;
+            if (!MergedCells) MergedCells = std::make_unique<std::vector<TcxGridDataCellViewInfo*>>();
+            MergedCells->push_back(cell);
+            IsMerging = true;
+            cell->IsMerged = true;
+            cell->MergingCell = this;
+            // An expanded row's details lie below it: nothing merges across them.
+            if (!cell->CanBeMergingCell()) break;
+        }
+    }
+    if (IsMerging) Bounds.bottom = MergedCells->back()->Bounds.bottom;
+    else if (Bounds.Height() != UnmergedHeight) Bounds.bottom = Bounds.top + UnmergedHeight;
+    else return;
+    // The look was taken for the cell alone: it shows the rows it covers now,
+    // and its text is laid out again in its new height.
+    SelectedKnown = false;
+    ResetParamsCalculated();
+    CalculateParams();
+    AfterCalculateBounds(Bounds);
+    CalculateEditViewInfo(EditViewInfo.get(), GridViewInfo->GetMousePos());
+    GetText(Text);
+}
+
+bool TcxGridDataCellViewInfo::GetVisible() { return !IsMerged && TcxGridTableDataCellViewInfo::GetVisible(); }
+
+// A covered cell still answers for its own row's part.
+bool TcxGridDataCellViewInfo::GetVisibleForHitTest() { return TcxGridTableDataCellViewInfo::GetVisible(); }
+
+bool TcxGridDataCellViewInfo::HasHitTestPoint(const TPoint& P)
+{
+    if (!IsMerging) return TcxGridTableDataCellViewInfo::HasHitTestPoint(P);
+    return P.x >= UnmergedBounds.left && P.x < UnmergedBounds.right && P.y >= UnmergedBounds.top && P.y < UnmergedBounds.bottom;
+}
+
+void TcxGridDataCellViewInfo::DoOffset(int DX, int DY)
+{
+    TcxGridTableDataCellViewInfo::DoOffset(DX, DY);
+    UnmergedBounds = RectOffset(UnmergedBounds, DX, DY);
+}
+
+void TcxGridDataCellViewInfo::BeforeRecalculation()
+{
+    TcxGridTableDataCellViewInfo::BeforeRecalculation();
+    GetRowViewInfo()->CellBeforeRecalculation(this);
+}
+
+void TcxGridDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TcxGridTableDataCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+    if (!IsMerging) {
+        UnmergedBounds = Bounds;
+        UnmergedHeight = GetHeight();
+    }
+    // The covering cell shows this row's focus and selection too.
+    if (IsMerged && MergingCell) MergingCell->Recalculate();
+}
+
+bool TcxGridDataCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift)
+{
+    if (IsMerged && MergingCell) return MergingCell->MouseMove(AHitTest, AShift);
+    return TcxGridTableDataCellViewInfo::MouseMove(AHitTest, AShift);
+}
+
+void TcxGridDataCellViewInfo::Paint(TcxCanvas* ACanvas)
+{
+    TcxGridRowsViewInfo* rows = GetRowViewInfo()->GetRowsViewInfo();
+    if (IsMerged) {
+        // The covering cell paints for its whole height, once a pass.
+        if (MergingCell) MergingCell->Paint(ACanvas);
+        return;
+    }
+    if (IsMerging && rows->IsPaintingRows() && !rows->NoteMergingCellPainted(this)) return;
+    TcxGridTableDataCellViewInfo::Paint(ACanvas);
+}
+
+bool TcxGridDataCellViewInfo::OwnSelected() { return TcxGridTableDataCellViewInfo::CalculateSelected(); }
+
+TcxGridDataCellViewInfo* TcxGridDataCellViewInfo::FocusedMergedCell()
+{
+    if (!MergedCells) return nullptr;
+    for (TcxGridDataCellViewInfo* cell : *MergedCells)
+        if (cell->RecordViewInfo->GetFocused()) return cell;
+    return nullptr;
+}
+
+bool TcxGridDataCellViewInfo::CalculateSelected()
+{
+    if (!IsMerging) return OwnSelected();
+    TcxCustomGridTableOptionsSelection* selection = GetTableView()->GetTableOptionsSelection();
+    const bool multiSelect = selection->GetMultiSelect();
+    auto anySelected = [this] {
+        if (OwnSelected()) return true;
+        for (TcxGridDataCellViewInfo* cell : *MergedCells)
+            if (cell->OwnSelected()) return true;
+        return false;
+    };
+    if (multiSelect && !selection->GetInvertSelect() && !GetColumn()->Focused()) return anySelected();
+    if (!RecordViewInfo->GetFocused())
+        if (TcxGridDataCellViewInfo* focused = FocusedMergedCell()) return focused->OwnSelected();
+    return multiSelect ? anySelected() : OwnSelected();
+}
+
+bool TcxGridDataCellViewInfo::IsFocusedCell()
+{
+    if (TcxGridTableDataCellViewInfo::IsFocusedCell()) return true;
+    if (!IsMerging || RecordViewInfo->GetFocused()) return false;
+    TcxGridDataCellViewInfo* focused = FocusedMergedCell();
+    return focused && focused->IsFocusedCell();
 }
 
 // ---- preview band ----------------------------------------------------------------------
@@ -150,10 +326,16 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridRecordViewInfoArgs* AArgs)
 TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
     : TcxCustomGridRowViewInfo(ARecordsViewInfo, ARecord)
 {
-    CellsAreaViewInfo = std::make_unique<TcxGridDataRowCellsAreaViewInfo>(this);
-    if (GetShowPreview())
-        PreviewViewInfo = std::make_unique<TcxGridPreviewCellViewInfo>(this, GetGridView()->GetPreview()->GetColumn());
+    CellsAreaViewInfo.reset(CreateAs<TcxGridDataRowCellsAreaViewInfo>(GetCellsAreaViewInfoClass(), this));
+    if (GetShowPreview()) {
+        TcxGridDataCellViewInfoArgs args(this, GetGridView()->GetPreview()->GetColumn());
+        PreviewViewInfo.reset(CreateAs<TcxGridPreviewCellViewInfo>(GetPreviewViewInfoClass(), &args));
+    }
 }
+
+TClass TcxGridDataRowViewInfo::GetCellsAreaViewInfoClass() { return GetRowsViewInfo()->GetCellsAreaViewInfoClass(); }
+TClass TcxGridDataRowViewInfo::GetCellViewInfoClass(int) { return ClassOf<TcxGridDataCellViewInfo>(); }
+TClass TcxGridDataRowViewInfo::GetPreviewViewInfoClass() { return ClassOf<TcxGridPreviewCellViewInfo>(); }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo()
 {
@@ -182,7 +364,8 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCell(int AIndex)
     if (static_cast<int>(CellViewInfos.size()) < CellCount()) CellViewInfos.resize(static_cast<size_t>(CellCount()));
     auto& cell = CellViewInfos[static_cast<size_t>(AIndex)];
     if (!cell) {
-        cell = std::make_unique<TcxGridDataCellViewInfo>(this, GetColumnHeader(AIndex)->Column);
+        TcxGridDataCellViewInfoArgs args(this, GetColumnHeader(AIndex)->Column);
+        cell.reset(CreateAs<TcxGridDataCellViewInfo>(GetCellViewInfoClass(AIndex), &args));
         cell->ColumnIndex = AIndex;
     }
     return cell.get();
@@ -216,7 +399,23 @@ int TcxGridDataRowViewInfo::CalculateAutoHeight()
 
 int TcxGridDataRowViewInfo::GetCellHeight(int AIndex)
 {
+    // A merging cell keeps the height of the cells it covers.
+    if (AIndex < static_cast<int>(CellViewInfos.size()))
+        if (TcxGridDataCellViewInfo* cell = CellViewInfos[static_cast<size_t>(AIndex)].get(); cell && cell->IsMerging)
+            return cell->Bounds.Height();
     return GetGridTableViewInfo()->GetCellHeightInArea(AIndex, CellsAreaHeight);
+}
+
+void TcxGridDataRowViewInfo::CalculateCellMerging()
+{
+    for (auto& cell : CellViewInfos)
+        if (cell && cell->Calculated) cell->CalculateCellMerging();
+}
+
+void TcxGridDataRowViewInfo::ClearCellMerging()
+{
+    for (auto& cell : CellViewInfos)
+        if (cell) cell->ClearCellMerging();
 }
 
 int TcxGridDataRowViewInfo::GetCellLeft(int AIndex) { return GetColumnHeader(AIndex)->GetDataLeft(); }
@@ -276,8 +475,28 @@ void TcxGridDataRowViewInfo::SetSizingHeight(int AHeight)
 
 void TcxGridDataRowViewInfo::GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R)
 {
-    TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataCellViewInfo*>(GetCellViewInfoByItem(AItem));
-    R = cell ? cell->Bounds : TRect{};
+    TcxGridTableDataCellViewInfo* found = GetCellViewInfoByItem(AItem);
+    R = found ? found->Bounds : TRect{};
+    auto* cell = dynamic_cast<TcxGridDataCellViewInfo*>(found);
+    if (cell && cell->IsMerged && cell->MergingCell) {
+        R.top = cell->MergingCell->Bounds.top;
+        R.bottom = cell->MergingCell->Bounds.bottom;
+    }
+}
+
+void TcxGridDataRowViewInfo::GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R)
+{
+    TcxCustomGridRowViewInfo::GetBoundsForItem(AItem, R);
+    if (AItem) return;
+    // The row's look shows in every merged cell it is part of: above it and below.
+    for (auto& cell : CellViewInfos) {
+        if (!cell) continue;
+        if (cell->IsMerging) R.bottom = std::max<int>(R.bottom, cell->Bounds.bottom);
+        if (cell->IsMerged && cell->MergingCell) {
+            R.top = std::min<int>(R.top, cell->MergingCell->Bounds.top);
+            R.bottom = std::max<int>(R.bottom, cell->MergingCell->Bounds.bottom);
+        }
+    }
 }
 
 TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem)

@@ -12,12 +12,41 @@
 class TcxGridColumn;
 
 class TcxGridDataRowViewInfo;
+class TcxGridDataCellViewInfo;
 
-// The cell of one column in one data row.
+// What a data cell is made with when its class comes from its row's class
+// reference.
+class TcxGridDataCellViewInfoArgs : public TObject {
+    LORVANE_CLASS(TcxGridDataCellViewInfoArgs, TObject)
+public:
+    TcxGridDataCellViewInfoArgs() = default;
+    TcxGridDataCellViewInfoArgs(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
+        : RowViewInfo(ARowViewInfo), Column(AColumn)
+    {
+    }
+    TcxGridDataRowViewInfo* RowViewInfo = nullptr;
+    TcxGridColumn* Column = nullptr;
+};
+
+// The cell of one column in one data row. Equal neighbouring cells of a
+// merging column become one: the topmost (merging) cell takes the height of
+// them all and is the one painted; the cells it covers (merged) stay for hit
+// tests and keep the focus and selection of their own rows.
 class TcxGridDataCellViewInfo : public TcxGridTableDataCellViewInfo {
     LORVANE_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
 public:
+    using TCreateArg = TcxGridDataCellViewInfoArgs*;
+    explicit TcxGridDataCellViewInfo(TcxGridDataCellViewInfoArgs* AArgs);
     TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+    ~TcxGridDataCellViewInfo() override;
+
+    // ---- virtual operations, in their order ----
+    // Takes in the equal cells of the rows below; a cell already taken in
+    // by one above only gets its own height back.
+    virtual void CalculateCellMerging();
+    virtual void ClearCellMerging();
+    virtual bool CanBeMergingCell();
+    virtual bool CanCellMerging();
 
     int CalculateWidth() override;
     // Also wraps while its row is as high as its cells need.
@@ -25,11 +54,40 @@ public:
     TColor GetBorderColor(TcxBorder) override;
     int GetBorderWidth(TcxBorder) override;
     TcxBorders GetBorders() override;
+    bool GetVisible() override;
+    bool GetVisibleForHitTest() override;
+    bool HasHitTestPoint(const TPoint& P) override;
+    void DoOffset(int DX, int DY) override;
+    void BeforeRecalculation() override;
+    void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
+    using TcxGridTableDataCellViewInfo::Calculate;
+    bool MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
+    void Paint(TcxCanvas* ACanvas) override;
+    bool CalculateSelected() override;
+    bool IsFocusedCell() override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
     TcxGridDataRowViewInfo* GetRowViewInfo() const;
     TcxGridColumn* GetColumn() const;
     int ColumnIndex = -1;
+
+    bool IsMerging = false;
+    bool IsMerged = false;
+    // The cells this one covers, top to bottom; made with the first of them.
+    std::unique_ptr<std::vector<TcxGridDataCellViewInfo*>> MergedCells;
+    TcxGridDataCellViewInfo* MergingCell = nullptr;
+    int UnmergedHeight = 0;
+    TRect UnmergedBounds{};
+
+private:
+    // Whether the column's compare rule takes ACell's value as equal to this one's.
+    bool CompareWith(TcxGridDataCellViewInfo* ACell, TcxCustomEditProperties* AProperties, const Variant& AValue);
+    // The cell's own selected state, as a cell of no merging.
+    bool OwnSelected();
+    // The merged cell in the focused row, nil when its row is not among them.
+    TcxGridDataCellViewInfo* FocusedMergedCell();
+    // Lets go of the cells linked to this one before it goes.
+    void Unlink();
 };
 
 // The preview band of a row: a text across the row's cells.
@@ -96,12 +154,18 @@ public:
     virtual int GetCellLeft(int AIndex);
     virtual int GetCellTop(int AIndex);
     virtual void CalculateCellsAreaBounds(TRect& R);
+    virtual TClass GetCellsAreaViewInfoClass();
+    virtual TClass GetCellViewInfoClass(int AIndex);
     virtual int GetCellWidth(int AIndex);
+    virtual TClass GetPreviewViewInfoClass();
     virtual bool GetShowPreview();
     virtual bool IsCellVisible(int AIndex);
+    virtual void CellBeforeRecalculation(TcxGridDataCellViewInfo*) {}
     virtual TcxBorders GetRowCellBorders(bool AIsRight);
 
     // ---- the row's operations ----
+    void CalculateCellMerging() override;
+    void ClearCellMerging() override;
     int CalculateHeight() override;
     // The rows follow their cells' heights: cell auto height or a cell-height handler.
     bool GetAutoHeight() override;
@@ -109,7 +173,10 @@ public:
     void CheckSizingHeight(int& AHeight) override;
     int GetSizableHeight() override;
     void SetSizingHeight(int AHeight) override;
+    // A cell taken into a merged cell stands for the whole of it.
     void GetItemBounds(TcxCustomGridTableItem* AItem, TRect& R) override;
+    // The whole record also reaches over the merged cells it is part of.
+    void GetBoundsForItem(TcxCustomGridTableItem* AItem, TRect& R) override;
     TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override;
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     void DoOffset(int DX, int DY) override;
@@ -180,6 +247,9 @@ public:
     // ---- virtual operations, in their order ----
     // The room the rows leave below a row of ARowHeight.
     virtual int CalculateDetailsSiteMaxHeight(int ARowHeight);
+    virtual TClass GetDetailsAreaViewInfoClass();
+    virtual TClass GetDetailsSiteViewInfoClass();
+    virtual TClass GetExpandButtonCellViewInfoClass();
     // Only the focused master row's tabs take their accelerator keys.
     virtual bool SupportsTabAccelerators();
 

@@ -385,6 +385,8 @@ bool TcxGridRowsViewInfo::CanDataRowSize()
     return GetTableViewInfo()->UsesHeightOptions() && GetGridView()->GetOptionsCustomize()->GetDataRowSizing();
 }
 
+TClass TcxGridRowsViewInfo::GetCellsAreaViewInfoClass() { return ClassOf<TcxGridDataRowCellsAreaViewInfo>(); }
+
 void TcxGridRowsViewInfo::CalculateRowHeights()
 {
     TcxGridTableOptionsView* options = GetGridView()->GetOptionsView();
@@ -464,7 +466,9 @@ int TcxGridRowsViewInfo::GetRowMaxHeight(int ATop)
 
 bool TcxGridRowsViewInfo::IsRecordHeightDependsOnData()
 {
-    return TcxCustomGridRecordsViewInfo::IsRecordHeightDependsOnData() && !IsDataRowHeightAssigned();
+    if (!IsDataRowHeightAssigned()) return TcxCustomGridRecordsViewInfo::IsRecordHeightDependsOnData();
+    // A fixed row height overrides the cells' own heights, not a handler's.
+    return static_cast<bool>(GetGridView()->OnGetCellHeight);
 }
 
 bool TcxGridRowsViewInfo::HasVariableRecordHeight()
@@ -553,8 +557,53 @@ void TcxGridRowsViewInfo::Calculate()
     CalculateVisibleCount();
     if (GridViewInfo->CalculateDown)
         for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
-    for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->CalculateCellMerging();
+    CalculateCellMerging();
     AfterCalculate();
+}
+
+void TcxGridRowsViewInfo::CalculateCellMerging()
+{
+    for (int i = 0; i < MeasuredCount && i < Count(); ++i)
+        if (TcxCustomGridRecordViewInfo* item = GetItem(i)) static_cast<TcxCustomGridRowViewInfo*>(item)->CalculateCellMerging();
+}
+
+void TcxGridRowsViewInfo::ClearCellMerging()
+{
+    for (auto& item : Items)
+        if (item) static_cast<TcxCustomGridRowViewInfo*>(item.get())->ClearCellMerging();
+}
+
+void TcxGridRowsViewInfo::BeforeOffset()
+{
+    TcxCustomGridRecordsViewInfo::BeforeOffset();
+    // Rows that leave free their cells: no cell may still cover or be
+    // covered by one of them.
+    ClearCellMerging();
+}
+
+void TcxGridRowsViewInfo::AfterOffset()
+{
+    TcxCustomGridRecordsViewInfo::AfterOffset();
+    CalculateCellMerging();
+}
+
+void TcxGridRowsViewInfo::BeginPaintingRows()
+{
+    FPaintingRows = true;
+    FPaintedMergingCells.clear();
+}
+
+void TcxGridRowsViewInfo::EndPaintingRows()
+{
+    FPaintingRows = false;
+    FPaintedMergingCells.clear();
+}
+
+bool TcxGridRowsViewInfo::NoteMergingCellPainted(TcxGridDataCellViewInfo* ACell)
+{
+    if (std::find(FPaintedMergingCells.begin(), FPaintedMergingCells.end(), ACell) != FPaintedMergingCells.end()) return false;
+    FPaintedMergingCells.push_back(ACell);
+    return true;
 }
 
 void TcxGridRowsViewInfo::OffsetBounds(int DX, int DY)

@@ -5,12 +5,15 @@
 // geometry every row shares (level indents, expand button, separator); and
 // the widths the columns take.
 
+#include <vector>
+
 #include "ui/foundation/cxCanvas.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableViewInfo.h"
 
 class TcxGridColumn;
+class TcxGridDataCellViewInfo;
 class TcxGridFooterViewInfo;
 class TcxGridGroupByBoxViewInfo;
 class TcxGridHeaderViewInfo;
@@ -138,6 +141,7 @@ public:
     virtual bool HasLastHorzGridLine(class TcxCustomGridRowViewInfo* ARow);
     virtual int CalculateGroupRowHeight(bool AMinHeight, const TcxViewParams& AParams);
     virtual bool CanDataRowSize();
+    virtual TClass GetCellsAreaViewInfoClass();
     virtual int GetRowMaxHeight(int ATop);
     virtual bool IsDataRowHeightAssigned();
 
@@ -159,10 +163,23 @@ public:
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     void Calculate() override;
     void OffsetBounds(int DX, int DY) override;
+    // Merged cells are let go before rows leave and taken in again after.
+    void BeforeOffset() override;
+    void AfterOffset() override;
 
     TcxGridTableViewInfo* GetTableViewInfo() const { return static_cast<TcxGridTableViewInfo*>(GridViewInfo); }
     TcxGridTableView* GetGridView() const;
     TcxCustomGridRowViewInfo* GetRow(int AIndex);
+    // Every measured row takes in the equal cells below it, or lets them go.
+    void CalculateCellMerging();
+    void ClearCellMerging();
+    // While the rows paint, a merged cell is painted once, by the first of its
+    // rows that paints: a row whose part alone is repainted still shows it.
+    bool IsPaintingRows() const { return FPaintingRows; }
+    void BeginPaintingRows();
+    void EndPaintingRows();
+    // False when the cell was painted before in this pass; notes it.
+    bool NoteMergingCellPainted(TcxGridDataCellViewInfo* ACell);
 
     int RowHeight = 0;
     int GroupRowHeight = 0;
@@ -170,6 +187,10 @@ public:
     int RestHeight = 0;
     int DataRowHeight = 0;
     int MeasuredCount = 0;
+
+private:
+    bool FPaintingRows = false;
+    std::vector<TcxGridDataCellViewInfo*> FPaintedMergingCells;
 };
 
 // ---- the common row --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "ui/foundation/cxCanvas.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridMasterRowViewInfo.h"
@@ -497,6 +498,8 @@ void TcxGridGroupRowPainter::DrawSeparator()
 void TcxGridRowsPainter::Paint()
 {
     auto* rows = static_cast<TcxGridRowsViewInfo*>(ViewInfo);
+    rows->BeginPaintingRows();
+    auto done = guard::on_exit([rows] { rows->EndPaintingRows(); });
     if (rows->NewItemRowViewInfo) rows->NewItemRowViewInfo->Paint(Canvas);
     TcxCustomGridRecordsPainter::Paint();
 }
