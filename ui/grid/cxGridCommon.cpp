@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridCommon.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/ole/Variant.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
@@ -115,6 +116,12 @@ bool TextToBoolean(const String& AText)
     if (upper == "TRUE") return true;
     if (upper == "FALSE") return false;
     throw EPropertyConvertError(Format(GetLocalizedString("“%s”不是布尔值（应为 TRUE 或 FALSE）"), {AText}));
+}
+
+bool StoredValueToBoolean(const Variant& AValue)
+{
+    if (AValue.VarType() == varString || AValue.VarType() == varOleStr) return TextToBoolean(AValue.AsString());
+    return AValue.AsBoolean();
 }
 
 // ---- start and end ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ui/foundation/cxLookAndFeelPainters.h"
 
 class TStream;
+class Variant;
 
 // A stored layout's "Hex:" text that is not one.
 LORVANE_DECLARE_EXCEPTION(EcxHexStringConvertError, Exception)
@@ -59,6 +60,9 @@ void HexTextToStream(const String& AText, TStream* AStream);
 // TRUE or FALSE in any letter case; anything else raises
 // EPropertyConvertError naming the text.
 bool TextToBoolean(const String& AText);
+// A stored Boolean: a text goes through TextToBoolean, anything else is
+// taken as a Boolean.
+bool StoredValueToBoolean(const Variant& AValue);
 
 // ---- start and end ---------------------------------------------------------------------
 // Gives the cursor variables their shared cursors and loads the grid's own

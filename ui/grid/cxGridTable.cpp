@@ -27,13 +27,6 @@ TcxGridTableView* TableViewOf(const TcxCustomGridOptions* AOptions)
     return static_cast<TcxGridTableView*>(AOptions->GetGridView());
 }
 
-// A stored Boolean of the view comes as a Boolean or as its text.
-bool StoredViewBoolean(const Variant& AValue)
-{
-    if (AValue.VarType() == varString || AValue.VarType() == varOleStr) return TextToBoolean(AValue.AsString());
-    return AValue.AsBoolean();
-}
-
 }  // namespace
 
 // ---- view options ----------------------------------------------------------------------
@@ -1066,16 +1059,16 @@ void TcxGridTableView::SetPropertyValue(const String& AName, const Variant& AVal
 {
     TcxGridTableOptionsView* options = GetOptionsView();
     if (AName == "Footer") {
-        options->SetFooter(StoredViewBoolean(AValue));
+        options->SetFooter(StoredValueToBoolean(AValue));
     } else if (AName == "GroupByBox") {
-        options->SetGroupByBox(StoredViewBoolean(AValue));
+        options->SetGroupByBox(StoredValueToBoolean(AValue));
     } else if (AName == "GroupFooters") {
         // Layouts stored before the mode had three values keep a Boolean.
         const bool text = AValue.VarType() == varString || AValue.VarType() == varOleStr;
         if (text) options->SetGroupFooters(TextToBoolean(AValue.AsString()) ? gfVisibleWhenExpanded : gfInvisible);
         else options->SetGroupFooters(static_cast<TcxGridGroupFootersMode>(AValue.AsInteger()));
     } else if (AName == "NewItemRow") {
-        options->SetNewItemRow(StoredViewBoolean(AValue));
+        options->SetNewItemRow(StoredValueToBoolean(AValue));
     } else {
         TcxCustomGridTableView::SetPropertyValue(AName, AValue);
     }

@@ -35,13 +35,6 @@ private:
     TCursor FSaved;
 };
 
-// A stored Boolean comes as a Boolean or as its text.
-bool StoredItemBoolean(const Variant& AValue)
-{
-    if (AValue.VarType() == varString || AValue.VarType() == varOleStr) return TextToBoolean(AValue.AsString());
-    return AValue.AsBoolean();
-}
-
 }  // namespace
 
 // ---- options ---------------------------------------------------------------------------
@@ -1004,13 +997,13 @@ void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const Variant
     } else if (AName == "Index") {
         SetIndex(AValue.AsInteger());
     } else if (AName == "Visible") {
-        SetVisible(StoredItemBoolean(AValue));
+        SetVisible(StoredValueToBoolean(AValue));
     } else if (AName == "SortOrder") {
         SetSortOrder(static_cast<TcxDataSortOrder>(AValue.AsInteger()));
     } else if (AName == "SortIndex") {
         SetSortIndex(AValue.AsInteger());
     } else if (AName == "WasVisibleBeforeGrouping") {
-        FWasVisibleBeforeGrouping = StoredItemBoolean(AValue);
+        FWasVisibleBeforeGrouping = StoredValueToBoolean(AValue);
     } else if (OnSetStoredPropertyValue) {
         OnSetStoredPropertyValue(this, AName, AValue);
     }

@@ -158,6 +158,20 @@ public:
     // Whether the view info of the detail's master record shows it.
     bool IsDetailVisible(TcxCustomGridView* ADetail) override;
 
+    // ---- stored layout (cxGridTableViewStored.cpp) ----
+    // With StoreFilter also the filter, whether it is on, and the recent
+    // filters; a stored value that cannot be read is refused with the
+    // property named, and the filter keeps what it had.
+    bool GetProperties(TStrings* AProperties) override;
+    void GetPropertyValue(const String& AName, Variant& AValue) override;
+    void SetPropertyValue(const String& AName, const Variant& AValue) override;
+    // The items, and with StoreSummaries the summary items, groups and links.
+    TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
+    void GetChildren(TStringList* AChildren) override;
+    // What a stored layout keeps beside the items; neither by default.
+    bool StoreFilter = false;
+    bool StoreSummaries = false;
+
     // ---- items ----
     int GetItemCount() const { return static_cast<int>(FItems.size()); }
     TcxCustomGridTableItem* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
