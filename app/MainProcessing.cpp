@@ -72,47 +72,63 @@ void TfrmMain::SortData()
         tableData->Close();
         tableData->DisableControls();
         held = true;
-        tableData->SetSortedByText("Dist");
-        tableData->Open();
-        ProgressWindow.Caption = "排序进程";
-        ProgressWindow.labTitleMain = "按累计距离进行排序";
-        ProgressWindow.labTitle = "正在排序过程中，请稍后...";
-        ProgressWindow.Max = tableData->GetRecordCount();
-        ProgressWindow.Position = 0;
-        ShowProgress();
-        RepaintProgress();
-        double previous = 0;
-        DB()->BeginTrans();
-        inTransaction = true;
-        // Point numbers go into the drawing only while one is linked: without
-        // it there is nowhere to write them, and the sort itself still holds.
-        const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
-        Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
+        tableData->SetSortedByText("ID");
         int n = 0;
-        for (tableData->First(); !tableData->GetEOF(); tableData->Next()) {
-            ++n;
-            // A point without a chainage is numbered, but has no spacing and
-            // is no neighbour of the next point.
-            const bool placed = !tableData->FieldByName("Dist")->IsNull();
-            const double dist = tableData->FieldByName("Dist")->GetAsFloat();
-            tableData->Edit();
-            tableData->FieldByName("ID")->SetAsInteger(n);
-            if (placed) tableData->FieldByName("Space")->SetAsFloat(dist - previous);
-            tableData->Post();
-            if (numbers) {
-                const Variant at = VarArrayOf({tableData->FieldByName("X")->GetAsFloat(),
-                                               tableData->FieldByName("Y")->GetAsFloat(), 0.0},
-                                              varDouble);
-                modelSpace.Call("AddText", {IntToStr(n), at, 1.5});
-            }
-            if (placed) previous = dist;
-            ProgressWindow.Position = n;
+        {
+            // The numbering reads only what it needs, in the order the table
+            // walks by chainage: equal chainages keep the order they were
+            // added in.
+            auto points = ScratchQuery(DB(), "SELECT ID, Space, Dist, X, Y FROM GetPoint ORDER BY Dist");
+            TField* fID = points->FieldByName("ID");
+            TField* fSpace = points->FieldByName("Space");
+            TField* fDist = points->FieldByName("Dist");
+            ProgressWindow.Caption = "排序进程";
+            ProgressWindow.labTitleMain = "按累计距离进行排序";
+            ProgressWindow.labTitle = "正在排序过程中，请稍后...";
+            ProgressWindow.Max = points->GetRecordCount();
+            ProgressWindow.Position = 0;
+            ShowProgress();
             RepaintProgress();
+            double previous = 0;
+            DB()->BeginTrans();
+            inTransaction = true;
+            // Point numbers go into the drawing only while one is linked:
+            // without it there is nowhere to write them, and the sort itself
+            // still holds.
+            const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
+            Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
+            for (points->First(); !points->GetEOF(); points->Next()) {
+                ++n;
+                // A point without a chainage is numbered, but has no spacing
+                // and is no neighbour of the next point.
+                const bool placed = !fDist->IsNull();
+                const double dist = fDist->GetAsFloat();
+                // A point numbered and spaced as the sort leaves it is not
+                // written again: after a sort, or a capture taken in chainage
+                // order, most points are.
+                const bool numbered = !fID->IsNull() && fID->GetAsFloat() == n;
+                const bool spaced = !placed || (!fSpace->IsNull() && fSpace->GetAsFloat() == dist - previous);
+                if (!numbered || !spaced) {
+                    points->Edit();
+                    fID->SetAsInteger(n);
+                    if (placed) fSpace->SetAsFloat(dist - previous);
+                    points->Post();
+                }
+                if (numbers) {
+                    const Variant at = VarArrayOf({points->FieldByName("X")->GetAsFloat(),
+                                                   points->FieldByName("Y")->GetAsFloat(), 0.0},
+                                                  varDouble);
+                    modelSpace.Call("AddText", {IntToStr(n), at, 1.5});
+                }
+                if (placed) previous = dist;
+                ProgressWindow.Position = n;
+                RepaintProgress();
+            }
         }
         PointCounter = n;
         DB()->CommitTrans();
         inTransaction = false;
-        tableData->SetSortedByText("ID");
+        tableData->Open();
         tableAutoInsert->Open();
     } catch (const Exception& E) {
         if (inTransaction) RollbackQuietly();

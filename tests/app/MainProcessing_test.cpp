@@ -5,6 +5,7 @@
 #include "platform/cadhost/CadEntity.h"
 #include "platform/ole/Automation.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SqliteShell.h"
 
 #include <cmath>
 
@@ -49,6 +50,72 @@ TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
     // The table shows by point number again.
     frmMain->tableData->First();
     EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1);
+}
+
+// The sort stores what numbering every point by a post of its own, walking
+// the table by chainage, stored: the same rows under the same row ids, equal
+// chainages numbered in the order they were added, points without a number
+// (interpolated ones) numbered, a point without a chainage first and without
+// a spacing, and nothing else of a row touched.
+TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
+{
+    Exec("DELETE * FROM GetPoint");
+    struct Row {
+        const char *id, *dist, *space, *type, *memo;
+    } const rows[] = {
+        {"5", "20", "0", "地形点", "北坡 \"陡\""},
+        {"2", "10", "NULL", "地形点", ""},
+        {"NULL", "15", "2.5", "内插点", "内插"},
+        {"9", "10", "1", "钻孔位置", "ZK1 第二个十米"},
+        {"NULL", "10", "NULL", "内插点", "十米的第三个"},
+        {"1", "NULL", "7", "地形点", "无累距"},
+        {"3", "0", "0", "起点", "起点"},
+        {"8", "30", "10", "终点", "已是第八点"},
+    };
+    for (const Row& r : rows)
+        Exec(String("INSERT INTO GetPoint (ID, Dist, Space, PointType, Memo, H, X, Y) VALUES (") + r.id + ", " +
+             r.dist + ", " + r.space + ", " + SqlText(r.type) + ", " + SqlText(r.memo) + ", 100, 1, 2)");
+    const String project = WorkDir + "/LorvaneData.mdb";
+    const String reference = dir.File("reference.mdb");
+    ASSERT_EQ(apptest::Shell(project, ".backup '" + reference + "'"), "");
+
+    // The reference: every point posted in turn, as the table walks by chainage.
+    {
+        TDaoDatabase db(nullptr);
+        db.SetDatabase(reference);
+        db.SetDatabasePassword(ProjectDatabasePassword());
+        db.Connect();
+        TDaoTable t(nullptr);
+        t.SetDatabase(&db);
+        t.SetTableName("GetPoint");
+        t.SetSortedByText("Dist");
+        t.Open();
+        double previous = 0;
+        int n = 0;
+        for (t.First(); !t.GetEOF(); t.Next()) {
+            const bool placed = !t.FieldByName("Dist")->IsNull();
+            const double dist = t.FieldByName("Dist")->GetAsFloat();
+            t.Edit();
+            t.FieldByName("ID")->SetAsInteger(++n);
+            if (placed) t.FieldByName("Space")->SetAsFloat(dist - previous);
+            t.Post();
+            if (placed) previous = dist;
+        }
+        t.Close();
+        db.Disconnect();
+    }
+    frmMain->mnuDataSortClick(frmMain);
+    EXPECT_TRUE(boxes.empty());
+
+    const String all = "SELECT rowid, * FROM GetPoint ORDER BY rowid";
+    const std::string stored = apptest::Shell(project, all);
+    EXPECT_EQ(stored, apptest::Shell(reference, all));
+    // Worked out by hand: the point without a chainage first, the three at
+    // 10 m in the order they were added.
+    EXPECT_EQ(Rows("SELECT ID, Dist, Space, Memo FROM GetPoint ORDER BY ID"),
+              (std::vector<String>{"1||7|无累距", "2|0|0|起点", "3|10|10|", "4|10|0|ZK1 第二个十米",
+                                   "5|10|0|十米的第三个", "6|15|5|内插", "7|20|5|北坡 \"陡\"", "8|30|10|已是第八点"}));
+    EXPECT_EQ(PointCounter, 8);
 }
 
 TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
