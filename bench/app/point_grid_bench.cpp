@@ -275,6 +275,20 @@ void BM_Sort(benchmark::State& State)
 {
     CommandBench(State, [] { frmMain->mnuDataSortClick(frmMain); });
 }
+// The sort where every point takes another number, as after a capture or a
+// point added before the others: the numbers are shifted (untimed) first.
+void BM_SortRenumbering(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    for (auto _ : State) {
+        State.PauseTiming();
+        frmMain->dbQuery->ExecSQL("UPDATE GetPoint SET ID = ID + 1");
+        State.ResumeTiming();
+        frmMain->mnuDataSortClick(frmMain);
+        ProcessPendingMessages();
+    }
+}
 void BM_Filter(benchmark::State& State)
 {
     CommandBench(State, [] { frmMain->mnuAutoFilterClick(frmMain); });
@@ -294,6 +308,7 @@ GRID_BENCH(BM_FocusMove)->Iterations(60);
 GRID_BENCH(BM_TypeH)->Iterations(30);
 GRID_BENCH(BM_TypeHPosted)->Iterations(30);
 GRID_BENCH(BM_Sort)->Iterations(2);
+GRID_BENCH(BM_SortRenumbering)->Iterations(2);
 GRID_BENCH(BM_Filter)->Iterations(2);
 GRID_BENCH(BM_DeleteZeroH)->Iterations(2);
 
@@ -332,14 +347,14 @@ void PrintRatios(benchsupport::TTimes& Times)
         int iterations;
     } const rows[] = {{"BM_Walk", 3},      {"BM_Open", 3},        {"BM_LineScroll", 60}, {"BM_PageDown", 40},
                       {"BM_FocusMove", 60}, {"BM_TypeH", 30},      {"BM_TypeHPosted", 30}, {"BM_Sort", 2},
-                      {"BM_Filter", 2},     {"BM_DeleteZeroH", 2}};
+                      {"BM_SortRenumbering", 2}, {"BM_Filter", 2}, {"BM_DeleteZeroH", 2}};
     for (const Row& r : rows)
         std::printf("%-34s %12.3f %12.3f\n", r.name, at(r.name, Small, r.iterations), at(r.name, Large, r.iterations));
     std::printf("\nagainst the walk (goal 1.5x):\n");
-    for (const Row& r : {rows[1], rows[7], rows[8], rows[9]})
+    for (const Row& r : {rows[1], rows[7], rows[8], rows[9], rows[10]})
         for (int count : {Small, Large})
             if (at("BM_Walk", count, 3) > 0)
-                std::printf("  %-16s %6d: %.2fx\n", r.name, count, at(r.name, count, r.iterations) / at("BM_Walk", count, 3));
+                std::printf("  %-20s %6d: %.2fx\n", r.name, count, at(r.name, count, r.iterations) / at("BM_Walk", count, 3));
     std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
     for (const Row& r : {rows[2], rows[3], rows[4], rows[5], rows[6]})
         if (at(r.name, Small, r.iterations) > 0)
@@ -348,7 +363,7 @@ void PrintRatios(benchsupport::TTimes& Times)
     for (const Row& r : rows) {
         const std::string small = run(r.name, Small, r.iterations), large = run(r.name, Large, r.iterations);
         if (Times[small] <= 0 && Times[large] <= 0) continue;
-        std::printf("  %-16s 5,000 %9.3f / %9.3f   50,000 %9.3f / %9.3f\n", r.name, Times[small],
+        std::printf("  %-20s 5,000 %9.3f / %9.3f   50,000 %9.3f / %9.3f\n", r.name, Times[small],
                     Reporter->Processor[small], Times[large], Reporter->Processor[large]);
     }
 }
