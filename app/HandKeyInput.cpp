@@ -127,6 +127,9 @@ void TfrmMain::mnuInputSectionClick(TObject*)
     if (AskYesNo("已输入有测量断面数据，现在就导入吗") != IDYES) return;
     if (!AskSaveBeforeImport()) return;
     TCursorScope cursor(crSQLWait);
+    // Closed before the controls are held back: the grid reads the points
+    // entered once, when the table shows again.
+    tableData->Close();
     tableData->DisableControls();
     auto done = guard::on_exit([this] {
         ReopenPointsBy("ID");

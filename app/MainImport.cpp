@@ -112,6 +112,10 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
         return false;
     }
+    // Closed before the controls are held back: the grid reads the points
+    // imported once, when the table shows again (held back while open, it
+    // would read them for the open and again for the change).
+    tableData->Close();
     tableData->DisableControls();
     auto follow = guard::on_exit([this] { tableData->EnableControls(); });
     try {
@@ -120,7 +124,6 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
             CancelPointEdit();
             RollbackQuietly();
         });
-        tableData->Close();
         dbQuery->ExecSQL("DELETE  * FROM GetPoint");
         tableData->SetSortedByText("ID");
         tableData->Open();

@@ -41,7 +41,7 @@ bool TfrmMain::ClearSectionPoints()
     // shows a closed point table.
     try {
         dbQuery->Close();
-        tableData->Open();
+        OpenPoints();
     } catch (const Exception&) {
         emptied = false;
     }

@@ -39,16 +39,21 @@ void TfrmMain::RollbackQuietly()
     }
 }
 
-void TfrmMain::ReopenPointsBy(const String& Order)
+void TfrmMain::OpenPoints()
 {
     // The grid hears of the table once, opened with its display formats:
     // told of the open first, it would load every row, and again for the
     // formats.
     tableData->DisableControls();
     auto told = guard::on_exit([this] { tableData->EnableControls(); });
+    tableData->Open();
+}
+
+void TfrmMain::ReopenPointsBy(const String& Order)
+{
     try {
         tableData->SetSortedByText(Order);
-        if (!tableData->GetActive()) tableData->Open();
+        if (!tableData->GetActive()) OpenPoints();
     } catch (const Exception&) {
         // Left closed: the next command that needs the table reports it.
     }

@@ -10,6 +10,7 @@
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
 #include "app/UnitMain.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 bool TfrmMain::PrepareWorkFolder(const String& Folder)
@@ -110,7 +111,7 @@ void TfrmMain::OpenTables(const String& Folder)
     DB()->SetDatabase(Folder + "/LorvaneData.mdb");
     DB()->SetDatabasePassword(ProjectDatabasePassword());
     DB()->Connect();
-    tableData->Open();
+    OpenPoints();
     tableAutoInsert->Open();
 }
 
@@ -124,6 +125,12 @@ bool TfrmMain::OpenProject()
     if (!PrepareWorkFolder(folder)) return false;
     const String previous = mnuChangeDir.Tag == 1 ? WorkDir : String();
     try {
+        // The points a project's table may hold from before are emptied
+        // before they show: held back from closed, the grid reads the table
+        // once, when the opening is over.
+        tableData->Close();
+        tableData->DisableControls();
+        auto told = guard::on_exit([this] { tableData->EnableControls(); });
         OpenTables(folder);
         CadLinked = false;
         frmSetJD = ReadSetJDValues();

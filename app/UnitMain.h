@@ -464,6 +464,9 @@ private:
     void RollbackQuietly();
     // Opens GetPoint (again) in this order; a failure leaves it closed.
     void ReopenPointsBy(const String& Order);
+    // Opens GetPoint with its controls held back, so that the point grid
+    // reads it once, formatted; a failure is thrown.
+    void OpenPoints();
     void CancelPointEdit();
     // Appends one row to GetPoint in a transaction of its own; Fill sets its columns.
     void AppendPoint(const std::function<void(TDataSet*)>& Fill);

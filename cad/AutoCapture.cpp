@@ -214,8 +214,21 @@ void TfrmMain::mnuAutoGetClick(TObject*)
         // The old points go inside the transaction, so that a failure brings them back.
         DB()->BeginTrans();
         ownTransaction = true;
+        // Closed before the controls are held back: the grid reads the
+        // points captured once, when the table shows again (held back while
+        // open, it would read them for the open and again for the change,
+        // and each vertex row as it is added).
+        tableData->Close();
+        tableData->DisableControls();
+        bool held = true;
+        auto enable = guard::on_exit([&] {
+            if (held) tableData->EnableControls();
+        });
         if (!ClearSectionPoints()) {
             rollBack();
+            // The points brought back show before the message.
+            held = false;
+            tableData->EnableControls();
             MsgBox("初始化剖面数据失败", 'E');
             return;
         }
@@ -225,8 +238,6 @@ void TfrmMain::mnuAutoGetClick(TObject*)
         application.Call("ZoomWindow", {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
                                         Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
         auto restoreView = guard::on_exit([&] { Quietly([&] { application.Call("ZoomPrevious"); }); });
-        tableData->DisableControls();
-        auto enable = guard::on_exit([&] { tableData->EnableControls(); });
 
         ProgressWindow.Caption = "取点进程";
         ProgressWindow.labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";

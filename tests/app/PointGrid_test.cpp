@@ -285,6 +285,64 @@ TEST_F(PointGrid, TheSortFilterAndDeleteCommandsReadThePointsOnce)
     Data()->RemoveDataChangedListener(&counter);
 }
 
+// The commands that open the point table for a new section have the grid
+// read the points once, formatted, or not at all where the table opens
+// empty: the points left in a project's table are emptied before they show.
+TEST_F(PointGrid, TheProjectOpenImportAndEntryReadThePointsOnce)
+{
+    int reads = 0;
+    TObject counter;
+    Data()->AddDataChangedListener(&counter, [&](TObject*) { reads += Data()->GetRecordCount() > 0; });
+    // The commands' dialogs answer by script here.
+    SetProgramDialogs(&dialogs);
+    const String folder = windows->Folder;
+    dialogs.OnSelectWork = [&](String& Folder) {
+        Folder = folder;
+        return int(mrOk);
+    };
+    dialogs.OnInportData = [](TfrmMain& m) {
+        m.InportDataFileName = testsupport::SourceDir() + "/tests/fixtures/app/survey-layout0.txt";
+        m.InportDataLayout = 0;
+        return int(mrOk);
+    };
+    dialogs.OnHandKeyInput = [](TfrmMain&, THandKeyInput& e) {
+        for (const auto& [dist, h] : std::vector<std::pair<double, double>>{{10, 101}, {0, 100}}) {
+            e.DaoTable1->Append();
+            e.DaoTable1->FieldByName("Dist")->SetAsFloat(dist);
+            e.DaoTable1->FieldByName("H")->SetAsFloat(h);
+            e.DaoTable1->Post();
+        }
+        return int(mrOk);
+    };
+    const struct {
+        const char* Name;
+        void (TfrmMain::*Command)(TObject*);
+        std::deque<int> Answers;
+        int Reads;
+    } commands[] = {
+        {"survey import", &TfrmMain::mnuInportDataClick, {IDYES}, 1},
+        {"manual entry", &TfrmMain::mnuInputSectionClick, {IDYES, IDNO}, 1},
+        {"project open", &TfrmMain::mnuChangeDirClick, {IDNO}, 0},
+        {"emptying", &TfrmMain::mnuDataClearClick, {IDYES}, 0},
+    };
+    for (const auto& c : commands) {
+        // Each starts from the four points of the fixture, shown.
+        Points({{20, 101}, {0, 100}, {12.5, 99}, {30, 98}});
+        ProcessPendingMessages();
+        SectionModified = true;
+        reads = 0;
+        answers = c.Answers;
+        (frmMain->*c.Command)(frmMain);
+        ProcessPendingMessages();
+        EXPECT_EQ(reads, c.Reads) << c.Name;
+        EXPECT_TRUE(answers.empty()) << c.Name;
+        EXPECT_EQ(ShownIDs(), Rows("SELECT ID FROM GetPoint ORDER BY Dist")) << c.Name;
+        EXPECT_EQ(Data()->GetRecordCount(), c.Reads ? frmMain->tableData->GetRecordCount() : 0) << c.Name;
+    }
+    SetProgramDialogs(windows);
+    Data()->RemoveDataChangedListener(&counter);
+}
+
 TEST_F(PointGrid, TheRightButtonAndTheMenuKeyOpenThePopupMenu)
 {
     // A right click on the third row focuses it; the popup's delete takes it alone, unasked.

@@ -12,6 +12,7 @@
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadSpline.h"
 #include "tests/platform/cadhost/DxfPython.h"
+#include "ui/data/cxDBData.h"
 
 namespace {
 
@@ -122,6 +123,34 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     EXPECT_TRUE(main->mnuPlot.GetEnabled());
     EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
     EXPECT_EQ(app->Views().back(), "ZoomPrevious");
+}
+
+// The point grid's data controller reads the captured points once, after
+// the filter and the elevation fill that follow the capture, not once for
+// the table opened and again for the change.
+TEST_F(AutoCapture, TheGridReadsTheCapturedPointsOnce)
+{
+    TDataSource source(nullptr);
+    source.SetDataSet(main->tableData);
+    TcxDBDataController grid(nullptr);
+    std::vector<std::unique_ptr<TObject>> columns;
+    for (const char* name : {"ID", "Dist", "H"}) {
+        columns.push_back(std::make_unique<TObject>());
+        grid.AddItem(columns.back().get());
+        grid.ChangeFieldName(grid.GetItemCount() - 1, name);
+    }
+    grid.SetKeyFieldNames("ID");
+    grid.SetDataSource(&source);
+    int reads = 0;
+    TObject counter;
+    grid.AddDataChangedListener(&counter, [&](TObject*) { reads += grid.GetRecordCount() > 0; });
+    main->mnuOptionAutoFilter.SetChecked(true);
+    main->mnuOptionAutoCalcH.SetChecked(true);
+    Capture();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(grid.GetRecordCount(), int(PointRows().size()));
+    grid.RemoveDataChangedListener(&counter);
+    grid.SetDataSource(nullptr);
 }
 
 TEST_F(AutoCapture, OtherContourKindsTakeTheirOwnElevation)
