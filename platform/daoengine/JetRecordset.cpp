@@ -149,6 +149,7 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
         for (const Entry& e : keys->rows) highest = std::max(highest, e.key);
         db_->NoteRowId(table_, highest);
     }
+    keys->Recount();
     keys->version = keys_ ? keys_->version + 1 : 0;
     if (keys_) *keys_ = std::move(*keys);   // clones keep seeing the same rows
     else keys_ = keys;
@@ -223,9 +224,25 @@ size_t Recordset::Live(size_t from, int step) const
 {
     if (!keys_) return npos;
     const auto& rows = keys_->rows;
-    for (int64_t i = static_cast<int64_t>(from); i >= 0 && i < static_cast<int64_t>(rows.size()); i += step)
-        if (!rows[static_cast<size_t>(i)].removed) return static_cast<size_t>(i);
-    return npos;
+    if (from >= rows.size()) return npos;
+    // A walk mostly steps onto a live row; past removed ones the count finds it.
+    if (!rows[from].removed) return from;
+    const size_t before = keys_->live.Before(from);
+    if (step > 0) return keys_->live.Nth(before);
+    return before == 0 ? npos : keys_->live.Nth(before - 1);
+}
+
+void Recordset::Keyset::SetRemoved(size_t at, bool removed)
+{
+    assert(at < rows.size() && live.Size() == rows.size());
+    if (rows[at].removed == removed) return;
+    rows[at].removed = removed;
+    live.Change(at, !removed);
+}
+
+void Recordset::Keyset::Recount()
+{
+    live.Build(rows.size(), [&](size_t i) { return !rows[i].removed; });
 }
 
 void Recordset::RequireCurrent() const
@@ -341,37 +358,47 @@ void Recordset::Move(int64_t rows, std::optional<int32_t> start)
     if (start) SetBookmark(*start);
     else if (RecordCount() == 0) Fail(errNoCurrentRecord);
     LeaveEdit();
-    const int step = rows > 0 ? 1 : -1;
-    for (int64_t k = 0; k < (rows > 0 ? rows : -rows); ++k) {
-        if ((step > 0 && eof_) || (step < 0 && bof_)) break;
-        if (step > 0) MoveNext(); else MovePrevious();
+    // Where rows steps of MoveNext or MovePrevious would end, found by rank
+    // among the live rows rather than step by step.
+    const int64_t total = RecordCount();
+    if (rows > 0 && !eof_) {
+        // The first step lands on the first live row after the current one.
+        const int64_t first = cur_ < 0 ? 0 : static_cast<int64_t>(keys_->live.Before(static_cast<size_t>(cur_) + 1));
+        const int64_t target = first + rows - 1;
+        if (target >= total) {
+            cur_ = static_cast<int64_t>(keys_->rows.size());
+            eof_ = true;
+            bof_ = total == 0;
+        } else {
+            cur_ = static_cast<int64_t>(keys_->live.Nth(static_cast<size_t>(target)));
+            bof_ = false;
+        }
+    } else if (rows < 0 && !bof_) {
+        const int64_t before = cur_ < 0 ? 0 : static_cast<int64_t>(keys_->live.Before(static_cast<size_t>(cur_)));
+        const int64_t target = before + rows;
+        if (target < 0) {
+            cur_ = -1;
+            bof_ = true;
+            eof_ = total == 0;
+        } else {
+            cur_ = static_cast<int64_t>(keys_->live.Nth(static_cast<size_t>(target)));
+            eof_ = false;
+        }
     }
 }
 
 int64_t Recordset::RecordCount() const
 {
     if (!keys_) return 0;
-    assert(keys_->removedCount <= keys_->rows.size());
-    return static_cast<int64_t>(keys_->rows.size() - keys_->removedCount);
+    assert(keys_->live.Size() == keys_->rows.size());
+    return static_cast<int64_t>(keys_->live.Total());
 }
 
 int64_t Recordset::AbsolutePosition() const
 {
     if (!open_ || bof_ || eof_) return -1;
-    if (keys_->removedCount == 0) return cur_;
-    // Counted from the nearer end: a record just added is asked for its place
-    // after every post, and rows deleted earlier must not make each ask walk
-    // the whole keyset.
-    const auto& rows = keys_->rows;
-    const int64_t n = static_cast<int64_t>(rows.size());
-    if (cur_ <= n - 1 - cur_) {
-        int64_t p = 0;
-        for (int64_t i = 0; i < cur_; ++i) if (!rows[static_cast<size_t>(i)].removed) ++p;
-        return p;
-    }
-    int64_t after = 0;
-    for (int64_t i = cur_ + 1; i < n; ++i) if (!rows[static_cast<size_t>(i)].removed) ++after;
-    return RecordCount() - after - (rows[static_cast<size_t>(cur_)].removed ? 0 : 1);
+    // A record deleted through this recordset has the place of the record after it.
+    return static_cast<int64_t>(keys_->live.Before(static_cast<size_t>(cur_)));
 }
 
 void Recordset::SetAbsolutePosition(int64_t position)
@@ -379,11 +406,7 @@ void Recordset::SetAbsolutePosition(int64_t position)
     if (!open_) Fail(errObjectClosed);
     if (position < 0 || position >= RecordCount()) Fail(errInvalidArgument);
     LeaveEdit();
-    int64_t p = -1;
-    for (size_t i = 0; i < keys_->rows.size(); ++i) {
-        if (keys_->rows[i].removed) continue;
-        if (++p == position) { cur_ = static_cast<int64_t>(i); break; }
-    }
+    cur_ = static_cast<int64_t>(keys_->live.Nth(static_cast<size_t>(position)));
     bof_ = eof_ = false;
 }
 
@@ -620,9 +643,8 @@ void Recordset::Update()
         // A row id the table gave again belonged to a row deleted meanwhile.
         const auto old = keys_->place.find(e.key);
         if (old != keys_->place.end() && !keys_->rows[old->second].removed) {
-            keys_->rows[old->second].removed = true;
+            keys_->SetRemoved(old->second, true);
             keys_->rows[old->second].removedDepth = db_->TransactionDepth();
-            ++keys_->removedCount;
         }
         const int64_t key = e.key;
         const size_t at = type_ == dbOpenTable && !index_.empty() ? IndexPlace(key) : keys_->rows.size();
@@ -663,9 +685,8 @@ bool Recordset::RemoveRow(Entry& e)
     db_->Touch();
     if (gone) { e.hole = true; e.generation = db_->Generation(); return false; }
     KeepWindowAfterOwnWrite(before, nullptr);
-    e.removed = true;
+    keys_->SetRemoved(static_cast<size_t>(&e - keys_->rows.data()), true);
     e.removedDepth = db_->TransactionDepth();
-    ++keys_->removedCount;
     ++keys_->version;
     return true;
 }
@@ -675,7 +696,7 @@ bool Recordset::HoldsWholeTable()
     // The live rows, in id order, against every row id the table has; a
     // row known to be gone is no longer the recordset's to delete.
     std::vector<int64_t> live;
-    live.reserve(keys_->rows.size() - keys_->removedCount);
+    live.reserve(keys_->live.Total());
     for (const Entry& e : keys_->rows)
         if (!e.removed && !e.hole) live.push_back(e.key);
     if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
@@ -718,7 +739,7 @@ int64_t Recordset::DeleteAll()
             e.removedDepth = depth;
             ++deleted;
         }
-        keys_->removedCount += static_cast<size_t>(deleted);
+        keys_->Recount();
         ++keys_->version;
         window_.generation = 0;
         lastRow_ = nullptr;
@@ -969,9 +990,12 @@ void Recordset::InsertEntry(size_t at, Entry e)
     assert(at <= k.rows.size());
     if (at == k.rows.size()) {
         k.place[e.key] = at;
+        const bool live = !e.removed;
         k.rows.push_back(std::move(e));
+        k.live.Append(live);
     } else {
         k.rows.insert(k.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+        k.Recount();
         for (auto& [rowKey, place] : k.place) if (place >= at) ++place;
         k.place[k.rows[at].key] = at;
         // Every cursor on these rows (this one and its clones) stays on its row.
@@ -986,8 +1010,7 @@ void Recordset::Reindex()
     auto& k = *keys_;
     ++k.version;
     k.place.clear();
-    k.removedCount = 0;
-    for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) ++k.removedCount;
+    k.Recount();
     for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) k.place[k.rows[i].key] = i;
     for (size_t i = 0; i < k.rows.size(); ++i) if (!k.rows[i].removed) k.place[k.rows[i].key] = i;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/daoengine/JetDatabase.h"
 #include "platform/daoengine/JetRecordsetCache.h"
+#include "platform/rtl/LiveCount.h"
 
 namespace jet {
 
@@ -135,7 +136,7 @@ public:
 private:
     struct Entry {
         int64_t key = 0;        // row id, or the 1-based place of a static row
-        bool removed = false;   // deleted through this recordset or a clone
+        bool removed = false;   // deleted through this recordset or a clone; set by Keyset::SetRemoved
         bool hole = false;      // gone from the table meanwhile
         uint64_t generation = 0;
         int addedDepth = 0;     // transaction level the row was added at (0: none)
@@ -145,8 +146,14 @@ private:
     struct Keyset {
         std::vector<Entry> rows;
         std::unordered_map<int64_t, size_t> place;   // key -> index
-        size_t removedCount = 0;
+        // The rows not removed, counted by place: removed rows stay in place
+        // (their bookmarks answer "deleted", a rollback brings them back),
+        // and positions and moves must not walk over them one by one.
+        ranks::LiveCount live;
         uint64_t version = 0;   // raised whenever rows are added, removed or read anew
+
+        void SetRemoved(size_t at, bool removed);
+        void Recount();   // the live count anew from every row's flag
     };
 
     Recordset() = default;
