@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "dao/DaoBookmarkPositions.h"
 #include "dao/DaoEngineNumbers.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FieldDefs.h"
@@ -319,7 +319,7 @@ private:
     void RememberBookmark(int32_t Bookmark, int Position);
     void ClearBookmarkMaps()
     {
-        FBookmarkPositions.clear();
+        FBookmarkPositions.Clear();
         FMaxMappedPosition = -1;
     }
     int PositionOfBookmark(int32_t Bookmark);
@@ -412,7 +412,7 @@ private:
     int FRecordCountCache = 0;
     bool FCountStale = true;
     bool FPositionUnknown = false;
-    std::unordered_map<int32_t, int> FBookmarkPositions;   // bookmark -> 0-based position
+    TDaoBookmarkPositions FBookmarkPositions;              // bookmark -> 0-based position
     int FMaxMappedPosition = -1;                           // highest position in the map
 
     std::unique_ptr<TReadAhead> FReadAhead;

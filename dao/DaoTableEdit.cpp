@@ -249,8 +249,7 @@ void TDaoTable::InternalPost()
         // Records after an inserted one move down a place; an append, the
         // usual case, moves none and costs nothing.
         if (inserting && pos >= 0 && pos <= FMaxMappedPosition) {
-            for (auto& entry : FBookmarkPositions)
-                if (entry.second >= pos) ++entry.second;
+            FBookmarkPositions.Inserted(pos);
             ++FMaxMappedPosition;
         }
         if (pos >= 0) {
@@ -374,9 +373,7 @@ void TDaoTable::InternalDelete()
         }
     }
     // The maps change only once the record is really gone.
-    FBookmarkPositions.erase(rec->Bookmark);
-    for (auto& entry : FBookmarkPositions)
-        if (entry.second > rec->Position) --entry.second;
+    FBookmarkPositions.Removed(rec->Bookmark, rec->Position);
     FDatabase->EngineIdle();
     FCountStale = true;
     FRecordset.Call(kMoveNext);

@@ -796,7 +796,7 @@ TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field)
 void TDaoTable::RememberBookmark(int32_t Bookmark, int Position)
 {
     if (Bookmark == 0) return;
-    FBookmarkPositions[Bookmark] = Position;
+    FBookmarkPositions.Set(Bookmark, Position);
     if (Position > FMaxMappedPosition) FMaxMappedPosition = Position;
 }
 
@@ -841,8 +841,8 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
     int32_t bm = 0;
     std::memcpy(&bm, Bookmark, 4);
     if (!FBookmarkable || bm == 0) DaoError("Bookmarks are not supported!");
-    auto it = FBookmarkPositions.find(bm);
-    if (it == FBookmarkPositions.end()) DaoError("Invalid Bookmark!");
+    int position = -1;
+    if (!FBookmarkPositions.Find(bm, position)) DaoError("Invalid Bookmark!");
     // A bookmark that cannot be reached is reported, never left on
     // another row; a record deleted meanwhile refreshes the table first.
     auto undo = guard::on_failure([&] {
@@ -852,7 +852,7 @@ void TDaoTable::InternalGotoBookmark(const void* Bookmark)
         }
     });
     GotoRecordsetBookmark(bm);
-    FPosition = it->second;
+    FPosition = position;
 }
 
 bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
@@ -860,7 +860,7 @@ bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
     if (!GetActive() || IsEmpty() || !FBookmarkable || Bookmark.size() < 4) return false;
     int32_t bm = 0;
     std::memcpy(&bm, Bookmark.data(), 4);
-    if (FBookmarkPositions.find(bm) == FBookmarkPositions.end()) return false;
+    if (!FBookmarkPositions.Contains(bm)) return false;
     // A walk that ended past either end leaves the recordset on no record:
     // there is nothing to return to, and the dataset finds its row again.
     const bool offRecord = FRecordset.Get(kEOF).AsBoolean() || FRecordset.Get(kBOF).AsBoolean();
