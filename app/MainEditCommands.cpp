@@ -30,6 +30,13 @@ void SetAddedPoint(TDataSet* T, int Id, const char* Type, double H, const String
     T->FieldByName("Space")->SetAsFloat(Space);
 }
 
+// The filter's distance as the statements compare it: every digit of it,
+// so that they drop exactly the rows the walk below takes for dropped.
+String FilterBound(double Within)
+{
+    return WithDecimalPoint(FloatToStrF(Within, ffGeneral, 17, 0));
+}
+
 // The filter drops a contour row that lies on another point (a turn or the
 // end of the section line snapped onto a contour, recorded once for each).
 // Where the point that stays has no height and the dropped one was measured,
@@ -43,6 +50,14 @@ std::vector<String> KeptHeightStatements(TDaoTable& Q, double Within)
     } kept;
     std::vector<String> out;
     Q.Close();
+    // Only a measured contour row the filter drops gives its height away:
+    // without one, the table is not walked.
+    Q.SetSQLText("Select Count(*) From GetPoint WHERE PointType=\"地形点\" AND H>0 AND Dist Is Not Null AND Space<=" +
+                 FilterBound(Within));
+    Q.Open();
+    const bool giving = Q.GetFields()->Fields(0)->GetAsInteger() > 0;
+    Q.Close();
+    if (!giving) return out;
     Q.SetSQLText("Select ID, PointType, Space, H, Dist From GetPoint ORDER BY ID");
     Q.Open();
     for (; !Q.GetEOF(); Q.Next()) {
@@ -193,7 +208,7 @@ void TfrmMain::mnuAutoFilterClick(TObject*)
         inTransaction = true;
         for (const String& sql : KeptHeightStatements(*dbQuery, frmSetJD.spainFilterDist)) dbQuery->ExecSQL(sql);
         const int removed = dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and Space<=" +
-                                             DecimalText(frmSetJD.spainFilterDist));
+                                             FilterBound(frmSetJD.spainFilterDist));
         DB()->CommitTrans();
         inTransaction = false;
         if (removed > 0) SectionModified = true;

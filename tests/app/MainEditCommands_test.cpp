@@ -123,6 +123,26 @@ TEST_F(EditCommands, TheFilterKeepsTheHeightsMeasuredAtVertices)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A contour row dropped at the filter's very bound gives its height and is
+// dropped, also where the bound is no short decimal (the sum is stored as SQL
+// makes it).
+TEST_F(EditCommands, TheFilterGivesTheHeightOfARowAtItsBound)
+{
+    const struct {
+        double Within;
+        const char* Space;
+    } cases[] = {{0.01, "0.01"}, {0.1 + 0.2, "0.1 + 0.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Space);
+        Points({{1, 0, 0, 0, "起点"}, {2, 0.01, 100, 0, "地形点"}, {3, 10, 101, 9.99, "终点"}});
+        Exec(String("UPDATE GetPoint SET Space = ") + c.Space + " WHERE ID = 2");
+        frmMain->frmSetJD.spainFilterDist = c.Within;
+        frmMain->mnuAutoFilterClick(frmMain);
+        EXPECT_EQ(Rows("Select ID, H From GetPoint ORDER BY ID"), (std::vector<String>{"1|100", "3|101"}));
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(EditCommands, DeletingSelectedRows)
 {
     Points({{1, 0, 100, 0, "起点"}, {2, 5, 100, 5, "地形点"}, {3, 9, 100, 4, "终点"}});
