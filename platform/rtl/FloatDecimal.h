@@ -34,6 +34,10 @@ Decimal ToDecimalExpanded(double Value, int Precision, int Decimals);
 // FloatToStrF worked out from ToDecimalExpanded in every format.
 String FloatToStrFExpanded(double Value, TFloatFormat Format, int Precision, int Digits);
 
+// FormatFloat worked out by the picture language's general writer, for
+// every picture: the measure the quick way of plain pictures is held to.
+String FormatFloatPictured(const String& Pattern, double Value);
+
 // Up to 17 significant digits in place, no trailing zeros; value =
 // 0.Digits x 10^Exponent.
 struct QuickDigits {

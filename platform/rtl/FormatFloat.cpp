@@ -7,6 +7,7 @@
 // Any other character, a '+' not after E or an E not followed by a sign
 // included, is copied as it stands.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -197,9 +198,62 @@ private:
     bool exponentDone_ = false;
 };
 
+// A picture of zeros with at most one point followed by zeros ("0",
+// "0.00"), the one numbers are shown with most: a grid formats it for every
+// row it loads. Answers the zeros before and after the point.
+bool PlainPicture(const String& Pattern, int& IntZeros, int& Decimals)
+{
+    const std::size_t n = Pattern.size();
+    std::size_t i = 0;
+    while (i < n && Pattern[i] == '0') ++i;
+    if (i == 0) return false;
+    IntZeros = static_cast<int>(i);
+    Decimals = 0;
+    if (i == n) return true;
+    if (Pattern[i] != '.') return false;
+    const std::size_t point = i++;
+    while (i < n && Pattern[i] == '0') ++i;
+    Decimals = static_cast<int>(i - point - 1);
+    return i == n && Decimals > 0;
+}
+
+// What the writer below makes of a plain picture, made at once: the digits
+// the picture has no room for before the point, zeros where the number has
+// none, and every decimal place the picture holds.
+String PlainFixed(double Value, int IntZeros, int Decimals)
+{
+    Decimal d = rtl_float::ToDecimal(Value, 15, Decimals);
+    if (d.Exponent > 18) return FloatToStr(Value);
+    const std::string& digits = d.Digits;
+    const int count = static_cast<int>(digits.size());
+    const int intCount = digits.empty() ? 0 : std::max(d.Exponent, 0);
+    String out;
+    out.reserve(static_cast<std::size_t>(std::max(intCount, IntZeros) + Decimals + 2));
+    // A value that rounds to nothing shows as zero, without its sign.
+    if (Value < 0 && !digits.empty()) out += '-';
+    if (intCount < IntZeros) out.append(static_cast<std::size_t>(IntZeros - intCount), '0');
+    for (int k = 0; k < intCount; ++k) out += k < count ? digits[static_cast<std::size_t>(k)] : '0';
+    if (Decimals > 0) {
+        out += FormatSettings().DecimalSeparator;
+        for (int j = 0; j < Decimals; ++j) {
+            const int k = d.Exponent + j;
+            out += k >= 0 && k < count ? digits[static_cast<std::size_t>(k)] : '0';
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 String FormatFloat(const String& Pattern, double Value)
+{
+    if (!std::isfinite(Value)) return FloatToStr(Value);
+    int intZeros = 0, decimals = 0;
+    if (PlainPicture(Pattern, intZeros, decimals)) return PlainFixed(Value, intZeros, decimals);
+    return rtl_float::FormatFloatPictured(Pattern, Value);
+}
+
+String rtl_float::FormatFloatPictured(const String& Pattern, double Value)
 {
     if (!std::isfinite(Value)) return FloatToStr(Value);
     if (Pattern.empty()) return FloatToStr(Value);

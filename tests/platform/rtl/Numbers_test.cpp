@@ -286,6 +286,43 @@ TEST(FormatFloatTest, PatternTable)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), c.text) << "pattern " << c.pattern << " value " << c.value;
 }
 
+
+// Plain pictures of zeros ("0", "0.00") are laid out without the general
+// writer; they must read as it lays them out: the edges of the general form,
+// the powers of ten and their neighbours, halves at the last place shown,
+// numbers that round to nothing, a picture wider than the number, and the
+// decimal separator of the settings.
+TEST(FormatFloatTest, PlainPicturesAreLaidOutAsTheGeneralWriterLaysThemOut)
+{
+    using rtl_float::FormatFloatPictured;
+    const char* const pictures[] = {"0", "0.0", "0.00", "0.000", "0.0000000000", "00.00", "000", "0000.0"};
+    std::vector<double> values(std::begin(kFloatEdges), std::end(kFloatEdges));
+    for (int e = -20; e <= 22; ++e) {
+        const double v = std::pow(10.0, e);
+        for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL), 5 * v, 0.5 * v - v * 1e-16}) {
+            values.push_back(w);
+            values.push_back(-w);
+        }
+    }
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 20);
+    for (int i = 0; i < 6000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    // Coordinates and heights as a survey stores them, a thousandth apart.
+    for (int i = 0; i < 2000; ++i) values.push_back(500000 + i * 0.0005);
+    const char saved = FormatSettings().DecimalSeparator;
+    auto restore = guard::on_exit([saved] { FormatSettings().DecimalSeparator = saved; });
+    for (char separator : {'.', ','}) {
+        FormatSettings().DecimalSeparator = separator;
+        for (const char* picture : pictures)
+            for (double v : values)
+                ASSERT_EQ(FormatFloat(picture, v), FormatFloatPictured(picture, v))
+                    << "picture " << picture << " value " << std::hexfloat << v;
+    }
+    // Pictures that only look plain take the general way.
+    for (const char* picture : {"0.", ".00", "0.0#", "#0.00", "0.00 m", "0.00;-0.00"})
+        EXPECT_EQ(FormatFloat(picture, -12.345), FormatFloatPictured(picture, -12.345)) << picture;
+}
 TEST(RoundTest, HalvesToEven)
 {
     const struct {
