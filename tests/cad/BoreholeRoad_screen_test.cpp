@@ -5,7 +5,6 @@
 // (the new test hole's window asking first, as it does for a hole not saved).
 #include "boreholes/UnitDongTan.h"
 #include "boreholes/UnitHistogramData.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Paint.h"
 #include "ui/pages/cxPC.h"
 // Last: the fixture takes in the X headers, whose names the rest would
@@ -24,15 +23,6 @@ protected:
         if (HasFatalFailure()) return;
         WindowsFixture::SetUp();
     }
-    // Waits until the window manager has framed and activated the window
-    // captioned Caption; its server id, empty when it never came.
-    std::string ShownAndActive(const std::string& Caption, HWND Window)
-    {
-        const std::string id = screen.WindowIdOf(Caption);
-        if (id.empty() || !screen.Placed(id, Window)) return std::string();
-        if (!screen.Until([&] { return ActiveWindow() == id && GetActiveWindow() == Window; })) return std::string();
-        return id;
-    }
     // Alt+F4 on the server's keyboard; a window the keys did not close is
     // closed by the test, so that its loop never waits for ever.
     void CloseByKeys(TCustomForm& Form)
@@ -40,14 +30,6 @@ protected:
         screen.Keys({"alt+F4"});
         EXPECT_TRUE(screen.Until([&] { return Form.ModalResult != mrNone; }, 10000))
             << "Alt+F4 did not close " << Form.GetCaption();
-    }
-    // Whatever failed in a window's step, its loop ends.
-    static auto EndsItsLoop(const TModalLoopInfo& Info)
-    {
-        return guard::on_exit([Window = Info.Window] {
-            auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Window));
-            if (form && form->ModalResult == mrNone) form->ModalResult = mrCancel;
-        });
     }
 };
 

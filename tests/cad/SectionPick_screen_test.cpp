@@ -6,16 +6,11 @@
 // window is painted again before anything is picked; the X server's pointer
 // clicks the section line in the drawing program's window, and the main
 // window comes back to the front with the line's segments.
-#include <chrono>
-
 #include "app/ProgramStart.h"
 #include "app/SettingsWindows.h"
 #include "platform/cadhost/CadDxf.h"
-#include "platform/cadhost/RemoteCadHost.h"
-#include "platform/cadhost/RemoteDispatch.h"
 #include "platform/win/Paint.h"
 #include "tests/cad/AnalyticHill.h"
-#include "tests/cad/CadFixture.h"
 // Last: the fixture takes in the X headers, whose names the rest would
 // clash with; naming them here has the file compiled alone.
 #include "tests/cad/ScreenFixture.h"
@@ -34,53 +29,13 @@ protected:
     {
         StartScreen(kScreenWidth, kScreenHeight);
         if (HasFatalFailure()) return;
-        socket = std::make_unique<testsupport::ScopedEnv>("LORVANE_CAD_SOCKET", dir.File("cad.sock").c_str());
-        WindowsFixture::SetUp();
-        InstallCadHostResolver();
+        SetUpWithDrawingProgram();
     }
     void TearDown() override
     {
-        SetRemoteWaitHook(nullptr);
-        viewer.Stop();
-        RemoveCadHostResolver();
+        TearDownDrawingProgram();
         ScreenWindowsFixture::TearDown();
-        socket.reset();
     }
-
-    // A point of the section line's western run as the drawing program's
-    // window shows it: the line is the only red on its dark screen. The
-    // western end lies well outside the outermost contour, so that the
-    // pick cannot take a contour instead.
-    bool SectionLineOnScreen(const std::string& ViewerId, POINT& At)
-    {
-        Display* look = screen.Look();
-        int x = 0, y = 0;
-        ::Window child = 0;
-        XWindowAttributes wa;
-        if (!XGetWindowAttributes(look, std::stoul(ViewerId), &wa)) return false;
-        XTranslateCoordinates(look, std::stoul(ViewerId), DefaultRootWindow(look), 0, 0, &x, &y, &child);
-        XImage* shot = XGetImage(look, DefaultRootWindow(look), x, y, static_cast<unsigned>(wa.width),
-                                 static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
-        if (!shot) return false;
-        int west = -1, row = -1;
-        for (int j = 0; j < wa.height; ++j)
-            for (int i = 0; i < wa.width; ++i) {
-                const unsigned long p = XGetPixel(shot, i, j);
-                const bool red = ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
-                if (red && (west < 0 || i < west)) {
-                    west = i;
-                    row = j;
-                }
-            }
-        XDestroyImage(shot);
-        if (west < 0) return false;
-        // A little way in from the end, on the line itself.
-        At = POINT{x + west + 8, y + row};
-        return true;
-    }
-
-    std::unique_ptr<testsupport::ScopedEnv> socket;
-    cadtest::ViewerProcess viewer;
 };
 
 TEST_F(SectionPickOnScreen, F2LinksAndAClickInTheDrawingProgramPicksTheLine)
@@ -123,57 +78,13 @@ TEST_F(SectionPickOnScreen, F2LinksAndAClickInTheDrawingProgramPicksTheLine)
 
     // While the pick waits, only the drawing program takes input: the test
     // looks at the screen between the program's paints.
-    enum class Step { Covered, Moved, Clicked };
-    Step step = Step::Covered;
-    bool sawCovered = false, repaintedWhileWaiting = false;
-    std::string activeDuringPick;
-    auto lastClick = std::chrono::steady_clock::now();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    SetRemoteWaitHook([&] {
-        PaintWaitingWindows();
-        if (std::chrono::steady_clock::now() > deadline) {
-            // Nothing came of it: Esc ends the pick, and the test fails below.
-            screen.Server().Run({"xdotool", "key", "--window", viewerId, "Escape"});
-            return;
-        }
-        switch (step) {
-        case Step::Covered:
-            // The drawing program's window came over the main window.
-            if (x11test::ClientPixelsDiffering(screen.Look(), main) <= 0) return;
-            sawCovered = true;
-            activeDuringPick = ActiveWindow();
-            screen.Server().Run({"xdotool", "windowmove", "--sync", viewerId, std::to_string(kMainWidth + 40), "40"});
-            step = Step::Moved;
-            return;
-        case Step::Moved: {
-            if (x11test::ClientPixelsDiffering(screen.Look(), main) != 0) return;
-            repaintedWhileWaiting = true;
-            POINT at;
-            if (!SectionLineOnScreen(viewerId, at)) return;
-            screen.Server().Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
-            screen.Server().Run({"xdotool", "click", "1"});
-            lastClick = std::chrono::steady_clock::now();
-            step = Step::Clicked;
-            return;
-        }
-        case Step::Clicked:
-            // A click that came before the drawing program was ready to
-            // pick is clicked again.
-            if (std::chrono::steady_clock::now() - lastClick > std::chrono::seconds(2)) step = Step::Moved;
-            return;
-        }
-    });
-    // The person clicks 选择剖面线 on the bar; the pick is over when the line's segments are there.
-    const POINT link = LinkOnScreen(1, 1);
-    screen.Server().Run({"xdotool", "mousemove", "--sync", std::to_string(link.x), std::to_string(link.y)});
-    screen.Server().Run({"xdotool", "click", "1"});
-    ASSERT_TRUE(screen.Until([&] { return !frmMain->SectionSegments.empty(); }, 90000));
-    SetRemoteWaitHook(nullptr);
+    PickSeen seen;
+    ASSERT_TRUE(PickSectionLine(viewerId, main, kMainWidth + 40, seen));
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
 
-    EXPECT_TRUE(sawCovered);
-    EXPECT_EQ(activeDuringPick, viewerId);
-    EXPECT_TRUE(repaintedWhileWaiting);
+    EXPECT_TRUE(seen.Covered);
+    EXPECT_EQ(seen.ActiveDuringPick, viewerId);
+    EXPECT_TRUE(seen.RepaintedWhileWaiting);
     // The line's three runs: east along y = -5, the arc, north.
     ASSERT_EQ(frmMain->SectionSegments.size(), 3u);
     EXPECT_EQ(frmMain->SectionSegments[0].StartX, -60);
