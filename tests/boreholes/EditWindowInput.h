@@ -43,15 +43,29 @@ struct EditWindowInput {
 
     static void ClickButton(TToolButton* B) { ClickAt(B, TPoint{B->GetWidth() / 2, B->GetHeight() / 2}); }
 
+    // The row named Name; a failure when there is none.
+    static TcxCustomRow* RowNamed(TcxVerticalGrid* G, const String& Name)
+    {
+        for (int i = 0; i < G->GetRows()->Count(); ++i)
+            if (G->GetRows()->Items(i)->GetName() == Name) return G->GetRows()->Items(i);
+        ADD_FAILURE() << "no row " << Name;
+        return nullptr;
+    }
+
+    // The middle of the value of the row named Name, in G's client area.
+    static TPoint RowValuePoint(TcxVerticalGrid* G, const String& Name)
+    {
+        TcxCustomRow* row = RowNamed(G, Name);
+        if (!row) return TPoint{-1, -1};
+        const TRect r = G->GetVgViewInfo()->FindRowViewInfo(row)->ValuesRect;
+        return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
     // Clicks the value of the row named Name.
     static void ClickRow(TcxVerticalGrid* G, const String& Name)
     {
-        TcxCustomRow* row = nullptr;
-        for (int i = 0; i < G->GetRows()->Count(); ++i)
-            if (G->GetRows()->Items(i)->GetName() == Name) row = G->GetRows()->Items(i);
-        ASSERT_NE(row, nullptr) << Name;
-        const TRect r = G->GetVgViewInfo()->FindRowViewInfo(row)->ValuesRect;
-        ClickAt(G, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        ASSERT_NE(RowNamed(G, Name), nullptr);
+        ClickAt(G, RowValuePoint(G, Name));
     }
 
     // Types Text over the value of the row named Name and stores it.

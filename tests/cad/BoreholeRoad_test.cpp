@@ -19,6 +19,7 @@
 #include "tests/app/WindowsFixture.h"
 #include "tests/boreholes/EditWindowInput.h"
 #include "tests/cad/AnalyticHill.h"
+#include "tests/cad/RoadChecks.h"
 #include "tests/cad/CadFixture.h"
 #include "tests/cad/PlotFixture.h"
 #include "tests/platform/cadhost/DxfPython.h"
@@ -34,12 +35,6 @@ namespace {
 
 using namespace hilltest;
 using Typing = boretest::EditWindowInput;
-
-// A borehole as typed: its header rows and its strata (bottom, name).
-struct TypedBorehole {
-    String Number, Altitude, Structure, Depth, Water;
-    std::vector<std::vector<String>> Strata;
-};
 
 class BoreholeRoad : public WindowsFixture {
 protected:
@@ -116,23 +111,17 @@ TEST_F(BoreholeRoad, BoreholesAndATestHoleTypedDrawnAndExported)
     // saved and closed in its window; the first with a packer test.
     ClickLink(0, 3);
     ASSERT_EQ(frmMain->PageControl1->GetActivePageIndex(), 1);
-    const TypedBorehole typed[] = {
-        {"ZK1", "12.5", "110 8", "8", "3.5", {{"3", "粘土"}, {"8", "砂岩"}}},
-        {"ZK2", "20", "110 6.5", "6.5", "干孔", {{"2.5", "粉土"}, {"6.5", "砂岩"}}},
-    };
     size_t next = 0;
     inWindow["编辑钻孔数据"] = [&](const TModalLoopInfo& info) {
         auto* w = Window<TfrmHistogramData>(info);
         if (!w) return;
-        const TypedBorehole& b = typed[next++];
+        const cadtest::TypedBorehole& b = cadtest::RoadBoreholes[next++];
         ProcessPendingMessages();
-        for (const auto& [row, text] : {std::pair<const char*, String>{"gridZKNumber", b.Number}, {"gridAltitude", b.Altitude},
-                                        {"gridStructure", b.Structure}, {"gridDepth", b.Depth}, {"gridGroundwater", b.Water}})
-            Typing::TypeRow(w->cxVerticalGrid1, row, text);
+        for (const auto& [row, text] : b.HeaderRows()) Typing::TypeRow(w->cxVerticalGrid1, row, text);
         w->cxPageControl1->SetActivePageIndex(1);
         ProcessPendingMessages();
         Typing::FocusNewItemRow(w->cxGridBedInfoView);
-        for (const std::vector<String>& stratum : b.Strata) Typing::TypeGridRow(w->cxGridBedInfoView, {"", stratum[0], stratum[1]});
+        for (const auto& [bottom, name] : b.Strata) Typing::TypeGridRow(w->cxGridBedInfoView, {"", bottom, name});
         if (b.Number == "ZK1") {
             w->cxPageControl1->SetActivePageIndex(5);
             ProcessPendingMessages();
@@ -248,11 +237,7 @@ TEST_F(BoreholeRoad, BoreholesAndATestHoleTypedDrawnAndExported)
     ClickLink(0, 2);
     ASSERT_EQ(frmMain->PageControl1->GetActivePageIndex(), 0);
     TcxGridDBTableView* view = frmMain->cxGrid1DBTableView1;
-    TcxCustomDataController* points = view->GetDataController();
-    const int typeItem = frmMain->PointGridColumn("PointType")->GetIndex();
-    std::vector<int> crossings;
-    for (int r = 2; r < points->GetRowCount(); ++r)
-        if (points->GetDisplayText(points->GetRowInfo(r).RecordIndex, typeItem) == "地形点") crossings.push_back(r);
+    const std::vector<int> crossings = cadtest::CrossingRows(*frmMain);
     ASSERT_GE(crossings.size(), 6u);
     int pickRow = 0;
     inWindow["选择一个钻孔"] = [&](const TModalLoopInfo& info) {
@@ -307,13 +292,7 @@ TEST_F(BoreholeRoad, BoreholesAndATestHoleTypedDrawnAndExported)
     ASSERT_EQ(cad->Documents().size(), drawings + 1);
     const String file = dir.File("section.dxf");
     cad->Documents().back()->SaveAs(file);
-    const std::string script = R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-for t in sorted(e.dxf.text for e in doc.modelspace().query('TEXT[layer=="钻孔"]')): print(t)
-print("errors", len(doc.audit().errors))
-)";
-    EXPECT_EQ(dxftest::RunPython(dir, script, file),
+    EXPECT_EQ(cadtest::BoreholeColumnTexts(dir, file),
               (std::vector<std::string>{"12.50m", "2.50", "20.00m", "3.00", "6.50", "6.50m", "8.00", "8.00m", "ZK1", "ZK2",
                                         "errors 0"}));
 }
