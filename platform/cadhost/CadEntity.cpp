@@ -181,21 +181,7 @@ TCadPiece TCadPolyline::Piece(int Index) const
     return TCadPiece::Bulged(a.x, a.y, b.x, b.y, a.Bulge);
 }
 
-TCadBox TCadPolyline::PieceBox(int Index) const
-{
-    // Straight segments are boxed from their ends alone: the common case in
-    // a contour map, and the one every fence and crossing test starts with.
-    const TCadVertex& a = Vertices[Index];
-    if (a.Bulge != 0) return Piece(Index).Box();
-    const TCadVertex& b = Vertices[NextVertex(Index, Vertices.size())];
-    TCadBox box;
-    box.minx = std::min(a.x, b.x);
-    box.maxx = std::max(a.x, b.x);
-    box.miny = std::min(a.y, b.y);
-    box.maxy = std::max(a.y, b.y);
-    box.minz = box.maxz = 0;
-    return box;
-}
+TCadBox TCadPolyline::PieceBox(int Index) const { return PolylinePieceBox(Index); }
 
 TCadBox TCadPolyline::Bounds() const
 {

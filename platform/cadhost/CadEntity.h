@@ -3,6 +3,7 @@
 // chain of pieces (CadGeometry.h) on which crossings, fences and extents are
 // computed; a spline answers its curve instead.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,17 @@ public:
     int PieceCount() const override { return SegmentCount(); }
     TCadPiece Piece(int Index) const override;
     TCadBox PieceBox(int Index) const override;
+    // PieceBox without a virtual call, for a loop over one polyline's pieces.
+    [[gnu::always_inline]] TCadBox PolylinePieceBox(int Index) const
+    {
+        // Straight segments are boxed from their ends alone: the common case
+        // in a contour map, and the one every fence and crossing test starts with.
+        const TCadVertex& a = Vertices[static_cast<size_t>(Index)];
+        if (a.Bulge != 0) return Piece(Index).Box();
+        const size_t next = static_cast<size_t>(Index) + 1;
+        const TCadVertex& b = Vertices[next < Vertices.size() ? next : 0];
+        return {std::min(a.x, b.x), std::min(a.y, b.y), 0, std::max(a.x, b.x), std::max(a.y, b.y), 0};
+    }
     double ZAt(int, double) const override { return Elevation; }
     TCadBox Bounds() const override;
     void Transform(const TCadTransform& T) override;

@@ -61,6 +61,9 @@ void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces
         E.Owner ? E.Owner->PieceChunks(E) : std::span<const TCadChunkBox>();
     constexpr int run = TCadSpatialIndex::PieceChunk;
     if (!chunks.empty() && chunks.size() == static_cast<size_t>((n + run - 1) / run)) {
+        // A contour's pieces boxed where they are read: most of a capture's
+        // crossing tests are this loop.
+        const auto* polyline = dynamic_cast<const TCadPolyline*>(&E);
         for (size_t c = 0; c < chunks.size(); ++c) {
             const TCadBox chunk = chunks[c].Box();
             if (!chunk.OverlapsXY(Box, Eps)) continue;
@@ -74,7 +77,7 @@ void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces
             }
             TCadBox runBox;
             for (int i = first; i < last; ++i)
-                if (const TCadBox b = E.PieceBox(i); b.OverlapsXY(Box, Eps)) {
+                if (const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i); b.OverlapsXY(Box, Eps)) {
                     Out.Pieces.push_back(i);
                     runBox.Add(b);
                 }
@@ -104,24 +107,41 @@ void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces
 struct TSideTest {
     explicit TSideTest(const TCadPiece& P) : p(P)
     {
-        const double len = std::hypot(P.x1 - P.x0, P.y1 - P.y0);
+        const double dx = P.x1 - P.x0, dy = P.y1 - P.y0;
+        // The plain root where the squares stay well within a double
+        // (hypot's care costs more than the rest of a test); the unit
+        // vector differs by a rounding at most, far below any margin.
+        double len = std::sqrt(dx * dx + dy * dy);
+        if (!(len > 1e-150 && len < 1e150)) len = std::hypot(dx, dy);
         usable = !P.Arc && len > 0;
         if (usable) {
-            ux = (P.x1 - P.x0) / len;
-            uy = (P.y1 - P.y0) / len;
+            ux = dx / len;
+            uy = dy / len;
         }
     }
     bool Beside(const TCadBox& Box, double Eps) const
     {
         if (!usable) return false;
-        int above = 0, below = 0;
-        for (double x : {Box.minx, Box.maxx})
-            for (double y : {Box.miny, Box.maxy}) {
-                const double d = ux * (y - p.y0) - uy * (x - p.x0);
-                if (d > Eps) ++above;
-                if (d < -Eps) ++below;
-            }
-        return above == 4 || below == 4;
+        // The distance is monotone in each coordinate, and so is its
+        // rounding: the corners nearest and farthest along the normal give
+        // the least and the greatest of the four. A box reaching to
+        // infinity (a damaged file) has corners that are no number, which
+        // count on neither side: each is looked at.
+        if (!(std::isfinite(Box.minx) && std::isfinite(Box.maxx) && std::isfinite(Box.miny) &&
+              std::isfinite(Box.maxy))) {
+            int above = 0, below = 0;
+            for (double x : {Box.minx, Box.maxx})
+                for (double y : {Box.miny, Box.maxy}) {
+                    const double d = ux * (y - p.y0) - uy * (x - p.x0);
+                    if (d > Eps) ++above;
+                    if (d < -Eps) ++below;
+                }
+            return above == 4 || below == 4;
+        }
+        const double low = ux * ((ux >= 0 ? Box.miny : Box.maxy) - p.y0) - uy * ((uy >= 0 ? Box.maxx : Box.minx) - p.x0);
+        if (low > Eps) return true;
+        const double high = ux * ((ux >= 0 ? Box.maxy : Box.miny) - p.y0) - uy * ((uy >= 0 ? Box.minx : Box.maxx) - p.x0);
+        return high < -Eps;
     }
     // The same for a straight segment, told by its two ends.
     bool Beside(double X0, double Y0, double X1, double Y1, double Eps) const
@@ -260,9 +280,7 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
                         const auto k = static_cast<size_t>(nearB.Pieces[j]);
                         const TCadVertex& a = v[k];
                         const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
-                        // Boxed as TCadPolyline::PieceBox boxes it.
-                        const TCadBox box{std::min(a.x, b.x), std::min(a.y, b.y), 0,
-                                          std::max(a.x, b.x), std::max(a.y, b.y), 0};
+                        const TCadBox box = polylineB->PolylinePieceBox(static_cast<int>(k));
                         if (!ba.OverlapsXY(box, eps) || side.Beside(a.x, a.y, b.x, b.y, eps)) continue;
                         IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
                         continue;

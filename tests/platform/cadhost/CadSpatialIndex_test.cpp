@@ -153,4 +153,41 @@ TEST(CadSpatialIndex, CrossingsFoundRunByRunAreThoseFoundPieceByPiece)
     EXPECT_NEAR(shifted[1].x, 150, 1e-9);
 }
 
+// A segment through a ring's centre crosses it twice whichever way it
+// runs, a half one once, and one passing outside not at all: the quick
+// tests that pass runs and pieces over as lying beside the segment's line
+// take the line's direction into account, for every sign of it, in the
+// fence and in the crossings alike.
+TEST(CadSpatialIndex, SegmentsInEveryDirectionCrossARingAsTheyPass)
+{
+    TCadDrawing d;
+    const auto ring = d.Add(Ring(10, -20, 100, 200));   // radius 90 to 110
+    d.BuildIndex();
+    ASSERT_EQ(d.PieceChunks(*ring).size(), 13u);
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * M_PI / 4 + 0.1, ux = std::cos(a), uy = std::sin(a);
+        SCOPED_TRACE(testing::Message() << "direction " << k);
+        struct {
+            TCadPoint From, To;
+            size_t Crossings;
+        } cases[] = {
+            {{10 - 200 * ux, -20 - 200 * uy, 0}, {10 + 200 * ux, -20 + 200 * uy, 0}, 2},
+            {{10, -20, 0}, {10 + 200 * ux, -20 + 200 * uy, 0}, 1},
+            // Beside the ring on either side of it, 120 from its centre.
+            {{10 - 200 * ux - 120 * uy, -20 - 200 * uy + 120 * ux, 0}, {10 + 200 * ux - 120 * uy, -20 + 200 * uy + 120 * ux, 0}, 0},
+            {{10 - 200 * ux + 120 * uy, -20 - 200 * uy - 120 * ux, 0}, {10 + 200 * ux + 120 * uy, -20 + 200 * uy - 120 * ux, 0}, 0},
+        };
+        for (const auto& c : cases) {
+            const auto line = Path({c.From, c.To});
+            const auto found = IntersectEntities(*line, *ring);
+            EXPECT_EQ(found.size(), c.Crossings);
+            for (const TCadPoint& p : found) {
+                const double r = std::hypot(p.x - 10, p.y + 20);
+                EXPECT_TRUE(r >= 90 && r <= 110) << r;
+            }
+            EXPECT_EQ(d.SelectFence({c.From, c.To}).size(), c.Crossings ? 1u : 0u);
+        }
+    }
+}
+
 }  // namespace
