@@ -828,7 +828,9 @@ void TcxCustomDataProvider::GetNumbers(TcxCustomDataField* AField, const intptr_
     }
     const int item = AField->Index();
     size_t read = 0;
-    auto byValue = [&](size_t AIndex, intptr_t AHandle) {
+    // Made where each record is read: a call of its own per record costs
+    // about as much as a source's plain answer.
+    auto byValue = [&](size_t AIndex, intptr_t AHandle) __attribute__((always_inline)) {
         Variant value = FDataSource->GetValue(AHandle, item);
         if (VarPeekPlainNumber(value, ANumbers[AIndex])) {
             read = AIndex + 1;
