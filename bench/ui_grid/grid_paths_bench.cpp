@@ -6,6 +6,8 @@
 // - Ctrl+A, then a repaint and a one-row scroll of the vertical bar;
 // - Ctrl+A, Ctrl+C;
 // - Ctrl+A, Delete (no confirmation; the table filled again between runs);
+//   and the same in grid mode, where the selection is a bookmark of every
+//   record and the records are deleted by them;
 // - every one of rows/10 groups expanded, then every one collapsed;
 // - one update bracket in which every record asks to be repainted.
 // Each prints its time a row; goal: flat, so that the 100,000-row total is
@@ -78,12 +80,15 @@ TWorld& World()
 
 struct TPathGrid : gridbench::TTableGrid {
     int Rows;
+    bool GridMode;
     double LoadSeconds = 0;
 
-    explicit TPathGrid(int ARows) : TTableGrid(World(), TableName(ARows), {"ID", "Name", "Grp", "A", "Taken"}, 110), Rows(ARows)
+    TPathGrid(int ARows, bool AGridMode)
+        : TTableGrid(World(), TableName(ARows), {"ID", "Name", "Grp", "A", "Taken"}, 110), Rows(ARows), GridMode(AGridMode)
     {
         View->GetOptionsSelection()->SetMultiSelect(true);
         View->GetOptionsData()->SetDeletingConfirmation(false);
+        View->GetDataController()->GetDataModeController()->SetGridMode(AGridMode);
         const auto start = std::chrono::steady_clock::now();
         Bind();
         Paint();
@@ -93,6 +98,8 @@ struct TPathGrid : gridbench::TTableGrid {
     }
     TcxGridTableController* Controller() const { return static_cast<TcxGridTableController*>(View->GetController()); }
     TcxCustomDataController* Data() const { return View->GetDataController(); }
+    // The records the table holds; in grid mode the controller holds only a window of them.
+    int Records() const { return GridMode ? Table->GetRecordCount() : Data()->GetRecordCount(); }
     void Key(WORD AKey, TShiftState AShift = {})
     {
         WORD key = AKey;
@@ -121,27 +128,27 @@ struct TPathGrid : gridbench::TTableGrid {
 };
 
 // One grid at a time, over the table of ARows rows.
-TPathGrid& GridOf(int ARows)
+TPathGrid& GridOf(int ARows, bool AGridMode)
 {
     std::unique_ptr<TPathGrid>& shown = Kept<TPathGrid>();
-    if (!shown || shown->Rows != ARows) {
+    if (!shown || shown->Rows != ARows || shown->GridMode != AGridMode) {
         shown.reset();
-        shown = std::make_unique<TPathGrid>(ARows);
+        shown = std::make_unique<TPathGrid>(ARows, AGridMode);
     }
     return *shown;
 }
 
-enum TPath { pDown, pPageDown, pSelectPaintScroll, pSelectCopy, pSelectDelete, pExpandCollapse, pBracket };
+enum TPath { pDown, pPageDown, pSelectPaintScroll, pSelectCopy, pSelectDelete, pExpandCollapse, pBracket, pGridModeDelete };
 const char* const PathNames[] = {"walk_down", "walk_pgdn", "select_paint_scroll", "select_copy",
-                                 "select_delete", "expand_collapse", "bracket_invalidate"};
+                                 "select_delete", "expand_collapse", "bracket_invalidate", "select_delete_gridmode"};
 
 void Path(benchmark::State& state, int ARows, TPath APath)
 {
-    TPathGrid& g = GridOf(ARows);
+    TPathGrid& g = GridOf(ARows, APath == pGridModeDelete);
     TcxGridTableView* view = g.View;
     for (auto _ : state) {
         state.PauseTiming();
-        if (g.Data()->GetRecordCount() != ARows) g.Refill();
+        if (g.Records() != ARows) g.Refill();
         if (APath == pExpandCollapse) view->GetColumn(2)->SetGroupIndex(0);
         g.Top();
         state.ResumeTiming();
@@ -164,6 +171,7 @@ void Path(benchmark::State& state, int ARows, TPath APath)
             g.Key('C', TShiftState{ssCtrl});
             break;
         case pSelectDelete:
+        case pGridModeDelete:
             g.Key('A', TShiftState{ssCtrl});
             g.Key(VK_DELETE);
             break;
@@ -189,7 +197,8 @@ void Path(benchmark::State& state, int ARows, TPath APath)
     state.counters["load_s"] = g.LoadSeconds;
     const bool moved = g.Data()->GetFocusedRowIndex() == g.Data()->GetRowCount() - 1;
     if ((APath == pDown || APath == pPageDown) && !moved) state.SkipWithError("the walk did not reach the last row");
-    if (APath == pSelectDelete && g.Data()->GetRecordCount() != 0) state.SkipWithError("the rows were not deleted");
+    if ((APath == pSelectDelete || APath == pGridModeDelete) && g.Records() != 0)
+        state.SkipWithError("the rows were not deleted");
     String copied;
     if (APath == pSelectCopy && (!GetClipboardText(&copied) || copied.find("钻孔 ZK" + std::to_string(ARows)) == String::npos))
         state.SkipWithError("the copied text lacks the last row");
@@ -197,7 +206,8 @@ void Path(benchmark::State& state, int ARows, TPath APath)
 
 void Register()
 {
-    for (TPath path : {pDown, pPageDown, pSelectPaintScroll, pSelectCopy, pSelectDelete, pExpandCollapse, pBracket})
+    for (TPath path : {pDown, pPageDown, pSelectPaintScroll, pSelectCopy, pSelectDelete, pExpandCollapse, pBracket,
+                       pGridModeDelete})
         for (int rows : Sizes)
             benchmark::RegisterBenchmark((std::string(PathNames[path]) + "/" + std::to_string(rows)).c_str(), Path, rows, path)
                 ->Unit(benchmark::kMillisecond)
