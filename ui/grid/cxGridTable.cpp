@@ -520,10 +520,9 @@ void TcxGridColumnSummary::Assign(TPersistent* Source)
 
 TcxGridColumn::TcxGridColumn(TComponent* AOwner) : TcxCustomGridTableItem(AOwner) {}
 
-TcxGridColumn::~TcxGridColumn()
-{
-    if (TcxGridTableView* view = GetTableView()) view->GetPreview()->ItemRemoved(this);
-}
+// The view lets go of the column while it is still one: on the way the
+// focus moves on and the preview forgets it, and both ask for columns.
+TcxGridColumn::~TcxGridColumn() { LeaveView(); }
 
 TcxGridTableView* TcxGridColumn::GetTableView() const { return dynamic_cast<TcxGridTableView*>(GetGridView()); }
 TcxGridColumnOptions* TcxGridColumn::GetColumnOptions() const { return static_cast<TcxGridColumnOptions*>(GetOptions()); }

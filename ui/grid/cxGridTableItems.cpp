@@ -175,11 +175,16 @@ void TcxCustomGridTableItem::Initialize()
     CreateSubClasses();
 }
 
-TcxCustomGridTableItem::~TcxCustomGridTableItem()
+void TcxCustomGridTableItem::LeaveView()
 {
     FDestroying = true;
     SetRepositoryItem(nullptr);
     if (FGridView) FGridView->RemoveItem(this);
+}
+
+TcxCustomGridTableItem::~TcxCustomGridTableItem()
+{
+    LeaveView();
     if (FDefaultRepositoryItem) RepositoryItemRemoved(FDefaultRepositoryItem);
     ForgetDefaultRepositoryItem();
     if (FEditViewData) FreeEditViewData(FEditViewData);

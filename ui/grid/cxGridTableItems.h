@@ -329,6 +329,11 @@ public:
     TcxGridTableItemSetStoredPropertyValueEvent OnSetStoredPropertyValue;
     TcxGridUserFilteringEvent OnUserFiltering;
 
+protected:
+    // Leaves the view on the way out; a descendant calls it first from its
+    // own destructor, while the view still sees the item as what it is.
+    void LeaveView();
+
 private:
     friend class TcxCustomGridTableView;
     bool IsLoadingNow() const;

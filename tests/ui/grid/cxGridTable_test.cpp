@@ -259,6 +259,26 @@ TEST_F(GridColumnTest, AColumnSummaryKeepsOneDataControllerItemPerPlace)
                                         "SortIndex", "WasVisibleBeforeGrouping"}));
 }
 
+// Freed by its owner while the view lives on, the focused column hands the
+// focus to the next one and leaves the preview.
+TEST_F(GridColumnTest, AFocusedColumnFreedBeforeItsViewPassesTheFocusOn)
+{
+    TcxGridColumn* hole = AddColumn("孔号");
+    TcxGridColumn* depth = AddColumn("深度");
+    Fill({{"ZK1", "1.5"}, {"ZK2", "2.0"}});
+    View->GetPreview()->SetColumn(hole);
+    View->GetPreview()->SetColumn(nullptr);
+    View->GetController()->SetFocusedRecordIndex(0);
+    hole->SetFocused(true);
+    ProcessPendingMessages();
+    ASSERT_EQ(View->GetController()->GetFocusedItem(), hole);
+    delete hole;
+    ProcessPendingMessages();
+    EXPECT_EQ(View->GetItemCount(), 1);
+    EXPECT_EQ(View->GetController()->GetFocusedItem(), depth);
+    EXPECT_EQ(View->GetVisibleColumnCount(), 1);
+}
+
 TEST_F(GridColumnTest, ClickingAHeaderTellsTheColumnBeforeTheView)
 {
     TcxGridColumn* column = AddColumn("A");
