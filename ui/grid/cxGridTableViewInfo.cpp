@@ -112,15 +112,15 @@ int TcxGridTableRecordsArea::GetVisibleRecordCount() { return ViewInfo->GetVisib
 
 int TcxGridTableRecordsArea::GetPageRecordCount(int ARecordIndex, bool ACalculateDown)
 {
-    // A master view's rows grow by their open details: it gives no estimate,
-    // and the rows shown stand in, so its last rows stay within reach.
     TcxCustomGridTableView* view = ViewInfo->GetTableView();
-    TcxGridLevel* level = view->GetLevel();
-    if (level && level->IsMaster()) return -1;
     const int page = ViewInfo->GetPageRecordCount();
     if (page < 0) return -1;
     const int count = view->GetTableViewData()->RowRecordCount();
     if (ARecordIndex < 0 || ARecordIndex >= count) return 0;
+    // A master view's rows grow by their open details: they are laid out
+    // from the record, as rows that differ in height are.
+    TcxGridLevel* level = view->GetLevel();
+    if (level && level->IsMaster()) return ViewInfo->CalculateRecordCountFrom(ARecordIndex, ACalculateDown);
     // Records of one height fit by division; the page is cut to the records
     // there are. Others are laid out to see how many fit.
     if (!view->IsEqualHeightRecords()) return ViewInfo->CalculateRecordCountFrom(ARecordIndex, ACalculateDown);

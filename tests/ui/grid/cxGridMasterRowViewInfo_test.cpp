@@ -77,6 +77,15 @@ protected:
         gridtest::FillTextRows(strata->GetDataController(), {{"1"}, {"2"}});
         Relayout();
     }
+    // Opens record AIndex on forty strata, more than the view holds.
+    void OpenOnManyStrata(int AIndex)
+    {
+        Open(AIndex);
+        std::vector<std::vector<String>> many;
+        for (int i = 1; i <= 40; ++i) many.push_back({std::to_string(i)});
+        gridtest::FillTextRows(Master(AIndex)->DetailGridViews(0)->GetDataController(), many);
+        Relayout();
+    }
     TRect TabBounds(int ARow, int ATab) const
     {
         return RowInfo(ARow)->DetailsSiteViewInfo->GetTabsViewInfo()->GetTab(ATab)->Bounds;
@@ -286,11 +295,7 @@ protected:
     void SetUp() override
     {
         GridMasterRowViewTest::SetUp();
-        Open(2);
-        std::vector<std::vector<String>> many;
-        for (int i = 1; i <= 40; ++i) many.push_back({std::to_string(i)});
-        gridtest::FillTextRows(Master(2)->DetailGridViews(0)->GetDataController(), many);
-        Relayout();
+        OpenOnManyStrata(2);
     }
     bool Cut(bool AForScrollBar) const { return Controller()->IsLastMasterRowDetailsCut(AForScrollBar); }
     TcxCustomGridController* DetailController() const { return Master(2)->DetailGridViews(0)->GetController(); }
@@ -343,11 +348,7 @@ TEST_F(GridLastMasterRowCutTest, TheViewScrollsOnWhileTheLastRowsDetailsAreCut)
 TEST_F(GridLastMasterRowCutTest, RowsBelowATallOpenRowAreReachedByScrolling)
 {
     Master(2)->SetExpanded(false);
-    Open(0);
-    std::vector<std::vector<String>> many;
-    for (int i = 1; i <= 40; ++i) many.push_back({std::to_string(i)});
-    gridtest::FillTextRows(Master(0)->DetailGridViews(0)->GetDataController(), many);
-    Relayout();
+    OpenOnManyStrata(0);
     ASSERT_EQ(Controller()->GetVisibleRecordCount(), 1);
     ScrollLineDown();
     EXPECT_EQ(Controller()->GetTopRecordIndex(), 1);
@@ -386,6 +387,41 @@ TEST_F(GridLastMasterRowCutTest, NothingIsCutWhenTheDetailsAreAtTheirMostOrTheLa
         if (c.back) c.back();
         Relayout();
     }
+}
+
+// Thirty boreholes, the first opened on more strata than the view holds:
+// towards the end the rows are counted from the last one up, so the last
+// rows fill the page as far as rows of their own height fit, whatever the
+// open row at the top showed.
+TEST_F(GridMasterRowViewTest, TheLastRowsFillThePageBelowATallOpenRow)
+{
+    std::vector<std::vector<String>> holes;
+    for (int i = 1; i <= 30; ++i) holes.push_back({"ZK" + std::to_string(i)});
+    Fill(holes);
+    Relayout();
+    const int rowHeight = RowInfo(0)->Bounds.Height();
+    const int fit = Layout()->GetRowsViewInfo()->ContentBounds.Height() / rowHeight;
+    ASSERT_GT(fit, 2);
+    ASSERT_LT(fit, 30);
+    OpenOnManyStrata(0);
+    ASSERT_EQ(Controller()->GetVisibleRecordCount(), 1);
+    EXPECT_EQ(Controller()->GetMaxTopRecordIndex(), 30 - fit);
+
+    // The last record focused comes into view at the bottom of a full page.
+    Controller()->SetFocusedRecordIndex(29);
+    Relayout();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 30 - fit);
+    EXPECT_EQ(Controller()->GetVisibleRecordCount(), fit);
+    EXPECT_EQ(RowInfo(fit - 1)->GridRecord, Master(29));
+
+    // Counted up from the second record, the open first one does not fit:
+    // focused, it comes to the top, the second below its cut details.
+    Controller()->SetFocusedRecordIndex(1);
+    Relayout();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 1);
+    Controller()->SetFocusedRecordIndex(0);
+    Relayout();
+    EXPECT_EQ(Controller()->GetTopRecordIndex(), 0);
 }
 
 }  // namespace
