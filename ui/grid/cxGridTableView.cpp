@@ -222,8 +222,9 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
     FItems.erase(std::find(FItems.begin(), FItems.end(), AItem));
     AItem->FIndex = -1;
     RenumberItems();
-    for (auto* list : {&FGroupIndexList, &FSortIndexList})
-        std::replace(list->begin(), list->end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
+    FGroupIndexList.Remove(AItem);
+    FSortIndexList.Remove(AItem);
+    if (FItemIndexList) FItemIndexList->Remove(AItem);
     AItem->SetGridView(nullptr);
     // The remembered filters find the item's conditions through its field,
     // which goes with the next step.
@@ -239,6 +240,10 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
 
 void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex)
 {
+    if (FItemIndexList) {
+        FItemIndexList->SetItem(std::max(AIndex, 0), AItem);
+        return;
+    }
     AIndex = std::clamp(AIndex, 0, GetItemCount() - 1);
     const int current = AItem->GetIndex();
     if (current == -1 || AIndex == current) return;
@@ -302,24 +307,63 @@ bool TcxCustomGridTableView::FocusItemEditor(int AItemIndex, bool& ADone)
 
 // ---- restoring items -------------------------------------------------------------------
 
+// ---- the open item list ----
+
+TcxCustomGridTableItem* TcxGridOpenTableItemList::GetItem(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FItems[static_cast<size_t>(Index)] : nullptr;
+}
+
+void TcxGridOpenTableItemList::SetItem(int Index, TcxCustomGridTableItem* AItem)
+{
+    Remove(AItem);
+    if (Index < 0) return;
+    if (Index >= Count()) FItems.resize(static_cast<size_t>(Index) + 1, nullptr);
+    FItems[static_cast<size_t>(Index)] = AItem;
+}
+
+void TcxGridOpenTableItemList::Remove(TcxCustomGridTableItem* AItem)
+{
+    if (AItem) std::replace(FItems.begin(), FItems.end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
+}
+
 void TcxCustomGridTableView::CreateIndexLists()
 {
-    FGroupIndexList.clear();
-    FSortIndexList.clear();
+    FGroupIndexList.Clear();
+    FSortIndexList.Clear();
 }
 
 void TcxCustomGridTableView::ApplyIndexLists()
 {
     // Dense and ascending, whatever order the positions were read in.
-    std::vector<TcxCustomGridTableItem*> groups, sorts;
-    groups.swap(FGroupIndexList);
-    sorts.swap(FSortIndexList);
+    TcxGridOpenTableItemList groups, sorts;
+    std::swap(groups, FGroupIndexList);
+    std::swap(sorts, FSortIndexList);
     int position = 0;
-    for (TcxCustomGridTableItem* item : groups)
-        if (item) item->ChangeGroupIndex(position++);
+    for (int i = 0; i < groups.Count(); ++i)
+        if (TcxCustomGridTableItem* item = groups.GetItem(i)) item->ChangeGroupIndex(position++);
     position = 0;
-    for (TcxCustomGridTableItem* item : sorts)
-        if (item) item->ChangeSortIndex(position++);
+    for (int i = 0; i < sorts.Count(); ++i)
+        if (TcxCustomGridTableItem* item = sorts.GetItem(i)) item->ChangeSortIndex(position++);
+}
+
+void TcxCustomGridTableView::BeforeRestoring()
+{
+    TcxCustomGridView::BeforeRestoring();
+    BeginItemsRestoring();
+    FItemIndexList = std::make_unique<TcxGridOpenTableItemList>();
+}
+
+void TcxCustomGridTableView::AfterRestoring()
+{
+    // Each item is moved in place order, so every earlier place is final
+    // when the next item comes.
+    std::unique_ptr<TcxGridOpenTableItemList> places = std::move(FItemIndexList);
+    if (places)
+        for (int i = 0; i < places->Count(); ++i)
+            if (TcxCustomGridTableItem* item = places->GetItem(i)) ChangeItemIndex(item, i);
+    EndItemsRestoring();
+    TcxCustomGridView::AfterRestoring();
 }
 
 void TcxCustomGridTableView::BeginItemsRestoring()
@@ -336,23 +380,14 @@ void TcxCustomGridTableView::EndItemsRestoring()
     ApplyIndexLists();
 }
 
-void TcxCustomGridTableView::PutInIndexList(std::vector<TcxCustomGridTableItem*>& AList, TcxCustomGridTableItem* AItem,
-                                            int AIndex)
-{
-    if (AIndex < 0) return;
-    std::replace(AList.begin(), AList.end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
-    if (static_cast<int>(AList.size()) <= AIndex) AList.resize(static_cast<size_t>(AIndex) + 1, nullptr);
-    AList[static_cast<size_t>(AIndex)] = AItem;
-}
-
 void TcxCustomGridTableView::PutInGroupIndexList(TcxCustomGridTableItem* AItem, int AIndex)
 {
-    PutInIndexList(FGroupIndexList, AItem, AIndex);
+    if (AIndex >= 0) FGroupIndexList.SetItem(AIndex, AItem);
 }
 
 void TcxCustomGridTableView::PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex)
 {
-    PutInIndexList(FSortIndexList, AItem, AIndex);
+    if (AIndex >= 0) FSortIndexList.SetItem(AIndex, AItem);
 }
 
 // ---- data controller notices -----------------------------------------------------------

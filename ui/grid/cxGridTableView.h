@@ -57,6 +57,24 @@ using TcxGridFilterDialogShowEvent =
 using TcxGridInitEditEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 
+// Items by position while a view is restored: an item may be put at any
+// place in any order; a place past the end first grows the list with empty
+// places.
+class TcxGridOpenTableItemList {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // nil for an empty place or one past the end.
+    TcxCustomGridTableItem* GetItem(int Index) const;
+    // The item leaves the place it had; a negative place keeps it nowhere.
+    void SetItem(int Index, TcxCustomGridTableItem* AItem);
+    // Its place becomes empty.
+    void Remove(TcxCustomGridTableItem* AItem);
+    void Clear() { FItems.clear(); }
+
+private:
+    std::vector<TcxCustomGridTableItem*> FItems;
+};
+
 class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl {
     LORVANE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
@@ -195,6 +213,10 @@ public:
     // sort positions until they are applied in position order.
     void PutInGroupIndexList(TcxCustomGridTableItem* AItem, int AIndex);
     void PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex);
+    // A stored layout's items are moved to their places once all are there:
+    // a place given before the items after it exist would be cut short.
+    void BeforeRestoring() override;
+    void AfterRestoring() override;
 
     // ---- parts ----
     TcxCustomGridTableController* GetTableController() const;
@@ -274,10 +296,12 @@ private:
     void RenumberItems();
     // Drops the shown records' view infos (and the cells they hold).
     void ReleaseRecordViewInfos();
-    void PutInIndexList(std::vector<TcxCustomGridTableItem*>& AList, TcxCustomGridTableItem* AItem, int AIndex);
 
-    std::vector<TcxCustomGridTableItem*> FGroupIndexList;
-    std::vector<TcxCustomGridTableItem*> FSortIndexList;
+    TcxGridOpenTableItemList FGroupIndexList;
+    TcxGridOpenTableItemList FSortIndexList;
+    // While a stored layout is restored: the places its items are given,
+    // taken when it ends.
+    std::unique_ptr<TcxGridOpenTableItemList> FItemIndexList;
     std::vector<TcxCustomGridTableItem*> FFilterableItems;
     std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
     bool FFocusingRecordByMouse = false;

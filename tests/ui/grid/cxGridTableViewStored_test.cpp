@@ -208,4 +208,47 @@ TEST_F(GridTableFilterStoredTest, ChildrenMissingNowAreMadeByTheirStoredNames)
     EXPECT_EQ(initialised.front(), column);
 }
 
+// A store gives the items their places one by one, some before the items
+// after them exist: the places are taken when the restore ends, in place
+// order, and group positions come out dense in the order read.
+TEST_F(GridTableFilterStoredTest, StoredPlacesAreTakenWhenTheRestoreEnds)
+{
+    TcxCustomGridTableItem* hole = View->GetItem(0);
+    TcxCustomGridTableItem* depth = View->GetItem(1);
+    View->BeforeRestoring();
+    hole->SetPropertyValue("Index", Variant(2));
+    depth->SetPropertyValue("Index", Variant(1));
+    hole->SetPropertyValue("GroupIndex", Variant(5));
+    depth->SetPropertyValue("GroupIndex", Variant(2));
+    EXPECT_EQ(View->GetItem(0), hole) << "nothing moves yet";
+    EXPECT_EQ(View->GetDataController()->GetGroups()->GetLevelCount(), 0) << "nothing is grouped yet";
+    auto* remark = dynamic_cast<TcxCustomGridTableItem*>(View->CreateChild("tv1Remark", "TcxGridColumn"));
+    ASSERT_NE(remark, nullptr);
+    remark->SetPropertyValue("Index", Variant(0));
+    View->AfterRestoring();
+    EXPECT_EQ(View->GetItem(0), remark);
+    EXPECT_EQ(View->GetItem(1), depth);
+    EXPECT_EQ(View->GetItem(2), hole);
+    EXPECT_EQ(static_cast<TcxGridColumn*>(depth)->GetGroupIndex(), 0);
+    EXPECT_EQ(static_cast<TcxGridColumn*>(hole)->GetGroupIndex(), 1);
+
+    // Outside a restore a place is taken at once.
+    hole->SetPropertyValue("Index", Variant(0));
+    EXPECT_EQ(View->GetItem(0), hole);
+}
+
+// An item freed while its place waits leaves an empty place, not a dangling one.
+TEST_F(GridTableFilterStoredTest, AnItemFreedDuringARestoreLeavesItsPlaceEmpty)
+{
+    TcxCustomGridTableItem* hole = View->GetItem(0);
+    TcxCustomGridTableItem* depth = View->GetItem(1);
+    View->BeforeRestoring();
+    depth->SetPropertyValue("Index", Variant(0));
+    hole->SetPropertyValue("Index", Variant(1));
+    View->DeleteChild("tv1Hole", hole);
+    View->AfterRestoring();
+    ASSERT_EQ(View->GetItemCount(), 1);
+    EXPECT_EQ(View->GetItem(0), depth);
+}
+
 }  // namespace tablestoredtest
