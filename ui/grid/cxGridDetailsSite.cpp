@@ -317,17 +317,39 @@ bool TcxCustomGridDetailsSiteTabsViewInfo::ProcessDialogChar(wchar_t AKey)
     return false;
 }
 
-void TcxCustomGridDetailsSiteTabsViewInfo::Paint(TcxCanvas* ACanvas)
+void TcxCustomGridDetailsSiteTabsViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACanvas)->Paint(); }
+
+std::unique_ptr<TcxGridDetailsSiteTabsPainter> TcxCustomGridDetailsSiteTabsViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
-    std::unique_ptr<TcxRegion> saved(ACanvas->CurrentClipRegion());
-    auto restore = guard::on_exit([&] { ACanvas->SetClipRegion(saved.release(), rcmSet); });
-    ACanvas->IntersectClipRect(Bounds);
-    ACanvas->SetBrushColor(GetBackgroundColor());
-    ACanvas->FillRect(Bounds);
+    return std::make_unique<TcxGridDetailsSiteTabsPainter>(ACanvas, this);
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawBackground()
+{
+    Canvas->SetBrushColor(ViewInfo->GetBackgroundColor());
+    Canvas->FillRect(ViewInfo->Bounds);
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawItems()
+{
+    for (int i = 0; i < ViewInfo->GetCount(); ++i) ViewInfo->GetTab(i)->Paint(Canvas);
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawRoot()
+{
     TRect root;
-    GetRootBounds(root);
-    FSite->GetLookAndFeelPainter()->PaintTabsRoot(ACanvas, root, GetRootBorders(), IsVertical());
-    for (auto& tab : FTabs) tab->Paint(ACanvas);
+    ViewInfo->GetRootBounds(root);
+    ViewInfo->GetSite()->GetLookAndFeelPainter()->PaintTabsRoot(Canvas, root, ViewInfo->GetRootBorders(), ViewInfo->IsVertical());
+}
+
+void TcxGridDetailsSiteTabsPainter::Paint()
+{
+    std::unique_ptr<TcxRegion> saved(Canvas->CurrentClipRegion());
+    auto restore = guard::on_exit([&] { Canvas->SetClipRegion(saved.release(), rcmSet); });
+    Canvas->IntersectClipRect(ViewInfo->Bounds);
+    DrawBackground();
+    DrawRoot();
+    DrawItems();
 }
 
 // ---- the site ------------------------------------------------------------------------
@@ -500,16 +522,38 @@ void TcxCustomGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible)
     if (HasActiveGridView()) FActiveGridView->GetViewInfo()->UpdateSiteVisibility(AVisible);
 }
 
-void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas)
+void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACanvas)->Paint(); }
+
+std::unique_ptr<TcxGridDetailsSitePainter> TcxCustomGridDetailsSiteViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
-    if (GetFrameWidth() != 0) ACanvas->FrameRect(FrameBounds(), GetFrameColor(), GetFrameWidth(), cxBordersAll);
-    if (FTabsViewInfo) FTabsViewInfo->Paint(ACanvas);
+    return std::make_unique<TcxGridDetailsSitePainter>(ACanvas, this);
+}
+
+void TcxGridDetailsSitePainter::DrawBackground()
+{
     TRect client;
-    GetClientBounds(client);
-    ACanvas->SetBrushColor(GetBackgroundColor());
-    ACanvas->FillRect(client);
+    ViewInfo->GetClientBounds(client);
+    Canvas->SetBrushColor(ViewInfo->GetBackgroundColor());
+    Canvas->FillRect(client);
+}
+
+void TcxGridDetailsSitePainter::DrawFrame()
+{
+    Canvas->FrameRect(ViewInfo->FrameBounds(), ViewInfo->GetFrameColor(), ViewInfo->GetFrameWidth(), cxBordersAll);
+}
+
+void TcxGridDetailsSitePainter::DrawTabs()
+{
+    if (TcxCustomGridDetailsSiteTabsViewInfo* tabs = ViewInfo->GetTabsViewInfo()) tabs->Paint(Canvas);
+}
+
+void TcxGridDetailsSitePainter::Paint()
+{
+    if (ViewInfo->GetFrameWidth() != 0) DrawFrame();
+    DrawTabs();
+    DrawBackground();
     // Later painting leaves the site alone.
-    ACanvas->ExcludeClipRect(Bounds);
+    Canvas->ExcludeClipRect(ViewInfo->Bounds);
 }
 
 bool TcxCustomGridDetailsSiteViewInfo::ProcessDialogChar(wchar_t AKey)

@@ -17,6 +17,8 @@ class TcxCustomGridRecord;
 class TcxGridLevel;
 class TcxCustomGridDetailsSiteViewInfo;
 class TcxCustomGridDetailsSiteTabsViewInfo;
+class TcxGridDetailsSitePainter;
+class TcxGridDetailsSiteTabsPainter;
 
 class TcxGridDetailsSiteTabHitTest : public TcxCustomGridHitTest {
     LORVANE_CLASS(TcxGridDetailsSiteTabHitTest, TcxCustomGridHitTest)
@@ -120,7 +122,9 @@ public:
     // The largest cross size, the step of the active tab when there are
     // several, and the band the tabs stand on.
     int RowBreadth();
+    // Through a painter made for this paint.
     void Paint(TcxCanvas* ACanvas);
+    virtual std::unique_ptr<TcxGridDetailsSiteTabsPainter> CreatePainter(TcxCanvas* ACanvas);
 
     int GetCount() const { return static_cast<int>(FTabs.size()); }
     TcxCustomGridDetailsSiteTabViewInfo* GetTab(int Index) const { return FTabs.at(static_cast<size_t>(Index)).get(); }
@@ -208,7 +212,9 @@ public:
     virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
     virtual bool SupportsTabAccelerators() { return false; }
     virtual void VisibilityChanged(bool AVisible);
+    virtual std::unique_ptr<TcxGridDetailsSitePainter> CreatePainter(TcxCanvas* ACanvas);
 
+    // Through a painter made for this paint.
     void Paint(TcxCanvas* ACanvas);
     bool ProcessDialogChar(wchar_t AKey);
     int ClientHeight();
@@ -232,6 +238,45 @@ private:
     TcxGridLevel* FLevel;
     std::unique_ptr<TcxCustomGridDetailsSiteTabsViewInfo> FTabsViewInfo;
     TcxCustomGridView* FActiveGridView = nullptr;
+};
+
+// ---- painters ------------------------------------------------------------------------
+
+// The tabs: their background, the band they stand on, then each tab, all
+// within the tabs' bounds.
+class TcxGridDetailsSiteTabsPainter : public TObject {
+    LORVANE_CLASS(TcxGridDetailsSiteTabsPainter, TObject)
+public:
+    TcxGridDetailsSiteTabsPainter(TcxCanvas* ACanvas, TcxCustomGridDetailsSiteTabsViewInfo* AViewInfo)
+        : Canvas(ACanvas), ViewInfo(AViewInfo)
+    {
+    }
+    virtual void DrawBackground();
+    virtual void DrawItems();
+    virtual void DrawRoot();
+    // The canvas's clip region comes back as it was.
+    virtual void Paint();
+
+    TcxCanvas* Canvas;
+    TcxCustomGridDetailsSiteTabsViewInfo* ViewInfo;
+};
+
+// The site: its frame, its tabs and its client's background; the site is
+// then cut out of the clip region, so that later painting leaves it alone.
+class TcxGridDetailsSitePainter : public TObject {
+    LORVANE_CLASS(TcxGridDetailsSitePainter, TObject)
+public:
+    TcxGridDetailsSitePainter(TcxCanvas* ACanvas, TcxCustomGridDetailsSiteViewInfo* AViewInfo)
+        : Canvas(ACanvas), ViewInfo(AViewInfo)
+    {
+    }
+    virtual void DrawBackground();
+    virtual void DrawFrame();
+    virtual void DrawTabs();
+    virtual void Paint();
+
+    TcxCanvas* Canvas;
+    TcxCustomGridDetailsSiteViewInfo* ViewInfo;
 };
 
 class TcxGridTopDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
