@@ -18,18 +18,6 @@ TcxGridMasterDataRowViewInfo* TcxGridMasterRowPartViewInfo::GetRowViewInfo() con
     return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo);
 }
 
-TcxGridTableViewInfo* TcxGridMasterRowPartViewInfo::GetGridTableViewInfo() const
-{
-    return GetRowViewInfo()->GetGridTableViewInfo();
-}
-
-TColor TcxGridMasterRowPartViewInfo::GetBorderColor(TcxBorder) { return GetGridTableViewInfo()->GetGridLineColor(); }
-int TcxGridMasterRowPartViewInfo::GetBorderWidth(TcxBorder) { return GetGridTableViewInfo()->GetGridLineWidth(); }
-
-void TcxGridMasterRowPartViewInfo::GetViewParams(TcxViewParams& AParams)
-{
-    GetTableView()->GetTableStyles()->GetRecordContentParams(GetGridRecord(), nullptr, AParams);
-}
 
 int TcxGridExpandButtonCellViewInfo::GetLevelIndent() { return GetGridTableViewInfo()->LevelIndent; }
 

@@ -11,15 +11,11 @@ class TcxGridMasterDataRowViewInfo;
 class TcxGridMasterTableViewInfoCacheItem;
 
 // A cell of a master row that is neither a column's cell nor the details.
-class TcxGridMasterRowPartViewInfo : public TcxGridTableCellViewInfo {
-    LORVANE_CLASS(TcxGridMasterRowPartViewInfo, TcxGridTableCellViewInfo)
+class TcxGridMasterRowPartViewInfo : public TcxGridCellViewInfo {
+    LORVANE_CLASS(TcxGridMasterRowPartViewInfo, TcxGridCellViewInfo)
 public:
-    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
-    TColor GetBorderColor(TcxBorder) override;
-    int GetBorderWidth(TcxBorder) override;
-    void GetViewParams(TcxViewParams& AParams) override;
+    using TcxGridCellViewInfo::TcxGridCellViewInfo;
     TcxGridMasterDataRowViewInfo* GetRowViewInfo() const;
-    TcxGridTableViewInfo* GetGridTableViewInfo() const;
 };
 
 // The expand button's column, from the row's top down through the details.

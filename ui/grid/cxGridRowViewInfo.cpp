@@ -9,6 +9,17 @@
 #include "ui/grid/cxGridTable.h"
 #include "ui/grid/cxGridTablePainters.h"
 
+// ---- cells of no column ----------------------------------------------------------------
+
+TcxGridTableViewInfo* TcxGridCellViewInfo::GetGridTableViewInfo() const { return static_cast<TcxGridTableViewInfo*>(GridViewInfo); }
+TColor TcxGridCellViewInfo::GetBorderColor(TcxBorder) { return GetGridTableViewInfo()->GetGridLineColor(); }
+int TcxGridCellViewInfo::GetBorderWidth(TcxBorder) { return GetGridTableViewInfo()->GetGridLineWidth(); }
+
+void TcxGridCellViewInfo::GetViewParams(TcxViewParams& AParams)
+{
+    GetTableView()->GetTableStyles()->GetRecordContentParams(GetGridRecord(), nullptr, AParams);
+}
+
 // ---- data cells ------------------------------------------------------------------------
 
 TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataCellViewInfoArgs* AArgs)
@@ -303,13 +314,6 @@ TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders()
     return borders;
 }
 
-TColor TcxGridDataRowCellsAreaViewInfo::GetBorderColor(TcxBorder) { return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineColor(); }
-int TcxGridDataRowCellsAreaViewInfo::GetBorderWidth(TcxBorder) { return static_cast<TcxGridTableViewInfo*>(GridViewInfo)->GetGridLineWidth(); }
-
-void TcxGridDataRowCellsAreaViewInfo::GetViewParams(TcxViewParams& AParams)
-{
-    GetTableView()->GetTableStyles()->GetRecordContentParams(GetGridRecord(), nullptr, AParams);
-}
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowCellsAreaViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {

@@ -14,6 +14,18 @@ class TcxGridColumn;
 class TcxGridDataRowViewInfo;
 class TcxGridDataCellViewInfo;
 
+// A cell of a row that belongs to no column: it draws the grid lines and
+// takes the look of its record.
+class TcxGridCellViewInfo : public TcxGridTableCellViewInfo {
+    LORVANE_CLASS(TcxGridCellViewInfo, TcxGridTableCellViewInfo)
+public:
+    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+    TColor GetBorderColor(TcxBorder) override;
+    int GetBorderWidth(TcxBorder) override;
+    void GetViewParams(TcxViewParams& AParams) override;
+    TcxGridTableViewInfo* GetGridTableViewInfo() const;
+};
+
 // What a data cell is made with when its class comes from its row's class
 // reference.
 class TcxGridDataCellViewInfoArgs : public TObject {
@@ -126,17 +138,14 @@ private:
 };
 
 // The band of a data row that has no column cells.
-class TcxGridDataRowCellsAreaViewInfo : public TcxGridTableCellViewInfo {
-    LORVANE_CLASS(TcxGridDataRowCellsAreaViewInfo, TcxGridTableCellViewInfo)
+class TcxGridDataRowCellsAreaViewInfo : public TcxGridCellViewInfo {
+    LORVANE_CLASS(TcxGridDataRowCellsAreaViewInfo, TcxGridCellViewInfo)
 public:
-    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+    using TcxGridCellViewInfo::TcxGridCellViewInfo;
     int CalculateHeight() override { return 0; }
     int CalculateWidth() override { return 0; }
     bool GetVisible() override;
     TcxBorders GetBorders() override;
-    TColor GetBorderColor(TcxBorder) override;
-    int GetBorderWidth(TcxBorder) override;
-    void GetViewParams(TcxViewParams& AParams) override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
 };
 
@@ -288,10 +297,10 @@ private:
 };
 
 // The caption cell of a group row.
-class TcxGridGroupCellViewInfo : public TcxGridTableCellViewInfo {
-    LORVANE_CLASS(TcxGridGroupCellViewInfo, TcxGridTableCellViewInfo)
+class TcxGridGroupCellViewInfo : public TcxGridCellViewInfo {
+    LORVANE_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
 public:
-    using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+    using TcxGridCellViewInfo::TcxGridCellViewInfo;
     int CalculateHeight() override;
     int CalculateWidth() override;
     void GetText(String& AText) override;
