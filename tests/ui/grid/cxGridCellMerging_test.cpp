@@ -169,6 +169,26 @@ TEST_F(GridCellMergingTest, TheMergingCellSpansItsRowsAndTheCoveredCellsKeepThei
     EXPECT_EQ(Cell(0)->Bounds.bottom, Row(0)->Bounds.bottom) << "the cell is back to its own row";
 }
 
+// A value edited in one record joins or splits the merged cells at once.
+TEST_F(GridCellMergingTest, AnEditedValueJoinsOrSplitsTheMergedCells)
+{
+    FillHoles({"ZK1", "ZK1", "ZK1", "ZK2"});
+    auto edit = [this](int ARecord, const char* AHole) {
+        View->GetController()->SetFocusedRecordIndex(ARecord);
+        Data()->Edit();
+        Data()->SetEditValue(0, Variant(String(AHole)), evsValue);
+        Data()->Post();
+        ProcessPendingMessages();
+    };
+    edit(1, "ZK9");
+    EXPECT_EQ(RunsOf(0), (Runs{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(Cell(0)->Bounds.bottom, Row(0)->Bounds.bottom);
+    edit(3, "ZK1");
+    edit(1, "ZK1");
+    EXPECT_EQ(RunsOf(0), (Runs{{0, 4}}));
+    EXPECT_EQ(Cell(0)->Bounds.bottom, Row(3)->Bounds.bottom);
+}
+
 TEST_F(GridCellMergingTest, NothingMergesWhereTheViewForbidsItOrAcrossAGroupRow)
 {
     FillHoles({"ZK1", "ZK1", "ZK2", "ZK2"});
