@@ -179,7 +179,11 @@ void BM_Open(benchmark::State& State)
     for (auto _ : State) {
         frmMain->tableData->Close();
         frmMain->tableData->SetSortedByText("Dist");
+        // Held back while it opens, as the program opens it: the grid reads
+        // the points once, with their display formats.
+        frmMain->tableData->DisableControls();
         frmMain->tableData->Open();
+        frmMain->tableData->EnableControls();
         frmMain->cxGrid1->Invalidate();
         ProcessPendingMessages();
     }
