@@ -80,10 +80,15 @@ void TfrmMain::SortData()
         tableData->SetSortedByText("ID");
         int n = 0;
         {
-            // The numbering reads only what it needs, in the order the table
-            // walks by chainage: equal chainages keep the order they were
-            // added in.
-            auto points = ScratchQuery(DB(), "SELECT ID, Space, Dist, X, Y FROM GetPoint ORDER BY Dist");
+            // Point numbers go into the drawing only while one is linked:
+            // without it there is nowhere to write them, and the sort itself
+            // still holds.
+            const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
+            // The numbering reads only what it needs (the places only for the
+            // drawing), in the order the table walks by chainage: equal
+            // chainages keep the order they were added in.
+            auto points = ScratchQuery(DB(), String("SELECT ID, Space, Dist") + (numbers ? ", X, Y" : "") +
+                                                 " FROM GetPoint ORDER BY Dist");
             TField* fID = points->FieldByName("ID");
             TField* fSpace = points->FieldByName("Space");
             TField* fDist = points->FieldByName("Dist");
@@ -97,10 +102,6 @@ void TfrmMain::SortData()
             double previous = 0;
             DB()->BeginTrans();
             inTransaction = true;
-            // Point numbers go into the drawing only while one is linked:
-            // without it there is nowhere to write them, and the sort itself
-            // still holds.
-            const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
             Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
             for (points->First(); !points->GetEOF(); points->Next()) {
                 ++n;
