@@ -213,26 +213,32 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     TWindow* w = Find(hwnd);
     if (!w) return RGN_ERROR;
     const RECT client = ClientBox(*w);
-    RECT area = IntersectOf(scroll ? *scroll : client, client);
-    if (clip) area = IntersectOf(area, *clip);
-    const RectRegion within(area);
+    // The scroll rectangle says which pixels move; the clip rectangle (the
+    // client without one) where they may land. A caller that wants its
+    // pixels kept within the scroll rectangle passes it as the clip too;
+    // one that names only the pixels to move may have them land beside it.
+    const RECT bound = clip ? IntersectOf(*clip, client) : client;
+    const RECT source = IntersectOf(scroll ? *scroll : client, bound);
+    const RectRegion from(source);
     RectRegion uncovered;
-    if ((dx || dy) && !within.Empty()) {
-        // A pixel moves when both where it comes from and where it goes lie
-        // in the area and show; whatever else of the area it reaches must paint.
-        const RectRegion shown = ClientPixelsShown(hwnd).Intersect(area);
-        RectRegion moved = shown;
+    if ((dx || dy) && !from.Empty()) {
+        // A pixel moves when both where it comes from and where it goes
+        // show; whatever else of the source and of where it lands must paint.
+        const RectRegion shown = ClientPixelsShown(hwnd);
+        const RectRegion within(bound);
+        RectRegion landing = from;
+        landing.Offset(dx, dy);
+        landing = landing.Intersect(within);
+        RectRegion moved = from.Intersect(shown);
         moved.Offset(dx, dy);
-        moved = moved.Intersect(shown);
+        moved = moved.Intersect(shown).Intersect(within);
         MoveClientPixels(hwnd, moved, dx, dy);
-        uncovered = within.Subtract(moved);
-        // What was still to paint moves with the pixels it stands for.
-        RectRegion pending = w->Update.Intersect(within);
-        if (!pending.Empty()) {
-            RectRegion carried = pending;
-            carried.Offset(dx, dy);
-            w->Update = w->Update.Subtract(pending).Union(carried.Intersect(within));
-        }
+        uncovered = from.Union(landing).Subtract(moved);
+        // What was still to paint moves with the pixels it stands for; what
+        // the moved pixels cover was painted where they came from.
+        RectRegion pending = w->Update.Intersect(from);
+        pending.Offset(dx, dy);
+        w->Update = w->Update.Subtract(moved).Union(pending.Intersect(moved));
     }
     if (updateRect) *updateRect = uncovered.Box();
     if (update) SetRgnRegion(update, uncovered);
@@ -240,7 +246,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         for (HWND c : std::vector<HWND>(w->Children)) {
             TWindow* cw = Find(c);
             if (!cw) continue;
-            if (!scroll || !RectEmpty(IntersectOf(cw->Rect, area)))
+            if (!scroll || !RectEmpty(IntersectOf(cw->Rect, source)))
                 SetWindowPos(c, nullptr, cw->Rect.left + dx, cw->Rect.top + dy, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }

@@ -37,12 +37,14 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 bool RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 
 // Scrolling the contents: the pixels of the scrolled area (the client area,
-// or scroll, cut to clip) move by dx, dy within it; what of the area no
-// pixel moved into (uncovered, or whose source was hidden under a child or
-// outside the window) is answered in update and updateRect and, with
-// SW_INVALIDATE, added to the update region. Parts of the update region
-// inside the area move along. Answers the kind of the uncovered region.
-// Children move with SW_SCROLLCHILDREN; their own pixels never do.
+// or scroll, cut to clip) move by dx, dy and land anywhere within clip (the
+// client area without one): a caller keeping them within scroll passes it
+// as clip too. What of the area and of where it lands no pixel moved into
+// (uncovered, or whose source was hidden under a child or outside the
+// window) is answered in update and updateRect and, with SW_INVALIDATE,
+// added to the update region. Parts of the update region inside the area
+// move along. Answers the kind of the uncovered region. Children move with
+// SW_SCROLLCHILDREN; their own pixels never do.
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
 constexpr UINT SW_ERASE = 0x0004;

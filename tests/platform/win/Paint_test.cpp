@@ -303,7 +303,7 @@ TEST_F(Scrolling, AOneRowScrollPaintsOnlyTheUncoveredStrip)
         offset += step;
         RECT update;
         HRGN region = CreateRectRgn(0, 0, 0, 0);
-        EXPECT_EQ(ScrollWindowEx(h, 0, -step, &list, nullptr, region, &update, SW_INVALIDATE | SW_ERASE),
+        EXPECT_EQ(ScrollWindowEx(h, 0, -step, &list, &list, region, &update, SW_INVALIDATE | SW_ERASE),
                   SIMPLEREGION);
         const RECT strip = step > 0 ? RECT{0, 90 - step, 100, 90} : RECT{0, 10, 100, 10 - step};
         EXPECT_EQ(update, strip);
@@ -387,7 +387,7 @@ TEST_F(Scrolling, PendingPaintMovesWithThePixels)
     InvalidateRect(h, &stale, false);
     InvalidateRect(h, &gone, false);
     const RECT list{0, 10, 100, 90};
-    ScrollWindowEx(h, 0, -10, &list, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    ScrollWindowEx(h, 0, -10, &list, &list, nullptr, nullptr, SW_INVALIDATE);
     HRGN pending = CreateRectRgn(0, 0, 0, 0);
     GetUpdateRgn(h, pending, false);
     HRGN want = CreateRectRgn(0, 40, 100, 50);
@@ -395,6 +395,44 @@ TEST_F(Scrolling, PendingPaintMovesWithThePixels)
     CombineRgn(want, want, strip, RGN_OR);
     EXPECT_TRUE(EqualRgn(pending, want));
     for (HRGN r : {pending, want, strip}) DeleteObject(r);
+}
+
+// The scroll rectangle names the pixels that move; they land wherever the
+// clip rectangle (the client area without one) lets them, and a list that
+// keeps its rows to itself passes its rectangle as the clip too.
+TEST_F(Scrolling, TheScrolledPixelsLandWithinTheClipNotTheScrollRectangle)
+{
+    const RECT rows{0, 60, 100, 70};
+    struct Case {
+        const char* name;
+        std::optional<RECT> clip;
+        COLORREF at55;   // the row moved up into 55, or the one left there
+        RECT uncovered;
+    };
+    const Case cases[] = {
+        {"no clip", std::nullopt, RowColour(65), {0, 60, 100, 70}},
+        {"clipped to the rows", rows, RowColour(55), {0, 60, 100, 70}},
+        {"clipped to the client", RECT{0, 0, 100, 100}, RowColour(65), {0, 60, 100, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvalidateRect(h, nullptr, false);
+        UpdateWindow(h);
+        RECT update;
+        ScrollWindowEx(h, 0, -10, &rows, c.clip ? &*c.clip : nullptr, nullptr, &update, 0);
+        EXPECT_EQ(GetScreenPixel(h, 50, 55), c.at55);
+        EXPECT_EQ(GetScreenPixel(h, 50, 49), RowColour(49));   // above where they land
+        EXPECT_EQ(update, c.uncovered);
+    }
+    // Moving down by less than the rows are high: their upper part lands
+    // inside them, and only the strip left behind at their top paints.
+    InvalidateRect(h, nullptr, false);
+    UpdateWindow(h);
+    RECT update;
+    ScrollWindowEx(h, 0, 4, &rows, nullptr, nullptr, &update, SW_INVALIDATE);
+    EXPECT_EQ(update, (RECT{0, 60, 100, 64}));
+    EXPECT_EQ(GetScreenPixel(h, 50, 73), RowColour(69));
+    EXPECT_EQ(GetScreenPixel(h, 50, 74), RowColour(74));   // below where they land
 }
 
 // A child keeps its pixels; the parent's pixels that would have come from
