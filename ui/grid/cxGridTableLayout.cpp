@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTableLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/controls/Forms.h"
@@ -525,12 +526,16 @@ int TcxGridRowsViewInfo::GetItemTopBound(int AIndex)
     return previous ? previous->Bounds.bottom : ContentBounds.top;
 }
 
+// Forward, the rows move up by the rows that leave at the top; back, the rows
+// kept move down by the rows that came in above them (already in places 0 ..
+// shift - 1 when asked).
 int TcxGridRowsViewInfo::GetShiftDistance(int ADelta)
 {
     int distance = 0;
-    for (int i = 0; i < ADelta && i < Count(); ++i)
-        if (TcxCustomGridRecordViewInfo* item = GetItem(i)) distance -= item->Bounds.Height();
-    return distance;
+    const int shift = std::abs(ADelta);
+    for (int i = 0; i < shift && i < Count(); ++i)
+        if (TcxCustomGridRecordViewInfo* item = GetItem(i)) distance += item->Bounds.Height();
+    return ADelta > 0 ? -distance : distance;
 }
 
 void TcxGridRowsViewInfo::OffsetItem(int AIndex, int DY)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/Graphics.h"
@@ -13,6 +14,7 @@
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTablePainters.h"
+#include "ui/grid/cxGridTableViewController.h"
 
 namespace tablepainttest {
 
@@ -255,6 +257,95 @@ TEST_F(GridTableViewTest, AWheelNotchShiftsItsRowsOnce)
     Input::Wheel(120, middle);
     ProcessPendingMessages();
     EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Scrolling back up moves the rows kept in view down by the height of those
+// that come in above them, in one shift of the drawn rows, and leaves on
+// screen what painting the whole site again paints: no row drawn twice, none
+// left where it stood.
+TEST_F(GridTableViewTest, ScrollingUpShiftsTheKeptRowsDownByTheRowsThatComeIn)
+{
+    using tablepainttest::TShiftNotingPainter;
+    auto* view = static_cast<TcxGridTableView*>(Grid->CreateView(ClassOf<tablepainttest::TShiftNotingView>()));
+    Level->SetGridView(view);
+    View = view;
+    AddColumn("孔号")->SetWidth(80);
+    AddColumn("深度")->SetWidth(60);
+    std::vector<std::vector<String>> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back({"ZK" + std::to_string(i), std::to_string(i) + ".5"});
+    Fill(rows);
+    View->GetOptionsView()->SetGroupByBox(false);
+    View->GetSite()->SetFocus();
+    ProcessPendingMessages();
+    View->GetSite()->Update();
+    auto* layout = static_cast<TcxGridTableViewInfo*>(View->GetViewInfo());
+    const int rowHeight = layout->GetRowsViewInfo()->RowHeight;
+    auto* controller = static_cast<TcxGridTableController*>(View->GetController());
+    const POINT middle = View->GetSite()->ClientToScreen(TPoint{100, 100});
+    const TRect client = View->GetSite()->GetClientRect();
+    auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(View->GetSite()->GetHandle());
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(View->GetSite()->GetHandle(), dc);
+        return pixels;
+    };
+
+    struct Case {
+        const char* Name;
+        int TopBefore;
+        std::function<void()> Scroll;
+        int TopAfter, Shift;
+    };
+    const Case cases[] = {
+        {"a wheel notch up", 6, [&] { Input::Wheel(120, middle); }, 3, 3 * rowHeight},
+        {"Up on the top row", 5,
+         [&] {
+             WORD key = VK_UP;
+             controller->KeyDown(key, {});
+         },
+         4, rowHeight},
+        {"a wheel notch down", 0, [&] { Input::Wheel(-120, middle); }, 3, -3 * rowHeight},
+        {"Down on the last row", 0,
+         [&] {
+             View->GetDataController()->ChangeFocusedRowIndex(controller->GetVisibleRecordCount() - 1);
+             ProcessPendingMessages();
+             View->GetSite()->Update();
+             TShiftNotingPainter::Shifts.clear();
+             WORD key = VK_DOWN;
+             controller->KeyDown(key, {});
+         },
+         1, -rowHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        controller->SetTopRecordIndex(c.TopBefore);
+        View->GetDataController()->ChangeFocusedRowIndex(c.TopBefore);
+        ProcessPendingMessages();
+        View->GetSite()->Update();
+        ASSERT_EQ(controller->GetTopRecordIndex(), c.TopBefore);
+        TShiftNotingPainter::Shifts.clear();
+        c.Scroll();
+        ProcessPendingMessages();
+        View->GetSite()->Update();
+        EXPECT_EQ(controller->GetTopRecordIndex(), c.TopAfter);
+        EXPECT_EQ(TShiftNotingPainter::Shifts, (std::vector<int>{c.Shift}));
+        // Each row stands one row height below the one before it, from the
+        // top of the rows area.
+        TcxGridRowsViewInfo* rowsInfo = layout->GetRowsViewInfo();
+        for (int i = 0; i < rowsInfo->VisibleCount; ++i)
+            EXPECT_EQ(rowsInfo->GetItem(i)->Bounds.top, rowsInfo->ContentBounds.top + i * rowHeight) << "row " << i;
+        const std::vector<COLORREF> scrolled = picture();
+        View->GetSite()->Invalidate();
+        View->GetSite()->Update();
+        const std::vector<COLORREF> whole = picture();
+        EXPECT_TRUE(scrolled == whole);
+    }
 }
 
 }  // namespace
