@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/TextInternal.h"
 
@@ -166,9 +167,28 @@ PangoContext* TextContext(bool aliased)
 // ---- fonts ----------------------------------------------------------------------------
 FontData::~FontData()
 {
-    for (auto& [text, line] : lines) g_object_unref(line.layout);
+    lines.clear();
+    olderLines.clear();
     if (attrs) pango_attr_list_unref(attrs);
     if (desc) pango_font_description_free(desc);
+}
+
+Line::Line(Line&& other) noexcept
+    : layout(std::exchange(other.layout, nullptr)),
+      runs(std::move(other.runs)),
+      width(other.width),
+      ends(std::move(other.ends))
+{
+    other.runs.clear();
+}
+
+Line::~Line()
+{
+    for (GlyphRun& run : runs) {
+        pango_glyph_string_free(run.glyphs);
+        g_object_unref(run.font);
+    }
+    if (layout) g_object_unref(layout);
 }
 
 namespace {
@@ -202,6 +222,86 @@ size_t CodePointsFrom(const std::string& Text, size_t From)
 
 }  // namespace
 
+PangoLayout* MakeLayout(FontData& f, const std::string& text)
+{
+    PangoLayout* layout = pango_layout_new(TextContext(f.aliased));
+    pango_layout_set_font_description(layout, f.desc);
+    if (f.attrs) pango_layout_set_attributes(layout, f.attrs);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        pango_layout_set_text(layout, valid, -1);
+        g_free(valid);
+    }
+    return layout;
+}
+
+namespace {
+
+// A line is plain when shaping its text straight into runs gives what its
+// layout would show: no attributes, valid UTF-8, and no character that a
+// layout treats apart (tabs, line and paragraph breaks, other controls).
+bool IsPlain(const FontData& f, const std::string& text)
+{
+    if (f.attrs || text.empty()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) return false;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return false;   // U+0085
+        if (b == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            return false;   // U+2028, U+2029
+    }
+    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+// Shapes a plain text into runs as a layout of one line would: items by
+// font and script, each shaped with whole-pixel positions, placed left to
+// right on the line's baseline. Answers false, with no run made, when an
+// item runs right to left: such a line is reordered by its layout.
+bool ShapeRuns(FontData& f, const std::string& text, Line& line)
+{
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(f.desc));
+    GList* items = pango_itemize_with_base_dir(TextContext(f.aliased), PANGO_DIRECTION_LTR, text.data(), 0,
+                                               static_cast<int>(text.size()), attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    bool plain = true;
+    for (GList* it = items; it; it = it->next)
+        if (static_cast<PangoItem*>(it->data)->analysis.level % 2 != 0) plain = false;
+    int x = 0, top = 0, bottom = 0;
+    for (GList* it = items; it; it = it->next) {
+        auto* item = static_cast<PangoItem*>(it->data);
+        if (plain) {
+            GlyphRun run;
+            run.glyphs = pango_glyph_string_new();
+            pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), static_cast<int>(text.size()),
+                                   &item->analysis, run.glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+            run.font = PANGO_FONT(g_object_ref(item->analysis.font));
+            PangoRectangle logical;
+            pango_glyph_string_extents(run.glyphs, run.font, nullptr, &logical);
+            top = line.runs.empty() ? logical.y : std::min(top, logical.y);
+            bottom = line.runs.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+            for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.x_offset += x;
+            x += logical.width;
+            line.runs.push_back(run);
+        }
+        pango_item_free(item);
+    }
+    g_list_free(items);
+    if (line.runs.empty()) return false;
+    // The baseline lies as far below the top as the tallest run reaches above it.
+    for (GlyphRun& run : line.runs)
+        for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.y_offset -= top;
+    // In pixels as a layout's logical extents round them: out to whole pixels.
+    line.width = static_cast<int>((int64_t{x} + PANGO_SCALE - 1) / PANGO_SCALE);
+    return true;
+}
+
+}  // namespace
+
 Line& FontData::LineOf(const std::string& whole)
 {
     const size_t shaped = whole.size() > ShapedChars(em) ? PrefixBytes(whole, ShapedChars(em)) : whole.size();
@@ -209,26 +309,23 @@ Line& FontData::LineOf(const std::string& whole)
     const std::string& text = whole;
     auto it = lines.find(text);
     if (it != lines.end()) return it->second;
-    if (lines.size() >= 4096) {
-        // A simple bound: paint code draws the same few thousand strings over and over.
-        for (auto& [t, l] : lines) g_object_unref(l.layout);
-        lines.clear();
+    // A line used again moves to the newer generation (its node, and so the
+    // line in it, stays where it is in memory).
+    auto kept = olderLines.find(text);
+    std::unordered_map<std::string, Line>::node_type node;
+    if (kept != olderLines.end()) node = olderLines.extract(kept);
+    if (lines.size() >= kLinesPerGeneration) {
+        olderLines.clear();
+        std::swap(lines, olderLines);
     }
+    if (node) return lines.insert(std::move(node)).position->second;
     Line line;
-    line.layout = pango_layout_new(TextContext(aliased));
-    pango_layout_set_font_description(line.layout, desc);
-    if (attrs) pango_layout_set_attributes(line.layout, attrs);
-    pango_layout_set_single_paragraph_mode(line.layout, TRUE);
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        pango_layout_set_text(line.layout, text.data(), static_cast<int>(text.size()));
-    } else {
-        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-        pango_layout_set_text(line.layout, valid, -1);
-        g_free(valid);
+    if (!IsPlain(*this, text) || !ShapeRuns(*this, text, line)) {
+        line.layout = MakeLayout(*this, text);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
+        line.width = logical.width;
     }
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
-    line.width = logical.width;
     return lines.emplace(text, std::move(line)).first->second;
 }
 
@@ -237,6 +334,7 @@ std::vector<int> FontData::Ends(const std::string& text)
     const size_t shaped = text.size() > ShapedChars(em) ? PrefixBytes(text, ShapedChars(em)) : text.size();
     Line& line = LineOf(text);
     if (line.ends.empty()) {
+        if (!line.layout) line.layout = MakeLayout(*this, text.substr(0, shaped));
         long n = g_utf8_strlen(pango_layout_get_text(line.layout), -1);
         PangoLayoutIter* it = pango_layout_get_iter(line.layout);
         int right = 0;
@@ -261,11 +359,12 @@ namespace {
 
 void MeasureFont(FontData& f)
 {
-    Line& sample = f.LineOf("Ag中");
+    PangoLayout* sample = MakeLayout(f, "Ag中");
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(sample.layout, nullptr, &logical);
+    pango_layout_get_pixel_extents(sample, nullptr, &logical);
     f.height = logical.height;
-    f.ascent = PANGO_PIXELS(pango_layout_get_baseline(sample.layout));
+    f.ascent = PANGO_PIXELS(pango_layout_get_baseline(sample));
+    g_object_unref(sample);
     f.descent = f.height - f.ascent;
     f.aveCharWidth = f.Width("x");
     f.maxCharWidth = std::max({f.Width("W"), f.Width("M"), f.Width("中")});
@@ -332,6 +431,14 @@ std::string FontKey(const LOGFONT& lf)
 }
 }  // namespace
 
+size_t CachedLineCount(HDC h)
+{
+    DC* dc = DCOf(h);
+    if (!dc) return 0;
+    const FontData& f = FontOf(dc);
+    return f.lines.size() + f.olderLines.size();
+}
+
 FontData& FontOf(DC* dc)
 {
     Font* font = dc->s.font;
@@ -377,8 +484,17 @@ void SetSourceColor(DC* dc, cairo_t* cr, COLORREF c)
 
 void ShowLine(DC*, cairo_t* cr, FontData&, Line& line, double x, double y)
 {
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, line.layout);
+    if (line.runs.empty()) {
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, line.layout);
+        return;
+    }
+    // Each run's glyphs hold their place on the line: every run starts from
+    // the line's corner, as a layout draws its runs.
+    for (GlyphRun& run : line.runs) {
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+    }
 }
 
 void FillBackground(DC* dc, const RECT& r)
@@ -532,6 +648,14 @@ bool LoadFontConfiguration(const String& path)
     }
     std::string file = path.empty() ? FindConfiguration() : path;
     bool ok = Configure(sys, file);
+    // Lines shaped and metrics taken in the fonts of the configuration
+    // before are let go: each font takes them anew from the one now in force.
+    if (ok) {
+        ForEachObject([](Object* o) {
+            if (o->kind == Kind::Font) static_cast<Font*>(o)->data.reset();
+        });
+        sys.shared.clear();
+    }
     if (!ok)
         std::fprintf(stderr, "lorvane: font configuration %s could not be read; text uses the system's fonts\n",
                      file.empty() ? "fonts/fonts.conf" : file.c_str());
@@ -664,6 +788,10 @@ int CountUnknownGlyphs(HDC h, const String& text)
     if (!dc) return -1;
     Line& line = FontOf(dc).LineOf(text);
     int unknown = 0;
+    for (const GlyphRun& run : line.runs)
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i)
+            if (run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++unknown;
+    if (!line.runs.empty()) return unknown;
     PangoLayoutIter* it = pango_layout_get_iter(line.layout);
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);

@@ -12,9 +12,28 @@
 
 namespace gdi {
 
-// One shaped line of text in one font.
+// A run of glyphs in one font. Each glyph's offset already holds where the
+// run starts along its line and how far the baseline lies below the top, so
+// that every run of a line draws from the line's top-left corner.
+struct GlyphRun {
+    PangoFont* font = nullptr;
+    PangoGlyphString* glyphs = nullptr;
+};
+
+// One shaped line of text in one font. A plain line (left to right, without
+// control characters, in a font without underline or strike-out) is shaped
+// straight into its runs of glyphs, which costs less than half of what a
+// layout costs; the others are pango layouts, and a plain line gets one too
+// when where each of its characters ends is asked.
 struct Line {
+    Line() = default;
+    Line(Line&& other) noexcept;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    Line& operator=(Line&&) = delete;
+    ~Line();
     PangoLayout* layout = nullptr;
+    std::vector<GlyphRun> runs;   // of a plain line
     int width = 0;                // logical width in pixels
     std::vector<int> ends;        // right edge of each code point (filled on demand)
 };
@@ -27,11 +46,17 @@ struct FontData {
     bool aliased = false;             // glyphs drawn without anti-aliasing
     int height = 0, ascent = 0, descent = 0, em = 0;
     int aveCharWidth = 0, maxCharWidth = 0;
-    std::unordered_map<std::string, Line> lines;
+    // Shaped lines by text, in two generations: a line used again moves from
+    // the older to the newer, and when the newer is full the older one goes
+    // and the newer takes its place. However many different texts pass (a
+    // grid paged through a million rows), no more than two generations stay,
+    // and the texts drawn again and again stay shaped.
+    static constexpr size_t kLinesPerGeneration = 4096;
+    std::unordered_map<std::string, Line> lines, olderLines;
 
-    // The shaped line of a text. The cache is emptied when it grows too big,
-    // so the reference holds only until the next call that shapes a line:
-    // use it at once and keep no pointer or reference into it.
+    // The shaped line of a text. An older generation goes when a line is
+    // shaped, so the reference holds only until the next call that shapes a
+    // line: use it at once and keep no pointer or reference into it.
     Line& LineOf(const std::string& text);
     // The right edge of each code point of the text: a copy, for the same reason.
     std::vector<int> Ends(const std::string& text);
@@ -39,6 +64,10 @@ struct FontData {
 };
 
 FontData& FontOf(DC* dc);
+// How many shaped lines the DC's font keeps.
+size_t CachedLineCount(HDC h);
+// A pango layout of a text in a font, as the font's lines are shaped.
+PangoLayout* MakeLayout(FontData& f, const std::string& text);
 // The context text is shaped in: glyphs anti-aliased, or drawn in whole pixels.
 PangoContext* TextContext(bool aliased = false);
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiInternal.h"
 #include "platform/win/Text.h"
+#include "platform/win/TextInternal.h"
 #include "tests/platform/win/GdiTestSupport.h"
 
 using gditest::Canvas;
@@ -551,6 +555,106 @@ TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
         ASSERT_TRUE(same()) << path << " should show as " << shown;
     }
     for (Canvas* on : {&drawn, &expected}) SelectObject(on->dc(), GetStockObject(SYSTEM_FONT));
+}
+
+// Texts shaped straight into runs of glyphs draw the pixels and measure the
+// width that their pango layouts give, in fonts of several sizes, turned or
+// not; the texts cover kerned pairs, combining accents, Chinese mixed with
+// Latin (several runs), a character the font lacks (a fallback font) and
+// one no font has (a box), and the kinds that stay layouts (right to left,
+// tabs, underlined). A line drawn again from the cache draws the same.
+TEST_F(TextCanvas, ShapedLinesDrawAndMeasureAsTheirLayoutsDo)
+{
+    struct Text {
+        const char* text;
+        bool plain;   // shaped straight into runs (in a font without underline)
+    };
+    const Text texts[] = {{"ZK12", true},
+                          {"钻孔位置 ZK17", true},
+                          {"AVAVA To Wa", true},
+                          {"12345.678", true},
+                          {"a\xcc\x81 e\xcc\x81", true},
+                          {"地形点", true},
+                          {"mixed 中文 and 文字 123", true},
+                          {"\xf0\x9f\x98\x80 smile", true},
+                          {"\xee\x80\x80 private", true},
+                          {"abc \xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa def", false},
+                          {"tab\there", false},
+                          {"x", true}};
+    struct Style {
+        LONG height, weight, escapement;
+        BYTE underline;
+    };
+    const Style styles[] = {{-12, FW_NORMAL, 0, 0}, {-17, FW_BOLD, 0, 0}, {-9, FW_NORMAL, 300, 0}, {-12, FW_NORMAL, 0, 1}};
+    Canvas ours(320, 120), theirs(320, 120);
+    for (const Style& style : styles) {
+        LOGFONT lf;
+        lf.lfHeight = style.height;
+        lf.lfWeight = style.weight;
+        lf.lfEscapement = style.escapement;
+        lf.lfUnderline = style.underline;
+        std::strcpy(lf.lfFaceName, "宋体");
+        Obj styled(CreateFontIndirect(&lf));
+        HGDIOBJ before = SelectObject(ours.dc(), styled);
+        SetBkMode(ours.dc(), TRANSPARENT);
+        gdi::FontData& f = gdi::FontOf(gdi::DCOf(ours.dc()));
+        for (const auto& [text, plain] : texts) {
+            SCOPED_TRACE(testing::Message() << text << " height " << style.height << " escapement " << style.escapement
+                                            << " underline " << int{style.underline});
+            PangoLayout* layout = gdi::MakeLayout(f, text);
+            PangoRectangle logical;
+            pango_layout_get_pixel_extents(layout, nullptr, &logical);
+            SIZE size;
+            GetTextExtentPoint32(ours.dc(), text, -1, &size);
+            EXPECT_EQ(size.cx, logical.width);
+            theirs.Clear(White);
+            cairo_t* cr = cairo_create(theirs.surface());
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_translate(cr, 20, 60);
+            cairo_rotate(cr, -style.escapement / 10.0 * M_PI / 180.0);
+            cairo_move_to(cr, 0, 0);
+            pango_cairo_show_layout(cr, layout);
+            cairo_destroy(cr);
+            g_object_unref(layout);
+            cairo_surface_mark_dirty(theirs.surface());
+            for (int time = 0; time < 2; ++time) {   // shaped, then from the cache
+                ours.Clear(White);
+                TextOut(ours.dc(), 20, 60, text, -1);
+                EXPECT_TRUE(SamePixels(ours, theirs)) << (time ? "from the cache" : "shaped");
+            }
+            EXPECT_EQ(!f.LineOf(text).runs.empty(), plain && !style.underline);
+        }
+        SelectObject(ours.dc(), before);
+    }
+}
+
+// However many different texts pass, a font keeps at most two generations
+// of shaped lines, and a text measured again and again stays shaped; each
+// font keeps its own, so one font's lines never answer for another's.
+TEST_F(TextCanvas, TheCacheOfShapedLinesStaysBoundedOverAMillionTexts)
+{
+    const size_t bound = 2 * gdi::FontData::kLinesPerGeneration;
+    const int often = Width("常用的文字");
+    size_t most = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const String text = "ZK" + std::to_string(i);
+        SIZE size;
+        GetTextExtentPoint32(c.dc(), text, &size);
+        if (i % 1000 == 0) {
+            most = std::max(most, gdi::CachedLineCount(c.dc()));
+            ASSERT_EQ(Width("常用的文字"), often);
+        }
+    }
+    EXPECT_LE(most, bound);
+    EXPECT_GE(most, gdi::FontData::kLinesPerGeneration);   // the generations do fill
+    const gdi::FontData& f = gdi::FontOf(gdi::DCOf(c.dc()));
+    EXPECT_EQ(f.lines.count("常用的文字") + f.olderLines.count("常用的文字"), 1u);   // still shaped
+    // Another font's line of the same text is its own.
+    Obj larger(MakeFont("宋体", -24));
+    SelectObject(c.dc(), larger);
+    EXPECT_GT(Width("常用的文字"), often);
+    SelectObject(c.dc(), font);
+    EXPECT_EQ(Width("常用的文字"), often);
 }
 
 TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
