@@ -6,7 +6,10 @@
 // - Page Down;
 // - thumb jumps: the vertical bar's track position moved across the rows.
 // Baseline in the same run: the graphics layer's grid frame of 40 rows by
-// 10 labelled cells on a surface of the same size. Goals: the repaint
+// 10 labelled cells on a surface of the same size, painted after each grid
+// frame and timed apart, so that each ratio sets frames against baseline
+// frames of the same moments (on a shared machine the speed of a core moves
+// by half between one second and the next). Goals: the repaint
 // within 2x of that frame, a one-row scroll twice as fast as it, Page Down
 // and jumps within 3x, all at least 60 frames a second, and each at
 // 1,000,000 rows within 1.2x of 10,000. Loading is timed apart.
@@ -16,6 +19,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,14 +132,36 @@ TFrameGrid& GridOf(int ARows)
 }
 
 enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb };
+const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb"};
+
+std::string FrameName(int ARows, TFrameKind AKind) { return "grid/" + std::to_string(ARows) + "/" + KindNames[AKind]; }
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Each run's grid time over the baseline frames painted between its frames,
+// by benchmark name.
+std::map<std::string, std::vector<double>>& Ratios()
+{
+    static std::map<std::string, std::vector<double>> ratios;
+    return ratios;
+}
 
 void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
 {
     TFrameGrid& g = GridOf(ARows);
     g.Top();
     const POINT middle = g.View->GetSite()->ClientToScreen(TPoint{Width / 2, Height / 2});
+    benchsupport::TGdiGridFrame baseline;
+    baseline.Paint();   // its labels shaped before anything is timed
+    double gridSeconds = 0, baselineSeconds = 0;
     int step = 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         switch (AKind) {
         case fkRepaint: g.View->GetSite()->Invalidate(); break;
         case fkLineDown: Input::KeyPress(VK_DOWN); break;
@@ -148,22 +175,28 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
         }
         }
         g.Paint();
+        const double painted = ThreadSeconds();
+        state.PauseTiming();
+        baseline.Paint();
+        baselineSeconds += ThreadSeconds() - painted;
+        state.ResumeTiming();
+        gridSeconds += painted - start;
         ++step;
     }
+    if (baselineSeconds > 0) Ratios()[FrameName(ARows, AKind)].push_back(gridSeconds / baselineSeconds);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["load_s"] = g.LoadSeconds;
     state.counters["top"] = g.Controller()->GetTopRecordIndex();
     if (AKind != fkRepaint && g.Controller()->GetTopRecordIndex() == 0) state.SkipWithError("the rows did not move");
 }
 
-const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb"};
 
 void Register()
 {
     benchmark::RegisterBenchmark("gdi/frame", benchsupport::RunGdiGridFrames)->Unit(benchmark::kMillisecond)->Iterations(100);
     for (int rows : Sizes)
         for (TFrameKind kind : {fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
-            benchmark::RegisterBenchmark(("grid/" + std::to_string(rows) + "/" + KindNames[kind]).c_str(), GridFrames,
+            benchmark::RegisterBenchmark(FrameName(rows, kind).c_str(), GridFrames,
                                          rows, kind)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(100);
@@ -173,20 +206,26 @@ void PrintRatios(benchsupport::TTimes& t)
 {
     using benchsupport::RunTime;
     const double gdi = RunTime(t, "gdi/frame");
-    if (gdi <= 0) return;
+    // The median over the repetitions of a run's ratio to its own baseline frames.
+    auto ratio = [](const std::string& AName) {
+        for (const auto& [name, ratios] : Ratios())
+            if (name == AName || name.rfind(AName + "/", 0) == 0) return benchsupport::TRatioReporter::Median(ratios);
+        return 0.0;
+    };
     const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x"};
     std::printf("\n%-30s %10s %10s %10s\n", "", "fps", "/ gdi", "goal");
-    std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
+    if (gdi > 0) std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
     for (int rows : Sizes)
         for (int kind = 0; kind < 5; ++kind) {
-            const double x = RunTime(t, "grid/" + std::to_string(rows) + "/" + KindNames[kind]);
+            const std::string name = "grid/" + std::to_string(rows) + "/" + KindNames[kind];
+            const double x = RunTime(t, name);
             if (x > 0)
                 std::printf("%-30s %10.1f %9.2fx %10s\n", (std::to_string(rows) + " rows " + KindNames[kind]).c_str(),
-                            1000.0 / x, x / gdi, goals[kind]);
+                            1000.0 / x, ratio(name), goals[kind]);
         }
     for (int kind = 0; kind < 5; ++kind) {
-        const double small = RunTime(t, "grid/10000/" + std::string(KindNames[kind]));
-        const double large = RunTime(t, "grid/1000000/" + std::string(KindNames[kind]));
+        const double small = ratio("grid/10000/" + std::string(KindNames[kind]));
+        const double large = ratio("grid/1000000/" + std::string(KindNames[kind]));
         if (small > 0 && large > 0)
             std::printf("%-30s %9.2fx (goal 1.2x)\n", (std::string(KindNames[kind]) + " 1M / 10k rows").c_str(),
                         large / small);
