@@ -169,6 +169,8 @@ FontData::~FontData()
 {
     lines.clear();
     olderLines.clear();
+    for (PangoItem* item : asciiItems)
+        if (item) pango_item_free(item);
     if (attrs) pango_attr_list_unref(attrs);
     if (desc) pango_font_description_free(desc);
 }
@@ -261,13 +263,60 @@ bool IsPlain(const FontData& f, const std::string& text)
 // font and script, each shaped with whole-pixel positions, placed left to
 // right on the line's baseline. Answers false, with no run made, when an
 // item runs right to left: such a line is reordered by its layout.
-bool ShapeRuns(FontData& f, const std::string& text, Line& line)
+GList* ItemizeAll(FontData& f, const std::string& text)
 {
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_font_desc_new(f.desc));
     GList* items = pango_itemize_with_base_dir(TextContext(f.aliased), PANGO_DIRECTION_LTR, text.data(), 0,
                                                static_cast<int>(text.size()), attrs, nullptr);
     pango_attr_list_unref(attrs);
+    return items;
+}
+
+// The one item of a text itemized alone, or nullptr when it makes several.
+PangoItem* OneItem(FontData& f, const std::string& text)
+{
+    GList* items = ItemizeAll(f, text);
+    PangoItem* item = items && !items->next ? static_cast<PangoItem*>(items->data) : nullptr;
+    if (!item) g_list_free_full(items, [](gpointer p) { pango_item_free(static_cast<PangoItem*>(p)); });
+    else g_list_free(items);
+    return item;
+}
+
+// Most texts of a table (numbers, dates, codes) are printable ASCII. Such a
+// text is one item in the first font of the fontset when that font covers
+// all of ASCII (found once per font, by itemizing all of it), whose script
+// is Latin when it holds a letter (digits, spaces and punctuation take the
+// script beside them) and Common when it holds none: its item is a copy of
+// the font's, without itemizing it character by character.
+GList* Itemize(FontData& f, const std::string& text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (!ascii || f.asciiState < 0) return ItemizeAll(f, text);
+    if (f.asciiState == 0) {
+        std::string all;
+        for (char c = 0x20; c < 0x7F; ++c) all += c;
+        f.asciiItems[0] = OneItem(f, all);
+        f.asciiItems[1] = OneItem(f, "0");
+        const bool alike = f.asciiItems[0] && f.asciiItems[1] && f.asciiItems[0]->analysis.level == 0 &&
+                           f.asciiItems[1]->analysis.level == 0 &&
+                           f.asciiItems[0]->analysis.font == f.asciiItems[1]->analysis.font &&
+                           f.asciiItems[0]->analysis.script == PANGO_SCRIPT_LATIN &&
+                           f.asciiItems[1]->analysis.script == PANGO_SCRIPT_COMMON;
+        f.asciiState = alike ? 1 : -1;
+        if (!alike) return ItemizeAll(f, text);
+    }
+    const bool letter = std::any_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+    PangoItem* item = pango_item_copy(f.asciiItems[letter ? 0 : 1]);
+    item->offset = 0;
+    item->length = static_cast<int>(text.size());
+    item->num_chars = static_cast<int>(text.size());
+    return g_list_prepend(nullptr, item);
+}
+
+bool ShapeRuns(FontData& f, const std::string& text, Line& line)
+{
+    GList* items = Itemize(f, text);
     bool plain = true;
     for (GList* it = items; it; it = it->next)
         if (static_cast<PangoItem*>(it->data)->analysis.level % 2 != 0) plain = false;

@@ -53,6 +53,10 @@ struct FontData {
     // and the texts drawn again and again stay shaped.
     static constexpr size_t kLinesPerGeneration = 4096;
     std::unordered_map<std::string, Line> lines, olderLines;
+    // How a text of printable ASCII itemizes in this font (Latin when it has
+    // a letter, else Common): made once, when the font covers all of it alike.
+    PangoItem* asciiItems[2] = {nullptr, nullptr};
+    int asciiState = 0;   // 0: not yet asked, 1: the items serve, -1: they do not
 
     // The shaped line of a text. An older generation goes when a line is
     // shaped, so the reference holds only until the next call that shapes a

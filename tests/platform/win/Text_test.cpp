@@ -561,8 +561,9 @@ TEST_F(TextCanvas, PathEllipsisHoldsWhileTheCacheOfShapedLinesIsEmptied)
 // width that their pango layouts give, in fonts of several sizes, turned or
 // not; the texts cover kerned pairs, combining accents, Chinese mixed with
 // Latin (several runs), a character the font lacks (a fallback font) and
-// one no font has (a box), and the kinds that stay layouts (right to left,
-// tabs, underlined). A line drawn again from the cache draws the same.
+// one no font has (a box), ASCII with and without letters (items copied
+// from the font's), and the kinds that stay layouts (right to left, tabs,
+// underlined). A line drawn again from the cache draws the same.
 TEST_F(TextCanvas, ShapedLinesDrawAndMeasureAsTheirLayoutsDo)
 {
     struct Text {
@@ -580,7 +581,10 @@ TEST_F(TextCanvas, ShapedLinesDrawAndMeasureAsTheirLayoutsDo)
                           {"\xee\x80\x80 private", true},
                           {"abc \xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa def", false},
                           {"tab\there", false},
-                          {"x", true}};
+                          {"x", true},
+                          {" (1.5) ", true},
+                          {"~!@#$%^&*_+{}|:<>?", true},
+                          {"45000.25 12:30", true}};
     struct Style {
         LONG height, weight, escapement;
         BYTE underline;
