@@ -157,7 +157,10 @@ void TControl::ChangeScale(int M, int D)
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (CanResize(AWidth, AHeight) && (ALeft != FLeft || ATop != FTop || AWidth != FWidth || AHeight != FHeight)) {
-        if (FParent && FVisible) InvalidateRect(FParent->HandleAllocated() ? FParent->FHandle : nullptr, nullptr, true);
+        // The parent paints the old place again; a parent not yet made has
+        // nothing on the screen to repaint (a null window would be every
+        // window of the program).
+        if (FParent && FVisible && FParent->HandleAllocated()) InvalidateRect(FParent->FHandle, nullptr, true);
         bool sized = AWidth != FWidth || AHeight != FHeight;
         FLeft = ALeft;
         FTop = ATop;

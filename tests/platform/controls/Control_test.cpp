@@ -1,6 +1,7 @@
 // Setters and their notifications, parent colour and font, mouse clicks and capture.
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Paint.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -98,6 +99,44 @@ TEST_F(ControlBase, MouseClicksAndCapture)
     PostMessage(b->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(500, 5));
     ProcessPendingMessages();
     EXPECT_EQ(buttonClicks, 1);
+}
+
+// A graphic control moved in a window asks that window, and no other, to
+// paint its old place again: the windows already on the screen keep what
+// they painted while a window not yet made lays out its controls.
+TEST_F(ControlBase, AGraphicControlMovedRepaintsItsOwnWindowOnly)
+{
+    TForm* shown = new TForm(Application);
+    shown->SetBounds(0, 0, 200, 100);
+    auto* child = new TRecorder(shown);
+    child->SetParent(shown);
+    child->SetBounds(100, 10, 80, 60);
+    auto* near = new TLabel(shown);
+    near->SetParent(shown);
+    near->SetBounds(10, 10, 50, 20);
+    shown->Show();
+    ProcessPendingMessages();
+    const auto pending = [](TWinControl* W) {
+        RECT r;
+        return GetUpdateRect(W->GetHandle(), &r, false);
+    };
+    ASSERT_FALSE(pending(shown));
+    ASSERT_FALSE(pending(child));
+
+    TForm* later = new TForm(Application);
+    auto* label = new TLabel(later);
+    label->SetParent(later);
+    label->SetBounds(10, 10, 50, 20);
+    ASSERT_FALSE(later->HandleAllocated());
+    EXPECT_FALSE(pending(shown)) << "a label laid out in a window not yet made repainted another window";
+    EXPECT_FALSE(pending(child));
+
+    // Its own window, once made, repaints where the label was and is.
+    near->SetBounds(10, 40, 50, 20);
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(shown->GetHandle(), &r, false));
+    EXPECT_LE(r.top, 10);
+    EXPECT_GE(r.bottom, 60);
 }
 
 }  // namespace
