@@ -87,6 +87,9 @@ TEST_F(BoreholeWindowTest, TheWindowsControls)
         EXPECT_EQ(w.GetCaption(), "编辑钻孔数据");
         EXPECT_EQ(w.GetWidth(), 822);
         EXPECT_EQ(w.GetHeight(), 520);
+        // Centred on the main window at (40, 30), 1000 x 700: 40 + 178 / 2, 30 + 180 / 2.
+        EXPECT_EQ(w.GetLeft(), 129);
+        EXPECT_EQ(w.GetTop(), 120);
         String bar;
         for (TToolButton* b : {w.tbutPlot, w.tbutClear, w.tbutSave, w.tbutCancel, w.tbutShowRQD}) bar += b->Hint + "|";
         EXPECT_EQ(bar, "开始生成CAD制图脚本|清除所有钻孔附加数据|保存数据|放弃修改并退出|显示RQD数值|");
@@ -122,6 +125,11 @@ TEST_F(BoreholeWindowTest, TheWindowsControls)
         ClickButton(w.tbutShowRQD);
         EXPECT_TRUE(w.cxGridRQDView->GetColumn(2)->GetVisible());
     };
+    BuildMainWindow();
+    frmMain->SetWindowState(wsNormal);
+    frmMain->SetBounds(40, 30, 1000, 700);
+    frmMain->Show();
+    ProcessPendingMessages();
     frmMain->mnuHistogramAddClick(nullptr);
     EXPECT_EQ(shown, 1);
 }
@@ -160,15 +168,32 @@ TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
         "select * from dbSample order by rowid; select * from dbHydrology order by rowid;";
     EXPECT_EQ(ShellRows(rows), saved);
 
-    // Reopened through the view's command: its rows shown; renamed and
-    // closed with Yes to the question, it is saved as a second borehole.
-    answers = {IDYES};
+    // Reopened through the view's command: its rows shown; renamed, 退出
+    // asks, and Cancel keeps the window open with the new name; closed
+    // with Yes to the same question, it is saved as a second borehole.
+    answers = {IDCANCEL, IDYES};
+    bool stayedOpen = false;
     drive = [&](TfrmHistogramData& w) {
         EXPECT_EQ(ColumnText(w.cxGridRQDView, "Depth"), "6.00 ");
         TypeRow("gridZKNumber", "ZK8");
+        ClickButton(w.tbutCancel);
+        // The window's own loop asks; once it waits again, the window is
+        // still there with what was typed, and 退出 is clicked once more.
+        SetIdleHandler([&, win = &w] {
+            stayedOpen = win->GetVisible() && win->ModalResult == mrNone && win->gridZKNumber == "ZK8" &&
+                         ShellRows("select ZKNumber from Histogram") == "ZK7\n";
+            // The click is left to the window's own loop.
+            const TPoint p = win->tbutCancel->ClientToScreen(TPoint{10, 10});
+            Input::Click(TInputButton::Left, POINT{p.x, p.y});
+            // Last: this handler, and what it holds, goes with it.
+            SetIdleHandler(nullptr);
+            return true;
+        });
     };
     frmMain->mnuHistogramEditClick(nullptr);
-    EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+    SetIdleHandler(nullptr);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes, (std::vector<String>{"当前钻孔数据已被修改，要保存吗？", "当前钻孔数据已被修改，要保存吗？"}));
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram order by ZKNumber; select count(*) from dbBedInfo"),
               "ZK7\nZK8\n2\n");
 }
