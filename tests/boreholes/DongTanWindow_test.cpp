@@ -3,6 +3,7 @@
 // back by the sqlite3 shell and from the chart and the statistics window.
 #include "boreholes/UnitDongTan.h"
 
+#include "app/Shared.h"
 #include "boreholes/UnitTJDT.h"
 #include "platform/controls/Chart.h"
 #include "platform/db/ClientDataSet.h"
@@ -142,10 +143,15 @@ TEST_F(DptWindowTest, AHoleTypedConvertedCorrectedSummarisedAndSaved)
         EXPECT_EQ(Points(w.SeriesCaclN), "0.3:6.3 0.6:4.55 0.9:5.43 ");
         ClickButton(w.tbutStat);
         ClickButton(w.tbutSave);
+        // The curve of N and corrected N, written as the drawing program's script.
+        ClickButton(w.tbutPlot);
     };
     frmMain->mnuDongtanAddClick(nullptr);
     ASSERT_EQ(shown, 1);
-    EXPECT_EQ(boxes, std::vector<String>{"是否需要将重型动力触探数据转换为超重型动力触探数据！\r\r准备将锤击数按55.5%~62.5%进行折减"});
+    EXPECT_EQ(boxes, (std::vector<String>{"是否需要将重型动力触探数据转换为超重型动力触探数据！\r\r准备将锤击数按55.5%~62.5%进行折减",
+                                          "动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + ScriptFolder() +
+                                              "\r\r下的脚本程序：动探曲线脚本.scr"}));
+    EXPECT_EQ(testsupport::ReadFileBytes(ScriptFolder() + "动探曲线脚本.scr").rfind("New\r\n", 0), 0u);
     // Layer 1 holds the reading at 0.3 m alone: deviation 0, D 0, R 1.
     // Layer 2: caclN 4.55 and 5.43, mean 4.99, deviation 0.88 / √2 = 0.622,
     // D = 0.622 / 4.99 = 0.125, R = 1 - (1.704 / √2 + 4.678 / 4) × 0.1247 = 0.704.
