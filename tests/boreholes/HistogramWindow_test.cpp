@@ -198,6 +198,43 @@ TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
               "ZK7\nZK8\n2\n");
 }
 
+// Whatever the person types, in the header or in any detail grid, is there
+// to be saved: Save, off on a borehole just opened, comes on, and closing
+// asks.
+TEST_F(BoreholeWindowTest, TypingInTheHeaderOrAnyDetailGridEnablesSave)
+{
+    using Window = TfrmHistogramData;
+    const struct {
+        const char* what;
+        std::function<void(Window&)> type;
+    } cases[] = {
+        {"a header row", [this](Window&) { TypeRow("gridAltitude", "12.5"); }},
+        {"strata", [this](Window& w) { TypeRows(1, w.cxGridBedInfoView, {{"", "12", "砾石"}}); }},
+        {"core runs", [this](Window& w) { TypeRows(2, w.cxGridRQDView, {{"10.2", "1.8", "1.2"}}); }},
+        {"standard penetration", [this](Window& w) { TypeRows(3, w.cxGridSPTView, {{"5", "9"}}); }},
+        {"samples", [this](Window& w) { TypeRows(4, w.cxGridSampleView, {{"5", "土样"}}); }},
+        {"hydrological tests", [this](Window& w) { TypeRows(5, w.cxGridHydrologyView, {{"4", "6", "0.05", "压水试验"}}); }},
+    };
+    AddBorehole("ZK1");
+    Reread(*dbMd->dbBasic);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool before = true, after = false;
+        drive = [&](Window& w) {
+            before = w.tbutSave->GetEnabled();
+            c.type(w);
+            after = w.tbutSave->GetEnabled();
+        };
+        boxes.clear();
+        // No to the close question: nothing is stored.
+        answers = {IDNO};
+        frmMain->mnuHistogramEditClick(nullptr);
+        EXPECT_FALSE(before);
+        EXPECT_TRUE(after);
+        EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+    }
+}
+
 TEST_F(BoreholeWindowTest, StrataAndCoreRunsTypedOneAfterAnotherAreSavedInDepthOrder)
 {
     drive = [&](TfrmHistogramData& w) {
