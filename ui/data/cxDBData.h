@@ -175,6 +175,9 @@ public:
     bool SyncAfterPost();
     int UpdatingRecord = cxNullEditingRecordIndex;
     bool UpdatingInserting = false;
+    // The updating record's key before the edit began: an edit of the key
+    // that was given up leaves the dataset on that key, not the typed one.
+    Variant UpdatingKeyBefore;
 
     TDataSet* GetDataSet() const { return FDataLink->GetDataSet(); }
     TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }

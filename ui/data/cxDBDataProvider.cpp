@@ -452,8 +452,10 @@ bool TcxDBDataProvider::SyncAfterPost()
     TcxDBDataController* c = DBController();
     int record = UpdatingRecord;
     const bool inserting = UpdatingInserting;
+    const Variant keyBefore = UpdatingKeyBefore;
     UpdatingRecord = cxNullEditingRecordIndex;
     UpdatingInserting = false;
+    UpdatingKeyBefore = Variant();
     TDataSet* ds = GetDataSet();
     if (record == cxNullEditingRecordIndex || record >= c->GetRecordCount() || !ds || ds->IsEmpty()) return false;
     c->BeginUpdate();
@@ -472,7 +474,11 @@ bool TcxDBDataProvider::SyncAfterPost()
     // record's own, as long as no other stored record has it.
     const bool assignedKey = inserting && VarIsNull(key) && keyFields.size() == 1 &&
                              keyFields[0]->GetDataType() == ftAutoInc && c->FindRecordIndexByKey(dataSetKey) < 0;
-    if (SameVariants(key, dataSetKey) || assignedKey) {
+    // A cancelled edit of the key leaves the dataset on the key the record
+    // had: the record is still there, only the typed key was never posted.
+    const bool keyGivenUp = !inserting && !VarIsEmpty(keyBefore) && SameVariants(keyBefore, dataSetKey) &&
+                            c->FindRecordIndexByKey(dataSetKey) < 0;
+    if (SameVariants(key, dataSetKey) || assignedKey || keyGivenUp) {
         c->RereadRecord(record);
     } else {
         // The dataset moved off the record (it left the dataset, or a new
@@ -914,6 +920,7 @@ void TcxDBDataLink::EditingChanged()
         if (p->EditedRecord != cxNullEditingRecordIndex && p->DBController()->IsSmartRefresh()) {
             p->UpdatingRecord = p->EditedRecord;
             p->UpdatingInserting = p->InsertMode;
+            p->UpdatingKeyBefore = p->SavedCopy != 0 ? p->DBController()->GetRecordKey(p->SavedCopy) : Variant();
         }
         p->ClearEditing();
         p->AssignedFields.clear();

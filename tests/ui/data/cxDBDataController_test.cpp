@@ -848,3 +848,47 @@ TEST(DBDataProviderAtExit, AControllerFreedAfterTheProviderListsEndsCleanly)
         },
         testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// Giving up an edit of a row's key leaves the row as the dataset has it:
+// the typed key was never the record's, so the row neither goes nor keeps
+// it, and the other records are not read again (what only the controller
+// holds, an unbound column, stays). The edit is given up through the
+// controller (Esc in a grid) or on the dataset itself (a navigator).
+TEST(DBSmartRefresh, CancellingAnEditOfTheKeyKeepsTheRow)
+{
+    struct Case {
+        const char* how;
+        std::function<void(cxdbtest::TBound&, TClientDataSet&)> cancel;
+    } const cases[] = {
+        {"controller", [](cxdbtest::TBound& b, TClientDataSet&) { b.DC.Cancel(); }},
+        {"dataset", [](cxdbtest::TBound&, TClientDataSet& ds) { ds.Cancel(); }},
+    };
+    for (const Case& c : cases) {
+        TClientDataSet ds(nullptr);
+        cxdbtest::MakeTable(ds, 4, [](int i) { return i * 1.0; });
+        TDataSource source(nullptr);
+        source.SetDataSet(&ds);
+        cxdbtest::TBound b(&source, "ID");
+        b.Columns.push_back(std::make_unique<TColumn>());
+        b.DC.AddItem(b.Columns.back().get());
+        b.DC.ChangeValueTypeClass(3, cxValueTypeClass<TcxStringValueType>());
+        b.DC.GetDataModeController()->SetSmartRefresh(true);
+        ASSERT_TRUE(b.DC.IsSmartRefresh());
+        b.DC.SetValue(3, 3, Variant("mark"));
+        b.DC.ChangeFocusedRecordIndex(1);
+        ASSERT_TRUE(b.DC.SetEditValue(0, Variant(99), evsValue));
+        ASSERT_TRUE(b.DC.SetEditValue(1, Variant("typed"), evsValue));
+        c.cancel(b, ds);
+        EXPECT_EQ(b.Ids(), "10 20 30 40") << c.how;
+        EXPECT_EQ(b.FocusedId(), 20) << c.how;
+        EXPECT_EQ(b.DC.GetValue(1, 1).AsString(), "n2") << c.how;
+        EXPECT_EQ(VarToStr(b.DC.GetValue(3, 3)), "mark") << c.how;
+        EXPECT_EQ(b.DC.FindRecordIndexByKey(20), 1) << c.how;
+        EXPECT_EQ(b.DC.FindRecordIndexByKey(99), -1) << c.how;
+        source.SetDataSet(nullptr);
+    }
+}
+
+}  // namespace
