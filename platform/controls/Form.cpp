@@ -310,6 +310,25 @@ bool TCustomForm::CloseModal()
     return true;
 }
 
+namespace {
+
+// Whether Window is Owner or belongs to it through a chain of owners: such
+// a window cannot own Owner in turn.
+bool OwnedByOrSelf(HWND Window, HWND Owner)
+{
+    for (HWND h = Window; h; h = GetWindow(h, GW_OWNER))
+        if (h == Owner) return true;
+    return false;
+}
+
+}  // namespace
+
+HWND TCustomForm::ModalOwner(HWND Active) const
+{
+    if (!Active || !IsWindow(Active)) return nullptr;
+    return GetAncestor(Active, GA_ROOT);
+}
+
 int TCustomForm::ShowModal()
 {
     if (GetVisible() || !GetEnabled() || FormState.Contains(fsModal))
@@ -330,28 +349,29 @@ int TCustomForm::ShowModal()
             }
         }
     // A window that is no form of ours (a program's own window, as the
-    // drawing viewer's) waits too when it was the active one, and the dialog
-    // belongs to it while it is shown, so that the window manager keeps the
-    // dialog above it.
-    HWND ownerBefore = nullptr;
-    bool ownerChanged = false;
+    // drawing viewer's) waits too when it was the active one.
     if (previous && IsWindow(previous) && previous != GetHandle() &&
-        !dynamic_cast<TCustomForm*>(TWinControl::FindControl(previous))) {
-        if (IsWindowEnabled(previous)) {
-            EnableWindow(previous, false);
-            disabled.push_back(previous);
-        }
-        ownerBefore = GetWindow(GetHandle(), GW_OWNER);
-        if (!ownerBefore) {
-            SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(previous));
-            ownerChanged = true;
-        }
+        !dynamic_cast<TCustomForm*>(TWinControl::FindControl(previous)) && IsWindowEnabled(previous)) {
+        EnableWindow(previous, false);
+        disabled.push_back(previous);
+    }
+    // While it is shown the modal window belongs to the window it answers,
+    // so that the window manager keeps it above that window: a box raised
+    // over a dialog stays above the dialog, not only above the main window.
+    const HWND ownerBefore = GetWindow(GetHandle(), GW_OWNER);
+    const HWND owner = ModalOwner(previous);
+    bool ownerChanged = false;
+    if (owner && owner != ownerBefore && !OwnedByOrSelf(owner, GetHandle())) {
+        SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        ownerChanged = true;
     }
     auto restore = guard::on_exit([&] {
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();
-        if (ownerChanged && HandleAllocated()) SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT, 0);
+        if (ownerChanged && HandleAllocated())
+            SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT,
+                             reinterpret_cast<LONG_PTR>(IsWindow(ownerBefore) ? ownerBefore : nullptr));
         FormState -= fsModal;
         if (previous && IsWindow(previous)) SetActiveWindow(previous);
     });

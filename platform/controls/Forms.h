@@ -109,6 +109,9 @@ protected:
     virtual void DescribeModalLoop(String& Kind, String& Text) { Kind = "form"; (void)Text; }
     // The flags the modal hook is told (a message box's MB_ values).
     virtual UINT ModalLoopFlags() const { return 0; }
+    // The window this form belongs to while it is shown modally, given the
+    // window that was active when it was shown: that window's top-level one.
+    virtual HWND ModalOwner(HWND Active) const;
     virtual void WMActivate(TMessage& Message);
     virtual void WMClose(TMessage& Message);
     virtual void WMSysCommand(TMessage& Message);

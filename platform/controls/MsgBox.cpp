@@ -124,7 +124,10 @@ private:
 
 class TMessageForm : public TForm {
 public:
-    TMessageForm(const String& text, UINT flags) : TForm(nullptr), FMessage(text), FFlags(flags) {}
+    TMessageForm(HWND owner, const String& text, UINT flags)
+        : TForm(nullptr), FBoxOwner(owner), FMessage(text), FFlags(flags)
+    {
+    }
 
 protected:
     void DescribeModalLoop(String& Kind, String& Text) override
@@ -133,8 +136,16 @@ protected:
         Text = FMessage;
     }
     UINT ModalLoopFlags() const override { return FFlags; }
+    // A box given an owner stays above that owner's window; one given none
+    // stays above the window that was active.
+    HWND ModalOwner(HWND Active) const override
+    {
+        if (FBoxOwner && IsWindow(FBoxOwner)) return GetAncestor(FBoxOwner, GA_ROOT);
+        return TForm::ModalOwner(Active);
+    }
 
 private:
+    HWND FBoxOwner;
     String FMessage;
     UINT FFlags;
 };
@@ -161,12 +172,11 @@ int TitleWidth(const String& Caption)
 
 int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags)
 {
-    std::unique_ptr<TMessageForm> form(new TMessageForm(Text, Flags));
+    std::unique_ptr<TMessageForm> form(new TMessageForm(Owner, Text, Flags));
     form->SetBorderStyle(bsDialog);
     form->SetCaption(Caption);
     form->SetPosition(poScreenCenter);
     if (Screen) form->SetFont(Screen->GetMenuFont());
-    (void)Owner;
 
     auto* label = new TLabel(form.get());
     label->ShowAccelChar = false;

@@ -207,4 +207,46 @@ TEST_F(ProgramScreen, ChineseTypedAndPastedReachesTheGridAndTheEdits)
     EXPECT_EQ(apptest::Shell(database, "SELECT SectionName, SectionNumber FROM SectionLine"), "陡坎边山脊|1-1\n");
 }
 
+// A box raised by a dialog that another dialog opened stays above the window
+// it answers: the window manager is told that the box is transient for the
+// new-project window, and that window for the chooser, not both for the main
+// window (which would let the box go beneath the dialog it speaks of).
+TEST_F(ProgramScreen, ABoxOverADialogIsTransientForThatDialog)
+{
+    OpenProject("甲");
+    windows->RealChooser = true;
+    auto owner = [&](const std::string& Id) {
+        ::Window w = 0;
+        return Id.empty() || !XGetTransientForHint(screen.Look(), std::stoul(Id), &w) ? std::string("none")
+                                                                                      : std::to_string(w);
+    };
+    std::string chooser, workInfo, workInfoOwner, boxOwner;
+    onWindow = [&](const TModalLoopInfo& info) {
+        if (info.Caption == "请先选择工程项目") {
+            chooser = screen.WindowIdOf("^请先选择工程项目$");
+            AltKey('N');
+        } else if (info.Caption == "确定工程信息") {
+            workInfo = screen.WindowIdOf("^确定工程信息$");
+            workInfoOwner = owner(workInfo);
+            TypeOver("甲");
+            Press(VK_RETURN);
+        }
+    };
+    onBox = [&](const TModalLoopInfo& info) {
+        EXPECT_EQ(info.Text, "工程项目已存在，请重新输入新的项目名称");
+        boxOwner = owner(screen.WindowIdOf("^提示$"));
+        // The person gives up: Esc closes the new-project window, Alt+F4 the chooser.
+        Then([] { Press(VK_ESCAPE); });
+        Then([] { AltKey(VK_F4); });
+    };
+    Choose('F', 'C');
+    onWindow = onBox = nullptr;
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_FALSE(workInfo.empty());
+    EXPECT_EQ(workInfoOwner, chooser);
+    EXPECT_EQ(boxOwner, workInfo);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(WorkDir, data + "Data/甲");
+}
+
 }  // namespace

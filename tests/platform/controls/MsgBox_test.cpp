@@ -175,4 +175,69 @@ TEST_F(MsgBoxBase, AHugeTokenIsLaidOutWithinTheScreen)
     }
 }
 
+// A box or dialog raised while a dialog is up belongs to the window it
+// answers: to the owner given (its top-level window), or to the window that
+// was active when none is given. Raising that window raises the box with it,
+// as the window manager keeps a transient window above its owner; the
+// dialog belongs to the main window again once the box has gone.
+TEST_F(MsgBoxBase, ABoxBelongsToTheWindowItAnswers)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(0, 0, 400, 300);
+    main->Show();
+    TForm* dialog = new TForm(Application);
+    dialog->SetCaption("对话框");
+    dialog->SetBounds(40, 40, 240, 160);
+    auto* edit = new TEdit(dialog);
+    edit->SetParent(dialog);
+    ASSERT_EQ(GetWindow(dialog->GetHandle(), GW_OWNER), main->GetHandle());
+    auto above = [](HWND a, HWND b) {
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (h == a) return true;
+            if (h == b) return false;
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<int()> raise;
+        HWND owner;
+    } const cases[] = {
+        {"owner: the dialog", [&] { return MessageBox(dialog->GetHandle(), "t", "c", MB_OK); }, dialog->GetHandle()},
+        {"owner: a control in the dialog", [&] { return MessageBox(edit->GetHandle(), "t", "c", MB_OK); },
+         dialog->GetHandle()},
+        {"owner: the main window", [&] { return MessageBox(main->GetHandle(), "t", "c", MB_OK); }, main->GetHandle()},
+        {"no owner", [&] { return MessageBox(nullptr, "t", "c", MB_OK); }, dialog->GetHandle()},
+        {"the application's box", [&] { return Application->MessageBox("t", "c", MB_OK); }, dialog->GetHandle()},
+        {"a dialog over the dialog",
+         [&] {
+             TForm second(nullptr);
+             second.SetCaption("第二个");
+             return second.ShowModal();
+         },
+         dialog->GetHandle()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int boxes = 0;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            if (info.Window == dialog->GetHandle()) {
+                EXPECT_EQ(GetActiveWindow(), dialog->GetHandle());
+                c.raise();
+                return mrOk;
+            }
+            ++boxes;
+            EXPECT_EQ(GetWindow(info.Window, GW_OWNER), c.owner);
+            EXPECT_TRUE(above(info.Window, dialog->GetHandle()));
+            SetWindowPos(c.owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            EXPECT_TRUE(above(info.Window, c.owner));
+            return IDOK;
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(GetWindow(dialog->GetHandle(), GW_OWNER), main->GetHandle());
+    }
+}
+
 }  // namespace
