@@ -105,11 +105,56 @@ void TChart::RefreshData()
     Invalidate();
 }
 
+namespace {
+
+// The labels are kept this far inside the chart's edges.
+constexpr int kLabelMargin = 2;
+// The axes' value labels stand this far from the plot: below the X axis,
+// left of the Y axis.
+constexpr int kXLabelGap = 6;
+constexpr int kYLabelGap = 8;
+
+String AxisLabel(double Low, double High, int Step) { return FormatFloat("0.##", Low + (High - Low) * Step / 5); }
+
+String MarkText(const TLineSeries::TPointValue& P) { return P.Label.empty() ? FormatFloat("0.##", P.Y) : P.Label; }
+
+}  // namespace
+
 TRect TChart::PlotRect() const
 {
-    // The chart has no border: its client area is its whole size. Room is
-    // left for the value labels left of and below the axes.
-    return TRect{44, 12, GetWidth() - 16, GetHeight() - 24};
+    // The chart has no border: its client area is its whole size. The plot
+    // leaves room for every label drawn around it: the Y values left of it,
+    // the X values below it (each centred on its tick, the outer ones half
+    // beyond the plot's ends), and a series' value marks above its points
+    // (centred on them, so half of the widest one beyond either end).
+    double x0, x1, y0, y1;
+    Fit(x0, x1, y0, y1);
+    TMeasureCanvas measure(GetFont());
+    auto extent = [&](const String& Text) { return measure.TextExtent(Text); };
+    int textHeight = extent("0").cy, yWidth = 0, xWidth = 0, markWidth = 0, markRise = 0;
+    for (int i = 0; i <= 5; ++i) {
+        const TSize y = extent(AxisLabel(y0, y1, i)), x = extent(AxisLabel(x0, x1, i));
+        textHeight = std::max({textHeight, static_cast<int>(x.cy), static_cast<int>(y.cy)});
+        yWidth = std::max(yWidth, static_cast<int>(y.cx));
+        xWidth = std::max(xWidth, static_cast<int>(x.cx));
+    }
+    for (const TLineSeries* s : FSeries) {
+        if (!s->MarksVisible) continue;
+        for (const auto& p : s->Points()) {
+            const TSize m = extent(MarkText(p));
+            markWidth = std::max(markWidth, static_cast<int>(m.cx));
+            markRise = std::max(markRise, s->PointerSize + 2 + static_cast<int>(m.cy));
+        }
+    }
+    // What reaches out of the plot on either side: the half of a label
+    // centred on its outermost place.
+    const int halfLeft = std::max(xWidth, markWidth) / 2;
+    const int halfRight = std::max(xWidth, markWidth) - halfLeft;
+    const int left = kLabelMargin + std::max(kYLabelGap + yWidth, halfLeft);
+    const int top = kLabelMargin + std::max(textHeight / 2, markRise);
+    const int right = GetWidth() - kLabelMargin - halfRight + 1;
+    const int bottom = GetHeight() - kLabelMargin - kXLabelGap - textHeight;
+    return TRect{left, top, std::max(left + 2, right), std::max(top + 2, bottom)};
 }
 
 void TChart::Fit(double& XMin, double& XMax, double& YMin, double& YMax) const
@@ -135,11 +180,12 @@ void TChart::Fit(double& XMin, double& XMax, double& YMin, double& YMax) const
     if (YMax == YMin) { YMin -= 1; YMax += 1; }
 }
 
-TPoint TChart::ValueToPoint(double X, double Y) const
+TPoint TChart::ValueToPoint(double X, double Y) const { return ValueToPoint(X, Y, PlotRect()); }
+
+TPoint TChart::ValueToPoint(double X, double Y, const TRect& r) const
 {
     double x0, x1, y0, y1;
     Fit(x0, x1, y0, y1);
-    TRect r = PlotRect();
     int w = r.right - r.left - 1, h = r.bottom - r.top - 1;
     return TPoint{r.left + static_cast<int>(std::lround((X - x0) / (x1 - x0) * w)),
                   r.bottom - 1 - static_cast<int>(std::lround((Y - y0) / (y1 - y0) * h))};
@@ -148,6 +194,8 @@ TPoint TChart::ValueToPoint(double X, double Y) const
 void TChart::Paint()
 {
     TCanvas* c = GetCanvas();
+    // The labels are measured in the chart's font when the plot is placed.
+    c->SetFont(GetFont());
     c->GetBrush()->SetStyle(bsSolid);
     c->GetBrush()->SetColor(clWhite);
     c->FillRect(GetClientRect());
@@ -164,14 +212,14 @@ void TChart::Paint()
     c->GetFont()->SetColor(clBlack);
     for (int i = 0; i <= 5; ++i) {
         double xv = x0 + (x1 - x0) * i / 5, yv = y0 + (y1 - y0) * i / 5;
-        TPoint px = ValueToPoint(xv, y0), py = ValueToPoint(x0, yv);
-        String xt = FormatFloat("0.##", xv), yt = FormatFloat("0.##", yv);
+        TPoint px = ValueToPoint(xv, y0, r), py = ValueToPoint(x0, yv, r);
+        String xt = AxisLabel(x0, x1, i), yt = AxisLabel(y0, y1, i);
         c->MoveTo(px.x, r.bottom);
         c->LineTo(px.x, r.bottom + 4);
-        c->TextOut(px.x - c->TextWidth(xt) / 2, r.bottom + 6, xt);
+        c->TextOut(px.x - c->TextWidth(xt) / 2, r.bottom + kXLabelGap, xt);
         c->MoveTo(r.left - 5, py.y);
         c->LineTo(r.left - 1, py.y);
-        c->TextOut(r.left - 8 - c->TextWidth(yt), py.y - c->TextHeight(yt) / 2, yt);
+        c->TextOut(r.left - kYLabelGap - c->TextWidth(yt), py.y - c->TextHeight(yt) / 2, yt);
     }
     for (const TLineSeries* s : FSeries) {
         const auto& pts = s->Points();
@@ -179,7 +227,7 @@ void TChart::Paint()
         c->GetPen()->SetColor(s->SeriesColor);
         c->GetPen()->SetWidth(s->LinePenWidth);
         std::vector<TPoint> line;
-        for (const auto& p : pts) line.push_back(ValueToPoint(p.X, p.Y));
+        for (const auto& p : pts) line.push_back(ValueToPoint(p.X, p.Y, r));
         c->Polyline(line.data(), static_cast<int>(line.size()));
         if (s->PointerVisible) {
             c->GetBrush()->SetStyle(bsSolid);
@@ -192,7 +240,7 @@ void TChart::Paint()
             c->GetBrush()->SetStyle(bsClear);
             c->GetFont()->SetColor(s->SeriesColor);
             for (size_t i = 0; i < pts.size(); ++i) {
-                String t = pts[i].Label.empty() ? FormatFloat("0.##", pts[i].Y) : pts[i].Label;
+                const String t = MarkText(pts[i]);
                 c->TextOut(line[i].x - c->TextWidth(t) / 2, line[i].y - s->PointerSize - 2 - c->TextHeight(t), t);
             }
         }

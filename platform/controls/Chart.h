@@ -71,5 +71,6 @@ protected:
 private:
     friend class TLineSeries;
     void Fit(double& XMin, double& XMax, double& YMin, double& YMax) const;
+    TPoint ValueToPoint(double X, double Y, const TRect& Plot) const;
     std::vector<TLineSeries*> FSeries;
 };

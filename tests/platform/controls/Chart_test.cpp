@@ -4,6 +4,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/win/Presenter.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
@@ -114,6 +115,124 @@ TEST_F(ChartTest, AWalkThatEditsEachRecordEndsAndEveryEditIsDrawn)
     std::vector<double> ys;
     for (const auto& p : chart->Series(0)->Points()) ys.push_back(p.Y);
     EXPECT_EQ(ys, (std::vector<double>{6, 21, 13, 9}));
+}
+
+// A chart of section points whose value marks name them. The highest point
+// is also the last one, and its long name must show whole above it at the
+// chart's upper right corner; the value labels of the axes show whole too.
+class ChartLabels : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        ds = new TClientDataSet(nullptr);
+        ds->GetFieldDefs()->Add("Dist", ftFloat);
+        ds->GetFieldDefs()->Add("H", ftFloat);
+        ds->GetFieldDefs()->Add("ID", ftString, 20);
+        ds->CreateDataSet();
+        for (auto [d, h, id] : {std::tuple{0.0, 100.0, "1"}, {50.0, 120.0, "2"}, {100.0, 150.0, "终点桩号"}})
+            ds->AppendRecord({Variant(d), Variant(h), Variant(id)});
+        source = new TDataSource(nullptr);
+        source->SetDataSet(ds);
+        form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, W, H);
+        chart = new TChart(form);
+        chart->SetParent(form);
+        chart->SetBounds(0, 0, W, H);
+        TLineSeries* s = chart->AddSeries();
+        s->XValues = "Dist";
+        s->YValues = "H";
+        s->XLabelsSource = "ID";
+        s->SeriesColor = clNavy;
+        s->LinePenWidth = 2;
+        s->PointerVisible = true;
+        s->PointerSize = 2;
+        s->MarksVisible = true;
+        s->SetDataSource(source);
+        form->Show();
+        ProcessPendingMessages();
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete source;
+        delete ds;
+        ControlsTest::TearDown();
+    }
+    // The pixels of a text drawn alone in the chart's font that are not the ground.
+    int InkAlone(const String& Text, TColor Colour)
+    {
+        TBitmap b;
+        b.SetSize(200, 60);
+        TCanvas* c = b.GetCanvas();
+        c->GetBrush()->SetColor(clWhite);
+        c->FillRect(TRect{0, 0, 200, 60});
+        c->SetFont(chart->GetFont());
+        c->GetFont()->SetColor(Colour);
+        c->GetBrush()->SetStyle(bsClear);
+        c->TextOut(0, 0, Text);
+        int ink = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) ink += c->GetPixel(x, y) != clWhite;
+        return ink;
+    }
+    // The same within the chart's box at the text's place.
+    int InkShown(const TRect& Box)
+    {
+        int ink = 0;
+        for (int y = Box.top; y < Box.bottom; ++y)
+            for (int x = Box.left; x < Box.right; ++x)
+                ink += x >= 0 && y >= 0 && x < W && y < H && GetScreenPixel(form->GetHandle(), x, y) != RGB(255, 255, 255);
+        return ink;
+    }
+    static constexpr int W = 320, H = 240;
+    TClientDataSet* ds;
+    TDataSource* source;
+    TForm* form;
+    TChart* chart;
+};
+
+TEST_F(ChartLabels, ThePlotLeavesRoomForEveryLabelItDraws)
+{
+    TMeasureCanvas measure(chart->GetFont());
+    const TSize mark = measure.TextExtent("终点桩号");
+    const int h = measure.TextHeight("0");
+    int yWidth = 0;
+    for (const char* t : {"100", "110", "120", "130", "140", "150"}) yWidth = std::max(yWidth, measure.TextWidth(t));
+    ASSERT_GT(mark.cx, 2 * 16) << "half the mark reaches further right than the plot's old margin";
+    // Labels keep 2 pixels from the chart's edges. Above the plot: the mark
+    // over the highest point, 2 pixels above its 2-pixel square. Right: half
+    // the long mark, centred on the last point, which lies on the plot's last
+    // column. Below: the X values 6 pixels under the axis. Left: the Y values
+    // 8 pixels left of the axis.
+    const TRect expected{2 + 8 + yWidth, 2 + 2 + 2 + mark.cy, W - 2 - (mark.cx - mark.cx / 2) + 1, H - 2 - 6 - h};
+    EXPECT_EQ(chart->PlotRect(), expected);
+
+    // Every label shows whole: as much ink as the text drawn alone.
+    const TRect r = chart->PlotRect();
+    const TPoint last = chart->ValueToPoint(100, 150);
+    ASSERT_EQ(last, (TPoint{r.right - 1, r.top}));
+    struct Case {
+        const char* text;
+        TColor colour;
+        TPoint at;
+    } const cases[] = {
+        {"终点桩号", clNavy, {last.x - mark.cx / 2, last.y - 2 - 2 - mark.cy}},
+        {"100", clBlack, {r.right - 1 - measure.TextWidth("100") / 2, r.bottom + 6}},
+        {"0", clBlack, {r.left - measure.TextWidth("0") / 2, r.bottom + 6}},
+        {"150", clBlack, {r.left - 8 - measure.TextWidth("150"), r.top - measure.TextHeight("150") / 2}},
+        {"100", clBlack, {r.left - 8 - measure.TextWidth("100"), r.bottom - 1 - measure.TextHeight("100") / 2}},
+    };
+    for (const Case& c : cases) {
+        const TSize size = measure.TextExtent(c.text);
+        const TRect box{c.at.x, c.at.y, c.at.x + size.cx, c.at.y + size.cy};
+        EXPECT_GE(box.left, 0) << c.text;
+        EXPECT_GE(box.top, 0) << c.text;
+        EXPECT_LE(box.right, W) << c.text;
+        EXPECT_LE(box.bottom, H) << c.text;
+        EXPECT_EQ(InkShown(box), InkAlone(c.text, c.colour)) << c.text;
+    }
 }
 
 }  // namespace
