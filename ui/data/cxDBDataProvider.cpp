@@ -457,15 +457,9 @@ bool TcxDBDataProvider::SyncAfterPost()
     UpdatingInserting = false;
     UpdatingKeyBefore = Variant();
     TDataSet* ds = GetDataSet();
-    if (record == cxNullEditingRecordIndex || record >= c->GetRecordCount() || !ds || ds->IsEmpty()) return false;
+    if (record < 0 || record >= c->GetRecordCount() || !ds || ds->IsEmpty()) return false;
     c->BeginUpdate();
     auto done = guard::on_exit([&] { c->EndUpdate(); });
-    if (record < 0) {
-        // A row typed into the new-item row becomes a record of its own.
-        const int source = record;
-        record = c->AppendRecord();
-        c->AssignRecord(source, record);
-    }
     const Variant key = c->GetRecordKey(record);
     const Variant dataSetKey = c->GetDataSetKeyValue();
     std::vector<TField*> keyFields;
@@ -920,6 +914,15 @@ void TcxDBDataLink::EditingChanged()
         if (p->EditedRecord != cxNullEditingRecordIndex && p->DBController()->IsSmartRefresh()) {
             p->UpdatingRecord = p->EditedRecord;
             p->UpdatingInserting = p->InsertMode;
+            TcxCustomDataController* c = p->GetController();
+            if (p->InsertMode && p->EditedRecord < 0 && p->EditedRecord == c->GetNewItemRecordIndex()) {
+                // The row typed into the new-item row becomes a record of its
+                // own now: the new-item row's buffer goes with the editing.
+                c->BeginUpdate();
+                auto done = guard::on_exit([&] { c->EndUpdate(); });
+                p->UpdatingRecord = c->AppendRecord();
+                c->AssignRecord(p->EditedRecord, p->UpdatingRecord);
+            }
             p->UpdatingKeyBefore = p->SavedCopy != 0 ? p->DBController()->GetRecordKey(p->SavedCopy) : Variant();
         }
         p->ClearEditing();

@@ -891,4 +891,36 @@ TEST(DBSmartRefresh, CancellingAnEditOfTheKeyKeepsTheRow)
     }
 }
 
+// A row typed into the new-item row whose key the dataset gives it when the
+// row starts (as a table's new-record handler numbers it) is kept when
+// posted, with what was typed; a new row given up goes.
+TEST(DBSmartRefresh, ARowTypedIntoTheNewItemRowIsKept)
+{
+    struct Case {
+        const char* how;
+        bool post;
+        const char* ids;
+    } const cases[] = {{"posted", true, "10 20 30 40"}, {"given up", false, "10 20 30"}};
+    for (const Case& c : cases) {
+        TClientDataSet ds(nullptr);
+        cxdbtest::MakeTable(ds, 3, [](int i) { return i * 1.0; });
+        ds.OnNewRecord = [](TDataSet* d) { d->FieldByName("ID")->SetAsInteger(40); };
+        TDataSource source(nullptr);
+        source.SetDataSet(&ds);
+        cxdbtest::TBound b(&source, "ID");
+        b.DC.GetDataModeController()->SetSmartRefresh(true);
+        b.DC.SetUseNewItemRowForEditing(true);
+        b.DC.SetNewItemRowFocused(true);
+        ASSERT_TRUE(b.DC.SetEditValue(1, Variant("typed"), evsValue)) << c.how;
+        if (c.post) b.DC.Post();
+        else b.DC.Cancel();
+        EXPECT_EQ(b.Ids(), c.ids) << c.how;
+        EXPECT_EQ(ds.GetRecordCount(), c.post ? 4 : 3) << c.how;
+        const int record = b.DC.FindRecordIndexByKey(40);
+        EXPECT_EQ(record >= 0, c.post) << c.how;
+        if (record >= 0) EXPECT_EQ(b.DC.GetValue(record, 1).AsString(), "typed") << c.how;
+        source.SetDataSet(nullptr);
+    }
+}
+
 }  // namespace
