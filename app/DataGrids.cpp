@@ -25,6 +25,13 @@ TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const
     return view;
 }
 
+void SetRowKey(TcxGridDBTableView* View, const String& KeyFieldNames)
+{
+    TcxGridDBDataController* data = View->GetDataController();
+    data->SetKeyFieldNames(KeyFieldNames);
+    data->GetDataModeController()->SetSmartRefresh(true);
+}
+
 TcxGridDBColumn* AddDBColumn(TcxGridDBTableView* View, const TDBColumnLook& Look)
 {
     TcxGridDBColumn* column = View->CreateColumn();

@@ -19,6 +19,10 @@ class TcxGridDBTableView;
 TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const String& GridName, const String& ViewName,
                                    TDataSource* Source, TcxGrid** Grid = nullptr);
 
+// The view tells the table's rows apart by the table's key: a post then
+// reads its own row again instead of the whole table.
+void SetRowKey(TcxGridDBTableView* View, const String& KeyFieldNames);
+
 // One column of a window's layout: the field, its caption and width (0
 // keeps the field's), its editor (none: the field's own text), and a footer.
 struct TDBColumnLook {

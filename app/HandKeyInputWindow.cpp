@@ -87,6 +87,7 @@ TfrmHandKeyInput::TfrmHandKeyInput(TComponent* AOwner) : TForm(AOwner)
 
     TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", DataSource1, &cxGrid1);
     cxGrid1DBTableView1 = view;
+    SetRowKey(view, "ID");
     for (const TDBColumnLook& look : kEntryColumns) AddDBColumn(view, look);
     view->GetColumn(0)->SetVisible(false);
     view->GetColumn(2)->SetVisible(false);

@@ -60,6 +60,7 @@ TfrmManageSection::TfrmManageSection(TComponent* AOwner) : TForm(AOwner)
     dsSection->SetName("dsSection");
     TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsSection, &cxGrid1);
     cxGrid1DBTableView1 = view;
+    SetRowKey(view, "ID");
     view->GetOptionsData()->SetEditing(false);
     view->GetOptionsData()->SetDeleting(false);
     view->GetOptionsData()->SetInserting(false);

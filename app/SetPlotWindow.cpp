@@ -119,6 +119,7 @@ TfrmSetPlot::TfrmSetPlot(TComponent* AOwner) : TForm(AOwner)
     dsCustomTable->SetName("dsCustomTable");
     TcxGridDBTableView* rows = AddDBTableView(this, tabCustomTable, "cxGrid1", "cxGrid1DBTableView1", dsCustomTable, &cxGrid1);
     cxGrid1DBTableView1 = rows;
+    SetRowKey(rows, "ID");
     for (const TDBColumnLook& look : kCustomTableColumns) AddDBColumn(rows, look);
     rows->GetOptionsData()->SetInserting(false);
     rows->GetOptionsData()->SetAppending(false);
