@@ -115,7 +115,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
     if (FWindowState == Value) return;
     FWindowState = Value;
     if (HandleAllocated() && GetShowing())
-        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+        ShowWindow(GetHandle(), Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_MAXIMIZE : SW_SHOWNORMAL);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value)
@@ -422,7 +422,16 @@ void TCustomForm::WMSysCommand(TMessage& Message)
     switch (Message.WParam & 0xFFF0) {
     case SC_MINIMIZE: SetWindowState(wsMinimized); break;
     case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
-    case SC_RESTORE: SetWindowState(wsNormal); break;
+    case SC_RESTORE:
+        // Restored from its minimised state, a window goes back to the state
+        // it was minimised from: a maximised one is maximised again.
+        if (FWindowState == wsMinimized && HandleAllocated()) {
+            ShowWindow(GetHandle(), SW_RESTORE);
+            FWindowState = IsZoomed(GetHandle()) ? wsMaximized : wsNormal;
+        } else {
+            SetWindowState(wsNormal);
+        }
+        break;
     case SC_KEYMENU:
         // Alt or F10 alone highlights the menu bar; Alt with a letter opens
         // the bar item whose accelerator it is.

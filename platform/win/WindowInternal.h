@@ -43,6 +43,8 @@ struct TWindow {
     RECT RestoreRect;
     bool Maximized = false;
     bool Minimized = false;
+    // Minimised from the maximised state: restoring maximises it again.
+    bool RestoreMaximized = false;
     String Text;
     std::shared_ptr<const WNDPROC> Proc;
     LONG_PTR UserData = 0;

@@ -99,6 +99,20 @@ void MoveFocusOutOf(HWND hidden)
     if (w && (w->Style & WS_CHILD)) SetFocus(GetParent(hidden));
 }
 
+// Where a maximised window lies: its parent's client area, or the work area
+// of the screen a top-level window is on.
+RECT MaximizedPlace(const TWindow& w)
+{
+    if (w.Style & WS_CHILD) {
+        RECT pc;
+        GetClientRect(w.Parent, &pc);
+        return pc;
+    }
+    MONITORINFO mi;
+    GetMonitorInfo(MonitorFromWindow(w.Handle, MONITOR_DEFAULTTONEAREST), &mi);
+    return mi.rcWork;
+}
+
 }  // namespace
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
@@ -185,15 +199,7 @@ bool ShowWindow(HWND hwnd, int cmd)
     case SW_SHOWMAXIMIZED:
         if (!w->Maximized) {
             if (!w->Minimized) w->RestoreRect = w->Rect;
-            if (child) {
-                RECT pc;
-                GetClientRect(w->Parent, &pc);
-                target = pc;
-            } else {
-                MONITORINFO mi;
-                GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
-                target = mi.rcWork;
-            }
+            target = MaximizedPlace(*w);
             w->Maximized = true;
             w->Minimized = false;
             changeState = true;
@@ -205,6 +211,7 @@ bool ShowWindow(HWND hwnd, int cmd)
     case SW_SHOWMINNOACTIVE:
         if (!w->Minimized) {
             if (!w->Maximized) w->RestoreRect = w->Rect;
+            w->RestoreMaximized = w->Maximized;
             w->Minimized = true;
             w->Maximized = false;
             changeState = true;
@@ -213,7 +220,14 @@ bool ShowWindow(HWND hwnd, int cmd)
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-        if (w->Maximized || w->Minimized) {
+        if (cmd == SW_RESTORE && w->Minimized && w->RestoreMaximized) {
+            // A maximised window minimised comes back maximised.
+            target = MaximizedPlace(*w);
+            w->Maximized = true;
+            w->Minimized = false;
+            changeState = true;
+            sizeKind = SIZE_MAXIMIZED;
+        } else if (w->Maximized || w->Minimized) {
             target = w->RestoreRect;
             w->Maximized = w->Minimized = false;
             changeState = true;

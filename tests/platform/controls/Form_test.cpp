@@ -63,6 +63,32 @@ TEST_F(FormBase, SizeCommandsTakenOutOfTheWindowMenuAreRefused)
     delete form;
 }
 
+// A maximised form minimised (by its menu or the desktop) and restored is
+// maximised again, over the work area; restored once more it takes its
+// own bounds.
+TEST_F(FormBase, AMaximisedFormMinimisedComesBackMaximised)
+{
+    TForm* form = new TForm(Application);
+    form->SetBounds(50, 60, 400, 300);
+    form->SetWindowState(wsMaximized);
+    form->Show();
+    const HWND h = form->GetHandle();
+    RECT work, r;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_EQ(form->GetWindowState(), wsMinimized);
+    ASSERT_TRUE(IsIconic(h));
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(form->GetWindowState(), wsMaximized);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, work);
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, (RECT{50, 60, 450, 360}));
+    delete form;
+}
+
 TEST_F(FormBase, ShowModalAnsweredByTheHook)
 {
     TForm* form = new TForm(Application);

@@ -305,6 +305,44 @@ TEST_F(WindowModel, MaximisingFillsTheWorkAreaAndRestoringComesBack)
     EXPECT_FALSE(IsZoomed(h));
 }
 
+// Minimised and restored, a window goes back to the state it was minimised
+// from: a maximised one fills the work area again, a normal one its own
+// place. Shown normal, it takes its own place whatever it was before.
+TEST_F(WindowModel, RestoringAMinimisedWindowBringsBackItsEarlierState)
+{
+    SetMonitors({TMonitorSpec{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}}});
+    const RECT own{100, 100, 400, 300}, work{0, 0, 1024, 728};
+    struct Case {
+        const char* name;
+        bool maximised;   // before minimising
+        int restore;
+        RECT place;
+        bool zoomed;
+    } const cases[] = {
+        {"maximised, restored", true, SW_RESTORE, work, true},
+        {"normal, restored", false, SW_RESTORE, own, false},
+        {"maximised, shown normal", true, SW_SHOWNORMAL, own, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = TopLevel(own, WS_OVERLAPPEDWINDOW);
+        ShowWindow(h, c.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ShowWindow(h, SW_MINIMIZE);
+        ASSERT_TRUE(IsIconic(h));
+        ShowWindow(h, c.restore);
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r, c.place);
+        EXPECT_EQ(IsZoomed(h), c.zoomed);
+        EXPECT_FALSE(IsIconic(h));
+        // Restored once more, the maximised window takes its own place.
+        ShowWindow(h, SW_RESTORE);
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r, own);
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(WindowModel, MonitorsAnswerByPointRectAndNearness)
 {
     SetMonitors({TMonitorSpec{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}},
