@@ -272,6 +272,12 @@ TdxNavBarItem* AddNavigationItem(TfrmMain& Main, TdxNavBar* Bar, const TNavEntry
 void TfrmMain::BuildWindow()
 {
     SetCaption(AppTitle);
+    // Restored from its maximised state the window keeps room for the
+    // navigation bar beside every column of the point grid, in the middle of
+    // the screen (where a caller may place it otherwise).
+    const TRect work = Screen ? Screen->GetWorkAreaRect() : Rect(0, 0, 1024, 720);
+    SetBounds(work.left + std::max(0, (work.Width() - 1024) / 2), work.top + std::max(0, (work.Height() - 720) / 2),
+              1024, 720);
 
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName("MainMenu1");

@@ -16,6 +16,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/SysMetrics.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -135,6 +136,40 @@ TEST_F(ProgramWindows, TheNavigationBarShowsAndRunsTheCommands)
     EXPECT_EQ(frmMain->mnuChangeDir.Tag, 1);
     EXPECT_EQ(WorkDir, windows->Folder);
     for (const State& st : states) EXPECT_EQ(st.item->GetEnabled(), st.after) << st.item->GetCaption();
+}
+
+// The main window starts maximised; minimised (from its menu or the
+// desktop) and restored it is maximised again, and restored from there it
+// stands inside the work area with every shown column of the point grid
+// whole beside the navigation bar.
+TEST_F(ProgramWindows, TheMainWindowComesBackMaximisedAndRestoresToAUsefulSize)
+{
+    OpenProject("甲");
+    const HWND main = frmMain->GetHandle();
+    RECT work, r;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    ASSERT_EQ(frmMain->GetWindowState(), wsMaximized);
+    SendMessage(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(main));
+    SendMessage(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(frmMain->GetWindowState(), wsMaximized);
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r, work);
+
+    SendMessage(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ProcessPendingMessages();
+    EXPECT_EQ(frmMain->GetWindowState(), wsNormal);
+    GetWindowRect(main, &r);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
+    TcxGridDBTableView* view = frmMain->cxGrid1DBTableView1;
+    int columns = 0;
+    for (int i = 0; i < view->GetColumnCount(); ++i)
+        if (view->GetColumn(i)->GetVisible()) columns += view->GetColumn(i)->GetWidth();
+    ASSERT_GT(columns, 0);
+    EXPECT_GE(frmMain->cxGrid1->GetClientWidth(), columns) << "the grid is " << frmMain->cxGrid1->GetClientWidth();
 }
 
 TEST_F(ProgramWindows, TheWindowShowsWhatTheLogicKeeps)
