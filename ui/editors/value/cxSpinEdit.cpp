@@ -16,6 +16,10 @@
 #include "platform/win/Window.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxControlUtils.h"
+#include "ui/foundation/cxEditPaintUtils.h"
+#include "ui/foundation/cxGeometry.h"
+#include "ui/foundation/cxGraphics.h"
+#include "ui/foundation/cxLookAndFeelPainters.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxMessageWindow.h"
 
@@ -129,6 +133,16 @@ TcxCustomEditClass TcxCustomSpinEditProperties::GetEditClass() const
 {
     return &NewEditOf<TcxSpinEdit>;
 }
+
+TcxCustomEditViewData* TcxCustomSpinEditProperties::CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode,
+                                                                  bool Flag)
+{
+    auto* ViewData = new TcxSpinEditViewData(this, Style, InPlaceMode);
+    ViewData->DrawValueFlag = Flag;
+    return ViewData;
+}
+
+TClass TcxCustomSpinEditProperties::GetViewInfoClass() const { return ClassOf<TcxSpinEditViewInfo>(); }
 
 void TcxCustomSpinEditProperties::Changed()
 {
@@ -358,8 +372,22 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& DisplayValue, St
 // ---- the editor -------------------------------------------------------------------------------
 
 TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner)
-    : TcxCustomSpinEdit(AOwner, MaskEditClasses(ClassOf<TcxCustomSpinEditProperties>()))
+    : TcxCustomSpinEdit(AOwner, SpinEditClasses(ClassOf<TcxCustomSpinEditProperties>()))
 {
+}
+
+TcxEditClasses TcxCustomSpinEdit::SpinEditClasses(TClass PropertiesClass)
+{
+    TcxEditClasses classes = MaskEditClasses(PropertiesClass);
+    classes.ViewInfo = ClassOf<TcxSpinEditViewInfo>();
+    return classes;
+}
+
+TcxCustomEditViewData* TcxCustomSpinEdit::CreateViewData()
+{
+    TcxCustomEditViewData* ViewData = TcxCustomMaskEdit::CreateViewData();
+    if (auto* Spin = dynamic_cast<TcxSpinEditViewData*>(ViewData)) Spin->SpinState = FSpinState;
+    return ViewData;
 }
 
 TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, const TcxEditClasses& Classes)
@@ -369,7 +397,7 @@ TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, const TcxEditClasses& C
 }
 
 TcxSpinEdit::TcxSpinEdit(TComponent* AOwner)
-    : TcxCustomSpinEdit(AOwner, MaskEditClasses(ClassOf<TcxSpinEditProperties>()))
+    : TcxCustomSpinEdit(AOwner, SpinEditClasses(ClassOf<TcxSpinEditProperties>()))
 {
 }
 
@@ -703,4 +731,99 @@ void TcxCustomSpinEdit::PasteFromClipboard()
 void RegisterSpinEditProperties()
 {
     RegisteredEditPropertiesList()->Register(ClassOf<TcxSpinEditProperties>(), "SpinEdit|Represents a spin editor");
+}
+
+// ---- the buttons' places and arrows ----------------------------------------------------------
+
+void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* Canvas, TcxCustomEditViewInfo* ViewInfo, int Index,
+                                               TRect& R)
+{
+    auto* Properties = static_cast<TcxCustomSpinEditProperties*>(GetProperties());
+    const TcxSpinEditButtonsPosition Position = Properties->GetSpinButtons()->GetPosition();
+    if (auto* Spin = dynamic_cast<TcxSpinEditViewInfo*>(ViewInfo)) Spin->Position = Position;
+    const int Count = ViewInfo->GetButtonCount();
+    if (Count > 4 || Index < 0 || Index >= Count) {
+        TcxCustomTextEditViewData::CalculateButtonBounds(Canvas, ViewInfo, Index, R);
+        return;
+    }
+    // The buttons are asked for from the last to the first: the first
+    // question lays them all out, from the right edge leftwards.
+    if (Index == Count - 1) {
+        TcxCanvas* Measure = Canvas ? Canvas : GetScreenCanvas();
+        const int W = CalculateEditButtonWidth(Measure, ViewInfo->GetButton(Index));
+        // A side button is as wide as its arrow asks: an arrow of half the
+        // edit's height, with room on both sides.
+        const int Smaller = std::min(W + 2, R.Height() / 2 + 2);
+        const int Base = std::max(1, (Smaller - 1) / 2);
+        const int Arrow = Base / 2 + 1;
+        const int S = 4 * Arrow - 3;
+        const int F = (3 * S + 1) / 2;
+        for (int i = 0; i < 4; ++i) {
+            FPlaces[i] = TRect{};
+            FLeftAligned[i] = false;
+        }
+        TRect Free = R;
+        auto takeRight = [&](int Button, int Width) {
+            FPlaces[Button] = TRect{std::max(Free.left, Free.right - Width), Free.top, Free.right, Free.bottom};
+            Free.right = FPlaces[Button].left;
+        };
+        auto takeLeft = [&](int Button, int Width) {
+            FPlaces[Button] = TRect{Free.left, Free.top, std::min(Free.right, Free.left + Width), Free.bottom};
+            Free.left = FPlaces[Button].right;
+            FLeftAligned[Button] = true;
+        };
+        const bool Fast = Count == 4;
+        if (Fast) takeRight(cxSpinFastUpButton, F);
+        switch (Position) {
+        case sbpVert: {
+            const int Left = std::max(Free.left, Free.right - W);
+            const int Half = Free.Height() / 2;
+            FPlaces[cxSpinUpButton] = TRect{Left, Free.top, Free.right, Free.top + Half};
+            FPlaces[cxSpinDownButton] = TRect{Left, Free.top + Half, Free.right, Free.bottom};
+            Free.right = Left;
+            if (Fast) takeRight(cxSpinFastDownButton, F);
+            break;
+        }
+        case sbpHorzRight:
+            takeRight(cxSpinUpButton, S);
+            takeRight(cxSpinDownButton, S);
+            if (Fast) takeRight(cxSpinFastDownButton, F);
+            break;
+        case sbpHorzLeftRight:
+            takeRight(cxSpinUpButton, S);
+            if (Fast) takeLeft(cxSpinFastDownButton, F);
+            takeLeft(cxSpinDownButton, S);
+            break;
+        }
+        R = Free;
+    }
+    TcxEditButtonViewInfo* B = ViewInfo->GetButton(Index);
+    B->Bounds = B->VisibleBounds = FPlaces[Index];
+    B->LeftAlignment = FLeftAligned[Index];
+}
+
+void TcxSpinEditViewInfo::Assign(TObject* Source)
+{
+    TcxCustomTextEditViewInfo::Assign(Source);
+    if (auto* Spin = dynamic_cast<TcxSpinEditViewInfo*>(Source)) Position = Spin->Position;
+}
+
+void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* Canvas, int Index, const TRect& ButtonRect,
+                                            const TRect& ContentRect, TColor ContentColor, TColor BkColor)
+{
+    TcxCustomTextEditViewInfo::DrawButtonContent(Canvas, Index, ButtonRect, ContentRect, ContentColor, BkColor);
+    TcxEditButtonViewInfo* B = GetButton(Index);
+    if (RectIsEmpty(ButtonRect) || RectIsEmpty(ContentRect) || IsGlyphAssigned(B->Glyph)) return;
+    const int Button = B->ButtonIndex;
+    const bool Up = Button == cxSpinUpButton || Button == cxSpinFastUpButton;
+    TcxArrowHeading Heading = Up ? arRight : arLeft;
+    if (Position == sbpVert && Button <= cxSpinUpButton) Heading = Up ? arUp : arDown;
+    const TRect A = B->State == ebsPressed ? RectOffset(ContentRect, 1, 1) : ContentRect;
+    TcxLookAndFeelPainterClass Painter = PainterClassOf<TcxStandardLookAndFeelPainter>();
+    if (B->State == ebsDisabled) {
+        Painter->DrawArrow(Canvas, RectOffset(A, 1, 1), Heading, clBtnHighlight);
+        Painter->DrawArrow(Canvas, A, Heading, clBtnShadow);
+    } else {
+        Painter->DrawArrow(Canvas, A, Heading, ContentColor);
+    }
 }

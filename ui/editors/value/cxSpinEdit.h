@@ -49,6 +49,8 @@ public:
     void Assign(TPersistent* Source) override;
 
     TcxCustomEditClass GetEditClass() const override;
+    TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
+    TClass GetViewInfoClass() const override;
     void Changed() override;
     bool IsEditValueNumeric() override { return true; }
     bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
@@ -104,6 +106,38 @@ private:
     TcxSpinEditValueType FValueType = vtFloat;
     bool FValueTypeAssigned = false;
     bool FChanging = false;
+};
+
+// Where the spin buttons lie: up over down in one column at the right
+// (sbpVert), or side by side, down left of up, each as wide as its arrow
+// asks; the fast buttons outside them.
+class TcxSpinEditViewData : public TcxCustomTextEditViewData {
+    LORVANE_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
+public:
+    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    void CalculateButtonBounds(TcxCanvas* Canvas, TcxCustomEditViewInfo* ViewInfo, int Index, TRect& R) override;
+    bool IsButtonDrawnPressed(TcxCustomEditViewInfo*, int Index) override { return SpinState == Index + 1; }
+
+    // The button held from the keyboard, plus 1; 0 for none.
+    int SpinState = 0;
+
+private:
+    // The places of the buttons, by index, laid out when the last is asked for.
+    TRect FPlaces[4];
+    bool FLeftAligned[4] = {};
+};
+
+// Each spin button shows an arrow: up and down in the column, left for the
+// down buttons and right for the up ones side by side.
+class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
+    LORVANE_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
+public:
+    TcxSpinEditViewInfo() = default;
+    void Assign(TObject* Source) override;
+    void DrawButtonContent(TcxCanvas* Canvas, int Index, const TRect& ButtonRect, const TRect& ContentRect,
+                           TColor ContentColor, TColor BkColor) override;
+
+    TcxSpinEditButtonsPosition Position = sbpVert;
 };
 
 class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
@@ -163,8 +197,12 @@ public:
     const Variant& GetStoredSpinValue() const { return FStoredValue; }
     bool IsTextChangedByUser() const { return FTextChangedByUser; }
 
+    // The mask edit's classes, with the view info that draws the spin buttons.
+    static TcxEditClasses SpinEditClasses(TClass PropertiesClass);
+
 protected:
     TcxCustomSpinEdit(TComponent* AOwner, const TcxEditClasses& Classes);
+    TcxCustomEditViewData* CreateViewData() override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;
     void FocusChanged() override;

@@ -485,7 +485,7 @@ TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, const TcxEditClasses& C
 }
 
 TcxTimeEdit::TcxTimeEdit(TComponent* AOwner)
-    : TcxCustomTimeEdit(AOwner, MaskEditClasses(ClassOf<TcxTimeEditProperties>()))
+    : TcxCustomTimeEdit(AOwner, SpinEditClasses(ClassOf<TcxTimeEditProperties>()))
 {
 }
 

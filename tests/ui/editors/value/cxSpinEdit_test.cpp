@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tests/ui/editors/text/TextEditFixture.h"
+#include "tests/ui/editors/value/ShownPixels.h"
 #include "ui/editors/value/cxSpinEdit.h"
 
 namespace spin_edit_test {
@@ -168,6 +169,74 @@ TEST_F(SpinEditTest, AHeldButtonStepsAtOnceThenAfter400MsThenEvery100Ms)
     // Released, nothing repeats any more.
     RunFor(1000);
     EXPECT_EQ(E->GetValue().AsInt64(), 4);
+}
+
+// The buttons lie by their position: up over down in one column at the right
+// edge (the default), or side by side with down left of up. Each shows an
+// arrow pointing its way (its ink widens away from the point), and a click
+// on it steps the value its way.
+TEST_F(SpinEditTest, TheButtonsLieByTheirPositionShowTheirArrowsAndStepTheirWay)
+{
+    struct Case {
+        const char* name;
+        TcxSpinEditButtonsPosition position;
+    } const cases[] = {{"one column", sbpVert}, {"side by side", sbpHorzRight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxSpinEdit* E = NewSpinEdit(vtInt);
+        E->GetProperties()->GetSpinButtons()->SetPosition(c.position);
+        E->SetValue(Variant(int64_t(0)));
+        ProcessPendingMessages();
+        const auto& buttons = E->GetViewInfo()->ButtonsInfo;
+        ASSERT_EQ(buttons.size(), 2u);
+        const TRect down = buttons[cxSpinDownButton]->Bounds, up = buttons[cxSpinUpButton]->Bounds;
+        ASSERT_FALSE(RectIsEmpty(down));
+        ASSERT_FALSE(RectIsEmpty(up));
+        const bool column = c.position == sbpVert;
+        if (column) {
+            EXPECT_EQ(up.left, down.left);
+            EXPECT_EQ(up.right, down.right);
+            EXPECT_EQ(up.bottom, down.top);
+            EXPECT_LE(std::abs(up.Height() - down.Height()), 1);
+        } else {
+            EXPECT_EQ(down.right, up.left);
+            EXPECT_EQ(up.top, down.top);
+            EXPECT_EQ(up.bottom, down.bottom);
+        }
+        // The arrow's ink, row by row (a column's arrows) or column by column.
+        auto inkLines = [&](const TRect& b) {
+            std::vector<int> lines;
+            const int outer = column ? b.Height() : b.Width(), inner = column ? b.Width() : b.Height();
+            for (int i = 2; i < outer - 2; ++i) {
+                int ink = 0;
+                for (int j = 2; j < inner - 2; ++j) {
+                    const int x = b.left + (column ? j : i), y = b.top + (column ? i : j);
+                    ink += ShownPixel(E, x, y) == RGB(0, 0, 0);
+                }
+                if (ink > 0) lines.push_back(ink);
+            }
+            return lines;
+        };
+        const std::vector<int> upInk = inkLines(up), downInk = inkLines(down);
+        ASSERT_GE(upInk.size(), 2u);
+        ASSERT_GE(downInk.size(), 2u);
+        // In the column up points to the top and down to the bottom; side by
+        // side down points left and up right. A line at the point is the
+        // narrowest.
+        EXPECT_EQ(upInk.front() < upInk.back(), column);
+        EXPECT_EQ(downInk.front() < downInk.back(), !column);
+
+        auto click = [&](const TRect& b) {
+            const TPoint at = E->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+            Input::Click(TInputButton::Left, POINT{at.x, at.y});
+            ProcessPendingMessages();
+        };
+        click(up);
+        EXPECT_EQ(E->GetValue().AsInt64(), 1);
+        click(down);
+        click(down);
+        EXPECT_EQ(E->GetValue().AsInt64(), -1);
+    }
 }
 
 TEST_F(SpinEditTest, TypingAcceptsTheCharactersOfItsValueType)
