@@ -21,14 +21,15 @@ void TfrmMain::mnuHelpTutorialClick(TObject*)
     if (!FileExists(tutorial) || !ShellOpen(tutorial)) MsgBox("无法打开使用教程：" + tutorial, 'E');
 }
 
+// What the desktop could not open is told, not left on a terminal nobody reads.
 void TfrmMain::mnuLinkMyWebSiteClick(TObject*)
 {
-    ShellOpen(kMakerPage);
+    if (!ShellOpen(kMakerPage)) MsgBox(String("无法打开网页：") + kMakerPage, 'E');
 }
 
 void TfrmMain::mnuSendMailClick(TObject*)
 {
-    ShellOpen(kMakerMail);
+    if (!ShellOpen(kMakerMail)) MsgBox(String("无法新建电子邮件：") + kMakerMail, 'E');
 }
 
 void TfrmMain::mnuHelpAboutClick(TObject*)

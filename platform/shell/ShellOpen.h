@@ -9,11 +9,13 @@
 #include "platform/rtl/System.h"
 
 // Starts the desktop's opener ("xdg-open") for Target, a file path or a URL,
-// and does not wait for it. The target travels as one argument, never
+// and waits for it only a moment: long enough to hear that it found no
+// program for the target. The target travels as one argument, never
 // through a shell, so blanks, quotes and '$' in a name are only characters;
 // a relative path that starts with '-' is passed as "./-..." so that it
 // cannot be read as an option. Answers false when the opener cannot be
-// started (not installed) or Target is empty.
+// started (not installed), ends at once with a failing status (nothing
+// opens the target), or Target is empty.
 bool ShellOpen(const String& Target);
 
 // What ShellOpen hands its target to. Tests install one that records the

@@ -296,6 +296,15 @@ TEST_F(ProgramWindows, TheHelpItemsOpenTheirPages)
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(shown.empty());
+
+    // A desktop with nothing to open them with: each item says so.
+    SetShellOpener([](const String&) { return false; });
+    for (const Case& c : cases) Choose('H', c.item);
+    std::vector<String> told;
+    for (const SeenBox& b : boxes) told.push_back(b.Text);
+    EXPECT_EQ(told, (std::vector<String>{"无法打开使用教程：" + program + "Help/Lorvane.html",
+                                         "无法打开网页：https://lorvane.example/",
+                                         "无法新建电子邮件：mailto:lorvane@lorvane.example"}));
 }
 
 // While a call waits on the drawing program only painting goes on: an

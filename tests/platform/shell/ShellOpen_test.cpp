@@ -68,6 +68,28 @@ TEST_F(ShellOpenTest, NoOpenerOrNoTargetAnswersFalse)
     EXPECT_FALSE(ShellOpen("/tmp/a.xlsx"));
 }
 
+// The opener's answer: one that finds no program for the target ends at once
+// with a failing status, as xdg-open does on a desktop without a browser;
+// one that keeps running has started the program, which may hold it.
+TEST_F(ShellOpenTest, AnOpenerThatFindsNoProgramAnswersFalse)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        bool opened;
+    } const cases[] = {
+        {"no program for it", "#!/bin/sh\necho \"xdg-open: no method available\" >&2\nexit 3\n", false},
+        {"opened", "#!/bin/sh\nexit 0\n", true},
+        {"still running", "#!/bin/sh\nsleep 5\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir.File("xdg-open"), c.script);
+        chmod(dir.File("xdg-open").c_str(), 0755);
+        EXPECT_EQ(ShellOpen("/tmp/a.html"), c.opened);
+    }
+}
+
 TEST_F(ShellOpenTest, AnInstalledOpenerTakesTheTargetsUntilItIsRemoved)
 {
     std::vector<String> Opened;
