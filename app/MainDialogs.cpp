@@ -164,6 +164,18 @@ TfrmAddPoint::TfrmAddPoint(TComponent* AOwner) : TForm(AOwner)
     AddLabel(this, "点的绝对高程", 12, 48);
     edtPointH = AddMetreEdit(this, "edtPointH", 110, 44, 176);
     AddDialogButtons(this, butOK, butCancel);
+    // A chainage the main window refuses keeps the window open on what was typed.
+    butOK->ModalResult = mrNone;
+    butOK->OnClick = [this](TObject*) { butOKClick(); };
+}
+
+void TfrmAddPoint::butOKClick()
+{
+    if (FMain && FMain->AddPointDistRefused(CalcEditValue(edtPointDist))) {
+        edtPointDist->SetFocus();
+        return;
+    }
+    ModalResult = mrOk;
 }
 
 void TfrmAddPoint::CMDialogKey(TMessage& Message)
@@ -185,7 +197,10 @@ int TfrmAddPoint::Execute(TfrmMain& Main)
     edtPointDist->SetValue(Main.edtPointDist);
     edtPointH->SetValue(Main.edtPointH);
     SetActiveControl(edtPointDist);
-    if (ShowModal() != mrOk) return mrCancel;
+    FMain = &Main;
+    const int result = ShowModal();
+    FMain = nullptr;
+    if (result != mrOk) return mrCancel;
     Main.edtPointDist = CalcEditValue(edtPointDist);
     Main.edtPointH = CalcEditValue(edtPointH);
     return mrOk;

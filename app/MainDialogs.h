@@ -53,6 +53,10 @@ public:
 
 protected:
     void CMDialogKey(TMessage& Message) override;
+
+private:
+    void butOKClick();
+    TfrmMain* FMain = nullptr;
 };
 
 class TfrmAddCliff : public TForm {

@@ -103,6 +103,13 @@ void TfrmMain::AppendPoint(const std::function<void(TDataSet*)>& Fill)
     DB()->CommitTrans();
 }
 
+bool TfrmMain::AddPointDistRefused(double Dist)
+{
+    if (Dist >= 0) return false;
+    MsgBox("输入点的平距不能小于零！", 'I');
+    return true;
+}
+
 void TfrmMain::mnuAddPointClick(TObject*)
 {
     if (PointCount() > 0) {
@@ -122,10 +129,7 @@ void TfrmMain::mnuAddPointClick(TObject*)
         dbQuery->Open();
         const int maxId = dbQuery->GetFields()->Fields(0)->GetAsInteger();
         const double d = edtPointDist;
-        if (d < 0) {
-            MsgBox("输入点的平距不能小于零！", 'I');
-            return;
-        }
+        if (AddPointDistRefused(d)) return;
         double prevAngle = 0, prevDist = 0;
         String prevBearing;
         dbQuery->Close();

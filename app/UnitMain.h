@@ -168,6 +168,8 @@ public:
     // The project chooser's rules. The new-project window enables its OK for
     // a name that is not "未命名" and not blank.
     static bool WorkInfoNameAccepted(const String& Name);
+    // A chainage before the section's start is told and refused: true when refused.
+    bool AddPointDistRefused(double Dist);
     // Makes the folder of a new project under the program's Data folder and
     // answers it in Folder; false (after saying why) when the project exists
     // or its folder cannot be made. WorkDir changes only when it opens.

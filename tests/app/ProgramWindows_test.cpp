@@ -506,6 +506,35 @@ TEST_F(ProgramWindows, AddPointAndCliffDialogsTakeTypedValues)
         EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
         boxes.clear();
     }
+
+    // A chainage before the start is told; the window stays open on what
+    // was typed, for the person to mend or give up.
+    Points({{0, 100}, {20, 101}});
+    frmMain->tableData->First();
+    bool stayed = false;
+    double kept = 0;
+    onWindow = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TfrmAddPoint>(info);
+        Input::KeyPress(VK_END);
+        for (int i = 0; i < 10; ++i) Input::KeyPress(VK_BACK);
+        Input::Type("-5");
+        Input::KeyPress(VK_RETURN);
+        Input::Type("99");
+        Input::KeyPress(VK_RETURN);
+        Then([&, w] {
+            stayed = w->GetVisible();
+            kept = w->edtPointDist->GetValue();
+            Press(VK_ESCAPE);
+        });
+    };
+    Popup('I');
+    onWindow = nullptr;
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, -5);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "输入点的平距不能小于零！");
+    EXPECT_EQ(Rows("Select ID, Dist, H, PointType From GetPoint ORDER BY Dist"),
+              (std::vector<String>{"1|0|100|地形点", "2|20|101|地形点"}));
 }
 
 TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
