@@ -100,11 +100,9 @@ void TfrmMain::BuildPointGrid()
     view->GetOptionsData()->SetInserting(false);
     view->GetOptionsData()->SetAppending(false);
     view->GetOptionsBehavior()->SetImmediateEditor(true);
-    TcxGridDBDataController* data = view->GetDataController();
     // A post re-reads only its own row: the points are told apart by their number.
-    data->SetKeyFieldNames("ID");
-    data->GetDataModeController()->SetSmartRefresh(true);
-    data->SetDataSource(dsData);
+    SetRowKey(view, "ID");
+    view->GetDataController()->SetDataSource(dsData);
 
     for (int i = 0; i < PointGridColumnCount; ++i) {
         const TPointColumn& shown = PointGridColumns[i];
