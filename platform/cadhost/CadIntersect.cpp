@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <span>
 
@@ -17,88 +16,66 @@ struct TFound {
     TCadPoint p;
 };
 
-// The pieces of an entity whose boxes meet a box, in runs of neighbours
-// with the box around each run, so that a piece far from the other entity
-// can be passed over with its whole run.
-struct TNearPieces {
+// The runs of an entity's pieces (PieceChunk consecutive pieces from a
+// multiple of PieceChunk on) whose boxes meet a box, each with the box
+// around all its pieces. Runs rather than pieces: which runs are near costs
+// a look at each run's box, which the index keeps, and the pieces of a run
+// near the box but beside the other entity's line are never looked at one
+// by one. The tolerance of a crossing follows the runs' extent, so that an
+// entity read from the index and the same entity outside any drawing meet
+// everything alike.
+struct TNearRuns {
     struct TRun {
-        size_t Begin, End;   // into Pieces
+        int First, Last;   // pieces First to Last - 1
+        size_t Slot;       // of the run's first piece in the room's per-piece arrays
         TCadBox Box;
     };
-    std::vector<int> Pieces;
     std::vector<TRun> Runs;
-    TCadBox Box;   // around every piece
+    size_t Pieces = 0;
+    TCadBox Box;   // around every run
 
-    bool Empty() const { return Pieces.empty(); }
+    bool Empty() const { return Runs.empty(); }
     void Clear()
     {
-        Pieces.clear();
         Runs.clear();
+        Pieces = 0;
         Box = TCadBox();
     }
-    void Close(size_t Begin, const TCadBox& RunBox)
+    void Take(int First, int Last, const TCadChunkBox& RunBox)
     {
-        if (Pieces.size() == Begin) return;
-        Runs.push_back({Begin, Pieces.size(), RunBox});
-        Box.Add(RunBox);
+        const TCadBox box = RunBox.Box();
+        Runs.push_back({First, Last, Pieces, box});
+        Pieces += static_cast<size_t>(Last - First);
+        Box.Add(box);
     }
 };
 
-// Whether every box inside Chunk meets Box widened by Eps.
-bool WhollyNear(const TCadBox& Chunk, const TCadBox& Box, double Eps)
-{
-    return Chunk.maxx - Eps <= Box.maxx && Box.minx - Eps <= Chunk.minx && Chunk.maxy - Eps <= Box.maxy &&
-           Box.miny - Eps <= Chunk.miny;
-}
-
-// The pieces of E whose boxes meet Box. An indexed entity is looked at run
-// by run: a run whose box misses Box is passed over, one whose box lies
-// within it is taken whole; the pieces and their boxes come out the same.
-void NearPieces(const TCadEntity& E, const TCadBox& Box, double Eps, TNearPieces& Out)
+// The runs of E whose box meets Box widened by Eps. An indexed entity's run
+// boxes are read from the index; any other entity's are made here, piece by
+// piece in the same order, so that both come out the same.
+void NearRuns(const TCadEntity& E, const TCadBox& Box, double Eps, TNearRuns& Out)
 {
     const int n = E.PieceCount();
     const std::span<const TCadChunkBox> chunks =
         E.Owner ? E.Owner->PieceChunks(E) : std::span<const TCadChunkBox>();
     constexpr int run = TCadSpatialIndex::PieceChunk;
     if (!chunks.empty() && chunks.size() == static_cast<size_t>((n + run - 1) / run)) {
-        // A contour's pieces boxed where they are read: most of a capture's
-        // crossing tests are this loop.
-        const auto* polyline = dynamic_cast<const TCadPolyline*>(&E);
-        for (size_t c = 0; c < chunks.size(); ++c) {
-            const TCadBox chunk = chunks[c].Box();
-            if (!chunk.OverlapsXY(Box, Eps)) continue;
-            const int first = static_cast<int>(c) * run, last = std::min(n, first + run);
-            const size_t begin = Out.Pieces.size();
-            if (chunks[c].AllFinite && WhollyNear(chunk, Box, Eps)) {
-                Out.Pieces.resize(begin + static_cast<size_t>(last - first));
-                std::iota(Out.Pieces.begin() + static_cast<std::ptrdiff_t>(begin), Out.Pieces.end(), first);
-                Out.Close(begin, chunk);
-                continue;
+        for (size_t c = 0; c < chunks.size(); ++c)
+            if (chunks[c].Meets(Box, Eps)) {
+                const int first = static_cast<int>(c) * run;
+                Out.Take(first, std::min(n, first + run), chunks[c]);
             }
-            TCadBox runBox;
-            for (int i = first; i < last; ++i)
-                if (const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i); b.OverlapsXY(Box, Eps)) {
-                    Out.Pieces.push_back(i);
-                    runBox.Add(b);
-                }
-            Out.Close(begin, runBox);
-        }
         return;
     }
-    size_t begin = 0;
-    TCadBox runBox;
-    for (int i = 0; i < n; ++i) {
-        const TCadBox b = E.PieceBox(i);
-        if (!b.OverlapsXY(Box, Eps)) continue;
-        Out.Pieces.push_back(i);
-        runBox.Add(b);
-        if (Out.Pieces.size() - begin == run) {
-            Out.Close(begin, runBox);
-            begin = Out.Pieces.size();
-            runBox = TCadBox();
-        }
+    // Entities of few pieces are not chunked by the index: one run.
+    const int step = n > run ? run : std::max(n, 1);
+    const auto* polyline = dynamic_cast<const TCadPolyline*>(&E);
+    for (int first = 0; first < n; first += step) {
+        const int last = std::min(n, first + step);
+        TCadChunkBox box;
+        for (int i = first; i < last; ++i) box.Add(polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i));
+        if (box.Meets(Box, Eps)) Out.Take(first, last, box);
     }
-    Out.Close(begin, runBox);
 }
 
 // Whether a box lies wholly on one side of a straight piece's line, so
@@ -159,7 +136,7 @@ struct TSideTest {
 // next: a capture asks for the crossings of hundreds of contours in turn.
 // A very long entity's room is not kept.
 struct TCrossRoom {
-    TNearPieces NearA, NearB;
+    TNearRuns NearA, NearB;
     // What of each piece of B is made so far (Boxed, Built), and what.
     enum : uint8_t { Boxed = 1, Built = 2 };
     std::vector<uint8_t> Made;
@@ -179,7 +156,7 @@ struct TCrossRoom {
     void Trim()
     {
         constexpr size_t keep = 1 << 16;
-        if (NearA.Pieces.capacity() > keep || NearB.Pieces.capacity() > keep || Made.capacity() > keep) *this = TCrossRoom();
+        if (NearA.Runs.capacity() > keep || NearB.Runs.capacity() > keep || Made.capacity() > keep) *this = TCrossRoom();
     }
 };
 
@@ -221,8 +198,8 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
     // section line against a long contour looks at a handful of segments.
     const TCadBox boxA = A.Bounds();
     const double epsA = MergeTolerance(boxA);
-    TNearPieces& nearB = room.NearB;
-    NearPieces(B, boxA, epsA, nearB);
+    TNearRuns& nearB = room.NearB;
+    NearRuns(B, boxA, epsA, nearB);
     if (nearB.Empty()) return result;
     TCadBox both = boxA;
     both.Add(nearB.Box);
@@ -237,69 +214,77 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         IntersectSplineSpline(*sa, *sb, eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sa) {
-        for (int j : nearB.Pieces) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
+        for (const TNearRuns::TRun& r : nearB.Runs)
+            for (int j = r.First; j < r.Last; ++j)
+                if (B.PieceBox(j).OverlapsXY(boxA, epsA)) IntersectSplinePiece(*sa, B.Piece(j), eps, pts, params);
         for (size_t k = 0; k < pts.size(); ++k) found.push_back({params[k], pts[k]});
     } else if (sb) {
-        TNearPieces& near = room.NearA;
-        NearPieces(A, nearB.Box, eps, near);
-        for (int i : near.Pieces) {
-            const TCadPiece pa = A.Piece(i);
-            pts.clear();
-            params.clear();
-            IntersectSplinePiece(*sb, pa, eps, pts, params);
-            for (const TCadPoint& p : pts) {
-                double t = 0;
-                PieceParam(pa, p.x, p.y, eps, t);
-                found.push_back({i + t, {p.x, p.y, A.ZAt(i, t)}});
+        TNearRuns& near = room.NearA;
+        NearRuns(A, nearB.Box, eps, near);
+        for (const TNearRuns::TRun& r : near.Runs)
+            for (int i = r.First; i < r.Last; ++i) {
+                if (!A.PieceBox(i).OverlapsXY(nearB.Box, eps)) continue;
+                const TCadPiece pa = A.Piece(i);
+                pts.clear();
+                params.clear();
+                IntersectSplinePiece(*sb, pa, eps, pts, params);
+                for (const TCadPoint& p : pts) {
+                    double t = 0;
+                    PieceParam(pa, p.x, p.y, eps, t);
+                    found.push_back({i + t, {p.x, p.y, A.ZAt(i, t)}});
+                }
             }
-        }
     } else {
-        TNearPieces& nearA = room.NearA;
-        NearPieces(A, nearB.Box, eps, nearA);
+        TNearRuns& nearA = room.NearA;
+        NearRuns(A, nearB.Box, eps, nearA);
         // Each piece of B boxed and built once, when first needed.
-        const size_t countB = nearB.Pieces.size();
+        const size_t countB = nearB.Pieces;
         room.Made.assign(countB, 0);
         if (room.BoxesB.size() < countB) room.BoxesB.resize(countB);
         if (room.PiecesB.size() < countB) room.PiecesB.resize(countB);
         std::vector<TCadHit>& hits = room.Hits;
         // A contour's straight segments are read from its vertices as they
         // lie: no piece or box is made for one that is far or beside.
+        const auto* polylineA = dynamic_cast<const TCadPolyline*>(&A);
         const auto* polylineB = dynamic_cast<const TCadPolyline*>(&B);
-        for (int i : nearA.Pieces) {
-            const TCadPiece pa = A.Piece(i);
-            const TCadBox ba = pa.Box();
-            const TSideTest side(pa);
-            hits.clear();
-            // What misses a run's box or lies beside the piece with it
-            // misses each of the run's pieces: their boxes lie within.
-            for (const TNearPieces::TRun& r : nearB.Runs) {
-                if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
-                for (size_t j = r.Begin; j < r.End; ++j) {
-                    if (polylineB && polylineB->Vertices[static_cast<size_t>(nearB.Pieces[j])].Bulge == 0) {
-                        const std::vector<TCadVertex>& v = polylineB->Vertices;
-                        const auto k = static_cast<size_t>(nearB.Pieces[j]);
-                        const TCadVertex& a = v[k];
-                        const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
-                        const TCadBox box = polylineB->PolylinePieceBox(static_cast<int>(k));
-                        if (!ba.OverlapsXY(box, eps) || side.Beside(a.x, a.y, b.x, b.y, eps)) continue;
-                        IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
-                        continue;
+        for (const TNearRuns::TRun& ra : nearA.Runs)
+            for (int i = ra.First; i < ra.Last; ++i) {
+                const TCadBox ba = polylineA ? polylineA->PolylinePieceBox(i) : A.PieceBox(i);
+                if (!ba.OverlapsXY(nearB.Box, eps)) continue;
+                const TCadPiece pa = A.Piece(i);
+                const TSideTest side(pa);
+                hits.clear();
+                // What misses a run's box or lies beside the piece with it
+                // misses each of the run's pieces: their boxes lie within.
+                for (const TNearRuns::TRun& r : nearB.Runs) {
+                    if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
+                    for (int j = r.First; j < r.Last; ++j) {
+                        const size_t k = static_cast<size_t>(j);
+                        if (polylineB && polylineB->Vertices[k].Bulge == 0) {
+                            const std::vector<TCadVertex>& v = polylineB->Vertices;
+                            const TCadVertex& a = v[k];
+                            const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
+                            const TCadBox box = polylineB->PolylinePieceBox(j);
+                            if (!ba.OverlapsXY(box, eps) || side.Beside(a.x, a.y, b.x, b.y, eps)) continue;
+                            IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
+                            continue;
+                        }
+                        const size_t at = r.Slot + static_cast<size_t>(j - r.First);
+                        uint8_t& made = room.Made[at];
+                        if (!(made & TCrossRoom::Boxed)) {
+                            room.BoxesB[at] = B.PieceBox(j);
+                            made |= TCrossRoom::Boxed;
+                        }
+                        if (!ba.OverlapsXY(room.BoxesB[at], eps) || side.Beside(room.BoxesB[at], eps)) continue;
+                        if (!(made & TCrossRoom::Built)) {
+                            room.PiecesB[at] = B.Piece(j);
+                            made |= TCrossRoom::Built;
+                        }
+                        IntersectPieces(pa, room.PiecesB[at], eps, hits);
                     }
-                    uint8_t& made = room.Made[j];
-                    if (!(made & TCrossRoom::Boxed)) {
-                        room.BoxesB[j] = B.PieceBox(nearB.Pieces[j]);
-                        made |= TCrossRoom::Boxed;
-                    }
-                    if (!ba.OverlapsXY(room.BoxesB[j], eps) || side.Beside(room.BoxesB[j], eps)) continue;
-                    if (!(made & TCrossRoom::Built)) {
-                        room.PiecesB[j] = B.Piece(nearB.Pieces[j]);
-                        made |= TCrossRoom::Built;
-                    }
-                    IntersectPieces(pa, room.PiecesB[j], eps, hits);
                 }
+                for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
             }
-            for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
-        }
     }
 
     std::sort(found.begin(), found.end(), [](const TFound& x, const TFound& y) { return x.along < y.along; });
@@ -350,11 +335,20 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     // A piece whose box lies beside the segment's line does not meet it,
     // which is cheaper to tell than where the two lines cross. Most
     // entities offered have no piece near: the test is made for the first.
+    // A run whose box lies beside the line is passed over as one.
     std::optional<TSideTest> side;
     for (int i = FirstPiece; i <= LastPiece; ++i) {
-        if (byRuns && !chunks[static_cast<size_t>(i / run)].Meets(box, Eps)) {
-            i = (i / run + 1) * run - 1;
-            continue;
+        if (byRuns && (i == FirstPiece || i % run == 0)) {
+            const TCadChunkBox& chunk = chunks[static_cast<size_t>(i / run)];
+            bool pass = !chunk.Meets(box, Eps);
+            if (!pass) {
+                if (!side) side.emplace(Segment);
+                pass = side->Beside(chunk.Box(), Eps);
+            }
+            if (pass) {
+                i = (i / run + 1) * run - 1;
+                continue;
+            }
         }
         const TCadBox pieceBox = E.PieceBox(i);
         if (!pieceBox.OverlapsXY(box, Eps)) continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -187,6 +188,100 @@ TEST(CadSpatialIndex, SegmentsInEveryDirectionCrossARingAsTheyPass)
             }
             EXPECT_EQ(d.SelectFence({c.From, c.To}).size(), c.Crossings ? 1u : 0u);
         }
+    }
+}
+
+// Every crossing of a line with every piece of a curve, one by one with no
+// box, run or side test, a crossing found twice (at a shared vertex, at the
+// ends of a stretch the two share) kept once.
+std::vector<TCadPoint> BruteCrossings(const TCadEntity& Line, const TCadEntity& Curve, double Tol)
+{
+    std::vector<TCadHit> hits;
+    std::vector<TCadPoint> points;
+    for (int i = 0; i < Line.PieceCount(); ++i)
+        for (int j = 0; j < Curve.PieceCount(); ++j) {
+            hits.clear();
+            IntersectPieces(Line.Piece(i), Curve.Piece(j), 1e-9, hits);
+            for (const TCadHit& h : hits)
+                if (std::none_of(points.begin(), points.end(),
+                                 [&](const TCadPoint& p) { return std::hypot(p.x - h.x, p.y - h.y) <= Tol; }))
+                    points.push_back({h.x, h.y, 0});
+        }
+    return points;
+}
+
+// Crossings through the index equal the brute force's, as sets, and a fence
+// takes a contour exactly when it crosses it: lines across contours, along
+// their edges (a run's first and last, where two runs meet), through their
+// vertices (one that ends a run among them), touching a vertex from outside,
+// ending on one, upright and level, and passing beside every run.
+TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
+{
+    // A ring of 200 vertices on a grid of eighths, so that lines through its
+    // vertices and along its edges are exact; a square ring of 64 straight
+    // pieces (16 to a side: runs end at its corners); a zigzag path; a ring
+    // with bulged pieces.
+    TCadDrawing d;
+    auto ring = std::make_unique<TCadPolyline>();
+    ring->Closed = true;
+    for (int i = 0; i < 200; ++i) {
+        const double a = 2 * M_PI * i / 200, r = 100 * (1 + 0.1 * std::sin(5 * a));
+        ring->Vertices.push_back({std::round(8 * r * std::cos(a)) / 8, std::round(8 * r * std::sin(a)) / 8, 0, 0, 0});
+    }
+    const std::vector<TCadVertex> rv = ring->Vertices;
+    auto square = std::make_unique<TCadPolyline>();
+    square->Closed = true;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < 16; ++k) {
+            const double s = -40 + 5.0 * k;
+            const double xy[4][2] = {{s, -40}, {40, s}, {-s, 40}, {-40, -s}};
+            square->Vertices.push_back({xy[side][0], xy[side][1], 0, 0, 0});
+        }
+    std::vector<TCadPoint> zig;
+    for (int i = 0; i <= 40; ++i) zig.push_back({-150 + 7.5 * i, i % 2 ? 150.0 : 130.0, 0});
+    const std::vector<std::shared_ptr<TCadEntity>> curves = {
+        d.Add(std::move(ring)), d.Add(std::move(square)), d.Add(Path(zig)), d.Add(Ring(300, 0, 50, 40, 3))};
+    d.BuildIndex();
+    for (const auto& c : curves) ASSERT_FALSE(d.PieceChunks(*c).empty());
+
+    const TCadVertex &v0 = rv[0], &v15 = rv[15], &v16 = rv[16], &v17 = rv[17], &v50 = rv[50], &v99 = rv[99];
+    const std::vector<std::vector<TCadPoint>> lines = {
+        {{-400, 1, 0}, {400, -1, 0}},                                  // across all
+        {{v16.x, v16.y, 0}, {v17.x, v17.y, 0}},                        // along a ring edge, a run's first
+        {{v15.x, v15.y, 0}, {v16.x, v16.y, 0}},                        // along a run's last
+        {{0, 0, 0}, {v15.x + v16.x, v15.y + v16.y, 0}},                // across a run's last, mid-piece
+        {{2 * v16.x - v17.x, 2 * v16.y - v17.y, 0}, {2 * v17.x - v16.x, 2 * v17.y - v16.y, 0}},   // the edge, longer
+        {{0, 0, 0}, {2 * v16.x, 2 * v16.y, 0}},                        // through a vertex ending a run
+        {{0, 0, 0}, {v50.x, v50.y, 0}},                                // ends on a vertex
+        {{v99.x, v99.y + 30, 0}, {v99.x, v99.y - 300, 0}},             // upright through a vertex
+        {{v0.x + 20, v0.y, 0}, {v0.x - 500, v0.y, 0}},                 // level through a vertex
+        {{-40, -60, 0}, {-40, 60, 0}},                                 // along the square's side
+        {{-60, -40, 0}, {60, -40, 0}},                                 // along its bottom, ends at runs' ends
+        {{-45, -35, 0}, {-35, -45, 0}},                                // across its corner
+        {{37.5, -60, 0}, {37.5, -30, 0}},                              // across a run's last piece only
+        {{-40, 40, 0}, {-80, 80, 0}},                                  // touches its corner from outside
+        {{-150, 130, 0}, {150, 130, 0}},                               // along the zigzag's low vertices
+        {{-142.5, 150, 0}, {-135, 130, 0}},                            // along one zigzag piece
+        {{240, 0, 0}, {360, 0, 0}},                                    // across the bulged ring
+        {{-10, -20, 0}, {10, -20, 0}},                                 // inside the ring, beside all
+        {{-150, 200, 0}, {150, 200, 0}, {150, -200, 0}},               // two pieces, beside then across
+    };
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const auto line = Path(lines[l]);
+        std::vector<std::shared_ptr<TCadEntity>> crossed;
+        for (size_t c = 0; c < curves.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "line " << l << ", curve " << c);
+            const auto brute = BruteCrossings(*line, *curves[c], 1e-6);
+            for (const auto& found : {IntersectEntities(*line, *curves[c]), IntersectEntities(*curves[c], *line)}) {
+                EXPECT_EQ(found.size(), brute.size());
+                for (const TCadPoint& b : brute)
+                    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TCadPoint& p) {
+                        return std::hypot(p.x - b.x, p.y - b.y) <= 1e-6;
+                    })) << b.x << "," << b.y;
+            }
+            if (!brute.empty()) crossed.push_back(curves[c]);
+        }
+        EXPECT_EQ(d.SelectFence(lines[l]), crossed) << "line " << l;
     }
 }
 
