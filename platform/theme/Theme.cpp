@@ -359,14 +359,16 @@ void DrawPanel(HDC dc, const RECT& r, const Panel& panel)
 
 void Triangle(HDC dc, int cx, int cy, int dir, COLORREF color)
 {
-    // dir: 0 up, 1 down, 2 left, 3 right; a 7-pixel base, 4 rows deep.
+    // dir: 0 up, 1 down, 2 left, 3 right; a 7-pixel base, 4 rows deep. Row i
+    // is i rows from the base towards the tip: the base lies on the side the
+    // arrow points away from.
     for (int i = 0; i < 4; ++i) {
         const int half = 3 - i;
         switch (dir) {
-        case 0: Fill(dc, cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i, color); break;
-        case 1: Fill(dc, cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i, color); break;
-        case 2: Fill(dc, cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1, color); break;
-        default: Fill(dc, cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1, color); break;
+        case 0: Fill(dc, cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i, color); break;
+        case 1: Fill(dc, cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i, color); break;
+        case 2: Fill(dc, cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1, color); break;
+        default: Fill(dc, cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1, color); break;
         }
     }
 }

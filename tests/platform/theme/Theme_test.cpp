@@ -291,10 +291,12 @@ TEST_F(ThemeTest, TabItemsAndSpinButtonsShowTheirStates)
         POINT Base, Tip, Beside;   // Beside: level with the base, on the tip's side
         COLORREF Border, Arrow;
     } spins[] = {
-        {1, 1, {0, 0, 15, 10}, {4, 3}, {7, 6}, {4, 6}, BlueBorder, Black},   // up
-        {2, 2, {0, 0, 15, 10}, {4, 6}, {7, 3}, {4, 3}, HotBorder, Black},    // down
-        {3, 3, {0, 0, 10, 15}, {6, 4}, {3, 7}, {3, 4}, BlueBorder, Black},   // right
-        {4, 4, {0, 0, 10, 15}, {3, 4}, {6, 7}, {6, 4}, GreyBorder, GreyText},   // left
+        // Centre (7, 5) across, (5, 7) upright; the base 7 pixels on the
+        // row (column) two past the centre on the side away from the tip.
+        {1, 1, {0, 0, 15, 10}, {4, 6}, {7, 3}, {4, 3}, BlueBorder, Black},   // up
+        {2, 2, {0, 0, 15, 10}, {4, 3}, {7, 6}, {4, 6}, HotBorder, Black},    // down
+        {3, 3, {0, 0, 10, 15}, {3, 4}, {6, 7}, {6, 4}, BlueBorder, Black},   // right
+        {4, 4, {0, 0, 10, 15}, {6, 4}, {3, 7}, {3, 4}, GreyBorder, GreyText},   // left
     };
     HTHEME spin = Open(L"Spin");
     ASSERT_NE(spin, nullptr);

@@ -87,6 +87,44 @@ TEST_F(ThemedScrollBars, TheUpArrowInEachState)
     }
 }
 
+// Each arrow points the way its button scrolls. A 16-pixel arrow button
+// centred on c draws its 7-pixel base on the line c + 1 (c - 2 for down and
+// right) and its tip 3 lines further; beside the tip, level with it, lies
+// the button's face. The vertical bar's buttons are centred on (92, 8) and
+// (92, 92); a horizontal bar over the same window puts its left and right
+// buttons at (8, 92) and (92, 92).
+TEST_F(ThemedScrollBars, EveryArrowPointsTheWayItScrolls)
+{
+    HWND across = CreateWindowEx(0, "ThemeTestWindow", "", WS_POPUP | WS_VISIBLE | WS_HSCROLL, 0, 0, 100, 100, nullptr);
+    SCROLLINFO s;
+    s.fMask = SIF_ALL;
+    s.nMax = 99;
+    s.nPage = 10;
+    s.nPos = 0;
+    SetScrollInfo(across, SB_HORZ, &s, true);
+    ProcessPendingMessages();
+    struct Case {
+        const char* Name;
+        HWND Window;
+        POINT BaseEnd1, BaseEnd2, Tip, BesideTip;
+    };
+    const Case cases[] = {
+        {"up", W, {89, 9}, {95, 9}, {92, 6}, {89, 6}},
+        {"down", W, {89, 90}, {95, 90}, {92, 93}, {89, 93}},
+        {"left", across, {9, 89}, {9, 95}, {6, 92}, {6, 89}},
+        {"right", across, {90, 89}, {90, 95}, {93, 92}, {93, 89}},
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(GetScreenPixel(c.Window, c.BaseEnd1.x, c.BaseEnd1.y), black);
+        EXPECT_EQ(GetScreenPixel(c.Window, c.BaseEnd2.x, c.BaseEnd2.y), black);
+        EXPECT_EQ(GetScreenPixel(c.Window, c.Tip.x, c.Tip.y), black);
+        EXPECT_NE(GetScreenPixel(c.Window, c.BesideTip.x, c.BesideTip.y), black);
+    }
+    DestroyWindow(across);
+}
+
 // The thumb where the position puts it, distinct from the track around it;
 // a held arrow shows pressed.
 TEST_F(ThemedScrollBars, TheThumbAndAHeldArrow)

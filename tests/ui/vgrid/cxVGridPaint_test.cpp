@@ -334,10 +334,11 @@ TEST_F(VGridPaintTest, ExplorerCategoryOnlyWithTheVisualStyle)
         }
         // The task pane's 17-pixel button centred in the 19 pixels at the
         // header's right (x 280..298): (281,1)-(298,18), its chevron of four
-        // lines around (289,9): widest on line 7 for the expanded row's
-        // collapse part, on line 10 for the collapsed row's expand part.
+        // lines around (289,9): the expanded row's collapse part points up
+        // (widest on line 10, its tip on line 7), the collapsed row's expand
+        // part down (widest on line 7, its tip on line 10).
         EXPECT_EQ(R->HeaderInfo->ButtonRect, (TRect{281, 1, 298, 18}));
-        const int Wide = C.Expanded ? 7 : 10, Narrow = C.Expanded ? 10 : 7;
+        const int Wide = C.Expanded ? 10 : 7, Narrow = C.Expanded ? 7 : 10;
         // The group header across the header's 298 columns: column i is
         // i * 100 / 297 percent of the way to 198,211,247.
         ExpectPixels({{"header at column 59 (19%)", 60, 3, RGB(244, 246, 253)},
