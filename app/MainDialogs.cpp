@@ -128,6 +128,10 @@ TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner) : TForm(AOwner)
     edtSectionNumber->SetParent(this);
     edtSectionNumber->SetBounds(80, 44, 236, 21);
     AddDialogButtons(this, butOK, butCancel);
+    // OK starts enabled: a blank or "未知" text is refused there and the
+    // window stays open on what was typed.
+    butOK->ModalResult = mrNone;
+    butOK->OnClick = [this](TObject*) { butOKClick(); };
     edtSectionName->OnChange = [this](TObject*) {
         if (FMain) FMain->edtSectionName = edtSectionName->GetText();
     };
@@ -138,6 +142,17 @@ TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner) : TForm(AOwner)
         FMain->edtSectionNumberChange();
         butOK->SetEnabled(FMain->InputSectionNameOKEnabled);
     };
+}
+
+void TfrmInputSectionName::butOKClick()
+{
+    if (FMain && FMain->SectionNameRefused()) {
+        TEdit* wrong = TfrmMain::SectionNameTextUsable(edtSectionName->GetText()) ? edtSectionNumber : edtSectionName;
+        wrong->SetFocus();
+        wrong->SelectAll();
+        return;
+    }
+    ModalResult = mrOk;
 }
 
 int TfrmInputSectionName::Execute(TfrmMain& Main)

@@ -38,6 +38,7 @@ public:
     TButton* butCancel;
 
 private:
+    void butOKClick();
     TfrmMain* FMain = nullptr;
 };
 

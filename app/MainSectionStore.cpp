@@ -50,10 +50,25 @@ bool TfrmMain::AskSaveBeforeImport()
     return true;
 }
 
+bool TfrmMain::SectionNameTextUsable(const String& Text)
+{
+    const String trimmed = Trim(Text);
+    return !trimmed.empty() && trimmed != "未知";
+}
+
 void TfrmMain::edtSectionNumberChange()
 {
-    const String name = Trim(edtSectionName), number = Trim(edtSectionNumber);
-    InputSectionNameOKEnabled = !name.empty() && !number.empty() && name != "未知" && number != "未知";
+    InputSectionNameOKEnabled = SectionNameTextUsable(edtSectionName) && SectionNameTextUsable(edtSectionNumber);
+}
+
+bool TfrmMain::SectionNameRefused()
+{
+    // A blank number would be stored, shown as an empty header and drawn as
+    // an empty title; a "未知" one would read as never named and be asked
+    // for again at the next save or drawing.
+    if (SectionNameTextUsable(edtSectionName) && SectionNameTextUsable(edtSectionNumber)) return false;
+    MsgBox("必须要指定剖面名称和编号！\r\r名称和编号都不能为空，也不能是“未知”。", 'I');
+    return true;
 }
 
 int TfrmMain::FindSectionNumber(const String& Number, bool& Proceed)

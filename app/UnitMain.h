@@ -201,6 +201,12 @@ public:
     String edtSectionName = "工程地质剖面图", edtSectionNumber;
     bool InputSectionNameOKEnabled = true;
     void edtSectionNumberChange();
+    // A name or number that can stand for a stored section: not blank and
+    // not "未知", which marks a section that was never named.
+    static bool SectionNameTextUsable(const String& Text);
+    // The dialog's OK starts enabled whatever its texts hold: a name or
+    // number it cannot take is told here and refused (true when refused).
+    bool SectionNameRefused();
     // The section manager, over tableSection while it shows.
     bool butManagerDeleteEnabled = false, butManagerOpenEnabled = false;
     void ManagerOpen(int Id);

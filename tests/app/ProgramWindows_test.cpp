@@ -468,6 +468,65 @@ TEST_F(ProgramWindows, TheSectionNameDialogGathersNameAndNumber)
     EXPECT_FALSE(SectionModified);
 }
 
+// OK starts enabled whatever the dialog holds. A blank or "未知" name or
+// number is told and refused there: the window stays with what was typed,
+// the wrong edit has the focus, and what the person types next is saved.
+TEST_F(ProgramWindows, TheSectionNameDialogRefusesABlankOrUnknownText)
+{
+    OpenProject("甲");
+    TfrmInputSectionName* dialog = windows->frmInputSectionName;
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* number;
+        TEdit* TfrmInputSectionName::*refocused;
+        const char* retyped;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Enter at once: no number yet", "工程地质剖面图", "", &TfrmInputSectionName::edtSectionNumber, "2-2'",
+         "工程地质剖面图|2-2'"},
+        {"a number of blanks", "剖面", "   ", &TfrmInputSectionName::edtSectionNumber, "3", "剖面|3"},
+        {"the 未知 name a section file leaves", "未知", "5", &TfrmInputSectionName::edtSectionName, "剖面 五",
+         "剖面 五|5"},
+        {"a blank name", " ", "6", &TfrmInputSectionName::edtSectionName, "剖面六", "剖面六|6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Points({{0, 100}, {10, 101}});
+        Exec("DELETE * FROM SectionLine");
+        frmMain->labSectionName = frmMain->labSectionNumber = "未知";
+        frmMain->edtSectionName = c.name;
+        frmMain->edtSectionNumber = c.number;
+        frmMain->InputSectionNameOKEnabled = true;
+        boxes.clear();
+        bool stayed = false;
+        onWindow = [&](const TModalLoopInfo&) { Input::KeyPress(VK_RETURN); };
+        onBox = [&](const TModalLoopInfo&) {
+            SetIdleHandler([&] {
+                // The handler (and what it holds) is gone after the next line.
+                const Case& k = c;
+                bool& seen = stayed;
+                TfrmInputSectionName* d = dialog;
+                SetIdleHandler(nullptr);
+                seen = d->GetVisible() && d->GetActiveControl() == d->*k.refocused &&
+                       d->edtSectionName->GetText() == k.name && d->edtSectionNumber->GetText() == k.number;
+                TypeOver(k.retyped);
+                Input::KeyPress(VK_RETURN);
+                return true;
+            });
+        };
+        CtrlKey('S');
+        onWindow = onBox = nullptr;
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "必须要指定剖面名称和编号！\r\r名称和编号都不能为空，也不能是“未知”。",
+                                                MB_OK | MB_ICONINFORMATION}}));
+        EXPECT_FALSE(dialog->GetVisible());
+        EXPECT_EQ(Rows("Select SectionName, SectionNumber From SectionLine"), std::vector<String>{c.stored});
+        EXPECT_FALSE(SectionModified);
+    }
+}
+
 TEST_F(ProgramWindows, AddPointAndCliffDialogsTakeTypedValues)
 {
     OpenProject("甲");
