@@ -415,20 +415,28 @@ public:
     std::shared_ptr<TAppData> FApp;
 };
 
-// Saves every unsaved workbook under a fresh name in the output folder.
+// Saves every unsaved workbook under a fresh name in the output folder and,
+// on a desktop, opens it there. A workbook that no program opened is named
+// in the error, once the others are saved and opened: the person who
+// expected to see it learns where it lies.
 void ShowWorkbooks(TAppData& App)
 {
     String folder = GetExcelOutputFolder();
     if (folder.empty()) folder = ".";
     const char* display = std::getenv("DISPLAY");
+    std::vector<String> unopened;
     for (auto& book : App.Books) {
         if (book->Saved) continue;
         String path;
         do path = folder + "/" + book->Stem + std::to_string(++App.Made) + ".xlsx";
         while (FileExists(path));
         SaveBook(*book, path, 0);
-        if (display && *display) ShellOpen(path);
+        if (display && *display && !ShellOpen(path)) unopened.push_back(path);
     }
+    if (unopened.empty()) return;
+    String names;
+    for (const String& path : unopened) names += (names.empty() ? "" : ", ") + path;
+    throw EOleException("No program on this desktop opened the saved workbook " + names, E_FAIL, "Excel.Application");
 }
 
 class TXlApplication : public TAutoClass<TXlApplication> {

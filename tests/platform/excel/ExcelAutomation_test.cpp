@@ -9,6 +9,8 @@
 #include "platform/excel/ExcelApplication.h"
 #include "platform/excel/ExcelWorkbook.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/shell/ShellOpen.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testsupport;
@@ -202,6 +204,36 @@ TEST_F(ExcelTest, ShowingSavesUnsavedWorkbooksUnderNewNamesNeverOverAFile)
     EXPECT_EQ(Openpyxl("print(ws['A1'].value)\n", dir.File("Book2.xlsx")), "first\n");
     struct stat st;
     EXPECT_NE(stat(dir.File("Book3.xlsx").c_str(), &st), 0) << "the saved workbook was saved again";
+}
+
+// On a desktop each saved workbook is handed to the desktop's opener. One
+// that nothing opened is named in the error, after the others were saved
+// and opened; without a desktop nothing is opened and nothing is told.
+TEST_F(ExcelTest, AWorkbookNoProgramOpensIsNamedWhenShown)
+{
+    Cell(1, 1).Put("Value", "first");
+    xl.Get("Workbooks").Call("Add").Get("ActiveSheet").Call("Range", {"A1"}).Put("Value", "second");
+    const char* was = std::getenv("DISPLAY");
+    const std::string display = was ? was : "";
+    std::vector<String> handed;
+    TShellOpener before = SetShellOpener([&](const String& Target) {
+        handed.push_back(Target);
+        return Target != dir.File("Book1.xlsx");
+    });
+    setenv("DISPLAY", ":97", 1);
+    const Thrown shown = WhatThrew([&] { xl.Put("Visible", true); });
+    unsetenv("DISPLAY");
+    xl.Get("Workbooks").Call("Add");
+    const Thrown headless = WhatThrew([&] { xl.Put("Visible", true); });
+    SetShellOpener(before);
+    if (was) setenv("DISPLAY", display.c_str(), 1);
+
+    EXPECT_EQ(shown, (Thrown{"EOleException", "No program on this desktop opened the saved workbook " + dir.File("Book1.xlsx")}));
+    EXPECT_EQ(handed, (std::vector<String>{dir.File("Book1.xlsx"), dir.File("Book2.xlsx")}));
+    EXPECT_EQ(Openpyxl("print(ws['A1'].value)\n", dir.File("Book1.xlsx")), "first\n");
+    EXPECT_EQ(Openpyxl("print(ws['A1'].value)\n", dir.File("Book2.xlsx")), "second\n");
+    EXPECT_EQ(headless, Thrown{});
+    EXPECT_TRUE(FileExists(dir.File("Book3.xlsx")));
 }
 
 TEST_F(ExcelTest, AFailedSaveNamesTheFileAndLeavesNothingBehind)
