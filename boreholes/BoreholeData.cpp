@@ -186,6 +186,15 @@ bool AttachSpreadsheet(Variant& Excel)
     }
 }
 
+void ShowSpreadsheet(Variant& Excel)
+{
+    try {
+        Excel.Put("Visible", true);
+    } catch (const Exception& e) {
+        NoticeBox("错误，无法显示导出的Excel文件！\r\r描述：" + e.Message, 'E');
+    }
+}
+
 void RefuseMissingValues(TDataSet& DataSet)
 {
     for (int i = 0; i < DataSet.GetFieldCount(); ++i) {

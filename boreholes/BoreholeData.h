@@ -60,6 +60,9 @@ std::string ImageOf(TDaoTable& Query, const String& Sql);
 
 // The running spreadsheet program, else a new one; false when there is none.
 bool AttachSpreadsheet(Variant& Excel);
+// Shows the spreadsheet program with the workbooks made; a workbook it
+// could not show is told, with where it lies.
+void ShowSpreadsheet(Variant& Excel);
 
 // Refuses a row of DataSet about to be stored with a required value empty,
 // naming the value by its caption in the program's own words (the dataset's

@@ -278,7 +278,7 @@ void TfrmMain::mnuHistogramExportTestClick(TObject*)
     } catch (const Exception& e) {
         MsgBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
     }
-    Quietly([&] { excel.Put("Visible", true); });
+    ShowSpreadsheet(excel);
 }
 
 // ---- test holes ------------------------------------------------------------------------------

@@ -404,7 +404,7 @@ void TfrmDongTan::butToExcelClick(TObject*)
     } catch (const Exception& e) {
         NoticeBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
     }
-    Quietly([&] { excel.Put("Visible", true); });
+    ShowSpreadsheet(excel);
 }
 
 // ---- the main window's commands ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/excel/ExcelApplication.h"
+#include "platform/shell/ShellOpen.h"
 #include "tests/boreholes/BoreholeProject.h"
 
 using testsupport::Hex;
@@ -404,6 +405,31 @@ TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
     EXPECT_EQ(ReadFileBytes(dir.File("o")),
               "('压水试验成果汇总表', None, None, None, None, None, None, None)\n"
               "('ZK1', '312.25', 5, 8, 307.25, 304.25, '2.3', '压水试验')\n");
+}
+
+// Shown on a desktop where nothing opens a workbook, the sheet is still
+// saved, and the person is told where it lies rather than left waiting.
+TEST_F(BoreholeExchangeTest, AHydrologicalSheetNothingOpensIsTold)
+{
+    FillFirstProject();
+    RegisterExcelApplication();
+    const String out = dir.File("out");
+    ForceDirectories(out);
+    SetExcelOutputFolder(out);
+    const char* was = std::getenv("DISPLAY");
+    const std::string display = was ? was : "";
+    setenv("DISPLAY", ":97", 1);
+    TShellOpener before = SetShellOpener([](const String&) { return false; });
+    frmMain->mnuHistogramExportTestClick(nullptr);
+    SetShellOpener(before);
+    if (was) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
+    UnregisterExcelApplication();
+    SetExcelOutputFolder("");
+    EXPECT_EQ(boxes, (std::vector<String>{"操作完成！所有数据均已导出",
+                                          "错误，无法显示导出的Excel文件！\r\r描述：No program on this desktop opened "
+                                          "the saved workbook " + out + "/Book1.xlsx"}));
+    EXPECT_TRUE(FileExists(out + "/Book1.xlsx"));
 }
 
 }  // namespace
