@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +63,12 @@ void BM_LoadDxf(benchmark::State& State)
     State.counters["MB"] = FileMegabytes(file);
 }
 
-// The bytes read as `cat` reads them: in large blocks into one buffer, from the page cache.
+// The bytes read as `cat` reads them: blocks of State.range(1) bytes into
+// one buffer, from the page cache (cat itself reads 128 KiB at a time).
 void BM_Cat(benchmark::State& State)
 {
     const std::string& file = MapFile(static_cast<int>(State.range(0)));
-    std::vector<char> buffer(1 << 17);
+    std::vector<char> buffer(static_cast<size_t>(State.range(1)));
     size_t total = 0;
     for (auto _ : State) {
         total = 0;
@@ -74,6 +78,60 @@ void BM_Cat(benchmark::State& State)
         benchmark::DoNotOptimize(total);
     }
     State.counters["MB"] = static_cast<double>(total) / 1e6;
+}
+
+// The whole file read into one buffer of its size, made once: the bytes
+// where a reader that reads before it parses would have them.
+void BM_ReadWhole(benchmark::State& State)
+{
+    const std::string& file = MapFile(static_cast<int>(State.range(0)));
+    std::vector<char> buffer(static_cast<size_t>(FileMegabytes(file) * 1e6) + 1);
+    size_t total = 0;
+    for (auto _ : State) {
+        total = 0;
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        for (ssize_t n; (n = ::read(fd, buffer.data() + total, buffer.size() - total)) > 0;)
+            total += static_cast<size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    State.counters["MB"] = static_cast<double>(total) / 1e6;
+}
+
+// A parsing floor: the file mapped, split into its group-code and value
+// lines with memchr, each code read as a number; nothing checked or made.
+void BM_SplitGroups(benchmark::State& State)
+{
+    const std::string& file = MapFile(static_cast<int>(State.range(0)));
+    size_t groups = 0;
+    for (auto _ : State) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        struct stat st {};
+        ::fstat(fd, &st);
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        const char* p = static_cast<const char*>(map);
+        const char* end = p + size;
+        groups = 0;
+        long codes = 0;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!nl) break;
+            int code = 0;
+            const char* c = p;
+            while (c < nl && *c == ' ') ++c;
+            std::from_chars(c, nl, code);
+            codes += code;
+            p = nl + 1;
+            const char* value = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            p = value ? value + 1 : end;
+            ++groups;
+        }
+        ::munmap(map, size);
+        benchmark::DoNotOptimize(codes);
+    }
+    State.counters["groups"] = static_cast<double>(groups);
 }
 
 bool HasEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
@@ -97,7 +155,11 @@ void BM_ThroughDxflib(benchmark::State& State)
 }
 
 BENCHMARK(BM_LoadDxf)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Cat)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cat)
+    ->ArgsProduct({{kSmall, kLarge}, {1 << 16, 1 << 17, 1 << 20, 1 << 24}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWhole)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitGroups)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThroughDxflib)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -198,11 +260,23 @@ void PrintRatios(benchsupport::TTimes& Times)
         const double mb = FileMegabytes(MapFile(contours)), load = at("BM_LoadDxf", contours);
         if (load <= 0) continue;
         std::cout << "map of " << mb << " MB: LoadDxf " << load << " ms, " << mb / load * 1000 << " MB/s";
-        if (const double cat = at("BM_Cat", contours); cat > 0) std::cout << ", " << load / cat << " x cat";
         if (const double ez = at("BM_Ezdxf", contours); ez > 0) std::cout << ", " << ez / load << " x faster than ezdxf";
         if (const double old = at("BM_ThroughDxflib", contours); old > 0)
             std::cout << ", " << old / load << " x faster than through dxflib";
         std::cout << "\n";
+        // Against each floor: the bytes alone, in blocks as cat reads them
+        // and whole into one buffer, and the bytes split into groups.
+        for (int block : {1 << 16, 1 << 17, 1 << 20, 1 << 24})
+            if (const double cat = benchsupport::RunTime(Times, "BM_Cat/" + std::to_string(contours) + "/" + std::to_string(block));
+                cat > 0)
+                std::cout << "  cat in " << block / 1024 << " KiB blocks: " << cat << " ms, " << mb / cat * 1000
+                          << " MB/s; LoadDxf " << load / cat << " x it\n";
+        if (const double whole = at("BM_ReadWhole", contours); whole > 0)
+            std::cout << "  read() whole into one buffer: " << whole << " ms, " << mb / whole * 1000 << " MB/s; LoadDxf "
+                      << load / whole << " x it\n";
+        if (const double split = at("BM_SplitGroups", contours); split > 0)
+            std::cout << "  mapped and split into groups with memchr: " << split << " ms, " << mb / split * 1000
+                      << " MB/s; LoadDxf " << load / split << " x it\n";
     }
     const double small = at("BM_LoadDxf", kSmall), large = at("BM_LoadDxf", kLarge);
     if (small > 0 && large > 0)
