@@ -112,8 +112,9 @@ void TCadSpatialIndex::Build()
         if (!e) continue;
         const int n = e->PieceCount();
         const bool chunked = n > PieceChunk;
+        const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
         for (int i = 0; i < n; ++i) {
-            const TCadBox b = e->PieceBox(i);
+            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
             FSlotBoxes[s].Add(b);
             if (chunked) {
                 if (i % PieceChunk == 0) FChunks.emplace_back();
@@ -143,27 +144,44 @@ void TCadSpatialIndex::Build()
     // cell merged into one run.
     std::vector<uint32_t> cellOf;
     std::vector<int64_t> lastEntry(cells, -1);
+    auto enter = [&](size_t Cell, uint32_t Slot, uint32_t First, uint32_t Last) {
+        const int64_t last = lastEntry[Cell];
+        if (last >= 0 && FEntries[last].Slot == Slot && FEntries[last].Last + 1 == First) {
+            FEntries[last].Last = Last;
+            return;
+        }
+        lastEntry[Cell] = static_cast<int64_t>(FEntries.size());
+        FEntries.push_back({Slot, First, Last});
+        cellOf.push_back(static_cast<uint32_t>(Cell));
+    };
     for (size_t s = 0; s < FSlots.size(); ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
         FInGrid[s] = 1;
-        for (int i = 0, n = e->PieceCount(); i < n; ++i) {
-            const TCadBox b = e->PieceBox(i);
+        const auto slot = static_cast<uint32_t>(s);
+        const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
+        const int n = e->PieceCount();
+        const size_t chunk0 = FChunkOffsets[s];
+        for (int i = 0; i < n; ++i) {
+            if (i % PieceChunk == 0 && chunk0 + i / PieceChunk < FChunkOffsets[s + 1]) {
+                // A run lying in one cell is entered whole: most do, as a
+                // cell is several pieces wide.
+                const TCadChunkBox& run = FChunks[chunk0 + i / PieceChunk];
+                const int x0 = CellOf(run.minx, FOx, FCell, FNx), y0 = CellOf(run.miny, FOy, FCell, FNy);
+                if (run.AllFinite && x0 == CellOf(run.maxx, FOx, FCell, FNx) && y0 == CellOf(run.maxy, FOy, FCell, FNy)) {
+                    const int last = std::min(n, i + PieceChunk) - 1;
+                    enter(static_cast<size_t>(y0) * FNx + x0, slot, static_cast<uint32_t>(i), static_cast<uint32_t>(last));
+                    i = last;
+                    continue;
+                }
+            }
+            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
             if (!Finite(b)) continue;
             const int x0 = CellOf(b.minx, FOx, FCell, FNx), x1 = CellOf(b.maxx, FOx, FCell, FNx);
             const int y0 = CellOf(b.miny, FOy, FCell, FNy), y1 = CellOf(b.maxy, FOy, FCell, FNy);
             for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const size_t c = static_cast<size_t>(y) * FNx + x;
-                    const int64_t last = lastEntry[c];
-                    if (last >= 0 && FEntries[last].Slot == s && FEntries[last].Last + 1 == static_cast<uint32_t>(i)) {
-                        FEntries[last].Last = i;
-                        continue;
-                    }
-                    lastEntry[c] = static_cast<int64_t>(FEntries.size());
-                    FEntries.push_back({static_cast<uint32_t>(s), static_cast<uint32_t>(i), static_cast<uint32_t>(i)});
-                    cellOf.push_back(static_cast<uint32_t>(c));
-                }
+                for (int x = x0; x <= x1; ++x)
+                    enter(static_cast<size_t>(y) * FNx + x, slot, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     }
     assert(FEntries.size() == cellOf.size());
