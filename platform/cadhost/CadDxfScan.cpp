@@ -66,6 +66,10 @@ public:
     TLines(std::string_view Bytes, const String& File) : FBytes(Bytes), FFile(File)
     {
         if (FBytes.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;   // a UTF-8 byte order mark
+        // One look for a NUL byte over the whole file rather than one per
+        // line: the line holding the first is refused when it is reached.
+        const void* nul = std::memchr(FBytes.data(), '\0', FBytes.size());
+        FNul = nul ? static_cast<size_t>(static_cast<const char*>(nul) - FBytes.data()) : FBytes.size();
     }
 
     bool Next(std::string_view& Line)
@@ -83,7 +87,8 @@ public:
         if (Line.size() > kMaxLine)
             throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
                              " characters.");
-        if (std::memchr(Line.data(), '\0', Line.size()))
+        if (FNul < FPos && FNul >= static_cast<size_t>(start - FBytes.data()) &&
+            FNul < static_cast<size_t>(start - FBytes.data()) + Line.size())
             throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
         return true;
     }
@@ -97,6 +102,7 @@ private:
     std::string_view FBytes;
     const String& FFile;
     size_t FPos = 0;
+    size_t FNul;   // the first NUL byte's place, or the size for none
     int FLine = 0;
     bool FEnded = true;
 };
