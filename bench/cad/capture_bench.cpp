@@ -1,12 +1,15 @@
-// Automatic capture on the large map (100,000 contours of 200 vertices): the
-// section line of the capture benchmarks (bench/support/ContourMap.h, three
-// straight segments, 2.3 km) crossed by the command's own loop through
-// automation by member name (the crossing rows of each segment, apart from
-// writing them), against the same crossings and rows through the drawing
-// stand-in's C++ calls, the stand-in's capture as bench/cadhost times it
-// (IndexedCapture) and the box scan (bench/support/BoxScan.h), in one run. The command's loop runs through
-// the local socket too, the drawing served by a thread of its own as the
-// viewer serves it, against the same number of bare round trips.
+// Automatic capture on two maps: the large map (argument 0: 100,000 contours
+// of 200 vertices, bench/support/ContourMap.h, with the section line of the
+// capture benchmarks, three straight segments, 2.3 km) and a volcano
+// (argument 1: 161 contours of up to 6,300 vertices, bench/support/VolcanoMap.h,
+// a section line of three pieces, 12.5 km, across it). The section line is
+// crossed by the command's own loop through automation by member name (the
+// crossing rows of each segment, apart from writing them), against the same
+// crossings and rows through the drawing stand-in's C++ calls, the
+// stand-in's capture as bench/cadhost times it (IndexedCapture) and the box
+// scan (bench/support/BoxScan.h), in one run. The command's loop runs
+// through the local socket too, the drawing served by a thread of its own as
+// the viewer serves it, against the same number of bare round trips.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include "bench/support/BoxScan.h"
 #include "bench/support/ContourMap.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/VolcanoMap.h"
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadIntersect.h"
 #include "platform/cadhost/RemoteDispatch.h"
@@ -33,38 +37,47 @@ using namespace benchsupport;
 
 namespace {
 
-const std::vector<TCadPoint>& kLine = kSectionLine;
+constexpr int kMaps = 2;   // 0: the large contour map, 1: the volcano
+
+const std::vector<TCadPoint>& Line(int Which) { return Which == 0 ? kSectionLine : kVolcanoSection; }
 
 struct TMap {
     std::shared_ptr<TAcadApplication> app = TAcadApplication::Create();
     String section;
-    TMap()
+    explicit TMap(int Which)
     {
-        auto d = MakeContourMap();
-        auto line = std::make_unique<TCadPolyline>();
-        for (const TCadPoint& p : kLine) line->Vertices.push_back({p.x, p.y, 0, 0, 0});
-        section = d->Add(std::move(line))->Handle;
+        std::unique_ptr<TCadDrawing> d;
+        if (Which == 0) {
+            d = MakeContourMap();
+            auto line = std::make_unique<TCadPolyline>();
+            for (const TCadPoint& p : kSectionLine) line->Vertices.push_back({p.x, p.y, 0, 0, 0});
+            section = d->Add(std::move(line))->Handle;
+        } else {
+            d = MakeVolcanoMap(&section);
+        }
         app->OpenDrawing(std::move(d), "/maps/topo.dxf");
     }
     TCadDrawing& Drawing() const { return app->ActiveDocument()->Drawing(); }
 };
 
-TMap& Map()
+TMap& Map(int Which)
 {
-    static TMap map;
-    return map;
+    static std::unique_ptr<TMap> maps[kMaps];
+    if (!maps[Which]) maps[Which] = std::make_unique<TMap>(Which);
+    return *maps[Which];
 }
 
-std::vector<TSectionInfo> Segments()
+std::vector<TSectionInfo> Segments(int Which)
 {
+    const std::vector<TCadPoint>& line = Line(Which);
     std::vector<TSectionInfo> segments;
     double dist = 0;
-    for (size_t i = 0; i + 1 < kLine.size(); ++i) {
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
         TSectionInfo s;
-        s.StartX = kLine[i].x;
-        s.StartY = kLine[i].y;
-        s.EndX = kLine[i + 1].x;
-        s.EndY = kLine[i + 1].y;
+        s.StartX = line[i].x;
+        s.StartY = line[i].y;
+        s.EndX = line[i + 1].x;
+        s.EndY = line[i + 1].y;
         s.SectionAngle = PointAzimuth(s.StartX, s.StartY, s.EndX, s.EndY);
         s.Angle = AzimuthToBearing(s.SectionAngle);
         s.StartDist = dist;
@@ -75,24 +88,27 @@ std::vector<TSectionInfo> Segments()
     return segments;
 }
 
-// The main window whose capture command the benchmarks run, over the map's line.
-TfrmMain* CaptureWindow()
+// The main window whose capture command the benchmarks run, over a map's line.
+TfrmMain* CaptureWindow(int Which)
 {
-    static TfrmMain* main = [] {
-        StartControls();
+    static TfrmMain* windows[kMaps] = {};
+    if (!windows[Which]) {
+        static const bool started = (StartControls(), true);
+        (void)started;
         auto* m = new TfrmMain(nullptr);
-        m->SectionSegments = Segments();
-        m->labHandle = Map().section;
-        return m;
-    }();
-    return main;
+        m->SectionSegments = Segments(Which);
+        m->labHandle = Map(Which).section;
+        windows[Which] = m;
+    }
+    return windows[Which];
 }
 
 // The command's loop, each segment's crossings through the members by name.
 void BM_CaptureByName(benchmark::State& State)
 {
-    TMap& map = Map();
-    TfrmMain* main = CaptureWindow();
+    const int which = static_cast<int>(State.range(0));
+    TMap& map = Map(which);
+    TfrmMain* main = CaptureWindow(which);
     const Variant doc(map.app->ActiveDocument());
     const Variant modelSpace = doc.Get("ModelSpace"), selectionSets = doc.Get("SelectionSets");
     size_t rows = 0;
@@ -103,13 +119,13 @@ void BM_CaptureByName(benchmark::State& State)
     }
     State.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_CaptureByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same crossings and rows through the stand-in's own calls.
 void BM_CaptureCpp(benchmark::State& State)
 {
-    TMap& map = Map();
-    const std::vector<TSectionInfo> segments = Segments();
+    TMap& map = Map(static_cast<int>(State.range(0)));
+    const std::vector<TSectionInfo> segments = Segments(static_cast<int>(State.range(0)));
     size_t rows = 0;
     for (auto _ : State) {
         std::vector<TSectionData> out;
@@ -141,16 +157,16 @@ void BM_CaptureCpp(benchmark::State& State)
     }
     State.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_CaptureCpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureCpp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The map's application object served on a socket by a thread that does
 // nothing else, as the viewer's message loop serves it.
 class TSocketServer {
 public:
-    TSocketServer()
-        : FPath("/tmp/lorvane-capture-bench-" + std::to_string(getpid()) + ".sock"),
-          FThread([this] {
-              TRemoteServer server(Map().app, FPath);
+    explicit TSocketServer(int Which)
+        : FPath("/tmp/lorvane-capture-bench-" + std::to_string(getpid()) + "-" + std::to_string(Which) + ".sock"),
+          FThread([this, Which] {
+              TRemoteServer server(Map(Which).app, FPath);
               FReady = true;
               while (!FStop) {
                   server.Poll(5);
@@ -183,76 +199,86 @@ private:
     std::thread FThread;
 };
 
-TSocketServer& SocketServer()
+TSocketServer& SocketServer(int Which)
 {
-    static TSocketServer server;
-    return server;
+    static std::unique_ptr<TSocketServer> servers[kMaps];
+    if (!servers[Which]) servers[Which] = std::make_unique<TSocketServer>(Which);
+    return *servers[Which];
 }
 
-// Calls one capture of the whole line makes through the socket.
-int CaptureCalls = 0;
+// Calls one capture of each map's whole line makes through the socket.
+int CaptureCalls[kMaps] = {};
 
 // The command's loop with the drawing in another thread, every call through the socket.
 void BM_CaptureThroughSocket(benchmark::State& State)
 {
-    TfrmMain* main = CaptureWindow();
-    const Variant app = RemoteConnect(SocketServer().Path(), "AutoCAD.Application");
+    const int which = static_cast<int>(State.range(0));
+    TfrmMain* main = CaptureWindow(which);
+    TSocketServer& server = SocketServer(which);
+    const Variant app = RemoteConnect(server.Path(), "AutoCAD.Application");
     const Variant doc = app.Get("ActiveDocument");
     const Variant modelSpace = doc.Get("ModelSpace"), selectionSets = doc.Get("SelectionSets");
     size_t rows = 0;
-    const int before = SocketServer().SettledCalls();
+    const int before = server.SettledCalls();
     for (auto _ : State) {
         rows = 0;
         for (int i = 0; i < int(main->SectionSegments.size()); ++i)
             rows += main->CaptureSegment(i, modelSpace, selectionSets).size();
     }
-    CaptureCalls = static_cast<int>((SocketServer().SettledCalls() - before) / State.iterations());
+    CaptureCalls[which] = static_cast<int>((server.SettledCalls() - before) / State.iterations());
     State.counters["rows"] = double(rows);
-    State.counters["calls"] = double(CaptureCalls);
+    State.counters["calls"] = double(CaptureCalls[which]);
 }
-BENCHMARK(BM_CaptureThroughSocket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureThroughSocket)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // As many calls as one capture makes, each a bare round trip of the cheapest
 // property: the least the same conversation can cost when every call waits.
 void BM_BareRoundTrips(benchmark::State& State)
 {
-    const Variant app = RemoteConnect(SocketServer().Path(), "AutoCAD.Application");
-    const int calls = CaptureCalls > 0 ? CaptureCalls : 2000;
+    const int which = static_cast<int>(State.range(0));
+    const Variant app = RemoteConnect(SocketServer(which).Path(), "AutoCAD.Application");
+    const int calls = CaptureCalls[which] > 0 ? CaptureCalls[which] : 2000;
     for (auto _ : State)
         for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(app.Get("Version"));
     State.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_BareRoundTrips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRoundTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The box scan (bench/support/BoxScan.h) over each segment of the line.
 void BM_CaptureBoxScan(benchmark::State& State)
 {
-    TMap& map = Map();
-    TBoxScan(map.Drawing(), map.section).Time(State, kLine);
+    const int which = static_cast<int>(State.range(0));
+    TMap& map = Map(which);
+    TBoxScan(map.Drawing(), map.section).Time(State, Line(which));
 }
-BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureBoxScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The stand-in's capture as bench/cadhost/cadhost_bench.cpp times it.
 void BM_CaptureIndexed(benchmark::State& State)
 {
-    TMap& map = Map();
-    TimeIndexedCapture(State, map.Drawing(), kLine, map.section);
+    const int which = static_cast<int>(State.range(0));
+    TMap& map = Map(which);
+    TimeIndexedCapture(State, map.Drawing(), Line(which), map.section);
 }
-BENCHMARK(BM_CaptureIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureIndexed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    const double byName = Times["BM_CaptureByName"], cpp = Times["BM_CaptureCpp"];
-    const double scan = Times["BM_CaptureBoxScan"];
-    if (byName > 0 && cpp > 0) std::cout << "BM_CaptureByName: " << byName << " ms, " << byName / cpp << " x the C++ calls\n";
-    const double socket = Times["BM_CaptureThroughSocket"], bare = Times["BM_BareRoundTrips"];
-    if (socket > 0 && bare > 0)
-        std::cout << "BM_CaptureThroughSocket: " << socket << " ms (goal: under 20), " << socket / bare
-                  << " x as many bare round trips\n";
-    for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp},
-                                  std::pair{"BM_CaptureIndexed", Times["BM_CaptureIndexed"]}})
-        if (t > 0 && scan > 0)
-            std::cout << name << ": " << scan / t << " x faster than the box scan (goal: 10 on this map)\n";
+    for (int which = 0; which < kMaps; ++which) {
+        const auto at = [&](const std::string& Name) { return benchsupport::RunTime(Times, Name + "/" + std::to_string(which)); };
+        std::cout << (which == 0 ? "the large contour map (100,000 contours):\n" : "the volcano (161 contours):\n");
+        const double byName = at("BM_CaptureByName"), cpp = at("BM_CaptureCpp"), scan = at("BM_CaptureBoxScan");
+        if (byName > 0 && cpp > 0) std::cout << "  BM_CaptureByName: " << byName << " ms, " << byName / cpp << " x the C++ calls\n";
+        const double socket = at("BM_CaptureThroughSocket"), bare = at("BM_BareRoundTrips");
+        if (socket > 0 && bare > 0)
+            std::cout << "  BM_CaptureThroughSocket: " << socket << " ms (goal: under " << (which == 0 ? 20 : 10) << "), "
+                      << socket / bare << " x as many bare round trips\n";
+        for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp},
+                                      std::pair{"BM_CaptureIndexed", at("BM_CaptureIndexed")}})
+            if (t > 0 && scan > 0)
+                std::cout << "  " << name << ": " << scan / t << " x faster than the box scan (goal: "
+                          << (which == 0 ? "10" : "1 or more") << ")\n";
+    }
 }
 
 }  // namespace
