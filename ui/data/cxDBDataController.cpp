@@ -387,10 +387,18 @@ namespace {
 
 // Copies the dataset's current record into stored records: the bound fields
 // and their definitions are looked up once for a whole load, not per record.
+// A display text that is the field's number in its display format is made
+// when a record is shown, not for every record read (the grid shows a page
+// of a table that may hold tens of thousands); a load, whose records are
+// all new, sets how each definition makes its texts, in the format the
+// field has then, and a record read again later makes them the same way.
 class LkRecordReader {
 public:
-    LkRecordReader(TcxCustomDataFieldList* AFields, TcxDataStorage* AStorage) : FStorage(AStorage)
+    LkRecordReader(TcxCustomDataFieldList* AFields, TcxDataStorage* AStorage, bool ALoading) : FStorage(AStorage)
     {
+        if (ALoading)
+            for (int i = 0; i < AFields->Count(); ++i)
+                if (TcxValueDef* def = AFields->Fields(i)->GetDefinition()) def->SetTextMaker(nullptr);
         for (int i = 0; i < AFields->Count(); ++i) {
             auto* field = static_cast<TcxDBDataField*>(AFields->Fields(i));
             // A field referring to another reads nothing: the values go
@@ -404,7 +412,8 @@ public:
             const TWay way = reader.IsText() && type == cxValueTypeClass<TcxStringValueType>()       ? wayText
                              : reader.IsInteger() && type == cxValueTypeClass<TcxIntegerValueType>() ? wayInteger
                                                                                                    : wayValue;
-            FItems.push_back({std::move(reader), def, way});
+            if (ALoading && def->GetKeepsText()) def->SetTextMaker(FieldDisplayTextMaker(field->BoundField, type));
+            FItems.push_back({std::move(reader), def, way, def->MakesText()});
         }
     }
 
@@ -422,7 +431,9 @@ public:
                 item.Reader.Read(FValue);
                 FStorage->SetRecordValue(ARecordIndex, item.Def, FValue);
             }
-            if (item.Def->GetKeepsText())
+            // Storing the value forgot the text made of the one before; an
+            // edit buffer keeps the text it is given.
+            if (item.Def->GetKeepsText() && !(item.MadeWhenShown && ARecordIndex >= 0))
                 FStorage->SetRecordText(ARecordIndex, item.Def, item.Reader.GetField()->GetDisplayText());
         }
     }
@@ -433,6 +444,7 @@ private:
         TcxFieldVariantReader Reader;
         TcxValueDef* Def;
         TWay Way;
+        bool MadeWhenShown;
     };
     TcxDataStorage* FStorage;
     std::vector<Item> FItems;
@@ -444,7 +456,7 @@ private:
 
 void TcxDBDataController::ReadCurrentRecord(int ARecordIndex)
 {
-    LkRecordReader(GetFields(), GetStorage()).Read(ARecordIndex);
+    LkRecordReader(GetFields(), GetStorage(), false).Read(ARecordIndex);
 }
 
 void TcxDBDataController::LoadStorage()
@@ -508,7 +520,7 @@ void TcxDBDataController::LoadStorage()
         });
         p->SaveDataSetPosition();
         p->CurrentRecord = -1;
-        LkRecordReader reader(GetFields(), GetStorage());
+        LkRecordReader reader(GetFields(), GetStorage(), true);
         auto addRecord = [&](int APosition) {
             if (mode == dmClone) FRecordPositions.push_back(APosition);
             const int record = GetStorage()->AddRecord();

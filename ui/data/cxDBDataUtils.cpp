@@ -10,6 +10,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/data/cxDataStorage.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxVariants.h"
 
@@ -194,6 +195,23 @@ bool FieldNeedsStoredText(TField* AField, bool ADefault)
     }
     if (auto* date = dynamic_cast<TDateTimeField*>(AField)) return !date->GetDisplayFormat().empty();
     return false;
+}
+
+std::function<String(const Variant&)> FieldDisplayTextMaker(TField* AField, const TcxValueType* AValueType)
+{
+    if (AField->OnGetText || !AField->GetEditMask().empty() || AField->FieldKind != fkData) return {};
+    auto* numeric = dynamic_cast<TNumericField*>(AField);
+    if (!numeric || numeric->GetDisplayFormat().empty()) return {};
+    // The fields whose text is FormatFloat of the number they read, kept as
+    // the value types that hold that number as it is.
+    const bool fits =
+        (dynamic_cast<TFloatField*>(AField) && AValueType == cxValueTypeClass<TcxFloatValueType>()) ||
+        (dynamic_cast<TIntegerField*>(AField) &&
+         (AValueType == cxValueTypeClass<TcxIntegerValueType>() || AValueType == cxValueTypeClass<TcxSmallintValueType>() ||
+          AValueType == cxValueTypeClass<TcxWordValueType>())) ||
+        (dynamic_cast<TLargeintField*>(AField) && AValueType == cxValueTypeClass<TcxLargeIntValueType>());
+    if (!fits) return {};
+    return [format = numeric->GetDisplayFormat()](const Variant& AValue) { return FormatFloat(format, AValue.AsDouble()); };
 }
 
 bool IsPlainCurrencyField(TField* AField)

@@ -3,6 +3,7 @@
 // several fields, ';'-separated field-name lists, the field name used in
 // filter texts, and whether a field may be edited or must keep its text.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class TDataSet;
 class TField;
+class TcxValueType;
 class TStringList;
 
 // True when the field's dataset has every key field (KeyFields) and each may
@@ -63,6 +65,11 @@ private:
 void SetFieldVariant(TField* AField, const Variant& AValue);
 bool CanEditField(TField* AField, bool AAnyKind);
 bool FieldNeedsStoredText(TField* AField, bool ADefault);
+// The field's display text made from a value of it, for a field whose
+// display text is its number put through its display format and nothing
+// else; empty for any other field. AValueType is the value type its values
+// are kept as, which must hold the number the field reads.
+std::function<String(const Variant&)> FieldDisplayTextMaker(TField* AField, const TcxValueType* AValueType);
 bool IsPlainCurrencyField(TField* AField);
 
 // Null tests as an SQL engine reads them.

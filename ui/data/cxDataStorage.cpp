@@ -81,6 +81,7 @@ void TcxValueDef::MarkNull(uint8_t* P, bool AIsNull)
 void TcxValueDef::StoreValueIn(uint8_t* ABuffer, const Variant& V)
 {
     uint8_t* p = ABuffer + FPosition;
+    ForgetMadeText(p);
     if (VarIsNull(V)) {
         MarkNull(p, true);
         return;
@@ -94,6 +95,7 @@ void TcxValueDef::StoreValueIn(uint8_t* ABuffer, const Variant& V)
 void TcxValueDef::StoreStringIn(uint8_t* ABuffer, String&& AText)
 {
     uint8_t* p = ABuffer + FPosition;
+    ForgetMadeText(p);
     FTypeClass->StoreText(p + 1, std::move(AText));
     MarkNull(p, false);
 }
@@ -101,6 +103,7 @@ void TcxValueDef::StoreStringIn(uint8_t* ABuffer, String&& AText)
 void TcxValueDef::StoreIntegerIn(uint8_t* ABuffer, int32_t AValue)
 {
     uint8_t* p = ABuffer + FPosition;
+    ForgetMadeText(p);
     std::memcpy(p + 1, &AValue, sizeof AValue);
     MarkNull(p, false);
 }
@@ -119,6 +122,24 @@ String TcxValueDef::TextFrom(const uint8_t* ABuffer) const
     if (GetKeepsText()) return FTypeClass->LoadText(p + 1 + FValueLength);
     if (!p[0]) return String();
     return FTypeClass->FormatValue(p + 1);
+}
+
+String TcxValueDef::MadeTextIn(uint8_t* ABuffer)
+{
+    uint8_t* p = ABuffer + FPosition;
+    uint8_t* slot = p + 1 + FValueLength;
+    if (!MakesText() || FTypeClass->HasText(slot)) return TextFrom(ABuffer);
+    if (!p[0]) return String();
+    Variant value;
+    FTypeClass->LoadValue(p + 1, value);
+    String text = FTextMaker(value);
+    FTypeClass->StoreText(slot, text);
+    return text;
+}
+
+void TcxValueDef::ForgetMadeText(uint8_t* P)
+{
+    if (MakesText()) FTypeClass->FreeText(P + 1 + FValueLength);
 }
 
 void TcxValueDef::StoreTextIn(uint8_t* ABuffer, const String& AText)
@@ -454,9 +475,9 @@ Variant TcxDataStorage::RecordValue(int ARecordIndex, TcxValueDef* AValueDef) co
 
 String TcxDataStorage::RecordText(int ARecordIndex, TcxValueDef* AValueDef) const
 {
-    const uint8_t* p = RecordBuffer(ARecordIndex);
+    uint8_t* p = RecordBuffer(ARecordIndex);
     if (!p || !ResolveValueDef(ARecordIndex, AValueDef)) return String();
-    return AValueDef->TextFrom(p);
+    return AValueDef->MadeTextIn(p);
 }
 
 void TcxDataStorage::SetRecordValue(int ARecordIndex, TcxValueDef* AValueDef, const Variant& AValue)
@@ -701,7 +722,7 @@ void TcxDataStorage::StartStreaming(const std::function<bool(TcxValueDef*, TcxVa
 
 void TcxDataStorage::SaveRecord(int ARecordIndex, TStream* AStream)
 {
-    const uint8_t* p = RecordBuffer(ARecordIndex);
+    uint8_t* p = RecordBuffer(ARecordIndex);
     StreamWriteByte(AStream, p ? 0 : 1);
     if (!p) return;
     if (FKeepsRecordIDs) StreamWriteInt32(AStream, RecordIDOf(ARecordIndex));
@@ -709,6 +730,8 @@ void TcxDataStorage::SaveRecord(int ARecordIndex, TStream* AStream)
         TcxValueDef* def = FValueDefs->Defs(i);
         if (!def->Streamed) continue;
         def->SaveSlot(p, AStream);
+        // The stream holds the text a reader of the record would see.
+        if (def->MakesText()) def->MadeTextIn(p);
         def->SaveTextSlot(p, AStream);
     }
 }

@@ -27,6 +27,8 @@ public:
     virtual int CompareBuffers(const uint8_t* P1, const uint8_t* P2) const { return CompareData(P1, P2); }
     virtual void FreeValue(uint8_t*) const {}
     void FreeText(uint8_t* P) const;
+    // Whether a text slot holds a text (an empty one too) or none yet.
+    bool HasText(const uint8_t* P) const;
     virtual int ValueLength() const { return 0; }
     virtual void LoadValue(const uint8_t* P, Variant& V) const;
     // Never raises for a value that cannot be shown as text.
@@ -246,6 +248,16 @@ public:
     void StoreIntegerIn(uint8_t* ABuffer, int32_t AValue);
     Variant ValueFrom(const uint8_t* ABuffer) const;
     String TextFrom(const uint8_t* ABuffer) const;
+    // A text that is a function of the value alone need not be made for
+    // records nobody looks at: with a maker, a kept text left unmade is made
+    // from the value when first asked for (MadeTextIn) and kept; storing a
+    // value forgets the text made of the one before. A text stored as such,
+    // an empty one too, is answered as stored. Only main definitions get a
+    // maker: internal records keep the texts stored in them.
+    using TTextMaker = std::function<String(const Variant&)>;
+    void SetTextMaker(TTextMaker AMaker) { FTextMaker = std::move(AMaker); }
+    bool MakesText() const { return FTextMaker && GetKeepsText(); }
+    String MadeTextIn(uint8_t* ABuffer);
     void StoreTextIn(uint8_t* ABuffer, const String& AText);
     void ReleaseSlot(uint8_t* ABuffer);
     int CompareIn(const uint8_t* ABuffer1, const uint8_t* ABuffer2) const;
@@ -260,9 +272,12 @@ protected:
 
 private:
     friend class TcxValueDefs;
+    // P is the slot: a made text belongs to the value about to be replaced.
+    void ForgetMadeText(uint8_t* P);
     TcxValueDefs* FOwner;
     TcxValueTypeClass FTypeClass;
     TObject* FLink = nullptr;
+    TTextMaker FTextMaker;
     bool FIsStored = true;
     bool FKeepsText = false;
     int FPosition = 0;

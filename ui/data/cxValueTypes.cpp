@@ -90,6 +90,7 @@ int CompareUtf16Order(const String& A, const String& B)
 // ---- the base ---------------------------------------------------------------------
 
 void TcxValueType::FreeText(uint8_t* P) const { FreeHeapText(P); }
+bool TcxValueType::HasText(const uint8_t* P) const { return HeapText(P) != nullptr; }
 void TcxValueType::LoadValue(const uint8_t*, Variant& V) const { V = Null(); }
 
 String TcxValueType::FormatValue(const uint8_t* P) const

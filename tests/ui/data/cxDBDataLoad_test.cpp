@@ -285,4 +285,116 @@ TEST(DBDataLoad, TheKeyIndexFollowsAChangeOfTheRecords)
     EXPECT_EQ(k.Bound->DC.FindRecordIndexByKey(Variant(int32_t(2))), k.Reference(Variant(int32_t(2))));
 }
 
+// Numbers shown in display formats, whose texts are made only when a record
+// is shown, beside fields whose texts are stored as read: a text asked for at
+// any time, in any order, must be the one the field itself shows at that
+// record, through edits of the record and changes of the format.
+class LdFormats {
+public:
+    LdFormats()
+    {
+        auto add = [&](TField* AField, const char* AName, const char* AFormat) {
+            AField->SetFieldName(AName);
+            if (auto* n = dynamic_cast<TNumericField*>(AField)) n->SetDisplayFormat(AFormat);
+            AField->SetDataSet(&DS);
+        };
+        add(new TIntegerField(nullptr), "ID", "");
+        add(new TFloatField(nullptr), "Whole", "0");
+        add(new TFloatField(nullptr), "Two", "0.00");
+        add(new TFloatField(nullptr), "Bare", "");
+        add(new TIntegerField(nullptr), "Count", "#,##0");
+        add(new TStringField(nullptr), "Memo", "");
+        DS.FieldByName("Memo")->SetSize(40);
+        add(new TFloatField(nullptr), "Told", "0.00");
+        DS.FieldByName("Told")->OnGetText = [](TField* f, String& Text, bool) {
+            Text = f->IsNull() ? "无" : "约" + f->GetAsString() + "米";
+        };
+        DS.CreateDataSet();
+        const Variant null = Null();
+        for (int i = 1; i <= Count; ++i) {
+            auto nth = [&](int k, Variant v) { return (i + k) % 5 == 0 ? null : v; };
+            const double x = (i % 2 ? -1 : 1) * (i * 103.0625 + 0.5);
+            DS.AppendRecord({Variant(int32_t(i)), nth(0, Variant(x)), nth(1, Variant(x / 7)), nth(2, Variant(x)),
+                             nth(3, Variant(int32_t(i * 1999))), nth(4, Variant(String("钻孔ZK" + std::to_string(i) + " 粉土"))),
+                             nth(1, Variant(x))});
+        }
+        DS.First();
+        Source.SetDataSet(&DS);
+        Bound = std::make_unique<cxdbtest::TBound>(&Source, "ID", Names);
+        Bound->DC.GetDataModeController()->SetSmartRefresh(true);
+    }
+
+    // Each field's display text at each record, as the dataset shows them,
+    // in the controller's record order (the dataset's).
+    std::vector<std::vector<String>> Shown()
+    {
+        std::vector<std::vector<String>> texts;
+        for (DS.First(); !DS.GetEOF(); DS.Next()) {
+            texts.emplace_back();
+            for (const char* name : Names) texts.back().push_back(DS.FieldByName(name)->GetDisplayText());
+        }
+        return texts;
+    }
+
+    // The controller's texts, the records taken from the last to the first
+    // (as after a jump to the far end of a grid), then again from the first.
+    void ExpectTexts(const char* AWhen)
+    {
+        SCOPED_TRACE(AWhen);
+        const std::vector<std::vector<String>> shown = Shown();
+        ASSERT_EQ(Bound->DC.GetRecordCount(), static_cast<int>(shown.size()));
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < static_cast<int>(shown.size()); ++k) {
+                const int r = pass == 0 ? static_cast<int>(shown.size()) - 1 - k : k;
+                for (size_t item = 0; item < Names.size(); ++item)
+                    ASSERT_EQ(Bound->DC.GetDisplayText(r, static_cast<int>(item)), shown[static_cast<size_t>(r)][item])
+                        << "record " << r << " " << Names[item] << " pass " << pass;
+            }
+    }
+
+    static constexpr int Count = 60;
+    const std::vector<const char*> Names{"ID", "Whole", "Two", "Bare", "Count", "Memo", "Told"};
+    TClientDataSet DS{nullptr};
+    TDataSource Source{nullptr};
+    std::unique_ptr<cxdbtest::TBound> Bound;
+};
+
+TEST(DBDataLoad, FormattedNumbersShowTheFieldsOwnTexts)
+{
+    LdFormats t;
+    t.ExpectTexts("loaded");
+    // A few by hand: the second record holds 2 * 103.0625 + 0.5 = 206.625,
+    // a seventh of it 29.517857..., and no count; the third -309.6875 and
+    // the count 3 * 1999 in thousands.
+    TcxDBDataController& dc = t.Bound->DC;
+    EXPECT_EQ(dc.GetDisplayText(1, 1), "207");
+    EXPECT_EQ(dc.GetDisplayText(1, 2), "29.52");
+    EXPECT_EQ(dc.GetDisplayText(1, 4), "");
+    EXPECT_EQ(dc.GetDisplayText(1, 5), "钻孔ZK2 粉土");
+    EXPECT_EQ(dc.GetDisplayText(2, 1), "-310");
+    EXPECT_EQ(dc.GetDisplayText(2, 4), "5,997");
+    EXPECT_EQ(dc.GetDisplayText(2, 6), "约-309.6875米");
+
+    // A record edited after its text was shown shows its new number.
+    t.DS.Locate("ID", Variant(int32_t(2)), {});
+    t.DS.Edit();
+    t.DS.FieldByName("Whole")->SetAsFloat(1234.5);
+    t.DS.FieldByName("Two")->SetAsFloat(0.125);
+    t.DS.FieldByName("Count")->SetAsInteger(1234567);
+    t.DS.Post();
+    EXPECT_EQ(dc.GetDisplayText(1, 1), "1235");
+    EXPECT_EQ(dc.GetDisplayText(1, 2), "0.13");
+    EXPECT_EQ(dc.GetDisplayText(1, 4), "1,234,567");
+    t.ExpectTexts("after an edit");
+
+    // Another format: every record shows it, those shown before too.
+    static_cast<TFloatField*>(t.DS.FieldByName("Two"))->SetDisplayFormat("0.000");
+    EXPECT_EQ(dc.GetDisplayText(1, 2), "0.125");
+    t.ExpectTexts("after the format changed");
+    // No format at all: the number as the stored value shows it.
+    static_cast<TFloatField*>(t.DS.FieldByName("Two"))->SetDisplayFormat("");
+    EXPECT_EQ(dc.GetDisplayText(1, 2), "0.125");
+    EXPECT_EQ(dc.GetDisplayText(2, 1), "-310");
+}
+
 }  // namespace

@@ -296,6 +296,55 @@ TEST(cxLookupListTest, FindAnswersThePlaceOfAMissingKey)
     EXPECT_EQ(list.GetItem(1).DisplayText, "t3");
 }
 
+// Texts made from the values when first asked for: made once and kept,
+// forgotten with the value they were made of, stored texts (empty ones too)
+// answered as stored, made before a record is streamed, never made for an
+// edit buffer, whose texts are what was stored in it.
+TEST(cxDataStorageTest, TextsLeftUnmadeAreMadeFromTheValueWhenAsked)
+{
+    TcxDataStorage storage;
+    TcxValueDef* def = storage.GetValueDefs()->Add(IntegerType(), true, true, nullptr);
+    int made = 0;
+    def->SetTextMaker([&](const Variant& V) {
+        ++made;
+        return "第" + V.AsString() + "号";
+    });
+    const int r = storage.AddRecord();
+    storage.SetRecordValue(r, def, Variant(7));
+    EXPECT_EQ(storage.RecordText(r, def), "第7号");
+    EXPECT_EQ(storage.RecordText(r, def), "第7号");
+    EXPECT_EQ(made, 1);
+    storage.SetRecordValue(r, def, Variant(8));
+    EXPECT_EQ(storage.RecordText(r, def), "第8号");
+    storage.SetRecordValue(r, def, Null());
+    EXPECT_EQ(storage.RecordText(r, def), "");
+    EXPECT_EQ(made, 2);
+
+    storage.SetRecordValue(r, def, Variant(9));
+    storage.SetRecordText(r, def, "");
+    EXPECT_EQ(storage.RecordText(r, def), "");
+    storage.SetRecordText(r, def, "九");
+    EXPECT_EQ(storage.RecordText(r, def), "九");
+    EXPECT_EQ(made, 2);
+
+    // The stream carries the text a reader sees.
+    storage.SetRecordValue(r, def, Variant(10));
+    TMemoryStream s;
+    storage.SaveRecord(r, &s);
+    s.SetPosition(0);
+    TcxDataStorage to;
+    TcxValueDef* toDef = to.GetValueDefs()->Add(IntegerType(), true, true, nullptr);
+    to.LoadRecord(to.AddRecord(), &s);
+    EXPECT_EQ(to.RecordText(0, toDef), "第10号");
+
+    const int edit = storage.NewInternalRecord();
+    storage.SetRecordValue(edit, def, Variant(11));
+    EXPECT_EQ(storage.RecordText(edit, def), "");
+    storage.SetRecordText(edit, def, "eleven");
+    EXPECT_EQ(storage.RecordText(edit, def), "eleven");
+    EXPECT_EQ(made, 3);
+}
+
 }  // namespace
 
 // A definition that starts or stops keeping its text, or being stored, while
