@@ -1485,6 +1485,12 @@ public:
     void SetDisplayText(int ARecordIndex, int AItemIndex, const String& AText);
     Variant GetRecordId(int ARecordIndex);
     virtual Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField);
+    // Whether GetInternalValue of the field at a main record is the value
+    // its definition keeps in the storage, so that a pass over many records
+    // may read their buffers rather than ask for each value: not where a
+    // data source or a grid-mode window answers the values. A controller
+    // that answers other values than it keeps says No.
+    virtual bool AnswersStoredValues(TcxCustomDataField* AField) const;
     virtual String GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField);
     virtual Variant GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField)
     {

@@ -348,6 +348,12 @@ Variant TcxCustomDataController::GetInternalValue(int ARecordIndex, TcxCustomDat
     return FStorage->RecordValue(ARecordIndex, AField->GetDefinition());
 }
 
+bool TcxCustomDataController::AnswersStoredValues(TcxCustomDataField* AField) const
+{
+    TcxValueDef* def = AField->GetDefinition();
+    return def && def->GetSlotLength() > 0 && !IsProviderMode() && !IsGridMode();
+}
+
 String TcxCustomDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
     if (IsProviderMode() && ARecordIndex >= 0 && !AField->GetInternal())

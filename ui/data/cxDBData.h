@@ -466,6 +466,7 @@ public:
     bool CanChangeFocusedRow() override;
     void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex) override;
     Variant GetInternalValue(int ARecordIndex, TcxCustomDataField* AField) override;
+    bool AnswersStoredValues(TcxCustomDataField* AField) const override;
     // A lookup field groups and filters by its key value(s).
     Variant GetRecordFieldValue(int ARecordIndex, TcxCustomDataField* AField) override;
     Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;

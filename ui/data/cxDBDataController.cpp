@@ -949,6 +949,13 @@ Variant TcxDBDataController::GetInternalValue(int ARecordIndex, TcxCustomDataFie
     return TcxCustomDataController::GetInternalValue(ARecordIndex, AField);
 }
 
+// A field over several dataset fields answers theirs together.
+bool TcxDBDataController::AnswersStoredValues(TcxCustomDataField* AField) const
+{
+    if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName()) return false;
+    return TcxCustomDataController::AnswersStoredValues(AField);
+}
+
 String TcxDBDataController::GetInternalDisplayText(int ARecordIndex, TcxCustomDataField* AField)
 {
     if (auto* field = dynamic_cast<TcxDBDataField*>(AField); field && field->IsMultiName()) {

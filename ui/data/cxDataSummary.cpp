@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -480,15 +481,115 @@ int TcxDataSummary::RecordAtPos(int APos)
     return record == FController->GetFocusedRecordIndex() ? record : -1;
 }
 
+namespace {
+
+// Where the doubles an item summarises lie in the records' buffers (for a
+// count, the values of any type, of which only the null marks are read), -1
+// when its values must be asked for one by one: a handler sees each value,
+// the controller answers values other than those it keeps, or the field
+// keeps no doubles.
+int smDoublesPosition(TcxCustomDataController* AController, TcxDataSummaryItem* AItem)
+{
+    TcxCustomDataField* field = AItem->GetField();
+    if (!field || AItem->GetCollection()->OnSummary || !AController->AnswersStoredValues(field)) return -1;
+    TcxValueDef* def = field->GetDefinition();
+    if (AItem->GetKind() != skCount && def->GetTypeClass() != cxValueTypeClass<TcxFloatValueType>()) return -1;
+    return def->GetPosition();
+}
+
+// Orders doubles as the comparison of values does: a NaN after every number.
+int smOrder(double A, double B)
+{
+    const bool nanA = A != A, nanB = B != B;
+    if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    return (A > B) - (A < B);
+}
+
+// What AccumulateValue makes of the records' values, read as doubles: the
+// same sums in the same order, the same count, a sum begun on a null the
+// same whole zero. False (nothing changed) for a value begun otherwise.
+bool smAccumulateDoubles(const TcxDataStorage& AStorage, int APosition, const std::vector<int>& ARecords,
+                         TcxSummaryKind AKind, bool ANullIgnore, int& ACount, Variant& AValue)
+{
+    enum { sEmpty, sWholeZero, sNumber } state;
+    double value = 0;
+    if (VarIsEmpty(AValue)) {
+        state = sEmpty;
+    } else if (VarType(AValue) == varDouble) {
+        state = sNumber;
+        value = AValue.AsDouble();
+    } else if (VarType(AValue) == varInteger && AValue.AsInteger() == 0) {
+        state = sWholeZero;
+    } else {
+        return false;
+    }
+    const bool adds = AKind == skSum || AKind == skAverage;
+    int count = ACount;
+    for (int record : ARecords) {
+        const uint8_t* buffer = AStorage.MainRecordBuffer(record);
+        const bool null = !buffer || !buffer[APosition];
+        if (null && ANullIgnore) continue;
+        double v = 0;
+        if (!null && AKind != skCount) std::memcpy(&v, buffer + APosition + 1, sizeof v);
+        if (state == sEmpty) {
+            if (AKind != skCount && !null) {
+                state = sNumber;
+                value = v;
+            } else if (null && adds) {
+                state = sWholeZero;
+            }
+        } else if (!null) {
+            if (adds) {
+                value = (state == sWholeZero ? 0.0 : value) + v;
+                state = sNumber;
+            } else if ((AKind == skMin && smOrder(v, value) < 0) || (AKind == skMax && smOrder(v, value) > 0)) {
+                value = v;
+            }
+        }
+        ++count;
+    }
+    ACount = count;
+    if (state == sNumber) AValue = Variant(value);
+    else if (state == sWholeZero) AValue = Variant(0);
+    return true;
+}
+
+}  // namespace
+
 void TcxDataSummary::AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos,
                                      std::vector<Variant>& AValues, std::vector<int>& ACounts)
 {
     if (AItems->Count() == 0) return;   // no walk over the records for nothing
-    for (int pos = AFromPos; pos <= AToPos; ++pos) {
-        const int record = RecordAtPos(pos);
-        if (record < 0) continue;
-        for (int i = 0; i < AItems->Count(); ++i)
-            AccumulateValue(AItems->Items(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
+    // Numbers kept as doubles are summed straight from the records, an item
+    // at a time; the other items take their values record by record.
+    std::vector<int> positions(static_cast<size_t>(AItems->Count()), -1);
+    bool anyDoubles = false;
+    for (int i = 0; i < AItems->Count(); ++i) {
+        TcxDataSummaryItem* item = AItems->Items(i);
+        if (item->CanCalculate() && item->GetKind() != skNone) positions[static_cast<size_t>(i)] = smDoublesPosition(FController, item);
+        anyDoubles = anyDoubles || positions[static_cast<size_t>(i)] >= 0;
+    }
+    if (!anyDoubles) {
+        for (int pos = AFromPos; pos <= AToPos; ++pos) {
+            const int record = RecordAtPos(pos);
+            if (record < 0) continue;
+            for (int i = 0; i < AItems->Count(); ++i)
+                AccumulateValue(AItems->Items(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
+        }
+        return;
+    }
+    std::vector<int> records;
+    records.reserve(static_cast<size_t>(std::max(AToPos - AFromPos + 1, 0)));
+    for (int pos = AFromPos; pos <= AToPos; ++pos)
+        if (const int record = RecordAtPos(pos); record >= 0) records.push_back(record);
+    for (int i = 0; i < AItems->Count(); ++i) {
+        const auto at = static_cast<size_t>(i);
+        TcxDataSummaryItem* item = AItems->Items(i);
+        if (positions[at] >= 0 &&
+            smAccumulateDoubles(*FController->GetStorage(), positions[at], records, item->GetKind(),
+                                FOptions.Contains(soNullIgnore), ACounts[at], AValues[at]))
+            continue;
+        for (int record : records) AccumulateValue(item, record, ACounts[at], AValues[at]);
     }
 }
 

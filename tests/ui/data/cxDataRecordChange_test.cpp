@@ -20,6 +20,8 @@ public:
         ++Reads;
         return TcxDataController::GetInternalValue(ARecordIndex, AField);
     }
+    // Every value read is counted: none is read from the records behind its back.
+    bool AnswersStoredValues(TcxCustomDataField*) const override { return false; }
     int Reads = 0;
 };
 

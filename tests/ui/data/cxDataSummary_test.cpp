@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/data/cxDataControllerTestSupport.h"
 #include "ui/data/cxDataUtils.h"
@@ -41,6 +45,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, SummaryNulls,
                                            TNullCase{{Null(), Null(), Null()}, false, "0 null null 3 0"},
                                            TNullCase{{Null(), Null(), Null()}, true, "null null null 0 null"},
                                            TNullCase{{}, false, "null null null 0 null"}));
+
+// Numbers kept as doubles are summed straight from the records: footers and
+// group footers must hold what summing their values one by one holds (a
+// handler of the items sees every value, so it keeps to that path), the
+// same type too, for every kind, with nulls first, last and throughout.
+TEST(DataSummary, DoublesSumAsTheirValuesDo)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* Name;
+        std::vector<Variant> Column;
+    } cases[] = {
+        {"nulls first and between", {Null(), 0.1, 0.2, Null(), -0.3}},
+        {"a null last", {2.5, -1e300, 1e300, Null()}},
+        {"only nulls", {Null(), Null()}},
+        {"signed zeros", {-0.0, 0.0, -0.0}},
+        {"a NaN among numbers", {1.0, nan, -4.0}},
+        {"none", {}},
+    };
+    const TcxSummaryKind kinds[] = {skSum, skMin, skMax, skCount, skAverage, skNone};
+    auto summed = [&](const std::vector<Variant>& AColumn, bool ANullIgnore, bool AOneByOne) {
+        // Beside the numbers, a grouping column and texts (every third
+        // missing), which only their count reads.
+        TFixture f({cxValueTypeClass<TcxFloatValueType>(), cxValueTypeClass<TcxIntegerValueType>(),
+                    cxValueTypeClass<TcxStringValueType>()});
+        std::vector<std::vector<Variant>> rows;
+        for (size_t i = 0; i < AColumn.size(); ++i)
+            rows.push_back({AColumn[i], Variant(int(i % 2)), i % 3 ? Variant("文") : Null()});
+        f.Fill(rows);
+        TcxDataSummary* s = f.DC.GetSummary();
+        if (ANullIgnore) s->SetOptions(s->GetOptions() + soNullIgnore);
+        for (TcxDataSummaryItems* items : {s->GetFooterSummaryItems(), s->GetDefaultGroupSummaryItems()}) {
+            const TcxSummaryPosition place = items == s->GetFooterSummaryItems() ? spFooter : spGroup;
+            for (TcxSummaryKind kind : kinds) items->Add(f.Columns[0].get(), place, kind);
+            items->Add(f.Columns[2].get(), place, skCount);
+            if (AOneByOne) items->OnSummary = [](TcxDataSummaryItems*, const TcxSummaryEventArguments&, TcxSummaryEventOutArguments&) {};
+        }
+        f.DC.GetGroups()->ChangeGrouping(1, 0);
+        std::vector<Variant> values;
+        for (int i = 0; i <= static_cast<int>(std::size(kinds)); ++i) values.push_back(s->GetFooterSummaryValue(i));
+        for (int row = 0; row < f.DC.GetRowCount(); ++row)
+            if (f.DC.GetRowInfo(row).Level == 0) values.push_back(f.DC.GetInfo()->Groups.Groups(f.DC.GetInfo()->Groups.GroupIndexOfRow(row, 0)).SummaryValues);
+        return values;
+    };
+    auto same = [](const Variant& A, const Variant& B) {
+        if (VarIsArray(A) || VarIsArray(B)) return CompareVariants(A, B) == 0 && VarType(A) == VarType(B);
+        if (VarType(A) != VarType(B)) return false;
+        if (VarType(A) != varDouble) return CompareVariants(A, B) == 0;
+        const double a = A.AsDouble(), b = B.AsDouble();
+        return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+    };
+    for (const auto& c : cases)
+        for (const bool nullIgnore : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (nullIgnore ? ", nulls ignored" : ""));
+            const std::vector<Variant> direct = summed(c.Column, nullIgnore, false), oneByOne = summed(c.Column, nullIgnore, true);
+            ASSERT_EQ(direct.size(), oneByOne.size());
+            for (size_t i = 0; i < direct.size(); ++i) {
+                EXPECT_TRUE(same(direct[i], oneByOne[i])) << i << ": " << Shown(direct[i]) << " / " << Shown(oneByOne[i]);
+                if (VarIsArray(direct[i]) && VarIsArray(oneByOne[i]))
+                    for (int k = 0; k <= VarArrayHighBound(direct[i], 1); ++k)
+                        EXPECT_TRUE(same(VarArrayGet(direct[i], {k}), VarArrayGet(oneByOne[i], {k}))) << i << " " << k;
+            }
+        }
+    // By hand: the sum is taken in the records' order, (0.1 + 0.2) - 0.3,
+    // not 0.1 + (0.2 - 0.3); the average divides it by all five records,
+    // the nulls among them, unless nulls are ignored.
+    const std::vector<Variant> footer = summed(cases[0].Column, false, false);
+    EXPECT_EQ(footer[0].AsDouble(), (0.1 + 0.2) + -0.3);
+    EXPECT_NE(footer[0].AsDouble(), 0.1 + (0.2 + -0.3));
+    EXPECT_EQ(footer[1].AsDouble(), -0.3);
+    EXPECT_EQ(footer[2].AsDouble(), 0.2);
+    EXPECT_EQ(footer[3].AsInteger(), 5);
+    EXPECT_EQ(footer[4].AsDouble(), ((0.1 + 0.2) + -0.3) / 5);
+    EXPECT_EQ(summed(cases[0].Column, true, false)[3].AsInteger(), 3);
+    // Texts counted: five records, the first and the fourth without one.
+    EXPECT_EQ(footer[6].AsInteger(), 5);
+    EXPECT_EQ(summed(cases[0].Column, true, false)[6].AsInteger(), 3);
+    // Only nulls: a sum of none is a whole zero, a minimum none at all.
+    const std::vector<Variant> nulls = summed(cases[2].Column, false, false);
+    EXPECT_EQ(VarType(nulls[0]), varInteger);
+    EXPECT_TRUE(VarIsNull(nulls[1]));
+}
 
 TEST(DataSummary, DefaultFormatsByKindValueAndPlace)
 {
