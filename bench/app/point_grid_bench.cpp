@@ -3,14 +3,17 @@
 // (the table loaded and the grid painted) against a walk of the same table
 // reading every field the grid shows; a line scroll, a page down and a focus
 // move, each with its paint; one elevation typed, and one typed and posted;
-// and the grid back after the sort, filter and delete commands that reopen
-// the table.
+// and the sort, filter and delete commands that reopen the table: each whole,
+// bare (the grid unbound from the table: its statements alone), and the
+// grid's part of it (from the table's opening again to the paint).
 // Each step's time at 50,000 against 5,000 shows whether it grows with the
-// table.
+// table. The grid is held to the walk; a whole command to its bare
+// statements and the walk, which is the least a grid shown after it adds.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -264,43 +267,70 @@ void BM_TypeHPosted(benchmark::State& State)
     if (h->GetAsFloat() != 124.5) std::abort();
 }
 
-// A command that reopens the table, with the grid painted after it.
+// What of a command is timed: the whole command with the grid painted after
+// it; the grid's part of it, from the point table's opening again to the
+// paint (the statements before it untimed); or the command bare, the grid
+// unbound from the table, so that only its statements and the table's own
+// opening run.
+enum class TPart { Whole, Grid, Bare };
+
+// A command that reopens the table, run again and again over the points the
+// earlier runs left; Before (untimed) readies each run.
 template <typename Command>
-void CommandBench(benchmark::State& State, Command Run)
+void CommandBench(benchmark::State& State, TPart Part, Command Run, void (*Before)() = nullptr)
 {
+    using Clock = std::chrono::steady_clock;
     const int count = static_cast<int>(State.range(0));
     Program().Ready(count);
+    if (Part == TPart::Bare) frmMain->dsData->SetDataSet(nullptr);
+    const TDataSetNotifyEvent kept = frmMain->tableData->BeforeOpen;
+    Clock::time_point opened;
+    bool open = false;
+    if (Part == TPart::Grid)
+        frmMain->tableData->BeforeOpen = [&](TDataSet*) {
+            if (!open) opened = Clock::now();
+            open = true;
+        };
     for (auto _ : State) {
+        if (Before) {
+            State.PauseTiming();
+            Before();
+            State.ResumeTiming();
+        }
+        open = false;
+        const Clock::time_point start = Clock::now();
         Run();
         ProcessPendingMessages();
+        if (Part == TPart::Grid)
+            State.SetIterationTime(std::chrono::duration<double>(Clock::now() - (open ? opened : start)).count());
     }
-}
-void BM_Sort(benchmark::State& State)
-{
-    CommandBench(State, [] { frmMain->mnuDataSortClick(frmMain); });
-}
-// The sort where every point takes another number, as after a capture or a
-// point added before the others: the numbers are shifted (untimed) first.
-void BM_SortRenumbering(benchmark::State& State)
-{
-    const int count = static_cast<int>(State.range(0));
-    Program().Ready(count);
-    for (auto _ : State) {
-        State.PauseTiming();
-        frmMain->dbQuery->ExecSQL("UPDATE GetPoint SET ID = ID + 1");
-        State.ResumeTiming();
-        frmMain->mnuDataSortClick(frmMain);
+    frmMain->tableData->BeforeOpen = kept;
+    if (Part == TPart::Bare) {
+        frmMain->dsData->SetDataSet(frmMain->tableData);
         ProcessPendingMessages();
     }
 }
-void BM_Filter(benchmark::State& State)
-{
-    CommandBench(State, [] { frmMain->mnuAutoFilterClick(frmMain); });
-}
-void BM_DeleteZeroH(benchmark::State& State)
-{
-    CommandBench(State, [] { frmMain->mnuDeleteZeroHPointClick(frmMain); });
-}
+
+void Sort() { frmMain->mnuDataSortClick(frmMain); }
+// Every point takes another number, as after a capture or a point added
+// before the others.
+void ShiftNumbers() { frmMain->dbQuery->ExecSQL("UPDATE GetPoint SET ID = ID + 1"); }
+void Filter() { frmMain->mnuAutoFilterClick(frmMain); }
+void DeleteZeroH() { frmMain->mnuDeleteZeroHPointClick(frmMain); }
+
+void BM_Sort(benchmark::State& State) { CommandBench(State, TPart::Whole, Sort); }
+void BM_SortGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, Sort); }
+void BM_SortBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Sort); }
+// The sort where every point takes another number.
+void BM_SortRenumbering(benchmark::State& State) { CommandBench(State, TPart::Whole, Sort, ShiftNumbers); }
+void BM_SortRenumberingGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, Sort, ShiftNumbers); }
+void BM_SortRenumberingBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Sort, ShiftNumbers); }
+void BM_Filter(benchmark::State& State) { CommandBench(State, TPart::Whole, Filter); }
+void BM_FilterGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, Filter); }
+void BM_FilterBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Filter); }
+void BM_DeleteZeroH(benchmark::State& State) { CommandBench(State, TPart::Whole, DeleteZeroH); }
+void BM_DeleteZeroHGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, DeleteZeroH); }
+void BM_DeleteZeroHBare(benchmark::State& State) { CommandBench(State, TPart::Bare, DeleteZeroH); }
 
 #define GRID_BENCH(Name)                                                                                  \
     BENCHMARK(Name)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond)
@@ -311,10 +341,14 @@ GRID_BENCH(BM_PageDown)->Iterations(40);
 GRID_BENCH(BM_FocusMove)->Iterations(60);
 GRID_BENCH(BM_TypeH)->Iterations(30);
 GRID_BENCH(BM_TypeHPosted)->Iterations(30);
-GRID_BENCH(BM_Sort)->Iterations(2);
-GRID_BENCH(BM_SortRenumbering)->Iterations(2);
-GRID_BENCH(BM_Filter)->Iterations(2);
-GRID_BENCH(BM_DeleteZeroH)->Iterations(2);
+#define COMMAND_BENCH(Name)                            \
+    GRID_BENCH(Name)->Iterations(2);                   \
+    GRID_BENCH(Name##Grid)->Iterations(2)->UseManualTime(); \
+    GRID_BENCH(Name##Bare)->Iterations(2)
+COMMAND_BENCH(BM_Sort);
+COMMAND_BENCH(BM_SortRenumbering);
+COMMAND_BENCH(BM_Filter);
+COMMAND_BENCH(BM_DeleteZeroH);
 
 // The processor times of the same runs, beside the wall times the ratios
 // are taken of: a post's wall time holds the database's wait for the disk,
@@ -341,33 +375,58 @@ TWallAndProcessorReporter* Reporter = nullptr;
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    auto run = [](const char* Name, int Count, int Iterations) {
-        return std::string(Name) + "/" + std::to_string(Count) + "/iterations:" + std::to_string(Iterations);
-    };
-    auto at = [&](const char* Name, int Count, int Iterations) { return Times[run(Name, Count, Iterations)]; };
-    std::printf("\n%-34s %12s %12s\n", "", "5,000 (ms)", "50,000 (ms)");
     struct Row {
-        const char* name;
+        std::string name;
         int iterations;
-    } const rows[] = {{"BM_Walk", 3},      {"BM_Open", 3},        {"BM_LineScroll", 60}, {"BM_PageDown", 40},
-                      {"BM_FocusMove", 60}, {"BM_TypeH", 30},      {"BM_TypeHPosted", 30}, {"BM_Sort", 2},
-                      {"BM_SortRenumbering", 2}, {"BM_Filter", 2}, {"BM_DeleteZeroH", 2}};
-    for (const Row& r : rows)
-        std::printf("%-34s %12.3f %12.3f\n", r.name, at(r.name, Small, r.iterations), at(r.name, Large, r.iterations));
-    std::printf("\nagainst the walk (goal 1.5x):\n");
-    for (const Row& r : {rows[1], rows[7], rows[8], rows[9], rows[10]})
-        for (int count : {Small, Large})
-            if (at("BM_Walk", count, 3) > 0)
-                std::printf("  %-20s %6d: %.2fx\n", r.name, count, at(r.name, count, r.iterations) / at("BM_Walk", count, 3));
+        bool manual;
+    };
+    auto run = [](const Row& R, int Count) {
+        return R.name + "/" + std::to_string(Count) + "/iterations:" + std::to_string(R.iterations) +
+               (R.manual ? "/manual_time" : "");
+    };
+    auto at = [&](const Row& R, int Count) { return Times[run(R, Count)]; };
+    std::vector<Row> rows{{"BM_Walk", 3, false},     {"BM_Open", 3, false},      {"BM_LineScroll", 60, false},
+                          {"BM_PageDown", 40, false}, {"BM_FocusMove", 60, false}, {"BM_TypeH", 30, false},
+                          {"BM_TypeHPosted", 30, false}};
+    const char* const commands[] = {"BM_Sort", "BM_SortRenumbering", "BM_Filter", "BM_DeleteZeroH"};
+    for (const char* c : commands)
+        for (const char* part : {"", "Grid", "Bare"}) rows.push_back({std::string(c) + part, 2, part[0] == 'G'});
+    const Row& walk = rows[0];
+    auto byName = [&](const std::string& Name) -> const Row& {
+        for (const Row& r : rows)
+            if (r.name == Name) return r;
+        return rows[0];
+    };
+    std::printf("\n%-34s %12s %12s\n", "", "5,000 (ms)", "50,000 (ms)");
+    for (const Row& r : rows) std::printf("%-34s %12.3f %12.3f\n", r.name.c_str(), at(r, Small), at(r, Large));
+    std::printf("\nthe grid against the walk (goal 1.5x): opened, and back after each command\n");
+    for (int count : {Small, Large}) {
+        if (at(walk, count) <= 0) continue;
+        std::printf("  %-24s %6d: %.2fx\n", "BM_Open", count, at(rows[1], count) / at(walk, count));
+        for (const char* c : commands) {
+            const Row& grid = byName(std::string(c) + "Grid");
+            if (at(grid, count) > 0)
+                std::printf("  %-24s %6d: %.2fx\n", grid.name.c_str(), count, at(grid, count) / at(walk, count));
+        }
+    }
+    std::printf("\nthe whole command against its statements without the grid + the walk (goal 1.5x),"
+                " and against the walk alone\n");
+    for (int count : {Small, Large})
+        for (const char* c : commands) {
+            const Row &whole = byName(c), &bare = byName(std::string(c) + "Bare");
+            if (at(walk, count) <= 0 || at(whole, count) <= 0) continue;
+            std::printf("  %-24s %6d: %.2fx   (%.2fx the walk)\n", c, count,
+                        at(whole, count) / (at(bare, count) + at(walk, count)), at(whole, count) / at(walk, count));
+        }
     std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
-    for (const Row& r : {rows[2], rows[3], rows[4], rows[5], rows[6]})
-        if (at(r.name, Small, r.iterations) > 0)
-            std::printf("  %-16s %.2fx\n", r.name, at(r.name, Large, r.iterations) / at(r.name, Small, r.iterations));
+    for (size_t i = 2; i <= 6; ++i)
+        if (at(rows[i], Small) > 0)
+            std::printf("  %-16s %.2fx\n", rows[i].name.c_str(), at(rows[i], Large) / at(rows[i], Small));
     std::printf("\nwall / processor (ms):\n");
     for (const Row& r : rows) {
-        const std::string small = run(r.name, Small, r.iterations), large = run(r.name, Large, r.iterations);
+        const std::string small = run(r, Small), large = run(r, Large);
         if (Times[small] <= 0 && Times[large] <= 0) continue;
-        std::printf("  %-20s 5,000 %9.3f / %9.3f   50,000 %9.3f / %9.3f\n", r.name, Times[small],
+        std::printf("  %-24s 5,000 %9.3f / %9.3f   50,000 %9.3f / %9.3f\n", r.name.c_str(), Times[small],
                     Reporter->Processor[small], Times[large], Reporter->Processor[large]);
     }
 }
