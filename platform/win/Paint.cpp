@@ -125,7 +125,14 @@ void InvalidateWhole(HWND hwnd, bool erase, bool children)
 void AfterValidateByDispatch(HWND hwnd)
 {
     // A window procedure that did not paint must not get WM_PAINT forever.
+    // But a frame that changed while the window painted (a scroll bar its
+    // layout showed or hid) is still owed, and so is its client area, which
+    // changed its size under the paint: BeginPaint drew the frame as it was
+    // before, and the paint filled the client area as it was then.
     if (TWindow* w = Find(hwnd)) {
+        const bool frameChanged = w->PaintBegun && w->NcPaint;
+        w->PaintBegun = false;
+        if (frameChanged) return;
         w->Update = RectRegion();
         w->Erase = false;
         w->NcPaint = false;

@@ -363,6 +363,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     w->Update = RectRegion();
     w->Erase = false;
     w->InPaint = true;
+    w->PaintBegun = true;
     HDC dc = MakeDC(hwnd, true, &area);
     ps->hdc = dc;
     ps->rcPaint = area.Box();

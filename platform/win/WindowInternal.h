@@ -60,6 +60,7 @@ struct TWindow {
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint
     bool NcPaint = false;
     bool InPaint = false;
+    bool PaintBegun = false;      // BeginPaint ran in the WM_PAINT being handled
     // The window's own scroll bars (SB_HORZ, SB_VERT): range, page, position,
     // and whether a bar kept shown by SIF_DISABLENOSCROLL is disabled.
     SCROLLINFO Scroll[2];

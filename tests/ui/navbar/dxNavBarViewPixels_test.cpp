@@ -81,6 +81,46 @@ TEST_F(ViewPixelsTest, View10InClassicColoursAndTheSwitchAtRunTime)
     EXPECT_LT(Distance(disabled, paleLink), Distance(disabled, link)) << std::hex << disabled;
 }
 
+// In a window too short for its groups the program's bar shows its scroll
+// bar beside the groups, styled, its arrows pointing the way they scroll.
+// The form is 200 high: the bar's client area is 198 high and, with the
+// bar, 217 - 2 - 16 = 199 wide, so the bar spans x 199..214. Its 16-pixel
+// arrow buttons are centred on (207, 8) and (207, 190): the up arrow's
+// 7-pixel base lies on line 9 and its tip on line 6, the down arrow's base
+// on line 188 and its tip on line 191.
+TEST_F(ViewPixelsTest, AShortBarShowsItsScrollBarWithArrowsPointingTheirWay)
+{
+    ShowForm(400, 200);
+    ProgramBar();
+    ASSERT_EQ(Bar->GetClientHeight(), 198);
+    ASSERT_EQ(Bar->GetClientWidth(), 199);
+    const COLORREF black = RGB(0, 0, 0);
+    struct Case {
+        const char* Name;
+        TPoint BaseLeft, BaseRight, Tip, BesideTip;
+    } const cases[] = {
+        {"up", {204, 9}, {210, 9}, {207, 6}, {204, 6}},
+        {"down", {204, 188}, {210, 188}, {207, 191}, {204, 191}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Pixel(c.BaseLeft.x, c.BaseLeft.y), black);
+        EXPECT_EQ(Pixel(c.BaseRight.x, c.BaseRight.y), black);
+        EXPECT_EQ(Pixel(c.Tip.x, c.Tip.y), black);
+        EXPECT_NE(Pixel(c.BesideTip.x, c.BesideTip.y), black);
+    }
+    // Tall enough again, the bar goes and the groups have its room: where
+    // it was, the screen shows what painting the whole bar afresh draws.
+    Form->SetHeight(700);
+    Paint();
+    EXPECT_EQ(Bar->GetClientWidth(), 215);
+    EXPECT_FALSE(GetWindowLong(Bar->GetHandle(), GWL_STYLE) & WS_VSCROLL);
+    const std::vector<COLORREF> shown = Snapshot();
+    RedrawWindow(Bar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+    Bar->Invalidate();
+    EXPECT_EQ(Snapshot(), shown);
+}
+
 TEST_F(ViewPixelsTest, WithoutAThemeTheXPViewsDrawAsTheirPlainBases)
 {
     SetThemeProviderState(TThemeProviderState::Absent);
