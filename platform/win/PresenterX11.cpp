@@ -547,7 +547,11 @@ void TX11Presenter::Handle(XEvent& e)
         }
         break;
     case ClientMessage:
-        if (top && e.xclient.message_type == wmProtocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete_)
+        // A window that waits on a modal one takes no input, and the window
+        // manager's close (its button, its Alt+F4) is input: closing it would
+        // end what the modal window's caller still runs in.
+        if (top && e.xclient.message_type == wmProtocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete_ &&
+            IsWindowEnabled(top))
             PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case MappingNotify:

@@ -217,6 +217,53 @@ TEST_F(X11Desktop, MovesAndSizesFromTheWindowManagerReachTheWindow)
     EXPECT_TRUE(Until([&] { return ClientPixelsDiffering(h) == 0; })) << ClientPixelsDiffering(h);
 }
 
+// The window manager's close (its button, its Alt+F4) reaches a window as
+// its close command, unless the window waits on a modal one: then it takes
+// no input, and the close is dropped.
+TEST_F(X11Desktop, TheWindowManagersCloseReachesOnlyAWindowThatTakesInput)
+{
+    Start(false);
+    // Two windows side by side: one that waits, and another to pace the test.
+    HWND windows[2];
+    ::Window x[2] = {0, 0};
+    const char* titles[2] = {"等候", "另一个"};
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = TopLevel(RECT{20 + 320 * i, 20, 320 + 320 * i, 220}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetWindowText(windows[i], titles[i]);
+        ASSERT_TRUE(Until([&] { return (x[i] = XWindowTitled(titles[i])) != 0; }));
+    }
+    const HWND waiting = windows[0], other = windows[1];
+    const ::Window w = x[0], o = x[1];
+    // Asked to close, a window stays: the test counts the asking.
+    rec.handlers[WM_CLOSE] = [](HWND, WPARAM, LPARAM) -> std::optional<LRESULT> { return 0; };
+    auto askClose = [&](::Window x) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = x;
+        e.xclient.message_type = XInternAtom(look, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(look, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(look, x, False, NoEventMask, &e);
+        XFlush(look);
+    };
+    auto closesOf = [&](HWND h) {
+        size_t n = 0;
+        for (const LoggedMessage& m : rec.Of(WM_CLOSE)) n += m.hwnd == h;
+        return n;
+    };
+    rec.Clear();
+    EnableWindow(waiting, false);
+    askClose(w);
+    // The other window's asking, sent after, arrives after the first was read.
+    askClose(o);
+    ASSERT_TRUE(Until([&] { return closesOf(other) == 1; }));
+    EXPECT_EQ(closesOf(waiting), 0u);
+    EnableWindow(waiting, true);
+    askClose(w);
+    EXPECT_TRUE(Until([&] { return closesOf(waiting) == 1; }));
+}
+
 TEST_F(X11Desktop, OwnedDialogsAreTransientAndModalWhileTheOwnerWaits)
 {
     Start(false);
