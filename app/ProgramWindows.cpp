@@ -92,6 +92,13 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner)
     // A click anywhere on it, on the picture or a label, closes it.
     OnClick = [this](TObject*) { Close(); };
     labVersion->OnClick = OnClick;
+    // Without a mouse it closes as a box does: Esc or Enter (Alt+F4 too).
+    KeyPreview = true;
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+        if (Key != VK_ESCAPE && Key != VK_RETURN) return;
+        Key = 0;
+        Close();
+    };
     OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
 }
 

@@ -737,6 +737,40 @@ TEST_F(ProgramWindows, TheAboutWindowClosesOnAClick)
     EXPECT_EQ(Screen->GetFormCount(), forms);   // it went when it closed
 }
 
+// A person at the keyboard closes the about window as a click does: Esc,
+// Enter or Alt+F4 close that window, and the program goes on.
+TEST_F(ProgramWindows, TheAboutWindowClosesOnItsKeys)
+{
+    const int forms = Screen->GetFormCount();
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+    } const cases[] = {
+        {"Esc", [] { Press(VK_ESCAPE); }},
+        {"Enter", [] { Press(VK_RETURN); }},
+        {"Alt+F4", [] { AltKey(VK_F4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        bool closed = false;
+        onWindow = [&](const TModalLoopInfo& info) {
+            ASSERT_NE(dynamic_cast<TfrmAbout*>(TWinControl::FindControl(info.Window)), nullptr);
+            c.keys();
+        };
+        frmMain->OnDestroy = [&](TObject*) { closed = true; };
+        Choose('H', 'A');
+        ProcessPendingMessages();
+        onWindow = nullptr;
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(Screen->GetFormCount(), forms);
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(Application->GetTerminated());
+        EXPECT_TRUE(frmMain->GetVisible());
+        frmMain->OnDestroy = nullptr;
+    }
+}
+
 }  // namespace
 
 namespace {
