@@ -5,6 +5,7 @@
 
 #include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
+#include "app/Quietly.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "dao/DaoDatabase.h"
@@ -120,10 +121,28 @@ void THandKeyInput::DaoTable1PostError(TDataSet*, const String& Message)
     NoticeBox("错误：无法保存输入的数据！\r\r描述：" + Message, 'E');
 }
 
+bool TfrmMain::HandKeyInputHasRows()
+{
+    // Read from the table itself, as the import copies it. A table that
+    // cannot be read is left to the import, which tells why.
+    try {
+        auto close = guard::on_exit([this] { Quietly([this] { dbQuery->Close(); }); });
+        dbQuery->Close();
+        dbQuery->SetSQLText("Select Count(*) From HandKeyInput");
+        dbQuery->Open();
+        return dbQuery->GetFields()->Fields(0)->GetAsInteger() > 0;
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
 void TfrmMain::mnuInputSectionClick(TObject*)
 {
     auto entry = std::make_unique<THandKeyInput>(this, DB());
     ProgramDialogs().HandKeyInput(*this, *entry);
+    // With no rows there is nothing to import: asking would offer to replace
+    // the working section by an empty one.
+    if (!HandKeyInputHasRows()) return;
     if (AskYesNo("已输入有测量断面数据，现在就导入吗") != IDYES) return;
     if (!AskSaveBeforeImport()) return;
     TCursorScope cursor(crSQLWait);

@@ -347,6 +347,8 @@ public:
     void mnuExportToSecClick(TObject* Sender);
     void mnuRegSectionFileClick(TObject* Sender);
     void mnuInputSectionClick(TObject* Sender);
+    // Whether the manual entry table holds rows to import.
+    bool HandKeyInputHasRows();
 
     // ==== CAD link =========================================================================
     // The link to the running drawing program and its linked drawing.

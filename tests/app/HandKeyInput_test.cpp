@@ -88,6 +88,40 @@ TEST_F(HandEntry, ImportingReplacesTheWorkingSection)
     EXPECT_TRUE(SectionModified);
 }
 
+// Closed with no rows entered (none typed, or all cleared), the window has
+// nothing to import: no question, and the working section stays as it is.
+TEST_F(HandEntry, NothingEnteredAsksNothingAndKeepsTheWorkingSection)
+{
+    Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 5, 5)");
+    frmMain->tableData->Refresh();
+    struct Case {
+        const char* what;
+        std::function<int(TfrmMain&, THandKeyInput&)> entry;
+        std::vector<String> boxes;
+    } const cases[] = {
+        {"none typed", [](TfrmMain&, THandKeyInput&) { return int(mrOk); }, {}},
+        {"typed, then cleared",
+         [](TfrmMain&, THandKeyInput& e) {
+             Type(e, 0, 100);
+             e.tbutClearClick();
+             return int(mrOk);
+         },
+         {"新建文件并清空当前的所有数据吗？\r\r当前数据不可恢复!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        answers = {IDYES, IDYES, IDYES};
+        dialogs.OnHandKeyInput = c.entry;
+        frmMain->mnuInputSectionClick(frmMain);
+        std::vector<String> texts;
+        for (const SeenBox& b : boxes) texts.push_back(b.Text);
+        EXPECT_EQ(texts, c.boxes);
+        EXPECT_EQ(Rows("Select ID, Dist From GetPoint"), std::vector<String>{"1|5"});
+        EXPECT_FALSE(SectionModified);
+    }
+}
+
 // A row the table refuses is reported, and stays in editing.
 TEST_F(HandEntry, APostThatFailsIsReported)
 {
