@@ -70,6 +70,9 @@ void TfrmDongTan::BuildControls()
     cxGridDBTableViewTest =
         AddDBTableView(this, left, "cxGridTest", "cxGridDBTableViewTest", dsTest, &cxGridTest);
     TcxGridDBTableView* view = cxGridDBTableViewTest;
+    // No row key, as the borehole window's detail grids: the readings have
+    // no key column, and a depth typed twice would make a shared key find
+    // the other reading.
     view->GetOptionsView()->SetGroupByBox(false);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsData()->SetAppending(true);

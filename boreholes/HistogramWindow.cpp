@@ -107,6 +107,11 @@ TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TWinControl* Page, const St
     auto* source = new TDataSource(this);
     source->SetDataSet(Table);
     TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source);
+    // No row key: these tables have no key column and nothing keeps any of
+    // theirs unique (two samples may lie at one depth). A key that two rows
+    // share would make the grid find, edit and delete the first of them
+    // when the other is meant. They hold one borehole's rows, so reading
+    // them again after a post costs nothing a person notices.
     // Laid out once, when all its settings and columns are there.
     view->BeginUpdate();
     auto done = guard::on_exit([view] { view->EndUpdate(); });

@@ -27,6 +27,8 @@ TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
     source->SetDataSet(dbMd->dbBasic);
     TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", source);
     cxGrid1DBTableView1 = view;
+    // A borehole is known by its number: no two share one.
+    SetRowKey(view, "ZKNumber");
     view->GetOptionsSelection()->SetMultiSelect(true);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsView()->SetGroupByBox(false);

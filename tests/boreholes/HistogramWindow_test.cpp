@@ -198,6 +198,28 @@ TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
               "ZK7\nZK8\n2\n");
 }
 
+// Two rows of a detail grid may agree in every column typed (two tests at
+// one depth): removing the second removes that one, not its twin.
+TEST_F(BoreholeWindowTest, OfTwoRowsAtOneDepthTheOneRemovedIsTheOneMeant)
+{
+    drive = [&](TfrmHistogramData& w) {
+        TypeRow("gridZKNumber", "ZK7");
+        TypeRow("gridStructure", "110 6");
+        TypeRow("gridDepth", "6");
+        TypeRow("gridGroundwater", "2.5");
+        TypeRows(1, w.cxGridBedInfoView, {{"", "6", "砂岩"}});
+        TypeRows(3, w.cxGridSPTView, {{"3", "12"}, {"3", "15"}});
+        TcxCustomDataController* data = w.cxGridSPTView->GetDataController();
+        data->ChangeFocusedRowIndex(1);
+        data->DeleteFocused();
+        ClickButton(w.tbutSave);
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows("select * from dbSPT order by rowid"), "ZK7|3.0|12\n");
+}
+
 // Whatever the person types, in the header or in any detail grid, is there
 // to be saved: Save, off on a borehole just opened, comes on, and closing
 // asks.

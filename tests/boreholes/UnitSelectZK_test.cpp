@@ -77,31 +77,46 @@ TEST_F(SelectZKTest, APickedBoreholeNamesThePointAndGivesItsElevation)
 }
 
 // The picker shows the boreholes with their footers, and a double click on
-// a row picks that borehole.
+// a row picks that borehole, in whatever order the grid shows them.
 TEST_F(SelectZKTest, ADoubleClickOnARowPicksItsBorehole)
 {
     AddBorehole("ZK1");
     AddBorehole("ZK2");
     Exec("Update Histogram Set Altitude=250.5, Depth=6.3 Where ZKNumber=\"ZK2\"");
-    Point(1, "钻孔位置");
-    byMouse = [](TfrmSelectZK& picker) {
-        TcxGridDBTableView* view = picker.cxGrid1DBTableView1;
-        String captions;
-        for (int i = 0; i < view->GetColumnCount(); ++i) captions += view->GetColumn(i)->GetCaption() + "|";
-        EXPECT_EQ(captions, "编号|高程|深度|位置|静止水位|");
-        // Footers: the count of numbers, 10.2 + 6.3 metres of holes.
-        TcxDataSummary* summary = view->GetDataController()->GetSummary();
-        EXPECT_EQ(summary->GetFooterSummaryDisplayText(0), "2个");
-        EXPECT_EQ(summary->GetFooterSummaryDisplayText(1), "16.50m");
-        auto* info = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
-        const TRect r = info->GetRecordsViewInfo()->GetItem(1)->Bounds;
-        const TPoint p = view->GetSite()->ClientToScreen(TPoint{r.left + 20, (r.top + r.bottom) / 2});
-        Input::DoubleClick(TInputButton::Left, POINT{p.x, p.y});
-        return 0;
+    struct Case {
+        const char* what;
+        TcxDataSortOrder order;   // of the number column
+        const char* picked;       // the second row's borehole, read back
+    } const cases[] = {
+        {"as stored", soNone, "ZK2|250.5\n"},
+        {"numbers descending", soDescending, "ZK1|300.0\n"},
     };
-    frmMain->PickBoreholeForPoint();
-    EXPECT_EQ(captions, std::vector<String>(1, "选择一个钻孔"));
-    EXPECT_EQ(ShellRows("select Memo, H from GetPoint"), "ZK2|250.5\n");
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        captions.clear();
+        Point(++id, "钻孔位置");
+        byMouse = [&c](TfrmSelectZK& picker) {
+            TcxGridDBTableView* view = picker.cxGrid1DBTableView1;
+            String captions;
+            for (int i = 0; i < view->GetColumnCount(); ++i) captions += view->GetColumn(i)->GetCaption() + "|";
+            EXPECT_EQ(captions, "编号|高程|深度|位置|静止水位|");
+            view->GetColumn(0)->SetSortOrder(c.order);
+            ProcessPendingMessages();
+            // Footers: the count of numbers, 10.2 + 6.3 metres of holes.
+            TcxDataSummary* summary = view->GetDataController()->GetSummary();
+            EXPECT_EQ(summary->GetFooterSummaryDisplayText(0), "2个");
+            EXPECT_EQ(summary->GetFooterSummaryDisplayText(1), "16.50m");
+            auto* info = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+            const TRect r = info->GetRecordsViewInfo()->GetItem(1)->Bounds;
+            const TPoint p = view->GetSite()->ClientToScreen(TPoint{r.left + 20, (r.top + r.bottom) / 2});
+            Input::DoubleClick(TInputButton::Left, POINT{p.x, p.y});
+            return 0;
+        };
+        frmMain->PickBoreholeForPoint();
+        EXPECT_EQ(captions, std::vector<String>(1, "选择一个钻孔"));
+        EXPECT_EQ(ShellRows("select Memo, H from GetPoint where ID=" + std::to_string(id)), c.picked);
+    }
 }
 
 }  // namespace
