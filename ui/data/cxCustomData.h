@@ -406,7 +406,7 @@ private:
     TcxValueTypeClass InPlaceFilterType(TcxCustomDataField* AField);
     // The handles EachRecordHandle reads, into AHandles, up to the first
     // record whose handle is not read straight from the records: how many.
-    size_t ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const;
+    size_t ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles);
     // AEach(i, handle, data) for each record as EachRecordHandle, with where
     // the source keeps AField's value: nullptr for a null value or one the
     // source raised for. Stops where AEach answers False.
@@ -414,10 +414,20 @@ private:
     void EachInPlaceValue(TcxCustomDataField* AField, const intptr_t* ARecords, size_t ACount, bool AWhole,
                           TEach&& AEach);
     TcxCustomDataSource* FDataSource = nullptr;
+    // Every main record's handle, as GetRecordHandle gives it, in one
+    // array; nullptr where handles are not kept as 64-bit values. Read
+    // afresh from the records when they changed since (MainChanges).
+    const intptr_t* MainHandles();
     // The records sorted by handle (then by index), made when first asked
     // after a handle was stored or the number of records changed.
     std::vector<std::pair<intptr_t, int>> FHandleIndex;
     int FHandleIndexCount = -1;
+    // Each record's buffer is a block of its own: a pass that reads every
+    // handle from them waits for memory at each. The handles are kept
+    // here too, as of the records' MainChanges in FHandlesChanges.
+    std::vector<intptr_t> FHandles;
+    uint64_t FHandlesChanges = UINT64_MAX;
+    const TcxValueDef* FHandlesDef = nullptr;
 };
 
 // ---- sorting and grouping ------------------------------------------------------

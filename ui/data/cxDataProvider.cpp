@@ -320,6 +320,38 @@ void TcxCustomDataProvider::LoadFromDataSource()
     if (!FDataSource) return;
     int count = FDataSource->GetRecordCount();
     for (int i = 0; i < count; ++i) FController->AddRecordHandle(FDataSource->GetRecordHandle(i));
+    // Read once now, while the records' buffers lie one after another as
+    // they were made.
+    MainHandles();
+}
+
+const intptr_t* TcxCustomDataProvider::MainHandles()
+{
+    TcxCustomDataField* field = FController->GetRecordHandleField();
+    const TcxValueDef* def = field ? field->GetDefinition() : nullptr;
+    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) return nullptr;
+    const TcxDataStorage& storage = *FController->GetStorage();
+    const auto count = static_cast<size_t>(storage.GetRecordCount());
+    if (FHandlesChanges == storage.MainChanges() && FHandlesDef == def && FHandles.size() == count)
+        return FHandles.data();
+    FHandles.resize(count);
+    const uint8_t* const* buffers = storage.MainRecordBuffers();
+    const auto position = static_cast<size_t>(def->GetPosition());
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) __builtin_prefetch(buffers[i + ahead]);
+        const uint8_t* buffer = buffers[i];
+        intptr_t handle = -1;
+        if (buffer && buffer[position]) {
+            int64_t stored;
+            std::memcpy(&stored, buffer + position + 1, sizeof stored);
+            handle = static_cast<intptr_t>(stored);
+        }
+        FHandles[i] = handle;
+    }
+    FHandlesChanges = storage.MainChanges();
+    FHandlesDef = def;
+    return FHandles.data();
 }
 
 intptr_t TcxCustomDataProvider::GetRecordHandle(int ARecordIndex) const
@@ -622,38 +654,25 @@ Variant TcxCustomDataProvider::GetValue(int ARecordIndex, TcxCustomDataField* AF
 template <typename TEach>
 void TcxCustomDataProvider::EachRecordHandle(const intptr_t* ARecords, size_t ACount, TEach&& AEach)
 {
-    TcxCustomDataField* handleField = FController->GetRecordHandleField();
-    TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
-    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) {
+    const intptr_t* handles = MainHandles();
+    if (!handles) {
         for (size_t i = 0; i < ACount; ++i)
             if (!AEach(i, GetRecordHandle(static_cast<int>(ARecords[i])))) return;
         return;
     }
+    // The source's calls come between: one that changes the records has
+    // the handles read afresh.
     const TcxDataStorage& storage = *FController->GetStorage();
-    const size_t position = static_cast<size_t>(def->GetPosition());
-    // Each record's buffer is a block of its own: the ones a run of records
-    // on are fetched while the source answers for this one, or every
-    // handle read waits for memory. The record list is looked up afresh
-    // each time: the source's calls come between.
-    constexpr size_t ahead = 48;
-    auto fetch = [&](size_t AIndex) {
-        const auto record = static_cast<size_t>(ARecords[AIndex]);
-        if (record < static_cast<size_t>(storage.GetRecordCount()))
-            __builtin_prefetch(storage.MainRecordBuffers()[record]);
-    };
-    for (size_t i = 0; i < std::min(ahead, ACount); ++i) fetch(i);
+    uint64_t changes = storage.MainChanges();
     for (size_t i = 0; i < ACount; ++i) {
-        if (i + ahead < ACount) fetch(i + ahead);
-        const intptr_t record = ARecords[i];
-        intptr_t handle = -1;
-        if (record < 0 || record >= storage.GetRecordCount()) {
-            handle = GetRecordHandle(static_cast<int>(record));   // refused as one value at a time is
-        } else if (const uint8_t* buffer = storage.MainRecordBuffer(static_cast<int>(record));
-                   buffer && buffer[position]) {
-            int64_t stored;
-            std::memcpy(&stored, buffer + position + 1, sizeof stored);
-            handle = static_cast<intptr_t>(stored);
+        if (storage.MainChanges() != changes) {
+            handles = MainHandles();
+            changes = storage.MainChanges();
         }
+        const intptr_t record = ARecords[i];
+        const intptr_t handle = handles && static_cast<size_t>(record) < FHandles.size()
+                                    ? handles[record]
+                                    : GetRecordHandle(static_cast<int>(record));   // refused as one value at a time is
         if (!AEach(i, handle)) return;
     }
 }
@@ -740,37 +759,18 @@ TcxValueTypeClass TcxCustomDataProvider::InPlaceFilterType(TcxCustomDataField* A
 }
 
 // The handles of the records as EachRecordHandle reads them, up to the
-// first that is not read straight from the records (none are where
-// handles are not kept so): a loop that asks the source nothing, with the
-// record list and the handles' place read once.
-size_t TcxCustomDataProvider::ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles) const
+// first that is not a main record (none are where handles are not kept
+// so): a loop that asks the source nothing.
+size_t TcxCustomDataProvider::ReadRecordHandles(const intptr_t* ARecords, size_t ACount, intptr_t* AHandles)
 {
-    TcxCustomDataField* handleField = FController->GetRecordHandleField();
-    const TcxValueDef* def = handleField ? handleField->GetDefinition() : nullptr;
-    if (!def || def->GetTypeClass() != cxValueTypeClass<TcxLargeIntValueType>()) return 0;
-    const TcxDataStorage& storage = *FController->GetStorage();
-    const auto count = static_cast<size_t>(storage.GetRecordCount());
-    const uint8_t* const* buffers = storage.MainRecordBuffers();
-    const auto position = static_cast<size_t>(def->GetPosition());
-    // Each record's buffer is a block of its own, not always next to the
-    // one before: the ones a few records on are fetched meanwhile.
-    constexpr size_t ahead = 8;
-    for (size_t i = 0; i < std::min(ahead, ACount); ++i)
-        if (static_cast<size_t>(ARecords[i]) < count) __builtin_prefetch(buffers[ARecords[i]]);
+    const intptr_t* handles = MainHandles();
+    if (!handles) return 0;
+    const size_t count = FHandles.size();
     size_t i = 0;
     for (; i < ACount; ++i) {
         const auto record = static_cast<size_t>(ARecords[i]);
         if (record >= count) break;
-        if (i + ahead < ACount && static_cast<size_t>(ARecords[i + ahead]) < count)
-            __builtin_prefetch(buffers[ARecords[i + ahead]]);
-        const uint8_t* buffer = buffers[record];
-        intptr_t handle = -1;
-        if (buffer && buffer[position]) {
-            int64_t stored;
-            std::memcpy(&stored, buffer + position + 1, sizeof stored);
-            handle = static_cast<intptr_t>(stored);
-        }
-        AHandles[i] = handle;
+        AHandles[i] = handles[record];
     }
     return i;
 }

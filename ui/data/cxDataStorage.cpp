@@ -351,10 +351,15 @@ void TcxDataStorage::CheckIndex(int ARecordIndex) const
     if (!inside) TList::Error("List index out of bounds (%d)", ARecordIndex);
 }
 
+// For a buffer about to be made, written or freed: a main record's counts
+// as changed.
 uint8_t*& TcxDataStorage::Slot(int ARecordIndex)
 {
     CheckIndex(ARecordIndex);
-    if (ARecordIndex >= 0) return FRecords[static_cast<size_t>(ARecordIndex)];
+    if (ARecordIndex >= 0) {
+        ++FMainChanges;
+        return FRecords[static_cast<size_t>(ARecordIndex)];
+    }
     return FInternalRecords[static_cast<size_t>(-(ARecordIndex + 1))];
 }
 
@@ -365,7 +370,9 @@ TcxValueDefs* TcxDataStorage::ValueDefsForRecord(int ARecordIndex) const
 
 uint8_t* TcxDataStorage::RecordBuffer(int ARecordIndex) const
 {
-    return const_cast<TcxDataStorage*>(this)->Slot(ARecordIndex);
+    CheckIndex(ARecordIndex);
+    if (ARecordIndex >= 0) return FRecords[static_cast<size_t>(ARecordIndex)];
+    return FInternalRecords[static_cast<size_t>(-(ARecordIndex + 1))];
 }
 
 void TcxDataStorage::PutRecordBuffer(int ARecordIndex, uint8_t* P) { Slot(ARecordIndex) = P; }
@@ -392,6 +399,7 @@ void TcxDataStorage::FreeRecordBuffer(int ARecordIndex)
 int TcxDataStorage::AddRecord()
 {
     FRecords.push_back(nullptr);
+    ++FMainChanges;
     int index = GetRecordCount() - 1;
     EnsureRecordID(index);
     return index;
@@ -401,6 +409,7 @@ void TcxDataStorage::InsertEmptyRecord(int ARecordIndex)
 {
     if (ARecordIndex < 0 || ARecordIndex > GetRecordCount()) TList::Error("List index out of bounds (%d)", ARecordIndex);
     FRecords.insert(FRecords.begin() + ARecordIndex, nullptr);
+    ++FMainChanges;
     EnsureRecordID(ARecordIndex);
 }
 
@@ -409,6 +418,7 @@ void TcxDataStorage::RemoveRecord(int ARecordIndex)
     FreeRecordBuffer(ARecordIndex);
     if (ARecordIndex < 0) return;   // the internal position stays free for reuse
     FRecords.erase(FRecords.begin() + ARecordIndex);
+    ++FMainChanges;
     ResetIDCounterIfEmpty();
 }
 
@@ -425,6 +435,7 @@ void TcxDataStorage::RemoveRecords(const std::vector<int>& ASortedIndexes)
         FRecords[out++] = FRecords[i];
     }
     FRecords.resize(out);
+    ++FMainChanges;
     ResetIDCounterIfEmpty();
 }
 
@@ -455,6 +466,7 @@ void TcxDataStorage::DropRecords(bool AClearList)
 {
     for (int i = 0; i < GetRecordCount(); ++i) FreeRecordBuffer(i);
     if (AClearList) FRecords.clear();
+    ++FMainChanges;
     ResetIDCounterIfEmpty();
     EnsureRecordID(-1);
 }
@@ -635,6 +647,7 @@ void TcxDataStorage::SetKeepsRecordIDs(bool Value)
 void TcxDataStorage::ResizeBuffers(bool AInternal, int AOldLength, int AAt, int ADelta, TcxValueDef* AReleased)
 {
     std::vector<uint8_t*>& list = AInternal ? FInternalRecords : FRecords;
+    if (!AInternal) ++FMainChanges;
     // Every buffer of the list has the capacity of the list's length; it
     // moves only when the capacity changes, so that a definition added after
     // the others mostly costs its own slot, not a copy of them all.
@@ -696,6 +709,7 @@ void TcxDataStorage::ValueDefChanged(TcxValueDef* AValueDef, bool)
     AValueDef->Measure(end);
     const int newSlot = AValueDef->GetSlotLength();
     if (newSlot != oldSlot) {
+        if (!internal) ++FMainChanges;
         TcxValueTypeClass type = AValueDef->GetTypeClass();
         const bool slotGoes = newSlot == 0, slotComes = oldSlot == 0;
         for (uint8_t* p : internal ? FInternalRecords : FRecords) {

@@ -378,6 +378,11 @@ public:
     const uint8_t* MainRecordBuffer(int ARecordIndex) const { return FRecords[static_cast<size_t>(ARecordIndex)]; }
     // The same for a run of records: every main record's buffer, in order.
     const uint8_t* const* MainRecordBuffers() const { return FRecords.data(); }
+    // Grows whenever a main record comes, goes, or may have had a value
+    // stored or freed through the storage: values a caller read from the
+    // main records still hold while this stays the same. (A text made from
+    // a value and kept, which RecordText may write, changes no value.)
+    uint64_t MainChanges() const { return FMainChanges; }
     void PutRecordBuffer(int ARecordIndex, uint8_t* P);
     uint8_t* EnsureRecordBuffer(int ARecordIndex);
     void FreeRecordBuffer(int ARecordIndex);
@@ -441,6 +446,7 @@ private:
     TcxInternalValueDefs* FInternalValueDefs = nullptr;
     std::vector<uint8_t*> FRecords;
     std::vector<uint8_t*> FInternalRecords;   // position k holds record -(k + 1)
+    uint64_t FMainChanges = 0;
     int FIDCounter = 1;
     bool FOnlyStoredValues = false;
     bool FKeepsRecordIDs = false;

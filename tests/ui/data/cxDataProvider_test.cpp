@@ -75,4 +75,80 @@ TEST(DataProvider, IndexOfHandleFindsTheFirstRecordHoldingIt)
     f.DC.SetCustomDataSource(nullptr);
 }
 
+// The same, keeping each handle's number (the handle itself, -10 to 53) in
+// place, as a source that lets the controller read its numbers there.
+class TInPlaceHandleSource : public THandleSource {
+public:
+    using THandleSource::THandleSource;
+    bool SupportsCompareInfo() override { return true; }
+    bool GetInfoForCompare(THandle AHandle, int, const uint8_t*& AData) override
+    {
+        AData = reinterpret_cast<const uint8_t*>(&Numbers.at(static_cast<size_t>(AHandle + 10)));
+        return true;
+    }
+    std::vector<int32_t> Numbers = [] {
+        std::vector<int32_t> numbers;
+        for (int32_t n = -10; n < 54; ++n) numbers.push_back(n);
+        return numbers;
+    }();
+};
+
+// A filter reads each record's handle as the record holds it now: after
+// records are deleted and appended, and after the source's records are
+// loaded anew with other handles.
+TEST(DataProvider, AFilterReadsTheHandlesTheRecordsHoldNow)
+{
+    using TStep = void (*)(TcxDataController&, THandleSource&);
+    // Records of handles 7 3 7 0 12 3 -5; each record's value is its handle.
+    struct {
+        const char* Name;
+        TStep Step;
+        const char* Rows;   // of values above 5
+    } steps[] = {
+        {"loaded", [](TcxDataController&, THandleSource&) {}, "0 2 4"},
+        {"first deleted", [](TcxDataController& dc, THandleSource&) { dc.DeleteRecord(0); }, "1 3"},
+        {"appended",
+         [](TcxDataController& dc, THandleSource& s) {
+             s.Next = 40;
+             dc.AppendRecord();
+         },
+         "1 3 6"},
+        {"deleted and appended",
+         [](TcxDataController& dc, THandleSource& s) {
+             dc.DeleteRecord(1);
+             s.Next = 9;
+             dc.AppendRecord();
+         },
+         "2 5 6"},
+        {"loaded anew",
+         [](TcxDataController& dc, THandleSource& s) {
+             s.Handles = {20, 1, 6};
+             dc.ResetData();
+         },
+         "0 2"},
+    };
+    auto filter = [](TFixture& f) {
+        TcxDataFilterCriteria* criteria = f.DC.GetFilter();
+        criteria->BeginUpdate();
+        criteria->Clear();
+        criteria->AddItem(criteria->GetRoot(), f.Columns[0].get(), ckGreater, Variant(5), "");
+        criteria->SetActive(true);
+        criteria->EndUpdate();
+    };
+    for (bool inPlace : {false, true}) {
+        TFixture f;
+        THandleSource plain({7, 3, 7, 0, 12, 3, -5});
+        TInPlaceHandleSource kept({7, 3, 7, 0, 12, 3, -5});
+        THandleSource& source = inPlace ? kept : plain;
+        f.DC.SetCustomDataSource(&source);
+        for (const auto& step : steps) {
+            step.Step(f.DC, source);
+            f.DC.GetFilter()->SetActive(false);
+            filter(f);
+            EXPECT_EQ(f.Rows(), step.Rows) << step.Name << (inPlace ? " in place" : "");
+        }
+        f.DC.SetCustomDataSource(nullptr);
+    }
+}
+
 }  // namespace
