@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxFilterValueList.h"
 
@@ -115,43 +116,29 @@ void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, s
     assert(AList.FirstValueIndex() == AList.GetCount() && APositions < UINT32_MAX);
     // A bounded list takes the values met first, up to its bound.
     if (AList.MaxCount() != 0) cxKeepFirstMet(AFirsts, static_cast<size_t>(std::max(0, AList.MaxCount() - AList.GetCount())));
-    // The entries in the order shown, filled in the order of their
-    // positions: the values of a large column are then read one after
-    // another, as they lie, rather than here and there.
-    const int base = AList.GetCount();
+    // Each entry is made in the order of its position, and only its place
+    // among the entries shown is out of order: the values of a large column
+    // are read one after another, as they lie, and the entries, which are
+    // large, are written one after another too.
     std::vector<uint32_t>& ranks = AList.GetRoom().Ranks;
     ranks.assign(APositions, UINT32_MAX);
-    AList.AppendValueSlots(AFirsts.size());
     for (size_t k = 0; k < AFirsts.size(); ++k) {
         assert(AFirsts[k] < APositions && ranks[AFirsts[k]] == UINT32_MAX);
         ranks[AFirsts[k]] = static_cast<uint32_t>(k);
     }
-    std::vector<uint32_t>& order = AList.GetRoom().Order;
-    order.clear();
+    const int base = AList.GetCount();
+    AList.AppendValueSlots(AFirsts.size());
+    auto drop = guard::on_failure([&] { AList.DropValueSlots(base); });
     for (size_t i = 0; i < APositions; ++i)
-        if (ranks[i] != UINT32_MAX) order.push_back(static_cast<uint32_t>(i));
-    // The entries are met here and there: each is asked for well before it
-    // is written, so that the waits for memory overlap; an entry spans more
-    // than one cache line, and each line is asked for.
-    constexpr size_t ahead = 16;
-    auto fetch = [&](size_t AOrder) {
-        const auto* entry = reinterpret_cast<const char*>(&AList.GetItem(base + static_cast<int>(ranks[order[AOrder]])));
-        for (size_t line = 0; line < sizeof(TcxFilterValueItem); line += 64) __builtin_prefetch(entry + line, 1);
-        __builtin_prefetch(entry + sizeof(TcxFilterValueItem) - 1, 1);
-    };
-    for (size_t j = 0; j < order.size(); ++j) {
-        if (j + ahead < order.size()) fetch(j + ahead);
-        const size_t i = order[j];
-        AList.SetValueAt(base + static_cast<int>(ranks[i]), AValueOf(i), ATextOf(i));
-    }
+        if (ranks[i] != UINT32_MAX) AList.MakeValueAt(base + static_cast<int>(ranks[i]), AValueOf(i), ATextOf(i));
 }
 
-void cxAddFirstOfEachText(TcxFilterValueList& AList, const std::vector<String>& ATexts,
+void cxAddFirstOfEachText(TcxFilterValueList& AList, std::vector<String>& ATexts,
                           const std::function<Variant(size_t)>& AValueOf)
 {
     TcxFilterValueRoom& room = AList.GetRoom();
     cxFirstOfEachText(ATexts, AList.GetCriteria()->GetOptions().Contains(fcoCaseInsensitive), room);
-    cxAppendFirstMet(AList, room.Firsts, ATexts.size(), AValueOf, [&](size_t i) { return ATexts[i]; });
+    cxAppendFirstMet(AList, room.Firsts, ATexts.size(), AValueOf, [&](size_t i) { return std::move(ATexts[i]); });
 }
 
 void cxRadixSortRows(std::vector<TcxFilterValueRoom::TKeyRow>& ARows, std::vector<TcxFilterValueRoom::TKeyRow>& ASpare)

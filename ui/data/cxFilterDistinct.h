@@ -29,7 +29,7 @@ struct TcxFilterValueRoom {
     std::vector<TKeyRow> Rows, SpareRows;
     std::vector<TTextEntry> Entries, SpareEntries;
     std::vector<uint8_t> Marks;
-    std::vector<uint32_t> Ranks, Order;
+    std::vector<uint32_t> Ranks;
     std::vector<size_t> Firsts, Kept;
     std::vector<String> Texts, Upper;
 };
@@ -53,7 +53,8 @@ void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, s
                       const std::function<Variant(size_t)>& AValueOf, const std::function<String(size_t)>& ATextOf);
 // Appends the first met of each distinct text of ATexts, as a list ordered
 // by its texts shows them; AValueOf(i) is asked only for a value listed.
-void cxAddFirstOfEachText(TcxFilterValueList& AList, const std::vector<String>& ATexts,
+// The texts listed are moved into the list.
+void cxAddFirstOfEachText(TcxFilterValueList& AList, std::vector<String>& ATexts,
                           const std::function<Variant(size_t)>& AValueOf);
 
 // Sorts ARows ascending by key, stably; ASpare is room that may grow.

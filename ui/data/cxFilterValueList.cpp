@@ -4,6 +4,7 @@
 #include <cassert>
 #include <numeric>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxFilter.h"
 #include "ui/data/cxFilterDistinct.h"
@@ -19,30 +20,44 @@ TcxFilterValueRoom& TcxFilterValueList::GetRoom()
     return *FRoom;
 }
 
+// Slots not made yet are marked by a place no entry has.
 void TcxFilterValueList::AppendValueSlots(size_t ACount)
 {
-    FItems.resize(FItems.size() + ACount, TcxFilterValueItem{vekValue, Null(), String()});
+    assert(FItems.size() + ACount < UINT32_MAX);
+    FOrder.resize(FOrder.size() + ACount, UINT32_MAX);
+    FItems.reserve(FItems.size() + ACount);
 }
 
-void TcxFilterValueList::SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText)
+void TcxFilterValueList::MakeValueAt(int AIndex, Variant&& AValue, String&& ADisplayText)
 {
-    TcxFilterValueItem& item = FItems.at(static_cast<size_t>(AIndex));
-    assert(item.Kind == vekValue);
-    item.Value = AValue;
-    item.DisplayText = ADisplayText;
+    uint32_t& place = FOrder.at(static_cast<size_t>(AIndex));
+    assert(place == UINT32_MAX);
+    FItems.emplace_back(vekValue, std::move(AValue), std::move(ADisplayText));
+    place = static_cast<uint32_t>(FItems.size() - 1);
+}
+
+void TcxFilterValueList::DropValueSlots(int AIndex)
+{
+    // The slots' entries were made after every other entry: they are the
+    // last ones made.
+    size_t made = FItems.size();
+    for (size_t i = static_cast<size_t>(AIndex); i < FOrder.size(); ++i)
+        if (FOrder[i] != UINT32_MAX) made = std::min(made, static_cast<size_t>(FOrder[i]));
+    FOrder.resize(static_cast<size_t>(AIndex));
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(made), FItems.end());
 }
 
 int TcxFilterValueList::IndexOfKind(TcxFilterValueEntryKind AKind) const
 {
     for (int i = 0; i < GetCount(); ++i)
-        if (FItems[static_cast<size_t>(i)].Kind == AKind) return i;
+        if (GetItem(i).Kind == AKind) return i;
     return -1;
 }
 
 int TcxFilterValueList::MRUSeparatorIndex() const
 {
     for (int i = 0; i < GetCount(); ++i) {
-        TcxFilterValueEntryKind kind = FItems[static_cast<size_t>(i)].Kind;
+        TcxFilterValueEntryKind kind = GetItem(i).Kind;
         if (kind == vekMRU) continue;
         return kind == vekMRUSeparator ? i : -1;
     }
@@ -61,12 +76,15 @@ int TcxFilterValueList::MaxCount() const { return FCriteria->MaxValueListCount; 
 void TcxFilterValueList::InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue,
                                   const String& ADisplayText)
 {
-    FItems.insert(FItems.begin() + AIndex, TcxFilterValueItem{AKind, AValue, ADisplayText});
+    assert(FItems.size() < UINT32_MAX);
+    FItems.push_back(TcxFilterValueItem{AKind, AValue, ADisplayText});
+    auto undo = guard::on_failure([&] { FItems.pop_back(); });
+    FOrder.insert(FOrder.begin() + AIndex, static_cast<uint32_t>(FItems.size() - 1));
 }
 
 int TcxFilterValueList::CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText)
 {
-    return CompareEntry(FItems.at(static_cast<size_t>(AIndex)), AValue, ADisplayText);
+    return CompareEntry(GetItem(AIndex), AValue, ADisplayText);
 }
 
 int TcxFilterValueList::CompareEntry(const TcxFilterValueItem& item, const Variant& AValue, const String& ADisplayText)

@@ -38,12 +38,20 @@ public:
     // made only for a value that is listed, unless the texts are what is
     // compared.
     void AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf);
-    virtual void Clear() { FItems.clear(); }
-    // ACount value entries more, at the end, holding nothing yet: a list
-    // filled out of order gives each its value by SetValueAt.
+    virtual void Clear()
+    {
+        FItems.clear();
+        FOrder.clear();
+    }
+    // ACount value entries more, at the end, not made yet: a list filled
+    // out of order makes each by MakeValueAt before any is read, or drops
+    // them by DropValueSlots.
     void AppendValueSlots(size_t ACount);
-    // What value entry AIndex holds and shows, for a list filled out of order.
-    void SetValueAt(int AIndex, const Variant& AValue, const String& ADisplayText);
+    // Makes value entry AIndex, one of those appended by AppendValueSlots.
+    void MakeValueAt(int AIndex, Variant&& AValue, String&& ADisplayText);
+    // The entries from AIndex on go; they are value entries appended by
+    // AppendValueSlots, made or not.
+    void DropValueSlots(int AIndex);
     // Room for the work of filling the list, kept from one filling to the next.
     TcxFilterValueRoom& GetRoom();
     // An equal entry, or where the value belongs among the values.
@@ -51,8 +59,8 @@ public:
     // The entry that shows the condition; -1 when that entry is absent.
     virtual int GetItemIndexByCriteriaItem(TcxFilterCriteriaItem* AItem);
 
-    int GetCount() const { return static_cast<int>(FItems.size()); }
-    const TcxFilterValueItem& GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+    int GetCount() const { return static_cast<int>(FOrder.size()); }
+    const TcxFilterValueItem& GetItem(int Index) const { return FItems[FOrder.at(static_cast<size_t>(Index))]; }
     int IndexOfKind(TcxFilterValueEntryKind AKind) const;
     int MRUSeparatorIndex() const;
     int FirstValueIndex() const;
@@ -66,6 +74,11 @@ private:
     void InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText);
 
     TcxFilterCriteria* FCriteria;
+    // The entries as they were made; FOrder[i] is where entry i lies. A
+    // large column's entries are made in the order its records come, and
+    // an entry put above others moves only its place in FOrder: the
+    // entries themselves are large, and are never moved about.
     std::vector<TcxFilterValueItem> FItems;
+    std::vector<uint32_t> FOrder;
     std::unique_ptr<TcxFilterValueRoom> FRoom;
 };

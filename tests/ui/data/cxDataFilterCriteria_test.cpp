@@ -165,6 +165,12 @@ TEST_P(FilterValueListLoad, ShowsWhatAddingEachRecordInTurnShows)
 const auto kInt = cxValueTypeClass<TcxIntegerValueType>();
 const auto kFloat = cxValueTypeClass<TcxFloatValueType>();
 const auto kText = cxValueTypeClass<TcxStringValueType>();
+const auto kDate = cxValueTypeClass<TcxDateTimeValueType>();
+
+Variant Moment(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond)
+{
+    return VarFromDateTime(EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, ASecond, 0));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, FilterValueListLoad,
@@ -209,6 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {Variant("borehole-2"), Variant("Borehole-1"), Variant("borehole-1"), Variant("borehole-10"),
                    Variant("borehole")},
                   true, false, 0, nullptr, "(全部显示)|(定制过滤...)|borehole|borehole-1|Borehole-1|borehole-10|borehole-2"},
+        TLoadCase{"dates by value", kDate,
+                  {Moment(2024, 10, 2, 0, 0, 1), Moment(2024, 1, 5, 8, 9, 10), Null(), Moment(2023, 12, 31, 23, 0, 0),
+                   Moment(2024, 1, 5, 8, 9, 10)},
+                  false, false, 0, nullptr,
+                  "(全部显示)|(定制过滤...)|(空)|(非空)|2023-12-31 23:00:00|2024-1-5 8:09:10|2024-10-2 0:00:01"},
+        TLoadCase{"blank texts are values", kText, {Variant(""), Variant("x"), Null(), Variant("")}, true, false, 0,
+                  nullptr, "(全部显示)|(定制过滤...)|(空)|(非空)||x"},
         TLoadCase{"many scattered whole numbers by value", kInt, Scattered(3000, 701), false, false, 0, nullptr, ""},
         TLoadCase{"many scattered whole numbers by text", kInt, Scattered(3000, 701), true, false, 0, nullptr, ""},
         TLoadCase{"many scattered, bound", kInt, Scattered(3000, 701), true, false, 50, nullptr, ""},
@@ -220,6 +233,43 @@ INSTANTIATE_TEST_SUITE_P(
             name += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
         return name;
     });
+
+// With soft nulls a blank text is no value: it only tells that blanks exist.
+TEST(FilterValueListLoadBlanks, SoftNullBlankTextsAreBlanks)
+{
+    TFixtureOf<TListController> f({kText});
+    f.DC.GetFilter()->SetOptions({fcoSoftNull});
+    f.Fill({{Variant("")}, {Variant("y")}, {Variant("")}, {Variant("x")}});
+    std::unique_ptr<TcxFilterValueList> list(f.DC.GetFilter()->CreateValueList());
+    static_cast<TcxDataFilterValueList*>(list.get())->Load(0);
+    EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)|(空)|(非空)|x|y");
+    EXPECT_EQ(ListTexts(EntriesOf(*list)), ListTexts(AddedInTurn(f.DC)));
+}
+
+// A value that cannot be shown stops the filling: the list then holds no
+// value entry made halfway, and a later filling lists every value.
+TEST(FilterValueListLoadFailure, LeavesNoValueEntryHalfMade)
+{
+    for (bool byText : {false, true}) {
+        SCOPED_TRACE(byText ? "by text" : "by value");
+        TFixtureOf<TListController> f({kInt});
+        f.DC.ByText = byText;
+        bool refuse = true;
+        f.DC.Shown = [&](const Variant& V) -> String {
+            if (refuse && V.AsInteger() == 7) throw EConvertError("7 cannot be shown");
+            return IntToStr(V.AsInteger());
+        };
+        f.Fill({{Variant(3)}, {Variant(9)}, {Variant(7)}, {Variant(1)}, {Variant(3)}});
+        std::unique_ptr<TcxFilterValueList> list(f.DC.GetFilter()->CreateValueList());
+        auto* dataList = static_cast<TcxDataFilterValueList*>(list.get());
+        EXPECT_THROW(dataList->Load(0), EConvertError);
+        EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)");
+        EXPECT_EQ(list->FirstValueIndex(), list->GetCount());
+        refuse = false;
+        dataList->Load(0);
+        EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)|1|3|7|9");
+    }
+}
 
 // A column of a million records would make a text per record to find its
 // distinct values: numbers are told apart by value, and only the distinct
