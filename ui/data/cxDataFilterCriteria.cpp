@@ -214,11 +214,7 @@ bool dfLoadNumbers(TcxDataFilterValueList& AList, int AItemIndex, TcxCustomDataF
     bool blanks = false;
     if (!dfReadNumberKeys(controller, AField, criteria, AList.SortByDisplayText, room.Rows, blanks)) return false;
     ABlanks = ABlanks || blanks;
-    // Equal numbers in the order met: the first of each run is the one kept.
-    cxRadixSortRows(room.Rows, room.SpareRows);
-    room.Firsts.clear();
-    for (size_t k = 0; k < room.Rows.size(); ++k)
-        if (k == 0 || room.Rows[k - 1].Key != room.Rows[k].Key) room.Firsts.push_back(room.Rows[k].Record);
+    cxFirstOfEachKey(room);
     const auto count = static_cast<size_t>(controller->GetRecordCount());
     auto valueOf = [&](size_t ARecord) { return controller->GetFilterDataValue(static_cast<int>(ARecord), AField); };
     if (!AList.SortByDisplayText) {

@@ -141,7 +141,40 @@ void cxAddFirstOfEachText(TcxFilterValueList& AList, std::vector<String>& ATexts
     cxAppendFirstMet(AList, room.Firsts, ATexts.size(), AValueOf, [&](size_t i) { return std::move(ATexts[i]); });
 }
 
-void cxRadixSortRows(std::vector<TcxFilterValueRoom::TKeyRow>& ARows, std::vector<TcxFilterValueRoom::TKeyRow>& ASpare)
+void cxFirstOfEachKey(TcxFilterValueRoom& ARoom)
 {
-    fdRadixSort(ARows, ASpare, [](const TcxFilterValueRoom::TKeyRow& r) { return r.Key; });
+    using TRow = TcxFilterValueRoom::TKeyRow;
+    std::vector<TRow>& rows = ARoom.Rows;
+    std::vector<size_t>& firsts = ARoom.Firsts;
+    firsts.clear();
+    if (rows.empty()) return;
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (const TRow& row : rows) {
+        any |= row.Key;
+        all &= row.Key;
+    }
+    // Only the bits in which the keys differ order them. With the record
+    // beside them in one word, the rows take half the room, and a large
+    // column's sort stays in the nearer caches; equal keys keep their
+    // records' order as the sort is stable.
+    const uint64_t differ = any ^ all;
+    const auto low = differ ? static_cast<unsigned>(std::countr_zero(differ)) : 0u;
+    const auto span = differ ? 64 - static_cast<unsigned>(std::countl_zero(differ)) - low : 0u;
+    const auto recordBits = static_cast<unsigned>(std::bit_width(uint64_t{rows.back().Record}));
+    if (span + recordBits <= 64) {
+        const uint64_t keyMask = span >= 64 ? ~uint64_t(0) : (uint64_t(1) << span) - 1;
+        const uint64_t recordMask = (uint64_t(1) << recordBits) - 1;   // a record has at most 32 bits
+        std::vector<uint64_t>& packed = ARoom.Packed;
+        packed.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            packed[i] = ((rows[i].Key >> low) & keyMask) << recordBits | rows[i].Record;
+        auto keyOf = [recordBits](uint64_t AWord) { return AWord >> recordBits; };
+        fdRadixSort(packed, ARoom.SparePacked, keyOf);
+        for (size_t k = 0; k < packed.size(); ++k)
+            if (k == 0 || keyOf(packed[k - 1]) != keyOf(packed[k])) firsts.push_back(packed[k] & recordMask);
+        return;
+    }
+    fdRadixSort(rows, ARoom.SpareRows, [](const TRow& r) { return r.Key; });
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (k == 0 || rows[k - 1].Key != rows[k].Key) firsts.push_back(rows[k].Record);
 }

@@ -27,6 +27,7 @@ struct TcxFilterValueRoom {
         bool Ascii;
     };
     std::vector<TKeyRow> Rows, SpareRows;
+    std::vector<uint64_t> Packed, SparePacked;
     std::vector<TTextEntry> Entries, SpareEntries;
     std::vector<uint8_t> Marks;
     std::vector<uint32_t> Ranks;
@@ -57,5 +58,6 @@ void cxAppendFirstMet(TcxFilterValueList& AList, std::vector<size_t>& AFirsts, s
 void cxAddFirstOfEachText(TcxFilterValueList& AList, std::vector<String>& ATexts,
                           const std::function<Variant(size_t)>& AValueOf);
 
-// Sorts ARows ascending by key, stably; ASpare is room that may grow.
-void cxRadixSortRows(std::vector<TcxFilterValueRoom::TKeyRow>& ARows, std::vector<TcxFilterValueRoom::TKeyRow>& ASpare);
+// Of ARoom.Rows, met in ascending records, the record of the first met of
+// each distinct key, in ascending keys: into ARoom.Firsts.
+void cxFirstOfEachKey(TcxFilterValueRoom& ARoom);
