@@ -920,7 +920,7 @@ namespace {
 // objects, and a nil one compares as their type has it.
 bool ProviderNilIsNull(TcxValueTypeClass AType)
 {
-    return !AType->IsText() && AType != cxValueTypeClass<TcxVariantValueType>();
+    return !AType->IsString() && AType != cxValueTypeClass<TcxVariantValueType>();
 }
 
 }  // namespace

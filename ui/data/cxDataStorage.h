@@ -50,7 +50,7 @@ public:
     virtual TVarType VariantKind() const { return varVariant; }
     // V cast in place to VariantKind; False (V unchanged) when it cannot be.
     bool CoerceValue(Variant& V) const;
-    virtual bool IsText() const { return false; }
+    virtual bool IsString() const { return false; }
     virtual const uint8_t* ResolveBuffer(const uint8_t* P) const { return P; }
 
 protected:
@@ -88,7 +88,7 @@ CX_VALUE_TYPE(TcxStringValueType, (TcxValueType))
     int CompareData(const uint8_t* P1, const uint8_t* P2) const override;
     void LoadResolvedValue(const uint8_t* P, Variant& V) const override;
     TVarType VariantKind() const override { return varString; }
-    bool IsText() const override { return true; }
+    bool IsString() const override { return true; }
     const uint8_t* ResolveBuffer(const uint8_t* P) const override;
 CX_VALUE_TYPE_END
 
@@ -234,7 +234,7 @@ public:
     int GetPosition() const { return FPosition; }
     int GetValueLength() const { return FValueLength; }
     int GetSlotLength() const { return FSlotLength; }
-    bool GetIsText() const { return FTypeClass->IsText(); }
+    bool GetIsText() const { return FTypeClass->IsString(); }
 
     void Measure(int& AOffset);
     bool IsNullAt(const uint8_t* ABuffer, int AOffset) const;

@@ -90,7 +90,7 @@ TEST(cxValueTypesTest, EachTypeStoresLoadsFormatsAndStreams)
         EXPECT_EQ(CompareVariants(loaded, c.In), 0);
         EXPECT_EQ(c.Type->FormatValue(part.P()), c.Text);
         // A type that formats without loading a value answers as the value's text.
-        if (c.Type->IsText()) { EXPECT_EQ(c.Type->FormatValue(part.P()), VarToStr(loaded)); }
+        if (c.Type->IsString()) { EXPECT_EQ(c.Type->FormatValue(part.P()), VarToStr(loaded)); }
 
         TMemoryStream s;
         c.Type->StreamOutValue(part.P(), &s);

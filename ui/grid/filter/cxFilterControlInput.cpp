@@ -436,7 +436,7 @@ void TcxCustomFilterControl::PartListCloseUp(TObject*)
         if (Marker == 2 && Condition) {
             Condition->SetItemIndex(Chosen);
             FFocused.Part = fcpOperator;
-            if (Condition->OperatorSet.Contains(coLike) && Condition->ValueType && Condition->ValueType->IsText())
+            if (Condition->OperatorSet.Contains(coLike) && Condition->ValueType && Condition->ValueType->IsString())
                 Condition->SetOperator(coLike);
         } else if (Marker == 3 && FFocused.Row && FFocused.Row->IsGroup()) {
             static_cast<TcxGroupViewInfo*>(FFocused.Row)->BoolOperator = static_cast<TcxFilterJoinKind>(Chosen);

@@ -82,7 +82,7 @@ TcxConditionOperator CriteriaKindToOperator(TcxFilterConditionKind AKind, bool A
 
 namespace {
 
-bool IsStringType(TcxValueTypeClass AValueType) { return AValueType && AValueType->IsText(); }
+bool IsStringType(TcxValueTypeClass AValueType) { return AValueType && AValueType->IsString(); }
 
 TcxConditionOperators WithoutLikeUnlessString(TcxConditionOperators ASet, TcxValueTypeClass AValueType)
 {

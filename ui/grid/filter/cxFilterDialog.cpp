@@ -174,7 +174,7 @@ void TcxFilterDialog::Init(TcxFilterCriteria* ACriteria, TObject* AItem, TcxCust
     }
     cbOperator1->GetProperties()->SetDropDownRows(std::max(First->GetCount(), 1));
     TcxConditionOperator Initial = coNone;
-    if (Operators.Contains(coLike) && AValueType && AValueType->IsText())
+    if (Operators.Contains(coLike) && AValueType && AValueType->IsString())
         Initial = coLike;
     else if (Operators.Contains(coEqual))
         Initial = coEqual;
