@@ -970,7 +970,14 @@ public:
     TcxDataSummaryItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
     int IndexOf(const TcxDataSummaryItem* AItem) const;
     TcxDataSummaryItem* FindDataItem(int AItemIndex, TcxSummaryPosition APosition) const;
+    // The kind and format of a data item's summary at a position: skNone and
+    // an empty text when it has none.
+    TcxSummaryKind GetDataItemKind(int AItemIndex, TcxSummaryPosition APosition) const;
+    String GetDataItemFormat(int AItemIndex, TcxSummaryPosition APosition) const;
+    // Make the summary item on demand, and drop it once it is left with no
+    // kind and no format of its own.
     void SetDataItemKind(int AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AKind);
+    void SetDataItemFormat(int AItemIndex, TcxSummaryPosition APosition, const String& AFormat);
     void UnbindField(TcxCustomDataField* AField, bool& AChanged);
     void Changed(bool AItemOnly);
 

@@ -149,6 +149,18 @@ TcxDataSummaryItem* TcxDataSummaryItems::FindDataItem(int AItemIndex, TcxSummary
     return nullptr;
 }
 
+TcxSummaryKind TcxDataSummaryItems::GetDataItemKind(int AItemIndex, TcxSummaryPosition APosition) const
+{
+    const TcxDataSummaryItem* item = FindDataItem(AItemIndex, APosition);
+    return item ? item->GetKind() : skNone;
+}
+
+String TcxDataSummaryItems::GetDataItemFormat(int AItemIndex, TcxSummaryPosition APosition) const
+{
+    const TcxDataSummaryItem* item = FindDataItem(AItemIndex, APosition);
+    return item ? item->GetFormat() : String();
+}
+
 void TcxDataSummaryItems::SetDataItemKind(int AItemIndex, TcxSummaryPosition APosition, TcxSummaryKind AKind)
 {
     TcxDataSummaryItem* item = FindDataItem(AItemIndex, APosition);
@@ -157,6 +169,17 @@ void TcxDataSummaryItems::SetDataItemKind(int AItemIndex, TcxSummaryPosition APo
         if (AKind == skNone && item->GetFormat().empty()) Delete(item->Index());
     } else if (AKind != skNone) {
         Add(FSummary->GetController()->GetItem(AItemIndex), APosition, AKind);
+    }
+}
+
+void TcxDataSummaryItems::SetDataItemFormat(int AItemIndex, TcxSummaryPosition APosition, const String& AFormat)
+{
+    TcxDataSummaryItem* item = FindDataItem(AItemIndex, APosition);
+    if (item) {
+        item->SetFormat(AFormat);
+        if (AFormat.empty() && item->GetKind() == skNone) Delete(item->Index());
+    } else if (!AFormat.empty()) {
+        Add(FSummary->GetController()->GetItem(AItemIndex), APosition, skNone, AFormat);
     }
 }
 

@@ -473,15 +473,13 @@ TcxDataSummaryItems* TcxGridColumnSummary::GetSummaryItems(int AIndex) const
 TcxSummaryKind TcxGridColumnSummary::GetKind(int AIndex) const
 {
     TcxDataSummaryItems* items = GetSummaryItems(AIndex);
-    TcxDataSummaryItem* item = items ? items->FindDataItem(GetItem()->GetIndex(), ColumnSummaryPosition[AIndex]) : nullptr;
-    return item ? item->GetKind() : skNone;
+    return items ? items->GetDataItemKind(GetItem()->GetIndex(), ColumnSummaryPosition[AIndex]) : skNone;
 }
 
 String TcxGridColumnSummary::GetFormat(int AIndex) const
 {
     TcxDataSummaryItems* items = GetSummaryItems(AIndex);
-    TcxDataSummaryItem* item = items ? items->FindDataItem(GetItem()->GetIndex(), ColumnSummaryPosition[AIndex]) : nullptr;
-    return item ? item->GetFormat() : String();
+    return items ? items->GetDataItemFormat(GetItem()->GetIndex(), ColumnSummaryPosition[AIndex]) : String();
 }
 
 void TcxGridColumnSummary::SetKind(int AIndex, TcxSummaryKind Value)
@@ -492,18 +490,8 @@ void TcxGridColumnSummary::SetKind(int AIndex, TcxSummaryKind Value)
 
 void TcxGridColumnSummary::SetFormat(int AIndex, const String& Value)
 {
-    TcxDataSummaryItems* items = GetSummaryItems(AIndex);
-    if (!items) return;
-    const int itemIndex = GetItem()->GetIndex();
-    const TcxSummaryPosition position = ColumnSummaryPosition[AIndex];
-    TcxDataSummaryItem* item = items->FindDataItem(itemIndex, position);
-    if (item) {
-        item->SetFormat(Value);
-        // An item left with nothing of its own goes, as a kind set to none does.
-        if (Value.empty() && item->GetKind() == skNone) items->Delete(item->Index());
-    } else if (!Value.empty()) {
-        items->Add(GetItem(), position, skNone, Value);
-    }
+    if (TcxDataSummaryItems* items = GetSummaryItems(AIndex))
+        items->SetDataItemFormat(GetItem()->GetIndex(), ColumnSummaryPosition[AIndex], Value);
 }
 
 void TcxGridColumnSummary::Assign(TPersistent* Source)

@@ -207,6 +207,32 @@ TEST(DataSummary, FormatRedrawsKindRecalculates)
     EXPECT_EQ(f.DC.GetSummary()->GetFooterSummaryItems()->Count(), 0);
 }
 
+// A data item's summary at a position is made by the first kind or format
+// set, read back by position only, and goes once both are back to none.
+TEST(DataSummary, DataItemKindAndFormatByPosition)
+{
+    TFixture f;
+    f.Fill({{1}, {2}});
+    TcxDataSummaryItems* items = f.DC.GetSummary()->GetDefaultGroupSummaryItems();
+    EXPECT_EQ(items->GetDataItemKind(0, spGroup), skNone);
+    EXPECT_EQ(items->GetDataItemFormat(0, spGroup), "");
+    items->SetDataItemFormat(0, spGroup, "n=0");
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->GetDataItemKind(0, spGroup), skNone);
+    EXPECT_EQ(items->GetDataItemFormat(0, spGroup), "n=0");
+    // The other position of the same data item has nothing.
+    EXPECT_EQ(items->GetDataItemFormat(0, spFooter), "");
+    items->SetDataItemKind(0, spGroup, skCount);
+    EXPECT_EQ(items->Count(), 1);   // the same item, not a second
+    EXPECT_EQ(items->GetDataItemKind(0, spGroup), skCount);
+    items->SetDataItemFormat(0, spGroup, "");
+    EXPECT_EQ(items->Count(), 1);   // still has its kind
+    items->SetDataItemKind(0, spGroup, skNone);
+    EXPECT_EQ(items->Count(), 0);
+    items->SetDataItemFormat(0, spGroup, "");   // nothing to make
+    EXPECT_EQ(items->Count(), 0);
+}
+
 // A grouping item linked to a summary group shows that group's items; the
 // other levels keep the default items. Linking the item to another summary
 // group takes it out of the first.
