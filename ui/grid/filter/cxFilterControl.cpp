@@ -770,8 +770,8 @@ void TcxConditionViewInfo::CreateValueProperties()
     TcxCustomEditProperties* ItemProperties = GetItemProperties();
     FilterHelper = GetFilterEditsController()->FindHelper(ItemProperties->ClassType());
     if (!FilterHelper) FilterHelper = cxFilterEditHelper<TcxFilterTextEditHelper>();
-    TClass PropertiesClass = FilterHelper->GetValuePropertiesClass();
-    if (!PropertiesClass) PropertiesClass = ItemProperties->ClassType();
+    const TcxFilterValueEditClass EditClass = FilterHelper->GetValueEditClass();
+    const TClass PropertiesClass = EditClass ? EditClass.PropertiesClass : ItemProperties->ClassType();
     ValueProperties.reset(CreateAs<TcxCustomEditProperties>(PropertiesClass, nullptr));
     FilterHelper->PrepareValueProperties(ValueProperties.get(), ItemProperties, true);
     IcxFilterControl* Link = FControl->GetFilterLink();

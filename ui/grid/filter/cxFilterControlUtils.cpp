@@ -167,9 +167,22 @@ bool TcxCustomFilterEditHelper::CheckValue(TcxValueTypeClass AValueType, Variant
 
 void TcxCustomFilterEditHelper::WriteEditorValue(TcxCustomEdit*, TcxCustomEditProperties*, const Variant&) const {}
 
+namespace {
+
+template <typename TEdit, typename TProperties>
+TcxFilterValueEditClass FilterValueEditClassOf()
+{
+    return {&NewEditOf<TEdit>, ClassOf<TProperties>()};
+}
+
+}  // namespace
+
 // ---- text-based helpers --------------------------------------------------------------------
 
-TClass TcxFilterTextEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxTextEditProperties>(); }
+TcxFilterValueEditClass TcxFilterTextEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxTextEdit, TcxTextEditProperties>();
+}
 
 void TcxFilterTextEditHelper::PrepareValueProperties(TcxCustomEditProperties* AValueProperties,
                                                      TcxCustomEditProperties* AItemProperties, bool AKeepButtons) const
@@ -193,7 +206,10 @@ TcxConditionOperators TcxFilterMemoHelper::GetOperatorSet(TcxCustomEditPropertie
     return OperatorSetOf(cxOperatorSets::TextSearch);
 }
 
-TClass TcxFilterMaskEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxMaskEditProperties>(); }
+TcxFilterValueEditClass TcxFilterMaskEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxMaskEdit, TcxMaskEditProperties>();
+}
 
 TcxConditionOperators TcxFilterMaskEditHelper::GetOperatorSet(TcxCustomEditProperties* AItemProperties,
                                                               TcxValueTypeClass AValueType, bool AExtended) const
@@ -217,7 +233,10 @@ void TcxFilterMaskEditHelper::PrepareValueProperties(TcxCustomEditProperties* AV
     Value->SetAutoSelect(!Value->IsMasked());
 }
 
-TClass TcxFilterComboBoxHelper::GetValuePropertiesClass() const { return ClassOf<TcxComboBoxProperties>(); }
+TcxFilterValueEditClass TcxFilterComboBoxHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxComboBox, TcxComboBoxProperties>();
+}
 
 void TcxFilterComboBoxHelper::PrepareValueProperties(TcxCustomEditProperties* AValueProperties,
                                                      TcxCustomEditProperties* AItemProperties, bool AKeepButtons) const
@@ -233,9 +252,9 @@ void TcxFilterComboBoxHelper::PrepareValueProperties(TcxCustomEditProperties* AV
     Combo->Revertable = false;
 }
 
-TClass TcxFilterImageComboBoxHelper::GetValuePropertiesClass() const
+TcxFilterValueEditClass TcxFilterImageComboBoxHelper::GetValueEditClass() const
 {
-    return ClassOf<TcxImageComboBoxProperties>();
+    return FilterValueEditClassOf<TcxImageComboBox, TcxImageComboBoxProperties>();
 }
 
 TcxConditionOperators TcxFilterImageComboBoxHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
@@ -256,9 +275,9 @@ void TcxFilterImageComboBoxHelper::PrepareValueProperties(TcxCustomEditPropertie
     Image->SetShowDescriptions(true);
 }
 
-TClass TcxFilterLookupComboBoxHelper::GetValuePropertiesClass() const
+TcxFilterValueEditClass TcxFilterLookupComboBoxHelper::GetValueEditClass() const
 {
-    return ClassOf<TcxLookupComboBoxProperties>();
+    return FilterValueEditClassOf<TcxLookupComboBox, TcxLookupComboBoxProperties>();
 }
 
 bool TcxFilterLookupComboBoxHelper::KeepsDefaultValuesProvider(TcxCustomEditProperties* AItemProperties) const
@@ -295,7 +314,10 @@ void TcxFilterLookupComboBoxHelper::ReadEditorValue(TcxCustomEdit* AValueEditor,
     ADisplayText = Lookup ? Lookup->GetDisplayText(AValue) : String();
 }
 
-TClass TcxFilterCalcEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxCalcEditProperties>(); }
+TcxFilterValueEditClass TcxFilterCalcEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxCalcEdit, TcxCalcEditProperties>();
+}
 
 TcxConditionOperators TcxFilterCalcEditHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
                                                               bool AExtended) const
@@ -310,7 +332,10 @@ void TcxFilterCalcEditHelper::PrepareValueProperties(TcxCustomEditProperties* AV
     if (auto* Calc = dynamic_cast<TcxCustomCalcEditProperties*>(AValueProperties)) Calc->SetQuickClose(true);
 }
 
-TClass TcxFilterDateEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxDateEditProperties>(); }
+TcxFilterValueEditClass TcxFilterDateEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxDateEdit, TcxDateEditProperties>();
+}
 
 TcxConditionOperators TcxFilterDateEditHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
                                                               bool AExtended) const
@@ -330,7 +355,10 @@ void TcxFilterDateEditHelper::PrepareValueProperties(TcxCustomEditProperties* AV
     Date->SetSaveTime(true);
 }
 
-TClass TcxFilterSpinEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxSpinEditProperties>(); }
+TcxFilterValueEditClass TcxFilterSpinEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxSpinEdit, TcxSpinEditProperties>();
+}
 
 TcxConditionOperators TcxFilterSpinEditHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
                                                               bool AExtended) const
@@ -345,7 +373,10 @@ void TcxFilterSpinEditHelper::PrepareValueProperties(TcxCustomEditProperties* AV
     if (auto* Spin = dynamic_cast<TcxCustomSpinEditProperties*>(AValueProperties)) Spin->CanEdit = true;
 }
 
-TClass TcxFilterTimeEditHelper::GetValuePropertiesClass() const { return ClassOf<TcxTimeEditProperties>(); }
+TcxFilterValueEditClass TcxFilterTimeEditHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxTimeEdit, TcxTimeEditProperties>();
+}
 
 void TcxFilterTimeEditHelper::InitializeValueEditor(TcxCustomEdit* AValueEditor,
                                                     TcxCustomEditProperties* AItemProperties) const
@@ -354,9 +385,9 @@ void TcxFilterTimeEditHelper::InitializeValueEditor(TcxCustomEdit* AValueEditor,
     if (auto* Time = dynamic_cast<TcxCustomTimeEdit*>(AValueEditor)) Time->SetTime(0);
 }
 
-TClass TcxFilterCurrencyEditHelper::GetValuePropertiesClass() const
+TcxFilterValueEditClass TcxFilterCurrencyEditHelper::GetValueEditClass() const
 {
-    return ClassOf<TcxCurrencyEditProperties>();
+    return FilterValueEditClassOf<TcxCurrencyEdit, TcxCurrencyEditProperties>();
 }
 
 TcxConditionOperators TcxFilterCurrencyEditHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
@@ -379,9 +410,9 @@ void TcxFilterCurrencyEditHelper::PrepareValueProperties(TcxCustomEditProperties
     Currency->SetNullString(String());
 }
 
-TClass TcxFilterHyperLinkEditHelper::GetValuePropertiesClass() const
+TcxFilterValueEditClass TcxFilterHyperLinkEditHelper::GetValueEditClass() const
 {
-    return ClassOf<TcxHyperLinkEditProperties>();
+    return FilterValueEditClassOf<TcxHyperLinkEdit, TcxHyperLinkEditProperties>();
 }
 
 // ---- choice helpers ------------------------------------------------------------------------
@@ -422,7 +453,10 @@ String DisplayTextOf(TcxCustomEditProperties* AProperties, const Variant& AValue
 
 }  // namespace
 
-TClass TcxFilterCheckBoxHelper::GetValuePropertiesClass() const { return ClassOf<TcxComboBoxProperties>(); }
+TcxFilterValueEditClass TcxFilterCheckBoxHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxComboBox, TcxComboBoxProperties>();
+}
 
 TcxConditionOperators TcxFilterCheckBoxHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
                                                               bool) const
@@ -464,7 +498,10 @@ void TcxFilterCheckBoxHelper::WriteEditorValue(TcxCustomEdit* AValueEditor, TcxC
     SetChoiceIndex(AValueEditor, Checked == cbsChecked ? 0 : Checked == cbsUnchecked ? 1 : -1);
 }
 
-TClass TcxFilterRadioGroupHelper::GetValuePropertiesClass() const { return ClassOf<TcxComboBoxProperties>(); }
+TcxFilterValueEditClass TcxFilterRadioGroupHelper::GetValueEditClass() const
+{
+    return FilterValueEditClassOf<TcxComboBox, TcxComboBoxProperties>();
+}
 
 TcxConditionOperators TcxFilterRadioGroupHelper::GetOperatorSet(TcxCustomEditProperties*, TcxValueTypeClass,
                                                                 bool AExtended) const
@@ -561,15 +598,10 @@ TcxFilterEditsController* GetFilterEditsController()
 TcxCustomEdit* AcquireValueEditor(TcxFilterEditHelperClass AHelper, TcxCustomEditProperties* AItemProperties,
                                   TcxInplaceEditList* AList)
 {
-    const TClass PropertiesClass = AHelper->GetValuePropertiesClass();
-    if (!PropertiesClass) return nullptr;
-    TcxCustomEdit* Edit;
-    if (AList) {
-        Edit = AList->GetEditByPropertiesClass(PropertiesClass);
-    } else {
-        std::unique_ptr<TcxCustomEditProperties> Probe(CreateAs<TcxCustomEditProperties>(PropertiesClass, nullptr));
-        Edit = Probe->GetEditClass()(nullptr);
-    }
+    const TcxFilterValueEditClass EditClass = AHelper->GetValueEditClass();
+    if (!EditClass) return nullptr;
+    TcxCustomEdit* Edit =
+        AList ? AList->GetEditByPropertiesClass(EditClass.PropertiesClass) : EditClass.Create(nullptr);
     AHelper->InitializeValueEditor(Edit, AItemProperties);
     return Edit;
 }

@@ -14,6 +14,7 @@
 #include "ui/data/cxFilter.h"
 #include "ui/foundation/cxClasses.h"
 
+class TComponent;
 class TcxCustomEdit;
 class TcxCustomEditProperties;
 class TcxInplaceEditList;
@@ -66,6 +67,16 @@ public:
 };
 
 // ---- filter helpers ------------------------------------------------------------------
+
+// An editor class as the filter uses one: what makes the editor, and the
+// settings class the editor carries (an in-place editor list keeps one
+// editor per settings class, and a condition's value settings are made of it).
+struct TcxFilterValueEditClass {
+    TcxCustomEdit* (*Create)(TComponent* AOwner) = nullptr;
+    TClass PropertiesClass = nullptr;
+    explicit operator bool() const { return Create != nullptr; }
+};
+
 // A helper is never made by callers: each kind has one stateless object, held
 // and passed as its class (TcxFilterEditHelperClass).
 class TcxCustomFilterEditHelper : public TObject {
@@ -75,9 +86,8 @@ public:
     virtual void InitializeValueEditor(TcxCustomEdit* AValueEditor, TcxCustomEditProperties* AItemProperties) const;
     virtual bool KeepsDefaultValuesProvider(TcxCustomEditProperties* AItemProperties) const;
     virtual bool HasEditButtons(TcxCustomEditProperties* AProperties) const;
-    // Editors are known here by their settings class: the value editor is
-    // the editor of these settings; nullptr when the kind has none.
-    virtual TClass GetValuePropertiesClass() const { return nullptr; }
+    // The editor a value is typed in; empty when the kind has none.
+    virtual TcxFilterValueEditClass GetValueEditClass() const { return {}; }
     virtual void ReadEditorValue(TcxCustomEdit* AValueEditor, TcxCustomEditProperties* AItemProperties,
                                  String& ADisplayText, Variant& AValue) const;
     virtual TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties,
@@ -117,7 +127,7 @@ const T* cxFilterEditHelper()
     public:
 
 CX_FILTER_HELPER_CLASS(TcxFilterTextEditHelper, TcxCustomFilterEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
                                 bool AKeepButtons) const override;
     void WriteEditorValue(TcxCustomEdit* AValueEditor, TcxCustomEditProperties* AItemProperties,
@@ -130,7 +140,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterMemoHelper, TcxFilterTextEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -138,13 +148,13 @@ CX_FILTER_HELPER_CLASS(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterComboBoxHelper, TcxFilterMaskEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
                                 bool AKeepButtons) const override;
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -152,7 +162,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     bool KeepsDefaultValuesProvider(TcxCustomEditProperties* AItemProperties) const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
@@ -165,7 +175,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -173,7 +183,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -181,7 +191,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -189,12 +199,12 @@ CX_FILTER_HELPER_CLASS(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterTimeEditHelper, TcxFilterSpinEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     void InitializeValueEditor(TcxCustomEdit* AValueEditor, TcxCustomEditProperties* AItemProperties) const override;
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -206,11 +216,11 @@ CX_FILTER_HELPER_CLASS(TcxFilterMRUEditHelper, TcxFilterTextEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,
@@ -223,7 +233,7 @@ CX_FILTER_HELPER_CLASS(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
 };
 
 CX_FILTER_HELPER_CLASS(TcxFilterRadioGroupHelper, TcxCustomFilterEditHelper)
-    TClass GetValuePropertiesClass() const override;
+    TcxFilterValueEditClass GetValueEditClass() const override;
     TcxConditionOperators GetOperatorSet(TcxCustomEditProperties* AItemProperties, TcxValueTypeClass AValueType,
                                          bool AExtended) const override;
     void PrepareValueProperties(TcxCustomEditProperties* AValueProperties, TcxCustomEditProperties* AItemProperties,

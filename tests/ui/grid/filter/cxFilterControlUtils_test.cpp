@@ -5,6 +5,7 @@
 #include "ui/grid/filter/cxFilterControlUtils.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "tests/ui/grid/filter/FilterTestSupport.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -235,6 +236,55 @@ TEST_F(FilterOperatorTest, TypedValuesAreCheckedAgainstTheValueType)
         EXPECT_EQ(Value.VarType(), C.After.VarType()) << VarToStr(C.Value);
         EXPECT_EQ(VarToStr(Value), VarToStr(C.After));
     }
+}
+
+// Each kind types its values in its own editor; the choice kinds in a combo
+// box. An in-place list hands every kind of the same editor the one editor.
+TEST_F(FilterOperatorTest, ValueEditorOfEachKind)
+{
+    struct Case {
+        TcxFilterEditHelperClass Helper;
+        const std::type_info* Editor;
+        TClass Properties;
+    };
+    const Case Cases[] = {
+        {cxFilterEditHelper<TcxFilterTextEditHelper>(), &typeid(TcxTextEdit), ClassOf<TcxTextEditProperties>()},
+        {cxFilterEditHelper<TcxFilterMemoHelper>(), &typeid(TcxTextEdit), ClassOf<TcxTextEditProperties>()},
+        {cxFilterEditHelper<TcxFilterMRUEditHelper>(), &typeid(TcxTextEdit), ClassOf<TcxTextEditProperties>()},
+        {cxFilterEditHelper<TcxFilterMaskEditHelper>(), &typeid(TcxMaskEdit), ClassOf<TcxMaskEditProperties>()},
+        {cxFilterEditHelper<TcxFilterComboBoxHelper>(), &typeid(TcxComboBox), ClassOf<TcxComboBoxProperties>()},
+        {cxFilterEditHelper<TcxFilterImageComboBoxHelper>(), &typeid(TcxImageComboBox),
+         ClassOf<TcxImageComboBoxProperties>()},
+        {cxFilterEditHelper<TcxFilterLookupComboBoxHelper>(), &typeid(TcxLookupComboBox),
+         ClassOf<TcxLookupComboBoxProperties>()},
+        {cxFilterEditHelper<TcxFilterCalcEditHelper>(), &typeid(TcxCalcEdit), ClassOf<TcxCalcEditProperties>()},
+        {cxFilterEditHelper<TcxFilterDateEditHelper>(), &typeid(TcxDateEdit), ClassOf<TcxDateEditProperties>()},
+        {cxFilterEditHelper<TcxFilterSpinEditHelper>(), &typeid(TcxSpinEdit), ClassOf<TcxSpinEditProperties>()},
+        {cxFilterEditHelper<TcxFilterTimeEditHelper>(), &typeid(TcxTimeEdit), ClassOf<TcxTimeEditProperties>()},
+        {cxFilterEditHelper<TcxFilterCurrencyEditHelper>(), &typeid(TcxCurrencyEdit), ClassOf<TcxCurrencyEditProperties>()},
+        {cxFilterEditHelper<TcxFilterHyperLinkEditHelper>(), &typeid(TcxHyperLinkEdit),
+         ClassOf<TcxHyperLinkEditProperties>()},
+        {cxFilterEditHelper<TcxFilterCheckBoxHelper>(), &typeid(TcxComboBox), ClassOf<TcxComboBoxProperties>()},
+        {cxFilterEditHelper<TcxFilterRadioGroupHelper>(), &typeid(TcxComboBox), ClassOf<TcxComboBoxProperties>()},
+    };
+    auto Column = std::make_unique<TcxTextEditProperties>(nullptr);
+    TcxInplaceEditList List;
+    for (const Case& C : Cases) {
+        const TcxFilterValueEditClass EditClass = C.Helper->GetValueEditClass();
+        ASSERT_TRUE(static_cast<bool>(EditClass)) << C.Editor->name();
+        EXPECT_EQ(EditClass.PropertiesClass, C.Properties) << C.Editor->name();
+        std::unique_ptr<TcxCustomEdit> Own(AcquireValueEditor(C.Helper, Column.get(), nullptr));
+        ASSERT_NE(Own, nullptr);
+        const TcxCustomEdit& OwnEdit = *Own;
+        EXPECT_TRUE(typeid(OwnEdit) == *C.Editor) << C.Editor->name();
+        EXPECT_EQ(Own->GetProperties()->ClassType(), C.Properties) << C.Editor->name();
+        TcxCustomEdit* Shared = AcquireValueEditor(C.Helper, Column.get(), &List);
+        EXPECT_TRUE(typeid(*Shared) == *C.Editor) << C.Editor->name();
+        EXPECT_EQ(Shared, List.GetEditByPropertiesClass(C.Properties)) << C.Editor->name();
+    }
+    // The base kind has no editor of its own.
+    EXPECT_FALSE(static_cast<bool>(cxFilterEditHelper<TcxCustomFilterEditHelper>()->GetValueEditClass()));
+    EXPECT_EQ(AcquireValueEditor(cxFilterEditHelper<TcxCustomFilterEditHelper>(), Column.get(), nullptr), nullptr);
 }
 
 TEST_F(FilterOperatorTest, CheckBoxValueEditorOffersCheckedThenUnchecked)
