@@ -76,13 +76,22 @@ TcxFilterOperatorClass TcxFilterControlCriteriaItem::GetFilterOperatorClass()
     return Result;
 }
 
+void GetBoolOperatorCaption(TcxFilterJoinKind AKind, String& AText)
+{
+    static const char* const Captions[4] = {"与", "或", "非(与)", "非(或)"};
+    const int Index = static_cast<int>(AKind);
+    if (Index < 0 || Index >= 4) AText.clear();
+    else AText = GetLocalizedString(Captions[Index]);
+}
+
 // ---- construction -------------------------------------------------------------------------
 
 TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(AOwner)
 {
     SetWantTabs(false);
-    FCriteria = std::make_unique<TcxFilterControlCriteria>(this);
-    FRoot = std::make_unique<TcxGroupViewInfo>(this, FCriteria->GetRoot(), nullptr);
+    // The criteria come later, on first use: a descendant's criteria class
+    // is not known while this constructor runs. Their root starts as AND.
+    FRoot = std::make_unique<TcxGroupViewInfo>(this, nullptr, nullptr);
     FRows.push_back(FRoot.get());
     FViewInfo = std::make_unique<TcxFilterControlViewInfo>(this);
     const TColor Colors[4] = {clRed, clGreen, clMaroon, clBlue};
@@ -113,6 +122,17 @@ TcxCustomFilterControl::~TcxCustomFilterControl()
     FRoot.reset();
     FViewInfo.reset();
     FCriteria.reset();
+}
+
+TcxFilterControlCriteriaClass TcxCustomFilterControl::GetCriteriaClass() const
+{
+    return [](TcxCustomFilterControl* AControl) { return new TcxFilterControlCriteria(AControl); };
+}
+
+TcxFilterControlCriteria* TcxCustomFilterControl::GetCriteria() const
+{
+    if (!FCriteria) FCriteria.reset(GetCriteriaClass()(const_cast<TcxCustomFilterControl*>(this)));
+    return FCriteria.get();
 }
 
 void TcxCustomFilterControl::CreateSubControls()
@@ -260,7 +280,7 @@ void TcxCustomFilterControl::FillOperatorCaptions(TStrings* AStrings)
 
 void TcxCustomFilterControl::RestrictOperators(TcxConditionOperators& ASet)
 {
-    if (!FCriteria->SupportedLike) ASet -= OperatorSetOf(cxOperatorSets::LikePair);
+    if (!GetCriteria()->SupportedLike) ASet -= OperatorSetOf(cxOperatorSets::LikePair);
 }
 
 // ---- criteria and rows ---------------------------------------------------------------------
@@ -283,7 +303,7 @@ void TcxCustomFilterControl::ClearFilter()
     BeginUpdate();
     auto Done = guard::on_exit([this] { EndUpdate(); });
     ClearRows();
-    FCriteria->Clear();
+    GetCriteria()->Clear();
 }
 
 void TcxCustomFilterControl::RebuildRowList()
@@ -323,7 +343,7 @@ void TcxCustomFilterControl::CriteriaToRows()
         EndUpdate();
     });
     ClearRows();
-    UpdateFromTree(FCriteria->GetRoot(), FRoot.get());
+    UpdateFromTree(GetCriteria()->GetRoot(), FRoot.get());
 }
 
 bool TcxCustomFilterControl::AreRowsComplete()
@@ -379,7 +399,7 @@ void TcxCustomFilterControl::ConditionToCriteria(TcxConditionViewInfo* AConditio
         if (VarIsNull(Value) || (VarIsStr(Value) && VarToStr(Value).empty())) Display = Blank;
         break;
     }
-    FCriteria->AddItem(AList, FCriteria->GetItemLinkByID(ACondition->ItemLink),
+    GetCriteria()->AddItem(AList, GetCriteria()->GetItemLinkByID(ACondition->ItemLink),
                        OperatorToCriteriaKind(ACondition->Operator), Value, Display);
 }
 
@@ -398,22 +418,22 @@ void TcxCustomFilterControl::RowsToCriteria()
 {
     EndValueEditing(true);
     if (!AreRowsComplete()) return;
-    FCriteria->BeginUpdate();
-    auto Done = guard::on_exit([this] { FCriteria->EndUpdate(); });
-    FCriteria->Clear();
-    GroupToCriteria(FRoot.get(), FCriteria->GetRoot());
+    GetCriteria()->BeginUpdate();
+    auto Done = guard::on_exit([this] { GetCriteria()->EndUpdate(); });
+    GetCriteria()->Clear();
+    GroupToCriteria(FRoot.get(), GetCriteria()->GetRoot());
 }
 
 void TcxCustomFilterControl::GetFilterCaption(String& AText)
 {
     RowsToCriteria();
-    FCriteria->GetFilterCaption(AText);
+    GetCriteria()->GetFilterCaption(AText);
 }
 
 void TcxCustomFilterControl::GetFilterText(String& AText)
 {
     RowsToCriteria();
-    FCriteria->GetFilterText(AText);
+    GetCriteria()->GetFilterText(AText);
 }
 
 // ---- applying -------------------------------------------------------------------------------
@@ -427,15 +447,15 @@ void TcxCustomFilterControl::ApplyFilter()
     CheckRowsComplete();
     RowsToCriteria();
     TcxFilterCriteria* Target = Link->GetCriteria();
-    const bool Different = Target != FCriteria.get();
+    const bool Different = Target != GetCriteria();
     {
         // Whatever the view or the handler did, the rows show what the view holds.
         auto TakeBack = guard::on_exit([&] {
             if (!Different) return;
-            FCriteria->Assign(Target);
+            GetCriteria()->Assign(Target);
             CriteriaToRows();
         });
-        if (Different) Target->AssignItems(FCriteria.get());
+        if (Different) Target->AssignItems(GetCriteria());
         if (OnApplyFilter) OnApplyFilter(this);
     }
 }
@@ -464,20 +484,20 @@ void TcxCustomFilterControl::LoadFromStream(TStream* AStream)
 {
     if (!HasItems()) throw EcxFilterControlError(GetLocalizedString("不能建立过滤"));
     TcxFilterControlCriteria Loaded(this);
-    Loaded.Assign(FCriteria.get());
+    Loaded.Assign(GetCriteria());
     Loaded.LoadFromStream(AStream);
     CheckItemLinks(Loaded.GetRoot());
     BeginUpdate();
     auto Done = guard::on_exit([this] { EndUpdate(); });
     ClearFilter();
-    FCriteria->AssignItems(&Loaded);
+    GetCriteria()->AssignItems(&Loaded);
     CriteriaToRows();
 }
 
 void TcxCustomFilterControl::SaveToStream(TStream* AStream)
 {
     RowsToCriteria();
-    FCriteria->SaveToStream(AStream);
+    GetCriteria()->SaveToStream(AStream);
 }
 
 void TcxCustomFilterControl::SaveToFile(const String& AFileName)

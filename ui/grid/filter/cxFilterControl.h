@@ -81,6 +81,13 @@ private:
     TcxCustomFilterControl* Control() const;
 };
 
+// The caption of a group's join: "与", "或", "非(与)", "非(或)"; empty for any
+// other value.
+void GetBoolOperatorCaption(TcxFilterJoinKind AKind, String& AText);
+
+// What makes a control's criteria.
+using TcxFilterControlCriteriaClass = TcxFilterControlCriteria* (*)(TcxCustomFilterControl* AControl);
+
 // ---- rows ---------------------------------------------------------------------------------
 
 enum TcxFilterControlPart : uint8_t {
@@ -298,6 +305,7 @@ public:
     virtual void DestroySubControls();
     virtual void ApplyFilter();
     virtual TcxTextEditProperties* GetFallbackProperties() const { return FFallbackProperties.get(); }
+    virtual TcxFilterControlCriteriaClass GetCriteriaClass() const;
     virtual void FillItemCaptions(TStrings* AStrings);
     virtual void FillOperatorCaptions(TStrings* AStrings);
     virtual void RestrictOperators(TcxConditionOperators& ASet);
@@ -360,7 +368,8 @@ public:
     bool IsFocusedWithin();
 
     // ---- state ----
-    TcxFilterControlCriteria* GetCriteria() const { return FCriteria.get(); }
+    // Made by GetCriteriaClass on first use.
+    TcxFilterControlCriteria* GetCriteria() const;
     cxFilterControlRows::TcxGroupViewInfo* GetRoot() const { return FRoot.get(); }
     int GetRowCount() const { return static_cast<int>(FRows.size()); }
     cxFilterControlRows::TcxCustomRowViewInfo* GetRow(int Index) const { return FRows[static_cast<size_t>(Index)]; }
@@ -431,7 +440,7 @@ private:
 
     TPopupMenu* FRowMenu = nullptr;          // owned as a component
     TcxComboBox* FPartList = nullptr;         // owned
-    std::unique_ptr<TcxFilterControlCriteria> FCriteria;
+    mutable std::unique_ptr<TcxFilterControlCriteria> FCriteria;
     TcxFilterControlPartInfo FFocused;
     std::unique_ptr<TFont> FFonts[4];
     TcxFilterControlPartInfo FHot;

@@ -402,9 +402,11 @@ void TcxCustomFilterControl::DropDownBoolOperators()
     Items->Clear();
     Items->SetSorted(false);
     FPartList->GetStyle()->SetFont(GetFontBoolOperator());
-    const char* Captions[4] = {"与", "或", "非(与)", "非(或)"};
-    for (intptr_t Kind = 0; Kind < 4; ++Kind)
-        Items->AddObject(GetLocalizedString(Captions[Kind]), reinterpret_cast<TObject*>(Kind));
+    for (intptr_t Kind = 0; Kind < 4; ++Kind) {
+        String Caption;
+        GetBoolOperatorCaption(static_cast<TcxFilterJoinKind>(Kind), Caption);
+        Items->AddObject(Caption, reinterpret_cast<TObject*>(Kind));
+    }
     DropDownPartList(Group->BoolOperatorBounds, Group->BoolOperatorText);
 }
 
@@ -477,7 +479,7 @@ void TcxCustomFilterControl::StartValueEditing(int AKind, char32_t AKey)
     // Patterns are typed with the criteria's wildcards.
     if (Condition->Operator == coLike || Condition->Operator == coNotLike) {
         if (auto* Text = dynamic_cast<TcxCustomTextEditProperties*>(FValueEditor->GetActiveProperties())) {
-            for (char32_t Wildcard : {FCriteria->GetPercentWildcard(), FCriteria->GetUnderscoreWildcard()})
+            for (char32_t Wildcard : {GetCriteria()->GetPercentWildcard(), GetCriteria()->GetUnderscoreWildcard()})
                 if (Wildcard < 256) Text->AlwaysValidChars.set(Wildcard);
         }
     }

@@ -110,9 +110,7 @@ void TcxGroupViewInfo::Calculate(const TRect& ABounds)
 {
     TcxCustomRowViewInfo::Calculate(ABounds);
     TcxCanvas* Canvas = FControl->GetViewInfo()->GetCanvas();
-    String Captions[4] = {"与", "或", "非(与)", "非(或)"};
-    const int Kind = static_cast<int>(BoolOperator);
-    BoolOperatorText = Kind >= 0 && Kind < 4 ? GetLocalizedString(Captions[Kind]) : String();
+    GetBoolOperatorCaption(BoolOperator, BoolOperatorText);
     const TSize Op = TextSizeIn(Canvas, FControl->GetFontBoolOperator(), BoolOperatorText);
     BoolOperatorBounds = PartBounds(ButtonBounds.right + 8, Op.cx + 2, Op.cy + 2, ABounds);
     const TSize Text = TextSizeIn(Canvas, FControl->GetFont(), Caption);

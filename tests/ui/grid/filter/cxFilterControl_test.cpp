@@ -105,6 +105,54 @@ TEST_F(FilterControlTest, WithoutLinkOnlyTheRootAndNothingIsAdded)
     }
 }
 
+TEST_F(FilterControlTest, JoinCaptionsByKindEmptyOutside)
+{
+    const std::pair<int, const char*> Cases[] = {{0, "与"}, {1, "或"}, {2, "非(与)"}, {3, "非(或)"}, {4, ""}, {255, ""}};
+    for (const auto& [Kind, Caption] : Cases) {
+        String Text = "old";
+        GetBoolOperatorCaption(static_cast<TcxFilterJoinKind>(Kind), Text);
+        EXPECT_EQ(Text, Caption) << Kind;
+    }
+    // A group shows the caption of its join once laid out.
+    View->Criteria.GetRoot()->SetBoolOperatorKind(jkNotOr);
+    Control->SetLinkComponent(View.get());
+    EXPECT_EQ(Control->GetRoot()->BoolOperatorText, "非(或)");
+}
+
+// A control's descendant names its own criteria class: the rows are applied
+// through criteria of that class.
+class TOwnCriteria : public TcxFilterControlCriteria {
+public:
+    using TcxFilterControlCriteria::TcxFilterControlCriteria;
+};
+
+class TOwnCriteriaControl : public TcxFilterControl {
+public:
+    using TcxFilterControl::TcxFilterControl;
+    TcxFilterControlCriteriaClass GetCriteriaClass() const override
+    {
+        return [](TcxCustomFilterControl* AControl) -> TcxFilterControlCriteria* { return new TOwnCriteria(AControl); };
+    }
+};
+
+TEST_F(FilterControlTest, CriteriaOfTheClassADescendantNames)
+{
+    auto* Own = new TOwnCriteriaControl(Form);
+    Own->SetParent(Form);
+    ProcessPendingMessages();
+    Own->SetLinkComponent(View.get());
+    TcxFilterControlCriteria* Criteria = Own->GetCriteria();
+    EXPECT_NE(dynamic_cast<TOwnCriteria*>(Criteria), nullptr);
+    EXPECT_EQ(Criteria->GetControl(), Own);
+    Own->AddCondition(Own->GetRoot());
+    Own->GetFocusedCondition()->SetItemIndex(0);
+    Own->GetFocusedCondition()->SetOperator(coBlank);
+    Own->ApplyFilter();
+    EXPECT_EQ(Own->GetCriteria(), Criteria);   // made once
+    EXPECT_EQ(Criteria->GetRoot()->GetCount(), 1);
+    EXPECT_EQ(View->Criteria.GetRoot()->GetCount(), 1);
+}
+
 TEST_F(FilterControlTest, ViewCriteriaBecomeRows)
 {
     // 甲 = 1 OR (乙 BETWEEN 2 AND 5), 名称 null tests beside.
