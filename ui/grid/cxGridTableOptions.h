@@ -170,6 +170,10 @@ public:
     bool GetCellSelect() const { return FCellSelect; }
     bool GetHideFocusRectOnExit() const { return FHideFocusRectOnExit; }
     void SetHideFocusRectOnExit(bool Value) { ChangeGridOption(this, FHideFocusRectOnExit, Value, vcLayout); }
+    // The same switch under its older name, as older layouts set it; never
+    // stored under this name.
+    bool GetHideFocusRect() const { return GetHideFocusRectOnExit(); }
+    void SetHideFocusRect(bool Value) { SetHideFocusRectOnExit(Value); }
     bool GetHideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value) { ChangeGridOption(this, FHideSelection, Value, vcLayout); }
     bool GetInvertSelect() const { return FInvertSelect; }

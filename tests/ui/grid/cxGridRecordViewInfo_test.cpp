@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Timer.h"
 #include "tests/ui/grid/GridTableTestSupport.h"
@@ -65,6 +67,13 @@ protected:
     }
     void Press(TPoint P, WPARAM AKeys = MK_LBUTTON) { Post(WM_LBUTTONDOWN, AKeys, P); }
     void Release(TPoint P, WPARAM AKeys = 0) { Post(WM_LBUTTONUP, AKeys, P); }
+    COLORREF Pixel(int X, int Y) const
+    {
+        HDC dc = GetDC(View->GetSite()->GetHandle());
+        const COLORREF colour = GetPixel(dc, X, Y);
+        ReleaseDC(View->GetSite()->GetHandle(), dc);
+        return colour;
+    }
     bool EditorOpen() const { return Editing->IsEditing() && Editing->GetEdit() && Editing->GetEdit()->GetLeft() != 30000; }
 
     TTestItem* A = nullptr;
@@ -196,6 +205,44 @@ TEST_F(GridDataCellTest, ACellShowsItsTextAndTheFocusedCellItsFocusRectangleOnly
     cell = Cell(1, B);
     EXPECT_TRUE(cell->ShowFocusRect());
     EXPECT_FALSE(Records()->GetItem(1)->ShowRecordFocusRect());
+}
+
+// Away from the grid the focused cell keeps an inverted outline unless the
+// focus rectangle hides on exit; the older name sets the same switch.
+TEST_F(GridDataCellTest, WithoutTheFocusTheFocusedCellShowsItsOutlineOnlyWhenItIsNotHidden)
+{
+    TcxCustomGridTableOptionsSelection* selection = View->GetTableOptionsSelection();
+    selection->SetInvertSelect(false);
+    SetFocus(nullptr);
+    ProcessPendingMessages();
+    ASSERT_FALSE(Grid->HasFocusWithin());
+    struct Case {
+        const char* Name;
+        bool ByOldName;
+        bool Hide;
+    };
+    const Case cases[] = {
+        {"hidden on exit", false, true},
+        {"shown, set by the older name", true, false},
+        {"hidden again by the older name", true, true},
+        {"shown, set by the current name", false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.ByOldName) selection->SetHideFocusRect(c.Hide);
+        else selection->SetHideFocusRectOnExit(c.Hide);
+        EXPECT_EQ(selection->GetHideFocusRectOnExit(), c.Hide) << c.Name;
+        EXPECT_EQ(selection->GetHideFocusRect(), c.Hide) << c.Name;
+        Relayout();
+        TcxGridTableDataCellViewInfo* cell = Cell(0, A);
+        ASSERT_TRUE(cell->IsFocusedCell()) << c.Name;
+        const TRect R = cell->GetTextAreaBounds();
+        // The corner of the text area is the outline's; the middle of its
+        // top edge is empty background whether inverted or not.
+        const COLORREF corner = Pixel(R.left, R.top);
+        const COLORREF inside = Pixel(R.left + 1, R.top + 1);
+        if (c.Hide) EXPECT_EQ(corner, inside) << c.Name;
+        else EXPECT_EQ(corner, inside ^ 0xFFFFFF) << c.Name;
+    }
 }
 
 // Which cells of the focused record show selected, by the selection options.
