@@ -9,6 +9,7 @@
 #include "ui/foundation/cxAutoWidth.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/grid/cxGridCommon.h"
+#include "ui/grid/cxGridCustomizationForm.h"
 #include "ui/grid/cxGridPopups.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTable.h"
@@ -601,18 +602,22 @@ void TcxGridColumnContainerViewInfo::GetZoneBounds(TRect& R)
     R.right = GridViewInfo->GetClientBounds().right;
 }
 
-int TcxGridColumnContainerViewInfo::GetZoneIndex(const TPoint& P)
+TcxGridItemContainerZone* TcxGridColumnContainerViewInfo::GetZone(const TPoint& P)
 {
-    if (!GetVisible()) return -1;
+    if (!GetVisible()) return nullptr;
     TRect zone;
     GetZoneBounds(zone);
-    if (P.x < zone.left || P.x >= zone.right || P.y < zone.top || P.y >= zone.bottom) return -1;
+    if (P.x < zone.left || P.x >= zone.right || P.y < zone.top || P.y >= zone.bottom) return nullptr;
     // Slice i ends at the middle of cell i; the last slice at the zone's right.
+    int index = Count();
     for (int i = 0; i < Count(); ++i) {
         const TRect& cell = GetItem(i)->Bounds;
-        if (P.x < (cell.left + cell.right) / 2) return i;
+        if (P.x < (cell.left + cell.right) / 2) {
+            index = i;
+            break;
+        }
     }
-    return Count();
+    return new TcxGridItemContainerZone(index);
 }
 
 TcxCustomGridHitTest* TcxGridColumnContainerViewInfo::GetHitTest(const TPoint& P)
@@ -951,11 +956,16 @@ int TcxGridFooterViewInfo::GetFooterCellLeft(int AIndex)
     return header ? header->GetRealBounds().left : area.left;
 }
 
-int TcxGridFooterViewInfo::GetFooterCellTop(int)
+int TcxGridFooterViewInfo::GetFooterCellHeight(int AIndex)
+{
+    return GetGridTableViewInfo()->GetCellHeightInArea(AIndex, GetItemHeight());
+}
+
+int TcxGridFooterViewInfo::GetFooterCellTop(int AIndex)
 {
     TRect area;
     GetItemsAreaBounds(area);
-    return area.top;
+    return area.top + GetGridTableViewInfo()->GetCellTopOffset(AIndex, GetItemHeight());
 }
 
 void TcxGridFooterViewInfo::GetFooterSeparatorBounds(TRect& R)
@@ -978,7 +988,7 @@ bool TcxGridFooterViewInfo::IsCellColumnVisible(int AIndex)
 void TcxGridFooterViewInfo::CalculateCell(int AIndex)
 {
     GetItem(AIndex)->Calculate(GetFooterCellLeft(AIndex), GetFooterCellTop(AIndex), GetColumnWidth(GetColumn(AIndex)),
-                               GetItemHeight());
+                               GetFooterCellHeight(AIndex));
 }
 
 void TcxGridFooterViewInfo::CalculateColumnHeaders()
@@ -990,7 +1000,7 @@ void TcxGridFooterViewInfo::CalculateColumnHeaders()
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter(TcxCanvas* ACanvas)
 {
-    return std::make_unique<TcxGridFooterPainter>(ACanvas, this);
+    return GetGridTableViewInfo()->GetFooterPainterClass()(ACanvas, this);
 }
 
 void TcxGridFooterViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight)

@@ -18,6 +18,7 @@ class TcxGridColumnHeaderViewInfo;
 class TcxGridTableView;
 class TcxGridTableViewInfo;
 class TcxCustomGridRowViewInfo;
+class TcxGridItemContainerZone;
 
 // Which band a column cell stands in; column hit tests carry it.
 constexpr int ccnNone = 0;
@@ -339,8 +340,9 @@ public:
     virtual TcxCustomGridHitTest* GetItemHitTest(const TPoint& P);
     virtual int GetKind() = 0;
     virtual void GetZoneBounds(TRect& R);
-    // The insertion index for a column dragged to P, -1 outside the zone.
-    virtual int GetZoneIndex(const TPoint& P);
+    // Where a column dragged to P goes in, owned by the caller; nullptr
+    // outside the zone or while the container is hidden.
+    virtual TcxGridItemContainerZone* GetZone(const TPoint& P);
 
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     void DoOffset(int DX, int DY) override;
@@ -465,6 +467,7 @@ public:
     // ---- virtual operations, in their order ----
     virtual void CalculateCell(int AIndex);
     virtual void GetCellsAreaBounds(TRect& R);
+    virtual int GetFooterCellHeight(int AIndex);
     virtual int GetFooterCellLeft(int AIndex);
     virtual int GetFooterCellTop(int AIndex);
     virtual void GetFooterSeparatorBounds(TRect& R);

@@ -60,14 +60,8 @@ void TcxGridColumnHeaderMovingObject::CalculateDestParams(TcxCustomGridHitTest* 
     if (AContainerKind != ccnNone) return;
     TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
     // The box first: the header's zone reaches into it from below.
-    int index = viewInfo->GetGroupByBoxViewInfo()->GetZoneIndex(AHitTest->Pos);
-    if (index != -1) {
-        AContainerKind = ccnGroupByBox;
-    } else {
-        index = viewInfo->GetHeaderViewInfo()->GetZoneIndex(AHitTest->Pos);
-        if (index != -1) AContainerKind = ccnHeader;
-    }
-    if (index != -1) AZone = new TcxGridItemContainerZone(index);
+    if ((AZone = viewInfo->GetGroupByBoxViewInfo()->GetZone(AHitTest->Pos))) AContainerKind = ccnGroupByBox;
+    else if ((AZone = viewInfo->GetHeaderViewInfo()->GetZone(AHitTest->Pos))) AContainerKind = ccnHeader;
 }
 
 void TcxGridColumnHeaderMovingObject::CheckDestParams()

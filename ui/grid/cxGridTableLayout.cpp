@@ -35,6 +35,13 @@ TcxGridRowsViewInfo* TcxGridTableViewInfo::GetRowsViewInfo() const
 }
 
 TClass TcxGridTableViewInfo::GetFooterViewInfoClass() { return ClassOf<TcxGridFooterViewInfo>(); }
+
+TcxGridFooterPainterClass TcxGridTableViewInfo::GetFooterPainterClass()
+{
+    return [](TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AFooter) -> std::unique_ptr<TcxCustomGridCellPainter> {
+        return std::make_unique<TcxGridFooterPainter>(ACanvas, AFooter);
+    };
+}
 TClass TcxGridTableViewInfo::GetGroupByBoxViewInfoClass() { return ClassOf<TcxGridGroupByBoxViewInfo>(); }
 TClass TcxGridTableViewInfo::GetHeaderViewInfoClass() { return ClassOf<TcxGridHeaderViewInfo>(); }
 TClass TcxGridTableViewInfo::GetIndicatorViewInfoClass() { return ClassOf<TcxGridIndicatorViewInfo>(); }

@@ -24,6 +24,10 @@ class TcxGridTableView;
 class TcxGridRowsViewInfo;
 class TcxGridRowFootersViewInfo;
 
+// What makes the painter of a footer.
+using TcxGridFooterPainterClass = std::unique_ptr<TcxCustomGridCellPainter> (*)(TcxCanvas* ACanvas,
+                                                                                TcxCustomGridCellViewInfo* AFooter);
+
 // ---- the table -------------------------------------------------------------------------
 
 class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
@@ -35,6 +39,7 @@ public:
     // ---- virtual operations, in their order ----
     virtual void CalculateParts();
     virtual bool UsesHeightOptions() { return true; }
+    virtual TcxGridFooterPainterClass GetFooterPainterClass();
     virtual int CalculateDataWidth();
     virtual void CalculateExpandButtonParams();
     virtual int GetLevelIndentsWidth() { return GetLevelCount() * LevelIndent; }

@@ -61,7 +61,7 @@ void TcxCustomGridTableViewInfo::CreateViewInfos()
     TcxCustomGridViewInfo::CreateViewInfos();
     NavigatorSiteViewInfo.reset(CreateAs<TcxNavigatorSiteViewInfo>(GetNavigatorSiteViewInfoClass(), this));
     // The navigator keeps its hot, pressed and timer state across a relayout.
-    if (!NavigatorViewInfo) NavigatorViewInfo = std::make_unique<TcxNavigatorViewInfo>(this, true);
+    if (!NavigatorViewInfo) NavigatorViewInfo.reset(GetNavigatorViewInfoClass()(this, true));
     RecordsViewInfo.reset(CreateAs<TcxCustomGridRecordsViewInfo>(GetRecordsViewInfoClass(), this));
 }
 
@@ -76,6 +76,11 @@ void TcxCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating)
 
 TClass TcxCustomGridTableViewInfo::GetFilterViewInfoClass() { return ClassOf<TcxGridFilterViewInfo>(); }
 TClass TcxCustomGridTableViewInfo::GetNavigatorSiteViewInfoClass() { return ClassOf<TcxNavigatorSiteViewInfo>(); }
+
+TcxNavigatorViewInfoClass TcxCustomGridTableViewInfo::GetNavigatorViewInfoClass()
+{
+    return [](IcxNavigatorOwner* AOwner, bool AIsInplace) { return new TcxNavigatorViewInfo(AOwner, AIsInplace); };
+}
 
 int TcxCustomGridTableViewInfo::GetNavigatorOffset() { return GetTableView()->GetTableOptionsView()->GetNavigatorOffset(); }
 
@@ -244,7 +249,7 @@ bool TcxCustomGridTableViewInfo::GetNavigatorShowHint()
 
 void TcxCustomGridTableViewInfo::RefreshNavigatorButtons()
 {
-    if (NavigatorViewInfo) NavigatorViewInfo->RefreshButtonsEnabled();
+    if (NavigatorViewInfo) NavigatorViewInfo->RefreshButtons();
 }
 
 void TcxCustomGridTableViewInfo::RecalculateNavigator()

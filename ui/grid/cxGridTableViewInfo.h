@@ -42,6 +42,9 @@ private:
     TcxCustomGridTableViewInfo* ViewInfo;
 };
 
+// What makes the navigator's view info of an owner.
+using TcxNavigatorViewInfoClass = TcxNavigatorViewInfo* (*)(IcxNavigatorOwner* AOwner, bool AIsInplace);
+
 class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public IcxNavigatorOwner {
     LORVANE_CLASS(TcxCustomGridTableViewInfo, TcxCustomGridViewInfo)
 public:
@@ -59,6 +62,7 @@ public:
     virtual int GetNavigatorOffset();
     virtual void GetNavigatorSiteBounds(TRect& R);
     virtual TClass GetNavigatorSiteViewInfoClass();
+    virtual TcxNavigatorViewInfoClass GetNavigatorViewInfoClass();
     virtual void GetRecordsVisibleAreaBounds(TRect& R);
     virtual void GetBackgroundParams(TcxViewParams& AParams);
     virtual bool NoDataToDisplay();

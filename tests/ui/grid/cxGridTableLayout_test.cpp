@@ -19,11 +19,53 @@ public:
     int CalculateItemHeight() override { return 19; }
 };
 
+// Footer cells 9 pixels high, painted by a painter that counts its paints.
+class TShortFooter : public TcxGridFooterViewInfo {
+    LORVANE_CLASS(TShortFooter, TcxGridFooterViewInfo)
+public:
+    using TcxGridFooterViewInfo::TcxGridFooterViewInfo;
+    int GetFooterCellHeight(int) override { return 9; }
+};
+
+class TCountingFooterPainter : public TcxGridFooterPainter {
+    LORVANE_CLASS(TCountingFooterPainter, TcxGridFooterPainter)
+public:
+    using TcxGridFooterPainter::TcxGridFooterPainter;
+    static inline int Paints = 0;
+    void DrawContent() override
+    {
+        ++Paints;
+        TcxGridFooterPainter::DrawContent();
+    }
+};
+
+class TCountingNavigatorViewInfo : public TcxNavigatorViewInfo {
+public:
+    TCountingNavigatorViewInfo(IcxNavigatorOwner* AOwner, bool AIsInplace) : TcxNavigatorViewInfo(AOwner, AIsInplace)
+    {
+        ++Made;
+    }
+    static inline int Made = 0;
+};
+
 class TFixedViewInfo : public TcxGridTableViewInfo {
     LORVANE_CLASS(TFixedViewInfo, TcxGridTableViewInfo)
 public:
     using TcxGridTableViewInfo::TcxGridTableViewInfo;
     TClass GetGroupByBoxViewInfoClass() override { return ClassOf<TFixedGroupByBox>(); }
+    TClass GetFooterViewInfoClass() override { return ClassOf<TShortFooter>(); }
+    TcxGridFooterPainterClass GetFooterPainterClass() override
+    {
+        return [](TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AFooter) -> std::unique_ptr<TcxCustomGridCellPainter> {
+            return std::make_unique<TCountingFooterPainter>(ACanvas, AFooter);
+        };
+    }
+    TcxNavigatorViewInfoClass GetNavigatorViewInfoClass() override
+    {
+        return [](IcxNavigatorOwner* AOwner, bool AIsInplace) -> TcxNavigatorViewInfo* {
+            return new TCountingNavigatorViewInfo(AOwner, AIsInplace);
+        };
+    }
 };
 
 class TFixedView : public TcxGridTableView {
@@ -324,6 +366,32 @@ TEST_F(GridGroupByBoxTest, ThreeGroupedColumnsStandAsAStaircase)
     EXPECT_EQ(horizontal, (TRect{first.right - 8, first.bottom + 3, first.right + 4, first.bottom + 4}));
 }
 
+// A view info names its footer's painter and the height of the footer's
+// cells, and makes its navigator's view info once for all its layouts.
+TEST_F(GridGroupByBoxTest, TheFooterAndNavigatorComeFromTheViewInfosClasses)
+{
+    for (const char* caption : {"深度", "厚度"}) AddColumn(caption)->SetVisible(true);
+    Fill({{"1", "2"}});
+    View->GetOptionsView()->SetFooter(true);
+    View->GetOptionsView()->SetNavigator(true);
+    tablelayouttest::TCountingFooterPainter::Paints = 0;
+    auto* layout = static_cast<TcxGridTableViewInfo*>(View->GetViewInfo());
+    ProcessPendingMessages();
+    const int navigatorsMade = tablelayouttest::TCountingNavigatorViewInfo::Made;
+    layout->Recalculate();
+    layout->Recalculate();
+    TcxGridFooterViewInfo* footer = layout->GetFooterViewInfo();
+    ASSERT_EQ(footer->Count(), 2);
+    const int indent = layout->GetLookAndFeelPainter()->FooterCellIndent();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(footer->GetItem(i)->Bounds.Height(), 9 - 2 * indent) << i;
+    EXPECT_NE(dynamic_cast<tablelayouttest::TCountingNavigatorViewInfo*>(layout->GetNavigatorViewInfo()), nullptr);
+    EXPECT_GE(navigatorsMade, 1);
+    EXPECT_EQ(tablelayouttest::TCountingNavigatorViewInfo::Made, navigatorsMade);   // kept across layouts
+    View->GetSite()->Invalidate();
+    ProcessPendingMessages();
+    EXPECT_GE(tablelayouttest::TCountingFooterPainter::Paints, 1);
+}
+
 // ---- header cells ----------------------------------------------------------------------
 
 TEST_F(GridTableLayoutTest, TheFilterButtonStandsRightmostThenTheSortingMarkThenTheCaption)
@@ -374,7 +442,15 @@ TEST_F(GridTableLayoutTest, ADropZoneIsCutAtTheMiddleOfEachCell)
         {left + 29, top + 2, 0},  {left + 30, top + 2, 1},  {left + 95, top + 2, 2},
         {left + 150, top + 2, 3}, {left + 10, top - 10, 0}, {left + 10, top - 20, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(header->GetZoneIndex(TPoint{c.x, c.y}), c.index) << c.x << "," << c.y;
+    for (const Case& c : cases) {
+        std::unique_ptr<TcxGridItemContainerZone> zone(header->GetZone(TPoint{c.x, c.y}));
+        EXPECT_EQ(zone ? zone->ItemIndex : -1, c.index) << c.x << "," << c.y;
+    }
+    // A hidden header offers no place.
+    View->GetOptionsView()->SetHeader(false);
+    Relayout();
+    std::unique_ptr<TcxGridItemContainerZone> none(Layout()->GetHeaderViewInfo()->GetZone(TPoint{left + 10, top + 2}));
+    EXPECT_EQ(none, nullptr);
 }
 
 // ---- grid lines ------------------------------------------------------------------------

@@ -450,7 +450,7 @@ TcxNavigatorButtonViewInfo* TcxNavigatorViewInfo::GetButtonAt(const TPoint& P) c
     return nullptr;
 }
 
-void TcxNavigatorViewInfo::RefreshButtonsEnabled()
+void TcxNavigatorViewInfo::RefreshButtons()
 {
     for (auto& info : FButtonsInfo)
         if (info->Enabled != info->Button->GetInternalEnabled()) {

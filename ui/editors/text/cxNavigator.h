@@ -241,7 +241,7 @@ public:
     void MouseDown(int X, int Y);
     void MouseMove(int X, int Y);
     void MouseUp();
-    void RefreshButtonsEnabled();
+    void RefreshButtons();
     void MakeDirty() { FIsDirty = true; }
     void ClearButtonsInfo();
     TcxNavigatorButtonViewInfo* GetButtonAt(const TPoint& P) const;

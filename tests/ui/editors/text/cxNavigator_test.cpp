@@ -73,7 +73,7 @@ public:
     void RefreshNavigatorButtons() override
     {
         ++Refreshes;
-        ViewInfo.RefreshButtonsEnabled();
+        ViewInfo.RefreshButtons();
     }
     void RecalculateNavigator() override
     {
