@@ -233,12 +233,15 @@ void TcxCustomGridTableViewData::DestroyRecords()
 {
     FEditingRecord = nullptr;
     FCreatedByRecordIndex.clear();
-    for (TcxCustomGridRecord*& record : FRecords) {
+    for (int row : FCreatedRows) {
+        TcxCustomGridRecord*& record = FRecords[static_cast<size_t>(row)];
         delete record;
         record = nullptr;
     }
+    FCreatedRows.clear();
     FRecords.clear();
     FCreatedCount = 0;
+    FKeptRecords = 0;
 }
 
 void TcxCustomGridTableViewData::IndexCreated(TcxCustomGridRecord* ARecord)
@@ -250,8 +253,7 @@ void TcxCustomGridTableViewData::IndexCreated(TcxCustomGridRecord* ARecord)
 void TcxCustomGridTableViewData::ReindexCreated()
 {
     FCreatedByRecordIndex.clear();
-    for (TcxCustomGridRecord* record : FRecords)
-        if (record) IndexCreated(record);
+    for (int row : FCreatedRows) IndexCreated(FRecords[static_cast<size_t>(row)]);
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRowRecord(int AIndex)
@@ -266,8 +268,33 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRowRecord(int AIndex)
     record->FRowInfo = info;
     slot = record;
     ++FCreatedCount;
+    FCreatedRows.push_back(AIndex);
     IndexCreated(record);
     return record;
+}
+
+void TcxCustomGridTableViewData::ReleaseHiddenRecords()
+{
+    // Freeing is worth its walk over the held records only once they have
+    // grown well past what was kept.
+    if (static_cast<int>(FCreatedRows.size()) <= 2 * FKeptRecords + 64) return;
+    TcxCustomGridTableController* controller = GetTableController();
+    const int focusedRow = controller ? controller->GetFocusedRecordIndex() : -1;
+    TcxCustomGridRecord* highlighted = controller ? controller->DragHighlightedRecord : nullptr;
+    std::vector<int> kept;
+    kept.reserve(FCreatedRows.size());
+    for (int row : FCreatedRows) {
+        TcxCustomGridRecord*& record = FRecords[static_cast<size_t>(row)];
+        if (record->HasViewInfo() || record == FEditingRecord || record == highlighted || row == focusedRow) {
+            kept.push_back(row);
+            continue;
+        }
+        delete record;
+        record = nullptr;
+    }
+    FCreatedRows = std::move(kept);
+    FKeptRecords = static_cast<int>(FCreatedRows.size());
+    ReindexCreated();
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordAt(int AIndex)
@@ -311,8 +338,7 @@ void TcxCustomGridTableViewData::RefreshEditingRecord()
 void TcxCustomGridTableViewData::RefreshRecords()
 {
     if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
-    for (TcxCustomGridRecord* record : FRecords)
-        if (record) record->RefreshRecordInfo();
+    for (int row : FCreatedRows) FRecords[static_cast<size_t>(row)]->RefreshRecordInfo();
     ReindexCreated();
     RefreshEditingRecord();
 }

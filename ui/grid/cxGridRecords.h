@@ -132,6 +132,16 @@ public:
     void CheckNewItemRecord();
     // How many records have been made since the last rebuild.
     int CreatedRecordCount() const { return FCreatedCount; }
+    // How many records are held now.
+    int HeldRecordCount() const { return static_cast<int>(FCreatedRows.size()); }
+    // Frees the records of rows nobody shows, once enough have gathered: a
+    // long walk or scroll would otherwise keep a record for every row it
+    // passed. The records on screen, the focused, editing and
+    // drag-highlighted ones stay. Focus, selection, expansion, details and
+    // edits live in the data controller, so a record made again for a row
+    // answers as the one freed did. Called where input enters, when no
+    // caller holds a record.
+    void ReleaseHiddenRecords();
 
 private:
     TcxCustomGridRecord* CreateNewItemRecord();
@@ -144,6 +154,11 @@ private:
     TcxCustomGridRecord* FEditingRecord = nullptr;
     std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
     std::vector<TcxCustomGridRecord*> FRecords;
+    // The rows whose record is made, in no order.
+    std::vector<int> FCreatedRows;
+    // How many records the last release kept: the next release waits until
+    // well more than that have gathered.
+    int FKeptRecords = 0;
     // The created records by record index, so that looking one up inside an
     // update never walks every row slot.
     std::unordered_map<int, TcxCustomGridRecord*> FCreatedByRecordIndex;

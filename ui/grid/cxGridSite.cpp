@@ -184,6 +184,9 @@ void TcxGridSite::ScrollContentLines(int Direction, int ACount)
     // strip paints. In grid mode the data controller moves its window a
     // record at a time.
     auto* controller = dynamic_cast<TcxCustomGridTableController*>(GetController());
+    if (controller)
+        if (TcxCustomGridTableViewData* records = controller->GetTableView()->GetTableViewData())
+            records->ReleaseHiddenRecords();
     if (!controller || (Direction != 3 && Direction != 4) || ACount <= 1 ||
         controller->GetGridView()->GetDataController()->IsGridMode()) {
         TcxControl::ScrollContentLines(Direction, ACount);

@@ -577,6 +577,7 @@ void TcxCustomGridTableController::DeleteSelection()
 void TcxCustomGridTableController::KeyDown(WORD& Key, TShiftState Shift)
 {
     TcxCustomGridTableView* view = GetTableView();
+    if (TcxCustomGridTableViewData* records = view->GetTableViewData()) records->ReleaseHiddenRecords();
     std::unique_ptr<TcxGridListenerLink> link(view->AddListenerLink());
     const int prevTop = FTopRecordIndex;
     if (IsIncSearching()) {

@@ -288,6 +288,7 @@ int TcxGridTableController::GetScrollBarRecordCount()
 
 void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos)
 {
+    if (TcxCustomGridTableViewData* records = GetTableView()->GetTableViewData()) records->ReleaseHiddenRecords();
     if (AScrollBarKind == sbHorizontal) {
         switch (AScrollCode) {
         case scLineUp: DoScrollStep(1); break;
