@@ -618,7 +618,9 @@ int TDataSet::GetPriorRecords()
     return n;
 }
 
-void TDataSet::Resync(TResyncMode Mode)
+void TDataSet::Resync(TResyncMode Mode) { ResyncAround(Mode, true); }
+
+void TDataSet::ResyncAround(TResyncMode Mode, bool ANeighbours)
 {
     TRecordBuffer spare = FBuffers[static_cast<std::size_t>(FRecordCount)];
     if (Mode.Contains(rmExact)) {
@@ -641,6 +643,7 @@ void TDataSet::Resync(TResyncMode Mode)
     // The controls hear of the refilled buffers however far the refill got.
     auto notify = guard::on_exit([&] { DataEvent(deDataSetChange, 0); });
     GetCalcFields(FBuffers[0]);
+    if (!ANeighbours) return;
     while (before > 0 && GetPriorRecord()) --before;
     GetNextRecords();
     GetPriorRecords();
@@ -777,6 +780,18 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark)
     InternalGotoBookmark(Bookmark.data());
     Resync({rmExact, rmCenter});
     DoAfterScroll();
+}
+
+void TDataSet::DeleteRecordAt(const TBookmark& Bookmark)
+{
+    if (Bookmark.empty()) return;
+    CheckBrowseMode();
+    DoBeforeScroll();
+    InternalGotoBookmark(Bookmark.data());
+    // The record alone: the delete reads the window around what follows it.
+    ResyncAround({rmExact}, false);
+    DoAfterScroll();
+    DeleteActive({rmCenter});
 }
 
 void TDataSet::FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }

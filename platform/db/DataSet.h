@@ -129,6 +129,10 @@ public:
     virtual bool PSIsSQLBased() { return false; }
     void Refresh();
     virtual void Resync(TResyncMode Mode);
+    // Resync, reading the records around the current one only with ANeighbours.
+    void ResyncAround(TResyncMode Mode, bool ANeighbours);
+    // Delete's work on the active record, the window read again by AResync.
+    void DeleteActive(TResyncMode AResync);
     bool FindFirst() { return FindRecord(true, true); }
     bool FindLast() { return FindRecord(true, false); }
     bool FindNext() { return FindRecord(false, true); }
@@ -151,6 +155,10 @@ public:
     // ---- bookmarks -----------------------------------------------------------
     TBookmark GetBookmark();
     void GotoBookmark(const TBookmark& Bookmark);
+    // Deletes the record at Bookmark as GotoBookmark and Delete would, with
+    // the same events, but reads the records around it once, after the
+    // delete, instead of also before it; the record after it is centred.
+    void DeleteRecordAt(const TBookmark& Bookmark);
     void FreeBookmark(TBookmark& Bookmark);
     virtual bool BookmarkValid(const TBookmark& Bookmark);
     // -1, 0, 1; two missing (empty) bookmarks are equal, a missing one sorts last.

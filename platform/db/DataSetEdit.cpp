@@ -180,7 +180,9 @@ void TDataSet::Cancel()
     }
 }
 
-void TDataSet::Delete()
+void TDataSet::Delete() { DeleteActive({}); }
+
+void TDataSet::DeleteActive(TResyncMode AResync)
 {
     CheckActive();
     if (FState == dsInsert || FState == dsSetKey) {
@@ -194,7 +196,7 @@ void TDataSet::Delete()
     DoBeforeScroll();
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
     SetState(dsBrowse);
-    Resync({});
+    Resync(AResync);
     DoAfterDelete();
     DoAfterScroll();
 }

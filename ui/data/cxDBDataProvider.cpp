@@ -772,11 +772,8 @@ void TcxDBDataProvider::DeleteSelection()
     for (int i = 0; i < selection->BookmarkCount(); ++i) marks.push_back(selection->Bookmarks(i));
     ds->DisableControls();
     auto enable = guard::on_exit([&] { ds->EnableControls(); });
-    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-        if (!BookmarkValid(*it)) continue;
-        ds->SetBookmarkStr(*it);
-        ds->Delete();
-    }
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        if (BookmarkValid(*it)) ds->DeleteRecordAt(TBookmark(it->begin(), it->end()));
 }
 
 bool TcxDBDataProvider::BookmarkValid(const TBookmarkStr& ABookmark) const
@@ -814,9 +811,8 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& AList)
         std::vector<TBookmarkStr> marks;
         for (int record : AList) marks.push_back(GetBufferRowBookmark(record));
         for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-            if (it->empty() || !ds->BookmarkValid(TBookmark(it->begin(), it->end()))) continue;
-            ds->SetBookmarkStr(*it);
-            ds->Delete();
+            const TBookmark mark(it->begin(), it->end());
+            if (!it->empty() && ds->BookmarkValid(mark)) ds->DeleteRecordAt(mark);
         }
         return;
     }

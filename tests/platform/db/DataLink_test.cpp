@@ -605,3 +605,57 @@ TEST(DataSetHandOver, NothingIsHandedOverWhileEditingOrWhenEmpty)
     EXPECT_TRUE(s.ds.ForEachRecord([&](bool) { ++calls; }));
     EXPECT_EQ(calls, 0);
 }
+
+// Deleting at a bookmark leaves what GotoBookmark and Delete leave: the same
+// records, current record, window, events and links told, from any place
+// of the table and with the controls disabled or not.
+TEST(DataLinkWindow, DeleteAtABookmarkEndsAsGoingThereAndDeletingDoes)
+{
+    struct Case {
+        int From;      // current record before
+        int Target;    // the record deleted
+        bool Disabled; // controls disabled around the delete
+    };
+    const Case cases[] = {{1, 15, true}, {1, 15, false}, {20, 2, true}, {3, 1, true},
+                          {5, 30, true}, {29, 30, false}, {30, 29, true}};
+    for (const Case& c : cases) {
+        struct Outcome {
+            std::vector<int> ids, rows;
+            int current, activeRow, recNo;
+            std::vector<std::string> events, told;
+        };
+        auto run = [&](bool AtBookmark) {
+            LinkedSet s(30, 7);
+            s.ds.Locate("ID", Variant(c.Target), TLocateOptions());
+            const TBookmark mark = s.ds.GetBookmark();
+            s.ds.Locate("ID", Variant(c.From), TLocateOptions());
+            std::vector<std::string> events;
+            s.ds.BeforeScroll = [&](TDataSet*) { events.push_back("before scroll"); };
+            s.ds.AfterScroll = [&](TDataSet*) { events.push_back("after scroll " + std::to_string(s.Current())); };
+            s.ds.BeforeDelete = [&](TDataSet*) { events.push_back("before delete " + std::to_string(s.Current())); };
+            s.ds.AfterDelete = [&](TDataSet*) { events.push_back("after delete"); };
+            s.link.log.clear();
+            if (c.Disabled) s.ds.DisableControls();
+            if (AtBookmark) {
+                s.ds.DeleteRecordAt(mark);
+            } else {
+                s.ds.GotoBookmark(mark);
+                s.ds.Delete();
+            }
+            if (c.Disabled) s.ds.EnableControls();
+            Outcome o{{}, s.link.Rows(), s.Current(), s.link.GetActiveRecord(), s.ds.GetRecNo(), events, s.link.log};
+            o.ids = Ids(s.ds);
+            return o;
+        };
+        const Outcome plain = run(false), at = run(true);
+        const std::string name = std::to_string(c.From) + " -> " + std::to_string(c.Target) + (c.Disabled ? " disabled" : "");
+        EXPECT_EQ(at.ids, plain.ids) << name;
+        EXPECT_EQ(at.ids.size(), 29u) << name;
+        EXPECT_EQ(at.current, plain.current) << name;
+        EXPECT_EQ(at.rows, plain.rows) << name;
+        EXPECT_EQ(at.activeRow, plain.activeRow) << name;
+        EXPECT_EQ(at.recNo, plain.recNo) << name;
+        EXPECT_EQ(at.events, plain.events) << name;
+        if (c.Disabled) EXPECT_EQ(at.told, plain.told) << name;
+    }
+}

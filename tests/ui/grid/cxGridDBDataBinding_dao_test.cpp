@@ -239,6 +239,45 @@ TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
     EXPECT_EQ(View->GetDataController()->GetScrollBarRecordCount(), 5 + View->GetTableController()->GetVisibleRecordCount() - 1);
 }
 
+// Selected rows deleted in grid mode go from the database, and the grid then
+// shows what it shows on a fresh open of what is left.
+TEST_F(GridDBDataBindingDao, RowsDeletedInGridModeLeaveWhatAFreshOpenShows)
+{
+    std::string more;
+    for (int id = 6; id <= 40; ++id)
+        more += std::string(more.empty() ? "" : ", ") + "(" + std::to_string(id) + ", '地形点', " + std::to_string(id * 2) + ")";
+    Shell("INSERT INTO GetPoint (ID, PointType, Dist) VALUES " + more);
+    Table->Close();
+    Table->Open();
+    View->GetOptionsSelection()->SetMultiSelect(true);
+    View->GetOptionsData()->SetDeletingConfirmation(false);
+    TcxCustomDataController* data = View->GetDataController();
+    View->GetDataController()->GetDataModeController()->SetGridMode(true);
+    Bind();
+    ASSERT_TRUE(data->IsGridMode());
+    // The rows of IDs 3, 4 and 6, by their place in the window.
+    for (int id : {3, 4, 6}) data->ChangeRowSelection(RowOf(id), true);
+    ASSERT_EQ(data->GetSelectedCount(), 3);
+    data->DeleteSelection();
+    ProcessPendingMessages();
+    std::string left;
+    for (int id = 1; id <= 40; ++id)
+        if (id != 3 && id != 4 && id != 6) left += std::to_string(id) + " ";
+    EXPECT_EQ(Shell("SELECT ID FROM GetPoint ORDER BY ID"), left);
+
+    auto shown = [&] {
+        std::vector<String> rows;
+        for (int r = 0; r < data->GetRowCount(); ++r) rows.push_back(data->GetRowDisplayText(data->GetRowInfo(r), Column("ID")));
+        return rows;
+    };
+    const std::vector<String> afterDelete = shown();
+    ASSERT_FALSE(afterDelete.empty());
+    Table->Close();
+    Table->Open();
+    ProcessPendingMessages();
+    EXPECT_EQ(afterDelete, shown());
+}
+
 TEST_F(GridDBDataBindingDao, ADataSourceOwnedElsewhereIsListedForTheFormDesigner)
 {
     auto* dataModule = new TComponent(Owner);
