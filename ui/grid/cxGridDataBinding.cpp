@@ -512,10 +512,23 @@ bool TcxGridRecordChange::IsSameAs(TcxCustomGridChange* AChange)
 void TcxGridFocusedRecordChange::Execute()
 {
     auto* view = static_cast<TcxCustomGridTableView*>(GridView);
-    view->GetTableController()->MakeFocusedRecordVisible();
     TcxCustomGridTableViewData* viewData = view->GetTableViewData();
+    TcxCustomGridRecord* shown = viewData->GetCreatedRecord(FocusedRecordIndex);
+    const TcxCustomGridRecordViewInfo* shownBefore = shown ? shown->GetViewInfo() : nullptr;
+    view->GetTableController()->MakeFocusedRecordVisible();
     if (TcxCustomGridRecord* record = viewData->GetRecordAt(PrevFocusedRecordIndex)) record->Invalidate();
-    if (TcxCustomGridRecord* record = viewData->GetRecordAt(FocusedRecordIndex)) record->Invalidate();
+    if (TcxCustomGridRecord* record = viewData->GetRecordAt(FocusedRecordIndex)) {
+        // A row that came into view just now was laid out with its focus
+        // already: it needs painting, not laying out again.
+        TcxCustomGridRecordViewInfo* viewInfo = record->GetViewInfo();
+        if (viewInfo && viewInfo != shownBefore) {
+            TRect bounds{};
+            viewInfo->GetBoundsForItem(nullptr, bounds);
+            view->RequestRepaint(bounds);
+        } else {
+            record->Invalidate();
+        }
+    }
     if (NewItemRecordFocusingChanged)
         if (TcxCustomGridRecord* record = viewData->GetNewItemRecord()) record->Invalidate();
     view->DoFocusedRecordChanged(PrevFocusedRecordIndex, FocusedRecordIndex, NewItemRecordFocusingChanged);
