@@ -541,9 +541,7 @@ void TCustomLabel::Paint()
 void TCustomLabel::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_DIALOGCHAR && ShowAccelChar && FocusControl && GetEnabled()) {
-        char32_t key = static_cast<char32_t>(Message.WParam);
-        if (key >= 'a' && key <= 'z') key -= 32;
-        if (key != 0 && GetHotkey(GetText()) == key && FocusControl->CanFocus()) {
+        if (IsAccel(static_cast<char32_t>(Message.WParam), GetText()) && FocusControl->CanFocus()) {
             FocusControl->SetFocus();
             Message.Result = 1;
             return;

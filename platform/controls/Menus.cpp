@@ -108,6 +108,12 @@ char32_t GetHotkey(const String& Caption)
     return 0;
 }
 
+bool IsAccel(char32_t Key, const String& Caption)
+{
+    const char32_t hotkey = GetHotkey(Caption);
+    return Key != 0 && hotkey != 0 && AnsiSameText(CodePointToString(Key), CodePointToString(hotkey));
+}
+
 String StripHotkey(const String& Caption)
 {
     String out;

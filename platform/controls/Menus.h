@@ -26,6 +26,9 @@ TShortCut ShortCutFromMessage(const TMessage& Message);
 // The "&x" accelerator character of a caption, upper-cased (0 for none).
 char32_t GetHotkey(const String& Caption);
 String StripHotkey(const String& Caption);
+// Whether the typed character Key is the accelerator of Caption, without
+// regard to letter case; any character, a Chinese one too, may be one.
+bool IsAccel(char32_t Key, const String& Caption);
 
 class TMenu;
 class TBasicAction;

@@ -849,7 +849,7 @@ void TcxCustomGrid::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_DIALOGCHAR) {
         TcxGridTopDetailsSiteViewInfo* site = FViewInfo->GetDetailsSiteViewInfo();
-        if (site && site->ProcessDialogChar(static_cast<wchar_t>(Message.CharCode()))) {
+        if (site && site->ProcessDialogChar(static_cast<wchar_t>(Message.WParam))) {
             Message.Result = 1;
             return;
         }

@@ -1,8 +1,8 @@
 #include "ui/grid/cxGridDetailsSite.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
@@ -147,23 +147,9 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridDetailsSiteTabViewInfo::C
 bool TcxCustomGridDetailsSiteTabViewInfo::ProcessDialogChar(wchar_t AKey)
 {
     if (!GetSiteViewInfo()->SupportsTabAccelerators()) return false;
-    // The letter after a single '&' is the caption's accelerator; "&&" shows
-    // an ampersand.
-    const String& caption = FLevel->GetCaption();
-    for (size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        const auto accel = static_cast<unsigned char>(caption[i + 1]);
-        if (accel < 0x80 && std::towupper(accel) == std::towupper(static_cast<wint_t>(AKey))) {
-            GetSiteViewInfo()->SetActiveLevel(FLevel);
-            return true;
-        }
-        return false;
-    }
-    return false;
+    if (!IsAccel(static_cast<char32_t>(AKey), FLevel->GetCaption())) return false;
+    GetSiteViewInfo()->SetActiveLevel(FLevel);
+    return true;
 }
 
 void TcxGridDetailsSiteTabPainter::DrawBorder(TcxBorder ABorder)

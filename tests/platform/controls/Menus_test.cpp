@@ -13,6 +13,27 @@ namespace {
 
 using MenusBase = ControlsTest;
 
+// The accelerator of a caption is the character after a single '&',
+// whichever script it is written in, matched without regard to case.
+TEST(Hotkeys, AnyCharacterAfterASingleAmpersandIsTheAccelerator)
+{
+    struct Case {
+        const char* caption;
+        char32_t key;
+        bool accel;
+    };
+    const Case cases[] = {
+        {"&Name:", U'n', true},      {"&Name:", U'N', true},     {"&Name:", U'a', false},
+        {"&钻孔", U'钻', true},      {"钻&孔", U'孔', true},     {"钻&孔", U'钻', false},
+        {"层&ä", U'Ä', true},        {"层&Ä", U'ä', true},       {"&Ж", U'ж', true},
+        {"A&&B", U'B', false},       {"A&&&B", U'b', true},      {"No mark", U'N', false},
+        {"Trailing&", U'&', false},  {"&Name:", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAccel(c.key, c.caption), c.accel) << c.caption << " key U+" << std::hex << int(c.key);
+    EXPECT_EQ(GetHotkey("&钻孔"), U'钻');
+}
+
 TEST_F(MenusBase, MenuShortcutsAndPopupMenus)
 {
     TForm* form = new TForm(Application);

@@ -125,6 +125,30 @@ TEST_F(GridDetailsSiteTest, ATopTabsAcceleratorSwitchesToIt)
     EXPECT_EQ(Tabs()->GetTab(0)->Text, shown);
 }
 
+// A typed character is a code point: a tab whose accelerator is a Chinese
+// character, or a letter beyond ASCII typed in the other case, switches too.
+TEST_F(GridDetailsSiteTest, AnAcceleratorBeyondAsciiSwitchesToItsTab)
+{
+    Grid->GetRootLevelOptions()->SetDetailTabsPosition(dtpTop);
+    TcxGridLevel* holes = AddLevelWithView(Grid, nullptr, "&钻孔");
+    TcxGridLevel* layers = AddLevelWithView(Grid, nullptr, "地&层");
+    TcxGridLevel* umlaut = AddLevelWithView(Grid, nullptr, "&Änderung");
+    ProcessPendingMessages();
+    struct Case {
+        char32_t key;
+        LRESULT handled;
+        TcxGridLevel* active;
+    };
+    const Case cases[] = {
+        {U'层', 1, layers}, {U'钻', 1, holes},  {U'ä', 1, umlaut},
+        {U'地', 0, umlaut}, {U'孔', 0, umlaut}, {U'层', 1, layers},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Grid->Perform(CM_DIALOGCHAR, static_cast<WPARAM>(c.key), 0), c.handled) << std::hex << int(c.key);
+        EXPECT_EQ(Grid->GetActiveLevel(), c.active) << std::hex << int(c.key);
+    }
+}
+
 TEST_F(GridDetailsSiteTest, AGridWithoutVisibleLevelsPaintsOnlyItsBackground)
 {
     Grid->SetColor(clRed);
