@@ -124,6 +124,48 @@ bool StoredValueToBoolean(const Variant& AValue)
     return AValue.AsBoolean();
 }
 
+namespace {
+
+// The value as the message shows it; one that has no text form is named by
+// its kind.
+String StoredValueText(const Variant& AValue)
+{
+    try {
+        return AValue.AsString();
+    } catch (const Exception&) {
+        return GetLocalizedString("（无法显示的值）");
+    }
+}
+
+}  // namespace
+
+bool StoredValueToBoolean(const Variant& AValue, const String& AName)
+{
+    try {
+        return StoredValueToBoolean(AValue);
+    } catch (const Exception&) {
+        throw EPropertyConvertError(Format(GetLocalizedString("存储的属性“%s”的值“%s”不是布尔值（应为 TRUE 或 FALSE）"),
+                                           {AName, StoredValueText(AValue)}));
+    }
+}
+
+int StoredValueToInteger(const Variant& AValue, const String& AName, int AMin, int AMax)
+{
+    int value = 0;
+    bool converted = !VarIsNull(AValue) && !VarIsEmpty(AValue) && !VarIsArray(AValue);
+    if (converted) {
+        try {
+            value = AValue.AsInteger();
+        } catch (const Exception&) {
+            converted = false;
+        }
+    }
+    if (!converted || value < AMin || value > AMax)
+        throw EPropertyConvertError(Format(GetLocalizedString("存储的属性“%s”的值“%s”无效：应为 %d 到 %d 的整数"),
+                                           {AName, StoredValueText(AValue), AMin, AMax}));
+    return value;
+}
+
 // ---- start and end ---------------------------------------------------------------------
 
 void StartGridCommon()

@@ -63,6 +63,19 @@ bool TextToBoolean(const String& AText);
 // A stored Boolean: a text goes through TextToBoolean, anything else is
 // taken as a Boolean.
 bool StoredValueToBoolean(const Variant& AValue);
+// The same for the stored property AName: a value that is no Boolean raises
+// EPropertyConvertError naming the property and the value.
+bool StoredValueToBoolean(const Variant& AValue, const String& AName);
+// A stored whole number of the property AName within AMin .. AMax; anything
+// else raises EPropertyConvertError naming the property, the value and the
+// range, before the caller changes anything.
+int StoredValueToInteger(const Variant& AValue, const String& AName, int AMin, int AMax);
+// No view holds this many items: a stored place beyond it is damage, and
+// taking it would make the restore reserve room for every place before it.
+constexpr int cxGridMaxStoredItemPosition = 0xFFFF;
+// No screen is this wide; the layout adds up widths, which wider ones
+// would overflow.
+constexpr int cxGridMaxStoredColumnWidth = 0x7FFF;
 
 // ---- start and end ---------------------------------------------------------------------
 // Gives the cursor variables their shared cursors and loads the grid's own

@@ -752,25 +752,25 @@ void TcxGridColumn::GroupBy(int AGroupIndex, bool AMayBecomeVisible)
     if (GetHideOnGrouping() && movable && !onlyVisible) SetVisible(false);
 }
 
-bool TcxGridColumn::GetProperties(TStrings* AProperties)
+bool TcxGridColumn::GetStoredProperties(TStrings* AProperties)
 {
     AProperties->Add("GroupIndex");
     AProperties->Add("Width");
-    return TcxCustomGridTableItem::GetProperties(AProperties);
+    return TcxCustomGridTableItem::GetStoredProperties(AProperties);
 }
 
-void TcxGridColumn::GetPropertyValue(const String& AName, Variant& AValue)
+void TcxGridColumn::GetStoredPropertyValue(const String& AName, Variant& AValue)
 {
     if (AName == "GroupIndex") AValue = GetGroupIndex();
     else if (AName == "Width") AValue = GetWidth();
-    else TcxCustomGridTableItem::GetPropertyValue(AName, AValue);
+    else TcxCustomGridTableItem::GetStoredPropertyValue(AName, AValue);
 }
 
-void TcxGridColumn::SetPropertyValue(const String& AName, const Variant& AValue)
+void TcxGridColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue)
 {
-    if (AName == "GroupIndex") SetGroupIndex(AValue.AsInteger());
-    else if (AName == "Width") SetWidth(AValue.AsInteger());
-    else TcxCustomGridTableItem::SetPropertyValue(AName, AValue);
+    if (AName == "GroupIndex") SetGroupIndex(StoredValueToInteger(AValue, AName, -1, cxGridMaxStoredItemPosition));
+    else if (AName == "Width") SetWidth(StoredValueToInteger(AValue, AName, 0, cxGridMaxStoredColumnWidth));
+    else TcxCustomGridTableItem::SetStoredPropertyValue(AName, AValue);
 }
 
 // ---- the view --------------------------------------------------------------------------

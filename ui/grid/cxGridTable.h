@@ -463,9 +463,9 @@ public:
     void ForceWidth(int Value) override;
     int CalculateBestFitWidth() override;
     void Focus() override;
-    bool GetProperties(TStrings* AProperties) override;
-    void GetPropertyValue(const String& AName, Variant& AValue) override;
-    void SetPropertyValue(const String& AName, const Variant& AValue) override;
+    bool GetStoredProperties(TStrings* AProperties) override;
+    void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+    void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
     TcxGridTableView* GetTableView() const;
     TcxGridColumnOptions* GetColumnOptions() const;

@@ -961,7 +961,7 @@ void TcxCustomGridTableItem::RemoveCell(TcxCustomGridCellViewInfo* ACell)
 
 String TcxCustomGridTableItem::GetObjectName() { return GetName(); }
 
-bool TcxCustomGridTableItem::GetProperties(TStrings* AProperties)
+bool TcxCustomGridTableItem::GetStoredProperties(TStrings* AProperties)
 {
     for (const char* name : {"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex", "WasVisibleBeforeGrouping"})
         AProperties->Add(name);
@@ -969,7 +969,7 @@ bool TcxCustomGridTableItem::GetProperties(TStrings* AProperties)
     return true;
 }
 
-void TcxCustomGridTableItem::GetPropertyValue(const String& AName, Variant& AValue)
+void TcxCustomGridTableItem::GetStoredPropertyValue(const String& AName, Variant& AValue)
 {
     if (AName == "AlignmentHorz") {
         TcxCustomEditProperties* properties = GetPropertiesValue();
@@ -989,10 +989,10 @@ void TcxCustomGridTableItem::GetPropertyValue(const String& AName, Variant& AVal
     }
 }
 
-void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const Variant& AValue)
+void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue)
 {
     if (AName == "AlignmentHorz") {
-        const auto alignment = static_cast<TAlignment>(AValue.AsInteger());
+        const auto alignment = static_cast<TAlignment>(StoredValueToInteger(AValue, AName, taLeftJustify, taCenter));
         TcxCustomEditProperties* properties = GetPropertiesValue();
         if (properties && properties->GetAlignment()->GetHorz() == alignment) return;
         // A shared default editor is never changed: the item takes its own
@@ -1000,15 +1000,15 @@ void TcxCustomGridTableItem::SetPropertyValue(const String& AName, const Variant
         if (!FRepositoryItem && !FProperties && properties) SetPropertiesClass(properties->ClassType());
         if (TcxCustomEditProperties* own = GetPropertiesValue()) own->GetAlignment()->SetHorz(alignment);
     } else if (AName == "Index") {
-        SetIndex(AValue.AsInteger());
+        SetIndex(StoredValueToInteger(AValue, AName, 0, cxGridMaxStoredItemPosition));
     } else if (AName == "Visible") {
-        SetVisible(StoredValueToBoolean(AValue));
+        SetVisible(StoredValueToBoolean(AValue, AName));
     } else if (AName == "SortOrder") {
-        SetSortOrder(static_cast<TcxDataSortOrder>(AValue.AsInteger()));
+        SetSortOrder(static_cast<TcxDataSortOrder>(StoredValueToInteger(AValue, AName, soNone, soDescending)));
     } else if (AName == "SortIndex") {
-        SetSortIndex(AValue.AsInteger());
+        SetSortIndex(StoredValueToInteger(AValue, AName, -1, cxGridMaxStoredItemPosition));
     } else if (AName == "WasVisibleBeforeGrouping") {
-        FWasVisibleBeforeGrouping = StoredValueToBoolean(AValue);
+        FWasVisibleBeforeGrouping = StoredValueToBoolean(AValue, AName);
     } else if (OnSetStoredPropertyValue) {
         OnSetStoredPropertyValue(this, AName, AValue);
     }

@@ -151,13 +151,20 @@ public:
     // answers are not there yet in the constructor); once. The view runs it
     // when it adds or creates the item.
     void Initialize();
+    // The stored object's side: the stored properties above.
+    bool GetProperties(TStrings* AProperties) final { return GetStoredProperties(AProperties); }
+    void GetPropertyValue(const String& AName, Variant& AValue) final { GetStoredPropertyValue(AName, AValue); }
+    void SetPropertyValue(const String& AName, const Variant& AValue) final { SetStoredPropertyValue(AName, AValue); }
 
     // ---- virtual operations, in their order ----
     virtual void RepositoryItemPropertiesChanged(TcxEditRepositoryItem* AItem);
     String GetObjectName() override;
-    bool GetProperties(TStrings* AProperties) override;
-    void GetPropertyValue(const String& AName, Variant& AValue) override;
-    void SetPropertyValue(const String& AName, const Variant& AValue) override;
+    // The item's stored layout, which a store reaches through the stored
+    // object's operations below. A value the item cannot take is refused
+    // naming the property, before anything changes.
+    virtual bool GetStoredProperties(TStrings* AProperties);
+    virtual void GetStoredPropertyValue(const String& AName, Variant& AValue);
+    virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
     virtual void CreateDataBinding();
     virtual void DestroyDataBinding();
     virtual void CreateSubClasses();

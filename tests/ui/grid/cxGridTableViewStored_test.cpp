@@ -252,3 +252,153 @@ TEST_F(GridTableFilterStoredTest, AnItemFreedDuringARestoreLeavesItsPlaceEmpty)
 }
 
 }  // namespace tablestoredtest
+
+namespace tablestoredtest {
+
+// The stored layout of a view's columns, as a text store keeps it: per
+// column (by its name without the view's prefix) each stored property with
+// its value as text, Booleans as TRUE or FALSE.
+using TStoredColumns = std::vector<std::pair<String, std::vector<std::pair<String, String>>>>;
+
+TStoredColumns StoreColumns(TcxGridTableView* AView, const String& APrefix)
+{
+    TStoredColumns stored;
+    for (int i = 0; i < AView->GetItemCount(); ++i) {
+        TcxCustomGridTableItem* item = AView->GetItem(i);
+        TStringList names;
+        EXPECT_TRUE(item->GetProperties(&names));
+        std::vector<std::pair<String, String>> values;
+        for (int j = 0; j < names.GetCount(); ++j) {
+            Variant value;
+            item->GetPropertyValue(names.Get(j), value);
+            const String text = VarType(value) == varBoolean ? String(value.AsBoolean() ? "TRUE" : "FALSE") : value.AsString();
+            values.emplace_back(names.Get(j), text);
+        }
+        stored.emplace_back(item->GetObjectName().substr(APrefix.size()), values);
+    }
+    return stored;
+}
+
+void RestoreColumns(TcxGridTableView* AView, const String& APrefix, const TStoredColumns& AStored)
+{
+    AView->BeforeRestoring();
+    for (const auto& [name, values] : AStored) {
+        TcxCustomGridTableItem* item = nullptr;
+        for (int i = 0; i < AView->GetItemCount(); ++i)
+            if (AView->GetItem(i)->GetObjectName() == APrefix + name) item = AView->GetItem(i);
+        ASSERT_NE(item, nullptr) << name;
+        for (const auto& [property, text] : values) item->SetPropertyValue(property, Variant(text));
+    }
+    AView->AfterRestoring();
+}
+
+class GridColumnStoredTest : public GridTableViewTest {
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        MakeColumns(View, "tv1");
+        Fill({{"ZK1", "1.5", "a"}, {"ZK2", "2.0", "b"}, {"ZK1", "3.5", "c"}});
+    }
+    void MakeColumns(TcxGridTableView* AView, const String& APrefix)
+    {
+        AddColumn("孔号", AView)->SetName(APrefix + "Hole");
+        AddColumn("深度", AView)->SetName(APrefix + "Depth");
+        AddColumn("备注", AView)->SetName(APrefix + "Remark");
+    }
+    TcxGridColumn* Column(TcxGridTableView* AView, int AIndex) { return static_cast<TcxGridColumn*>(AView->GetItem(AIndex)); }
+};
+
+// A layout read from one view and written as text into another, as a store
+// would, gives the second view the first one's order, sorting, widths,
+// alignment and visibility, and its grouping.
+TEST_F(GridColumnStoredTest, AColumnLayoutComesBackThroughItsTextForm)
+{
+    TcxGridColumn* hole = Column(View, 0);
+    TcxGridColumn* depth = Column(View, 1);
+    TcxGridColumn* remark = Column(View, 2);
+    int copies = 0;
+    auto restored = [&] {
+        TcxGridLevel* other = Grid->GetRootLevel()->Add(Grid->GetOwner());
+        TcxGridTableView* copy = MakeTableView();
+        other->SetGridView(copy);
+        const String prefix = "copy" + IntToStr(++copies);
+        MakeColumns(copy, prefix);
+        RestoreColumns(copy, prefix, StoreColumns(View, "tv1"));
+        return std::make_pair(copy, prefix);
+    };
+
+    remark->SetIndex(0);
+    remark->SetWidth(120);
+    remark->SetPropertyValue("AlignmentHorz", Variant(static_cast<int>(taRightJustify)));
+    depth->SetSortOrder(soDescending);
+    hole->SetSortOrder(soAscending);
+    hole->SetVisible(false);
+    auto [copy, prefix] = restored();
+    EXPECT_EQ(StoreColumns(copy, prefix), StoreColumns(View, "tv1"));
+    EXPECT_EQ(Column(copy, 0)->GetName(), prefix + "Remark");
+    EXPECT_EQ(Column(copy, 0)->GetWidth(), 120);
+    EXPECT_EQ(Column(copy, 0)->GetPropertiesValue()->GetAlignment()->GetHorz(), taRightJustify);
+    EXPECT_EQ(Column(copy, 1)->GetName(), prefix + "Hole");
+    EXPECT_FALSE(Column(copy, 1)->GetVisible());
+    EXPECT_EQ(Column(copy, 1)->GetSortIndex(), 1);
+    EXPECT_EQ(Column(copy, 2)->GetSortOrder(), soDescending);
+    EXPECT_EQ(Column(copy, 2)->GetSortIndex(), 0);
+
+    // Grouping: the grouped column keeps whether it was visible before.
+    depth->SetSortOrder(soNone);
+    hole->SetSortOrder(soNone);
+    hole->SetVisible(true);
+    hole->SetGroupIndex(0);
+    hole->SetVisible(false);
+    TcxGridTableView* grouped = restored().first;
+    EXPECT_EQ(Column(grouped, 1)->GetGroupIndex(), 0);
+    EXPECT_FALSE(Column(grouped, 1)->GetVisible());
+    EXPECT_TRUE(Column(grouped, 1)->GetWasVisibleBeforeGrouping());
+}
+
+// A stored value the column cannot take is refused with a message naming the
+// property and the value, and the column's whole layout stays as it was.
+TEST_F(GridColumnStoredTest, ADamagedStoredValueIsRefusedNamingItsProperty)
+{
+    TcxGridColumn* depth = Column(View, 1);
+    depth->SetWidth(90);
+    depth->SetSortOrder(soAscending);
+    const TStoredColumns before = StoreColumns(View, "tv1");
+    struct Case {
+        const char* property;
+        Variant value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"AlignmentHorz", Variant(3), "3"},
+        {"AlignmentHorz", Variant(String("right")), "right"},
+        {"Index", Variant(-1), "-1"},
+        {"Index", Variant(2000000000), "2000000000"},
+        {"Index", Variant(String("二")), "二"},
+        {"Visible", Variant(String("maybe")), "maybe"},
+        {"SortOrder", Variant(3), "3"},
+        {"SortOrder", Variant(-1), "-1"},
+        {"SortIndex", Variant(-2), "-2"},
+        {"SortIndex", Variant(String("1e9")), "1e9"},
+        {"WasVisibleBeforeGrouping", Variant(String("yes")), "yes"},
+        {"GroupIndex", Variant(-2), "-2"},
+        {"GroupIndex", Variant(70000), "70000"},
+        {"Width", Variant(-5), "-5"},
+        {"Width", Variant(1000000), "1000000"},
+        {"Width", Variant(String("")), ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            depth->SetPropertyValue(c.property, c.value);
+            ADD_FAILURE() << c.property << " took " << c.shown;
+        } catch (const EPropertyConvertError& e) {
+            EXPECT_NE(e.Message.find(c.property), String::npos) << e.Message;
+            EXPECT_NE(e.Message.find(String("“") + c.shown + "”"), String::npos) << e.Message;
+        }
+        EXPECT_EQ(StoreColumns(View, "tv1"), before) << c.property << " " << c.shown;
+    }
+    EXPECT_EQ(depth->GetOwnProperties(), nullptr) << "a refused alignment makes no editor of its own";
+}
+
+}  // namespace tablestoredtest
