@@ -38,34 +38,34 @@ TcxCustomEditData*& TcxGridEditingController::EditDataOf(TcxCustomGridTableItem*
 
 TcxCustomEditProperties* TcxGridEditingController::GetEditingProperties()
 {
-    if (!FEditingItem) return nullptr;
-    return FEditingItem->GetPropertiesForRecord(FController->GetFocusedRecord());
+    if (!FEditedItem) return nullptr;
+    return FEditedItem->GetPropertiesForRecord(FController->GetFocusedRecord());
 }
 
 // ---- the edited item -------------------------------------------------------------------
 
-void TcxGridEditingController::SetEditingItem(TcxCustomGridTableItem* Value)
+void TcxGridEditingController::SetEditedItem(TcxCustomGridTableItem* Value)
 {
-    if (Value == FEditingItem || FEditingItemSetting) return;
-    FEditingItemSetting = true;
-    auto done = guard::on_exit([&] { FEditingItemSetting = false; });
+    if (Value == FEditedItem || FEditedItemSetting) return;
+    FEditedItemSetting = true;
+    auto done = guard::on_exit([&] { FEditedItemSetting = false; });
     if (Value) {
         if (!Value->CanEdit() || !GetGridView()->DoEditing(Value)) return;
         // Another cell's open editor keeps a typed value: it goes into the
         // record before that editor closes, and one it refuses keeps it open.
-        if (FEditingItem) UpdateEditValue();
+        if (FEditedItem) UpdateEditValue();
         Value->Focus();
     }
     HideEdit(false);
-    FEditingItem = Value;
-    if (!FEditingItem) return;
+    FEditedItem = Value;
+    if (!FEditedItem) return;
     try {
         ShowEdit(Value);
     } catch (...) {
-        FEditingItem = nullptr;
+        FEditedItem = nullptr;
         throw;
     }
-    if (!FEdit && !FEditPreparing) FEditingItem = nullptr;
+    if (!FEdit && !FEditPreparing) FEditedItem = nullptr;
 }
 
 // ---- showing ---------------------------------------------------------------------------
@@ -76,14 +76,14 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
     if (FEditPreparing || FEditHiding || !AItem) return false;
     FEditPreparing = true;
     auto done = guard::on_exit([&] { FEditPreparing = false; });
-    if (AItem == FEditingItem && !FEditingItemSetting) {
+    if (AItem == FEditedItem && !FEditedItemSetting) {
         const bool ready = FEdit && ((SiteFocused() && !FEdit->Focused()) || AIsMouseEvent);
         if (ready) GetGridView()->RequestRepaint();
         return ready;
     }
     if (!SiteFocused()) return false;
     AItem->SetEditing(true);
-    if (FEditingItem != AItem) return false;
+    if (FEditedItem != AItem) return false;
     if (AItem->IsFocusedCellPartlyHidden()) {
         AItem->SetEditing(false);
         return false;
@@ -116,7 +116,7 @@ void TcxGridEditingController::InitEdit()
     PlaceEdit();
     InitEditValue();
     AssignEditEvents();
-    GetGridView()->DoInitEdit(FEditingItem, FEdit);
+    GetGridView()->DoInitEdit(FEditedItem, FEdit);
 }
 
 void TcxGridEditingController::ShowEdit(TcxCustomGridTableItem* AItem)
@@ -137,7 +137,7 @@ void TcxGridEditingController::ShowEditByMouse(TcxCustomGridTableItem* AItem, TS
 
 void TcxGridEditingController::UpdateEditShowing()
 {
-    if (IsEditing() && !FEditingItem->GetFocusedCellViewInfo()) HideEdit(false);
+    if (IsEditing() && !FEditedItem->GetFocusedCellViewInfo()) HideEdit(false);
     else ShowEdit(nullptr);
 }
 
@@ -147,7 +147,7 @@ void TcxGridEditingController::InitEditValue()
 {
     if (!IsEditing() || FEditHiding || FInitiatingEditing || !FEdit) return;
     Variant value;
-    FEditingItem->GetEditValue(value);
+    FEditedItem->GetEditValue(value);
     FEdit->LockChangeEvents(true);
     auto unlock = guard::on_exit([&] { FEdit->LockChangeEvents(false, false); });
     FEdit->SetEditValue(value);
@@ -158,7 +158,7 @@ void TcxGridEditingController::UpdateEditValue()
 {
     if (!IsEditing() || !FEdit || !FEdit->GetModifiedAfterEnter()) return;
     FEdit->ValidateEdit(true);
-    FEditingItem->SetEditValue(FEdit->GetEditValue());
+    FEditedItem->SetEditValue(FEdit->GetEditValue());
     FEdit->SetModifiedAfterEnter(false);
 }
 
@@ -181,7 +181,7 @@ void TcxGridEditingController::HideEdit(bool Accept)
         if (TcxCustomEditProperties* properties = GetEditingProperties())
             FEdit->GetActiveProperties()->CopyEditingStateTo(properties);
     }
-    SetEditingItem(nullptr);
+    SetEditedItem(nullptr);
     TcxCustomGridTableView* view = GetGridView();
     TcxGridSite* site = view->GetSite();
     if (view->IsFocused() && site) site->SetTabStop(view->GetTabStop());
@@ -207,7 +207,7 @@ void TcxGridEditingController::HideEdit(bool Accept)
 
 void TcxGridEditingController::RemoveEdit(TcxCustomEditProperties* AProperties)
 {
-    if (FEdit && AProperties == GetEditingProperties()) SetEditingItem(nullptr);
+    if (FEdit && AProperties == GetEditingProperties()) SetEditedItem(nullptr);
     FEditList->DropItem(AProperties);
 }
 
@@ -251,14 +251,14 @@ void TcxGridEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState
 void TcxGridEditingController::EditChanged(TObject* Sender)
 {
     if (FSavedChange) FSavedChange(Sender);
-    if (FEditingItem) GetGridView()->DoEditChanged(FEditingItem);
+    if (FEditedItem) GetGridView()->DoEditChanged(FEditedItem);
 }
 
 void TcxGridEditingController::EditEditing(TObject*, bool& CanEdit)
 {
     FInitiatingEditing = true;
     auto done = guard::on_exit([&] { FInitiatingEditing = false; });
-    CanEdit = FEditingItem && FEditingItem->CanInitEditing();
+    CanEdit = FEditedItem && FEditedItem->CanInitEditing();
 }
 
 void TcxGridEditingController::EditExit(TObject*)
@@ -281,7 +281,7 @@ void TcxGridEditingController::EditFocusChanged(TObject*)
 void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
     FController->MakeFocusedItemVisible();
-    GetGridView()->DoEditKeyDown(FEditingItem, FEdit, Key, Shift);
+    GetGridView()->DoEditKeyDown(FEditedItem, FEdit, Key, Shift);
     switch (Key) {
     case VK_RETURN: {
         HideEdit(true);
@@ -312,12 +312,12 @@ void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shif
 
 void TcxGridEditingController::EditKeyPress(TObject*, char32_t& Key)
 {
-    GetGridView()->DoEditKeyPress(FEditingItem, FEdit, Key);
+    GetGridView()->DoEditKeyPress(FEditedItem, FEdit, Key);
 }
 
 void TcxGridEditingController::EditKeyUp(TObject*, WORD& Key, TShiftState Shift)
 {
-    GetGridView()->DoEditKeyUp(FEditingItem, FEdit, Key, Shift);
+    GetGridView()->DoEditKeyUp(FEditedItem, FEdit, Key, Shift);
 }
 
 void TcxGridEditingController::EditPostEditValue(TObject*) { UpdateEditValue(); }
@@ -325,7 +325,7 @@ void TcxGridEditingController::EditPostEditValue(TObject*) { UpdateEditValue(); 
 void TcxGridEditingController::EditValueChanged(TObject* Sender)
 {
     if (FSavedEditValueChanged) FSavedEditValueChanged(Sender);
-    if (FEditingItem) GetGridView()->DoEditValueChanged(FEditingItem);
+    if (FEditedItem) GetGridView()->DoEditValueChanged(FEditedItem);
 }
 
 // ---- placing ---------------------------------------------------------------------------
@@ -339,17 +339,17 @@ bool TcxGridEditingController::NeedsHideOnRecordChange()
 {
     TcxCustomGridTableView* view = GetGridView();
     if (!view->GetTableOptionsBehavior()->GetAlwaysShowEditor()) return true;
-    if (!FEditingItem) return false;
-    if (FEditingItem->OnGetProperties || FEditingItem->ShowButtons(false)) return true;
-    TcxCustomEditProperties* properties = FEditingItem->GetPropertiesValue();
+    if (!FEditedItem) return false;
+    if (FEditedItem->OnGetProperties || FEditedItem->ShowButtons(false)) return true;
+    TcxCustomEditProperties* properties = FEditedItem->GetPropertiesValue();
     if (properties && (properties->GetSupportedOperations() & 1) != 0) return true;
     return static_cast<bool>(view->OnEditing) || static_cast<bool>(view->OnInitEdit);
 }
 
 void TcxGridEditingController::PlaceEdit()
 {
-    if (!FEdit || !FEditingItem) return;
-    TcxCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
+    if (!FEdit || !FEditedItem) return;
+    TcxCustomGridCellViewInfo* cell = FEditedItem->GetFocusedCellViewInfo();
     if (!cell || RectIsEmpty(cell->Bounds)) return;
     if (!FInitiatingEditing) {
         if (FEditPreparing) UpdateEditPosition();
@@ -361,9 +361,9 @@ void TcxGridEditingController::PlaceEdit()
 void TcxGridEditingController::UpdateEditPosition()
 {
     FEditUpdateNeeded = false;
-    if (!FEdit || !FEditingItem) return;
-    TcxCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
-    if (!cell || FEditingItem->IsFocusedCellPartlyHidden() || RectIsEmpty(cell->Bounds)) return;
+    if (!FEdit || !FEditedItem) return;
+    TcxCustomGridCellViewInfo* cell = FEditedItem->GetFocusedCellViewInfo();
+    if (!cell || FEditedItem->IsFocusedCellPartlyHidden() || RectIsEmpty(cell->Bounds)) return;
     // A data cell gives the editor its text area, cut to what is shown.
     TRect r = cell->Bounds;
     if (auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(cell)) dataCell->GetEditBounds(r);
@@ -377,7 +377,7 @@ void TcxGridEditingController::UpdateEditIfNeeded()
 
 void TcxGridEditingController::AfterViewInfoCalculate()
 {
-    if (IsEditing() && FEditPlaced && !FEditingItem->IsFocusedCellPartlyHidden()) return;
+    if (IsEditing() && FEditPlaced && !FEditedItem->IsFocusedCellPartlyHidden()) return;
     FEditUpdateNeeded = false;
     if (FEdit && !FEditPreparing) FEdit->SetLeft(cxGridEditParkingLeft);
 }

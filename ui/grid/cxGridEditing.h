@@ -55,15 +55,15 @@ public:
 
     TcxCustomGridTableController* GetController() const { return FController; }
     TcxCustomGridTableView* GetGridView() const;
-    bool IsEditing() const { return FEditingItem != nullptr; }
-    TcxCustomGridTableItem* GetEditingItem() const { return FEditingItem; }
+    bool IsEditing() const { return FEditedItem != nullptr; }
+    TcxCustomGridTableItem* GetEditedItem() const { return FEditedItem; }
     // Switching to another item posts the open editor's value first: a
     // value it refuses keeps the editor where it is.
-    void SetEditingItem(TcxCustomGridTableItem* Value);
+    void SetEditedItem(TcxCustomGridTableItem* Value);
     TcxCustomEditProperties* GetEditingProperties();
     TcxCustomEdit* GetEdit() const { return FEdit; }
     bool IsEditHiding() const { return FEditHiding; }
-    bool IsSettingEditingItem() const { return FEditingItemSetting; }
+    bool IsSettingEditedItem() const { return FEditedItemSetting; }
     bool IsEditPreparing() const { return FEditPreparing; }
     bool GetErrorOnEditExit() const { return FErrorOnEditExit; }
     // A repaint of a cell that keeps the editor leaves its position alone.
@@ -90,8 +90,8 @@ private:
     TcxCustomGridTableController* FController;
     TcxCustomEdit* FEdit = nullptr;
     bool FEditHiding = false;
-    TcxCustomGridTableItem* FEditingItem = nullptr;
-    bool FEditingItemSetting = false;
+    TcxCustomGridTableItem* FEditedItem = nullptr;
+    bool FEditedItemSetting = false;
     std::unique_ptr<TcxInplaceEditList> FEditList;
     bool FEditPreparing = false;
     std::unique_ptr<TcxTimer> FEditShowingTimer;

@@ -697,7 +697,7 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
         view->PostponedEditor = true;
     else
         editing->ShowEditByMouse(Item, AShift, AHitTest->Pos.x, AHitTest->Pos.y);
-    if (press.CellExists() && editing->GetEditingItem() != Item) view->PressedCell = this;
+    if (press.CellExists() && editing->GetEditedItem() != Item) view->PressedCell = this;
     return press.ViewExists() && result;
 }
 

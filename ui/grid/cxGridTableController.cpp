@@ -183,13 +183,13 @@ bool TcxCustomGridTableController::IsGridMode() const { return GetDataController
 
 TcxCustomGridTableItem* TcxCustomGridTableController::GetEditingItem() const
 {
-    return FEditingController ? FEditingController->GetEditingItem() : nullptr;
+    return FEditingController ? FEditingController->GetEditedItem() : nullptr;
 }
 
 void TcxCustomGridTableController::SetEditingItem(TcxCustomGridTableItem* Value)
 {
     if (!Value && !FEditingController) return;
-    GetEditingController()->SetEditingItem(Value);
+    GetEditingController()->SetEditedItem(Value);
 }
 
 bool TcxCustomGridTableController::IsEditing()
@@ -259,7 +259,7 @@ void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value)
         return;
     }
     // The open editor's value goes into the record before the focus moves on.
-    if (FFocusedItem && FEditingController && !FEditingController->IsSettingEditingItem())
+    if (FFocusedItem && FEditingController && !FEditingController->IsSettingEditedItem())
         FEditingController->HideEdit(true);
     TcxCustomGridTableItem* prev = FFocusedItem;
     FFocusedItem = Value;
