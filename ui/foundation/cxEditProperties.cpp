@@ -87,7 +87,7 @@ const std::vector<TcxCustomEditProperties*>& LiveEditProperties()
     return LiveList();
 }
 
-TcxRegisteredClasses* RegisteredEditPropertiesList()
+TcxRegisteredClasses* GetRegisteredEditProperties()
 {
     if (!Registry()) {
         Registry() = std::make_unique<TcxRegisteredClasses>(false);

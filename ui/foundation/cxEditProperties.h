@@ -367,7 +367,7 @@ private:
 const std::vector<TcxCustomEditProperties*>& LiveEditProperties();
 
 // The registry of editor properties classes, made on first use.
-TcxRegisteredClasses* RegisteredEditPropertiesList();
+TcxRegisteredClasses* GetRegisteredEditProperties();
 
 // The cursor editors show while the wheel scrolls them.
 constexpr int crcxEditMouseWheel = 4101;

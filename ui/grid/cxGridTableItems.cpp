@@ -554,11 +554,7 @@ String TcxCustomGridTableItem::GetPropertiesClassName() const
 
 void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value)
 {
-    TClass found = nullptr;
-    TcxRegisteredClasses* registered = RegisteredEditPropertiesList();
-    for (int i = 0; i < registered->GetCount(); ++i)
-        if (registered->GetItem(i)->ClassName() == Value) found = registered->GetItem(i);
-    SetPropertiesClass(found);
+    SetPropertiesClass(GetRegisteredEditProperties()->FindByClassName(Value));
 }
 
 void TcxCustomGridTableItem::ResetEditData()

@@ -232,13 +232,13 @@ TEST(EditPropertiesTest, LiveListAndRegistry)
     }
     EXPECT_EQ(LiveEditProperties().size(), before);
 
-    TcxRegisteredClasses* registry = RegisteredEditPropertiesList();
-    EXPECT_EQ(RegisteredEditPropertiesList(), registry);
+    TcxRegisteredClasses* registry = GetRegisteredEditProperties();
+    EXPECT_EQ(GetRegisteredEditProperties(), registry);
     EXPECT_TRUE(registry->GetSorted());
     registry->Register(ClassOf<TcxCustomEditProperties>(), "TextEdit|Represents a single line text editor");
     EXPECT_EQ(registry->GetDescription(0), "TextEdit");
     StopEditPropertiesUnit();   // frees the registry; the next call makes a new, empty one
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetCount(), 0);
+    EXPECT_EQ(GetRegisteredEditProperties()->GetCount(), 0);
     StopEditPropertiesUnit();
 }
 

@@ -13,8 +13,8 @@ namespace {
 // program's life.
 void RegisterEditorKinds()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxComboBoxProperties>(), "ComboBox|Represents the combo box editor");
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxPopupEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxComboBoxProperties>(), "ComboBox|Represents the combo box editor");
+    GetRegisteredEditProperties()->Register(ClassOf<TcxPopupEditProperties>(),
                                              "PopupEdit|Represents an edit control with a dropdown list");
 }
 

@@ -700,6 +700,6 @@ void TcxCustomMaskEdit::ReplaceSelText(const String& Text)
 
 void RegisterMaskEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxMaskEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxMaskEditProperties>(),
                                              "MaskEdit|Represents a generic masked edit control.");
 }

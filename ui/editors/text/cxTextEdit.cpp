@@ -729,6 +729,6 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message)
 
 void RegisterTextEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxTextEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxTextEditProperties>(),
                                              "TextEdit|Represents a single line text editor");
 }

@@ -23,13 +23,13 @@ namespace {
 // program's life.
 void RegisterValueEditorKinds()
 {
-    RegisteredEditPropertiesList()->Register(
+    GetRegisteredEditProperties()->Register(
         ClassOf<TcxCalcEditProperties>(), "CalcEdit|Represents an edit control with a dropdown calculator window");
-    RegisteredEditPropertiesList()->Register(
+    GetRegisteredEditProperties()->Register(
         ClassOf<TcxCheckBoxProperties>(), "CheckBox|Represents a check box control that allows selecting an option");
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxCurrencyEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxCurrencyEditProperties>(),
                                              "CurrencyEdit|Represents an editor enabling editing currency data");
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxHyperLinkEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxHyperLinkEditProperties>(),
                                              "HyperLink|Represents a text editor with hyperlink functionality");
 }
 

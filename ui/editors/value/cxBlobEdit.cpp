@@ -647,7 +647,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender)
 
 void RegisterBlobEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxBlobEditProperties>(), "BlobEdit|Represents the BLOB editor");
+    GetRegisteredEditProperties()->Register(ClassOf<TcxBlobEditProperties>(), "BlobEdit|Represents the BLOB editor");
 }
 
 void StartContentEditors()

@@ -28,6 +28,6 @@ TcxButtonEdit::TcxButtonEdit(TComponent* AOwner)
 
 void RegisterButtonEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxButtonEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxButtonEditProperties>(),
                                              "ButtonEdit|Represents an edit control with embedded buttons");
 }

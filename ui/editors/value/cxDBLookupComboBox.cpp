@@ -331,7 +331,7 @@ TcxLookupComboBox::TcxLookupComboBox(TComponent* AOwner)
 
 void RegisterLookupComboBox()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxLookupComboBoxProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxLookupComboBoxProperties>(),
                                              "LookupComboBox|Represents a lookup combo box control");
     RegisterClass(ClassOf<TcxEditRepositoryLookupComboBoxItem>());
     // A lookup field shows its list without header or lines and takes only listed values.

@@ -356,7 +356,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& DisplayValue, St
 
 void RegisterDateEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxDateEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxDateEditProperties>(),
                                              "DateEdit|Represents an edit control with a dropdown calendar");
 }
 

@@ -786,5 +786,5 @@ void TcxCustomImage::DoContextPopup(TPoint MousePos, bool& Handled)
 
 void RegisterImageProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxImageProperties>(), "Image|Represents an image editor");
+    GetRegisteredEditProperties()->Register(ClassOf<TcxImageProperties>(), "Image|Represents an image editor");
 }

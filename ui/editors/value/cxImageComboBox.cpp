@@ -553,7 +553,7 @@ void TcxCustomImageComboBox::SetItemIndex(int Value)
 
 void RegisterImageComboBox()
 {
-    RegisteredEditPropertiesList()->Register(
+    GetRegisteredEditProperties()->Register(
         ClassOf<TcxImageComboBoxProperties>(),
         "ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown "
         "window");

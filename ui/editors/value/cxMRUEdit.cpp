@@ -151,7 +151,7 @@ void TcxCustomMRUEdit::DoButtonClick(int ButtonIndex)
 
 void RegisterMRUEdit()
 {
-    RegisteredEditPropertiesList()->Register(
+    GetRegisteredEditProperties()->Register(
         ClassOf<TcxMRUEditProperties>(),
         "MRUEdit|Represents a text editor displaying the list of most recently used items (MRU) within a dropdown "
         "window");

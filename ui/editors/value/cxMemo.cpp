@@ -358,6 +358,6 @@ void TcxCustomMemo::PasteFromClipboard()
 
 void RegisterMemoProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxMemoProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxMemoProperties>(),
                                              "Memo|Represents an edit control that allows editing memo data");
 }

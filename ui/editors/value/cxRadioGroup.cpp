@@ -700,7 +700,7 @@ void TcxCustomRadioGroup::PassFocusOn()
 
 void RegisterRadioGroup()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxRadioGroupProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxRadioGroupProperties>(),
                                              "RadioGroup|Represents a group of radio buttons");
     RegisterClass(ClassOf<TcxEditRepositoryRadioGroupItem>());
 }

@@ -730,7 +730,7 @@ void TcxCustomSpinEdit::PasteFromClipboard()
 
 void RegisterSpinEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxSpinEditProperties>(), "SpinEdit|Represents a spin editor");
+    GetRegisteredEditProperties()->Register(ClassOf<TcxSpinEditProperties>(), "SpinEdit|Represents a spin editor");
 }
 
 // ---- the buttons' places and arrows ----------------------------------------------------------

@@ -661,6 +661,6 @@ void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender)
 
 void RegisterTimeEditProperties()
 {
-    RegisteredEditPropertiesList()->Register(ClassOf<TcxTimeEditProperties>(),
+    GetRegisteredEditProperties()->Register(ClassOf<TcxTimeEditProperties>(),
                                              "TimeEdit|Represents an editor displaying time values");
 }

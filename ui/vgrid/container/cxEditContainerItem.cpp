@@ -528,7 +528,7 @@ void TcxCustomInplaceEditContainer::SetPropertiesClassName(const String& Value)
     if (Value == GetPropertiesClassName()) return;
     TClass Class = nullptr;
     if (!Value.empty()) {
-        Class = RegisteredEditPropertiesList()->FindByClassName(Value);
+        Class = GetRegisteredEditProperties()->FindByClassName(Value);
         // An unknown name must not cost the item its own properties (display
         // format, items, buttons): refuse it, naming it.
         if (!Class) throw Exception("未知的编辑器属性类：\"" + Value + "\"");

@@ -13,7 +13,7 @@ class TextEditorsStartTest : public FoundationControlTest {};
 TEST_F(TextEditorsStartTest, EditorKindsAreOfferedByTheirDescriptions)
 {
     StartTextEditors();
-    TcxRegisteredClasses* list = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* list = GetRegisteredEditProperties();
     const int index = list->GetIndexByClass(ClassOf<TcxPopupEditProperties>());
     ASSERT_GE(index, 0);
     EXPECT_EQ(list->GetDescription(index), "PopupEdit");

@@ -279,7 +279,7 @@ TEST_F(ComboBoxTest, AnEmptyListDoesNotOpen)
 
 TEST_F(ComboBoxTest, TheSettingsAreRegisteredWithTheirDescription)
 {
-    TcxRegisteredClasses* list = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* list = GetRegisteredEditProperties();
     const int index = list->GetIndexByClass(ClassOf<TcxComboBoxProperties>());
     ASSERT_NE(index, -1);
     EXPECT_EQ(list->GetDescription(index), "ComboBox");

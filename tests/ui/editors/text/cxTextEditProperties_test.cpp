@@ -188,7 +188,7 @@ TEST_F(TextEditTest, ViewStyleAndCopiedSettings)
 
 TEST_F(TextEditTest, TheTextEditorsSettingsAreRegisteredWithTheirDescription)
 {
-    TcxRegisteredClasses* List = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* List = GetRegisteredEditProperties();
     const int Index = List->GetIndexByClass(ClassOf<TcxTextEditProperties>());
     ASSERT_NE(Index, -1);
     EXPECT_EQ(List->GetDescription(Index), "TextEdit");

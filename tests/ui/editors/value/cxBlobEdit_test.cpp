@@ -214,7 +214,7 @@ TEST_F(BlobEditTest, ThePictureClassIsFoundByNameWithoutCase)
 
 TEST_F(BlobEditTest, TheBlobEditorIsOfferedByItsDescription)
 {
-    TcxRegisteredClasses* Registered = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* Registered = GetRegisteredEditProperties();
     const int Index = Registered->GetIndexByClass(ClassOf<TcxBlobEditProperties>());
     ASSERT_GE(Index, 0);
     EXPECT_EQ(Registered->GetDescription(Index), "BlobEdit");

@@ -390,9 +390,9 @@ TEST_F(LookupComboBoxTest, ACompositeKeyOfNoRowIsAnArrayOfNulls)
 
 TEST_F(LookupComboBoxTest, LookupFieldsGetAPlainListOfListedValues)
 {
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxLookupComboBoxProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxLookupComboBoxProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "LookupComboBox");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "LookupComboBox");
     EXPECT_EQ(FindClass("TcxEditRepositoryLookupComboBoxItem"), ClassOf<TcxEditRepositoryLookupComboBoxItem>());
     TStringField Field(nullptr);
     Field.FieldKind = fkLookup;

@@ -338,9 +338,9 @@ TEST_F(DateEditTest, TheKindChoosesButtonsAndInputUntilTheyAreSet)
     EXPECT_TRUE(Copy->IsDateButtonsAssigned());
     EXPECT_EQ(Copy->GetDateButtons(), (TDateButtons{btnToday}));
     delete Copy;
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxDateEditProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxDateEditProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "DateEdit");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "DateEdit");
 }
 
 // The dropped-down calendar, painted headless: the header in the button

@@ -261,9 +261,9 @@ TEST_F(ImageComboTest, TheClosedEditorDrawsTheImageOfItsValue)
 
 TEST_F(ImageComboTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
 {
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxImageComboBoxProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxImageComboBoxProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "ImageComboBox");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "ImageComboBox");
     EXPECT_EQ(FindClass("TcxEditRepositoryImageComboBoxItem"), ClassOf<TcxEditRepositoryImageComboBoxItem>());
     // A repository item's settings forget an image list that is freed.
     TcxEditRepository repository(nullptr);

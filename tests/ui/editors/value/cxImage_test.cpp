@@ -367,7 +367,7 @@ TEST_F(ImageTest, AStretchedPictureKeepsItsAspect)
 
 TEST_F(ImageTest, TheImageEditorIsOfferedByItsDescription)
 {
-    TcxRegisteredClasses* Registered = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* Registered = GetRegisteredEditProperties();
     const int Index = Registered->GetIndexByClass(ClassOf<TcxImageProperties>());
     ASSERT_GE(Index, 0);
     EXPECT_EQ(Registered->GetDescription(Index), "Image");

@@ -180,9 +180,9 @@ TEST_F(MRUEditTest, AssignCopiesTheCapAndTheEllipsisAndTheKindIsRegistered)
     EXPECT_FALSE(Props()->GetShowEllipsis());
     EXPECT_FALSE(Button(1)->GetVisible());
 
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxMRUEditProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxMRUEditProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "MRUEdit");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "MRUEdit");
     EXPECT_EQ(FindClass("TcxEditRepositoryMRUItem"), ClassOf<TcxEditRepositoryMRUItem>());
 }
 

@@ -239,7 +239,7 @@ TEST_F(MemoTest, TheMemoIsOfferedByItsDescription)
     EXPECT_FALSE(Props()->GetAutoSelect());
     Props()->SetVisibleLineCount(-3);
     EXPECT_EQ(Props()->GetVisibleLineCount(), 0);
-    TcxRegisteredClasses* Registered = RegisteredEditPropertiesList();
+    TcxRegisteredClasses* Registered = GetRegisteredEditProperties();
     const int Index = Registered->GetIndexByClass(ClassOf<TcxMemoProperties>());
     ASSERT_GE(Index, 0);
     EXPECT_EQ(Registered->GetDescription(Index), "Memo");

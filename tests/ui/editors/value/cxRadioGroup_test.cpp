@@ -398,9 +398,9 @@ TEST_F(RadioGroupWindowTest, EachButtonDrawsItsOwnGlyphCheckedOrNot)
 
 TEST_F(RadioGroupWindowTest, TheKindIsRegisteredAndItsRepositoryItemKnownByName)
 {
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxRadioGroupProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxRadioGroupProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "RadioGroup");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "RadioGroup");
     EXPECT_EQ(FindClass("TcxEditRepositoryRadioGroupItem"), ClassOf<TcxEditRepositoryRadioGroupItem>());
     // A group's settings copy columns, items and defaults.
     TcxRadioGroupProperties Source(nullptr);

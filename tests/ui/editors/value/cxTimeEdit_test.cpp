@@ -661,9 +661,9 @@ TEST_F(TimeEditTest, ARepositoryItemCarriesTheTimeSettings)
 
 TEST_F(TimeEditTest, TheEditorIsOfferedByItsDescription)
 {
-    const int Index = RegisteredEditPropertiesList()->GetIndexByClass(ClassOf<TcxTimeEditProperties>());
+    const int Index = GetRegisteredEditProperties()->GetIndexByClass(ClassOf<TcxTimeEditProperties>());
     ASSERT_GE(Index, 0);
-    EXPECT_EQ(RegisteredEditPropertiesList()->GetDescription(Index), "TimeEdit");
+    EXPECT_EQ(GetRegisteredEditProperties()->GetDescription(Index), "TimeEdit");
 }
 
 }  // namespace
