@@ -1426,7 +1426,7 @@ private:
 
 // ---- the controller --------------------------------------------------------------
 using TcxDataControllerNotifyEvent = std::function<void(TcxCustomDataController* ADataController)>;
-using TcxDataControllerRecordEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
+using TcxDataDetailExpandedEvent = std::function<void(TcxCustomDataController* ADataController, int ARecordIndex)>;
 using TcxDataFilterRecordEvent =
     std::function<void(TcxCustomDataController* ADataController, int ARecordIndex, bool& Accept)>;
 using TcxDataControllerCompareEvent =
@@ -1570,6 +1570,11 @@ public:
     void DeleteFocused();
     void DeleteSelection();
     void PostEditingData();
+    // The control lost the focus while a record was edited: a changed record
+    // is posted, an unchanged one (a new record above all) cancelled.
+    virtual void DoExitEditing();
+    // The view showing these records took the focus; nothing here.
+    virtual void FocusedByView() {}
     virtual void CheckBrowseMode() {}
     virtual void UpdateData() {}
     Variant GetEditValue(int AItemIndex, TcxEditValueSource ASource);
@@ -1838,7 +1843,7 @@ public:
     // A relation of the master went away: this clone is no longer its detail.
     void DetachFromMaster();
     TcxDataDetailExpandingEvent OnDetailCollapsing, OnDetailExpanding;
-    TcxDataControllerRecordEvent OnDetailCollapsed, OnDetailExpanded;
+    TcxDataDetailExpandedEvent OnDetailCollapsed, OnDetailExpanded;
 
     // Stream.
     void SaveToStream(TStream* AStream);
@@ -1862,7 +1867,7 @@ public:
     void SetOnFilterRecord(TcxDataFilterRecordEvent AValue);
     TcxDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
     TcxDataControllerNotifyEvent OnBeforeCancel, OnBeforeInsert, OnBeforePost;
-    TcxDataControllerRecordEvent OnBeforeDelete, OnNewRecord;
+    TcxDataDetailExpandedEvent OnBeforeDelete, OnNewRecord;
     TcxDataControllerCompareEvent OnCompare;
     TNotifyEvent OnDataChanged, OnGroupingChanged, OnSortingChanged;
     TcxDataRecordChangedEvent OnRecordChanged;

@@ -471,6 +471,13 @@ void TcxCustomDataController::Cancel()
 
 void TcxCustomDataController::PostEditingData() { FProvider->PostEditingData(); }
 
+void TcxCustomDataController::DoExitEditing()
+{
+    if (!IsEditing()) return;
+    if (GetEditState().Contains(esModified)) Post();
+    else Cancel();
+}
+
 void TcxCustomDataController::RefocusAfterDelete()
 {
     if (DeletingRefocusRecord >= 0 && DeletingRefocusRecord < GetRecordCount())

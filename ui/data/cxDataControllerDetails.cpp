@@ -399,7 +399,7 @@ bool TcxCustomDataController::ChangeDetailExpanding(int ARecordIndex, bool AExpa
     object->Expanded = AExpanded;
     TcxCustomDataController* master = GetMasterDataController();
     if (!master || master->GetLockCount() == 0) AddChange(cfDetails);
-    const TcxDataControllerRecordEvent& event = AExpanded ? OnDetailExpanded : OnDetailCollapsed;
+    const TcxDataDetailExpandedEvent& event = AExpanded ? OnDetailExpanded : OnDetailCollapsed;
     if (event) event(this, ARecordIndex);
     return true;
 }

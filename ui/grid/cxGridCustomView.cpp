@@ -486,7 +486,10 @@ bool TcxCustomGridView::IsVisible()
 
 void TcxCustomGridView::FocusChanged(bool AFocused)
 {
-    if (AFocused) FController->ViewFocused(true);
+    if (AFocused) {
+        FDataController->FocusedByView();
+        FController->ViewFocused(true);
+    }
     else FController->ViewUnfocused();
 }
 

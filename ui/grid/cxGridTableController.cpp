@@ -1086,22 +1086,12 @@ void TcxCustomGridTableController::BeforePaint()
     if (FEditingController) FEditingController->UpdateEditIfNeeded();
 }
 
-void TcxCustomGridTableController::FinishEditingOnExit()
-{
-    TcxCustomDataController* data = GetDataController();
-    if (!data->IsEditing()) return;
-    // A record left with nothing typed into it goes; anything typed is kept.
-    if (IsCancelOnExitNeeded()) data->Cancel();
-    else if (data->GetEditState().Contains(esModified)) data->Post();
-    else data->Cancel();
-}
-
 void TcxCustomGridTableController::BeforeKillFocus()
 {
     TcxCustomGridTableView* view = GetTableView();
     const bool destroying = view->IsBeingDestroyedNow();
     if (FEditingController) FEditingController->HideEdit(!destroying);
-    if (!destroying) FinishEditingOnExit();
+    if (!destroying) GetDataController()->DoExitEditing();
 }
 
 bool TcxCustomGridTableController::CanFocusOnClick(int X, int Y)

@@ -315,8 +315,6 @@ private:
     void DragStepTimerHandler(TObject* Sender);
     void DeferredUpdateTimerHandler(TObject* Sender);
     void FocusRecordAt(int X, int Y);
-    // Finishes the data controller's edit when the focus leaves the view.
-    void FinishEditingOnExit();
 
     bool FEditorCheckEnabled = true;
     bool FKeyFromEditor = false;

@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
                       f.DC.Post();
                   },
                   "BeforeInsert NewRecord(1) AfterInsert BeforePost AfterPost", 0, "10 15 20 30"},
+        TEditCase{"LosingTheFocusPostsATypedEdit",
+                  [](TFixture& f) {
+                      f.DC.SetEditValue(0, 25, evsValue);
+                      f.DC.DoExitEditing();
+                  },
+                  "UpdRec BeforePost AfterPost", 0, "10 25 30"},
+        TEditCase{"LosingTheFocusPostsATypedInsert",
+                  [](TFixture& f) {
+                      f.DC.Insert();
+                      f.DC.SetEditValue(0, 15, evsValue);
+                      f.DC.DoExitEditing();
+                  },
+                  "BeforeInsert NewRecord(1) AfterInsert BeforePost AfterPost", 0, "10 15 20 30"},
+        TEditCase{"LosingTheFocusCancelsAnUntouchedInsert",
+                  [](TFixture& f) {
+                      f.DC.Insert();
+                      f.DC.DoExitEditing();
+                  },
+                  "BeforeInsert NewRecord(1) AfterInsert BeforeCancel AfterCancel", 0, "10 20 30"},
+        TEditCase{"LosingTheFocusWithoutAnEditChangesNothing",
+                  [](TFixture& f) { f.DC.DoExitEditing(); },
+                  "", 0, "10 20 30"},
         TEditCase{"InsertIsPending",
                   [](TFixture& f) {
                       f.DC.Insert();
