@@ -1639,6 +1639,10 @@ public:
     virtual void EndFullUpdate() { EndUpdate(); }
     void BeginSaveViewState();
     void EndSaveViewState();
+    // While fields are bound one by one a structure change only marks itself
+    // pending; the last EndUpdateFields carries it out once.
+    void BeginUpdateFields() { ++FUpdateFieldsCount; }
+    void EndUpdateFields();
     void AddChanges(TcxDataControllerChanges AChanges);
     void AddChange(TcxDataControllerChange AChange) { AddChanges(TcxDataControllerChanges{AChange}); }
     virtual void DataChanged(TcxDataChangeKind AKind, int AItemIndex, int ARecordIndex);
@@ -1945,6 +1949,8 @@ private:
     int FSnapshotRow = -1;
     bool FStructurePending = false;
     bool FStructureUpdating = false;
+    int FUpdateFieldsCount = 0;
+    bool FUpdateFieldsPending = false;
     bool FInSortingNotification = false;
     bool FResetRunning = false;
     bool FNotifyPendingWhileLoading = false;

@@ -930,8 +930,20 @@ void TcxCustomDataController::ActiveChanged(bool AActive)
 void TcxCustomDataController::StructureChanged(bool AForce)
 {
     if (FStructureUpdating) return;
+    if (FUpdateFieldsCount > 0) {
+        FUpdateFieldsPending = true;
+        return;
+    }
     if (GetLockCount() > 0) FStructurePending = true;
     if (CanLoadData()) UpdateStructure(AForce);
+}
+
+void TcxCustomDataController::EndUpdateFields()
+{
+    if (FUpdateFieldsCount == 0) return;
+    if (--FUpdateFieldsCount > 0 || !FUpdateFieldsPending) return;
+    FUpdateFieldsPending = false;
+    LayoutChanged(1);
 }
 
 void TcxCustomDataController::UpdateStructure(bool AForce)

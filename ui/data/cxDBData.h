@@ -439,6 +439,9 @@ public:
     TDataSource* GetDataSource() const { return DBProvider()->GetDataSource(); }
     void SetDataSource(TDataSource* AValue) { DBProvider()->SetDataSource(AValue); }
     TDataSet* GetDataSet() const { return DBProvider()->GetDataSet(); }
+    // Whether the dataset numbers its records (a record number can be read
+    // and set).
+    bool IsDataSetSequenced() const;
     TField* GetItemTField(int AItemIndex) const;
     String GetItemFieldName(int AItemIndex) const;
     void ChangeFieldName(int AItemIndex, const String& AFieldName);
@@ -514,6 +517,9 @@ public:
     virtual int GetDefaultGridModeBufferCount() { return 100; }
     // The window slid over the dataset: the rows show other records.
     virtual void GridModeScrolled() { AddChange(cfLayout); }
+    // In grid mode over a sequenced dataset the dataset moved: its record
+    // number, which a control's scroll bar may show, changed. Nothing here.
+    virtual void UpdateGridModeScrollBars() {}
 
     // Master-detail by key fields.
     TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;

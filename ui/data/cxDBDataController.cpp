@@ -989,6 +989,13 @@ void TcxDBDataController::DataScrolled(int ADistance)
         CollapseDetails();
     }
     TcxCustomDataController::DataScrolled(ADistance);
+    if (IsDataSetSequenced()) UpdateGridModeScrollBars();
+}
+
+bool TcxDBDataController::IsDataSetSequenced() const
+{
+    TDataSet* ds = GetDataSet();
+    return ds && ds->IsSequenced();
 }
 
 void TcxDBDataController::ResetData()

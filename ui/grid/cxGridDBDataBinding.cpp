@@ -34,8 +34,7 @@ TcxCustomGridTableController* TcxGridDBDataController::GetTableController() cons
 
 bool TcxGridDBDataController::IsGridModeScrollingByRecNo()
 {
-    TDataSet* dataSet = GetDataSet();
-    return IsGridMode() && dataSet && dataSet->IsSequenced();
+    return IsGridMode() && IsDataSetSequenced();
 }
 
 void TcxGridDBDataController::CreateAllItems()
@@ -46,7 +45,11 @@ void TcxGridDBDataController::CreateAllItems()
     ShowHourglassCursor();
     auto hourglass = guard::on_exit([] { HideHourglassCursor(); });
     view->BeginUpdate();
-    auto done = guard::on_exit([&] { view->EndUpdate(); });
+    BeginUpdateFields();
+    auto done = guard::on_exit([&] {
+        EndUpdateFields();
+        view->EndUpdate();
+    });
     for (int i = 0; i < dataSet->GetFieldCount(); ++i) {
         TField* field = dataSet->GetFields()->Fields(i);
         TcxCustomGridTableItem* item = view->CreateItem();
@@ -117,6 +120,13 @@ bool TcxGridDBDataController::IsEOF()
 {
     TcxCustomGridTableController* controller = GetTableController();
     return IsGridMode() || !controller ? TcxCustomDataController::IsEOF() : controller->IsFinish();
+}
+
+void TcxGridDBDataController::UpdateGridModeScrollBars()
+{
+    TcxDBDataController::UpdateGridModeScrollBars();
+    TcxCustomGridTableView* view = GetGridViewValue();
+    if (TcxGridSite* site = view ? view->GetSite() : nullptr) site->RefreshScrollBars();
 }
 
 int TcxGridDBDataController::GetScrollBarPos()

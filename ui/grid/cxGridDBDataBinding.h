@@ -74,6 +74,8 @@ public:
     void DataSetCurrentChanged(bool AIsCurrent) override;
     // The form designer learns of a data source on another form.
     void DataSourceChanged() override;
+    // The view's scroll bar shows the dataset's new record number.
+    void UpdateGridModeScrollBars() override;
     TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
     TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) override;
 

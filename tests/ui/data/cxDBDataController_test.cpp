@@ -391,6 +391,32 @@ TEST_F(DBData, AColumnOfSeveralFieldNamesAnswersForThemTogether)
     EXPECT_EQ(b.DC.GetDisplayText(4, 2), "n5;");
 }
 
+// Fields bound one after another inside a field-update bracket are read once,
+// when the outermost bracket closes.
+TEST_F(DBData, FieldsBoundInsideAFieldUpdateAreReadOnceAtItsEnd)
+{
+    int reloads = 0;
+    TBound b(&Source, String(), {"ID", "Name"});
+    b.DC.OnDataChanged = [&](TObject*) { ++reloads; };
+    b.DC.BeginUpdateFields();
+    b.DC.BeginUpdateFields();
+    b.DC.ChangeFieldName(1, "Value");
+    b.DC.ChangeFieldName(0, "Name");
+    b.DC.EndUpdateFields();
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(b.DC.GetDisplayText(0, 1), "n1") << "nothing is read again inside the bracket";
+    b.DC.EndUpdateFields();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(b.DC.GetDisplayText(0, 0), "n1");
+    EXPECT_EQ(b.DC.GetDisplayText(0, 1), "1.5");
+    b.DC.EndUpdateFields();   // one close too many changes nothing
+    EXPECT_EQ(reloads, 1);
+    // Outside a bracket each binding reads at once.
+    b.DC.ChangeFieldName(1, "ID");
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(b.DC.GetDisplayText(0, 1), "10");
+}
+
 TEST_F(DBData, SelectedRowsAreFoundAgainByKeyAfterAReload)
 {
     for (bool keyed : {true, false}) {

@@ -237,6 +237,11 @@ TEST_F(GridDBDataBindingDao, InGridModeTheScrollBarFollowsTheRecordNumbers)
     EXPECT_EQ(View->GetDataController()->GetScrollBarPos(), 3);
     // Five records and the ten rows shown at once, less one.
     EXPECT_EQ(View->GetDataController()->GetScrollBarRecordCount(), 5 + View->GetTableController()->GetVisibleRecordCount() - 1);
+    // The dataset moved by other code: the scroll bar shows where it is now.
+    for (int recNo : {2, 5, 1}) {
+        Table->SetRecNo(recNo);
+        EXPECT_EQ(View->GetSite()->GetVScrollBar()->WantedState.Position, recNo - 1) << recNo;
+    }
 }
 
 // Selected rows deleted in grid mode go from the database, and the grid then
