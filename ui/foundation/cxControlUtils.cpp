@@ -21,6 +21,8 @@
 
 int GetDblClickInterval() { return static_cast<int>(GetDoubleClickTime()); }
 
+TSize GetScrollBarSize() { return TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
 namespace {
 using TMonitorFromPoint = HMONITOR (*)(POINT, DWORD);
 using TGetMonitorInfo = bool (*)(HMONITOR, MONITORINFO*);

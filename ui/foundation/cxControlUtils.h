@@ -37,6 +37,9 @@ constexpr UINT CM_SCROLLBARMETRICSCHANGED = 0x8131;
 
 // ---- small functions ----------------------------------------------------------------------
 int GetDblClickInterval();
+// The system's scroll bars: cx the width of a vertical one, cy the height of
+// a horizontal one.
+TSize GetScrollBarSize();
 // The work area of the monitor nearest P; the primary work area when the
 // monitor functions are not offered.
 TRect GetDesktopWorkArea(const TPoint& P);

@@ -23,7 +23,7 @@ void TcxCustomGridCellViewInfo::BeforeDestruction()
     // Nothing that outlives the cell may keep reaching it.
     if (DropDownWindowExists())
         if (IcxCustomGridPopup* popup = GetDropDownWindow(); popup && popup->GetPopupOwner() == this)
-            popup->SetPopupOwner(nullptr);
+            popup->SetOwner(nullptr);
     if (TcxControl* control = GetControl(); control && control->GetMouseCaptureObject() == this)
         control->SetMouseCaptureObject(nullptr);
     State = gcsNormal;
@@ -193,7 +193,7 @@ void TcxCustomGridCellViewInfo::DropDown()
 {
     IcxCustomGridPopup* popup = GetDropDownWindow();
     if (!popup || popup->IsPopupShown()) return;
-    popup->SetPopupOwner(this);
+    popup->SetOwner(this);
     popup->Popup();
 }
 

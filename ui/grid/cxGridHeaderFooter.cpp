@@ -131,7 +131,7 @@ TcxGridColumnHeaderFilterButtonViewInfo::TcxGridColumnHeaderFilterButtonViewInfo
     if (!DropDownWindowExists() || !GridViewInfo->IsCalculating() || !GridViewInfo->IsRealCalculation()) return;
     auto* popup = dynamic_cast<TcxGridFilterPopup*>(GetDropDownWindow());
     if (!popup || !popup->IsPopupShown() || popup->GetPopupOwner() || popup->GetItem() != GetItem()) return;
-    popup->SetPopupOwner(static_cast<TcxCustomGridCellViewInfo*>(this));
+    popup->SetOwner(static_cast<TcxCustomGridCellViewInfo*>(this));
     State = gcsPressed;
 }
 
@@ -1248,7 +1248,7 @@ TcxGridIndicatorHeaderItemViewInfo::TcxGridIndicatorHeaderItemViewInfo(TcxGridIn
     if (!DropDownWindowExists() || !GridViewInfo->IsRealCalculation()) return;
     IcxCustomGridPopup* popup = GetDropDownWindow();
     if (!popup->IsPopupShown() || popup->GetPopupOwner()) return;
-    popup->SetPopupOwner(this);
+    popup->SetOwner(this);
     State = gcsPressed;
 }
 

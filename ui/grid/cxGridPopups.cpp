@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/classes/Strings.h"
-#include "platform/win/SysMetrics.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
 #include "ui/data/cxFilter.h"
@@ -76,7 +75,7 @@ void TcxCustomGridPopup::Popup()
     TcxCustomPopupWindow::Popup(FindNextControl(nullptr, true, true, false));
 }
 
-void TcxCustomGridPopup::SetPopupOwner(IcxCustomGridPopupOwner* Value)
+void TcxCustomGridPopup::SetOwner(IcxCustomGridPopupOwner* Value)
 {
     if (FOwner == Value) return;
     if (!Value && IsVisible() && FOwner && FOwner->ClosePopupWhenNilOwner()) ClosePopup();
@@ -147,7 +146,7 @@ void TcxGridPopupListBox::AdjustSize(TStrings* AItems)
     for (int i = 0; i < AItems->GetCount(); ++i) width = std::max(width, canvas->TextWidth(AItems->Get(i)));
     width += TextIndent + TextRightIndent;
     if (DropDownWidth != 0) width = std::min(width, DropDownWidth);
-    if (rows < AItems->GetCount()) width += GetSystemMetrics(SM_CXVSCROLL);
+    if (rows < AItems->GetCount()) width += GetScrollBarSize().cx;
     MinWidth = FPopup->GetMinWidth();
     if (MinWidth != 0 && width < MinWidth) width = MinWidth;
     SetClientWidth(width);
@@ -387,7 +386,7 @@ void TcxCustomGridCustomizationPopup::SetCheckListBoxSize()
     const int wanted = GetDropDownCount();
     const int rows = wanted == 0 ? count : std::min(wanted, count);
     int width = FCheckListBox->GetMaxItemWidth();
-    if (rows < count) width += GetSystemMetrics(SM_CXVSCROLL);
+    if (rows < count) width += GetScrollBarSize().cx;
     FCheckListBox->SetClientWidth(width);
     FCheckListBox->SetClientHeight(FCheckListBox->GetRowsHeight(rows));
 }

@@ -32,9 +32,10 @@ public:
 
     // ---- IcxCustomGridPopup ----
     bool IsPopupShown() override { return IsVisible(); }
+    // Not GetOwner: that is the component that owns the window.
     IcxCustomGridPopupOwner* GetPopupOwner() override { return FOwner; }
     // Without an owner a popup whose owner asks for it closes.
-    void SetPopupOwner(IcxCustomGridPopupOwner* Value) override;
+    void SetOwner(IcxCustomGridPopupOwner* Value) override;
 
     void InitPopup() override;
     TcxCustomGridView* GetGridView() const { return FGridView; }

@@ -127,7 +127,7 @@ public:
     virtual bool IsPopupShown() = 0;
     virtual IcxCustomGridPopupOwner* GetPopupOwner() = 0;
     // Without an owner a popup whose owner asks for it closes itself.
-    virtual void SetPopupOwner(IcxCustomGridPopupOwner* Value) = 0;
+    virtual void SetOwner(IcxCustomGridPopupOwner* Value) = 0;
     virtual void Popup() = 0;
 };
 

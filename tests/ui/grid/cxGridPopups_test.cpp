@@ -50,7 +50,7 @@ protected:
     T* Open(TcxCustomGridPopup* APopup)
     {
         APopup->OwnMessageLoop = false;
-        APopup->SetPopupOwner(&Owner);
+        APopup->SetOwner(&Owner);
         APopup->Popup();
         ProcessPendingMessages();
         return static_cast<T*>(APopup);
@@ -210,7 +210,7 @@ TEST_F(GridPopupTest, TheListIsSizedByItsRowsTheOptionsAndTheOwner)
 TEST_F(GridPopupTest, LosingTheOwnerClosesThePopup)
 {
     TcxGridFilterPopup* popup = OpenFilterPopup();
-    popup->SetPopupOwner(nullptr);
+    popup->SetOwner(nullptr);
     EXPECT_FALSE(popup->IsPopupShown());
     EXPECT_EQ(popup->GetListBox()->GetItems()->GetCount(), 0);
 }

@@ -52,7 +52,7 @@ class TTestPopup : public IcxCustomGridPopup {
 public:
     bool IsPopupShown() override { return Shown; }
     IcxCustomGridPopupOwner* GetPopupOwner() override { return Owner; }
-    void SetPopupOwner(IcxCustomGridPopupOwner* Value) override { Owner = Value; }
+    void SetOwner(IcxCustomGridPopupOwner* Value) override { Owner = Value; }
     void Popup() override
     {
         Shown = true;
