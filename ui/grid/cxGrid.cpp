@@ -857,6 +857,11 @@ void TcxCustomGrid::Dispatch(TMessage& Message)
     TcxControl::Dispatch(Message);
 }
 
+void TcxCustomGrid::SetChildOrder(TComponent* Child, int Order)
+{
+    if (dynamic_cast<TcxGridLevel*>(Child)) FRootLevel->SetChildOrder(Child, Order - GetViewCount());
+}
+
 void TcxCustomGrid::SetName(const String& NewName)
 {
     const String oldName = GetName();

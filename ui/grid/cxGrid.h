@@ -310,6 +310,9 @@ public:
     void DragAndDrop(const TPoint& P, bool& Accepted) override;
     void EndDragAndDrop(bool Accepted) override;
     void SetName(const String& NewName) override;
+    // A form stream lists the views before the top levels: a top level read
+    // at place Order takes place Order - GetViewCount() among them.
+    void SetChildOrder(TComponent* Child, int Order);
     void Loaded() override;
 
     TcxGridActiveTabChangedEvent OnActiveTabChanged;

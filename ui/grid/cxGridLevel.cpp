@@ -203,6 +203,11 @@ void TcxGridLevel::RemoveChild(TcxGridLevel* AChild)
     Changed(true);
 }
 
+void TcxGridLevel::SetChildOrder(TComponent* Child, int Order)
+{
+    if (auto* level = dynamic_cast<TcxGridLevel*>(Child); level && level->GetParent() == this) SetIndex(level, Order);
+}
+
 void TcxGridLevel::SetIndex(TcxGridLevel* AChild, int ANewIndex)
 {
     const int current = AChild->GetIndex();

@@ -93,6 +93,9 @@ public:
     void AddChild(TcxGridLevel* AChild);
     void RemoveChild(TcxGridLevel* AChild);
     void SetIndex(TcxGridLevel* AChild, int ANewIndex);
+    // A form stream read the child level Child at place Order among the
+    // children; anything else is left where it is.
+    void SetChildOrder(TComponent* Child, int Order);
     // Places the level under a grid (its root) or under another level.
     void SetParentComponent(TComponent* Value);
     TComponent* GetParentComponent() const;

@@ -69,6 +69,47 @@ TEST_F(GridLevelTest, MovingAChildClampsItsIndex)
     EXPECT_EQ(b->GetVisibleIndex(), 1);
 }
 
+// A form stream lists a grid's views before its top levels; a level read at
+// a place of that list takes the place among its siblings that follows.
+TEST_F(GridLevelTest, AStreamsChildOrderPlacesLevelsAfterTheViews)
+{
+    TTestView* first = nullptr;
+    TcxGridLevel* a = AddLevelWithView(Grid, &first, "A");
+    TcxGridLevel* b = AddLevelWithView(Grid, nullptr, "B");
+    TcxGridLevel* c = Grid->GetRootLevel()->Add(Form);
+    TcxGridLevel* x = a->Add(Form);
+    TcxGridLevel* y = a->Add(Form);
+    ASSERT_EQ(Grid->GetViewCount(), 2);
+    auto children = [](TcxGridLevel* ALevel) {
+        std::vector<TcxGridLevel*> list;
+        for (int i = 0; i < ALevel->GetCount(); ++i) list.push_back(ALevel->GetItem(i));
+        return list;
+    };
+    using Levels = std::vector<TcxGridLevel*>;
+    struct Case {
+        TComponent* child;
+        int order;
+        Levels top;
+    };
+    const Case cases[] = {
+        {c, 2, {c, a, b}},   // the first place after the two views
+        {a, 4, {c, b, a}},
+        {b, 9, {c, a, b}},   // past the end: last
+        {first, 0, {c, a, b}},
+        {x, 0, {c, a, b}},   // not a top level
+        {b, 1, {b, c, a}},   // before the first place: first
+    };
+    for (const Case& k : cases) {
+        Grid->SetChildOrder(k.child, k.order);
+        EXPECT_EQ(children(Grid->GetRootLevel()), k.top) << k.order;
+    }
+    a->SetChildOrder(y, 0);
+    EXPECT_EQ(children(a), (Levels{y, x}));
+    a->SetChildOrder(c, 1);
+    EXPECT_EQ(children(a), (Levels{y, x}));
+    EXPECT_EQ(children(Grid->GetRootLevel()), (Levels{b, c, a}));
+}
+
 TEST_F(GridLevelTest, AViewMovedToAnotherLevelLeavesTheFirstWithout)
 {
     TTestView* view = nullptr;
