@@ -385,6 +385,18 @@ void TcxCustomGridView::Notification(TComponent* AComponent, TOperation Operatio
         options->Notification(AComponent, Operation);
 }
 
+void TcxCustomGridView::Updating()
+{
+    BeginUpdate();
+    SetComponentStateItem(csUpdating, true);
+}
+
+void TcxCustomGridView::Updated()
+{
+    SetComponentStateItem(csUpdating, false);
+    EndUpdate();
+}
+
 void TcxCustomGridView::Loaded()
 {
     TcxControlChildComponent::Loaded();

@@ -334,6 +334,10 @@ public:
     void SetOnSetStoredPropertyValue(TcxGridViewSetStoredPropertyValueEvent Value);
 
     void Loaded() override;
+    // A form stream or a designer sets the view's properties between these
+    // two: the view's update bracket holds their changes until Updated.
+    virtual void Updating();
+    virtual void Updated();
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -159,6 +159,24 @@ TEST_F(GridViewTest, AChangeAskedWhileTheDataLoadsRunsOnceWithTheStrongestKindAf
     }
 }
 
+// Properties set between Updating and Updated, as a form stream sets them,
+// lay the view out once, when Updated closes the bracket.
+TEST_F(GridViewTest, ChangesBetweenUpdatingAndUpdatedLayTheViewOutOnce)
+{
+    std::vector<TcxCustomGridView*> laidOut;
+    Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { laidOut.push_back(AView); };
+    Pattern->Updating();
+    EXPECT_TRUE(Pattern->GetComponentState().Contains(csUpdating));
+    Pattern->Changed(vcLayout);
+    Pattern->Changed(vcLayout);
+    EXPECT_TRUE(laidOut.empty());
+    Pattern->Updated();
+    EXPECT_FALSE(Pattern->GetComponentState().Contains(csUpdating));
+    EXPECT_EQ(laidOut, std::vector<TcxCustomGridView*>{Pattern});
+    EXPECT_EQ(Grid->GetUpdateLockCount(), 0);
+    Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(GridViewTest, AListenerLinkLearnsThatItsViewWasFreed)
 {
     TTestView* view = MakeView(Grid);
