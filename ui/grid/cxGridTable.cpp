@@ -1046,16 +1046,19 @@ void TcxGridTableView::SetPropertyValue(const String& AName, const Variant& AVal
 {
     TcxGridTableOptionsView* options = GetOptionsView();
     if (AName == "Footer") {
-        options->SetFooter(StoredValueToBoolean(AValue));
+        options->SetFooter(StoredValueToBoolean(AValue, AName));
     } else if (AName == "GroupByBox") {
-        options->SetGroupByBox(StoredValueToBoolean(AValue));
+        options->SetGroupByBox(StoredValueToBoolean(AValue, AName));
     } else if (AName == "GroupFooters") {
         // Layouts stored before the mode had three values keep a Boolean.
         const bool text = AValue.VarType() == varString || AValue.VarType() == varOleStr;
-        if (text) options->SetGroupFooters(TextToBoolean(AValue.AsString()) ? gfVisibleWhenExpanded : gfInvisible);
-        else options->SetGroupFooters(static_cast<TcxGridGroupFootersMode>(AValue.AsInteger()));
+        if (text)
+            options->SetGroupFooters(StoredValueToBoolean(AValue, AName) ? gfVisibleWhenExpanded : gfInvisible);
+        else
+            options->SetGroupFooters(
+                static_cast<TcxGridGroupFootersMode>(StoredValueToInteger(AValue, AName, gfInvisible, gfAlwaysVisible)));
     } else if (AName == "NewItemRow") {
-        options->SetNewItemRow(StoredValueToBoolean(AValue));
+        options->SetNewItemRow(StoredValueToBoolean(AValue, AName));
     } else {
         TcxCustomGridTableView::SetPropertyValue(AName, AValue);
     }

@@ -489,9 +489,11 @@ TEST_F(GridTableStoredTest, ABadBooleanTextIsNamedAndLeavesItsOptionAsItWas)
             else View->SetPropertyValue(c.Name, Variant(String(c.Text)));
             ADD_FAILURE() << "\"" << c.Text << "\" was taken";
         } catch (const EPropertyConvertError& e) {
-            EXPECT_EQ(e.Message, String("“") + c.Text + "”不是布尔值（应为 TRUE 或 FALSE）");
+            EXPECT_EQ(e.Message, String("存储的属性“") + c.Name + "”的值“" + c.Text + "”不是布尔值（应为 TRUE 或 FALSE）");
         }
     }
+    // A mode no grid knows.
+    EXPECT_THROW(View->SetPropertyValue("GroupFooters", Variant(7)), EPropertyConvertError);
     EXPECT_TRUE(options->GetFooter());
     EXPECT_FALSE(options->GetGroupByBox());
     EXPECT_EQ(options->GetGroupFooters(), gfAlwaysVisible);
