@@ -353,14 +353,16 @@ void TcxControl::HandleFontChange()
     Invalidate();
 }
 
-void TcxControl::MouseEnter(TControl*)
+// The control's own entry has fired the event already (the class library
+// does for every control); a child's entry, named by the message, has not.
+void TcxControl::MouseEnter(TControl* AControl)
 {
-    if (OnMouseEnter) OnMouseEnter(this);
+    if (AControl != this && OnMouseEnter) OnMouseEnter(this);
 }
 
-void TcxControl::MouseLeave(TControl*)
+void TcxControl::MouseLeave(TControl* AControl)
 {
-    if (OnMouseLeave) OnMouseLeave(this);
+    if (AControl != this && OnMouseLeave) OnMouseLeave(this);
 }
 
 void TcxControl::CancelMouseOperations()

@@ -57,6 +57,34 @@ TEST_F(ControlTest, WhenOnEnterFreesTheControlDuringAPressNothingLaterRuns)
     EXPECT_EQ(Form->ControlAtPos(Point(30, 40), true), nullptr);
 }
 
+// The mouse entering or leaving the control, or a child of it, fires the
+// control's event once.
+TEST_F(ControlTest, EnteringAndLeavingFireTheirEventsOnce)
+{
+    TcxControl* c = MakeControl();
+    auto* child = new TcxControl(Form);
+    child->SetParent(c);
+    std::vector<String> heard;
+    c->OnMouseEnter = [&](TObject*) { heard.push_back("enter"); };
+    c->OnMouseLeave = [&](TObject*) { heard.push_back("leave"); };
+    struct Case {
+        UINT msg;
+        TControl* control;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {CM_MOUSEENTER, nullptr, "enter"},
+        {CM_MOUSELEAVE, nullptr, "leave"},
+        {CM_MOUSEENTER, child, "enter"},
+        {CM_MOUSELEAVE, child, "leave"},
+    };
+    for (const Case& k : cases) {
+        heard.clear();
+        c->Perform(k.msg, 0, reinterpret_cast<LPARAM>(k.control));
+        EXPECT_EQ(heard, std::vector<String>{k.heard}) << k.heard << (k.control ? " of the child" : "");
+    }
+}
+
 TEST_F(ControlTest, ClickFocusRules)
 {
     TcxControl* c = MakeControl();
