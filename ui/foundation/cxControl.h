@@ -141,6 +141,8 @@ private:
 
 // ---- the control ---------------------------------------------------------------------------
 
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
 class TcxControl : public TCustomControl {
 public:
     explicit TcxControl(TComponent* AOwner);
@@ -178,6 +180,9 @@ public:
     void DesignerModified() {}
 
     TNotifyEvent OnFocusChanged;
+    // A turn of the wheel that OnMouseWheel left unhandled: towards the user
+    // (down) or away (up).
+    TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
 
     // ---- own scroll bars ----
     TScrollStyle GetScrollBars() const { return FScrollBars; }

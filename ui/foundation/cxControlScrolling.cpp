@@ -272,6 +272,10 @@ void TcxControl::ScrollWindow(int DX, int DY, const TRect& R)
 bool TcxControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
 {
     if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    bool handled = false;
+    const TMouseWheelUpDownEvent& turned = WheelDelta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (WheelDelta != 0 && turned) turned(this, Shift, MousePos, handled);
+    if (handled) return true;
     const TScrollStyle kind = GetMouseWheelScrollKind();
     if (kind == ssNone) return false;
     int lines = 3;

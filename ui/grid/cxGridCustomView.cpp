@@ -425,6 +425,21 @@ void TcxCustomGridView::DoAssign(TcxCustomGridView* Source)
     SetSynchronization(Source->GetSynchronization());
     OnCustomization = Source->OnCustomization;
     SetOnDblClick(Source->GetOnDblClick());
+    SetOnDragDrop(Source->GetOnDragDrop());
+    SetOnDragOver(Source->GetOnDragOver());
+    SetOnEndDrag(Source->GetOnEndDrag());
+    SetOnKeyDown(Source->GetOnKeyDown());
+    SetOnKeyPress(Source->GetOnKeyPress());
+    SetOnKeyUp(Source->GetOnKeyUp());
+    SetOnMouseDown(Source->GetOnMouseDown());
+    SetOnMouseEnter(Source->GetOnMouseEnter());
+    SetOnMouseLeave(Source->GetOnMouseLeave());
+    SetOnMouseMove(Source->GetOnMouseMove());
+    SetOnMouseUp(Source->GetOnMouseUp());
+    SetOnMouseWheel(Source->GetOnMouseWheel());
+    SetOnMouseWheelDown(Source->GetOnMouseWheelDown());
+    SetOnMouseWheelUp(Source->GetOnMouseWheelUp());
+    SetOnStartDrag(Source->GetOnStartDrag());
     SetOnGetStoredProperties(Source->GetOnGetStoredProperties());
     SetOnGetStoredPropertyValue(Source->GetOnGetStoredPropertyValue());
     SetOnSetStoredPropertyValue(Source->GetOnSetStoredPropertyValue());
@@ -772,14 +787,87 @@ void TcxCustomGridView::SetPopupMenu(TComponent* Value)
     Changed(vcProperty);
 }
 
-TNotifyEvent TcxCustomGridView::GetOnDblClick() const { return GetSite() ? GetSite()->OnDblClick : TNotifyEvent(); }
+namespace {
 
-void TcxCustomGridView::SetOnDblClick(TNotifyEvent Value)
+template <typename TEvent, typename TOwner>
+TEvent SiteEvent(TcxGridSite* ASite, TEvent TOwner::*AEvent)
+{
+    return ASite ? ASite->*AEvent : TEvent();
+}
+
+}  // namespace
+
+template <typename TEvent, typename TOwner>
+void TcxCustomGridView::SetSiteEvent(TEvent TOwner::*AEvent, TEvent Value)
 {
     if (!GetSite()) return;
-    GetSite()->OnDblClick = std::move(Value);
+    GetSite()->*AEvent = std::move(Value);
     Changed(vcProperty);
 }
+
+TNotifyEvent TcxCustomGridView::GetOnDblClick() const { return SiteEvent(GetSite(), &TcxGridSite::OnDblClick); }
+
+void TcxCustomGridView::SetOnDblClick(TNotifyEvent Value) { SetSiteEvent(&TcxGridSite::OnDblClick, std::move(Value)); }
+
+TDragDropEvent TcxCustomGridView::GetOnDragDrop() const { return SiteEvent(GetSite(), &TcxGridSite::OnDragDrop); }
+
+void TcxCustomGridView::SetOnDragDrop(TDragDropEvent Value) { SetSiteEvent(&TcxGridSite::OnDragDrop, std::move(Value)); }
+
+TDragOverEvent TcxCustomGridView::GetOnDragOver() const { return SiteEvent(GetSite(), &TcxGridSite::OnDragOver); }
+
+void TcxCustomGridView::SetOnDragOver(TDragOverEvent Value) { SetSiteEvent(&TcxGridSite::OnDragOver, std::move(Value)); }
+
+TEndDragEvent TcxCustomGridView::GetOnEndDrag() const { return SiteEvent(GetSite(), &TcxGridSite::OnEndDrag); }
+
+void TcxCustomGridView::SetOnEndDrag(TEndDragEvent Value) { SetSiteEvent(&TcxGridSite::OnEndDrag, std::move(Value)); }
+
+TKeyEvent TcxCustomGridView::GetOnKeyDown() const { return SiteEvent(GetSite(), &TcxGridSite::OnKeyDown); }
+
+void TcxCustomGridView::SetOnKeyDown(TKeyEvent Value) { SetSiteEvent(&TcxGridSite::OnKeyDown, std::move(Value)); }
+
+TKeyPressEvent TcxCustomGridView::GetOnKeyPress() const { return SiteEvent(GetSite(), &TcxGridSite::OnKeyPress); }
+
+void TcxCustomGridView::SetOnKeyPress(TKeyPressEvent Value) { SetSiteEvent(&TcxGridSite::OnKeyPress, std::move(Value)); }
+
+TKeyEvent TcxCustomGridView::GetOnKeyUp() const { return SiteEvent(GetSite(), &TcxGridSite::OnKeyUp); }
+
+void TcxCustomGridView::SetOnKeyUp(TKeyEvent Value) { SetSiteEvent(&TcxGridSite::OnKeyUp, std::move(Value)); }
+
+TMouseEvent TcxCustomGridView::GetOnMouseDown() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseDown); }
+
+void TcxCustomGridView::SetOnMouseDown(TMouseEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseDown, std::move(Value)); }
+
+TNotifyEvent TcxCustomGridView::GetOnMouseEnter() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseEnter); }
+
+void TcxCustomGridView::SetOnMouseEnter(TNotifyEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseEnter, std::move(Value)); }
+
+TNotifyEvent TcxCustomGridView::GetOnMouseLeave() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseLeave); }
+
+void TcxCustomGridView::SetOnMouseLeave(TNotifyEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseLeave, std::move(Value)); }
+
+TMouseMoveEvent TcxCustomGridView::GetOnMouseMove() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseMove); }
+
+void TcxCustomGridView::SetOnMouseMove(TMouseMoveEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseMove, std::move(Value)); }
+
+TMouseEvent TcxCustomGridView::GetOnMouseUp() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseUp); }
+
+void TcxCustomGridView::SetOnMouseUp(TMouseEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseUp, std::move(Value)); }
+
+TMouseWheelEvent TcxCustomGridView::GetOnMouseWheel() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseWheel); }
+
+void TcxCustomGridView::SetOnMouseWheel(TMouseWheelEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseWheel, std::move(Value)); }
+
+TMouseWheelUpDownEvent TcxCustomGridView::GetOnMouseWheelDown() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseWheelDown); }
+
+void TcxCustomGridView::SetOnMouseWheelDown(TMouseWheelUpDownEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseWheelDown, std::move(Value)); }
+
+TMouseWheelUpDownEvent TcxCustomGridView::GetOnMouseWheelUp() const { return SiteEvent(GetSite(), &TcxGridSite::OnMouseWheelUp); }
+
+void TcxCustomGridView::SetOnMouseWheelUp(TMouseWheelUpDownEvent Value) { SetSiteEvent(&TcxGridSite::OnMouseWheelUp, std::move(Value)); }
+
+TStartDragEvent TcxCustomGridView::GetOnStartDrag() const { return SiteEvent(GetSite(), &TcxGridSite::OnStartDrag); }
+
+void TcxCustomGridView::SetOnStartDrag(TStartDragEvent Value) { SetSiteEvent(&TcxGridSite::OnStartDrag, std::move(Value)); }
 
 // ---- registered views ----------------------------------------------------------------
 

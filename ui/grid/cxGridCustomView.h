@@ -323,8 +323,39 @@ public:
     void SetDragMode(TDragMode Value);
     TComponent* GetPopupMenu() const;
     void SetPopupMenu(TComponent* Value);
+    // The site fires them; setting one reaches the clones.
     TNotifyEvent GetOnDblClick() const;
     void SetOnDblClick(TNotifyEvent Value);
+    TDragDropEvent GetOnDragDrop() const;
+    void SetOnDragDrop(TDragDropEvent Value);
+    TDragOverEvent GetOnDragOver() const;
+    void SetOnDragOver(TDragOverEvent Value);
+    TEndDragEvent GetOnEndDrag() const;
+    void SetOnEndDrag(TEndDragEvent Value);
+    TKeyEvent GetOnKeyDown() const;
+    void SetOnKeyDown(TKeyEvent Value);
+    TKeyPressEvent GetOnKeyPress() const;
+    void SetOnKeyPress(TKeyPressEvent Value);
+    TKeyEvent GetOnKeyUp() const;
+    void SetOnKeyUp(TKeyEvent Value);
+    TMouseEvent GetOnMouseDown() const;
+    void SetOnMouseDown(TMouseEvent Value);
+    TNotifyEvent GetOnMouseEnter() const;
+    void SetOnMouseEnter(TNotifyEvent Value);
+    TNotifyEvent GetOnMouseLeave() const;
+    void SetOnMouseLeave(TNotifyEvent Value);
+    TMouseMoveEvent GetOnMouseMove() const;
+    void SetOnMouseMove(TMouseMoveEvent Value);
+    TMouseEvent GetOnMouseUp() const;
+    void SetOnMouseUp(TMouseEvent Value);
+    TMouseWheelEvent GetOnMouseWheel() const;
+    void SetOnMouseWheel(TMouseWheelEvent Value);
+    TMouseWheelUpDownEvent GetOnMouseWheelDown() const;
+    void SetOnMouseWheelDown(TMouseWheelUpDownEvent Value);
+    TMouseWheelUpDownEvent GetOnMouseWheelUp() const;
+    void SetOnMouseWheelUp(TMouseWheelUpDownEvent Value);
+    TStartDragEvent GetOnStartDrag() const;
+    void SetOnStartDrag(TStartDragEvent Value);
     TNotifyEvent OnCustomization;
     const TcxGridViewGetStoredPropertiesEvent& GetOnGetStoredProperties() const { return FOnGetStoredProperties; }
     void SetOnGetStoredProperties(TcxGridViewGetStoredPropertiesEvent Value);
@@ -342,6 +373,9 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // The site's event AEvent becomes Value, which the clones then take over.
+    template <typename TEvent, typename TOwner>
+    void SetSiteEvent(TEvent TOwner::*AEvent, TEvent Value);
     friend class TcxCustomGridOptions;
     friend class TcxGridListenerLink;
     bool CanSynchronize() const;

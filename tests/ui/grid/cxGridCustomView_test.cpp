@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/controls/Messages.h"
 #include "tests/ui/grid/GridTestSupport.h"
 
 using gridtest::TTestDBView;
@@ -175,6 +178,66 @@ TEST_F(GridViewTest, ChangesBetweenUpdatingAndUpdatedLayTheViewOutOnce)
     EXPECT_EQ(laidOut, std::vector<TcxCustomGridView*>{Pattern});
     EXPECT_EQ(Grid->GetUpdateLockCount(), 0);
     Grid->OnLayoutChanged = nullptr;
+}
+
+// The mouse, key and drag events of a view are its site's: the site fires
+// them, and one set on the pattern reaches its clones.
+TEST_F(GridViewTest, TheSiteFiresTheViewsEventsAndClonesTakeThemOver)
+{
+    Pattern->GetOptionsBehavior()->SetPostponedSynchronization(false);
+    TTestView* clone = AddClone();
+    std::vector<std::string> heard;
+    auto note = [&heard](const char* AName) { return [&heard, AName](auto&&...) { heard.push_back(AName); }; };
+    Pattern->SetOnDblClick(note("DblClick"));
+    Pattern->SetOnDragDrop(note("DragDrop"));
+    Pattern->SetOnDragOver(note("DragOver"));
+    Pattern->SetOnEndDrag(note("EndDrag"));
+    Pattern->SetOnKeyDown(note("KeyDown"));
+    Pattern->SetOnKeyPress(note("KeyPress"));
+    Pattern->SetOnKeyUp(note("KeyUp"));
+    Pattern->SetOnMouseDown(note("MouseDown"));
+    Pattern->SetOnMouseEnter(note("MouseEnter"));
+    Pattern->SetOnMouseLeave(note("MouseLeave"));
+    Pattern->SetOnMouseMove(note("MouseMove"));
+    Pattern->SetOnMouseUp(note("MouseUp"));
+    Pattern->SetOnMouseWheel(note("MouseWheel"));
+    Pattern->SetOnMouseWheelDown(note("MouseWheelDown"));
+    Pattern->SetOnMouseWheelUp(note("MouseWheelUp"));
+    Pattern->SetOnStartDrag(note("StartDrag"));
+    const bool copied[] = {
+        bool(clone->GetOnDblClick()),    bool(clone->GetOnDragDrop()),   bool(clone->GetOnDragOver()),
+        bool(clone->GetOnEndDrag()),     bool(clone->GetOnKeyDown()),    bool(clone->GetOnKeyPress()),
+        bool(clone->GetOnKeyUp()),       bool(clone->GetOnMouseDown()),  bool(clone->GetOnMouseEnter()),
+        bool(clone->GetOnMouseLeave()),  bool(clone->GetOnMouseMove()),  bool(clone->GetOnMouseUp()),
+        bool(clone->GetOnMouseWheel()),  bool(clone->GetOnMouseWheelDown()), bool(clone->GetOnMouseWheelUp()),
+        bool(clone->GetOnStartDrag()),
+    };
+    for (size_t i = 0; i < std::size(copied); ++i) EXPECT_TRUE(copied[i]) << "event " << i;
+
+    TcxGridSite* site = Pattern->GetSite();
+    struct Case {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), {"MouseMove"}},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), {"MouseDown"}},
+        {WM_LBUTTONUP, 0, MAKELPARAM(5, 5), {"MouseUp"}},
+        {WM_KEYDOWN, VK_F5, 0, {"KeyDown"}},
+        {WM_CHAR, 'x', 0, {"KeyPress"}},
+        {WM_KEYUP, VK_F5, 0, {"KeyUp"}},
+        {WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned>(-120) << 16), MAKELPARAM(5, 5), {"MouseWheel", "MouseWheelDown"}},
+        {WM_MOUSEWHEEL, static_cast<WPARAM>(120u << 16), MAKELPARAM(5, 5), {"MouseWheel", "MouseWheelUp"}},
+        {CM_MOUSEENTER, 0, 0, {"MouseEnter"}},
+        {CM_MOUSELEAVE, 0, 0, {"MouseLeave"}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        site->Perform(c.msg, c.wParam, c.lParam);
+        EXPECT_EQ(heard, c.heard) << std::hex << c.msg;
+    }
 }
 
 TEST_F(GridViewTest, AListenerLinkLearnsThatItsViewWasFreed)
