@@ -1,5 +1,7 @@
 #include "ui/grid/cxGridEditing.h"
 
+#include <memory>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
@@ -298,9 +300,22 @@ void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shif
     case VK_ESCAPE: {
         const bool modified = FEdit && FEdit->GetModifiedAfterEnter();
         HideEdit(false);
+        // An unmodified editor hands Esc to the grid, which cancels the
+        // record. The editor itself drops an Esc it has nothing to undo, so
+        // the grid is given the key here, before an editor that is always
+        // shown opens again on the record that is focused after the cancel.
+        if (modified) {
+            Key = 0;
+        } else {
+            // The grid's own handlers may free the view, and this with it.
+            std::unique_ptr<TcxGridListenerLink> link(GetGridView()->AddListenerLink());
+            FController->KeyDownFromEditor(Key, Shift);
+            if (!link->GridView) {
+                Key = 0;
+                return;
+            }
+        }
         FController->CheckEdit();
-        // An unmodified editor lets Esc reach the grid, which cancels the record.
-        if (modified) Key = 0;
         return;
     }
     case VK_DELETE:

@@ -96,6 +96,64 @@ TEST_F(GridEditingTest, EscUndoesOnlyTheCellOfAModifiedEditor)
     EXPECT_EQ(Cell(0, A), "a0");
 }
 
+// The first Esc undoes the cell typed last, the second the whole record: an
+// inserted one goes, an edited one gets its old values back. An editor kept
+// open on the focused cell must hand the second Esc on all the same.
+TEST_F(GridEditingTest, EscThenEscTakesBackTheRecordWhetherOrNotTheEditorStaysShown)
+{
+    struct Case {
+        const char* name;
+        bool alwaysShowEditor;
+        bool insert;
+        bool enterToNextCell;
+    } cases[] = {
+        {"new row, editor on demand", false, true, false},
+        {"new row, editor always shown", true, true, false},
+        {"new row, editor always shown, Enter to the next cell", true, true, true},
+        {"edited row, editor on demand", false, false, false},
+        {"edited row, editor always shown", true, false, false},
+        {"edited row, editor always shown, Enter to the next cell", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A case that failed leaves its record to the next one fresh.
+        Editing->HideEdit(false);
+        if (Data()->IsEditing()) Data()->Cancel();
+        Fill({{"a0", "b0"}, {"a1", "b1"}, {"a2", "b2"}});
+        View->GetTableOptionsBehavior()->SetAlwaysShowEditor(c.alwaysShowEditor);
+        View->GetTableOptionsBehavior()->SetGoToNextCellOnEnter(c.enterToNextCell);
+        View->GetTableController()->SetFocusedRecordIndex(1);
+        A->SetFocused(true);
+        View->GetTableController()->CheckEdit();
+        ProcessPendingMessages();
+        ASSERT_EQ(A->IsEditing(), c.alwaysShowEditor);
+        if (c.insert) {
+            Input::KeyPress(VK_INSERT);
+            ProcessPendingMessages();
+            ASSERT_EQ(Data()->GetEditState(), TcxDataControllerEditState{esInsert});
+            ASSERT_EQ(Data()->GetRecordCount(), 4);
+        }
+        Input::Type("x");
+        Input::KeyPress(VK_RETURN);
+        Input::Type("y");
+        ProcessPendingMessages();
+        ASSERT_TRUE(Data()->IsEditing());
+        Input::KeyPress(VK_ESCAPE);
+        ProcessPendingMessages();
+        EXPECT_TRUE(Data()->IsEditing());   // only the cell typed last is undone
+        Input::KeyPress(VK_ESCAPE);
+        ProcessPendingMessages();
+        EXPECT_FALSE(Data()->IsEditing());
+        EXPECT_EQ(Data()->GetRecordCount(), 3);
+        EXPECT_EQ(View->GetTableController()->GetFocusedRecordIndex(), 1);
+        EXPECT_EQ(Editing->IsEditing(), c.alwaysShowEditor);   // back on the focused cell
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(Cell(r, A), "a" + std::to_string(r));
+            EXPECT_EQ(Cell(r, B), "b" + std::to_string(r));
+        }
+    }
+}
+
 TEST_F(GridEditingTest, MovingTheEditorToAnotherCellPostsWhatWasTyped)
 {
     PressEnterOnRecord();
