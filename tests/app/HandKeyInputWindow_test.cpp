@@ -196,5 +196,46 @@ TEST_F(HandKeyInputWindow, SeveralRowsTypedThroughTheNewItemRowAreImportedSorted
     EXPECT_EQ(Rows("SELECT Dist, Space, H, PointType FROM GetPoint ORDER BY Dist"),
               (std::vector<String>{"0|0|100|起点", "10|10|102|数据输入点", "25|15|99|终点"}));
 }
+
+// Esc twice in the entry grid, whose editor is always shown: the first undoes
+// the cell typed last, the second takes back the whole row, a new one
+// started in the new-item row as much as an existing one edited. What is
+// left is what was posted before; closing the window posts nothing more.
+TEST_F(HandKeyInputWindow, EscTwiceTakesBackTheRowBeingTyped)
+{
+    struct Case {
+        const char* name;
+        bool existingRow;
+    } cases[] = {{"a new row", false}, {"an existing row", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM HandKeyInput");
+        HandKeyNextNumber = 1;
+        boxes.clear();
+        answers = {IDNO};
+        Enter([&](TfrmHandKeyInput& w) {
+            TcxCustomDataController* data = w.cxGrid1DBTableView1->GetDataController();
+            Input::KeyPress(VK_UP);
+            TypeRow("0", "100");
+            Then([&, data] {
+                if (c.existingRow) Input::KeyPress(VK_DOWN);
+                Input::Type("5");
+                Input::KeyPress(VK_RETURN);
+                Input::Type("7");
+                Input::KeyPress(VK_ESCAPE);
+                Then([&, data] {
+                    EXPECT_TRUE(data->IsEditing());   // only the elevation was undone
+                    Input::KeyPress(VK_ESCAPE);
+                    Then([&, data] {
+                        EXPECT_FALSE(data->IsEditing());
+                        EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(0), "记录:1");
+                        ClickTool(w.tbutCLose);
+                    });
+                });
+            });
+        });
+        EXPECT_EQ(Rows("SELECT ID, Dist, H FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1|0|100"}));
+    }
+}
 }  // namespace
 }  // namespace apptest
