@@ -406,11 +406,12 @@ public:
             TcxValueDef* def = field->GetDefinition();
             if (field->IsReferring() || !field->BoundField || !def) continue;
             TcxFieldVariantReader reader(field->BoundField);
-            // Texts and whole numbers kept as such go in without a variant
-            // between the field and the record.
+            // Texts, whole numbers and doubles kept as such go in without a
+            // variant between the field and the record.
             const TcxValueTypeClass type = def->GetTypeClass();
             const TWay way = reader.IsText() && type == cxValueTypeClass<TcxStringValueType>()       ? wayText
                              : reader.IsInteger() && type == cxValueTypeClass<TcxIntegerValueType>() ? wayInteger
+                             : reader.IsFloat() && type == cxValueTypeClass<TcxFloatValueType>()     ? wayFloat
                                                                                                    : wayValue;
             if (ALoading && def->GetKeepsText()) def->SetTextMaker(FieldDisplayTextMaker(field->BoundField, type));
             FItems.push_back({std::move(reader), def, way, def->MakesText()});
@@ -421,10 +422,13 @@ public:
     {
         for (Item& item : FItems) {
             int32_t number = 0;
+            double real = 0;
             if (item.Way == wayText && item.Reader.ReadText(FText)) {
                 FStorage->SetRecordString(ARecordIndex, item.Def, std::move(FText));
             } else if (item.Way == wayInteger && item.Reader.ReadInteger(number)) {
-                FStorage->SetRecordInteger(ARecordIndex, item.Def, number);
+                FStorage->SetRecordNumber(ARecordIndex, item.Def, number);
+            } else if (item.Way == wayFloat && item.Reader.ReadFloat(real)) {
+                FStorage->SetRecordNumber(ARecordIndex, item.Def, real);
             } else if (item.Way != wayValue) {
                 FStorage->SetRecordValue(ARecordIndex, item.Def, Null());
             } else {
@@ -439,7 +443,7 @@ public:
     }
 
 private:
-    enum TWay { wayValue, wayText, wayInteger };
+    enum TWay { wayValue, wayText, wayInteger, wayFloat };
     struct Item {
         TcxFieldVariantReader Reader;
         TcxValueDef* Def;

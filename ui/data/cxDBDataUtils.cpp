@@ -119,6 +119,7 @@ TcxFieldVariantReader::TcxFieldVariantReader(TField* AField)
             : dynamic_cast<TWideStringField*>(AField) != nullptr ? fvkWideString
             : typeid(*AField) == typeid(TStringField)            ? fvkText
             : typeid(*AField) == typeid(TIntegerField) && AField->GetDataType() == ftInteger ? fvkInteger
+            : typeid(*AField) == typeid(TFloatField) && AField->GetDataType() == ftFloat     ? fvkFloat
                                                                  : fvkOther)
 {
 }
@@ -128,6 +129,14 @@ bool TcxFieldVariantReader::ReadInteger(int32_t& AValue)
     // As the field's AsInteger reads a 32-bit value.
     if (!FField->GetData(FScratch)) return false;
     AValue = ValueBufferAs<int32_t>(FScratch);
+    return true;
+}
+
+bool TcxFieldVariantReader::ReadFloat(double& AValue)
+{
+    // As the field's AsFloat reads it.
+    if (!FField->GetData(FScratch)) return false;
+    AValue = ValueBufferAs<double>(FScratch);
     return true;
 }
 
@@ -161,6 +170,7 @@ void TcxFieldVariantReader::Read(Variant& AValue) const
         break;
     case fvkText:
     case fvkInteger:
+    case fvkFloat:
     case fvkOther:
         // The field's value is Null for a null field.
         AValue = FField->GetAsVariant();

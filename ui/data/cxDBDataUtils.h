@@ -54,9 +54,13 @@ public:
     bool IsInteger() const { return FKind == fvkInteger; }
     // The number Read would give as a value, False for Null (such fields only).
     bool ReadInteger(int32_t& AValue);
+    // A plain field of doubles, whose value is the number.
+    bool IsFloat() const { return FKind == fvkFloat; }
+    // The number Read would give as a value, False for Null (such fields only).
+    bool ReadFloat(double& AValue);
 
 private:
-    enum TKind { fvkAggregate, fvkWideString, fvkText, fvkInteger, fvkOther };
+    enum TKind { fvkAggregate, fvkWideString, fvkText, fvkInteger, fvkFloat, fvkOther };
     TField* FField;
     TKind FKind;
     TValueBuffer FScratch;

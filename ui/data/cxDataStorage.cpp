@@ -100,13 +100,16 @@ void TcxValueDef::StoreStringIn(uint8_t* ABuffer, String&& AText)
     MarkNull(p, false);
 }
 
-void TcxValueDef::StoreIntegerIn(uint8_t* ABuffer, int32_t AValue)
+template <typename T>
+void TcxValueDef::StoreNumberIn(uint8_t* ABuffer, T AValue)
 {
     uint8_t* p = ABuffer + FPosition;
     ForgetMadeText(p);
     std::memcpy(p + 1, &AValue, sizeof AValue);
     MarkNull(p, false);
 }
+template void TcxValueDef::StoreNumberIn(uint8_t*, int32_t);
+template void TcxValueDef::StoreNumberIn(uint8_t*, double);
 
 Variant TcxValueDef::ValueFrom(const uint8_t* ABuffer) const
 {
@@ -504,11 +507,14 @@ void TcxDataStorage::SetRecordString(int ARecordIndex, TcxValueDef* AValueDef, S
     if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreStringIn(p, std::move(AText));
 }
 
-void TcxDataStorage::SetRecordInteger(int ARecordIndex, TcxValueDef* AValueDef, int32_t AValue)
+template <typename T>
+void TcxDataStorage::SetRecordNumber(int ARecordIndex, TcxValueDef* AValueDef, T AValue)
 {
     uint8_t* p = EnsureRecordBuffer(ARecordIndex);
-    if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreIntegerIn(p, AValue);
+    if (ResolveValueDef(ARecordIndex, AValueDef)) AValueDef->StoreNumberIn(p, AValue);
 }
+template void TcxDataStorage::SetRecordNumber(int, TcxValueDef*, int32_t);
+template void TcxDataStorage::SetRecordNumber(int, TcxValueDef*, double);
 
 void TcxDataStorage::SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, const String& AText)
 {

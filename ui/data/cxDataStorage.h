@@ -243,9 +243,11 @@ public:
     // For a definition of texts (TcxStringValueType): what storing the text
     // as a value stores, without copying the text.
     void StoreStringIn(uint8_t* ABuffer, String&& AText);
-    // For a definition of whole numbers (TcxIntegerValueType): what storing
-    // the number as a value stores.
-    void StoreIntegerIn(uint8_t* ABuffer, int32_t AValue);
+    // For a definition of whole numbers (TcxIntegerValueType) an int32_t, of
+    // doubles (TcxFloatValueType) a double: what storing the number as a
+    // value stores.
+    template <typename T>
+    void StoreNumberIn(uint8_t* ABuffer, T AValue);
     Variant ValueFrom(const uint8_t* ABuffer) const;
     String TextFrom(const uint8_t* ABuffer) const;
     // A text that is a function of the value alone need not be made for
@@ -395,8 +397,10 @@ public:
     void SetRecordValue(int ARecordIndex, TcxValueDef* AValueDef, const Variant& AValue);
     // SetRecordValue of a text for a definition of texts (TcxStringValueType).
     void SetRecordString(int ARecordIndex, TcxValueDef* AValueDef, String&& AText);
-    // SetRecordValue of a number for a definition of whole numbers (TcxIntegerValueType).
-    void SetRecordInteger(int ARecordIndex, TcxValueDef* AValueDef, int32_t AValue);
+    // SetRecordValue of a number for a definition that keeps numbers of its
+    // type as they are (StoreNumberIn).
+    template <typename T>
+    void SetRecordNumber(int ARecordIndex, TcxValueDef* AValueDef, T AValue);
     void SetRecordText(int ARecordIndex, TcxValueDef* AValueDef, const String& AText);
     bool ResolveValueDef(int ARecordIndex, TcxValueDef*& AValueDef) const;
     int CompareRecordValues(int ARecordIndex1, int ARecordIndex2, TcxValueDef* AValueDef) const;

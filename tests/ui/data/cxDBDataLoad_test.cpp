@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,30 +177,37 @@ TEST(DBDataLoad, StoredValuesAreTheFieldsOwnValues)
         ds.GetFieldDefs()->Add("ID", ftInteger);
         ds.GetFieldDefs()->Add("Name", ftString, 40);
         ds.GetFieldDefs()->Add("Wide", ftWideString, 40);
+        ds.GetFieldDefs()->Add("Real", ftFloat);
         ds.CreateDataSet();
         static_cast<TStringField*>(ds.FieldByName("Name"))->Transliterate = c.Transliterate;
         const char* const names[] = {"短", "第99990层 粉质黏土 含砾石", "", nullptr, "sixteen bytes ok", "seventeen bytes!!"};
+        const double reals[] = {-0.0, 0.1 + 0.2, 1e-310, 0, -1.7976931348623157e308, 3000000.7071};
         int id = 0;
         // The record without a name has no number either.
         for (const char* name : names) {
             ++id;
             ds.AppendRecord({name ? Variant(int32_t(id)) : Null(), name ? Variant(String(name)) : Null(),
-                             name ? Variant(String(name)) : Null()});
+                             name ? Variant(String(name)) : Null(), name ? Variant(reals[id - 1]) : Null()});
         }
         ds.First();
         TDataSource source(nullptr);
         source.SetDataSet(&ds);
-        cxdbtest::TBound b(&source, "", {"ID", "Name", "Wide"});
+        cxdbtest::TBound b(&source, "", {"ID", "Name", "Wide", "Real"});
         ASSERT_EQ(b.DC.GetRecordCount(), id);
         int r = 0;
         for (ds.First(); !ds.GetEOF(); ds.Next(), ++r)
-            for (int item = 0; item < 3; ++item) {
+            for (int item = 0; item < 4; ++item) {
                 const Variant expected = ds.Fields(item)->GetAsVariant(), stored = b.DC.GetValue(r, item);
                 EXPECT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
                 if (VarIsNull(expected)) continue;
                 EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
                 // A wide text is kept as one, whatever the field answers.
-                if (item < 2) { EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item; }
+                if (item != 2) { EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item; }
+                // A number to the last bit, the sign of a zero too.
+                if (item == 3) {
+                    const double e = expected.AsDouble(), s = stored.AsDouble();
+                    EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
+                }
             }
     }
 }
