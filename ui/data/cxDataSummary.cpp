@@ -528,54 +528,69 @@ int smOrder(double A, double B)
     return (A > B) - (A < B);
 }
 
-// What AccumulateValue makes of the records' values, read as doubles: the
+// What AccumulateValue makes of one item's values, read as doubles: the
 // same sums in the same order, the same count, a sum begun on a null the
-// same whole zero. False (nothing changed) for a value begun otherwise.
-bool smAccumulateDoubles(const TcxDataStorage& AStorage, int APosition, const std::vector<int>& ARecords,
-                         TcxSummaryKind AKind, bool ANullIgnore, int& ACount, Variant& AValue)
-{
-    enum { sEmpty, sWholeZero, sNumber } state;
-    double value = 0;
-    if (VarIsEmpty(AValue)) {
-        state = sEmpty;
-    } else if (VarType(AValue) == varDouble) {
-        state = sNumber;
-        value = AValue.AsDouble();
-    } else if (VarType(AValue) == varInteger && AValue.AsInteger() == 0) {
-        state = sWholeZero;
-    } else {
-        return false;
+// same whole zero.
+class smDoubles {
+public:
+    // False for a value begun otherwise: the item is then summed by values.
+    bool Start(TcxSummaryKind AKind, int APosition, bool ANullIgnore, int ACount, const Variant& AValue)
+    {
+        if (VarIsEmpty(AValue)) {
+            FState = sEmpty;
+        } else if (VarType(AValue) == varDouble) {
+            FState = sNumber;
+            FValue = AValue.AsDouble();
+        } else if (VarType(AValue) == varInteger && AValue.AsInteger() == 0) {
+            FState = sWholeZero;
+        } else {
+            return false;
+        }
+        FKind = AKind;
+        FPosition = APosition;
+        FNullIgnore = ANullIgnore;
+        FCount = ACount;
+        return true;
     }
-    const bool adds = AKind == skSum || AKind == skAverage;
-    int count = ACount;
-    for (int record : ARecords) {
-        const uint8_t* buffer = AStorage.MainRecordBuffer(record);
-        const bool null = !buffer || !buffer[APosition];
-        if (null && ANullIgnore) continue;
+    void Add(const uint8_t* ABuffer)
+    {
+        const bool null = !ABuffer || !ABuffer[FPosition];
+        if (null && FNullIgnore) return;
         double v = 0;
-        if (!null && AKind != skCount) std::memcpy(&v, buffer + APosition + 1, sizeof v);
-        if (state == sEmpty) {
-            if (AKind != skCount && !null) {
-                state = sNumber;
-                value = v;
+        if (!null && FKind != skCount) std::memcpy(&v, ABuffer + FPosition + 1, sizeof v);
+        const bool adds = FKind == skSum || FKind == skAverage;
+        if (FState == sEmpty) {
+            if (FKind != skCount && !null) {
+                FState = sNumber;
+                FValue = v;
             } else if (null && adds) {
-                state = sWholeZero;
+                FState = sWholeZero;
             }
         } else if (!null) {
             if (adds) {
-                value = (state == sWholeZero ? 0.0 : value) + v;
-                state = sNumber;
-            } else if ((AKind == skMin && smOrder(v, value) < 0) || (AKind == skMax && smOrder(v, value) > 0)) {
-                value = v;
+                FValue = (FState == sWholeZero ? 0.0 : FValue) + v;
+                FState = sNumber;
+            } else if ((FKind == skMin && smOrder(v, FValue) < 0) || (FKind == skMax && smOrder(v, FValue) > 0)) {
+                FValue = v;
             }
         }
-        ++count;
+        ++FCount;
     }
-    ACount = count;
-    if (state == sNumber) AValue = Variant(value);
-    else if (state == sWholeZero) AValue = Variant(0);
-    return true;
-}
+    void Finish(int& ACount, Variant& AValue) const
+    {
+        ACount = FCount;
+        if (FState == sNumber) AValue = Variant(FValue);
+        else if (FState == sWholeZero) AValue = Variant(0);
+    }
+
+private:
+    enum { sEmpty, sWholeZero, sNumber } FState = sEmpty;
+    TcxSummaryKind FKind = skNone;
+    int FPosition = 0;
+    bool FNullIgnore = false;
+    int FCount = 0;
+    double FValue = 0;
+};
 
 }  // namespace
 
@@ -583,37 +598,31 @@ void TcxDataSummary::AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, 
                                      std::vector<Variant>& AValues, std::vector<int>& ACounts)
 {
     if (AItems->Count() == 0) return;   // no walk over the records for nothing
-    // Numbers kept as doubles are summed straight from the records, an item
-    // at a time; the other items take their values record by record.
-    std::vector<int> positions(static_cast<size_t>(AItems->Count()), -1);
-    bool anyDoubles = false;
-    for (int i = 0; i < AItems->Count(); ++i) {
-        TcxDataSummaryItem* item = AItems->Items(i);
-        if (item->CanCalculate() && item->GetKind() != skNone) positions[static_cast<size_t>(i)] = smDoublesPosition(FController, item);
-        anyDoubles = anyDoubles || positions[static_cast<size_t>(i)] >= 0;
-    }
-    if (!anyDoubles) {
-        for (int pos = AFromPos; pos <= AToPos; ++pos) {
-            const int record = RecordAtPos(pos);
-            if (record < 0) continue;
-            for (int i = 0; i < AItems->Count(); ++i)
-                AccumulateValue(AItems->Items(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
-        }
-        return;
-    }
-    std::vector<int> records;
-    records.reserve(static_cast<size_t>(std::max(AToPos - AFromPos + 1, 0)));
-    for (int pos = AFromPos; pos <= AToPos; ++pos)
-        if (const int record = RecordAtPos(pos); record >= 0) records.push_back(record);
+    // Numbers kept as doubles are summed straight from the records, every
+    // such item at each record, so that each record is reached once; the
+    // other items take their values record by record.
+    std::vector<smDoubles> doubles(static_cast<size_t>(AItems->Count()));
+    std::vector<size_t> direct, byValue;
     for (int i = 0; i < AItems->Count(); ++i) {
         const auto at = static_cast<size_t>(i);
         TcxDataSummaryItem* item = AItems->Items(i);
-        if (positions[at] >= 0 &&
-            smAccumulateDoubles(*FController->GetStorage(), positions[at], records, item->GetKind(),
-                                FOptions.Contains(soNullIgnore), ACounts[at], AValues[at]))
-            continue;
-        for (int record : records) AccumulateValue(item, record, ACounts[at], AValues[at]);
+        const int position = item->CanCalculate() && item->GetKind() != skNone ? smDoublesPosition(FController, item) : -1;
+        if (position >= 0 && doubles[at].Start(item->GetKind(), position, FOptions.Contains(soNullIgnore), ACounts[at], AValues[at]))
+            direct.push_back(at);
+        else
+            byValue.push_back(at);
     }
+    const TcxDataStorage& storage = *FController->GetStorage();
+    for (int pos = AFromPos; pos <= AToPos; ++pos) {
+        const int record = RecordAtPos(pos);
+        if (record < 0) continue;
+        if (!direct.empty()) {
+            const uint8_t* buffer = storage.MainRecordBuffer(record);
+            for (size_t at : direct) doubles[at].Add(buffer);
+        }
+        for (size_t at : byValue) AccumulateValue(AItems->Items(static_cast<int>(at)), record, ACounts[at], AValues[at]);
+    }
+    for (size_t at : direct) doubles[at].Finish(ACounts[at], AValues[at]);
 }
 
 void TcxDataSummary::AccumulateValue(TcxDataSummaryItem* AItem, int ARecordIndex, int& ACount, Variant& AValue)
