@@ -446,7 +446,28 @@ void TcxDataStorage::SetRecordCount(int Value)
 {
     if (Value < 0) Value = 0;
     while (GetRecordCount() < Value) AddRecord();
-    while (GetRecordCount() > Value) RemoveRecord(GetRecordCount() - 1);
+    if (GetRecordCount() > Value) {
+        FreeMainBuffers(Value);
+        FRecords.resize(static_cast<size_t>(Value));
+        ResetIDCounterIfEmpty();
+    }
+}
+
+// A load of tens of thousands of records is dropped at every reload: what a
+// record holds on the heap is found once for them all, not definition by
+// definition at each record.
+void TcxDataStorage::FreeMainBuffers(int AFrom)
+{
+    std::vector<TcxValueDef*> holding;
+    for (int i = 0; i < FValueDefs->DefCount(); ++i)
+        if (FValueDefs->Defs(i)->HoldsHeapParts()) holding.push_back(FValueDefs->Defs(i));
+    for (size_t i = FRecords.size(); i-- > static_cast<size_t>(AFrom);) {
+        uint8_t* p = FRecords[i];
+        if (!p) continue;
+        FRecords[i] = nullptr;
+        for (TcxValueDef* def : holding) def->ReleaseSlot(p);
+        std::free(p);
+    }
 }
 
 int TcxDataStorage::NewInternalRecord()
@@ -467,7 +488,7 @@ void TcxDataStorage::Reset(bool AKeepInternal)
 
 void TcxDataStorage::DropRecords(bool AClearList)
 {
-    for (int i = 0; i < GetRecordCount(); ++i) FreeRecordBuffer(i);
+    FreeMainBuffers(0);
     if (AClearList) FRecords.clear();
     ++FMainChanges;
     ResetIDCounterIfEmpty();

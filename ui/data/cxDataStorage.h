@@ -26,6 +26,8 @@ public:
 
     virtual int CompareBuffers(const uint8_t* P1, const uint8_t* P2) const { return CompareData(P1, P2); }
     virtual void FreeValue(uint8_t*) const {}
+    // Whether FreeValue has anything to free: a value kept elsewhere.
+    virtual bool HoldsHeapValue() const { return false; }
     void FreeText(uint8_t* P) const;
     // Whether a text slot holds a text (an empty one too) or none yet.
     bool HasText(const uint8_t* P) const;
@@ -78,6 +80,7 @@ TcxValueTypeClass cxValueTypeClass()
 CX_VALUE_TYPE(TcxStringValueType, (TcxValueType))
     int CompareBuffers(const uint8_t* P1, const uint8_t* P2) const override;
     void FreeValue(uint8_t* P) const override;
+    bool HoldsHeapValue() const override { return true; }
     int ValueLength() const override { return sizeof(void*); }
     void LoadValue(const uint8_t* P, Variant& V) const override;
     // The text itself, not a copy made through a value.
@@ -167,6 +170,7 @@ CX_VALUE_TYPE_END
 CX_VALUE_TYPE(TcxVariantValueType, (TcxValueType))
     int CompareBuffers(const uint8_t* P1, const uint8_t* P2) const override;
     void FreeValue(uint8_t* P) const override;
+    bool HoldsHeapValue() const override { return true; }
     int ValueLength() const override { return sizeof(void*); }
     void LoadValue(const uint8_t* P, Variant& V) const override;
     void StoreValue(uint8_t* P, const Variant& V) const override;
@@ -178,6 +182,7 @@ CX_VALUE_TYPE_END
 // Keeps an object the record owns: clearing the value frees the object.
 CX_VALUE_TYPE(TcxObjectValueType, (TcxIntegerValueType))
     void FreeValue(uint8_t* P) const override;
+    bool HoldsHeapValue() const override { return true; }
     int ValueLength() const override { return sizeof(void*); }
     void LoadValue(const uint8_t* P, Variant& V) const override;
     void StreamInValue(uint8_t*, TStream*) const override {}
@@ -262,6 +267,8 @@ public:
     String MadeTextIn(uint8_t* ABuffer);
     void StoreTextIn(uint8_t* ABuffer, const String& AText);
     void ReleaseSlot(uint8_t* ABuffer);
+    // Whether ReleaseSlot has anything to free in a record.
+    bool HoldsHeapParts() const { return GetIsStored() && (FTypeClass->HoldsHeapValue() || GetKeepsText()); }
     int CompareIn(const uint8_t* ABuffer1, const uint8_t* ABuffer2) const;
     int CompareNullable(bool AIsNull1, bool AIsNull2, const uint8_t* P1, const uint8_t* P2) const;
     void SaveSlot(const uint8_t* ABuffer, TStream* AStream) const;
@@ -443,6 +450,9 @@ public:
 
 private:
     void CheckIndex(int ARecordIndex) const;
+    // Frees the buffers of the main records from AFrom to the last, the
+    // last first; the records stay, without buffers.
+    void FreeMainBuffers(int AFrom);
     uint8_t*& Slot(int ARecordIndex);
     void ResizeBuffers(bool AInternal, int AOldLength, int AAt, int ADelta, TcxValueDef* AReleased);
 

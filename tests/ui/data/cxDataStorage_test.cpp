@@ -345,6 +345,44 @@ TEST(cxDataStorageTest, TextsLeftUnmadeAreMadeFromTheValueWhenAsked)
     EXPECT_EQ(made, 3);
 }
 
+// Records dropped together free what each holds (an owned object, a text
+// value, a kept text, a variant), the last record first; the records kept
+// keep theirs.
+TEST(cxDataStorageTest, DroppedRecordsFreeWhatTheyHold)
+{
+    struct TOwned : TObject {
+        TOwned(std::vector<int>& AGone, int AId) : Gone(AGone), Id(AId) {}
+        ~TOwned() override { Gone.push_back(Id); }
+        std::vector<int>& Gone;
+        int Id;
+    };
+    std::vector<int> gone;
+    TcxDataStorage storage;
+    TcxValueDef* number = storage.GetValueDefs()->Add(IntegerType(), true, false, nullptr);
+    TcxValueDef* text = storage.GetValueDefs()->Add(StringType(), true, true, nullptr);
+    TcxValueDef* owned = storage.GetValueDefs()->Add(cxValueTypeClass<TcxObjectValueType>(), true, false, nullptr);
+    TcxValueDef* any = storage.GetValueDefs()->Add(cxValueTypeClass<TcxVariantValueType>(), true, false, nullptr);
+    storage.SetRecordCount(5);
+    for (int r = 0; r < 5; ++r) {
+        if (r == 2) continue;   // a record without a buffer
+        storage.SetRecordValue(r, number, Variant(r));
+        storage.SetRecordValue(r, text, Variant(String("第") + std::to_string(r) + " long enough to leave the string"));
+        storage.SetRecordText(r, text, "shown " + std::to_string(r));
+        storage.SetRecordValue(r, owned, Variant(static_cast<int64_t>(reinterpret_cast<intptr_t>(new TOwned(gone, r)))));
+        storage.SetRecordValue(r, any, Variant(String("variant ") + std::to_string(r)));
+    }
+    storage.SetRecordCount(2);
+    EXPECT_EQ(gone, (std::vector<int>{4, 3}));
+    EXPECT_EQ(storage.GetRecordCount(), 2);
+    EXPECT_EQ(storage.RecordValue(1, number).AsInteger(), 1);
+    EXPECT_EQ(storage.RecordText(1, text), "shown 1");
+    EXPECT_EQ(storage.RecordValue(1, any).AsString(), "variant 1");
+    storage.DropRecords(false);
+    EXPECT_EQ(gone, (std::vector<int>{4, 3, 1, 0}));
+    EXPECT_EQ(storage.GetRecordCount(), 2);
+    EXPECT_EQ(storage.RecordBuffer(0), nullptr);
+}
+
 }  // namespace
 
 // A definition that starts or stops keeping its text, or being stored, while
