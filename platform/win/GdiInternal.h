@@ -178,6 +178,10 @@ void Retain(Object* o);
 void Release(Object* o);
 // nullptr when no surface of that size can be made.
 Bitmap* NewBitmap(int width, int height, int bitsPerPixel);
+// A surface of width x height whose every pixel (and the unused byte of
+// each, as the drawing layer keeps it) is Pixel, written once; nullptr when
+// no surface of that size can be made.
+cairo_surface_t* NewFilledSurface(int width, int height, uint32_t pixel);
 HBITMAP DefaultBitmap();
 void DropCairo(DC* dc);
 

@@ -2,6 +2,7 @@
 // deletion.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include "platform/win/GdiInternal.h"
 #include "platform/win/HandleTable.h"
@@ -59,24 +60,41 @@ Bitmap::~Bitmap()
     if (surface) cairo_surface_destroy(surface);
 }
 
+cairo_surface_t* NewFilledSurface(int width, int height, uint32_t pixel)
+{
+    // Cairo clears the pixels of a surface it allocates, and every surface
+    // here starts in a colour: the memory is ours, written once with it.
+    // Cairo checks the size (at most 32,767 pixels a side) and the stride.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (width <= 0 || height <= 0 || stride <= 0) return nullptr;
+    const size_t words = static_cast<size_t>(stride / 4) * static_cast<size_t>(height);
+    auto* data = static_cast<uint32_t*>(std::malloc(words * 4));
+    if (!data) return nullptr;
+    std::fill_n(data, words, pixel);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(data),
+                                                                    CAIRO_FORMAT_RGB24, width, height, stride);
+    static cairo_user_data_key_t pixelsKey;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &pixelsKey, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(data);
+        return nullptr;
+    }
+    return surface;
+}
+
 Bitmap* NewBitmap(int width, int height, int bitsPerPixel)
 {
     // A surface that cannot be made (beyond 32,767 pixels a side or the
-    // memory at hand) comes back in an error state with no pixels at all.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
+    // memory at hand) means no bitmap. New bitmaps start black: painters
+    // fill what they show.
+    cairo_surface_t* surface = NewFilledSurface(width, height, 0xFF000000u);
+    if (!surface) return nullptr;
     auto* b = new Bitmap;
     b->width = width;
     b->height = height;
     b->bitsPerPixel = bitsPerPixel;
     b->surface = surface;
-    // New bitmaps start black: painters fill what they show.
-    Pixels px = PixelsOf(b->surface);
-    for (int y = 0; y < height; ++y) std::fill_n(&px.At(0, y), width, 0xFF000000u);
-    Touch(b->surface);
     return b;
 }
 

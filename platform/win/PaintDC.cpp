@@ -10,6 +10,7 @@
 
 #include "platform/win/DCWindow.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiInternal.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -66,19 +67,13 @@ cairo_surface_t* SurfaceOf(HWND top)
         surface = nullptr;
     }
     if (!surface) {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            // More pixels than memory holds: the window shows one pixel rather
-            // than handing out a surface without any.
-            cairo_surface_destroy(surface);
-            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-        }
         // A window that has not painted shows the window colour, not black.
-        cairo_t* cr = cairo_create(surface);
-        COLORREF c = GetSysColor(COLOR_WINDOW);
-        cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        const uint32_t window = gdi::Pix(GetSysColor(COLOR_WINDOW));
+        surface = gdi::NewFilledSurface(width, height, window);
+        // More pixels than memory holds: the window shows one pixel rather
+        // than handing out a surface without any.
+        if (!surface) surface = gdi::NewFilledSurface(1, 1, window);
+        if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     }
     return surface;
 }

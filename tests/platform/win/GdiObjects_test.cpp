@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cstring>
 #include <functional>
 #include <set>
@@ -98,6 +100,31 @@ TEST(Objects, BitmapsBeyondTheSurfaceLimitAreRefused)
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(GetBitmapSize(edge).cx, 32767);
     DeleteObject(edge);
+}
+
+// Every pixel of a new bitmap, whatever made it, is black, the unused byte
+// kept at 0xFF as the drawing layer writes it.
+TEST(Objects, NewBitmapsStartBlack)
+{
+    struct Case {
+        const char* name;
+        HBITMAP bitmap;
+    } cases[] = {{"colour", CreateBitmap(7, 3, 1, 32, nullptr)},
+                 {"mono", CreateBitmap(7, 3, 1, 1, nullptr)},
+                 {"compatible", CreateCompatibleBitmap(nullptr, 7, 3)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(k.bitmap, nullptr);
+        cairo_surface_t* s = GetBitmapSurface(k.bitmap);
+        ASSERT_NE(s, nullptr);
+        cairo_surface_flush(s);
+        for (int y = 0; y < 3; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                 y * cairo_image_surface_get_stride(s));
+            for (int x = 0; x < 7; ++x) EXPECT_EQ(row[x], 0xFF000000u) << x << "," << y;
+        }
+        DeleteObject(k.bitmap);
+    }
 }
 
 // A deleted object's handle is refused for good, even when the objects made

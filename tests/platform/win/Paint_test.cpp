@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/DCWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
@@ -469,6 +470,50 @@ TEST_F(Painting, AWindowsPixelsSaveAsPng)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     HWND child = Child(h, RECT{0, 0, 5, 5});
     EXPECT_FALSE(SaveWindowToPng(child, dir.File("c.png")));
+}
+
+// A window that has not painted shows the window colour: every pixel of its
+// new surface is that colour as painting it writes it, byte for byte.
+TEST_F(Painting, AnUnpaintedWindowShowsTheWindowColour)
+{
+    int index = COLOR_WINDOW;
+    const COLORREF before = GetSysColor(COLOR_WINDOW);
+    const COLORREF colour = RGB(0x12, 0x34, 0x56);
+    ASSERT_TRUE(SetSysColors(1, &index, &colour));
+    auto restore = guard::on_exit([&] { SetSysColors(1, &index, &before); });
+    // Nothing erased, nothing painted: the surface stays as it was made.
+    rec.handlers[WM_ERASEBKGND] = [](HWND, WPARAM, LPARAM) -> std::optional<LRESULT> { return 1; };
+    rec.handlers[WM_PAINT] = [](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    };
+    constexpr int width = 37, height = 9;
+    HWND h = TopLevel(RECT{0, 0, width, height});
+    ProcessPendingMessages();
+    cairo_surface_t* s = GetWindowSurface(h);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(cairo_image_surface_get_width(s), width);
+    ASSERT_EQ(cairo_image_surface_get_height(s), height);
+    cairo_surface_t* painted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(painted);
+    cairo_set_source_rgb(cr, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(painted);
+    cairo_surface_flush(s);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        const auto* want = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(painted) +
+                                                              y * cairo_image_surface_get_stride(painted));
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(row[x], 0xFF123456u) << x << "," << y;
+            EXPECT_EQ(row[x], want[x]) << x << "," << y;
+        }
+    }
+    cairo_surface_destroy(painted);
+    DestroyWindow(h);
 }
 
 TEST_F(Painting, AWindowLargerThanASurfaceKeepsThePartThatFits)
