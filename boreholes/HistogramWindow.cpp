@@ -112,9 +112,11 @@ TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TWinControl* Page, const St
     // share would make the grid find, edit and delete the first of them
     // when the other is meant. They hold one borehole's rows, so reading
     // them again after a post costs nothing a person notices.
-    // Laid out once, when all its settings and columns are there.
+
+    // Laid out once, when the window first shows and its table is open
+    // (FormActivate ends this hold): a layout over the columns alone would
+    // be thrown away then.
     view->BeginUpdate();
-    auto done = guard::on_exit([view] { view->EndUpdate(); });
     view->GetOptionsView()->SetGroupByBox(false);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsView()->SetNewItemRow(true);

@@ -128,13 +128,10 @@ void TfrmHistogramData::FormActivate(TObject*)
     dbMd->QueryBedInfo->Close();
     // Each grid reads its table once, when all are open: an opening tells
     // a grid both that its table is open and, after the fields' looks are
-    // set, that the rows changed.
-    const std::vector<TcxGridDBTableView*> views = {cxGridBedInfoView, cxGridRQDView, cxGridSPTView, cxGridSampleView,
-                                                    cxGridHydrologyView};
-    for (TcxGridDBTableView* v : views)
-        if (v) v->BeginUpdate();
-    auto done = guard::on_exit([&views] {
-        for (TcxGridDBTableView* v : views)
+    // set, that the rows changed. The grids have been held since they were
+    // made (a window closed unshown frees them held, with what they queued).
+    auto done = guard::on_exit([this] {
+        for (TcxGridDBTableView* v : {cxGridBedInfoView, cxGridRQDView, cxGridSPTView, cxGridSampleView, cxGridHydrologyView})
             if (v) v->EndUpdate();
     });
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
