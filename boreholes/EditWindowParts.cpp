@@ -1,6 +1,7 @@
 #include "boreholes/EditWindowParts.h"
 
 #include "platform/controls/ComCtrls.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxDateEdit.h"
@@ -109,6 +110,11 @@ void TEditRows::SetItems(TcxEditorRowProperties* Row, const std::vector<String>&
 
 void TEditRows::Show()
 {
+    // Every value stored tells the grid that its data changed, and the grid
+    // refreshes all its rows for it: the members go in under one update and
+    // the rows are refreshed once.
+    FGrid->BeginUpdate();
+    auto done = guard::on_exit([this] { FGrid->EndUpdate(); });
     for (const TBinding& b : FRows) b.Row->SetValue(b.Get());
 }
 
