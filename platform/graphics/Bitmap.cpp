@@ -117,17 +117,17 @@ void TBitmap::NewImage(int AWidth, int AHeight, bool KeepPixels)
     FreeCanvasContext();
     HBITMAP fresh = nullptr;
     if (AWidth > 0 && AHeight > 0) {
-        fresh = CreateBitmap(AWidth, AHeight, 1, 32, nullptr);
+        // A new image is white, but for the part of the old one it keeps.
+        fresh = CreateSolidBitmap(AWidth, AHeight, RGB(255, 255, 255));
         if (!fresh) throw EOutOfResources("Out of system resources");
-        TPixelRows to = PixelRows(fresh);
         TPixelRows from = KeepPixels ? PixelRows(FHandle) : TPixelRows();
-        for (int y = 0; y < AHeight; ++y) {
-            uint32_t* row = to.Row(y);
-            int keep = (from.Data && y < from.Height) ? std::min(from.Width, AWidth) : 0;
-            if (keep > 0) std::memcpy(row, from.Row(y), static_cast<size_t>(keep) * 4);
-            for (int x = keep; x < AWidth; ++x) row[x] = 0xFFFFFFFFu;
+        const int keep = from.Data ? std::min(from.Width, AWidth) : 0;
+        if (keep > 0) {
+            TPixelRows to = PixelRows(fresh);
+            for (int y = 0; y < std::min(from.Height, AHeight); ++y)
+                std::memcpy(to.Row(y), from.Row(y), static_cast<size_t>(keep) * 4);
+            to.Touched();
         }
-        to.Touched();
     }
     if (FHandle) DeleteObject(FHandle);
     FHandle = fresh;

@@ -207,6 +207,9 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // Always a 32-bit colour bitmap, whatever the DC holds.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// A 32-bit bitmap whose every pixel is Colour, written once (a bitmap made
+// and then filled is written twice); nullptr for an empty or too large size.
+HBITMAP CreateSolidBitmap(int width, int height, COLORREF colour);
 cairo_surface_t* GetBitmapSurface(HBITMAP bitmap);   // RGB24 image surface; nullptr if none
 SIZE GetBitmapSize(HBITMAP bitmap);
 

@@ -176,8 +176,8 @@ bool MonoTarget(DC* dc);
 // Object lifetime while selected (GdiObjects.cpp).
 void Retain(Object* o);
 void Release(Object* o);
-// nullptr when no surface of that size can be made.
-Bitmap* NewBitmap(int width, int height, int bitsPerPixel);
+// nullptr when no surface of that size can be made; every pixel is Pixel.
+Bitmap* NewBitmap(int width, int height, int bitsPerPixel, uint32_t pixel = 0xFF000000u);
 // A surface of width x height whose every pixel (and the unused byte of
 // each, as the drawing layer keeps it) is Pixel, written once; nullptr when
 // no surface of that size can be made.

@@ -83,12 +83,11 @@ cairo_surface_t* NewFilledSurface(int width, int height, uint32_t pixel)
     return surface;
 }
 
-Bitmap* NewBitmap(int width, int height, int bitsPerPixel)
+Bitmap* NewBitmap(int width, int height, int bitsPerPixel, uint32_t pixel)
 {
     // A surface that cannot be made (beyond 32,767 pixels a side or the
-    // memory at hand) means no bitmap. New bitmaps start black: painters
-    // fill what they show.
-    cairo_surface_t* surface = NewFilledSurface(width, height, 0xFF000000u);
+    // memory at hand) means no bitmap.
+    cairo_surface_t* surface = NewFilledSurface(width, height, pixel);
     if (!surface) return nullptr;
     auto* b = new Bitmap;
     b->width = width;
@@ -406,6 +405,13 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
 {
     return CreateBitmap(width, height, 1, 32, nullptr);
+}
+
+HBITMAP CreateSolidBitmap(int width, int height, COLORREF colour)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    Bitmap* b = NewBitmap(width, height, 32, Pix(colour));
+    return b ? Register(b) : nullptr;
 }
 
 cairo_surface_t* GetBitmapSurface(HBITMAP bitmap)

@@ -39,6 +39,32 @@ TEST(Bitmap, ResizingKeepsPixelsAndWhitensTheNewArea)
     EXPECT_EQ(b.PixelAt(9, 6), RGB(0, 0, 0));
 }
 
+// Grown, shrunk or both at once, a bitmap keeps the part of its pixels that
+// still fits and is white elsewhere; the unused byte of every pixel is 0xFF.
+TEST(Bitmap, ResizingKeepsWhatFitsAndWhitensTheRest)
+{
+    const TColor quarters[] = {clRed, clLime, clBlue, clYellow};
+    struct Case {
+        int width, height;
+    } cases[] = {{12, 6}, {8, 9}, {5, 9}, {11, 4}, {3, 2}, {8, 6}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.width << " x " << k.height);
+        TBitmap b;
+        b.SetPixelFormat(pf32bit);
+        PaintQuarters(b);
+        b.SetSize(k.width, k.height);
+        for (int y = 0; y < k.height; ++y) {
+            const uint8_t* row = b.ScanLine(y);
+            for (int x = 0; x < k.width; ++x) {
+                const bool kept = x < 8 && y < 6;
+                const COLORREF want = kept ? ColorToRGB(quarters[(x / 4) + 2 * (y / 3)]) : White;
+                EXPECT_EQ(b.PixelAt(x, y), want) << x << "," << y;
+                EXPECT_EQ(row[x * 4 + 3], 0xFF) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Bitmap, ASizeNoSurfaceCanHoldIsRefusedAndThePixelsKept)
 {
     for (auto [w, h] : {std::pair{40000, 200}, std::pair{200, 40000}}) {
