@@ -99,24 +99,32 @@ void TfrmHistogramData::BuildControls()
     cxPageControl1->SetActivePageIndex(0);
 }
 
-TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TWinControl* Page, const String& Name, TDaoTable* Table,
+TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TcxTabSheet* Page, const String& Name, TDaoTable* Table,
                                                      const String& Looks, const std::vector<TGridColumn>& Columns)
 {
     // A scratch table shows its fields as the table it stands in for.
     KeepFieldLooks(*Table, Looks);
     auto* source = new TDataSource(this);
     source->SetDataSet(Table);
-    TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source);
+    TcxGrid* grid = nullptr;
+    TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source, &grid);
     // No row key: these tables have no key column and nothing keeps any of
     // theirs unique (two samples may lie at one depth). A key that two rows
     // share would make the grid find, edit and delete the first of them
     // when the other is meant. They hold one borehole's rows, so reading
     // them again after a post costs nothing a person notices.
 
-    // Laid out once, when the window first shows and its table is open
-    // (FormActivate ends this hold): a layout over the columns alone would
-    // be thrown away then.
+    // The view reads its table when the window first shows (FormActivate
+    // ends this hold), and the grid is laid out when its page first shows:
+    // the window opens on the header, and a layout over the columns alone,
+    // or of a page nobody looks at, is work thrown away.
     view->BeginUpdate();
+    grid->BeginUpdate();
+    Page->OnShow = [grid, held = true](TObject*) mutable {
+        if (!held) return;
+        held = false;
+        grid->EndUpdate();
+    };
     view->GetOptionsView()->SetGroupByBox(false);
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsView()->SetNewItemRow(true);

@@ -17,6 +17,7 @@ class TToolBar;
 class TToolButton;
 class TWinControl;
 class TcxPageControl;
+class TcxTabSheet;
 class TcxVerticalGrid;
 class TcxGridDBTableView;
 class TcxCustomRow;
@@ -91,7 +92,7 @@ public:
 private:
     void BuildControls();
     void BuildRows();
-    TcxGridDBTableView* AddDetailGrid(TWinControl* Page, const String& Name, TDaoTable* Table, const String& Looks,
+    TcxGridDBTableView* AddDetailGrid(TcxTabSheet* Page, const String& Name, TDaoTable* Table, const String& Looks,
                                       const std::vector<TGridColumn>& Columns);
     static TcxCustomRow* RowOf(TcxEditorRowProperties* Row);
     // Puts what is being typed where the handlers read it.
