@@ -356,7 +356,7 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
 {
     SetBorderStyle(cxcbsDefault);
     ControlStyle += csDisplayDragImage;
-    FRootLevel.reset(CreateRootLevel());
+    FRootLevel.reset(CreateAs<TcxGridLevel>(GetRootLevelClass()));
     FRootLevel->GetOptions()->SetDetailFrameWidth(0);
     FRootLevel->GetOptions()->SetDetailTabsPosition(dtpNone);
     CreateHandlers();
@@ -381,9 +381,9 @@ TcxCustomGrid::~TcxCustomGrid()
 
 void TcxCustomGrid::CreateHandlers()
 {
-    FController.reset(CreateController());
-    FPainter.reset(CreatePainter());
-    FViewInfo.reset(CreateViewInfo());
+    FController.reset(CreateAs<TcxGridController>(GetControllerClass(), this));
+    FPainter.reset(CreateAs<TcxGridPainter>(GetPainterClass(), this));
+    FViewInfo.reset(CreateAs<TcxGridViewInfo>(GetViewInfoClass(), this));
     FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
 }
 
@@ -395,10 +395,10 @@ void TcxCustomGrid::DestroyHandlers()
     FController.reset();
 }
 
-TcxGridController* TcxCustomGrid::CreateController() { return new TcxGridController(this); }
-TcxGridLevel* TcxCustomGrid::CreateRootLevel() { return new TcxGridLevel(nullptr); }
-TcxGridPainter* TcxCustomGrid::CreatePainter() { return new TcxGridPainter(this); }
-TcxGridViewInfo* TcxCustomGrid::CreateViewInfo() { return new TcxGridViewInfo(this); }
+TClass TcxCustomGrid::GetControllerClass() { return ClassOf<TcxGridController>(); }
+TClass TcxCustomGrid::GetRootLevelClass() { return ClassOf<TcxGridLevel>(); }
+TClass TcxCustomGrid::GetPainterClass() { return ClassOf<TcxGridPainter>(); }
+TClass TcxCustomGrid::GetViewInfoClass() { return ClassOf<TcxGridViewInfo>(); }
 
 void TcxCustomGrid::ActiveTabChanged(TcxGridLevel* ALevel)
 {

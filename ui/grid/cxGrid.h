@@ -117,7 +117,10 @@ public:
 // ---- the grid's own handlers ---------------------------------------------------------
 
 class TcxCustomGridHandler : public TObject {
+    LORVANE_CLASS(TcxCustomGridHandler, TObject)
 public:
+    // Made through a class reference with the grid they serve.
+    using TCreateArg = TcxCustomGrid*;
     explicit TcxCustomGridHandler(TcxCustomGrid* AGrid) : Grid(AGrid) {}
     TcxCustomGrid* Grid;
 };
@@ -140,6 +143,7 @@ public:
 };
 
 class TcxGridController : public TcxCustomGridHandler {
+    LORVANE_CLASS(TcxGridController, TcxCustomGridHandler)
 public:
     explicit TcxGridController(TcxCustomGrid* AGrid);
     ~TcxGridController() override;
@@ -173,6 +177,7 @@ private:
 };
 
 class TcxGridPainter : public TcxCustomGridHandler {
+    LORVANE_CLASS(TcxGridPainter, TcxCustomGridHandler)
 public:
     using TcxCustomGridHandler::TcxCustomGridHandler;
     virtual void PaintDetailsSite();
@@ -185,6 +190,7 @@ public:
 };
 
 class TcxGridViewInfo : public TcxCustomGridHandler {
+    LORVANE_CLASS(TcxGridViewInfo, TcxCustomGridHandler)
 public:
     explicit TcxGridViewInfo(TcxCustomGrid* AGrid);
     ~TcxGridViewInfo() override;
@@ -229,10 +235,10 @@ public:
     virtual void ActiveTabChanged(TcxGridLevel* ALevel);
     virtual void DoLayoutChanged(TcxCustomGridView* AGridView);
     virtual void FocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
-    virtual TcxGridController* CreateController();
-    virtual TcxGridLevel* CreateRootLevel();
-    virtual TcxGridPainter* CreatePainter();
-    virtual TcxGridViewInfo* CreateViewInfo();
+    virtual TClass GetControllerClass();
+    virtual TClass GetRootLevelClass();
+    virtual TClass GetPainterClass();
+    virtual TClass GetViewInfoClass();
     virtual void LayoutChanged();
     virtual void SizeChanged();
 
