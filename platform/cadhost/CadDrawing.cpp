@@ -158,6 +158,14 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
     return e;
 }
 
+void TCadDrawing::Reserve(size_t Entities)
+{
+    // Each growth of the handle table visits every entry, and a file's
+    // entries lie scattered among the vertices read between them.
+    FByHandle.reserve(Entities);
+    FSlots.reserve(Entities);
+}
+
 void TCadDrawing::Erase(TCadEntity& Entity)
 {
     if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;

@@ -86,6 +86,9 @@ public:
     // The entities of model space, in the order they were added.
     std::vector<std::shared_ptr<TCadEntity>> ModelSpace() const;
     int Count() const { return FLive; }
+    // Room for this many entities with handles, made at once: a reader that
+    // foresees how many a file holds spares the handle table its growth.
+    void Reserve(size_t Entities);
 
     // Every entity that the open polyline through Points crosses or touches,
     // in drawing order.

@@ -211,6 +211,7 @@ public:
         const char* upto = last.Value.data() + last.Value.size();
         FMap.Done(upto);
         Report(upto);
+        Foresee(upto);
     }
 
     // After the whole file was scanned: the first error met, raised, or
@@ -236,6 +237,22 @@ private:
         if (!FProgress || done < FReported + kStep) return;
         FReported = done;
         if (!FProgress(static_cast<double>(done) / static_cast<double>(all.size()))) throw EAbort("");
+    }
+
+    // Room for the entities the file holds, foreseen from how many the bytes
+    // read so far held, made whenever the room made before fills up.
+    void Foresee(const char* Upto)
+    {
+        const auto count = static_cast<size_t>(FDrawing.Count());
+        if (count < FForeseen) return;
+        const std::string_view all = FMap.Bytes();
+        const auto done = static_cast<double>(Upto - all.data()), size = static_cast<double>(all.size());
+        // No entity takes fewer than a few lines: a file cannot ask for more.
+        const double most = size / 16;
+        const double foreseen = std::min(most, std::max(2.0 * static_cast<double>(count),
+                                                        1.25 * static_cast<double>(count) * size / std::max(done, 1.0)));
+        FForeseen = std::max(count + 1, static_cast<size_t>(foreseen));
+        FDrawing.Reserve(FForeseen);
     }
 
     void Dispatch(const std::vector<TDxfGroup>& R, std::string_view Type)
@@ -642,6 +659,7 @@ private:
     std::vector<String>* FNotes;
     TMappedFile& FMap;
     const TDxfProgress& FProgress;
+    size_t FForeseen = 0;   // entities the drawing has room for
     size_t FReported = 0;   // bytes read when the progress was told last
     std::exception_ptr FError;
     const std::vector<TDxfGroup>* FRecord = nullptr;   // the record being read
