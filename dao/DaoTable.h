@@ -24,6 +24,7 @@ class TParams;
 class TStream;
 class TStringList;
 class TStrings;
+class TVarPackReader;
 struct TDaoErrRec;
 
 enum TOO {
@@ -265,8 +266,8 @@ private:
     // calculated fields), every value is cached as it comes (no blob, memo,
     // encrypted or translated text), and the table can go back to its record.
     bool ExportsByRows(const TBookmark& Bookmark);
-    // Caches the values of row Row of a GetRows answer in Rec, as a fetch would.
-    void CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec);
+    // Caches the values of row Row of a packed GetRows answer in Rec, as a fetch would.
+    void CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec);
     // Whether every value of a record is cached as it comes from the engine
     // (no blob, memo or encrypted text) and the recordset can give back rows
     // in runs and say where it stands.
@@ -295,7 +296,7 @@ private:
 
     // ---- records ------------------------------------------------------------------------------------
     bool FetchRecord(TDaoRecord* Rec);
-    // A forward walk reads the values of the rows ahead in runs (GetRows)
+    // A forward walk reads the values of the rows ahead in runs (GetRowsPacked)
     // instead of field by field, while the cursor still steps onto every
     // row. The rows read stand only while nothing was written anywhere, the
     // recordset is the same and the cursor is where the walk left it.

@@ -7,6 +7,7 @@
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
 #include "platform/ole/Dispatch.h"
+#include "platform/ole/VariantPack.h"
 
 // The recordset and field members the table calls at every record, kept so
 // that each call reaches its member without looking the name up again.
@@ -80,10 +81,10 @@ struct TDaoTable::TDaoRecord {
     int32_t Bookmark = 0;
 };
 
-// The rows a forward walk has read ahead: a GetRows answer, served row by
-// row as the cursor steps onto each.
+// The rows a forward walk has read ahead: a GetRowsPacked answer, served
+// row by row as the cursor steps onto each.
 struct TDaoTable::TReadAhead {
-    Variant Rows;                 // a [field, row] array
+    TVarPackReader Rows;          // the rows' values, a row after another
     size_t Count = 0;             // rows it holds
     size_t Next = 0;              // the row the next step reaches
     int Position = -1;            // the position of the row served last

@@ -482,20 +482,27 @@ void ClearChangedMarks(TRecord* Rec)
 }
 }  // namespace
 
-void TDaoTable::CacheRow(const Variant& Rows, size_t Row, TDaoRecord* Rec)
+void TDaoTable::CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec)
 {
-    const size_t n = FFieldTypes.size();
+    const size_t n = FFieldTypes.size(), columns = Rows.Columns();
     Rec->Values.resize(n);
-    if (n == 0) return;
-    // A row's values lie side by side in the array: the row is found once,
-    // its last value checked to be there.
-    VarArrayElementRef(Rows, Row * n + n - 1);
-    const Variant* row = &VarArrayElementRef(Rows, Row * n);
-    for (size_t i = 0; i < n; ++i) {
+    // A row's values lie side by side in the run.
+    for (size_t i = 0, cell = Row * columns; i < n; ++i, ++cell) {
         TDaoValue& out = Rec->Values[i];
-        // A value that does not convert is left empty, as a fetch leaves it.
+        const TFieldType type = FFieldTypes[i];
+        // A value that does not convert, or that the run does not hold, is
+        // left empty, as a fetch leaves it.
+        if (i >= columns) {
+            out.Clear();
+            continue;
+        }
         try {
-            DaoCacheValueInline(row[i], FFieldTypes[i], out);
+            // A double in a number field and a text in a text field, most of
+            // a walk, are read in place; any other value as the variant it was.
+            const uint8_t code = Rows.Code(cell);
+            if (code == varDouble && IsFloatType(type)) out.SetFloat(Rows.Double(cell));
+            else if (code == varpack::StringCell && type == ftString) out.SetText(String(Rows.Text(cell)));
+            else DaoCacheValueInline(Rows.Value(cell), type, out);
         } catch (...) {
             out.Clear();
         }
@@ -531,7 +538,7 @@ void TDaoTable::DropReadAhead()
         // reads ahead again.
         a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
     }
-    a.Rows = Variant();
+    a.Rows = TVarPackReader();
     a.Count = a.Next = 0;
     a.Recordset.reset();
 }
@@ -565,7 +572,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
         // A run used up: the walk goes on, so the next run takes more rows.
         a.RunSize = std::min(a.RunSize * 2, ReadAheadMaxRun);
         a.Patience = ReadAheadAfterSteps;
-        a.Rows = Variant();
+        a.Rows = TVarPackReader();
         a.Count = a.Next = 0;
         a.Recordset.reset();
     }
@@ -590,19 +597,21 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
 
     FDatabase->EngineIdle();
     const int32_t bookmark = CurrentBookmark();
-    static const TDispatchName getRows("GetRows");
+    // The engine's packed answer: the same values GetRows answers, in one
+    // byte array rather than a variant each.
+    static const TDispatchName getRows("GetRowsPacked");
     const int from = FRecordset.Get(kAbsolutePosition).AsInteger();
-    Variant rows;
+    TVarPackReader rows;
     int reached = -1;
     try {
-        rows = FRecordset.Call(getRows, {Variant(a.RunSize)});
+        rows = TVarPackReader(FRecordset.Call(getRows, {Variant(a.RunSize)}));
         reached = FRecordset.Get(kEOF).AsBoolean() ? FRecordset.Get(kRecordCount).AsInteger()
                                                    : FRecordset.Get(kAbsolutePosition).AsInteger();
     } catch (const Exception&) {
         // The run could not be read: the cursor goes back to the record and
         // the record is fetched field by field, which reports what is wrong.
     }
-    const size_t count = VarIsArray(rows) ? static_cast<size_t>(VarArrayHighBound(rows, 2) + 1) : 0;
+    const size_t count = rows.Columns() == FFieldTypes.size() ? rows.Rows() : 0;
     // GetRows steps over rows deleted meanwhile; a run that stepped over any
     // no longer lines up with the cursor's steps, and is not used.
     const bool whole = count > 0 && reached - from == static_cast<int>(count);

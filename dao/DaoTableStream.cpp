@@ -821,30 +821,17 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     // The count above may be stale: another table on the same engine
     // table can have emptied it. What the walk finds decides, so a table
     // with no rows left writes nothing rather than a header without records.
-    static const TDispatchName getRows("GetRows");
     static const TDispatchName getRowsPacked("GetRowsPacked");
     static const std::vector<Variant> rowsAtOnce{Variant(256)};
-    Variant rows;
     TVarPackReader cells;
     size_t rowCount = 0, row = 0;
     auto readRows = [&] {
         row = 0;
-        if (!packed) {
-            rows = FRecordset.Call(getRows, rowsAtOnce);
-            rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
-            return;
-        }
-        rows = FRecordset.Call(getRowsPacked, rowsAtOnce);
-        cells = TVarPackReader(rows);
+        cells = TVarPackReader(FRecordset.Call(getRowsPacked, rowsAtOnce));
         rowCount = cells.Rows();
-        if (cells.Columns() == columnCount) return;
-        // A run of another shape goes through the record buffer, as the
-        // array GetRows answers, and so do the runs after it.
-        std::vector<Variant> values(cells.Count());
-        for (size_t i = 0; i < values.size(); ++i) values[i] = cells.Value(i);
-        rows = VarArrayOfColumns(std::move(values), static_cast<int>(cells.Columns()));
-        rowCount = static_cast<size_t>(VarArrayHighBound(rows, 2) + 1);
-        packed = false;
+        // A run of another shape goes through the record buffer, and so do
+        // the runs after it.
+        if (cells.Columns() != columnCount) packed = false;
     };
     if (byRows) {
         CheckBrowseMode();
@@ -886,7 +873,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
             for (const TRowColumn& c : columns)
                 c.Exported->WriteFromRow(w, c.Way, cells, first + c.Column, c.Stored, c.Guid, scratch, native);
         } else {
-            if (byRows) CacheRow(rows, row++, shown);
+            if (byRows) CacheRow(cells, row++, shown);
             if (OnExportProgress) OnExportProgress(counter, total);
             for (const TExportedField& e : exported) {
                 PumpMessages();

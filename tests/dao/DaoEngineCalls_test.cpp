@@ -152,7 +152,7 @@ TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
     const String fetch = "Idle(1) Idle(8) Bookmark Value Value";
-    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRows(16) EOF RecordCount Move(-1)";
+    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRowsPacked(16) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch +
                   " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + run + " EOF MoveNext EOF",
               CallsOf([&] {
@@ -202,7 +202,7 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     // go straight to the stream), and idles after each as well.
     const String restore = " BOF Bookmark= BOF EOF " + fetch;
     t->AfterScroll = [](TDataSet*) {};
-    const String run = idle + " Bookmark AbsolutePosition GetRows(16) EOF RecordCount Move(-1)";
+    const String run = idle + " Bookmark AbsolutePosition GetRowsPacked(16) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
                   fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + run + " " + idle +
                   " EOF MoveNext EOF " + idle + restore,
