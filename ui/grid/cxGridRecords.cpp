@@ -45,10 +45,8 @@ TcxCustomGridRecord* TcxCustomGridRecord::GetParentRecord()
 {
     if (FRowInfo.Level == 0) {
         // A detail's top records hang under the master record that shows it.
-        auto* master = dynamic_cast<TcxCustomGridTableView*>(GetGridView()->GetMasterGridView());
-        if (!master) return nullptr;
-        const int masterRecordIndex = GetDataController()->GetMasterRecordIndex();
-        return masterRecordIndex == -1 ? nullptr : master->GetTableViewData()->GetRecordByRecordIndex(masterRecordIndex);
+        auto* view = dynamic_cast<TcxCustomGridTableView*>(GetGridView());
+        return view ? view->GetMasterGridRecord() : nullptr;
     }
     for (int i = FIndex - 1; i >= 0; --i) {
         TcxCustomGridRecord* record = FViewData->GetRowRecord(i);

@@ -996,18 +996,22 @@ void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecor
         if (GetGridView()->HasAsMaster(focused) && focused->GetTableController()->FMakingRecordVisible) return;
     const int index = ARecord->GetIndex();
     if (index < 0) return;
-    FMakingRecordVisible = true;
-    auto done = guard::on_exit([&] { FMakingRecordVisible = false; });
-    if (index < FTopRecordIndex) SetTopRecordIndex(index);
-    if (GetVisibleRecordCount() > 0) {
-        while (index > GetLastVisibleRecordIndex()) {
-            const int top = FTopRecordIndex;
-            SetTopRecordIndex(index - GetPageRecordCount(index, false) + 1);
-            if (FTopRecordIndex == top) break;
+    {
+        FMakingRecordVisible = true;
+        auto done = guard::on_exit([&] { FMakingRecordVisible = false; });
+        if (index < FTopRecordIndex) SetTopRecordIndex(index);
+        if (GetVisibleRecordCount() > 0) {
+            while (index > GetLastVisibleRecordIndex()) {
+                const int top = FTopRecordIndex;
+                SetTopRecordIndex(index - GetPageRecordCount(index, false) + 1);
+                if (FTopRecordIndex == top) break;
+            }
+        } else if (index > FTopRecordIndex) {
+            SetTopRecordIndex(index);
         }
-    } else if (index > FTopRecordIndex) {
-        SetTopRecordIndex(index);
     }
+    // A record shown in a detail is seen only when its master row is.
+    GetTableView()->MakeMasterGridRecordVisible();
 }
 
 void TcxCustomGridTableController::PostponeGridModeBufferCountUpdate()

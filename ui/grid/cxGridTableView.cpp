@@ -125,6 +125,29 @@ TcxGridDataController* TcxCustomGridTableView::GetGridDataController() const
     return dynamic_cast<TcxGridDataController*>(GetDataController());
 }
 
+TcxCustomGridRecord* TcxCustomGridTableView::GetMasterGridRecord() const
+{
+    auto* master = dynamic_cast<TcxCustomGridTableView*>(GetMasterGridView());
+    if (!master) return nullptr;
+    const int index = GetDataController()->GetMasterRecordIndex();
+    if (index < 0 || index >= master->GetDataController()->GetRecordCount()) return nullptr;
+    return master->GetTableViewData()->GetRecordByRecordIndex(index);
+}
+
+void TcxCustomGridTableView::MakeMasterGridRecordVisible()
+{
+    // A press on a cell focuses where the person pointed: the master stays.
+    if (!IsDetail() || IsFocusingRecordByMouse()) return;
+    TcxCustomGridRecord* record = GetMasterGridRecord();
+    if (!record) return;
+    // The master's own change (a load, an update bracket) lays it out anew.
+    TcxCustomDataController* masterData = record->GetDataController();
+    if (masterData->GetLockCount() > 0 || masterData->IsProviderLocked()) return;
+    // Scrolling the master may replace this view: nothing of it is touched
+    // afterwards.
+    record->MakeVisible();
+}
+
 TcxCustomGridTableViewData* TcxCustomGridTableView::GetTableViewData() const
 {
     return static_cast<TcxCustomGridTableViewData*>(GetViewData());

@@ -241,6 +241,12 @@ public:
     // the focus leaves its master record where it is.
     bool IsFocusingRecordByMouse() const { return FFocusingRecordByMouse; }
     void SetFocusingRecordByMouse(bool Value) { FFocusingRecordByMouse = Value; }
+    // For a detail shown inside a master row: the master view's record of
+    // that row, nil when this view has no master row or it is gone.
+    TcxCustomGridRecord* GetMasterGridRecord() const;
+    // Scrolls the master view until this detail's master row shows, so that
+    // a record made visible here is not left inside a row scrolled away.
+    void MakeMasterGridRecordVisible();
     // The cell pressed by the mouse and whether its editor waits for the
     // release. (Kept here until the table controller keeps them.)
     TcxCustomGridCellViewInfo* PressedCell = nullptr;

@@ -171,8 +171,12 @@ void TcxGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFoc
 
 void TcxGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecord)
 {
-    // The new item row stands above the rows and never scrolls.
-    if (ARecord && ARecord->IsNewItemRecord()) return;
+    // The new item row stands above the rows and never scrolls; only the
+    // master row holding this view is brought into sight.
+    if (ARecord && ARecord->IsNewItemRecord()) {
+        GetTableView()->MakeMasterGridRecordVisible();
+        return;
+    }
     TcxCustomGridTableController::MakeRecordVisible(ARecord);
 }
 

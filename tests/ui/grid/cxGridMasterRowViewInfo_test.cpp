@@ -425,3 +425,55 @@ TEST_F(GridMasterRowViewTest, TheLastRowsFillThePageBelowATallOpenRow)
 }
 
 }  // namespace
+
+namespace {
+
+// A record made visible in a detail is seen only once its master row is:
+// the master scrolls back to that row, unless the detail is being focused
+// by a press on it or the master is busy with a change of its own.
+TEST_F(GridMasterRowViewTest, ARecordMadeVisibleInADetailBringsItsMasterRowBack)
+{
+    std::vector<std::vector<String>> holes;
+    for (int i = 1; i <= 30; ++i) holes.push_back({"ZK" + std::to_string(i)});
+    Fill(holes);
+    Relayout();
+    Open(2);
+    auto* strata = static_cast<TcxGridTableView*>(Master(2)->DetailGridViews(0));
+    EXPECT_EQ(strata->GetMasterGridRecord(), Master(2));
+    EXPECT_EQ(View->GetMasterGridRecord(), nullptr);
+
+    struct Case {
+        const char* name;
+        bool byMouse, masterBusy, newItemRow;
+        int top;   // the master's top record afterwards
+    };
+    const Case cases[] = {
+        {"a detail record", false, false, false, 2},
+        {"the detail's new item row", false, false, true, 2},
+        {"while a press focuses it", true, false, false, 10},
+        {"while the master updates", false, true, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controller()->SetTopRecordIndex(10);
+        Relayout();
+        ASSERT_EQ(Controller()->GetTopRecordIndex(), 10);
+        auto* detail = static_cast<TcxGridTableView*>(Master(2)->DetailGridViews(0));
+        ASSERT_NE(detail, nullptr);
+        detail->GetOptionsView()->SetNewItemRow(c.newItemRow);
+        Relayout();
+        TcxCustomGridRecord* record =
+            c.newItemRow ? detail->GetTableViewData()->GetNewItemRecord() : detail->GetTableViewData()->GetRecordAt(1);
+        ASSERT_NE(record, nullptr);
+        detail->SetFocusingRecordByMouse(c.byMouse);
+        if (c.masterBusy) Data()->BeginUpdate();
+        detail->GetTableController()->MakeRecordVisible(record);
+        if (c.masterBusy) Data()->EndUpdate();
+        detail->SetFocusingRecordByMouse(false);
+        Relayout();
+        EXPECT_EQ(Controller()->GetTopRecordIndex(), c.top);
+        detail->GetOptionsView()->SetNewItemRow(false);
+    }
+}
+
+}  // namespace
