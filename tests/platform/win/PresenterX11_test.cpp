@@ -399,12 +399,26 @@ TEST_F(X11Desktop, AnAltTheWindowManagerTookIsUpWhenTheKeyboardComesBack)
     ASSERT_TRUE(Until([&] {
         return (sw = XWindowTitled("stays")) && (cw = XWindowTitled("closes")) && Managed(sw) && Managed(cw);
     }));
-    Run({"xdotool", "windowactivate", "--sync", Id(cw)});
+    // While the window manager hands the focus from one window to another
+    // the focus can rest on no window, and xdotool then fails: not yet.
+    const auto tried = [&](const std::vector<std::string>& argv, std::string* answer) {
+        try {
+            const std::string said = Run(argv);
+            if (answer) *answer = said;
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(Until([&] { return tried({"xdotool", "windowactivate", "--sync", Id(cw)}, nullptr); }));
     ASSERT_TRUE(Until([&] { return GetActiveWindow() == closes; }));
     SetFocus(closes);
     Run({"xdotool", "key", "--delay", "0", "alt+F4"});
     ASSERT_TRUE(Until([&] { return !IsWindow(closes); }));
-    ASSERT_TRUE(Until([&] { return Run({"xdotool", "getwindowfocus"}) == Id(sw) + "\n"; }));
+    ASSERT_TRUE(Until([&] {
+        std::string focus;
+        return tried({"xdotool", "getwindowfocus"}, &focus) && focus == Id(sw) + "\n";
+    }));
     ASSERT_TRUE(Until([&] { return GetActiveWindow() == stays; }));
     SetFocus(stays);
     rec.Clear();
