@@ -265,6 +265,9 @@ bool TcxShellItemInfo::FetchInfo(IShellFolder* ParentFolder, LPCITEMIDLIST Paren
     // Only the thread that takes the flag fetches; the other returns at once.
     if (!Fetching.compare_exchange_strong(idle, true, std::memory_order_acq_rel)) return false;
     auto release = guard::on_exit([this] { Fetching.store(false, std::memory_order_release); });
+    // Another thread may have fetched and let the flag go between the first
+    // look and taking the flag: its fetch is the one.
+    if (InfoFetched.load(std::memory_order_acquire)) return false;
     if (!ItemPidl) throw EInvalidOperation("Item object not initialized");
     TPidlHolder absolute(ConcatPidls(ParentAbsolutePidl, ItemPidl.get()));
     InitBasics(ParentFolder, ItemPidl.get());
