@@ -91,6 +91,9 @@ TEST_F(ProducerTest, TheRequestQueueAsPrioritiesSay)
     p.PurgeRequests();
     ASSERT_EQ(g.QueuedRequests().size(), 1u);
     EXPECT_EQ(g.QueuedRequests()[0].Producer, &other);
+    // The other producer's request was put in this gatherer by hand: its own
+    // purge, when it goes, reaches only its own gatherer.
+    g.PurgeProducer(&other);
     g.ResumeWorker();
 }
 
