@@ -38,6 +38,29 @@ int CellsFor(double Span, double Cell)
     return static_cast<int>(n) + 1;
 }
 
+// The vertices ending the pieces First .. Last of a polyline: piece i runs
+// from vertex i to the next, the last of a closed one back to the first.
+size_t EndVertex(const TCadPolyline& P, int Piece)
+{
+    const size_t next = static_cast<size_t>(Piece) + 1;
+    return next < P.Vertices.size() ? next : 0;
+}
+
+// Whether pieces First .. Last of a polyline are straight segments between
+// finite vertices; their boxes are then those of their ends, and a run of
+// them is boxed by its vertices alone. Most runs of a contour map are.
+bool StraightAndFinite(const TCadPolyline& P, int First, int Last)
+{
+    bool finite = true;
+    for (int i = First; i <= Last; ++i) {
+        const TCadVertex& v = P.Vertices[static_cast<size_t>(i)];
+        if (v.Bulge != 0) return false;
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+    }
+    const TCadVertex& end = P.Vertices[EndVertex(P, Last)];
+    return finite && std::isfinite(end.x) && std::isfinite(end.y);
+}
+
 }  // namespace
 
 void TCadChunkBox::Add(const TCadBox& B)
@@ -113,17 +136,34 @@ void TCadSpatialIndex::Build()
         const int n = e->PieceCount();
         const bool chunked = n > PieceChunk;
         const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
-        for (int i = 0; i < n; ++i) {
-            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
-            FSlotBoxes[s].Add(b);
-            if (chunked) {
-                if (i % PieceChunk == 0) FChunks.emplace_back();
-                FChunks.back().Add(b);
+        for (int first = 0; first < n; first += PieceChunk) {
+            const int last = std::min(n, first + PieceChunk) - 1;
+            if (chunked) FChunks.emplace_back();
+            if (polyline && StraightAndFinite(*polyline, first, last)) {
+                // The same boxes, sums and counts as piece by piece below.
+                TCadBox run;
+                for (int i = first; i <= last; ++i) {
+                    const TCadVertex& a = polyline->Vertices[static_cast<size_t>(i)];
+                    const TCadVertex& z = polyline->Vertices[EndVertex(*polyline, i)];
+                    run.Add(a.x, a.y, 0);
+                    run.Add(z.x, z.y, 0);
+                    sizeSum += std::max(std::max(a.x, z.x) - std::min(a.x, z.x), std::max(a.y, z.y) - std::min(a.y, z.y));
+                }
+                FSlotBoxes[s].Add(run);
+                if (chunked) FChunks.back().Add(run);
+                all.Add(run);
+                pieces += static_cast<size_t>(last - first + 1);
+                continue;
             }
-            if (!Finite(b)) continue;
-            all.Add(b);
-            sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
-            ++pieces;
+            for (int i = first; i <= last; ++i) {
+                const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
+                FSlotBoxes[s].Add(b);
+                if (chunked) FChunks.back().Add(b);
+                if (!Finite(b)) continue;
+                all.Add(b);
+                sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
+                ++pieces;
+            }
         }
     }
     FChunkOffsets[FSlots.size()] = static_cast<uint32_t>(FChunks.size());
@@ -154,6 +194,25 @@ void TCadSpatialIndex::Build()
         FEntries.push_back({Slot, First, Last});
         cellOf.push_back(static_cast<uint32_t>(Cell));
     };
+    // Straight pieces between finite vertices: each vertex's cell is found
+    // once, and a piece covers the cells between its ends' (the cell of a
+    // coordinate grows with it, so the cell of the least is the least cell).
+    auto enterStraight = [&](const TCadPolyline& P, uint32_t Slot, int First, int Last) {
+        int cx[PieceChunk + 1], cy[PieceChunk + 1];
+        for (int i = First; i <= Last + 1; ++i) {
+            const TCadVertex& v = P.Vertices[i <= Last ? static_cast<size_t>(i) : EndVertex(P, Last)];
+            cx[i - First] = CellOf(v.x, FOx, FCell, FNx);
+            cy[i - First] = CellOf(v.y, FOy, FCell, FNy);
+        }
+        for (int i = First; i <= Last; ++i) {
+            const int k = i - First;
+            const int x0 = std::min(cx[k], cx[k + 1]), x1 = std::max(cx[k], cx[k + 1]);
+            const int y0 = std::min(cy[k], cy[k + 1]), y1 = std::max(cy[k], cy[k + 1]);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    enter(static_cast<size_t>(y) * FNx + x, Slot, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
+        }
+    };
     for (size_t s = 0; s < FSlots.size(); ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
@@ -173,6 +232,14 @@ void TCadSpatialIndex::Build()
                     enter(static_cast<size_t>(y0) * FNx + x0, slot, static_cast<uint32_t>(i), static_cast<uint32_t>(last));
                     i = last;
                     continue;
+                }
+                if (polyline && run.AllFinite) {
+                    const int last = std::min(n, i + PieceChunk) - 1;
+                    if (StraightAndFinite(*polyline, i, last)) {
+                        enterStraight(*polyline, slot, i, last);
+                        i = last;
+                        continue;
+                    }
                 }
             }
             const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);

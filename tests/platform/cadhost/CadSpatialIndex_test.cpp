@@ -285,4 +285,29 @@ TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
     }
 }
 
+// The closing piece of a closed polyline runs from its last vertex back to
+// its first, across many cells: a fence meeting that piece alone finds the
+// polyline wherever along it the fence stands, and one beside it does not.
+TEST(CadSpatialIndex, AClosedPolylineIsFoundOnItsClosingPiece)
+{
+    TCadDrawing d;
+    // Down the left side, along the bottom and up the right side of a
+    // square of 1000: 60 pieces; closed, its 61st runs along the top.
+    auto u = std::make_unique<TCadPolyline>();
+    u->Closed = true;
+    for (int i = 0; i <= 20; ++i) u->Vertices.push_back({0, 1000 - 50.0 * i, 0, 0, 0});
+    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({50.0 * i, 0, 0, 0, 0});
+    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({1000, 50.0 * i, 0, 0, 0});
+    const auto closed = d.Add(std::move(u));
+    // Many short lines inside make the cells small: the closing piece crosses dozens.
+    for (int i = 0; i < 400; ++i) AddLine(d, 100 + i, 500, 100 + i, 501);
+    d.BuildIndex();
+    ASSERT_EQ(d.PieceChunks(*closed).size(), 4u);
+    for (double x : {10.0, 333.0, 500.0, 990.0}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(d.SelectFence({{x, 990, 0}, {x, 1010, 0}}), (std::vector<std::shared_ptr<TCadEntity>>{closed}));
+        EXPECT_TRUE(d.SelectFence({{x, 980, 0}, {x, 990, 0}}).empty());
+    }
+}
+
 }  // namespace
