@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/cadhost/CadDxfNumber.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -41,10 +42,10 @@ bool ParseDouble(std::string_view S, double& Value)
     return !S.empty() && r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(Value);
 }
 
-enum class TValueKind { Text, Real, Int16, Int32, Int64 };
+enum class TValueKind : unsigned char { Text, Real, Int16, Int32, Int64 };
 
 // What a group code's value must be.
-TValueKind KindOf(int Code)
+constexpr TValueKind KindOfCode(int Code)
 {
     if ((Code >= 10 && Code <= 59) || (Code >= 110 && Code <= 149) || (Code >= 210 && Code <= 239) ||
         (Code >= 460 && Code <= 469) || (Code >= 1010 && Code <= 1059))
@@ -58,6 +59,25 @@ TValueKind KindOf(int Code)
     return TValueKind::Text;
 }
 
+// The same, looked up: every group of a file asks.
+struct TValueKinds {
+    TValueKind Of[kMaxGroupCode + 1];
+    constexpr TValueKinds() : Of()
+    {
+        for (int c = 0; c <= kMaxGroupCode; ++c) Of[c] = KindOfCode(c);
+    }
+};
+constexpr TValueKinds kValueKinds;
+
+TValueKind KindOf(int Code) { return kValueKinds.Of[Code]; }
+
+// The largest value a whole-number group of the kind holds (its smallest is
+// one below its negative), or -1 for no bound but the type's.
+constexpr long LimitOf(TValueKind Kind)
+{
+    return Kind == TValueKind::Int16 ? 32767L : Kind == TValueKind::Int32 ? 2147483647L : -1;
+}
+
 using TGroup = TDxfGroup;
 
 // Splits the file into lines: '\n' ends a line, a '\r' before it is not part of it.
@@ -66,10 +86,6 @@ public:
     TLines(std::string_view Bytes, const String& File) : FBytes(Bytes), FFile(File)
     {
         if (FBytes.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;   // a UTF-8 byte order mark
-        // One look for a NUL byte over the whole file rather than one per
-        // line: the line holding the first is refused when it is reached.
-        const void* nul = std::memchr(FBytes.data(), '\0', FBytes.size());
-        FNul = nul ? static_cast<size_t>(static_cast<const char*>(nul) - FBytes.data()) : FBytes.size();
     }
 
     bool Next(std::string_view& Line)
@@ -87,9 +103,52 @@ public:
         if (Line.size() > kMaxLine)
             throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
                              " characters.");
-        if (FNul < FPos && FNul >= static_cast<size_t>(start - FBytes.data()) &&
-            FNul < static_cast<size_t>(start - FBytes.data()) + Line.size())
+        if (std::memchr(Line.data(), '\0', Line.size()))
             throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
+        return true;
+    }
+
+    // Reads the next line when it is a group code as files write it (a few
+    // blanks, then digits): most lines of a file are, and these need no
+    // search for their end. False, having read nothing, for any other line.
+    bool NextPlainCode(std::string_view& Line, long& Code)
+    {
+        const char* p = FBytes.data() + FPos;
+        const char* const end = FBytes.data() + FBytes.size();
+        const char* const start = p;
+        for (int blanks = 0; p < end && *p == ' ' && blanks < 8; ++blanks) ++p;
+        long c = 0;
+        const char* digits = p;
+        while (p < end && dxfnumber::Digit(*p) && p - digits < 4) c = c * 10 + (*p++ - '0');
+        if (p == digits) return false;
+        const char* lineEnd = p;
+        if (!Ends(p, end)) return false;
+        Line = std::string_view(start, static_cast<size_t>(lineEnd - start));
+        Code = c;
+        return true;
+    }
+
+    // Reads the next line when it is a number as files write it, of the
+    // kind Kind; false, having read nothing, when it is not or is out of the
+    // kind's range. The value is then read from the line with the checks
+    // every other value gets.
+    bool NextPlainNumber(TValueKind Kind, std::string_view& Line, double& Number)
+    {
+        const char* const start = FBytes.data() + FPos;
+        const char* const end = FBytes.data() + FBytes.size();
+        const char* p;
+        if (Kind == TValueKind::Real) {
+            p = dxfnumber::ReadPlainReal(start, end, Number);
+        } else {
+            long v = 0;
+            p = dxfnumber::ReadPlainInteger(start, end, v);
+            const long limit = LimitOf(Kind);
+            if (p && limit >= 0 && (v < -limit - 1 || v > limit)) return false;
+            Number = static_cast<double>(v);
+        }
+        const char* lineEnd = p;
+        if (!p || !Ends(p, end)) return false;
+        Line = std::string_view(start, static_cast<size_t>(lineEnd - start));
         return true;
     }
 
@@ -99,10 +158,20 @@ public:
     bool Ended() const { return FEnded; }
 
 private:
+    // When the line ends at P ("\n" or "\r\n"), takes it as read up to there.
+    bool Ends(const char* P, const char* End)
+    {
+        if (P < End && *P == '\r') ++P;
+        if (P >= End || *P != '\n') return false;
+        FPos = static_cast<size_t>(P + 1 - FBytes.data());
+        FEnded = true;
+        ++FLine;
+        return true;
+    }
+
     std::string_view FBytes;
     const String& FFile;
     size_t FPos = 0;
-    size_t FNul;   // the first NUL byte's place, or the size for none
     int FLine = 0;
     bool FEnded = true;
 };
@@ -153,15 +222,22 @@ private:
     bool NextGroup(TGroup& G, bool& Started)
     {
         std::string_view code, value;
-        if (!FLines.Next(code)) return false;
-        G.Line = FLines.Line();
         long c = 0;
-        if (!ParseLong(code, c) || c < 0 || c > kMaxGroupCode) {
+        G.Number = 0;
+        bool isCode = FLines.NextPlainCode(code, c);
+        if (!isCode) {
+            if (!FLines.Next(code)) return false;
+            isCode = ParseLong(code, c);
+        }
+        G.Line = FLines.Line();
+        if (!isCode || c < 0 || c > kMaxGroupCode) {
             if (!Started) NotADrawing();
             if (!FLines.Ended()) Fail(G.Line, "the file ends early, inside a group code: the file is cut short.");
             Fail(G.Line, "\"" + String(TrimBlanks(code).substr(0, 40)) + "\" is not a group code.");
         }
-        if (!FLines.Next(value)) {
+        const TValueKind kind = KindOf(static_cast<int>(c));
+        G.NumberRead = kind != TValueKind::Text && FLines.NextPlainNumber(kind, value, G.Number);
+        if (!G.NumberRead && !FLines.Next(value)) {
             if (!Started) NotADrawing();
             Fail(G.Line, "the group of code " + IntToStr(int(c)) + " has no value: the file is cut short.");
         }
@@ -212,6 +288,7 @@ private:
     void CheckValues(std::vector<TGroup>& R)
     {
         for (TGroup& g : R) {
+            if (g.NumberRead) continue;
             const TValueKind kind = KindOf(g.Code);
             if (kind == TValueKind::Text) continue;
             bool ok;
@@ -219,7 +296,7 @@ private:
                 ok = ParseDouble(g.Value, g.Number);
             } else {
                 long v = 0;
-                const long limit = kind == TValueKind::Int16 ? 32767L : kind == TValueKind::Int32 ? 2147483647L : -1;
+                const long limit = LimitOf(kind);
                 ok = ParseLong(g.Value, v) && (limit < 0 || (v >= -limit - 1 && v <= limit));
                 g.Number = static_cast<double>(v);
             }

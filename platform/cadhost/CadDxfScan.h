@@ -35,6 +35,7 @@ struct TDxfGroup {
     int Line = 0;
     std::string_view Value;
     double Number = 0;
+    bool NumberRead = false;   // the scan read Number as it split the lines
 };
 
 // Receives the checked records of kinds the drawing holds, in file order.

@@ -126,6 +126,14 @@ TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
         {"a coordinate beyond a double", Entities(G(0, "LINE") + G(10, "1e400") + G(20, "0")),
          " line 8: \"1e400\" is not a value of group code 10 (in LINE at line 5)."},
         {"a NUL byte", Entities(G(0, "TEXT") + G(1, std::string("a\0b", 3))), " line 8: the line holds a NUL byte."},
+        {"a NUL byte after a number", Entities(G(0, "LINE") + G(10, std::string("5.5\0", 4))),
+         " line 8: the line holds a NUL byte."},
+        {"a colour beyond its group's range", Entities(G(0, "LINE") + G(62, "40000")),
+         " line 8: \"40000\" is not a value of group code 62 (in LINE at line 5)."},
+        {"a whole number beyond its group's range", Entities(G(0, "LINE") + G(90, "2147483648")),
+         " line 8: \"2147483648\" is not a value of group code 90 (in LINE at line 5)."},
+        {"cut after a number", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LINE") + "10\n5.5",
+         " line 8: the drawing ends here without its closing EOF: the file is cut short or damaged."},
         {"a line longer than dxflib reads", Entities(G(0, "TEXT") + G(1, std::string(1100, 'x'))),
          " line 8: the line is longer than 1022 characters."},
         // A DWG drawing is told as one, with what to do, not by the NUL bytes it holds.
@@ -134,6 +142,44 @@ TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
          ".dxf file."},
         {"a DXF drawing whose first line starts like a DWG version", "AC10x\n" + Entities(line), " is not a DXF drawing."},
     });
+}
+
+// Numbers as writers put them, plainly or not, with either line end: each
+// is the number it says.
+TEST(CadDxfRead, NumbersAreReadHoweverTheyAreWritten)
+{
+    struct {
+        const char* Text;
+        double X;
+    } reals[] = {
+        {"1.5", 1.5},  {"+1.5", 1.5}, {"  1.5", 1.5},  {"1.5\t ", 1.5}, {"1.5E+1", 15},      {"15e-1", 1.5},
+        {"3.", 3},     {"-0.25", -0.25}, {"007", 7},   {"-12", -12},   {"5009.996841892833", 5009.996841892833},
+        // 17 digits: more than the quick way reads exactly, the same number all the same.
+        {"5008.9940525156635", 5008.9940525156635},
+    };
+    struct {
+        const char* Text;
+        int Color;
+    } colours[] = {{"3", 3}, {" 3", 3}, {"+3", 3}, {"-3", -3}, {"0003", 3}};
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    for (const char* end : {"\n", "\r\n"}) {
+        for (size_t i = 0; i < std::size(reals); ++i) {
+            const auto& r = reals[i];
+            const auto& c = colours[i % std::size(colours)];
+            SCOPED_TRACE(testing::Message() << r.Text << ", colour " << c.Text << (end[0] == '\r' ? ", CRLF" : ""));
+            std::string bytes = Entities(G(0, "LINE") + G(62, c.Text) + G(10, r.Text) + G(20, "2") + G(11, "0") + G(21, "0"));
+            for (size_t at = 0; end[0] == '\r' && (at = bytes.find('\n', at)) != std::string::npos; at += 2)
+                bytes.replace(at, 1, "\r\n");
+            testsupport::WriteFileBytes(file, bytes);
+            const auto drawing = LoadDxf(file);
+            ASSERT_EQ(drawing->Count(), 1);
+            const auto& line = static_cast<const TCadLine&>(*drawing->ModelSpace()[0]);
+            EXPECT_EQ(line.Start.x, r.X);
+            EXPECT_EQ(line.Start.y, 2);
+            EXPECT_EQ(line.Color, c.Color);
+        }
+    }
 }
 
 TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)

@@ -1,0 +1,135 @@
+// Numbers read where the scan meets them: whatever is taken this way is the
+// double std::from_chars makes of the same text, bit for bit; whatever cannot
+// be read exactly so is declined and left to it.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/cadhost/CadDxfNumber.h"
+
+namespace {
+
+uint64_t Bits(double V)
+{
+    uint64_t b;
+    std::memcpy(&b, &V, sizeof b);
+    return b;
+}
+
+// What the plain reader makes of Text: how many bytes it took (-1 for
+// declined) and the value.
+std::pair<long, double> Plain(const std::string& Text)
+{
+    double v = -12345;
+    const char* end = dxfnumber::ReadPlainReal(Text.data(), Text.data() + Text.size(), v);
+    return {end ? end - Text.data() : -1, v};
+}
+
+double Reference(const std::string& Text)
+{
+    double v = 0;
+    std::from_chars(Text.data(), Text.data() + Text.size(), v);
+    return v;
+}
+
+TEST(CadDxfNumber, PlainRealsAreReadAsFromCharsReadsThemOrDeclined)
+{
+    struct {
+        const char* Text;
+        long Taken;   // bytes read, -1 declined
+    } cases[] = {
+        {"0", 1},
+        {"-0", 2},                    // a negative zero stays one
+        {"-0.0", 4},
+        {"5009.996841892833", 17},    // 16 digits: the mantissa is below 2^53
+        {"0.1", 3},                   // no double is a tenth: rounded as from_chars rounds
+        {"0.1234567890123456", 18},   // 17 digits, the leading zero among them
+        {"9007199254740992", 16},     // 2^53: still exact
+        {"9007199254740993", -1},     // above it: a double cannot hold the mantissa
+        {"5008.9940525156635", -1},   // 17 digits above 2^53
+        {"1234567890123456789", -1},  // 19 digits, far above
+        {"00000000000000000001", -1}, // 20 digits, zeros or not
+        {"1.5e3", 3},                 // the exponent is not taken: the caller sees what follows
+        {"2.5\r\n", 3},
+        {"12 ", 2},
+        {"5.", -1},                   // a point without digits after it
+        {".5", -1},                   // nor before it
+        {"-", -1},
+        {"", -1},
+        {"+1", -1},
+        {" 1", -1},
+        {"-x", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const auto [taken, value] = Plain(c.Text);
+        EXPECT_EQ(taken, c.Taken);
+        if (taken >= 0)
+            EXPECT_EQ(Bits(value), Bits(Reference(std::string(c.Text, static_cast<size_t>(taken)))));
+        else
+            EXPECT_EQ(value, -12345);   // left alone
+    }
+    EXPECT_TRUE(std::signbit(Plain("-0").second));
+}
+
+// Random coordinates of every length and precision a writer uses: each one
+// read is read to the same bits, and every one of at most 15 digits is read
+// (those always fit), so that the scan seldom falls back.
+TEST(CadDxfNumber, RandomCoordinatesReadToTheSameBits)
+{
+    std::mt19937_64 random(43);
+    long declined = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const int whole = 1 + static_cast<int>(random() % 10), fraction = static_cast<int>(random() % 11);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += static_cast<char>('1' + random() % 9);
+        for (int i = 1; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
+        if (fraction > 0) {
+            text += '.';
+            for (int i = 0; i < fraction; ++i) text += static_cast<char>('0' + random() % 10);
+        }
+        SCOPED_TRACE(text);
+        const auto [taken, value] = Plain(text);
+        if (taken < 0) {
+            ASSERT_GT(whole + fraction, 15);
+            ++declined;
+            continue;
+        }
+        ASSERT_EQ(taken, static_cast<long>(text.size()));
+        ASSERT_EQ(Bits(value), Bits(Reference(text)));
+    }
+    EXPECT_LT(declined, 200000 / 5);
+}
+
+TEST(CadDxfNumber, PlainWholeNumbersAreReadOrDeclined)
+{
+    struct {
+        const char* Text;
+        long Taken;
+        long Value;
+    } cases[] = {
+        {"0", 1, 0},
+        {"250", 3, 250},
+        {"-32768", 6, -32768},
+        {"999999999999999999", 18, 999999999999999999L},
+        {"1000000000000000000", -1, 0},   // a 19th digit: left to from_chars
+        {"7\r\n", 1, 7},
+        {"1.5", 1, 1},                    // the caller sees the point
+        {"+3", -1, 0},
+        {"-", -1, 0},
+        {"", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        long v = -1;
+        const char* end = dxfnumber::ReadPlainInteger(c.Text, c.Text + std::strlen(c.Text), v);
+        EXPECT_EQ(end ? end - c.Text : -1, c.Taken);
+        EXPECT_EQ(v, end ? c.Value : -1);
+    }
+}
+
+}  // namespace
