@@ -20,6 +20,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldDefs.h"
+#include "platform/ole/VariantPeek.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDBData.h"
@@ -479,11 +480,14 @@ void BM_ProviderInPlaceFilterIn(benchmark::State& State)
 
 // The data source alone: each record's value of one column asked once and
 // dropped, nothing tested. A provider-mode filter over that column cannot
-// take less; printed beside the filters to show what their part is.
+// take less; printed beside the filters to show what their part is. The
+// source is known by its interface only, as the floor below knows it.
 void BM_ProviderFilterSourceOnly(benchmark::State& State)
 {
     TRowSource rows(Records);
-    TcxCustomDataSource& source = rows;
+    TcxCustomDataSource* opaque = &rows;
+    benchmark::DoNotOptimize(opaque);
+    TcxCustomDataSource& source = *opaque;
     const int column = static_cast<int>(State.range(0));
     for (auto _ : State)
         for (int r = 0; r < Records; ++r) {
@@ -494,32 +498,57 @@ void BM_ProviderFilterSourceOnly(benchmark::State& State)
 
 // The floor of a provider-mode filter: the source handing out the values
 // of the filtered column, each tested as the baseline tests it, the
-// matching records kept.
+// matching records kept. Fair both ways: the source is known by its
+// interface only, as a filter knows it (a compiler that sees the source's
+// own class calls its GetValue inline and makes no variant at all, which
+// no filter over a data source can do); and each value is read where the
+// variant keeps it, with no copy or conversion call, in a loop of its own
+// test, as a hand-written filter would read it.
 enum TFloorTest { ftGreater, ftContains, ftContainsKept, ftIn };
 
-void BM_SourceFloor(benchmark::State& State)
+template <typename TKeep>
+void SourceFloor(benchmark::State& State, int AColumn, TKeep AKeep)
 {
     TRowSource rows(Records);
-    TcxCustomDataSource& source = rows;
-    const auto test = static_cast<TFloorTest>(State.range(0));
-    std::unordered_set<int> set;
-    for (int i = 0; i < 100; ++i) set.insert(i * 10);
-    const int column = test == ftContains ? scText : test == ftContainsKept ? scKeptTextValue : scThousand;
+    TcxCustomDataSource* source = &rows;
+    benchmark::DoNotOptimize(source);
     std::vector<int> out;
     out.reserve(Records);
     for (auto _ : State) {
         out.clear();
         for (int r = 0; r < Records; ++r) {
-            const Variant value = source.GetValue(r, column);
-            bool keep;
-            switch (test) {
-            case ftGreater: keep = value.AsInteger() > 499; break;
-            case ftIn: keep = set.count(value.AsInteger()) != 0; break;
-            default: keep = value.AsString().find("abc") != String::npos; break;
-            }
-            if (keep) out.push_back(r);
+            const Variant value = source->GetValue(r, AColumn);
+            if (AKeep(value)) out.push_back(r);
         }
         benchmark::DoNotOptimize(out.data());
+    }
+}
+
+int FloorInteger(const Variant& AValue)
+{
+    double number;
+    return VarPeekPlainNumber(AValue, number) ? static_cast<int>(number) : AValue.AsInteger();
+}
+
+bool FloorContains(const Variant& AValue)
+{
+    const String* text = VarPeekString(AValue);
+    return (text ? text->find("abc") : AValue.AsString().find("abc")) != String::npos;
+}
+
+void BM_SourceFloor(benchmark::State& State)
+{
+    std::unordered_set<int> set;
+    for (int i = 0; i < 100; ++i) set.insert(i * 10);
+    switch (static_cast<TFloorTest>(State.range(0))) {
+    case ftGreater:
+        SourceFloor(State, scThousand, [](const Variant& V) { return FloorInteger(V) > 499; });
+        break;
+    case ftIn:
+        SourceFloor(State, scThousand, [&](const Variant& V) { return set.count(FloorInteger(V)) != 0; });
+        break;
+    case ftContains: SourceFloor(State, scText, FloorContains); break;
+    case ftContainsKept: SourceFloor(State, scKeptTextValue, FloorContains); break;
     }
 }
 
