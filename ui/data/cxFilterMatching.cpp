@@ -73,6 +73,32 @@ bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
     return (AOrders & order) != 0;
 }
 
+// fmOrderAccepted of a run of numbers, none NaN, each answer told apart
+// from ANegated. The orders accepted pick one loop of one plain comparison:
+// a loop that works out the order of every number first takes about twice
+// as long, and a filter over a data source tests a million numbers so.
+template <typename TAccepts>
+void fmOrderRun(TAccepts AAccepts, bool ANegated, const double* ANumbers, size_t ACount, bool* AResults)
+{
+    for (size_t i = 0; i < ACount; ++i) AResults[i] = AAccepts(ANumbers[i]) != ANegated;
+}
+
+void fmOrderAcceptedRun(unsigned AOrders, double APrepared, bool ANegated, const double* ANumbers, size_t ACount,
+                        bool* AResults)
+{
+    const double p = APrepared;
+    switch (AOrders & 7u) {
+    case 0: std::fill_n(AResults, ACount, ANegated); break;
+    case 1: fmOrderRun([p](double x) { return x < p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 2: fmOrderRun([p](double x) { return x == p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 3: fmOrderRun([p](double x) { return x <= p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 4: fmOrderRun([p](double x) { return x > p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 5: fmOrderRun([p](double x) { return x != p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 6: fmOrderRun([p](double x) { return x >= p; }, ANegated, ANumbers, ACount, AResults); break;
+    default: std::fill_n(AResults, ACount, !ANegated); break;
+    }
+}
+
 // IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
 bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,
                           double ANumber)
@@ -394,9 +420,7 @@ bool TcxFilterCriteria::MatchesRangeByNumber(TcxFilterCriteriaItem* AItem, bool 
         bool* results = AResults + ADone;
         const TcxFilterCriteriaItem& item = *AItem;
         if (const unsigned orders = item.FPreparedOrders) {
-            // Kept in registers: the stores of the results could change them.
-            const double prepared = item.FPreparedNumber;
-            for (size_t i = 0; i < ARead; ++i) results[i] = fmOrderAccepted(orders, prepared, numbers[i]) != ANegated;
+            fmOrderAcceptedRun(orders, item.FPreparedNumber, ANegated, numbers, ARead, results);
         } else {
             for (size_t i = 0; i < ARead; ++i)
                 results[i] = fmInNumberSet(item.FPreparedSetKind, item.FPreparedSet, item.FPreparedSetBits,
