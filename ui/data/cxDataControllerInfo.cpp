@@ -884,9 +884,13 @@ void TcxCustomDataControllerInfo::FilterRecords()
             }
             from += ACount;
         };
+        // With no record edited no search for it is needed: it costs about
+        // as much as keeping the records that pass.
+        const bool anyEdited = edited != cxNullEditingRecordIndex;
         while (from < before) {
             const int* run = VisibleRecords.data() + from;
-            const size_t n = static_cast<size_t>(std::find(run, run + std::min(chunk, before - from), edited) - run);
+            const size_t most = std::min(chunk, before - from);
+            const size_t n = anyEdited ? static_cast<size_t>(std::find(run, run + most, edited) - run) : most;
             std::copy(run, run + n, records);
             if (n == 0) {
                 VisibleRecords[to++] = VisibleRecords[from++];
