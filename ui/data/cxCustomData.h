@@ -428,6 +428,10 @@ private:
     std::vector<intptr_t> FHandles;
     uint64_t FHandlesChanges = UINT64_MAX;
     const TcxValueDef* FHandlesDef = nullptr;
+    // Whether every record's handle is its index, as a source that counts
+    // its records gives them: a pass then takes the records for handles and
+    // reads none of FHandles.
+    bool FHandlesAreIndexes = false;
 };
 
 // ---- sorting and grouping ------------------------------------------------------

@@ -338,6 +338,7 @@ const intptr_t* TcxCustomDataProvider::MainHandles()
     const uint8_t* const* buffers = storage.MainRecordBuffers();
     const auto position = static_cast<size_t>(def->GetPosition());
     constexpr size_t ahead = 8;
+    bool indexes = true;
     for (size_t i = 0; i < count; ++i) {
         if (i + ahead < count) __builtin_prefetch(buffers[i + ahead]);
         const uint8_t* buffer = buffers[i];
@@ -348,7 +349,9 @@ const intptr_t* TcxCustomDataProvider::MainHandles()
             handle = static_cast<intptr_t>(stored);
         }
         FHandles[i] = handle;
+        indexes = indexes && handle == static_cast<intptr_t>(i);
     }
+    FHandlesAreIndexes = indexes;
     FHandlesChanges = storage.MainChanges();
     FHandlesDef = def;
     return FHandles.data();
@@ -654,26 +657,50 @@ Variant TcxCustomDataProvider::GetValue(int ARecordIndex, TcxCustomDataField* AF
 template <typename TEach>
 void TcxCustomDataProvider::EachRecordHandle(const intptr_t* ARecords, size_t ACount, TEach&& AEach)
 {
-    const intptr_t* handles = MainHandles();
-    if (!handles) {
+    if (!MainHandles()) {
         for (size_t i = 0; i < ACount; ++i)
             if (!AEach(i, GetRecordHandle(static_cast<int>(ARecords[i])))) return;
         return;
     }
-    // The source's calls come between: one that changes the records has
-    // the handles read afresh.
+    // The handles of a block are read in one loop, then the source is asked
+    // for each value: a loop of the source's calls alone. Where every handle
+    // is its record's index the records are their own handles, each checked
+    // as it is taken. The source's calls come between, and one that changes
+    // the records has the rest of the block read afresh.
     const TcxDataStorage& storage = *FController->GetStorage();
-    uint64_t changes = storage.MainChanges();
-    for (size_t i = 0; i < ACount; ++i) {
-        if (storage.MainChanges() != changes) {
-            handles = MainHandles();
-            changes = storage.MainChanges();
+    // A copy of its own, which the source's calls cannot reach: what it
+    // holds stays in registers.
+    auto each = AEach;
+    constexpr size_t block = 256;
+    intptr_t read[block];
+    size_t done = 0;
+    while (done < ACount) {
+        const size_t want = std::min(block, ACount - done);
+        const uint64_t changes = storage.MainChanges();
+        const bool indexes = MainHandles() && FHandlesAreIndexes;
+        const size_t count = FHandles.size();
+        const intptr_t* handles = ARecords + done;
+        size_t n = want;
+        if (!indexes) {
+            n = ReadRecordHandles(ARecords + done, want, read);
+            handles = read;
         }
-        const intptr_t record = ARecords[i];
-        const intptr_t handle = handles && static_cast<size_t>(record) < FHandles.size()
-                                    ? handles[record]
-                                    : GetRecordHandle(static_cast<int>(record));   // refused as one value at a time is
-        if (!AEach(i, handle)) return;
+        size_t i = 0;
+        while (i < n) {
+            if (indexes && static_cast<size_t>(handles[i]) >= count) {
+                n = i;
+                break;
+            }
+            if (!each(done + i, handles[i])) return;
+            ++i;
+            if (storage.MainChanges() != changes) break;
+        }
+        done += i;
+        if (i < n || n == want) continue;
+        // A record whose handle is not kept with the others: refused as one
+        // value at a time is.
+        if (!each(done, GetRecordHandle(static_cast<int>(ARecords[done])))) return;
+        ++done;
     }
 }
 

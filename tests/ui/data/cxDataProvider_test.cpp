@@ -151,4 +151,89 @@ TEST(DataProvider, AFilterReadsTheHandlesTheRecordsHoldNow)
     }
 }
 
+// Counts its records; each record's handle is its index plus Shift (0: the
+// handles are the indexes) and its value is its handle. Asked for the
+// value of handle ReloadOn, it gives its records new handles and has the
+// controller load them anew, in the middle of a run.
+class TReloadingSource : public TcxCustomDataSource {
+public:
+    Variant GetValue(THandle AHandle, int) override
+    {
+        Asked.push_back(AHandle);
+        if (AHandle == ReloadOn && Controller) {
+            ReloadOn = -1;
+            Shift = NewShift;
+            Controller->ResetData();
+        }
+        return Variant(static_cast<int>(AHandle));
+    }
+    int GetRecordCount() override { return Count; }
+    THandle GetRecordHandle(int AIndex) override { return AIndex + Shift; }
+    int Count = 600;
+    THandle Shift = 0, NewShift = 0, ReloadOn = -1;
+    TcxDataController* Controller = nullptr;
+    std::vector<THandle> Asked;
+};
+
+// A run of records reads each record's handle as the record holds it when
+// its value is asked: where the handles are the indexes and where they are
+// not, when the source loads its records anew with other handles (or the
+// indexes again) part way through a block of the run, and for a record past
+// the last, which is refused as one value at a time is.
+TEST(DataProvider, ARunAsksEachRecordByTheHandleItHoldsWhenAsked)
+{
+    struct {
+        const char* Name;
+        TcxCustomDataSource::THandle Shift, NewShift;
+        int ReloadAt;   // the record whose value makes the source load anew; -1: none
+    } cases[] = {
+        {"indexes", 0, 0, -1},
+        {"kept handles", 5000, 5000, -1},
+        {"indexes, then others", 0, 1000, 300},
+        {"others, then indexes", 1000, 0, 255},
+        {"indexes, loaded anew alike", 0, 0, 256},
+        {"indexes, the last record loads anew", 0, 7, 599},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFixture f;
+        TReloadingSource source;
+        source.Shift = c.Shift;
+        source.NewShift = c.NewShift;
+        f.DC.SetCustomDataSource(&source);
+        source.Controller = &f.DC;
+        if (c.ReloadAt >= 0) source.ReloadOn = c.ReloadAt + c.Shift;
+        std::vector<intptr_t> records(600);
+        for (size_t r = 0; r < records.size(); ++r) records[r] = static_cast<intptr_t>(r);
+        std::vector<double> numbers(records.size());
+        size_t read = 0;
+        Variant other;
+        f.DC.GetProvider()->GetNumbers(f.DC.GetItemField(0), records.data(), records.size(), numbers.data(), read,
+                                       other);
+        ASSERT_EQ(read, records.size());
+        ASSERT_EQ(source.Asked.size(), records.size());
+        for (size_t r = 0; r < records.size(); ++r) {
+            const auto expected = static_cast<TcxCustomDataSource::THandle>(r) +
+                                     (c.ReloadAt >= 0 && r > static_cast<size_t>(c.ReloadAt) ? c.NewShift : c.Shift);
+            EXPECT_EQ(source.Asked[r], expected) << "record " << r;
+            EXPECT_EQ(numbers[r], static_cast<double>(expected)) << "record " << r;
+        }
+        // A record past the last stops the run there, as asking for its value
+        // alone does.
+        source.Asked.clear();
+        records = {0, 1, 600, 2};
+        const std::string alone = cxdctest::ErrorOf([&] { f.DC.GetProvider()->GetValue(600, f.DC.GetItemField(0)); });
+        const std::string run = cxdctest::ErrorOf([&] {
+            f.DC.GetProvider()->GetNumbers(f.DC.GetItemField(0), records.data(), records.size(), numbers.data(), read,
+                                           other);
+        });
+        EXPECT_NE(alone, "no error");
+        EXPECT_EQ(run, alone);
+        EXPECT_EQ(read, 2u);
+        EXPECT_EQ(source.Asked.size(), 2u);
+        source.Controller = nullptr;
+        f.DC.SetCustomDataSource(nullptr);
+    }
+}
+
 }  // namespace
