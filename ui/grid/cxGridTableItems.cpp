@@ -860,9 +860,9 @@ int TcxCustomGridTableItem::GetSortIndex()
 
 void TcxCustomGridTableItem::SetSortIndex(int Value)
 {
-    if (FGridView && FGridView->IsRestoringItems() && Value != -1) {
+    if (FGridView && FGridView->IsRestoringItems()) {
         FGridView->PutInSortIndexList(this, Value);
-        return;
+        if (Value != -1) return;
     }
     ChangeSortIndex(Value);
 }

@@ -247,6 +247,7 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem)
     RenumberItems();
     FGroupIndexList.Remove(AItem);
     FSortIndexList.Remove(AItem);
+    std::erase(FUnsortedItems, AItem);
     if (FItemIndexList) FItemIndexList->Remove(AItem);
     AItem->SetGridView(nullptr);
     // The remembered filters find the item's conditions through its field,
@@ -354,17 +355,24 @@ void TcxCustomGridTableView::CreateIndexLists()
 {
     FGroupIndexList.Clear();
     FSortIndexList.Clear();
+    FUnsortedItems.clear();
 }
 
 void TcxCustomGridTableView::ApplyIndexLists()
 {
     // Dense and ascending, whatever order the positions were read in.
     TcxGridOpenTableItemList groups, sorts;
+    std::vector<TcxCustomGridTableItem*> unsorted;
     std::swap(groups, FGroupIndexList);
     std::swap(sorts, FSortIndexList);
+    std::swap(unsorted, FUnsortedItems);
     int position = 0;
     for (int i = 0; i < groups.Count(); ++i)
         if (TcxCustomGridTableItem* item = groups.GetItem(i)) item->ChangeGroupIndex(position++);
+    // A grouped item keeps its sort order in its group: the sort order it
+    // was given before it was grouped also sorted it, which a layout that
+    // stored it unsorted takes back now.
+    for (TcxCustomGridTableItem* item : unsorted) item->ChangeSortIndex(-1);
     position = 0;
     for (int i = 0; i < sorts.Count(); ++i)
         if (TcxCustomGridTableItem* item = sorts.GetItem(i)) item->ChangeSortIndex(position++);
@@ -410,7 +418,14 @@ void TcxCustomGridTableView::PutInGroupIndexList(TcxCustomGridTableItem* AItem, 
 
 void TcxCustomGridTableView::PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex)
 {
-    if (AIndex >= 0) FSortIndexList.SetItem(AIndex, AItem);
+    // The last position given holds.
+    std::erase(FUnsortedItems, AItem);
+    if (AIndex >= 0) {
+        FSortIndexList.SetItem(AIndex, AItem);
+    } else {
+        FSortIndexList.Remove(AItem);
+        FUnsortedItems.push_back(AItem);
+    }
 }
 
 // ---- data controller notices -----------------------------------------------------------

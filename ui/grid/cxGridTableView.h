@@ -210,7 +210,9 @@ public:
     bool IsRestoringItems() const { return FIsRestoringItems; }
     bool IsApplyingIndexLists() const { return FIsApplyingIndexLists; }
     // While restoring, the lists that keep the items by their group and
-    // sort positions until they are applied in position order.
+    // sort positions until they are applied in position order. An item
+    // given no sort position (-1) is kept apart: once grouped it leaves the
+    // sorting it took with its sort order.
     void PutInGroupIndexList(TcxCustomGridTableItem* AItem, int AIndex);
     void PutInSortIndexList(TcxCustomGridTableItem* AItem, int AIndex);
     // A stored layout's items are moved to their places once all are there:
@@ -305,6 +307,7 @@ private:
 
     TcxGridOpenTableItemList FGroupIndexList;
     TcxGridOpenTableItemList FSortIndexList;
+    std::vector<TcxCustomGridTableItem*> FUnsortedItems;
     // While a stored layout is restored: the places its items are given,
     // taken when it ends.
     std::unique_ptr<TcxGridOpenTableItemList> FItemIndexList;

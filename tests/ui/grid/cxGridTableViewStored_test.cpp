@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/classes/Streams.h"
@@ -399,6 +401,177 @@ TEST_F(GridColumnStoredTest, ADamagedStoredValueIsRefusedNamingItsProperty)
         EXPECT_EQ(StoreColumns(View, "tv1"), before) << c.property << " " << c.shown;
     }
     EXPECT_EQ(depth->GetOwnProperties(), nullptr) << "a refused alignment makes no editor of its own";
+}
+
+}  // namespace tablestoredtest
+
+namespace tablestoredtest {
+
+// What a restore must give back of grouping and sorting: per column its
+// group index, sort index and sort order, and the rows the view shows, a
+// group row as "+" per level and the grouped value, a data row as its depth,
+// in the order the view's rows show them.
+struct TSortState {
+    std::vector<int> GroupIndexes;
+    std::vector<int> SortIndexes;
+    std::vector<TcxDataSortOrder> SortOrders;
+    std::vector<String> Rows;
+    bool operator==(const TSortState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& AStream, const TSortState& AState)
+{
+    auto list = [&](const char* AName, const auto& AValues) {
+        AStream << AName << " {";
+        for (const auto& value : AValues) AStream << ' ' << value;
+        AStream << " } ";
+    };
+    list("groups", AState.GroupIndexes);
+    list("sorts", AState.SortIndexes);
+    list("orders", AState.SortOrders);
+    list("rows", AState.Rows);
+    return AStream;
+}
+
+class GridSortingStoredTest : public GridColumnStoredTest {
+protected:
+    void SetUp() override
+    {
+        GridColumnStoredTest::SetUp();
+        // Depths as texts of one length compare as numbers do.
+        Fill(kRows);
+    }
+    static TSortState State(TcxGridTableView* AView)
+    {
+        TSortState state;
+        for (int i = 0; i < AView->GetItemCount(); ++i) {
+            auto* column = static_cast<TcxGridColumn*>(AView->GetItem(i));
+            state.GroupIndexes.push_back(column->GetGroupIndex());
+            state.SortIndexes.push_back(column->GetSortIndex());
+            state.SortOrders.push_back(column->GetSortOrder());
+        }
+        TcxCustomDataController* data = AView->GetDataController();
+        data->GetGroups()->FullExpand();
+        TcxGridViewData* rows = AView->GetViewData();
+        for (int row = 0; row < rows->RowRecordCount(); ++row) {
+            const TcxRowInfo info = rows->GetRowRecord(row)->GetRowInfo();
+            const int level = info.Level;
+            if (level < data->GetGroups()->GetLevelCount()) {
+                const int item = data->GetGroups()->GetGroupingItemIndex(level);
+                state.Rows.push_back(String(static_cast<size_t>(level + 1), '+') +
+                                     data->GetValue(info.RecordIndex, item).AsString());
+            } else {
+                state.Rows.push_back(data->GetValue(info.RecordIndex, 1).AsString());
+            }
+        }
+        return state;
+    }
+    // A new view with the same columns and rows takes the stored layout.
+    std::pair<TcxGridTableView*, String> Restored(const TStoredColumns& AStored)
+    {
+        TcxGridLevel* level = Grid->GetRootLevel()->Add(Grid->GetOwner());
+        TcxGridTableView* copy = MakeTableView();
+        level->SetGridView(copy);
+        const String prefix = "copy" + IntToStr(++FCopies);
+        MakeColumns(copy, prefix);
+        gridtest::FillTextRows(copy->GetDataController(), kRows);
+        RestoreColumns(copy, prefix, AStored);
+        return {copy, prefix};
+    }
+    int FCopies = 0;
+    const std::vector<std::vector<String>> kRows = {
+        {"ZK2", "2.0", "b"}, {"ZK1", "3.5", "c"}, {"ZK1", "1.5", "a"}, {"ZK2", "0.5", "a"}};
+};
+
+// Grouping and sorting come back as they were stored, a grouped column's
+// place among the sorted columns included, and the view shows its rows in
+// the same order.
+TEST_F(GridSortingStoredTest, GroupingAndSortingComeBackAsStored)
+{
+    enum { Hole, Depth, Remark };
+    struct Case {
+        const char* name;
+        std::function<void(TcxGridColumn*, TcxGridColumn*, TcxGridColumn*)> arrange;
+        TSortState expected;
+    };
+    const auto asc = soAscending, desc = soDescending, none = soNone;
+    const std::vector<Case> cases = {
+        {"one grouped column, sorted descending",
+         [](TcxGridColumn* hole, TcxGridColumn*, TcxGridColumn*) {
+             hole->SetGroupIndex(0);
+             hole->SetSortOrder(soDescending);
+         },
+         {{0, -1, -1}, {0, -1, -1}, {desc, none, none}, {"+ZK2", "2.0", "0.5", "+ZK1", "3.5", "1.5"}}},
+        {"one grouped column, sorted ascending first",
+         [](TcxGridColumn* hole, TcxGridColumn*, TcxGridColumn*) {
+             hole->SetSortOrder(soAscending);
+             hole->SetGroupIndex(0);
+         },
+         {{0, -1, -1}, {0, -1, -1}, {asc, none, none}, {"+ZK1", "3.5", "1.5", "+ZK2", "2.0", "0.5"}}},
+        {"two grouped columns, both sorted",
+         [](TcxGridColumn* hole, TcxGridColumn*, TcxGridColumn* remark) {
+             remark->SetSortOrder(soDescending);
+             hole->SetSortOrder(soAscending);
+             hole->SetGroupIndex(0);
+             remark->SetGroupIndex(1);
+         },
+         {{0, -1, 1},
+          {1, -1, 0},
+          {asc, none, desc},
+          {"+ZK1", "++c", "3.5", "++a", "1.5", "+ZK2", "++b", "2.0", "++a", "0.5"}}},
+        {"grouped after a sorted column",
+         [](TcxGridColumn* hole, TcxGridColumn* depth, TcxGridColumn*) {
+             depth->SetSortOrder(soAscending);
+             hole->SetSortOrder(soDescending);
+             hole->SetGroupIndex(0);
+         },
+         {{0, -1, -1}, {1, 0, -1}, {desc, asc, none}, {"+ZK2", "0.5", "2.0", "+ZK1", "1.5", "3.5"}}},
+        {"grouped before a sorted column",
+         [](TcxGridColumn* hole, TcxGridColumn* depth, TcxGridColumn*) {
+             hole->SetSortOrder(soAscending);
+             depth->SetSortOrder(soDescending);
+             hole->SetGroupIndex(0);
+         },
+         {{0, -1, -1}, {0, 1, -1}, {asc, desc, none}, {"+ZK1", "3.5", "1.5", "+ZK2", "2.0", "0.5"}}},
+        {"grouped, stored unsorted, beside a sorted column",
+         [](TcxGridColumn* hole, TcxGridColumn* depth, TcxGridColumn*) {
+             depth->SetSortOrder(soDescending);
+             hole->SetGroupIndex(0);
+         },
+         {{0, -1, -1}, {-1, 0, -1}, {asc, desc, none}, {"+ZK1", "3.5", "1.5", "+ZK2", "2.0", "0.5"}}},
+        {"two grouped columns, stored unsorted",
+         [](TcxGridColumn* hole, TcxGridColumn*, TcxGridColumn* remark) {
+             remark->SetGroupIndex(0);
+             hole->SetGroupIndex(1);
+         },
+         {{1, -1, 0},
+          {-1, -1, -1},
+          {asc, none, asc},
+          {"+a", "++ZK1", "1.5", "++ZK2", "0.5", "+b", "++ZK2", "2.0", "+c", "++ZK1", "3.5"}}},
+    };
+    auto [reused, reusedPrefix] = Restored(StoreColumns(View, "tv1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxDataController* data = Data();
+        data->BeginUpdate();
+        data->GetGroups()->ClearGrouping();
+        data->ClearSorting(false);
+        data->EndUpdate();
+        c.arrange(Column(View, Hole), Column(View, Depth), Column(View, Remark));
+        ASSERT_EQ(State(View), c.expected) << "arranged as meant";
+        const TStoredColumns stored = StoreColumns(View, "tv1");
+        auto [copy, prefix] = Restored(stored);
+        EXPECT_EQ(State(copy), c.expected) << "into a new view";
+        EXPECT_EQ(StoreColumns(copy, prefix), stored);
+        // A view that holds the layout of the case before takes it as well.
+        RestoreColumns(reused, reusedPrefix, stored);
+        EXPECT_EQ(State(reused), c.expected) << "over another layout";
+        EXPECT_EQ(StoreColumns(reused, reusedPrefix), stored);
+        // Copying the view takes the same way.
+        auto [assigned, assignedPrefix] = Restored({});
+        assigned->Assign(View);
+        EXPECT_EQ(State(assigned), c.expected) << "copied";
+    }
 }
 
 }  // namespace tablestoredtest
