@@ -273,20 +273,28 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRowRecord(int AIndex)
 
 void TcxCustomGridTableViewData::ReleaseHiddenRecords()
 {
-    // Freeing is worth its walk over the held records only once they have
-    // grown well past what was kept.
-    if (static_cast<int>(FCreatedRows.size()) <= 2 * FKeptRecords + 64) return;
     TcxCustomGridTableController* controller = GetTableController();
     const int focusedRow = controller ? controller->GetFocusedRecordIndex() : -1;
     TcxCustomGridRecord* highlighted = controller ? controller->DragHighlightedRecord : nullptr;
+    auto wanted = [&](int ARow) {
+        if (ARow == focusedRow) return true;
+        TcxCustomGridRecord* record = GetCreatedRecord(ARow);
+        return record && (record->HasViewInfo() || record == FEditingRecord || record == highlighted);
+    };
+    // The measured sizes of the rows kept stay with them: those shown are
+    // not measured again at every scroll.
+    if (TcxCustomGridViewInfoCache* cache = GetGridView()->GetViewInfoCache()) cache->ReleaseItems(wanted);
+    // Freeing is worth its walk over the held records only once they have
+    // grown well past what was kept.
+    if (static_cast<int>(FCreatedRows.size()) <= 2 * FKeptRecords + 64) return;
     std::vector<int> kept;
     kept.reserve(FCreatedRows.size());
     for (int row : FCreatedRows) {
-        TcxCustomGridRecord*& record = FRecords[static_cast<size_t>(row)];
-        if (record->HasViewInfo() || record == FEditingRecord || record == highlighted || row == focusedRow) {
+        if (wanted(row)) {
             kept.push_back(row);
             continue;
         }
+        TcxCustomGridRecord*& record = FRecords[static_cast<size_t>(row)];
         delete record;
         record = nullptr;
     }

@@ -299,6 +299,9 @@ public:
     using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
     // Drops the details' cached sizes too: the site's size follows them.
     void UnassignValues(bool AKeepMaster) override;
+    // An open detail's site is sized by the room below its row where it was
+    // first measured; the row keeps that size as it scrolls.
+    bool HoldsPlacedSizes() const override { return FDetailsSiteHeightAssigned; }
 
     // One measurement of the site gives its height, normal height and
     // whether the detail fits; they are kept and dropped together.

@@ -639,6 +639,22 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::Items(int Index)
     return slot.get();
 }
 
+void TcxCustomGridViewInfoCache::ReleaseItems(const std::function<bool(int)>& AKeep)
+{
+    // Freeing is worth its walk over the held items only once they have
+    // grown well past what was kept.
+    if (FIsUnassigningValues || HeldItemCount() <= 2 * FKeptItems + 64) return;
+    std::vector<int> kept;
+    kept.reserve(FMadeIndexes.size());
+    for (int index : FMadeIndexes) {
+        std::unique_ptr<TcxCustomGridViewInfoCacheItem>& item = FItems[static_cast<size_t>(index)];
+        if (AKeep(index) || item->HoldsPlacedSizes()) kept.push_back(index);
+        else item.reset();
+    }
+    FMadeIndexes = std::move(kept);
+    FKeptItems = HeldItemCount();
+}
+
 void TcxCustomGridViewInfoCache::SetCount(int Value)
 {
     Clear();

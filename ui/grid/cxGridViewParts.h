@@ -6,6 +6,7 @@
 // the table views fill them in.
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -361,6 +362,10 @@ class TcxCustomGridViewInfoCacheItem : public TObject {
 public:
     TcxCustomGridViewInfoCacheItem(TcxCustomGridViewInfoCache* AOwner, int AIndex) : Index(AIndex), Owner(AOwner) {}
     virtual void UnassignValues(bool) {}
+    // Whether it holds sizes measured for the place its row stood in: in
+    // another place they would come out otherwise, so the item stays while
+    // they last, wherever its row scrolls.
+    virtual bool HoldsPlacedSizes() const { return false; }
     int Index;
     TcxCustomGridViewInfoCache* Owner;
 };
@@ -382,14 +387,26 @@ public:
     {
         FItems.clear();
         FMadeIndexes.clear();
+        FKeptItems = 0;
     }
     bool IsUnassigningValues() const { return FIsUnassigningValues; }
+    // How many items are held now.
+    int HeldItemCount() const { return static_cast<int>(FMadeIndexes.size()); }
+    // Frees, once enough have gathered, the items of the slots AKeep does
+    // not keep and that hold no placed sizes: a long walk or scroll would
+    // otherwise hold an item for every row it passed. What they held is
+    // measured again, the same, when their row shows. Called where input
+    // enters, when no caller holds an item.
+    void ReleaseItems(const std::function<bool(int)>& AKeep);
 
 private:
     std::vector<std::unique_ptr<TcxCustomGridViewInfoCacheItem>> FItems;
     // The slots that hold an item, in the order they were made: a size
     // change visits these, not every row of a large view.
     std::vector<int> FMadeIndexes;
+    // How many items the last release kept: the next one waits until well
+    // more than that have gathered.
+    int FKeptItems = 0;
     bool FIsUnassigningValues = false;
 };
 

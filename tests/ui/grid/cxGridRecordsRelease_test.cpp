@@ -9,6 +9,8 @@
 #include "platform/win/Messages.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/grid/cxGridLevel.h"
+#include "ui/grid/cxGridRowViewInfo.h"
+#include "ui/grid/cxGridTableLayout.h"
 #include "ui/grid/cxGridTableViewController.h"
 
 namespace {
@@ -54,6 +56,8 @@ protected:
     // Records held at most: what shows, the focused and editing ones, and
     // what gathers between two releases.
     int HeldBound() const { return 3 * (Controller()->GetVisibleRecordCount() + 2) + 64; }
+    // Measured sizes are held by row, as records are, and to the same bound.
+    int HeldSizes() const { return View->GetViewInfoCache()->HeldItemCount(); }
 
     TcxGridColumn* Hole = nullptr;
 };
@@ -77,6 +81,7 @@ TEST_F(GridRecordsReleaseTest, AScrollAwayAndBackKeepsFocusSelectionDetailsAndAn
     ASSERT_GT(Controller()->GetTopRecordIndex(), ReleaseRowCount / 2);
     EXPECT_GT(Rows()->CreatedRecordCount(), ReleaseRowCount / 2);
     EXPECT_LE(Rows()->HeldRecordCount(), HeldBound());
+    EXPECT_LE(HeldSizes(), HeldBound());
     // The editing record is the one it was, still holding the typed text.
     EXPECT_EQ(Rows()->GetEditingRecord(), editing);
     EXPECT_EQ(editing->GetDisplayText(Hole->GetIndex()), "改");
@@ -88,6 +93,7 @@ TEST_F(GridRecordsReleaseTest, AScrollAwayAndBackKeepsFocusSelectionDetailsAndAn
     }
     ASSERT_EQ(Controller()->GetTopRecordIndex(), 0);
     EXPECT_LE(Rows()->HeldRecordCount(), HeldBound());
+    EXPECT_LE(HeldSizes(), HeldBound());
     EXPECT_EQ(Controller()->GetFocusedRecordIndex(), 1);
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(Rows()->GetRow(row)->GetSelected(), row == 1 || row == 2) << row;
@@ -106,6 +112,7 @@ TEST_F(GridRecordsReleaseTest, AWalkDownAndHomeAgainHoldsOnlyWhatShows)
     ASSERT_EQ(Controller()->GetFocusedRecordIndex(), ReleaseRowCount - 1);
     EXPECT_GE(Rows()->CreatedRecordCount(), ReleaseRowCount - 1);
     EXPECT_LE(Rows()->HeldRecordCount(), HeldBound());
+    EXPECT_LE(HeldSizes(), HeldBound());
     // The rows shown have their records, each the row it stands for.
     const int top = Controller()->GetTopRecordIndex();
     for (int row = top; row < ReleaseRowCount; ++row) {
@@ -118,7 +125,48 @@ TEST_F(GridRecordsReleaseTest, AWalkDownAndHomeAgainHoldsOnlyWhatShows)
     EXPECT_EQ(Controller()->GetFocusedRecordIndex(), 0);
     EXPECT_EQ(Controller()->GetTopRecordIndex(), 0);
     EXPECT_LE(Rows()->HeldRecordCount(), HeldBound());
+    EXPECT_LE(HeldSizes(), HeldBound());
     EXPECT_TRUE(Rows()->GetRow(0)->GetFocused());
+}
+
+// Rows of one and of two lines, and two open master rows: the sizes a walk
+// down measured and let go are measured again on the way back, the same. An
+// open detail is sized by the room left below its row when it is first
+// measured, so its row keeps that size wherever it scrolls.
+TEST_F(GridRecordsReleaseTest, AWalkDownAndBackShowsEveryRowAtTheSizeItHad)
+{
+    View->GetOptionsView()->SetCellAutoHeight(true);
+    std::vector<std::vector<String>> rows;
+    for (int i = 0; i < ReleaseRowCount; ++i) rows.push_back({"ZK" + std::to_string(i) + (i % 3 == 0 ? "\n第二行" : "")});
+    Fill(rows);
+    Master(5)->SetExpanded(true);
+    Master(300)->SetExpanded(true);
+    auto* layout = static_cast<TcxGridTableViewInfo*>(View->GetViewInfo());
+    // Each row's height, as shown at each step of the walk.
+    std::vector<int> down(ReleaseRowCount, -1), up(ReleaseRowCount, -1);
+    auto note = [&](std::vector<int>& AHeights) {
+        layout->Recalculate();
+        TcxGridRowsViewInfo* shown = layout->GetRowsViewInfo();
+        const int top = Controller()->GetTopRecordIndex();
+        for (int i = 0; i < shown->MeasuredCount; ++i) AHeights[static_cast<size_t>(top + i)] = shown->GetRow(i)->Bounds.Height();
+    };
+    Controller()->SetFocusedRecordIndex(0);
+    ProcessPendingMessages();
+    note(down);
+    for (int i = 1; i < ReleaseRowCount; ++i) {
+        Key(VK_DOWN);
+        note(down);
+    }
+    ASSERT_EQ(Controller()->GetFocusedRecordIndex(), ReleaseRowCount - 1);
+    EXPECT_LE(HeldSizes(), HeldBound());
+    for (int i = 1; i < ReleaseRowCount; ++i) {
+        Key(VK_UP);
+        note(up);
+    }
+    ASSERT_EQ(Controller()->GetTopRecordIndex(), 0);
+    EXPECT_LE(HeldSizes(), HeldBound());
+    EXPECT_EQ(up, down);
+    EXPECT_GT(down[3], down[4]) << "two lines make a row taller than one";
 }
 
 }  // namespace
