@@ -14,6 +14,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
+#include "platform/win/ModalHook.h"
 #include "platform/win/Timer.h"
 #include "tests/ui/vgrid/VGridTestSupport.h"
 
@@ -229,6 +230,101 @@ TEST_F(VGridEditingTest, ScriptsOfClicksAndKeys)
             EXPECT_EQ(Events, S.Events);
         }
     }
+}
+
+// Esc takes back one thing at a time: the typing of a modified editor, then
+// the record being edited; with nothing left to take back it reaches the
+// form, which closes on it through its Cancel button, whether the editor
+// stays shown or not.
+TEST_F(VGridEditingTest, EscTakesBackOneThingAtATimeThenTheDialogCloses)
+{
+    auto* Cancel = new TButton(Form);
+    Cancel->SetParent(Form);
+    Cancel->SetBounds(0, 200, 80, 24);
+    Cancel->ModalResult = mrCancel;
+    Cancel->Cancel = true;
+    struct Case {
+        const char* Name;
+        bool AlwaysShow, RecordEdited;   // the record is being edited before the keys
+        const char* Steps;
+        TModalResult Result;             // the form's answer afterwards
+        bool StillEdited;                // the record is still being edited
+        const char* Values;
+    };
+    // Typing into an editor starts editing the record. With the grid itself
+    // focused, Esc goes to the form first, as any key the grid does not ask
+    // the form for.
+    const Case Cases[] = {
+        {"an editor with nothing to undo lets the form close", false, false, "v0 esc", mrCancel, false,
+         "ZK1|12|x,y,z|"},
+        {"so does one always shown", true, false, "v0 esc", mrCancel, false, "ZK1|12|x,y,z|"},
+        {"a modified editor takes back its typing only", false, false, "v0 =Q esc", mrNone, true, "ZK1|12|x,y,z|"},
+        {"then the grid has the focus and the form the next Esc", false, false, "v0 =Q esc esc", mrCancel, true,
+         "ZK1|12|x,y,z|"},
+        {"always shown, a modified editor takes back its typing only", true, false, "v0 =Q esc", mrNone, true,
+         "ZK1|12|x,y,z|"},
+        {"always shown, the next Esc cancels the record", true, false, "v0 =Q esc esc", mrNone, false,
+         "ZK1|12|x,y,z|"},
+        {"always shown, and the one after reaches the form", true, false, "v0 =Q esc esc esc", mrCancel, false,
+         "ZK1|12|x,y,z|"},
+        {"a record being edited is cancelled first", false, true, "v4 esc", mrNone, false, "ZK1|12|x,y,z|"},
+        {"then the form closes", false, true, "v4 esc esc", mrCancel, false, "ZK1|12|x,y,z|"},
+        {"always shown, a record being edited is cancelled first", true, true, "v4 esc", mrNone, false,
+         "ZK1|12|x,y,z|"},
+        {"always shown, then the form closes", true, true, "v4 esc esc", mrCancel, false, "ZK1|12|x,y,z|"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUpGrid(Script{C.Name, true, false, false, false, "", false, 0, 0, "", "", nullptr});
+        Grid->GetOptionsBehavior()->SetAlwaysShowEditor(C.AlwaysShow);
+        Form->ModalResult = mrNone;
+        TcxCustomDataController* Data = Grid->GetDataController();
+        if (C.RecordEdited) {
+            Data->Edit();
+            ASSERT_TRUE(Data->SetEditValue(0, Variant(String("改")), evsValue));
+        }
+        Run(C.Steps);
+        EXPECT_EQ(Form->ModalResult, C.Result);
+        EXPECT_EQ(Data->IsEditing(), C.StillEdited);
+        EXPECT_EQ(Values(), C.Values);
+        EXPECT_EQ(Grid->GetController()->IsEditing(), C.AlwaysShow);
+    }
+}
+
+// A dialog hosting the grid is answered by the Esc typed into an editor
+// nobody changed.
+TEST_F(VGridEditingTest, EscInAnUnchangedEditorAnswersAModalDialog)
+{
+    TForm* Dialog = new TForm(Application);
+    Dialog->SetBounds(100, 100, 320, 260);
+    auto* DialogGrid = new TcxVerticalGrid(Dialog);
+    DialogGrid->SetParent(Dialog);
+    DialogGrid->SetBounds(0, 0, 300, 150);
+    auto* Row = DialogGrid->Add<TcxEditorRow>();
+    Row->GetProperties()->SetCaption("编号");
+    Row->GetProperties()->GetDataBinding()->SetValueType("String");
+    Row->GetProperties()->SetValue(Variant(String("ZK1")));
+    auto* Cancel = new TButton(Dialog);
+    Cancel->SetParent(Dialog);
+    Cancel->SetBounds(0, 200, 80, 24);
+    Cancel->ModalResult = mrCancel;
+    Cancel->Cancel = true;
+    // The hook types while the loop starts and answers what the dialog says
+    // then; a dialog still open answers mrAbort.
+    SetModalHook([&](const TModalLoopInfo&) -> int {
+        ProcessPendingMessages();
+        const TPoint P = DialogGrid->ClientToScreen(TPoint{200, 10});
+        Input::Click(TInputButton::Left, POINT{P.x, P.y});
+        ProcessPendingMessages();
+        EXPECT_TRUE(DialogGrid->GetController()->IsEditing());
+        Input::KeyPress(VK_ESCAPE);
+        ProcessPendingMessages();
+        return Dialog->ModalResult != mrNone ? Dialog->ModalResult : mrAbort;
+    });
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+    SetModalHook(nullptr);
+    EXPECT_EQ(VarToStr(Row->GetProperties()->GetValue()), "ZK1");
+    delete Dialog;
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <cassert>
 
+#include "platform/controls/Forms.h"
+#include "platform/controls/Messages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/foundation/cxClasses.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxMessageWindow.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
@@ -305,7 +308,9 @@ void TcxEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shift)
     case VK_ESCAPE: {
         const bool Modified = FEdit && FEdit->GetEditModified();
         HideEdit(false);
+        if (!Modified && !PassEscapeOn(Key, Shift)) return;
         FController->ApplyAlwaysShowEditor();
+        // A modified editor takes back only the cell's change.
         if (Modified) Key = 0;
         break;
     }
@@ -318,6 +323,27 @@ void TcxEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shift)
     default:
         break;
     }
+}
+
+// An editor with nothing to undo hands Esc on, one step back at a time: the
+// controller cancels the record being edited, and when nothing is being
+// edited the form takes the key as it does with the grid focused, so that a
+// dialog closes on it. The editor itself drops an Esc it has nothing to
+// undo, and one always shown would open again before the key got anywhere.
+// False when the control went with the key.
+bool TcxEditingController::PassEscapeOn(WORD& Key, TShiftState Shift)
+{
+    TcxEditingControl* Control = GetEditingControl();
+    TcxCustomDataController* Data = FController->GetDataController();
+    const bool RecordEdited = Data && Data->IsEditing();
+    TcxObjectLink* Link = AddObjectLink(Control);
+    auto Unlink = guard::on_exit([Link] { RemoveObjectLink(Link); });
+    FController->KeyDown(Key, Shift);
+    if (Link->Ref && Key != 0 && !RecordEdited)
+        if (TCustomForm* Form = Control->GetParentForm(); Form && Form->Perform(CM_DIALOGKEY, Key, 0) != 0) Key = 0;
+    if (Link->Ref) return true;
+    Key = 0;
+    return false;
 }
 
 void TcxEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState Shift)

@@ -866,6 +866,7 @@ protected:
     void PlaceEdit();
     void FreeEdit();
     void EditShowingTimerHandler(TObject* Sender);
+    bool PassEscapeOn(WORD& Key, TShiftState Shift);
     TcxCustomControlController* FController;
     TcxCustomEdit* FEdit = nullptr;
     bool FHiding = false;
