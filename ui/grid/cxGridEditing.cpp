@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/controls/Forms.h"
+#include "platform/controls/Messages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
@@ -301,15 +303,22 @@ void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shif
         const bool modified = FEdit && FEdit->GetModifiedAfterEnter();
         HideEdit(false);
         // An unmodified editor hands Esc to the grid, which cancels the
-        // record. The editor itself drops an Esc it has nothing to undo, so
-        // the grid is given the key here, before an editor that is always
-        // shown opens again on the record that is focused after the cancel.
+        // record; with no record being edited the form has the key, as it
+        // would with the grid focused, so that a dialog closes on it. The
+        // editor itself drops an Esc it has nothing to undo, so the key is
+        // handed on here, before an editor that is always shown opens again
+        // on the record that is focused after the cancel.
         if (modified) {
             Key = 0;
         } else {
             // The grid's own handlers may free the view, and this with it.
             std::unique_ptr<TcxGridListenerLink> link(GetGridView()->AddListenerLink());
+            const bool recordEdited = GetGridView()->GetDataController()->IsEditing();
             FController->KeyDownFromEditor(Key, Shift);
+            if (link->GridView && Key != 0 && !recordEdited)
+                if (TCustomForm* form = GetGridView()->GetSite()->GetParentForm();
+                    form && form->Perform(CM_DIALOGKEY, Key, 0) != 0)
+                    Key = 0;
             if (!link->GridView) {
                 Key = 0;
                 return;

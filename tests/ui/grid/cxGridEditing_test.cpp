@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/SysMetrics.h"
@@ -147,6 +148,70 @@ TEST_F(GridEditingTest, EscThenEscTakesBackTheRecordWhetherOrNotTheEditorStaysSh
         EXPECT_EQ(Data()->GetRecordCount(), 3);
         EXPECT_EQ(View->GetTableController()->GetFocusedRecordIndex(), 1);
         EXPECT_EQ(Editing->IsEditing(), c.alwaysShowEditor);   // back on the focused cell
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(Cell(r, A), "a" + std::to_string(r));
+            EXPECT_EQ(Cell(r, B), "b" + std::to_string(r));
+        }
+    }
+}
+
+// After the typing and then the record, an Esc with nothing left to take
+// back reaches the form, which answers it with its Cancel button, whether the
+// editor stays shown or not. With the grid itself focused the form has Esc
+// first, as any key the grid does not ask the form for.
+TEST_F(GridEditingTest, EscWithNothingLeftToTakeBackReachesTheForm)
+{
+    auto* cancel = new TButton(Form);
+    cancel->SetParent(Form);
+    cancel->SetBounds(0, 300, 80, 24);
+    cancel->ModalResult = mrCancel;
+    cancel->Cancel = true;
+    struct Case {
+        const char* name;
+        bool alwaysShowEditor;
+        bool recordEdited;     // the record is being edited before the keys
+        const char* keys;      // z types, e presses Esc
+        TModalResult result;   // the form's answer afterwards
+        bool stillEdited;
+    } cases[] = {
+        {"an editor with nothing to undo", false, false, "e", mrCancel, false},
+        {"one always shown", true, false, "e", mrCancel, false},
+        {"a modified editor takes back its typing only", false, false, "ze", mrNone, true},
+        {"then the grid has the focus and the form the next Esc", false, false, "zee", mrCancel, true},
+        {"always shown, a modified editor takes back its typing only", true, false, "ze", mrNone, true},
+        {"always shown, the next Esc cancels the record", true, false, "zee", mrNone, false},
+        {"always shown, and the one after reaches the form", true, false, "zeee", mrCancel, false},
+        {"a record being edited is cancelled first", false, true, "e", mrNone, false},
+        {"then the form closes", false, true, "ee", mrCancel, false},
+        {"always shown, a record being edited is cancelled first", true, true, "e", mrNone, false},
+        {"always shown, then the form closes", true, true, "ee", mrCancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editing->HideEdit(false);
+        if (Data()->IsEditing()) Data()->Cancel();
+        Form->ModalResult = mrNone;
+        View->GetTableOptionsBehavior()->SetAlwaysShowEditor(c.alwaysShowEditor);
+        View->GetTableController()->SetFocusedRecordIndex(1);
+        A->SetFocused(true);
+        View->GetSite()->SetFocus();
+        ProcessPendingMessages();
+        if (c.recordEdited) {
+            Data()->Edit();
+            ASSERT_TRUE(Data()->SetEditValue(B->GetIndex(), Variant(String("改")), evsValue));
+        }
+        if (c.alwaysShowEditor) View->GetTableController()->CheckEdit();
+        else PressEnterOnRecord();
+        ProcessPendingMessages();
+        ASSERT_TRUE(A->IsEditing());
+        for (const char* key = c.keys; *key; ++key) {
+            if (*key == 'z') Input::Type("z");
+            else Input::KeyPress(VK_ESCAPE);
+            ProcessPendingMessages();
+        }
+        EXPECT_EQ(Form->ModalResult, c.result);
+        EXPECT_EQ(Data()->IsEditing(), c.stillEdited);
+        EXPECT_EQ(Editing->IsEditing(), c.alwaysShowEditor);
         for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(Cell(r, A), "a" + std::to_string(r));
             EXPECT_EQ(Cell(r, B), "b" + std::to_string(r));
