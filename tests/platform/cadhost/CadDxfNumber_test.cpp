@@ -48,11 +48,18 @@ TEST(CadDxfNumber, PlainRealsAreReadAsFromCharsReadsThemOrDeclined)
         {"5009.996841892833", 17},    // 16 digits: the mantissa is below 2^53
         {"0.1", 3},                   // no double is a tenth: rounded as from_chars rounds
         {"0.1234567890123456", 18},   // 17 digits, the leading zero among them
-        {"9007199254740992", 16},     // 2^53: still exact
-        {"9007199254740993", -1},     // above it: a double cannot hold the mantissa
-        {"5008.9940525156635", -1},   // 17 digits above 2^53
-        {"1234567890123456789", -1},  // 19 digits, far above
+        {"9007199254740992", 16},     // 2^53: a double holds it
+        {"5008.9940525156635", 18},   // 17 digits above 2^53: through the long double
+        {"1234567890123456789", 19},  // 19 digits
+        {"9999999999999999999", 19},  // the most 19 digits make
         {"00000000000000000001", -1}, // 20 digits, zeros or not
+        // Halfway between two doubles: 2^53 + 1, exactly, and three whose
+        // quotient rounded to 64 bits lands halfway, so that rounding it
+        // again to a double would be one off.
+        {"9007199254740993", -1},
+        {"866079038.1702980399", -1},
+        {"964790090636.1337280", -1},
+        {"12110908656.35142231", -1},
         {"1.5e3", 3},                 // the exponent is not taken: the caller sees what follows
         {"2.5\r\n", 3},
         {"12 ", 2},
@@ -77,14 +84,18 @@ TEST(CadDxfNumber, PlainRealsAreReadAsFromCharsReadsThemOrDeclined)
 }
 
 // Random coordinates of every length and precision a writer uses: each one
-// read is read to the same bits, and every one of at most 15 digits is read
-// (those always fit), so that the scan seldom falls back.
+// read is read to the same bits, every one of at most 15 digits is read
+// (those always fit a double), and those of more seldom fall back.
 TEST(CadDxfNumber, RandomCoordinatesReadToTheSameBits)
 {
     std::mt19937_64 random(43);
     long declined = 0;
     for (int n = 0; n < 200000; ++n) {
-        const int whole = 1 + static_cast<int>(random() % 10), fraction = static_cast<int>(random() % 11);
+        // Half of any length up to 19 digits, half of 16 to 19 as a writer
+        // of shortest round trips puts many.
+        const bool longOnes = n % 2;
+        const int whole = 1 + static_cast<int>(random() % (longOnes ? 7 : 10));
+        const int fraction = longOnes ? 16 - whole + static_cast<int>(random() % 4) : static_cast<int>(random() % 10);
         std::string text = random() % 4 == 0 ? "-" : "";
         text += static_cast<char>('1' + random() % 9);
         for (int i = 1; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
@@ -102,7 +113,7 @@ TEST(CadDxfNumber, RandomCoordinatesReadToTheSameBits)
         ASSERT_EQ(taken, static_cast<long>(text.size()));
         ASSERT_EQ(Bits(value), Bits(Reference(text)));
     }
-    EXPECT_LT(declined, 200000 / 5);
+    EXPECT_LT(declined, 200000 / 500);
 }
 
 TEST(CadDxfNumber, PlainWholeNumbersAreReadOrDeclined)
