@@ -183,21 +183,30 @@ public:
 
     std::vector<String> Run()
     {
+        // Each group is read into its place in the record: a copy of one just
+        // written would wait on the stores that wrote it, group after group.
         std::vector<TGroup> record;
         bool started = false;
-        TGroup g;
-        while (NextGroup(g, started)) {
+        for (;;) {
+            if (!NextGroup(record.emplace_back(), started)) {
+                record.pop_back();
+                break;
+            }
+            const TGroup& g = record.back();
             if (g.Code == 0) {
-                if (!record.empty()) Record(record);
-                record.clear();
-                if (TrimBlanks(g.Value) == "EOF") {
-                    record.push_back(g);
+                if (record.size() > 1) {
+                    const TGroup type = g;
+                    record.pop_back();
+                    Record(record);
+                    record.assign(1, type);
+                }
+                if (TrimBlanks(record[0].Value) == "EOF") {
                     Record(record);
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
+            } else if (g.Code == 999 && record.size() == 1) {
+                record.pop_back();   // a comment before the first record
             }
-            if (g.Code == 999 && record.empty()) continue;   // a comment before the first record
-            record.push_back(g);
         }
         if (!FEnded && !record.empty()) Record(record);
         if (!FEnded) {
@@ -221,9 +230,8 @@ private:
 
     bool NextGroup(TGroup& G, bool& Started)
     {
-        std::string_view code, value;
+        std::string_view code;
         long c = 0;
-        G.Number = 0;
         bool isCode = FLines.NextPlainCode(code, c);
         if (!isCode) {
             if (!FLines.Next(code)) return false;
@@ -236,15 +244,14 @@ private:
             Fail(G.Line, "\"" + String(TrimBlanks(code).substr(0, 40)) + "\" is not a group code.");
         }
         const TValueKind kind = KindOf(static_cast<int>(c));
-        G.NumberRead = kind != TValueKind::Text && FLines.NextPlainNumber(kind, value, G.Number);
-        if (!G.NumberRead && !FLines.Next(value)) {
+        G.NumberRead = kind != TValueKind::Text && FLines.NextPlainNumber(kind, G.Value, G.Number);
+        if (!G.NumberRead && !FLines.Next(G.Value)) {
             if (!Started) NotADrawing();
             Fail(G.Line, "the group of code " + IntToStr(int(c)) + " has no value: the file is cut short.");
         }
         if (!Started && c != 0 && c != 999) NotADrawing();
         Started = true;
         G.Code = static_cast<int>(c);
-        G.Value = value;
         return true;
     }
 
