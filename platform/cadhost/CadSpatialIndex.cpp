@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/cadhost/CadEntity.h"
@@ -46,19 +47,27 @@ size_t EndVertex(const TCadPolyline& P, int Piece)
     return next < P.Vertices.size() ? next : 0;
 }
 
-// Whether pieces First .. Last of a polyline are straight segments between
-// finite vertices; their boxes are then those of their ends, and a run of
-// them is boxed by its vertices alone. Most runs of a contour map are.
-bool StraightAndFinite(const TCadPolyline& P, int First, int Last)
+// A run of pieces First .. Last of a polyline that are straight segments
+// between finite vertices has the box of its vertices, and each piece the
+// box of its ends; most runs of a contour map are such. Finds the run's box
+// and each piece's larger side (Sizes), or answers false for any other run.
+bool BoxStraightRun(const TCadPolyline& P, int First, int Last, TCadBox& Box, double* Sizes)
 {
-    bool finite = true;
+    const TCadVertex* v = P.Vertices.data();
+    double minx = v[First].x, maxx = minx, miny = v[First].y, maxy = miny;
+    bool straight = std::abs(minx) <= DBL_MAX && std::abs(miny) <= DBL_MAX;   // false for a NaN too
     for (int i = First; i <= Last; ++i) {
-        const TCadVertex& v = P.Vertices[static_cast<size_t>(i)];
-        if (v.Bulge != 0) return false;
-        finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+        const TCadVertex& a = v[i];
+        const TCadVertex& z = v[EndVertex(P, i)];
+        straight = straight && a.Bulge == 0 && std::abs(z.x) <= DBL_MAX && std::abs(z.y) <= DBL_MAX;
+        minx = std::min(minx, z.x);
+        maxx = std::max(maxx, z.x);
+        miny = std::min(miny, z.y);
+        maxy = std::max(maxy, z.y);
+        Sizes[i - First] = std::max(std::max(a.x, z.x) - std::min(a.x, z.x), std::max(a.y, z.y) - std::min(a.y, z.y));
     }
-    const TCadVertex& end = P.Vertices[EndVertex(P, Last)];
-    return finite && std::isfinite(end.x) && std::isfinite(end.y);
+    Box = {minx, miny, 0, maxx, maxy, 0};
+    return straight;
 }
 
 }  // namespace
@@ -127,6 +136,7 @@ void TCadSpatialIndex::Build()
     // The grid's extent and a cell of a few pieces' size; the run and
     // entity boxes on the way.
     TCadBox all;
+    std::vector<bool> straightRuns;   // per run: straight pieces between finite vertices
     double sizeSum = 0;
     size_t pieces = 0;
     for (size_t s = 0; s < FSlots.size(); ++s) {
@@ -139,16 +149,13 @@ void TCadSpatialIndex::Build()
         for (int first = 0; first < n; first += PieceChunk) {
             const int last = std::min(n, first + PieceChunk) - 1;
             if (chunked) FChunks.emplace_back();
-            if (polyline && StraightAndFinite(*polyline, first, last)) {
+            TCadBox run;
+            double sizes[PieceChunk];
+            const bool straight = polyline && BoxStraightRun(*polyline, first, last, run, sizes);
+            if (chunked) straightRuns.push_back(straight);
+            if (straight) {
                 // The same boxes, sums and counts as piece by piece below.
-                TCadBox run;
-                for (int i = first; i <= last; ++i) {
-                    const TCadVertex& a = polyline->Vertices[static_cast<size_t>(i)];
-                    const TCadVertex& z = polyline->Vertices[EndVertex(*polyline, i)];
-                    run.Add(a.x, a.y, 0);
-                    run.Add(z.x, z.y, 0);
-                    sizeSum += std::max(std::max(a.x, z.x) - std::min(a.x, z.x), std::max(a.y, z.y) - std::min(a.y, z.y));
-                }
+                for (int i = first; i <= last; ++i) sizeSum += sizes[i - first];
                 FSlotBoxes[s].Add(run);
                 if (chunked) FChunks.back().Add(run);
                 all.Add(run);
@@ -233,13 +240,11 @@ void TCadSpatialIndex::Build()
                     i = last;
                     continue;
                 }
-                if (polyline && run.AllFinite) {
+                if (straightRuns[chunk0 + i / PieceChunk]) {
                     const int last = std::min(n, i + PieceChunk) - 1;
-                    if (StraightAndFinite(*polyline, i, last)) {
-                        enterStraight(*polyline, slot, i, last);
-                        i = last;
-                        continue;
-                    }
+                    enterStraight(*polyline, slot, i, last);
+                    i = last;
+                    continue;
                 }
             }
             const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
