@@ -117,8 +117,7 @@ TCadEntity& TCadDrawing::AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity
 {
     std::shared_ptr<TCadEntity> e(std::move(Entity));
     e->Owner = this;
-    ClaimHandle(*e);
-    FByHandle[e->Handle] = e;
+    ClaimHandle(e);
     Block.Entities.push_back(e);
     return *e;
 }
@@ -132,16 +131,19 @@ String TCadDrawing::NewHandle()
     }
 }
 
-void TCadDrawing::ClaimHandle(TCadEntity& E)
+void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E)
 {
-    E.Handle = UpperHandle(E.Handle);
-    if (!E.Handle.empty() && !FByHandle.count(E.Handle)) {
+    // One look into the table: a file read fills it with thousands of
+    // entries lying far apart in memory, and each look costs a miss or two.
+    E->Handle = UpperHandle(E->Handle);
+    if (!E->Handle.empty() && FByHandle.try_emplace(E->Handle, E).second) {
         // Handles are hexadecimal numbers; new ones continue above any kept.
         unsigned long long v = 0;
-        if (std::sscanf(E.Handle.c_str(), "%llx", &v) == 1 && v >= FNextHandle) FNextHandle = v + 1;
+        if (std::sscanf(E->Handle.c_str(), "%llx", &v) == 1 && v >= FNextHandle) FNextHandle = v + 1;
         return;
     }
-    E.Handle = NewHandle();
+    E->Handle = NewHandle();
+    FByHandle.emplace(E->Handle, E);
 }
 
 std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
@@ -149,10 +151,9 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
     std::shared_ptr<TCadEntity> e(std::move(Entity));
     e->Owner = this;
     e->Erased = false;
-    ClaimHandle(*e);
+    ClaimHandle(e);
     e->Slot = static_cast<int>(FSlots.size());
     FSlots.push_back(e);
-    FByHandle[e->Handle] = e;
     ++FLive;
     FIndex->Added(e->Slot);
     return e;

@@ -111,7 +111,8 @@ private:
     // The entities meeting the open path through Points or, Closed, the polygon.
     std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
     String NewHandle();
-    void ClaimHandle(TCadEntity& E);
+    // Gives E a handle no other entity has (its own when free) and enters it in the handle table.
+    void ClaimHandle(const std::shared_ptr<TCadEntity>& E);
 
     std::vector<TCadLayer> FLayers;
     std::vector<TCadLinetype> FLinetypes;
