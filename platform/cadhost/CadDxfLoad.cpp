@@ -50,31 +50,6 @@ std::string_view RecordType(const std::vector<TDxfGroup>& R)
     return t;
 }
 
-// The last group of a code in a record (a later group overrides an earlier one), or null.
-const TDxfGroup* LastGroup(const std::vector<TDxfGroup>& R, int Code)
-{
-    for (size_t i = R.size(); i-- > 1;)
-        if (R[i].Code == Code) return &R[i];
-    return nullptr;
-}
-
-double RealOf(const std::vector<TDxfGroup>& R, int Code, double Default = 0)
-{
-    const TDxfGroup* g = LastGroup(R, Code);
-    return g ? g->Number : Default;
-}
-
-int IntOf(const std::vector<TDxfGroup>& R, int Code, int Default = 0)
-{
-    const TDxfGroup* g = LastGroup(R, Code);
-    return g ? static_cast<int>(g->Number) : Default;
-}
-
-TCadPoint PointOf(const std::vector<TDxfGroup>& R, int Code)
-{
-    return {RealOf(R, Code), RealOf(R, Code + 10), RealOf(R, Code + 20)};
-}
-
 // A file cut short by another program while its mapping is scanned (or a
 // disk that fails under it) raises SIGBUS at the first page past the new
 // end, which would end the program. While a thread scans a mapping, its
@@ -201,6 +176,7 @@ public:
     {
         if (!FError) try {
                 FRecord = &R;
+                IndexGroups(R);
                 FType = RecordType(R);
                 Dispatch(R, FType);
             } catch (...) {
@@ -310,6 +286,54 @@ private:
             CommitPending();
             FTo.CloseBlock();
         }
+    }
+
+    // ---- the groups of the record being read ----------------------------------
+    // The last group of each code below kIndexed, found in one walk over the
+    // record: an entity asks for a dozen codes, a long polyline holds
+    // thousands of groups.
+    static constexpr int kIndexed = 100;
+
+    void IndexGroups(const std::vector<TDxfGroup>& R)
+    {
+        if (++FGeneration == 0) {
+            std::fill(std::begin(FLastAt), std::end(FLastAt), 0u);
+            FGeneration = 1;
+        }
+        for (size_t i = 1; i < R.size(); ++i) {
+            const int code = R[i].Code;
+            if (code >= 0 && code < kIndexed) {
+                FLastAt[code] = FGeneration;
+                FLastIndex[code] = static_cast<uint32_t>(i);
+            }
+        }
+    }
+
+    // The last group of a code in a record (a later group overrides an earlier one), or null.
+    const TDxfGroup* LastGroup(const std::vector<TDxfGroup>& R, int Code) const
+    {
+        if (&R == FRecord && Code >= 0 && Code < kIndexed)
+            return FLastAt[Code] == FGeneration ? &R[FLastIndex[Code]] : nullptr;
+        for (size_t i = R.size(); i-- > 1;)
+            if (R[i].Code == Code) return &R[i];
+        return nullptr;
+    }
+
+    double RealOf(const std::vector<TDxfGroup>& R, int Code, double Default = 0) const
+    {
+        const TDxfGroup* g = LastGroup(R, Code);
+        return g ? g->Number : Default;
+    }
+
+    int IntOf(const std::vector<TDxfGroup>& R, int Code, int Default = 0) const
+    {
+        const TDxfGroup* g = LastGroup(R, Code);
+        return g ? static_cast<int>(g->Number) : Default;
+    }
+
+    TCadPoint PointOf(const std::vector<TDxfGroup>& R, int Code) const
+    {
+        return {RealOf(R, Code), RealOf(R, Code + 10), RealOf(R, Code + 20)};
     }
 
     // ---- text ----------------------------------------------------------------
@@ -663,6 +687,9 @@ private:
     size_t FReported = 0;   // bytes read when the progress was told last
     std::exception_ptr FError;
     const std::vector<TDxfGroup>* FRecord = nullptr;   // the record being read
+    uint32_t FGeneration = 0;                          // of the record being read, for FLastAt
+    uint32_t FLastAt[kIndexed] = {};                   // per code: the generation that has one
+    uint32_t FLastIndex[kIndexed] = {};                // per code: where the record's last one is
     std::string_view FType;                            // and its type
     std::string FTable;                                // the name of the table read last
     TDxfCodePage FCodePage = TDxfCodePage::Latin1;

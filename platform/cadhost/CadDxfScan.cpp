@@ -275,10 +275,12 @@ private:
     // Held groups; dxflib allocates by the claim and keeps only that many.
     void CheckCount(const std::vector<TGroup>& R, int Claim, int Held, const char* Items)
     {
-        const long held = CountOf(R, Held);
+        long held = 0;
         const TGroup* claim = nullptr;
-        for (size_t i = 1; i < R.size(); ++i)
+        for (size_t i = 1; i < R.size(); ++i) {
+            held += R[i].Code == Held;
             if (R[i].Code == Claim) claim = &R[i];
+        }
         long n = 0;
         if (claim && !ParseLong(claim->Value, n))
             Fail(claim->Line + 1, "\"" + String(TrimBlanks(claim->Value).substr(0, 40)) + "\" is not a whole number.");
